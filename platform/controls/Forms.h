@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
                  poMainFormCenter, poOwnerFormCenter };
+Z_ENUM_TYPEINFO(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin")
+Z_ENUM_TYPEINFO(TBorderIcon, "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
+Z_ENUM_TYPEINFO(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
+Z_ENUM_TYPEINFO(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
+Z_ENUM_TYPEINFO(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+                "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter")
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0;
@@ -34,8 +41,11 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TShortCutEvent = std::function<void(TWMKey& Msg, bool& Handled)>;
 
-// A top-level window of the program. The constructor is the class library's CreateNew (no layout resource).
-// Visible=true or Show() shows it; ShowModal runs a nested loop until ModalResult is set.
+// A top-level window of the program. The constructor is the class library's CreateNew; AfterConstruction (run
+// by the virtual constructor, Application->CreateForm, or by hand after `new`) reads the layouts of the form's
+// class and its ancestors when they exist (a .dfm beside the unit, converted at build time), then runs OnCreate,
+// then shows the form if its layout says Visible = True. Show() shows it; ShowModal runs a nested loop until
+// ModalResult is set.
 class TCustomForm : public TWinControl {
   Z_CLASS(TCustomForm, TWinControl)
 
@@ -43,6 +53,14 @@ public:
   explicit TCustomForm(TComponent* AOwner);
   void AfterConstruction() override;
   void BeforeDestruction() override;
+  // Published: the form's own properties (border, position, state, client size, key preview, active control)
+  // and events, as layout files name them.
+  static void Publish(TMetaClass& Meta);
+  void SetVisible(bool Value) override;
+  void SetClientWidth(int Value) override;
+  void SetClientHeight(int Value) override;
+  // Before the window exists, the client area is what the border style will leave of the bounds.
+  TRect ClientRect() override;
 
   void Show();
   void Hide() { SetVisible(false); }
@@ -86,6 +104,12 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  // The first show follows WindowState (minimised, maximised) and does not activate a form of another's modal
+  // loop.
+  int ShowCommand() override;
+  void Loaded() override;
+  // Layouts hold the form's components that are not controls it shows (timers, lists...) before its controls.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   void DoClose(TCloseAction& Action);
   virtual void Activate();
   virtual void Deactivate();
@@ -98,6 +122,9 @@ private:
   TWindowState FWindowState = wsNormal;
   bool FActive = false;
   bool FModal = false;
+  bool FVisibleAfterCreate = false;  // Visible = True read from the layout: shown once created
+  int FLoadedClientWidth = -1;       // client size read from the layout, applied once the border is known
+  int FLoadedClientHeight = -1;
 };
 
 class TForm : public TCustomForm {
@@ -122,16 +149,25 @@ public:
   void BeforeDestruction() override;
 
   void Initialize() {}
-  // Creates a form owned by the application; the first one becomes the main form.
+  // Creates a form owned by the application (reading its layout); the first one becomes the main form. The
+  // reference is set before the form's layout is read and OnCreate runs, so handlers may use it.
   template <class T> void CreateForm(T*& Reference) {
     auto* F = new T(this);
     Reference = F;
-    F->AfterConstruction();
-    if (!FMainForm) {
-      if (auto* Form = dynamic_cast<TCustomForm*>(static_cast<TComponent*>(F))) {
-        FMainForm = Form;
-      }
+    FinishCreateForm(F);
+  }
+  // The same through a class reference (InstanceClass derives from T and is made by its virtual constructor,
+  // which reads the layout; the reference is set once that is done).
+  template <class T> void CreateForm(TClass InstanceClass, T*& Reference) {
+    if (!InstanceClass || !InstanceClass->InheritsFrom(T::StaticClass())) {
+      throw EInvalidOperation("CreateForm: the class is not a " + T::StaticClass()->ClassName());
     }
+    auto* F = static_cast<T*>(InstanceClass->NewInstance(this));
+    if (!F) {
+      throw EInvalidOperation("CreateForm: " + InstanceClass->ClassName() + " cannot be created");
+    }
+    Reference = F;
+    NoteMainForm(F);
   }
   // Shows the main form and runs the loop until Terminate (or the main form closes).
   void Run();
@@ -167,6 +203,27 @@ public:
   // The last exception message shown by ShowException (no message box service yet).
   std::string LastExceptionMessage;
 
+  // Minimising the main form minimises the application (OnMinimize); restoring it runs OnRestore.
+  void Minimize();
+  void Restore();
+  bool Minimized() const { return FMinimized; }
+  // Help requests of the program. There is no help viewer: each request is recorded (HelpRequests) and, unless
+  // OnHelp handles it, answered as done when a HelpFile is set.
+  std::string HelpFile;
+  bool HelpCommand(UINT Command, NativeInt Data);
+  bool HelpContext(int Context);
+  bool HelpJump(const std::string& JumpId);
+  bool HelpKeyword(const std::string& Keyword);
+  using THelpEvent = std::function<bool(UINT Command, NativeInt Data, bool& CallHelp)>;
+  THelpEvent OnHelp;
+  struct THelpRequest {
+    std::string File;
+    UINT Command = 0;
+    NativeInt Data = 0;
+    std::string Text;  // the jump id or keyword
+  };
+  std::vector<THelpRequest> HelpRequests;
+
   TIdleEvent OnIdle;
   TMessageEvent OnMessage;
   TExceptionEvent OnException;
@@ -188,6 +245,17 @@ public:
   void DoMouseIdle();
 
 private:
+  void FinishCreateForm(TComponent* F) {
+    F->AfterConstruction();
+    NoteMainForm(F);
+  }
+  void NoteMainForm(TComponent* F) {
+    if (!FMainForm) {
+      if (auto* Form = dynamic_cast<TCustomForm*>(F)) {
+        FMainForm = Form;
+      }
+    }
+  }
   bool IsKeyMsg(MSG& Msg);
   void Idle();
   void WndProc(TMessage& Message);
@@ -197,31 +265,69 @@ private:
   TCustomForm* FMainForm = nullptr;
   TControl* FMouseControl = nullptr;
   bool FTerminated = false;
+  bool FMinimized = false;
+  friend class TCustomForm;
+  void MainFormSized(WPARAM Kind);
+  bool DoHelp(UINT Command, NativeInt Data, const std::string& Text);
   std::vector<std::pair<int, TWindowHook>> FHooks;
   int FNextHookId = 1;
 };
 
-// The screen: the program's forms, the active form and control, the desktop's size.
+// The screen: the program's forms (topmost first), the active form and control, the cursor shown over the
+// program and its table of cursors, and the desktop's size, work area, resolution and font families.
 class TScreen : public TComponent {
   Z_CLASS(TScreen, TComponent)
 
 public:
-  explicit TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+  explicit TScreen(TComponent* AOwner);
+  void BeforeDestruction() override;
   int FormCount() const { return static_cast<int>(FForms.size()); }
-  TCustomForm* Forms(int Index) const { return FForms.at(static_cast<std::size_t>(Index)); }
+  // The forms in z-order: shown forms as they are stacked, topmost first, then the others in creation order.
+  TCustomForm* Forms(int Index) const;
   TCustomForm* ActiveForm() const;
   TWinControl* ActiveControl() const;
   int Width() const { return GetSystemMetrics(SM_CXSCREEN); }
   int Height() const { return GetSystemMetrics(SM_CYSCREEN); }
-  TRect WorkAreaRect() const { return Rect(0, 0, Width(), Height()); }
+  int DesktopWidth() const { return Width(); }
+  int DesktopHeight() const { return Height(); }
+  int MonitorCount() const { return 1; }
+  // The part of the screen not taken by the desktop's panels.
+  TRect WorkAreaRect() const;
+  int WorkAreaWidth() const { return WorkAreaRect().Width(); }
+  int WorkAreaHeight() const { return WorkAreaRect().Height(); }
   int PixelsPerInch = 96;
-  int Cursor = 0;
+  // The cursor over every window of the program while it is not crDefault (an hourglass during work).
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  // The cursor handle of a crXXX value (or of one the program added); the arrow for unknown values.
+  HCURSOR Cursors(int Index) const;
+  void SetCursors(int Index, HCURSOR Handle);
+  // The names of the installed font families, sorted.
+  TStrings* Fonts();
+  void ResetFonts();
 
   void AddForm(TCustomForm* Form) { FForms.push_back(Form); }
   void RemoveForm(TCustomForm* Form);
 
 private:
   std::vector<TCustomForm*> FForms;
+  TCursor FCursor = crDefault;
+  std::map<int, HCURSOR> FCursors;
+  TStringList* FFonts = nullptr;
+};
+
+// The mouse: its position, the capture and the drag settings.
+class TMouse {
+public:
+  TPoint CursorPos() const;
+  void SetCursorPos(TPoint Value);
+  HWND Capture() const { return GetCapture(); }
+  void SetCapture(HWND Value);
+  bool MousePresent() const { return true; }
+  bool WheelPresent() const { return true; }
+  int WheelScrollLines = 3;
+  bool DragImmediate = true;
+  int DragThreshold = 5;
 };
 
 // The global application and screen objects, created on first use.
@@ -235,5 +341,10 @@ struct TScreenRef {
   operator TScreen*() const { return Get(); }
   static TScreen* Get();
 };
+struct TMouseRef {
+  TMouse* operator->() const { return Get(); }
+  static TMouse* Get();
+};
 inline constexpr TApplicationRef Application{};
 inline constexpr TScreenRef Screen{};
+inline constexpr TMouseRef Mouse{};
