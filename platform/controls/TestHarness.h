@@ -5,8 +5,10 @@
 #include "platform/win/Clock.h"
 #include "platform/win/WinUser.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Harness {
@@ -55,7 +57,80 @@ void Advance(TManualClock& Clock, UInt64 Milliseconds);
 // Drops files (full paths) from the desktop at a point of a window, as a file manager would.
 void DropFiles(HWND Wnd, TPoint Client, const std::vector<std::string>& Files);
 
+// Data another program drags in: local files (full paths), text (code page 1252; empty for none) and other mime
+// types with their bytes.
+struct TDesktopData {
+  std::vector<std::string> Files;
+  std::string Text;
+  std::vector<std::pair<std::string, std::string>> Types;
+};
+enum class TDropAction { Ignore, Copy, Move, Link };
+// Drags data from the desktop over the program as a file manager would: enters at the first point of the path (a
+// window and a point in its client coordinates), moves over the others, passing from form to form as the pointer
+// does, and drops at the last one (or leaves the program when Drop is false). Copy, move and link are offered; the
+// modifiers suggest one as a file manager's would. Rest, when given, runs while the pointer rests at the last
+// point, before the drop or leave. Returns the action the program took at the drop (Ignore when refused or left).
+TDropAction DragFromDesktop(const TDesktopData& Data, const std::vector<std::pair<HWND, TPoint>>& Path, bool Drop = true,
+                            TMods Mods = {}, const std::function<void()>& Rest = {});
+
 // Saves the window's current look as a PNG file; false when it is not on screen.
 bool SaveWindowPng(HWND Wnd, const std::string& FileName);
+
+// A picture read back from a file: 0xFFRRGGBB pixels, rows top-down.
+struct TSavedImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Pixels;
+  std::uint32_t At(int X, int Y) const { return Pixels[static_cast<std::size_t>(Y) * Width + X]; }
+};
+// Reads a PNG file (as SaveWindowPng writes it); false when it cannot be read.
+bool LoadPng(const std::string& FileName, TSavedImage& Image);
+
+// ---- Driving the real dialogs -------------------------------------------------------------------------------------
+// With SetShowRealDialogs(true) (DialogService.h) the platform's dialogs and popup menus are real Qt widgets even
+// offscreen. A drive answers them as a user would, from inside the layer's loop that waits for them.
+
+// The dialog or popup menu a step acts on; valid only during the step. Texts are code page 1252; captions are
+// matched without their '&' marks. What does not apply to the kind of dialog answers false or empty.
+class TDialogDriver {
+public:
+  virtual ~TDialogDriver() = default;
+  // "MessageBox", "FileDialog", "FontDialog", "ColorDialog", "PrintDialog", "PageSetupDialog", "Menu", or the
+  // toolkit's class name of anything else.
+  virtual std::string Kind() const = 0;
+  virtual std::string Title() const = 0;
+  virtual std::string Text() const = 0;  // a message box's text
+  // A message box's buttons in order, or a menu's items (separators as "-"); captions without '&'.
+  virtual std::vector<std::string> Buttons() const = 0;
+  virtual std::string DefaultButton() const = 0;
+  // Clicks a button, or chooses a menu item (a submenu's item opens the submenu, which the next step gets).
+  virtual bool Click(const std::string& Caption) = 0;
+  // A key pressed in the dialog or menu (VK_RETURN, VK_ESCAPE, arrows).
+  virtual void Key(WORD Vk) = 0;
+  // File dialogs: types Name into the file name field (several files each in double quotes, separated by
+  // spaces); the name filters as shown ("Text (*.txt)") and the selected one; choosing one by its index from 0.
+  virtual bool TypeFileName(const std::string& Name) = 0;
+  virtual std::vector<std::string> Filters() const = 0;
+  virtual std::string SelectedFilter() const = 0;
+  virtual bool SelectFilter(int Index) = 0;
+  // Font and colour dialogs: the current choice set as a user would pick it.
+  virtual bool ChooseFont(const std::string& Family, int PointSize, bool Bold) = 0;
+  virtual bool ChooseColor(std::uint32_t ColorRef) = 0;
+  // Ends the dialog as its OK (accept) or Cancel (reject) would; closes a menu without a choice.
+  virtual void Accept() = 0;
+  virtual void Reject() = 0;
+};
+using TDialogStep = std::function<void(TDialogDriver& Dialog)>;
+
+// Starts a drive: each step runs on the next real dialog or popup menu that shows (a menu's submenu counts as
+// the next one). When one does not show within TimeoutMs of real time, or a dialog shows with no step left for
+// it, the drive fails and the dialogs and menus open then are cancelled, so nothing ever waits for good.
+// A new drive replaces the one under way.
+void DriveDialogs(std::vector<TDialogStep> Steps, DWORD TimeoutMs = 5000);
+// Whether every step has run, and what went wrong (empty when nothing did).
+bool DriveDone();
+std::string DriveError();
+// Ends the drive under way (steps left are dropped, no error).
+void StopDriving();
 
 }  // namespace Harness
