@@ -1,0 +1,192 @@
+// ZEZCustomTreeView: dragging nodes through the class library's drag protocol: the automatic start after the
+// threshold, Escape through a keyboard hook, the drop target under the cursor, expanding a parent the cursor
+// rests on, and scrolling near the edges.
+#include "treeview/Dcntree.h"
+
+#include "platform/win/WinHooks.h"
+
+#include <algorithm>
+
+namespace {
+constexpr Integer DragMargin = 10;
+// One drag runs at a time in the process: the hook and the view that installed it.
+HHOOK GDragHook = 0;
+ZEZCustomTreeView* GDragView = nullptr;
+
+LRESULT DragKeyboardHook(int Code, WPARAM WParam, LPARAM LParam) {
+  if (Code >= 0 && WParam == VK_ESCAPE && GDragView && GDragView->Dragging()) {
+    if ((static_cast<DWORD_PTR>(LParam) & 0x80000000u) == 0) {
+      GDragView->ProcessCancelDrag();
+    }
+    if (Code == HC_ACTION) {
+      return 1;
+    }
+  }
+  return CallNextHookEx(GDragHook, Code, WParam, LParam);
+}
+}  // namespace
+
+void ZEZCustomTreeView::WndProc(TMessage& Message) {
+  const bool Press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK;
+  if (Press && !ComponentState().Contains(csDesigning) && !Dragging() && DragMode == dmAutomatic &&
+      DragKind == dkDrag) {
+    // The view starts its drags itself, after the threshold; the press is its own.
+    ControlState.Include(csLButtonDown);
+    if (ControlStyle.Contains(csCaptureMouse)) {
+      SetMouseCapture(true);
+    }
+    if (Message.Msg == WM_LBUTTONDOWN && ControlStyle.Contains(csClickEvents)) {
+      ControlState.Include(csClicked);
+    }
+    Dispatch(Message);
+    return;
+  }
+  TWinControl::WndProc(Message);
+}
+
+void ZEZCustomTreeView::SetKeyboardHook() {
+  RemoveKeyboardHook();
+  GDragHook = SetWindowsHookEx(WH_KEYBOARD, &DragKeyboardHook, nullptr, 0);
+  GDragView = this;
+}
+
+void ZEZCustomTreeView::RemoveKeyboardHook() {
+  if (GDragView == this) {
+    if (GDragHook) {
+      UnhookWindowsHookEx(GDragHook);
+    }
+    GDragHook = 0;
+    GDragView = nullptr;
+  }
+}
+
+void ZEZCustomTreeView::ProcessCancelDrag() {
+  if (Dragging()) {
+    EndDrag(false);
+  }
+}
+
+void ZEZCustomTreeView::DoStartDrag(TDragObject*& DragObject) {
+  TWinControl::DoStartDrag(DragObject);
+  KillEditTimer();
+  UpdateToolTip();
+  RemoveHotTrackNode();
+  SetKeyboardHook();
+  FDropNode = nullptr;
+}
+
+void ZEZCustomTreeView::DoEndDrag(TObject* Target, int X, int Y) {
+  FDragPending = false;
+  FDropNode = nullptr;
+  try {
+    TWinControl::DoEndDrag(Target, X, Y);
+  } catch (...) {
+    RemoveKeyboardHook();
+    throw;
+  }
+  RemoveKeyboardHook();
+}
+
+void ZEZCustomTreeView::SetDropTarget(ZEZTreeNode* Node) {
+  if (FDropTarget && FDropTarget != Node) {
+    FDropTarget->SetDropTarget(false);
+  }
+  if (Node) {
+    Node->SetDropTarget(true);
+  }
+}
+
+void ZEZCustomTreeView::UpdateDropTarget(Integer X, Integer Y) {
+  if (!FDragOver) {
+    return;
+  }
+  ZEZTreeNode* N = GetHitTest(X, Y).Node;
+  if (N && N != FDropTarget) {
+    N->SetDropTarget(true);
+  }
+}
+
+void ZEZCustomTreeView::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  if (State == dsDragLeave) {
+    FDropNode = FDropTarget;
+    KillScrollTimer();
+    StopTimer(3, FExpandTimerOn);
+    try {
+      TWinControl::DragOver(Source, X, Y, State, Accept);
+    } catch (...) {
+      if (FDropTarget) FDropTarget->SetDropTarget(false);
+      FDragOver = false;
+      throw;
+    }
+    if (FDropTarget) FDropTarget->SetDropTarget(false);
+    FDragOver = false;
+    return;
+  }
+  if (State == dsDragEnter) {
+    FDragOver = true;
+  }
+  UpdateDropTarget(X, Y);
+  const TRect C = ClientRect();
+  if (AutoScroll && X >= C.Left && X < C.Right && Y >= C.Top && Y < C.Bottom &&
+      (X < C.Left + DragMargin || X > C.Right - DragMargin || Y < C.Top + DragMargin || Y > C.Bottom - DragMargin)) {
+    StartTimer(2, 100, FScrollTimerOn);
+  }
+  if (FDropTarget && (FDropTarget->HasDescendants() || FDropTarget->GetHasChildren()) && ExpandOnDrag) {
+    if (FDragExpandNode != FDropTarget) {
+      StopTimer(3, FExpandTimerOn);
+    }
+    FDragExpandNode = FDropTarget;
+    StartTimer(3, DragExpandDelay(), FExpandTimerOn);
+  }
+  TWinControl::DragOver(Source, X, Y, State, Accept);
+}
+
+void ZEZCustomTreeView::CMDragMessage(TMessage& Message) {
+  const auto Kind = static_cast<TDragMessage>(Message.WParam);
+  const auto* Rec = reinterpret_cast<const TDragRec*>(Message.LParam);
+  if (Kind == dmDragDrop) {
+    FLastDropNode = FDropNode;
+  }
+  try {
+    TWinControl::Dispatch(Message);
+  } catch (...) {
+    if (Kind == dmDragDrop) FLastDropNode = nullptr;
+    FDragObject = nullptr;
+    throw;
+  }
+  if (Kind == dmDragDrop) {
+    FLastDropNode = nullptr;
+  }
+  FDragObject = Rec ? Rec->Source : nullptr;
+  if (Kind == dmDragLeave || Kind == dmDragDrop || Kind == dmDragCancel) {
+    FDragObject = nullptr;
+  }
+}
+
+void ZEZCustomTreeView::ProcessDragScroll() {
+  const TPoint P = GetCursorPos();
+  const TRect C = ClientRect();
+  auto Inside = [&C](TPoint Q) { return Q.X >= C.Left && Q.X < C.Right && Q.Y >= C.Top && Q.Y < C.Bottom; };
+  if (!Inside(P)) {
+    KillScrollTimer();
+    return;
+  }
+  const Integer MX = C.Width() < 2 * DragMargin ? C.Width() / 2 : DragMargin;
+  const Integer MY = C.Height() < 2 * DragMargin ? C.Height() / 2 : DragMargin;
+  ZEZTreeNode* Top = FTopItem;
+  const Integer Horz = FHorzPos;
+  if (P.X < C.Left + MX) Scroll(smLineLeft);
+  if (P.X > C.Right - MX) Scroll(smLineRight);
+  if (P.Y < C.Top + MY) Scroll(smLineUp);
+  if (P.Y > C.Bottom - MY) Scroll(smLineDown);
+  const TPoint Now = GetCursorPos();
+  if (!Inside(Now) || (Top == FTopItem && Horz == FHorzPos) || !AutoScroll) {
+    KillScrollTimer();
+    return;
+  }
+  const bool Deep = Now.X >= C.Left + 5 && Now.X < C.Right - 5 && Now.Y >= C.Top + 5 && Now.Y < C.Bottom - 5;
+  if (HandleAllocated()) {
+    ::SetTimer(Handle(), 2, Deep ? 100 : 10, nullptr);
+    FScrollTimerOn = true;
+  }
+}
