@@ -171,17 +171,18 @@ TEST_F(ReplayTest, ALongSessionKeepsItsInvariants) {
         M->PasteBlock();
         break;
       }
-      case 9:
-        M->MarkDown();
-        M->MarkRight();
+      case 9: {
+        const bool Column = Pick(2) == 0;
+        Column ? M->MarkColDown() : M->MarkDown();
+        Column ? M->MarkColRight() : M->MarkRight();
         M->CopyBlock();
         M->JumpTo(1, Pick(Count));
         M->PasteBlock();
         break;
+      }
       case 10: {
         M->MarkDown();
         M->MarkRight();
-        const TRect R = M->GetSelectionRect();
         TStringsOptions P = M->Options();
         P.Include(soPersistentBlocks);
         M->SetOptions(P);
@@ -189,7 +190,6 @@ TEST_F(ReplayTest, ALongSessionKeepsItsInvariants) {
         M->MoveBlock();
         P.Exclude(soPersistentBlocks);
         M->SetOptions(P);
-        (void)R;
         break;
       }
       case 11:
@@ -204,8 +204,19 @@ TEST_F(ReplayTest, ALongSessionKeepsItsInvariants) {
         break;
       default: M->DeleteWordLeft(); break;
     }
-    // The caret and the selection stay in range.
     const std::vector<std::string> After = Lines();
+    // The caret and the selection stay in range: on a line of the text (or the one after it) and never left of
+    // column 0.
+    const auto LineCount = static_cast<Integer>(After.size());
+    const TPoint Caret = M->GetCaretPoint();
+    ASSERT_TRUE(Caret.X >= 0 && Caret.Y >= 0 && Caret.Y <= LineCount)
+        << "caret " << Caret.X << "," << Caret.Y << " step " << Step << " kind " << Kind;
+    if (M->SelectionType() != stNotSelected) {
+      const TRect S = M->GetSelectionRect();
+      ASSERT_TRUE(S.Left >= 0 && S.Top >= 0 && S.Right >= 0 && S.Top <= S.Bottom && S.Bottom <= LineCount)
+          << "selection " << S.Left << "," << S.Top << "-" << S.Right << "," << S.Bottom << " step " << Step
+          << " kind " << Kind;
+    }
     // Every changed line lies in a notified range.
     for (std::size_t I = 0; I < std::max(Before.size(), After.size()); ++I) {
       const bool Changed = I >= Before.size() || I >= After.size() || Before[I] != After[I];
@@ -222,7 +233,7 @@ TEST_F(ReplayTest, ALongSessionKeepsItsInvariants) {
     // Colour data is as long as its line.
     for (Integer I = 0; I < M->GetStrCount(); ++I) {
       const TStringItem* Item = M->GetStringItem(I);
-      if (Item->ItemState.Contains(isWasParsed)) {
+      if (Item->ItemState.Contains(isWasParsed) || !Item->ColorData.empty()) {
         ASSERT_EQ(Item->ColorData.size(), Item->Text.size()) << "line " << I << " step " << Step << " kind " << Kind;
       }
     }
