@@ -101,14 +101,28 @@ std::string ReadRest(TStream* S) {
 
 // The file a save writes to: a symbolic link's target, so that the link stays.
 std::string ResolveTarget(const std::string& Name) {
+  std::string Target = Name;
   struct stat St {};
   if (::lstat(Name.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
     char Buf[PATH_MAX];
-    if (::realpath(Name.c_str(), Buf) != nullptr) {
-      return Buf;
+    if (::realpath(Name.c_str(), Buf) == nullptr) {
+      // A link that leads nowhere is not replaced by a file of its own.
+      throw EFCreateError(Format("Cannot create file \"%s\". %s", {Name, std::string(std::strerror(errno))}));
+    }
+    Target = Buf;
+  }
+  // The new file is renamed over the old one, which the folder allows even where the file itself may not be
+  // written: refuse what writing the file in place would refuse.
+  if (::stat(Target.c_str(), &St) == 0) {
+    if (!S_ISREG(St.st_mode)) {
+      const int Err = S_ISDIR(St.st_mode) ? EISDIR : EINVAL;
+      throw EFCreateError(Format("Cannot create file \"%s\". %s", {Name, std::string(std::strerror(Err))}));
+    }
+    if (::access(Target.c_str(), W_OK) != 0) {
+      throw EFCreateError(Format("Cannot create file \"%s\". %s", {Name, std::string(std::strerror(errno))}));
     }
   }
-  return Name;
+  return Target;
 }
 
 // Writes Content to a new temporary file beside Target with Target's permission bits (or the default ones),

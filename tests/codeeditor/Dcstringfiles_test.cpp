@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,47 @@ TEST_F(FileTest, SavingKeepsPermissionsAndWritesThroughALink) {
     EXPECT_EQ(ReadFile(F), "fresh\n");
   }
   ::chmod(Temp.Path().c_str(), 0700);
+}
+
+TEST_F(FileTest, ASaveThatFailsLeavesTheOldFileAndNoTemporary) {
+  const std::string F = Path("kept.txt");
+  WriteFile(F, "old");
+  Load("a text longer than the file size limit allows");
+  // Writing stops with an error after 8 bytes, for root too.
+  struct sigaction Ignore {};
+  struct sigaction Old {};
+  Ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &Ignore, &Old);
+  rlimit Limit{};
+  ::getrlimit(RLIMIT_FSIZE, &Limit);
+  const rlimit Small{8, Limit.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &Small);
+  for (bool Backup : {false, true}) {
+    Backups(Backup);
+    EXPECT_THROW(M->SaveToFile(F), Exception) << Backup;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &Limit);
+  ::sigaction(SIGXFSZ, &Old, nullptr);
+  EXPECT_EQ(ReadFile(F), "old");
+  Backups(false);
+  // A link that leads nowhere and a folder are refused, not replaced by a file.
+  const std::string Dangling = Path("dangling.txt");
+  std::filesystem::create_symlink(Path("nowhere/none.txt"), Dangling);
+  std::filesystem::create_directory(Path("folder.txt"));
+  for (const std::string& Bad : {Dangling, Path("folder.txt")}) {
+    try {
+      M->SaveToFile(Bad);
+      ADD_FAILURE() << Bad;
+    } catch (Exception& E) {
+      EXPECT_EQ(E.Message().rfind("Cannot create file \"" + Bad + "\".", 0), 0u) << E.Message();
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Dangling));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("folder.txt")));
+  for (const auto& Entry : std::filesystem::directory_iterator(Temp.Path())) {
+    EXPECT_EQ(Entry.path().filename().string().find(".zubq-save"), std::string::npos);
+    EXPECT_NE(Entry.path().filename().string(), "kept.~tx");
+  }
 }
 
 TEST_F(FileTest, SaveWithQuestionAsksOnlyWhenModified) {
