@@ -273,6 +273,50 @@ TEST_F(BlockTest, PromptedReplaceAnswersYesNoCancelAndAll) {
   EXPECT_EQ(M->UpdateCount(), 0);
 }
 
+TEST_F(BlockTest, ReplaceAllOfAnEmptyMatchInsertsOnceAtEveryPlace) {
+  TSearchOptions* O = GetSearchOptions();
+  O->RegularExpr = true;
+  O->ReplaceAll = true;
+  O->Origin = soEntireScope;
+  struct TCase {
+    const char* Name;
+    const char* Pattern;
+    const char* With;
+    TSearchDirection Direction;
+    const char* Expected;
+    Integer Count;
+  };
+  // The matcher finds no empty match behind a line's last character except "$".
+  for (const TCase& C : {TCase{"line starts", "^", "> ", sdForward, "> ab\n> cd", 2},
+                         TCase{"line starts back", "^", "> ", sdBackward, "> ab\n> cd", 2},
+                         TCase{"line ends", "$", ";", sdForward, "ab;\ncd;", 2},
+                         TCase{"line ends back", "$", ";", sdBackward, "ab;\ncd;", 2},
+                         TCase{"between characters", "x*", "-", sdForward, "-a-b\n-c-d", 4},
+                         TCase{"between characters back", "x*", "-", sdBackward, "-a-b\n-c-d", 4}}) {
+    Load("ab\ncd");
+    O->TextToFind = C.Pattern;
+    O->ReplaceWith = C.With;
+    O->Direction = C.Direction;
+    M->Replace();
+    EXPECT_EQ(Text(), C.Expected) << C.Name;
+    EXPECT_EQ(M->ReplaceCount, C.Count) << C.Name;
+    EXPECT_EQ(M->UpdateCount(), 0) << C.Name;
+  }
+  // Inside a selection too.
+  Options({soPersistentBlocks});
+  for (TSearchDirection D : {sdForward, sdBackward}) {
+    Load("ab\ncd\nef");
+    M->SetSelection(stStreamSel, 0, 0, 2, 1);
+    O->Scope = ssSelectedText;
+    O->TextToFind = "x*";
+    O->ReplaceWith = "-";
+    O->Direction = D;
+    M->Replace();
+    EXPECT_EQ(Text(), "-a-b\n-c-d\nef") << D;
+    EXPECT_EQ(M->UpdateCount(), 0);
+  }
+}
+
 TEST_F(BlockTest, ReplaceAllOfAnEmptyMatchAdvances) {
   TSearchOptions* O = GetSearchOptions();
   O->RegularExpr = true;
