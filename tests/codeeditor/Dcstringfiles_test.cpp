@@ -5,6 +5,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Clipbrd.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/RegistryStore.h"
 #include "suitebase/Optionext.h"
 #include "tests/codeeditor/MemoFixture.h"
 #include "tests/support/UnitsEnvironment.h"
@@ -184,27 +185,52 @@ TEST_F(FileTest, GlobalOptionsReachOnlySourcesThatUseThem) {
 
 TEST_F(FileTest, OptionGroupsSurviveTheRegistry) {
   TMemoSourceOptions* G = GlobalMemoSourceOptions();
+  TSearchOptions* S = GetSearchOptions();
+  TStringsOptions Stored = DefaultStringsOptions;
+  Stored.Include(soUseTabCharacter);
+  Stored.Exclude(soSmartTab);
   G->SetBlockIndent(3);
   G->SetKeepTrailingBlanks(true);
-  TSearchOptions* S = GetSearchOptions();
+  G->SetTabStops("4,10");
+  G->SetOptions(Stored);
   S->TextToFind = "needle";
+  S->ReplaceWith = "pin";
   S->Direction = sdBackward;
+  S->Scope = ssSelectedText;
+  S->CaseSensitive = true;
   G->SaveConfig();
   S->SaveConfig();
+  // Read back from the files, not from what the store still holds.
+  RegistryResetForTests();
   G->SetBlockIndent(1);
   G->SetKeepTrailingBlanks(false);
+  G->SetTabStops("9,17");
+  G->SetOptions(DefaultStringsOptions);
   S->TextToFind.clear();
+  S->ReplaceWith.clear();
   S->Direction = sdForward;
+  S->Scope = ssGlobal;
+  S->CaseSensitive = false;
   G->LoadConfig();
   S->LoadConfig();
   EXPECT_EQ(G->BlockIndent(), 3);
   EXPECT_TRUE(G->KeepTrailingBlanks());
+  EXPECT_EQ(G->TabStops(), "4,10");
+  EXPECT_EQ(G->Options(), Stored);
   EXPECT_EQ(S->TextToFind, "needle");
+  EXPECT_EQ(S->ReplaceWith, "pin");
   EXPECT_EQ(S->Direction, sdBackward);
+  EXPECT_EQ(S->Scope, ssSelectedText);
+  EXPECT_TRUE(S->CaseSensitive);
   G->SetBlockIndent(1);
   G->SetKeepTrailingBlanks(false);
+  G->SetTabStops("9,17");
+  G->SetOptions(DefaultStringsOptions);
   S->TextToFind.clear();
+  S->ReplaceWith.clear();
   S->Direction = sdForward;
+  S->Scope = ssGlobal;
+  S->CaseSensitive = false;
 }
 
 // ---- templates ----
