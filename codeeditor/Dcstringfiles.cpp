@@ -14,6 +14,9 @@
 #include "platform/win/UtilWindow.h"
 #include "suitebase/Classparams.h"
 #include "suitebase/Fileutils.h"
+#include "suitebase/Optionext.h"
+#include "suitebase/Propaccess.h"
+#include "suitebase/Regstore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -555,15 +558,51 @@ void TSearchOptions::Publish(TMetaClass& Meta) {
   P.Property("IncludeSubDirs", &T::IncludeSubDirs, &T::IncludeSubDirs).Default(false);
 }
 
-void TSearchOptions::LoadConfig() {
+namespace {
+// Reads the stored values of an option group one by one: a value of the wrong kind (a text where a number
+// belongs, a damaged hive) is ignored and the others are still read. The groups are made on first use, often
+// from a constructor, where an exception would stop the program.
+void LoadEachValue(Dorazori::TOptionExt* O) {
+  if (Dorazori::StoreOptionsInFile) {
+    try {
+      O->Dorazori::TOptionExt::LoadConfig();
+    } catch (Exception&) {
+      // What was read before the bad value stays.
+    }
+    return;
+  }
+  O->BeginUpdate();
   try {
-    Dorazori::TOptionExt::LoadConfig();
+    const std::string Key = O->GetKey();
+    Vivaridiriz::ForEachProp(O, true, 0, [&](TPersistent* Obj, PPropInfo Info, NativeInt) {
+      if (Info->PropType->Kind == tkClass) {
+        return;
+      }
+      const std::string Path = Key + Info->Name;
+      try {
+        const Variant Current = Vivaridiriz::GetPropValueByPropInfo(Obj, Info);
+        if (!VarIsEmpty(Current) && Dorazori::RegValueExists(Path)) {
+          Vivaridiriz::SetPropValueByPropInfo(Obj, Info,
+                                              Vivaridiriz::CorrectBool(Dorazori::ReadFromRegistry(Path, Current)));
+        }
+      } catch (Exception&) {
+        // This value keeps what it had.
+      }
+    });
   } catch (...) {
-    LimitChoices();
+    O->EndUpdate();
     throw;
   }
+  O->EndUpdate();
+}
+}  // namespace
+
+void TSearchOptions::LoadConfig() {
+  LoadEachValue(this);
   LimitChoices();
 }
+
+void TMemoSourceOptions::LoadConfig() { LoadEachValue(this); }
 
 void TSearchOptions::LimitChoices() {
   if (Direction < sdForward || Direction > sdBackward) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -231,6 +232,34 @@ TEST_F(FileTest, OptionGroupsSurviveTheRegistry) {
   S->Direction = sdForward;
   S->Scope = ssGlobal;
   S->CaseSensitive = false;
+}
+
+TEST_F(FileTest, StoredValuesOfTheWrongKindAreIgnored) {
+  const char* Root = "[Software\\Halvex (Nimbra VCL)\\Corvane Report\\Version 4.11";
+  WriteFile(std::string(std::getenv("ZUBQ_REGISTRY_DIR")) + "/HKCU.reg",
+            std::string("ZUB Quillon registry hive 1\n") + Root + "\\CodeEdit\\MemoSource]\n" +
+                "\"BlockIndent\"=sz:\"many\"\n\"KeepTrailingBlanks\"=dword:00000001\n\"TabStops\"=sz:\"4,8\"\n" + Root +
+                "\\SearchOptions]\n\"Direction\"=sz:\"back\"\n\"Scope\"=dword:000000ff\n"
+                "\"CaseSensitive\"=dword:00000001\n\"TextToFind\"=sz:\"kept\"\nend\n");
+  RegistryResetForTests();
+  // Made here for the first time, or read again: either way nothing is raised.
+  TMemoSourceOptions* G = nullptr;
+  TSearchOptions* S = nullptr;
+  ASSERT_NO_THROW(G = GlobalMemoSourceOptions());
+  ASSERT_NO_THROW(S = GetSearchOptions());
+  ASSERT_NO_THROW(G->LoadConfig());
+  ASSERT_NO_THROW(S->LoadConfig());
+  EXPECT_EQ(G->BlockIndent(), 1);
+  EXPECT_TRUE(G->KeepTrailingBlanks());
+  EXPECT_EQ(G->TabStops(), "4,8");
+  EXPECT_EQ(S->Direction, sdForward);
+  EXPECT_EQ(S->Scope, ssGlobal);
+  EXPECT_TRUE(S->CaseSensitive);
+  EXPECT_EQ(S->TextToFind, "kept");
+  G->SetKeepTrailingBlanks(false);
+  G->SetTabStops("9,17");
+  S->CaseSensitive = false;
+  S->TextToFind.clear();
 }
 
 // ---- templates ----
