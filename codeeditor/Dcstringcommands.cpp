@@ -225,11 +225,10 @@ void TCustomMemoSource::DeleteLine() {
 
 void TCustomMemoSource::DeleteToLineBegin() {
   InUpdate(this, Reason::DeleteToLineBegin, [&] {
-    Integer Count = GetCurChar();
-    if (FOptions.Contains(soUseTabCharacter)) {
-      Count = GetRealTabIndex(GetRaw(GetCurLine()), Count);
-    }
-    Navigate(0, -GetCurChar());
+    const Integer Col = GetCurChar();
+    const Integer Line = GetCurLine();
+    const Integer Count = SplitIndexAt(Col, Line);
+    JumpTo(0, Line);
     DeleteRight(Count);
   });
 }
