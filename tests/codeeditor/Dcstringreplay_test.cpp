@@ -153,7 +153,7 @@ TEST_F(ReplayTest, ALongSessionKeepsItsInvariants) {
         O.Exclude(soUseTabCharacter);
       }
       M->SetOptions(O);
-      const int Kind = Pick(16);
+      const int Kind = Pick(20);
       switch (Kind) {
         case 0: Type("x y"); break;
         case 1: M->PressEnter(); break;
@@ -206,6 +206,17 @@ TEST_F(ReplayTest, ALongSessionKeepsItsInvariants) {
         case 14:
           GetSearchOptions()->ReplaceAll = false;
           M->Replace();
+          break;
+        case 16: M->DeleteToLineBegin(); break;
+        case 17:
+          M->MarkColDown();
+          M->MarkColRight();
+          M->DeleteBlock();
+          break;
+        case 18:
+          M->MarkDown();
+          M->MarkDown();
+          Pick(2) == 0 ? M->IndentBlock() : M->OutDentBlock();
           break;
         default: M->DeleteWordLeft(); break;
       }
