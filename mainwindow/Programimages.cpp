@@ -2,10 +2,10 @@
 #include "mainwindow/Programimages.h"
 
 #include "platform/classes/Streams.h"
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImgList.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/Resources.h"
 
 #include <array>
