@@ -621,6 +621,8 @@ private:
   void SplitTabAt(Integer Col, Integer Line);
   // The stored index of display column Col of Line, a tab the column lies inside split first.
   Integer SplitIndexAt(Integer Col, Integer Line);
+  // Deletes Width display columns right of the caret (a tab at either edge split first); the caret stays.
+  void DeleteColumns(Integer Width);
   void NoteTabFree(const TStringItem* Item) {
     FTabFreeItem = Item;
     FTabFreeData = Item->Text.data();

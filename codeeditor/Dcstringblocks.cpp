@@ -594,11 +594,8 @@ void TCustomMemoSource::DeleteBlock() {
       for (Integer Line = R.Top; Line <= R.Bottom; ++Line) {
         // The stored text may hold tabs whatever the options say: exactly the selected columns go, a tab at
         // either edge turned into blanks first.
-        SplitTabAt(R.Left + Width, Line);
-        const Integer From = SplitIndexAt(R.Left, Line);
-        const Integer To = GetRealTabIndex(GetRaw(Line), R.Left + Width);
         JumpTo(R.Left, Line);
-        DeleteRight(To - From);
+        DeleteColumns(Width);
       }
       JumpTo(R.Left, R.Top);
     }

@@ -420,15 +420,16 @@ bool TCustomMemoSource::ReplaceStep() {
     InUpdate(this, Reason::Replace, [&] {
       const TSelectionType T = FSelectionType;
       ++SelectionLock;
+      // Len counts display columns: a match may end or start inside a tab's expansion.
       if (O->Direction == sdBackward) {
-        DeleteRight(Len);
+        DeleteColumns(Len);
         Insert(O->ReplaceWith);
       } else {
         Navigate(0, -Len);
         if (StoreColorData()) {
           CurrentAttr = GetAttr(TPoint{GetCurChar() + 1, GetCurLine()});
         }
-        DeleteRight(Len);
+        DeleteColumns(Len);
         if (!O->ReplaceWith.empty()) {
           Integer Width = 0;
           InsertEx(O->ReplaceWith, std::string(), &Width);

@@ -149,6 +149,19 @@ Integer TCustomMemoSource::SplitIndexAt(Integer Col, Integer Line) {
   return Item == nullptr ? Col : GetRealTabIndex(Item->Text, Col);
 }
 
+void TCustomMemoSource::DeleteColumns(Integer Width) {
+  const Integer Col = GetCurChar();
+  const Integer Line = GetCurLine();
+  if (Width <= 0) {
+    return;
+  }
+  SplitTabAt(Col + Width, Line);
+  const Integer From = SplitIndexAt(Col, Line);
+  const Integer To = GetRealTabIndex(GetRaw(Line), Col + Width);
+  JumpTo(Col, Line);
+  DeleteRight(To - From);
+}
+
 Integer TCustomMemoSource::GetRelativeTabIndex(const std::string& S, Integer Index) const {
   Integer Disp = 0;
   const Integer N = std::min<Integer>(Index, static_cast<Integer>(S.size()));

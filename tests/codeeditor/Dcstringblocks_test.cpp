@@ -439,3 +439,39 @@ TEST_F(BlockTest, BracketsSkipStringsWithATokenizer) {
   EXPECT_EQ(Caret(), (TPoint{1, 0}));
   M->SetSyntaxParser(nullptr);
 }
+
+TEST_F(BlockTest, ReplacingAcrossTabsReplacesExactlyTheMatchedColumns) {
+  // The search reads the lines as shown, so a match may begin or end inside a tab's expansion; the text around
+  // the match keeps its columns and nothing beyond the match is lost.
+  M->KeepTrailingBlanks = true;
+  TSearchOptions* O = GetSearchOptions();
+  O->ReplaceAll = true;
+  struct TCase {
+    const char* Find;
+    const char* With;
+    bool RegularExpr;
+    TSearchDirection Direction;
+    const char* Expected;  // both lines as shown
+    Integer Count;
+  };
+  for (const TCase& C :
+       {TCase{"a ", "X", false, sdForward, "X       b|qX      b c", 2},
+        TCase{"a ", "X", false, sdBackward, "X       b|qX      b c", 2},
+        TCase{"  ", "_", false, sdForward, "a____b|qa___ b c", 7},
+        TCase{"  ", "_", false, sdBackward, "a____b|qa ___b c", 7}, TCase{"a.*b", "Y", true, sdForward, "Y|qY c", 2},
+        TCase{" b", "Z", false, sdBackward, "a       Z|qa      Z c", 2}}) {
+    Options({soUseTabCharacter});
+    Load("a\tb\nqa\tb c");
+    O->TextToFind = C.Find;
+    O->ReplaceWith = C.With;
+    O->RegularExpr = C.RegularExpr;
+    O->Direction = C.Direction;
+    M->Replace();
+    EXPECT_EQ(M->GetDisplay(0) + "|" + M->GetDisplay(1), C.Expected) << C.Find << " " << C.Direction;
+    EXPECT_EQ(M->ReplaceCount, C.Count) << C.Find << " " << C.Direction;
+    while (M->UndoAvailable()) {
+      M->Undo();
+    }
+    EXPECT_EQ(Text(), "a\tb\nqa\tb c") << C.Find << " " << C.Direction;
+  }
+}
