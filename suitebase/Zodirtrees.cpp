@@ -1,10 +1,14 @@
 // The abstract tree source, the tree-source registry over the class parameter registry, and class bitmaps.
 #include "suitebase/Zodirtrees.h"
 
+#include "platform/controls/Controls.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Resources.h"
 #include "suitebase/Classparams.h"
 #include "suitebase/Dorazori.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace Zodir {
 
@@ -117,5 +121,34 @@ void LoadBitmapForClass(TBitmap* Bitmap, TClass ObjClass) {
     LoadUnknownGlyph(Bitmap);
   }
 }
+
+Z_IMPLEMENT_CLASS(TNotifierListEx, Dorazori::TNotifierList)
+
+namespace {
+std::unique_ptr<TNotifierListEx>& TreeNotifiers() {
+  static std::unique_ptr<TNotifierListEx> List;
+  return List;
+}
+}  // namespace
+
+void TNotifierListEx::PostMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  Integer I = Count() - 1;
+  while (I >= 0) {
+    auto* Control = dynamic_cast<TWinControl*>(Methods(I).Object());
+    if (Control != nullptr && Control->HandleAllocated()) {
+      (void)::PostMessage(Control->Handle(), Msg, WParam, LParam);
+    }
+    I = std::min(I - 1, Count() - 1);
+  }
+}
+
+TNotifierListEx* GetTreeNotifiers() {
+  if (!TreeNotifiers()) {
+    TreeNotifiers() = std::make_unique<TNotifierListEx>();
+  }
+  return TreeNotifiers().get();
+}
+
+void FreeTreeNotifiers() { TreeNotifiers().reset(); }
 
 }  // namespace Zodir
