@@ -66,15 +66,15 @@ bool ZEZFileOperation::ExecuteOperation(TFileOperationType Type) {
   HWND Wnd = 0;
   if (auto* Windowed = dynamic_cast<TWinControl*>(Owner())) {
     Wnd = Windowed->Handle();
-  } else if (TCustomForm* Form = dynamic_cast<TControl*>(Owner()) ? GetParentForm(static_cast<TControl*>(Owner()))
-                                                                   : nullptr) {
+  } else if (TCustomForm* Form =
+                 dynamic_cast<TControl*>(Owner()) ? GetParentForm(static_cast<TControl*>(Owner())) : nullptr) {
     Wnd = Form->Handle();
   } else if (Application != nullptr) {
     Wnd = Application->Handle();
   }
   static constexpr UINT Functions[] = {FO_COPY, FO_DELETE, FO_MOVE, FO_RENAME};
-  static constexpr WORD Bits[] = {FOF_ALLOWUNDO,      FOF_FILESONLY,         FOF_NOCONFIRMATION, FOF_NOCONFIRMMKDIR,
-                                  FOF_NOERRORUI,      FOF_RENAMEONCOLLISION, FOF_SILENT,         FOF_SIMPLEPROGRESS};
+  static constexpr WORD Bits[] = {FOF_ALLOWUNDO, FOF_FILESONLY,         FOF_NOCONFIRMATION, FOF_NOCONFIRMMKDIR,
+                                  FOF_NOERRORUI, FOF_RENAMEONCOLLISION, FOF_SILENT,         FOF_SIMPLEPROGRESS};
   const bool MultiDest = FSourceFiles->Text().find('=') != std::string::npos;
   WORD Flags = MultiDest ? FOF_MULTIDESTFILES : 0;
   for (int F = ffAllowUndo; F <= ffSimpleProgress; ++F) {

@@ -85,9 +85,7 @@ std::string FreeName(const std::string& Folder, const std::string& Name) {
 
 bool HasPattern(const std::string& Name) { return Name.find_first_of("*?") != std::string::npos; }
 
-DWORD ErrorOf(const std::error_code& Ec, const std::string& Path) {
-  return Ec ? ErrorFromErrno(Ec.value(), Path) : 0;
-}
+DWORD ErrorOf(const std::error_code& Ec, const std::string& Path) { return Ec ? ErrorFromErrno(Ec.value(), Path) : 0; }
 
 class TFileOperation {
 public:
@@ -140,8 +138,7 @@ void TFileOperation::Fail(DWORD Error, const std::string& Verb, const std::strin
 
 std::vector<TFileOperation::TItem> TFileOperation::ExpandSources() {
   const std::vector<std::string> From = SplitList(FOp.pFrom);
-  const std::vector<std::string> To =
-      Flag(FOF_MULTIDESTFILES) ? SplitList(FOp.pTo) : std::vector<std::string>{};
+  const std::vector<std::string> To = Flag(FOF_MULTIDESTFILES) ? SplitList(FOp.pTo) : std::vector<std::string>{};
   std::vector<TItem> Items;
   bool AnyPattern = false;
   for (std::size_t I = 0; I < From.size(); ++I) {
@@ -199,9 +196,9 @@ void TFileOperation::EnsureFolder(const std::string& Folder, bool AskFirst) {
 }
 
 void TFileOperation::Transfer(const TItem& Item, const std::string& DefaultFolder, const std::string& SingleTarget) {
-  std::string Target = !Item.Target.empty()      ? Item.Target
-                       : !SingleTarget.empty()   ? SingleTarget
-                                                 : Join(DefaultFolder, NameOf(Item.Source));
+  std::string Target = !Item.Target.empty()    ? Item.Target
+                       : !SingleTarget.empty() ? SingleTarget
+                                               : Join(DefaultFolder, NameOf(Item.Source));
   if (!Item.Target.empty()) {
     EnsureFolder(FolderOf(Target), false);
   }
@@ -213,11 +210,10 @@ void TFileOperation::Transfer(const TItem& Item, const std::string& DefaultFolde
     } else if (Same) {
       Fail(DE_SAMEFILE, VerbOf(), Item.Source);
     } else if (!Flag(FOF_NOCONFIRMATION)) {
-      const int Answer =
-          Ask("This folder already contains a file named '" + NameOf(Target) +
-                  "'.\n\nWould you like to replace the existing file\n\n    " + Target + "\n\nwith this one?\n\n    " +
-                  Item.Source,
-              "Confirm File Replace", MB_YESNOCANCEL);
+      const int Answer = Ask("This folder already contains a file named '" + NameOf(Target) +
+                                 "'.\n\nWould you like to replace the existing file\n\n    " + Target +
+                                 "\n\nwith this one?\n\n    " + Item.Source,
+                             "Confirm File Replace", MB_YESNOCANCEL);
       if (Answer == IDNO) {
         FOp.fAnyOperationsAborted = TRUE;
         return;

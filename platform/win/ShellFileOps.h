@@ -22,13 +22,13 @@ inline constexpr WORD FOF_NOERRORUI = 0x0400;
 inline constexpr int DE_SAMEFILE = 0x71;
 
 struct SHFILEOPSTRUCT {
-  HWND hwnd = 0;                      // owner of the questions and error messages
-  UINT wFunc = 0;                     // FO_
-  LPCSTR pFrom = nullptr;             // names separated by NULs, ending in two NULs; '*' and '?' in the last part
-  LPCSTR pTo = nullptr;               // a folder (or one file's new name); with FOF_MULTIDESTFILES a list like pFrom
-  WORD fFlags = 0;                    // FOF_
+  HWND hwnd = 0;                       // owner of the questions and error messages
+  UINT wFunc = 0;                      // FO_
+  LPCSTR pFrom = nullptr;              // names separated by NULs, ending in two NULs; '*' and '?' in the last part
+  LPCSTR pTo = nullptr;                // a folder (or one file's new name); with FOF_MULTIDESTFILES a list like pFrom
+  WORD fFlags = 0;                     // FOF_
   BOOL fAnyOperationsAborted = FALSE;  // set when the user declined a question
-  void* hNameMappings = nullptr;      // not used
+  void* hNameMappings = nullptr;       // not used
   LPCSTR lpszProgressTitle = nullptr;  // not used
 };
 

@@ -110,7 +110,6 @@ TEST_F(ConvertTest, UsedModulesAreTheFormsOfReferencedComponents) {
   EXPECT_EQ(Used.Items(1), Other.get());
 }
 
-
 // The file operation component over the layer's shell operation; questions are answered by the scripted service.
 class FileOperationTest : public SuiteFolders {
 protected:
