@@ -1,5 +1,6 @@
 // The field chooser: the chosen fields it opens with, moving and ordering fields, and its routine's answers.
 #include "suitebase/Dcfieldsselectdlg.h"
+#include "suitebase/Dcvcllib.h"
 #include "tests/suitebase/SuiteEnvironment.h"
 #include "tests/support/Forms.h"
 #include "tests/support/ModalWindowDriver.h"
@@ -18,6 +19,27 @@ std::vector<std::string> Lines(TListBox* List) {
   }
   return Result;
 }
+
+class TFieldUser : public TComponent {
+  Z_CLASS(TFieldUser, TComponent)
+public:
+  using TComponent::TComponent;
+  std::string FFields = "b";
+  static void Publish(TMetaClass& Meta) {
+    TPublisher<TFieldUser>(Meta).Property("Fields", &TFieldUser::FFields, &TFieldUser::FFields);
+  }
+};
+Z_IMPLEMENT_CLASS_PUBLISHED(TFieldUser, TComponent, TFieldUser::Publish)
+
+class TTwoFields : public Dcvcllib::ZEZMultiFieldsProperty {
+  Z_CLASS(TTwoFields, Dcvcllib::ZEZMultiFieldsProperty)
+public:
+  void GetFieldsList(TStrings* List) override {
+    List->Add("a");
+    List->Add("b");
+  }
+};
+Z_IMPLEMENT_CLASS(TTwoFields, Dcvcllib::ZEZMultiFieldsProperty)
 
 void ClearSelectionOf(TListBox* List) {
   for (int I = 0; I < List->Items()->Count(); ++I) {
@@ -134,6 +156,27 @@ TEST_F(FieldsTest, TheRoutineAnswersNoFieldsOkAndCancel) {
   Empty.Arm();
   EXPECT_TRUE(DCShowFieldsDialog("Pick", Fields, &Available));
   EXPECT_EQ(Fields, "");
+}
+
+// The fields property editor opens the chooser captioned with the class name and keeps a confirmed choice.
+TEST_F(FieldsTest, TheFieldsPropertyEditorEditsInTheChooser) {
+  TFieldUser User(nullptr);
+  TTwoFields Editor;
+  Editor.Initialize(nullptr, 1);
+  Editor.SetPropEntry(0, &User, GetPropInfo(&User, "Fields"));
+  EXPECT_TRUE(Editor.GetAttributes().Contains(paDialog));
+  std::vector<std::string> Seen;
+  TModalWindowDriver Choose("TFieldUser", [&Seen](TForm& F) {
+    auto& Dialog = static_cast<ZEZFieldsSelection&>(F);
+    Seen = Lines(Dialog.DstList);
+    Dialog.IncAllBtnClick(nullptr);
+    TModalWindowDriver::Press(F, "OKBtn");
+  });
+  Choose.Arm();
+  Editor.Edit();
+  EXPECT_TRUE(Choose.Driven());
+  EXPECT_EQ(Seen, std::vector<std::string>{"b"});
+  EXPECT_EQ(User.FFields, "b;a");
 }
 
 }  // namespace
