@@ -2,6 +2,7 @@
 #include "suitebase/Zodirtrees.h"
 
 #include "platform/controls/Controls.h"
+#include "platform/graphics/Colors.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Resources.h"
 #include "suitebase/Classparams.h"
@@ -109,7 +110,40 @@ void LoadBitmapFromResource(TBitmap* Bitmap, const std::string& Name) {
   }
 }
 
-void LoadUnknownGlyph(TBitmap* Bitmap) { LoadBitmapFromResource(Bitmap, "PAL_UNKNOWNGLYPH"); }
+namespace {
+// The palette picture of a class without one of its own, drawn here: a grey component with a question mark.
+std::string UnknownGlyphBytes() {
+  TBitmap B;
+  B.SetSize(24, 24);
+  TCanvas* C = B.Canvas();
+  C->Brush()->SetColor(clBtnFace);
+  C->FillRect(TRect{0, 0, 24, 24});
+  C->Brush()->SetColor(clWhite);
+  C->Pen()->SetColor(clGray);
+  C->Rectangle(3, 3, 21, 21);
+  C->Font()->SetName("Arial");
+  C->Font()->SetSize(10);
+  C->Font()->SetStyle(TFontStyles{fsBold});
+  C->Font()->SetColor(clNavy);
+  C->Brush()->SetStyle(bsClear);
+  const std::string Mark = "?";
+  C->TextOut(12 - C->TextWidth(Mark) / 2, 12 - C->TextHeight(Mark) / 2, Mark);
+  TMemoryStream Out;
+  B.SaveToStream(&Out);
+  return std::string(static_cast<const char*>(Out.Memory()), static_cast<std::size_t>(Out.Size()));
+}
+}  // namespace
+
+void LoadUnknownGlyph(TBitmap* Bitmap) {
+  // Registered once; the bytes stay for the life of the program, as resources do.
+  static const std::string Bytes = UnknownGlyphBytes();
+  static const bool Registered = [] {
+    RegisterResource(RT_BITMAP, "PAL_UNKNOWNGLYPH", Bytes.data(), Bytes.size());
+    return true;
+  }();
+  (void)Registered;
+  LoadBitmapFromResource(Bitmap, "PAL_UNKNOWNGLYPH");
+}
 
 void LoadBitmapForClass(TBitmap* Bitmap, TClass ObjClass) {
   HMODULE Module = 0;

@@ -110,6 +110,11 @@ TEST_F(TreesTest, AClassWithoutABitmapTakesItsNearestAncestors) {
   EXPECT_EQ(Bitmap.Width(), 5);
   FindObjectBitmapRes(Module, nullptr, "", Name);
   EXPECT_EQ(Module, HMODULE(0));
+  // A class with no picture up its chain gets the unknown-class picture.
+  TBitmap Unknown;
+  LoadBitmapForClass(&Unknown, TTreeSource::StaticClass());
+  EXPECT_EQ(Unknown.Width(), 24);
+  EXPECT_EQ(Unknown.Height(), 24);
 }
 
 }  // namespace
