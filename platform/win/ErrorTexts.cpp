@@ -39,6 +39,7 @@ constexpr std::pair<DWORD, const char*> Texts[] = {
     {109, "The pipe has been ended."},
     {112, "There is not enough space on the disk."},
     {113, "No more internal file identifiers available."},
+    {118, "The verify-on-write switch parameter value is not correct."},
     {122, "The data area passed to a system call is too small."},
     {123, "The filename, directory name, or volume label syntax is incorrect."},
     {126, "The specified module could not be found."},

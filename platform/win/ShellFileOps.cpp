@@ -199,6 +199,14 @@ void TFileOperation::Transfer(const TItem& Item, const std::string& DefaultFolde
   std::string Target = !Item.Target.empty()    ? Item.Target
                        : !SingleTarget.empty() ? SingleTarget
                                                : Join(DefaultFolder, NameOf(Item.Source));
+  // Copying a folder into itself would never end.
+  std::error_code AbsEc;
+  const std::string From = fs::absolute(Item.Source, AbsEc).lexically_normal().string();
+  const std::string To = fs::absolute(Target, AbsEc).lexically_normal().string();
+  if (IsFolder(Item.Source) && To.size() > From.size() && To.compare(0, From.size(), From) == 0 &&
+      To[From.size()] == '/') {
+    Fail(DE_DESTSUBTREE, VerbOf(), Item.Source);
+  }
   if (!Item.Target.empty()) {
     EnsureFolder(FolderOf(Target), false);
   }

@@ -20,6 +20,8 @@ inline constexpr WORD FOF_NOERRORUI = 0x0400;
 
 // The source and target of a copy or move are one file.
 inline constexpr int DE_SAMEFILE = 0x71;
+// The destination of a copy or move lies inside the folder being copied or moved.
+inline constexpr int DE_DESTSUBTREE = 0x76;
 
 struct SHFILEOPSTRUCT {
   HWND hwnd = 0;                       // owner of the questions and error messages
@@ -38,7 +40,7 @@ struct SHFILEOPSTRUCT {
 //   FOF_MULTIDESTFILES each source goes to the name at the same place in pTo. A name that exists is renamed
 //   "name (2).ext"... with FOF_RENAMEONCOLLISION, replaced with FOF_NOCONFIRMATION, else the user is asked (Yes
 //   replaces, No skips the name, Cancel ends the operation with ERROR_CANCELLED). Folders are copied whole; a move
-//   renames, else copies and deletes.
+//   renames, else copies and deletes. A folder is never copied or moved into itself (DE_DESTSUBTREE).
 // - Delete asks once unless FOF_NOCONFIRMATION (No ends it with ERROR_CANCELLED); with FOF_ALLOWUNDO the names go
 //   to the trash, otherwise they are deleted for good, folders with all they hold.
 // - Rename gives the first name of pFrom the name pTo (in the same folder when pTo has no folder part); an

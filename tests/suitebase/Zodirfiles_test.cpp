@@ -249,6 +249,14 @@ TEST_F(FileOperationTest, FailuresRaiseTheSystemsTextAndNoMatchIsOnlyFalse) {
   Op.Options = TFileOperationFlags{ffNoErrorUI};
   EXPECT_FALSE(Op.Execute());  // no more files: no error, but not done
   EXPECT_EQ(Asked().size(), 1u);
+  // A folder copied into its own subfolder is refused rather than copied without end.
+  Put("tree/leaf.txt", "x");
+  Op.SourceFiles()->Clear();
+  Op.SourceFiles()->Add(Path("tree"));
+  Op.DestFolder = Path("tree/inner");
+  Op.Options = TFileOperationFlags{ffNoErrorUI, ffNoConfirmMkDir};
+  EXPECT_THROW((void)Op.Execute(), Exception);
+  EXPECT_FALSE(fs::exists(Path("tree/inner/tree")));
   EXPECT_EQ(ZEZFileOperation::GetSystemError(0), "");
   EXPECT_EQ(ZEZFileOperation::GetSystemError(5), "Access is denied.\r\n");
   bool Handled = false;
