@@ -61,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
   }
   RegistryResetForTests();
-  // The first input also makes the groups, which read the hive as they are made.
+  // Made on first use from whatever the hive holds, and loaded again: a value of the wrong kind or one the
+  // property refuses is ignored, so neither the first use nor a reload may raise.
   Dcstring::TMemoSourceOptions* G = Dcstring::GlobalMemoSourceOptions();
   Dcstring::TSearchOptions* S = Dcstring::GetSearchOptions();
-  // A value of the wrong kind is ignored, never raised: the groups are also read when first made.
   G->LoadConfig();
   S->LoadConfig();
   if (G->BlockIndent() < 0 || G->BlockIndent() > 9999) {

@@ -244,4 +244,10 @@ bool QueryDirectory(const std::string& Title, std::string& Dir) {
   return Dcapi::QueryDir(Title, Dir, Application->Handle());
 }
 
+void SafeRegisterActions(const std::string& CategoryName, const std::vector<TClass>& ActionClasses, TClass Resource) {
+  if (RegisterActionsProc != nullptr) {
+    RegisterActionsProc(CategoryName, ActionClasses, Resource);
+  }
+}
+
 }  // namespace Dccommon
