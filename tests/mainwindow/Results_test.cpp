@@ -17,6 +17,7 @@
 
 #include "platform/win/Clipboard.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -45,6 +46,48 @@ void SetClipboardText(const std::string& Text) {
   SetClipboardData(CF_TEXT, Mem);
   CloseClipboard();
 }
+
+// The engine's answers for every message, rewritten by a test: the real engine answers, then Rewrite changes it.
+ZUBGetInteger2EZ_t RealInteger2 = nullptr;
+ZUBGetString2_t RealString2 = nullptr;
+int (*RewriteInteger)(int Id, int Value) = nullptr;
+const char* (*RewriteString)(int Id, const char* Value) = nullptr;
+
+ZUBInt RewrittenInteger2(ZUBInt Handle, ZUBInt Id, ZUBInt Index) {
+  const ZUBInt Value = RealInteger2(Handle, Id, Index);
+  return RewriteInteger != nullptr ? RewriteInteger(Id, Value) : Value;
+}
+const char* RewrittenString2(ZUBInt Handle, ZUBInt Id, ZUBInt Index) {
+  const char* Value = RealString2(Handle, Id, Index);
+  return RewriteString != nullptr ? RewriteString(Id, Value) : Value;
+}
+
+// Puts the rewriting calls in place of the engine's for its lifetime.
+struct TRewrittenMessages {
+  TRewrittenMessages(int (*Integer)(int, int), const char* (*String)(int, const char*)) {
+    RealInteger2 = ZUBCalls.ZUBGetInteger2EZ;
+    RealString2 = ZUBCalls.ZUBGetString2;
+    RewriteInteger = Integer;
+    RewriteString = String;
+    ZUBCalls.ZUBGetInteger2EZ = RewrittenInteger2;
+    ZUBCalls.ZUBGetString2 = RewrittenString2;
+  }
+  ~TRewrittenMessages() {
+    ZUBCalls.ZUBGetInteger2EZ = RealInteger2;
+    ZUBCalls.ZUBGetString2 = RealString2;
+    RewriteInteger = nullptr;
+    RewriteString = nullptr;
+  }
+};
+
+// The engine's help and window calls, recorded instead of shown.
+struct TEngineCall {
+  ZUBWindow Owner;
+  ZUBInt Id;
+  std::string Text;
+  std::intptr_t Number;
+};
+std::vector<TEngineCall> EngineCalls;
 
 }  // namespace
 
@@ -718,4 +761,117 @@ TEST_F(ResultsTest, FreedMessagesTakeTheirBookmarksAlongAndTheXhtmlTestReadsTheF
       OpenText("x.html", "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">\n");
   (void)ReadResults(X, READ_XHTML_TEST);
   EXPECT_EQ(X->doctypeFlags & DOCTYPE_XHTML, DOCTYPE_XHTML);
+}
+
+// After a validation whose result holds only comments, the jump to the first error or warning selects nothing.
+TEST_F(ResultsTest, AResultOfOnlyCommentsSelectsNothingAfterValidating) {
+  prg->interface->flags2.set(IF2::JumpToFirstError, true);
+  TRewrittenMessages Comments([](int Id, int Value) { return Id == ZUB_MSG_TYPE ? MSGTYPE_COMMENT : Value; }, nullptr);
+  fileinfoclass* D = OpenText("comments.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  ASSERT_GT(Form->ResultsListView->Items()->Count(), 0);
+  for (msginfoclass* M : Rows()) {
+    EXPECT_EQ(M->classindex, MSGCLASS_COMMENT);
+  }
+  EXPECT_EQ(SelectedRow(), nullptr);
+  EXPECT_EQ(Form->ResultsTreeView->Selected(), nullptr);
+  EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->MessagesSheet);
+  EXPECT_EQ(Form->MessagesSheet->ImageIndex(), MSGCLASS_COMMENT);
+  EXPECT_EQ(D->text->CurrentPosition.Y, 0);
+}
+
+// A style message that the engine files under no category is shown under "No Category" and counted with the style
+// messages, never with the grouped ones.
+TEST_F(ResultsTest, AStyleMessageWithoutACategoryIsFiledUnderNoCategory) {
+  TRewrittenMessages Styles([](int Id, int Value) { return Id == ZUB_MSG_KIND ? MSGKIND_STYLE : Value; },
+                            [](int Id, const char* Value) { return Id == ZUB_MSG_CATEGORY ? nullptr : Value; });
+  fileinfoclass* D = OpenText("styles.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  int PerClass[4] = {};
+  for (msginfoclass* M : Messages(D)) {
+    EXPECT_STREQ(M->category.text, "No Category");
+    if (M->classindex >= 0) {
+      ++PerClass[M->classindex];
+    }
+  }
+  for (int C = 0; C < 4; ++C) {
+    EXPECT_EQ(MessageTag(D, MSGTAG_STYLES + C), PerClass[C]) << C;
+    EXPECT_EQ(MessageTag(D, MSGTAG_GROUPED + C), 0) << C;
+  }
+  ASSERT_EQ(D->stringLists[CATEGORIES_STYLE].getCount(), 1);
+  EXPECT_EQ(D->stringLists[CATEGORIES_PLAIN].getCount(), 0);
+  Form->ActivateResultsPage(Form->StylesSheet);
+  ZEZTreeNode* Group = Form->StyleMessagesTreeView->Items()->GetFirstNode();
+  ASSERT_NE(Group, nullptr);
+  EXPECT_EQ(Group->GetText(), "No Category");
+  EXPECT_EQ(Group->GetNextSibling(), nullptr);
+  EXPECT_EQ(Group->GetCount(), D->messages.getCount());
+}
+
+// Selecting a message moves the caret to its character and marks its span: selected with the option, else shown
+// as the search highlight with nothing selected.
+TEST_F(ResultsTest, TheMessageSpanIsSelectedOrHighlightedByTheOption) {
+  fileinfoclass* D = OpenText("span.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  msginfoclass* Foo = nullptr;
+  for (msginfoclass* M : Messages(D)) {
+    if (M->line == 4 && M->charpos > 0 && M->marklength > 1 && M->bookmark >= 0 && Foo == nullptr) {
+      Foo = M;
+    }
+  }
+  ASSERT_NE(Foo, nullptr);
+  const int X = D->text->GetRealPos(3, Foo->charpos - 1);
+  for (const bool Select : {true, false}) {
+    SCOPED_TRACE(Select ? "selected" : "highlighted");
+    prg->interface->flags2.set(IF2::SelectMessageText, Select);
+    Form->CurrentEditor->SetSelection(Rect(0, 0, 0, 0), slStream);
+    Form->CurrentEditor->SetSearchRect(Rect(0, 0, 0, 0));
+    ASSERT_EQ(Form->SelectMessage(Foo, 0), 0);
+    EXPECT_EQ(D->text->CurrentPosition.Y, 3);
+    EXPECT_EQ(D->text->CurrentPosition.X, X);
+    EXPECT_EQ(Form->CurrentEditor->GetSelLength(), Select ? Foo->marklength : 0);
+    EXPECT_EQ(Form->CurrentEditor->InsideSearchRect(X, 3), !Select);
+  }
+}
+
+// Quick help, the help of a program flag, the Links page's help and the network options are the engine's own.
+TEST_F(ResultsTest, HelpAndNetworkOptionsAskTheEngine) {
+  const auto RealMessage = ZUBCalls.ZUBDisplayMessage;
+  const auto RealHelp = ZUBCalls.ZUBDisplayHelp;
+  const auto RealOptions = ZUBCalls.ZUBOpenValidatorOptions;
+  EngineCalls.clear();
+  ZUBCalls.ZUBDisplayMessage = [](ZUBWindow Owner, ZUBInt Id, ZUBInt Value) -> ZUBInt {
+    EngineCalls.push_back({Owner, Id, "", Value});
+    return 1;
+  };
+  ZUBCalls.ZUBDisplayHelp = [](ZUBWindow Owner, ZUBInt Id, const char* Text, ZUBInt) -> ZUBInt {
+    EngineCalls.push_back({Owner, Id, Id == ZUB_HELP_PAGE ? Text : "", reinterpret_cast<std::intptr_t>(Text)});
+    return 1;
+  };
+  ZUBCalls.ZUBOpenValidatorOptions = [](ZUBWindow Owner, ZUBInt, ZUBInt Page) -> ZUBInt {
+    EngineCalls.push_back({Owner, -1, "", Page});
+    return 1;
+  };
+  Form->ResultsPopupQuickHelpClick(nullptr);
+  Form->AddFlagItem(7);
+  TTBCustomItem* Flag = Form->ResultsPopupMenu->Items()->Items(0);
+  ASSERT_EQ(Flag->Count(), 1);
+  EXPECT_EQ(Flag->Items(0)->Caption(), "What Does this Flag do?");
+  Flag->Items(0)->Click();
+  prg->volatileState->documentationFolder = (Dir + "/Documentation").c_str();
+  Form->LinksHelpBtnClick(nullptr);
+  Form->LinksNetworkOptionsBtnClick(nullptr);
+  ZUBCalls.ZUBDisplayMessage = RealMessage;
+  ZUBCalls.ZUBDisplayHelp = RealHelp;
+  ZUBCalls.ZUBOpenValidatorOptions = RealOptions;
+
+  ASSERT_EQ(EngineCalls.size(), 4u);
+  EXPECT_EQ(EngineCalls[0].Owner, static_cast<ZUBWindow>(Form->Handle()));
+  EXPECT_EQ(EngineCalls[0].Id, ZUB_QUICK_HELP);
+  EXPECT_EQ(EngineCalls[1].Id, ZUB_HELP_PROGRAM_FLAG);
+  EXPECT_EQ(EngineCalls[1].Number, 7);
+  EXPECT_EQ(EngineCalls[2].Id, ZUB_HELP_PAGE);
+  EXPECT_EQ(EngineCalls[2].Text, Dir + "/Documentation/resultswindowlinkstab.html");
+  EXPECT_EQ(EngineCalls[1].Owner, EngineCalls[2].Owner);
+  EXPECT_EQ(EngineCalls[3].Number, 2);  // the options window opens at its network page
 }

@@ -6,6 +6,7 @@
 #include "platform/win/MessageBox.h"
 
 #include "core/Validatorlib.h"
+#include "editor/Easyeditor.h"
 #include "shell/Uptopendlg.h"
 
 #include <fstream>
@@ -161,4 +162,47 @@ TEST_F(ValidateCommandsTest, ConvertAsksForOneFileAndRunsTheToolOnIt) {
   EXPECT_TRUE(Dialog->Options().Contains(ptofAllowMultiselect));  // restored
   EXPECT_STREQ(prg->volatileState->lastValidatedFile.text, Path.c_str());
   EXPECT_STREQ(prg->tools->lastToolFile.text, Path.c_str());
+}
+
+// Each quick tool sends the current document through the engine and shows the changed text, with an undo copy.
+TEST_F(ValidateCommandsTest, EveryQuickToolChangesTheDocumentThroughTheEngine) {
+  struct Case {
+    const char* Name;
+    void (TZUBQEForm::*Command)(TObject*);
+    const char* Before;
+    const char* After;
+  };
+  const Case Cases[] = {
+      {"upper case", &TZUBQEForm::ToolsUppercaseClick, "<p class=\"x\">Text</p>\n", "<P CLASS=\"x\">Text</P>\n"},
+      {"strip tags", &TZUBQEForm::ToolsStripClick, "<p>Some <b>bold</b> text</p>\n", "Some bold text\n"},
+      {"quote values", &TZUBQEForm::ToolsQuoteClick, "<td width=10 align=left>x</td>\n",
+       "<td width=\"10\" align=\"left\">x</td>\n"},
+      {"template", &TZUBQEForm::ToolsTemplateClick, "<p><!--#include file=\"part.inc\"--></p>\n",
+       "<p>included part</p>\n"},
+  };
+  std::ofstream(Dir + "/part.inc", std::ios::binary) << "included part";
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    fileinfoclass* D = OpenText(std::string("tool") + std::to_string(&C - Cases) + ".html", C.Before);
+    (Form->*C.Command)(nullptr);
+    fileinfoclass* Changed = Form->GetCurrentFile();
+    ASSERT_NE(Changed, nullptr);
+    EXPECT_EQ(Text(Changed), C.After);
+    EXPECT_GE(Changed->undoCopyIndex1, 0);
+    EXPECT_NE(Changed, D);  // the original is kept as the undo copy
+  }
+}
+
+// The editor popup's case commands change the selected text only, in the editor, without the engine.
+TEST_F(ValidateCommandsTest, EditorPopupCaseCommandsChangeTheSelection) {
+  fileinfoclass* D = OpenText("case.html", "<p>Mixed Case words</p>\n");
+  TEasyEdit* Editor = Form->CurrentEditor;
+  ASSERT_NE(Editor, nullptr);
+  Editor->SetSelection(Rect(3, 0, 13, 0), slStream);  // "Mixed Case"
+  Form->EditorPopupUppercaseClick(nullptr);
+  EXPECT_EQ(Text(D), "<p>MIXED CASE words</p>\n");
+  Editor->SetSelection(Rect(3, 0, 19, 0), slStream);  // "MIXED CASE words"
+  Form->EditorPopupLowercaseClick(nullptr);
+  EXPECT_EQ(Text(D), "<p>mixed case words</p>\n");
+  EXPECT_EQ(D->undoCopyIndex1, -1);
 }
