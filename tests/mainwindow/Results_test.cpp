@@ -100,7 +100,7 @@ protected:
     ListEverything();
   }
 
-  // The engine files every message under a category: these options list them on the Messages page too.
+  // Messages that the engine files under a category: these options list them on the Messages page too.
   static void ListEverything() {
     for (IF2::B Bit : {IF2::GroupedInMessages, IF2::StylesInMessages, IF2::AccessibilityInMessages}) {
       prg->interface->flags2.set(Bit, true);
@@ -162,10 +162,9 @@ protected:
   }
 };
 
-// F6 on a real page with the settings as they are after installation. The engine files every message under a
-// category, and by default categorised messages are listed on the Grouped Messages page only: the Messages page
-// lists what the settings list, and the jump goes to the first page with an error or warning, where the first of
-// them is selected with the caret on it. The results area may be hidden by the view settings before: the
+// F6 on a real page with the settings as they are after installation. By default categorised messages are listed
+// on the Grouped Messages page only; the engine files its main findings under no category, so the Messages page
+// lists them, and the jump selects the first error or warning there with the caret on it. The results area may be hidden by the view settings before: the
 // validation still fills and walks the page.
 TEST_F(ResultsTest, ValidateARealPageWithDefaultSettingsJumpsToTheFirstErrorOrWarning) {
   prg->interface->flags2 = InterfaceFlags2V45{0x3FF78000u};
@@ -185,24 +184,14 @@ TEST_F(ResultsTest, ValidateARealPageWithDefaultSettingsJumpsToTheFirstErrorOrWa
     EXPECT_EQ(Status().rfind(std::to_string(D->GetResultCount(COUNT_ERRORS)) + " error", 0), 0u) << Status();
     // The first error or warning of the first page that has one, in the page's order.
     ASSERT_GT(D->GetResultCount(COUNT_ERRORS_AND_WARNINGS), 0);
-    msginfoclass* Selected = nullptr;
+    // The main findings carry no category: the Messages page lists them, and the jump stays there.
+    ASSERT_GT(MessageTag(D, MSGTAG_LISTED) + MessageTag(D, MSGTAG_LISTED + 1), 0);
+    EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->MessagesSheet);
     msginfoclass* First = nullptr;
-    if (MessageTag(D, MSGTAG_LISTED) + MessageTag(D, MSGTAG_LISTED + 1) > 0) {
-      EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->MessagesSheet);
-      for (msginfoclass* M : Rows()) {
-        First = First == nullptr && M->IsErrorOrWarning() ? M : First;
-      }
-      Selected = SelectedRow();
-    } else {
-      ASSERT_GT(MessageTag(D, MSGTAG_GROUPED) + MessageTag(D, MSGTAG_GROUPED + 1), 0);
-      EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->TreeViewSheet);
-      for (ZEZTreeNode* N = Form->ResultsTreeView->Items()->GetFirstNode(); N != nullptr; N = N->GetNext()) {
-        auto* M = static_cast<msginfoclass*>(N->Data());
-        First = First == nullptr && M != nullptr && M->IsErrorOrWarning() ? M : First;
-      }
-      ZEZTreeNode* Node = Form->ResultsTreeView->Selected();
-      Selected = Node != nullptr ? static_cast<msginfoclass*>(Node->Data()) : nullptr;
+    for (msginfoclass* M : Rows()) {
+      First = First == nullptr && M->IsErrorOrWarning() ? M : First;
     }
+    msginfoclass* Selected = SelectedRow();
     ASSERT_NE(First, nullptr);
     EXPECT_EQ(Selected, First);
     const TPoint Caret = Form->CurrentEditor->GetCurrentPosition();
@@ -624,7 +613,15 @@ TEST_F(ResultsTest, StructureClickJumpsAndFlashesTheLine) {
 }
 
 TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseIsLeftOut) {
-  fileinfoclass* D = OpenText("groups.html", SmallPage());
+  // Character references, the document type and proprietary attributes are filed under categories of their own.
+  fileinfoclass* D = OpenText("groups.html",
+                              "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                              "<html><head><title>t</title></head>\n"
+                              "<body>\n"
+                              "<p>one &bogus; two</p>\n"
+                              "<p>three &amp four</p>\n"
+                              "<p><table height=\"10\"><tr><td>x</td></tr></table></p>\n"
+                              "</body></html>\n");
   Form->ToolsValidateClick(nullptr);
   Form->ActivateResultsPage(Form->TreeViewSheet);
   ZEZTreeNodes* Nodes = Form->ResultsTreeView->Items();
@@ -643,11 +640,12 @@ TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseIsLeftO
     EXPECT_EQ(G->ImageIndex(), Worst) << G->GetText();
   }
   EXPECT_EQ(Groups, D->stringLists[CATEGORIES_PLAIN].getCount());
-  // "Elements" holds the first error; a message filed as "elements" finds no group of its exact text.
+  ASSERT_GT(Groups, 1);
+  // A message filed under its category spelled in lower case finds no group of its exact text.
   const int Before = Nodes->GetCount();
   for (msginfoclass* M : Messages(D)) {
-    if (std::string(M->category.text) == "Elements") {
-      M->category = "elements";
+    if (M->category.length > 0 && M->kind == 0) {
+      M->category = AnsiLowerCase(M->category.text).c_str();
       break;
     }
   }
