@@ -164,8 +164,8 @@ protected:
 
 // F6 on a real page with the settings as they are after installation. By default categorised messages are listed
 // on the Grouped Messages page only; the engine files its main findings under no category, so the Messages page
-// lists them, and the jump selects the first error or warning there with the caret on it. The results area may be hidden by the view settings before: the
-// validation still fills and walks the page.
+// lists them, and the jump selects the first error or warning there with the caret on it. The results area may be
+// hidden by the view settings before: the validation still fills and walks the page.
 TEST_F(ResultsTest, ValidateARealPageWithDefaultSettingsJumpsToTheFirstErrorOrWarning) {
   prg->interface->flags2 = InterfaceFlags2V45{0x3FF78000u};
   for (const bool AreaHidden : {false, true}) {
