@@ -136,6 +136,30 @@ TEST_F(LinkcheckTest, CheckLinksReportsGoodBadWarningAndTheSummaryThroughTheQueu
   EXPECT_TRUE(Form->LinksPlayBtn->Enabled());
 }
 
+// The check is the engine's job, told to post its progress to the message window as message 0x8001.
+TEST_F(LinkcheckTest, TheCheckJobNamesTheMessageWindowAndItsMessage) {
+  static ZUBSetString_t Real = nullptr;
+  static std::vector<std::string> Lines;
+  Lines.clear();
+  Real = ZUBCalls.ZUBSetString;
+  ZUBCalls.ZUBSetString = [](ZUBInt H, ZUBInt Id, const char* Text) -> ZUBInt {
+    if (Id == ZUB_JOB_LINE) {
+      Lines.emplace_back(Text != nullptr ? Text : "(null)");
+    }
+    return Real(H, Id, Text);
+  };
+  OpenPage();
+  Form->ToolsValidateClick(nullptr);
+  Lines.clear();
+  const int Started = Form->CheckLinks(nullptr, CHECKLINKS_MANUAL);
+  ZUBCalls.ZUBSetString = Real;
+  ASSERT_EQ(Started, 0);
+  EXPECT_EQ(Lines, (std::vector<std::string>{std::to_string(reinterpret_cast<std::uintptr_t>(MessageWindow->Handle())),
+                                             "32769"}));
+  EXPECT_EQ(Status(), "Checking links...");
+  ASSERT_TRUE(WaitForStatus("Checking links... completed.")) << Status();
+}
+
 TEST_F(LinkcheckTest, SecondDoubleClickFindsTheNextOccurrence) {
   fileinfoclass* D = OpenPage();
   Form->ToolsValidateClick(nullptr);

@@ -478,4 +478,28 @@ TEST_F(MainFormBrowserTest, PreviewButtonSourceButtonAndRefreshOfABrowsedPage) {
   EXPECT_FALSE(Form->WBPreviewBtn->Checked());
 }
 
+// "Open Link in Browser" on the Links page shows the link's page in the pane, its address in the address box.
+TEST_F(MainFormBrowserTest, ALinkOfTheLinksPageOpensInTheBrowser) {
+  Site.SetRoute("/target.html", Page("<p>target</p>\n"));
+  SetPreview(false);
+  OpenPane();
+  const std::string Path = Dir + "/links.html";
+  std::ofstream(Path) << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                         "<html><head><title>t</title></head><body><p><a href=\""
+                      << Site.Url("/target.html") << "\">t</a></p></body></html>\n";
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+  Form->ToolsValidateClick(nullptr);
+  Form->ActivateResultsPage(Form->LinksSheet);
+  ASSERT_EQ(Form->LinksListView->Items()->Count(), 1);
+  Form->LinksListView->SetSelected(Form->LinksListView->Items()->Item(0));
+  Form->ResultsPopupMenuPopup(nullptr);
+  TTBCustomItem* Open = Form->ResultsPopupMenu->Items()->Items(1);
+  ASSERT_EQ(Open->Caption(), "Open Link in Browser");
+  const int Before = Completed;
+  Open->Click();
+  ASSERT_TRUE(WaitForPages(Before + 1));
+  EXPECT_EQ(Browser->LocationURL(), Site.Url("/target.html"));
+  EXPECT_EQ(Form->OpenCombo->Text(), Site.Url("/target.html"));
+}
+
 }  // namespace
