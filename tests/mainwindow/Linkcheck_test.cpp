@@ -356,3 +356,78 @@ TEST_F(LinkcheckTest, OpenLinkInEditorCarriesTheCredentialsOnlyUnderTheBaseFolde
     Form->ActivateResultsPage(Form->LinksSheet);
   }
 }
+
+// The sort orders of the Links list, on rows of known content: the first click on each column, and again.
+TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
+  struct TRow {
+    const char* Order;
+    const char* Link;
+    const char* Absolute;
+    const char* Status;
+    const char* Type;
+    const char* Comment;
+    int Image;
+  };
+  const TRow Rows[] = {
+      {"1", "b.html", "/s/b.html", "200 OK", "a", "", 3},
+      {"2", "A.html", "/s/A.html", "404 Not Found", "img", "gone", 0},
+      {"3", "c.html", "/s/c.html", "[not checked]", "a", "", 2},
+      {"4", "a.html", "/s/a.html", "301 Moved", "link", "Moved", 1},
+      {"5", "d.html", "/s/d.html", "200 OK", "A", "", 3},
+      {"6", "e.html", "/s/e.html", "100 Fine", "a", "abc", 3},
+  };
+  TListView* List = Form->LinksListView;
+  auto Fill = [&] {
+    List->Items()->Clear();
+    for (const TRow& R : Rows) {
+      TListItem* Item = List->Items()->Add();
+      Item->SetCaption(R.Order);
+      for (const char* Sub : {R.Link, R.Absolute, R.Status, R.Type, R.Comment}) {
+        Item->SubItems()->Add(Sub);
+      }
+      Item->SetImageIndex(R.Image);
+    }
+  };
+  auto Orders = [&] {
+    std::string Out;
+    for (int I = 0; I < List->Items()->Count(); ++I) {
+      Out += List->Items()->Item(I)->Caption();
+    }
+    return Out;
+  };
+  struct TCase {
+    const char* Name;
+    int Word;
+    const char* Expected;
+  };
+  const TCase Cases[] = {
+      {"order, first click", 3, "123456"},
+      {"order, again", 2, "654321"},
+      {"link, ignoring case, equal ones in their order", 9, "241356"},
+      {"link, descending", 8, "653124"},
+      {"absolute address", 0x11, "241356"},
+      {"status: bad, warning, not checked, good; equal ranks by text, then order", 0x21, "243615"},
+      {"status, descending: equal texts still in order", 0x20, "156342"},
+      {"type, ignoring case", 5, "135624"},
+      {"comment: rows with one first, the others last", 0x41, "624135"},
+      {"comment, descending: the exact reverse", 0x40, "531426"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Fill();
+    SortLinksList(List, C.Word);
+    EXPECT_EQ(Orders(), C.Expected);
+  }
+  // The column clicks: the first click's word per column, a second click on it flips the direction.
+  fileinfoclass* D = OpenPage();
+  Form->ToolsValidateClick(nullptr);
+  Form->ActivateResultsPage(Form->LinksSheet);
+  EXPECT_EQ(D->sortModes[SORTWORD_LINKS], 0x21);
+  const int First[] = {3, 9, 0x11, 0x21, 5, 0x41};
+  for (int Column = 0; Column < 6; ++Column) {
+    Form->LinksListViewColumnClick(List, List->Columns()->Items(Column));
+    EXPECT_EQ(D->sortModes[SORTWORD_LINKS], First[Column]) << Column;
+  }
+  Form->LinksListViewColumnClick(List, List->Columns()->Items(5));
+  EXPECT_EQ(D->sortModes[SORTWORD_LINKS], 0x40);
+}
