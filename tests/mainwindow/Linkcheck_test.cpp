@@ -431,3 +431,53 @@ TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
   Form->LinksListViewColumnClick(List, List->Columns()->Items(5));
   EXPECT_EQ(D->sortModes[SORTWORD_LINKS], 0x40);
 }
+
+// The link information panel shows the selected link as used and its address made readable.
+TEST_F(LinkcheckTest, SelectingALinkShowsItReadably) {
+  const std::string Path = Dir + "/labels.html";
+  std::ofstream(Path) << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                         "<html><head><title>t</title></head><body><p>\n"
+                         "<a href=\"a%20b.html?x=1+2&amp;y=3\">x</a>\n"
+                         "</p></body></html>\n";
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+  Form->ToolsValidateClick(nullptr);
+  Form->ActivateResultsPage(Form->LinksSheet);
+  ASSERT_EQ(Form->LinksListView->Items()->Count(), 1);
+  EXPECT_EQ(Form->LinkLabel->Caption(), "NA");
+  Form->LinksListView->SetSelected(Form->LinksListView->Items()->Item(0));
+  Form->LinksListViewSelectItem(Form->LinksListView, Form->LinksListView->Items()->Item(0), true);
+  EXPECT_EQ(Form->LinkLabel->Caption(), "a%20b.html?x=1+2&amp;y=3");
+  EXPECT_EQ(Form->AbsoluteLabel->Caption(), Dir + "/a b.html?x=1+2&y=3");
+}
+
+// A local link opens %-decoded, its "+" read as a blank when such a file exists, else kept.
+TEST_F(LinkcheckTest, LocalLinksOpenDecodedWithTheirPlusSignsReadAsTheFilesAre) {
+  std::ofstream(Dir + "/a b.html") << "<p>blank</p>\n";
+  std::ofstream(Dir + "/c++.html") << "<p>plus</p>\n";
+  const std::string Path = Dir + "/plus.html";
+  std::ofstream(Path) << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                         "<html><head><title>t</title></head><body><p>\n"
+                         "<a href=\"a+b.html\">1</a> <a href=\"c++.html#x\">2</a> <a href=\"a%20b.html\">3</a>\n"
+                         "</p></body></html>\n";
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+  const int PageTab = Form->TabIndex(Form->GetEditorTabControl(0));
+  Form->ToolsValidateClick(nullptr);
+  const std::pair<const char*, std::string> Cases[] = {
+      {"1", Dir + "/a b.html"}, {"2", Dir + "/c++.html"}, {"3", Dir + "/a b.html"}};
+  for (const auto& [Order, Opened] : Cases) {
+    SCOPED_TRACE(Order);
+    (void)Form->SelectTab(nullptr, PageTab, 0);
+    Form->ActivateResultsPage(Form->LinksSheet);
+    TListItems* Items = Form->LinksListView->Items();
+    for (int I = 0; I < Items->Count(); ++I) {
+      if (Items->Item(I)->Caption() == Order) {
+        Form->LinksListView->SetSelected(Items->Item(I));
+      }
+    }
+    Form->ResultsPopupMenuPopup(nullptr);
+    TTBCustomItem* Open = Form->ResultsPopupMenu->Items()->Items(0);
+    ASSERT_EQ(Open->Caption(), "&Open Link in Editor");
+    Open->Click();
+    EXPECT_EQ(std::string(Form->GetCurrentFile()->name.text), Opened);
+  }
+}

@@ -873,3 +873,34 @@ TEST_F(ResultsTest, HelpAndNetworkOptionsAskTheEngine) {
   EXPECT_EQ(EngineCalls[1].Owner, EngineCalls[2].Owner);
   EXPECT_EQ(EngineCalls[3].Number, 2);  // the options window opens at its network page
 }
+
+// "Refresh View" refills the page with the message lines moved by the edits since; "Clear Results" forgets the
+// result and shows the empty state. Entering the list drops its selection.
+TEST_F(ResultsTest, RefreshFollowsEditsAndClearForgetsTheResult) {
+  fileinfoclass* D = OpenText("refresh.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  auto LineOfFoo = [&] {
+    for (int I = 0; I < Form->ResultsListView->Items()->Count(); ++I) {
+      TListItem* Row = Form->ResultsListView->Items()->Item(I);
+      if (std::string(static_cast<msginfoclass*>(Row->Data)->text.text).find("<foo>") != std::string::npos) {
+        return Row->SubItems()->Strings(0);
+      }
+    }
+    return std::string("(none)");
+  };
+  EXPECT_EQ(LineOfFoo(), "4");
+  D->text->JumpTo(0, 0);
+  D->text->BreakString();
+  Form->ResultsListRefreshClick(nullptr);
+  EXPECT_EQ(LineOfFoo(), "5");
+  Form->ResultsListView->SetSelected(Form->ResultsListView->Items()->Item(0));
+  Form->ResultsListViewEnter(Form->ResultsListView);
+  EXPECT_EQ(Form->ResultsListView->Selected(), nullptr);
+
+  Form->ResultsListClearClick(nullptr);
+  EXPECT_LT(D->resultHandle, 0);
+  EXPECT_EQ(Form->ResultsListView->Items()->Count(), 0);
+  EXPECT_TRUE(Form->MessagesPanel->Visible());
+  EXPECT_EQ(Form->MessagesPanel->Caption(), EMPTY_MESSAGES_TEXT);
+  EXPECT_EQ(Form->MessagesSheet->ImageIndex(), PAGEIMAGE_NONE);
+}
