@@ -131,7 +131,10 @@ TEST_F(ValidateCommandsTest, UndoThatCannotPlaceTheCopyKeepsBothDocuments) {
   Form->PlaceUndoCopy = [](PointerArrayManager*, fileinfoclass*, int) { return PAM_FAILED; };
   Form->EditUndoLastMajorChangeClick(nullptr);
   Form->PlaceUndoCopy = nullptr;
-  EXPECT_EQ(Boxes("ZUB Quillon Error"), 1);
+  ASSERT_EQ(Boxes("ZUB Quillon Error"), 1);
+  const std::string Report = Dialogs.Shown().back().Text;
+  EXPECT_NE(Report.find("TZUBQEForm::EditUndoLastMajorChangeClick()"), std::string::npos) << Report;
+  EXPECT_NE(Report.find("fileundo->filearray->setPointer() failed"), std::string::npos) << Report;
 
   EXPECT_EQ(Form->GetCurrentFile(), Lowered);
   EXPECT_EQ(Undo->getPointer(Slot), Copy);
