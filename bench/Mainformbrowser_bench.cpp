@@ -174,7 +174,8 @@ BENCHMARK(BM_BrowserPreviewRefresh1MB)->Unit(benchmark::kMillisecond)->UseManual
 // The same refresh for 1 MB of plain markup without scripts or style sheets (a long table of text), where the
 // browser engine has less to run per byte.
 std::string OneMegabyteOfPlainMarkup() {
-  std::string Text = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>Plain</title></head><body>\n";
+  std::string Text =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>Plain</title></head><body>\n";
   for (int Row = 0; Text.size() < (1u << 20); ++Row) {
     Text += "<p>Paragraph " + std::to_string(Row) +
             " of a long document: some words of text, <b>bold</b>, <i>italic</i> and a <a href=\"#p" +
