@@ -502,4 +502,31 @@ TEST_F(MainFormBrowserTest, ALinkOfTheLinksPageOpensInTheBrowser) {
   EXPECT_EQ(Form->OpenCombo->Text(), Site.Url("/target.html"));
 }
 
+// Docking the browser window below the editors cuts its height to half of theirs, to their right its width to
+// half of the narrower of the two panels; floating keeps its size. The small toolbar's button flips the pane.
+TEST_F(MainFormBrowserTest, DockingCutsTheBrowserWindowToHalfTheEditors) {
+  TTBToolWindow* Window = Form->WebBrowserToolWindow;
+  const int Height = Form->EditorsAndWBPanel->ClientHeight();
+  const int Width = std::min(Form->MainPanel->ClientWidth(), Form->EditorsAndWBPanel->ClientWidth());
+  ASSERT_GT(Height, 0);
+  ASSERT_GT(Width, 0);
+  Window->SetClientAreaSize(Width * 2, Height * 2);
+  Form->WebBrowserToolWindowDockChanging(Window, true, nullptr);
+  EXPECT_EQ(Window->ClientAreaWidth(), Width * 2);
+  EXPECT_EQ(Window->ClientAreaHeight(), Height * 2);
+  Form->WebBrowserToolWindowDockChanging(Window, false, Form->EditorBottomDock);
+  EXPECT_EQ(Window->ClientAreaHeight(), Height / 2);
+  Form->WebBrowserToolWindowDockChanging(Window, false, Form->EditorRightDock);
+  EXPECT_EQ(Window->ClientAreaWidth(), Width / 2);
+  // Already small enough: nothing changes.
+  Window->SetClientAreaSize(10, 10);
+  Form->WebBrowserToolWindowDockChanging(Window, false, Form->EditorRightDock);
+  EXPECT_EQ(Window->ClientAreaWidth(), 10);
+
+  const bool Was = prg->interface->flags.has(IF40::WebBrowser);
+  Form->ViewBrowserBtnClick(nullptr);
+  EXPECT_NE(prg->interface->flags.has(IF40::WebBrowser), Was);
+  EXPECT_EQ(Form->ViewWebBrowser->Checked(), !Was);
+}
+
 }  // namespace

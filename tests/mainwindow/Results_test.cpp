@@ -896,6 +896,9 @@ TEST_F(ResultsTest, RefreshFollowsEditsAndClearForgetsTheResult) {
   Form->ResultsListView->SetSelected(Form->ResultsListView->Items()->Item(0));
   Form->ResultsListViewEnter(Form->ResultsListView);
   EXPECT_EQ(Form->ResultsListView->Selected(), nullptr);
+  TRightClickAction Action = raSelect;
+  Form->ResultsTreeViewRightClickNode(Form->ResultsTreeView, nullptr, Action);
+  EXPECT_EQ(Action, raMakeSelected);  // a right click selects the node it hits
 
   Form->ResultsListClearClick(nullptr);
   EXPECT_LT(D->resultHandle, 0);

@@ -85,6 +85,12 @@ TEST_F(ValidateCommandsTest, BatchWizardGetsTheCurrentDocumentOrEveryCheckableOn
   Form->ToolsValidateAllWithBatchWizardClick(nullptr);
   EXPECT_EQ(Wizard.Handed, std::vector<fileinfoclass*>{Page});
   EXPECT_EQ(prg->volatileState->batchHandOver->getCount(), 1);
+  // "Batch Wizard" only shows the wizard.
+  const int Shown = Wizard.Shown;
+  Wizard.Handed.clear();
+  Form->ToolsBatchWizardClick(nullptr);
+  EXPECT_EQ(Wizard.Shown, Shown + 1);
+  EXPECT_TRUE(Wizard.Handed.empty());
   SetBatchWizardServices(nullptr);
 }
 
