@@ -24,6 +24,9 @@ public:
     ++Shown;
     return 0;
   }
+  // The core's showing of the wizard restores its window first.
+  void RestoreWindow(int) override { ++Restored; }
+  int Restored = 0;
   int ProcessTargets(TObject*, PointerArrayManager* Documents, int Flags) override {
     EXPECT_EQ(Flags, PROCESS_DOCUMENTS);
     for (int I = 0; I < Documents->getCount(); ++I) {
@@ -86,10 +89,10 @@ TEST_F(ValidateCommandsTest, BatchWizardGetsTheCurrentDocumentOrEveryCheckableOn
   EXPECT_EQ(Wizard.Handed, std::vector<fileinfoclass*>{Page});
   EXPECT_EQ(prg->volatileState->batchHandOver->getCount(), 1);
   // "Batch Wizard" only shows the wizard.
-  const int Shown = Wizard.Shown;
+  const int Restored = Wizard.Restored;
   Wizard.Handed.clear();
   Form->ToolsBatchWizardClick(nullptr);
-  EXPECT_EQ(Wizard.Shown, Shown + 1);
+  EXPECT_EQ(Wizard.Restored, Restored + 1);
   EXPECT_TRUE(Wizard.Handed.empty());
   SetBatchWizardServices(nullptr);
 }
