@@ -61,15 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
   }
   RegistryResetForTests();
+  // The first input also makes the groups, which read the hive as they are made.
   Dcstring::TMemoSourceOptions* G = Dcstring::GlobalMemoSourceOptions();
   Dcstring::TSearchOptions* S = Dcstring::GetSearchOptions();
-  for (Dorazori::TOptionExt* O : {static_cast<Dorazori::TOptionExt*>(G), static_cast<Dorazori::TOptionExt*>(S)}) {
-    try {
-      O->LoadConfig();
-    } catch (Exception&) {
-      // A value of the wrong kind is ignored; what was read before it stays.
-    }
-  }
+  // A value of the wrong kind is ignored, never raised: the groups are also read when first made.
+  G->LoadConfig();
+  S->LoadConfig();
   if (G->BlockIndent() < 0 || G->BlockIndent() > 9999) {
     Fail("block indent out of range");
   }
