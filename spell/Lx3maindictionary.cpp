@@ -26,20 +26,16 @@ bool ReadAt(std::ifstream& In, std::uint64_t Offset, void* Buffer, std::size_t S
 
 constexpr std::size_t WordBufferSize = 513;
 
-// A quick hash of a short word, eight bytes at a time.
-std::uint64_t WordHash(const std::string& Word) {
+// A quick hash of a short word held zero-padded in Key, eight bytes at a time.
+std::uint64_t WordHash(const char* Key, std::size_t Length) {
   constexpr std::uint64_t Mul = 0x9E3779B97F4A7C15ull;
-  std::uint64_t H = Word.size() * Mul;
-  std::size_t I = 0;
-  for (; I + 8 <= Word.size(); I += 8) {
+  std::uint64_t H = Length * Mul;
+  for (std::size_t I = 0; I < Length; I += 8) {
     std::uint64_t Chunk = 0;
-    std::memcpy(&Chunk, Word.data() + I, 8);
+    std::memcpy(&Chunk, Key + I, 8);
     H = (H ^ Chunk) * Mul;
     H ^= H >> 29;
   }
-  std::uint64_t Rest = 0;
-  std::memcpy(&Rest, Word.data() + I, Word.size() - I);
-  H = (H ^ Rest) * Mul;
   return H ^ (H >> 32);
 }
 constexpr std::size_t MaxPhoneticResults = 500;
@@ -346,12 +342,15 @@ bool TMainDictionary::WordExists(const std::string& Word) {
     return false;
   }
   TAnswer* Slot = nullptr;
+  char Key[sizeof(TAnswer::Word) + 2] = {};  // two bytes more for the hash's last eight-byte read
   if (!Word.empty() && Word.size() <= sizeof(TAnswer::Word)) {
     if (FAnswers.empty()) {
       FAnswers.resize(AnswerSlots);
     }
-    Slot = &FAnswers[WordHash(Word) & (AnswerSlots - 1)];
-    if (Slot->Length == Word.size() && std::memcmp(Slot->Word, Word.data(), Word.size()) == 0) {
+    // Slots hold their words zero-padded, so a whole slot is compared at once.
+    std::memcpy(Key, Word.data(), Word.size());
+    Slot = &FAnswers[WordHash(Key, Word.size()) & (AnswerSlots - 1)];
+    if (Slot->Length == Word.size() && std::memcmp(Slot->Word, Key, sizeof(Slot->Word)) == 0) {
       return Slot->Exists;
     }
   }
@@ -360,7 +359,7 @@ bool TMainDictionary::WordExists(const std::string& Word) {
   if (Slot != nullptr) {
     Slot->Length = static_cast<std::uint8_t>(Word.size());
     Slot->Exists = Exists;
-    std::memcpy(Slot->Word, Word.data(), Word.size());
+    std::memcpy(Slot->Word, Key, sizeof(Slot->Word));
   }
   return Exists;
 }
