@@ -1,8 +1,8 @@
 // The native list box ("LISTBOX", a QListWidget) and combo box ("COMBOBOX", a QComboBox): items with data,
 // selection, searching, the drop-down, owner-drawn rows, and LBN_/CBN_ notifications to the parent.
 #include "platform/graphics/Clipbrd.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Colors.h"
+#include "platform/win/WinGdi.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/win/ListControls.h"
 #include "platform/win/WinMenu.h"
