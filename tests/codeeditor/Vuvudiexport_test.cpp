@@ -3,12 +3,17 @@
 
 #include "codeeditor/Dclanguages.h"
 #include "codeeditor/Vuvudirich.h"
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
 #include "platform/win/Clipboard.h"
 #include "support/Corpus.h"
 #include "tests/suitebase/SuiteEnvironment.h"
 #include "tests/support/Forms.h"
 
 #include <algorithm>
+#include <filesystem>
+
+#include <unistd.h>
 
 using namespace Vuvudi;
 
@@ -189,4 +194,77 @@ TEST_F(VuvudiExport, ARichMoveKeepsTheRunsFormatting) {
   ASSERT_EQ(C.size(), 7u);
   EXPECT_EQ(P->GetAttrFromIndex(static_cast<unsigned char>(C[4]))->Color(), clRed);
   EXPECT_NE(P->GetAttrFromIndex(static_cast<unsigned char>(C[1]))->Color(), clRed);
+}
+
+// ---- the control's own forms ----
+
+TEST_F(VuvudiExport, SettingTheClipboardTypeGivesAPlainControlFormattedTextExceptWhileLoading) {
+  ASSERT_EQ(Memo->GetSource()->SyntaxParser(), nullptr);
+  Memo->SetClipboardType(cbNormal);  // any value: the selection attributes are read once
+  EXPECT_NE(dynamic_cast<TAttributeParser*>(Memo->GetSource()->SyntaxParser()), nullptr);
+  auto* Cpp = new Dcparser::TCPPParser(Form);
+  Other->GetSource()->SetSyntaxParser(Cpp);
+  Other->SetPlainText(false);
+  EXPECT_EQ(Other->ClipboardType(), cbRtf);
+  EXPECT_EQ(Other->GetSource()->SyntaxParser(), Cpp) << "a syntax parser stays";
+
+  // A layout read back sets the type while loading: no parser is installed then.
+  RegisterClasses({ZEZMemo::StaticClass(), TForm::StaticClass()});
+  std::unique_ptr<TForm> Source(new TForm(nullptr));
+  auto* Plain = TestSupport::Make<ZEZMemo>(Source.get(), Source.get(), TRect{0, 0, 100, 100});
+  Plain->SetName("Plain");
+  TStringStream Binary;
+  Binary.WriteComponent(Source.get());
+  Binary.SetPosition(0);
+  TStringStream Text;
+  ObjectBinaryToText(&Binary, &Text);
+  std::string Layout = Text.DataString();
+  const std::size_t At = Layout.find("object Plain: ZEZMemo");
+  ASSERT_NE(At, std::string::npos);
+  Layout.insert(Layout.find('\n', At) + 1, "    ClipboardType = cbRtf\n");
+  TStringStream EditedText(Layout);
+  TStringStream EditedBinary;
+  ObjectTextToBinary(&EditedText, &EditedBinary);
+  EditedBinary.SetPosition(0);
+  std::unique_ptr<TForm> Copy(new TForm(nullptr));
+  EditedBinary.ReadComponent(Copy.get());
+  auto* Read = dynamic_cast<ZEZMemo*>(Copy->FindComponent("Plain"));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->ClipboardType(), cbRtf);
+  EXPECT_EQ(Read->GetSource()->SyntaxParser(), nullptr);
+}
+
+TEST_F(VuvudiExport, TheControlsMemberFormsWriteWhatTheFreeFunctionsWriteAndALoadIsNeverAColumnPaste) {
+  Memo->GetSource()->SetSyntaxParser(new Dcparser::TCPPParser(Form));
+  Memo->SetText("int x = 1; // one\n\"s\"\n");
+  const std::string Free = Html();
+  TMemoryStream Out;
+  Memo->ExportToHtmlStream(&Out);
+  EXPECT_EQ(std::string(static_cast<const char*>(Out.Memory()), static_cast<std::size_t>(Out.Size())), Free);
+  TMemoryStream RtfOut;
+  Memo->ExportToRtfStream(&RtfOut);
+  EXPECT_EQ(std::string(static_cast<const char*>(RtfOut.Memory()), static_cast<std::size_t>(RtfOut.Size())), Rtf());
+
+  // Back through the member forms: a load replaces the text with the runs' fonts and colours, line after line
+  // also when the clipboard's last copy was a column block (whose kind a paste keeps).
+  Dcstring::TCustomMemoSource::ClipSelType = 1;
+  RtfOut.SetPosition(0);
+  Other->LoadFromRtfStream(&RtfOut);
+  EXPECT_EQ(Dcstring::TCustomMemoSource::ClipSelType, 1);
+  EXPECT_EQ(Other->GetLines()->Strings(0), "int x = 1; // one");
+  auto* P = dynamic_cast<TAttributeParser*>(Other->GetSource()->SyntaxParser());
+  ASSERT_NE(P, nullptr);
+  EXPECT_TRUE(P->GetAttrFromIndex(static_cast<unsigned char>(Other->GetSource()->GetColorData(0)[0]))
+                  ->Style()
+                  .Contains(fsBold));
+
+  // The text model's file forms name the model after the file.
+  const std::string File =
+      (std::filesystem::temp_directory_path() / ("vuvudi-member-" + std::to_string(getpid()) + ".cpp")).string();
+  Memo->SaveToFile(File);
+  EXPECT_EQ(Memo->GetSource()->ObjectName(), File);
+  Other->LoadFromFile(File);
+  EXPECT_EQ(Other->GetSource()->ObjectName(), File);
+  EXPECT_EQ(Other->GetLines()->Strings(1), "\"s\"");
+  std::filesystem::remove(File);
 }
