@@ -200,8 +200,8 @@ void BM_PrintRender200Pages(benchmark::State& St) {
   TInputMemo B(PrintLines, true);
   const int PageRows = 60;
   const int PageH = PageRows * B.Memo->GetAveLineHeight();
-  B.Memo->SetOptions(B.Memo->Options() - Vuvudi::TMemoOptions{Vuvudi::moDrawGutter, Vuvudi::moLineNumbers,
-                                                              Vuvudi::moDrawMargin});
+  B.Memo->SetOptions(B.Memo->Options() -
+                     Vuvudi::TMemoOptions{Vuvudi::moDrawGutter, Vuvudi::moLineNumbers, Vuvudi::moDrawMargin});
   B.Memo->SetBounds(0, 0, 700, PageH);
   Harness::RunUntilIdle();
   int Pages = 0;

@@ -269,7 +269,7 @@ private:
   void BeginOneAttributeTag(std::string_view Tag, std::string_view Name, std::string_view Value, bool Escape);
   void WriteComplexTag(std::string_view Tag);  // FTagText holds the tag's text between "<" and ">"
   std::string FLastComplexTag;
-  std::string FTagText;  // reused for every tag written
+  std::string FTagText;              // reused for every tag written
   std::string FFaceName, FFaceText;  // the last font face and its escaped form
 };
 

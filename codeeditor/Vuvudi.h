@@ -851,7 +851,9 @@ public:
   void ExportToEx(Dcexport::ZEZExporter* Exporter, bool SelectionOnly);
   void ExportToStream(TStream* Stream, const TExporterMaker& Maker) { ExportToStreamEx(Stream, Maker, false); }
   void ExportToStreamEx(TStream* Stream, const TExporterMaker& Maker, bool SelectionOnly);
-  void ExportToFile(const std::string& FileName, const TExporterMaker& Maker) { ExportToFileEx(FileName, Maker, false); }
+  void ExportToFile(const std::string& FileName, const TExporterMaker& Maker) {
+    ExportToFileEx(FileName, Maker, false);
+  }
   void ExportToFileEx(const std::string& FileName, const TExporterMaker& Maker, bool SelectionOnly);
   void ExportToHtmlStream(TStream* Stream) { ExportToHtmlStreamEx(Stream, false); }
   void ExportToHtmlStreamEx(TStream* Stream, bool SelectionOnly);
