@@ -370,9 +370,8 @@ public:
           FDelegate->Forget();
           if (FStyle & LBS_OWNERDRAWVARIABLE) {
             // A variable-height box asks for each item as it comes.
-            Item->setData(HeightRole,
-                          MeasureByOwner(Wnd(), ODT_LISTBOX, At, HasStrings() ? 0 : static_cast<ULONG_PTR>(LParam),
-                                         ClientWidth(), ItemHeight()));
+            Item->setData(HeightRole, MeasureByOwner(Wnd(), ODT_LISTBOX, At, HasStrings() ? 0 : static_cast<ULONG_PTR>(LParam),
+                                                     ClientWidth(), ItemHeight()));
           }
         }
         FList->insertItem(At, Item);
@@ -404,13 +403,11 @@ public:
           Result = LB_ERR;
           return true;
         }
-        FList->item(Index(WParam))
-            ->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(LParam)));
+        FList->item(Index(WParam))->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(LParam)));
         return true;
       case LB_GETITEMDATA:
-        Result = Valid(Index(WParam))
-                     ? static_cast<LRESULT>(FList->item(Index(WParam))->data(Qt::UserRole).toULongLong())
-                     : LB_ERR;
+        Result = Valid(Index(WParam)) ? static_cast<LRESULT>(FList->item(Index(WParam))->data(Qt::UserRole).toULongLong())
+                                      : LB_ERR;
         return true;
       case LB_SETCURSEL:
         if (IsMulti()) {
@@ -442,8 +439,7 @@ public:
         }
         const int I = static_cast<int>(LParam);
         if (I == -1) {
-          for (int K = 0; K < Count; ++K)
-            FList->item(K)->setSelected(WParam != 0);
+          for (int K = 0; K < Count; ++K) FList->item(K)->setSelected(WParam != 0);
         } else if (Valid(I)) {
           FList->item(I)->setSelected(WParam != 0);
         } else {
@@ -451,9 +447,7 @@ public:
         }
         return true;
       }
-      case LB_GETSEL:
-        Result = Valid(Index(WParam)) ? (FList->item(Index(WParam))->isSelected() ? 1 : 0) : LB_ERR;
-        return true;
+      case LB_GETSEL: Result = Valid(Index(WParam)) ? (FList->item(Index(WParam))->isSelected() ? 1 : 0) : LB_ERR; return true;
       case LB_GETSELCOUNT: Result = IsMulti() ? FList->selectedItems().size() : LB_ERR; return true;
       case LB_GETSELITEMS: {
         if (!IsMulti()) {
@@ -468,10 +462,7 @@ public:
         Result = N;
         return true;
       }
-      case LB_SETCARETINDEX:
-        if (Valid(Index(WParam)))
-          FList->setCurrentRow(Index(WParam), QItemSelectionModel::NoUpdate);
-        return true;
+      case LB_SETCARETINDEX: if (Valid(Index(WParam))) FList->setCurrentRow(Index(WParam), QItemSelectionModel::NoUpdate); return true;
       case LB_GETCARETINDEX: Result = FList->currentRow(); return true;
       case LB_FINDSTRING:
       case LB_FINDSTRINGEXACT:
@@ -479,13 +470,11 @@ public:
           Result = FindData(Count, Index(WParam), static_cast<ULONG_PTR>(LParam), Data);
           return true;
         }
-        Result =
-            Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), Msg == LB_FINDSTRINGEXACT, Text) : LB_ERR;
+        Result = Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), Msg == LB_FINDSTRINGEXACT, Text) : LB_ERR;
         return true;
       case LB_SELECTSTRING: {
         const LRESULT I = Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), false, Text) : LB_ERR;
-        if (I >= 0 && !IsMulti())
-          FList->setCurrentRow(static_cast<int>(I));
+        if (I >= 0 && !IsMulti()) FList->setCurrentRow(static_cast<int>(I));
         Result = I;
         return true;
       }
@@ -550,14 +539,8 @@ public:
         Result = It ? FList->row(It) : MAKELONG(static_cast<WORD>(std::max(0, Count - 1)), 1);
         return true;
       }
-      case WM_SETFOCUS:
-        if (FStyle & LBS_NOTIFY)
-          Notify(LBN_SETFOCUS);
-        return false;
-      case WM_KILLFOCUS:
-        if (FStyle & LBS_NOTIFY)
-          Notify(LBN_KILLFOCUS);
-        return false;
+      case WM_SETFOCUS: if (FStyle & LBS_NOTIFY) Notify(LBN_SETFOCUS); return false;
+      case WM_KILLFOCUS: if (FStyle & LBS_NOTIFY) Notify(LBN_KILLFOCUS); return false;
       default: return false;
     }
   }
@@ -750,10 +733,8 @@ public:
         // An owner-drawn box without strings keeps the value as the item's data.
         const QString S = HasStrings() ? AnsiToQString(Str(LParam)) : QString();
         int At = Msg == CB_ADDSTRING ? Count : Index(WParam);
-        if (Msg == CB_ADDSTRING && (FStyle & CBS_SORT) && HasStrings())
-          At = SortedPlace(Count, S, Text);
-        if (Msg == CB_INSERTSTRING && At == -1)
-          At = Count;
+        if (Msg == CB_ADDSTRING && (FStyle & CBS_SORT) && HasStrings()) At = SortedPlace(Count, S, Text);
+        if (Msg == CB_INSERTSTRING && At == -1) At = Count;
         if (At < 0 || At > Count) {
           Result = CB_ERR;
           return true;
@@ -767,17 +748,14 @@ public:
         if (FDelegate) {
           FDelegate->Forget();
           if (FStyle & CBS_OWNERDRAWVARIABLE) {
-            FCombo->setItemData(
-                At,
-                MeasureByOwner(Wnd(), ODT_COMBOBOX, At, HasStrings() ? 0 : static_cast<ULONG_PTR>(LParam),
-                               ClientWidth(), DefaultHeight()),
-                HeightRole);
+            FCombo->setItemData(At, MeasureByOwner(Wnd(), ODT_COMBOBOX, At, HasStrings() ? 0 : static_cast<ULONG_PTR>(LParam),
+                                                   ClientWidth(), DefaultHeight()),
+                                HeightRole);
           }
         }
         // Adding items leaves the selection and the edit's text alone, as the platform's box does.
         FCombo->setCurrentIndex(Cur >= At && Cur >= 0 ? Cur + 1 : Cur);
-        if (FCombo->lineEdit())
-          FCombo->lineEdit()->setText(Kept);
+        if (FCombo->lineEdit()) FCombo->lineEdit()->setText(Kept);
         Result = At;
         return true;
       }
@@ -839,8 +817,7 @@ public:
           Result = FindData(Count, Index(WParam), static_cast<ULONG_PTR>(LParam), Data);
           return true;
         }
-        Result =
-            Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), Msg == CB_FINDSTRINGEXACT, Text) : CB_ERR;
+        Result = Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), Msg == CB_FINDSTRINGEXACT, Text) : CB_ERR;
         return true;
       case CB_SELECTSTRING: {
         const LRESULT I = Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), false, Text) : CB_ERR;
@@ -853,18 +830,15 @@ public:
       }
       case CB_SHOWDROPDOWN:
         FQuiet = false;
-        if (WParam && !FCombo->Dropped)
-          FCombo->showPopup();
-        if (!WParam && FCombo->Dropped)
-          FCombo->hidePopup();
+        if (WParam && !FCombo->Dropped) FCombo->showPopup();
+        if (!WParam && FCombo->Dropped) FCombo->hidePopup();
         Result = TRUE;
         return true;
       case CB_GETDROPPEDSTATE: Result = FCombo->Dropped ? TRUE : FALSE; return true;
       case CB_SETEXTENDEDUI: FExtendedUI = WParam != 0; return true;
       case CB_GETEXTENDEDUI: Result = FExtendedUI ? TRUE : FALSE; return true;
       case CB_LIMITTEXT:
-        if (FCombo->lineEdit())
-          FCombo->lineEdit()->setMaxLength(Index(WParam) <= 0 ? 0x7FFFFFFE : Index(WParam));
+        if (FCombo->lineEdit()) FCombo->lineEdit()->setMaxLength(Index(WParam) <= 0 ? 0x7FFFFFFE : Index(WParam));
         Result = TRUE;
         return true;
       case CB_GETEDITSEL: {
@@ -886,8 +860,7 @@ public:
           if (Start < 0) {
             E->deselect();
           } else {
-            if (End < 0 || End > Len)
-              End = Len;
+            if (End < 0 || End > Len) End = Len;
             E->setSelection(std::min(Start, Len), End - std::min(Start, Len));
           }
           Result = TRUE;
@@ -961,10 +934,7 @@ public:
         }
         return true;
       }
-      case CB_SETDROPPEDWIDTH:
-        FDroppedWidth = Index(WParam);
-        Result = FDroppedWidth;
-        return true;
+      case CB_SETDROPPEDWIDTH: FDroppedWidth = Index(WParam); Result = FDroppedWidth; return true;
       case CB_GETDROPPEDWIDTH: Result = FDroppedWidth; return true;
       case WM_KEYDOWN:
         // Extended UI: Down opens the list instead of moving the selection.
@@ -975,14 +945,8 @@ public:
         }
         FQuiet = false;
         return false;
-      case WM_SETFOCUS:
-        FQuiet = false;
-        Notify(CBN_SETFOCUS);
-        return false;
-      case WM_KILLFOCUS:
-        FQuiet = false;
-        Notify(CBN_KILLFOCUS);
-        return false;
+      case WM_SETFOCUS: FQuiet = false; Notify(CBN_SETFOCUS); return false;
+      case WM_KILLFOCUS: FQuiet = false; Notify(CBN_KILLFOCUS); return false;
       case WM_UNDO:
       case WM_CUT:
       case WM_COPY:
@@ -991,7 +955,9 @@ public:
         FQuiet = false;
         Result = EditFieldCommand(Msg);
         return true;
-      default: FQuiet = false; return false;
+      default:
+        FQuiet = false;
+        return false;
     }
   }
 
