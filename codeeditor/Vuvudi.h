@@ -783,6 +783,7 @@ public:
   bool CheckMouseOnButton(Integer X, Integer Y, Integer& Line);
   Integer PointToImageIndex(Integer Line, Integer X);
   TMouseMode MouseMode() const { return FMouseMode; }
+  void SnapSelectionAnchor();  // the selection's anchor edge to its word's edge (extended selection)
 
   // --- context menu and clipboard buffers -------------------------------------------------------------------------
   TPopupMenu* GetDefaultMenu();
