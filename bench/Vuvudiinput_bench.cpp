@@ -174,9 +174,11 @@ void BM_PopupListPrefixSearchPerKey(benchmark::State& St) {
   Harness::RunUntilIdle();
   const std::string Typed = "item16";
   std::size_t At = 0;
+  Integer Found = -1;  // the item the whole prefix found
   for (auto _ : St) {
     if (At == Typed.size()) {
       St.PauseTiming();
+      Found = B.Memo->PopupListBox()->ItemIndex();
       for (; At > 0; --At) {
         Word Back = VK_BACK;
         B.Memo->PopupBoxKeyDown(B.Memo->PopupListBox(), Back, {});
@@ -188,7 +190,7 @@ void BM_PopupListPrefixSearchPerKey(benchmark::State& St) {
     B.Memo->PopupBoxKeyPress(B.Memo->PopupListBox(), K);
     Harness::RunUntilIdle();
   }
-  St.counters["index"] = B.Memo->PopupListBox()->ItemIndex();
+  St.counters["found"] = Found;
 }
 BENCHMARK(BM_PopupListPrefixSearchPerKey)->Unit(benchmark::kMicrosecond);
 
