@@ -187,8 +187,9 @@ TEST_F(VuvudiMouse, DraggedTextMovesOrWithCtrlCopiesAndAReadOnlyPressSelectsAnew
   };
   TManualClock Clock;
   TScopedClock UseClock(Clock);
-  for (const TCase& C : {TCase{"moved", false, false, " twoone three"}, TCase{"copied", false, true, "one twoone three"},
-                         TCase{"read-only", true, false, "one two three"}}) {
+  for (const TCase& C :
+       {TCase{"moved", false, false, " twoone three"}, TCase{"copied", false, true, "one twoone three"},
+        TCase{"read-only", true, false, "one two three"}}) {
     SetText("one two three\n");
     TCustomMemoSource* S = Memo->GetSource();
     S->SetSelection(stStreamSel, 0, 0, 3, 0);
