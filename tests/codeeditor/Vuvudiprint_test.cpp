@@ -5,6 +5,9 @@
 #include "tests/suitebase/SuiteEnvironment.h"
 #include "tests/support/Forms.h"
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 using namespace Vuvudi;
@@ -149,6 +152,25 @@ TEST_F(VuvudiPictures, TheThreeFileFormatsShowWhatTheBitmapShows) {
       G = std::make_unique<TMetafile>();
     }
     G->LoadFromFile(Name);
+    if (F == gfEnhancedMetafile) {
+      // The control's picture goes as records: text runs (84) rather than one bitmap copy (81).
+      std::ifstream In(Name, std::ios::binary);
+      const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      int Texts = 0, Copies = 0;
+      for (std::size_t At = 0; At + 8 <= Bytes.size();) {
+        std::uint32_t Type = 0, Size = 0;
+        std::memcpy(&Type, Bytes.data() + At, 4);
+        std::memcpy(&Size, Bytes.data() + At + 4, 4);
+        Texts += Type == 84;
+        Copies += Type == 81;
+        if (Size < 8) {
+          break;
+        }
+        At += Size;
+      }
+      EXPECT_GE(Texts, 3);
+      EXPECT_EQ(Copies, 0);
+    }
     if (F != gfBitmap) {
       EXPECT_EQ(static_cast<TMetafile*>(G.get())->Enhanced, F == gfEnhancedMetafile);
     }
