@@ -2,8 +2,8 @@
 #include "suitebase/Smallhelpers.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/Colors.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Desktop.h"

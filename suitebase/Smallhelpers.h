@@ -6,7 +6,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <array>
 #include <bitset>
