@@ -8,7 +8,7 @@
 #include "platform/controls/TestHarness.h"
 #include "platform/graphics/Metafiles.h"
 #include "platform/graphics/Printers.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/Clock.h"
 #include "platform/win/VirtualKeys.h"
 

@@ -4,7 +4,7 @@
 #include "codeeditor/Vuvudi.h"
 #include "codeeditor/Vuvudikeys.h"
 #include "platform/controls/Menus.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
