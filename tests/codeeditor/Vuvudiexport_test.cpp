@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include <unistd.h>
 
@@ -267,4 +269,53 @@ TEST_F(VuvudiExport, TheControlsMemberFormsWriteWhatTheFreeFunctionsWriteAndALoa
   EXPECT_EQ(Other->GetSource()->ObjectName(), File);
   EXPECT_EQ(Other->GetLines()->Strings(1), "\"s\"");
   std::filesystem::remove(File);
+}
+
+// ---- the HTML as a browser engine shows it ----
+
+TEST_F(VuvudiExport, RenderedHtmlShowsEachLinesStyleColoursInItsRow) {
+  std::ifstream In(std::string(ZUBQ_SOURCE_DIR) + "/codeeditor/Dcexport.cpp");
+  std::string Text, Line;
+  for (int I = 0; I < 40 && std::getline(In, Line); ++I) {
+    Text += Line + "\n";
+  }
+  Memo->GetSource()->SetSyntaxParser(new Dcparser::TCPPParser(Form));
+  Memo->SetText(Text);
+  Dcstring::TCustomMemoSource* S = Memo->GetSource();
+  TStringStream Out;
+  Memo->ExportToHtmlStream(&Out);
+  const std::string Png = ::testing::TempDir() + "vuvudi_export.png";
+  std::vector<std::pair<int, int>> Rows;
+  ASSERT_TRUE(Harness::RenderHtmlPng(Out.DataString(), 3000, Png, &Rows));
+  Harness::TSavedImage Image;
+  ASSERT_TRUE(Harness::LoadPng(Png, Image));
+  ASSERT_GE(Rows.size(), 40u);
+  // Each line's colours: those of its visible (non-blank) characters' styles.
+  std::vector<std::set<std::uint32_t>> Want(40);
+  std::set<std::uint32_t> All;
+  for (int L = 0; L < 40; ++L) {
+    const std::string T = S->GetDisplay(L), C = S->GetColorData(L);
+    for (std::size_t K = 0; K < T.size() && K < C.size(); ++K) {
+      if (T[K] != ' ' && T[K] != '\t') {
+        const COLORREF Rgb = ColorToRGB(Memo->GetFontFromTextStyle(static_cast<unsigned char>(C[K]))->Color());
+        const std::uint32_t Px = 0xFF000000u | (GetRValue(Rgb) << 16) | (GetGValue(Rgb) << 8) | GetBValue(Rgb);
+        Want[static_cast<std::size_t>(L)].insert(Px);
+        All.insert(Px);
+      }
+    }
+  }
+  ASSERT_GE(All.size(), 3u) << "keywords, comments and plain text at least";
+  for (int L = 0; L < 40; ++L) {
+    const auto [Top, Height] = Rows[static_cast<std::size_t>(L)];
+    for (const std::uint32_t Colour : All) {
+      int Count = 0;
+      for (int Y = Top; Y < Top + Height && Y < Image.Height; ++Y) {
+        for (int X = 0; X < Image.Width; ++X) {
+          Count += Image.At(X, Y) == Colour;
+        }
+      }
+      EXPECT_EQ(Count > 0, Want[static_cast<std::size_t>(L)].count(Colour) != 0)
+          << "line " << L << " colour " << std::hex << Colour;
+    }
+  }
 }
