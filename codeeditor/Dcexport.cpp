@@ -114,16 +114,21 @@ std::string HtmlAttributeEscape(std::string_view S) { return EscapeMarkup(S, tru
 std::string HtmlTranslate(std::string_view S) {
   std::string R;
   R.reserve(S.size() + S.size() / 4);
-  for (const char C : S) {
-    switch (C) {
-      case ' ': R += "&nbsp;"; break;
-      case '"': R += "&quot;"; break;
-      case '&': R += "&amp;"; break;
-      case '<': R += "&lt;"; break;
-      case '>': R += "&gt;"; break;
-      default: R += C;
+  std::size_t Plain = 0;  // the start of the characters not written yet that need no entity
+  for (std::size_t I = 0; I < S.size(); ++I) {
+    const char* Entity = nullptr;
+    switch (S[I]) {
+      case ' ': Entity = "&nbsp;"; break;
+      case '"': Entity = "&quot;"; break;
+      case '&': Entity = "&amp;"; break;
+      case '<': Entity = "&lt;"; break;
+      case '>': Entity = "&gt;"; break;
+      default: continue;
     }
+    R.append(S.data() + Plain, I - Plain).append(Entity);
+    Plain = I + 1;
   }
+  R.append(S.data() + Plain, S.size() - Plain);
   return R;
 }
 
@@ -131,15 +136,43 @@ std::string HtmlTranslate(std::string_view S) {
 
 std::string TDCHTMLExporter::TranslateString(const std::string& S) { return HtmlTranslate(S); }
 
-void TDCHTMLExporter::BeginTag(const std::string& Tag) { WriteString("<" + Tag + ">"); }
-void TDCHTMLExporter::EndTag(const std::string& Tag) { WriteString("</" + Tag + ">"); }
+void TDCHTMLExporter::BeginTag(const std::string& Tag) {
+  FTagText.assign(1, '<').append(Tag).append(1, '>');
+  WriteString(FTagText);
+}
+
+void TDCHTMLExporter::EndTag(const std::string& Tag) {
+  FTagText.assign("</").append(Tag).append(1, '>');
+  WriteString(FTagText);
+}
 
 void TDCHTMLExporter::BeginComplexTag(const std::string& Tag, const std::string& Content) {
-  if (!FLastComplexTag.empty() && FLastComplexTag != Tag) {
-    WriteString(CrLf);
-  }
-  WriteString("<" + Content + ">");
+  FTagText = Content;
+  WriteComplexTag(Tag);
+}
+
+void TDCHTMLExporter::WriteComplexTag(std::string_view Tag) {
+  // CR LF, when another complex tag came last, goes out with the tag.
+  const bool Break = !FLastComplexTag.empty() && FLastComplexTag != Tag;
+  FTagText.insert(0, Break ? "\r\n<" : "<");
+  FTagText += '>';
+  WriteString(FTagText);
   FLastComplexTag = Tag;
+}
+
+void TDCHTMLExporter::BeginOneAttributeTag(std::string_view Tag, std::string_view Name, std::string_view Value,
+                                           bool Escape) {
+  FTagText.assign(Tag);
+  if (!Value.empty()) {
+    FTagText.append(1, ' ').append(Name).append("=\"");
+    if (Escape) {
+      FTagText += EscapeMarkup(Value, true);
+    } else {
+      FTagText += Value;
+    }
+    FTagText += '"';
+  }
+  WriteComplexTag(Tag);
 }
 
 void TDCHTMLExporter::BeginTagEx(const std::string& Tag, const std::vector<std::string>& Names,
@@ -163,7 +196,13 @@ void TDCHTMLExporter::FinishParagraph() { EndTag("P"); }
 void TDCHTMLExporter::StartNonScrolledArea() { StartParagraph(paLeft); }
 void TDCHTMLExporter::FinishNonScrolledArea() { FinishParagraph(); }
 void TDCHTMLExporter::NewLine() { WriteString("<BR>\r\n"); }
-void TDCHTMLExporter::StartFont(const std::string& Name) { BeginTagEx("font", {"face"}, {Name}); }
+void TDCHTMLExporter::StartFont(const std::string& Name) {
+  if (Name != FFaceName) {
+    FFaceName = Name;
+    FFaceText = EscapeMarkup(Name, true);
+  }
+  BeginOneAttributeTag("font", "face", FFaceText, false);
+}
 void TDCHTMLExporter::StartFontWithCharSet(const std::string& Name, Byte CharSet) {
   (void)CharSet;
   StartFont(Name);
@@ -173,7 +212,10 @@ void TDCHTMLExporter::StartBigFont() { BeginTag("BIG"); }
 void TDCHTMLExporter::FinishBigFont() { EndTag("BIG"); }
 void TDCHTMLExporter::StartSmallFont() { BeginTag("SMALL"); }
 void TDCHTMLExporter::FinishSmallFont() { EndTag("SMALL"); }
-void TDCHTMLExporter::StartFontSize(Integer Size) { BeginTagEx("font", {"SIZE"}, {IntText(PointsToHtmlSize(Size))}); }
+void TDCHTMLExporter::StartFontSize(Integer Size) {
+  const char Digit = static_cast<char>('0' + PointsToHtmlSize(Size));  // 1 to 7
+  BeginOneAttributeTag("font", "SIZE", std::string_view(&Digit, 1), false);
+}
 void TDCHTMLExporter::FinishFontSize() { EndTag("font"); }
 void TDCHTMLExporter::StartItalic() { BeginTag("I"); }
 void TDCHTMLExporter::FinishItalic() { EndTag("I"); }
@@ -197,7 +239,17 @@ void TDCHTMLExporter::StartSubScript() { BeginTag("sub"); }
 void TDCHTMLExporter::FinishSubScript() { EndTag("sub"); }
 void TDCHTMLExporter::StartSuperScript() { BeginTag("sup"); }
 void TDCHTMLExporter::FinishSuperScript() { EndTag("sup"); }
-void TDCHTMLExporter::StartColor(TColor Color) { BeginTagEx("font", {"color"}, {ColorToHtml(Color)}); }
+void TDCHTMLExporter::StartColor(TColor Color) {
+  static const char* Hex = "0123456789ABCDEF";
+  const COLORREF C = ColorToRGB(Color);
+  const BYTE Parts[3] = {GetRValue(C), GetGValue(C), GetBValue(C)};
+  char Text[7] = {'#'};
+  for (int I = 0; I < 3; ++I) {
+    Text[1 + 2 * I] = Hex[Parts[I] >> 4];
+    Text[2 + 2 * I] = Hex[Parts[I] & 15];
+  }
+  BeginOneAttributeTag("font", "color", std::string_view(Text, 7), false);
+}
 void TDCHTMLExporter::FinishColor() { EndTag("font"); }
 void TDCHTMLExporter::StartBackground(TColor Color) {
   if (!SkipHtmlHeader) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Dcexport {
@@ -263,7 +264,13 @@ public:
   void SetLastComplexTag(const std::string& Tag) { FLastComplexTag = Tag; }
 
 private:
+  // A complex tag with one attribute written at once (the run formats of a long export): the same bytes as
+  // BeginTagEx with one name and value.
+  void BeginOneAttributeTag(std::string_view Tag, std::string_view Name, std::string_view Value, bool Escape);
+  void WriteComplexTag(std::string_view Tag);  // FTagText holds the tag's text between "<" and ">"
   std::string FLastComplexTag;
+  std::string FTagText;              // reused for every tag written
+  std::string FFaceName, FFaceText;  // the last font face and its escaped form
 };
 
 // The HTML exporter owning its stream.
@@ -357,6 +364,9 @@ public:
 private:
   std::unique_ptr<TStringList> FNames;
   std::vector<Byte> FCharSets;
+  // Names as given to their index: the list only grows at its end, so a name's first match never changes and
+  // the list (whose match ignores case) is searched once per spelling.
+  std::unordered_map<std::string, Integer> FKnown;
 };
 
 // The colour table: entries "\redR\greenG\blueB".
@@ -371,6 +381,7 @@ public:
 
 private:
   std::unique_ptr<TStringList> FColors;
+  std::unordered_map<COLORREF, Integer> FIndexes;  // each colour's entry
 };
 
 // A table laid out once all its cells are known: rows of cells "width=text".

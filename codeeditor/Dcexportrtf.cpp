@@ -70,12 +70,16 @@ void TWriterObject::WritelnString(TStream* Stream, const std::string& S) {
 TWriterFontObject::TWriterFontObject() : FNames(new TStringList()) { AddFont(SRtfDefaultFont, 1); }
 
 Integer TWriterFontObject::AddFont(const std::string& Name, Byte CharSet) {
-  const Integer Index = FNames->IndexOf(Name);
-  if (Index >= 0) {
-    return Index;
+  if (const auto Known = FKnown.find(Name); Known != FKnown.end()) {
+    return Known->second;
   }
-  FCharSets.push_back(CharSet);
-  return FNames->Add(Name);
+  Integer Index = FNames->IndexOf(Name);
+  if (Index < 0) {
+    FCharSets.push_back(CharSet);
+    Index = FNames->Add(Name);
+  }
+  FKnown.emplace(Name, Index);
+  return Index;
 }
 
 void TWriterFontObject::Flush(TStream* Stream) {
@@ -98,10 +102,13 @@ TWriterColorObject::TWriterColorObject() : FColors(new TStringList()) {}
 
 Integer TWriterColorObject::AddColor(TColor Color) {
   const COLORREF C = ColorToRGB(Color);
-  const std::string Entry =
-      "\\red" + IntText(GetRValue(C)) + "\\green" + IntText(GetGValue(C)) + "\\blue" + IntText(GetBValue(C));
-  const Integer Index = FColors->IndexOf(Entry);
-  return Index >= 0 ? Index : FColors->Add(Entry);
+  if (const auto Known = FIndexes.find(C); Known != FIndexes.end()) {
+    return Known->second;
+  }
+  const Integer Index = FColors->Add("\\red" + IntText(GetRValue(C)) + "\\green" + IntText(GetGValue(C)) + "\\blue" +
+                                     IntText(GetBValue(C)));
+  FIndexes.emplace(C, Index);
+  return Index;
 }
 
 void TWriterColorObject::Flush(TStream* Stream) {

@@ -796,7 +796,10 @@ void TCustomVUVudi::SourceChanged(TObject* Sender, NativeInt, NativeInt) {
   if (UpdateLineNumbersWidth()) {
     Invalidate();
   } else if (Moved) {
-    if (Repaint) {
+    // A selection or a found text that changed while the view moved (the selection timer scrolling a drag) names
+    // its lines: the picture scrolls and only those lines are painted again.
+    const bool LinesOnly = !St.Contains(msEdited) && !St.Contains(msNeedInvalidate) && !St.Contains(msParserChanged);
+    if (Repaint && !LinesOnly) {
       Invalidate();
     } else {
       // The picture follows the view also without the focus (then there is no caret to park).
@@ -808,6 +811,9 @@ void TCustomVUVudi::SourceChanged(TObject* Sender, NativeInt, NativeInt) {
         Invalidate();  // part of the move already scrolled the picture: moving it again would misplace it
       } else {
         QuickPaint(OldWinChar, OldWinLine);
+      }
+      if (Repaint) {
+        InvalidateLines(First, Last);
       }
       UpdateCaret();
     }

@@ -26,6 +26,11 @@
 class TForm;
 class TPopupMenu;
 
+namespace Dcexport {
+class ZEZExporter;
+class ZEZImporter;
+}  // namespace Dcexport
+
 namespace Vuvudi {
 
 using Dcstring::TCustomMemoSource;
@@ -80,6 +85,11 @@ inline constexpr Integer LazyWrapRows = 255, WrapStep = 100;
 inline constexpr UINT_PTR SelTimerId = 1, HintTimerId = 2;
 
 class TCustomVUVudi;
+class TMemoAttributes;
+
+// Makes the exporter or importer a styled-text operation writes or reads through (the exporter on the given stream).
+using TExporterMaker = std::function<std::unique_ptr<Dcexport::ZEZExporter>(TStream* Stream)>;
+using TImporterMaker = std::function<std::unique_ptr<Dcexport::ZEZImporter>()>;
 
 // A font that knows the object it belongs to (the control, the environment options or a text style).
 class TMemoFont : public TFont {
@@ -469,9 +479,11 @@ public:
   bool UseDefaultMenu = false;
   bool UsePrinterFont = false;
   TClipboardType ClipboardType() const { return FClipboardType; }
-  void SetClipboardType(TClipboardType V) { FClipboardType = V; }
+  // Outside loading also reads the selection attributes once, which gives a control without a syntax parser its
+  // attribute parser (formatted text), so that rich text pasted later keeps its fonts.
+  void SetClipboardType(TClipboardType V);
   bool PlainText() const { return FClipboardType == cbNormal; }
-  void SetPlainText(bool V) { FClipboardType = V ? cbNormal : cbRtf; }
+  void SetPlainText(bool V) { SetClipboardType(V ? cbNormal : cbRtf); }
   const std::string& Version() const { return FVersion; }
 
   // The source's properties, forwarded (stored only without a MemoSource).
@@ -771,6 +783,7 @@ public:
   bool CheckMouseOnButton(Integer X, Integer Y, Integer& Line);
   Integer PointToImageIndex(Integer Line, Integer X);
   TMouseMode MouseMode() const { return FMouseMode; }
+  void SnapSelectionAnchor();  // the selection's anchor edge to its word's edge (extended selection)
 
   // --- context menu and clipboard buffers -------------------------------------------------------------------------
   TPopupMenu* GetDefaultMenu();
@@ -829,6 +842,44 @@ public:
   void DrawBitmapToClipboard();
   void DrawMetaFileToClipboard(bool Enhanced);
   void CopyGraphicToClipboard(ZEZGraphicsFormat Format);
+
+  // --- formatted and styled text (Vuvudirich.cpp, Vuvudiexport.cpp) ------------------------------------------------
+  // The selection attributes: see GetSelAttributes and SetSelAttributes of Vuvudirich.h.
+  TMemoAttributes* GetSelAttributes();
+  void SetSelAttributes(TMemoAttributes* Value);
+  // The text, or the selection's text, with its fonts and colours through an exporter (see Vuvudiexport.h).
+  void ExportTo(Dcexport::ZEZExporter* Exporter) { ExportToEx(Exporter, false); }
+  void ExportToEx(Dcexport::ZEZExporter* Exporter, bool SelectionOnly);
+  void ExportToStream(TStream* Stream, const TExporterMaker& Maker) { ExportToStreamEx(Stream, Maker, false); }
+  void ExportToStreamEx(TStream* Stream, const TExporterMaker& Maker, bool SelectionOnly);
+  void ExportToFile(const std::string& FileName, const TExporterMaker& Maker) {
+    ExportToFileEx(FileName, Maker, false);
+  }
+  void ExportToFileEx(const std::string& FileName, const TExporterMaker& Maker, bool SelectionOnly);
+  void ExportToHtmlStream(TStream* Stream) { ExportToHtmlStreamEx(Stream, false); }
+  void ExportToHtmlStreamEx(TStream* Stream, bool SelectionOnly);
+  void ExportToHtmlFile(const std::string& FileName) { ExportToHtmlFileEx(FileName, false); }
+  void ExportToHtmlFileEx(const std::string& FileName, bool SelectionOnly);
+  void ExportToRtfStream(TStream* Stream) { ExportToRtfStreamEx(Stream, false); }
+  void ExportToRtfStreamEx(TStream* Stream, bool SelectionOnly);
+  void ExportToRtfFile(const std::string& FileName) { ExportToRtfFileEx(FileName, false); }
+  void ExportToRtfFileEx(const std::string& FileName, bool SelectionOnly);
+  // Styled text inserted at the caret, or replacing the whole text (Load...), through an importer.
+  void PasteFromImportStream(TStream* Stream, const TImporterMaker& Maker);
+  void PasteFromHtmlStream(TStream* Stream);
+  void PasteFromRtfStream(TStream* Stream);
+  void PasteFromHtmlFile(const std::string& FileName);
+  void PasteFromRtfFile(const std::string& FileName);
+  void LoadFromHtmlStream(TStream* Stream);
+  void LoadFromRtfStream(TStream* Stream);
+  void LoadFromHtmlFile(const std::string& FileName);
+  void LoadFromRtfFile(const std::string& FileName);
+  // One imported run at the caret, the importers' text callback while a paste runs.
+  void ImportText(TObject* Sender, const std::string& S, TFont* Font, TColor Color);
+  // The text model's load and save; the model's object name becomes FileName.
+  void LoadFromFile(const std::string& FileName);
+  void SaveToFile(const std::string& FileName);
+  Integer ImportColumn = 0;  // the paste's start column while an import runs
 
   TNotifyEvent OnChange;
   TGetColorStyleEvent OnGetColorStyle;

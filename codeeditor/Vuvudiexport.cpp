@@ -373,8 +373,9 @@ void PasteFromImportStream(TCustomVUVudi* Memo, TStream* Stream, const TImporter
     }
     S->ImportFlag = true;
     (void)GetSelAttributes(Memo);
-    Importer->OnParseText = [Memo, PasteColumn](TObject*, const std::string& Run, TFont* Font, TColor Color) {
-      ImportText(Memo, PasteColumn, Run, Font, Color);
+    Memo->ImportColumn = PasteColumn;
+    Importer->OnParseText = [Memo](TObject* Sender, const std::string& Run, TFont* Font, TColor Color) {
+      Memo->ImportText(Sender, Run, Font, Color);
     };
     Importer->ParseText(Text);
   } catch (...) {
@@ -403,9 +404,14 @@ namespace {
 void LoadFromImportStream(TCustomVUVudi* Memo, TStream* Stream, const TImporterMaker& Maker) {
   Dcstring::TCustomMemoSource* S = Memo->GetSource();
   const bool Undo = S->AllowUndo();
+  // A file's lines always come one after the other, also when a column block was copied last (whose kind the
+  // clipboard keeps for the next paste).
+  const Integer ClipSel = Dcstring::TCustomMemoSource::ClipSelType;
+  Dcstring::TCustomMemoSource::SetClipSelToStream();
   S->SetAllowUndo(false);
   S->BeginUpdate(Dcstring::Reason::ImportPaste);
   auto Done = [&] {
+    Dcstring::TCustomMemoSource::ClipSelType = ClipSel;
     S->SetAllowUndo(Undo);
     S->EndUpdate();
     S->SetModified(false);
@@ -437,6 +443,55 @@ void LoadFromHtmlFile(TCustomVUVudi* Memo, const std::string& FileName) {
 void LoadFromRtfFile(TCustomVUVudi* Memo, const std::string& FileName) {
   TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
   LoadFromRtfStream(Memo, &File);
+}
+
+// ---- the control's member forms ----
+
+TMemoAttributes* TCustomVUVudi::GetSelAttributes() { return Vuvudi::GetSelAttributes(this); }
+void TCustomVUVudi::SetSelAttributes(TMemoAttributes* Value) { Vuvudi::SetSelAttributes(this, Value); }
+
+void TCustomVUVudi::SetClipboardType(TClipboardType V) {
+  FClipboardType = V;
+  if (!ComponentState().Contains(csLoading)) {
+    (void)GetSelAttributes();
+  }
+}
+
+void TCustomVUVudi::ExportToEx(ZEZExporter* E, bool Sel) { Vuvudi::ExportToEx(this, E, Sel); }
+void TCustomVUVudi::ExportToStreamEx(TStream* S, const TExporterMaker& M, bool Sel) {
+  Vuvudi::ExportToStreamEx(this, S, M, Sel);
+}
+void TCustomVUVudi::ExportToFileEx(const std::string& F, const TExporterMaker& M, bool Sel) {
+  Vuvudi::ExportToFileEx(this, F, M, Sel);
+}
+void TCustomVUVudi::ExportToHtmlStreamEx(TStream* S, bool Sel) { Vuvudi::ExportToHtmlStreamEx(this, S, Sel); }
+void TCustomVUVudi::ExportToHtmlFileEx(const std::string& F, bool Sel) { Vuvudi::ExportToHtmlFileEx(this, F, Sel); }
+void TCustomVUVudi::ExportToRtfStreamEx(TStream* S, bool Sel) { Vuvudi::ExportToRtfStreamEx(this, S, Sel); }
+void TCustomVUVudi::ExportToRtfFileEx(const std::string& F, bool Sel) { Vuvudi::ExportToRtfFileEx(this, F, Sel); }
+void TCustomVUVudi::PasteFromImportStream(TStream* S, const TImporterMaker& M) {
+  Vuvudi::PasteFromImportStream(this, S, M);
+}
+void TCustomVUVudi::PasteFromHtmlStream(TStream* S) { Vuvudi::PasteFromHtmlStream(this, S); }
+void TCustomVUVudi::PasteFromRtfStream(TStream* S) { Vuvudi::PasteFromRtfStream(this, S); }
+void TCustomVUVudi::PasteFromHtmlFile(const std::string& F) { Vuvudi::PasteFromHtmlFile(this, F); }
+void TCustomVUVudi::PasteFromRtfFile(const std::string& F) { Vuvudi::PasteFromRtfFile(this, F); }
+void TCustomVUVudi::LoadFromHtmlStream(TStream* S) { Vuvudi::LoadFromHtmlStream(this, S); }
+void TCustomVUVudi::LoadFromRtfStream(TStream* S) { Vuvudi::LoadFromRtfStream(this, S); }
+void TCustomVUVudi::LoadFromHtmlFile(const std::string& F) { Vuvudi::LoadFromHtmlFile(this, F); }
+void TCustomVUVudi::LoadFromRtfFile(const std::string& F) { Vuvudi::LoadFromRtfFile(this, F); }
+
+void TCustomVUVudi::ImportText(TObject*, const std::string& S, TFont* Font, TColor Color) {
+  Vuvudi::ImportText(this, ImportColumn, S, Font, Color);
+}
+
+void TCustomVUVudi::LoadFromFile(const std::string& FileName) {
+  GetSource()->LoadFromFile(FileName);
+  (void)GetSource()->SetObjectName(FileName);
+}
+
+void TCustomVUVudi::SaveToFile(const std::string& FileName) {
+  GetSource()->SaveToFile(FileName);
+  (void)GetSource()->SetObjectName(FileName);
 }
 
 }  // namespace Vuvudi

@@ -11,9 +11,6 @@
 
 namespace Vuvudi {
 
-using TExporterMaker = std::function<std::unique_ptr<Dcexport::ZEZExporter>(TStream* Stream)>;
-using TImporterMaker = std::function<std::unique_ptr<Dcexport::ZEZImporter>()>;
-
 // The whole text, or with SelectionOnly the selection (only the document frame without one), with the fonts and
 // colours the control paints. The document and the opening format are closed also when the exporter fails.
 void ExportToEx(TCustomVUVudi* Memo, Dcexport::ZEZExporter* Exporter, bool SelectionOnly);

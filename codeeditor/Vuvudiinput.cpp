@@ -766,6 +766,9 @@ void TCustomVUVudi::DoSelTimer() {
       FMovingRight = P.X >= FMouseTextPos.X;
       FMouseTextPos = P;
       S->UnivMarkWith(Dorazori::IsAltKeyDown() ? stBlockSel : stStreamSel, [this] { MMoveEvent(); });
+      if (FEndSnapped && !FAnchorSnapped) {
+        SnapSelectionAnchor();
+      }
     });
   } else {
     FMouseTextPos = P;
@@ -777,6 +780,28 @@ void TCustomVUVudi::DoSelTimer() {
     S->SetOptions(Saved);
     ::SetCursor(CursorOfTCursor(PosInBlock(P.X, P.Y) ? crNoDrop : DragCursor));
   }
+}
+
+void TCustomVUVudi::SnapSelectionAnchor() {
+  // Once the moving end snapped to a word edge, a selection that started inside a word takes that word whole.
+  TCustomMemoSource* S = GetSource();
+  const TPoint A = FSelAnchor;
+  Integer WordEnd = 0, WordStart = 0;
+  if (!S->WordBounds(A.X, A.Y, wsWordOnly, WordEnd, WordStart)) {
+    return;
+  }
+  const bool Word = WordStart < WordEnd || (WordStart == WordEnd && WordStart > 0);
+  if (!Word || WordStart > A.X || A.X >= WordEnd) {
+    return;
+  }
+  TRect R = S->GetSelectionRect();
+  if (FMovingRight) {
+    R.Left = WordStart - 1;
+  } else {
+    R.Right = WordEnd;
+  }
+  S->SetSelectionRect(R);
+  FAnchorSnapped = true;
 }
 
 void TCustomVUVudi::MMoveEvent() {

@@ -387,10 +387,13 @@ void TCustomVUVudi::QuickPaint(Integer OldWinChar, Integer OldWinLine) {
   if (FWinLine == OldWinLine && std::abs(FWinChar - OldWinChar) == 1) {
     const TRect R{X0, 0, ClientWidth(), ClientHeight()};
     ScrollWindow(Handle(), (OldWinChar - FWinChar) * GetAveCharWidth(), 0, &R, &R);
-  } else if (FWinChar == OldWinChar && std::abs(FWinLine - OldWinLine) == 1) {
-    // The picture moves by the height of the row that leaves (down) or enters (up) at the top.
-    const Integer Dy = FWinLine > OldWinLine ? -RowHeight(OldWinLine) : RowHeight(FWinLine);
-    ScrollWindow(Handle(), 0, Dy, nullptr, nullptr);
+  } else if (FWinChar == OldWinChar && FWinLine != OldWinLine && std::abs(FWinLine - OldWinLine) < VisibleRows()) {
+    // The picture moves by the height of the rows that leave (down) or enter (up) at the top.
+    Integer Dy = 0;
+    for (Integer Row = std::min(FWinLine, OldWinLine); Row < std::max(FWinLine, OldWinLine); ++Row) {
+      Dy += RowHeight(Row);
+    }
+    ScrollWindow(Handle(), 0, FWinLine > OldWinLine ? -Dy : Dy, nullptr, nullptr);
   } else {
     Invalidate();
   }

@@ -1359,19 +1359,27 @@ void TCustomVUVudi::GetNavigation(TObject*, Integer& DeltaLine, Integer& DeltaCh
     FGoalValid = false;
   }
   const TPoint C = S->GetCaretPoint();
-  if (!FWordWrap) {
+  const auto SkipHidden = [&] {
     if (HideLines() && DeltaLine != 0) {
       const Integer V = S->RealToVisibleIndex(C.Y) + DeltaLine;
       DeltaLine = S->VisibleToRealIndex(std::max<Integer>(V, 0)) - C.Y;
     }
+  };
+  // Row mode: moves count display rows, and vertical moves keep a pixel column (proportional fonts differ from
+  // line to line; with soRetainColumn also monospaced text).
+  const bool Vertical = DeltaChar == 0 && DeltaLine != 0;
+  if (!FWordWrap && !(Vertical && (!FUseMonoFont || S->Options().Contains(soRetainColumn)))) {
+    SkipHidden();
     return;
   }
-  // Row mode: moves count display rows.
+  if (!FWordWrap) {
+    SkipHidden();  // without wrap a display row is a line: hidden lines are stepped over
+  }
   TPoint D;
   Integer RowStart = 0;
   GetWBPositionEx(C, D, RowStart);
   TPoint Target;
-  if (DeltaChar == 0 && DeltaLine != 0) {
+  if (Vertical) {
     if (!FGoalValid) {
       FGoalX = TextToPixelChar(C);
       FGoalWinChar = FWinChar;
@@ -1390,7 +1398,11 @@ void TCustomVUVudi::GetNavigation(TObject*, Integer& DeltaLine, Integer& DeltaCh
       if (Line >= S->GetStrCount()) {
         Target = {C.X, Line};
       } else {
+        // The goal pixel is measured with the view's horizontal scroll of the first move.
+        const Integer SavedWinChar = FWinChar;
+        FWinChar = FGoalWinChar;
         Target = {PixelToTextChar(Line, Start + 1, true, FGoalX), Line};
+        FWinChar = SavedWinChar;
       }
     }
   } else {

@@ -532,7 +532,9 @@ void TControl::CMDrag(TMessage& Message) {
 }
 
 void TControl::WMContextMenu(TMessage& Message) {
-  Message.Result = 0;
+  if (Message.Result != 0) {
+    return;  // a derived control showed its own menu already
+  }
   TPoint Screen = Point(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(Message.LParam))),
                         static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(Message.LParam))));
   bool Keyboard = Message.LParam == -1;

@@ -90,6 +90,12 @@ struct TSavedImage {
 // Reads a PNG file (as SaveWindowPng writes it); false when it cannot be read.
 bool LoadPng(const std::string& FileName, TSavedImage& Image);
 
+// Renders an HTML text (Latin-1) with the toolkit's rich-text engine, laid out Width pixels wide on white and
+// without text smoothing (each glyph's pixels are in its colour), into a PNG file; Lines, when given, receives the top and the height of each laid-out text line, top to bottom. False
+// when the file cannot be written.
+bool RenderHtmlPng(const std::string& Html, int Width, const std::string& FileName,
+                   std::vector<std::pair<int, int>>* Lines = nullptr);
+
 // ---- Driving the real dialogs -------------------------------------------------------------------------------------
 // With SetShowRealDialogs(true) (DialogService.h) the platform's dialogs and popup menus are real Qt widgets even
 // offscreen. A drive answers them as a user would, from inside the layer's loop that waits for them.

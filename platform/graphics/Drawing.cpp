@@ -185,14 +185,19 @@ void DrawLine(TDraw& T, TPoint A, TPoint B, const TPenInfo& Pen, int& StyleCount
   bool Wide = Pen.Width > 1;
   while (!(X == B.X && Y == B.Y)) {
     if (Wide) {
-      for (int Yy = Y - Half; Yy < Y - Half + Pen.Width; ++Yy) {
-        for (int Xx = X - Half; Xx < X - Half + Pen.Width; ++Xx) {
+      // Only the part of the pen's square on the surface is visited: a long line far outside costs little.
+      const int X0 = std::max(X - Half, 0), X1 = std::min(X - Half + Pen.Width, T.P->Width);
+      const int Y0 = std::max(Y - Half, 0), Y1 = std::min(Y - Half + Pen.Width, T.P->Height);
+      for (int Yy = Y0; Yy < Y1; ++Yy) {
+        for (int Xx = X0; Xx < X1; ++Xx) {
           if (T.Clip.Contains(Xx, Yy)) {
             T.P->Row(Yy)[Xx] = T.P->Mono ? ToMono(Pen.Color) : Rop2(Pen.Color, T.P->Row(Yy)[Xx], T.D->S.Rop2);
           }
         }
       }
-      Gdi::Touch(*T.D, Rect(X - Half, Y - Half, X - Half + Pen.Width, Y - Half + Pen.Width));
+      if (X0 < X1 && Y0 < Y1) {
+        Gdi::Touch(*T.D, Rect(X0, Y0, X1, Y1));
+      }
     } else if (StyleOn(Pen.Style, StyleCounter)) {
       Plot(T, X, Y, Pen.Color, T.D->S.Rop2);
     }
@@ -282,22 +287,33 @@ BOOL Blit(HDC Dest, int X, int Y, int W, int H, HDC Src, int SrcX, int SrcY, int
     TRect DR = DeviceRect(*T.D, X, Y, X + W, Y + H);
     PPixels Copy = NeedSrc ? Gdi::CopyPixels(*S, SrcX, SrcY, SrcW, SrcH) : nullptr;
     bool FlipX = (W < 0) != (SrcW < 0), FlipY = (H < 0) != (SrcH < 0);
-    Gdi::Record(*T.D, DR, [DR, Copy, Rop, FlipX, FlipY](HDC Target, const TPlayScale& Sc) {
-      TRect R = Sc.R(DR);
-      if (!Copy) {
-        PatBlt(Target, R.Left, R.Top, R.Width(), R.Height(), Rop);
-        return;
-      }
-      HDC Mem = CreateCompatibleDC(0);
-      HBITMAP B = CreateBitmap(Copy->Width, Copy->Height, 1, 32, nullptr);
-      *Gdi::Object(B, OBJ_BITMAP)->Bitmap = *Copy;
-      HGDIOBJ Old = SelectObject(Mem, B);
-      StretchBlt(Target, FlipX ? R.Right : R.Left, FlipY ? R.Bottom : R.Top, FlipX ? -R.Width() : R.Width(),
-                 FlipY ? -R.Height() : R.Height(), Mem, 0, 0, Copy->Width, Copy->Height, Rop);
-      SelectObject(Mem, Old);
-      DeleteObject(B);
-      DeleteDC(Mem);
-    });
+    std::shared_ptr<TRecordForm> Form;
+    if (Copy && !FlipX && !FlipY && !Copy->Mono && Copy->Width > 0 && Copy->Height > 0) {
+      Form = std::make_shared<TRecordForm>();
+      Form->Kind = TRecordForm::rfBits;
+      Form->Rect = DR;
+      Form->Bits = Copy;
+      Form->Rop = Rop;
+    }
+    Gdi::Record(
+        *T.D, DR,
+        [DR, Copy, Rop, FlipX, FlipY](HDC Target, const TPlayScale& Sc) {
+          TRect R = Sc.R(DR);
+          if (!Copy) {
+            PatBlt(Target, R.Left, R.Top, R.Width(), R.Height(), Rop);
+            return;
+          }
+          HDC Mem = CreateCompatibleDC(0);
+          HBITMAP B = CreateBitmap(Copy->Width, Copy->Height, 1, 32, nullptr);
+          *Gdi::Object(B, OBJ_BITMAP)->Bitmap = *Copy;
+          HGDIOBJ Old = SelectObject(Mem, B);
+          StretchBlt(Target, FlipX ? R.Right : R.Left, FlipY ? R.Bottom : R.Top, FlipX ? -R.Width() : R.Width(),
+                     FlipY ? -R.Height() : R.Height(), Mem, 0, 0, Copy->Width, Copy->Height, Rop);
+          SelectObject(Mem, Old);
+          DeleteObject(B);
+          DeleteDC(Mem);
+        },
+        std::move(Form));
   }
   if (!T.Ok() || W == 0 || H == 0) {
     return TRUE;
@@ -395,12 +411,22 @@ int FillRect(HDC DC, const TRect* Rc, HBRUSH Brush) {
   if (T.D->Record) {
     TRect DR = DeviceRect(*T.D, Rc->Left, Rc->Top, Rc->Right, Rc->Bottom);
     Gdi::TBrushCopy BC = Gdi::CopyBrush(*T.D, Brush);
-    Gdi::Record(*T.D, DR, [DR, BC](HDC Target, const TPlayScale& Sc) {
-      TRect R = Sc.R(DR);
-      HBRUSH B = Gdi::MakeBrush(BC);
-      FillRect(Target, &R, B);
-      DeleteObject(B);
-    });
+    std::shared_ptr<TRecordForm> Form;
+    if (!BC.Null && !BC.Pattern && BC.Style == BS_SOLID) {
+      Form = std::make_shared<TRecordForm>();
+      Form->Kind = TRecordForm::rfFill;
+      Form->Rect = DR;
+      Form->Color = BC.Color;
+    }
+    Gdi::Record(
+        *T.D, DR,
+        [DR, BC](HDC Target, const TPlayScale& Sc) {
+          TRect R = Sc.R(DR);
+          HBRUSH B = Gdi::MakeBrush(BC);
+          FillRect(Target, &R, B);
+          DeleteObject(B);
+        },
+        std::move(Form));
   }
   if (T.Ok()) {
     PaintRect(T, SurfaceRect(*T.D, Rc->Left, Rc->Top, Rc->Right, Rc->Bottom), Brush, 0xF0);
@@ -585,10 +611,17 @@ BOOL LineTo(HDC DC, int X, int Y) {
   TPenInfo Pen = PenOf(*T.D);
   if (T.D->Record) {
     TPoint A = Gdi::ToDevice(*T.D, T.D->S.CurPos.X, T.D->S.CurPos.Y), B = Gdi::ToDevice(*T.D, X, Y);
-    Gdi::Record(*T.D, BoundsOf({A, B}), [A, B](HDC Target, const TPlayScale& Sc) {
-      MoveToEx(Target, Sc.X(A.X), Sc.Y(A.Y), nullptr);
-      LineTo(Target, Sc.X(B.X), Sc.Y(B.Y));
-    });
+    auto Form = std::make_shared<TRecordForm>();
+    Form->Kind = TRecordForm::rfLine;
+    Form->From = A;
+    Form->To = B;
+    Gdi::Record(
+        *T.D, BoundsOf({A, B}),
+        [A, B](HDC Target, const TPlayScale& Sc) {
+          MoveToEx(Target, Sc.X(A.X), Sc.Y(A.Y), nullptr);
+          LineTo(Target, Sc.X(B.X), Sc.Y(B.Y));
+        },
+        std::move(Form));
   }
   if (T.Ok() && !Pen.Null) {
     int Counter = 0;

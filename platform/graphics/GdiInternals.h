@@ -276,10 +276,26 @@ struct TPlayScale {
   TPoint P(const TPoint& Pt) const { return Point(X(Pt.X), Y(Pt.Y)); }
 };
 using TPlayCall = std::function<void(HDC Target, const TPlayScale& Scale)>;
+// What a recorded call drew, in the terms a metafile file holds: a solid fill, a line, a text run or a bitmap
+// copy (device coordinates). Calls of other kinds record none; a file of a recording with such calls holds a
+// bitmap copy of the whole picture instead of records.
+struct TRecordForm {
+  enum TKind { rfFill, rfLine, rfText, rfBits };
+  TKind Kind = rfFill;
+  TRect Rect;            // the fill, the bits' destination, or the text's rectangle (with HasRect)
+  COLORREF Color = 0;    // the fill's colour
+  TPoint From, To;       // the line's ends; the text's reference point is From
+  bool HasRect = false;  // text
+  UINT Options = 0;      // text (ETO_...)
+  std::string Text;
+  std::vector<int> Advances;
+  PPixels Bits;  // the copied pixels (32 bits each)
+  DWORD Rop = 0;
+};
 namespace Gdi {
 // Records a call with the DC's current state (pen, brush, font, colours, modes, clip region); Bounds is the
-// device area it covers, which grows the recording's extent.
-void Record(TDCRec& D, const TRect& Bounds, TPlayCall Call);
+// device area it covers, which grows the recording's extent. Form, when given, says what the call drew.
+void Record(TDCRec& D, const TRect& Bounds, TPlayCall Call, std::shared_ptr<const TRecordForm> Form = nullptr);
 // A brush's attributes as the recording holds them, and a fresh brush made from them at play time.
 struct TBrushCopy {
   bool Null = true;

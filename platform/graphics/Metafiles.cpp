@@ -1,5 +1,6 @@
 // Recording drawing calls with their DC state, playing them back scaled, and TMetafile/TMetafileCanvas.
 #include "platform/graphics/GdiInternals.h"
+#include "platform/graphics/MetafileRecording.h"
 #include "platform/graphics/Metafiles.h"
 
 #include <cmath>
@@ -7,30 +8,6 @@
 
 Z_IMPLEMENT_CLASS(TMetafile, TGraphic)
 Z_IMPLEMENT_CLASS(TMetafileCanvas, TCanvas)
-
-namespace {
-
-struct TRecordedState {
-  bool NullPen = false;
-  LOGPEN Pen;
-  Gdi::TBrushCopy Brush;
-  LOGFONT Font;
-  COLORREF TextColor = 0;
-  COLORREF BkColor = 0xFFFFFF;
-  int BkMode = OPAQUE;
-  int Rop2 = R2_COPYPEN;
-  UINT TextAlign = 0;
-  TPoint BrushOrg;
-  std::optional<TRegionData> Clip;
-};
-
-}  // namespace
-
-struct TRecording {
-  std::vector<std::pair<TRecordedState, TPlayCall>> Items;
-  TRect Extent;
-  bool HasExtent = false;
-};
 
 namespace Gdi {
 
@@ -101,7 +78,7 @@ PPixels CopyPixels(const TDCRec& Src, int X, int Y, int W, int H) {
   return P;
 }
 
-void Record(TDCRec& D, const TRect& Bounds, TPlayCall Call) {
+void Record(TDCRec& D, const TRect& Bounds, TPlayCall Call, std::shared_ptr<const TRecordForm> Form) {
   TRecordedState S;
   auto Pen = Object(D.S.Pen, OBJ_PEN);
   S.NullPen = !Pen || (Pen->Pen.lopnStyle & PS_STYLE_MASK) == PS_NULL;
@@ -132,6 +109,7 @@ void Record(TDCRec& D, const TRect& Bounds, TPlayCall Call) {
                     std::max(R.Extent.Bottom, B.Bottom));
   }
   R.Items.emplace_back(std::move(S), std::move(Call));
+  R.Forms.push_back(std::move(Form));
 }
 
 void Play(HDC Target, const TRecording& R, const TRect& Dest, TSize Frame) {

@@ -9,9 +9,10 @@ struct TRecording;
 
 // A recorded picture. Drawing it into a rectangle scales every recorded coordinate, pen width and font size
 // to that rectangle. Width and Height are the picture's own size (set them, or the recording's extent is taken).
-// Files (Metafileformat.cpp): SaveToStream writes an enhanced metafile (Enhanced) or a placeable Windows
-// metafile holding one bitmap copy of the picture at its own size; LoadFromStream reads the bitmap copies of
-// either format and raises EInvalidGraphic for anything else.
+// Files (Metafileformat.cpp): SaveToStream writes an enhanced metafile (Enhanced) with the recording's records
+// (fills, lines, text runs, bitmap copies; one bitmap copy of the picture when it holds other drawing), or a
+// placeable Windows metafile holding one bitmap copy of the picture at its own size; LoadFromStream plays the
+// records of either format and raises EInvalidGraphic for anything else.
 class TMetafile : public TGraphic {
   Z_CLASS(TMetafile, TGraphic)
 public:

@@ -203,20 +203,31 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text
     }
     TPoint Cell = Gdi::ToDevice(*D, Left, Top);
     TRect Bounds = Rect(Cell.X, Cell.Y, Cell.X + Width, Cell.Y + I.Tm.tmHeight);
-    Gdi::Record(*D, DevRc ? *DevRc : Bounds, [At, DevRc, Str, Adv, Options](HDC Target, const TPlayScale& Sc) {
-      // Advances are scaled as running sums, so that the characters land where the scaled picture puts them.
-      std::vector<int> Scaled(Adv.size());
-      int Sum = 0, Prev = 0;
-      for (std::size_t K = 0; K < Adv.size(); ++K) {
-        Sum += Adv[K];
-        int Now = static_cast<int>(Sum * Sc.Sx + 0.5);
-        Scaled[K] = Now - Prev;
-        Prev = Now;
-      }
-      TRect R = DevRc ? Sc.R(*DevRc) : TRect{};
-      ExtTextOut(Target, Sc.X(At.X), Sc.Y(At.Y), Options, DevRc ? &R : nullptr, Str.data(),
-                 static_cast<UINT>(Str.size()), Scaled.data());
-    });
+    auto Form = std::make_shared<TRecordForm>();
+    Form->Kind = TRecordForm::rfText;
+    Form->From = At;
+    Form->HasRect = DevRc.has_value();
+    Form->Rect = DevRc.value_or(TRect{});
+    Form->Options = Options;
+    Form->Text = Str;
+    Form->Advances = Adv;
+    Gdi::Record(
+        *D, DevRc ? *DevRc : Bounds,
+        [At, DevRc, Str, Adv, Options](HDC Target, const TPlayScale& Sc) {
+          // Advances are scaled as running sums, so that the characters land where the scaled picture puts them.
+          std::vector<int> Scaled(Adv.size());
+          int Sum = 0, Prev = 0;
+          for (std::size_t K = 0; K < Adv.size(); ++K) {
+            Sum += Adv[K];
+            int Now = static_cast<int>(Sum * Sc.Sx + 0.5);
+            Scaled[K] = Now - Prev;
+            Prev = Now;
+          }
+          TRect R = DevRc ? Sc.R(*DevRc) : TRect{};
+          ExtTextOut(Target, Sc.X(At.X), Sc.Y(At.Y), Options, DevRc ? &R : nullptr, Str.data(),
+                     static_cast<UINT>(Str.size()), Scaled.data());
+        },
+        std::move(Form));
     return TRUE;
   }
   PPixels P = Gdi::Surface(*D);

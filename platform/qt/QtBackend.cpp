@@ -206,6 +206,9 @@ public:
 
 THostWidget::THostWidget(HWND AWnd, QWidget* Parent) : QWidget(Parent), FWnd(AWnd) {
   setFocusPolicy(Qt::NoFocus);
+  // The paint event covers every pixel it is asked for (the window's picture or the face colour), so Qt neither
+  // clears the background first nor paints a parent's picture under the host.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoMousePropagation);
   setAttribute(Qt::WA_InputMethodEnabled);
   setMouseTracking(true);

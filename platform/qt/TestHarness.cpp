@@ -13,11 +13,17 @@
 #include <QIcon>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QFont>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QMimeData>
 #include <QUrl>
 #include <QtTest/QTest>
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -411,6 +417,35 @@ std::uint32_t WindowIconPixel(HWND Wnd) {
   }
   const QImage Image = Icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
   return Image.isNull() ? 0 : static_cast<std::uint32_t>(Image.pixel(Image.width() / 2, Image.height() / 2));
+}
+
+bool RenderHtmlPng(const std::string& Html, int Width, const std::string& FileName,
+                   std::vector<std::pair<int, int>>* Lines) {
+  Start();
+  QTextDocument Doc;
+  QFont Plain = Doc.defaultFont();
+  Plain.setStyleStrategy(QFont::NoAntialias);  // text in its own colours, without smoothing
+  Doc.setDefaultFont(Plain);
+  Doc.setHtml(QString::fromLatin1(Html.data(), static_cast<qsizetype>(Html.size())));
+  Doc.setTextWidth(std::max(Width, 1));
+  const QSizeF Size = Doc.size();
+  QImage Image(std::max(Width, 1), std::max(1, static_cast<int>(std::ceil(Size.height()))), QImage::Format_RGB32);
+  Image.fill(Qt::white);
+  {
+    QPainter P(&Image);
+    Doc.drawContents(&P);
+  }
+  if (Lines != nullptr) {
+    Lines->clear();
+    for (QTextBlock B = Doc.begin(); B != Doc.end(); B = B.next()) {
+      const QTextLayout* L = B.layout();
+      for (int I = 0; L != nullptr && I < L->lineCount(); ++I) {
+        const QTextLine Line = L->lineAt(I);
+        Lines->emplace_back(static_cast<int>(L->position().y() + Line.y()), static_cast<int>(Line.height()));
+      }
+    }
+  }
+  return Image.save(QString::fromStdString(FileName), "PNG");
 }
 
 bool SaveWindowPng(HWND Wnd, const std::string& FileName) {

@@ -3,12 +3,19 @@
 
 #include "codeeditor/Dclanguages.h"
 #include "codeeditor/Vuvudirich.h"
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
 #include "platform/win/Clipboard.h"
 #include "support/Corpus.h"
 #include "tests/suitebase/SuiteEnvironment.h"
 #include "tests/support/Forms.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <unistd.h>
 
 using namespace Vuvudi;
 
@@ -189,4 +196,126 @@ TEST_F(VuvudiExport, ARichMoveKeepsTheRunsFormatting) {
   ASSERT_EQ(C.size(), 7u);
   EXPECT_EQ(P->GetAttrFromIndex(static_cast<unsigned char>(C[4]))->Color(), clRed);
   EXPECT_NE(P->GetAttrFromIndex(static_cast<unsigned char>(C[1]))->Color(), clRed);
+}
+
+// ---- the control's own forms ----
+
+TEST_F(VuvudiExport, SettingTheClipboardTypeGivesAPlainControlFormattedTextExceptWhileLoading) {
+  ASSERT_EQ(Memo->GetSource()->SyntaxParser(), nullptr);
+  Memo->SetClipboardType(cbNormal);  // any value: the selection attributes are read once
+  EXPECT_NE(dynamic_cast<TAttributeParser*>(Memo->GetSource()->SyntaxParser()), nullptr);
+  auto* Cpp = new Dcparser::TCPPParser(Form);
+  Other->GetSource()->SetSyntaxParser(Cpp);
+  Other->SetPlainText(false);
+  EXPECT_EQ(Other->ClipboardType(), cbRtf);
+  EXPECT_EQ(Other->GetSource()->SyntaxParser(), Cpp) << "a syntax parser stays";
+
+  // A layout read back sets the type while loading: no parser is installed then.
+  RegisterClasses({ZEZMemo::StaticClass(), TForm::StaticClass()});
+  std::unique_ptr<TForm> Source(new TForm(nullptr));
+  auto* Plain = TestSupport::Make<ZEZMemo>(Source.get(), Source.get(), TRect{0, 0, 100, 100});
+  Plain->SetName("Plain");
+  TStringStream Binary;
+  Binary.WriteComponent(Source.get());
+  Binary.SetPosition(0);
+  TStringStream Text;
+  ObjectBinaryToText(&Binary, &Text);
+  std::string Layout = Text.DataString();
+  const std::size_t At = Layout.find("object Plain: ZEZMemo");
+  ASSERT_NE(At, std::string::npos);
+  Layout.insert(Layout.find('\n', At) + 1, "    ClipboardType = cbRtf\n");
+  TStringStream EditedText(Layout);
+  TStringStream EditedBinary;
+  ObjectTextToBinary(&EditedText, &EditedBinary);
+  EditedBinary.SetPosition(0);
+  std::unique_ptr<TForm> Copy(new TForm(nullptr));
+  EditedBinary.ReadComponent(Copy.get());
+  auto* Read = dynamic_cast<ZEZMemo*>(Copy->FindComponent("Plain"));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->ClipboardType(), cbRtf);
+  EXPECT_EQ(Read->GetSource()->SyntaxParser(), nullptr);
+}
+
+TEST_F(VuvudiExport, TheControlsMemberFormsWriteWhatTheFreeFunctionsWriteAndALoadIsNeverAColumnPaste) {
+  Memo->GetSource()->SetSyntaxParser(new Dcparser::TCPPParser(Form));
+  Memo->SetText("int x = 1; // one\n\"s\"\n");
+  const std::string Free = Html();
+  TMemoryStream Out;
+  Memo->ExportToHtmlStream(&Out);
+  EXPECT_EQ(std::string(static_cast<const char*>(Out.Memory()), static_cast<std::size_t>(Out.Size())), Free);
+  TMemoryStream RtfOut;
+  Memo->ExportToRtfStream(&RtfOut);
+  EXPECT_EQ(std::string(static_cast<const char*>(RtfOut.Memory()), static_cast<std::size_t>(RtfOut.Size())), Rtf());
+
+  // Back through the member forms: a load replaces the text with the runs' fonts and colours, line after line
+  // also when the clipboard's last copy was a column block (whose kind a paste keeps).
+  Dcstring::TCustomMemoSource::ClipSelType = 1;
+  RtfOut.SetPosition(0);
+  Other->LoadFromRtfStream(&RtfOut);
+  EXPECT_EQ(Dcstring::TCustomMemoSource::ClipSelType, 1);
+  EXPECT_EQ(Other->GetLines()->Strings(0), "int x = 1; // one");
+  auto* P = dynamic_cast<TAttributeParser*>(Other->GetSource()->SyntaxParser());
+  ASSERT_NE(P, nullptr);
+  EXPECT_TRUE(P->GetAttrFromIndex(static_cast<unsigned char>(Other->GetSource()->GetColorData(0)[0]))
+                  ->Style()
+                  .Contains(fsBold));
+
+  // The text model's file forms name the model after the file.
+  const std::string File =
+      (std::filesystem::temp_directory_path() / ("vuvudi-member-" + std::to_string(getpid()) + ".cpp")).string();
+  Memo->SaveToFile(File);
+  EXPECT_EQ(Memo->GetSource()->ObjectName(), File);
+  Other->LoadFromFile(File);
+  EXPECT_EQ(Other->GetSource()->ObjectName(), File);
+  EXPECT_EQ(Other->GetLines()->Strings(1), "\"s\"");
+  std::filesystem::remove(File);
+}
+
+// ---- the HTML as a browser engine shows it ----
+
+TEST_F(VuvudiExport, RenderedHtmlShowsEachLinesStyleColoursInItsRow) {
+  std::ifstream In(std::string(ZUBQ_SOURCE_DIR) + "/codeeditor/Dcexport.cpp");
+  std::string Text, Line;
+  for (int I = 0; I < 40 && std::getline(In, Line); ++I) {
+    Text += Line + "\n";
+  }
+  Memo->GetSource()->SetSyntaxParser(new Dcparser::TCPPParser(Form));
+  Memo->SetText(Text);
+  Dcstring::TCustomMemoSource* S = Memo->GetSource();
+  TStringStream Out;
+  Memo->ExportToHtmlStream(&Out);
+  const std::string Png = ::testing::TempDir() + "vuvudi_export.png";
+  std::vector<std::pair<int, int>> Rows;
+  ASSERT_TRUE(Harness::RenderHtmlPng(Out.DataString(), 3000, Png, &Rows));
+  Harness::TSavedImage Image;
+  ASSERT_TRUE(Harness::LoadPng(Png, Image));
+  ASSERT_GE(Rows.size(), 40u);
+  // Each line's colours: those of its visible (non-blank) characters' styles.
+  std::vector<std::set<std::uint32_t>> Want(40);
+  std::set<std::uint32_t> All;
+  for (int L = 0; L < 40; ++L) {
+    const std::string T = S->GetDisplay(L), C = S->GetColorData(L);
+    for (std::size_t K = 0; K < T.size() && K < C.size(); ++K) {
+      if (T[K] != ' ' && T[K] != '\t') {
+        const COLORREF Rgb = ColorToRGB(Memo->GetFontFromTextStyle(static_cast<unsigned char>(C[K]))->Color());
+        const std::uint32_t Px = 0xFF000000u | (GetRValue(Rgb) << 16) | (GetGValue(Rgb) << 8) | GetBValue(Rgb);
+        Want[static_cast<std::size_t>(L)].insert(Px);
+        All.insert(Px);
+      }
+    }
+  }
+  ASSERT_GE(All.size(), 3u) << "keywords, comments and plain text at least";
+  for (int L = 0; L < 40; ++L) {
+    const auto [Top, Height] = Rows[static_cast<std::size_t>(L)];
+    for (const std::uint32_t Colour : All) {
+      int Count = 0;
+      for (int Y = Top; Y < Top + Height && Y < Image.Height; ++Y) {
+        for (int X = 0; X < Image.Width; ++X) {
+          Count += Image.At(X, Y) == Colour;
+        }
+      }
+      EXPECT_EQ(Count > 0, Want[static_cast<std::size_t>(L)].count(Colour) != 0)
+          << "line " << L << " colour " << std::hex << Colour;
+    }
+  }
 }

@@ -1,9 +1,13 @@
 // The code editor's print dialog: its texts, the options it shows and the options OK gives back.
+#include "codeeditor/Dclanguages.h"
 #include "codeeditor/Vuvudipr.h"
 #include "treeview/Vuvudipg.h"
 #include "tests/suitebase/SuiteEnvironment.h"
 #include "tests/support/Forms.h"
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 using namespace Vuvudi;
@@ -148,6 +152,25 @@ TEST_F(VuvudiPictures, TheThreeFileFormatsShowWhatTheBitmapShows) {
       G = std::make_unique<TMetafile>();
     }
     G->LoadFromFile(Name);
+    if (F == gfEnhancedMetafile) {
+      // The control's picture goes as records: text runs (84) rather than one bitmap copy (81).
+      std::ifstream In(Name, std::ios::binary);
+      const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      int Texts = 0, Copies = 0;
+      for (std::size_t At = 0; At + 8 <= Bytes.size();) {
+        std::uint32_t Type = 0, Size = 0;
+        std::memcpy(&Type, Bytes.data() + At, 4);
+        std::memcpy(&Size, Bytes.data() + At + 4, 4);
+        Texts += Type == 84;
+        Copies += Type == 81;
+        if (Size < 8) {
+          break;
+        }
+        At += Size;
+      }
+      EXPECT_GE(Texts, 3);
+      EXPECT_EQ(Copies, 0);
+    }
     if (F != gfBitmap) {
       EXPECT_EQ(static_cast<TMetafile*>(G.get())->Enhanced, F == gfEnhancedMetafile);
     }
@@ -165,7 +188,9 @@ TEST_F(VuvudiPictures, TheThreeFileFormatsShowWhatTheBitmapShows) {
 #include "platform/graphics/Printers.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -231,6 +256,137 @@ TEST_F(VuvudiPictures, PrintsPagesWithTheirHeaderTextsAndCancelEndsAfterThePage)
   };
   Memo->Print();
   EXPECT_EQ(PdfPages(File), 2);
+  Printer()->OutputFileName.clear();
+}
+
+// A page of the PDF as pixels (pdftoppm's PPM output).
+struct TPage {
+  int W = 0;
+  int H = 0;
+  std::vector<unsigned char> Px;
+  bool Load(const std::string& File) {
+    FILE* F = fopen(File.c_str(), "rb");
+    if (F == nullptr) {
+      return false;
+    }
+    int Max = 0;
+    const bool Ok = fscanf(F, "P6 %d %d %d", &W, &H, &Max) == 3;
+    fgetc(F);
+    Px.resize(static_cast<std::size_t>(W) * static_cast<std::size_t>(H) * 3);
+    const bool Read = Ok && fread(Px.data(), 1, Px.size(), F) == Px.size();
+    fclose(F);
+    return Read;
+  }
+  const unsigned char* At(int X, int Y) const {
+    return &Px[(static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(X)) * 3];
+  }
+  bool Ink(int X, int Y) const {
+    const unsigned char* P = At(X, Y);
+    return P[0] < 200 || P[1] < 200 || P[2] < 200;
+  }
+  int FirstInkRow(int From) const {
+    for (int Y = From; Y < H; ++Y) {
+      for (int X = 0; X < W; ++X) {
+        if (Ink(X, Y)) {
+          return Y;
+        }
+      }
+    }
+    return -1;
+  }
+  int LeftmostInk(int Y0, int Y1) const {
+    int L = W;
+    for (int Y = Y0; Y < Y1 && Y < H; ++Y) {
+      for (int X = 0; X < L; ++X) {
+        if (Ink(X, Y)) {
+          L = X;
+        }
+      }
+    }
+    return L;
+  }
+  // Pixels in rows [Y0, Y1) whose hue is the colour's: each channel within Slack of the colour, or, for text
+  // drawn smoothed, the same order of channels with a clear difference between them.
+  int CountColour(int Y0, int Y1, COLORREF C, int Slack) const {
+    int N = 0;
+    for (int Y = Y0; Y < Y1 && Y < H; ++Y) {
+      for (int X = 0; X < W; ++X) {
+        const unsigned char* P = At(X, Y);
+        N += std::abs(P[0] - GetRValue(C)) <= Slack && std::abs(P[1] - GetGValue(C)) <= Slack &&
+             std::abs(P[2] - GetBValue(C)) <= Slack;
+      }
+    }
+    return N;
+  }
+  // The most pixels with ink in one column, as a share of the page's height.
+  double TallestColumn() const {
+    int Most = 0;
+    for (int X = 0; X < W; ++X) {
+      int N = 0;
+      for (int Y = 0; Y < H; ++Y) {
+        N += Ink(X, Y);
+      }
+      Most = std::max(Most, N);
+    }
+    return static_cast<double>(Most) / H;
+  }
+};
+
+TEST_F(VuvudiPictures, PrintedPagesShowTheHeaderTheCommentColourTheIndentAndNoGutterOrMargin) {
+  if (RunCommand("command -v pdftoppm").empty()) {
+    GTEST_SKIP() << "pdftoppm is missing";
+  }
+  const std::string Dir = Temp.Path();
+  auto Render = [&](const std::string& Name) {
+    const std::string File = Dir + "/" + Name + ".pdf";
+    Printer()->OutputFileName = File;
+    Memo->Print();
+    RunCommand("pdftoppm -r 60 -f 1 -l 1 '" + File + "' '" + Dir + "/" + Name + "'");
+    TPage P;
+    EXPECT_TRUE(P.Load(Dir + "/" + Name + "-1.ppm")) << Name;
+    return P;
+  };
+  auto* Parser = new Dcparser::TCPPParser(Form);
+  Memo->GetSource()->SetSyntaxParser(Parser);
+  Memo->SetOptions(Memo->Options() + TMemoOptions{moDrawGutter, moLineNumbers, moDrawMargin});
+  Memo->SetText("/* a long comment\n   goes on here */ int x;\nint y;\n");
+  // Comments in red, a colour no black text's smoothing makes.
+  const auto CommentStyle = static_cast<unsigned char>(Memo->GetSource()->GetColorData(1)[4]);
+  ASSERT_NE(CommentStyle, Memo->GetSource()->GetColorData(2)[0]) << "comments have a style of their own";
+  Memo->TextStyles()->GetItem(CommentStyle)->Font()->SetColor(clRed);
+  const COLORREF Comment = RGB(255, 0, 0);
+
+  // A selection that starts inside the comment prints in the comment's colour.
+  Memo->GetSource()->SetSelection(Dcstring::stStreamSel, 3, 1, 6, 2);
+  Memo->PrintOptions = ZEZPrintOptions{poPrintSel, poInColor, poPrintSyntax, poPrintHeader};
+  const TPage Sel = Render("selection");
+  const int Header = Sel.FirstInkRow(0);
+  ASSERT_GE(Header, 0);
+  EXPECT_LT(Header, Sel.H / 30) << "the header's ink is in the top band";
+  const int Text = Sel.FirstInkRow(Header + 10);
+  ASSERT_GT(Text, Header);
+  EXPECT_GT(Sel.CountColour(Text, Text + 12, Comment, 90), 10);
+  // A selection of code alone shows no comment colour.
+  Memo->GetSource()->SetSelection(Dcstring::stStreamSel, 0, 2, 6, 2);
+  const TPage Code = Render("code");
+  EXPECT_EQ(Code.CountColour(Text, Text + 12, Comment, 90), 0);
+
+  // No gutter, line numbers or margin line on paper; PrintIndent moves the text right.
+  Memo->GetSource()->ClearSelection();
+  Memo->PrintOptions = ZEZPrintOptions{poInColor, poPrintSyntax};
+  const TPage Plain = Render("plain");
+  EXPECT_LT(Plain.TallestColumn(), 0.3);
+  EXPECT_EQ(Plain.CountColour(0, Plain.H, ColorToRGB(Memo->GutterBrush()->Color()), 2), 0);
+  const int Row = Plain.FirstInkRow(0);
+  ASSERT_GE(Row, 0);
+  const int Left = Plain.LeftmostInk(Row, Row + 12);
+  Memo->PrintIndent = 20;
+  const TPage Indented = Render("indented");
+  const int IndentedLeft = Indented.LeftmostInk(Row, Row + 12);
+  EXPECT_GE(IndentedLeft - Left, 20 * 60 / 96 - 4);
+  EXPECT_LE(IndentedLeft - Left, 20 * 60 / 96 + 4);
+  Memo->PrintIndent = 0;
+  Memo->GetSource()->SetSyntaxParser(nullptr);
   Printer()->OutputFileName.clear();
 }
 

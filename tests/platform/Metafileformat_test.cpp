@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +112,72 @@ TEST(MetafileFiles, TheFuzzSeedsOfBothFormatsRead) {
     B.Canvas()->Draw(0, 0, &M);
     EXPECT_EQ(B.Canvas()->Pixels(1, 1), clRed) << Name;
   }
+}
+
+// The record types of an enhanced file, in order.
+std::vector<std::uint32_t> RecordTypes(const std::string& Emf) {
+  std::vector<std::uint32_t> Types;
+  for (std::size_t At = 0; At + 8 <= Emf.size();) {
+    std::uint32_t Type = 0, Size = 0;
+    std::memcpy(&Type, Emf.data() + At, 4);
+    std::memcpy(&Size, Emf.data() + At + 4, 4);
+    Types.push_back(Type);
+    if (Size < 8) {
+      break;
+    }
+    At += Size;
+  }
+  return Types;
+}
+
+bool Holds(const std::vector<std::uint32_t>& Types, std::uint32_t Type) {
+  return std::find(Types.begin(), Types.end(), Type) != Types.end();
+}
+
+TEST(MetafileFiles, AnEnhancedFileHoldsTheRecordsOfFillsLinesTextAndBitmapCopies) {
+  TMetafile M;
+  M.SetWidth(60);
+  M.SetHeight(40);
+  {
+    TMetafileCanvas C(&M, 0);
+    C.Brush()->SetColor(clYellow);
+    C.FillRect(TRect{0, 0, 60, 40});
+    C.Pen()->SetColor(clRed);
+    C.MoveTo(2, 38);
+    C.LineTo(58, 2);
+    C.Font()->SetName("Courier New");
+    C.Font()->SetColor(clBlue);
+    C.Brush()->SetStyle(bsClear);
+    C.TextOut(5, 5, "Ab\xE9");
+    TBitmap Small;
+    Small.SetSize(4, 3);
+    Small.Canvas()->Brush()->SetColor(clGreen);
+    Small.Canvas()->FillRect(TRect{0, 0, 4, 3});
+    C.Draw(40, 30, &Small);
+  }
+  const std::string File = Save(M);
+  const std::vector<std::uint32_t> Types = RecordTypes(File);
+  // Header, fills as pattern transfers, a line, the font and the text run, the bitmap copy, the end.
+  for (std::uint32_t Type : {1u, 39u, 76u, 38u, 54u, 82u, 84u, 81u, 14u}) {
+    EXPECT_TRUE(Holds(Types, Type)) << Type;
+  }
+  std::uint32_t Count = 0;
+  std::memcpy(&Count, File.data() + 52, 4);
+  EXPECT_EQ(Count, Types.size());
+  // Read back and written again: the same records, and the same pixels.
+  TMetafile Back;
+  Load(Back, File);
+  EXPECT_TRUE(Pixels(Back, 60, 40) == Pixels(M, 60, 40));
+  EXPECT_EQ(Save(Back), File);
+
+  // Drawing the file has no records for (an ellipse): the whole picture goes as one bitmap copy.
+  {
+    TMetafileCanvas C(&M, 0);
+    C.Brush()->SetColor(clYellow);
+    C.Ellipse(0, 0, 30, 20);
+  }
+  const std::vector<std::uint32_t> Copy = RecordTypes(Save(M));
+  EXPECT_EQ(Copy, (std::vector<std::uint32_t>{1u, 81u, 14u}));
 }
 
 }  // namespace
