@@ -7,6 +7,8 @@
 #include "platform/controls/TestHarness.h"
 #include "platform/win/WinGdi.h"
 
+#include "support/SourceText.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,26 +17,6 @@
 #include <string>
 
 namespace {
-
-// A C++ source of this tree repeated to Lines lines.
-std::string CppDocument(int Lines) {
-  std::ifstream In(std::string(ZUBQ_SOURCE_DIR) + "/codeeditor/Vuvudiview.cpp");
-  std::vector<std::string> Source;
-  std::string Line;
-  while (std::getline(In, Line)) {
-    Source.push_back(Line);
-  }
-  if (Source.empty()) {
-    Source.push_back("int Value = Compute(1, \"text\"); // a comment");
-  }
-  std::string Text;
-  Text.reserve(static_cast<std::size_t>(Lines) * 48);
-  for (int I = 0; I < Lines; ++I) {
-    Text += Source[static_cast<std::size_t>(I) % Source.size()];
-    Text += '\n';
-  }
-  return Text;
-}
 
 // A shown form with one code editor of the given client size over a C++ document with the C++ tokenizer.
 class TBenchMemo {
@@ -54,7 +36,7 @@ public:
     Memo->Font()->SetHeight(-10);  // 13-pixel rows: 60 of them in 800 pixels
     Memo->SetOptions(Memo->Options() + Vuvudi::TMemoOptions{Vuvudi::moDrawGutter, Vuvudi::moLineNumbers});
     Memo->SetUseMonoFont(Mono);
-    Memo->SetText(CppDocument(Lines));
+    Memo->SetText(RepeatedCppSource(Lines));
     Memo->GetSource()->SetSyntaxParser(Parser);
     Form->Show();
     Harness::RunUntilIdle();

@@ -12,6 +12,8 @@
 #include "platform/win/Clock.h"
 #include "platform/win/VirtualKeys.h"
 
+#include "support/SourceText.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,26 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A C++ source of this tree repeated to Lines lines.
-std::string CppDocument(int Lines) {
-  std::ifstream In(std::string(ZUBQ_SOURCE_DIR) + "/codeeditor/Vuvudiview.cpp");
-  std::vector<std::string> Source;
-  std::string Line;
-  while (std::getline(In, Line)) {
-    Source.push_back(Line);
-  }
-  if (Source.empty()) {
-    Source.push_back("int Value = Compute(1, \"text\"); // a comment");
-  }
-  std::string Text;
-  Text.reserve(static_cast<std::size_t>(Lines) * 48);
-  for (int I = 0; I < Lines; ++I) {
-    Text += Source[static_cast<std::size_t>(I) % Source.size()];
-    Text += '\n';
-  }
-  return Text;
-}
 
 // A shown, focused form with one code editor over a C++ document coloured by the C++ tokenizer.
 class TInputMemo {
@@ -60,7 +42,7 @@ public:
     Memo->Font()->SetHeight(-10);
     Memo->SetOptions(Memo->Options() + Vuvudi::TMemoOptions{Vuvudi::moDrawGutter, Vuvudi::moLineNumbers});
     Memo->SetUseMonoFont(Mono);
-    Memo->SetText(CppDocument(Lines));
+    Memo->SetText(RepeatedCppSource(Lines));
     Memo->GetSource()->SetSyntaxParser(Parser);
     Form->Show();
     Memo->SetFocus();

@@ -6,6 +6,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
+#include "tests/codeeditor/ShownMemo.h"
 #include "tests/suitebase/SuiteEnvironment.h"
 #include "tests/support/Forms.h"
 #include "tests/support/UnitsEnvironment.h"
@@ -17,31 +18,8 @@ using namespace Dcstring;
 
 namespace {
 
-class VuvudiInput : public SuiteFolders {
+class VuvudiInput : public ShownMemo<340> {
 protected:
-  void SetUp() override {
-    SuiteFolders::SetUp();
-    Harness::Start();
-    Form = TestSupport::Make<TForm>(Application);
-    Form->SetBounds(40, 40, 640, 400);
-    Memo = TestSupport::Make<ZEZMemo>(Form, Form, TRect{0, 0, 600, 340});
-    Form->Show();
-    Memo->SetFocus();
-    Harness::RunUntilIdle();
-  }
-  void TearDown() override {
-    delete Form;
-    SuiteFolders::TearDown();
-  }
-  void SetText(const std::string& Text) {
-    Memo->SetText(Text);
-    Memo->GetSource()->JumpTo(0, 0);
-    Harness::RunUntilIdle();
-  }
-  void Key(WORD Vk, Harness::TMods Mods = {}) {
-    Harness::KeyPress(Vk, Mods);
-    Harness::RunUntilIdle();
-  }
   void HoldCtrl(std::initializer_list<WORD> Keys) {
     Harness::KeyDown(VK_CONTROL, {false, true, false});
     for (WORD K : Keys) {
@@ -52,8 +30,6 @@ protected:
     Harness::RunUntilIdle();
   }
   std::string Dump() { return Memo->GetSource()->DebugDump(); }
-  TForm* Form = nullptr;
-  ZEZMemo* Memo = nullptr;
 };
 
 const Harness::TMods Ctrl{false, true, false}, Alt{false, false, true};

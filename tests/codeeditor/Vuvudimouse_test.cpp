@@ -9,6 +9,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
 #include "suitebase/Dorazori.h"
+#include "tests/codeeditor/ShownMemo.h"
 #include "tests/suitebase/SuiteEnvironment.h"
 #include "tests/support/Forms.h"
 
@@ -43,31 +44,8 @@ public:
 };
 Z_IMPLEMENT_CLASS(TDigitsParser, TSimpleParser)
 
-class VuvudiMouse : public SuiteFolders {
+class VuvudiMouse : public ShownMemo<300> {
 protected:
-  void SetUp() override {
-    SuiteFolders::SetUp();
-    Harness::Start();
-    Form = TestSupport::Make<TForm>(Application);
-    Form->SetBounds(40, 40, 640, 400);
-    Memo = TestSupport::Make<ZEZMemo>(Form, Form, TRect{0, 0, 600, 300});
-    Form->Show();
-    Memo->SetFocus();
-    Harness::RunUntilIdle();
-  }
-  void TearDown() override {
-    delete Form;
-    SuiteFolders::TearDown();
-  }
-  void SetText(const std::string& Text) {
-    Memo->SetText(Text);
-    Memo->GetSource()->JumpTo(0, 0);
-    Harness::RunUntilIdle();
-  }
-  void Key(WORD Vk, Harness::TMods Mods = {}) {
-    Harness::KeyPress(Vk, Mods);
-    Harness::RunUntilIdle();
-  }
   // Inside the character cell at a text point.
   TPoint At(Integer Char, Integer Line) {
     const TPoint P = Memo->TextToPixelPoint(TPoint{Char, Line});
@@ -99,8 +77,6 @@ protected:
     return Out;
   }
   TPoint Caret() { return Memo->GetCaretPoint(); }
-  TForm* Form = nullptr;
-  ZEZMemo* Memo = nullptr;
 };
 
 const Harness::TMods Ctrl{false, true, false};
