@@ -20,6 +20,7 @@
 #include "toolbars/Tb2dockpositions.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -416,12 +417,21 @@ void TBatchWizardForm::FlushLog() {
   const int Style = BatchProgressEdit->LineStyles()->IndexOfName(ERROR_LINE_STYLE);
   Source->SetReadOnly(false);
   TEasyStrings* Lines = Source->Strings();
-  for (const auto& [Text, Error] : pendingLog) {
-    const int Line = Lines->Add(Text);
-    if (Error && Style >= 0) {
+  // One update for all pending lines and their styles: the log and its scroll bars repaint once, not per line.
+  std::vector<int> ErrorLines;
+  Source->Bracket(oprOther, [&] {
+    Lines->BeginUpdate();
+    for (const auto& [Text, Error] : pendingLog) {
+      const int Line = Lines->Add(Text);
+      if (Error && Style >= 0) {
+        ErrorLines.push_back(Line);
+      }
+    }
+    Lines->EndUpdate();
+    for (const int Line : ErrorLines) {
       Source->SetLineStyle(Line, Style);
     }
-  }
+  });
   pendingLog.clear();
   Source->SetReadOnly(true);
   Source->JumpTo(0, Lines->Count() > 0 ? Lines->Count() - 1 : 0);
