@@ -17,6 +17,7 @@
 #include "platform/graphics/Cursors.h"
 #include "platform/win/Clock.h"
 #include "platform/win/ShlObj.h"
+#include "platform/win/VirtualKeys.h"
 #include "toolbars/Tb2dockpositions.h"
 
 #include <string>
@@ -158,6 +159,7 @@ void TBatchWizardForm::Publish(TMetaClass& Meta) {
   ZUBQ_METHOD(FormShow);
   ZUBQ_METHOD(FormActivate);
   ZUBQ_METHOD(FormCloseQuery);
+  ZUBQ_METHOD(FormKeyDown);
   ZUBQ_METHOD(FormDestroy);
   ZUBQ_METHOD(FileNewListClick);
   ZUBQ_METHOD(FileOpenListClick);
@@ -343,6 +345,13 @@ void TBatchWizardForm::FormActivate(TObject*) {
 
 void TBatchWizardForm::FormCloseQuery(TObject*, bool& CanClose) { CanClose = running == 0; }
 
+void TBatchWizardForm::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (Key == VK_F7 && Shift.Empty() && running != 0) {
+    Key = 0;
+    FileStopProcessingClick(this);
+  }
+}
+
 void TBatchWizardForm::FormDestroy(TObject*) {
   TBRegSavePositions(this, HKEY_CURRENT_USER, BatchWizardKey());
   RefreshWindowState();
@@ -445,7 +454,8 @@ void TBatchWizardForm::ProcessMessages() {
   if (!pendingCaption.empty() && Now - lastCaptionUpdate >= LogFlushIntervalNs) {
     ShowCaption(pendingCaption);
   }
-  BatchWizardHost::ProcessMessages();
+  // Through the application, as its own loop does: keys reach the window's shortcuts (F7 stops the run).
+  Application->ProcessMessages();
 }
 
 void TBatchWizardForm::SetProgress(int Value, int Mode) { SetProgressWithCounts(Value, 0, Mode & ~PROGRESS_COUNTS, 0); }

@@ -1,20 +1,26 @@
 // The batch wizard window driven headless: its layout and keys, dropped files, column sorts, selection commands,
-// delete and save questions, whole runs from the window against local files and a server on 127.0.0.1, Stop,
-// the core's calls through the services object, and the settings that survive the window.
+// delete and save questions, whole runs from the window against local files and a server on 127.0.0.1, Stop (also
+// during the final link check), the core's and the main window's calls through the services object, and the
+// settings that survive the window.
 #include "tests/batchwizard/BatchWizardWindow.h"
 
 #include "batchwizard/Batchjob.h"
 #include "core/Commandqueue.h"
 #include "core/Enginedialogs.h"
+#include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
 #include "support/Corpus.h"
 #include "support/SiteServer.h"
+
+#include "editor/Easyeditsource.h"
+#include "platform/classes/StringList.h"
 
 #include "platform/win/Desktop.h"
 #include "platform/win/VirtualKeys.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -404,7 +410,8 @@ TEST_F(BatchWizardWindowTest, StopDuringDownloadsAbortsWritesTheReportAndKeepsOl
         bool CanChange = true;
         Form->BatchWizardPageControlChanging(Form, CanChange);
         Refused = !CanClose && !CanChange && Form->ProcessTargets(nullptr, nullptr, 0) == -3;
-        Form->FileStopProcessingClick(nullptr);
+        Form->BatchProgressEdit->SetFocus();  // the key goes to the log, as where the user looks during a run
+        Harness::KeyPress(VK_F7);
       }
     });
     Form->FileStartProcessingClick(nullptr);
@@ -503,4 +510,81 @@ TEST_F(BatchWizardWindowTest, TheFirstShowingReopensTheLastListAndSettingsSurviv
   EXPECT_EQ(Form->FileOpenList->Items(0)->Caption(), Dir + "/last.lst");
   EXPECT_EQ(Form->OpenListBtn->Count(), 15);
   EXPECT_EQ(Form->FileOpenList->Items(1)->Caption(), Dir + "/r16.lst");
+}
+
+// F7 while the run's last step checks the links found asks the engine to end its check.
+TEST_F(BatchWizardWindowTest, StopDuringTheFinalLinkCheckSetsTheEnginesStopFlag) {
+  Write(Dir + "/www/slow.html", "<html><body><p>slow</p></body></html>\n");
+  NetTest::TSiteServer Site(Dir + "/www");
+  Site.SetDelayMs(3000);
+  Write(Dir + "/site/links.html",
+        "<html><head><title>t</title></head><body><p><a href=\"" + Site.Url("/slow.html") + "\">slow</a></p>" +
+            "</body></html>\n");
+  Settings().optionFlags.set(BWF::LinkCheckWhenValidating, true);
+  Add(Dir + "/site/links.html", TARGET_KIND_FILE);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  ASSERT_GE(ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK, 0), 0);
+  bool Pressed = false;
+  int FlagBefore = -1, FlagAfter = -1;
+  {
+    TProbe Probe([&] {
+      if (Form->runningJob == nullptr || (Form->runningJob->runState & RUNSTATE_FINAL_LINK_CHECK) == 0) {
+        return;
+      }
+      if (!Pressed) {
+        Pressed = true;
+        FlagBefore = ZUBCalls.ZUBGetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK);
+        Form->BatchProgressEdit->SetFocus();
+        Harness::KeyPress(VK_F7);  // reaches the log at the check's next pump, through the engine's own loop
+      } else if (FlagAfter < 0 && (Form->abortWord & ABORT_REQUESTED) != 0) {
+        FlagAfter = ZUBCalls.ZUBGetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK);
+      }
+    });
+    Form->FileStartProcessingClick(nullptr);
+  }
+  ASSERT_TRUE(Pressed) << "the run never reached its final link check";
+  EXPECT_EQ(FlagBefore, 0);
+  EXPECT_EQ(FlagAfter, 1);
+  EXPECT_NE(Form->abortWord & ABORT_REQUESTED, 0);
+  EXPECT_TRUE(Contains(Log(), "Checking links (this could take awhile)..."));
+  EXPECT_EQ(Form->running, 0);
+}
+
+// Validate All as the main window hands it over: the ready documents are validated in the window's run and get
+// their results, while the window's own target list stays as it was.
+TEST_F(BatchWizardWindowTest, ValidateAllThroughTheServicesRunsTheOpenDocuments) {
+  Add(Dir + "/site/listed.html", TARGET_KIND_FILE);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  (void)Targets()->setUnchanged(1);
+  PointerArrayManager Ready;
+  std::vector<fileinfoclass*> Docs;
+  for (int I = 0; I < 2; ++I) {
+    auto* D = new fileinfoclass(prg->volatileState->undoDocuments, prg->volatileState->documents);
+    (void)prg->volatileState->documents->addPointer(D);
+    D->name.assign((Dir + "/docs/doc" + std::to_string(I) + ".html").c_str());
+    TStringList L;
+    L.Add(I == 1 ? "<p>unclosed <b>bold" : "<p>fine</p>");
+    D->text->SetStrings(&L);
+    (void)Ready.addPointer(D);
+    Docs.push_back(D);
+  }
+  Settings().toolNumber = TOOL_UPPERCASE;  // the documents are validated whatever tool the list uses
+  ASSERT_EQ(ShowBatchWizard(nullptr, BATCHWIZARD_NO_START), 0);
+  ASSERT_EQ(BatchWizard().ProcessTargets(nullptr, &Ready, PROCESS_DOCUMENTS), 0);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Form->BatchWizardPageControl->ActivePage(), Form->ProgressSheet);
+  EXPECT_TRUE(Contains(Log(), "2 initial targets to process."));
+  EXPECT_EQ(Status(1), "Processing complete.");
+  for (fileinfoclass* D : Docs) {
+    EXPECT_GE(D->resultHandle, 0) << D->name.text;
+  }
+  EXPECT_GT(ZUBCalls.ZUBGetIntegerEZ(Docs[1]->resultHandle, ZUB_RESULT_ERRORS) +
+                ZUBCalls.ZUBGetIntegerEZ(Docs[1]->resultHandle, ZUB_RESULT_WARNINGS),
+            0);
+  EXPECT_EQ(Settings().toolNumber, TOOL_UPPERCASE);
+  EXPECT_EQ(Column(4), Strings{Dir + "/site/listed.html"});
+  EXPECT_EQ(Column(3), Strings{""});
+  EXPECT_FALSE(Modified());
+  // Without a ready list nothing runs.
+  EXPECT_EQ(BatchWizard().ProcessTargets(nullptr, nullptr, PROCESS_DOCUMENTS), -1);
 }
