@@ -517,9 +517,8 @@ TEST_F(BatchWizardWindowTest, StopDuringTheFinalLinkCheckSetsTheEnginesStopFlag)
   Write(Dir + "/www/slow.html", "<html><body><p>slow</p></body></html>\n");
   NetTest::TSiteServer Site(Dir + "/www");
   Site.SetDelayMs(3000);
-  Write(Dir + "/site/links.html",
-        "<html><head><title>t</title></head><body><p><a href=\"" + Site.Url("/slow.html") + "\">slow</a></p>" +
-            "</body></html>\n");
+  Write(Dir + "/site/links.html", "<html><head><title>t</title></head><body><p><a href=\"" + Site.Url("/slow.html") +
+                                      "\">slow</a></p>" + "</body></html>\n");
   Settings().optionFlags.set(BWF::LinkCheckWhenValidating, true);
   Add(Dir + "/site/links.html", TARGET_KIND_FILE);
   Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
