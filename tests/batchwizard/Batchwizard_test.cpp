@@ -587,3 +587,61 @@ TEST_F(BatchWizardWindowTest, ValidateAllThroughTheServicesRunsTheOpenDocuments)
   // Without a ready list nothing runs.
   EXPECT_EQ(BatchWizard().ProcessTargets(nullptr, nullptr, PROCESS_DOCUMENTS), -1);
 }
+
+// What the window and its options dialog set outlives the program: written at shutdown into the test's registry,
+// read again by a new program's settings and a new window.
+TEST_F(BatchWizardWindowTest, SettingsSurviveAProgramRestart) {
+  DriveModal(
+      "ZUB Quillon Pro Batch Wizard Options",
+      [](TForm& F) {
+        TestSupport::TModalWindowDriver::Find<TComboBox>(F, "ToolComboBox")->SetItemIndex(5);  // "Lowercase"
+        TestSupport::TModalWindowDriver::Click(TestSupport::TModalWindowDriver::Find<TCheckBox>(F, "VerboseCheckBox"));
+        TestSupport::TModalWindowDriver::Press(F, "OKBtn");
+      },
+      [&] { Form->OptionsWizardClick(nullptr); });
+  ASSERT_EQ(Settings().toolNumber, TOOL_LOWERCASE);
+  ASSERT_TRUE(Settings().optionFlags.has(BWF::VerboseLog));
+  for (int I = 0; I < 17; ++I) {
+    (void)Settings().recentLists.addString((Dir + "/r" + std::to_string(I) + ".lst").c_str(), 3);
+  }
+  Form->BatchWizardToolbar->SetDockPos(140);
+  Form->ViewToolbarClick(nullptr);
+  ASSERT_FALSE(Form->BatchWizardToolbar->Visible());
+  Form->SetBounds(6000, 5000, 520, 330);
+  // Shutdown: the window's state, then the settings; the window goes with the program.
+  Services.RefreshWindowState();
+  delete Form;
+  Form = nullptr;
+  ASSERT_EQ(SaveSettings(), 1);
+  SetBatchWizardServices(nullptr);
+  delete prg->volatileState->batchTargets;
+  prg->volatileState->batchTargets = nullptr;
+  Root.reset();
+  RegistryResetForTests();  // the next program reads the registry from its file
+  // The next program.
+  MakeRoot();
+  ASSERT_GE(InitParsers(prg->volatileState->documentTypes), 0);
+  ASSERT_EQ(LoadSettings(), 1);
+  (void)prg->volatileState->commandQueue.removeAllPointers(0);
+  prg->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget);
+  EXPECT_EQ(Settings().toolNumber, TOOL_LOWERCASE);
+  EXPECT_TRUE(Settings().optionFlags.has(BWF::VerboseLog));
+  EXPECT_FALSE(Settings().optionFlags.has(BWF::Toolbar));
+  EXPECT_EQ(prg->interface->batchFormLeft, 6000);
+  SetBatchWizardServices(&Services);
+  ASSERT_EQ(ShowBatchWizard(nullptr, BATCHWIZARD_NO_START), 0);
+  Form = BatchWizardWindow();
+  ASSERT_NE(Form, nullptr);
+  Harness::RunUntilIdle();
+  const TRect Screen = ::Screen->WorkAreaRect();
+  EXPECT_LE(Form->Left() + Form->Width(), Screen.Right);
+  EXPECT_LE(Form->Top() + Form->Height(), Screen.Bottom);
+  EXPECT_EQ(Form->Width(), 520);
+  EXPECT_EQ(Form->Height(), 330);
+  EXPECT_FALSE(Form->BatchWizardToolbar->Visible());
+  EXPECT_EQ(Form->BatchWizardToolbar->DockPos(), 140);
+  EXPECT_EQ(Status(0), "Lowercase");
+  ASSERT_EQ(Form->FileOpenList->Count(), 15);
+  EXPECT_EQ(Form->FileOpenList->Items(0)->Caption(), Dir + "/r16.lst");
+  EXPECT_EQ(Form->FileOpenList->Items(14)->Caption(), Dir + "/r2.lst");
+}
