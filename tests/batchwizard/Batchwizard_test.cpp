@@ -645,3 +645,57 @@ TEST_F(BatchWizardWindowTest, SettingsSurviveAProgramRestart) {
   EXPECT_EQ(Form->FileOpenList->Items(0)->Caption(), Dir + "/r16.lst");
   EXPECT_EQ(Form->FileOpenList->Items(14)->Caption(), Dir + "/r2.lst");
 }
+
+// The command states at idle, case by case: selection, page, running, a modified list and the report's bit.
+TEST_F(BatchWizardWindowTest, CommandStatesFollowSelectionPageRunModifiedAndReport) {
+  struct Case {
+    const char* Name;
+    bool Targets, Selected, OnList, Modified, Report, Running;
+    // Selection/Delete/Properties, Process, Save, Options, Stop, Reopen Last Report.
+    bool Rows, Process, Save, Options, Stop, Reopen;
+  };
+  const Case Cases[] = {
+      {"empty list", false, false, true, false, false, false, false, false, false, true, false, false},
+      {"targets", true, false, true, false, false, false, false, true, false, true, false, false},
+      {"selected", true, true, true, false, false, false, true, true, false, true, false, false},
+      {"selected on another page", true, true, false, false, false, false, false, true, false, true, false, false},
+      {"modified", true, false, true, true, false, false, false, true, true, true, false, false},
+      {"report made", true, false, true, false, true, false, false, true, false, true, false, true},
+      {"running", true, true, true, true, false, true, false, false, false, false, true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    (void)Targets()->removeAllPointers(0);
+    Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+    if (C.Targets) {
+      Add(Dir + "/a.html", TARGET_KIND_FILE);
+      Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+      if (C.Selected) {
+        Select({Dir + "/a.html"});
+      }
+    }
+    (void)Targets()->setUnchanged(C.Modified ? 0 : 1);
+    Settings().stateFlags = C.Report ? (Settings().stateFlags | 0x1) : (Settings().stateFlags & ~0x1);
+    Form->BatchWizardPageControl->SetActivePage(C.OnList ? Form->TargetSheet : Form->ListOptionsSheet);
+    Form->running = C.Running ? 1 : 0;
+    Form->UpdateCommandStates();
+    Form->running = 0;
+    for (TTBCustomItem* Item : std::initializer_list<TTBCustomItem*>{
+             Form->TargetSelectionMenu, Form->PopupSelectionMenu, Form->TargetDelete, Form->PopupDelete,
+             Form->DeleteBtn, Form->TargetProperties, Form->PropertiesBtn}) {
+      EXPECT_EQ(Item->Enabled(), C.Rows) << Item->Name();
+    }
+    for (TTBCustomItem* Item :
+         std::initializer_list<TTBCustomItem*>{Form->FileStartProcessing, Form->PopupProcess, Form->ProcessBtn}) {
+      EXPECT_EQ(Item->Enabled(), C.Process) << Item->Name();
+    }
+    EXPECT_EQ(Form->FileSaveList->Enabled(), C.Save);
+    EXPECT_EQ(Form->SaveListBtn->Enabled(), C.Save);
+    EXPECT_EQ(Form->OptionsWizard->Enabled(), C.Options);
+    for (TTBCustomItem* Item :
+         std::initializer_list<TTBCustomItem*>{Form->FileStopProcessing, Form->PopupStop, Form->StopBtn}) {
+      EXPECT_EQ(Item->Enabled(), C.Stop) << Item->Name();
+    }
+    EXPECT_EQ(Form->FileReopenLastReport->Enabled(), C.Reopen);
+  }
+}
