@@ -16,6 +16,7 @@
 #include "platform/classes/StringList.h"
 
 #include "platform/win/Desktop.h"
+#include "platform/win/Shell.h"
 #include "platform/win/VirtualKeys.h"
 
 #include <algorithm>
@@ -289,14 +290,26 @@ TEST_F(BatchWizardWindowTest, AddUrlRefusesSecureAddresses) {
   EXPECT_EQ(Column(2), Strings{"U"});
 }
 
-TEST_F(BatchWizardWindowTest, ReopenLastReportNamesAMissingReportAndDisablesItself) {
-  Settings().reportFileName.assign((Dir + "/reports/gone.html").c_str());
-  Settings().stateFlags |= 0x1;
+TEST_F(BatchWizardWindowTest, ReopenLastReportIsEnabledByARunsOpenedReportUntilItIsMissing) {
+  // A run that opens its report when it ends enables the command; the report is shown through the shell.
+  SetShellExecuteRecording(true);
+  ClearShellExecuteRecords();
+  Write(Dir + "/site/p.html", "<html><body><p>p</p></body></html>\n");
+  Add(Dir + "/site/p.html", TARGET_KIND_FILE);
+  Settings().optionFlags.set(BWF::OpenReport, true);
+  Settings().stateFlags &= ~0x1;
+  Form->FileStartProcessingClick(nullptr);
   Form->UpdateCommandStates();
   EXPECT_TRUE(Form->FileReopenLastReport->Enabled());
+  EXPECT_FALSE(ShellExecuteRecords().empty());
+  SetShellExecuteRecording(false);
+  EXPECT_TRUE(Boxes().empty());
+  // Once the file is gone the command says so and disables itself.
+  const std::string Report = Dir + "/reports/batchreport.html";
+  ASSERT_TRUE(std::filesystem::remove(Report));
   Form->FileReopenLastReportClick(nullptr);
-  EXPECT_EQ(Boxes(), Strings{"Quillon: Report File Does Not Exist|The report file \"" + Dir +
-                             "/reports/gone.html\" no longer exists so it can't be opened."});
+  EXPECT_EQ(Boxes(), Strings{"Quillon: Report File Does Not Exist|The report file \"" + Report +
+                             "\" no longer exists so it can't be opened."});
   Form->UpdateCommandStates();
   EXPECT_FALSE(Form->FileReopenLastReport->Enabled());
 }
@@ -322,7 +335,7 @@ TEST_F(BatchWizardWindowTest, ProcessListRunsFromTheWindowAndFillsTheResults) {
   }
   Add(Dir + "/many", TARGET_KIND_DIRECTORY);
   Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
-  Strings Captions;
+  Strings Captions, Statuses;
   bool PageSwitched = false, ListDisabled = false, PopupRemoved = false, StopEnabled = false, ProcessDisabled = false;
   {
     TProbe Probe([&] {
@@ -337,6 +350,9 @@ TEST_F(BatchWizardWindowTest, ProcessListRunsFromTheWindowAndFillsTheResults) {
       ProcessDisabled = !Form->FileStartProcessing->Enabled();
       if (Captions.empty() || Captions.back() != Form->Caption()) {
         Captions.push_back(Form->Caption());
+      }
+      if (Statuses.empty() || Statuses.back() != Status(1)) {
+        Statuses.push_back(Status(1));
       }
     });
     Form->SetFocus();
@@ -357,6 +373,7 @@ TEST_F(BatchWizardWindowTest, ProcessListRunsFromTheWindowAndFillsTheResults) {
   EXPECT_TRUE(Form->TargetSheet->Enabled());
   EXPECT_EQ(Form->TargetListView->PopupMenu(), Form->WizardPopup);
   EXPECT_EQ(Status(1), "Processing complete.");
+  EXPECT_EQ(Statuses, Strings{"Processing targets... please wait..."});
   const auto Lines = Log();
   ASSERT_FALSE(Lines.empty());
   EXPECT_EQ(Lines.front().first.rfind("Begin processing at ", 0), 0u);
