@@ -3,6 +3,7 @@
 // during the final link check), the core's and the main window's calls through the services object, and the
 // settings that survive the window.
 #include "tests/batchwizard/BatchWizardWindow.h"
+#include "tests/mainwindow/FileDialogSteps.h"
 
 #include "batchwizard/Batchjob.h"
 #include "core/Commandqueue.h"
@@ -715,4 +716,42 @@ TEST_F(BatchWizardWindowTest, CommandStatesFollowSelectionPageRunModifiedAndRepo
     }
     EXPECT_EQ(Form->FileReopenLastReport->Enabled(), C.Reopen);
   }
+}
+
+// Lists saved under a new name join the recent lists; a recent list opens without a dialog; Add Files adds what the
+// open dialog gives and remembers its folder. Without a main window the wizard makes its own dialogs.
+TEST_F(BatchWizardWindowTest, SaveAsRecentListsAndAddFilesGoThroughTheShellDialogs) {
+  Write(Dir + "/site/a.html", "<p>a</p>");
+  Write(Dir + "/pages/b.html", "<p>b</p>");
+  Add(Dir + "/site/a.html", TARGET_KIND_FILE);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  const std::string Saved = Dir + "/saved.lst";
+  EXPECT_EQ(FileDialogSteps::Answer("Save As", {Saved}, [&] { Form->FileSaveListAsClick(nullptr); }), 1);
+  EXPECT_NE(Read(Saved).find(Dir + "/site/a.html"), std::string::npos);
+  EXPECT_EQ(Status(1), "Target list saved.");
+  EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro Batch Wizard - " + Saved);
+  EXPECT_FALSE(Modified());
+  ASSERT_GE(Form->FileOpenList->Count(), 1);
+  EXPECT_EQ(Form->FileOpenList->Items(0)->Caption(), Saved);
+  // A new list, then the recent entry: opened at once.
+  Form->FileNewListClick(nullptr);
+  EXPECT_EQ(Targets()->getCount(), 0);
+  EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro Batch Wizard");
+  Form->FileOpenList->Items(0)->Click();
+  EXPECT_EQ(Column(4), Strings{Dir + "/site/a.html"});
+  EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro Batch Wizard - " + Saved);
+  // Add Files.
+  Settings().lastAddFilesDirectory.assign(Dir.c_str());
+  EXPECT_EQ(FileDialogSteps::Answer("Select File Targets to Add", {Dir + "/pages/b.html"},
+                                    [&] { Form->TargetAddFilesClick(nullptr); }),
+            1);
+  EXPECT_EQ(Column(4), (Strings{Dir + "/pages/b.html", Dir + "/site/a.html"}));  // sorted once
+  EXPECT_EQ(std::string(Settings().lastAddFilesDirectory.text), Dir + "/pages");
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(Status(1), "2 targets.");
+  // Cancelled: nothing changes.
+  EXPECT_EQ(FileDialogSteps::Answer("Select File Targets to Add", {FileDialogSteps::CancelDialog},
+                                    [&] { Form->TargetAddFilesClick(nullptr); }),
+            1);
+  EXPECT_EQ(Targets()->getCount(), 2);
 }
