@@ -14,7 +14,7 @@
 #include "core/Windowcontrol.h"
 
 #include "platform/classes/ClassRegistry.h"
-#include "platform/graphics/Cursors.h"
+#include "platform/win/Cursors.h"
 #include "platform/win/Clock.h"
 #include "platform/win/ShlObj.h"
 #include "platform/win/VirtualKeys.h"

@@ -107,13 +107,18 @@ BENCHMARK(BM_TypeInTheMiddle)->Args({10000, 1})->Args({1000000, 1})->Args({10000
 
 void BM_EnterInTheMiddle(benchmark::State& State) {
   TLargeSource L(static_cast<std::size_t>(State.range(0)));
-  const Integer Line = L.Memo.GetStrCount() / 2;
-  L.Memo.JumpTo(2, Line);
+  // Each Enter breaks a source line that was not broken before, at its fourth column, as a person splitting lines
+  // of code would; the caret then stands on the new line, so the next source line is two lines further down.
+  Integer Line = L.Memo.GetStrCount() / 2;
   for (auto _ : State) {
+    State.PauseTiming();
+    L.Memo.JumpTo(4, Line);
+    State.ResumeTiming();
     L.Memo.PressEnter();
+    Line = Line + 3 < L.Memo.GetStrCount() ? Line + 2 : 1;
   }
 }
-BENCHMARK(BM_EnterInTheMiddle)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnterInTheMiddle)->Arg(10000)->Arg(1000000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_BackspaceJoinsInTheMiddle(benchmark::State& State) {
   TLargeSource L(static_cast<std::size_t>(State.range(0)));

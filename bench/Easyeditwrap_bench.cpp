@@ -6,7 +6,7 @@
 #include "editor/Easyeditorparser.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/VirtualKeys.h"
 #include "support/Corpus.h"
 

@@ -1,5 +1,5 @@
 // Repainting an editor-sized client area: 60 lines of fixed-pitch text in coloured runs on a 1000x800 buffer.
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <benchmark/benchmark.h>
 

@@ -171,6 +171,40 @@ void BM_BrowserPreviewRefresh1MB(benchmark::State& State) {
 }
 BENCHMARK(BM_BrowserPreviewRefresh1MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
+// The same refresh for 1 MB of plain markup without scripts or style sheets (a long table of text), where the
+// browser engine has less to run per byte.
+std::string OneMegabyteOfPlainMarkup() {
+  std::string Text =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>Plain</title></head><body>\n";
+  for (int Row = 0; Text.size() < (1u << 20); ++Row) {
+    Text += "<p>Paragraph " + std::to_string(Row) +
+            " of a long document: some words of text, <b>bold</b>, <i>italic</i> and a <a href=\"#p" +
+            std::to_string(Row) + "\">link</a>.</p>\n";
+  }
+  return Text + "</body></html>\n";
+}
+
+void BM_BrowserPreviewRefresh1MBPlain(benchmark::State& State) {
+  TPane& P = Pane();
+  if (P.Browser == nullptr && !P.Open()) {
+    State.SkipWithError("no browser");
+    return;
+  }
+  SetCurrentText(OneMegabyteOfPlainMarkup());
+  prg->interface->flags2.set(IF2::BrowserPreview, true);
+  P.Drain();
+  for (auto _ : State) {
+    const auto Start = Clock::now();
+    if (!P.Preview()) {
+      State.SkipWithError("no page arrived");
+      break;
+    }
+    State.SetIterationTime(std::chrono::duration<double>(P.ArrivedAt - Start).count());
+    P.Drain();
+  }
+}
+BENCHMARK(BM_BrowserPreviewRefresh1MBPlain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
 // The browser engine's own share: the same 1 MB file loaded again, straight through the control.
 void BM_BrowserEngineLoad1MB(benchmark::State& State) {
   TPane& P = Pane();

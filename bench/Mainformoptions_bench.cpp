@@ -93,13 +93,20 @@ void BM_EditorOptionsOKWithFiftyDocuments(benchmark::State& State) {
   }
   TEditorOptionsForm& Options = *EditorOptionsForm;
   Options.Show();
+  int Margin = 0;
   for (auto _ : State) {
+    // A changed option each time, so that the save writes the store and the view has something to apply.
+    Options.RightMarginEdit->SetText(std::to_string(80 + Margin));
+    Margin = 1 - Margin;
     Options.OKBtnClick(nullptr);
     E.Form->ApplyEditorOptions();
   }
   Options.Hide();
   if (prg->volatileState->documents->getCount() < 50 || !E.Dialogs.Shown().empty()) {
     State.SkipWithError("the documents did not open, or something was reported");
+  }
+  if (prg->editorOptions->rightMargin != 80 + 1 - Margin) {
+    State.SkipWithError("the changed option was not applied");
   }
   State.counters["documents"] = prg->volatileState->documents->getCount();
 }

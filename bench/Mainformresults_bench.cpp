@@ -178,7 +178,9 @@ fileinfoclass* ManyLinks() {
 void BM_LinksPageBuiltReadAndFilled(benchmark::State& State) {
   fileinfoclass* D = ManyLinks();
   for (auto _ : State) {
-    (void)D->resultLists->setTag(LINKS_TAG_BUILT, 0);
+    if (D->resultLists != nullptr) {  // the list is made by the first fill
+      (void)D->resultLists->setTag(LINKS_TAG_BUILT, 0);
+    }
     benchmark::DoNotOptimize(FillLinksPage(D, SHOW_FORCE));
   }
   State.counters["links"] = D->resultLists->getCount();

@@ -9,10 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -131,6 +133,34 @@ const std::vector<std::string>& PageWords() {
   return Words;
 }
 
+// Words the checker has not seen lately: every plain-letter word of the large Debian word list once, in a fixed
+// shuffled order, every fourth with two inner letters swapped as a typing error would. There are more of them
+// than the main dictionary keeps answers for, so each look-up walks the tree.
+const std::vector<std::string>& DistinctWords() {
+  static const std::vector<std::string> Words = [] {
+    std::vector<std::string> W;
+    std::ifstream In("/usr/share/dict/american-english-large");
+    for (std::string L; std::getline(In, L);) {
+      bool Plain = !L.empty();
+      for (const char C : L) {
+        Plain = Plain && static_cast<unsigned char>(C) < 0x80;
+      }
+      if (Plain) {
+        W.push_back(L);
+      }
+    }
+    std::mt19937 Rng(42);
+    std::shuffle(W.begin(), W.end(), Rng);
+    for (std::size_t I = 0; I < W.size(); I += 4) {
+      if (W[I].size() >= 4) {
+        std::swap(W[I][1], W[I][2]);
+      }
+    }
+    return W;
+  }();
+  return Words;
+}
+
 void BM_SplitAndLookUpPage(benchmark::State& State) {
   TLexiSpell3Base Spell(nullptr);
   Spell.WriteConfigStorage(csNone);
@@ -190,6 +220,33 @@ void BM_WordCheckPage(benchmark::State& State) {
   State.counters["denied"] = benchmark::Counter(static_cast<double>(Denied) / static_cast<double>(Checked));
 }
 BENCHMARK(BM_WordCheckPage)->Unit(benchmark::kMillisecond);
+
+// The check's verdict on words it has not seen lately, one by one.
+void BM_WordCheckDistinct(benchmark::State& State) {
+  TLexiSpell3Base Spell(nullptr);
+  Spell.WriteConfigStorage(csNone);
+  Spell.WriteSuggestionsDictFN("");
+  Spell.WriteLearnSuggestions(false);
+  Spell.ConfigDictionaryDir()->Clear();
+  Spell.ConfigDictionaryDir()->Add(DictionaryCopy());
+  const std::vector<std::string>& Words = DistinctWords();
+  if (Spell.OpenMainDictionaries.empty() || Words.empty()) {
+    State.SkipWithError("no American dictionary or word list");
+    return;
+  }
+  std::int64_t Denied = 0;
+  std::string Replacement;
+  for (auto _ : State) {
+    for (const auto& W : Words) {
+      Denied += Spell.CheckWord(W, Replacement) == wcDenied ? 1 : 0;
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Words.size()));
+  State.counters["words"] = static_cast<double>(Words.size());
+  State.counters["denied"] =
+      static_cast<double>(Denied) / static_cast<double>(State.iterations() * static_cast<std::int64_t>(Words.size()));
+}
+BENCHMARK(BM_WordCheckDistinct)->Unit(benchmark::kMillisecond);
 
 // The Debian word lists the American dictionary can be built from.
 const char* const WordLists[] = {"/usr/share/dict/american-english", "/usr/share/dict/american-english-large",
@@ -266,17 +323,18 @@ void BM_LookUpPageWords(benchmark::State& State) {
 BENCHMARK(BM_LookUpPageWords)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The peers: a checker program listing the misspelt words of the page (HTML mode), or of the page's words one per
-// line, when it is installed. The time includes the program's start and dictionary load; the "Empty" runs give
-// those alone.
-enum TPeerInput { piPage, piWords, piEmpty };
+// line (all of them, or each distinct word once), when it is installed. The time includes the program's start and
+// dictionary load; the "Empty" runs give those alone.
+enum TPeerInput { piPage, piWords, piEmpty, piDistinct };
 
 std::string WritePeerInput(TPeerInput Input) {
-  const std::string F = Scratch().Dir() + (Input == piPage ? "/page.html" : Input == piWords ? "/words.txt" : "/empty");
+  const char* const Names[] = {"/page.html", "/words.txt", "/empty", "/distinct.txt"};
+  const std::string F = Scratch().Dir() + Names[Input];
   std::ofstream Out(F, std::ios::binary);
   if (Input == piPage) {
     Out << BigPage();
-  } else if (Input == piWords) {
-    for (const auto& W : PageWords()) {
+  } else if (Input == piWords || Input == piDistinct) {
+    for (const auto& W : Input == piWords ? PageWords() : DistinctWords()) {
       Out << W << '\n';
     }
   }
@@ -284,7 +342,8 @@ std::string WritePeerInput(TPeerInput Input) {
 }
 
 const std::string& PeerInput(TPeerInput Input) {
-  static const std::string Files[3] = {WritePeerInput(piPage), WritePeerInput(piWords), WritePeerInput(piEmpty)};
+  static const std::string Files[4] = {WritePeerInput(piPage), WritePeerInput(piWords), WritePeerInput(piEmpty),
+                                       WritePeerInput(piDistinct)};
   return Files[Input];
 }
 
@@ -304,16 +363,17 @@ void RunPeer(benchmark::State& State, const std::string& Program, const std::str
     }
   }
   if (Input != piEmpty) {
-    State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(PageWords().size()));
+    const std::size_t Words = Input == piDistinct ? DistinctWords().size() : PageWords().size();
+    State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Words));
   }
 }
 
 void BM_PeerHunspell(benchmark::State& State) { RunPeer(State, "hunspell", "-d en_US -H -l", "-d en_US -l"); }
-BENCHMARK(BM_PeerHunspell)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerHunspell)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PeerAspell(benchmark::State& State) {
   RunPeer(State, "aspell", "--lang=en_US --mode=html list", "--lang=en_US --mode=none list");
 }
-BENCHMARK(BM_PeerAspell)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerAspell)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

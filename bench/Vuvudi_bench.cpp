@@ -5,7 +5,7 @@
 #include "codeeditor/Vuvudi.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 
 #include "codeeditor/Dcparser.h"
 #include "platform/classes/Streams.h"
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/graphics/Graphics.h"
 
 #include <cstdint>

@@ -613,16 +613,26 @@ protected:
 private:
   // helpers of the editing primitives
   // Whether the line's stored text holds a tab; the last line found free of tabs is remembered (with its text's
-  // buffer and size), so typing into or undoing in a long line does not scan it again.
+  // buffer and size and the store's change count), so typing into or undoing in a long line does not scan it
+  // again. An insertion that brings a tab into that line forgets it.
   bool LineHasTabs(const TStringItem* Item);
+  // When display column Col of Line lies inside a tab's expansion, the tab becomes as many blanks (an undoable
+  // step; the line looks the same), so that an edit ending there removes exactly the columns up to Col.
+  void SplitTabAt(Integer Col, Integer Line);
+  // The stored index of display column Col of Line, a tab the column lies inside split first.
+  Integer SplitIndexAt(Integer Col, Integer Line);
+  // Deletes Width display columns right of the caret (a tab at either edge split first); the caret stays.
+  void DeleteColumns(Integer Width);
   void NoteTabFree(const TStringItem* Item) {
     FTabFreeItem = Item;
     FTabFreeData = Item->Text.data();
     FTabFreeSize = Item->Text.size();
+    FTabFreeGeneration = GetStrings()->Generation();
   }
   const TStringItem* FTabFreeItem = nullptr;
   const char* FTabFreeData = nullptr;
   std::size_t FTabFreeSize = 0;
+  std::uint64_t FTabFreeGeneration = 0;
   void AppendLinesToCaret();
   void MarkBlockChanged(bool TypeUnchanged);
   void DoTextDelete(Integer Line, Integer Col, Integer Count);

@@ -578,6 +578,7 @@ void TCustomMemoSource::DeleteBlock() {
     const TSelectionType T = FSelectionType;
     FSelectionType = stNotSelected;
     if (T == stStreamSel && R.Bottom > R.Top) {
+      SplitTabAt(R.Left, R.Top);
       JumpTo(R.Right, R.Bottom);
       DeleteToLineBegin();
       for (Integer I = R.Top + 1; I < R.Bottom; ++I) {
@@ -591,21 +592,10 @@ void TCustomMemoSource::DeleteBlock() {
     } else {
       const Integer Width = R.Right - R.Left + (T == stBlockSel ? 1 : 0);
       for (Integer Line = R.Top; Line <= R.Bottom; ++Line) {
-        Integer Left = R.Left;
-        Integer Count = Width;
-        if (FOptions.Contains(soUseTabCharacter)) {
-          const std::string Raw = GetRaw(Line);
-          const Integer From = GetRealTabIndex(Raw, Left);
-          Integer Start = From;
-          if (From > 0 && From <= static_cast<Integer>(Raw.size()) && Raw[static_cast<std::size_t>(From - 1)] == '\t' &&
-              GetRelativeTabIndex(Raw, From - 1) < Left && Left < GetRelativeTabIndex(Raw, From)) {
-            Start = From - 1;  // the edge inside a tab moves to the tab's start
-          }
-          Left = GetRelativeTabIndex(Raw, Start);
-          Count = GetRealTabIndex(Raw, R.Left + Width) - Start;
-        }
-        JumpTo(Left, Line);
-        DeleteRight(Count);
+        // The stored text may hold tabs whatever the options say: exactly the selected columns go, a tab at
+        // either edge turned into blanks first.
+        JumpTo(R.Left, Line);
+        DeleteColumns(Width);
       }
       JumpTo(R.Left, R.Top);
     }

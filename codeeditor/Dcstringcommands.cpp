@@ -190,24 +190,11 @@ void TCustomMemoSource::DeleteCharLeft() {
       if (Target >= Col) {
         Target = 0;
       }
-      if (!FOptions.Contains(soUseTabCharacter)) {
-        Navigate(0, -Col);
-        DeleteRight(Col - Target);
-        Navigate(0, Target);
-      } else {
-        JumpTo(Target, Line);
-        const Integer From = GetRealTabIndex(GetRaw(Line), Target);
-        const Integer To = GetRealTabIndex(GetRaw(Line), Col);
-        JumpTo(GetRelativeTabIndex(GetRaw(Line), From), Line);
-        DeleteRight(To - From);
-        const std::string After = GetDisplay(Line);
-        const auto Lead = static_cast<Integer>(std::min(After.find_first_not_of(" \t"), After.size()));
-        if (Lead < Target) {
-          JumpTo(Lead, Line);
-          Insert(std::string(static_cast<std::size_t>(Target - Lead), ' '));
-        }
-        JumpTo(Target, Line);
-      }
+      // Everything left of the caret is blank: removing exactly the columns from the target to the caret
+      // brings the text to the target, also where the blanks are stored as tabs.
+      JumpTo(Target, Line);
+      DeleteColumns(Col - Target);
+      JumpTo(Target, Line);
       return;
     }
     TabCursorLeft();
@@ -225,11 +212,10 @@ void TCustomMemoSource::DeleteLine() {
 
 void TCustomMemoSource::DeleteToLineBegin() {
   InUpdate(this, Reason::DeleteToLineBegin, [&] {
-    Integer Count = GetCurChar();
-    if (FOptions.Contains(soUseTabCharacter)) {
-      Count = GetRealTabIndex(GetRaw(GetCurLine()), Count);
-    }
-    Navigate(0, -GetCurChar());
+    const Integer Col = GetCurChar();
+    const Integer Line = GetCurLine();
+    const Integer Count = SplitIndexAt(Col, Line);
+    JumpTo(0, Line);
     DeleteRight(Count);
   });
 }

@@ -14,6 +14,9 @@
 #include "platform/win/UtilWindow.h"
 #include "suitebase/Classparams.h"
 #include "suitebase/Fileutils.h"
+#include "suitebase/Optionext.h"
+#include "suitebase/Propaccess.h"
+#include "suitebase/Regstore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,14 +104,28 @@ std::string ReadRest(TStream* S) {
 
 // The file a save writes to: a symbolic link's target, so that the link stays.
 std::string ResolveTarget(const std::string& Name) {
+  std::string Target = Name;
   struct stat St {};
   if (::lstat(Name.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
     char Buf[PATH_MAX];
-    if (::realpath(Name.c_str(), Buf) != nullptr) {
-      return Buf;
+    if (::realpath(Name.c_str(), Buf) == nullptr) {
+      // A link that leads nowhere is not replaced by a file of its own.
+      throw EFCreateError(Format("Cannot create file \"%s\". %s", {Name, std::string(std::strerror(errno))}));
+    }
+    Target = Buf;
+  }
+  // The new file is renamed over the old one, which the folder allows even where the file itself may not be
+  // written: refuse what writing the file in place would refuse.
+  if (::stat(Target.c_str(), &St) == 0) {
+    if (!S_ISREG(St.st_mode)) {
+      const int Err = S_ISDIR(St.st_mode) ? EISDIR : EINVAL;
+      throw EFCreateError(Format("Cannot create file \"%s\". %s", {Name, std::string(std::strerror(Err))}));
+    }
+    if (::access(Target.c_str(), W_OK) != 0) {
+      throw EFCreateError(Format("Cannot create file \"%s\". %s", {Name, std::string(std::strerror(errno))}));
     }
   }
-  return Name;
+  return Target;
 }
 
 // Writes Content to a new temporary file beside Target with Target's permission bits (or the default ones),
@@ -541,15 +558,51 @@ void TSearchOptions::Publish(TMetaClass& Meta) {
   P.Property("IncludeSubDirs", &T::IncludeSubDirs, &T::IncludeSubDirs).Default(false);
 }
 
-void TSearchOptions::LoadConfig() {
+namespace {
+// Reads the stored values of an option group one by one: a value of the wrong kind (a text where a number
+// belongs, a damaged hive) is ignored and the others are still read. The groups are made on first use, often
+// from a constructor, where an exception would stop the program.
+void LoadEachValue(Dorazori::TOptionExt* O) {
+  if (Dorazori::StoreOptionsInFile) {
+    try {
+      O->Dorazori::TOptionExt::LoadConfig();
+    } catch (Exception&) {
+      // What was read before the bad value stays.
+    }
+    return;
+  }
+  O->BeginUpdate();
   try {
-    Dorazori::TOptionExt::LoadConfig();
+    const std::string Key = O->GetKey();
+    Vivaridiriz::ForEachProp(O, true, 0, [&](TPersistent* Obj, PPropInfo Info, NativeInt) {
+      if (Info->PropType->Kind == tkClass) {
+        return;
+      }
+      const std::string Path = Key + Info->Name;
+      try {
+        const Variant Current = Vivaridiriz::GetPropValueByPropInfo(Obj, Info);
+        if (!VarIsEmpty(Current) && Dorazori::RegValueExists(Path)) {
+          Vivaridiriz::SetPropValueByPropInfo(Obj, Info,
+                                              Vivaridiriz::CorrectBool(Dorazori::ReadFromRegistry(Path, Current)));
+        }
+      } catch (Exception&) {
+        // This value keeps what it had.
+      }
+    });
   } catch (...) {
-    LimitChoices();
+    O->EndUpdate();
     throw;
   }
+  O->EndUpdate();
+}
+}  // namespace
+
+void TSearchOptions::LoadConfig() {
+  LoadEachValue(this);
   LimitChoices();
 }
+
+void TMemoSourceOptions::LoadConfig() { LoadEachValue(this); }
 
 void TSearchOptions::LimitChoices() {
   if (Direction < sdForward || Direction > sdBackward) {

@@ -52,6 +52,7 @@ TObject* TInternalStrings::GetObject(Integer Index) const {
 
 void TInternalStrings::Put(Integer Index, const std::string& S) {
   if (TStringItem* Item = Items(Index)) {
+    ++FGeneration;
     Item->Text = S;
     Item->ItemState.Exclude(isWasParsed);
   }
@@ -64,6 +65,7 @@ void TInternalStrings::PutObject(Integer Index, TObject* AObject) {
 }
 
 void TInternalStrings::Clear() {
+  ++FGeneration;
   for (TStringItem* Item : FItems) {
     delete Item;
   }
@@ -76,6 +78,7 @@ void TInternalStrings::Delete(Integer Index) {
   if (Index < 0 || Index >= GetCount()) {
     return;
   }
+  ++FGeneration;
   delete FItems[static_cast<std::size_t>(Index)];
   FItems.erase(FItems.begin() + Index);
 }
@@ -91,6 +94,7 @@ void TInternalStrings::InsertObject(Integer Index, const std::string& S, TObject
     FCapacity += std::max(FCapacity / 2, MinGrowth);
     FItems.reserve(static_cast<std::size_t>(FCapacity));
   }
+  ++FGeneration;
   TStringItem* Item = NewItem();
   Item->Text = S;
   Item->Object = AObject;

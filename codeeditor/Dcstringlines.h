@@ -5,6 +5,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/rtl/Sets.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +104,9 @@ public:
   void SetItemClass(TClass Value) { FItemClass = Value; }
   TClass ItemClass() const { return FItemClass; }
   void SetReadHook(TReadHook Value) { FReadHook = std::move(Value); }
+  // Counts the changes made through the store (texts put, items inserted, deleted or cleared), so that what was
+  // learnt about one item's text can be known to be still true.
+  std::uint64_t Generation() const { return FGeneration; }
   bool IgnoreTabs = false;
 
 protected:
@@ -119,6 +123,7 @@ private:
   Integer FCapacity = 0;
   TClass FItemClass = TStringItem::StaticClass();
   TReadHook FReadHook;
+  std::uint64_t FGeneration = 0;
 };
 
 // A tracked position (0-based line and display column); all positions of a memo source are one collection.

@@ -32,7 +32,8 @@ class TSearchOptions : public Dorazori::TOptionExt {
 public:
   TSearchOptions() = default;
   std::string GetKey() override { return "SearchOptions\\"; }
-  void LoadConfig() override;  // stored choices out of range fall back to their initial values
+  // Stored choices out of range fall back to their initial values; a value of the wrong kind is ignored.
+  void LoadConfig() override;
   void LimitChoices();
   std::string GetDisplayTextToFind() const;  // TextToFind with every "&" doubled
   static void Publish(TMetaClass& Meta);
@@ -65,6 +66,7 @@ class TMemoSourceOptions : public Dorazori::TOptionExt {
 public:
   TMemoSourceOptions() = default;
   std::string GetKey() override { return "CodeEdit\\MemoSource\\"; }
+  void LoadConfig() override;  // a stored value of the wrong kind is ignored, one out of range limited
   void Update() override;
   static void Publish(TMetaClass& Meta);
 

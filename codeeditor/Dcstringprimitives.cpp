@@ -19,7 +19,9 @@ std::string TrimRightBlanks(const std::string& S) {
 }  // namespace
 
 bool TCustomMemoSource::LineHasTabs(const TStringItem* Item) {
-  if (Item == FTabFreeItem && Item->Text.data() == FTabFreeData && Item->Text.size() == FTabFreeSize) {
+  // Only the editing primitives change a text without going through the store, and they note what they leave.
+  if (Item == FTabFreeItem && Item->Text.data() == FTabFreeData && Item->Text.size() == FTabFreeSize &&
+      GetStrings()->Generation() == FTabFreeGeneration) {
     return false;
   }
   if (Item->Text.find('\t') != std::string::npos) {
@@ -183,6 +185,8 @@ bool TCustomMemoSource::InsertEx(const std::string& S, const std::string& ColorS
     const bool NewTabs = HasTabs || Text.find('\t') != std::string::npos;
     if (!NewTabs) {
       NoteTabFree(Item);
+    } else if (Item == FTabFreeItem) {
+      ForgetTabFree();  // the text now holds a tab, maybe in the same buffer and at a size noted before
     }
     const std::string NewDisplay = NewTabs ? ExpandTabString(NewRaw) : std::string();
     const Integer NewLen = NewTabs ? static_cast<Integer>(NewDisplay.size()) : static_cast<Integer>(NewRaw.size());

@@ -223,10 +223,10 @@ bool TCustomMemoSource::SearchinStringsLocal(Integer& Line, Integer& Col, Intege
           if (Dcregexpr::EmptyLineStr(O->TextToFind) && S.empty() && L == Line && Start == From && From > 0) {
             break;
           }
-          if (!Expr->Find(S, P, Len, true)) {
-            break;
+          if (!Expr->Find(S, P, Len, true) || P <= Start) {
+            break;  // nothing at or after the start: the matcher reads no further than the last character
           }
-          if (Len == 0 && GZeroMatch.Valid && GZeroMatch.Line == L && GZeroMatch.Col == P && !Selection) {
+          if (Len == 0 && GZeroMatch.Valid && GZeroMatch.Line == L && GZeroMatch.Col == P) {
             Start = P;  // the same empty match again: one character on
             continue;
           }
@@ -274,7 +274,9 @@ bool TCustomMemoSource::SearchinStringsLocal(Integer& Line, Integer& Col, Intege
         if (!Expr->Find(S, P, Len, false)) {
           break;
         }
-        if (P > End) {
+        // An empty match behind the last character ("$") counts while it lies left of the start column.
+        const bool AtLineEnd = Len == 0 && P == static_cast<Integer>(S.size()) + 1 && P < Limit;
+        if (P > End && !AtLineEnd) {
           --End;
           continue;
         }
@@ -418,19 +420,29 @@ bool TCustomMemoSource::ReplaceStep() {
     InUpdate(this, Reason::Replace, [&] {
       const TSelectionType T = FSelectionType;
       ++SelectionLock;
+      // Len counts display columns: a match may end or start inside a tab's expansion.
       if (O->Direction == sdBackward) {
-        DeleteRight(Len);
+        DeleteColumns(Len);
         Insert(O->ReplaceWith);
       } else {
         Navigate(0, -Len);
         if (StoreColorData()) {
           CurrentAttr = GetAttr(TPoint{GetCurChar() + 1, GetCurLine()});
         }
-        DeleteRight(Len);
+        DeleteColumns(Len);
         if (!O->ReplaceWith.empty()) {
           Integer Width = 0;
           InsertEx(O->ReplaceWith, std::string(), &Width);
           Navigate(0, Width);
+        }
+        if (Len == 0) {
+          // The search goes on behind the inserted text, where the same empty match would be found again: the
+          // next one is looked for a character further on.
+          TPoint At = GetCaretPoint();
+          if (O->Scope == ssSelectedText && FSelectionType != stNotSelected) {
+            At = PointToSelPoint(At);
+          }
+          GZeroMatch = TZeroMatch{true, At.Y, At.X + 1};
         }
       }
       --SelectionLock;

@@ -123,6 +123,45 @@ Integer TCustomMemoSource::GetRealTabIndex(const std::string& S, Integer Col) co
   return static_cast<Integer>(S.size()) + std::max<Integer>(Col - Disp, 0);
 }
 
+void TCustomMemoSource::SplitTabAt(Integer Col, Integer Line) {
+  const TStringItem* Item = GetStringItem(Line);
+  if (Item == nullptr || Col <= 0 || Item->Text.find('\t') == std::string::npos) {
+    return;
+  }
+  const Integer Index = GetRealTabIndex(Item->Text, Col);
+  if (Index <= 0 || Index > static_cast<Integer>(Item->Text.size()) ||
+      Item->Text[static_cast<std::size_t>(Index - 1)] != '\t') {
+    return;
+  }
+  const Integer Start = GetRelativeTabIndex(Item->Text, Index - 1);
+  const Integer End = GetRelativeTabIndex(Item->Text, Index);
+  if (Col <= Start || Col >= End) {
+    return;
+  }
+  JumpTo(Start, Line);
+  DeleteRight(1);
+  Insert(std::string(static_cast<std::size_t>(End - Start), ' '));
+}
+
+Integer TCustomMemoSource::SplitIndexAt(Integer Col, Integer Line) {
+  SplitTabAt(Col, Line);
+  const TStringItem* Item = GetStringItem(Line);
+  return Item == nullptr ? Col : GetRealTabIndex(Item->Text, Col);
+}
+
+void TCustomMemoSource::DeleteColumns(Integer Width) {
+  const Integer Col = GetCurChar();
+  const Integer Line = GetCurLine();
+  if (Width <= 0) {
+    return;
+  }
+  SplitTabAt(Col + Width, Line);
+  const Integer From = SplitIndexAt(Col, Line);
+  const Integer To = GetRealTabIndex(GetRaw(Line), Col + Width);
+  JumpTo(Col, Line);
+  DeleteRight(To - From);
+}
+
 Integer TCustomMemoSource::GetRelativeTabIndex(const std::string& S, Integer Index) const {
   Integer Disp = 0;
   const Integer N = std::min<Integer>(Index, static_cast<Integer>(S.size()));

@@ -5,8 +5,8 @@
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Caret.h"
-#include "platform/graphics/Cursors.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/Cursors.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/Messages.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "treeview/Vuvudipg.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Clipbrd.h"
-#include "platform/graphics/Cursors.h"
+#include "platform/win/Cursors.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Clock.h"
 #include "platform/win/GlobalMemory.h"

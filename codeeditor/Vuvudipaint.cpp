@@ -2,7 +2,7 @@
 // collapse boxes) and the gutter (background, line numbers, images).
 #include "codeeditor/Vuvudi.h"
 #include "platform/graphics/Caret.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "treeview/Fontman.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Code editor control: row geometry and proportional measuring: line heights, widths and baselines, rows at
 // pixels and pixels of rows, how many characters fit, and the view helpers built on them.
 #include "codeeditor/Vuvudi.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "treeview/Fontman.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "codeeditor/Vuvudi.h"
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/controls/Dialogs.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "suitebase/Objstreams.h"
 

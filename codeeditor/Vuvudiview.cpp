@@ -2,8 +2,8 @@
 // scrolling and the caret.
 #include "codeeditor/Vuvudi.h"
 #include "platform/graphics/Caret.h"
-#include "platform/graphics/ScrollBars.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/WinGdi.h"
 #include "treeview/Fontman.h"
 
 #include <algorithm>

@@ -97,7 +97,7 @@ int batchwizclass::SetCurrentListOptions(const batchwizclass2* Options) {
   }
   auto Copy = std::unique_ptr<batchwizclass2>(new (std::nothrow) batchwizclass2);
   if (Copy == nullptr) {
-    return -1;
+    return LISTOPTIONS_NO_MEMORY;
   }
   for (int I = 0; I < 4; ++I) {
     Copy->slots[I] = Options->slots[I];
@@ -184,11 +184,11 @@ int batchwiztargetclass::getInt(int Selector) {
   switch (Selector) {
     case TINT_ICON: {
       if (!has(TARGET_FILE) && !has(TARGET_DIRECTORY)) {
-        return -1;
+        return TARGET_NO_VALUE;
       }
       SHFILEINFO Info;
       if (SHGetFileInfo(targetText.text, 0, &Info, sizeof(Info), 0x4101) == 0) {
-        return -1;
+        return TARGET_NO_VALUE;
       }
       return Info.iIcon;
     }
@@ -199,7 +199,7 @@ int batchwiztargetclass::getInt(int Selector) {
     case TINT_ALL_CLEAN: return errorCount <= 0 && warningCount <= 0 && badLinkCount <= 0 ? 1 : 0;
     case TINT_USES_CREDENTIALS: return fileinfoextraclass::UsesCredentials(webOrigin, 1);
     case TINT_DEPTH_LIMIT: return followDepthLimit;
-    default: return -1;
+    default: return TARGET_NO_VALUE;
   }
 }
 
@@ -264,12 +264,12 @@ const char* batchwiztargetclass::getString(int Selector) {
 
 int batchwiztargetclass::setString(const char* Text, int Selector) {
   if (Text == nullptr && Selector != TSET_LIMIT_TO && Selector != TSET_EXTENSIONS) {
-    return -1;
+    return TSET_NO_TEXT;
   }
   switch (Selector) {
     case TSET_TEXT:
       if (targetText.setString(Text, -1) == 0) {
-        return -2;
+        return TSET_NO_MEMORY;
       }
       folderKeyMade = false;
       if (webOrigin != nullptr) {

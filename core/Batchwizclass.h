@@ -145,7 +145,7 @@ public:
   // 0x1 makes a fresh empty page buffer; 0x2 resolves configurationIndex from jobSubtype through the engine.
   void prepareRun(int Bits);
   // Makes a copy of Options the current list options (none: no list options); its changes mark the batch target
-  // list modified. 0, or -1 when out of memory.
+  // list modified. 0, or LISTOPTIONS_NO_MEMORY when out of memory.
   [[nodiscard]] int SetCurrentListOptions(const batchwizclass2* Options);
 
   const StrStore* getString(int Selector) const {
@@ -353,12 +353,12 @@ public:
   int kindRank() const;
   const StrStore& getFolderKey();
 
-  // See TINT_*; -1 for an unknown selector.
+  // See TINT_*; TARGET_NO_VALUE for an unknown selector (and for the icon of a target that is no file or folder).
   int getInt(int Selector);
   // See TGET_*; null where the selector gives none (TGET_EMPTY_NOT_NULL: ""). The caption, flags and results
   // texts live in a buffer of the target that the next such call overwrites.
   const char* getString(int Selector);
-  // See TSET_*: 0, -1 a missing text, -2 out of memory.
+  // See TSET_*: 0, TSET_NO_TEXT a missing text, TSET_NO_MEMORY out of memory.
   [[nodiscard]] int setString(const char* Text, int Selector);
   // See TINT_FLAGS, TINT_CREDENTIALS, TINT_DEPTH; changes mark List modified. 0.
   int setInt(PointerArrayManager* List, int Value, int Selector);
@@ -399,6 +399,11 @@ inline constexpr int ADD_EQUAL_PRESENT = 1;
 inline constexpr int ADD_NO_LIST = -1;
 inline constexpr int ADD_NO_TEXT = -2;
 inline constexpr int ADD_CANNOT_MAKE = -3;
+// Results of batchwiztargetclass::getInt and setString, and of batchwizclass::SetCurrentListOptions.
+inline constexpr int TARGET_NO_VALUE = -1;
+inline constexpr int TSET_NO_TEXT = -1;
+inline constexpr int TSET_NO_MEMORY = -2;
+inline constexpr int LISTOPTIONS_NO_MEMORY = -1;
 
 // A new target, or null. With TARGET_KIND_ORIGIN, Text is a fileinfoextraclass* that the target takes over.
 batchwiztargetclass* CreateTarget(const void* Text, batchwiztargetclass* Parent, int Kind);

@@ -2,6 +2,7 @@
 #include "core/Commandqueue.h"
 
 #include "core/Enginedialogs.h"
+#include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Mainsetup.h"
 #include "core/Mainwindowservices.h"
@@ -119,7 +120,8 @@ void OpenDocuments(StrStore Word, StrStore& Command, bool Validate) {
     if (Validate && Opened == 0) {
       fileinfoclass* Document = Window.GetCurrentFile();
       if (Document != nullptr) {
-        (void)Window.ValidateDocuments(Document, 2, -1);  // the dispatcher shows its own failures
+        (void)Window.ValidateDocuments(Document, VALIDATEDOCS_GIVEN,
+                                       VALIDATE_LAST_CONFIGURATION);  // the dispatcher shows its own failures
       }
     }
     Word = TakeWord(Command);

@@ -61,7 +61,7 @@ bool SetTabStopsFromOption(TCustomEasyEditSource& Source) {
 
 int ApplyEditSourceOptions(TCustomEasyEditSource* Source, int Flags) {
   if (Source == nullptr) {
-    return -1;
+    return SOURCEOPTIONS_NO_STORE;
   }
   if ((Flags & SOURCEOPTIONS_OPTIONS) != 0) {
     ApplyOptions(*Source, (Flags & SOURCEOPTIONS_KEEP_LIVE_SPELLING) != 0);

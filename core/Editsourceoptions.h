@@ -27,7 +27,8 @@ bool SetTabStopsFromOption(TCustomEasyEditSource& Source);
 // line, back unindents, tab character and cursor through tabs from the interface options, trailing spaces from the
 // third interface word; live spelling off unless SOURCEOPTIONS_KEEP_LIVE_SPELLING; every other option unchanged.
 // Tab stops (SOURCEOPTIONS_TAB_STOPS): the tab-stops option; one the store rejects becomes DEFAULT_TAB_STOPS and
-// the main window applies its settings again. 0, -1 without a store.
+// the main window applies its settings again. 0, SOURCEOPTIONS_NO_STORE without a store.
+inline constexpr int SOURCEOPTIONS_NO_STORE = -1;
 int ApplyEditSourceOptions(TCustomEasyEditSource* Source, int Flags);
 
 // Flags 0: decides every document's kind; otherwise applies the tab stops (1), message line styles (2) and

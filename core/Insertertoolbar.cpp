@@ -145,7 +145,7 @@ int inserterclass::ShowToolbar() {
   }
   if (toolbar == nullptr) {
     if (MainWindow().MainForm() == nullptr) {
-      return -1;  // nothing to build the toolbar on yet
+      return INSERTER_TOOLBAR_NOT_MADE;  // nothing to build the toolbar on yet
     }
     MainWindow().SetBusyCursor(true);
     if (LoadInserterConfiguration(items, configFile.text, 0) != INSCFG_OK) {
@@ -159,7 +159,7 @@ int inserterclass::ShowToolbar() {
     TTBToolbar* Bar = CreateToolbar();
     MainWindow().SetBusyCursor(false);
     if (Bar == nullptr) {
-      return -1;
+      return INSERTER_TOOLBAR_NOT_MADE;
     }
   }
   toolbar->Show();

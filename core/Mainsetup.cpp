@@ -159,7 +159,7 @@ constexpr LineStyleRow LineStyleRows[] = {
 
 int SetupEditor(TCustomEasyEdit* Editor, int Role) {
   if (Editor == nullptr) {
-    return -1;
+    return SETUP_NO_EDITOR;
   }
   Editor->SetUseGlobalSettings(false);
   if ((Role & EDITOR_STRUCTURE) != 0) {
@@ -231,7 +231,7 @@ int SetupEditSource(TCustomEasyEditSource* Source, int) {
 int SetupTabControl(TComponent* TabControl, int Flags) {
   auto* Tabs = dynamic_cast<TCustomTabControl*>(TabControl);
   if (Tabs == nullptr) {
-    return -1;
+    return SETUP_NO_CONTROL;
   }
   if ((Flags & SETUP_APPLY) != 0) {
     Tabs->SetHotTrack(true);
@@ -332,7 +332,7 @@ int PlaceFormOnScreen(TCustomForm* Form, int Left, int Top, int Width, int Heigh
 
 int BringFormToFront(TCustomForm* Form, int Flags) {
   if (Form == nullptr) {
-    return -1;
+    return FORM_MISSING;
   }
   if ((Flags & BRINGFRONT_STANDARD) != 0) {
     Flags = (Flags & BRINGFRONT_KEEP_APPLICATION) != 0 ? ((Flags & 0x91) | 0x2E) : (Flags | 0x6E);
@@ -363,7 +363,7 @@ int SetFormWindowState(TCustomForm* Form, int State) {
     return 0;
   }
   if (Form == nullptr) {
-    return -1;
+    return FORM_MISSING;
   }
   switch (State) {
     case FORMSTATE_MAXIMIZE: SendMessage(Form->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0); break;

@@ -71,7 +71,8 @@ inline constexpr int PLACE_FROM_FORM = INT_MIN;
 
 // Turns the editor's global settings off and gives it the settings of its role, then the settings every editor
 // shares. Components and handlers of the main window (popup menus, the parser, OnEnter...) are found on the
-// registered main form by name; without one they stay as they are. 0, -1 for no editor.
+// registered main form by name; without one they stay as they are. 0, SETUP_NO_EDITOR for no editor.
+inline constexpr int SETUP_NO_EDITOR = -1;
 int SetupEditor(TCustomEasyEdit* Editor, int Role);
 // Appends the line styles of the flags to the editor's collection, in their fixed order.
 void AddLineStyles(TCustomEasyEdit* Editor, int Flags);
@@ -79,7 +80,9 @@ void AddLineStyles(TCustomEasyEdit* Editor, int Flags);
 // global settings on and sets the store options the program relies on. 0, -1 for no source.
 inline constexpr int SETUP_NO_SOURCE = -1;
 int SetupEditSource(TCustomEasyEditSource* Source, int Role);
-// With flag 1: hot tracking and double buffering on. 0, -1 for no control (or one that is not a tab control).
+// With flag 1: hot tracking and double buffering on. 0, SETUP_NO_CONTROL for no control (or one that is not a tab
+// control).
+inline constexpr int SETUP_NO_CONTROL = -1;
 int SetupTabControl(TComponent* TabControl, int Flags);
 // With flag 1 or 2 the toolbar becomes a menu bar without close button that processes shortcuts. 0.
 int SetupMenuBar(TComponent* Toolbar, int Flags);
@@ -92,11 +95,12 @@ void ApplyEditorAppearance(TCustomEasyEdit* Editor, int Flags);
 // Sets the form's bounds, moved back onto the screen when they lie outside; PLACE_FROM_FORM takes a value from the
 // form. 0.
 int PlaceFormOnScreen(TCustomForm* Form, int Left, int Top, int Width, int Height);
-// Restores, shows, raises and focuses the form by flags (BRINGFRONT_*). 0, -1 for no form.
+// Restores, shows, raises and focuses the form by flags (BRINGFRONT_*). 0, FORM_MISSING for no form.
+inline constexpr int FORM_MISSING = -1;
 int BringFormToFront(TCustomForm* Form, int Flags);
 // Maximises (2), minimises (1) or restores (0, when minimised or maximised) the form through WM_SYSCOMMAND, so that
-// its handlers run as for the user; any other state is set directly. 0, -1 for no form; nothing while shutting
-// down.
+// its handlers run as for the user; any other state is set directly. 0, FORM_MISSING for no form; nothing while
+// shutting down.
 int SetFormWindowState(TCustomForm* Form, int State);
 // Focuses the control when it can take the focus: FOCUS_SET, or FOCUS_SET_ON_SPLASH when the control is the splash
 // window; FOCUS_NOT_POSSIBLE while shutting down, for a hidden control or one that cannot take the focus.

@@ -25,6 +25,15 @@ inline constexpr int CLOSEALL_SHUTDOWN = 1;
 // What the services answer when no main window does the work (no window yet, or a window without the operation).
 inline constexpr int MAINWINDOW_NOT_DONE = -1;
 inline constexpr int MAINWINDOW_NO_TAB = -1;
+// Flags and results of MainWindowServices::ValidateDocuments: the current document, the given one, every one.
+inline constexpr int VALIDATEDOCS_CURRENT = 0x1;
+inline constexpr int VALIDATEDOCS_GIVEN = 0x2;
+inline constexpr int VALIDATEDOCS_ALL = 0x4;
+inline constexpr int VALIDATEDOCS_NOT_RUN = -2;
+inline constexpr int VALIDATEDOCS_NO_DOCUMENT = -1;
+// What the window answers for the sort column of a shell list and for the height of a hidden results panel.
+inline constexpr int NO_SORT_COLUMN = -1;
+inline constexpr int RESULTS_PANEL_HIDDEN = -1;
 // Results of MainWindowServices::OpenWebDocument.
 inline constexpr int OPENWEB_OPENED = 0;
 inline constexpr int OPENWEB_NO_TARGET = -1;
@@ -224,13 +233,13 @@ public:
     (void)Document;
     (void)Flags;
   }
-  // Validates a document (flags of the validate dispatcher: 1 the current one, 2 the given one); -2 without a
-  // main window or while shutting down, -1 for flag 2 without a document, else 0.
+  // Validates a document (flags VALIDATEDOCS_*); VALIDATEDOCS_NOT_RUN without a main window or while shutting
+  // down, VALIDATEDOCS_NO_DOCUMENT for VALIDATEDOCS_GIVEN without a document, else 0.
   virtual int ValidateDocuments(fileinfoclass* Document, int Flags, int Configuration) {
     (void)Document;
     (void)Flags;
     (void)Configuration;
-    return -2;
+    return VALIDATEDOCS_NOT_RUN;
   }
 
   // ---- Document state and kind ---------------------------------------------------------------------------
@@ -249,10 +258,10 @@ public:
   }
 
   // ---- Shutdown: what the window holds that is remembered until the next start --------------------------
-  // The current sort column of the first shell list pane; -1 without a window.
-  virtual int ShellListSortColumn() { return -1; }
-  // The results panel's height while it is visible; -1 when it is hidden or there is no window.
-  virtual int VisibleResultsPanelHeight() { return -1; }
+  // The current sort column of the first shell list pane; NO_SORT_COLUMN without a window.
+  virtual int ShellListSortColumn() { return NO_SORT_COLUMN; }
+  // The results panel's height while it is visible; RESULTS_PANEL_HIDDEN when it is hidden or there is no window.
+  virtual int VisibleResultsPanelHeight() { return RESULTS_PANEL_HIDDEN; }
   // The font of the editor that is current in the main window; null without one.
   virtual TFont* CurrentEditorFont() { return nullptr; }
   // The last width and height of the open (FILEDIALOG_OPEN) or save (FILEDIALOG_SAVE) dialog; false when the

@@ -6,7 +6,7 @@
 #include "core/Strstore.h"
 #include "core/Volatileclass.h"
 
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/win/WinTypes.h"
 
 #include <memory>

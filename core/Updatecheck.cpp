@@ -118,11 +118,11 @@ int ReadLastUpdateCheck(int Flags) {
   EkRegistryEx Reg(EKREG_USE_FALLBACK);
   Reg.SetRootKey(HKEY_CURRENT_USER);
   if (Reg.OpenKeyEx(ControlKey, true) == 0 || Reg.CurrentKey() == 0) {
-    return -1;
+    return LASTUPDATECHECK_UNREADABLE;
   }
   // A missing value is written back with the current day; a value that cannot be written makes the read fail.
   if (!Reg.ValueExists(LastUpdateCheckValue) && !Reg.WriteIntegerEx(LastUpdateCheckValue, Day)) {
-    return -1;
+    return LASTUPDATECHECK_UNREADABLE;
   }
   (void)Reg.ReadIntegerEx(LastUpdateCheckValue, Day);  // always 1
   return Day;

@@ -27,7 +27,8 @@ inline constexpr const char UPDATE_VERSION[] = "6.0100";
 inline constexpr const char UPDATE_REPLY_FILE[] = "ZUBUpdateCheck.txt";
 
 // With LASTUPDATECHECK_READ: the stored "LastUpdateCheck" day under "Control" (the current day written when it
-// is missing), -1 when the store cannot be read or written; without it 0.
+// is missing), LASTUPDATECHECK_UNREADABLE when the store cannot be read or written; without it 0.
+inline constexpr int LASTUPDATECHECK_UNREADABLE = -1;
 int ReadLastUpdateCheck(int Flags);
 // Asks (unless UPDATECHECK_NO_QUESTION), fetches the server's reply showing the wait window, stores today as the
 // last check day when the reply has content and carries out its commands; a failed transfer is reported and

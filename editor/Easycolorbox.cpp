@@ -2,7 +2,7 @@
 #include "editor/Easycolorbox.h"
 
 #include "platform/classes/Classes.h"
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/graphics/ColorValues.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "editor/Easycontrols.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 #include <cstdlib>

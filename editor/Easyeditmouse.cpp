@@ -5,7 +5,7 @@
 
 #include "editor/Easyutils.h"
 #include "platform/controls/Forms.h"
-#include "platform/graphics/Cursors.h"
+#include "platform/win/Cursors.h"
 #include "platform/graphics/Images.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Resources.h"

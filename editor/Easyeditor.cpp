@@ -5,7 +5,7 @@
 #include "editor/Easysettings.h"
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Caret.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/Resources.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Styles, colour schemes and the highlighter with visual styles.
 #include "editor/Easyeditorparser.h"
 
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "editor/Easyruler.h"
 #include "platform/controls/Forms.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // text rows through the painter, the right margin, formatting marks and the scroll-by-blit optimisation.
 #include "editor/Easyeditor.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,8 +5,8 @@
 #include "editor/Easyutils.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Caret.h"
-#include "platform/graphics/ScrollBars.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 // The character-width cache: one record per font handle, measured on first use through a screen context.
 #include "editor/Easyfontman.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 #include <array>

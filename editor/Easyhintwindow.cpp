@@ -2,7 +2,7 @@
 #include "editor/Easyhintwindow.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 

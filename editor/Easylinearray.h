@@ -13,6 +13,13 @@
 #include <utility>
 #include <vector>
 
+// Memory for a large block of records: Bytes from the system, aligned to a huge page and marked for huge pages
+// when it is that large (Mapped is then true), else from std::malloc; null when neither has it. Filling such a
+// block takes one page fault per 2 MB instead of one per 4 KB.
+void* EasyAllocateBlock(std::size_t Bytes, bool& Mapped);
+// Hands back a block from EasyAllocateBlock.
+void EasyFreeBlock(void* Block, std::size_t Bytes, bool Mapped);
+
 template <class T> class TEasyGapArray {
 public:
   TEasyGapArray() = default;
@@ -132,7 +139,7 @@ public:
       if (FUsed == FBlockSize) {
         AddBlock();
       }
-      Slot = FBlocks.back() + FUsed * sizeof(TSlot);
+      Slot = FBlocks.back().Start + FUsed * sizeof(TSlot);
       ++FUsed;
     }
     try {
@@ -151,10 +158,19 @@ public:
     }
   }
 
+  // Makes room for Count more records in one block when the last block has less, so that a load whose line
+  // count is known ahead takes its records from one large block.
+  void Reserve(std::size_t Count) {
+    if (FBlockSize - FUsed >= Count) {
+      return;
+    }
+    AddBlock(Count);
+  }
+
   // Hands every block back. Records still alive are not destroyed: the owner destroys them first.
   void Release() {
-    for (char* Block : FBlocks) {
-      std::free(Block);
+    for (const TBlock& Block : FBlocks) {
+      EasyFreeBlock(Block.Start, Block.Bytes, Block.Mapped);
     }
     FBlocks.clear();
     FFree = nullptr;
@@ -188,11 +204,16 @@ private:
     FFree = Free;
   }
 
-  void AddBlock() {
-    const std::size_t Size = FBlockSize == 0 ? 8 : (FBlockSize < MaxBlockSize ? FBlockSize * 2 : MaxBlockSize);
+  // A new last block of Count slots (0: the next size of the growing sequence). The rest of the block before
+  // it is not used again.
+  void AddBlock(std::size_t Count = 0) {
+    const std::size_t Size =
+        Count > 0 ? Count : (FBlockSize == 0 ? 8 : (FBlockSize < MaxBlockSize ? FBlockSize * 2 : MaxBlockSize));
     FBlocks.reserve(FBlocks.size() + 1);
-    char* Block = static_cast<char*>(std::malloc(Size * sizeof(TSlot)));
-    if (!Block) {
+    TBlock Block;
+    Block.Bytes = Size * sizeof(TSlot);
+    Block.Start = static_cast<char*>(EasyAllocateBlock(Block.Bytes, Block.Mapped));
+    if (!Block.Start) {
       throw std::bad_alloc();
     }
     FBlocks.push_back(Block);
@@ -200,7 +221,12 @@ private:
     FUsed = 0;
   }
 
-  std::vector<char*> FBlocks;
+  struct TBlock {
+    char* Start = nullptr;
+    std::size_t Bytes = 0;
+    bool Mapped = false;
+  };
+  std::vector<TBlock> FBlocks;
   TFree* FFree = nullptr;
   std::size_t FUsed = 0;       // slots of the last block handed out
   std::size_t FBlockSize = 0;  // slots in the last block

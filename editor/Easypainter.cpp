@@ -4,7 +4,7 @@
 #include "editor/Easyeditor.h"
 #include "editor/Easyfontman.h"
 #include "editor/Easyutils.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 #include <cstring>

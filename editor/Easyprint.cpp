@@ -4,9 +4,9 @@
 
 #include "editor/Easyeditor.h"
 #include "platform/controls/Forms.h"
-#include "platform/graphics/Cursors.h"
+#include "platform/win/Cursors.h"
 #include "platform/graphics/Printers.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/SystemParams.h"
 

@@ -2,7 +2,7 @@
 #include "editor/Easyrtfpainter.h"
 
 #include "editor/Easyfontman.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 

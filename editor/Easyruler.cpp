@@ -3,8 +3,8 @@
 #include "editor/Easyruler.h"
 
 #include "editor/Easypages.h"
-#include "platform/graphics/Cursors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Cursors.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>

@@ -424,6 +424,8 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
         const double Estimate =
             static_cast<double>(Here + 1) * static_cast<double>(N + Left) / static_cast<double>(N) * 1.05;
         Made.SetCapacity(static_cast<int>(std::min(Estimate, static_cast<double>(INT_MAX))));
+        // The records of as many lines in one block.
+        Pool.Reserve(static_cast<std::size_t>(std::min(Estimate, static_cast<double>(INT_MAX))));
         First = false;
       }
       Splitter.Feed(Buffer.data(), N);

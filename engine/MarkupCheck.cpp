@@ -30,10 +30,19 @@ bool HasUpper(std::string_view S) {
   return std::any_of(S.begin(), S.end(), [](unsigned char C) { return std::isupper(C) != 0; });
 }
 
-// The category a markup message is grouped under, from the checker's message key.
+// The category a markup message is grouped under, from the checker's message key: the side topics (character
+// references, the document type, the encoding, comments, proprietary and obsolete markup). Findings about the
+// document's elements, attributes and structure are the main ones and stay uncategorised, so that they are listed
+// with the messages whatever the grouping options say.
 const char* CategoryOf(const char* Key) {
   const std::string_view K = Key ? Key : "";
   auto Has = [&](std::string_view W) { return K.find(W) != std::string_view::npos; };
+  if (Has("PROPRIETARY")) {
+    return "Proprietary Markup";
+  }
+  if (Has("OBSOLETE") || Has("DEPRECATED") || Has("VERS_MISMATCH")) {
+    return "Obsolete Markup";
+  }
   if (Has("ENTITY") || Has("AMPERSAND")) {
     return "Character Entities";
   }
@@ -46,14 +55,7 @@ const char* CategoryOf(const char* Key) {
   if (Has("COMMENT")) {
     return "Comments";
   }
-  if (Has("ATTR") || Has("QUOTE") || Has("ATTRIBUTE") || Has("ID_NAME") || Has("ANCHOR")) {
-    return "Attributes";
-  }
-  if (Has("TAG") || Has("ELEMENT") || Has("ENDTAG") || Has("NESTED") || Has("INSERTING") || Has("DISCARDING") ||
-      Has("MISSING") || Has("TRIM") || Has("CONTENT") || Has("NOFRAMES") || Has("BODY") || Has("HEAD")) {
-    return "Elements";
-  }
-  return "Document Structure";
+  return "";
 }
 
 // How many characters a message at Offset marks: a whole tag, an entity reference, else one.

@@ -61,15 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
   }
   RegistryResetForTests();
+  // Made on first use from whatever the hive holds, and loaded again: a value of the wrong kind or one the
+  // property refuses is ignored, so neither the first use nor a reload may raise.
   Dcstring::TMemoSourceOptions* G = Dcstring::GlobalMemoSourceOptions();
   Dcstring::TSearchOptions* S = Dcstring::GetSearchOptions();
-  for (Dorazori::TOptionExt* O : {static_cast<Dorazori::TOptionExt*>(G), static_cast<Dorazori::TOptionExt*>(S)}) {
-    try {
-      O->LoadConfig();
-    } catch (Exception&) {
-      // A value of the wrong kind is ignored; what was read before it stays.
-    }
-  }
+  G->LoadConfig();
+  S->LoadConfig();
   if (G->BlockIndent() < 0 || G->BlockIndent() > 9999) {
     Fail("block indent out of range");
   }

@@ -5,6 +5,8 @@
 #include "platform/controls/TestHarness.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UnitInit.h"
+#include "suitebase/Dcgenreg.h"
+#include "suitebase/Dcvcllib.h"
 #include "suitebase/Zodiractions.h"
 
 #include <cstddef>
@@ -48,6 +50,11 @@ public:
   int FModalResult = 0;
   Variant FValue;
   TComponent* FBuddy = nullptr;
+  TComponent* FOther = nullptr;
+  std::string FVerb;
+  std::string FPropName;
+  std::string FVideo;
+  std::string FFields;
   static void Publish(TMetaClass& Meta) {
     TPublisher<TFuzzTarget> P(Meta);
     P.Property("Count", &TFuzzTarget::FCount, &TFuzzTarget::FCount);
@@ -68,6 +75,11 @@ public:
     P.Property("ModalResult", &TFuzzTarget::FModalResult, &TFuzzTarget::FModalResult);
     P.Property("Value", &TFuzzTarget::FValue, &TFuzzTarget::FValue);
     P.Property("Buddy", &TFuzzTarget::FBuddy, &TFuzzTarget::FBuddy);
+    P.Property("Other", &TFuzzTarget::FOther, &TFuzzTarget::FOther);
+    P.Property("Verb", &TFuzzTarget::FVerb, &TFuzzTarget::FVerb);
+    P.Property("PropName", &TFuzzTarget::FPropName, &TFuzzTarget::FPropName);
+    P.Property("Video", &TFuzzTarget::FVideo, &TFuzzTarget::FVideo);
+    P.Property("Fields", &TFuzzTarget::FFields, &TFuzzTarget::FFields);
   }
 };
 Z_IMPLEMENT_CLASS_PUBLISHED(TFuzzTarget, TComponent, TFuzzTarget::Publish)
@@ -101,6 +113,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                          Zodir::TDirectoryProperty::StaticClass());
   RegisterPropertyEditor(TypeInfo<std::string>(), TFuzzTarget::StaticClass(), "Text",
                          Zodir::TMonoSpaceFontNamesProperty::StaticClass());
+  // The library's own editors of names, files, references and fields.
+  RegisterPropertyEditor(TypeInfo<std::string>(), TFuzzTarget::StaticClass(), "Verb",
+                         Dcgenreg::TVerbNamePropEdit::StaticClass());
+  RegisterPropertyEditor(TypeInfo<std::string>(), TFuzzTarget::StaticClass(), "PropName",
+                         Dcgenreg::TStringsPropName::StaticClass());
+  RegisterPropertyEditor(TypeInfo<std::string>(), TFuzzTarget::StaticClass(), "Video",
+                         Dcgenreg::TAVIFileNameEdit::StaticClass());
+  RegisterPropertyEditor(TypeInfo<std::string>(), TFuzzTarget::StaticClass(), "Fields",
+                         Dcvcllib::ZEZMultiFieldsProperty::StaticClass());
+  RegisterPropertyEditor(TypeInfo<TComponent*>(), TFuzzTarget::StaticClass(), "Other",
+                         Dcgenreg::TExtCompEditor::StaticClass());
   Root = new TComponent(nullptr);
   Root->SetName("Root");
   Target = new TFuzzTarget(Root);

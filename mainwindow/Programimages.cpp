@@ -2,10 +2,11 @@
 #include "mainwindow/Programimages.h"
 
 #include "platform/classes/Streams.h"
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/controls/Buttons.h"
 #include "platform/graphics/ImgList.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/Resources.h"
 
 #include <array>
@@ -334,4 +335,75 @@ void LoadToolbarImages(TCustomImageList* List) {
   TBitmap Strip;
   Strip.LoadFromResourceName(0, TOOLBAR_IMAGES_RESOURCE);
   (void)List->AddMasked(&Strip, Transparent);  // the strip holds every image; its index is the first
+}
+
+namespace {
+
+void DrawButtonGlyph(TCell& D, const std::string& Name) {
+  const TColor Dark = Rgb(64, 64, 64);
+  const TColor Blue = Rgb(0, 64, 160);
+  const TColor Green = Rgb(0, 144, 48);
+  const TColor Red = Rgb(208, 32, 32);
+  if (Name == "ShellGoUpBtn") {
+    D.Shape({{1, 5}, {6, 5}, {7, 7}, {14, 7}, {14, 14}, {1, 14}}, Rgb(240, 200, 64), Rgb(160, 120, 0));
+    D.Shape({{8, 1}, {12, 5}, {10, 5}, {10, 11}, {6, 11}, {6, 5}, {4, 5}}, Green, Rgb(0, 96, 32));
+  } else if (Name == "MoveResourceToTopBtn") {
+    D.Window();
+    D.Box(1, 5, 15, 9, Rgb(192, 192, 192), Dark);
+  } else if (Name == "MoveResourceToLeftBtn") {
+    D.Window();
+    D.Box(1, 5, 6, 14, Rgb(192, 192, 192), Dark);
+  } else if (Name == "HideResourceBtn" || Name == "HideResultsWindowBtn") {
+    D.Line({{4, 4}, {11, 11}}, Dark, 2);
+    D.Line({{11, 4}, {4, 11}}, Dark, 2);
+  } else if (Name == "ResultsWindowMsgSingleClickBtn") {
+    // A mouse pointer with a "1": one click jumps.
+    D.Shape({{2, 1}, {2, 13}, {5, 10}, {7, 15}, {9, 14}, {7, 9}, {11, 9}}, clWhite, clBlack);
+    D.Line({{12, 2}, {13, 1}, {13, 8}}, Blue, 2);
+  } else if (Name == "ResultsWindowShowToolTips") {
+    D.Shape({{1, 2}, {15, 2}, {15, 10}, {7, 10}, {4, 14}, {4, 10}, {1, 10}}, Rgb(255, 255, 208), Dark);
+    D.Line({{4, 5}, {12, 5}}, Dark);
+    D.Line({{4, 7}, {10, 7}}, Dark);
+  } else if (Name == "ResultsWindowSelectBtn") {
+    D.Lines(2, 14);
+    D.Box(4, 5, 12, 8, Blue, Blue);
+  } else if (Name == "LinksPlayBtn") {
+    D.Shape({{4, 2}, {13, 8}, {4, 14}}, Green, Rgb(0, 96, 32));
+  } else if (Name == "LinksStopBtn") {
+    D.Box(3, 3, 13, 13, Red, Rgb(128, 0, 0));
+  } else if (Name == "LinksNetworkOptionsBtn") {
+    D.Globe();
+  } else if (Name == "LinksHelpBtn") {
+    D.Disc(1, 1, 15, 15, Blue, Blue);
+    D.Text("?", clWhite);
+  }
+}
+
+}  // namespace
+
+void LoadButtonGlyphs(TComponent* Owner) {
+  if (Owner == nullptr) {
+    return;
+  }
+  static const char* const Names[] = {
+      "ShellGoUpBtn",           "MoveResourceToTopBtn",           "MoveResourceToLeftBtn",
+      "HideResourceBtn",        "ResultsWindowMsgSingleClickBtn", "ResultsWindowShowToolTips",
+      "ResultsWindowSelectBtn", "HideResultsWindowBtn",           "LinksPlayBtn",
+      "LinksStopBtn",           "LinksNetworkOptionsBtn",         "LinksHelpBtn"};
+  for (const char* Name : Names) {
+    auto* Button = dynamic_cast<TSpeedButton*>(Owner->FindComponent(Name));
+    if (Button == nullptr) {
+      continue;
+    }
+    TBitmap Glyph;
+    Glyph.SetSize(TOOLBAR_IMAGE_SIZE, TOOLBAR_IMAGE_SIZE);
+    // The bottom-left pixel is the glyph's transparent colour: the cell is drawn on it and keeps it free.
+    Glyph.Canvas()->Brush()->SetColor(Transparent);
+    Glyph.Canvas()->FillRect(Rect(0, 0, TOOLBAR_IMAGE_SIZE, TOOLBAR_IMAGE_SIZE));
+    TCell Cell(Glyph.Canvas(), 0);
+    DrawButtonGlyph(Cell, Name);
+    Button->SetGlyph(&Glyph);
+    // The picture says what the button does; its caption ("?") would crowd it.
+    Button->SetCaption("");
+  }
 }

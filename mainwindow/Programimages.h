@@ -23,3 +23,9 @@ inline constexpr int RESULT_IMAGE_COUNT = 5;
 void RegisterProgramImages();
 // Fills the list (cleared, made 16 x 16 and masked) with the toolbar strip's images.
 void LoadToolbarImages(TCustomImageList* List);
+
+class TComponent;
+
+// Gives the owner's speed buttons that show a picture their 16 x 16 glyphs (found by name; a button the owner
+// lacks is skipped): the resource panel's, the results window's and the Links page's.
+void LoadButtonGlyphs(TComponent* Owner);

@@ -1216,10 +1216,6 @@ inline constexpr int STATUS_CLEAR_STATE = 0x80;
 // Flags of TZUBQEForm::UpdateTitle.
 inline constexpr int TITLE_SKIP = 0x2;
 
-// Flags of TZUBQEForm::ValidateDocuments.
-inline constexpr int VALIDATEDOCS_CURRENT = 0x1;
-inline constexpr int VALIDATEDOCS_GIVEN = 0x2;
-inline constexpr int VALIDATEDOCS_ALL = 0x4;
 // Flags of TZUBQEForm::GoToMessage.
 inline constexpr int GOTO_NEXT = 0x1;
 inline constexpr int GOTO_ERRORS_ONLY = 0x2;

@@ -322,6 +322,7 @@ void TZUBQEForm::SetUpIcons() {
       Popup->SetImages(EditorImageList);
     }
   }
+  LoadButtonGlyphs(this);
 }
 
 void TZUBQEForm::SetUpSpellChecker() {

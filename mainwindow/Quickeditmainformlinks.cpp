@@ -121,7 +121,7 @@ void TZUBQEForm::LinksListViewSelectItem(TObject*, TListItem* Item, bool Selecte
   if (AbsoluteLabel != nullptr) {
     StrStore Absolute(Item->SubItems()->Strings(1).c_str());
     (void)Absolute.decodeCharRefs(0);
-    (void)Absolute.urlDecode(0);
+    (void)Absolute.urlDecode(1);  // a "+" stays: in an address as shown it is not a blank
     AbsoluteLabel->SetCaption(Absolute.text);
   }
   if (fileinfoclass* D = GetCurrentFile()) {
@@ -216,10 +216,13 @@ void TZUBQEForm::OpenLinkInEditorClick(TObject* Sender) {
   StrStore Address(Link->text);
   (void)Address.removeAnchor();
   if (IsAbsolutePath(Address.text)) {
-    StrStore Decoded(Address);
-    (void)Decoded.urlDecode(1);
+    // A "+" reads as a blank, unless no such file exists: then it stays a "+".
+    StrStore Blank(Address);
+    (void)Blank.urlDecode(0);
+    StrStore Plus(Address);
+    (void)Plus.urlDecode(1);
     std::error_code Ec;
-    const StrStore& Name = std::filesystem::exists(Decoded.text, Ec) ? Decoded : Address;
+    const StrStore& Name = std::filesystem::exists(Blank.text, Ec) ? Blank : Plus;
     (void)AddNewFileTab(nullptr, Name.text, 0x10, nullptr);  // the window reports a file it cannot open
     return;
   }

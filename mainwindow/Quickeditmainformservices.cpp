@@ -100,10 +100,11 @@ TForm* TZUBQEForm::MainForm() { return this; }
 
 TForm* TZUBQEForm::SplashForm() { return dynamic_cast<TForm*>(GetSplashWindow()); }
 
-int TZUBQEForm::ShellListSortColumn() { return ShellList ? ShellList->SortColumn() : -1; }
+int TZUBQEForm::ShellListSortColumn() { return ShellList ? ShellList->SortColumn() : NO_SORT_COLUMN; }
 
 int TZUBQEForm::VisibleResultsPanelHeight() {
-  return ResultsPanel && EditorResultsSplitter && EditorResultsSplitter->Visible() ? ResultsPanel->Height() : -1;
+  return ResultsPanel && EditorResultsSplitter && EditorResultsSplitter->Visible() ? ResultsPanel->Height()
+                                                                                   : RESULTS_PANEL_HIDDEN;
 }
 
 TFont* TZUBQEForm::CurrentEditorFont() { return CurrentEditor ? CurrentEditor->Font() : nullptr; }

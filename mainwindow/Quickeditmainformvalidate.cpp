@@ -53,7 +53,7 @@ bool TZUBQEForm::ResultsAreaShown() {
 
 int TZUBQEForm::ValidateDocuments(TObject* Sender, fileinfoclass* Document, int Flags, int Configuration) {
   if (ShuttingDown()) {
-    return -2;
+    return VALIDATEDOCS_NOT_RUN;
   }
   (void)SetResultPanelsText(nullptr, 1);
   const int JobFlags = (Flags & VALIDATEDOCS_ALL) != 0 ? VALIDATE_NOT_FROM_COMMAND : 0;
@@ -83,7 +83,7 @@ int TZUBQEForm::ValidateDocuments(TObject* Sender, fileinfoclass* Document, int 
   }
   if ((Flags & VALIDATEDOCS_GIVEN) != 0) {
     if (Document == nullptr) {
-      return -1;
+      return VALIDATEDOCS_NO_DOCUMENT;
     }
     if (Document == GetCurrentFile()) {
       return ValidateDocuments(nullptr, nullptr, VALIDATEDOCS_CURRENT, VALIDATE_LAST_CONFIGURATION);

@@ -2,7 +2,7 @@
 #include "shell/Uptshelldata.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"

@@ -1,7 +1,7 @@
 // The base tree control of the shell controls: custom draw and node context menus.
 #include "shell/Upttreelist.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "shell/Uptshellutils.h"
 #include "platform/win/VirtualKeys.h"
 

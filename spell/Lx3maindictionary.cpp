@@ -25,6 +25,19 @@ bool ReadAt(std::ifstream& In, std::uint64_t Offset, void* Buffer, std::size_t S
 }
 
 constexpr std::size_t WordBufferSize = 513;
+
+// A quick hash of a short word held zero-padded in Key, eight bytes at a time.
+std::uint64_t WordHash(const char* Key, std::size_t Length) {
+  constexpr std::uint64_t Mul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t H = Length * Mul;
+  for (std::size_t I = 0; I < Length; I += 8) {
+    std::uint64_t Chunk = 0;
+    std::memcpy(&Chunk, Key + I, 8);
+    H = (H ^ Chunk) * Mul;
+    H ^= H >> 29;
+  }
+  return H ^ (H >> 32);
+}
 constexpr std::size_t MaxPhoneticResults = 500;
 
 }  // namespace
@@ -106,7 +119,8 @@ void TMainDictionary::Release() {
   FLinkage = nullptr;
   FLinkageSize = 0;
   FGroupAddress.fill(nullptr);
-  FAnswers.clear();
+  FSiblingChars = {};
+  FAnswers = {};
   FLoaded = false;
 }
 
@@ -157,6 +171,7 @@ void TMainDictionary::WriteLoaded(bool Flag) {
   for (int G = 0; G < AdmFormat::GroupCount; ++G) {
     FGroupAddress[G] = FView + FGroupOffset[G];
   }
+  FSiblingChars.assign(FLinkageSize, 0);
   FLoaded = true;
 }
 
@@ -168,12 +183,14 @@ bool TMainDictionary::EnsureLoaded() {
 }
 
 const std::uint8_t* TMainDictionary::NodeAddress(std::uint32_t Number, int& Group) const {
+  // The groups' first numbers never decrease, so the group is the count of later groups that begin at or
+  // before the number.
   int G = 0;
-  while (G < AdmFormat::GroupCount - 1 && Number >= FGroupFirst[G + 1]) {
-    ++G;
+  for (int K = 1; K < AdmFormat::GroupCount; ++K) {
+    G += Number >= FGroupFirst[K] ? 1 : 0;
   }
   // Group 8 takes everything from its first number on, but only its own nodes lie inside the file's groups.
-  if (Number < FGroupFirst[G] || Number >= FGroupFirst[G + 1]) {
+  if (Number >= FGroupFirst[G + 1]) {
     return nullptr;
   }
   Group = G;
@@ -241,19 +258,32 @@ bool TMainDictionary::GetLinkageIndex(std::uint32_t& Offset, std::uint32_t& Numb
   return true;
 }
 
-bool TMainDictionary::FindChild(const TChildren& Children, unsigned char Ch, TNode& Node) const {
+bool TMainDictionary::FindChild(const TChildren& Children, unsigned char Ch, TNode& Node) {
   if (Children.Direct) {
     return GetNode(Children.Link, Node) && Node.Char == Ch;
   }
-  // Siblings that do not match are only looked at for their character (the header's low byte).
+  // Siblings that do not match are only looked at for their character, read once from the node's header and
+  // then kept by the entry's offset; the scan only measures the entries it passes.
+  const bool LongNumbers = FNodeCount >= AdmFormat::ShortNumberLimit;
   std::uint32_t Offset = Children.Link;
   for (std::uint32_t I = 0; I < Children.Count; ++I) {
+    const std::uint32_t Entry = Offset;
+    if (Offset + 2ull > FLinkageSize) {
+      return false;
+    }
+    Offset += LongNumbers && (FLinkage[Offset] & 0x80) == 0 ? 3 : 2;
+    const std::uint8_t Known = FSiblingChars[Entry];
+    if (Known != 0 && Known != Ch) {
+      continue;
+    }
     std::uint32_t Number = 0;
     int Group = 0;
     const std::uint8_t* P = nullptr;
-    if (!GetLinkageIndex(Offset, Number) || (P = NodeAddress(Number, Group)) == nullptr) {
+    std::uint32_t Cursor = Entry;
+    if (!GetLinkageIndex(Cursor, Number) || (P = NodeAddress(Number, Group)) == nullptr) {
       return false;
     }
+    FSiblingChars[Entry] = P[0];
     if (P[0] == Ch) {
       return DecodeNode(P, Group, Node);
     }
@@ -308,18 +338,28 @@ bool TMainDictionary::InternalWordExists(const std::string& Word, int& Length) {
 
 bool TMainDictionary::WordExists(const std::string& Word) {
   // Text repeats its words: the answers of recent look-ups are kept while the dictionary stays loaded.
-  if (FLoaded) {
-    if (auto It = FAnswers.find(Word); It != FAnswers.end()) {
-      return It->second;
+  if (!EnsureLoaded()) {
+    return false;
+  }
+  TAnswer* Slot = nullptr;
+  char Key[sizeof(TAnswer::Word) + 2] = {};  // two bytes more for the hash's last eight-byte read
+  if (!Word.empty() && Word.size() <= sizeof(TAnswer::Word)) {
+    if (FAnswers.empty()) {
+      FAnswers.resize(AnswerSlots);
+    }
+    // Slots hold their words zero-padded, so a whole slot is compared at once.
+    std::memcpy(Key, Word.data(), Word.size());
+    Slot = &FAnswers[WordHash(Key, Word.size()) & (AnswerSlots - 1)];
+    if (Slot->Length == Word.size() && std::memcmp(Slot->Word, Key, sizeof(Slot->Word)) == 0) {
+      return Slot->Exists;
     }
   }
   int Length = 0;
   const bool Exists = InternalWordExists(Word, Length);
-  if (FLoaded) {
-    if (FAnswers.size() >= MaxKeptAnswers) {
-      FAnswers.clear();
-    }
-    FAnswers.emplace(Word, Exists);
+  if (Slot != nullptr) {
+    Slot->Length = static_cast<std::uint8_t>(Word.size());
+    Slot->Exists = Exists;
+    std::memcpy(Slot->Word, Key, sizeof(Slot->Word));
   }
   return Exists;
 }

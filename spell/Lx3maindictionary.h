@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 class TPhoneticsMap;
 
@@ -70,7 +70,7 @@ private:
   bool GetNode(std::uint32_t Number, TNode& Node) const;
   bool GetLinkageIndex(std::uint32_t& Offset, std::uint32_t& Number) const;
   bool ReadChildren(std::uint32_t Count, std::uint32_t Link, TChildren& Children) const;
-  bool FindChild(const TChildren& Children, unsigned char Ch, TNode& Node) const;
+  bool FindChild(const TChildren& Children, unsigned char Ch, TNode& Node);
   bool InternalWordExists(const std::string& Word, int& Length);
   void InternalPrefixWords(const TNode& Node, std::size_t Position);
   TFoundResult FoundWord(std::size_t Length);
@@ -92,10 +92,20 @@ private:
   std::array<std::uint32_t, AdmFormat::GroupCount> FGroupCount{};
   std::array<std::uint64_t, AdmFormat::GroupCount + 1> FGroupOffset{};
   std::array<std::uint64_t, AdmFormat::GroupCount + 1> FGroupFirst{};
+  // The character of the child each linkage entry names, by the entry's offset; 0 until a look-up first reads
+  // that child. A look-up then passes siblings in two small arrays instead of reading one node per sibling.
+  std::vector<std::uint8_t> FSiblingChars;
   int FWordsFound = 0;
-  // Answers of recent look-ups while loaded (emptied when full or released).
-  static constexpr std::size_t MaxKeptAnswers = 1 << 16;
-  std::unordered_map<std::string, bool> FAnswers;
+  // Answers of recent look-ups while loaded, one slot per hash of the word (a later word with the same slot
+  // replaces the earlier one); words longer than a slot holds are not kept. Made on the first look-up, dropped
+  // when released.
+  struct TAnswer {
+    std::uint8_t Length = 0;  // 0: empty slot
+    bool Exists = false;
+    char Word[30] = {};
+  };
+  static constexpr std::size_t AnswerSlots = 1 << 15;
+  std::vector<TAnswer> FAnswers;
 
   // Phonetic search state.
   std::string FBuffer;

@@ -2,7 +2,7 @@
 #include "spell/Lx3winapiparser.h"
 
 #include "platform/controls/Controls.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"

@@ -43,6 +43,28 @@ void ZEZCustomControl::UpdateKeyMapping() {
 
 bool ZEZCustomControl::InsertChar(char) { return false; }
 
+namespace {
+// A modifier's own key-down comes before the key it modifies (and repeats while the modifier is held): it must
+// not end a pending sequence, or Ctrl+K followed by Ctrl+B, or by a shifted letter, could never complete.
+bool IsModifierKey(Word Key) {
+  switch (Key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 void ZEZCustomControl::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   KeyHandled = false;
@@ -64,7 +86,7 @@ void ZEZCustomControl::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     FKeyState = Next;
     KeyHandled = true;
-  } else {
+  } else if (!IsModifierKey(Key)) {
     FKeyState = 0;
   }
 }

@@ -1,8 +1,8 @@
 // The suite's small drawing routines.
 #include "suitebase/Dccontrols.h"
 
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Colors.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 #include <cstdlib>

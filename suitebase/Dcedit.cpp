@@ -3,8 +3,8 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/controls/Forms.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Colors.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Resources.h"
 #include "platform/rtl/UnitInit.h"

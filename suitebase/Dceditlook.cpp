@@ -3,8 +3,8 @@
 #include "suitebase/Dcedit.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/graphics/Cursors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Cursors.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 

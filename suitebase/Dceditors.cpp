@@ -1,9 +1,9 @@
 // The graphic value displays, the check box editor, the colour list and the colour edit.
 #include "suitebase/Dceditors.h"
 
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"

@@ -149,12 +149,9 @@ LRESULT ZEZPopupListBox::ParentWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM
   }
   ZEZPopupListBox* List = It->second;
   if (Msg >= WM_KEYFIRST && Msg <= WM_KEYLAST) {
-    if (Msg == WM_KEYDOWN) {
-      Word Key = static_cast<Word>(WParam);
-      TShiftState Shift;
-      List->KeyDown(Key, Shift);
-    }
-    return 0;
+    // Every keyboard message goes to the list as if typed into it: key-downs reach KeyDown and OnKeyDown, typed
+    // characters OnKeyPress, through the list's own window procedure.
+    return List->Perform(Msg, WParam, LParam);
   }
   return CallWindowProc(List->FOldParentProc, Wnd, Msg, WParam, LParam);
 }

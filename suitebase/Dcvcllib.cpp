@@ -2,11 +2,27 @@
 #include "suitebase/Dcvcllib.h"
 
 #include "platform/win/MessageBox.h"
+#include "suitebase/Dcfieldsselectdlg.h"
 
 namespace Dcvcllib {
 
 Z_IMPLEMENT_CLASS(ZEZVersionEditor, TStringProperty)
 Z_IMPLEMENT_CLASS(TLimitComponentProperty, TComponentProperty)
+Z_IMPLEMENT_CLASS(ZEZMultiFieldsProperty, TStringProperty)
+
+TPropertyAttributes ZEZMultiFieldsProperty::GetAttributes() {
+  return TStringProperty::GetAttributes() + TPropertyAttributes{paDialog};
+}
+
+void ZEZMultiFieldsProperty::Edit() {
+  TStringList Fields;
+  GetFieldsList(&Fields);
+  std::string Value = GetValue();
+  TPersistent* Edited = GetComponent(0);
+  if (Dcfieldsselectdlg::DCShowFieldsDialog(Edited != nullptr ? Edited->ClassName() : std::string(), Value, &Fields)) {
+    SetValue(Value);
+  }
+}
 
 PTypeInfo TypeInfoVersion() {
   static const TTypeInfo Info = [] {

@@ -19,6 +19,17 @@ public:
   void Edit() override;
 };
 
+// A ";"-separated list of field names, edited in the field chooser over the names GetFieldsList gives.
+class ZEZMultiFieldsProperty : public TStringProperty {
+  Z_CLASS(ZEZMultiFieldsProperty, TStringProperty)
+public:
+  TPropertyAttributes GetAttributes() override;
+  // Fills List with the fields that can be chosen; none here.
+  virtual void GetFieldsList(TStrings* List) { (void)List; }
+  // The chooser captioned with the edited component's class name; a confirmed choice becomes the value.
+  void Edit() override;
+};
+
 // A component reference offering only the components AcceptComponent takes.
 class TLimitComponentProperty : public TComponentProperty {
   Z_CLASS(TLimitComponentProperty, TComponentProperty)

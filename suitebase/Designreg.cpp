@@ -3,7 +3,7 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/graphics/Images.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/UnitInit.h"
 #include "suitebase/Containers.h"
 #include "suitebase/Notifiers.h"

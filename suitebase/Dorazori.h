@@ -4,7 +4,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/classes/MethodTypeInfo.h"
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "suitebase/Notifiers.h"
 
 #include <string>

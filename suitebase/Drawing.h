@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <string>
 

@@ -105,13 +105,15 @@ void TOptionExt::ApplyOptions() {
   EndUpdate();
 }
 
+// A stored value of the wrong kind or one the property refuses is ignored and the property keeps its default:
+// a damaged setting must not stop the options from being made.
 void TOptionExt::LoadConfig() {
   BeginUpdate();
   try {
     if (StoreOptionsInFile) {
-      LoadComponentFromIniFile(GetOptionControl(), GetKey());
+      LoadComponentFromIniFile(GetOptionControl(), GetKey(), svSkip);
     } else {
-      ReadPropsFromRegistry(GetOptionControl(), GetKey());
+      ReadPropsFromRegistry(GetOptionControl(), GetKey(), svSkip);
     }
   } catch (...) {
     EndUpdate();

@@ -405,7 +405,8 @@ enum class TPropsDirection { Write, Read };
 // Visits the stored published properties of Instance below Path: object properties go through the routines of
 // their kind (string lists, collections, other objects recursively), the others to Value.
 void ForEachStoredProp(TPersistent* Instance, const std::string& Path, TPropsDirection Direction,
-                       const std::function<void(TPersistent*, PPropInfo, const std::string&)>& Value) {
+                       const std::function<void(TPersistent*, PPropInfo, const std::string&)>& Value,
+                       const std::function<void(const std::function<void()>&)>& Guard = {}) {
   const bool Write = Direction == TPropsDirection::Write;
   Vivaridiriz::ForEachProp(Instance, true, 0, [&](TPersistent* Obj, PPropInfo Info, NativeInt) {
     const std::string ValuePath = AddBackslash(Path) + Info->Name;
@@ -414,12 +415,15 @@ void ForEachStoredProp(TPersistent* Instance, const std::string& Path, TPropsDir
       return;
     }
     TObject* Child = Info->GetObject(Obj);
+    const auto Run = [&Guard](const std::function<void()>& Step) { Guard ? Guard(Step) : Step(); };
     if (auto* Strings = dynamic_cast<TStrings*>(Child)) {
-      Write ? WriteStringsToRegistry(ValuePath, Strings) : ReadStringsFromRegistry(ValuePath, Strings);
+      Run([&] { Write ? WriteStringsToRegistry(ValuePath, Strings) : ReadStringsFromRegistry(ValuePath, Strings); });
     } else if (auto* Collection = dynamic_cast<TCollection*>(Child)) {
-      Write ? WriteObjTextToRegistry(ValuePath, Collection) : ReadObjTextFromRegistry(ValuePath, Collection);
+      Run([&] {
+        Write ? WriteObjTextToRegistry(ValuePath, Collection) : ReadObjTextFromRegistry(ValuePath, Collection);
+      });
     } else if (auto* Nested = dynamic_cast<TPersistent*>(Child)) {
-      ForEachStoredProp(Nested, ValuePath, Direction, Value);
+      ForEachStoredProp(Nested, ValuePath, Direction, Value, Guard);
     }
   });
 }
@@ -441,15 +445,32 @@ void WritePropsToRegistry(TPersistent* Instance, const std::string& Path) {
   }
 }
 
-void ReadPropsFromRegistry(TPersistent* Instance, const std::string& Path) {
-  ForEachStoredProp(Instance, Path, TPropsDirection::Read,
-                    [](TPersistent* Obj, PPropInfo Info, const std::string& ValuePath) {
-                      const Variant Current = Vivaridiriz::GetPropValueByPropInfo(Obj, Info);
-                      if (!VarIsEmpty(Current) && RegValueExists(ValuePath)) {
-                        Vivaridiriz::SetPropValueByPropInfo(
-                            Obj, Info, Vivaridiriz::CorrectBool(ReadFromRegistry(ValuePath, Current)));
-                      }
-                    });
+void ReadPropsFromRegistry(TPersistent* Instance, const std::string& Path, TStoredValueErrors Errors) {
+  // Reads one property, or one object property's stored form; with svSkip a value it cannot take leaves the
+  // property as it was.
+  const auto Guarded = [Errors](const std::function<void()>& Read) {
+    if (Errors == svRaise) {
+      Read();
+      return;
+    }
+    try {
+      Read();
+    } catch (const Exception&) {
+      // The damaged value is ignored: the property keeps its current value.
+    }
+  };
+  ForEachStoredProp(
+      Instance, Path, TPropsDirection::Read,
+      [&Guarded](TPersistent* Obj, PPropInfo Info, const std::string& ValuePath) {
+        Guarded([&] {
+          const Variant Current = Vivaridiriz::GetPropValueByPropInfo(Obj, Info);
+          if (!VarIsEmpty(Current) && RegValueExists(ValuePath)) {
+            Vivaridiriz::SetPropValueByPropInfo(Obj, Info,
+                                                Vivaridiriz::CorrectBool(ReadFromRegistry(ValuePath, Current)));
+          }
+        });
+      },
+      Guarded);
 }
 
 std::string BufferToText(const void* Buffer, Integer Size) {
@@ -514,7 +535,7 @@ void SaveComponentToIniFile(TPersistent* Instance, const std::string& Section) {
                                    OptionsFileName.c_str());  // a file that cannot be written keeps what it had
 }
 
-void LoadComponentFromIniFile(TPersistent* Instance, const std::string& Section) {
+void LoadComponentFromIniFile(TPersistent* Instance, const std::string& Section, TStoredValueErrors Errors) {
   const std::string Text = ReadWholeSection(Section);
   if (Text.empty()) {
     return;
@@ -530,6 +551,16 @@ void LoadComponentFromIniFile(TPersistent* Instance, const std::string& Section)
   TReader Reader(&S, FilerBufferSize);
   // The values land in the existing component, which keeps its name.
   Reader.OnSetName = [](TReader*, TComponent* Component, std::string& Name) { Name = Component->Name(); };
+  if (Errors == svSkip) {
+    // A property value that cannot be taken is skipped and the next one read.
+    Reader.OnError = [](TReader*, const std::string&, bool& Handled) { Handled = true; };
+    try {
+      Reader.ReadRootComponent(C);
+    } catch (const Exception&) {
+      // Data that is no component image at all: what was read before stays, the rest keeps its values.
+    }
+    return;
+  }
   Reader.ReadRootComponent(C);
 }
 

@@ -70,12 +70,16 @@ void ReadStringsFromRegistry(const std::string& Path, TStrings* Strings);
 // Every stored published property as a value below Path (string lists and collections as their own forms,
 // other objects recursively). The save is one registry write.
 void WritePropsToRegistry(TPersistent* Instance, const std::string& Path);
-void ReadPropsFromRegistry(TPersistent* Instance, const std::string& Path);
+// What a read does with a stored value it cannot take (a value of another kind, a number the property refuses):
+// svRaise lets the registry's or the setter's exception go on; svSkip keeps the property as it was and reads
+// the next one.
+enum TStoredValueErrors { svRaise, svSkip };
+void ReadPropsFromRegistry(TPersistent* Instance, const std::string& Path, TStoredValueErrors Errors = svRaise);
 
 // Profile sections: the object's component data as upper-case hexadecimal text, 64 digits an entry. Loading
 // reads the whole section; text that is not hexadecimal pairs loads nothing.
 void SaveComponentToIniFile(TPersistent* Instance, const std::string& Section);
-void LoadComponentFromIniFile(TPersistent* Instance, const std::string& Section);
+void LoadComponentFromIniFile(TPersistent* Instance, const std::string& Section, TStoredValueErrors Errors = svRaise);
 std::string BufferToText(const void* Buffer, Integer Size);
 // Writes the bytes of the text into Stream; false, with nothing written, when the text is not hexadecimal
 // pairs (NULs between entries are skipped).

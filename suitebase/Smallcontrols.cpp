@@ -2,8 +2,8 @@
 #include "suitebase/Smallcontrols.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Colors.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/VirtualKeys.h"
 
 #include <map>

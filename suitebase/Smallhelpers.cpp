@@ -2,8 +2,8 @@
 #include "suitebase/Smallhelpers.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/Colors.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Desktop.h"
@@ -242,6 +242,12 @@ void DropFiles(bool Directories, bool Multiple, const std::string& Separator, st
 
 bool QueryDirectory(const std::string& Title, std::string& Dir) {
   return Dcapi::QueryDir(Title, Dir, Application->Handle());
+}
+
+void SafeRegisterActions(const std::string& CategoryName, const std::vector<TClass>& ActionClasses, TClass Resource) {
+  if (RegisterActionsProc != nullptr) {
+    RegisterActionsProc(CategoryName, ActionClasses, Resource);
+  }
 }
 
 }  // namespace Dccommon

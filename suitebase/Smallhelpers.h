@@ -6,12 +6,14 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
+#include "platform/classes/DesignIntf.h"
 
 #include <array>
 #include <bitset>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Dccommon {
 
@@ -42,6 +44,8 @@ void CreateBrushPattern(TBitmap* Bitmap);
 
 // Drops leading and trailing separators and keeps only the last of each run of separators.
 void RemoveExtraMenuSeparators(TMenuItem* Item);
+// Registers actions with the class library only when its design-time registration hook is there.
+void SafeRegisterActions(const std::string& CategoryName, const std::vector<TClass>& ActionClasses, TClass Resource);
 void ClearMenuSubItems(TMenuItem* Item, bool Disable);
 
 // The next or previous tab, wrapping at both ends.

@@ -2,7 +2,7 @@
 #include "suitebase/Suitehint.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "suitebase/Dccontrols.h"
 
 #include <algorithm>

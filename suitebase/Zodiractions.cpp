@@ -79,6 +79,7 @@ ZEZApplication::ZEZApplication() {
 
 ZEZApplication::~ZEZApplication() {
   FreeActiveXList();
+  FreeVerbClickDispatcher();
   if (App == this) {
     App = nullptr;
   }

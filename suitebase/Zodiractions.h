@@ -5,6 +5,7 @@
 #include "platform/classes/DesignIntf.h"
 #include "platform/controls/ActnList.h"
 #include "platform/controls/DesignEditors.h"
+#include "platform/controls/Menus.h"
 #include "suitebase/Classparams.h"
 #include "suitebase/Designreg.h"
 
@@ -82,6 +83,27 @@ public:
   std::string GetVerb(int Index) override;
   void ExecuteVerb(int Index) override;
 };
+
+// The component editor of the verb dispatcher: one verb, "Assign Verbs", which opens the editor of its VerbList.
+class TDispatchCompEditor : public TComponentEditor {
+  Z_CLASS(TDispatchCompEditor, TComponentEditor)
+public:
+  int GetVerbCount() override { return 1; }
+  std::string GetVerb(int Index) override;
+  void ExecuteVerb(int Index) override;
+};
+
+// Frees Target's items and, when Source is given, gives Target unnamed copies of Source's items (with Source's
+// owner as their owner), Source's image list, and each copy the click handler and action of its original.
+void CopyPopupMenu(TPopupMenu* Source, TPopupMenu* Target);
+// CopyPopupMenu and no popup event; with an editor, its verbs (tags 1000 + n) and then App's verbs for its
+// component (tags 2000 + n) are put at the top, followed by a separator when there was one; redundant
+// separators are removed. A click on a verb item runs that verb for the editor given last.
+void MakeComponentPopup(TPopupMenu* Source, TPopupMenu* Target, TComponentEditor* Editor);
+// The popup menu of Control or of its nearest parent that has one; null when none has.
+TPopupMenu* GetControlPopupMenu(TControl* Control);
+// Frees the verb items' click dispatcher (the application object does so when it goes).
+void FreeVerbClickDispatcher();
 
 // An action bound to a named verb of the verb registry: its state comes from the verb's state procedure, and
 // executing it runs the verb inside the update bracket.

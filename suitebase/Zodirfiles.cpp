@@ -1,7 +1,12 @@
-// Path quoting and the conversion of layout files.
+// The file operation component, path quoting and the conversion of layout files.
 #include "suitebase/Zodirfiles.h"
 
+#include "core/Zodir.h"
 #include "platform/controls/Forms.h"
+#include "platform/win/ErrorTexts.h"
+#include "platform/win/ShellFileOps.h"
+#include "suitebase/Containers.h"
+#include "suitebase/Dcvcllib.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "suitebase/Compfiler.h"
@@ -15,6 +20,120 @@
 #include <vector>
 
 namespace Zodir {
+
+Z_IMPLEMENT_CLASS_PUBLISHED(ZEZFileOperation, TComponent, ZEZFileOperation::Publish)
+
+ZEZFileOperation::ZEZFileOperation(TComponent* AOwner)
+    : TComponent(AOwner), FSourceFiles(std::make_unique<TStringList>()) {}
+
+ZEZFileOperation::~ZEZFileOperation() = default;
+
+void ZEZFileOperation::Publish(TMetaClass& Meta) {
+  TPublisher<ZEZFileOperation> P(Meta);
+  P.Property("SourceFiles", &ZEZFileOperation::SourceFiles, &ZEZFileOperation::SetSourceFiles);
+  P.Property("DestFolder", &ZEZFileOperation::DestFolder, &ZEZFileOperation::DestFolder);
+  P.Property("ProgressTitle", &ZEZFileOperation::ProgressTitle, &ZEZFileOperation::ProgressTitle);
+  P.Property("Operation", &ZEZFileOperation::Operation, &ZEZFileOperation::Operation).Default(foCopy);
+  P.Property("Options", &ZEZFileOperation::Options, &ZEZFileOperation::Options)
+      .Default(TFileOperationFlags{ffAllowUndo, ffFilesOnly, ffRenameCollision});
+  P.Property("OnError", &ZEZFileOperation::OnError, &ZEZFileOperation::OnError);
+  P.Property("Version", &ZEZFileOperation::Version, &ZEZFileOperation::SetVersion)
+      .Type(Dcvcllib::TypeInfoVersion())
+      .Stored(false);
+}
+
+void ZEZFileOperation::SetSourceFiles(TStrings* Value) { FSourceFiles->Assign(Value); }
+
+bool ZEZFileOperation::Error(const std::string& Text) {
+  bool Handled = false;
+  if (OnError) {
+    OnError(this, Text, Handled);
+  }
+  return Handled;
+}
+
+std::string ZEZFileOperation::GetSystemError(Integer Code) {
+  if (Code == 0) {
+    return {};
+  }
+  char Buffer[1024] = {};
+  const DWORD N = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                static_cast<DWORD>(Code), 0, Buffer, sizeof Buffer, nullptr);
+  return std::string(Buffer, N);
+}
+
+bool ZEZFileOperation::ExecuteOperation(TFileOperationType Type) {
+  HWND Wnd = 0;
+  if (auto* Windowed = dynamic_cast<TWinControl*>(Owner())) {
+    Wnd = Windowed->Handle();
+  } else if (TCustomForm* Form =
+                 dynamic_cast<TControl*>(Owner()) ? GetParentForm(static_cast<TControl*>(Owner())) : nullptr) {
+    Wnd = Form->Handle();
+  } else if (Application != nullptr) {
+    Wnd = Application->Handle();
+  }
+  static constexpr UINT Functions[] = {FO_COPY, FO_DELETE, FO_MOVE, FO_RENAME};
+  static constexpr WORD Bits[] = {FOF_ALLOWUNDO, FOF_FILESONLY,         FOF_NOCONFIRMATION, FOF_NOCONFIRMMKDIR,
+                                  FOF_NOERRORUI, FOF_RENAMEONCOLLISION, FOF_SILENT,         FOF_SIMPLEPROGRESS};
+  const bool MultiDest = FSourceFiles->Text().find('=') != std::string::npos;
+  WORD Flags = MultiDest ? FOF_MULTIDESTFILES : 0;
+  for (int F = ffAllowUndo; F <= ffSimpleProgress; ++F) {
+    if (Options.Contains(static_cast<TFileOperationFlag>(F))) {
+      Flags |= Bits[F];
+    }
+  }
+  // The lists as the shell takes them: names separated by NULs, two NULs at the end.
+  std::string From;
+  std::string To;
+  for (Integer I = 0; I < FSourceFiles->Count(); ++I) {
+    const std::string Line = FSourceFiles->Strings(I);
+    if (!MultiDest) {
+      From += Line + '\0';
+      continue;
+    }
+    const std::size_t Eq = Line.find('=');
+    if (Eq == std::string::npos) {
+      continue;
+    }
+    From += Line.substr(0, Eq) + '\0';
+    To += (DestFolder.empty() ? std::string() : IncludeTrailingPathDelimiter(DestFolder)) + Line.substr(Eq + 1) + '\0';
+  }
+  From += '\0';
+  To = MultiDest ? To + '\0' : DestFolder + std::string(2, '\0');
+  SHFILEOPSTRUCT Op;
+  Op.hwnd = Wnd;
+  Op.wFunc = Functions[Type];
+  Op.pFrom = From.c_str();
+  Op.pTo = To.c_str();
+  Op.fFlags = Flags;
+  Op.lpszProgressTitle = ProgressTitle.c_str();
+  const int Result = SHFileOperation(&Op);
+  if (Result != 0 && Result != ERROR_NO_MORE_FILES) {
+    Vivaridiriz::Error(GetSystemError(Result));
+  }
+  return Result == 0;
+}
+
+bool CopyFileList(TStrings* Files) {
+  ZEZFileOperation Op(nullptr);
+  Op.SetSourceFiles(Files);
+  return Op.Execute();
+}
+
+bool DeleteFolder(const std::string& Folder) {
+  if (Folder.empty() || !DirectoryExists(Folder)) {
+    return true;
+  }
+  std::string Name = Folder;
+  if (Name.size() > 1 && Name.back() == PathDelim) {
+    Name.pop_back();
+  }
+  ZEZFileOperation Op(nullptr);
+  Op.SourceFiles()->Add(Name);
+  Op.Operation = foDelete;
+  Op.Options = TFileOperationFlags{ffNoConfirmation, ffRenameCollision};
+  return Op.Execute();
+}
 
 std::string DCEnsureLongPathIsOk(const std::string& Path) {
   return Path.find(' ') != std::string::npos ? "\"" + Path + "\"" : Path;

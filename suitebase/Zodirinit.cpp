@@ -10,6 +10,7 @@
 #include "suitebase/Dcvarproped.h"
 #include "suitebase/Notifiers.h"
 #include "suitebase/Zodiractions.h"
+#include "suitebase/Zodirtrees.h"
 #include "suitebase/Zodirdesigner.h"
 
 namespace Zodir {
@@ -200,6 +201,7 @@ void FinalizeZodir() {
   }
   SavedRelease = nullptr;
   delete App;
+  FreeTreeNotifiers();
   DonePropChanges();
   Dorazori::BuildCompNameFunc = nullptr;
   Dccommon::GetDesignerProc = nullptr;

@@ -1,10 +1,15 @@
 // The abstract tree source, the tree-source registry over the class parameter registry, and class bitmaps.
 #include "suitebase/Zodirtrees.h"
 
+#include "platform/controls/Controls.h"
+#include "platform/win/Colors.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Resources.h"
 #include "suitebase/Classparams.h"
 #include "suitebase/Dorazori.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace Zodir {
 
@@ -105,7 +110,40 @@ void LoadBitmapFromResource(TBitmap* Bitmap, const std::string& Name) {
   }
 }
 
-void LoadUnknownGlyph(TBitmap* Bitmap) { LoadBitmapFromResource(Bitmap, "PAL_UNKNOWNGLYPH"); }
+namespace {
+// The palette picture of a class without one of its own, drawn here: a grey component with a question mark.
+std::string UnknownGlyphBytes() {
+  TBitmap B;
+  B.SetSize(24, 24);
+  TCanvas* C = B.Canvas();
+  C->Brush()->SetColor(clBtnFace);
+  C->FillRect(TRect{0, 0, 24, 24});
+  C->Brush()->SetColor(clWhite);
+  C->Pen()->SetColor(clGray);
+  C->Rectangle(3, 3, 21, 21);
+  C->Font()->SetName("Arial");
+  C->Font()->SetSize(10);
+  C->Font()->SetStyle(TFontStyles{fsBold});
+  C->Font()->SetColor(clNavy);
+  C->Brush()->SetStyle(bsClear);
+  const std::string Mark = "?";
+  C->TextOut(12 - C->TextWidth(Mark) / 2, 12 - C->TextHeight(Mark) / 2, Mark);
+  TMemoryStream Out;
+  B.SaveToStream(&Out);
+  return std::string(static_cast<const char*>(Out.Memory()), static_cast<std::size_t>(Out.Size()));
+}
+}  // namespace
+
+void LoadUnknownGlyph(TBitmap* Bitmap) {
+  // Registered once; the bytes stay for the life of the program, as resources do.
+  static const std::string Bytes = UnknownGlyphBytes();
+  static const bool Registered = [] {
+    RegisterResource(RT_BITMAP, "PAL_UNKNOWNGLYPH", Bytes.data(), Bytes.size());
+    return true;
+  }();
+  (void)Registered;
+  LoadBitmapFromResource(Bitmap, "PAL_UNKNOWNGLYPH");
+}
 
 void LoadBitmapForClass(TBitmap* Bitmap, TClass ObjClass) {
   HMODULE Module = 0;
@@ -117,5 +155,34 @@ void LoadBitmapForClass(TBitmap* Bitmap, TClass ObjClass) {
     LoadUnknownGlyph(Bitmap);
   }
 }
+
+Z_IMPLEMENT_CLASS(TNotifierListEx, Dorazori::TNotifierList)
+
+namespace {
+std::unique_ptr<TNotifierListEx>& TreeNotifiers() {
+  static std::unique_ptr<TNotifierListEx> List;
+  return List;
+}
+}  // namespace
+
+void TNotifierListEx::PostMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  Integer I = Count() - 1;
+  while (I >= 0) {
+    auto* Control = dynamic_cast<TWinControl*>(Methods(I).Object());
+    if (Control != nullptr && Control->HandleAllocated()) {
+      (void)::PostMessage(Control->Handle(), Msg, WParam, LParam);
+    }
+    I = std::min(I - 1, Count() - 1);
+  }
+}
+
+TNotifierListEx* GetTreeNotifiers() {
+  if (!TreeNotifiers()) {
+    TreeNotifiers() = std::make_unique<TNotifierListEx>();
+  }
+  return TreeNotifiers().get();
+}
+
+void FreeTreeNotifiers() { TreeNotifiers().reset(); }
 
 }  // namespace Zodir

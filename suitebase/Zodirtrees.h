@@ -6,6 +6,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/win/Modules.h"
+#include "suitebase/Notifiers.h"
 
 #include <functional>
 #include <string>
@@ -67,6 +68,19 @@ void RegisterTreeSource(TClass ObjClass, TClass SourceClass, const std::string& 
 void RegisterDefaultTreeSource(TClass ObjClass, TClass SourceClass, const std::string& EditMethod);
 // The tree source registered for ObjClass or its nearest ancestor under exactly that edit method; null if none.
 TClass GetRegisteredTreeSource(TClass ObjClass, const std::string& EditMethod);
+
+// The windows that want tree notifications: each entry is a method of a windowed control.
+class TNotifierListEx : public Dorazori::TNotifierList {
+  Z_CLASS(TNotifierListEx, Dorazori::TNotifierList)
+public:
+  using Dorazori::TNotifierList::TNotifierList;
+  // Posts the message to the window of every entry's control, from the last entry to the first; entries removed
+  // meanwhile are skipped. Entries of objects that are no windowed control, or have no window, get nothing.
+  void PostMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
+};
+// The tree notifier list, made on first use and freed with the suite's design services.
+TNotifierListEx* GetTreeNotifiers();
+void FreeTreeNotifiers();
 
 // For ObjClass and then each ancestor below TPersistent: ResName = Prefix + class name, the first that the
 // program has as a bitmap resource; Module 0 when none has one.

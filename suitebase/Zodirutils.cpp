@@ -3,8 +3,8 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/graphics/Images.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Colors.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/SystemParams.h"
 #include "platform/win/VirtualKeys.h"
 #include "suitebase/Fileutils.h"

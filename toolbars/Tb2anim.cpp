@@ -1,7 +1,7 @@
 // Menu animation: the timing thread and the steps it asks the window's own thread to show.
 #include "toolbars/Tb2anim.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"

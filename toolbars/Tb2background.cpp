@@ -1,7 +1,7 @@
 // Backgrounds: a bitmap tiled behind docks.
 #include "toolbars/Tb2background.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 #include <cstdint>

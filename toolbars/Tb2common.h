@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/classes/Lists.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
 
 #include <functional>

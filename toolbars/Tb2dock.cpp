@@ -1,7 +1,7 @@
 // Docks: row layout of the dockable windows along a form's edge, bound lines and key relays.
 #include "toolbars/Tb2dock.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "toolbars/Tb2common.h"
 #include "toolbars/Tb2dockable.h"
 

@@ -3,7 +3,7 @@
 #include "toolbars/Tb2common.h"
 #include "toolbars/Tb2dockable.h"
 
-#include "platform/graphics/Cursors.h"
+#include "platform/win/Cursors.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // look, its close button and the drag outline.
 #include "toolbars/Tb2dockable.h"
 
-#include "platform/graphics/Cursors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Cursors.h"
+#include "platform/win/WinGdi.h"
 #include "toolbars/Tb2common.h"
 #include "toolbars/Tb2imagelist.h"
 #include "toolbars/Tbskins.h"

@@ -2,7 +2,7 @@
 // close, dock back) and its activation tied to the form it belongs to.
 #include "toolbars/Tb2dockable.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/SystemParams.h"
 #include "toolbars/Tb2common.h"
 #include "toolbars/Tb2imagelist.h"

@@ -1,7 +1,7 @@
 // Item viewers: queries, events and measuring, and the view's drawing entry point.
 #include "toolbars/Tb2itemviewer.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "toolbars/Tb2view.h"
 #include "toolbars/Tbskins.h"
 

@@ -4,7 +4,7 @@
 #include "toolbars/Tb2view.h"
 #include "toolbars/Tbskins.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "toolbars/Tb2popup.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/SystemParams.h"
 #include "toolbars/Tb2common.h"

@@ -1,7 +1,7 @@
 // Views: the viewer array kept in step with the item tree, selection state and drawing entry points.
 #include "toolbars/Tb2view.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "toolbars/Tb2consts.h"
 #include "toolbars/Tb2imagelist.h"
 #include "toolbars/Tbskins.h"

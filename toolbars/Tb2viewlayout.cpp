@@ -1,7 +1,7 @@
 // Views: the layout of the viewers (sizes, chevron hiding, lines and wrapping, alignment, scroll arrows).
 #include "toolbars/Tb2view.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "toolbars/Tbskins.h"
 
 #include "platform/controls/Forms.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "toolbars/Tb2common.h"
 
 #include <cstdint>

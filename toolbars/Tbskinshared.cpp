@@ -1,7 +1,7 @@
 // Colour arithmetic and image drawing shared by the skinned painters.
 #include "toolbars/Tbskinshared.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "toolbars/Tb2itemviewer.h"
 #include "toolbars/Tb2view.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>

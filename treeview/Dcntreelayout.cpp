@@ -2,7 +2,7 @@
 // row, sizing the scroll bars, scrolling the picture and turning the wheel into rows.
 #include "treeview/Dcntree.h"
 
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/SystemParams.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "platform/graphics/Metafiles.h"
 #include "platform/graphics/Printers.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // 32 most recently used fonts, answering width questions without asking the platform per character.
 #pragma once
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/System.h"
 
 #include <array>

@@ -198,6 +198,11 @@ class TWriter : public TFiler {
   Z_CLASS(TWriter, TFiler)
 public:
   TWriter(TStream* Stream, Integer BufSize = 4096);
+  // The root is also the lookup root: references to components it owns are written by their names alone.
+  void SetRoot(TComponent* Value) override {
+    TFiler::SetRoot(Value);
+    FLookupRoot = Value;
+  }
 
   void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData, bool HasData) override;
   void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc WriteData,

@@ -2,8 +2,8 @@
 // button) and the speed button (down states, groups, the mouse), both laying out glyph and caption alike.
 #include "platform/controls/Buttons.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Colors.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
 #include "platform/win/WinMenu.h"
 

@@ -3,7 +3,7 @@
 #include "platform/controls/ComCtrls.h"
 
 #include "platform/classes/TypInfoImpl.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/controls/ComCtrlsListViewHeader.h"
 #include "platform/controls/ComCtrlsShared.h"
-#include "platform/graphics/ScrollBars.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
 #include "platform/win/WinMenu.h"
 

@@ -3,8 +3,8 @@
 
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/controls/ComCtrlsListViewHeader.h"
-#include "platform/graphics/ScrollBars.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
 #include "platform/win/WinMenu.h"
 

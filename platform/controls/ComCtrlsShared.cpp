@@ -2,7 +2,7 @@
 // in-place label edit.
 #include "platform/controls/ComCtrlsShared.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/controls/ComCtrlsShared.h"
 #include "platform/controls/Forms.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/ToolTipControl.h"
 #include "platform/graphics/ImgList.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 

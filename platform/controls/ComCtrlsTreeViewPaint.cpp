@@ -2,8 +2,8 @@
 #include "platform/controls/ComCtrls.h"
 
 #include "platform/classes/TypInfoImpl.h"
-#include "platform/graphics/ScrollBars.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
 
 #include <algorithm>

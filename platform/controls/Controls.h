@@ -6,7 +6,7 @@
 #include "platform/classes/Component.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"  // TFont, TCanvas, TColor
-#include "platform/graphics/Cursors.h"
+#include "platform/win/Cursors.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/UtilWindow.h"
 #include "platform/win/WinUser.h"

@@ -2,8 +2,8 @@
 // dialog manager's keyboard handling.
 #include "platform/controls/ResDialogs.h"
 
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Colors.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/ListControls.h"
 #include "platform/win/MessageBox.h"

@@ -3,7 +3,7 @@
 
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/controls/Forms.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 Z_IMPLEMENT_CLASS_PUBLISHED(TSplitter, TGraphicControl, TSplitter::Publish)
 

@@ -2,7 +2,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
 
 #include <cctype>

@@ -1,7 +1,7 @@
 // The scroll bar control and the scroll box of the standard controls, over window scroll bars.
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/StdCtrls.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 
 #include <algorithm>
 

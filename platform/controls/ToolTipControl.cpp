@@ -1,8 +1,8 @@
 // The tooltip control: its tools, the hover cycle driven by the tool windows' mouse messages (subclassed or
 // relayed), and the tip window's placement and painting.
 #include "platform/controls/ToolTipControl.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Colors.h"
+#include "platform/win/WinGdi.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 // The caret: per-thread state, blinking by a thread timer, drawn by inverting pixels of its window's image.
 #include "platform/graphics/Caret.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
 
 namespace {

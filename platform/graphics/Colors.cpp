@@ -1,5 +1,5 @@
 // Colours: the classic system palette, ColorToRGB and the colour names of the class library.
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/graphics/ColorValues.h"
 #include "platform/graphics/GdiInternals.h"
 #include "platform/rtl/Exceptions.h"

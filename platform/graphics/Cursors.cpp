@@ -1,5 +1,5 @@
 // The system cursors and the cursor shown over the program's windows.
-#include "platform/graphics/Cursors.h"
+#include "platform/win/Cursors.h"
 #include "platform/graphics/GdiInternals.h"
 #include "platform/win/WinUser.h"
 

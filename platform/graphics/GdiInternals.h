@@ -2,7 +2,7 @@
 // toolkit side that paints; not for callers.
 #pragma once
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <cstdint>
 #include <functional>

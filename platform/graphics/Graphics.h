@@ -4,8 +4,8 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/FormResources.h"
 #include "platform/classes/Persistent.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Colors.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Sets.h"
 

@@ -2,7 +2,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/TypInfo.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cstring>

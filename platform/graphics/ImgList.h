@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/classes/Component.h"
-#include "platform/graphics/Cursors.h"
+#include "platform/win/Cursors.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win/Resources.h"
 

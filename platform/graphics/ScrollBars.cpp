@@ -1,8 +1,8 @@
 // Window scroll bars: their state per window, the visibility rule, drawing in the frame and mouse tracking; and
 // the scroll bar control class in its size box and size grip kinds.
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/graphics/GdiInternals.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
 #include "platform/win/WindowInternals.h"
 

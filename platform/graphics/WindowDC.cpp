@@ -2,7 +2,7 @@
 // RedrawWindow, scrolling by moving pixels, and WM_PRINT's picture of a window.
 #include "platform/graphics/Caret.h"
 #include "platform/graphics/GdiInternals.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/WindowInternals.h"
 
 #include <algorithm>

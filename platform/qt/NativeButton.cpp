@@ -1,7 +1,7 @@
 // The native button control ("BUTTON") over Qt's buttons: push buttons (owner-drawn ones painted by the parent
 // through WM_DRAWITEM), check boxes, radio buttons and group boxes, with BM_ messages and BN_CLICKED to the
 // parent.
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/win/WinMenu.h"
 #include "platform/win/WindowInternals.h"

@@ -1,8 +1,8 @@
 // The native list box ("LISTBOX", a QListWidget) and combo box ("COMBOBOX", a QComboBox): items with data,
 // selection, searching, the drop-down, owner-drawn rows, and LBN_/CBN_ notifications to the parent.
 #include "platform/graphics/Clipbrd.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/Colors.h"
+#include "platform/win/WinGdi.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/win/ListControls.h"
 #include "platform/win/WinMenu.h"
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -334,218 +335,206 @@ public:
       DeliverToViewport(Wnd(), FList, Msg, WParam, LParam);
       return false;  // the default handling follows (the scroll area ignores the event itself)
     }
-    const int Count = FList->count();
-    auto Text = [this](int I) { return FList->item(I)->text(); };
-    auto Valid = [&](int I) { return I >= 0 && I < Count; };
-    auto Data = [this](int I) { return static_cast<ULONG_PTR>(FList->item(I)->data(DataRole).toULongLong()); };
+    if (Msg == WM_SETFOCUS || Msg == WM_KILLFOCUS) {
+      if (FStyle & LBS_NOTIFY) Notify(Msg == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
+      return false;
+    }
+    // What the box's messages change is the program's doing: the view's own signals stay quiet meanwhile.
     FQuiet = true;
     struct TLoud {
       bool& Q;
       ~TLoud() { Q = false; }
     } Loud{FQuiet};
-    switch (Msg) {
-      case LB_ADDSTRING:
-      case LB_INSERTSTRING: {
-        // An owner-drawn box without strings keeps the value as the item's data.
-        const QString S = HasStrings() ? AnsiToQString(Str(LParam)) : QString();
-        int At = Msg == LB_ADDSTRING ? Count : Index(WParam);
-        if (Msg == LB_ADDSTRING && (FStyle & LBS_SORT) && HasStrings()) {
-          At = SortedPlace(Count, S, Text);
-        }
-        if (At < 0 || At > Count) {
-          At = Msg == LB_INSERTSTRING && Index(WParam) == -1 ? Count : -1;
-        }
-        if (At < 0) {
-          Result = LB_ERR;
-          return true;
-        }
-        auto* Item = new QListWidgetItem(S);
-        if (!HasStrings()) {
-          Item->setData(DataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(LParam)));
-        }
-        if (FItemHeight > 0 && !FDelegate) {
-          Item->setSizeHint(QSize(-1, FItemHeight));
-        }
-        if (FDelegate) {
-          FDelegate->Forget();
-          if (FStyle & LBS_OWNERDRAWVARIABLE) {
-            // A variable-height box asks for each item as it comes.
-            Item->setData(HeightRole, MeasureByOwner(Wnd(), ODT_LISTBOX, At, HasStrings() ? 0 : static_cast<ULONG_PTR>(LParam),
-                                                     ClientWidth(), ItemHeight()));
-          }
-        }
-        FList->insertItem(At, Item);
-        Result = At;
+    for (auto Group : {&TNativeListBox::ItemMessage, &TNativeListBox::SelectionMessage,
+                       &TNativeListBox::GeometryMessage}) {
+      if (const std::optional<LRESULT> Answer = (this->*Group)(Msg, WParam, LParam)) {
+        Result = *Answer;
         return true;
       }
+    }
+    return false;
+  }
+
+private:
+  int Count() const { return FList->count(); }
+  QString Text(int I) const { return FList->item(I)->text(); }
+  bool Valid(int I) const { return I >= 0 && I < Count(); }
+  ULONG_PTR Data(int I) const { return static_cast<ULONG_PTR>(FList->item(I)->data(DataRole).toULongLong()); }
+  auto TextOf() const {
+    return [this](int I) { return Text(I); };
+  }
+
+  // Adding, removing, reading and finding items.
+  std::optional<LRESULT> ItemMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    const int Count = this->Count();
+    switch (Msg) {
+      case LB_ADDSTRING:
+      case LB_INSERTSTRING: return AddItem(Msg, WParam, LParam);
       case LB_DELETESTRING:
-        if (!Valid(Index(WParam))) {
-          Result = LB_ERR;
-          return true;
-        }
+        if (!Valid(Index(WParam))) return LB_ERR;
         delete FList->takeItem(Index(WParam));
         if (FDelegate) FDelegate->Forget();
-        Result = FList->count();
-        return true;
+        return FList->count();
       case LB_RESETCONTENT:
         FList->clear();
         if (FDelegate) FDelegate->Forget();
-        return true;
-      case LB_GETCOUNT: Result = Count; return true;
+        return 0;
+      case LB_GETCOUNT: return Count;
       case LB_GETTEXT:
       case LB_GETTEXTLEN:
-        Result = !Valid(Index(WParam)) ? LB_ERR
-                                       : ItemTextAnswer(HasStrings(), Text(Index(WParam)), Data(Index(WParam)), LParam,
-                                                        Msg == LB_GETTEXTLEN);
-        return true;
+        if (!Valid(Index(WParam))) return LB_ERR;
+        return ItemTextAnswer(HasStrings(), Text(Index(WParam)), Data(Index(WParam)), LParam, Msg == LB_GETTEXTLEN);
       case LB_SETITEMDATA:
-        if (!Valid(Index(WParam))) {
-          Result = LB_ERR;
-          return true;
-        }
-        FList->item(Index(WParam))->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(LParam)));
-        return true;
-      case LB_GETITEMDATA:
-        Result = Valid(Index(WParam)) ? static_cast<LRESULT>(FList->item(Index(WParam))->data(Qt::UserRole).toULongLong())
-                                      : LB_ERR;
-        return true;
+        if (!Valid(Index(WParam))) return LB_ERR;
+        FList->item(Index(WParam))->setData(DataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(LParam)));
+        return 0;
+      case LB_GETITEMDATA: return Valid(Index(WParam)) ? static_cast<LRESULT>(Data(Index(WParam))) : LB_ERR;
+      case LB_FINDSTRING:
+      case LB_FINDSTRINGEXACT:
+        if (!HasStrings()) return FindData(Count, Index(WParam), static_cast<ULONG_PTR>(LParam), [this](int I) { return Data(I); });
+        return Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), Msg == LB_FINDSTRINGEXACT, TextOf()) : LB_ERR;
+      case LB_SELECTSTRING: {
+        const LRESULT I = Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), false, TextOf()) : LB_ERR;
+        if (I >= 0 && !IsMulti()) FList->setCurrentRow(static_cast<int>(I));
+        return I;
+      }
+      default: return std::nullopt;
+    }
+  }
+
+  LRESULT AddItem(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    const int Count = this->Count();
+    // An owner-drawn box without strings keeps the value as the item's data.
+    const QString S = HasStrings() ? AnsiToQString(Str(LParam)) : QString();
+    int At = Msg == LB_ADDSTRING ? Count : Index(WParam);
+    if (Msg == LB_ADDSTRING && (FStyle & LBS_SORT) && HasStrings()) {
+      At = SortedPlace(Count, S, TextOf());
+    }
+    if (At < 0 || At > Count) {
+      At = Msg == LB_INSERTSTRING && Index(WParam) == -1 ? Count : -1;
+    }
+    if (At < 0) return LB_ERR;
+    auto* Item = new QListWidgetItem(S);
+    if (!HasStrings()) {
+      Item->setData(DataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(LParam)));
+    }
+    if (FItemHeight > 0 && !FDelegate) {
+      Item->setSizeHint(QSize(-1, FItemHeight));
+    }
+    if (FDelegate) {
+      FDelegate->Forget();
+      if (FStyle & LBS_OWNERDRAWVARIABLE) {
+        // A variable-height box asks for each item as it comes.
+        Item->setData(HeightRole, MeasureByOwner(Wnd(), ODT_LISTBOX, At, HasStrings() ? 0 : static_cast<ULONG_PTR>(LParam),
+                                                 ClientWidth(), ItemHeight()));
+      }
+    }
+    FList->insertItem(At, Item);
+    return At;
+  }
+
+  // The selection, the caret item and, in multiple-selection boxes, each item's selected state.
+  std::optional<LRESULT> SelectionMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    switch (Msg) {
       case LB_SETCURSEL:
-        if (IsMulti()) {
-          Result = LB_ERR;
-          return true;
-        }
+        if (IsMulti()) return LB_ERR;
         if (!Valid(Index(WParam))) {
           FList->clearSelection();
           FList->setCurrentRow(-1);
-          Result = LB_ERR;
-          return true;
+          return LB_ERR;
         }
         FList->setCurrentRow(Index(WParam));
         FList->scrollToItem(FList->item(Index(WParam)));
-        Result = Index(WParam);
-        return true;
-      case LB_GETCURSEL:
-        if (IsMulti()) {
-          Result = FList->currentRow();
-        } else {
-          auto Sel = FList->selectedItems();
-          Result = Sel.isEmpty() ? LB_ERR : FList->row(Sel.front());
-        }
-        return true;
+        return Index(WParam);
+      case LB_GETCURSEL: {
+        if (IsMulti()) return FList->currentRow();
+        auto Sel = FList->selectedItems();
+        return Sel.isEmpty() ? LB_ERR : FList->row(Sel.front());
+      }
       case LB_SETSEL: {
-        if (!IsMulti()) {
-          Result = LB_ERR;
-          return true;
-        }
+        if (!IsMulti()) return LB_ERR;
         const int I = static_cast<int>(LParam);
         if (I == -1) {
-          for (int K = 0; K < Count; ++K) FList->item(K)->setSelected(WParam != 0);
+          for (int K = 0; K < Count(); ++K) FList->item(K)->setSelected(WParam != 0);
         } else if (Valid(I)) {
           FList->item(I)->setSelected(WParam != 0);
         } else {
-          Result = LB_ERR;
+          return LB_ERR;
         }
-        return true;
+        return 0;
       }
-      case LB_GETSEL: Result = Valid(Index(WParam)) ? (FList->item(Index(WParam))->isSelected() ? 1 : 0) : LB_ERR; return true;
-      case LB_GETSELCOUNT: Result = IsMulti() ? FList->selectedItems().size() : LB_ERR; return true;
+      case LB_GETSEL: return Valid(Index(WParam)) ? (FList->item(Index(WParam))->isSelected() ? 1 : 0) : LB_ERR;
+      case LB_GETSELCOUNT: return IsMulti() ? FList->selectedItems().size() : LB_ERR;
       case LB_GETSELITEMS: {
-        if (!IsMulti()) {
-          Result = LB_ERR;
-          return true;
-        }
+        if (!IsMulti()) return LB_ERR;
         auto* Out = reinterpret_cast<int*>(LParam);
         int N = 0;
-        for (int K = 0; K < Count && N < Index(WParam); ++K) {
+        for (int K = 0; K < Count() && N < Index(WParam); ++K) {
           if (FList->item(K)->isSelected()) Out[N++] = K;
         }
-        Result = N;
-        return true;
+        return N;
       }
-      case LB_SETCARETINDEX: if (Valid(Index(WParam))) FList->setCurrentRow(Index(WParam), QItemSelectionModel::NoUpdate); return true;
-      case LB_GETCARETINDEX: Result = FList->currentRow(); return true;
-      case LB_FINDSTRING:
-      case LB_FINDSTRINGEXACT:
-        if (!HasStrings()) {
-          Result = FindData(Count, Index(WParam), static_cast<ULONG_PTR>(LParam), Data);
-          return true;
-        }
-        Result = Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), Msg == LB_FINDSTRINGEXACT, Text) : LB_ERR;
-        return true;
-      case LB_SELECTSTRING: {
-        const LRESULT I = Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), false, Text) : LB_ERR;
-        if (I >= 0 && !IsMulti()) FList->setCurrentRow(static_cast<int>(I));
-        Result = I;
-        return true;
-      }
+      case LB_SETCARETINDEX:
+        if (Valid(Index(WParam))) FList->setCurrentRow(Index(WParam), QItemSelectionModel::NoUpdate);
+        return 0;
+      case LB_GETCARETINDEX: return FList->currentRow();
+      default: return std::nullopt;
+    }
+  }
+
+  // Scrolling, item heights and places.
+  std::optional<LRESULT> GeometryMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    switch (Msg) {
       case LB_GETTOPINDEX: {
         QListWidgetItem* Top = FList->itemAt(0, 0);
-        Result = Top ? FList->row(Top) : 0;
-        return true;
+        return Top ? FList->row(Top) : 0;
       }
       case LB_SETTOPINDEX:
-        if (!Valid(Index(WParam))) {
-          Result = LB_ERR;
-          return true;
-        }
+        if (!Valid(Index(WParam))) return LB_ERR;
         FList->scrollToItem(FList->item(Index(WParam)), QAbstractItemView::PositionAtTop);
-        return true;
-      case LB_SETITEMHEIGHT: {
-        const int H = static_cast<int>(LOWORD(static_cast<DWORD_PTR>(LParam)));
-        if (H <= 0) {
-          Result = LB_ERR;
-          return true;
-        }
-        if (FStyle & LBS_OWNERDRAWVARIABLE) {
-          // A variable-height box sets the height of one item.
-          if (!Valid(Index(WParam))) {
-            Result = LB_ERR;
-            return true;
-          }
-          FList->item(Index(WParam))->setData(HeightRole, H);
-          Relayout();
-          return true;
-        }
-        FItemHeight = H;
-        if (FDelegate) {
-          FDelegate->FixedHeight = H;
-          Relayout();
-        } else {
-          ApplyHeight();
-        }
-        return true;
-      }
+        return 0;
+      case LB_SETITEMHEIGHT: return SetItemHeight(WParam, LParam);
       case LB_GETITEMHEIGHT:
         if (FStyle & LBS_OWNERDRAWVARIABLE) {
-          Result = Valid(Index(WParam)) ? FList->item(Index(WParam))->data(HeightRole).toInt() : LB_ERR;
-        } else {
-          Result = FDelegate ? FDelegate->FixedHeight : ItemHeight();
+          return Valid(Index(WParam)) ? FList->item(Index(WParam))->data(HeightRole).toInt() : LB_ERR;
         }
-        return true;
+        return FDelegate ? FDelegate->FixedHeight : ItemHeight();
       case LB_GETITEMRECT: {
-        if (!Valid(Index(WParam))) {
-          Result = LB_ERR;
-          return true;
-        }
+        if (!Valid(Index(WParam))) return LB_ERR;
         const QRect R = FList->visualItemRect(FList->item(Index(WParam)));
         *reinterpret_cast<TRect*>(LParam) = Rect(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
-        return true;
+        return 0;
       }
       case LB_ITEMFROMPOINT: {
         const QPoint P(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(LParam))),
                        static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(LParam))));
         QListWidgetItem* It = FList->itemAt(P);
         // Outside every item: the nearest one, with the high word set.
-        Result = It ? FList->row(It) : MAKELONG(static_cast<WORD>(std::max(0, Count - 1)), 1);
-        return true;
+        return It ? FList->row(It) : MAKELONG(static_cast<WORD>(std::max(0, Count() - 1)), 1);
       }
-      case WM_SETFOCUS: if (FStyle & LBS_NOTIFY) Notify(LBN_SETFOCUS); return false;
-      case WM_KILLFOCUS: if (FStyle & LBS_NOTIFY) Notify(LBN_KILLFOCUS); return false;
-      default: return false;
+      default: return std::nullopt;
     }
   }
 
-private:
+  LRESULT SetItemHeight(WPARAM WParam, LPARAM LParam) {
+    const int H = static_cast<int>(LOWORD(static_cast<DWORD_PTR>(LParam)));
+    if (H <= 0) return LB_ERR;
+    if (FStyle & LBS_OWNERDRAWVARIABLE) {
+      // A variable-height box sets the height of one item.
+      if (!Valid(Index(WParam))) return LB_ERR;
+      FList->item(Index(WParam))->setData(HeightRole, H);
+      Relayout();
+      return 0;
+    }
+    FItemHeight = H;
+    if (FDelegate) {
+      FDelegate->FixedHeight = H;
+      Relayout();
+    } else {
+      ApplyHeight();
+    }
+    return 0;
+  }
   bool IsMulti() const { return (FStyle & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
   bool HasStrings() const { return !FDelegate || (FStyle & LBS_HASSTRINGS); }
   int ClientWidth() const {
@@ -718,250 +707,250 @@ public:
     if (Msg == WM_SETFOCUS || Msg == WM_KILLFOCUS || Msg == WM_ENABLE) {
       FCombo->update();  // the selection field shows the focus
     }
-    const int Count = FCombo->count();
-    auto Text = [this](int I) { return FCombo->itemText(I); };
-    auto Valid = [&](int I) { return I >= 0 && I < Count; };
-    auto Data = [this](int I) { return static_cast<ULONG_PTR>(FCombo->itemData(I).toULongLong()); };
+    // Messages whose effects the box reports as a user's would be.
+    if (const std::optional<LRESULT> Answer = ReportedMessage(Msg, WParam)) {
+      Result = *Answer;
+      return true;
+    }
+    if (Msg == WM_KEYDOWN || Msg == WM_SETFOCUS || Msg == WM_KILLFOCUS) {
+      return false;
+    }
+    // What the other messages change is the program's doing: the box's own signals stay quiet meanwhile.
     FQuiet = true;
     struct TLoud {
       bool& Q;
       ~TLoud() { Q = false; }
     } Loud{FQuiet};
-    switch (Msg) {
-      case CB_ADDSTRING:
-      case CB_INSERTSTRING: {
-        // An owner-drawn box without strings keeps the value as the item's data.
-        const QString S = HasStrings() ? AnsiToQString(Str(LParam)) : QString();
-        int At = Msg == CB_ADDSTRING ? Count : Index(WParam);
-        if (Msg == CB_ADDSTRING && (FStyle & CBS_SORT) && HasStrings()) At = SortedPlace(Count, S, Text);
-        if (Msg == CB_INSERTSTRING && At == -1) At = Count;
-        if (At < 0 || At > Count) {
-          Result = CB_ERR;
-          return true;
-        }
-        const QString Kept = FCombo->lineEdit() ? FCombo->lineEdit()->text() : QString();
-        const int Cur = FCombo->currentIndex();
-        FCombo->insertItem(At, S);
-        if (!HasStrings()) {
-          FCombo->setItemData(At, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(LParam)));
-        }
-        if (FDelegate) {
-          FDelegate->Forget();
-          if (FStyle & CBS_OWNERDRAWVARIABLE) {
-            FCombo->setItemData(At, MeasureByOwner(Wnd(), ODT_COMBOBOX, At, HasStrings() ? 0 : static_cast<ULONG_PTR>(LParam),
-                                                   ClientWidth(), DefaultHeight()),
-                                HeightRole);
-          }
-        }
-        // Adding items leaves the selection and the edit's text alone, as the platform's box does.
-        FCombo->setCurrentIndex(Cur >= At && Cur >= 0 ? Cur + 1 : Cur);
-        if (FCombo->lineEdit()) FCombo->lineEdit()->setText(Kept);
-        Result = At;
+    for (auto Group : {&TNativeComboBox::ItemMessage, &TNativeComboBox::DropDownMessage,
+                       &TNativeComboBox::EditSelectionMessage}) {
+      if (const std::optional<LRESULT> Answer = (this->*Group)(Msg, WParam, LParam)) {
+        Result = *Answer;
         return true;
       }
-      case CB_DELETESTRING:
-        if (!Valid(Index(WParam))) {
-          Result = CB_ERR;
-          return true;
+    }
+    return false;
+  }
+
+private:
+  int Count() const { return FCombo->count(); }
+  QString Text(int I) const { return FCombo->itemText(I); }
+  bool Valid(int I) const { return I >= 0 && I < Count(); }
+  ULONG_PTR Data(int I) const { return static_cast<ULONG_PTR>(FCombo->itemData(I).toULongLong()); }
+  auto TextOf() const {
+    return [this](int I) { return Text(I); };
+  }
+
+  // Opening the list by command or key, focus notices and the edit field's commands.
+  std::optional<LRESULT> ReportedMessage(UINT Msg, WPARAM WParam) {
+    switch (Msg) {
+      case CB_SHOWDROPDOWN:
+        if (WParam && !FCombo->Dropped) FCombo->showPopup();
+        if (!WParam && FCombo->Dropped) FCombo->hidePopup();
+        return TRUE;
+      case WM_KEYDOWN:
+        // Extended UI: Down opens the list instead of moving the selection.
+        if (FExtendedUI && WParam == VK_DOWN && !FCombo->Dropped) {
+          FCombo->showPopup();
+          return 0;
         }
+        return std::nullopt;
+      case WM_SETFOCUS: Notify(CBN_SETFOCUS); return std::nullopt;
+      case WM_KILLFOCUS: Notify(CBN_KILLFOCUS); return std::nullopt;
+      case WM_UNDO:
+      case WM_CUT:
+      case WM_COPY:
+      case WM_PASTE:
+      case WM_CLEAR: return EditFieldCommand(Msg);
+      default: return std::nullopt;
+    }
+  }
+
+  // Adding, removing, reading, finding and selecting items.
+  std::optional<LRESULT> ItemMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    const int Count = this->Count();
+    switch (Msg) {
+      case CB_ADDSTRING:
+      case CB_INSERTSTRING: return AddItem(Msg, WParam, LParam);
+      case CB_DELETESTRING:
+        if (!Valid(Index(WParam))) return CB_ERR;
         FCombo->removeItem(Index(WParam));
         if (FDelegate) FDelegate->Forget();
-        Result = FCombo->count();
-        return true;
+        return FCombo->count();
       case CB_RESETCONTENT: {
         const QString Kept = FCombo->lineEdit() ? FCombo->lineEdit()->text() : QString();
         FCombo->clear();
         if (FDelegate) FDelegate->Forget();
         if (FCombo->lineEdit()) FCombo->lineEdit()->setText(Kept);
         SyncText();
-        return true;
+        return 0;
       }
-      case CB_GETCOUNT: Result = Count; return true;
+      case CB_GETCOUNT: return Count;
       case CB_GETLBTEXT:
       case CB_GETLBTEXTLEN:
-        Result = !Valid(Index(WParam)) ? CB_ERR
-                                       : ItemTextAnswer(HasStrings(), Text(Index(WParam)), Data(Index(WParam)), LParam,
-                                                        Msg == CB_GETLBTEXTLEN);
-        return true;
+        if (!Valid(Index(WParam))) return CB_ERR;
+        return ItemTextAnswer(HasStrings(), Text(Index(WParam)), Data(Index(WParam)), LParam, Msg == CB_GETLBTEXTLEN);
       case CB_SETITEMDATA:
-        if (!Valid(Index(WParam))) {
-          Result = CB_ERR;
-          return true;
-        }
+        if (!Valid(Index(WParam))) return CB_ERR;
         FCombo->setItemData(Index(WParam), QVariant::fromValue<qulonglong>(static_cast<qulonglong>(LParam)));
-        return true;
-      case CB_GETITEMDATA:
-        Result = Valid(Index(WParam)) ? static_cast<LRESULT>(FCombo->itemData(Index(WParam)).toULongLong()) : CB_ERR;
-        return true;
+        return 0;
+      case CB_GETITEMDATA: return Valid(Index(WParam)) ? static_cast<LRESULT>(Data(Index(WParam))) : CB_ERR;
       case CB_SETCURSEL:
         if (!Valid(Index(WParam))) {
           FCombo->setCurrentIndex(-1);
           if (FCombo->lineEdit()) FCombo->lineEdit()->clear();
           SyncText();
-          Result = CB_ERR;
-          return true;
+          return CB_ERR;
         }
         FCombo->setCurrentIndex(Index(WParam));
         SyncText();
-        Result = Index(WParam);
-        return true;
+        return Index(WParam);
       case CB_GETCURSEL: {
         const int Cur = FCombo->currentIndex();
         // An edited text that no longer matches the item means no selection.
-        Result = Cur >= 0 && (!FCombo->lineEdit() || FCombo->lineEdit()->text() == Text(Cur)) ? Cur : CB_ERR;
-        return true;
+        return Cur >= 0 && (!FCombo->lineEdit() || FCombo->lineEdit()->text() == Text(Cur)) ? Cur : CB_ERR;
       }
       case CB_FINDSTRING:
       case CB_FINDSTRINGEXACT:
-        if (!HasStrings()) {
-          Result = FindData(Count, Index(WParam), static_cast<ULONG_PTR>(LParam), Data);
-          return true;
-        }
-        Result = Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), Msg == CB_FINDSTRINGEXACT, Text) : CB_ERR;
-        return true;
+        if (!HasStrings()) return FindData(Count, Index(WParam), static_cast<ULONG_PTR>(LParam), [this](int I) { return Data(I); });
+        return Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), Msg == CB_FINDSTRINGEXACT, TextOf()) : CB_ERR;
       case CB_SELECTSTRING: {
-        const LRESULT I = Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), false, Text) : CB_ERR;
+        const LRESULT I = Count ? Find(Count, Index(WParam), AnsiToQString(Str(LParam)), false, TextOf()) : CB_ERR;
         if (I >= 0) {
           FCombo->setCurrentIndex(static_cast<int>(I));
           SyncText();
         }
-        Result = I;
-        return true;
+        return I;
       }
-      case CB_SHOWDROPDOWN:
-        FQuiet = false;
-        if (WParam && !FCombo->Dropped) FCombo->showPopup();
-        if (!WParam && FCombo->Dropped) FCombo->hidePopup();
-        Result = TRUE;
-        return true;
-      case CB_GETDROPPEDSTATE: Result = FCombo->Dropped ? TRUE : FALSE; return true;
-      case CB_SETEXTENDEDUI: FExtendedUI = WParam != 0; return true;
-      case CB_GETEXTENDEDUI: Result = FExtendedUI ? TRUE : FALSE; return true;
+      default: return std::nullopt;
+    }
+  }
+
+  LRESULT AddItem(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    const int Count = this->Count();
+    // An owner-drawn box without strings keeps the value as the item's data.
+    const QString S = HasStrings() ? AnsiToQString(Str(LParam)) : QString();
+    int At = Msg == CB_ADDSTRING ? Count : Index(WParam);
+    if (Msg == CB_ADDSTRING && (FStyle & CBS_SORT) && HasStrings()) At = SortedPlace(Count, S, TextOf());
+    if (Msg == CB_INSERTSTRING && At == -1) At = Count;
+    if (At < 0 || At > Count) return CB_ERR;
+    const QString Kept = FCombo->lineEdit() ? FCombo->lineEdit()->text() : QString();
+    const int Cur = FCombo->currentIndex();
+    FCombo->insertItem(At, S);
+    if (!HasStrings()) {
+      FCombo->setItemData(At, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(LParam)));
+    }
+    if (FDelegate) {
+      FDelegate->Forget();
+      if (FStyle & CBS_OWNERDRAWVARIABLE) {
+        FCombo->setItemData(At, MeasureByOwner(Wnd(), ODT_COMBOBOX, At, HasStrings() ? 0 : static_cast<ULONG_PTR>(LParam),
+                                               ClientWidth(), DefaultHeight()),
+                            HeightRole);
+      }
+    }
+    // Adding items leaves the selection and the edit's text alone, as the platform's box does.
+    FCombo->setCurrentIndex(Cur >= At && Cur >= 0 ? Cur + 1 : Cur);
+    if (FCombo->lineEdit()) FCombo->lineEdit()->setText(Kept);
+    return At;
+  }
+
+  // The list's state, size and place, and the heights of the field and the rows.
+  std::optional<LRESULT> DropDownMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    switch (Msg) {
+      case CB_GETDROPPEDSTATE: return FCombo->Dropped ? TRUE : FALSE;
+      case CB_SETEXTENDEDUI: FExtendedUI = WParam != 0; return 0;
+      case CB_GETEXTENDEDUI: return FExtendedUI ? TRUE : FALSE;
+      case CB_SETMINVISIBLE:
+        if (Index(WParam) < 1) return FALSE;
+        FCombo->setMaxVisibleItems(Index(WParam));
+        return TRUE;
+      case CB_GETMINVISIBLE: return FCombo->maxVisibleItems();
+      case CB_GETDROPPEDCONTROLRECT: return DroppedControlRect(reinterpret_cast<TRect*>(LParam));
+      case CB_SETITEMHEIGHT: return SetItemHeight(WParam, LParam);
+      case CB_GETITEMHEIGHT: {
+        const int I = Index(WParam);
+        if (I == -1) return FFieldHeight > 0 ? FFieldHeight : FCombo->height();
+        if (FStyle & CBS_OWNERDRAWVARIABLE) return Valid(I) ? FCombo->itemData(I, HeightRole).toInt() : CB_ERR;
+        return FDelegate ? FDelegate->FixedHeight : FItemHeight > 0 ? FItemHeight : DefaultHeight();
+      }
+      case CB_SETDROPPEDWIDTH: FDroppedWidth = Index(WParam); return FDroppedWidth;
+      case CB_GETDROPPEDWIDTH: return FDroppedWidth;
+      default: return std::nullopt;
+    }
+  }
+
+  // The open list's place on screen; while closed, where it would open below the box.
+  LRESULT DroppedControlRect(TRect* Out) {
+    if (!Out) return CB_ERR;
+    QWidget* Popup = FCombo->view()->window();
+    if (FCombo->Dropped && Popup && Popup->isVisible()) {
+      const QRect G = Popup->geometry();
+      *Out = Rect(G.left(), G.top(), G.left() + G.width(), G.top() + G.height());
+    } else {
+      TRect W;
+      GetWindowRect(Wnd(), &W);
+      int H = 0;
+      for (int I = 0; I < std::min(Count(), FCombo->maxVisibleItems()); ++I) {
+        H += FCombo->view()->sizeHintForRow(I);
+      }
+      *Out = Rect(W.Left, W.Bottom, W.Right, W.Bottom + H + 2);
+    }
+    return TRUE;
+  }
+
+  LRESULT SetItemHeight(WPARAM WParam, LPARAM LParam) {
+    const int H = static_cast<int>(LOWORD(static_cast<DWORD_PTR>(LParam)));
+    const int I = Index(WParam);
+    if (H <= 0 || (I >= 0 && (FStyle & CBS_OWNERDRAWVARIABLE) && !Valid(I))) return CB_ERR;
+    if (I == -1) {
+      FFieldHeight = H;
+    } else if (FStyle & CBS_OWNERDRAWVARIABLE) {
+      FCombo->setItemData(I, H, HeightRole);
+    } else if (FDelegate) {
+      FDelegate->FixedHeight = H;
+    } else {
+      FItemHeight = H;
+    }
+    if (FDelegate) {
+      FDelegate->Forget();
+      Q_EMIT FDelegate->sizeHintChanged(QModelIndex());
+    }
+    FCombo->update();
+    return 0;
+  }
+
+  // The edit field's length limit and selection.
+  std::optional<LRESULT> EditSelectionMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    QLineEdit* E = FCombo->lineEdit();
+    switch (Msg) {
       case CB_LIMITTEXT:
-        if (FCombo->lineEdit()) FCombo->lineEdit()->setMaxLength(Index(WParam) <= 0 ? 0x7FFFFFFE : Index(WParam));
-        Result = TRUE;
-        return true;
+        if (E) E->setMaxLength(Index(WParam) <= 0 ? 0x7FFFFFFE : Index(WParam));
+        return TRUE;
       case CB_GETEDITSEL: {
         int Start = 0, End = 0;
-        if (QLineEdit* E = FCombo->lineEdit()) {
+        if (E) {
           Start = E->hasSelectedText() ? E->selectionStart() : E->cursorPosition();
           End = E->hasSelectedText() ? Start + static_cast<int>(E->selectedText().size()) : Start;
         }
         if (WParam) *reinterpret_cast<DWORD*>(WParam) = static_cast<DWORD>(Start);
         if (LParam) *reinterpret_cast<DWORD*>(LParam) = static_cast<DWORD>(End);
-        Result = MAKELONG(static_cast<WORD>(Start), static_cast<WORD>(End));
-        return true;
+        return MAKELONG(static_cast<WORD>(Start), static_cast<WORD>(End));
       }
-      case CB_SETEDITSEL:
-        if (QLineEdit* E = FCombo->lineEdit()) {
-          const int Len = static_cast<int>(E->text().size());
-          const int Start = static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(LParam)));
-          int End = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(LParam)));
-          if (Start < 0) {
-            E->deselect();
-          } else {
-            if (End < 0 || End > Len) End = Len;
-            E->setSelection(std::min(Start, Len), End - std::min(Start, Len));
-          }
-          Result = TRUE;
+      case CB_SETEDITSEL: {
+        if (!E) return CB_ERR;
+        const int Len = static_cast<int>(E->text().size());
+        const int Start = static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(LParam)));
+        int End = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(LParam)));
+        if (Start < 0) {
+          E->deselect();
         } else {
-          Result = CB_ERR;
+          if (End < 0 || End > Len) End = Len;
+          E->setSelection(std::min(Start, Len), End - std::min(Start, Len));
         }
-        return true;
-      case CB_SETMINVISIBLE:
-        if (Index(WParam) < 1) {
-          Result = FALSE;
-          return true;
-        }
-        FCombo->setMaxVisibleItems(Index(WParam));
-        Result = TRUE;
-        return true;
-      case CB_GETMINVISIBLE: Result = FCombo->maxVisibleItems(); return true;
-      case CB_GETDROPPEDCONTROLRECT: {
-        // The open list's place on screen; while closed, where it would open below the box.
-        auto* Out = reinterpret_cast<TRect*>(LParam);
-        if (!Out) {
-          Result = CB_ERR;
-          return true;
-        }
-        QWidget* Popup = FCombo->view()->window();
-        if (FCombo->Dropped && Popup && Popup->isVisible()) {
-          const QRect G = Popup->geometry();
-          *Out = Rect(G.left(), G.top(), G.left() + G.width(), G.top() + G.height());
-        } else {
-          TRect W;
-          GetWindowRect(Wnd(), &W);
-          int H = 0;
-          for (int I = 0; I < std::min(Count, FCombo->maxVisibleItems()); ++I) {
-            H += FCombo->view()->sizeHintForRow(I);
-          }
-          *Out = Rect(W.Left, W.Bottom, W.Right, W.Bottom + H + 2);
-        }
-        Result = TRUE;
-        return true;
+        return TRUE;
       }
-      case CB_SETITEMHEIGHT: {
-        const int H = static_cast<int>(LOWORD(static_cast<DWORD_PTR>(LParam)));
-        const int I = Index(WParam);
-        if (H <= 0 || (I >= 0 && (FStyle & CBS_OWNERDRAWVARIABLE) && !Valid(I))) {
-          Result = CB_ERR;
-          return true;
-        }
-        if (I == -1) {
-          FFieldHeight = H;
-        } else if (FStyle & CBS_OWNERDRAWVARIABLE) {
-          FCombo->setItemData(I, H, HeightRole);
-        } else if (FDelegate) {
-          FDelegate->FixedHeight = H;
-        } else {
-          FItemHeight = H;
-        }
-        if (FDelegate) {
-          FDelegate->Forget();
-          Q_EMIT FDelegate->sizeHintChanged(QModelIndex());
-        }
-        FCombo->update();
-        return true;
-      }
-      case CB_GETITEMHEIGHT: {
-        const int I = Index(WParam);
-        if (I == -1) {
-          Result = FFieldHeight > 0 ? FFieldHeight : FCombo->height();
-        } else if (FStyle & CBS_OWNERDRAWVARIABLE) {
-          Result = Valid(I) ? FCombo->itemData(I, HeightRole).toInt() : CB_ERR;
-        } else {
-          Result = FDelegate ? FDelegate->FixedHeight : FItemHeight > 0 ? FItemHeight : DefaultHeight();
-        }
-        return true;
-      }
-      case CB_SETDROPPEDWIDTH: FDroppedWidth = Index(WParam); Result = FDroppedWidth; return true;
-      case CB_GETDROPPEDWIDTH: Result = FDroppedWidth; return true;
-      case WM_KEYDOWN:
-        // Extended UI: Down opens the list instead of moving the selection.
-        if (FExtendedUI && WParam == VK_DOWN && !FCombo->Dropped) {
-          FQuiet = false;
-          FCombo->showPopup();
-          return true;
-        }
-        FQuiet = false;
-        return false;
-      case WM_SETFOCUS: FQuiet = false; Notify(CBN_SETFOCUS); return false;
-      case WM_KILLFOCUS: FQuiet = false; Notify(CBN_KILLFOCUS); return false;
-      case WM_UNDO:
-      case WM_CUT:
-      case WM_COPY:
-      case WM_PASTE:
-      case WM_CLEAR:
-        FQuiet = false;
-        Result = EditFieldCommand(Msg);
-        return true;
-      default:
-        FQuiet = false;
-        return false;
+      default: return std::nullopt;
     }
   }
-
-private:
   // The edit field's answer to an edit-control message, as a single-line edit gives it; a box without an edit
   // field (a drop-down list) does nothing. Changes of the text are notified as typing would.
   LRESULT EditFieldCommand(UINT Msg) {

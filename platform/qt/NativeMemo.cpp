@@ -3,7 +3,7 @@
 // EN_ notifications to the parent, the text limit on what the user types or pastes, the clipboard, and the
 // formatting rectangle the text is laid out in.
 #include "platform/graphics/Clipbrd.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WindowInternals.h"

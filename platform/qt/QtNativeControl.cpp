@@ -4,7 +4,7 @@
 #include "platform/qt/KeyMap.h"
 #include "platform/qt/QtGdi.h"
 #include "platform/qt/QtHost.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WindowInternals.h"

@@ -1,6 +1,6 @@
 // The clipboard store: format table, ownership, opening, synthesized text formats and the viewer chain.
 #include "platform/win/Clipboard.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/GlobalMemory.h"

@@ -1,8 +1,8 @@
 // The default window procedure: what the platform does for messages a window procedure passes on.
-#include "platform/graphics/ScrollBars.h"
-#include "platform/graphics/Colors.h"
-#include "platform/graphics/Cursors.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/Colors.h"
+#include "platform/win/Cursors.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/ApplicationIcon.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/NativeControls.h"

@@ -2,7 +2,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/ApplicationIcon.h"
 #include "platform/win/WinReg.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Ole.h"

@@ -276,6 +276,13 @@ bool ReadWholeFile(int Fd, std::string& Text) {
 // file can be moved aside without racing a writer that is replacing it.
 void Refresh(THive& H, bool Locked) {
   const std::string Path = HivePath(H);
+  if (H.Loaded && H.Known.Exists) {
+    // Every read asks this; an unchanged file is told by one system call without opening it.
+    struct stat Quick {};
+    if (stat(Path.c_str(), &Quick) == 0 && IdFromStat(Quick) == H.Known) {
+      return;
+    }
+  }
   const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) {

@@ -2,7 +2,7 @@
 // broadcasts, desktop entries (shortcuts), type names from the shared MIME database and the system image lists.
 #include "platform/graphics/GdiInternals.h"
 #include "platform/graphics/ImgList.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/Messages.h"
 #include "platform/win/ShellInternals.h"
 #include "platform/win/WinUser.h"

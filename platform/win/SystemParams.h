@@ -1,7 +1,7 @@
 // SystemParametersInfo: the desktop settings the program reads, with fixed answers (a classic, unthemed desktop).
 #pragma once
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WinTypes.h"
 
 inline constexpr UINT SPI_GETBORDER = 0x0005;

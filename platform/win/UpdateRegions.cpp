@@ -1,5 +1,5 @@
 // Update regions: which windows need WM_PAINT, kept as each window's invalid bounding rectangle.
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WindowInternals.h"
 
 #include <algorithm>

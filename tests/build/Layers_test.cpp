@@ -122,20 +122,9 @@ const std::set<std::pair<std::string, std::string>>& KnownExceptions() {
       {"platform/rtl/FileUtils.h", "platform/win/Files.h"},
       {"platform/rtl/System.cpp", "platform/classes/TypInfo.h"},
       {"platform/win/Resources.cpp", "platform/classes/FormResources.h"},
-      {"platform/win/Clipboard.cpp", "platform/graphics/WinGdi.h"},
-      {"platform/win/DefWindowProc.cpp", "platform/graphics/Colors.h"},
-      {"platform/win/DefWindowProc.cpp", "platform/graphics/Cursors.h"},
-      {"platform/win/DefWindowProc.cpp", "platform/graphics/ScrollBars.h"},
-      {"platform/win/DefWindowProc.cpp", "platform/graphics/WinGdi.h"},
-      {"platform/win/Desktop.cpp", "platform/graphics/WinGdi.h"},
-      {"platform/win/Ole.cpp", "platform/graphics/Cursors.h"},
-      {"platform/win/Ole.cpp", "platform/graphics/WinGdi.h"},
       {"platform/win/ShellIds.cpp", "platform/graphics/ImgList.h"},
       {"platform/win/ShellSystem.cpp", "platform/graphics/GdiInternals.h"},
       {"platform/win/ShellSystem.cpp", "platform/graphics/ImgList.h"},
-      {"platform/win/ShellSystem.cpp", "platform/graphics/WinGdi.h"},
-      {"platform/win/SystemParams.h", "platform/graphics/WinGdi.h"},
-      {"platform/win/UpdateRegions.cpp", "platform/graphics/WinGdi.h"},
   };
   return Known;
 }

@@ -372,6 +372,23 @@ TEST_F(MemoTest, BackUnindentGoesToTheWordOfTheLineAbove) {
   M->DeleteCharLeft();
   EXPECT_EQ(M->GetRaw(1), "       x");
   EXPECT_EQ(Caret(), (TPoint{7, 1}));
+  // Indentation stored as a tab (9 columns), with tab characters on and off: the text still goes to column 7.
+  for (bool Tabs : {true, false}) {
+    TStringsOptions O = M->Options();
+    O.Include(soUseTabCharacter);
+    M->SetOptions(O);
+    Load("    ab c\n\tx");
+    if (!Tabs) {
+      O.Exclude(soUseTabCharacter);
+      M->SetOptions(O);
+    }
+    M->JumpTo(9, 1);
+    M->DeleteCharLeft();
+    EXPECT_EQ(M->GetDisplay(1), "       x") << Tabs;
+    EXPECT_EQ(Caret(), (TPoint{7, 1})) << Tabs;
+    M->Undo();
+    EXPECT_EQ(M->GetRaw(1), "\tx") << Tabs;
+  }
 }
 
 TEST_F(MemoTest, EnterKeepsIndentationAndMovesALineDownWhole) {

@@ -112,6 +112,95 @@ TEST_F(BlockTest, ColumnBlockCopiedHereIsPastedAsColumnAndForeignTextAsStream) {
   EXPECT_EQ(Caret(), (TPoint{0, 1}));
 }
 
+namespace {
+// A plain model of the stored text under the stops "9,17": the stored index of a display column, and a tab that
+// a column lies inside turned into blanks.
+Integer NextStop(Integer Col) { return Col < 9 ? 9 : (Col < 17 ? 17 : 17 + ((Col - 17) / 8 + 1) * 8); }
+std::string SplitAt(const std::string& Raw, Integer Col) {
+  Integer Disp = 0;
+  for (std::size_t I = 0; I < Raw.size(); ++I) {
+    const Integer W = Raw[I] == '\t' ? NextStop(Disp) - Disp : 1;
+    if (Raw[I] == '\t' && Disp < Col && Col < Disp + W) {
+      return Raw.substr(0, I) + std::string(static_cast<std::size_t>(W), ' ') + Raw.substr(I + 1);
+    }
+    Disp += W;
+  }
+  return Raw;
+}
+std::size_t IndexAt(const std::string& Raw, Integer Col) {
+  Integer Disp = 0;
+  for (std::size_t I = 0; I < Raw.size(); ++I) {
+    if (Disp >= Col) {
+      return I;
+    }
+    Disp += Raw[I] == '\t' ? NextStop(Disp) - Disp : 1;
+  }
+  return Raw.size();
+}
+std::string Trimmed(std::string S) {
+  while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) {
+    S.pop_back();
+  }
+  return S;
+}
+}  // namespace
+
+TEST_F(BlockTest, DeletingColumnsAcrossTabsRemovesExactlyThem) {
+  // Stored tabs stay in the text when soUseTabCharacter is switched off, so both settings are tried; a selection
+  // edge may fall inside a tab's expansion, and then the tab's other part stays as blanks. Trailing blanks are
+  // kept, so that undo gives back every tab.
+  M->KeepTrailingBlanks = true;
+  const std::string Raw0 = " \t   fsel = x;";
+  const std::string Raw1 = "ab\tcd\t\tz";
+  auto Cut = [](const std::string& Raw, Integer A, Integer B) {
+    const std::string R = SplitAt(SplitAt(Raw, B), A);
+    return R.substr(0, IndexAt(R, A)) + R.substr(std::max(IndexAt(R, A), IndexAt(R, B)));
+  };
+  for (bool Tabs : {true, false}) {
+    for (Integer C = 0; C <= 15; ++C) {
+      for (Integer E = C + 1; E <= 22; E += 3) {
+        for (TSelectionType T : {stStreamSel, stBlockSel}) {
+          for (bool TwoLines : {false, true}) {
+            Options({soUseTabCharacter, soPersistentBlocks});
+            Load(Raw0 + "\n" + Raw1);
+            if (!Tabs) {
+              TStringsOptions O = M->Options();
+              O.Exclude(soUseTabCharacter);
+              M->SetOptions(O);
+            }
+            std::string Expected;
+            if (T == stBlockSel) {
+              M->SetSelection(stBlockSel, C, 0, E - 1, TwoLines ? 1 : 0);
+              Expected = Trimmed(Cut(Raw0, C, E)) + "\n" + Trimmed(TwoLines ? Cut(Raw1, C, E) : Raw1);
+            } else if (TwoLines) {
+              M->SetSelection(stStreamSel, C, 0, E, 1);
+              const std::string R0 = SplitAt(Raw0, C);
+              const std::string R1 = SplitAt(Raw1, E);
+              Expected = Trimmed(R0.substr(0, IndexAt(R0, C)) + R1.substr(IndexAt(R1, E)));
+            } else {
+              M->SetSelection(stStreamSel, C, 0, E, 0);
+              Expected = Trimmed(Cut(Raw0, C, E)) + "\n" + Raw1;
+            }
+            M->DeleteBlock();
+            const std::string Name =
+                std::string(Tabs ? "tabs " : "blanks ") + (T == stBlockSel ? "column " : "stream ") +
+                (TwoLines ? "two lines " : "one line ") + std::to_string(C) + "-" + std::to_string(E);
+            std::string Got;
+            for (Integer I = 0; I < M->GetStrCount(); ++I) {
+              Got += (I > 0 ? "\n" : "") + Trimmed(M->GetRaw(I));
+            }
+            ASSERT_EQ(Got, Expected) << Name;
+            while (M->UndoAvailable()) {
+              M->Undo();
+            }
+            ASSERT_EQ(Text(), Raw0 + "\n" + Raw1) << Name;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(BlockTest, CutWithoutSelectionEmptiesTheClipboard) {
   Load("abc");
   Clipboard()->SetAsText("keep");
@@ -273,6 +362,50 @@ TEST_F(BlockTest, PromptedReplaceAnswersYesNoCancelAndAll) {
   EXPECT_EQ(M->UpdateCount(), 0);
 }
 
+TEST_F(BlockTest, ReplaceAllOfAnEmptyMatchInsertsOnceAtEveryPlace) {
+  TSearchOptions* O = GetSearchOptions();
+  O->RegularExpr = true;
+  O->ReplaceAll = true;
+  O->Origin = soEntireScope;
+  struct TCase {
+    const char* Name;
+    const char* Pattern;
+    const char* With;
+    TSearchDirection Direction;
+    const char* Expected;
+    Integer Count;
+  };
+  // The matcher finds no empty match behind a line's last character except "$".
+  for (const TCase& C : {TCase{"line starts", "^", "> ", sdForward, "> ab\n> cd", 2},
+                         TCase{"line starts back", "^", "> ", sdBackward, "> ab\n> cd", 2},
+                         TCase{"line ends", "$", ";", sdForward, "ab;\ncd;", 2},
+                         TCase{"line ends back", "$", ";", sdBackward, "ab;\ncd;", 2},
+                         TCase{"between characters", "x*", "-", sdForward, "-a-b\n-c-d", 4},
+                         TCase{"between characters back", "x*", "-", sdBackward, "-a-b\n-c-d", 4}}) {
+    Load("ab\ncd");
+    O->TextToFind = C.Pattern;
+    O->ReplaceWith = C.With;
+    O->Direction = C.Direction;
+    M->Replace();
+    EXPECT_EQ(Text(), C.Expected) << C.Name;
+    EXPECT_EQ(M->ReplaceCount, C.Count) << C.Name;
+    EXPECT_EQ(M->UpdateCount(), 0) << C.Name;
+  }
+  // Inside a selection too.
+  Options({soPersistentBlocks});
+  for (TSearchDirection D : {sdForward, sdBackward}) {
+    Load("ab\ncd\nef");
+    M->SetSelection(stStreamSel, 0, 0, 2, 1);
+    O->Scope = ssSelectedText;
+    O->TextToFind = "x*";
+    O->ReplaceWith = "-";
+    O->Direction = D;
+    M->Replace();
+    EXPECT_EQ(Text(), "-a-b\n-c-d\nef") << D;
+    EXPECT_EQ(M->UpdateCount(), 0);
+  }
+}
+
 TEST_F(BlockTest, ReplaceAllOfAnEmptyMatchAdvances) {
   TSearchOptions* O = GetSearchOptions();
   O->RegularExpr = true;
@@ -305,4 +438,40 @@ TEST_F(BlockTest, BracketsSkipStringsWithATokenizer) {
   M->FindNextBracket();
   EXPECT_EQ(Caret(), (TPoint{1, 0}));
   M->SetSyntaxParser(nullptr);
+}
+
+TEST_F(BlockTest, ReplacingAcrossTabsReplacesExactlyTheMatchedColumns) {
+  // The search reads the lines as shown, so a match may begin or end inside a tab's expansion; the text around
+  // the match keeps its columns and nothing beyond the match is lost.
+  M->KeepTrailingBlanks = true;
+  TSearchOptions* O = GetSearchOptions();
+  O->ReplaceAll = true;
+  struct TCase {
+    const char* Find;
+    const char* With;
+    bool RegularExpr;
+    TSearchDirection Direction;
+    const char* Expected;  // both lines as shown
+    Integer Count;
+  };
+  for (const TCase& C :
+       {TCase{"a ", "X", false, sdForward, "X       b|qX      b c", 2},
+        TCase{"a ", "X", false, sdBackward, "X       b|qX      b c", 2},
+        TCase{"  ", "_", false, sdForward, "a____b|qa___ b c", 7},
+        TCase{"  ", "_", false, sdBackward, "a____b|qa ___b c", 7}, TCase{"a.*b", "Y", true, sdForward, "Y|qY c", 2},
+        TCase{" b", "Z", false, sdBackward, "a       Z|qa      Z c", 2}}) {
+    Options({soUseTabCharacter});
+    Load("a\tb\nqa\tb c");
+    O->TextToFind = C.Find;
+    O->ReplaceWith = C.With;
+    O->RegularExpr = C.RegularExpr;
+    O->Direction = C.Direction;
+    M->Replace();
+    EXPECT_EQ(M->GetDisplay(0) + "|" + M->GetDisplay(1), C.Expected) << C.Find << " " << C.Direction;
+    EXPECT_EQ(M->ReplaceCount, C.Count) << C.Find << " " << C.Direction;
+    while (M->UndoAvailable()) {
+      M->Undo();
+    }
+    EXPECT_EQ(Text(), "a\tb\nqa\tb c") << C.Find << " " << C.Direction;
+  }
 }

@@ -106,6 +106,14 @@ TEST_F(ColorTest, DisplayAlignedColourWidensTabs) {
   Load("a\tb");
   EXPECT_EQ(M->GetStoredColorData(0).size(), 9u);
   EXPECT_EQ(M->GetColorData(0).size(), 3u);
+  // Stored colours: the tab's byte fills every column the tab takes.
+  TKeepingParser Parser(nullptr);
+  M->SetHighLightUrls(false);
+  M->SetSyntaxParser(&Parser);
+  Load("a\tb");
+  M->GetStringItem(0)->ColorData = "\x01\x02\x03";
+  EXPECT_EQ(M->GetStoredColorData(0), "\x01" + std::string(7, '\x02') + "\x03");
+  M->SetSyntaxParser(nullptr);
 }
 
 TEST_F(ColorTest, StoredColoursFollowEditsUndoAndRedo) {

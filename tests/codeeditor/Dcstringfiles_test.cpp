@@ -5,13 +5,17 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Clipbrd.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/RegistryStore.h"
 #include "suitebase/Optionext.h"
 #include "tests/codeeditor/MemoFixture.h"
 #include "tests/support/UnitsEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +117,47 @@ TEST_F(FileTest, SavingKeepsPermissionsAndWritesThroughALink) {
   ::chmod(Temp.Path().c_str(), 0700);
 }
 
+TEST_F(FileTest, ASaveThatFailsLeavesTheOldFileAndNoTemporary) {
+  const std::string F = Path("kept.txt");
+  WriteFile(F, "old");
+  Load("a text longer than the file size limit allows");
+  // Writing stops with an error after 8 bytes, for root too.
+  struct sigaction Ignore {};
+  struct sigaction Old {};
+  Ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &Ignore, &Old);
+  rlimit Limit{};
+  ::getrlimit(RLIMIT_FSIZE, &Limit);
+  const rlimit Small{8, Limit.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &Small);
+  for (bool Backup : {false, true}) {
+    Backups(Backup);
+    EXPECT_THROW(M->SaveToFile(F), Exception) << Backup;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &Limit);
+  ::sigaction(SIGXFSZ, &Old, nullptr);
+  EXPECT_EQ(ReadFile(F), "old");
+  Backups(false);
+  // A link that leads nowhere and a folder are refused, not replaced by a file.
+  const std::string Dangling = Path("dangling.txt");
+  std::filesystem::create_symlink(Path("nowhere/none.txt"), Dangling);
+  std::filesystem::create_directory(Path("folder.txt"));
+  for (const std::string& Bad : {Dangling, Path("folder.txt")}) {
+    try {
+      M->SaveToFile(Bad);
+      ADD_FAILURE() << Bad;
+    } catch (Exception& E) {
+      EXPECT_EQ(E.Message().rfind("Cannot create file \"" + Bad + "\".", 0), 0u) << E.Message();
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Dangling));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("folder.txt")));
+  for (const auto& Entry : std::filesystem::directory_iterator(Temp.Path())) {
+    EXPECT_EQ(Entry.path().filename().string().find(".zubq-save"), std::string::npos);
+    EXPECT_NE(Entry.path().filename().string(), "kept.~tx");
+  }
+}
+
 TEST_F(FileTest, SaveWithQuestionAsksOnlyWhenModified) {
   M->ChangeObjectName("doc.txt");
   Load("x");
@@ -141,27 +186,80 @@ TEST_F(FileTest, GlobalOptionsReachOnlySourcesThatUseThem) {
 
 TEST_F(FileTest, OptionGroupsSurviveTheRegistry) {
   TMemoSourceOptions* G = GlobalMemoSourceOptions();
+  TSearchOptions* S = GetSearchOptions();
+  TStringsOptions Stored = DefaultStringsOptions;
+  Stored.Include(soUseTabCharacter);
+  Stored.Exclude(soSmartTab);
   G->SetBlockIndent(3);
   G->SetKeepTrailingBlanks(true);
-  TSearchOptions* S = GetSearchOptions();
+  G->SetTabStops("4,10");
+  G->SetOptions(Stored);
   S->TextToFind = "needle";
+  S->ReplaceWith = "pin";
   S->Direction = sdBackward;
+  S->Scope = ssSelectedText;
+  S->CaseSensitive = true;
   G->SaveConfig();
   S->SaveConfig();
+  // Read back from the files, not from what the store still holds.
+  RegistryResetForTests();
   G->SetBlockIndent(1);
   G->SetKeepTrailingBlanks(false);
+  G->SetTabStops("9,17");
+  G->SetOptions(DefaultStringsOptions);
   S->TextToFind.clear();
+  S->ReplaceWith.clear();
   S->Direction = sdForward;
+  S->Scope = ssGlobal;
+  S->CaseSensitive = false;
   G->LoadConfig();
   S->LoadConfig();
   EXPECT_EQ(G->BlockIndent(), 3);
   EXPECT_TRUE(G->KeepTrailingBlanks());
+  EXPECT_EQ(G->TabStops(), "4,10");
+  EXPECT_EQ(G->Options(), Stored);
   EXPECT_EQ(S->TextToFind, "needle");
+  EXPECT_EQ(S->ReplaceWith, "pin");
   EXPECT_EQ(S->Direction, sdBackward);
+  EXPECT_EQ(S->Scope, ssSelectedText);
+  EXPECT_TRUE(S->CaseSensitive);
   G->SetBlockIndent(1);
   G->SetKeepTrailingBlanks(false);
+  G->SetTabStops("9,17");
+  G->SetOptions(DefaultStringsOptions);
   S->TextToFind.clear();
+  S->ReplaceWith.clear();
   S->Direction = sdForward;
+  S->Scope = ssGlobal;
+  S->CaseSensitive = false;
+}
+
+TEST_F(FileTest, StoredValuesOfTheWrongKindAreIgnored) {
+  const char* Root = "[Software\\Halvex (Nimbra VCL)\\Corvane Report\\Version 4.11";
+  WriteFile(std::string(std::getenv("ZUBQ_REGISTRY_DIR")) + "/HKCU.reg",
+            std::string("ZUB Quillon registry hive 1\n") + Root + "\\CodeEdit\\MemoSource]\n" +
+                "\"BlockIndent\"=sz:\"many\"\n\"KeepTrailingBlanks\"=dword:00000001\n\"TabStops\"=sz:\"4,8\"\n" + Root +
+                "\\SearchOptions]\n\"Direction\"=sz:\"back\"\n\"Scope\"=dword:000000ff\n"
+                "\"CaseSensitive\"=dword:00000001\n\"TextToFind\"=sz:\"kept\"\nend\n");
+  RegistryResetForTests();
+  // Made here for the first time, or read again: either way nothing is raised.
+  TMemoSourceOptions* G = nullptr;
+  TSearchOptions* S = nullptr;
+  ASSERT_NO_THROW(G = GlobalMemoSourceOptions());
+  ASSERT_NO_THROW(S = GetSearchOptions());
+  ASSERT_NO_THROW(G->LoadConfig());
+  ASSERT_NO_THROW(S->LoadConfig());
+  EXPECT_EQ(G->BlockIndent(), 1);
+  EXPECT_TRUE(G->KeepTrailingBlanks());
+  EXPECT_EQ(G->TabStops(), "4,8");
+  EXPECT_EQ(S->Direction, sdForward);
+  EXPECT_EQ(S->Scope, ssGlobal);
+  EXPECT_TRUE(S->CaseSensitive);
+  EXPECT_EQ(S->TextToFind, "kept");
+  G->SetKeepTrailingBlanks(false);
+  G->SetTabStops("9,17");
+  S->CaseSensitive = false;
+  S->TextToFind.clear();
 }
 
 // ---- templates ----

@@ -132,110 +132,138 @@ TEST_F(ReplayTest, ALongSessionKeepsItsInvariants) {
   M->SetSyntaxParser(&Parser);
   TMemoListener Listener;
   M->RegisterNotifier(Listener.Method(), false);
-  const std::vector<std::string> Loaded = Lines();
   GetSearchOptions()->TextToFind = "Integer";
   GetSearchOptions()->ReplaceWith = "Int";
-  for (int Step = 0; Step < 1500; ++Step) {
-    const std::vector<std::string> Before = Lines();
-    Listener.Calls.clear();
-    const Integer Count = std::max<Integer>(M->GetStrCount(), 1);
-    const Integer Line = Pick(Count);
-    M->JumpTo(Pick(static_cast<Integer>(M->GetRaw(Line).size()) + 1), Line);
-    TStringsOptions O = M->Options();
-    if (Pick(2) == 0) {
-      O.Include(soUseTabCharacter);
-    } else {
-      O.Exclude(soUseTabCharacter);
-    }
-    M->SetOptions(O);
-    const int Kind = Pick(16);
-    switch (Kind) {
-      case 0: Type("x y"); break;
-      case 1: M->PressEnter(); break;
-      case 2: M->DeleteCharLeft(); break;
-      case 3: M->DeleteWordRight(); break;
-      case 4: M->DeleteLine(); break;
-      case 5: M->PressTab(); break;
-      case 6: M->PressShiftTab(); break;
-      case 7:
-      case 8: {
-        const bool Column = Kind == 8;
-        for (int I = Pick(3); I >= 0; --I) {
+  // Several sessions: the second seed once left a tab out of the undone text.
+  for (const unsigned Seed : {20261211u, 19u, 31u}) {
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    Random.seed(Seed);
+    M->LoadFromFile(std::string(ZUBQ_SOURCE_DIR) + "/codeeditor/Dcstringblocks.cpp");
+    const std::vector<std::string> Loaded = Lines();
+    for (int Step = 0; Step < 1500; ++Step) {
+      const std::vector<std::string> Before = Lines();
+      Listener.Calls.clear();
+      const Integer Count = std::max<Integer>(M->GetStrCount(), 1);
+      const Integer Line = Pick(Count);
+      M->JumpTo(Pick(static_cast<Integer>(M->GetRaw(Line).size()) + 1), Line);
+      TStringsOptions O = M->Options();
+      if (Pick(2) == 0) {
+        O.Include(soUseTabCharacter);
+      } else {
+        O.Exclude(soUseTabCharacter);
+      }
+      M->SetOptions(O);
+      const int Kind = Pick(20);
+      switch (Kind) {
+        case 0: Type("x y"); break;
+        case 1: M->PressEnter(); break;
+        case 2: M->DeleteCharLeft(); break;
+        case 3: M->DeleteWordRight(); break;
+        case 4: M->DeleteLine(); break;
+        case 5: M->PressTab(); break;
+        case 6: M->PressShiftTab(); break;
+        case 7:
+        case 8: {
+          const bool Column = Kind == 8;
+          for (int I = Pick(3); I >= 0; --I) {
+            Column ? M->MarkColDown() : M->MarkDown();
+          }
+          for (int I = Pick(5); I >= 0; --I) {
+            Column ? M->MarkColRight() : M->MarkRight();
+          }
+          M->CutBlock();
+          M->JumpTo(0, Pick(std::max<Integer>(M->GetStrCount(), 1)));
+          M->PasteBlock();
+          break;
+        }
+        case 9: {
+          const bool Column = Pick(2) == 0;
           Column ? M->MarkColDown() : M->MarkDown();
-        }
-        for (int I = Pick(5); I >= 0; --I) {
           Column ? M->MarkColRight() : M->MarkRight();
+          M->CopyBlock();
+          M->JumpTo(1, Pick(Count));
+          M->PasteBlock();
+          break;
         }
-        M->CutBlock();
-        M->JumpTo(0, Pick(std::max<Integer>(M->GetStrCount(), 1)));
-        M->PasteBlock();
-        break;
+        case 10: {
+          M->MarkDown();
+          M->MarkRight();
+          TStringsOptions P = M->Options();
+          P.Include(soPersistentBlocks);
+          M->SetOptions(P);
+          M->JumpTo(0, Pick(Count));
+          M->MoveBlock();
+          P.Exclude(soPersistentBlocks);
+          M->SetOptions(P);
+          break;
+        }
+        case 11:
+          M->MarkWordRight();
+          M->UpperCaseBlock();
+          break;
+        case 12: M->ToggleLineCase(); break;
+        case 13: M->CapitalizeWord(); break;
+        case 14:
+          GetSearchOptions()->ReplaceAll = false;
+          M->Replace();
+          break;
+        case 16: M->DeleteToLineBegin(); break;
+        case 17:
+          M->MarkColDown();
+          M->MarkColRight();
+          M->DeleteBlock();
+          break;
+        case 18:
+          M->MarkDown();
+          M->MarkDown();
+          Pick(2) == 0 ? M->IndentBlock() : M->OutDentBlock();
+          break;
+        default: M->DeleteWordLeft(); break;
       }
-      case 9:
-        M->MarkDown();
-        M->MarkRight();
-        M->CopyBlock();
-        M->JumpTo(1, Pick(Count));
-        M->PasteBlock();
-        break;
-      case 10: {
-        M->MarkDown();
-        M->MarkRight();
-        const TRect R = M->GetSelectionRect();
-        TStringsOptions P = M->Options();
-        P.Include(soPersistentBlocks);
-        M->SetOptions(P);
-        M->JumpTo(0, Pick(Count));
-        M->MoveBlock();
-        P.Exclude(soPersistentBlocks);
-        M->SetOptions(P);
-        (void)R;
-        break;
+      const std::vector<std::string> After = Lines();
+      // The caret and the selection stay in range: on a line of the text (or the one after it) and never left of
+      // column 0.
+      const auto LineCount = static_cast<Integer>(After.size());
+      const TPoint Caret = M->GetCaretPoint();
+      ASSERT_TRUE(Caret.X >= 0 && Caret.Y >= 0 && Caret.Y <= LineCount)
+          << "caret " << Caret.X << "," << Caret.Y << " step " << Step << " kind " << Kind;
+      if (M->SelectionType() != stNotSelected) {
+        const TRect S = M->GetSelectionRect();
+        ASSERT_TRUE(S.Left >= 0 && S.Top >= 0 && S.Right >= 0 && S.Top <= S.Bottom && S.Bottom <= LineCount)
+            << "selection " << S.Left << "," << S.Top << "-" << S.Right << "," << S.Bottom << " step " << Step
+            << " kind " << Kind;
       }
-      case 11:
-        M->MarkWordRight();
-        M->UpperCaseBlock();
-        break;
-      case 12: M->ToggleLineCase(); break;
-      case 13: M->CapitalizeWord(); break;
-      case 14:
-        GetSearchOptions()->ReplaceAll = false;
-        M->Replace();
-        break;
-      default: M->DeleteWordLeft(); break;
+      // Every changed line lies in a notified range.
+      for (std::size_t I = 0; I < std::max(Before.size(), After.size()); ++I) {
+        const bool Changed = I >= Before.size() || I >= After.size() || Before[I] != After[I];
+        if (!Changed) {
+          continue;
+        }
+        bool Covered = false;
+        for (const auto& Call : Listener.Calls) {
+          Covered = Covered || (Call.First <= static_cast<Integer>(I) && static_cast<Integer>(I) <= Call.Last) ||
+                    (I >= After.size() && Call.State.Contains(msCountChanged));
+        }
+        ASSERT_TRUE(Covered) << "line " << I << " step " << Step << " kind " << Kind;
+      }
+      // Colour data is as long as its line.
+      for (Integer I = 0; I < M->GetStrCount(); ++I) {
+        const TStringItem* Item = M->GetStringItem(I);
+        if (Item->ItemState.Contains(isWasParsed) || !Item->ColorData.empty()) {
+          ASSERT_EQ(Item->ColorData.size(), Item->Text.size()) << "line " << I << " step " << Step << " kind " << Kind;
+        }
+      }
     }
-    // The caret and the selection stay in range.
-    const std::vector<std::string> After = Lines();
-    // Every changed line lies in a notified range.
-    for (std::size_t I = 0; I < std::max(Before.size(), After.size()); ++I) {
-      const bool Changed = I >= Before.size() || I >= After.size() || Before[I] != After[I];
-      if (!Changed) {
-        continue;
-      }
-      bool Covered = false;
-      for (const auto& Call : Listener.Calls) {
-        Covered = Covered || (Call.First <= static_cast<Integer>(I) && static_cast<Integer>(I) <= Call.Last) ||
-                  (I >= After.size() && Call.State.Contains(msCountChanged));
-      }
-      ASSERT_TRUE(Covered) << "line " << I << " step " << Step << " kind " << Kind;
+    const std::vector<std::string> Edited = Lines();
+    while (M->UndoAvailable()) {
+      M->Undo();
     }
-    // Colour data is as long as its line.
-    for (Integer I = 0; I < M->GetStrCount(); ++I) {
-      const TStringItem* Item = M->GetStringItem(I);
-      if (Item->ItemState.Contains(isWasParsed)) {
-        ASSERT_EQ(Item->ColorData.size(), Item->Text.size()) << "line " << I << " step " << Step << " kind " << Kind;
-      }
+    EXPECT_EQ(Lines(), Loaded);
+    while (M->RedoAvailable()) {
+      M->Redo();
     }
+    EXPECT_EQ(Lines(), Edited);
   }
-  const std::vector<std::string> Edited = Lines();
-  while (M->UndoAvailable()) {
-    M->Undo();
-  }
-  EXPECT_EQ(Lines(), Loaded);
-  while (M->RedoAvailable()) {
-    M->Redo();
-  }
-  EXPECT_EQ(Lines(), Edited);
   M->UnregisterNotifier(Listener.Method());
   M->SetSyntaxParser(nullptr);
 }

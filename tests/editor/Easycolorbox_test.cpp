@@ -2,7 +2,7 @@
 #include "tests/support/Forms.h"
 
 #include "editor/Easycolorbox.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "editor/Easycontrols.h"
 #include "editor/Easyfontman.h"
 #include "platform/controls/TestHarness.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // dragging a selection to move or copy it, the gutter, and links with the hand cursor.
 #include "tests/editor/EditorInputSupport.h"
 
-#include "platform/graphics/Cursors.h"
+#include "platform/win/Cursors.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Shell.h"
 

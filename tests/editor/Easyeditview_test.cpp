@@ -2,7 +2,7 @@
 // scroll-by-blit optimisation, what one edit invalidates, and the mapping between text positions and pixels.
 #include "tests/editor/EditorWindowSupport.h"
 
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 
 namespace {
 

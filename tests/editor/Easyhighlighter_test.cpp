@@ -2,7 +2,7 @@
 // stream, and the styles with their colour schemes.
 #include "editor/Easyeditorparser.h"
 
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 
 #include <gtest/gtest.h>
 

@@ -117,6 +117,33 @@ TEST(EasyStrings, LoadingALargeStreamSplitsAsTheWholeTextDoes) {
   EXPECT_TRUE(Lines(&S) == Lines(&Whole));
 }
 
+// A load of many lines takes its records from one large block; the lines stay editable, deleted records are used
+// again, and a second load replaces them all.
+TEST(EasyStrings, LinesOfALargeLoadAreEditedAndReplacedLikeOthers) {
+  std::string Text;
+  std::vector<std::string> Expected;
+  for (int I = 0; I < 60000; ++I) {
+    Expected.push_back("line " + std::to_string(I));
+    Text += Expected.back() + "\n";
+  }
+  TEasyStrings S;
+  LoadText(S, Text);
+  ASSERT_EQ(Lines(&S), Expected);
+  for (int I = 0; I < 1000; ++I) {
+    S.Delete(I * 50);
+    Expected.erase(Expected.begin() + I * 50);
+  }
+  for (int I = 0; I < 3000; ++I) {
+    S.Insert(I * 7, "new " + std::to_string(I));
+    Expected.insert(Expected.begin() + I * 7, "new " + std::to_string(I));
+    S.Put(I * 11 + 1, "changed");
+    Expected[static_cast<std::size_t>(I * 11 + 1)] = "changed";
+  }
+  EXPECT_EQ(Lines(&S), Expected);
+  LoadText(S, "one\ntwo");
+  EXPECT_EQ(Lines(&S), (std::vector<std::string>{"one", "two"}));
+}
+
 TEST(EasyStrings, AFailedReadLeavesTheLinesAsTheyWere) {
   TEasyStrings S;
   LoadText(S, "kept\nlines");

@@ -34,14 +34,15 @@ TEST_F(Engine, PageWithKnownFaultsGivesTheMessagesAtTheirLinesAndColumns) {
   struct TExpect {
     const char* Text;
     int Type, Line, Char, Kind;
+    const char* Category;  // the main findings about the markup are filed under none
   };
   const TExpect Expected[] = {
-      {"Unknown property \"colr\"", 2, 6, 5, 1},
-      {"The length \"10\" of \"width\" needs a unit", 1, 6, 23, 1},
-      {"missing </b> before </p>", 2, 10, 14, 0},
-      {"lacks \"alt\" attribute", 2, 11, 1, 0},
-      {"<foo> is not recognized", 1, 12, 1, 0},
-      {"unknown entity \"&bad\"", 2, 13, 34, 0},
+      {"Unknown property \"colr\"", 2, 6, 5, 1, "CSS Properties"},
+      {"The length \"10\" of \"width\" needs a unit", 1, 6, 23, 1, "CSS Values"},
+      {"missing </b> before </p>", 2, 10, 14, 0, ""},
+      {"lacks \"alt\" attribute", 2, 11, 1, 0, ""},
+      {"<foo> is not recognized", 1, 12, 1, 0, ""},
+      {"unknown entity \"&bad\"", 2, 13, 34, 0, "Character Entities"},
   };
   for (const TExpect& E : Expected) {
     const TFinding* M = FindMsg(Ms, E.Text);
@@ -50,7 +51,7 @@ TEST_F(Engine, PageWithKnownFaultsGivesTheMessagesAtTheirLinesAndColumns) {
     EXPECT_EQ(M->Line, E.Line) << E.Text;
     EXPECT_EQ(M->Char, E.Char) << E.Text;
     EXPECT_EQ(M->Kind, E.Kind) << E.Text;
-    EXPECT_FALSE(M->Category.empty()) << E.Text;
+    EXPECT_EQ(M->Category, E.Category) << E.Text;
     EXPECT_GT(M->Id, 0) << E.Text;
   }
   EXPECT_EQ(FindMsg(Ms, "<foo> is not recognized")->Length, 5);  // the whole tag is marked

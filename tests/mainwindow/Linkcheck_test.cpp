@@ -136,6 +136,30 @@ TEST_F(LinkcheckTest, CheckLinksReportsGoodBadWarningAndTheSummaryThroughTheQueu
   EXPECT_TRUE(Form->LinksPlayBtn->Enabled());
 }
 
+// The check is the engine's job, told to post its progress to the message window as message 0x8001.
+TEST_F(LinkcheckTest, TheCheckJobNamesTheMessageWindowAndItsMessage) {
+  static ZUBSetString_t Real = nullptr;
+  static std::vector<std::string> Lines;
+  Lines.clear();
+  Real = ZUBCalls.ZUBSetString;
+  ZUBCalls.ZUBSetString = [](ZUBInt H, ZUBInt Id, const char* Text) -> ZUBInt {
+    if (Id == ZUB_JOB_LINE) {
+      Lines.emplace_back(Text != nullptr ? Text : "(null)");
+    }
+    return Real(H, Id, Text);
+  };
+  OpenPage();
+  Form->ToolsValidateClick(nullptr);
+  Lines.clear();
+  const int Started = Form->CheckLinks(nullptr, CHECKLINKS_MANUAL);
+  ZUBCalls.ZUBSetString = Real;
+  ASSERT_EQ(Started, 0);
+  EXPECT_EQ(Lines, (std::vector<std::string>{std::to_string(reinterpret_cast<std::uintptr_t>(MessageWindow->Handle())),
+                                             "32769"}));
+  EXPECT_EQ(Status(), "Checking links...");
+  ASSERT_TRUE(WaitForStatus("Checking links... completed.")) << Status();
+}
+
 TEST_F(LinkcheckTest, SecondDoubleClickFindsTheNextOccurrence) {
   fileinfoclass* D = OpenPage();
   Form->ToolsValidateClick(nullptr);
@@ -330,5 +354,130 @@ TEST_F(LinkcheckTest, OpenLinkInEditorCarriesTheCredentialsOnlyUnderTheBaseFolde
     EXPECT_EQ(fileinfoextraclass::UsesCredentials(Opened->webOrigin, 1), Under ? 1 : 0) << Order;
     (void)Form->SelectTab(nullptr, PageTab, 0);
     Form->ActivateResultsPage(Form->LinksSheet);
+  }
+}
+
+// The sort orders of the Links list, on rows of known content: the first click on each column, and again.
+TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
+  struct TRow {
+    const char* Order;
+    const char* Link;
+    const char* Absolute;
+    const char* Status;
+    const char* Type;
+    const char* Comment;
+    int Image;
+  };
+  const TRow Rows[] = {
+      {"1", "b.html", "/s/b.html", "200 OK", "a", "", 3},
+      {"2", "A.html", "/s/A.html", "404 Not Found", "img", "gone", 0},
+      {"3", "c.html", "/s/c.html", "[not checked]", "a", "", 2},
+      {"4", "a.html", "/s/a.html", "301 Moved", "link", "Moved", 1},
+      {"5", "d.html", "/s/d.html", "200 OK", "A", "", 3},
+      {"6", "e.html", "/s/e.html", "100 Fine", "a", "abc", 3},
+  };
+  TListView* List = Form->LinksListView;
+  auto Fill = [&] {
+    List->Items()->Clear();
+    for (const TRow& R : Rows) {
+      TListItem* Item = List->Items()->Add();
+      Item->SetCaption(R.Order);
+      for (const char* Sub : {R.Link, R.Absolute, R.Status, R.Type, R.Comment}) {
+        Item->SubItems()->Add(Sub);
+      }
+      Item->SetImageIndex(R.Image);
+    }
+  };
+  auto Orders = [&] {
+    std::string Out;
+    for (int I = 0; I < List->Items()->Count(); ++I) {
+      Out += List->Items()->Item(I)->Caption();
+    }
+    return Out;
+  };
+  struct TCase {
+    const char* Name;
+    int Word;
+    const char* Expected;
+  };
+  const TCase Cases[] = {
+      {"order, first click", 3, "123456"},
+      {"order, again", 2, "654321"},
+      {"link, ignoring case, equal ones in their order", 9, "241356"},
+      {"link, descending", 8, "653124"},
+      {"absolute address", 0x11, "241356"},
+      {"status: bad, warning, not checked, good; equal ranks by text, then order", 0x21, "243615"},
+      {"status, descending: equal texts still in order", 0x20, "156342"},
+      {"type, ignoring case", 5, "135624"},
+      {"comment: rows with one first, the others last", 0x41, "624135"},
+      {"comment, descending: the exact reverse", 0x40, "531426"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Fill();
+    SortLinksList(List, C.Word);
+    EXPECT_EQ(Orders(), C.Expected);
+  }
+  // The column clicks: the first click's word per column, a second click on it flips the direction.
+  fileinfoclass* D = OpenPage();
+  Form->ToolsValidateClick(nullptr);
+  Form->ActivateResultsPage(Form->LinksSheet);
+  EXPECT_EQ(D->sortModes[SORTWORD_LINKS], 0x21);
+  const int First[] = {3, 9, 0x11, 0x21, 5, 0x41};
+  for (int Column = 0; Column < 6; ++Column) {
+    Form->LinksListViewColumnClick(List, List->Columns()->Items(Column));
+    EXPECT_EQ(D->sortModes[SORTWORD_LINKS], First[Column]) << Column;
+  }
+  Form->LinksListViewColumnClick(List, List->Columns()->Items(5));
+  EXPECT_EQ(D->sortModes[SORTWORD_LINKS], 0x40);
+}
+
+// The link information panel shows the selected link as used and its address made readable.
+TEST_F(LinkcheckTest, SelectingALinkShowsItReadably) {
+  const std::string Path = Dir + "/labels.html";
+  std::ofstream(Path) << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                         "<html><head><title>t</title></head><body><p>\n"
+                         "<a href=\"a%20b.html?x=1+2&amp;y=3\">x</a>\n"
+                         "</p></body></html>\n";
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+  Form->ToolsValidateClick(nullptr);
+  Form->ActivateResultsPage(Form->LinksSheet);
+  ASSERT_EQ(Form->LinksListView->Items()->Count(), 1);
+  EXPECT_EQ(Form->LinkLabel->Caption(), "NA");
+  Form->LinksListView->SetSelected(Form->LinksListView->Items()->Item(0));
+  Form->LinksListViewSelectItem(Form->LinksListView, Form->LinksListView->Items()->Item(0), true);
+  EXPECT_EQ(Form->LinkLabel->Caption(), "a%20b.html?x=1+2&amp;y=3");
+  EXPECT_EQ(Form->AbsoluteLabel->Caption(), Dir + "/a b.html?x=1+2&y=3");
+}
+
+// A local link opens %-decoded, its "+" read as a blank when such a file exists, else kept.
+TEST_F(LinkcheckTest, LocalLinksOpenDecodedWithTheirPlusSignsReadAsTheFilesAre) {
+  std::ofstream(Dir + "/a b.html") << "<p>blank</p>\n";
+  std::ofstream(Dir + "/c++.html") << "<p>plus</p>\n";
+  const std::string Path = Dir + "/plus.html";
+  std::ofstream(Path) << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                         "<html><head><title>t</title></head><body><p>\n"
+                         "<a href=\"a+b.html\">1</a> <a href=\"c++.html#x\">2</a> <a href=\"a%20b.html\">3</a>\n"
+                         "</p></body></html>\n";
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+  const int PageTab = Form->TabIndex(Form->GetEditorTabControl(0));
+  Form->ToolsValidateClick(nullptr);
+  const std::pair<const char*, std::string> Cases[] = {
+      {"1", Dir + "/a b.html"}, {"2", Dir + "/c++.html"}, {"3", Dir + "/a b.html"}};
+  for (const auto& [Order, Opened] : Cases) {
+    SCOPED_TRACE(Order);
+    (void)Form->SelectTab(nullptr, PageTab, 0);
+    Form->ActivateResultsPage(Form->LinksSheet);
+    TListItems* Items = Form->LinksListView->Items();
+    for (int I = 0; I < Items->Count(); ++I) {
+      if (Items->Item(I)->Caption() == Order) {
+        Form->LinksListView->SetSelected(Items->Item(I));
+      }
+    }
+    Form->ResultsPopupMenuPopup(nullptr);
+    TTBCustomItem* Open = Form->ResultsPopupMenu->Items()->Items(0);
+    ASSERT_EQ(Open->Caption(), "&Open Link in Editor");
+    Open->Click();
+    EXPECT_EQ(std::string(Form->GetCurrentFile()->name.text), Opened);
   }
 }

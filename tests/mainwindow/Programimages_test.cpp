@@ -4,6 +4,7 @@
 
 #include "mainwindow/Programimages.h"
 
+#include "platform/controls/Buttons.h"
 #include "platform/controls/TestHarnessDesktop.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win/ApplicationIcon.h"
@@ -56,6 +57,29 @@ TEST_F(MainFormTest, TheToolbarsShowTheStripAndTheDesktopTheProgramsIcon) {
   Form->Show();
   Harness::RunUntilIdle();
   EXPECT_EQ(Harness::WindowIconPixel(Form->Handle()) >> 24, 0xFFu);
+}
+
+// Every picture button of the window shows a glyph of its own: no button is left blank.
+TEST_F(MainFormTest, ThePictureButtonsShowTheirGlyphs) {
+  std::set<std::string> Looks;
+  for (TSpeedButton* Button : {Form->ShellGoUpBtn, Form->MoveResourceToTopBtn, Form->MoveResourceToLeftBtn,
+                               Form->ResultsWindowMsgSingleClickBtn, Form->ResultsWindowShowToolTips,
+                               Form->ResultsWindowSelectBtn, Form->HideResultsWindowBtn, Form->LinksPlayBtn,
+                               Form->LinksStopBtn, Form->LinksNetworkOptionsBtn, Form->LinksHelpBtn}) {
+    ASSERT_NE(Button, nullptr);
+    TBitmap* Glyph = Button->Glyph();
+    ASSERT_NE(Glyph, nullptr) << Button->Name();
+    ASSERT_EQ(Glyph->Width(), TOOLBAR_IMAGE_SIZE) << Button->Name();
+    EXPECT_EQ(Glyph->Canvas()->Pixels(0, TOOLBAR_IMAGE_SIZE - 1), clFuchsia) << Button->Name();  // transparent
+    std::string Pixels;
+    for (int Y = 0; Y < TOOLBAR_IMAGE_SIZE; ++Y) {
+      for (int X = 0; X < TOOLBAR_IMAGE_SIZE; ++X) {
+        Pixels += std::to_string(static_cast<std::uint32_t>(Glyph->Canvas()->Pixels(X, Y))) + ",";
+      }
+    }
+    EXPECT_TRUE(Looks.insert(Pixels).second) << Button->Name() << " looks like another button";
+    EXPECT_EQ(Button->Caption(), "") << Button->Name();
+  }
 }
 
 }  // namespace

@@ -5,11 +5,17 @@
 
 #include "core/Fileinfoclass.h"
 #include "core/Mainwindowservices.h"
+#include "core/Parserclass.h"
+#include "core/Splashstatus.h"
 #include "core/Errorreport.h"
 
 #include "platform/classes/TypInfo.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/RegistryStore.h"
+
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -83,6 +89,52 @@ TEST_F(MainFormSplitRatio, OutOfRangeRatiosAreStoredAndUsedCorrected) {
   EXPECT_FLOAT_EQ(prg->interface->scratchPadSplit, 0.9f);
   EXPECT_EQ(Form->TagCountListView->Width(),
             std::max(50, static_cast<int>(static_cast<float>(Form->StructureSheet->Width()) * 0.1f)));
+}
+
+// The window's set-up as the splash tells it: each status line written as its step begins, with what the
+// steps before it have done.
+class MainFormCreationSteps : public MainFormTest {
+protected:
+  struct TStep {
+    std::string Text;
+    bool ServicesRegistered;
+    int DocumentTypes;
+  };
+  class TRecordingSplash final : public SplashWindowServices {
+  public:
+    std::vector<TStep> Steps;
+    void ShowStatus(const char* Text) override {
+      Steps.push_back({Text, HasMainWindow(), prg->volatileState->documentTypes->getCount()});
+    }
+    void Release() override { SetSplashWindow(nullptr); }
+  };
+  TRecordingSplash Splash;
+
+  void SetUp() override {
+    PrepareFolders();
+    Harness::Start();
+    MakeRootAndSettings();
+    SetSplashWindow(&Splash);
+    MakeForms();
+    SetSplashWindow(nullptr);
+  }
+};
+
+TEST_F(MainFormCreationSteps, TheSplashTellsEachStepInOrder) {
+  const int Types = prg->volatileState->documentTypes->getCount();
+  ASSERT_GT(Types, 0);
+  const std::vector<std::tuple<std::string, bool, int>> Expected = {
+      {"Entering main form constructor...", false, 0},   {"Initializing editors and tab controls...", true, 0},
+      {"Initializing syntax parsers...", true, 0},       {"Initializing other properties...", true, Types},
+      {"Exiting main form constructor...", true, Types},
+  };
+  ASSERT_EQ(Splash.Steps.size(), Expected.size());
+  for (std::size_t I = 0; I < Expected.size(); ++I) {
+    EXPECT_EQ(Splash.Steps[I].Text, std::get<0>(Expected[I])) << I;
+    EXPECT_EQ(Splash.Steps[I].ServicesRegistered, std::get<1>(Expected[I])) << Splash.Steps[I].Text;
+    EXPECT_EQ(Splash.Steps[I].DocumentTypes, std::get<2>(Expected[I])) << Splash.Steps[I].Text;
+  }
+  EXPECT_NE(FindParser(prg->volatileState->documentTypes, FINDPARSER_BY_KEY, 0, "HTML"), nullptr);
 }
 
 TEST_F(MainFormTest, MessageBoxFlagsGoThroughTheDialogService) {

@@ -235,15 +235,12 @@ TEST_F(MainFormBrowserTest, BrowsedPagesAreValidatedWhenAsked) {
   SetPreview(false);
   prg->interface->flags2.set(IF2::ValidateBrowserSource, true);
   OpenPane();
-  const std::size_t Before = Dialogs.Shown().size();
   Go(Site.Url("/v.html"));
   ASSERT_TRUE(WaitForPages(1));
   ASSERT_NE(Source(), nullptr);
   EXPECT_EQ(Form->GetCurrentFile(), Source());
-  // Validated, or told that validation is still to come.
-  const auto Shown = Dialogs.Shown();
-  const bool Told = Shown.size() > Before && Shown.back().Text == "This feature is not yet implemented.";
-  EXPECT_TRUE(Source()->resultHandle >= 0 || Told);
+  ASSERT_GE(Source()->resultHandle, 0);
+  EXPECT_GT(Form->ResultsListView->Items()->Count(), 0);  // its missing end tag is listed
 }
 
 TEST_F(MainFormBrowserTest, PreviewShowsTheDocumentAndRefusesWhatCannotBeShown) {
@@ -409,6 +406,127 @@ TEST_F(MainFormBrowserTest, WaitsEndWhenTheProgramCloses) {
   EXPECT_FALSE(Browser->Busy());
   Form->ApplicationIdle(Application, Done);
   EXPECT_FALSE(Form->WBStopBtn->Enabled());
+}
+
+// The address history: a default address when there is none yet, every "Go" at the front without repeats, at most
+// 20 entries, kept in the registry.
+TEST_F(MainFormBrowserTest, TheAddressHistoryKeepsTwentyOfTheLatestAddresses) {
+  SetPreview(false);
+  OpenPane();
+  StringArrayStore& History = prg->interface->browserAddresses;
+  ASSERT_EQ(History.getCount(), 1);
+  EXPECT_STREQ(History.getString(0), "http://www.palvane.example/");
+  EXPECT_EQ(Form->OpenCombo->Text(), "http://www.palvane.example/");
+  Site.SetRoute("/h.html", Page("<p>h</p>"));
+  for (int I = 0; I < 22; ++I) {
+    Go(Site.Url("/h.html?" + std::to_string(I)));
+  }
+  Go(Site.Url("/h.html?5"));  // again: it moves to the front
+  ASSERT_TRUE(WaitForPages(1));
+  ASSERT_EQ(History.getCount(), 20);
+  EXPECT_EQ(History.getString(0), Site.Url("/h.html?5"));
+  EXPECT_EQ(History.getString(1), Site.Url("/h.html?21"));
+  int Fives = 0;
+  for (int I = 0; I < History.getCount(); ++I) {
+    Fives += History.getString(I) == Site.Url("/h.html?5") ? 1 : 0;
+  }
+  EXPECT_EQ(Fives, 1);
+  EXPECT_EQ(Form->OpenCombo->Items()->Count(), 20);
+  EXPECT_EQ(Form->OpenCombo->Items()->Strings(0), Site.Url("/h.html?5"));
+  TRegistry Registry;
+  ASSERT_TRUE(Registry.OpenKey("Software\\Palvane\\ZUB Quillon v4\\Editor\\OpenInWebBrowser", false));
+  EXPECT_EQ(Registry.ReadString("String0"), Site.Url("/h.html?5"));
+  EXPECT_TRUE(Registry.ValueExists("String19"));
+  EXPECT_FALSE(Registry.ValueExists("String20"));
+}
+
+// The preview button turns preview mode on and shows the current document; the source button goes to the copy of
+// the browsed page; outside preview mode Refresh loads the page again and copies it anew.
+TEST_F(MainFormBrowserTest, PreviewButtonSourceButtonAndRefreshOfABrowsedPage) {
+  int Served = 0;
+  Site.SetRoute("/page.html", Page("<p>first</p>\n"));
+  SetPreview(false);
+  OpenPane();
+  fileinfoclass* Draft = Form->GetCurrentFile();
+  ASSERT_NE(Draft, nullptr);
+  Draft->text->Strings()->SetText("<p>draft</p>\n");
+  Draft->text->Modified = true;
+  Go(Site.Url("/page.html"));
+  ASSERT_TRUE(WaitForPages(++Served));
+  ASSERT_NE(Source(), nullptr);
+  ASSERT_EQ(Form->SelectTab(Form->GetEditorTabControl(0), 0, 0), 0);
+  ASSERT_EQ(Form->GetCurrentFile(), Draft);
+  Form->ViewWBSourceBtnClick(nullptr);
+  EXPECT_EQ(Form->GetCurrentFile(), Source());
+
+  Site.SetRoute("/page.html", Page("<p>second</p>\n"));
+  Form->WBRefreshBtnClick(nullptr);
+  ASSERT_TRUE(WaitForPages(++Served));
+  EXPECT_EQ(Site.Count("/page.html"), 2);
+  EXPECT_EQ(TextOf(Source()), "<p>second</p>\n");
+
+  ASSERT_EQ(Form->SelectTab(Form->GetEditorTabControl(0), 0, 0), 0);
+  ASSERT_EQ(Form->GetCurrentFile(), Draft);
+  Form->WBPreviewBtnClick(nullptr);
+  EXPECT_TRUE(prg->interface->flags2.has(IF2::BrowserPreview));
+  EXPECT_TRUE(Form->WBPreviewBtn->Checked());
+  ASSERT_TRUE(WaitForPages(++Served));
+  EXPECT_EQ(Browser->LocationURL(), "file://" + std::string(Draft->temporaryFile.text));
+  EXPECT_EQ(reinterpret_cast<fileinfoclass*>(Form->WBPanel->Tag()), Draft);
+  Form->WBPreviewBtnClick(nullptr);
+  EXPECT_FALSE(prg->interface->flags2.has(IF2::BrowserPreview));
+  EXPECT_FALSE(Form->WBPreviewBtn->Checked());
+}
+
+// "Open Link in Browser" on the Links page shows the link's page in the pane, its address in the address box.
+TEST_F(MainFormBrowserTest, ALinkOfTheLinksPageOpensInTheBrowser) {
+  Site.SetRoute("/target.html", Page("<p>target</p>\n"));
+  SetPreview(false);
+  OpenPane();
+  const std::string Path = Dir + "/links.html";
+  std::ofstream(Path) << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                         "<html><head><title>t</title></head><body><p><a href=\""
+                      << Site.Url("/target.html") << "\">t</a></p></body></html>\n";
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+  Form->ToolsValidateClick(nullptr);
+  Form->ActivateResultsPage(Form->LinksSheet);
+  ASSERT_EQ(Form->LinksListView->Items()->Count(), 1);
+  Form->LinksListView->SetSelected(Form->LinksListView->Items()->Item(0));
+  Form->ResultsPopupMenuPopup(nullptr);
+  TTBCustomItem* Open = Form->ResultsPopupMenu->Items()->Items(1);
+  ASSERT_EQ(Open->Caption(), "Open Link in Browser");
+  const int Before = Completed;
+  Open->Click();
+  ASSERT_TRUE(WaitForPages(Before + 1));
+  EXPECT_EQ(Browser->LocationURL(), Site.Url("/target.html"));
+  EXPECT_EQ(Form->OpenCombo->Text(), Site.Url("/target.html"));
+}
+
+// Docking the browser window below the editors cuts its height to half of theirs, to their right its width to
+// half of the narrower of the two panels; floating keeps its size. The small toolbar's button flips the pane.
+TEST_F(MainFormBrowserTest, DockingCutsTheBrowserWindowToHalfTheEditors) {
+  TTBToolWindow* Window = Form->WebBrowserToolWindow;
+  const int Height = Form->EditorsAndWBPanel->ClientHeight();
+  const int Width = std::min(Form->MainPanel->ClientWidth(), Form->EditorsAndWBPanel->ClientWidth());
+  ASSERT_GT(Height, 0);
+  ASSERT_GT(Width, 0);
+  Window->SetClientAreaSize(Width * 2, Height * 2);
+  Form->WebBrowserToolWindowDockChanging(Window, true, nullptr);
+  EXPECT_EQ(Window->ClientAreaWidth(), Width * 2);
+  EXPECT_EQ(Window->ClientAreaHeight(), Height * 2);
+  Form->WebBrowserToolWindowDockChanging(Window, false, Form->EditorBottomDock);
+  EXPECT_EQ(Window->ClientAreaHeight(), Height / 2);
+  Form->WebBrowserToolWindowDockChanging(Window, false, Form->EditorRightDock);
+  EXPECT_EQ(Window->ClientAreaWidth(), Width / 2);
+  // Already small enough: nothing changes.
+  Window->SetClientAreaSize(10, 10);
+  Form->WebBrowserToolWindowDockChanging(Window, false, Form->EditorRightDock);
+  EXPECT_EQ(Window->ClientAreaWidth(), 10);
+
+  const bool Was = prg->interface->flags.has(IF40::WebBrowser);
+  Form->ViewBrowserBtnClick(nullptr);
+  EXPECT_NE(prg->interface->flags.has(IF40::WebBrowser), Was);
+  EXPECT_EQ(Form->ViewWebBrowser->Checked(), !Was);
 }
 
 }  // namespace

@@ -50,6 +50,15 @@ protected:
     return Path;
   }
   fileinfoclass* Current() { return Form->GetCurrentFile(); }
+  // The key with Alt, typed into the shown window as the user types it.
+  void PressAlt(WORD Key) {
+    Form->Show();
+    Harness::RunUntilIdle();
+    Harness::TMods Alt;
+    Alt.Alt = true;
+    Harness::KeyPress(Key, Alt);
+    Harness::RunUntilIdle();
+  }
   // Writes something into the log: a validation of a small page with logging on.
   void ValidateWithLogging() {
     ASSERT_EQ(ZUBCalls.ZUBSetFlag(Config(), ZUB_CONFIG_LOG_OPTIONS, ZUB_LOG_VALIDATIONS, 1), 0);
@@ -66,14 +75,9 @@ protected:
 };
 
 TEST_F(MainFormOptionsTest, AltF5FlipsTheLoggingFlagAndItsCheckMark) {
-  Form->Show();
-  Harness::RunUntilIdle();
-  Harness::TMods Alt;
-  Alt.Alt = true;
   ASSERT_EQ(Flag(ZUB_CONFIG_LOG_OPTIONS, ZUB_LOG_VALIDATIONS), 0);
   for (int Expected : {1, 0, 1}) {
-    Harness::KeyPress(VK_F5, Alt);
-    Harness::RunUntilIdle();
+    PressAlt(VK_F5);
     EXPECT_EQ(Flag(ZUB_CONFIG_LOG_OPTIONS, ZUB_LOG_VALIDATIONS), Expected);
     EXPECT_EQ(Form->OptionsLoggingEnable->Checked(), Expected == 1);
   }
@@ -81,7 +85,7 @@ TEST_F(MainFormOptionsTest, AltF5FlipsTheLoggingFlagAndItsCheckMark) {
 
 TEST_F(MainFormOptionsTest, ViewingTheLogOpensItInATabOrSaysThereIsNone) {
   std::filesystem::remove(LogFile());
-  Form->OptionsLoggingView->Click();
+  PressAlt(VK_F6);
   ASSERT_EQ(Dialogs.Shown().size(), 1u);
   EXPECT_EQ(Dialogs.Shown()[0].Text, "There is currently no log file on disk.");
 
@@ -97,7 +101,7 @@ TEST_F(MainFormOptionsTest, DeletingTheLogAsksAndClosesItsTab) {
   const std::string Log = LogFile();
 
   Dialogs.QueueAnswer(IDNO);
-  Form->OptionsLoggingDelete->Click();
+  PressAlt(VK_F7);
   EXPECT_TRUE(std::filesystem::exists(Log));
   ASSERT_EQ(Captions(), std::vector<std::string>{"Quillon: Delete Log File?"});
   EXPECT_EQ(Dialogs.Shown()[0].Text, "Are you sure you want to delete the log file?");

@@ -4,6 +4,7 @@
 #include "MainFormFixture.h"
 
 #include "core/Fileinfoclass.h"
+#include "core/Validatorlib.h"
 
 #include "editor/Easyeditsource.h"
 #include "platform/classes/Registry.h"
@@ -233,6 +234,44 @@ TEST_F(MainFormSpellTest, LiveSpellingFlipsItsBit) {
   const bool Was = prg->interface->flags3.has(TFlagBit<InterfaceFlags3Tag>{0x80});
   Form->OptionsLiveSpellClick(nullptr);
   EXPECT_NE(prg->interface->flags3.has(TFlagBit<InterfaceFlags3Tag>{0x80}), Was);
+}
+
+// F7 pressed in the document's editor checks it, as the menu command does; the editor popup's command checks the
+// selection only.
+TEST_F(MainFormSpellTest, F7AndTheEditorPopupCheckFromTheKeyboardAndTheMenu) {
+  fileinfoclass* Document = OpenText("keys.html", "<p>blorp cat dgo</p>\n");
+  Form->EasyEdit1->SetFocus();
+  ASSERT_EQ(GetFocus(), Form->EasyEdit1->Handle());
+  // The key is queued as input: the loop runs until the check has ended.
+  const auto PressF7 = [&] {
+    Harness::KeyPress(VK_F7);
+    (void)Harness::RunUntil([&] { return Next == Answers.size() && SpellDialog() == nullptr; }, 10000);
+    Harness::RunUntilIdle();
+  };
+  Run(PressF7, {{"blorp", "ChangeButton", "blob"}, {"dgo", "ChangeButton", "dog"}});
+  EXPECT_EQ(Seen, (Strings{"blorp", "dgo"}));
+  EXPECT_EQ(TextOf(Document), "<p>blob cat dog</p>\n");
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(), "Beginning spell check for entire document...");
+
+  Document->text->Strings()->SetText("<p>zork quux</p>\n");
+  Form->EasyEdit1->SetSelection(Rect(8, 0, 12, 0), slStream);  // "quux"
+  Run([&] { Form->EditorPopupSpellCheckClick(nullptr); }, {{"quux", "IgnoreButton", ""}});
+  EXPECT_EQ(Seen, Strings{"quux"});
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(), "Beginning spell check for selected text only...");
+}
+
+// The spelling options are the engine's own window.
+TEST_F(MainFormSpellTest, SpellingOptionsAskTheEngine) {
+  static std::vector<ZUBInt> Asked;
+  Asked.clear();
+  const auto Real = ZUBCalls.ZUBSpellCheck;
+  ZUBCalls.ZUBSpellCheck = [](ZUBInt Id) -> ZUBInt {
+    Asked.push_back(Id);
+    return 1;
+  };
+  Form->OptionsSpellCheckerClick(nullptr);
+  ZUBCalls.ZUBSpellCheck = Real;
+  EXPECT_EQ(Asked, std::vector<ZUBInt>{31000});
 }
 
 }  // namespace

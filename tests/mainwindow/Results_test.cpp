@@ -17,6 +17,7 @@
 
 #include "platform/win/Clipboard.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -46,6 +47,48 @@ void SetClipboardText(const std::string& Text) {
   CloseClipboard();
 }
 
+// The engine's answers for every message, rewritten by a test: the real engine answers, then Rewrite changes it.
+ZUBGetInteger2EZ_t RealInteger2 = nullptr;
+ZUBGetString2_t RealString2 = nullptr;
+int (*RewriteInteger)(int Id, int Value) = nullptr;
+const char* (*RewriteString)(int Id, const char* Value) = nullptr;
+
+ZUBInt RewrittenInteger2(ZUBInt Handle, ZUBInt Id, ZUBInt Index) {
+  const ZUBInt Value = RealInteger2(Handle, Id, Index);
+  return RewriteInteger != nullptr ? RewriteInteger(Id, Value) : Value;
+}
+const char* RewrittenString2(ZUBInt Handle, ZUBInt Id, ZUBInt Index) {
+  const char* Value = RealString2(Handle, Id, Index);
+  return RewriteString != nullptr ? RewriteString(Id, Value) : Value;
+}
+
+// Puts the rewriting calls in place of the engine's for its lifetime.
+struct TRewrittenMessages {
+  TRewrittenMessages(int (*Integer)(int, int), const char* (*String)(int, const char*)) {
+    RealInteger2 = ZUBCalls.ZUBGetInteger2EZ;
+    RealString2 = ZUBCalls.ZUBGetString2;
+    RewriteInteger = Integer;
+    RewriteString = String;
+    ZUBCalls.ZUBGetInteger2EZ = RewrittenInteger2;
+    ZUBCalls.ZUBGetString2 = RewrittenString2;
+  }
+  ~TRewrittenMessages() {
+    ZUBCalls.ZUBGetInteger2EZ = RealInteger2;
+    ZUBCalls.ZUBGetString2 = RealString2;
+    RewriteInteger = nullptr;
+    RewriteString = nullptr;
+  }
+};
+
+// The engine's help and window calls, recorded instead of shown.
+struct TEngineCall {
+  ZUBWindow Owner;
+  ZUBInt Id;
+  std::string Text;
+  std::intptr_t Number;
+};
+std::vector<TEngineCall> EngineCalls;
+
 }  // namespace
 
 class ResultsTest : public MainFormTest {
@@ -57,7 +100,7 @@ protected:
     ListEverything();
   }
 
-  // The engine files every message under a category: these options list them on the Messages page too.
+  // Messages that the engine files under a category: these options list them on the Messages page too.
   static void ListEverything() {
     for (IF2::B Bit : {IF2::GroupedInMessages, IF2::StylesInMessages, IF2::AccessibilityInMessages}) {
       prg->interface->flags2.set(Bit, true);
@@ -119,11 +162,10 @@ protected:
   }
 };
 
-// F6 on a real page with the settings as they are after installation. The engine files every message under a
-// category, and by default categorised messages are listed on the Grouped Messages page only: the Messages page
-// lists what the settings list, and the jump goes to the first page with an error or warning, where the first of
-// them is selected with the caret on it. The results area may be hidden by the view settings before: the
-// validation still fills and walks the page.
+// F6 on a real page with the settings as they are after installation. By default categorised messages are listed
+// on the Grouped Messages page only; the engine files its main findings under no category, so the Messages page
+// lists them, and the jump selects the first error or warning there with the caret on it. The results area may be
+// hidden by the view settings before: the validation still fills and walks the page.
 TEST_F(ResultsTest, ValidateARealPageWithDefaultSettingsJumpsToTheFirstErrorOrWarning) {
   prg->interface->flags2 = InterfaceFlags2V45{0x3FF78000u};
   for (const bool AreaHidden : {false, true}) {
@@ -142,24 +184,14 @@ TEST_F(ResultsTest, ValidateARealPageWithDefaultSettingsJumpsToTheFirstErrorOrWa
     EXPECT_EQ(Status().rfind(std::to_string(D->GetResultCount(COUNT_ERRORS)) + " error", 0), 0u) << Status();
     // The first error or warning of the first page that has one, in the page's order.
     ASSERT_GT(D->GetResultCount(COUNT_ERRORS_AND_WARNINGS), 0);
-    msginfoclass* Selected = nullptr;
+    // The main findings carry no category: the Messages page lists them, and the jump stays there.
+    ASSERT_GT(MessageTag(D, MSGTAG_LISTED) + MessageTag(D, MSGTAG_LISTED + 1), 0);
+    EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->MessagesSheet);
     msginfoclass* First = nullptr;
-    if (MessageTag(D, MSGTAG_LISTED) + MessageTag(D, MSGTAG_LISTED + 1) > 0) {
-      EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->MessagesSheet);
-      for (msginfoclass* M : Rows()) {
-        First = First == nullptr && M->IsErrorOrWarning() ? M : First;
-      }
-      Selected = SelectedRow();
-    } else {
-      ASSERT_GT(MessageTag(D, MSGTAG_GROUPED) + MessageTag(D, MSGTAG_GROUPED + 1), 0);
-      EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->TreeViewSheet);
-      for (ZEZTreeNode* N = Form->ResultsTreeView->Items()->GetFirstNode(); N != nullptr; N = N->GetNext()) {
-        auto* M = static_cast<msginfoclass*>(N->Data());
-        First = First == nullptr && M != nullptr && M->IsErrorOrWarning() ? M : First;
-      }
-      ZEZTreeNode* Node = Form->ResultsTreeView->Selected();
-      Selected = Node != nullptr ? static_cast<msginfoclass*>(Node->Data()) : nullptr;
+    for (msginfoclass* M : Rows()) {
+      First = First == nullptr && M->IsErrorOrWarning() ? M : First;
     }
+    msginfoclass* Selected = SelectedRow();
     ASSERT_NE(First, nullptr);
     EXPECT_EQ(Selected, First);
     const TPoint Caret = Form->CurrentEditor->GetCurrentPosition();
@@ -581,7 +613,15 @@ TEST_F(ResultsTest, StructureClickJumpsAndFlashesTheLine) {
 }
 
 TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseIsLeftOut) {
-  fileinfoclass* D = OpenText("groups.html", SmallPage());
+  // Character references, the document type and proprietary attributes are filed under categories of their own.
+  fileinfoclass* D = OpenText("groups.html",
+                              "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                              "<html><head><title>t</title></head>\n"
+                              "<body>\n"
+                              "<p>one &bogus; two</p>\n"
+                              "<p>three &amp four</p>\n"
+                              "<p><table height=\"10\"><tr><td>x</td></tr></table></p>\n"
+                              "</body></html>\n");
   Form->ToolsValidateClick(nullptr);
   Form->ActivateResultsPage(Form->TreeViewSheet);
   ZEZTreeNodes* Nodes = Form->ResultsTreeView->Items();
@@ -600,11 +640,12 @@ TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseIsLeftO
     EXPECT_EQ(G->ImageIndex(), Worst) << G->GetText();
   }
   EXPECT_EQ(Groups, D->stringLists[CATEGORIES_PLAIN].getCount());
-  // "Elements" holds the first error; a message filed as "elements" finds no group of its exact text.
+  ASSERT_GT(Groups, 1);
+  // A message filed under its category spelled in lower case finds no group of its exact text.
   const int Before = Nodes->GetCount();
   for (msginfoclass* M : Messages(D)) {
-    if (std::string(M->category.text) == "Elements") {
-      M->category = "elements";
+    if (M->category.length > 0 && M->kind == 0) {
+      M->category = AnsiLowerCase(M->category.text).c_str();
       break;
     }
   }
@@ -718,4 +759,151 @@ TEST_F(ResultsTest, FreedMessagesTakeTheirBookmarksAlongAndTheXhtmlTestReadsTheF
       OpenText("x.html", "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">\n");
   (void)ReadResults(X, READ_XHTML_TEST);
   EXPECT_EQ(X->doctypeFlags & DOCTYPE_XHTML, DOCTYPE_XHTML);
+}
+
+// After a validation whose result holds only comments, the jump to the first error or warning selects nothing.
+TEST_F(ResultsTest, AResultOfOnlyCommentsSelectsNothingAfterValidating) {
+  prg->interface->flags2.set(IF2::JumpToFirstError, true);
+  TRewrittenMessages Comments([](int Id, int Value) { return Id == ZUB_MSG_TYPE ? MSGTYPE_COMMENT : Value; }, nullptr);
+  fileinfoclass* D = OpenText("comments.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  ASSERT_GT(Form->ResultsListView->Items()->Count(), 0);
+  for (msginfoclass* M : Rows()) {
+    EXPECT_EQ(M->classindex, MSGCLASS_COMMENT);
+  }
+  EXPECT_EQ(SelectedRow(), nullptr);
+  EXPECT_EQ(Form->ResultsTreeView->Selected(), nullptr);
+  EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->MessagesSheet);
+  EXPECT_EQ(Form->MessagesSheet->ImageIndex(), MSGCLASS_COMMENT);
+  EXPECT_EQ(D->text->CurrentPosition.Y, 0);
+}
+
+// A style message that the engine files under no category is shown under "No Category" and counted with the style
+// messages, never with the grouped ones.
+TEST_F(ResultsTest, AStyleMessageWithoutACategoryIsFiledUnderNoCategory) {
+  TRewrittenMessages Styles([](int Id, int Value) { return Id == ZUB_MSG_KIND ? MSGKIND_STYLE : Value; },
+                            [](int Id, const char* Value) { return Id == ZUB_MSG_CATEGORY ? nullptr : Value; });
+  fileinfoclass* D = OpenText("styles.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  int PerClass[4] = {};
+  for (msginfoclass* M : Messages(D)) {
+    EXPECT_STREQ(M->category.text, "No Category");
+    if (M->classindex >= 0) {
+      ++PerClass[M->classindex];
+    }
+  }
+  for (int C = 0; C < 4; ++C) {
+    EXPECT_EQ(MessageTag(D, MSGTAG_STYLES + C), PerClass[C]) << C;
+    EXPECT_EQ(MessageTag(D, MSGTAG_GROUPED + C), 0) << C;
+  }
+  ASSERT_EQ(D->stringLists[CATEGORIES_STYLE].getCount(), 1);
+  EXPECT_EQ(D->stringLists[CATEGORIES_PLAIN].getCount(), 0);
+  Form->ActivateResultsPage(Form->StylesSheet);
+  ZEZTreeNode* Group = Form->StyleMessagesTreeView->Items()->GetFirstNode();
+  ASSERT_NE(Group, nullptr);
+  EXPECT_EQ(Group->GetText(), "No Category");
+  EXPECT_EQ(Group->GetNextSibling(), nullptr);
+  EXPECT_EQ(Group->GetCount(), D->messages.getCount());
+}
+
+// Selecting a message moves the caret to its character and marks its span: selected with the option, else shown
+// as the search highlight with nothing selected.
+TEST_F(ResultsTest, TheMessageSpanIsSelectedOrHighlightedByTheOption) {
+  fileinfoclass* D = OpenText("span.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  msginfoclass* Foo = nullptr;
+  for (msginfoclass* M : Messages(D)) {
+    if (M->line == 4 && M->charpos > 0 && M->marklength > 1 && M->bookmark >= 0 && Foo == nullptr) {
+      Foo = M;
+    }
+  }
+  ASSERT_NE(Foo, nullptr);
+  const int X = D->text->GetRealPos(3, Foo->charpos - 1);
+  for (const bool Select : {true, false}) {
+    SCOPED_TRACE(Select ? "selected" : "highlighted");
+    prg->interface->flags2.set(IF2::SelectMessageText, Select);
+    Form->CurrentEditor->SetSelection(Rect(0, 0, 0, 0), slStream);
+    Form->CurrentEditor->SetSearchRect(Rect(0, 0, 0, 0));
+    ASSERT_EQ(Form->SelectMessage(Foo, 0), 0);
+    EXPECT_EQ(D->text->CurrentPosition.Y, 3);
+    EXPECT_EQ(D->text->CurrentPosition.X, X);
+    EXPECT_EQ(Form->CurrentEditor->GetSelLength(), Select ? Foo->marklength : 0);
+    EXPECT_EQ(Form->CurrentEditor->InsideSearchRect(X, 3), !Select);
+  }
+}
+
+// Quick help, the help of a program flag, the Links page's help and the network options are the engine's own.
+TEST_F(ResultsTest, HelpAndNetworkOptionsAskTheEngine) {
+  const auto RealMessage = ZUBCalls.ZUBDisplayMessage;
+  const auto RealHelp = ZUBCalls.ZUBDisplayHelp;
+  const auto RealOptions = ZUBCalls.ZUBOpenValidatorOptions;
+  EngineCalls.clear();
+  ZUBCalls.ZUBDisplayMessage = [](ZUBWindow Owner, ZUBInt Id, ZUBInt Value) -> ZUBInt {
+    EngineCalls.push_back({Owner, Id, "", Value});
+    return 1;
+  };
+  ZUBCalls.ZUBDisplayHelp = [](ZUBWindow Owner, ZUBInt Id, const char* Text, ZUBInt) -> ZUBInt {
+    EngineCalls.push_back({Owner, Id, Id == ZUB_HELP_PAGE ? Text : "", reinterpret_cast<std::intptr_t>(Text)});
+    return 1;
+  };
+  ZUBCalls.ZUBOpenValidatorOptions = [](ZUBWindow Owner, ZUBInt, ZUBInt Page) -> ZUBInt {
+    EngineCalls.push_back({Owner, -1, "", Page});
+    return 1;
+  };
+  Form->ResultsPopupQuickHelpClick(nullptr);
+  Form->AddFlagItem(7);
+  TTBCustomItem* Flag = Form->ResultsPopupMenu->Items()->Items(0);
+  ASSERT_EQ(Flag->Count(), 1);
+  EXPECT_EQ(Flag->Items(0)->Caption(), "What Does this Flag do?");
+  Flag->Items(0)->Click();
+  prg->volatileState->documentationFolder = (Dir + "/Documentation").c_str();
+  Form->LinksHelpBtnClick(nullptr);
+  Form->LinksNetworkOptionsBtnClick(nullptr);
+  ZUBCalls.ZUBDisplayMessage = RealMessage;
+  ZUBCalls.ZUBDisplayHelp = RealHelp;
+  ZUBCalls.ZUBOpenValidatorOptions = RealOptions;
+
+  ASSERT_EQ(EngineCalls.size(), 4u);
+  EXPECT_EQ(EngineCalls[0].Owner, static_cast<ZUBWindow>(Form->Handle()));
+  EXPECT_EQ(EngineCalls[0].Id, ZUB_QUICK_HELP);
+  EXPECT_EQ(EngineCalls[1].Id, ZUB_HELP_PROGRAM_FLAG);
+  EXPECT_EQ(EngineCalls[1].Number, 7);
+  EXPECT_EQ(EngineCalls[2].Id, ZUB_HELP_PAGE);
+  EXPECT_EQ(EngineCalls[2].Text, Dir + "/Documentation/resultswindowlinkstab.html");
+  EXPECT_EQ(EngineCalls[1].Owner, EngineCalls[2].Owner);
+  EXPECT_EQ(EngineCalls[3].Number, 2);  // the options window opens at its network page
+}
+
+// "Refresh View" refills the page with the message lines moved by the edits since; "Clear Results" forgets the
+// result and shows the empty state. Entering the list drops its selection.
+TEST_F(ResultsTest, RefreshFollowsEditsAndClearForgetsTheResult) {
+  fileinfoclass* D = OpenText("refresh.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  auto LineOfFoo = [&] {
+    for (int I = 0; I < Form->ResultsListView->Items()->Count(); ++I) {
+      TListItem* Row = Form->ResultsListView->Items()->Item(I);
+      if (std::string(static_cast<msginfoclass*>(Row->Data)->text.text).find("<foo>") != std::string::npos) {
+        return Row->SubItems()->Strings(0);
+      }
+    }
+    return std::string("(none)");
+  };
+  EXPECT_EQ(LineOfFoo(), "4");
+  D->text->JumpTo(0, 0);
+  D->text->BreakString();
+  Form->ResultsListRefreshClick(nullptr);
+  EXPECT_EQ(LineOfFoo(), "5");
+  Form->ResultsListView->SetSelected(Form->ResultsListView->Items()->Item(0));
+  Form->ResultsListViewEnter(Form->ResultsListView);
+  EXPECT_EQ(Form->ResultsListView->Selected(), nullptr);
+  TRightClickAction Action = raSelect;
+  Form->ResultsTreeViewRightClickNode(Form->ResultsTreeView, nullptr, Action);
+  EXPECT_EQ(Action, raMakeSelected);  // a right click selects the node it hits
+
+  Form->ResultsListClearClick(nullptr);
+  EXPECT_LT(D->resultHandle, 0);
+  EXPECT_EQ(Form->ResultsListView->Items()->Count(), 0);
+  EXPECT_TRUE(Form->MessagesPanel->Visible());
+  EXPECT_EQ(Form->MessagesPanel->Caption(), EMPTY_MESSAGES_TEXT);
+  EXPECT_EQ(Form->MessagesSheet->ImageIndex(), PAGEIMAGE_NONE);
 }

@@ -6,6 +6,7 @@
 #include "platform/win/MessageBox.h"
 
 #include "core/Validatorlib.h"
+#include "editor/Easyeditor.h"
 #include "shell/Uptopendlg.h"
 
 #include <fstream>
@@ -23,6 +24,9 @@ public:
     ++Shown;
     return 0;
   }
+  // The core's showing of the wizard restores its window first.
+  void RestoreWindow(int) override { ++Restored; }
+  int Restored = 0;
   int ProcessTargets(TObject*, PointerArrayManager* Documents, int Flags) override {
     EXPECT_EQ(Flags, PROCESS_DOCUMENTS);
     for (int I = 0; I < Documents->getCount(); ++I) {
@@ -84,6 +88,12 @@ TEST_F(ValidateCommandsTest, BatchWizardGetsTheCurrentDocumentOrEveryCheckableOn
   Form->ToolsValidateAllWithBatchWizardClick(nullptr);
   EXPECT_EQ(Wizard.Handed, std::vector<fileinfoclass*>{Page});
   EXPECT_EQ(prg->volatileState->batchHandOver->getCount(), 1);
+  // "Batch Wizard" only shows the wizard.
+  const int Restored = Wizard.Restored;
+  Wizard.Handed.clear();
+  Form->ToolsBatchWizardClick(nullptr);
+  EXPECT_EQ(Wizard.Restored, Restored + 1);
+  EXPECT_TRUE(Wizard.Handed.empty());
   SetBatchWizardServices(nullptr);
 }
 
@@ -130,7 +140,10 @@ TEST_F(ValidateCommandsTest, UndoThatCannotPlaceTheCopyKeepsBothDocuments) {
   Form->PlaceUndoCopy = [](PointerArrayManager*, fileinfoclass*, int) { return PAM_FAILED; };
   Form->EditUndoLastMajorChangeClick(nullptr);
   Form->PlaceUndoCopy = nullptr;
-  EXPECT_EQ(Boxes("ZUB Quillon Error"), 1);
+  ASSERT_EQ(Boxes("ZUB Quillon Error"), 1);
+  const std::string Report = Dialogs.Shown().back().Text;
+  EXPECT_NE(Report.find("TZUBQEForm::EditUndoLastMajorChangeClick()"), std::string::npos) << Report;
+  EXPECT_NE(Report.find("fileundo->filearray->setPointer() failed"), std::string::npos) << Report;
 
   EXPECT_EQ(Form->GetCurrentFile(), Lowered);
   EXPECT_EQ(Undo->getPointer(Slot), Copy);
@@ -161,4 +174,47 @@ TEST_F(ValidateCommandsTest, ConvertAsksForOneFileAndRunsTheToolOnIt) {
   EXPECT_TRUE(Dialog->Options().Contains(ptofAllowMultiselect));  // restored
   EXPECT_STREQ(prg->volatileState->lastValidatedFile.text, Path.c_str());
   EXPECT_STREQ(prg->tools->lastToolFile.text, Path.c_str());
+}
+
+// Each quick tool sends the current document through the engine and shows the changed text, with an undo copy.
+TEST_F(ValidateCommandsTest, EveryQuickToolChangesTheDocumentThroughTheEngine) {
+  struct Case {
+    const char* Name;
+    void (TZUBQEForm::*Command)(TObject*);
+    const char* Before;
+    const char* After;
+  };
+  const Case Cases[] = {
+      {"upper case", &TZUBQEForm::ToolsUppercaseClick, "<p class=\"x\">Text</p>\n", "<P CLASS=\"x\">Text</P>\n"},
+      {"strip tags", &TZUBQEForm::ToolsStripClick, "<p>Some <b>bold</b> text</p>\n", "Some bold text\n"},
+      {"quote values", &TZUBQEForm::ToolsQuoteClick, "<td width=10 align=left>x</td>\n",
+       "<td width=\"10\" align=\"left\">x</td>\n"},
+      {"template", &TZUBQEForm::ToolsTemplateClick, "<p><!--#include file=\"part.inc\"--></p>\n",
+       "<p>included part</p>\n"},
+  };
+  std::ofstream(Dir + "/part.inc", std::ios::binary) << "included part";
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    fileinfoclass* D = OpenText(std::string("tool") + std::to_string(&C - Cases) + ".html", C.Before);
+    (Form->*C.Command)(nullptr);
+    fileinfoclass* Changed = Form->GetCurrentFile();
+    ASSERT_NE(Changed, nullptr);
+    EXPECT_EQ(Text(Changed), C.After);
+    EXPECT_GE(Changed->undoCopyIndex1, 0);
+    EXPECT_NE(Changed, D);  // the original is kept as the undo copy
+  }
+}
+
+// The editor popup's case commands change the selected text only, in the editor, without the engine.
+TEST_F(ValidateCommandsTest, EditorPopupCaseCommandsChangeTheSelection) {
+  fileinfoclass* D = OpenText("case.html", "<p>Mixed Case words</p>\n");
+  TEasyEdit* Editor = Form->CurrentEditor;
+  ASSERT_NE(Editor, nullptr);
+  Editor->SetSelection(Rect(3, 0, 13, 0), slStream);  // "Mixed Case"
+  Form->EditorPopupUppercaseClick(nullptr);
+  EXPECT_EQ(Text(D), "<p>MIXED CASE words</p>\n");
+  Editor->SetSelection(Rect(3, 0, 19, 0), slStream);  // "MIXED CASE words"
+  Form->EditorPopupLowercaseClick(nullptr);
+  EXPECT_EQ(Text(D), "<p>mixed case words</p>\n");
+  EXPECT_EQ(D->undoCopyIndex1, -1);
 }

@@ -7,7 +7,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Mask.h"
 #include "platform/controls/TestHarness.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/win/Clock.h"
 

@@ -7,7 +7,7 @@
 #include "platform/controls/Buttons.h"
 #include "platform/controls/TestHarness.h"
 #include "tests/support/Forms.h"
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/win/NativeControls.h"
 #include "platform/win/WinMenu.h"
 #include "GdiTestUtil.h"

@@ -8,7 +8,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
 #include "tests/support/Forms.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <gtest/gtest.h>
 

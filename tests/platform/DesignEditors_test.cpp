@@ -3,7 +3,7 @@
 #include "platform/controls/DesignEditors.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/win/MessageBox.h"

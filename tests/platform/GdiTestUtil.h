@@ -1,7 +1,7 @@
 // Test helpers for drawing: memory DCs over 32-bit bitmaps, and reading their pixels.
 #pragma once
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <string>
 #include <vector>

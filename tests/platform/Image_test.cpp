@@ -1,6 +1,6 @@
 // The image control: where the picture goes (corner, centred, stretched) and the transparent colour left out.
 #include "platform/controls/ExtCtrls.h"
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>

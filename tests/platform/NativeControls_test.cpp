@@ -3,7 +3,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/graphics/Clipbrd.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
 #include "platform/win/WinUser.h"
 #include "WindowTestUtil.h"

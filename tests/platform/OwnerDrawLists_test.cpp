@@ -2,7 +2,7 @@
 // and hit-testing, rows and the selection field drawn by the owner, and how many rows an open combo list shows.
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/ListControls.h"
 #include "platform/win/WinMenu.h"
 #include "WindowTestUtil.h"

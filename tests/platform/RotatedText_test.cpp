@@ -1,6 +1,6 @@
 // Text drawn with a turned font (escapement): placement by the text alignment in the run's own direction, the
 // opaque background cell, and underlines, as upright text has them.
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "tests/platform/GdiTestUtil.h"
 
 #include <gtest/gtest.h>

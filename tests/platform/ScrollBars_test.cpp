@@ -1,7 +1,7 @@
 // Tests of window scroll bars: the visibility rule and the client area, positions, and the mouse on the bar.
 #include "platform/controls/TestHarness.h"
-#include "platform/graphics/ScrollBars.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
 #include "WindowTestUtil.h"
 

@@ -6,7 +6,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 
 #include <gtest/gtest.h>
 

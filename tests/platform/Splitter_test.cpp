@@ -6,7 +6,7 @@
 #include "platform/controls/Splitter.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/controls/TestHarness.h"
 #include "platform/controls/ToolTipControl.h"
 #include "platform/graphics/ImgList.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <gtest/gtest.h>
 

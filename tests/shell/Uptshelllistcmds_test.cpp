@@ -1,7 +1,7 @@
 // What a user does with the items of a shell list: opening with the mouse and the keys, going up, renaming in
 // place, new folders, deleting, copying and pasting through the clipboard, the context menu, and dragging items
 // to the tree and back.
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
 #include "tests/shell/ScriptedDropSource.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -160,6 +161,57 @@ TEST(MainDictionary, LargeTreesUseVariableChildNumbers) {
     }
   }
   EXPECT_EQ(Wrong, 0);
+}
+
+// A dictionary remembers the characters of siblings it passed and the answers of recent look-ups; neither may
+// change an answer: not when look-ups repeat, not when more words are asked than answers are kept, and not for
+// long words that share a long beginning.
+TEST(MainDictionary, RepeatedLookUpsKeepTheirAnswers) {
+  TTempDir Dir;
+  std::mt19937 Rng(5);
+  std::set<std::string> Seen;
+  std::vector<std::string> Words;
+  const std::string LongStem = "pneumonoultramicroscopicsilicovolcano";  // longer than a kept answer
+  for (const char* Tail : {"coniosis", "conioses", "c"}) {
+    Words.push_back(LongStem + Tail);
+    Seen.insert(Words.back());
+  }
+  while (Words.size() < 25000) {
+    std::string W;
+    const int Len = 2 + static_cast<int>(Rng() % 9);
+    for (int I = 0; I < Len; ++I) {
+      W.push_back(static_cast<char>('a' + Rng() % 26));
+    }
+    if (Seen.insert(W).second) {
+      Words.push_back(W);
+    }
+  }
+  const std::string File = Dir / "repeat.adm";
+  ASSERT_EQ(CompileWords(Words, File), 0);
+  std::vector<std::string> Queries;
+  for (const auto& W : Words) {
+    Queries.push_back(W);
+    std::string Near = W;
+    Near[Rng() % Near.size()] = static_cast<char>('a' + Rng() % 26);
+    Queries.push_back(Near);
+    Queries.push_back(W.substr(0, W.size() - 1));
+  }
+  Queries.push_back(LongStem + "conios");
+  Queries.push_back(LongStem + "coniosisx");
+  TMainDictionary D;
+  D.WriteFilename(File);
+  for (int Pass = 0; Pass < 3; ++Pass) {
+    int Wrong = 0;
+    for (const auto& Q : Queries) {
+      Wrong += D.WordExists(Q) == (Seen.count(Q) > 0) ? 0 : 1;
+    }
+    EXPECT_EQ(Wrong, 0) << "pass " << Pass;
+    std::shuffle(Queries.begin(), Queries.end(), Rng);
+  }
+  // Released and mapped again, it answers the same.
+  D.WriteLoaded(false);
+  EXPECT_TRUE(D.WordExists(LongStem + "coniosis"));
+  EXPECT_FALSE(D.WordExists(LongStem + "conios"));
 }
 
 TEST(MainDictionary, CompilerRefusesWordsOutsideTheCodePage) {

@@ -25,6 +25,8 @@ protected:
     ++DefaultFills;
     KeyList()->AddKey('K', TShiftState{ssCtrl}, {}, 0, 1);  // opens a sequence, no action
     KeyList()->AddKey('B', TShiftState{}, TKeyboardMethod::Of<&TKeyControl::Bold>(this), 1, 0);
+    KeyList()->AddKey('B', TShiftState{ssCtrl}, TKeyboardMethod::Of<&TKeyControl::Bold>(this), 1, 0);
+    KeyList()->AddKey('B', TShiftState{ssShift}, TKeyboardMethod::Of<&TKeyControl::Bold>(this), 1, 0);
     KeyList()->AddSimpleKey(VK_TAB, TShiftState{}, TKeyboardMethod::Of<&TKeyControl::NextPage>(this));
   }
   bool InsertChar(char Ch) override {
@@ -71,6 +73,27 @@ TEST_F(CustomControlTest, ATwoKeySequenceRunsItsActionAndTypesNothing) {
   EXPECT_EQ(Control->Typed, "b");  // in state 0 the same key is typed
 }
 
+// The modifier's own key-down that comes before the second key must not end the sequence.
+TEST_F(CustomControlTest, ASecondKeyWithAModifierCompletesTheSequence) {
+  for (const Harness::TMods Mods : {Harness::TMods{.Ctrl = true}, Harness::TMods{.Shift = true}}) {
+    Control->Actions.clear();
+    Press('K', {.Ctrl = true});
+    Press('B', Mods);
+    EXPECT_EQ(Control->Actions, std::vector<std::string>{"bold"});
+    EXPECT_EQ(Control->KeyState(), 0);
+  }
+  // Ctrl held down through both keys, repeating its own key-down in between.
+  Control->Actions.clear();
+  Harness::KeyDown(VK_CONTROL);
+  Press('K', {.Ctrl = true});
+  Harness::KeyDown(VK_CONTROL, {.Ctrl = true});
+  Press('B', {.Ctrl = true});
+  Harness::KeyUp(VK_CONTROL);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Control->Actions, std::vector<std::string>{"bold"});
+  EXPECT_EQ(Control->Typed, "");
+}
+
 TEST_F(CustomControlTest, AnUnboundSecondKeyResetsTheStateAndIsTyped) {
   Press('K', {.Ctrl = true});
   Harness::TypeText("x");
@@ -100,7 +123,7 @@ TEST_F(CustomControlTest, LayoutsRebuildOnlyOnAChangeAndFallBackToTheDefault) {
   EXPECT_EQ(BriefFills, 1);
   Control->SetKeyMapping("Nobody's");
   EXPECT_EQ(Control->DefaultFills, 2);
-  EXPECT_EQ(Control->KeyList()->Count(), 3);
+  EXPECT_EQ(Control->KeyList()->Count(), 5);
 }
 
 TEST_F(CustomControlTest, InDesignModeNoKeyReachesTheMapOrTheCharacterHook) {

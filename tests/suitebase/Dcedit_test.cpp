@@ -1,11 +1,11 @@
 // The drop-down edit frame driven through the harness: parts, layout, class names, dropping, keys and commits.
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/Clock.h"
-#include "platform/graphics/Cursors.h"
+#include "platform/win/Cursors.h"
 #include "suitebase/Dcedit.h"
 #include "tests/support/Forms.h"
 #include "tests/support/UnitsEnvironment.h"

@@ -1,6 +1,6 @@
 // Inner editors of the drop-down edit: the check box's texts and read-only frames, the colour display's swatch and
 // refusals, and the colour list.
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/ListControls.h"

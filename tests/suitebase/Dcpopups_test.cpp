@@ -106,4 +106,24 @@ TEST_F(PopupTest, TheParentsKeysChooseOrCancel) {
   EXPECT_EQ(Owner->Text(), "a");  // closed: the edit has its keys back
 }
 
+// Typing while the list is up reaches the list's OnKeyPress (a completion list narrows on it); the parent gets
+// no character.
+TEST_F(PopupTest, TypedCharactersReachTheListsKeyPress) {
+  std::unique_ptr<ZEZPopupListBox> List(
+      PopupListbox(Owner, &Items, 0, 20, {Dccontrols::lrLeftJustify}, nullptr, Record, 0));
+  std::string Heard;
+  std::vector<Word> Downs;
+  List->OnKeyPress = [&Heard](TObject*, char& Key) { Heard += Key; };
+  List->OnKeyDown = [&Downs](TObject*, Word& Key, TShiftState) { Downs.push_back(Key); };
+  Harness::TypeText("ab");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Heard, "ab");
+  EXPECT_EQ(Owner->Text(), "");
+  EXPECT_TRUE(List->Shown());
+  EXPECT_EQ(Downs, (std::vector<Word>{'A', 'B'}));
+  Harness::KeyPress(VK_RETURN);
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(List->Shown());
+}
+
 }  // namespace

@@ -143,6 +143,16 @@ TEST(FileutilsOcx, RegistrationFailuresNameTheLibrary) {
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message(), "DllRegisterServer procedure not found in \"zubplatform.dll\"");
   }
+  // A server whose registration entry answers: done, or a failure naming the entry and the library.
+  EXPECT_NO_THROW(RegisterOCX("zubqserver.dll"));
+  setenv("ZUBQ_SERVER_FAILS", "1", 1);
+  try {
+    RegisterOCX("zubqserver.dll");
+    ADD_FAILURE() << "a failed registration must raise";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Call to DllRegisterServer failed in \"zubqserver.dll\"");
+  }
+  unsetenv("ZUBQ_SERVER_FAILS");
 }
 
 TEST(FileutilsLog, LogLinesGoWhereTheyAreSent) {

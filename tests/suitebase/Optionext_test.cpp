@@ -19,8 +19,16 @@ class TSampleOpts : public TOptionExt {
 public:
   int FCount = 0;
   std::string FText;
+  int FLimit = 3;
   int Updates = 0;
   void InitValues() override { FCount = 5; }
+  int Limit() const { return FLimit; }
+  void SetLimit(int Value) {
+    if (Value < 0 || Value > 10) {
+      throw ERangeError("Limit out of range");
+    }
+    FLimit = Value;
+  }
   void Update() override {
     if (!UpdateDisabled()) {
       ++Updates;
@@ -30,9 +38,25 @@ public:
     TPublisher<TSampleOpts> P(Meta);
     P.Property("Count", &TSampleOpts::FCount, &TSampleOpts::FCount).Default(0);
     P.Property("Text", &TSampleOpts::FText, &TSampleOpts::FText);
+    P.Property("Limit", &TSampleOpts::Limit, &TSampleOpts::SetLimit).Default(3);
   }
 };
 Z_IMPLEMENT_CLASS_PUBLISHED(TSampleOpts, TOptionExt, TSampleOpts::Publish)
+
+// Writes the sample group's key with a text where the sample has a number.
+class TDamagedOpts : public TOptionExt {
+  Z_CLASS(TDamagedOpts, TOptionExt)
+public:
+  std::string FCount = "many";
+  std::string FText = "kept";
+  std::string GetKey() override { return "SampleOpts"; }
+  static void Publish(TMetaClass& Meta) {
+    TPublisher<TDamagedOpts> P(Meta);
+    P.Property("Count", &TDamagedOpts::FCount, &TDamagedOpts::FCount);
+    P.Property("Text", &TDamagedOpts::FText, &TDamagedOpts::FText);
+  }
+};
+Z_IMPLEMENT_CLASS_PUBLISHED(TDamagedOpts, TOptionExt, TDamagedOpts::Publish)
 
 // Saved at shutdown by a peer process.
 class TShutdownOpts : public TOptionExt {
@@ -158,4 +182,30 @@ TEST_F(Optionext, SavedAtShutdownAndReadByANewProcess) {
   auto* Loaded = static_cast<TShutdownOpts*>(GetOptionsByClass(TShutdownOpts::StaticClass()));
   EXPECT_EQ(Loaded->FText, "saved by the peer");
   delete Loaded;
+}
+
+// A damaged setting must not stop the options from being made: the value of the wrong kind and the one the
+// property refuses are ignored, the defaults kept, and the values after them still read.
+TEST_F(Optionext, DamagedStoredValuesKeepTheDefaultsInBothStores) {
+  for (const bool InFile : {false, true}) {
+    SCOPED_TRACE(InFile ? "profile file" : "registry");
+    StoreOptionsInFile = InFile;
+    OptionsFileName = Temp / "damaged.ini";
+    if (InFile) {
+      std::unique_ptr<TOptionExt> Damaged(GetOptionsByClass(TDamagedOpts::StaticClass()));
+      Damaged->SaveConfig();
+    } else {
+      WriteToRegistry("SampleOpts\\Count", Variant("many"));
+      WriteToRegistry("SampleOpts\\Limit", Variant(99));
+      WriteToRegistry("SampleOpts\\Text", Variant("kept"));
+    }
+    TSampleOpts* Global = nullptr;
+    ASSERT_NO_THROW(Global = CreateOptions<TSampleOpts>());
+    EXPECT_EQ(Global->FCount, 5);
+    EXPECT_EQ(Global->FLimit, 3);
+    EXPECT_EQ(Global->FText, "kept");
+    EXPECT_NO_THROW(Global->LoadConfig());
+    EXPECT_EQ(Global->FText, "kept");
+    delete Global;
+  }
 }

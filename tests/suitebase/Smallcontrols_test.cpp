@@ -1,6 +1,6 @@
 // The suite's hidden message windows, Ctrl+Tab tab control, lean speed buttons and transparent picture drawing.
 #include "platform/controls/StdCtrls.h"
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/win/VirtualKeys.h"
 #include "suitebase/Smallcontrols.h"
 #include "tests/support/Forms.h"

@@ -37,6 +37,17 @@ public:
 };
 Z_IMPLEMENT_CLASS_PUBLISHED(TFontHolder, TComponent, TFontHolder::Publish)
 
+// A component editor with two verbs of its own.
+class TTwoVerbEditor : public TComponentEditor {
+  Z_CLASS(TTwoVerbEditor, TComponentEditor)
+public:
+  static inline std::vector<int> Ran;
+  int GetVerbCount() override { return 2; }
+  std::string GetVerb(int Index) override { return Index == 0 ? "First verb" : "Second verb"; }
+  void ExecuteVerb(int Index) override { Ran.push_back(Index); }
+};
+Z_IMPLEMENT_CLASS(TTwoVerbEditor, TComponentEditor)
+
 class ActionsTest : public TestSupport::TFormTest {
 protected:
   void SetUp() override {
@@ -143,6 +154,77 @@ TEST_F(ActionsTest, TheSuitesPropertyEditors) {
   EXPECT_EQ(H.FComputer, "");
   EXPECT_EQ(Script.Shown().back().Kind, "BrowseForFolder");
   FreeEditorGroup(Group);
+}
+
+// The copied menu: unnamed items with the originals' handlers and actions, nested items too; with an editor the
+// verbs come first with their tags and a separator, and clicks on them reach the right verb.
+TEST_F(ActionsTest, ComponentPopupsCopyTheMenuAndPutTheVerbsFirst) {
+  std::vector<std::string> Clicked;
+  auto* Source = new TPopupMenu(Form);
+  Source->SetName("Source");
+  auto* Action = new TAction(Form);
+  Action->SetName("SomeAction");
+  Action->SetCaption("Act");
+  auto* Open = new TMenuItem(Form);
+  Open->SetName("OpenItem");
+  Open->SetCaption("Open");
+  Open->SetOnClick([&](TObject*) { Clicked.push_back("open"); });
+  auto* Sub = new TMenuItem(Form);
+  Sub->SetName("SubItem");
+  Sub->SetCaption("More");
+  auto* Inner = new TMenuItem(Form);
+  Inner->SetName("InnerItem");
+  Inner->SetAction(Action);
+  Sub->Add(Inner);
+  Source->Items()->Add(Open);
+  Source->Items()->Add(Sub);
+  auto* Target = new TPopupMenu(Form);
+  Target->OnPopup = [](TObject*) {};
+
+  MakeComponentPopup(Source, Target, nullptr);  // no editor: the copy only, no separator
+  ASSERT_EQ(Target->Items()->Count(), 2);
+  EXPECT_FALSE(Target->OnPopup);
+  TMenuItem* Copy = Target->Items()->Items(0);
+  EXPECT_NE(Copy, Open);
+  EXPECT_EQ(Copy->Name(), "");
+  EXPECT_EQ(Copy->Caption(), "Open");
+  Copy->Click();
+  EXPECT_EQ(Clicked, std::vector<std::string>{"open"});
+  ASSERT_EQ(Target->Items()->Items(1)->Count(), 1);
+  EXPECT_EQ(Target->Items()->Items(1)->Items(0)->Action(), Action);
+  EXPECT_EQ(Target->Items()->Items(1)->Items(0)->Name(), "");
+
+  std::vector<TComponent*> Acted;
+  RegisterComponentAction("Suite verb", nullptr, [&](TComponent* C) { Acted.push_back(C); });
+  TButton Button(nullptr);
+  TTwoVerbEditor Editor;
+  Editor.Initialize(&Button, nullptr);
+  TTwoVerbEditor::Ran.clear();
+  MakeComponentPopup(Source, Target, &Editor);
+  std::vector<std::string> Captions;
+  std::vector<NativeInt> Tags;
+  for (int I = 0; I < Target->Items()->Count(); ++I) {
+    Captions.push_back(Target->Items()->Items(I)->Caption());
+    Tags.push_back(Target->Items()->Items(I)->Tag());
+  }
+  EXPECT_EQ(Captions, (std::vector<std::string>{"First verb", "Second verb", "Suite verb", "-", "Open", "More"}));
+  EXPECT_EQ(Tags, (std::vector<NativeInt>{1000, 1001, 2000, 0, 0, 0}));
+  Target->Items()->Items(1)->Click();
+  Target->Items()->Items(2)->Click();
+  EXPECT_EQ(TTwoVerbEditor::Ran, std::vector<int>{1});
+  EXPECT_EQ(Acted, std::vector<TComponent*>{&Button});
+
+  CopyPopupMenu(nullptr, Target);  // no source: emptied
+  EXPECT_EQ(Target->Items()->Count(), 0);
+
+  // The popup menu of a control or of its nearest parent.
+  auto* Edit = TestSupport::Make<TEdit>(Form, Form, TRect{0, 0, 50, 20});
+  EXPECT_EQ(GetControlPopupMenu(Edit), nullptr);
+  Form->SetPopupMenu(Source);
+  EXPECT_EQ(GetControlPopupMenu(Edit), Source);
+  TDispatchCompEditor Dispatch;
+  EXPECT_EQ(Dispatch.GetVerbCount(), 1);
+  EXPECT_EQ(Dispatch.GetVerb(0), "Assign Verbs");
 }
 
 }  // namespace

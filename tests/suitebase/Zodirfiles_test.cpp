@@ -1,6 +1,8 @@
 // Quoting of paths with blanks, and the conversion of a folder tree of layout files.
 #include "suitebase/Fileutils.h"
 #include "suitebase/Zodirfiles.h"
+#include "platform/win/MessageBox.h"
+#include "tests/suitebase/SuiteEnvironment.h"
 #include "tests/support/Forms.h"
 
 #include <filesystem>
@@ -106,6 +108,164 @@ TEST_F(ConvertTest, UsedModulesAreTheFormsOfReferencedComponents) {
   ASSERT_EQ(Used.Count(), 2);
   EXPECT_EQ(Used.Items(0), Form);  // B (the last) first: its reference lies on the form
   EXPECT_EQ(Used.Items(1), Other.get());
+}
+
+// The file operation component over the layer's shell operation; questions are answered by the scripted service.
+class FileOperationTest : public SuiteFolders {
+protected:
+  std::string Path(const std::string& Name) { return fs::path(Temp / "files") / Name; }
+  void Put(const std::string& Name, const std::string& Text) { Write(Path(Name), Text); }
+  std::vector<std::string> Asked() {
+    std::vector<std::string> Captions;
+    for (const TDialogRequest& R : Scripted.Shown()) {
+      Captions.push_back(R.Caption);
+    }
+    return Captions;
+  }
+  std::vector<std::string> Trashed() {
+    std::vector<std::string> Names;
+    const fs::path Files = fs::path(Temp / "home/.local/share") / "Trash/files";
+    for (const auto& E : fs::directory_iterator(Files, Ignored)) {
+      Names.push_back(E.path().filename().string());
+    }
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+  std::error_code Ignored;
+};
+
+TEST_F(FileOperationTest, WithDestinationsOnlyPairedLinesAreCopiedIntoTheDestinationFolder) {
+  Put("a.txt", "alpha");
+  Put("c.txt", "gamma");
+  fs::create_directories(Path("out"));
+  ZEZFileOperation Op(nullptr);
+  Op.SourceFiles()->Add(Path("a.txt") + "=b.txt");
+  Op.SourceFiles()->Add(Path("c.txt"));
+  Op.DestFolder = Path("out");
+  EXPECT_TRUE(Op.Execute());
+  EXPECT_EQ(Read(Path("out/b.txt")), "alpha");
+  EXPECT_FALSE(fs::exists(Path("out/c.txt")));
+  EXPECT_FALSE(fs::exists(Path("out/a.txt")));
+  EXPECT_TRUE(fs::exists(Path("a.txt")));  // copied, not moved
+}
+
+TEST_F(FileOperationTest, DeleteFolderDeletesForGoodWithoutAQuestion) {
+  Put("gone/one.txt", "1");
+  Put("gone/sub/two.txt", "2");
+  EXPECT_TRUE(DeleteFolder(Path("gone") + "/"));
+  EXPECT_FALSE(fs::exists(Path("gone")));
+  EXPECT_TRUE(Trashed().empty());
+  EXPECT_TRUE(Asked().empty());
+  EXPECT_TRUE(DeleteFolder(""));
+  EXPECT_TRUE(DeleteFolder(Path("never there")));
+}
+
+TEST_F(FileOperationTest, DefaultOptionsCopyFilesOnlyAndRenameOnCollision) {
+  Put("a.txt", "new");
+  Put("b.txt", "bee");
+  Put("folder.txt/inner", "a folder that matches the pattern");
+  Put("out/a.txt", "old");
+  TStringList Files;
+  Files.Add(Path("*.txt"));
+  ZEZFileOperation Op(nullptr);
+  Op.SetSourceFiles(&Files);
+  Op.DestFolder = Path("out");
+  EXPECT_TRUE(Op.Copy());
+  EXPECT_EQ(Read(Path("out/a.txt")), "old");
+  EXPECT_EQ(Read(Path("out/a (2).txt")), "new");
+  EXPECT_EQ(Read(Path("out/b.txt")), "bee");
+  EXPECT_FALSE(fs::exists(Path("out/folder.txt")));
+  EXPECT_TRUE(Asked().empty());
+  // The routine copies with the same defaults.
+  Files.Clear();
+  Files.Add(Path("b.txt"));
+  fs::current_path(Path("out"));
+  EXPECT_TRUE(CopyFileList(&Files));  // no destination: the current folder
+  EXPECT_EQ(Read(Path("out/b (2).txt")), "bee");
+  fs::current_path(fs::temp_directory_path());
+}
+
+TEST_F(FileOperationTest, AReplaceQuestionSkipsOnNoAndReplacesOnYes) {
+  Put("a.txt", "new");
+  Put("out/a.txt", "old");
+  ZEZFileOperation Op(nullptr);
+  Op.SourceFiles()->Add(Path("a.txt"));
+  Op.DestFolder = Path("out");
+  Op.Options = TFileOperationFlags{ffFilesOnly};
+  Scripted.QueueAnswer(IDNO);
+  EXPECT_TRUE(Op.Execute());
+  EXPECT_EQ(Read(Path("out/a.txt")), "old");
+  Scripted.QueueAnswer(IDYES);
+  Op.Operation = foMove;
+  EXPECT_TRUE(Op.Execute());
+  EXPECT_EQ(Read(Path("out/a.txt")), "new");
+  EXPECT_FALSE(fs::exists(Path("a.txt")));
+  EXPECT_EQ(Asked(), (std::vector<std::string>{"Confirm File Replace", "Confirm File Replace"}));
+}
+
+TEST_F(FileOperationTest, DeletingWithUndoAsksAndSendsToTheTrash) {
+  Put("keep.txt", "k");
+  Put("drop.txt", "d");
+  ZEZFileOperation Op(nullptr);
+  Op.SourceFiles()->Add(Path("drop.txt"));
+  Scripted.QueueAnswer(IDNO);
+  try {
+    (void)Op.Delete();
+    ADD_FAILURE() << "declining must raise";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "The operation was canceled by the user.\r\n");
+  }
+  EXPECT_TRUE(fs::exists(Path("drop.txt")));
+  Scripted.QueueAnswer(IDYES);
+  EXPECT_TRUE(Op.Delete());
+  EXPECT_FALSE(fs::exists(Path("drop.txt")));
+  EXPECT_EQ(Trashed(), std::vector<std::string>{"drop.txt"});
+  EXPECT_EQ(Asked(), (std::vector<std::string>{"Confirm File Delete", "Confirm File Delete"}));
+  // Rename in the same folder; a taken name is an error.
+  Op.SourceFiles()->Clear();
+  Op.SourceFiles()->Add(Path("keep.txt"));
+  Op.DestFolder = "kept.txt";
+  Op.Options = TFileOperationFlags{ffNoErrorUI};
+  EXPECT_TRUE(Op.Rename());
+  EXPECT_EQ(Read(Path("kept.txt")), "k");
+  Put("keep.txt", "again");
+  EXPECT_THROW((void)Op.Rename(), Exception);
+}
+
+TEST_F(FileOperationTest, FailuresRaiseTheSystemsTextAndNoMatchIsOnlyFalse) {
+  ZEZFileOperation Op(nullptr);
+  Op.SourceFiles()->Add(Path("missing.txt"));
+  Op.DestFolder = Path("out");
+  std::string Raised;
+  try {
+    (void)Op.Execute();
+  } catch (const Exception& E) {
+    Raised = E.Message();
+  }
+  EXPECT_EQ(Raised, "The system cannot find the file specified.\r\n");
+  EXPECT_EQ(Asked(), std::vector<std::string>{"Error Copying File"});
+  Op.SourceFiles()->Clear();
+  Op.SourceFiles()->Add(Path("*.none"));
+  Op.Options = TFileOperationFlags{ffNoErrorUI};
+  EXPECT_FALSE(Op.Execute());  // no more files: no error, but not done
+  EXPECT_EQ(Asked().size(), 1u);
+  // A folder copied into its own subfolder is refused rather than copied without end.
+  Put("tree/leaf.txt", "x");
+  Op.SourceFiles()->Clear();
+  Op.SourceFiles()->Add(Path("tree"));
+  Op.DestFolder = Path("tree/inner");
+  Op.Options = TFileOperationFlags{ffNoErrorUI, ffNoConfirmMkDir};
+  EXPECT_THROW((void)Op.Execute(), Exception);
+  EXPECT_FALSE(fs::exists(Path("tree/inner/tree")));
+  EXPECT_EQ(ZEZFileOperation::GetSystemError(0), "");
+  EXPECT_EQ(ZEZFileOperation::GetSystemError(5), "Access is denied.\r\n");
+  bool Handled = false;
+  Op.OnError = [&Handled](TObject*, const std::string& Text, bool& H) {
+    Handled = Text == "text";
+    H = true;
+  };
+  EXPECT_TRUE(Op.Error("text"));
+  EXPECT_TRUE(Handled);
 }
 
 }  // namespace

@@ -46,6 +46,29 @@ std::string BitmapBytes(int Width) {
 
 class TreesTest : public TestSupport::TFormTest {};
 
+// A windowed control that records the messages its tree notification brings.
+class TTreeWatcher : public TWinControl {
+  Z_CLASS(TTreeWatcher, TWinControl)
+public:
+  using TWinControl::TWinControl;
+  void TreeChanged(TObject*, NativeInt, NativeInt) {}
+  std::vector<std::string>* Log = nullptr;
+
+protected:
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_USER + 7 && Log != nullptr) {
+      Log->push_back(Name() + " " + IntToStr(static_cast<Integer>(Message.WParam)) + " " +
+                     IntToStr(static_cast<Integer>(Message.LParam)));
+    }
+    TWinControl::Dispatch(Message);
+  }
+};
+Z_IMPLEMENT_CLASS(TTreeWatcher, TWinControl)
+class TPlainListener : public TObject {
+public:
+  void TreeChanged(TObject*, NativeInt, NativeInt) {}
+};
+
 TEST_F(TreesTest, DefaultSourcesAreFoundUnderBothEditMethodsAndByDescendants) {
   RegisterDefaultTreeSource(TPaletteMiddle::StaticClass(), TWidgetSource::StaticClass(), "Items");
   EXPECT_EQ(GetRegisteredTreeSource(TPaletteMiddle::StaticClass(), "Items"), TWidgetSource::StaticClass());
@@ -87,6 +110,36 @@ TEST_F(TreesTest, AClassWithoutABitmapTakesItsNearestAncestors) {
   EXPECT_EQ(Bitmap.Width(), 5);
   FindObjectBitmapRes(Module, nullptr, "", Name);
   EXPECT_EQ(Module, HMODULE(0));
+  // A class with no picture up its chain gets the unknown-class picture.
+  TBitmap Unknown;
+  LoadBitmapForClass(&Unknown, TTreeSource::StaticClass());
+  EXPECT_EQ(Unknown.Width(), 24);
+  EXPECT_EQ(Unknown.Height(), 24);
 }
 
 }  // namespace
+
+TEST_F(TreesTest, TreeNotificationsArePostedToEveryControlsWindowLastFirst) {
+  std::vector<std::string> Log;
+  auto* First = TestSupport::Make<TTreeWatcher>(Form, Form, TRect{0, 0, 20, 20});
+  auto* Second = TestSupport::Make<TTreeWatcher>(Form, Form, TRect{0, 30, 20, 50});
+  First->SetName("First");
+  Second->SetName("Second");
+  First->Log = &Log;
+  Second->Log = &Log;
+  Form->Show();
+  TPlainListener Plain;
+  TNotifierListEx* List = GetTreeNotifiers();
+  EXPECT_EQ(GetTreeNotifiers(), List);
+  List->AddMethod(Dorazori::TNotifierProc::Of<&TTreeWatcher::TreeChanged>(First));
+  List->AddMethod(Dorazori::TNotifierProc::Of<&TPlainListener::TreeChanged>(&Plain));  // no window: nothing
+  List->AddMethod(Dorazori::TNotifierProc::Of<&TTreeWatcher::TreeChanged>(Second));
+  List->PostMessage(WM_USER + 7, 3, 4);
+  EXPECT_TRUE(Log.empty());  // posted, not sent
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Log, (std::vector<std::string>{"Second 3 4", "First 3 4"}));
+  List->DeleteWithData(First);
+  List->DeleteWithData(Second);
+  List->DeleteWithData(&Plain);
+  EXPECT_EQ(List->Count(), 0);
+}

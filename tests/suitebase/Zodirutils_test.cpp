@@ -1,5 +1,5 @@
 // The design tools' independent routines: memo text, tabs, tool window counters, colours, variants, shortcuts.
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "suitebase/Notifiers.h"
 #include "platform/win/Resources.h"
 #include "suitebase/Zodirutils.h"

@@ -5,7 +5,7 @@
 #include "platform/controls/TestHarness.h"
 #include "tests/support/TempFolder.h"
 #include "toolbars/Tb2toolbar.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Modules.h"
 #include "platform/win/RegistryStore.h"

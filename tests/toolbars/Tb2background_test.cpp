@@ -2,7 +2,7 @@
 #include "toolbars/Tb2background.h"
 
 #include "platform/controls/TestHarness.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 #include <gtest/gtest.h>
 

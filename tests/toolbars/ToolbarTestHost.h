@@ -3,7 +3,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 #include "toolbars/Tb2imagelist.h"
 #include "toolbars/Tb2view.h"
 

@@ -5,7 +5,7 @@
 #include "treeview/Dcntreedraw.h"
 
 #include "platform/graphics/ImgList.h"
-#include "platform/graphics/ScrollBars.h"
+#include "platform/win/ScrollBars.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // collapsed and expanded buttons, and which areas a change repaints.
 #include "TreeTestUtil.h"
 
-#include "platform/graphics/WinGdi.h"
+#include "platform/win/WinGdi.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // drawing, text and the window painting calls.
 #pragma once
 
-#include "platform/graphics/Colors.h"
+#include "platform/win/Colors.h"
 #include "platform/win/WinTypes.h"
 
 #include <string>
@@ -237,8 +237,8 @@ HGDIOBJ GetCurrentObject(HDC DC, UINT Type);
 
 HDC CreateCompatibleDC(HDC DC);  // a memory DC with a 1x1 monochrome bitmap selected
 BOOL DeleteDC(HDC DC);
-int SaveDC(HDC DC);                     // returns the new depth
-BOOL RestoreDC(HDC DC, int SavedDC);    // negative: relative to the current depth
+int SaveDC(HDC DC);                   // returns the new depth
+BOOL RestoreDC(HDC DC, int SavedDC);  // negative: relative to the current depth
 
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
@@ -354,8 +354,8 @@ inline DWORD MAKEROP4(DWORD Fore, DWORD Back) { return ((Back << 8) & 0xFF000000
 // Raster operations are applied per pixel with the full ternary table of source, destination and pattern.
 BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop);
 BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, DWORD Rop);
-BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, int SrcWidth,
-                int SrcHeight, DWORD Rop);
+BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, int SrcWidth, int SrcHeight,
+                DWORD Rop);
 // Where the monochrome mask is 1 the foreground operation (low bytes of Rop) applies, else the background one.
 BOOL MaskBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, HBITMAP Mask, int MaskX,
              int MaskY, DWORD Rop);

@@ -1,0 +1,227 @@
+// Tests of the link list without a window: building it from an engine result (served here by a small fake of the
+// engine's list calls), reading the link-cache statuses, and the test whether an address lies under a base.
+#include "core/Linklist.h"
+
+#include "core/Fileinfoextraclass.h"
+#include "core/Filestore.h"
+#include "core/Validatorlib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The result the fake engine serves: its "links" and "linkstypes" lists (a null link is an item the engine could
+// not give), and the link cache by absolute address.
+struct TFakeResult {
+  std::vector<const char*> Links;
+  std::vector<const char*> Types;
+  struct TCached {
+    int Status;
+    const char* Text;
+    const char* Comment;
+  };
+  std::map<std::string, TCached> Cache;
+};
+TFakeResult* Fake = nullptr;
+constexpr int FakeHandle = 5;
+constexpr int LinksList = 0;
+constexpr int TypesList = 1;
+
+ZUBInt ListIndex(ZUBInt Handle, ZUBInt Id, const char* Name) {
+  if (Handle != FakeHandle || Id != ZUB_LIST_INDEX) {
+    return -1;
+  }
+  return std::strcmp(Name, "links") == 0 ? LinksList : std::strcmp(Name, "linkstypes") == 0 ? TypesList : -1;
+}
+ZUBInt ListSize(ZUBInt Handle, ZUBInt Id, ZUBInt List) {
+  if (Handle != FakeHandle || Id != ZUB_LIST_SIZE) {
+    return -1;
+  }
+  return static_cast<ZUBInt>(List == LinksList ? Fake->Links.size() : Fake->Types.size());
+}
+const char* ListItem(ZUBInt Handle, ZUBInt Id, ZUBInt List, ZUBInt Index) {
+  const std::vector<const char*>& Items = List == LinksList ? Fake->Links : Fake->Types;
+  if (Handle != FakeHandle || Id != ZUB_LIST_ITEM || Index < 0 || static_cast<std::size_t>(Index) >= Items.size()) {
+    return nullptr;
+  }
+  return Items[static_cast<std::size_t>(Index)];
+}
+ZUBInt CacheStatus(ZUBInt Id, const char* Address) {
+  auto It = Fake->Cache.find(Address);
+  return Id != ZUB_LINK_CACHE_STATUS || It == Fake->Cache.end() ? -1 : It->second.Status;
+}
+const char* CacheText(ZUBInt Id, const char* Address) {
+  auto It = Fake->Cache.find(Address);
+  if (It == Fake->Cache.end()) {
+    return nullptr;
+  }
+  return Id == ZUB_LINK_CACHE_TEXT ? It->second.Text : Id == ZUB_LINK_CACHE_COMMENT ? It->second.Comment : nullptr;
+}
+
+class LinklistTest : public ::testing::Test {
+protected:
+  TFakeResult Result;
+  ZUBEntryPointTable Saved = ZUBCalls;
+  PointerArrayManager* List = nullptr;
+
+  void SetUp() override {
+    Fake = &Result;
+    ZUBCalls.ZUBGetInteger4EZ = ListIndex;
+    ZUBCalls.ZUBGetInteger2EZ = ListSize;
+    ZUBCalls.ZUBGetString4 = ListItem;
+    ZUBCalls.ZUBGetInteger5EZ = CacheStatus;
+    ZUBCalls.ZUBGetString5 = CacheText;
+  }
+  void TearDown() override {
+    delete List;
+    ZUBCalls = Saved;
+    Fake = nullptr;
+  }
+
+  StrStoreEx* Entry(int I) { return static_cast<StrStoreEx*>(List->getPointer(I)); }
+  std::string Absolute(int I) { return Entry(I)->text; }
+  std::string Extra(int I, int Slot) {
+    const char* S = Entry(I)->getExtraString(Slot);
+    return S != nullptr ? S : "(none)";
+  }
+};
+
+TEST_F(LinklistTest, LinksAreDecodedResolvedAgainstTheBaseAndKeepTheirOrder) {
+  Result.Links = {"a.html",
+                  " sub/b%20c.html?x=1&amp;y=2 ",
+                  nullptr,
+                  "javascript:openWindow('pop.html', 'w')",
+                  "../../../../../../../../../x.html",
+                  "#top"};
+  Result.Types = {"a", "a", "a", "a", "img"};
+  int Count = -1;
+  ASSERT_EQ(BuildLinkList(FakeHandle, &List, nullptr, &Count, "/site/dir/page.html#part", 1), LINKLIST_BUILT);
+  EXPECT_EQ(Count, 6);
+  ASSERT_EQ(List->getCount(), 5);  // the item the engine could not give is left out
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_BUILT), 1);
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_TOTAL), 5);
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_STATUSES_READ), 0);
+
+  EXPECT_EQ(Absolute(0), "/site/dir/a.html");
+  // Character references decoded and blanks trimmed before resolving; the %-escapes stay in the address and are
+  // decoded in its readable copy.
+  EXPECT_EQ(Extra(1, LINK_STR_AS_USED), " sub/b%20c.html?x=1&amp;y=2 ");
+  EXPECT_EQ(Extra(1, LINK_STR_DECODED), "sub/b%20c.html?x=1&y=2");
+  EXPECT_EQ(Absolute(1), "/site/dir/sub/b%20c.html?x=1&y=2");
+  EXPECT_EQ(Extra(1, LINK_STR_ABSOLUTE), "/site/dir/sub/b c.html?x=1&y=2");
+  // The script link's first quoted argument stands for it; the order counts the engine's items.
+  EXPECT_EQ(Extra(2, LINK_STR_AS_USED), "pop.html");
+  EXPECT_EQ(Entry(2)->spareInts.getInt(LINK_INT_ORDER), 4);
+  EXPECT_EQ(Absolute(3), "[error computing path] (../../../../../../../../../x.html)");
+  EXPECT_EQ(Extra(3, LINK_STR_TYPE), "img");
+  EXPECT_EQ(Extra(4, LINK_STR_TYPE), "[not available]");
+  for (int I = 0; I < List->getCount(); ++I) {
+    EXPECT_EQ(Entry(I)->spareInts.getInt(LINK_INT_STATUS), LINK_NOT_CHECKED);
+    EXPECT_EQ(Extra(I, LINK_STR_STATUS), "[not checked]");
+    EXPECT_EQ(Entry(I)->spareInts.getInt(LINK_INT_CREDENTIALS), 0);
+  }
+  // Built once per result.
+  EXPECT_EQ(BuildLinkList(FakeHandle, &List, nullptr, &Count, "/site/dir/page.html", 1), LINKLIST_ALREADY_BUILT);
+  // No result: an empty list, marked built.
+  EXPECT_EQ(BuildLinkList(-1, &List, nullptr, &Count, "/site/dir/page.html", 1), LINKLIST_NO_RESULT);
+  EXPECT_EQ(List->getCount(), 0);
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_BUILT), 1);
+}
+
+TEST_F(LinklistTest, TheOriginsCredentialsGoOnlyWithLinksUnderItsFolder) {
+  Result.Links = {"a.html", "sub/b.html", "http://other.example/c.html", "/top.html"};
+  fileinfoextraclass Origin;
+  Origin.address = "http://site.example/dir/page.html";
+  Origin.userName = "user";
+  Origin.password = "secret";
+  Origin.userAgent = "Agent/1";
+  Origin.SetUseCredentials(true, 1);
+  ASSERT_EQ(BuildLinkList(FakeHandle, &List, &Origin, nullptr, Origin.address.text, 1), LINKLIST_BUILT);
+  ASSERT_EQ(List->getCount(), 4);
+  const int Under[] = {1, 1, 0, 0};
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(Absolute(I));
+    EXPECT_EQ(Entry(I)->spareInts.getInt(LINK_INT_CREDENTIALS), Under[I]);
+    EXPECT_EQ(Extra(I, LINK_STR_USER), Under[I] != 0 ? "user" : "(none)");
+    EXPECT_EQ(Extra(I, LINK_STR_PASSWORD), Under[I] != 0 ? "secret" : "(none)");
+    EXPECT_EQ(Extra(I, LINK_STR_AGENT), "Agent/1");
+  }
+  // Without credentials in use nothing is handed on.
+  Origin.SetUseCredentials(false, 1);
+  (void)List->setTag(LINKS_TAG_BUILT, 0);
+  ASSERT_EQ(BuildLinkList(FakeHandle, &List, &Origin, nullptr, Origin.address.text, 1), LINKLIST_BUILT);
+  EXPECT_EQ(Entry(0)->spareInts.getInt(LINK_INT_CREDENTIALS), 0);
+}
+
+TEST_F(LinklistTest, WithoutABaseNoAddressCanBeComputed) {
+  Result.Links = {"a.html", "http://site.example/x.html"};
+  ASSERT_EQ(BuildLinkList(FakeHandle, &List, nullptr, nullptr, "", 1), LINKLIST_BUILT);
+  ASSERT_EQ(List->getCount(), 2);
+  EXPECT_NE(Absolute(0).find("[can't compute; base URL not available]"), std::string::npos) << Absolute(0);
+  EXPECT_EQ(Absolute(1), "http://site.example/x.html");
+}
+
+TEST_F(LinklistTest, StatusesComeFromTheLinkCacheAndAreCounted) {
+  Result.Links = {"good.html", "bad.html", "warn.html", "unknown.html", "pending.html"};
+  Result.Cache = {{"/s/good.html", {LINK_GOOD, "200 OK", nullptr}},
+                  {"/s/bad.html", {LINK_BAD, "404 Not Found", "gone"}},
+                  {"/s/warn.html", {LINK_WARNING, "301 Moved", "moved to /s/new.html"}},
+                  {"/s/pending.html", {LINK_NOT_CHECKED, "", nullptr}}};
+  ASSERT_EQ(BuildLinkList(FakeHandle, &List, nullptr, nullptr, "/s/index.html", 1), LINKLIST_BUILT);
+  EXPECT_EQ(ReadLinkStatuses(List, 1), 0);
+  const int Status[] = {LINK_GOOD, LINK_BAD, LINK_WARNING, LINK_NOT_CHECKED, LINK_NOT_CHECKED};
+  const char* Text[] = {"200 OK", "404 Not Found", "301 Moved", "[not checked]", "[not checked]"};
+  const char* Comment[] = {"", "gone", "moved to /s/new.html", "", ""};
+  for (int I = 0; I < 5; ++I) {
+    SCOPED_TRACE(Absolute(I));
+    EXPECT_EQ(Entry(I)->spareInts.getInt(LINK_INT_STATUS), Status[I]);
+    EXPECT_EQ(Extra(I, LINK_STR_STATUS), Text[I]);
+    EXPECT_EQ(Extra(I, LINK_STR_COMMENT), Comment[I]);
+  }
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_GOOD), 1);
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_BAD), 1);
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_WARNING), 1);
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_NOT_CHECKED), 2);
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_STATUSES_READ), 1);
+  // Read once unless forced.
+  Result.Cache["/s/unknown.html"] = {LINK_GOOD, "200 OK", nullptr};
+  EXPECT_EQ(ReadLinkStatuses(List, 1), 0);
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_GOOD), 1);
+  EXPECT_EQ(ReadLinkStatuses(List, 3), 0);
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_GOOD), 2);
+  EXPECT_EQ(Entry(3)->spareInts.getInt(LINK_INT_STATUS), LINK_GOOD);
+}
+
+struct TUnderCase {
+  const char* Name;
+  const char* Base;
+  const char* Address;
+  int Expected;
+};
+
+class IsUnderBaseURLTest : public ::testing::TestWithParam<TUnderCase> {};
+
+TEST_P(IsUnderBaseURLTest, ComparesWithTheBasesFolder) {
+  const TUnderCase& C = GetParam();
+  EXPECT_EQ(IsUnderBaseURL(C.Base, C.Address, 1), C.Expected);
+  EXPECT_EQ(IsUnderBaseURL(C.Base, C.Address, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IsUnderBaseURLTest,
+    ::testing::Values(TUnderCase{"SameFolder", "http://s.example/dir/page.html", "http://s.example/dir/a.html", 1},
+                      TUnderCase{"Subfolder", "http://s.example/dir/page.html", "http://s.example/dir/sub/a.html", 1},
+                      TUnderCase{"CaseIgnored", "http://s.example/Dir/page.html", "HTTP://S.EXAMPLE/dir/a.html", 1},
+                      TUnderCase{"ParentFolder", "http://s.example/dir/page.html", "http://s.example/a.html", 0},
+                      TUnderCase{"OtherSite", "http://s.example/dir/page.html", "http://t.example/dir/a.html", 0},
+                      TUnderCase{"FileUnderFolder", "/home/u/site/index.html", "/home/u/site/img/a.png", 1},
+                      TUnderCase{"FileElsewhere", "/home/u/site/index.html", "/home/u/other/a.png", 0},
+                      TUnderCase{"NoBase", "", "http://s.example/a.html", 0}),
+    [](const ::testing::TestParamInfo<TUnderCase>& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
