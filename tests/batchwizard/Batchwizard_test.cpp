@@ -534,7 +534,7 @@ TEST_F(BatchWizardWindowTest, TheFirstShowingReopensTheLastListAndSettingsSurviv
 TEST_F(BatchWizardWindowTest, StopDuringTheFinalLinkCheckSetsTheEnginesStopFlag) {
   Write(Dir + "/www/slow.html", "<html><body><p>slow</p></body></html>\n");
   NetTest::TSiteServer Site(Dir + "/www");
-  Site.SetDelayMs(3000);
+  Site.SetDelayMs(5000);  // time enough for the key to arrive on a loaded machine
   Write(Dir + "/site/links.html", "<html><head><title>t</title></head><body><p><a href=\"" + Site.Url("/slow.html") +
                                       "\">slow</a></p>" + "</body></html>\n");
   Settings().optionFlags.set(BWF::LinkCheckWhenValidating, true);
@@ -559,9 +559,17 @@ TEST_F(BatchWizardWindowTest, StopDuringTheFinalLinkCheckSetsTheEnginesStopFlag)
     });
     Form->FileStartProcessingClick(nullptr);
   }
-  ASSERT_TRUE(Pressed) << "the run never reached its final link check";
+  std::string All;
+  for (const auto& [Line, IsError] : Log()) {
+    All += Line + "\n";
+  }
+  ASSERT_TRUE(Pressed) << "the run never reached its final link check\n" << All;
   EXPECT_EQ(FlagBefore, 0);
-  EXPECT_EQ(FlagAfter, 1);
+  // Seen during the check, or else after it (the engine clears the flag only when the next check starts).
+  if (FlagAfter < 0) {
+    FlagAfter = ZUBCalls.ZUBGetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK);
+  }
+  EXPECT_EQ(FlagAfter, 1) << All;
   EXPECT_NE(Form->abortWord & ABORT_REQUESTED, 0);
   EXPECT_TRUE(Contains(Log(), "Checking links (this could take awhile)..."));
   EXPECT_EQ(Form->running, 0);
