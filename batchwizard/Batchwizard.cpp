@@ -17,9 +17,11 @@
 #include "platform/win/Cursors.h"
 #include "platform/win/Clock.h"
 #include "platform/win/ShlObj.h"
+#include "platform/win/VirtualKeys.h"
 #include "toolbars/Tb2dockpositions.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,6 +159,7 @@ void TBatchWizardForm::Publish(TMetaClass& Meta) {
   ZUBQ_METHOD(FormShow);
   ZUBQ_METHOD(FormActivate);
   ZUBQ_METHOD(FormCloseQuery);
+  ZUBQ_METHOD(FormKeyDown);
   ZUBQ_METHOD(FormDestroy);
   ZUBQ_METHOD(FileNewListClick);
   ZUBQ_METHOD(FileOpenListClick);
@@ -342,6 +345,13 @@ void TBatchWizardForm::FormActivate(TObject*) {
 
 void TBatchWizardForm::FormCloseQuery(TObject*, bool& CanClose) { CanClose = running == 0; }
 
+void TBatchWizardForm::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (Key == VK_F7 && Shift.Empty() && running != 0) {
+    Key = 0;
+    FileStopProcessingClick(this);
+  }
+}
+
 void TBatchWizardForm::FormDestroy(TObject*) {
   TBRegSavePositions(this, HKEY_CURRENT_USER, BatchWizardKey());
   RefreshWindowState();
@@ -416,12 +426,21 @@ void TBatchWizardForm::FlushLog() {
   const int Style = BatchProgressEdit->LineStyles()->IndexOfName(ERROR_LINE_STYLE);
   Source->SetReadOnly(false);
   TEasyStrings* Lines = Source->Strings();
-  for (const auto& [Text, Error] : pendingLog) {
-    const int Line = Lines->Add(Text);
-    if (Error && Style >= 0) {
+  // One update for all pending lines and their styles: the log and its scroll bars repaint once, not per line.
+  std::vector<int> ErrorLines;
+  Source->Bracket(oprOther, [&] {
+    Lines->BeginUpdate();
+    for (const auto& [Text, Error] : pendingLog) {
+      const int Line = Lines->Add(Text);
+      if (Error && Style >= 0) {
+        ErrorLines.push_back(Line);
+      }
+    }
+    Lines->EndUpdate();
+    for (const int Line : ErrorLines) {
       Source->SetLineStyle(Line, Style);
     }
-  }
+  });
   pendingLog.clear();
   Source->SetReadOnly(true);
   Source->JumpTo(0, Lines->Count() > 0 ? Lines->Count() - 1 : 0);
@@ -435,7 +454,8 @@ void TBatchWizardForm::ProcessMessages() {
   if (!pendingCaption.empty() && Now - lastCaptionUpdate >= LogFlushIntervalNs) {
     ShowCaption(pendingCaption);
   }
-  BatchWizardHost::ProcessMessages();
+  // Through the application, as its own loop does: keys reach the window's shortcuts (F7 stops the run).
+  Application->ProcessMessages();
 }
 
 void TBatchWizardForm::SetProgress(int Value, int Mode) { SetProgressWithCounts(Value, 0, Mode & ~PROGRESS_COUNTS, 0); }

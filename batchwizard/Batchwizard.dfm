@@ -8,7 +8,9 @@ object BatchWizardForm: TBatchWizardForm
   OnCreate = FormCreate
   OnShow = FormShow
   OnActivate = FormActivate
+  KeyPreview = True
   OnCloseQuery = FormCloseQuery
+  OnKeyDown = FormKeyDown
   OnDestroy = FormDestroy
   object BatchWizardMenuDock: TTBDock
     Left = 0

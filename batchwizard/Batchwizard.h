@@ -157,6 +157,9 @@ public:
   void FormShow(TObject* Sender);
   void FormActivate(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
+  // F7 during a run when the key arrives through a message loop that knows no shortcuts (the engine's, while it
+  // checks links): the key stops the run all the same.
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void FormDestroy(TObject* Sender);
   void FileNewListClick(TObject* Sender);
   void FileOpenListClick(TObject* Sender);

@@ -1,20 +1,28 @@
 // The batch wizard window driven headless: its layout and keys, dropped files, column sorts, selection commands,
-// delete and save questions, whole runs from the window against local files and a server on 127.0.0.1, Stop,
-// the core's calls through the services object, and the settings that survive the window.
+// delete and save questions, whole runs from the window against local files and a server on 127.0.0.1, Stop (also
+// during the final link check), the core's and the main window's calls through the services object, and the
+// settings that survive the window.
 #include "tests/batchwizard/BatchWizardWindow.h"
+#include "tests/mainwindow/FileDialogSteps.h"
 
 #include "batchwizard/Batchjob.h"
 #include "core/Commandqueue.h"
 #include "core/Enginedialogs.h"
+#include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
 #include "support/Corpus.h"
 #include "support/SiteServer.h"
 
+#include "editor/Easyeditsource.h"
+#include "platform/classes/StringList.h"
+
 #include "platform/win/Desktop.h"
+#include "platform/win/Shell.h"
 #include "platform/win/VirtualKeys.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -283,14 +291,26 @@ TEST_F(BatchWizardWindowTest, AddUrlRefusesSecureAddresses) {
   EXPECT_EQ(Column(2), Strings{"U"});
 }
 
-TEST_F(BatchWizardWindowTest, ReopenLastReportNamesAMissingReportAndDisablesItself) {
-  Settings().reportFileName.assign((Dir + "/reports/gone.html").c_str());
-  Settings().stateFlags |= 0x1;
+TEST_F(BatchWizardWindowTest, ReopenLastReportIsEnabledByARunsOpenedReportUntilItIsMissing) {
+  // A run that opens its report when it ends enables the command; the report is shown through the shell.
+  SetShellExecuteRecording(true);
+  ClearShellExecuteRecords();
+  Write(Dir + "/site/p.html", "<html><body><p>p</p></body></html>\n");
+  Add(Dir + "/site/p.html", TARGET_KIND_FILE);
+  Settings().optionFlags.set(BWF::OpenReport, true);
+  Settings().stateFlags &= ~0x1;
+  Form->FileStartProcessingClick(nullptr);
   Form->UpdateCommandStates();
   EXPECT_TRUE(Form->FileReopenLastReport->Enabled());
+  EXPECT_FALSE(ShellExecuteRecords().empty());
+  SetShellExecuteRecording(false);
+  EXPECT_TRUE(Boxes().empty());
+  // Once the file is gone the command says so and disables itself.
+  const std::string Report = Dir + "/reports/batchreport.html";
+  ASSERT_TRUE(std::filesystem::remove(Report));
   Form->FileReopenLastReportClick(nullptr);
-  EXPECT_EQ(Boxes(), Strings{"Quillon: Report File Does Not Exist|The report file \"" + Dir +
-                             "/reports/gone.html\" no longer exists so it can't be opened."});
+  EXPECT_EQ(Boxes(), Strings{"Quillon: Report File Does Not Exist|The report file \"" + Report +
+                             "\" no longer exists so it can't be opened."});
   Form->UpdateCommandStates();
   EXPECT_FALSE(Form->FileReopenLastReport->Enabled());
 }
@@ -316,7 +336,7 @@ TEST_F(BatchWizardWindowTest, ProcessListRunsFromTheWindowAndFillsTheResults) {
   }
   Add(Dir + "/many", TARGET_KIND_DIRECTORY);
   Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
-  Strings Captions;
+  Strings Captions, Statuses;
   bool PageSwitched = false, ListDisabled = false, PopupRemoved = false, StopEnabled = false, ProcessDisabled = false;
   {
     TProbe Probe([&] {
@@ -331,6 +351,9 @@ TEST_F(BatchWizardWindowTest, ProcessListRunsFromTheWindowAndFillsTheResults) {
       ProcessDisabled = !Form->FileStartProcessing->Enabled();
       if (Captions.empty() || Captions.back() != Form->Caption()) {
         Captions.push_back(Form->Caption());
+      }
+      if (Statuses.empty() || Statuses.back() != Status(1)) {
+        Statuses.push_back(Status(1));
       }
     });
     Form->SetFocus();
@@ -351,6 +374,7 @@ TEST_F(BatchWizardWindowTest, ProcessListRunsFromTheWindowAndFillsTheResults) {
   EXPECT_TRUE(Form->TargetSheet->Enabled());
   EXPECT_EQ(Form->TargetListView->PopupMenu(), Form->WizardPopup);
   EXPECT_EQ(Status(1), "Processing complete.");
+  EXPECT_EQ(Statuses, Strings{"Processing targets... please wait..."});
   const auto Lines = Log();
   ASSERT_FALSE(Lines.empty());
   EXPECT_EQ(Lines.front().first.rfind("Begin processing at ", 0), 0u);
@@ -404,7 +428,8 @@ TEST_F(BatchWizardWindowTest, StopDuringDownloadsAbortsWritesTheReportAndKeepsOl
         bool CanChange = true;
         Form->BatchWizardPageControlChanging(Form, CanChange);
         Refused = !CanClose && !CanChange && Form->ProcessTargets(nullptr, nullptr, 0) == -3;
-        Form->FileStopProcessingClick(nullptr);
+        Form->BatchProgressEdit->SetFocus();  // the key goes to the log, as where the user looks during a run
+        Harness::KeyPress(VK_F7);
       }
     });
     Form->FileStartProcessingClick(nullptr);
@@ -503,4 +528,238 @@ TEST_F(BatchWizardWindowTest, TheFirstShowingReopensTheLastListAndSettingsSurviv
   EXPECT_EQ(Form->FileOpenList->Items(0)->Caption(), Dir + "/last.lst");
   EXPECT_EQ(Form->OpenListBtn->Count(), 15);
   EXPECT_EQ(Form->FileOpenList->Items(1)->Caption(), Dir + "/r16.lst");
+}
+
+// F7 while the run's last step checks the links found asks the engine to end its check.
+TEST_F(BatchWizardWindowTest, StopDuringTheFinalLinkCheckSetsTheEnginesStopFlag) {
+  Write(Dir + "/www/slow.html", "<html><body><p>slow</p></body></html>\n");
+  NetTest::TSiteServer Site(Dir + "/www");
+  Site.SetDelayMs(5000);  // time enough for the key to arrive on a loaded machine
+  Write(Dir + "/site/links.html", "<html><head><title>t</title></head><body><p><a href=\"" + Site.Url("/slow.html") +
+                                      "\">slow</a></p>" + "</body></html>\n");
+  Settings().optionFlags.set(BWF::LinkCheckWhenValidating, true);
+  Add(Dir + "/site/links.html", TARGET_KIND_FILE);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  ASSERT_GE(ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK, 0), 0);
+  bool Pressed = false;
+  int FlagBefore = -1, FlagAfter = -1;
+  {
+    TProbe Probe([&] {
+      if (Form->runningJob == nullptr || (Form->runningJob->runState & RUNSTATE_FINAL_LINK_CHECK) == 0) {
+        return;
+      }
+      if (!Pressed) {
+        Pressed = true;
+        FlagBefore = ZUBCalls.ZUBGetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK);
+        Form->BatchProgressEdit->SetFocus();
+        Harness::KeyPress(VK_F7);  // reaches the log at the check's next pump, through the engine's own loop
+      } else if (FlagAfter < 0 && (Form->abortWord & ABORT_REQUESTED) != 0) {
+        FlagAfter = ZUBCalls.ZUBGetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK);
+      }
+    });
+    Form->FileStartProcessingClick(nullptr);
+  }
+  std::string All;
+  for (const auto& [Line, IsError] : Log()) {
+    All += Line + "\n";
+  }
+  ASSERT_TRUE(Pressed) << "the run never reached its final link check\n" << All;
+  EXPECT_EQ(FlagBefore, 0);
+  // Seen during the check, or else after it (the engine clears the flag only when the next check starts).
+  if (FlagAfter < 0) {
+    FlagAfter = ZUBCalls.ZUBGetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK);
+  }
+  EXPECT_EQ(FlagAfter, 1) << All;
+  EXPECT_NE(Form->abortWord & ABORT_REQUESTED, 0);
+  EXPECT_TRUE(Contains(Log(), "Checking links (this could take awhile)..."));
+  EXPECT_EQ(Form->running, 0);
+}
+
+// Validate All as the main window hands it over: the ready documents are validated in the window's run and get
+// their results, while the window's own target list stays as it was.
+TEST_F(BatchWizardWindowTest, ValidateAllThroughTheServicesRunsTheOpenDocuments) {
+  Add(Dir + "/site/listed.html", TARGET_KIND_FILE);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  (void)Targets()->setUnchanged(1);
+  PointerArrayManager Ready;
+  std::vector<fileinfoclass*> Docs;
+  for (int I = 0; I < 2; ++I) {
+    auto* D = new fileinfoclass(prg->volatileState->undoDocuments, prg->volatileState->documents);
+    (void)prg->volatileState->documents->addPointer(D);
+    D->name.assign((Dir + "/docs/doc" + std::to_string(I) + ".html").c_str());
+    TStringList L;
+    L.Add(I == 1 ? "<p>unclosed <b>bold" : "<p>fine</p>");
+    D->text->SetStrings(&L);
+    (void)Ready.addPointer(D);
+    Docs.push_back(D);
+  }
+  Settings().toolNumber = TOOL_UPPERCASE;  // the documents are validated whatever tool the list uses
+  ASSERT_EQ(ShowBatchWizard(nullptr, BATCHWIZARD_NO_START), 0);
+  ASSERT_EQ(BatchWizard().ProcessTargets(nullptr, &Ready, PROCESS_DOCUMENTS), 0);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Form->BatchWizardPageControl->ActivePage(), Form->ProgressSheet);
+  EXPECT_TRUE(Contains(Log(), "2 initial targets to process."));
+  EXPECT_EQ(Status(1), "Processing complete.");
+  for (fileinfoclass* D : Docs) {
+    EXPECT_GE(D->resultHandle, 0) << D->name.text;
+  }
+  EXPECT_GT(ZUBCalls.ZUBGetIntegerEZ(Docs[1]->resultHandle, ZUB_RESULT_ERRORS) +
+                ZUBCalls.ZUBGetIntegerEZ(Docs[1]->resultHandle, ZUB_RESULT_WARNINGS),
+            0);
+  EXPECT_EQ(Settings().toolNumber, TOOL_UPPERCASE);
+  EXPECT_EQ(Column(4), Strings{Dir + "/site/listed.html"});
+  EXPECT_EQ(Column(3), Strings{""});
+  EXPECT_FALSE(Modified());
+  // Without a ready list nothing runs.
+  EXPECT_EQ(BatchWizard().ProcessTargets(nullptr, nullptr, PROCESS_DOCUMENTS), -1);
+}
+
+// What the window and its options dialog set outlives the program: written at shutdown into the test's registry,
+// read again by a new program's settings and a new window.
+TEST_F(BatchWizardWindowTest, SettingsSurviveAProgramRestart) {
+  DriveModal(
+      "ZUB Quillon Pro Batch Wizard Options",
+      [](TForm& F) {
+        TestSupport::TModalWindowDriver::Find<TComboBox>(F, "ToolComboBox")->SetItemIndex(5);  // "Lowercase"
+        TestSupport::TModalWindowDriver::Click(TestSupport::TModalWindowDriver::Find<TCheckBox>(F, "VerboseCheckBox"));
+        TestSupport::TModalWindowDriver::Press(F, "OKBtn");
+      },
+      [&] { Form->OptionsWizardClick(nullptr); });
+  ASSERT_EQ(Settings().toolNumber, TOOL_LOWERCASE);
+  ASSERT_TRUE(Settings().optionFlags.has(BWF::VerboseLog));
+  for (int I = 0; I < 17; ++I) {
+    (void)Settings().recentLists.addString((Dir + "/r" + std::to_string(I) + ".lst").c_str(), 3);
+  }
+  Form->BatchWizardToolbar->SetDockPos(140);
+  Form->ViewToolbarClick(nullptr);
+  ASSERT_FALSE(Form->BatchWizardToolbar->Visible());
+  Form->SetBounds(6000, 5000, 520, 330);
+  // Shutdown: the window's state, then the settings; the window goes with the program.
+  Services.RefreshWindowState();
+  delete Form;
+  Form = nullptr;
+  ASSERT_EQ(SaveSettings(), 1);
+  SetBatchWizardServices(nullptr);
+  delete prg->volatileState->batchTargets;
+  prg->volatileState->batchTargets = nullptr;
+  Root.reset();
+  RegistryResetForTests();  // the next program reads the registry from its file
+  // The next program.
+  MakeRoot();
+  ASSERT_GE(InitParsers(prg->volatileState->documentTypes), 0);
+  ASSERT_EQ(LoadSettings(), 1);
+  (void)prg->volatileState->commandQueue.removeAllPointers(0);
+  prg->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget);
+  EXPECT_EQ(Settings().toolNumber, TOOL_LOWERCASE);
+  EXPECT_TRUE(Settings().optionFlags.has(BWF::VerboseLog));
+  EXPECT_FALSE(Settings().optionFlags.has(BWF::Toolbar));
+  EXPECT_EQ(prg->interface->batchFormLeft, 6000);
+  SetBatchWizardServices(&Services);
+  ASSERT_EQ(ShowBatchWizard(nullptr, BATCHWIZARD_NO_START), 0);
+  Form = BatchWizardWindow();
+  ASSERT_NE(Form, nullptr);
+  Harness::RunUntilIdle();
+  const TRect Screen = ::Screen->WorkAreaRect();
+  EXPECT_LE(Form->Left() + Form->Width(), Screen.Right);
+  EXPECT_LE(Form->Top() + Form->Height(), Screen.Bottom);
+  EXPECT_EQ(Form->Width(), 520);
+  EXPECT_EQ(Form->Height(), 330);
+  EXPECT_FALSE(Form->BatchWizardToolbar->Visible());
+  EXPECT_EQ(Form->BatchWizardToolbar->DockPos(), 140);
+  EXPECT_EQ(Status(0), "Lowercase");
+  ASSERT_EQ(Form->FileOpenList->Count(), 15);
+  EXPECT_EQ(Form->FileOpenList->Items(0)->Caption(), Dir + "/r16.lst");
+  EXPECT_EQ(Form->FileOpenList->Items(14)->Caption(), Dir + "/r2.lst");
+}
+
+// The command states at idle, case by case: selection, page, running, a modified list and the report's bit.
+TEST_F(BatchWizardWindowTest, CommandStatesFollowSelectionPageRunModifiedAndReport) {
+  struct Case {
+    const char* Name;
+    bool Targets, Selected, OnList, Modified, Report, Running;
+    // Selection/Delete/Properties, Process, Save, Options, Stop, Reopen Last Report.
+    bool Rows, Process, Save, Options, Stop, Reopen;
+  };
+  const Case Cases[] = {
+      {"empty list", false, false, true, false, false, false, false, false, false, true, false, false},
+      {"targets", true, false, true, false, false, false, false, true, false, true, false, false},
+      {"selected", true, true, true, false, false, false, true, true, false, true, false, false},
+      {"selected on another page", true, true, false, false, false, false, false, true, false, true, false, false},
+      {"modified", true, false, true, true, false, false, false, true, true, true, false, false},
+      {"report made", true, false, true, false, true, false, false, true, false, true, false, true},
+      {"running", true, true, true, true, false, true, false, false, false, false, true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    (void)Targets()->removeAllPointers(0);
+    Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+    if (C.Targets) {
+      Add(Dir + "/a.html", TARGET_KIND_FILE);
+      Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+      if (C.Selected) {
+        Select({Dir + "/a.html"});
+      }
+    }
+    (void)Targets()->setUnchanged(C.Modified ? 0 : 1);
+    Settings().stateFlags = C.Report ? (Settings().stateFlags | 0x1) : (Settings().stateFlags & ~0x1);
+    Form->BatchWizardPageControl->SetActivePage(C.OnList ? Form->TargetSheet : Form->ListOptionsSheet);
+    Form->running = C.Running ? 1 : 0;
+    Form->UpdateCommandStates();
+    Form->running = 0;
+    for (TTBCustomItem* Item : std::initializer_list<TTBCustomItem*>{
+             Form->TargetSelectionMenu, Form->PopupSelectionMenu, Form->TargetDelete, Form->PopupDelete,
+             Form->DeleteBtn, Form->TargetProperties, Form->PropertiesBtn}) {
+      EXPECT_EQ(Item->Enabled(), C.Rows) << Item->Name();
+    }
+    for (TTBCustomItem* Item :
+         std::initializer_list<TTBCustomItem*>{Form->FileStartProcessing, Form->PopupProcess, Form->ProcessBtn}) {
+      EXPECT_EQ(Item->Enabled(), C.Process) << Item->Name();
+    }
+    EXPECT_EQ(Form->FileSaveList->Enabled(), C.Save);
+    EXPECT_EQ(Form->SaveListBtn->Enabled(), C.Save);
+    EXPECT_EQ(Form->OptionsWizard->Enabled(), C.Options);
+    for (TTBCustomItem* Item :
+         std::initializer_list<TTBCustomItem*>{Form->FileStopProcessing, Form->PopupStop, Form->StopBtn}) {
+      EXPECT_EQ(Item->Enabled(), C.Stop) << Item->Name();
+    }
+    EXPECT_EQ(Form->FileReopenLastReport->Enabled(), C.Reopen);
+  }
+}
+
+// Lists saved under a new name join the recent lists; a recent list opens without a dialog; Add Files adds what the
+// open dialog gives and remembers its folder. Without a main window the wizard makes its own dialogs.
+TEST_F(BatchWizardWindowTest, SaveAsRecentListsAndAddFilesGoThroughTheShellDialogs) {
+  Write(Dir + "/site/a.html", "<p>a</p>");
+  Write(Dir + "/pages/b.html", "<p>b</p>");
+  Add(Dir + "/site/a.html", TARGET_KIND_FILE);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  const std::string Saved = Dir + "/saved.lst";
+  EXPECT_EQ(FileDialogSteps::Answer("Save As", {Saved}, [&] { Form->FileSaveListAsClick(nullptr); }), 1);
+  EXPECT_NE(Read(Saved).find(Dir + "/site/a.html"), std::string::npos);
+  EXPECT_EQ(Status(1), "Target list saved.");
+  EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro Batch Wizard - " + Saved);
+  EXPECT_FALSE(Modified());
+  ASSERT_GE(Form->FileOpenList->Count(), 1);
+  EXPECT_EQ(Form->FileOpenList->Items(0)->Caption(), Saved);
+  // A new list, then the recent entry: opened at once.
+  Form->FileNewListClick(nullptr);
+  EXPECT_EQ(Targets()->getCount(), 0);
+  EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro Batch Wizard");
+  Form->FileOpenList->Items(0)->Click();
+  EXPECT_EQ(Column(4), Strings{Dir + "/site/a.html"});
+  EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro Batch Wizard - " + Saved);
+  // Add Files.
+  Settings().lastAddFilesDirectory.assign(Dir.c_str());
+  EXPECT_EQ(FileDialogSteps::Answer("Select File Targets to Add", {Dir + "/pages/b.html"},
+                                    [&] { Form->TargetAddFilesClick(nullptr); }),
+            1);
+  EXPECT_EQ(Column(4), (Strings{Dir + "/pages/b.html", Dir + "/site/a.html"}));  // sorted once
+  EXPECT_EQ(std::string(Settings().lastAddFilesDirectory.text), Dir + "/pages");
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(Status(1), "2 targets.");
+  // Cancelled: nothing changes.
+  EXPECT_EQ(FileDialogSteps::Answer("Select File Targets to Add", {FileDialogSteps::CancelDialog},
+                                    [&] { Form->TargetAddFilesClick(nullptr); }),
+            1);
+  EXPECT_EQ(Targets()->getCount(), 2);
 }
