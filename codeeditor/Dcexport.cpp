@@ -29,7 +29,6 @@ const std::array<const char*, 4> HtmlAlignNames = {"left", "center", "right", "j
 const std::array<const char*, 9> HtmlFrameNames = {"void", "above",  "below", "hsides", "lhs",
                                                    "rhs",  "vsides", "box",   "border"};
 const std::array<const char*, 5> HtmlRulesNames = {"none", "groups", "rows", "cols", "all"};
-constexpr const char* CrLf = "\r\n";
 
 std::string IntText(Integer V) { return std::to_string(V); }
 

@@ -137,6 +137,9 @@ int MessageBox(HWND Wnd, LPCSTR Text, LPCSTR Caption, UINT Type) {
       Disabled.push_back(W);
     }
   }
+  // The window active before the box: it is active again after it when the owner cannot be (a hidden owner,
+  // such as the application's own window, would take the activation from every visible window).
+  const HWND ActiveBefore = GetActiveWindow();
   TDialogAnswer A;
   try {
     A = DialogService().Run(R);
@@ -149,8 +152,12 @@ int MessageBox(HWND Wnd, LPCSTR Text, LPCSTR Caption, UINT Type) {
   for (HWND W : Disabled) {
     EnableWindow(W, TRUE);
   }
-  if (Wnd && IsWindow(Wnd) && !Disabled.empty()) {
-    SetActiveWindow(GetAncestor(Wnd, GA_ROOT));
+  const HWND OwnerRoot = Wnd && IsWindow(Wnd) ? GetAncestor(Wnd, GA_ROOT) : HWND{0};
+  if (OwnerRoot && IsWindowVisible(OwnerRoot) && !Disabled.empty()) {
+    SetActiveWindow(OwnerRoot);
+  } else if (ActiveBefore && IsWindow(ActiveBefore) && IsWindowVisible(ActiveBefore) &&
+             GetActiveWindow() != ActiveBefore) {
+    SetActiveWindow(ActiveBefore);
   }
   return A.Result;
 }

@@ -98,6 +98,23 @@ TEST_F(Dialogs, AModalDialogDisablesTheProgramsWindowsWhileUp) {
   delete Form;
 }
 
+// A box owned by a hidden window (the application's own) gives the activation back to the window that had it,
+// instead of leaving the hidden owner active and every visible window without the keyboard.
+TEST_F(Dialogs, ABoxOwnedByAHiddenWindowGivesTheActivationBack) {
+  auto* Form = new TForm(Application);
+  Form->AfterConstruction();
+  Form->SetBounds(0, 0, 100, 80);
+  Form->Show();
+  SetActiveWindow(Form->Handle());
+  Harness::RunUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), Form->Handle());
+  ASSERT_FALSE(IsWindowVisible(Application->Handle()));
+  Script.QueueAnswer(IDNO);
+  EXPECT_EQ(MessageBox(Application->Handle(), "Question?", "Quillon", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  delete Form;
+}
+
 class FileDialogs : public Dialogs {
 protected:
   void SetUp() override {
