@@ -98,6 +98,12 @@ void ZEZCustomControl::KeyUp(Word& Key, TShiftState Shift) {
 
 void ZEZCustomControl::KeyPress(char& Key) {
   TCustomControl::KeyPress(Key);
+  if (KeyHandled) {
+    // The character belongs to a key the key map ran a command for (Ctrl+Alt+letter, a keypad operator).
+    KeyHandled = false;
+    Key = 0;
+    return;
+  }
   if (ComponentState().Contains(csDesigning) || FKeyState != 0) {
     return;
   }

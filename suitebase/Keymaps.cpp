@@ -106,7 +106,9 @@ TShiftState KeysToShift() {
   if (KeyDown(GetKeyState(VK_CONTROL))) {
     Result.Include(ssCtrl);
   }
-  if (KeyDown(GetAsyncKeyState(VK_MENU))) {
+  // Alt too is read from the state of the message being handled: a key read from the queue after Alt was let go
+  // (typed ahead while the program was busy) still carries the Alt it was pressed with.
+  if (KeyDown(GetKeyState(VK_MENU))) {
     Result.Include(ssAlt);
   }
   return Result;

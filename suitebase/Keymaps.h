@@ -58,6 +58,7 @@ void RegisterKeyboardInitProc(TClass ControlClass, const std::string& Name, TKey
 // The first layout named Name (case ignored) registered for ControlClass or an ancestor; null when none.
 TKeyboardInitProc GetKeyboardInitProc(TClass ControlClass, const std::string& Name);
 
+// Shift, Ctrl and Alt as the message being handled saw them.
 TShiftState KeysToShift();
 bool ShiftIsPressed();
 bool IsAltKeyDown();

@@ -135,7 +135,9 @@ bool ConvertKey(TThreadQueue& Q, const TInputEvent& E, MSG& M) {
   DWORD Data = 1;
   Data |= static_cast<DWORD>(E.ScanCode ? E.ScanCode : MapVirtualKey(E.VirtualKey, MAPVK_VK_TO_VSC)) << 16;
   if (E.Extended) Data |= 1u << 24;
-  if ((E.Alt && !E.Ctrl) || (E.VirtualKey == VK_MENU && Down)) Data |= 1u << 29;
+  // Alt held gives the key its Alt flag with Ctrl too (Ctrl+Alt+X is no Ctrl+X), although the message then is an
+  // ordinary key message rather than a system one.
+  if (E.Alt || (E.VirtualKey == VK_MENU && Down)) Data |= 1u << 29;
   if (!Down || E.AutoRepeat) Data |= 1u << 30;
   if (!Down) Data |= 1u << 31;
   M.lParam = static_cast<LPARAM>(Data);

@@ -72,12 +72,7 @@ protected:
   TTableMemo* Memo = nullptr;
 };
 
-// Not run yet: through the harness a number of bindings do not yet do what their commands do, among them
-// Alt+Backspace and Alt+Shift+Backspace, Alt+Shift and Ctrl+Alt+Shift with the arrow and page keys (column
-// marking), most Ctrl+K Ctrl+<letter> pairs of "Default" and Ctrl+Shift+digits of "Epsilon"; one binding of a later
-// layout does not return. Each needs a look at its key's path (system keys, the pending state's control
-// notification) before the table can run.
-TEST_P(KeyTable, DISABLED_EveryBindingThroughTheKeyboardDoesWhatItsCommandDoes) {
+TEST_P(KeyTable, EveryBindingThroughTheKeyboardDoesWhatItsCommandDoes) {
   const std::string Layout = GetParam();
   Memo->SetKeyMapping(Layout);
   ASSERT_EQ(Memo->KeyMapping(), Layout);

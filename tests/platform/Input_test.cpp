@@ -164,6 +164,31 @@ TEST_F(Input, KeyMessagesCarryKeyDataAndTheKeyStateAsRead) {
   EXPECT_EQ(static_cast<DWORD>(Keys[2].second) >> 30, 3u);  // release: previous state and transition bits
 }
 
+// Ctrl+Alt+letter is an ordinary key message (no menu key) that still carries the Alt flag, so a reader of the
+// key data tells it from Ctrl+letter.
+TEST_F(Input, CtrlAltKeysAreOrdinaryKeysWithTheAltFlag) {
+  SetFocus(B);
+  std::vector<std::pair<UINT, LPARAM>> Keys;
+  Handlers[B] = [&](HWND, UINT M, WPARAM W, LPARAM L, LRESULT&) {
+    if ((M == WM_KEYDOWN || M == WM_SYSKEYDOWN) && W == 'Q') {
+      Keys.emplace_back(M, L);
+    }
+    return false;
+  };
+  Harness::KeyPress('Q', Harness::TMods{false, true, true});
+  Harness::KeyPress('Q', Harness::TMods{false, true, false});
+  Harness::KeyPress('Q', Harness::TMods{false, false, true});
+  Harness::RunUntilIdle();
+  const LPARAM Alt = 1 << 29;
+  ASSERT_EQ(Keys.size(), 3u);
+  EXPECT_EQ(Keys[0].first, WM_KEYDOWN);
+  EXPECT_NE(Keys[0].second & Alt, 0);
+  EXPECT_EQ(Keys[1].first, WM_KEYDOWN);
+  EXPECT_EQ(Keys[1].second & Alt, 0);
+  EXPECT_EQ(Keys[2].first, WM_SYSKEYDOWN);
+  EXPECT_NE(Keys[2].second & Alt, 0);
+}
+
 TEST_F(Input, KeysTypedAfterTabFollowTheFocusItMoved) {
   SetFocus(A);
   TakeLog();

@@ -19,6 +19,10 @@ public:
   int DefaultFills = 0;
   void Bold() { Actions.push_back("bold"); }
   void NextPage() { Actions.push_back("next-page"); }
+  void Undo() { Actions.push_back("undo"); }
+  void DeleteLeft() { Actions.push_back("delete-left"); }
+  void Outline() { Actions.push_back("outline"); }
+  void Grow() { Actions.push_back("grow"); }
 
 protected:
   void InitDefaultKeyMapping() override {
@@ -28,6 +32,10 @@ protected:
     KeyList()->AddKey('B', TShiftState{ssCtrl}, TKeyboardMethod::Of<&TKeyControl::Bold>(this), 1, 0);
     KeyList()->AddKey('B', TShiftState{ssShift}, TKeyboardMethod::Of<&TKeyControl::Bold>(this), 1, 0);
     KeyList()->AddSimpleKey(VK_TAB, TShiftState{}, TKeyboardMethod::Of<&TKeyControl::NextPage>(this));
+    KeyList()->AddSimpleKey(VK_BACK, TShiftState{}, TKeyboardMethod::Of<&TKeyControl::DeleteLeft>(this));
+    KeyList()->AddSimpleKey(VK_BACK, TShiftState{ssAlt}, TKeyboardMethod::Of<&TKeyControl::Undo>(this));
+    KeyList()->AddSimpleKey('O', TShiftState{ssCtrl, ssAlt}, TKeyboardMethod::Of<&TKeyControl::Outline>(this));
+    KeyList()->AddSimpleKey(VK_ADD, TShiftState{}, TKeyboardMethod::Of<&TKeyControl::Grow>(this));
   }
   bool InsertChar(char Ch) override {
     Typed += Ch;
@@ -103,6 +111,33 @@ TEST_F(CustomControlTest, AnUnboundSecondKeyResetsTheStateAndIsTyped) {
   EXPECT_TRUE(Control->Actions.empty());
 }
 
+// Keys with Alt find their Alt binding although the harness lets Alt go before the control reads them, and a
+// key whose binding ran (Ctrl+Alt+letter, the keypad's plus) types no character after it.
+TEST_F(CustomControlTest, AltAndCtrlAltBindingsRunAndTypeNothing) {
+  const struct {
+    WORD Vk;
+    Harness::TMods Mods;
+    const char* Action;
+  } Cases[] = {{VK_BACK, {.Alt = true}, "undo"},
+               {'O', {.Ctrl = true, .Alt = true}, "outline"},
+               {VK_ADD, {}, "grow"}};
+  for (const auto& C : Cases) {
+    Control->Actions.clear();
+    Control->Typed.clear();
+    Press(C.Vk, C.Mods);
+    EXPECT_EQ(Control->Actions, std::vector<std::string>{C.Action}) << C.Action;
+    EXPECT_EQ(Control->Typed, "") << C.Action;
+  }
+  // Ctrl+O without Alt is not the Ctrl+Alt binding; the next typed key is typed again.
+  Control->Actions.clear();
+  Press('O', {.Ctrl = true});
+  Control->Typed.clear();
+  Harness::TypeText("o");
+  Harness::RunUntilIdle();
+  EXPECT_TRUE(Control->Actions.empty());
+  EXPECT_EQ(Control->Typed, "o");
+}
+
 TEST_F(CustomControlTest, TabNavigatesButCtrlTabReachesTheKeyMap) {
   Press(VK_TAB, {.Ctrl = true});
   EXPECT_EQ(Control->Actions, std::vector<std::string>{"next-page"});
@@ -123,7 +158,7 @@ TEST_F(CustomControlTest, LayoutsRebuildOnlyOnAChangeAndFallBackToTheDefault) {
   EXPECT_EQ(BriefFills, 1);
   Control->SetKeyMapping("Nobody's");
   EXPECT_EQ(Control->DefaultFills, 2);
-  EXPECT_EQ(Control->KeyList()->Count(), 5);
+  EXPECT_EQ(Control->KeyList()->Count(), 9);  // the default layout again
 }
 
 TEST_F(CustomControlTest, InDesignModeNoKeyReachesTheMapOrTheCharacterHook) {
