@@ -6,7 +6,9 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinUser.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -94,6 +96,12 @@ public:
         Box.setEscapeButton(Btn);
       }
     }
+    // The window that has the keyboard before the box gets it back after it: the box took the desktop's focus,
+    // and a desktop without a window manager would leave it nowhere once the box is gone.
+    QPointer<QWidget> Before = QApplication::activeWindow();
+    if (Before == nullptr) {
+      Before = B->HostOf(GetActiveWindow());
+    }
     bool Done = false;
     QObject::connect(&Box, &QMessageBox::finished, [&](int) { Done = true; });
     Box.open();
@@ -113,6 +121,10 @@ public:
       } else {
         B->WaitForEvents(50);
       }
+    }
+    Box.hide();
+    if (Before != nullptr && Before->isVisible()) {
+      Before->activateWindow();
     }
     QAbstractButton* Clicked = Box.clickedButton();
     for (auto& [Btn, Id] : Map) {

@@ -4,6 +4,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
+#include "platform/controls/TestHarnessDesktop.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/DialogService.h"
@@ -87,6 +88,25 @@ TEST_F(RealDialogs, MessageBoxesOfferTheirButtonsAndAnswerReturnAndEscape) {
     EXPECT_EQ(Text, "Go on?");
     EXPECT_EQ(Buttons, C.Buttons) << C.Type;
     EXPECT_EQ(Default, C.Default) << C.Type;
+  }
+}
+
+// The box takes the desktop's focus while it is up and gives it back to the window that had it, also when the
+// box belongs to a hidden window (the application's own): the keyboard reaches the program again at once.
+TEST_F(RealDialogs, TheWindowThatHadTheKeyboardHasItAgainAfterTheBox) {
+  Harness::DesktopActivates(Form->Handle());
+  ASSERT_EQ(Harness::DesktopActiveWindow(), Form->Handle());
+  for (HWND Owner : {Form->Handle(), Application->Handle()}) {
+    HWND DuringBox = Form->Handle();
+    Harness::DriveDialogs({[&](Harness::TDialogDriver& D) {
+      DuringBox = Harness::DesktopActiveWindow();
+      D.Key(VK_RETURN);
+    }});
+    EXPECT_EQ(MessageBox(Owner, "Go on?", "Question", MB_YESNO | MB_SETFOREGROUND), IDYES);
+    ExpectDriven();
+    EXPECT_NE(DuringBox, Form->Handle());
+    EXPECT_TRUE(Harness::RunUntil([&] { return Harness::DesktopActiveWindow() == Form->Handle(); }));
+    EXPECT_EQ(GetActiveWindow(), Form->Handle());
   }
 }
 
