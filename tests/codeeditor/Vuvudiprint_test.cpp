@@ -4,6 +4,7 @@
 #include "treeview/Vuvudipg.h"
 #include "tests/suitebase/SuiteEnvironment.h"
 #include "tests/support/Forms.h"
+#include "tests/support/PpmImage.h"
 
 #include <cstring>
 #include <fstream>
@@ -260,26 +261,7 @@ TEST_F(VuvudiPictures, PrintsPagesWithTheirHeaderTextsAndCancelEndsAfterThePage)
 }
 
 // A page of the PDF as pixels (pdftoppm's PPM output).
-struct TPage {
-  int W = 0;
-  int H = 0;
-  std::vector<unsigned char> Px;
-  bool Load(const std::string& File) {
-    FILE* F = fopen(File.c_str(), "rb");
-    if (F == nullptr) {
-      return false;
-    }
-    int Max = 0;
-    const bool Ok = fscanf(F, "P6 %d %d %d", &W, &H, &Max) == 3;
-    fgetc(F);
-    Px.resize(static_cast<std::size_t>(W) * static_cast<std::size_t>(H) * 3);
-    const bool Read = Ok && fread(Px.data(), 1, Px.size(), F) == Px.size();
-    fclose(F);
-    return Read;
-  }
-  const unsigned char* At(int X, int Y) const {
-    return &Px[(static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(X)) * 3];
-  }
+struct TPage : TPpmImage {
   bool Ink(int X, int Y) const {
     const unsigned char* P = At(X, Y);
     return P[0] < 200 || P[1] < 200 || P[2] < 200;

@@ -2,6 +2,7 @@
 // with poppler's pdfinfo and pdftoppm), copies as separate jobs, progress reports, black-on-white printing,
 // selections, and the preview's zoom arithmetic and magnifier.
 #include "tests/editor/EditorWindowSupport.h"
+#include "tests/support/PpmImage.h"
 
 #include "editor/Easyprint.h"
 #include "platform/graphics/Metafiles.h"
@@ -99,23 +100,7 @@ protected:
 
 // The darkest pixels of a grey PPM image: how far right dark pixels reach in rows [Y0, Y1) and whether any is
 // dark in a rectangle.
-struct TPpm {
-  int W = 0;
-  int H = 0;
-  std::vector<unsigned char> Px;
-  bool Load(const std::string& File) {
-    FILE* F = fopen(File.c_str(), "rb");
-    if (F == nullptr) {
-      return false;
-    }
-    int Max = 0;
-    const bool Ok = fscanf(F, "P6 %d %d %d", &W, &H, &Max) == 3;
-    fgetc(F);
-    Px.resize(static_cast<std::size_t>(W) * static_cast<std::size_t>(H) * 3);
-    const bool Read = Ok && fread(Px.data(), 1, Px.size(), F) == Px.size();
-    fclose(F);
-    return Read;
-  }
+struct TPpm : TPpmImage {
   bool Dark(int X, int Y) const {
     const std::size_t I = (static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(X)) * 3;
     return Px[I] < 160 && Px[I + 1] < 160 && Px[I + 2] < 160;
