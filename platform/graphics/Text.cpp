@@ -196,11 +196,6 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text
       TPoint A = Gdi::ToDevice(*D, Rc->Left, Rc->Top), B = Gdi::ToDevice(*D, Rc->Right, Rc->Bottom);
       DevRc = Rect(A.X, A.Y, B.X, B.Y);
     }
-    std::string Str(Text, Count);
-    std::vector<int> Adv(Count);
-    for (UINT K = 0; K < Count; ++K) {
-      Adv[K] = Dx ? Dx[K] : I.Widths[static_cast<unsigned char>(Text[K])];
-    }
     TPoint Cell = Gdi::ToDevice(*D, Left, Top);
     TRect Bounds = Rect(Cell.X, Cell.Y, Cell.X + Width, Cell.Y + I.Tm.tmHeight);
     auto Form = std::make_shared<TRecordForm>();
@@ -209,12 +204,18 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text
     Form->HasRect = DevRc.has_value();
     Form->Rect = DevRc.value_or(TRect{});
     Form->Options = Options;
-    Form->Text = Str;
-    Form->Advances = Adv;
+    Form->Text.assign(Text, Count);
+    Form->Advances.resize(Count);
+    for (UINT K = 0; K < Count; ++K) {
+      Form->Advances[K] = Dx ? Dx[K] : I.Widths[static_cast<unsigned char>(Text[K])];
+    }
+    // The played call reads the text and its advances from the record's form: the recording keeps them once.
+    std::shared_ptr<const TRecordForm> Call = Form;
     Gdi::Record(
         *D, DevRc ? *DevRc : Bounds,
-        [At, DevRc, Str, Adv, Options](HDC Target, const TPlayScale& Sc) {
+        [Call](HDC Target, const TPlayScale& Sc) {
           // Advances are scaled as running sums, so that the characters land where the scaled picture puts them.
+          const std::vector<int>& Adv = Call->Advances;
           std::vector<int> Scaled(Adv.size());
           int Sum = 0, Prev = 0;
           for (std::size_t K = 0; K < Adv.size(); ++K) {
@@ -223,9 +224,9 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text
             Scaled[K] = Now - Prev;
             Prev = Now;
           }
-          TRect R = DevRc ? Sc.R(*DevRc) : TRect{};
-          ExtTextOut(Target, Sc.X(At.X), Sc.Y(At.Y), Options, DevRc ? &R : nullptr, Str.data(),
-                     static_cast<UINT>(Str.size()), Scaled.data());
+          TRect R = Call->HasRect ? Sc.R(Call->Rect) : TRect{};
+          ExtTextOut(Target, Sc.X(Call->From.X), Sc.Y(Call->From.Y), Call->Options, Call->HasRect ? &R : nullptr,
+                     Call->Text.data(), static_cast<UINT>(Call->Text.size()), Scaled.data());
         },
         std::move(Form));
     return TRUE;
