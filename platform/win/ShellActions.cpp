@@ -21,21 +21,13 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-TPropertiesHandler& PropertiesHandler() {
-  static TPropertiesHandler H;
-  return H;
-}
-
-std::string BaseName(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
+namespace ShellNs {
 
 bool Exists(const std::string& Path) {
   struct stat St {};
   return lstat(Path.c_str(), &St) == 0;
 }
 
-// A free name in Folder for Name: the name itself, else "stem (2).ext", "stem (3).ext"...
 std::string FreeName(const std::string& Folder, const std::string& Name) {
   const std::string Base = Folder == "/" ? std::string() : Folder;
   if (!Exists(Base + "/" + Name)) {
@@ -52,9 +44,22 @@ std::string FreeName(const std::string& Folder, const std::string& Name) {
   }
 }
 
-DWORD ErrorOf(const std::error_code& E, const std::string& Path) {
-  return E ? ErrorFromErrno(E.value(), Path) : 0;
+DWORD ErrorOf(const std::error_code& E, const std::string& Path) { return E ? ErrorFromErrno(E.value(), Path) : 0; }
+
+}  // namespace ShellNs
+
+using ShellNs::ErrorOf;
+using ShellNs::Exists;
+using ShellNs::FreeName;
+
+namespace {
+
+TPropertiesHandler& PropertiesHandler() {
+  static TPropertiesHandler H;
+  return H;
 }
+
+std::string BaseName(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
 
 std::string UrlEncodePath(const std::string& Path) {
   static const char* Hex = "0123456789ABCDEF";

@@ -5,6 +5,7 @@
 #include "platform/win/ErrorTexts.h"
 #include "platform/win/Files.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/ShellInternals.h"
 #include "platform/win/ShlObj.h"
 
 #include <sys/stat.h>
@@ -19,6 +20,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+using ShellNs::ErrorOf;
+using ShellNs::Exists;
+using ShellNs::FreeName;
 
 namespace {
 
@@ -36,11 +41,6 @@ std::vector<std::string> SplitList(LPCSTR List) {
     Names.emplace_back(P);
   }
   return Names;
-}
-
-bool Exists(const std::string& Path) {
-  struct stat St {};
-  return lstat(Path.c_str(), &St) == 0;
 }
 
 bool IsFolder(const std::string& Path) {
@@ -69,23 +69,7 @@ std::string WithoutTrailingSlash(std::string Path) {
   return Path;
 }
 
-// "stem (2).ext", "stem (3).ext"... the first that is free in Folder.
-std::string FreeName(const std::string& Folder, const std::string& Name) {
-  const std::size_t Dot = Name.rfind('.');
-  const bool HasExt = Dot != std::string::npos && Dot != 0;
-  const std::string Stem = HasExt ? Name.substr(0, Dot) : Name;
-  const std::string Ext = HasExt ? Name.substr(Dot) : std::string();
-  for (int N = 2;; ++N) {
-    const std::string Candidate = Join(Folder, Stem + " (" + std::to_string(N) + ")" + Ext);
-    if (!Exists(Candidate)) {
-      return Candidate;
-    }
-  }
-}
-
 bool HasPattern(const std::string& Name) { return Name.find_first_of("*?") != std::string::npos; }
-
-DWORD ErrorOf(const std::error_code& Ec, const std::string& Path) { return Ec ? ErrorFromErrno(Ec.value(), Path) : 0; }
 
 class TFileOperation {
 public:

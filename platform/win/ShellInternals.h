@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace ShellNs {
@@ -65,6 +66,12 @@ int IconIndexOf(const TPlace& Place, bool Open);
 int FolderIconIndex(bool Open);  // a folder's, whatever its path
 int FileIconIndex(const std::string& Name);  // a file's of that name (its type by the name), whatever is on disk
 std::string TypeNameOf(const TPlace& Place);
+// Whether anything (a dangling link too) stands at the path.
+bool Exists(const std::string& Path);
+// A free name in Folder for Name: the name itself, else "stem (2).ext", "stem (3).ext"... (the whole path).
+std::string FreeName(const std::string& Folder, const std::string& Name);
+// The platform's error code of a failed file-system call on Path; 0 for none.
+DWORD ErrorOf(const std::error_code& E, const std::string& Path);
 
 HRESULT ErrnoResult(int Errno);
 
