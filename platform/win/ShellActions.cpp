@@ -2,6 +2,7 @@
 // folders, the data object of items, the trash and copying, moving and linking files.
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/DialogService.h"
+#include "platform/win/ErrorTexts.h"
 #include "platform/win/Files.h"
 #include "platform/win/ShellInternals.h"
 #include "platform/win/UtilWindow.h"
@@ -143,13 +144,8 @@ void ShowError(HWND Owner, const std::string& Caption, const std::string& Text) 
 }
 
 std::string ErrorText(DWORD Error) {
-  switch (Error) {
-    case ERROR_ACCESS_DENIED: return "Access is denied.";
-    case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
-    case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
-    case ERROR_ALREADY_EXISTS: return "Cannot create a file when that file already exists.";
-    default: return "Error " + std::to_string(Error) + ".";
-  }
+  const std::string Text = SystemErrorText(Error);
+  return Text.empty() ? "Error " + std::to_string(Error) + "." : Text;
 }
 
 // The hidden window that owns the drop menu (a menu needs a window to report to).

@@ -1,6 +1,7 @@
 // The shell namespace's folders: the desktop, home, Computer, the trash and file-system folders, with their
 // enumeration, attributes, order, display names and renaming.
 #include "platform/win/DialogService.h"
+#include "platform/win/ErrorTexts.h"
 #include "platform/win/Files.h"
 #include "platform/win/ShellInternals.h"
 
@@ -555,12 +556,8 @@ private:
 };
 
 std::string TFolder::SysErrorText(LONG Error) {
-  switch (Error) {
-    case ERROR_ACCESS_DENIED: return "Access is denied.";
-    case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
-    case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
-    default: return "Error " + std::to_string(Error) + ".";
-  }
+  const std::string Text = SystemErrorText(static_cast<DWORD>(Error));
+  return Text.empty() ? "Error " + std::to_string(Error) + "." : Text;
 }
 
 }  // namespace
