@@ -148,15 +148,16 @@ void BM_BrowserPaneToFirstPreview(benchmark::State& State) {
 }
 BENCHMARK(BM_BrowserPaneToFirstPreview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// A preview refresh of a 1 MB document: its temporary file written and the page loaded again.
-void BM_BrowserPreviewRefresh1MB(benchmark::State& State) {
+// Preview refreshes of the document Text: its temporary file written and the page loaded again, each timed until
+// the page arrived.
+void PreviewRefreshes(benchmark::State& State, const std::string& Text) {
   TPane& P = Pane();
-  SetCurrentText(OneMegabytePage());
+  SetCurrentText(Text);
   if (P.Browser == nullptr && !P.Open()) {
     State.SkipWithError("no browser");
     return;
   }
-  SetCurrentText(OneMegabytePage());
+  SetCurrentText(Text);
   prg->interface->flags2.set(IF2::BrowserPreview, true);
   P.Drain();
   for (auto _ : State) {
@@ -169,6 +170,9 @@ void BM_BrowserPreviewRefresh1MB(benchmark::State& State) {
     P.Drain();
   }
 }
+
+// A preview refresh of a 1 MB document.
+void BM_BrowserPreviewRefresh1MB(benchmark::State& State) { PreviewRefreshes(State, OneMegabytePage()); }
 BENCHMARK(BM_BrowserPreviewRefresh1MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The same refresh for 1 MB of plain markup without scripts or style sheets (a long table of text), where the
@@ -184,25 +188,7 @@ std::string OneMegabyteOfPlainMarkup() {
   return Text + "</body></html>\n";
 }
 
-void BM_BrowserPreviewRefresh1MBPlain(benchmark::State& State) {
-  TPane& P = Pane();
-  if (P.Browser == nullptr && !P.Open()) {
-    State.SkipWithError("no browser");
-    return;
-  }
-  SetCurrentText(OneMegabyteOfPlainMarkup());
-  prg->interface->flags2.set(IF2::BrowserPreview, true);
-  P.Drain();
-  for (auto _ : State) {
-    const auto Start = Clock::now();
-    if (!P.Preview()) {
-      State.SkipWithError("no page arrived");
-      break;
-    }
-    State.SetIterationTime(std::chrono::duration<double>(P.ArrivedAt - Start).count());
-    P.Drain();
-  }
-}
+void BM_BrowserPreviewRefresh1MBPlain(benchmark::State& State) { PreviewRefreshes(State, OneMegabyteOfPlainMarkup()); }
 BENCHMARK(BM_BrowserPreviewRefresh1MBPlain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The browser engine's own share: the same 1 MB file loaded again, straight through the control.
