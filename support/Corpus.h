@@ -1,4 +1,4 @@
-// Where the shared corpus of real pages and style sheets lies, for tests and benchmarks.
+// Where the corpus of real pages and style sheets lies, for tests and benchmarks.
 #pragma once
 
 #include <filesystem>
@@ -6,11 +6,10 @@
 #include <sstream>
 #include <string>
 
-// The corpus folder with a trailing "/": the "shared/corpus" folder beside the source tree (every checkout, CI's
-// included, has the project's shared folder next to it). A test that needs a corpus file fails when it is missing.
+// The corpus folder with a trailing "/": tests/corpus in the source tree (pages and style sheets written by other
+// projects, with their origins and licences in its README). A test that needs a corpus file fails when it is missing.
 inline const std::string& CorpusDir() {
-  static const std::string Dir =
-      (std::filesystem::path(ZUBQ_SOURCE_DIR) / ".." / "shared" / "corpus").lexically_normal().string() + "/";
+  static const std::string Dir = (std::filesystem::path(ZUBQ_SOURCE_DIR) / "tests" / "corpus").string() + "/";
   return Dir;
 }
 
