@@ -260,7 +260,9 @@ void TZUBQEForm::ApplySplitView() {
 void TZUBQEForm::ApplyWebBrowserPane(int Flags) {
   interfaceclass* I = prg->interface;
   if (I->flags.has(IF40::WebBrowser)) {
-    if (CreateWebBrowser() != 0) {
+    // Put off until the first idle, the browser is made then; its window shows now.
+    const bool Deferred = BrowserStartDeferred && WebBrowser == nullptr;
+    if (!Deferred && CreateWebBrowser() != 0) {
       I->flags.set(IF40::WebBrowser, false);
       UpdateMenuChecks();
       return;

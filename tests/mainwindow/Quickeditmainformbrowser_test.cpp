@@ -8,6 +8,7 @@
 #include "core/Stringarraystore.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Browserpane.h"
 #include "platform/classes/Registry.h"
 #include "platform/controls/BrowserControl.h"
 #include "platform/controls/ExtCtrls.h"
@@ -527,6 +528,55 @@ TEST_F(MainFormBrowserTest, DockingCutsTheBrowserWindowToHalfTheEditors) {
   Form->ViewBrowserBtnClick(nullptr);
   EXPECT_NE(prg->interface->flags.has(IF40::WebBrowser), Was);
   EXPECT_EQ(Form->ViewWebBrowser->Checked(), !Was);
+}
+
+}  // namespace
+
+namespace {
+
+// The main window made as the program makes it when the stored layout shows the browser pane.
+class MainFormBrowserLayoutTest : public MainFormTest {
+protected:
+  void SetUp() override {
+    PrepareFolders();
+    Harness::Start();
+    MakeRootAndSettings();
+    if (!TBrowserControl::EngineAvailable()) {
+      GTEST_SKIP() << "no browser engine in this build";
+    }
+    prg->interface->flags.set(IF40::WebBrowser, true);
+    prg->interface->flags2.set(IF2::BrowserPreview, true);
+    MakeForms();
+    ASSERT_EQ(Form->UpdateTabControls(), 0);
+    (void)prg->volatileState->commandQueue.removeAllPointers(1);
+  }
+};
+
+// The pane of the stored layout shows with the window, but its browser (and the engine behind it) starts only
+// after the first idle; the start-up's preview waits for it and follows.
+TEST_F(MainFormBrowserLayoutTest, ARestoredPaneStartsItsBrowserAfterTheFirstIdle) {
+  EXPECT_TRUE(Form->WebBrowserToolWindow->Visible());
+  EXPECT_TRUE(Form->ViewWebBrowser->Checked());
+  EXPECT_EQ(Form->WebBrowser, nullptr);
+  fileinfoclass* Document = Form->GetCurrentFile();
+  ASSERT_NE(Document, nullptr);
+  Document->text->Strings()->SetText("<p>restored</p>\n");
+  Form->NavigateWebBrowser(Form, BrowserPane::NAVIGATE_BY_MODE);  // as the start-up's last step asks
+  EXPECT_EQ(Form->WebBrowser, nullptr);
+  Form->Show();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Form->WebBrowser, nullptr);
+
+  bool Done = true;
+  Form->ApplicationIdle(Application, Done);
+  ASSERT_TRUE(Harness::RunUntil([&] { return Form->WebBrowser != nullptr; }, LoadTimeout));
+  auto* Browser = dynamic_cast<TBrowserControl*>(Form->WebBrowser);
+  ASSERT_NE(Browser, nullptr);
+  ASSERT_TRUE(Harness::RunUntil([&] { return Form->BrowserPreviewDone && !Browser->Busy(); }, LoadTimeout));
+  ASSERT_EQ(Form->GetCurrentFile(), Document);
+  EXPECT_EQ(Browser->LocationURL(), "file://" + std::string(Document->temporaryFile.text));
+  EXPECT_TRUE(prg->interface->flags.has(IF40::WebBrowser));
+  EXPECT_TRUE(Dialogs.Shown().empty());
 }
 
 }  // namespace
