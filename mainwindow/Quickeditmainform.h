@@ -980,6 +980,9 @@ public:
   void ApplyFullScreen();
   void ApplySplitView();
   void ApplyWebBrowserPane(int Flags);
+  // Before the docked browser window shows: it runs the length of its dock, and a window too narrow (or too low,
+  // below the editors) to show a page gets half the editors' room.
+  void FitDockedWebBrowserWindow();
   // Focuses the active editor (FOCUS_AS_ACTIVE_CONTROL: as the window's active control); nothing when it cannot.
   void FocusActiveEditor(int How);
   // The parts of ApplySettings (Quickeditmainformviewcommands.cpp): the Validate button's menu, the skin, the
