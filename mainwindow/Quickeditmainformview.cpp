@@ -293,8 +293,7 @@ void TZUBQEForm::FitDockedWebBrowserWindow() {
   // or a stored size of a smaller screen) takes the share its dock allows when it is docked there.
   WebBrowserToolWindow->SetFullSize(true);
   if (Dock == EditorRightDock && WebBrowserToolWindow->ClientAreaWidth() < MIN_DOCKED_BROWSER_EXTENT) {
-    WebBrowserToolWindow->SetClientAreaWidth(
-        std::min(MainPanel->ClientWidth(), EditorsAndWBPanel->ClientWidth()) / 2);
+    WebBrowserToolWindow->SetClientAreaWidth(std::min(MainPanel->ClientWidth(), EditorsAndWBPanel->ClientWidth()) / 2);
   } else if (Dock == EditorBottomDock && WebBrowserToolWindow->ClientAreaHeight() < MIN_DOCKED_BROWSER_EXTENT) {
     WebBrowserToolWindow->SetClientAreaHeight(EditorsAndWBPanel->ClientHeight() / 2);
   }
