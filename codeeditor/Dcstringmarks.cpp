@@ -67,6 +67,8 @@ Integer TMemoBookMarkList::Compare(Pointer Item1, Pointer Item2) {
   return A->Number < B->Number ? -1 : (A->Number > B->Number ? 1 : 0);
 }
 
+TMemoBookMarkList::~TMemoBookMarkList() { ClearRecords(); }
+
 void TMemoBookMarkList::FreeRecord(Pointer Item) { delete static_cast<TBookMarkRec*>(Item); }
 
 void TMemoBookMarkList::SetBookMark(const TPoint& P, Integer Number) {

@@ -78,6 +78,8 @@ class TMemoBookMarkList : public TMemoPositionList {
   Z_CLASS(TMemoBookMarkList, TMemoPositionList)
 public:
   TMemoBookMarkList() = default;
+  // Frees the records here: the base destructor would free them as plain position records.
+  ~TMemoBookMarkList() override;
   Integer Compare(Pointer Item1, Pointer Item2) override;
   TBookMarkRec* Rec(Integer Index) const { return static_cast<TBookMarkRec*>(Get(Index)); }
 

@@ -202,6 +202,23 @@ bool TCustomMemoSource::SearchinStringsLocal(Integer& Line, Integer& Col, Intege
     }
     return Buffer;
   };
+  // An empty line matches only "^", "$" and "^$", at its column 1 with nothing matched; the matcher reports that
+  // match at column 0, which must not read as "not found". Open says whether column 1 lies in the searched range.
+  auto EmptyLineMatch = [&](Integer L, bool Open) {
+    Integer P = 1;
+    Integer Len = 0;
+    if (!Open || !Expr->Find(std::string(), P, Len, Forward)) {
+      return false;
+    }
+    if (GZeroMatch.Valid && GZeroMatch.Line == L && GZeroMatch.Col == 1) {
+      return false;  // the same empty match again: the search moves on to the next line
+    }
+    Line = L;
+    Col = 1;
+    FoundLen = 0;
+    GZeroMatch = TZeroMatch{true, L, 1};
+    return true;
+  };
   auto WholeWordAt = [&](const std::string& S, Integer Start, Integer Len) {
     if (!O->WholeWordsOnly) {
       return true;
@@ -216,13 +233,16 @@ bool TCustomMemoSource::SearchinStringsLocal(Integer& Line, Integer& Col, Intege
     for (Integer L = std::max<Integer>(Line, 0); L < Count; ++L, From = 0) {
       const std::string& S = LineText(L);
       if (Expr) {
+        if (S.empty()) {
+          if (EmptyLineMatch(L, From == 0)) {
+            return true;
+          }
+          continue;
+        }
         Integer Start = From;
         while (Start <= static_cast<Integer>(S.size())) {
           Integer P = Start + 1;
           Integer Len = 0;
-          if (Dcregexpr::EmptyLineStr(O->TextToFind) && S.empty() && L == Line && Start == From && From > 0) {
-            break;
-          }
           if (!Expr->Find(S, P, Len, true) || P <= Start) {
             break;  // nothing at or after the start: the matcher reads no further than the last character
           }
@@ -266,6 +286,12 @@ bool TCustomMemoSource::SearchinStringsLocal(Integer& Line, Integer& Col, Intege
       S.pop_back();
     }
     if (Expr) {
+      if (S.empty()) {
+        if (EmptyLineMatch(L, Limit > 1)) {
+          return true;
+        }
+        continue;
+      }
       // End falls at every step, so the scan of a line always ends.
       Integer End = std::min<Integer>(Limit - 1, static_cast<Integer>(S.size()));
       while (End >= 1) {

@@ -398,6 +398,17 @@ void TTBBaseSkin::Assign(TPersistent* Source) {
 
 TTBSkin::TTBSkin(TComponent* AOwner) : TTBBaseSkin(AOwner) { TBSkinManager->AddSkin(this); }
 
+TTBSkin::~TTBSkin() {
+  TTBSkinManager* Manager = TBSkinManager;
+  for (int I = 0; I < Manager->Count(); ++I) {
+    if (Manager->Skins(I) == this) {
+      SetSkinType(tbsDisabled);
+      Manager->RemoveSkin(this);
+      break;
+    }
+  }
+}
+
 void TTBSkin::BeforeDestruction() {
   SetSkinType(tbsDisabled);
   TTBBaseSkin::BeforeDestruction();

@@ -180,6 +180,8 @@ class TTBSkin : public TTBBaseSkin {
 
 public:
   explicit TTBSkin(TComponent* AOwner);
+  // A skin that was not freed with `delete` (one on the stack) leaves the skin manager here.
+  ~TTBSkin() override;
   void BeforeDestruction() override;
   static void Publish(TMetaClass& Meta);
 };

@@ -164,10 +164,12 @@ void ZEZTreeNode::MoveTo(ZEZTreeNode* Destination, TNodeAttachMode Mode, bool En
     NewTop = GetNextVisibleSimple();
   }
   // Detach.
+  // The node leaves its sibling list before its rows leave the counts: a parent never counts fewer rows below it
+  // than it has children.
   ZEZTreeNode* OldParent = FInternalParent;
-  OldParent->IncItemCount(-(FItemCount + 1));
-  OldParent->IncExpandedCount(-(FExpandedCount + 1));
   Unlink();
+  OldParent->IncExpandedCount(-(FExpandedCount + 1));
+  OldParent->IncItemCount(-(FItemCount + 1));
   if (OldParent->FCheckedRadioChild == this) {
     OldParent->FCheckedRadioChild = nullptr;
   }

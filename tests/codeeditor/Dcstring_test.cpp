@@ -535,6 +535,16 @@ TEST_F(MemoTest, TabIndentsTwoSelectedLinesAndInsertsOtherwise) {
 
 // ---- bookmarks, states, collapsing ----
 
+// The list's base destructor freed the bookmark records as plain position records (the sanitizers report the
+// mismatched sizes).
+TEST(MemoBookMarkList, FreesItsRecordsAsBookmarks) {
+  auto* List = new TMemoBookMarkList;
+  List->SetBookMark(TPoint{3, 1}, 2);
+  List->SetBookMark(TPoint{0, 4}, 7);
+  EXPECT_EQ(List->GetBookMarkForLine(4), 7);
+  delete List;
+}
+
 TEST_F(MemoTest, BookmarksToggleMoveAndFollowEdits) {
   Load("line0\nline1\nline2\nabcdef");
   M->JumpTo(0, 1);

@@ -424,6 +424,70 @@ TEST_F(BlockTest, ReplaceAllOfAnEmptyMatchAdvances) {
   }
 }
 
+// The matcher reports the match of "^", "$" or "^$" on an empty line at column 0, which the search took for "not
+// found"; backwards, an empty line was never tried at all.
+TEST_F(BlockTest, RegularExpressionSearchFindsEmptyLines) {
+  TSearchOptions* O = GetSearchOptions();
+  O->RegularExpr = true;
+  O->Origin = soFromCursor;
+  struct TFind {
+    const char* Pattern;
+    TSearchDirection Direction;
+    TPoint From;
+  };
+  for (const TFind& C : {TFind{"^", sdForward, {1, 0}}, TFind{"^$", sdForward, {0, 0}},
+                         TFind{"^", sdBackward, {0, 2}}, TFind{"$", sdBackward, {0, 2}},
+                         TFind{"^$", sdBackward, {1, 2}}}) {
+    Load("a\n\nb");
+    O->TextToFind = C.Pattern;
+    O->Direction = C.Direction;
+    M->JumpTo(C.From.X, C.From.Y);
+    EXPECT_TRUE(M->Find()) << C.Pattern << " " << C.Direction;
+    EXPECT_EQ(Caret(), (TPoint{0, 1})) << C.Pattern << " " << C.Direction;
+  }
+  // The one empty line is found once: the next search reports that nothing more is there.
+  for (TSearchDirection D : {sdForward, sdBackward}) {
+    Load("a\n\nb");
+    O->TextToFind = "^$";
+    O->Direction = D;
+    O->Origin = soEntireScope;
+    const std::size_t Before = Scripted.Shown().size();
+    EXPECT_TRUE(M->Find()) << D;
+    EXPECT_EQ(Caret(), (TPoint{0, 1})) << D;
+    EXPECT_FALSE(M->FindNext()) << D;
+    EXPECT_EQ(Caret(), (TPoint{0, 1})) << D;
+    ASSERT_EQ(Scripted.Shown().size(), Before + 1) << D;
+    EXPECT_EQ(Scripted.Shown().back().Text, "Search string '^$' not found");
+  }
+}
+
+TEST_F(BlockTest, ReplaceAllReachesEmptyLines) {
+  TSearchOptions* O = GetSearchOptions();
+  O->RegularExpr = true;
+  O->ReplaceAll = true;
+  O->Origin = soEntireScope;
+  struct TCase {
+    const char* Pattern;
+    const char* With;
+    const char* Expected;
+    Integer Count;
+  };
+  // The stored lines lose their trailing blanks.
+  for (const TCase& C : {TCase{"^", "> ", "> one\n>\n> three", 3}, TCase{"^$", "E", "one\nE\nthree", 1},
+                         TCase{"$", ";", "one;\n;\nthree;", 3}, TCase{"^$", "", "one\n\nthree", 1}}) {
+    for (TSearchDirection D : {sdForward, sdBackward}) {
+      Load("one\n\nthree");
+      O->TextToFind = C.Pattern;
+      O->ReplaceWith = C.With;
+      O->Direction = D;
+      M->Replace();
+      EXPECT_EQ(Text(), C.Expected) << C.Pattern << " " << D;
+      EXPECT_EQ(M->ReplaceCount, C.Count) << C.Pattern << " " << D;
+      EXPECT_EQ(M->UpdateCount(), 0) << C.Pattern << " " << D;
+    }
+  }
+}
+
 TEST_F(BlockTest, BracketsSkipStringsWithATokenizer) {
   Dcparser::TCPPParser Parser(nullptr);
   M->SetSyntaxParser(&Parser);

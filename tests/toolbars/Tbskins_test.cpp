@@ -105,6 +105,23 @@ TEST_F(Tbskins, TheDefaultSkinFollowsTheFirstSkinComponent) {
   tbChevronSize = 12;
 }
 
+// A skin on the stack never runs the teardown of `delete`: it stayed in the manager after it was gone.
+TEST_F(Tbskins, ASkinOnTheStackLeavesTheManagerWhenItGoes) {
+  const int Before = TBSkinManager->Count();
+  {
+    TTBSkin Skin(nullptr);
+    Skin.SetSkinType(tbsWindowsXP);
+    ASSERT_EQ(TBSkinManager->Count(), Before + 1);
+  }
+  EXPECT_EQ(TBSkinManager->Count(), Before);
+  for (int I = 0; I < TBSkinManager->Count(); ++I) {
+    EXPECT_NE(TBSkinManager->Skins(I)->SkinType(), tbsWindowsXP);
+  }
+  if (Before == 0) {
+    EXPECT_EQ(DefaultSkin->SkinType(), tbsDisabled);  // the default look went with the last skin
+  }
+}
+
 TEST_F(Tbskins, ShadowsDarkenTheirStrip) {
   TBitmap B;
   B.SetPixelFormat(pf32bit);

@@ -195,6 +195,23 @@ TEST_F(TreeNode, MoveToModesAndErrors) {
   EXPECT_EQ(Tree->Root()->ItemCount(), 4);
 }
 
+// Moving a node took its rows out of the counts while it was still linked, so a parent whose children were all
+// leaves counted fewer rows below it than it had children (the tree's own check stops builds that check it).
+TEST_F(TreeNode, MovingALeafAmongLeavesKeepsTheCountsWhole) {
+  ZEZTreeNode* P = Items()->Add(nullptr, "p");
+  ZEZTreeNode* Q = Items()->Add(nullptr, "q");
+  ZEZTreeNode* A = Items()->AddChild(P, "a");
+  Items()->AddChild(P, "b");
+  A->MoveTo(P, naAddChild);
+  EXPECT_EQ(Dump(Items()->GetFirstNode()), "p(b a) q");
+  A->MoveTo(Q, naAddChild);
+  P->GetFirstChild()->MoveTo(Q, naAddChildFirst);
+  EXPECT_EQ(Dump(Items()->GetFirstNode()), "p q(b a)");
+  EXPECT_EQ(P->ItemCount(), 0);
+  EXPECT_EQ(Q->ItemCount(), 2);
+  EXPECT_EQ(Tree->Root()->ItemCount(), 4);
+}
+
 TEST_F(TreeNode, MovingCheckedRadioUnchecksTheOtherParentsOne) {
   ZEZTreeNode* P = Items()->Add(nullptr, "p");
   ZEZTreeNode* Q = Items()->Add(nullptr, "q");
