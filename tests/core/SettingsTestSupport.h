@@ -36,6 +36,7 @@ protected:
     SetMainWindowServices(nullptr);  // a test's main window may be gone already
     Root.reset();
     RegistryResetForTests();
+    unsetenv("XDG_DATA_HOME");
   }
 
   void MakeRoot() { Root = std::make_unique<prgclass>(); }

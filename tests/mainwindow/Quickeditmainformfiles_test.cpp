@@ -199,7 +199,7 @@ TEST_F(MainFormFilesTest, YesAtTheSaveQuestionWritesTheFileAndAnUntitledTextGoes
   std::ifstream In(Path);
   std::string Line;
   std::getline(In, Line);
-  EXPECT_EQ(Line, "<p>new</p>\r");  // the default save format ends lines with CR LF
+  EXPECT_EQ(Line, "<p>new</p>");  // the default save format ends lines with LF
 
   // An untitled document is saved through the save dialog: Cancel there keeps it open and changed.
   ASSERT_EQ(Names(), Strings{"[Untitled]"});
@@ -222,7 +222,7 @@ TEST_F(MainFormFilesTest, YesAtTheSaveQuestionWritesTheFileAndAnUntitledTextGoes
   EXPECT_EQ(Closed, 0);
   std::ifstream Kept(Named);
   std::getline(Kept, Line);
-  EXPECT_EQ(Line, "<p>kept</p>\r");
+  EXPECT_EQ(Line, "<p>kept</p>");
 }
 
 namespace {
