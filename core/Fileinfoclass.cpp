@@ -77,7 +77,9 @@ bool WriteProtected(const char* Path) {
   return ::stat(Path, &St) == 0 && !MayWrite(Path, St);
 }
 
-int EditorSaveFormat() { return prg != nullptr && prg->editorOptions != nullptr ? prg->editorOptions->saveFileFormat : 2; }
+int EditorSaveFormat() {
+  return prg != nullptr && prg->editorOptions != nullptr ? prg->editorOptions->saveFileFormat : 2;
+}
 
 }  // namespace
 

@@ -124,7 +124,7 @@ private:
   TWindowState FWindowState = wsNormal;
   bool FActive = false;
   bool FModal = false;
-  bool FReleaseAfterModal = false;  // released while the modal loop ran: freed once it has ended
+  bool FReleaseAfterModal = false;   // released while the modal loop ran: freed once it has ended
   bool FVisibleAfterCreate = false;  // Visible = True read from the layout: shown once created
   int FLoadedClientWidth = -1;       // client size read from the layout, applied once the border is known
   int FLoadedClientHeight = -1;

@@ -142,9 +142,9 @@ TEST_F(DocumentState, NoLiveSpellingUnderlineWithLiveSpellingOn) {
     ASSERT_EQ(D->UpdateDocumentType(0), 0);
     EXPECT_EQ(D->text->Options().Contains(srLiveSpell), C.Marked);
     D->text->ParseStrings(0, 0, true);
-    EXPECT_EQ(D->text->Strings()->GetData(0, 1), -1);  // "the"
+    EXPECT_EQ(D->text->Strings()->GetData(0, 1), -1);                                                   // "the"
     EXPECT_EQ(D->text->Strings()->GetData(0, 5) != -1, C.Marked) << D->text->Strings()->GetData(0, 5);  // "teh"
-    EXPECT_EQ(D->text->Strings()->GetData(0, 9), -1);  // "cat"
+    EXPECT_EQ(D->text->Strings()->GetData(0, 9), -1);                                                   // "cat"
   }
   // Switching the interface option off takes the marks away from documents already open.
   prg->interface->flags3.set(IF3::LiveSpelling, false);

@@ -98,7 +98,8 @@ TEST_F(ShellIntegration, AddingWritesTheKeysTheEntryAndTheAssociations) {
   ASSERT_TRUE(WriteTextFileAtomic(ListPath(), Foreign));
   Dialogs.QueueAnswer(IDYES);
   EXPECT_EQ(AddFileAssociations(Owner, 0, 1), 1);
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"Quillon: Make Quillon an Editor of Web Documents?", "Quillon: Success"}));
+  EXPECT_EQ(Captions(),
+            (std::vector<std::string>{"Quillon: Make Quillon an Editor of Web Documents?", "Quillon: Success"}));
   const std::string Dump = Hive(HKEY_CLASSES_ROOT);
   // Table classes where there was none, the verbs on the class the extension has.
   for (const char* Expected : {
@@ -177,7 +178,8 @@ TEST_F(ShellIntegration, AnUnwritableFolderFailsWithTheMessages) {
   Dialogs.QueueAnswer(IDYES);
   const HWND Window = 1;
   EXPECT_EQ(AddFileAssociations(Window, 0, 0), 0);
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"Quillon: Make Quillon an Editor of Web Documents?", "Quillon: Error"}));
+  EXPECT_EQ(Captions(),
+            (std::vector<std::string>{"Quillon: Make Quillon an Editor of Web Documents?", "Quillon: Error"}));
   EXPECT_NE(Dialogs.Shown().back().Text.find("could not be added successfully"), std::string::npos);
 }
 
