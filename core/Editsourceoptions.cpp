@@ -1,7 +1,9 @@
 // The editor settings applied to documents' text stores.
 #include "core/Editsourceoptions.h"
 
+#include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
+#include "core/Parserclass.h"
 #include "core/Mainwindowservices.h"
 #include "core/Pointerarraymanager.h"
 #include "core/Prgclass.h"
@@ -21,6 +23,22 @@ void SetOption(TEasySourceOptions& Options, TEasySourceOption Option, bool On) {
   }
 }
 
+// Live spelling marks a document's misspelled words while the interface's live spelling is on and the document's
+// type asks for it; the main window's spell checker answers for every word.
+bool LiveSpellingWanted(const TCustomEasyEditSource& Source) {
+  if (prg == nullptr || prg->interface == nullptr || !prg->interface->flags3.has(IF3::LiveSpelling) ||
+      prg->volatileState == nullptr) {
+    return false;
+  }
+  const auto* Document = reinterpret_cast<const fileinfoclass*>(Source.Tag());
+  if (Document == nullptr || Document->text != &Source) {
+    return false;
+  }
+  const parserclass* Definition =
+      FindParser(prg->volatileState->documentTypes, FINDPARSER_BY_ID, Document->documentType, nullptr);
+  return Definition != nullptr && Definition->flags.has(PF::LiveSpelling);
+}
+
 void ApplyOptions(TCustomEasyEditSource& Source, bool KeepLiveSpelling) {
   const InterfaceFlags40 Flags =
       prg != nullptr && prg->interface != nullptr ? prg->interface->flags : InterfaceFlags40{};
@@ -37,7 +55,15 @@ void ApplyOptions(TCustomEasyEditSource& Source, bool KeepLiveSpelling) {
   SetOption(Options, srCursorThroughTabs, !Flags.has(IF40::CursorToTabs));
   SetOption(Options, srLeaveTrailSpaces, LeaveTrailing);
   if (!KeepLiveSpelling) {
-    Options.Exclude(srLiveSpell);
+    const bool Live = LiveSpellingWanted(Source);
+    SetOption(Options, srLiveSpell, Live);
+    if (Live && !Source.OnWordSpell) {
+      Source.OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) {
+        if (SpellCheckService* Checker = MainWindow().GetSpellChecker()) {
+          Correct = Checker->IsWordCorrect(Word);
+        }
+      };
+    }
   }
   Source.SetOptions(Options);
 }

@@ -49,6 +49,8 @@ public:
   virtual ~SpellCheckService() = default;
   // True when the word is in a dictionary or otherwise acceptable.
   virtual bool WordAcceptable(const std::string& Word) = 0;
+  // The live-spelling test of the editor: acceptable and, when the checker uses excluded words, not excluded.
+  virtual bool IsWordCorrect(const std::string& Word) { return WordAcceptable(Word); }
   // True when the word is to be ignored after checking.
   virtual bool RunPostCheckIgnore(const std::string& Word) = 0;
   // Shows the checker's configuration dialog and saves its configuration afterwards.

@@ -77,7 +77,9 @@ bool WriteProtected(const char* Path) {
   return ::stat(Path, &St) == 0 && !MayWrite(Path, St);
 }
 
-int EditorSaveFormat() { return prg != nullptr && prg->editorOptions != nullptr ? prg->editorOptions->saveFileFormat : 1; }
+int EditorSaveFormat() {
+  return prg != nullptr && prg->editorOptions != nullptr ? prg->editorOptions->saveFileFormat : 2;
+}
 
 }  // namespace
 
@@ -424,6 +426,22 @@ int LoadEditSourceFromFile(const char* Path, TCustomEasyEditSource* Source, int 
     return FILE_FAILED;
   }
   return FILE_DONE;
+}
+
+std::string FileReadFailureReason(const char* Path) {
+  if (Path == nullptr || *Path == 0) {
+    return std::strerror(ENOENT);
+  }
+  struct stat St {};
+  if (::stat(Path, &St) == 0 && S_ISDIR(St.st_mode)) {
+    return std::strerror(EISDIR);  // a folder opens for reading, but holds no text
+  }
+  const int Fd = ::open(Path, O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) {
+    return std::strerror(errno);
+  }
+  ::close(Fd);
+  return std::string();
 }
 
 int fileinfoclass::LoadFromFile(const char* Path, int Flags) {

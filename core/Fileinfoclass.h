@@ -266,6 +266,9 @@ StrStore FormatDocumentName(fileinfoclass* Document, int Flags);
 
 // Text and results.
 [[nodiscard]] int LoadEditSourceFromFile(const char* Path, TCustomEasyEditSource* Source, int Flags);
+// The system's reason why Path cannot be read as a document ("Permission denied", "Is a directory", "No such file
+// or directory"); empty when it can be opened for reading.
+std::string FileReadFailureReason(const char* Path);
 int ClearLineStyles(TCustomEasyEditSource* Source);
 [[nodiscard]] int GetLinkCount(int ResultHandle, int Flags);
 // Each document editor's current document takes the editor's first visible column and top line.

@@ -79,7 +79,7 @@ class prgconfigclass {
 public:
   EditorOptionFlags flags{0x3FF003FDu};
   int rightMargin = 80;
-  int saveFileFormat = 1;        // 1 CR LF, 2 LF, 3 CR
+  int saveFileFormat = 2;        // 1 CR LF, 2 LF (the default on Linux), 3 CR
   int docChangeAction = 1;       // 1 ask, 2 reload, 3 ignore
   StrStore defaultFileExtension{"html"};
   StrStore tabStops{"3,6,9,12"};

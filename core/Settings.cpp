@@ -86,9 +86,12 @@ void RemoveTrailingSeparators(StrStore& Folder) {
   }
 }
 
-void DefaultFileBeside(StrStore& File, const StrStore& Folder, const char* Name) {
+// A file the program writes for the user by default: in the user's data folder, which is made on first use (the
+// program's own folder is not writable once installed). A stored name is kept as it is.
+void DefaultUserFile(StrStore& File, const StrStore& UserFolder, const char* Name) {
   if (File.length == 0) {
-    File = JoinPath(Folder, Name);
+    (void)EnsureUserDataFolder(UserFolder);  // a folder that cannot be made shows when the file is written
+    File = JoinPath(UserFolder, Name);
   }
 }
 
@@ -178,12 +181,14 @@ void LoadOptions(TSettingsPass& P, prgconfigclass& Config, volatileclass& V) {
 
 void LoadBatchWizard(TSettingsPass& P, batchwizclass& B, volatileclass& V) {
   if (B.getString(BWGET_REPORT)->length == 0) {
-    B.setString(JoinPath(V.programFolder, "batchreport.html").text, BWSET_REPORT);
+    StrStore Report;
+    DefaultUserFile(Report, V.userDataFolder, "batchreport.html");
+    B.setString(Report.text, BWSET_REPORT);
   }
   if (B.getString(BWGET_CSS)->length == 0) {
     B.setString(JoinPath(V.programFolder, "batchreporttemplate.css").text, BWSET_CSS);
   }
-  DefaultFileBeside(B.textReportFileName, V.programFolder, "batchreport.txt");
+  DefaultUserFile(B.textReportFileName, V.userDataFolder, "batchreport.txt");
   B.workingDirectory = V.temporaryFolder;
   P.Open(Key("Editor\\BatchWizard"));
   P.Flags("Flags40", B.optionFlags);
@@ -240,8 +245,8 @@ int LoadAll() {
   }
   RemoveTrailingSeparators(V.programFolder);
   V.documentationFolder = JoinPath(V.programFolder, "Documentation");
-  DefaultFileBeside(R.editorOptions->scratchPad1File, V.programFolder, "scratchpad1.txt");
-  DefaultFileBeside(R.editorOptions->scratchPad2File, V.programFolder, "scratchpad2.txt");
+  DefaultUserFile(R.editorOptions->scratchPad1File, V.userDataFolder, "scratchpad1.txt");
+  DefaultUserFile(R.editorOptions->scratchPad2File, V.userDataFolder, "scratchpad2.txt");
   UpdateInserters(V.inserters, INSERTERS_RESOLVE_FILES);
   int FirstTime = 1;
   P.Ok &= P.Reg.ReadBoolEx("FirstTimeAfterInstall", FirstTime);

@@ -29,6 +29,7 @@ const char EditArgument[] = "-o";
 
 const char ErrorCaption[] = "Quillon: Error";
 const char SuccessCaption[] = "Quillon: Success";
+const char AssociationCaption[] = "Quillon: Make Quillon an Editor of Web Documents?";
 
 // One group of the association table: its extensions share a class; a failure stops at the group's end.
 struct AssociationGroup {
@@ -224,15 +225,15 @@ bool AddGroup(const AssociationGroup& Group, const StrStore& Editor, const StrSt
 
 std::string AssociationQuestion(int OfferLater) {
   std::string Text =
-      "Would you like to add associations and actions to the registry so that you can right click on an HTML "
-      "document and edit it or validate it with ZUB Quillon Professional?";
-  Text += " This will also let you edit";
-  Text += " or validate";
-  Text += " the document from the edit button of Internet Explorer v5.0 and above.";
+      "Would you like to make ZUB Quillon Professional an editor of the desktop for web documents, so that you "
+      "can right click on an HTML document in your file manager and edit it or validate it with ZUB Quillon "
+      "Professional?";
+  Text += " This adds ZUB Quillon Professional to the desktop's applications and to the applications offered";
+  Text += " for HTML, CSS and the other web document types.";
   if (OfferLater != 0) {
     Text +=
-        " If you decide not to do this now, you can do it later by selecting 'Add Associations to the Registry' in "
-        "the Options->File Associations menu.";
+        " If you decide not to do this now, you can do it later by selecting 'Add File Associations' in the "
+        "Options->File Associations menu.";
   }
   Text += " Answering 'Yes' is recommended.";
   return Text;
@@ -321,7 +322,7 @@ int RemoveShellVerbs(const char* Extension, const char* Verb, const char* Verb2)
 }
 
 int AddFileAssociations(HWND Owner, int OfferLater, int Report) {
-  if (Ask(Owner, AssociationQuestion(OfferLater), "Quillon: Add Associations To The Registry?") != IDYES) {
+  if (Ask(Owner, AssociationQuestion(OfferLater), AssociationCaption) != IDYES) {
     return 1;
   }
   StrStore Editor, Validator;
@@ -353,13 +354,13 @@ int AddFileAssociations(HWND Owner, int OfferLater, int Report) {
     Report = 1;
   }
   if (Report != 0 && Ok) {
-    Tell(Owner, "The Quillon file associations were successfully added to the registry.", SuccessCaption,
+    Tell(Owner, "The Quillon file associations were successfully added to the desktop.", SuccessCaption,
          MB_ICONINFORMATION);
   } else if (Report != 0) {
     Tell(Owner,
-         "The Quillon file associations could not be added successfully to the registry. If you are using Windows "
-         "NT, 2000, or XP, then you may need to have administrator priviledges. Reinstalling Quillon with the setup "
-         "program may also correct the problem.",
+         "The Quillon file associations could not be added successfully to the desktop. You may need to be allowed "
+         "to write your applications folder and your mimeapps.list. Reinstalling Quillon may also correct the "
+         "problem.",
          ErrorCaption, MB_ICONERROR);
   }
   return Ok ? 1 : 0;

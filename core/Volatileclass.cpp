@@ -10,8 +10,11 @@
 #include "editor/Easyeditsource.h"
 #include "platform/classes/StringList.h"
 #include "platform/win/Files.h"
+#include "platform/win/Shell.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -58,6 +61,16 @@ StrStore ProgramFolderOfProcess() {
 }
 
 StrStore SystemTemporaryFolder() { return WithoutTrailingSeparator(GetTempPathString()); }
+
+StrStore UserDataFolderOfProcess() {
+  return WithoutTrailingSeparator(SpecialFolderPath(CSIDL_LOCAL_APPDATA) + StrText::FileSeparator + "ZUB Quillon");
+}
+
+bool EnsureUserDataFolder(const StrStore& Folder) {
+  std::error_code Ec;
+  std::filesystem::create_directories(std::filesystem::path(Folder.text), Ec);
+  return std::filesystem::is_directory(std::filesystem::path(Folder.text), Ec);
+}
 
 StrStore JoinPath(const StrStore& Folder, const char* Name) {
   StrStore Path = Folder;

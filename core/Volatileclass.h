@@ -28,6 +28,12 @@ inline constexpr const char STRUCTURE_PLACEHOLDER_TEXT[] =
 // Helpers of the initial values below.
 StrStore ProgramFolderOfProcess();       // the program file's folder, without a trailing separator
 StrStore SystemTemporaryFolder();        // the user's temporary folder, without a trailing separator
+// The folder of the files the program keeps for the user (scratch pads, reports, dictionaries):
+// $XDG_DATA_HOME/ZUB Quillon, by default ~/.local/share/ZUB Quillon, without a trailing separator. The program's
+// own folder may not be writable once installed. Not created here: see EnsureUserDataFolder.
+StrStore UserDataFolderOfProcess();
+// Creates the folder and its parents when missing; false when it cannot be made.
+bool EnsureUserDataFolder(const StrStore& Folder);
 StrStore JoinPath(const StrStore& Folder, const char* Name);  // Folder + separator + Name
 OSVERSIONINFO CurrentSystemVersion();
 PointerArrayManager* NewDefaultInserterArray();
@@ -75,6 +81,7 @@ public:
   StrStore programFolder = ProgramFolderOfProcess();
   StrStore documentationFolder;
   StrStore temporaryFolder = SystemTemporaryFolder();
+  StrStore userDataFolder = UserDataFolderOfProcess();
   StrStore lastValidatedFile;
   int commandLinePresent = 0;
   int normalBoundsKnown = 0;

@@ -266,9 +266,17 @@ void TCustomEasyEdit::PaintGutterContent(const TRect& R, int PageIndex, int Firs
   }
   // The rows paint their own numbers; the column below the last one is cleared, so that no number of a longer
   // text shown before stays on the screen.
+  // Numbers on a solid gutter are drawn with the gutter's colour behind them, and the gutter's band is then not
+  // filled (NeedPaintGutterBrush), so that part of the gutter is cleared the same way.
   auto ClearNumbersBelow = [&](int From) {
-    if (Numbers && !OnGutter && !PageLayout() && From < R.Bottom) {
+    if (!Numbers || PageLayout() || From >= R.Bottom) {
+      return;
+    }
+    if (!OnGutter) {
       Canvas()->Brush()->SetColor(FLineNumbers->BackColor());
+      Canvas()->FillRect(Rect(NumberLeft, From, NumberRight, R.Bottom));
+    } else if (FOptions.Contains(eoPaintGutter) && !NeedPaintGutterBrush()) {
+      Canvas()->Brush()->SetColor(FGutter->Brush()->Color());
       Canvas()->FillRect(Rect(NumberLeft, From, NumberRight, R.Bottom));
     }
   };

@@ -204,8 +204,10 @@ int FillLinksPage(fileinfoclass* Document, int Flags) {
     }
     return FILL_EMPTY_STATE;
   }
+  // The placeholder and the list share the page: the placeholder goes, or it stays over the list.
   if (F->LinksPanel2 != nullptr) {
     F->LinksPanel2->SetCaption("");
+    F->LinksPanel2->Hide();
   }
   List->Show();
   F->SetBusyCursor(true);

@@ -1263,11 +1263,14 @@ inline constexpr int EXPORT_XML = 0x4;
 inline constexpr int INFO_NO_MESSAGES = 1;
 inline constexpr int INFO_NOT_IMPLEMENTED = 2;
 
-// The main window's spell checker, owned by Owner and configured for the program (the spell checker's names are
-// kept out of the window's own sources, where the trees' names would clash with them).
 // The adapter through which the validator engine's spell-check callback asks the main window's spell checker.
 SpellCheckService* CreateEngineSpellService(TLexiSpell3* Speller);
-TLexiSpell3* CreateMainSpellChecker(TComponent* Owner, const std::string& DictionaryFolder,
+// The main window's spell checker, owned by Owner and configured for the program (the spell checker's names are
+// kept out of the window's own sources, where the trees' names would clash with them). Dictionaries are looked for
+// in UserFolder, then in DictionaryFolder (the ones that ship with the program); custom dictionaries made by the
+// user and the learned corrections go to UserFolder, which the user may write.
+TLexiSpell3* CreateMainSpellChecker(TComponent* Owner, const std::string& UserFolder,
+                                    const std::string& DictionaryFolder,
                                     std::function<void(TObject* Sender, int Id, std::string& Text)> OnGetString,
                                     TNotifyEvent OnCompleteCheck);
 

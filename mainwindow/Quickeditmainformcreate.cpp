@@ -332,7 +332,8 @@ void TZUBQEForm::SetUpIcons() {
 
 void TZUBQEForm::SetUpSpellChecker() {
   LexiSpell = CreateMainSpellChecker(
-      this, std::string(JoinPath(prg->volatileState->programFolder, "Dictionary").text),
+      this, std::string(JoinPath(prg->volatileState->userDataFolder, "Dictionary").text),
+      std::string(JoinPath(prg->volatileState->programFolder, "Dictionary").text),
       [this](TObject* Sender, int Id, std::string& Text) { SpellGetString(Sender, Id, Text); },
       [this](TObject* Sender) { LexiSpellCompleteCheck(Sender); });
   EngineSpellService = CreateEngineSpellService(LexiSpell);

@@ -321,6 +321,9 @@ int TZUBQEForm::LoadNamedDocument(fileinfoclass* Document, const char* Name, int
   if (Document->LoadFromFile(Name, 0) != 0) {
     StrStore Text("An error occurred trying to open \"");
     Text.append(Name).append("\". The file may not exist or it may have been renamed, deleted, or moved.");
+    if (const std::string Reason = FileReadFailureReason(Name); !Reason.empty()) {
+      Text.append(" (").append(Reason.c_str()).append(")");
+    }
     (void)ShowMessageBox(Text, StrStore("Quillon: Error Opening File"), MSGBOX_ERROR | MSGBOX_NO_STATUS);
     delete Document;
     (void)SafeSetFocus(CurrentEditor);  // nothing to report when it cannot take the focus

@@ -9,7 +9,8 @@
 #include <utility>
 
 class TLexiSpell3;
-TLexiSpell3* CreateMainSpellChecker(TComponent* Owner, const std::string& DictionaryFolder,
+TLexiSpell3* CreateMainSpellChecker(TComponent* Owner, const std::string& UserFolder,
+                                    const std::string& DictionaryFolder,
                                     std::function<void(TObject* Sender, int Id, std::string& Text)> OnGetString,
                                     TNotifyEvent OnCompleteCheck);
 
@@ -25,14 +26,17 @@ constexpr char SpellConfigKey[] = "Software\\Palvane\\ZUB Quillon v4\\Dictionary
 
 }  // namespace
 
-TLexiSpell3* CreateMainSpellChecker(TComponent* Owner, const std::string& DictionaryFolder,
+TLexiSpell3* CreateMainSpellChecker(TComponent* Owner, const std::string& UserFolder,
+                                    const std::string& DictionaryFolder,
                                     std::function<void(TObject* Sender, int Id, std::string& Text)> OnGetString,
                                     TNotifyEvent OnCompleteCheck) {
   auto* LexiSpell = new TLexiSpell3(Owner);
   // The first change of the folder lines loads the configuration from the component's default key; the writes
   // of the storage, the name and the key below each save it there and load it from the new place.
   LexiSpell->ConfigDictionaryDir()->Clear();
+  LexiSpell->ConfigDictionaryDir()->Add(UserFolder);
   LexiSpell->ConfigDictionaryDir()->Add(DictionaryFolder);
+  LexiSpell->WriteSuggestionsDictFN(UserFolder + "/%UserName%_sp.adl");
   LexiSpell->ConfigDefaultMain()->Clear();
   for (const char* Name : {"American.adm", "DEVIVOro.dar", "BrumAdd.adm"}) {
     LexiSpell->ConfigDefaultMain()->Add(Name);

@@ -14,6 +14,10 @@ void TEngineSpellWordParser::Initialize(const std::string& Text) {
 
 bool TEngineSpellChecker::WordAcceptable(const std::string& Word) { return FSpeller.WordAcceptable(Word); }
 
+bool TEngineSpellChecker::IsWordCorrect(const std::string& Word) {
+  return FSpeller.WordAcceptable(Word) && !(FSpeller.UseExcludeWords && FSpeller.WordExcluded(Word));
+}
+
 bool TEngineSpellChecker::RunPostCheckIgnore(const std::string& Word) {
   return FSpeller.RunPostCheckIgnore(Word, nullptr);
 }

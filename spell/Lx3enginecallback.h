@@ -40,6 +40,7 @@ public:
   TEngineSpellChecker& operator=(const TEngineSpellChecker&) = delete;
 
   bool WordAcceptable(const std::string& Word) override;
+  bool IsWordCorrect(const std::string& Word) override;
   // The component's whole-word ignore rules, asked with no text cursor.
   bool RunPostCheckIgnore(const std::string& Word) override;
   // The component's configuration dialog, then its configuration saved.

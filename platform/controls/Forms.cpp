@@ -315,6 +315,10 @@ TModalResult TCustomForm::ShowModal() {
     for (HWND W : Disabled) {
       EnableWindow(W, TRUE);
     }
+    if (FReleaseAfterModal) {
+      FReleaseAfterModal = false;
+      Release();
+    }
     throw;
   }
   FModal = false;
@@ -324,6 +328,10 @@ TModalResult TCustomForm::ShowModal() {
   Hide();
   if (IsWindow(ActiveBefore)) {
     SetActiveWindow(ActiveBefore);
+  }
+  if (FReleaseAfterModal) {
+    FReleaseAfterModal = false;
+    Release();
   }
   return Result;
 }
@@ -548,6 +556,11 @@ void TCustomForm::Dispatch(TMessage& Message) {
       CMDialogKey(MessageAs<TWMKey>(Message));
       return;
     case CM_RELEASE:
+      // The modal loop still runs on this form's stack: it frees the form when it ends.
+      if (FModal) {
+        FReleaseAfterModal = true;
+        return;
+      }
       delete this;
       return;
     case CM_SHOWINGCHANGED:

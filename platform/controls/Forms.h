@@ -67,6 +67,8 @@ public:
   TModalResult ShowModal();
   void Close();
   bool CloseQuery();
+  // Frees the form once its pending messages are handled; a form released inside its own modal loop (by a
+  // handler, or while another dialog's loop ran) is freed only after that loop has ended.
   void Release();
   bool Active() const { return FActive; }
   TWinControl* ActiveControl() const { return FActiveControl; }
@@ -122,6 +124,7 @@ private:
   TWindowState FWindowState = wsNormal;
   bool FActive = false;
   bool FModal = false;
+  bool FReleaseAfterModal = false;   // released while the modal loop ran: freed once it has ended
   bool FVisibleAfterCreate = false;  // Visible = True read from the layout: shown once created
   int FLoadedClientWidth = -1;       // client size read from the layout, applied once the border is known
   int FLoadedClientHeight = -1;

@@ -1,5 +1,6 @@
 // The editor settings on documents' text stores, a document's saved state and kind, and file name comparison.
 #include "core/Editsourceoptions.h"
+#include "core/Enginejobs.h"
 #include "core/Filenames.h"
 #include "core/Fileinfoclass.h"
 #include "core/Parserclass.h"
@@ -8,6 +9,7 @@
 #include "SettingsTestSupport.h"
 
 #include "editor/Easyeditsource.h"
+#include "platform/classes/StringList.h"
 
 #include <unistd.h>
 
@@ -105,9 +107,51 @@ TEST_F(DocumentState, DecidingTheKindAppliesTheEditorSettings) {
   EXPECT_EQ(D->documentType, FILETYPE_HTML);
   EXPECT_NE(D->text->Parser(), nullptr);
   EXPECT_FALSE(D->text->Options().Contains(srAutoIndent));
-  EXPECT_FALSE(D->text->Options().Contains(srLiveSpell));
+  EXPECT_TRUE(D->text->Options().Contains(srLiveSpell));  // on by default, and HTML asks for it
   EXPECT_EQ(Window.Calls, Strings{"linestyles:0"});
   EXPECT_EQ(ApplyToAllDocuments(prg->volatileState->documents, ALLDOCUMENTS_DOCUMENT_TYPES), 0);
+}
+
+// The main window's spell checker as live spelling asks it: "teh" is the one misspelled word.
+class OneTypoChecker : public SpellCheckService {
+public:
+  bool WordAcceptable(const std::string& W) override { return W != "teh"; }
+  bool RunPostCheckIgnore(const std::string&) override { return false; }
+  void SetupAndSave() override {}
+  void BindParser(SpellWordParser&) override {}
+};
+
+TEST_F(DocumentState, NoLiveSpellingUnderlineWithLiveSpellingOn) {
+  OneTypoChecker Checker;
+  Window.Spell = &Checker;
+  prg->editorOptions->flags.set(EOF40::SyntaxHighlighting, false);  // every word is checked
+  struct Case {
+    const char* Name;
+    bool InterfaceOn;
+    bool Marked;
+  } const Cases[] = {{"/tmp/page.html", true, true}, {"/tmp/page.html", false, false}, {"/tmp/setup.ini", true, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Name) + (C.InterfaceOn ? " on" : " off"));
+    prg->interface->flags3.set(IF3::LiveSpelling, C.InterfaceOn);
+    fileinfoclass* D = NewDoc();
+    D->name = C.Name;
+    D->onDisk = 1;
+    TStringList Lines;
+    Lines.Add("the teh cat");
+    D->text->SetStrings(&Lines);
+    ASSERT_EQ(D->UpdateDocumentType(0), 0);
+    EXPECT_EQ(D->text->Options().Contains(srLiveSpell), C.Marked);
+    D->text->ParseStrings(0, 0, true);
+    EXPECT_EQ(D->text->Strings()->GetData(0, 1), -1);                                                   // "the"
+    EXPECT_EQ(D->text->Strings()->GetData(0, 5) != -1, C.Marked) << D->text->Strings()->GetData(0, 5);  // "teh"
+    EXPECT_EQ(D->text->Strings()->GetData(0, 9), -1);                                                   // "cat"
+  }
+  // Switching the interface option off takes the marks away from documents already open.
+  prg->interface->flags3.set(IF3::LiveSpelling, false);
+  EXPECT_EQ(ApplyToAllDocuments(prg->volatileState->documents, ALLDOCUMENTS_OPTIONS), 0);
+  auto* First = static_cast<fileinfoclass*>(prg->volatileState->documents->getPointer(0));
+  EXPECT_FALSE(First->text->Options().Contains(srLiveSpell));
+  Window.Spell = nullptr;
 }
 
 TEST_F(DocumentState, SavedStateRefreshesOnlyWhenItChanges) {

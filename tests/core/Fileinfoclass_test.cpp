@@ -85,7 +85,7 @@ TEST_F(Documents, UntitledNamesAndTemporaryNames) {
   ASSERT_EQ(A->SaveToFile(nullptr, 1), 0);
   const std::string Copy = A->temporaryFile.text;
   EXPECT_NE(Copy, TempA);
-  EXPECT_EQ(ReadAll(Copy), "<p>x</p>\r\n");
+  EXPECT_EQ(ReadAll(Copy), "<p>x</p>\n");
   EXPECT_EQ(prg->volatileState->documents->deletePointer(A, nullptr, 1), PAM_DONE);
   EXPECT_FALSE(std::filesystem::exists(Copy));
   EXPECT_EQ(GetFileTypeByName("page.HTML", nullptr, 0), FILETYPE_HTML);

@@ -27,6 +27,7 @@ protected:
     Dir = Temp.Path();
     setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
     setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
+    setenv("XDG_DATA_HOME", (Dir + "/data").c_str(), 1);
     std::filesystem::create_directories(Dir + "/temp");
     unsetenv("ZUBQ_REGISTRY_READONLY");
     RegistryResetForTests();
@@ -35,12 +36,13 @@ protected:
     SetMainWindowServices(nullptr);  // a test's main window may be gone already
     Root.reset();
     RegistryResetForTests();
+    unsetenv("XDG_DATA_HOME");
   }
 
   void MakeRoot() { Root = std::make_unique<prgclass>(); }
 
   // Every key and value of HKEY_CURRENT_USER, one per line; the program and temporary folders are replaced by
-  // <PROGRAM> and <TEMP> so that the text is the same on every machine.
+  // <PROGRAM>, <TEMP> and <DATA> so that the text is the same on every machine.
   std::string Dump() const {
     std::string Out;
     RegReadHive(HKEY_CURRENT_USER, [&](const TRegStoreKey& HiveRoot) -> LONG {
@@ -49,6 +51,7 @@ protected:
     });
     Replace(Out, ProgramFolderOfProcess().text, "<PROGRAM>");
     Replace(Out, SystemTemporaryFolder().text, "<TEMP>");
+    Replace(Out, UserDataFolderOfProcess().text, "<DATA>");
     return Out;
   }
 

@@ -11,6 +11,7 @@
 
 #include "platform/graphics/Graphics.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -125,6 +126,31 @@ TEST_F(SettingsTest, SecondLoadReadsBackWhatWasSaved) {
   EXPECT_EQ(Dump(), Saved);
 }
 
+TEST_F(SettingsTest, DefaultFilesTheProgramWritesGoToTheUserDataFolderNotBesideTheProgram) {
+  MakeRoot();
+  ASSERT_EQ(FirstStartSequence(), 1);
+  const std::string Data = Dir + "/data/ZUB Quillon";
+  EXPECT_EQ(std::string(UserDataFolderOfProcess().text), Data);
+  EXPECT_TRUE(std::filesystem::is_directory(Data));  // made on first use
+  EXPECT_STREQ(prg->editorOptions->scratchPad1File.text, (Data + "/scratchpad1.txt").c_str());
+  EXPECT_STREQ(prg->editorOptions->scratchPad2File.text, (Data + "/scratchpad2.txt").c_str());
+  EXPECT_STREQ(prg->batchWizard->getString(BWGET_REPORT)->text, (Data + "/batchreport.html").c_str());
+  EXPECT_STREQ(prg->batchWizard->textReportFileName.text, (Data + "/batchreport.txt").c_str());
+  EXPECT_EQ(prg->editorOptions->saveFileFormat, 2);  // LF line breaks for new settings
+  Root.reset();
+
+  // Stored names and a stored line-break choice are the user's and stay as they are.
+  WriteText("\\Editor\\Options", "ScratchPad1FilenameV60", "/srv/pads/one.txt");
+  WriteText("\\Editor\\BatchWizard", "DefaultHTMLResultsFilenameV60", "/srv/reports/r.html");
+  WriteInt("\\Editor\\Options", "SaveFileFormat", 1);
+  MakeRoot();
+  ASSERT_EQ(LoadSettings(), 1);
+  EXPECT_STREQ(prg->editorOptions->scratchPad1File.text, "/srv/pads/one.txt");
+  EXPECT_STREQ(prg->editorOptions->scratchPad2File.text, (Data + "/scratchpad2.txt").c_str());
+  EXPECT_STREQ(prg->batchWizard->getString(BWGET_REPORT)->text, "/srv/reports/r.html");
+  EXPECT_EQ(prg->editorOptions->saveFileFormat, 1);
+}
+
 TEST_F(SettingsTest, OddStoredValuesLoadAsTheSettingsSay) {
   WriteText("\\Editor\\Interface", "RightMargin", "100");      // a number as text
   WriteText("\\Editor\\Interface", "MainFormTop", "high");     // text that is no number
@@ -160,7 +186,8 @@ TEST_F(SettingsTest, OddStoredValuesLoadAsTheSettingsSay) {
   EXPECT_STREQ(prg->volatileState->programFolder.text, "/opt/zub quillon");
   EXPECT_STREQ(prg->volatileState->documentationFolder.text, "/opt/zub quillon/Documentation");
   EXPECT_EQ(ReadText("", "InstallDirV60"), "");  // not written back while empty
-  EXPECT_STREQ(prg->editorOptions->scratchPad1File.text, "/opt/zub quillon/scratchpad1.txt");
+  // The program's folder holds what ships with it; the scratch pad goes where the user may write.
+  EXPECT_STREQ(prg->editorOptions->scratchPad1File.text, (Dir + "/data/ZUB Quillon/scratchpad1.txt").c_str());
   EXPECT_EQ(prg->volatileState->commandQueue.getCount(), 0);
 }
 

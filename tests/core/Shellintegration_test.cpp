@@ -66,12 +66,25 @@ protected:
   const HWND Owner = 0;
 };
 
+TEST_F(ShellIntegration, FirstStartQuestionSpeaksOfTheDesktopNotTheRegistryOrInternetExplorer) {
+  Dialogs.QueueAnswer(IDNO);
+  EXPECT_EQ(AddFileAssociations(Owner, 1, 0), 1);
+  ASSERT_EQ(Dialogs.Shown().size(), 1u);
+  const std::string Question = Dialogs.Shown()[0].Caption + " " + Dialogs.Shown()[0].Text;
+  for (const char* Foreign : {"registry", "Registry", "Internet Explorer"}) {
+    EXPECT_EQ(Question.find(Foreign), std::string::npos) << Question;
+  }
+  EXPECT_NE(Question.find("editor of the desktop for web documents"), std::string::npos) << Question;
+  EXPECT_EQ(Dialogs.Shown()[0].Flags & MB_YESNO, static_cast<UINT>(MB_YESNO));
+}
+
 TEST_F(ShellIntegration, DecliningChangesNothing) {
   Dialogs.QueueAnswer(IDNO);
   EXPECT_EQ(AddFileAssociations(Owner, 1, 1), 1);
   ASSERT_EQ(Dialogs.Shown().size(), 1u);
-  EXPECT_EQ(Dialogs.Shown()[0].Caption, "Quillon: Add Associations To The Registry?");
-  EXPECT_NE(Dialogs.Shown()[0].Text.find("'Add Associations to the Registry'"), std::string::npos);
+  EXPECT_EQ(Dialogs.Shown()[0].Caption, "Quillon: Make Quillon an Editor of Web Documents?");
+  EXPECT_NE(Dialogs.Shown()[0].Text.find("'Add File Associations' in the Options->File Associations menu"),
+            std::string::npos);
   EXPECT_EQ(Hive(HKEY_CLASSES_ROOT), "[]\n");
   EXPECT_FALSE(std::filesystem::exists(EntryPath()));
   EXPECT_FALSE(std::filesystem::exists(ListPath()));
@@ -85,7 +98,8 @@ TEST_F(ShellIntegration, AddingWritesTheKeysTheEntryAndTheAssociations) {
   ASSERT_TRUE(WriteTextFileAtomic(ListPath(), Foreign));
   Dialogs.QueueAnswer(IDYES);
   EXPECT_EQ(AddFileAssociations(Owner, 0, 1), 1);
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"Quillon: Add Associations To The Registry?", "Quillon: Success"}));
+  EXPECT_EQ(Captions(),
+            (std::vector<std::string>{"Quillon: Make Quillon an Editor of Web Documents?", "Quillon: Success"}));
   const std::string Dump = Hive(HKEY_CLASSES_ROOT);
   // Table classes where there was none, the verbs on the class the extension has.
   for (const char* Expected : {
@@ -164,7 +178,8 @@ TEST_F(ShellIntegration, AnUnwritableFolderFailsWithTheMessages) {
   Dialogs.QueueAnswer(IDYES);
   const HWND Window = 1;
   EXPECT_EQ(AddFileAssociations(Window, 0, 0), 0);
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"Quillon: Add Associations To The Registry?", "Quillon: Error"}));
+  EXPECT_EQ(Captions(),
+            (std::vector<std::string>{"Quillon: Make Quillon an Editor of Web Documents?", "Quillon: Error"}));
   EXPECT_NE(Dialogs.Shown().back().Text.find("could not be added successfully"), std::string::npos);
 }
 

@@ -140,23 +140,33 @@ TEST_F(Chrome, TabMarksSitInsideTheirExpansion) {
 }  // namespace
 
 // The number column below the last line holds no number left over from a longer text shown before, with and
-// without word wrap.
-TEST_F(Chrome, TheNumberColumnBelowTheTextIsClearedWhenTheTextShrinks) {
-  for (const bool Wrap : {false, true}) {
-    std::string Long;
-    for (int I = 0; I < 40; ++I) {
-      Long += "line of text\r\n";
+// without word wrap, beside the gutter and on it (the main window's gutter).
+TEST_F(Chrome, OldLineNumbersStayBelowTheLastLineAfterSwitchingToAShorterText) {
+  for (const bool OnGutter : {false, true}) {
+    for (const bool Wrap : {false, true}) {
+      std::string Long;
+      for (int I = 0; I < 40; ++I) {
+        Long += "line of text\r\n";
+      }
+      TEasyEditorOptions Options = Edit->Options();
+      Options.Include(eoPaintGutter);
+      Edit->SetOptions(Options);
+      TEasyLineNumbersOptions NumberOptions = Edit->LineNumbers()->Options();
+      OnGutter ? NumberOptions.Include(lnPaintOnGutter) : NumberOptions.Exclude(lnPaintOnGutter);
+      Edit->LineNumbers()->SetOptions(NumberOptions);
+      Edit->SetWordWrap(Wrap);
+      Edit->LineNumbers()->SetVisible(true);
+      Edit->GetLines()->SetTextBuffer(Long.data(), Long.size());
+      (void)Snapshot(Edit, "gutter_long.png");
+      Edit->GetLines()->SetTextBuffer("one", 3);
+      const Harness::TSavedImage Image = Snapshot(Edit, "gutter_short.png");
+      const TPoint O0 = ClientOrigin(Edit);
+      const int LH = Edit->EasyPainter()->LineHeight();
+      const int Left = OnGutter ? 0 : Edit->Gutter()->GetWidth();
+      const int Right = OnGutter ? Edit->Gutter()->GetWidth() - 2 : Left + Edit->LineNumberWidth;
+      const TRect Below = Rect(Left, 2 * LH, Right, 8 * LH);
+      EXPECT_FALSE(CellHas(Image, O0, Below, Argb(clBlack)))
+          << "a number left below the text, on the gutter " << OnGutter << ", wrap " << Wrap;
     }
-    Edit->SetWordWrap(Wrap);
-    Edit->LineNumbers()->SetVisible(true);
-    Edit->GetLines()->SetTextBuffer(Long.data(), Long.size());
-    (void)Snapshot(Edit, "gutter_long.png");
-    Edit->GetLines()->SetTextBuffer("one", 3);
-    const Harness::TSavedImage Image = Snapshot(Edit, "gutter_short.png");
-    const TPoint O0 = ClientOrigin(Edit);
-    const int LH = Edit->EasyPainter()->LineHeight();
-    const int Left = Edit->Gutter()->GetWidth();
-    const TRect Below = Rect(Left, 2 * LH, Left + Edit->LineNumberWidth, 8 * LH);
-    EXPECT_FALSE(CellHas(Image, O0, Below, Argb(clBlack))) << "a number left below the text, wrap " << Wrap;
   }
 }

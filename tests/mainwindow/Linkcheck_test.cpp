@@ -481,3 +481,18 @@ TEST_F(LinkcheckTest, LocalLinksOpenDecodedWithTheirPlusSignsReadAsTheFilesAre) 
     EXPECT_EQ(std::string(Form->GetCurrentFile()->name.text), Opened);
   }
 }
+
+TEST_F(LinkcheckTest, LinksPageShowsOnlyAStripAFewPixelsHigh) {
+  (void)OpenPage();
+  Form->ToolsValidateClick(nullptr);
+  Form->ActivateResultsPage(Form->LinksSheet);
+  Harness::RunUntilIdle();
+  TListView* List = Form->LinksListView;
+  ASSERT_EQ(List->Items()->Count(), 6);
+  ASSERT_TRUE(List->Showing());
+  // The list takes the page between the buttons and the two address labels, and nothing covers it.
+  const int Room = Form->LinksSheet->ClientHeight() - Form->LinksPanel->Height();
+  EXPECT_GT(List->Height(), Room / 2) << "sheet " << Form->LinksSheet->ClientHeight() << ", list " << List->Height();
+  EXPECT_EQ(List->Width(), Form->LinksSheet->ClientWidth());
+  EXPECT_FALSE(Form->LinksPanel2->Visible());
+}

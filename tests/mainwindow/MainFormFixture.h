@@ -71,6 +71,7 @@ protected:
     setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
     std::filesystem::permissions(Dir + "/runtime", std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", (Dir + "/runtime").c_str(), 1);
+    setenv("XDG_DATA_HOME", (Dir + "/data").c_str(), 1);  // the files the program keeps for the user
     unsetenv("ZUBQ_REGISTRY_READONLY");
     RegistryResetForTests();
   }

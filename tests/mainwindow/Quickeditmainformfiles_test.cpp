@@ -12,6 +12,8 @@
 #include "editor/Easyeditsource.h"
 #include "platform/win/MessageBox.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,6 +108,32 @@ TEST_F(MainFormFilesTest, UnrecognisedTypesAreAskedAboutAndOpenFailuresKeepEvery
   EXPECT_NE(Dialogs.Shown().back().Text.find("\"" + Missing + "\""), std::string::npos);
 }
 
+TEST_F(MainFormFilesTest, OpenErrorOfAnUnreadableFileOrAFolderGivesTheSystemsReason) {
+  const std::string Unreadable = MakeFile("locked.html");
+  std::filesystem::permissions(Unreadable, std::filesystem::perms::none);
+  const std::string Folder = Dir + "/folder.html";
+  std::filesystem::create_directory(Folder);
+  struct Case {
+    std::string Path;
+    const char* Reason;
+  };
+  std::vector<Case> Cases = {{Folder, "(Is a directory)"}, {Dir + "/missing.html", "(No such file or directory)"}};
+  if (geteuid() != 0) {  // the superuser reads any file
+    Cases.push_back({Unreadable, "(Permission denied)"});
+  }
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    EXPECT_EQ(Open(C.Path), -6);
+    ASSERT_FALSE(Dialogs.Shown().empty());
+    const std::string Text = Dialogs.Shown().back().Text;
+    EXPECT_NE(Text.find("The file may not exist or it may have been renamed, deleted, or moved."), std::string::npos)
+        << Text;
+    EXPECT_NE(Text.find(C.Reason), std::string::npos) << Text;
+  }
+  EXPECT_EQ(Names(), Strings{"[Untitled]"});
+  std::filesystem::permissions(Unreadable, std::filesystem::perms::owner_all);
+}
+
 // Close All asks from the last document to the first and stops at a cancel.
 TEST_F(MainFormFilesTest, CloseAllOverFiveChangedDocumentsCancelledAtTheThird) {
   for (int I = 1; I <= 5; ++I) {
@@ -171,7 +199,7 @@ TEST_F(MainFormFilesTest, YesAtTheSaveQuestionWritesTheFileAndAnUntitledTextGoes
   std::ifstream In(Path);
   std::string Line;
   std::getline(In, Line);
-  EXPECT_EQ(Line, "<p>new</p>\r");  // the default save format ends lines with CR LF
+  EXPECT_EQ(Line, "<p>new</p>");  // the default save format ends lines with LF
 
   // An untitled document is saved through the save dialog: Cancel there keeps it open and changed.
   ASSERT_EQ(Names(), Strings{"[Untitled]"});
@@ -194,7 +222,7 @@ TEST_F(MainFormFilesTest, YesAtTheSaveQuestionWritesTheFileAndAnUntitledTextGoes
   EXPECT_EQ(Closed, 0);
   std::ifstream Kept(Named);
   std::getline(Kept, Line);
-  EXPECT_EQ(Line, "<p>kept</p>\r");
+  EXPECT_EQ(Line, "<p>kept</p>");
 }
 
 namespace {

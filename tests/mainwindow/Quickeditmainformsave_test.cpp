@@ -59,7 +59,7 @@ TEST_F(MainFormSaveTest, AnUntitledTextIsSavedUnderTheNameGivenWithTheDefaultExt
   Write("<p>new</p>\n");
   EXPECT_EQ(SaveAs({Dir + "/fresh"}, 1), 0);
   const std::string Saved = Dir + "/fresh.html";
-  EXPECT_EQ(Read(Saved), "<p>new</p>\r\n");
+  EXPECT_EQ(Read(Saved), "<p>new</p>\n");  // LF line breaks by default
   EXPECT_EQ(std::string(Current()->name.text), Saved);
   EXPECT_EQ(Current()->onDisk, 1);
   EXPECT_FALSE(Current()->text->Modified);
@@ -99,7 +99,7 @@ TEST_F(MainFormSaveTest, SaveAsRefusesAnotherOpenDocumentsFileAndAsksBeforeOverw
   const std::size_t Before = Asked();
   EXPECT_EQ(SaveAs({Own}, 1), 0);
   EXPECT_EQ(Asked(), Before);
-  EXPECT_EQ(Read(Own), "changed\r\n");
+  EXPECT_EQ(Read(Own), "changed\n");
   EXPECT_EQ(std::string(Current()->name.text), Own);
 }
 
@@ -131,7 +131,7 @@ TEST_F(MainFormSaveTest, SavingAFileChangedOnDiskAsksFirstAndAFailedWriteKeepsTh
   Write("mine\n");
   // Skipped as unmodified only when it is.
   EXPECT_EQ(Form->SaveFileTab(nullptr, -1, 2), 0);
-  EXPECT_EQ(Read(Path), "mine\r\n");
+  EXPECT_EQ(Read(Path), "mine\n");
   EXPECT_EQ(Form->SaveFileTab(nullptr, -1, 2), 0);
 
   std::ofstream(Path) << "theirs, longer\n";

@@ -218,14 +218,44 @@ TEST_F(MainFormSpellTest, EndMessageTextsAndTheSavedConfiguration) {
   // The check's end saved the configuration under the user's key.
   TRegistry Registry;
   EXPECT_TRUE(Registry.KeyExists("Software\\Palvane\\ZUB Quillon v4\\Dictionary"));
-  // A word added during a check is in the custom dictionary on disk when the check ends.
+  // A word added during a check is in the custom dictionary on disk when the check ends, in the user's folder.
   OpenText("added.html", "<p>zubquillonword</p>\n");
   Run([&] { Form->ToolsSpellCheckClick(nullptr); }, {{"zubquillonword", "AddButton", ""}});
   bool Found = false;
-  for (const auto& Entry : std::filesystem::directory_iterator(Dir + "/program/Dictionary")) {
+  for (const auto& Entry : std::filesystem::directory_iterator(Dir + "/data/ZUB Quillon/Dictionary")) {
     if (Entry.path().extension() == ".adu") {
       Found = Found || ReadFile(Entry.path().string()).find("zubquillonword") != std::string::npos;
     }
+  }
+  EXPECT_TRUE(Found);
+}
+
+// An installed program's folder is not the user's to write: the active custom dictionary is made in the user's
+// data folder, so Add is offered and keeps the word.
+TEST_F(MainFormSpellTest, AddStaysDisabledAlthoughACustomDictionaryIsSetUp) {
+  namespace fs = std::filesystem;
+  fs::permissions(Dir + "/program/Dictionary", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(Dir + "/program", fs::perms::owner_read | fs::perms::owner_exec);
+  bool AddEnabled = false;
+  OpenText("installed.html", "<p>zubquillonword</p>\n");
+  Run(
+      [&] {
+        Timer->SetOnTimer([&](TObject*) {
+          if (TForm* D = SpellDialog()) {
+            AddEnabled = dynamic_cast<TButton*>(D->FindComponent("AddButton"))->Enabled();
+          }
+          Tick();
+        });
+        Form->ToolsSpellCheckClick(nullptr);
+      },
+      {{"zubquillonword", "AddButton", ""}});
+  fs::permissions(Dir + "/program", fs::perms::owner_all);
+  fs::permissions(Dir + "/program/Dictionary", fs::perms::owner_all);
+  EXPECT_TRUE(AddEnabled);
+  bool Found = false;
+  for (const auto& Entry : fs::directory_iterator(Dir + "/data/ZUB Quillon/Dictionary")) {
+    Found = Found || (Entry.path().extension() == ".adu" &&
+                      ReadFile(Entry.path().string()).find("zubquillonword") != std::string::npos);
   }
   EXPECT_TRUE(Found);
 }

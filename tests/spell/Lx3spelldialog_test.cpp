@@ -5,6 +5,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/win/DialogService.h"
+#include "platform/win/MessageBox.h"
 #include "spell/Lx3customdictionary.h"
 #include "spell/Lx3parserbase.h"
 #include "spell/Lx3spell3.h"
@@ -367,3 +368,31 @@ TEST_F(SpellDialogTest, LosingTheFocusDisablesTheCommandsAndComingBackResumes) {
 }
 
 }  // namespace
+
+// A message box that handles the program's messages while it is up, as the desktop's message box does.
+class TLoopingMessageBox final : public TDialogService {
+public:
+  TDialogAnswer Run(const TDialogRequest& Request) override {
+    Texts.push_back(Request.Text);
+    Application->ProcessMessages();
+    return TDialogAnswer(IDOK);
+  }
+  std::vector<std::string> Texts;
+};
+
+TEST_F(SpellDialogTest, CancelledCheckSurvivesTheEndMessageHandlingMessages) {
+  TLoopingMessageBox Box;
+  TScopedDialogService Scope(Box);
+  Run("zork cat", {{"zork", [](TSpellDialog& D) {
+                      D.CancelButton->SetFocus();
+                      Harness::KeyPress(VK_ESCAPE);
+                    }}});
+  EXPECT_TRUE(Spell->CheckCancelled());
+  ASSERT_EQ(Box.Texts.size(), 1u);
+  EXPECT_NE(Box.Texts[0].find(" 1"), std::string::npos) << Box.Texts[0];
+  EXPECT_EQ(Spell->SpellDialog(), nullptr);
+  Harness::RunUntilIdle();
+  // The program goes on: a second check brings up a fresh dialog.
+  Run("blorp", {{"blorp", [](TSpellDialog& D) { Press(D.IgnoreButton); }}});
+  EXPECT_EQ(Box.Texts.size(), 2u);
+}
