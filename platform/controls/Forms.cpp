@@ -435,6 +435,11 @@ void TCustomForm::SetActive(bool Value) {
     return;
   }
   FActive = Value;
+  // A form that names no active control starts with the first control of its tab order, as dialogs do: the
+  // keyboard goes where the user types first.
+  if (Value && !FActiveControl && !ComponentState().Contains(csDesigning)) {
+    FActiveControl = FindNextControl(nullptr, true, true, false);
+  }
   if (Value && Screen->OnActiveFormChange) {
     Screen->OnActiveFormChange(Screen);
   }

@@ -3,6 +3,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
@@ -198,8 +199,45 @@ TEST_F(Forms, ModalFormReturnsItsResultWhileTimersAndPostsFlow) {
   EXPECT_TRUE(FormDisabledDuringModal);
   EXPECT_TRUE(IsWindowEnabled(FormHandle));
   EXPECT_FALSE(Dialog->Visible());
-  EXPECT_EQ(Log, Strings{"P:WM_USER"});
+  // The dialog names no active control: its first control took the focus as it opened.
+  EXPECT_EQ(Log, (Strings{"P:OnEnter", "P:WM_USER"}));
   delete Dialog;
+}
+
+TEST_F(Forms, AFormWithoutActiveControlStartsWithTheFirstControlOfItsTabOrder) {
+  // Two edits laid out top to bottom, made in the other order: the tab order decides, and the keys typed at once
+  // go there; a form that names its active control keeps it.
+  auto* Dialog = new TForm(Application);
+  Dialog->AfterConstruction();
+  Dialog->SetBounds(100, 100, 240, 120);
+  auto* Second = new TEdit(Dialog);
+  Second->SetParent(Dialog);
+  Second->SetBounds(8, 40, 200, 24);
+  auto* First = new TEdit(Dialog);
+  First->SetParent(Dialog);
+  First->SetBounds(8, 8, 200, 24);
+  First->SetTabOrder(0);
+  Dialog->Show();
+  Harness::RunUntilIdle();
+  Harness::TypeText("40");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Dialog->ActiveControl(), First);
+  EXPECT_EQ(First->Text(), "40");
+  Dialog->Hide();
+  delete Dialog;
+
+  auto* Named = new TForm(Application);
+  Named->AfterConstruction();
+  auto* A = new TEdit(Named);
+  A->SetParent(Named);
+  auto* B = new TEdit(Named);
+  B->SetParent(Named);
+  Named->SetActiveControl(B);
+  Named->Show();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(FindControl(GetFocus()), B);
+  Named->Hide();
+  delete Named;
 }
 
 TEST_F(Forms, CloseQueryAndCloseActions) {
