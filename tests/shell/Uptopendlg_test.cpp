@@ -661,3 +661,14 @@ TEST_F(FileDialogs, AFolderThatCannotBeOpenedIsReportedAndTheWindowStays) {
 }
 
 }  // namespace
+
+TEST_F(FileDialogs, TheDialogStartsWithTheFocusInTheFileNameBox) {
+  // Keys typed at once go into the name box, without a click there first.
+  EXPECT_TRUE(Run(Open, "Open", [&](TPTFrmOpenDlg& F) {
+    EXPECT_EQ(FindControl(GetFocus()), F.FileNameEdt);
+    Harness::TypeText("about.html");
+    Harness::RunUntilIdle();
+    Ok(F);
+  }));
+  EXPECT_EQ(Files(Open), std::vector<std::string>{Home / "site/about.html"});
+}
