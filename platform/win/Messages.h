@@ -196,9 +196,6 @@ inline constexpr UINT WM_THEMECHANGED = 0x031A;
 inline constexpr UINT WM_LAYER_FOREGROUND = 0x03F0;
 // A termination signal reached the process (the signal in wParam): the application closes its main form.
 inline constexpr UINT WM_LAYER_TERMINATE = 0x03F1;
-// The desktop moved, resized, maximized or restored a top-level window itself: DispatchMessage takes its place and
-// state into the layer, so the window hears the system command and the size messages it would have had.
-inline constexpr UINT WM_LAYER_DESKTOPPLACE = 0x03F2;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
