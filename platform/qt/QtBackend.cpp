@@ -759,6 +759,13 @@ void TQtBackend::WindowChanged(HWND Wnd, TWindowChange What) {
           H->raise();
         }
         H->activateWindow();
+        // The window took the focus while it was activated, before the desktop made it active: once Qt has
+        // taken the activation, its focus follows the layer's again, so that a native control shows it has it.
+        QTimer::singleShot(0, H, [this, Wnd] {
+          if (HWND F = GetFocus(); F && (F == Wnd || IsChild(Wnd, F))) {
+            FocusChanged(F);
+          }
+        });
       }
       break;
     case TWindowChange::Invalidated:

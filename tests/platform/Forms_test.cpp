@@ -5,6 +5,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
+#include "platform/controls/TestHarnessDesktop.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
 
@@ -201,6 +202,22 @@ TEST_F(Forms, ModalFormReturnsItsResultWhileTimersAndPostsFlow) {
   EXPECT_FALSE(Dialog->Visible());
   // The dialog names no active control: its first control took the focus as it opened.
   EXPECT_EQ(Log, (Strings{"P:OnEnter", "P:WM_USER"}));
+  delete Dialog;
+}
+
+HWND DesktopClosesThis = 0;
+
+TEST_F(Forms, TheDesktopsCloseButtonEndsAModalDialogAsCancel) {
+  auto* Dialog = new TForm(Application);
+  Dialog->AfterConstruction();
+  Dialog->SetBounds(100, 100, 200, 100);
+  DesktopClosesThis = Dialog->Handle();
+  SetTimer(0, 0, 1, [](HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(0, Id);
+    Harness::DesktopCloses(DesktopClosesThis);
+  });
+  EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+  EXPECT_FALSE(Dialog->Visible());
   delete Dialog;
 }
 
