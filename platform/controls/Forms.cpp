@@ -402,6 +402,23 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   return FFocusedControl == Control;
 }
 
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
+  auto Inside = [Control](TControl* C) {
+    for (; C; C = C->Parent()) {
+      if (C == Control) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (Removing && Inside(FFocusedControl)) {
+    FFocusedControl = Control->Parent();
+  }
+  if (Inside(FActiveControl)) {
+    FActiveControl = nullptr;
+  }
+}
+
 void TCustomForm::FocusControl(TWinControl* Control) {
   FActiveControl = Control;
   if (Control && Control->CanFocus()) {

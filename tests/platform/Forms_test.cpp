@@ -205,6 +205,28 @@ TEST_F(Forms, ModalFormReturnsItsResultWhileTimersAndPostsFlow) {
   delete Dialog;
 }
 
+TEST_F(Forms, AFocusedControlThatGoesLeavesTheFormNoDanglingActiveControl) {
+  auto* Dialog = new TForm(Application);
+  Dialog->AfterConstruction();
+  Dialog->SetBounds(100, 100, 240, 120);
+  auto* A = new TEdit(Dialog);
+  A->SetParent(Dialog);
+  auto* B = new TEdit(Dialog);
+  B->SetParent(Dialog);
+  B->SetTop(40);
+  Dialog->Show();
+  Harness::RunUntilIdle();
+  ASSERT_EQ(FindControl(GetFocus()), A);
+  delete A;
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Dialog->ActiveControl(), nullptr);
+  B->SetFocus();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Dialog->ActiveControl(), B);
+  Dialog->Hide();
+  delete Dialog;
+}
+
 HWND DesktopClosesThis = 0;
 
 TEST_F(Forms, TheDesktopsCloseButtonEndsAModalDialogAsCancel) {
