@@ -30,6 +30,8 @@ inline constexpr int FILE_FILTERS_MAXIMUM = 20;
 class interfaceclass {
 public:
   int mainFormLeft = 10, mainFormTop = 10, mainFormHeight = 460, mainFormWidth = 620;
+  // Whether the main window's bounds came from the settings (false on a first start, when they are the defaults).
+  bool mainFormBoundsStored = false;
   int saveDialogWidth = 540, saveDialogHeight = 380;
   int saveDialogViewStyle = 3;  // stored view-style code (ViewStyleFromSetting)
   int saveDialogSortColumn = 3;

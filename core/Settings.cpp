@@ -105,6 +105,7 @@ template <class Fn> void ForEachInserter(volatileclass& V, Fn&& F) {
 
 void LoadInterface(TSettingsPass& P, interfaceclass& UI, prgconfigclass& Config, volatileclass& V) {
   P.Open(Key("Editor\\Interface"));
+  UI.mainFormBoundsStored = P.Reg.ValueExists("MainFormWidth");
   P.Int("MainFormTop", UI.mainFormTop);
   P.Int("MainFormLeft", UI.mainFormLeft);
   P.Int("MainFormWidth", UI.mainFormWidth);

@@ -135,6 +135,21 @@ float CorrectedSplitRatio(float& Ratio) {
   return Ratio;
 }
 
+// A first start has no stored bounds: the main window takes most of the work area, centred, as desktop editors
+// open, and never less than the default bounds. They are the normal bounds from then on.
+void FirstStartBounds(interfaceclass& I, volatileclass& V, const TRect& Area) {
+  const int Width = std::min(static_cast<int>(Area.Width()), std::max(I.mainFormWidth, static_cast<int>(Area.Width()) * 17 / 20));
+  const int Height = std::min(static_cast<int>(Area.Height()), std::max(I.mainFormHeight, static_cast<int>(Area.Height()) * 17 / 20));
+  I.mainFormLeft = static_cast<int>(Area.Left) + (static_cast<int>(Area.Width()) - Width) / 2;
+  I.mainFormTop = static_cast<int>(Area.Top) + (static_cast<int>(Area.Height()) - Height) / 2;
+  I.mainFormWidth = Width;
+  I.mainFormHeight = Height;
+  V.normalLeft = I.mainFormLeft;
+  V.normalTop = I.mainFormTop;
+  V.normalWidth = Width;
+  V.normalHeight = Height;
+}
+
 int SplitWidth(int Extent, float Ratio) {
   return std::max(MinSplitWidth, static_cast<int>(static_cast<float>(Extent) * Ratio));
 }
@@ -229,6 +244,9 @@ void TZUBQEForm::FormCreate(TObject*) {
     return;
   }
   interfaceclass* I = prg->interface;
+  if (!I->mainFormBoundsStored) {
+    FirstStartBounds(*I, *prg->volatileState, Screen->WorkAreaRect());
+  }
   (void)PlaceFormOnScreen(this, I->mainFormLeft, I->mainFormTop, I->mainFormWidth, I->mainFormHeight);  // 0
   SetUpSpellChecker();
   // The main function turns redrawing on again after start-up.

@@ -517,6 +517,8 @@ void TPTFrmOpenDlg::FormShow(TObject*) {
   LayOut();
   FNameFromSelection = true;
   FShowing = true;
+  // The user types a name first, as in the desktop's own file dialogs.
+  SetActiveControl(FileNameCbx->Visible() ? static_cast<TWinControl*>(FileNameCbx) : FileNameEdt);
   DoOnFormShow();
 }
 

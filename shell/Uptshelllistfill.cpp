@@ -5,6 +5,7 @@
 #include "platform/classes/Registry.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Files.h"
 #include "platform/win/MessageBox.h"
 #include "shell/Uptshconsts.h"
 
@@ -180,18 +181,22 @@ void TPTCustomShellList::FilterPreApply() {
   FMatched->SetDuplicates(dupIgnore);
   std::vector<std::string> Names;
   const std::string Dir = IncludeTrailingPathDelimiter(Path);
+  // A file type's masks name extensions in any case ("*.HTM" lets "page.htm" through), as the names they are
+  // compared with are: the folder is read once and each name matched in upper case.
+  std::vector<std::string> Masks;
   for (int I = 0; I < FMasks->Count(); ++I) {
-    WIN32_FIND_DATA Found;
-    HANDLE H = FindFirstFile((Dir + FMasks->Strings(I)).c_str(), &Found);
-    if (H == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+    Masks.push_back(AnsiUpperCase(FMasks->Strings(I)));
+  }
+  WIN32_FIND_DATA Found;
+  HANDLE H = FindFirstFile((Dir + "*").c_str(), &Found);
+  if (H != INVALID_HANDLE_VALUE) {
+    do {
+      if (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         continue;
       }
-      break;
-    }
-    do {
-      if (!(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        Names.push_back(AnsiUpperCase(Found.cFileName));
+      std::string Upper = AnsiUpperCase(Found.cFileName);
+      if (std::any_of(Masks.begin(), Masks.end(), [&](const std::string& M) { return MatchesFileMask(Upper, M); })) {
+        Names.push_back(std::move(Upper));
       }
     } while (FindNextFile(H, &Found));
     FindClose(H);

@@ -691,6 +691,8 @@ class TCustomTreeView : public TCustomControl {
 public:
   explicit TCustomTreeView(TComponent* AOwner);
   void BeforeDestruction() override;
+  // With DragMode dmAutomatic a press still selects and expands; the drag starts from TVN_BEGINDRAG.
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   // The tree's own handling of what nobody else took: the wheel scrolls (after DoMouseWheel and the parents).
   void DefaultHandler(TMessage& Message) override;
@@ -1200,6 +1202,8 @@ class TCustomListView : public TCustomControl {
 public:
   explicit TCustomListView(TComponent* AOwner);
   void BeforeDestruction() override;
+  // With DragMode dmAutomatic a press still selects; the drag starts from LVN_BEGINDRAG.
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   // The list's own handling of what nobody else took: the wheel scrolls (after DoMouseWheel and the parents).
   void DefaultHandler(TMessage& Message) override;

@@ -143,6 +143,18 @@ void TCustomTreeView::DefaultHandler(TMessage& Message) {
   Message.Result = 0;
 }
 
+// The class library starts an automatic drag with the press itself; a tree view leaves the press to its own
+// handling (focus, selection, the +/- box) and starts the drag from its drag notification once the mouse moved.
+void TCustomTreeView::WndProc(TMessage& Message) {
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && DragMode == dmAutomatic && !Dragging() &&
+      !ComponentState().Contains(csDesigning)) {
+    ControlState.Include(csLButtonDown);
+    Dispatch(Message);
+    return;
+  }
+  TCustomControl::WndProc(Message);
+}
+
 void TCustomTreeView::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEMOVE:

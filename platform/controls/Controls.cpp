@@ -1228,6 +1228,10 @@ void TWinControl::RemoveControl(TControl* AControl) {
   }
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), FALSE);
   if (auto* W = dynamic_cast<TWinControl*>(AControl)) {
+    // The form forgets a control that leaves it (or goes), so that the focus never comes back to it.
+    if (auto* Form = GetParentForm(this)) {
+      Form->DefocusControl(W, true);
+    }
     if (auto* Form = GetParentForm(this); Form && W->HandleAllocated() && GetFocus() == W->Handle()) {
       ::SetFocus(Form->HandleAllocated() ? Form->Handle() : 0);
     }

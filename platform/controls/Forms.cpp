@@ -410,6 +410,23 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   return FFocusedControl == Control;
 }
 
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
+  auto Inside = [Control](TControl* C) {
+    for (; C; C = C->Parent()) {
+      if (C == Control) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (Removing && Inside(FFocusedControl)) {
+    FFocusedControl = Control->Parent();
+  }
+  if (Inside(FActiveControl)) {
+    FActiveControl = nullptr;
+  }
+}
+
 void TCustomForm::FocusControl(TWinControl* Control) {
   FActiveControl = Control;
   if (Control && Control->CanFocus()) {
@@ -443,6 +460,11 @@ void TCustomForm::SetActive(bool Value) {
     return;
   }
   FActive = Value;
+  // A form that names no active control starts with the first control of its tab order, as dialogs do: the
+  // keyboard goes where the user types first.
+  if (Value && !FActiveControl && !ComponentState().Contains(csDesigning)) {
+    FActiveControl = FindNextControl(nullptr, true, true, false);
+  }
   if (Value && Screen->OnActiveFormChange) {
     Screen->OnActiveFormChange(Screen);
   }

@@ -75,6 +75,9 @@ public:
   void SetActiveControl(TWinControl* Control);
   // Called as a control of the form gets the focus: records it and sends CM_EXIT / CM_ENTER.
   bool SetFocusedControl(TWinControl* Control);
+  // Control (or one inside it) stops being the form's active control; Removing: it leaves the form, and the
+  // focused control becomes its parent if it was inside it.
+  void DefocusControl(TWinControl* Control, bool Removing);
   void FocusControl(TWinControl* Control);
   virtual bool IsShortCut(TWMKey& Message);
   bool DoKeyDown(TWMKey& Message) { return TWinControl::DoKeyDown(Message); }

@@ -23,4 +23,15 @@ HWND DesktopActiveWindow();
 bool IconifiedOnDesktop(HWND Wnd);
 void DesktopRestores(HWND Wnd);
 
+// The desktop's own requests to a top-level window, as a window manager makes them: closing it (its frame's close
+// button, Alt+F4 of the manager, another program), maximizing it or taking the maximized state back, and moving or
+// resizing it (its frame, a keyboard shortcut, a tiling manager) to a rectangle in screen coordinates.
+void DesktopCloses(HWND Wnd);
+void DesktopMaximizes(HWND Wnd, bool Maximized);
+void DesktopPlaces(HWND Wnd, const TRect& ScreenRect);
+// Where the desktop shows the top-level window (screen coordinates; empty when it is not on screen), and whether
+// it shows it maximized.
+TRect DesktopGeometry(HWND Wnd);
+bool MaximizedOnDesktop(HWND Wnd);
+
 }  // namespace Harness

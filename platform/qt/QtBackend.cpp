@@ -10,6 +10,9 @@
 #include "platform/win/WindowInternals.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QApplication>
 #include <QImage>
 #include <QCursor>
@@ -28,6 +31,7 @@
 #include <QSessionManager>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -227,6 +231,58 @@ void THostWidget::changeEvent(QEvent* E) {
     PostMessage(FWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   } else if (!isMinimized() && LayerMinimized) {
     PostMessage(FWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  } else if (!isMinimized() && isMaximized() != (IsZoomed(FWnd) != 0)) {
+    // Maximized or restored by the desktop: the layer takes the state with the geometry that comes with it.
+    PostMessage(FWnd, WM_LAYER_DESKTOPPLACE, 0, 0);
+  }
+}
+
+void THostWidget::closeEvent(QCloseEvent* E) {
+  // The layer never closes a host through Qt (it hides or deletes it), so this is the desktop's request. The window
+  // stays until it answers, as the system command's close query decides: a form may ask first or refuse, a dialog
+  // ends as with Cancel. A window disabled under a modal one does not close.
+  E->ignore();
+  if (isWindow() && IsWindow(FWnd) && IsWindowEnabled(FWnd)) {
+    PostMessage(FWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+}
+
+void THostWidget::GeometryRequested(const QRect& R) {
+  if (!FRequested.empty() && FRequested.back() == R) {
+    return;
+  }
+  FRequested.push_back(R);
+  if (FRequested.size() > 8) {
+    FRequested.erase(FRequested.begin());
+  }
+}
+
+void THostWidget::DesktopGeometryChanged() {
+  if (!isWindow() || isMinimized()) {
+    return;
+  }
+  // The desktop reports the geometries the backend asked for as it carries them out; such a report, and an older
+  // one overtaken by a newer request, is no change of the desktop's own.
+  const QRect G = geometry();
+  if (auto It = std::find(FRequested.begin(), FRequested.end(), G); It != FRequested.end()) {
+    FRequested.erase(FRequested.begin(), It + 1);
+    return;
+  }
+  FRequested.clear();
+  PostMessage(FWnd, WM_LAYER_DESKTOPPLACE, 0, 0);
+}
+
+void THostWidget::moveEvent(QMoveEvent* E) {
+  QWidget::moveEvent(E);
+  if (E->spontaneous()) {
+    DesktopGeometryChanged();
+  }
+}
+
+void THostWidget::resizeEvent(QResizeEvent* E) {
+  QWidget::resizeEvent(E);
+  if (E->spontaneous()) {
+    DesktopGeometryChanged();
   }
 }
 
@@ -471,6 +527,17 @@ void TQtBackend::ApplyWindowIcon(HWND Wnd) {
   H->setWindowIcon(IconOf(Own));
 }
 
+bool TQtBackend::DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized) {
+  THostWidget* H = HostOf(Wnd);
+  if (!H || !H->isWindow() || !H->isVisible()) {
+    return false;
+  }
+  const QRect G = H->geometry();
+  Placed = Rect(G.left(), G.top(), G.left() + G.width(), G.top() + G.height());
+  Maximized = H->isMaximized();
+  return true;
+}
+
 void TQtBackend::ApplicationIconChanged(HICON Icon) { QApplication::setWindowIcon(IconOf(Icon)); }
 
 THostWidget* TQtBackend::EnsureHost(HWND Wnd) {
@@ -543,8 +610,15 @@ void TQtBackend::PlaceHost(HWND Wnd, THostWidget* H) {
              G.Right + P->Client.Left - P->Window.Left, G.Bottom + P->Client.Top - P->Window.Top);
   }
   // An iconified top-level window keeps its place on the desktop; the layer's parking rectangle is not shown.
-  if (R->Parent || !(R->Style & WS_MINIMIZE)) {
-    H->setGeometry(G.Left, G.Top, G.Width(), G.Height());
+  // A window maximized on the desktop as in the layer has the size the desktop gives it (moving or sizing it
+  // would also take the state away).
+  const bool DesktopSized = H->isWindow() && H->isMaximized() && (R->Style & WS_MAXIMIZE);
+  if (R->Parent || (!(R->Style & WS_MINIMIZE) && !DesktopSized)) {
+    const QRect Want(G.Left, G.Top, G.Width(), G.Height());
+    if (H->isWindow() && H->geometry() != Want) {
+      H->GeometryRequested(Want);
+    }
+    H->setGeometry(Want);
   }
   if (NativeControlOf(Wnd)) {
     AdoptNativeWidget(Wnd);
@@ -575,6 +649,19 @@ void TQtBackend::Restack(HWND Parent) {
   }
 }
 
+// The layer's own maximizing and restoring reach the desktop, so that its frame and shortcuts know the state; only
+// the layer's changes are mirrored, never the desktop's own before the window has taken them.
+static void MirrorMaximized(const PWindowRec& R, THostWidget* H) {
+  const bool Maximized = (R->Style & WS_MAXIMIZE) != 0;
+  if (!H->isWindow() || !(R->Style & WS_VISIBLE) || Maximized == H->LayerMaximized) {
+    return;
+  }
+  H->LayerMaximized = Maximized;
+  if (DesktopStacksWindows() && Maximized != H->isMaximized()) {
+    H->setWindowState(Maximized ? (H->windowState() | Qt::WindowMaximized) : (H->windowState() & ~Qt::WindowMaximized));
+  }
+}
+
 void TQtBackend::Sync(HWND Wnd, bool Recurse) {
   auto R = Find(Wnd);
   if (!R || R->Dead || R->MessageOnly) {
@@ -590,6 +677,7 @@ void TQtBackend::Sync(HWND Wnd, bool Recurse) {
       return;
     }
   } else {
+    MirrorMaximized(R, H);
     PlaceHost(Wnd, H);
   }
   H->setVisible(R->Style & WS_VISIBLE);
@@ -600,6 +688,7 @@ void TQtBackend::Sync(HWND Wnd, bool Recurse) {
       H->setWindowState(Minimized ? (H->windowState() | Qt::WindowMinimized)
                                   : (H->windowState() & ~Qt::WindowMinimized));
     }
+    MirrorMaximized(R, H);
   }
   if (Recurse) {
     for (HWND C : ChildrenOf(Wnd)) {
@@ -670,6 +759,13 @@ void TQtBackend::WindowChanged(HWND Wnd, TWindowChange What) {
           H->raise();
         }
         H->activateWindow();
+        // The window took the focus while it was activated, before the desktop made it active: once Qt has
+        // taken the activation, its focus follows the layer's again, so that a native control shows it has it.
+        QTimer::singleShot(0, H, [this, Wnd] {
+          if (HWND F = GetFocus(); F && (F == Wnd || IsChild(Wnd, F))) {
+            FocusChanged(F);
+          }
+        });
       }
       break;
     case TWindowChange::Invalidated:

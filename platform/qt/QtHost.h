@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 // The widget that stands for a window on screen. It covers the window rectangle (frame included: the layer draws
 // non-client areas itself), never takes Qt's focus, and keeps no input: the event filter takes it first.
@@ -20,10 +21,20 @@ class THostWidget final : public QWidget {
 public:
   THostWidget(HWND AWnd, QWidget* Parent);
   HWND Wnd() const { return FWnd; }
+  // The backend places the host where the layer has its window: the desktop's report of that geometry coming back
+  // later is no change of the desktop's own.
+  void GeometryRequested(const QRect& R);
+  // The layer's maximized state last shown on the desktop; the backend mirrors only the layer's own changes.
+  bool LayerMaximized = false;
 
 protected:
   void paintEvent(QPaintEvent* E) override;
   void changeEvent(QEvent* E) override;
+  // The desktop's requests: closing the window (its frame's close button, a keyboard shortcut, another program),
+  // and moving or resizing it (the frame, a keyboard shortcut, a tiling manager).
+  void closeEvent(QCloseEvent* E) override;
+  void moveEvent(QMoveEvent* E) override;
+  void resizeEvent(QResizeEvent* E) override;
   // Drags from the desktop: taken by registered drop targets, or as WM_DROPFILES where a window accepts files.
   void dragEnterEvent(QDragEnterEvent* E) override;
   void dragMoveEvent(QDragMoveEvent* E) override;
@@ -31,7 +42,11 @@ protected:
   void dropEvent(QDropEvent* E) override;
 
 private:
+  void DesktopGeometryChanged();
+
   HWND FWnd;
+  // Geometries the backend asked for that the desktop may still report, oldest first.
+  std::vector<QRect> FRequested;
 };
 
 class TQtEventFilter;
@@ -60,6 +75,7 @@ public:
   bool SaveWindowImage(HWND Wnd, const std::string& FileName) override;
   std::vector<std::string> FontFamilies() override;
   void ApplicationIconChanged(HICON Icon) override;
+  bool DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized) override;
   // The icon of a layer icon handle; a null icon for 0 or a handle that is no icon.
   static QIcon IconOf(HICON Icon);
   // Shows the window's own icon (WM_SETICON) on its host, or the application's when it has none.

@@ -20,6 +20,7 @@
 #include <QTextLayout>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <chrono>
@@ -402,6 +403,56 @@ void DesktopRestores(HWND Wnd) {
   if (THostWidget* H = B ? B->HostOf(Wnd) : nullptr; H && H->isWindow()) {
     H->setWindowState(H->windowState() & ~Qt::WindowMinimized);
   }
+}
+
+namespace {
+
+QWindow* DesktopWindowOf(HWND Wnd) {
+  Start();
+  auto* B = TQtBackend::Instance();
+  THostWidget* H = B ? B->HostOf(Wnd) : nullptr;
+  return H && H->isWindow() && H->isVisible() ? H->windowHandle() : nullptr;
+}
+
+}  // namespace
+
+void DesktopCloses(HWND Wnd) {
+  if (QWindow* W = DesktopWindowOf(Wnd)) {
+    W->close();
+  }
+  QCoreApplication::processEvents();
+}
+
+void DesktopMaximizes(HWND Wnd, bool Maximized) {
+  if (QWindow* W = DesktopWindowOf(Wnd)) {
+    W->setWindowStates(Maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+  }
+  QCoreApplication::processEvents();
+}
+
+void DesktopPlaces(HWND Wnd, const TRect& ScreenRect) {
+  if (QWindow* W = DesktopWindowOf(Wnd)) {
+    W->setGeometry(ScreenRect.Left, ScreenRect.Top, ScreenRect.Width(), ScreenRect.Height());
+  }
+  QCoreApplication::processEvents();
+}
+
+TRect DesktopGeometry(HWND Wnd) {
+  QCoreApplication::processEvents();
+  auto* B = TQtBackend::Instance();
+  THostWidget* H = B ? B->HostOf(Wnd) : nullptr;
+  if (!H || !H->isWindow() || !H->isVisible()) {
+    return {};
+  }
+  const QRect G = H->geometry();
+  return Rect(G.left(), G.top(), G.left() + G.width(), G.top() + G.height());
+}
+
+bool MaximizedOnDesktop(HWND Wnd) {
+  QCoreApplication::processEvents();
+  auto* B = TQtBackend::Instance();
+  THostWidget* H = B ? B->HostOf(Wnd) : nullptr;
+  return H && H->isWindow() && H->isMaximized();
 }
 
 std::uint32_t WindowIconPixel(HWND Wnd) {

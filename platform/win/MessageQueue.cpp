@@ -558,6 +558,10 @@ LRESULT DispatchMessage(const MSG* Msg) {
     if (Msg->message == WM_PAINT) {
       PaintFrameIfDirty(Msg->hwnd);
     }
+    if (Msg->message == WM_LAYER_DESKTOPPLACE) {
+      ApplyDesktopPlacement(Msg->hwnd);
+      return 0;
+    }
     if (Msg->message == WM_LAYER_FOREGROUND) {
       SetForegroundWindow(Msg->hwnd);  // another process asked for this window; the user sees it come forward
       return 0;

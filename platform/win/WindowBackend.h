@@ -48,6 +48,9 @@ public:
   virtual std::vector<std::string> FontFamilies() { return {}; }
   // The application's icon changed (SetApplicationIcon): the desktop shows it for windows without their own.
   virtual void ApplicationIconChanged(HICON) {}
+  // Where the desktop has a top-level window on screen (screen coordinates) and whether it shows it maximized;
+  // false when it does not show the window.
+  virtual bool DesktopPlacement(HWND, TRect&, bool&) { return false; }
 };
 
 using TWindowBackendFactory = TWindowBackend* (*)();

@@ -533,3 +533,27 @@ BOOL ShowWindow(HWND Wnd, int CmdShow) {
   SetWindowPos(Wnd, HWND_TOP, 0, 0, 0, 0, Show | SWP_NOMOVE | SWP_NOSIZE | (KeepOrder ? SWP_NOZORDER : 0));
   return WasVisible;
 }
+
+void WindowSystem::ApplyDesktopPlacement(HWND Wnd) {
+  TWindowBackend* Backend = WindowBackendIfLoaded();
+  auto R = Find(Wnd);
+  TRect Placed;
+  bool Maximized = false;
+  if (!Backend || !R || R->Dead || R->Parent || !(R->Style & WS_VISIBLE) || (R->Style & WS_MINIMIZE) ||
+      !Backend->DesktopPlacement(Wnd, Placed, Maximized)) {
+    return;
+  }
+  // Maximizing and restoring are the window's system commands, so a form keeps its state and its normal bounds as
+  // if its own caption button had been used; the rectangle the desktop gave it wins over the one the layer would
+  // choose.
+  if (Maximized != ((R->Style & WS_MAXIMIZE) != 0)) {
+    SendMessage(Wnd, WM_SYSCOMMAND, Maximized ? SC_MAXIMIZE : SC_RESTORE, 0);
+    R = Find(Wnd);
+    if (!R || R->Dead || (R->Style & WS_MINIMIZE)) {
+      return;
+    }
+  }
+  if (R->Window != Placed) {
+    SetWindowPos(Wnd, 0, Placed.Left, Placed.Top, Placed.Width(), Placed.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}

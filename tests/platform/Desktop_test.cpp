@@ -8,6 +8,7 @@
 #include "platform/win/ApplicationIcon.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/WindowPlacement.h"
 #include "WindowTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -405,4 +406,125 @@ TEST_F(Desktop, ForegroundAndMinimizeReachTheDesktopAndItsRestoreComesBack) {
   const auto Seen = TakeLog();
   EXPECT_NE(std::find(Seen.begin(), Seen.end(), "O:SYSCOMMAND"), Seen.end());
   DestroyWindow(Other);
+}
+
+TEST_F(Desktop, TheDesktopsCloseRequestGoesThroughTheCloseQueryAndARefusalKeepsTheWindow) {
+  HWND Main = Make("M", WS_OVERLAPPEDWINDOW, 120, 120, 300, 200);
+  ShowWindow(Main, SW_SHOW);
+  Harness::RunUntilIdle();
+  int Queries = 0;
+  bool Allow = false;
+  Handlers[Main] = [&](HWND W, UINT M, WPARAM WParam, LPARAM, LRESULT& Result) {
+    if (M == WM_SYSCOMMAND) {
+      EXPECT_EQ(WParam & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
+    }
+    if (M != WM_CLOSE) {
+      return false;
+    }
+    ++Queries;
+    if (Allow) {
+      DestroyWindow(W);
+    }
+    Result = 0;
+    return true;
+  };
+  TakeLog();
+  Harness::DesktopCloses(Main);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Queries, 1);
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{"M:SYSCOMMAND"});
+  // Refused: the window is still there, on the desktop as in the layer.
+  EXPECT_TRUE(IsWindowVisible(Main));
+  EXPECT_GT(Harness::DesktopGeometry(Main).Width(), 0);
+
+  // A window disabled under a modal one does not close.
+  EnableWindow(Main, FALSE);
+  Harness::DesktopCloses(Main);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Queries, 1);
+  EXPECT_GT(Harness::DesktopGeometry(Main).Width(), 0);
+  EnableWindow(Main, TRUE);
+
+  Allow = true;
+  Harness::DesktopCloses(Main);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Queries, 2);
+  EXPECT_FALSE(IsWindow(Main));
+}
+
+TEST_F(Desktop, TheDesktopsResizeAndMaximizeReachTheWindowAsSizeMessages) {
+  HWND Main = Make("M", WS_OVERLAPPEDWINDOW, 100, 80, 320, 240);
+  ShowWindow(Main, SW_SHOW);
+  Harness::RunUntilIdle();
+  std::vector<std::pair<WPARAM, TSize>> Sizes;
+  Handlers[Main] = [&](HWND, UINT M, WPARAM WParam, LPARAM LParam, LRESULT&) {
+    if (M == WM_SIZE) {
+      Sizes.push_back({WParam, TSize{LOWORD(LParam), HIWORD(LParam)}});
+    }
+    return false;
+  };
+
+  // Resized by the frame: the window and its client area follow, with WM_SIZE of the new client size.
+  Harness::DesktopPlaces(Main, Rect(140, 90, 640, 490));
+  Harness::RunUntil([&] { return !Sizes.empty(); });
+  TRect W;
+  GetWindowRect(Main, &W);
+  EXPECT_EQ(W, Rect(140, 90, 640, 490));
+  TRect C;
+  GetClientRect(Main, &C);
+  ASSERT_EQ(Sizes.size(), 1u);
+  EXPECT_EQ(Sizes[0].first, static_cast<WPARAM>(SIZE_RESTORED));
+  EXPECT_EQ(Sizes[0].second.cx, C.Width());
+  EXPECT_EQ(Sizes[0].second.cy, C.Height());
+  EXPECT_GT(C.Width(), 400);
+
+  // Maximized by the desktop: the system command, SIZE_MAXIMIZED, the desktop's rectangle, and the normal bounds
+  // kept for the restore.
+  Sizes.clear();
+  TakeLog();
+  Harness::DesktopMaximizes(Main, true);
+  Harness::RunUntil([&] { return IsZoomed(Main) && Harness::DesktopGeometry(Main) == [&] {
+                                   TRect R;
+                                   GetWindowRect(Main, &R);
+                                   return R;
+                                 }(); });
+  EXPECT_TRUE(IsZoomed(Main));
+  EXPECT_TRUE(Harness::MaximizedOnDesktop(Main));
+  const auto Seen = TakeLog();
+  EXPECT_NE(std::find(Seen.begin(), Seen.end(), "M:SYSCOMMAND"), Seen.end());
+  ASSERT_FALSE(Sizes.empty());
+  EXPECT_EQ(Sizes.back().first, static_cast<WPARAM>(SIZE_MAXIMIZED));
+  WINDOWPLACEMENT P;
+  P.length = sizeof P;
+  ASSERT_TRUE(GetWindowPlacement(Main, &P));
+  EXPECT_EQ(P.rcNormalPosition, Rect(140, 90, 640, 490));
+
+  // Restored by the desktop: back to the normal bounds, SIZE_RESTORED.
+  Sizes.clear();
+  Harness::DesktopMaximizes(Main, false);
+  Harness::RunUntil([&] { return !IsZoomed(Main); });
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(Harness::MaximizedOnDesktop(Main));
+  ASSERT_FALSE(Sizes.empty());
+  EXPECT_EQ(Sizes.back().first, static_cast<WPARAM>(SIZE_RESTORED));
+  GetWindowRect(Main, &W);
+  EXPECT_EQ(W, Harness::DesktopGeometry(Main));
+  DestroyWindow(Main);
+}
+
+TEST_F(Desktop, TheLayersOwnPlacementIsNoChangeOfTheDesktops) {
+  // Moves and sizes the program makes come back from the desktop; they must not be taken as the desktop's own and
+  // undo a later change.
+  HWND Main = Make("M", WS_OVERLAPPEDWINDOW, 100, 80, 320, 240);
+  ShowWindow(Main, SW_SHOW);
+  Harness::RunUntilIdle();
+  for (int I = 1; I <= 5; ++I) {
+    SetWindowPos(Main, 0, 100 + I * 10, 80, 320 + I * 20, 240, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Harness::RunUntilIdle();
+  TRect W;
+  GetWindowRect(Main, &W);
+  EXPECT_EQ(W, Rect(150, 80, 570, 320));
+  EXPECT_EQ(Harness::DesktopGeometry(Main), W);
+  DestroyWindow(Main);
 }

@@ -3,7 +3,9 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
+#include "platform/controls/TestHarnessDesktop.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
 
@@ -198,8 +200,83 @@ TEST_F(Forms, ModalFormReturnsItsResultWhileTimersAndPostsFlow) {
   EXPECT_TRUE(FormDisabledDuringModal);
   EXPECT_TRUE(IsWindowEnabled(FormHandle));
   EXPECT_FALSE(Dialog->Visible());
-  EXPECT_EQ(Log, Strings{"P:WM_USER"});
+  // The dialog names no active control: its first control took the focus as it opened.
+  EXPECT_EQ(Log, (Strings{"P:OnEnter", "P:WM_USER"}));
   delete Dialog;
+}
+
+TEST_F(Forms, AFocusedControlThatGoesLeavesTheFormNoDanglingActiveControl) {
+  auto* Dialog = new TForm(Application);
+  Dialog->AfterConstruction();
+  Dialog->SetBounds(100, 100, 240, 120);
+  auto* A = new TEdit(Dialog);
+  A->SetParent(Dialog);
+  auto* B = new TEdit(Dialog);
+  B->SetParent(Dialog);
+  B->SetTop(40);
+  Dialog->Show();
+  Harness::RunUntilIdle();
+  ASSERT_EQ(FindControl(GetFocus()), A);
+  delete A;
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Dialog->ActiveControl(), nullptr);
+  B->SetFocus();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Dialog->ActiveControl(), B);
+  Dialog->Hide();
+  delete Dialog;
+}
+
+HWND DesktopClosesThis = 0;
+
+TEST_F(Forms, TheDesktopsCloseButtonEndsAModalDialogAsCancel) {
+  auto* Dialog = new TForm(Application);
+  Dialog->AfterConstruction();
+  Dialog->SetBounds(100, 100, 200, 100);
+  DesktopClosesThis = Dialog->Handle();
+  SetTimer(0, 0, 1, [](HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(0, Id);
+    Harness::DesktopCloses(DesktopClosesThis);
+  });
+  EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+  EXPECT_FALSE(Dialog->Visible());
+  delete Dialog;
+}
+
+TEST_F(Forms, AFormWithoutActiveControlStartsWithTheFirstControlOfItsTabOrder) {
+  // Two edits laid out top to bottom, made in the other order: the tab order decides, and the keys typed at once
+  // go there; a form that names its active control keeps it.
+  auto* Dialog = new TForm(Application);
+  Dialog->AfterConstruction();
+  Dialog->SetBounds(100, 100, 240, 120);
+  auto* Second = new TEdit(Dialog);
+  Second->SetParent(Dialog);
+  Second->SetBounds(8, 40, 200, 24);
+  auto* First = new TEdit(Dialog);
+  First->SetParent(Dialog);
+  First->SetBounds(8, 8, 200, 24);
+  First->SetTabOrder(0);
+  Dialog->Show();
+  Harness::RunUntilIdle();
+  Harness::TypeText("40");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Dialog->ActiveControl(), First);
+  EXPECT_EQ(First->Text(), "40");
+  Dialog->Hide();
+  delete Dialog;
+
+  auto* Named = new TForm(Application);
+  Named->AfterConstruction();
+  auto* A = new TEdit(Named);
+  A->SetParent(Named);
+  auto* B = new TEdit(Named);
+  B->SetParent(Named);
+  Named->SetActiveControl(B);
+  Named->Show();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(FindControl(GetFocus()), B);
+  Named->Hide();
+  delete Named;
 }
 
 TEST_F(Forms, CloseQueryAndCloseActions) {

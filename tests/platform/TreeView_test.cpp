@@ -399,6 +399,33 @@ TEST_F(TreeViewTest, RightClickSelectSelectsTheNodeUnderThePointer) {
   EXPECT_EQ(Rclicks, 0);
 }
 
+TEST_F(TreeViewTest, WithAnAutomaticDragClicksStillSelectAndOpenAndAMoveStartsTheDrag) {
+  // Folder trees of dialogs drag their folders: the press must still reach the tree.
+  Tree->DragMode = dmAutomatic;
+  ClickAt(LabelPoint(Plants));
+  EXPECT_EQ(Tree->Selected(), Plants);
+  EXPECT_TRUE(Tree->Focused());
+  ASSERT_FALSE(Dog->Expanded());
+  Animals->Expand(false);
+  Harness::RunUntilIdle();
+  Harness::DoubleClick(Tree->Handle(), LabelPoint(Dog));
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Tree->Selected(), Dog);
+  EXPECT_TRUE(Dog->Expanded());
+
+  int Started = 0;
+  Tree->OnStartDrag = [&](TObject*, TDragObject*&) { ++Started; };
+  const TPoint From = LabelPoint(Cat);
+  Harness::MouseDown(Tree->Handle(), From);
+  Harness::MouseMove(Tree->Handle(), Point(From.X + 30, From.Y + 30));
+  Harness::MouseMove(Tree->Handle(), Point(From.X + 40, From.Y + 40));
+  Harness::MouseUp(Tree->Handle(), Point(From.X + 40, From.Y + 40));
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Tree->Selected(), Cat);
+  EXPECT_EQ(Started, 1);
+  EXPECT_FALSE(Tree->Dragging());
+}
+
 TEST_F(TreeViewTest, ATreeViewIsLaidOutFromAFormFile) {
   RegisterClasses({TTreeView::StaticClass()});
   TStringStream In("object Form1: TTreeForm\r\n  object Tree2: TTreeView\r\n    Left = 210\r\n    Width = 80\r\n"

@@ -661,3 +661,36 @@ TEST_F(FileDialogs, AFolderThatCannotBeOpenedIsReportedAndTheWindowStays) {
 }
 
 }  // namespace
+
+TEST_F(FileDialogs, TheDialogStartsWithTheFocusInTheFileNameBox) {
+  // Keys typed at once go into the name box, without a click there first.
+  EXPECT_TRUE(Run(Open, "Open", [&](TPTFrmOpenDlg& F) {
+    EXPECT_EQ(FindControl(GetFocus()), F.FileNameEdt);
+    Harness::TypeText("about.html");
+    Harness::RunUntilIdle();
+    Ok(F);
+  }));
+  EXPECT_EQ(Files(Open), std::vector<std::string>{Home / "site/about.html"});
+}
+
+TEST_F(FileDialogs, AFolderTypedWithItsFullPathListsTheFilesItsTypeNamesInAnyCase) {
+  // A folder's full path typed into the name box opens it and lists what the file type lets through; the
+  // program's file types name their extensions in capitals.
+  Open->InitialDir = Home / "other";
+  Open->SetFilter("HTML documents (*.htm,*.html)|*.HTM;*.HTML|All files|*");
+  Open->SetFilterIndex(1);
+  std::string Listed;
+  std::string Folder;
+  EXPECT_FALSE(RunSteps(Open, "Open",
+                        {[&](TPTFrmOpenDlg& F) {
+                           Type(F, Home / "site");
+                           Ok(F);
+                         },
+                         [&](TPTFrmOpenDlg& F) {
+                           Folder = F.PTShellList1->Folder()->GetPathName();
+                           Listed = Captions(F.PTShellList1);
+                           TModalWindowDriver::Press(F, "CancelBtn");
+                         }}));
+  EXPECT_EQ(Folder, Home / "site");
+  EXPECT_EQ(Listed, "css,about.html,index.htm");
+}

@@ -278,6 +278,11 @@ TEST_F(ShellList, ChangesByAnotherProcessAreMergedKeepingOrderSelectionAndScroll
   ASSERT_GT(TopRow, 0);
   int Fills = 0;
   List->OnFillComplete = [&](TObject*) { ++Fills; };
+  // The list waits the longer delay while the focus is elsewhere (the form starts with its first control).
+  Form->SetActiveControl(nullptr);
+  ::SetFocus(Form->Handle());
+  Harness::RunUntilIdle();
+  ASSERT_FALSE(List->Focused());
   ASSERT_EQ(std::system(("touch '" + Home / "docs/0new.txt" + "' && mkdir '" + Home / "docs/0dir" + "' && rm '" +
                          Home / "docs/a.htm" + "'")
                             .c_str()),

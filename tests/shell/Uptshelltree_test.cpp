@@ -219,6 +219,11 @@ TEST_F(ShellTree, ChangesByAnotherProcessRefreshOnceAfterTheQuietPeriod) {
   ASSERT_NE(std::find(W.begin(), W.end(), Home / "docs"), W.end());
   int Fills = 0;
   Tree->OnFillComplete = [&](TObject*) { ++Fills; };
+  // The tree waits the longer delay while the focus is elsewhere (the form starts with its first control).
+  Form->SetActiveControl(nullptr);
+  ::SetFocus(Form->Handle());
+  Harness::RunUntilIdle();
+  ASSERT_FALSE(Tree->Focused());
   ASSERT_EQ(std::system(("mkdir '" + Home / "docs/made" + "' && mv '" + Home / "docs/other" + "' '" +
                          Home / "docs/moved" + "' && rmdir '" + Home / "docs/sub/deep" + "'")
                             .c_str()),

@@ -4,6 +4,7 @@
 
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
+#include "platform/controls/TestHarnessDesktop.h"
 #include "toolbars/Tb2popup.h"
 #include "toolbars/Tb2toolbar.h"
 
@@ -269,6 +270,40 @@ TEST_F(Tb2menubarkeys, AltLetterOpensItsMenuOrClicksALoneItem) {
   Harness::KeyPress('H', Harness::TMods{.Alt = true});
   Harness::RunUntilIdle();
   EXPECT_EQ("&Help;", Clicked);
+}
+
+TEST_F(Tb2menubarkeys, AfterTheDesktopClosesAnotherFormOnlyTheActiveFormsMenuBarTakesAltLetters) {
+  // A second form with a menu bar of its own, closed with the desktop's close button: its menu bar no longer
+  // answers Alt and its letters, the active form's does.
+  auto* Other = new TForm(Application);
+  Other->AfterConstruction();
+  Other->SetBounds(200, 120, 300, 200);
+  auto* OtherDock = Make<TTBDock>(Other, "OtherDock");
+  OtherDock->SetParent(Other);
+  auto* OtherBar = Make<TTBToolbar>(Other, "OtherMenuBar");
+  OtherBar->SetMenuBar(true);
+  auto* OtherFile = Make<TTBSubmenuItem>(Other);
+  OtherFile->SetCaption("&File");
+  OtherBar->Items()->Add(OtherFile);
+  TTBItem* Save = AddItem(Other, OtherFile, "&New List");
+  Save->SetOnClick([this](TObject*) { Clicked += "other;"; });
+  OtherBar->SetCurrentDock(OtherDock);
+  Other->Show();
+  Harness::RunUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), Other->Handle());
+
+  Harness::DesktopCloses(Other->Handle());
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(Other->Visible());
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  // The Escapes end a menu wrongly opened, so that the test sees the fault instead of waiting.
+  Harness::KeyPress('F', Harness::TMods{.Alt = true});
+  for (WORD K : {WORD('N'), WORD(VK_ESCAPE), WORD(VK_ESCAPE)}) {
+    Harness::KeyPress(K);
+  }
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Clicked, "&New;");
+  delete Other;
 }
 
 }  // namespace
