@@ -103,6 +103,19 @@ std::string CurrencyToText(Int64 C) {
   return S;
 }
 
+// One level of a converter's nesting (objects, lists, collections) for as long as it lives.
+class TNestingScope {
+public:
+  explicit TNestingScope(int& Depth) : FDepth(Depth) { ++FDepth; }
+  ~TNestingScope() { --FDepth; }
+  TNestingScope(const TNestingScope&) = delete;
+  TNestingScope& operator=(const TNestingScope&) = delete;
+  bool TooDeep() const { return FDepth > MaxFilerNesting; }
+
+private:
+  int& FDepth;
+};
+
 // ---- binary to text ----
 
 class TBinaryToText {
@@ -123,6 +136,10 @@ private:
   }
 
   void ConvertObject(int Level) {
+    const TNestingScope Scope(FNesting);
+    if (Scope.TooDeep()) {
+      throw EReadError(RtlConsts::SNestingTooDeep);
+    }
     TFilerFlags Flags;
     Integer ChildPos = 0;
     FReader.ReadPrefix(Flags, ChildPos);
@@ -217,6 +234,10 @@ private:
   }
 
   void ConvertValue(int Level) {
+    const TNestingScope Scope(FNesting);
+    if (Scope.TooDeep()) {
+      throw EReadError(RtlConsts::SNestingTooDeep);
+    }
     switch (FReader.NextValue()) {
       case vaList:
         FReader.ReadValue();
@@ -343,6 +364,7 @@ private:
 
   TReader FReader;
   TStream* FOut;
+  int FNesting = 0;
 };
 
 // ---- text to binary ----
@@ -574,6 +596,10 @@ private:
   bool AtObject() const { return IsSymbol("object") || IsSymbol("inherited") || IsSymbol("inline"); }
 
   void ConvertObject() {
+    const TNestingScope Scope(FNesting);
+    if (Scope.TooDeep()) {
+      Error(RtlConsts::SNestingTooDeep);
+    }
     ObjectHeader();
     while (!IsSymbol("end") && !AtObject() && FToken != toEOF) {
       ConvertProperty();
@@ -686,6 +712,10 @@ private:
   }
 
   void ConvertValue() {
+    const TNestingScope Scope(FNesting);
+    if (Scope.TooDeep()) {
+      Error(RtlConsts::SNestingTooDeep);
+    }
     switch (FToken) {
       case toString: {
         std::vector<unsigned> Chars = FTokenChars;
@@ -844,6 +874,7 @@ private:
   std::string FText;
   std::size_t FPos = 0;
   int FLine = 1;
+  int FNesting = 0;
   TToken FToken = toEOF;
   std::string FTokenString;
   std::vector<unsigned> FTokenChars;

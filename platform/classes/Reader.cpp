@@ -308,7 +308,24 @@ Variant TReader::ReadVariant() {
   }
 }
 
+class TReader::TNestingLevel {
+public:
+  explicit TNestingLevel(TReader& R) : FReader(R) {
+    if (FReader.FNesting >= MaxFilerNesting) {
+      throw EReadError(RtlConsts::SNestingTooDeep);
+    }
+    ++FReader.FNesting;
+  }
+  ~TNestingLevel() { --FReader.FNesting; }
+  TNestingLevel(const TNestingLevel&) = delete;
+  TNestingLevel& operator=(const TNestingLevel&) = delete;
+
+private:
+  TReader& FReader;
+};
+
 void TReader::SkipValue() {
+  const TNestingLevel Level(*this);
   auto Skip = [this](Int64 N) {
     Expect(static_cast<Integer>(N));
     FStream->Seek(N, soFromCurrent);
@@ -556,6 +573,7 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo PropInfo) {
 }
 
 void TReader::ReadCollection(TCollection* Collection) {
+  const TNestingLevel Level(*this);
   Collection->BeginUpdate();
   try {
     if (!EndOfList()) {
@@ -683,6 +701,7 @@ TComponent* TReader::CreateChild(const std::string& ClassName, const std::string
 }
 
 TComponent* TReader::ReadComponent(TComponent* Component) {
+  const TNestingLevel Level(*this);
   TFilerFlags Flags;
   Integer ChildPos = 0;
   ReadPrefix(Flags, ChildPos);
