@@ -94,10 +94,6 @@ using TReadComponentsProc = std::function<void(TComponent* Component)>;
 // references are fixed up, each gets Loaded() once, in the order read (unless a global loading bracket is
 // open: then NotifyGlobalLoading does it). Errors raise EReadError; a handler of OnError may mark an error in
 // a property handled, and the reader then skips that property's value and goes on.
-// How deep components, lists and collections may nest in a stream or its text form. No real form comes near it;
-// deeper input is refused with the reader's error instead of exhausting the stack.
-inline constexpr int MaxFilerNesting = 1000;
-
 class TReader : public TFiler {
   Z_CLASS(TReader, TFiler)
 public:
@@ -187,9 +183,6 @@ private:
   void CallLoaded();
   void Expect(Integer Count);
 
-  // One level of nesting for as long as it lives; raises EReadError past MaxFilerNesting.
-  class TNestingLevel;
-
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
   std::string FPropName;
@@ -197,7 +190,6 @@ private:
   bool FTopLevel = false;
   std::vector<TComponent*> FLoaded;
   std::vector<std::unique_ptr<TFixup>> FFixups;
-  int FNesting = 0;
 };
 
 // Writes the binary form. Values equal to the default (or to the ancestor's, when writing a descendant)

@@ -2,6 +2,7 @@
 #include "platform/classes/Filer.h"
 
 #include "platform/classes/Classes.h"
+#include "platform/classes/FilerSupport.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -103,19 +104,6 @@ std::string CurrencyToText(Int64 C) {
   return S;
 }
 
-// One level of a converter's nesting (objects, lists, collections) for as long as it lives.
-class TNestingScope {
-public:
-  explicit TNestingScope(int& Depth) : FDepth(Depth) { ++FDepth; }
-  ~TNestingScope() { --FDepth; }
-  TNestingScope(const TNestingScope&) = delete;
-  TNestingScope& operator=(const TNestingScope&) = delete;
-  bool TooDeep() const { return FDepth > MaxFilerNesting; }
-
-private:
-  int& FDepth;
-};
-
 // ---- binary to text ----
 
 class TBinaryToText {
@@ -136,9 +124,9 @@ private:
   }
 
   void ConvertObject(int Level) {
-    const TNestingScope Scope(FNesting);
-    if (Scope.TooDeep()) {
-      throw EReadError(RtlConsts::SNestingTooDeep);
+    const ZubFiler::TNestingLevel Nesting;
+    if (Nesting.TooDeep()) {
+      throw EReadError(ZubFiler::SNestingTooDeep);
     }
     TFilerFlags Flags;
     Integer ChildPos = 0;
@@ -234,9 +222,9 @@ private:
   }
 
   void ConvertValue(int Level) {
-    const TNestingScope Scope(FNesting);
-    if (Scope.TooDeep()) {
-      throw EReadError(RtlConsts::SNestingTooDeep);
+    const ZubFiler::TNestingLevel Nesting;
+    if (Nesting.TooDeep()) {
+      throw EReadError(ZubFiler::SNestingTooDeep);
     }
     switch (FReader.NextValue()) {
       case vaList:
@@ -364,7 +352,6 @@ private:
 
   TReader FReader;
   TStream* FOut;
-  int FNesting = 0;
 };
 
 // ---- text to binary ----
@@ -596,9 +583,9 @@ private:
   bool AtObject() const { return IsSymbol("object") || IsSymbol("inherited") || IsSymbol("inline"); }
 
   void ConvertObject() {
-    const TNestingScope Scope(FNesting);
-    if (Scope.TooDeep()) {
-      Error(RtlConsts::SNestingTooDeep);
+    const ZubFiler::TNestingLevel Nesting;
+    if (Nesting.TooDeep()) {
+      Error(ZubFiler::SNestingTooDeep);
     }
     ObjectHeader();
     while (!IsSymbol("end") && !AtObject() && FToken != toEOF) {
@@ -712,9 +699,9 @@ private:
   }
 
   void ConvertValue() {
-    const TNestingScope Scope(FNesting);
-    if (Scope.TooDeep()) {
-      Error(RtlConsts::SNestingTooDeep);
+    const ZubFiler::TNestingLevel Nesting;
+    if (Nesting.TooDeep()) {
+      Error(ZubFiler::SNestingTooDeep);
     }
     switch (FToken) {
       case toString: {
@@ -874,7 +861,6 @@ private:
   std::string FText;
   std::size_t FPos = 0;
   int FLine = 1;
-  int FNesting = 0;
   TToken FToken = toEOF;
   std::string FTokenString;
   std::vector<unsigned> FTokenChars;

@@ -308,24 +308,11 @@ Variant TReader::ReadVariant() {
   }
 }
 
-class TReader::TNestingLevel {
-public:
-  explicit TNestingLevel(TReader& R) : FReader(R) {
-    if (FReader.FNesting >= MaxFilerNesting) {
-      throw EReadError(RtlConsts::SNestingTooDeep);
-    }
-    ++FReader.FNesting;
-  }
-  ~TNestingLevel() { --FReader.FNesting; }
-  TNestingLevel(const TNestingLevel&) = delete;
-  TNestingLevel& operator=(const TNestingLevel&) = delete;
-
-private:
-  TReader& FReader;
-};
-
 void TReader::SkipValue() {
-  const TNestingLevel Level(*this);
+  const ZubFiler::TNestingLevel Nesting;
+  if (Nesting.TooDeep()) {
+    throw EReadError(ZubFiler::SNestingTooDeep);
+  }
   auto Skip = [this](Int64 N) {
     Expect(static_cast<Integer>(N));
     FStream->Seek(N, soFromCurrent);
@@ -573,7 +560,10 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo PropInfo) {
 }
 
 void TReader::ReadCollection(TCollection* Collection) {
-  const TNestingLevel Level(*this);
+  const ZubFiler::TNestingLevel Nesting;
+  if (Nesting.TooDeep()) {
+    throw EReadError(ZubFiler::SNestingTooDeep);
+  }
   Collection->BeginUpdate();
   try {
     if (!EndOfList()) {
@@ -701,7 +691,10 @@ TComponent* TReader::CreateChild(const std::string& ClassName, const std::string
 }
 
 TComponent* TReader::ReadComponent(TComponent* Component) {
-  const TNestingLevel Level(*this);
+  const ZubFiler::TNestingLevel Nesting;
+  if (Nesting.TooDeep()) {
+    throw EReadError(ZubFiler::SNestingTooDeep);
+  }
   TFilerFlags Flags;
   Integer ChildPos = 0;
   ReadPrefix(Flags, ChildPos);

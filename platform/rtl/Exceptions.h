@@ -94,7 +94,6 @@ inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SWriteError = "Stream write error";
 inline constexpr const char* SMemoryStreamError = "Out of memory while expanding memory stream";
 inline constexpr const char* SInvalidImage = "Invalid stream format";
-inline constexpr const char* SNestingTooDeep = "Components, lists or collections nested too deep";
 inline constexpr const char* SClassNotFound = "Class %s not found";
 inline constexpr const char* SMethodNotFound = "Method %s not found";
 inline constexpr const char* SDuplicateName = "A component named %s already exists";

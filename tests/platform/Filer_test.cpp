@@ -681,7 +681,7 @@ TEST(FilerTest, ResourceHeaderWrapsTheStream) {
 }  // namespace
 
 TEST(FilerTest, HostileNestingIsRefusedWithTheReadersErrorInsteadOfOverflowingTheStack) {
-  const std::string TooDeep = RtlConsts::SNestingTooDeep;
+  const std::string TooDeep = "nested too deep";
   const auto Repeat = [](const std::string& S, int N) {
     std::string Out;
     for (int I = 0; I < N; ++I) {
