@@ -691,8 +691,7 @@ TEST(FilerTest, HostileNestingIsRefusedWithTheReadersErrorInsteadOfOverflowingTh
   };
   // The text form: lists and components nested far deeper than any form.
   const std::string Parens = "object B: TBoard\n  Tag = " + std::string(30000, '(') + "\nend\n";
-  const std::string Objects =
-      "object B: TBoard\n" + Repeat("object G: TGadget\n", 50000) + Repeat("end\n", 50001);
+  const std::string Objects = "object B: TBoard\n" + Repeat("object G: TGadget\n", 50000) + Repeat("end\n", 50001);
   for (const std::string* Text : {&Parens, &Objects}) {
     try {
       BinaryOfText(*Text);
