@@ -11,7 +11,9 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Clock.h"
+#include "platform/win/MessageBox.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
@@ -560,8 +562,11 @@ void WriteSections(FileStore* B, PointerArrayManager* Targets, int* Written, int
 
 }  // namespace
 
-int WriteReportPage(PointerArrayManager* Targets, const char* FileName, int* Written, int Page,
-                    BatchWizardJobClass* Job) {
+namespace {
+
+// WriteReportPage; a file that cannot be written leaves the system's reason in Failure.
+int WritePage(PointerArrayManager* Targets, const char* FileName, int* Written, int Page, BatchWizardJobClass* Job,
+              std::string& Failure) {
   batchwizclass* S = BatchSettings();
   if (Targets == nullptr || Job == nullptr || S == nullptr) {
     return -1;
@@ -584,12 +589,32 @@ int WriteReportPage(PointerArrayManager* Targets, const char* FileName, int* Wri
     WriteSections(B, Targets, Written, Page, Job);
   }
   WriteFoot(B, Navigation, Job);
+  errno = 0;
   if (B->saveFile(FileName, "\r\n") != 0) {
+    const int Code = errno;
+    Failure = Code != 0 ? std::strerror(Code) : "the file could not be written";
     StrStore Line("*** Error writing report file \"");
-    Job->Log(LOG_L1, Line.append(FileName).append("\". ***"), LOG_ERROR);
+    Job->Log(LOG_L1, Line.append(FileName).append("\": ").append(Failure.c_str()).append(". ***"), LOG_ERROR);
     return -2;
   }
   return 0;
+}
+
+int CountReportedTargets(PointerArrayManager& Targets) {
+  int N = 0;
+  for (int I = 0; I < Targets.getCount(); ++I) {
+    auto* T = static_cast<batchwiztargetclass*>(Targets.getPointer(I));
+    N += T != nullptr && T->has(TARGET_PROCESSED) && !T->has(TARGET_FAILED) ? 1 : 0;
+  }
+  return N;
+}
+
+}  // namespace
+
+int WriteReportPage(PointerArrayManager* Targets, const char* FileName, int* Written, int Page,
+                    BatchWizardJobClass* Job) {
+  std::string Failure;
+  return WritePage(Targets, FileName, Written, Page, Job, Failure);
 }
 
 int CompileReports2(BatchWizardJobClass* Job) {
@@ -601,19 +626,34 @@ int CompileReports2(BatchWizardJobClass* Job) {
   }
   const StrStore Report = ReportFile();
   int Written = 0;
+  std::string Failure;
+  StrStore FailedFile;
   if (Opt(Job, 0x10)) {
     const int Pages = GetReportPageCount(Job);
     for (int P = 0; P < Pages; ++P) {
       const StrStore File = GetReportPageFileName(Report.text, P, 0);
-      if (WriteReportPage(&Job->temporaryTargets, File.text, &Written, P, Job) < 0) {
+      if (WritePage(&Job->temporaryTargets, File.text, &Written, P, Job, Failure) < 0) {
         Job->Log(LOG_L1, StrStore("CompileReports2() failed, aborting further report compilation."), LOG_ERROR);
+        FailedFile = File;
         break;
       }
     }
-  } else {
-    (void)WriteReportPage(&Job->temporaryTargets, Report.text, &Written, REPORT_SINGLE_PAGE, Job);  // logged
+  } else if (WritePage(&Job->temporaryTargets, Report.text, &Written, REPORT_SINGLE_PAGE, Job, Failure) < 0) {
+    FailedFile = Report;
   }
-  if (Written > 0) {
+  if (!Failure.empty()) {
+    // Nothing was compiled: no success line, and no page that is missing or incomplete is opened.
+    if (Job->host != nullptr) {
+      StrStore Text("The batch report could not be written to \"");
+      Text.appendStore(FailedFile).append("\": ").append(Failure.c_str()).append(".");
+      (void)Job->host->ShowMessage(Text.text, "Quillon: Cannot Write Report", MB_ICONERROR);  // a notice
+    }
+    return 0;
+  }
+  // With the option to leave clean targets out, a run without findings has no section to write: the root page's
+  // summary is the whole report.
+  const int Reported = Written > 0 ? Written : CountReportedTargets(Job->temporaryTargets);
+  if (Reported > 0) {
     const auto Ms = static_cast<Int64>((Clock().MonotonicNs() - Start) / 1000000ull);
     StrStore Line("Report compiled in ");
     Job->Log(LOG_L1, Line.appendStore(FormatElapsedTime(Ms)).append("."));
@@ -630,8 +670,12 @@ int CompileReports2(BatchWizardJobClass* Job) {
     Job->Log(LOG_L1, StrStore("HTML report file(s) successfully written. The option to automatically open the report "
                               "is not enabled."));
   }
-  if (Written == 0) {
+  if (Reported == 0) {
     Job->Log(LOG_L1, StrStore("No targets were processed."));
+  } else if (Written == 0) {
+    StrStore Line;
+    Line.appendInt(Reported).append(Reported == 1 ? " target was" : " targets were");
+    Job->Log(LOG_L1, Line.append(" processed and none had anything to report; the report holds the summary only."));
   }
   return 0;
 }

@@ -310,14 +310,20 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
   batchwiztargetclass* T = Slot->slotTarget;
   const int Status = Client->StatusCode();
   StrStore Line;
+  // A status is logged only when the server sent one: a failure of the connection, a redirection loop or an abort
+  // has none, whatever stand-in code the client holds.
   const auto Tail = [&](StrStore& L) {
-    L.append("Error: ").appendInt(Error).append(", Status: ").appendInt(Status).append(", Reason: ");
-    L.append(Client->ReasonPhrase().c_str()).append(". This target will not be processed.");
+    L.append("Error: ").appendInt(Error).append(", ");
+    if (Client->StatusFromReply()) {
+      L.append("Status: ").appendInt(Status).append(", ");
+    }
+    L.append("Reason: ").append(Client->ReasonPhrase().c_str()).append(". This target will not be processed.");
   };
   if ((Slot->slotState & SLOT_TIMED_OUT) != 0) {
+    // The pool aborted the request itself; the client's abort reason would hide that the time ran out.
     Line.assign("A timeout occurred (in ").appendStore(FormatSeconds(Slot->elapsedSeconds, "%.1f"));
-    Line.append("s) for the request \"").append(AddressOf(T)).append("\". ");
-    Tail(Line);
+    Line.append("s) for the request \"").append(AddressOf(T)).append("\". No complete reply came within the time ");
+    Line.append("limit, so the request was aborted. This target will not be processed.");
     Job->Log(LOG_L1, Line, LOG_ERROR);
     FailTarget(T);
   } else if (Error == 0 && Status > 0 && Status < 400 && Status != 301) {

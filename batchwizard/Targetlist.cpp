@@ -44,6 +44,30 @@ int ToInt(const char* Text) {
   return V < INT_MIN ? INT_MIN : (V > INT_MAX ? INT_MAX : static_cast<int>(V));
 }
 
+// A decimal value with an optional sign and blanks around it (out of range values are clamped); false when the
+// text is not a number, which would otherwise read as 0 and silently change the target.
+bool ReadNumber(const char* Text, int& Out) {
+  const char* P = Text;
+  while (*P == ' ' || *P == '\t') {
+    ++P;
+  }
+  const char* Digits = P + ((*P == '-' || *P == '+') ? 1 : 0);
+  if (*Digits < '0' || *Digits > '9') {
+    return false;
+  }
+  const char* End = Digits;
+  while (*End >= '0' && *End <= '9') {
+    ++End;
+  }
+  for (const char* Q = End; *Q != 0; ++Q) {
+    if (*Q != ' ' && *Q != '\t') {
+      return false;
+    }
+  }
+  Out = ToInt(P);
+  return true;
+}
+
 void Notice(BatchWizardHost* Host, const char* Text, const char* Caption, UINT Type) {
   if (Host != nullptr) {
     (void)Host->ShowMessage(Text, Caption, Type);  // a notice: the answer does not matter
@@ -107,7 +131,11 @@ int ReadTarget(FileStore& File, int& I, batchwiztargetclass* T) {
       T->webOrigin = Origin;
       I = Next - 1;
     } else if ((V = ValueOf(Line, "FLAGS=")) != nullptr) {
-      T->targetFlags = static_cast<unsigned>(ToInt(V));
+      int Flags = 0;
+      if (!ReadNumber(V, Flags)) {
+        return TARGETLIST_BAD_NUMBER;
+      }
+      T->targetFlags = static_cast<unsigned>(Flags);
     } else if ((V = ValueOf(Line, "TARGET=")) != nullptr) {
       T->targetText.assign(V);
     } else if ((V = ValueOf(Line, "FLLIMITTO=")) != nullptr) {
@@ -115,12 +143,19 @@ int ReadTarget(FileStore& File, int& I, batchwiztargetclass* T) {
     } else if ((V = ValueOf(Line, "FLEXTENSIONS=")) != nullptr) {
       (void)T->setString(V, TSET_EXTENSIONS);  // as above
     } else if ((V = ValueOf(Line, "FLDEPTHLIMIT=")) != nullptr) {
-      const int D = ToInt(V);
+      int D = 0;
+      if (!ReadNumber(V, D)) {
+        return TARGETLIST_BAD_NUMBER;
+      }
       T->followDepthLimit = D < -1 ? -1 : D;
     } else if ((V = ValueOf(Line, "ERRORS=")) != nullptr) {
-      T->errorCount = ToInt(V);
+      if (!ReadNumber(V, T->errorCount)) {
+        return TARGETLIST_BAD_NUMBER;
+      }
     } else if ((V = ValueOf(Line, "WARNINGS=")) != nullptr) {
-      T->warningCount = ToInt(V);
+      if (!ReadNumber(V, T->warningCount)) {
+        return TARGETLIST_BAD_NUMBER;
+      }
     }
   }
   return TARGETLIST_OPEN_BLOCK;

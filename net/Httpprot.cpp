@@ -226,6 +226,7 @@ void THttpCli::InternalClear() {
   FRequestDoneError = 0;
   FDocName.clear();
   FStatusCode = 0;
+  FStatusFromReply = false;
   FReasonPhrase.clear();
   FRcvdCount = 0;
   FSentCount = 0;
@@ -344,6 +345,7 @@ void THttpCli::Login() {
     FCtrlSocket->DnsLookup(FHostName);
   } catch (const Exception& E) {
     FStatusCode = 404;
+    FStatusFromReply = false;
     FReasonPhrase = E.Message();
     FConnected = false;
     StateChange(httpReady);
@@ -362,6 +364,7 @@ void THttpCli::SocketDNSLookupDone(TObject* Sender, Word Error) {
     }
     FRequestDoneError = Error;
     FStatusCode = 404;
+    FStatusFromReply = false;
     FReasonPhrase = "can't resolve hostname to IP address";
     SocketSessionClosed(Sender, Error);
     return;
@@ -385,6 +388,7 @@ void THttpCli::SocketDNSLookupDone(TObject* Sender, Word Error) {
     int Last = S->LastError();
     FRequestDoneError = static_cast<Word>(Last);
     FStatusCode = 404;
+    FStatusFromReply = false;
     FReasonPhrase = "can't connect: " + WSocketErrorDesc(Last) + " (Error #" + IntToStr(Last) + ")";
     S->Close();
     SocketSessionClosed(S, static_cast<Word>(Last));
@@ -395,6 +399,7 @@ void THttpCli::SocketSessionConnected(TObject* Sender, Word Error) {
   if (Error != 0) {
     FRequestDoneError = Error;
     FStatusCode = 404;
+    FStatusFromReply = false;
     FReasonPhrase = WSocketErrorDesc(Error) + " (Error #" + IntToStr(Error) + ")";
     SocketSessionClosed(Sender, Error);
     return;
@@ -510,6 +515,7 @@ void THttpCli::SocketDataSent(TObject*, Word) {
 
 void THttpCli::FailReply(const std::string& Reason, Word Error) {
   FStatusCode = 404;
+  FStatusFromReply = false;
   FReasonPhrase = Reason;
   FRequestDoneError = Error;
   FLocationFlag = false;
@@ -618,6 +624,7 @@ void THttpCli::GetHeaderLineNext() {
     FRcvdHeader->Add(Line);
     if (Line.compare(0, 8, "HTTP/1.0") == 0 || Line.compare(0, 8, "HTTP/1.1") == 0) {
       FStatusCode = StrToIntDef(Trim(Copy(Line, 10, 3)), 0);
+      FStatusFromReply = true;
       FReasonPhrase = Copy(Line, 14, static_cast<int>(Line.size()));
     } else {
       std::size_t Colon = Line.find(':');
@@ -791,6 +798,7 @@ void THttpCli::LocationSessionClosed(TObject*, Word) {
     FConnected = false;
     FLocationFlag = false;
     FStatusCode = 404;
+    FStatusFromReply = false;
     FReasonPhrase = "Too many redirections";
     StateChange(httpReady);
     return;
@@ -825,6 +833,7 @@ void THttpCli::LocationSessionClosed(TObject*, Word) {
   FContentLength = -1;
   FContentType.clear();
   FStatusCode = 0;
+  FStatusFromReply = false;
   if (!Proxy.empty()) {
     std::string PProto;
     std::string PUser;
@@ -855,6 +864,7 @@ void THttpCli::SocketSessionClosed(TObject* Sender, Word Error) {
   if (FStatusCode == 0 && !FBodyWithoutHeader && FState != httpAborting) {
     // A reply without a status line is no success.
     FStatusCode = 404;
+    FStatusFromReply = false;
     if (FReasonPhrase.empty()) {
       FReasonPhrase = "Invalid reply: no status line";
     }
@@ -879,6 +889,7 @@ void THttpCli::Abort() {
     }
   }
   FStatusCode = 404;
+  FStatusFromReply = false;
   FReasonPhrase = "Connection aborted on request";
   FRequestDoneError = 3;
   if (Was == httpDnsLookup) {

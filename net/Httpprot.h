@@ -120,6 +120,9 @@ public:
   TStream* RcvdStream = nullptr;  // not owned
   TStream* PostStream = nullptr;  // not owned
   int StatusCode() const { return FStatusCode; }
+  // True when StatusCode is the status line of the server's reply; false when the client ended the request itself
+  // (no connection, an abort, a reply refused, too many redirections) and StatusCode is its own stand-in.
+  bool StatusFromReply() const { return FStatusFromReply; }
   const std::string& ReasonPhrase() const { return FReasonPhrase; }
   const std::string& RcvdContentType() const { return FContentType; }
   int RcvdContentLength() const { return FContentLength; }
@@ -237,6 +240,7 @@ protected:
   Word FRequestDoneError = 0;
   TNextLine FNext = nlNone;
   int FStatusCode = 0;
+  bool FStatusFromReply = false;
   std::string FReasonPhrase;
   std::string FContentType;
   int FContentLength = -1;

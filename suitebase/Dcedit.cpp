@@ -1148,6 +1148,15 @@ void TCustomDCEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_POSTVALUE: Term(); return;
     case CM_CLOSEPOPUP: CloseDropped(false); return;
+    case CM_VISIBLECHANGED:
+    case CM_SHOWINGCHANGED:
+      // A frame that is hidden, itself or with its parent, closes its popup without a choice: nothing would be
+      // left to close it, and its hooks and timer would run on.
+      TCustomControl::Dispatch(Message);
+      if (FDroppedDown && (!Visible() || !Showing())) {
+        CloseDropped(false);
+      }
+      return;
     case CM_DIALOGCHAR:
       if (!AccelCaption.empty() && IsAccel(static_cast<Word>(Message.WParam), AccelCaption) && CanFocus()) {
         Click();

@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Profile.h"
+#include "suitebase/Dcvcllib.h"
 #include "suitebase/Formhelpers.h"
 #include "suitebase/Objstreams.h"
 #include "suitebase/Regstore.h"
@@ -67,7 +68,8 @@ void ZEZPropStore::Publish(TMetaClass& Meta) {
   P.Property("IgnoreErrors", &ZEZPropStore::IgnoreErrors, &ZEZPropStore::IgnoreErrors).Default(true);
   P.Property("IniFile", &ZEZPropStore::IniFile, &ZEZPropStore::IniFile);
   P.Property("IniSection", &ZEZPropStore::IniSection, &ZEZPropStore::IniSection);
-  P.Property("Key", &ZEZPropStore::FKey, &ZEZPropStore::SetKey);
+  // Reads give the default key when none is set; only a key of its own is written with the form.
+  P.Property("Key", &ZEZPropStore::Key, &ZEZPropStore::SetKey).Stored(&ZEZPropStore::IsKeyStored);
   P.Property("PropList", &ZEZPropStore::PropList, &ZEZPropStore::SetPropList);
   P.Property("StorePos", &ZEZPropStore::StorePos, &ZEZPropStore::StorePos).Default(true);
   P.Property("UseIniFile", &ZEZPropStore::UseIniFile, &ZEZPropStore::UseIniFile).Default(false);
@@ -75,6 +77,9 @@ void ZEZPropStore::Publish(TMetaClass& Meta) {
   P.Property("OnSaveChanges", &ZEZPropStore::OnSaveChanges, &ZEZPropStore::OnSaveChanges);
   P.Property("OnChangesLoaded", &ZEZPropStore::OnChangesLoaded, &ZEZPropStore::OnChangesLoaded);
   P.Property("OnChangesSaved", &ZEZPropStore::OnChangesSaved, &ZEZPropStore::OnChangesSaved);
+  P.Property("Version", &ZEZPropStore::Version, &ZEZPropStore::SetVersion)
+      .Type(Dcvcllib::TypeInfoVersion())
+      .Stored(false);
 }
 
 std::string ZEZPropStore::Key() const {

@@ -39,6 +39,10 @@ public:
   // The stored key, else the owner's name followed by the store's.
   std::string Key() const;
   void SetKey(const std::string& Value) { FKey = Value; }
+  bool IsKeyStored() const { return !FKey.empty(); }
+  // The suite's version label: shown by the designer, never stored, never changed.
+  const std::string& Version() const { return FVersion; }
+  void SetVersion(const std::string& Value) { (void)Value; }
   TStrings* PropList() const { return FPropList.get(); }
   void SetPropList(TStrings* Value) { FPropList->Assign(Value); }
 
@@ -68,6 +72,7 @@ private:
 
   std::unique_ptr<TStringList> FPropList;
   std::string FKey;
+  std::string FVersion;
   TCloseQueryEvent FOldCloseQuery;
   TNotifyEvent FOldOnDestroy;
   bool FHooked = false;

@@ -402,6 +402,33 @@ void ReadStringsFromRegistry(const std::string& Path, TStrings* Strings) {
 namespace {
 enum class TPropsDirection { Write, Read };
 
+// Reads a collection's stored text form whole or not at all: the items are read into a copy, which replaces the
+// collection's items only when every one of them was read. An empty stored list keeps the items, as the reader
+// does.
+void ReadCollectionFromRegistry(const std::string& Path, TCollection* Collection) {
+  // The copy is made through the collection's own streaming (items need not know how to assign themselves) and
+  // is a plain collection of the same item class.
+  TCollection Copy(Collection->ItemClass());
+  {
+    TMemoryStream Before;
+    Vivaridiriz::WriteObjToStream(&Before, Collection);
+    Before.SetPosition(0);
+    Vivaridiriz::ReadObjFromStream(&Before, &Copy);
+  }
+  ReadObjTextFromRegistry(Path, &Copy);
+  Collection->BeginUpdate();
+  try {
+    Collection->Clear();
+    while (Copy.Count() > 0) {
+      Copy.Items(0)->SetCollection(Collection);
+    }
+  } catch (...) {
+    Collection->EndUpdate();
+    throw;
+  }
+  Collection->EndUpdate();
+}
+
 // Visits the stored published properties of Instance below Path: object properties go through the routines of
 // their kind (string lists, collections, other objects recursively), the others to Value.
 void ForEachStoredProp(TPersistent* Instance, const std::string& Path, TPropsDirection Direction,
@@ -420,7 +447,7 @@ void ForEachStoredProp(TPersistent* Instance, const std::string& Path, TPropsDir
       Run([&] { Write ? WriteStringsToRegistry(ValuePath, Strings) : ReadStringsFromRegistry(ValuePath, Strings); });
     } else if (auto* Collection = dynamic_cast<TCollection*>(Child)) {
       Run([&] {
-        Write ? WriteObjTextToRegistry(ValuePath, Collection) : ReadObjTextFromRegistry(ValuePath, Collection);
+        Write ? WriteObjTextToRegistry(ValuePath, Collection) : ReadCollectionFromRegistry(ValuePath, Collection);
       });
     } else if (auto* Nested = dynamic_cast<TPersistent*>(Child)) {
       ForEachStoredProp(Nested, ValuePath, Direction, Value, Guard);

@@ -18,6 +18,28 @@ struct TReader::TFixup {
 };
 
 namespace ZubFiler {
+
+// How deep components, lists and collections may nest while a thread reads component streams or their text form.
+// No real form comes near it; deeper input is refused with the reader's error instead of exhausting the stack.
+inline constexpr int MaxNesting = 1000;
+inline constexpr const char* SNestingTooDeep = "Components, lists or collections nested too deep";
+
+// One level of nesting for as long as it lives, counted per thread (a read started while another is under way
+// shares its stack); TooDeep past MaxNesting.
+class TNestingLevel {
+public:
+  TNestingLevel() { ++Depth(); }
+  ~TNestingLevel() { --Depth(); }
+  TNestingLevel(const TNestingLevel&) = delete;
+  TNestingLevel& operator=(const TNestingLevel&) = delete;
+  bool TooDeep() const { return Depth() > MaxNesting; }
+
+private:
+  static int& Depth() {
+    thread_local int D = 0;
+    return D;
+  }
+};
 struct TGlobals {
   std::recursive_mutex Lock;                // guards everything here but the loading stack
   std::vector<TComponent*> Components;      // registered global roots

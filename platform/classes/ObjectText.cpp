@@ -2,6 +2,7 @@
 #include "platform/classes/Filer.h"
 
 #include "platform/classes/Classes.h"
+#include "platform/classes/FilerSupport.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -123,6 +124,10 @@ private:
   }
 
   void ConvertObject(int Level) {
+    const ZubFiler::TNestingLevel Nesting;
+    if (Nesting.TooDeep()) {
+      throw EReadError(ZubFiler::SNestingTooDeep);
+    }
     TFilerFlags Flags;
     Integer ChildPos = 0;
     FReader.ReadPrefix(Flags, ChildPos);
@@ -217,6 +222,10 @@ private:
   }
 
   void ConvertValue(int Level) {
+    const ZubFiler::TNestingLevel Nesting;
+    if (Nesting.TooDeep()) {
+      throw EReadError(ZubFiler::SNestingTooDeep);
+    }
     switch (FReader.NextValue()) {
       case vaList:
         FReader.ReadValue();
@@ -574,6 +583,10 @@ private:
   bool AtObject() const { return IsSymbol("object") || IsSymbol("inherited") || IsSymbol("inline"); }
 
   void ConvertObject() {
+    const ZubFiler::TNestingLevel Nesting;
+    if (Nesting.TooDeep()) {
+      Error(ZubFiler::SNestingTooDeep);
+    }
     ObjectHeader();
     while (!IsSymbol("end") && !AtObject() && FToken != toEOF) {
       ConvertProperty();
@@ -686,6 +699,10 @@ private:
   }
 
   void ConvertValue() {
+    const ZubFiler::TNestingLevel Nesting;
+    if (Nesting.TooDeep()) {
+      Error(ZubFiler::SNestingTooDeep);
+    }
     switch (FToken) {
       case toString: {
         std::vector<unsigned> Chars = FTokenChars;

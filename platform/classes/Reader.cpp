@@ -309,6 +309,10 @@ Variant TReader::ReadVariant() {
 }
 
 void TReader::SkipValue() {
+  const ZubFiler::TNestingLevel Nesting;
+  if (Nesting.TooDeep()) {
+    throw EReadError(ZubFiler::SNestingTooDeep);
+  }
   auto Skip = [this](Int64 N) {
     Expect(static_cast<Integer>(N));
     FStream->Seek(N, soFromCurrent);
@@ -556,6 +560,10 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo PropInfo) {
 }
 
 void TReader::ReadCollection(TCollection* Collection) {
+  const ZubFiler::TNestingLevel Nesting;
+  if (Nesting.TooDeep()) {
+    throw EReadError(ZubFiler::SNestingTooDeep);
+  }
   Collection->BeginUpdate();
   try {
     if (!EndOfList()) {
@@ -683,6 +691,10 @@ TComponent* TReader::CreateChild(const std::string& ClassName, const std::string
 }
 
 TComponent* TReader::ReadComponent(TComponent* Component) {
+  const ZubFiler::TNestingLevel Nesting;
+  if (Nesting.TooDeep()) {
+    throw EReadError(ZubFiler::SNestingTooDeep);
+  }
   TFilerFlags Flags;
   Integer ChildPos = 0;
   ReadPrefix(Flags, ChildPos);

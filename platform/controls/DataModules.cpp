@@ -47,6 +47,16 @@ void TDataModule::BeforeDestruction() {
   TComponent::BeforeDestruction();
 }
 
+void TDataModule::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  (void)Root;
+  for (int I = 0; I < ComponentCount(); ++I) {
+    TComponent* C = Components(I);
+    if (!C->HasParent()) {
+      Proc(C);
+    }
+  }
+}
+
 int DataModuleCount() { return static_cast<int>(List().size()); }
 
 TDataModule* DataModules(int Index) {

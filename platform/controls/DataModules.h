@@ -13,6 +13,8 @@ public:
   ~TDataModule() override;
   void AfterConstruction() override;
   void BeforeDestruction() override;
+  // Gives the components it owns that no other component holds as their parent, so that they are written with it.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   // Published: OldCreateOrder, the design position (Left, Top, Width, Height), OnCreate, OnDestroy.
   static void Publish(TMetaClass& Meta);
 

@@ -71,6 +71,12 @@ std::string WithoutTrailingSlash(std::string Path) {
 
 bool HasPattern(const std::string& Name) { return Name.find_first_of("*?") != std::string::npos; }
 
+// A folder itself, not a link to one: a merge never writes through a link.
+bool IsRealFolder(const std::string& Path) {
+  struct stat St {};
+  return lstat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
 class TFileOperation {
 public:
   explicit TFileOperation(SHFILEOPSTRUCT& Op) : FOp(Op) {}
@@ -84,9 +90,18 @@ private:
   bool Flag(WORD F) const { return (FOp.fFlags & F) != 0; }
   std::vector<TItem> ExpandSources();
   int Ask(const std::string& Text, const std::string& Caption, UINT Buttons);
+  // The replace question for Target (unless the operation asks none): true to replace, false to skip this one;
+  // Cancel ends the operation.
+  bool ConfirmReplace(const std::string& Source, const std::string& Target);
   [[noreturn]] void Fail(DWORD Error, const std::string& Verb, const std::string& Path);
   void EnsureFolder(const std::string& Folder, bool Ask);
   void Transfer(const TItem& Item, const std::string& DefaultFolder, const std::string& SingleTarget);
+  // Puts Source at Target (which does not exist): renamed for a move, else copied whole.
+  void Place(const std::string& Source, const std::string& Target);
+  // Puts the entries of the folder Source into the existing folder Target, as file managers merge: folders
+  // present in both are merged in turn, an entry of the same name is replaced after the replace question, entries
+  // only in Target stay. A move removes Source when all of it has moved. False when an entry was skipped.
+  bool Merge(const std::string& Source, const std::string& Target);
   void DeleteAll(const std::vector<TItem>& Items);
   void RenameFirst(const std::vector<TItem>& Items);
   std::string VerbOf() const;
@@ -97,6 +112,32 @@ private:
 
 int TFileOperation::Ask(const std::string& Text, const std::string& Caption, UINT Buttons) {
   return MessageBox(FOp.hwnd, Text.c_str(), Caption.c_str(), Buttons | MB_ICONQUESTION);
+}
+
+bool TFileOperation::ConfirmReplace(const std::string& Source, const std::string& Target) {
+  if (Flag(FOF_NOCONFIRMATION)) {
+    return true;
+  }
+  const bool Folders = IsRealFolder(Source) && IsRealFolder(Target);
+  const int Answer =
+      Folders ? Ask("This folder already contains a folder named '" + NameOf(Target) +
+                        "'.\n\nIf the files in the existing folder have the same name as files in the folder you are "
+                        "moving or copying, you will be asked whether to replace them. Would you still like to " +
+                        VerbOf() + " the folder\n\n    " + Source + "\n\ninto\n\n    " + Target + "?",
+                    "Confirm Folder Replace", MB_YESNOCANCEL)
+              : Ask("This folder already contains a file named '" + NameOf(Target) +
+                        "'.\n\nWould you like to replace the existing file\n\n    " + Target +
+                        "\n\nwith this one?\n\n    " + Source,
+                    "Confirm File Replace", MB_YESNOCANCEL);
+  if (Answer == IDNO) {
+    FOp.fAnyOperationsAborted = TRUE;
+    return false;
+  }
+  if (Answer != IDYES) {
+    FOp.fAnyOperationsAborted = TRUE;
+    throw TStop{ERROR_CANCELLED};
+  }
+  return true;
 }
 
 std::string TFileOperation::VerbOf() const {
@@ -201,19 +242,14 @@ void TFileOperation::Transfer(const TItem& Item, const std::string& DefaultFolde
       Target = FreeName(FolderOf(Target), NameOf(Target));
     } else if (Same) {
       Fail(DE_SAMEFILE, VerbOf(), Item.Source);
-    } else if (!Flag(FOF_NOCONFIRMATION)) {
-      const int Answer = Ask("This folder already contains a file named '" + NameOf(Target) +
-                                 "'.\n\nWould you like to replace the existing file\n\n    " + Target +
-                                 "\n\nwith this one?\n\n    " + Item.Source,
-                             "Confirm File Replace", MB_YESNOCANCEL);
-      if (Answer == IDNO) {
-        FOp.fAnyOperationsAborted = TRUE;
-        return;
-      }
-      if (Answer != IDYES) {
-        FOp.fAnyOperationsAborted = TRUE;
-        throw TStop{ERROR_CANCELLED};
-      }
+    } else if (!ConfirmReplace(Item.Source, Target)) {
+      return;
+    }
+    if (IsRealFolder(Item.Source) && IsRealFolder(Target)) {
+      // Replacing a folder with a folder merges them; removing the target first would lose the files that only
+      // it holds.
+      (void)Merge(Item.Source, Target);  // skipped entries stay where they are
+      return;
     }
     if (Exists(Target)) {
       std::error_code Ec;
@@ -223,20 +259,63 @@ void TFileOperation::Transfer(const TItem& Item, const std::string& DefaultFolde
       }
     }
   }
+  Place(Item.Source, Target);
+}
+
+void TFileOperation::Place(const std::string& Source, const std::string& Target) {
   std::error_code Ec;
-  if (FOp.wFunc == FO_MOVE && std::rename(Item.Source.c_str(), Target.c_str()) == 0) {
+  if (FOp.wFunc == FO_MOVE && std::rename(Source.c_str(), Target.c_str()) == 0) {
     return;
   }
   if (FOp.wFunc == FO_MOVE && errno != EXDEV) {
-    Fail(ErrorFromErrno(errno, Target), VerbOf(), Item.Source);
+    Fail(ErrorFromErrno(errno, Target), VerbOf(), Source);
   }
-  fs::copy(Item.Source, Target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, Ec);
+  fs::copy(Source, Target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, Ec);
   if (!Ec && FOp.wFunc == FO_MOVE) {
-    fs::remove_all(Item.Source, Ec);
+    fs::remove_all(Source, Ec);
   }
   if (Ec) {
-    Fail(ErrorOf(Ec, Target), VerbOf(), Item.Source);
+    Fail(ErrorOf(Ec, Target), VerbOf(), Source);
   }
+}
+
+bool TFileOperation::Merge(const std::string& Source, const std::string& Target) {
+  std::error_code Ec;
+  std::vector<std::string> Names;
+  for (fs::directory_iterator It(Source, Ec), End; !Ec && It != End; It.increment(Ec)) {
+    Names.push_back(It->path().filename().string());
+  }
+  if (Ec) {
+    Fail(ErrorOf(Ec, Source), VerbOf(), Source);
+  }
+  std::sort(Names.begin(), Names.end());
+  bool Whole = true;
+  for (const std::string& Name : Names) {
+    const std::string From = Join(Source, Name);
+    const std::string To = Join(Target, Name);
+    if (IsRealFolder(From) && IsRealFolder(To)) {
+      Whole = Merge(From, To) && Whole;
+      continue;
+    }
+    if (Exists(To)) {
+      if (!ConfirmReplace(From, To)) {
+        Whole = false;
+        continue;
+      }
+      fs::remove_all(To, Ec);
+      if (Ec) {
+        Fail(ErrorOf(Ec, To), VerbOf(), From);
+      }
+    }
+    Place(From, To);
+  }
+  if (FOp.wFunc == FO_MOVE && Whole) {
+    fs::remove(Source, Ec);  // everything in it has moved
+    if (Ec) {
+      Fail(ErrorOf(Ec, Source), VerbOf(), Source);
+    }
+  }
+  return Whole;
 }
 
 void TFileOperation::DeleteAll(const std::vector<TItem>& Items) {

@@ -178,3 +178,61 @@ TEST_F(BatchReports, TheTemplateIsCopiedBesideTheReportOrUsedAsItIs) {
   EXPECT_NE(WithFooter.find("<p>Our own footer</p>\r\n"), std::string::npos);
   EXPECT_EQ(WithFooter.find("Begin default footer"), std::string::npos);
 }
+
+TEST_F(BatchReports, AReportThatCannotBeWrittenIsNoSuccessAndIsNotOpened) {
+  Write(Site() + "/broken.html", Page(Broken));
+  Add(Site() + "/broken.html", TARGET_KIND_FILE);
+  Write(Dir + "/afile", "not a folder");
+  const struct {
+    const char* name;
+    std::string report;
+    bool multiPage;
+    const char* reason;
+  } Cases[] = {
+      {"missing folder, one page", Dir + "/nowhere/batchreport.html", false, "No such file or directory"},
+      {"missing folder, pages", Dir + "/nowhere/batchreport.html", true, "No such file or directory"},
+      {"parent is a file", Dir + "/afile/batchreport.html", false, "Not a directory"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.name);
+    TScriptedDialogs Boxes;
+    TScopedDialogService Use(Boxes);
+    Host.Lines.clear();
+    Host.ReportsShown.clear();
+    Settings().reportFileName.assign(C.report.c_str());
+    Settings().optionFlags.set(BWF::OpenReport, true);
+    Settings().optionFlags.set(BWF::MultiPageReport, C.multiPage);
+    Target(0)->targetFlags |= TARGET_PROCESS;
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Host.LevelOf("*** Error writing report file \"" + C.report + "\": " + C.reason + ". ***"),
+              std::make_pair(1, true))
+        << Host.Text();
+    for (const char* Success : {"Report compiled in", "Opening HTML report file...", "HTML report file(s) successfully",
+                                "No targets were processed."}) {
+      EXPECT_EQ(Host.Count(Success), 0) << Success;
+    }
+    EXPECT_TRUE(Host.ReportsShown.empty());
+    const auto Shown = Boxes.Shown();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Caption, "Quillon: Cannot Write Report");
+    EXPECT_NE(Shown[0].Text.find(C.reason), std::string::npos) << Shown[0].Text;
+  }
+}
+
+TEST_F(BatchReports, CleanTargetsWithoutSectionsAreNotReportedAsNothingProcessed) {
+  for (const char* Name : {"a.html", "b.html", "c.html"}) {
+    Write(Site() + "/" + Name, Page("<p>fine</p>"));
+  }
+  Add(Site(), TARGET_KIND_DIRECTORY);
+  Settings().optionFlags.set(BWF::MultiPageReport, true);
+  Settings().optionFlags.set(BWF::ReportsOnlyWithProblems, true);
+  Settings().optionFlags.set(BWF::OpenReport, false);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(Host.Has("3 targets validated, 0 target reports generated.")) << Host.Text();
+  EXPECT_EQ(Host.Count("No targets were processed."), 0);
+  EXPECT_EQ(Host.Count("Report compiled in"), 1);
+  EXPECT_EQ(Host.LevelOf("3 targets were processed and none had anything to report; the report holds the summary "
+                         "only."),
+            std::make_pair(1, false));
+  EXPECT_FALSE(std::filesystem::exists(ReportDir() + "/batchreport1.html"));
+}

@@ -113,6 +113,13 @@ TEST_F(Downloads, FailedRepliesAreLoggedAndNotValidated) {
   AddUrl("HTTPS://127.0.0.1/secure.html");
   // A final reply of 301 (nowhere to go) fails as well.
   AddUrl(Site.Url("/moved.html"));
+  // A redirection to itself ends with the client's reason and no status the server never sent.
+  NetTest::TSiteServer::TRoute Loop;
+  Loop.status = 302;
+  Loop.reason = "Found";
+  Loop.location = Site.Url("/loop.html");
+  Site.SetRoute("/loop.html", Loop);
+  AddUrl(Site.Url("/loop.html"));
   ASSERT_EQ(Run(), 0);
   const std::string Log = Host.Text();
   EXPECT_EQ(Host.LevelOf("An error occurred for the request \"" + Site.Url("/missing.html") +
@@ -129,6 +136,10 @@ TEST_F(Downloads, FailedRepliesAreLoggedAndNotValidated) {
             std::make_pair(1, true));
   EXPECT_TRUE(Host.Has("An error occurred for the request \"" + Site.Url("/moved.html") +
                        "\". Error: 0, Status: 301, Reason: Moved Permanently. This target will not be processed."));
+  EXPECT_EQ(Host.LevelOf("An error occurred for the request \"" + Site.Url("/loop.html") +
+                         "\". Error: 0, Reason: Too many redirections. This target will not be processed."),
+            std::make_pair(1, true))
+      << Log;
   EXPECT_EQ(Host.Count("Validating \""), 2);  // the two style sheets
   EXPECT_EQ(std::count(Kinds.begin(), Kinds.end(), ZUB_JOB_VALIDATE_CSS), 2);
   EXPECT_EQ(Site.Count("/secure.html"), 0);
@@ -185,7 +196,12 @@ TEST_F(Downloads, AStalledServerIsAbortedOneSweepAfterTheTimeOut) {
   const double Seconds = std::stod(Line.substr(Prefix.size()));
   EXPECT_GT(Seconds, 60.0);
   EXPECT_LE(Seconds, 61.5);
-  EXPECT_NE(Line.find("s) for the request \"" + Site.Url("/slow.html") + "\"."), std::string::npos);
+  EXPECT_NE(Line.find("s) for the request \"" + Site.Url("/slow.html") +
+                      "\". No complete reply came within the time limit, so the request was aborted. This target "
+                      "will not be processed."),
+            std::string::npos)
+      << Line;
+  EXPECT_EQ(Line.find("Status:"), std::string::npos);
   EXPECT_EQ(Host.Count("Validating \""), 0);
 }
 

@@ -140,6 +140,18 @@ TEST_F(TargetLists, EveryReaderFailureLeavesAnEmptyListAndNoName) {
       {"open options", "<ZUBBATCHWIZARDTARGETLIST>\n<OPTIONS>\nHTMLREPORTFILENAME=x\n", TARGETLIST_OPEN_BLOCK},
       {"open web block", "<ZUBBATCHWIZARDTARGETLIST>\n<TARGET>\n<FIEC>\nURL=http://h/\n", TARGETLIST_BAD_WEB_BLOCK},
       {"old line without separator", "File: /a.html\nnothing here\n", TARGETLIST_BAD_OLD_LINE},
+      {"flags not a number",
+       "<ZUBBATCHWIZARDTARGETLIST>\n<TARGET>\nFLAGS=notanumber\nTARGET=/a\n</TARGET>\n"
+       "</ZUBBATCHWIZARDTARGETLIST>\n",
+       TARGETLIST_BAD_NUMBER},
+      {"empty flags",
+       "<ZUBBATCHWIZARDTARGETLIST>\n<TARGET>\nFLAGS=\nTARGET=/a\n</TARGET>\n"
+       "</ZUBBATCHWIZARDTARGETLIST>\n",
+       TARGETLIST_BAD_NUMBER},
+      {"depth with a tail",
+       "<ZUBBATCHWIZARDTARGETLIST>\n<TARGET>\nFLAGS=17\nFLDEPTHLIMIT=3x\nTARGET=/a\n"
+       "</TARGET>\n</ZUBBATCHWIZARDTARGETLIST>\n",
+       TARGETLIST_BAD_NUMBER},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.name);

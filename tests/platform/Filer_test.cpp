@@ -679,3 +679,51 @@ TEST(FilerTest, ResourceHeaderWrapsTheStream) {
   EXPECT_EQ(Back.DataString(), Raw);
 }
 }  // namespace
+
+TEST(FilerTest, HostileNestingIsRefusedWithTheReadersErrorInsteadOfOverflowingTheStack) {
+  const std::string TooDeep = "nested too deep";
+  const auto Repeat = [](const std::string& S, int N) {
+    std::string Out;
+    for (int I = 0; I < N; ++I) {
+      Out += S;
+    }
+    return Out;
+  };
+  // The text form: lists and components nested far deeper than any form.
+  const std::string Parens = "object B: TBoard\n  Tag = " + std::string(30000, '(') + "\nend\n";
+  const std::string Objects = "object B: TBoard\n" + Repeat("object G: TGadget\n", 50000) + Repeat("end\n", 50001);
+  for (const std::string* Text : {&Parens, &Objects}) {
+    try {
+      BinaryOfText(*Text);
+      ADD_FAILURE() << Text->substr(0, 40);
+    } catch (const EParserError& E) {
+      EXPECT_NE(E.Message().find(TooDeep), std::string::npos) << E.Message();
+    }
+  }
+  // The binary form, made by hand: components nested 50,000 deep, and a million nested lists in an unknown property.
+  const std::string Root = std::string("TPF0\x06TBoard\x01") + "B";
+  const std::string Components =
+      Root + std::string(1, '\0') + Repeat(std::string("\x07TGadget\0\0", 10), 50000) + std::string(50001, '\0');
+  const std::string Lists =
+      Root + "\x04Nope" + std::string(1000000, '\x01') + std::string(1000000, '\0') + std::string(2, '\0');
+  for (const std::string* Binary : {&Components, &Lists}) {
+    TBoard Board(nullptr);
+    TStringStream S(*Binary);
+    try {
+      S.ReadComponent(&Board);
+      ADD_FAILURE() << "read";
+    } catch (const EReadError& E) {
+      EXPECT_NE(E.Message().find(TooDeep), std::string::npos) << E.Message();
+    }
+    EXPECT_EQ(Board.ComponentCount(), 0);
+    TStringStream In(*Binary);
+    TStringStream Out;
+    EXPECT_THROW(ObjectBinaryToText(&In, &Out), EReadError);
+  }
+  // Nesting that real forms use still reads, both ways.
+  const std::string Fine = "object B: TBoard\n  Tag = 1\n  Nested = " + std::string(200, '(') + "1" +
+                           std::string(200, ')') + "\n  object G: TGadget\n  end\nend\n";
+  TStringStream FineIn(BinaryOfText(Fine));
+  TStringStream FineText;
+  EXPECT_NO_THROW(ObjectBinaryToText(&FineIn, &FineText));
+}

@@ -1,8 +1,10 @@
 // The component filer (forms and data modules saved and loaded, handler names kept through identifiers, reader
 // errors) and the property streams.
 #include "platform/classes/ClassRegistry.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
 #include "suitebase/Compfiler.h"
+#include "suitebase/Objstreams.h"
 #include "tests/support/Forms.h"
 
 using namespace Dccommon;
@@ -100,6 +102,39 @@ TEST_F(FilerTest, PositionsOldCreateOrderAndEventsMakeADataModuleACaptionAForm) 
   ASSERT_TRUE(dynamic_cast<TDataModule*>(D.get()));
   EXPECT_EQ(static_cast<TDataModule*>(D.get())->Width, 215);
   EXPECT_FALSE(StreamContainsDataModule(FromText(S, "object F: TF\n  Left = 1\n  Caption = 'x'\nend\n")));
+}
+
+TEST_F(FilerTest, ADataModuleKeepsItsComponentsWhenSaved) {
+  RegisterClasses({TTimer::StaticClass()});
+  TMemoryStream S;
+  const std::string Module =
+      "object Data: TData\n  Left = 1\n  Top = 2\n  Height = 150\n  Width = 215\n"
+      "  object Tick: TTimer\n    Interval = 500\n  end\nend\n";
+  TCompFiler F;
+  std::unique_ptr<TComponent> D(F.CreateFromStream(FromText(S, Module), TForm::StaticClass(), false));
+  ASSERT_TRUE(dynamic_cast<TDataModule*>(D.get()));
+  ASSERT_EQ(D->ComponentCount(), 1);
+  for (bool Text : {true, false}) {
+    SCOPED_TRACE(Text ? "text" : "binary");
+    SaveFormAsText = Text;
+    TMemoryStream Saved;
+    F.SaveToStream(&Saved, D.get());
+    Saved.SetPosition(0);
+    TCompFiler Again;
+    std::unique_ptr<TComponent> Back(Again.CreateFromStream(&Saved, TForm::StaticClass(), false));
+    ASSERT_NE(Back, nullptr);
+    ASSERT_EQ(Back->ComponentCount(), 1);
+    auto* Tick = dynamic_cast<TTimer*>(Back->FindComponent("Tick"));
+    ASSERT_NE(Tick, nullptr);
+    EXPECT_EQ(Tick->Interval(), 500u);
+  }
+  // The plain object stream writes them too.
+  TMemoryStream Plain;
+  Vivaridiriz::WriteObjToStream(&Plain, D.get());
+  Plain.SetPosition(0);
+  TStringStream AsText;
+  ObjectBinaryToText(&Plain, &AsText);
+  EXPECT_NE(AsText.DataString().find("object Tick: TTimer"), std::string::npos) << AsText.DataString();
 }
 
 TEST_F(FilerTest, ReaderErrorsGoToTheHandlerThenIgnoreAllThenTheDialogHandler) {

@@ -359,6 +359,33 @@ TEST_F(DceditTest, TheApplicationLosingActivationCancels) {
   EXPECT_EQ(Edit->GetText(), "kept");
 }
 
+TEST_F(DceditTest, HidingTheFrameOrItsParentClosesThePopup) {
+  for (bool HideParent : {false, true}) {
+    SCOPED_TRACE(HideParent ? "parent" : "frame");
+    Fill(3);
+    Edit->SetText("kept");
+    Edit->SetDroppedDown(true);
+    ASSERT_TRUE(Edit->DroppedDown());
+    List()->SetItemIndex(1);
+    if (HideParent) {
+      Form->Hide();
+    } else {
+      Edit->SetVisible(false);
+    }
+    Harness::RunUntilIdle();
+    EXPECT_FALSE(Edit->DroppedDown());
+    EXPECT_FALSE(IsWindowVisible(List()->Handle()));
+    EXPECT_EQ(Edit->GetText(), "kept");
+    // Nothing of the popup runs on: the application losing activation finds nothing to close.
+    SendMessage(Application->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+    Harness::RunUntilIdle();
+    EXPECT_FALSE(Edit->DroppedDown());
+    Edit->SetVisible(true);
+    Form->Show();
+    Harness::RunUntilIdle();
+  }
+}
+
 TEST_F(DceditTest, ALongItemIsCommittedWhole) {
   List()->Items()->Add(std::string(300, 'x'));
   Edit->SetDroppedDown(true);

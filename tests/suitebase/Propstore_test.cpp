@@ -160,3 +160,18 @@ TEST_F(PropStoreTest, ABadRecordDoesNotTakeTheOthersWithIt) {
 }
 
 }  // namespace
+
+TEST_F(PropStoreTest, ThePublishedKeyReadsTheDefaultAndOnlyAKeyOfItsOwnIsStoredBesideTheVersion) {
+  TSettingsForm S = Make(false);
+  PPropInfo Key = GetPropInfo(S.Store, "Key");
+  ASSERT_NE(Key, nullptr);
+  EXPECT_EQ(GetStrProp(S.Store, Key), "SettingsStore");
+  EXPECT_FALSE(IsStoredProp(S.Store, Key));
+  SetStrProp(S.Store, Key, "Software\\Mine\\Place");
+  EXPECT_EQ(S.Store->Key(), "Software\\Mine\\Place");
+  EXPECT_TRUE(IsStoredProp(S.Store, Key));
+  PPropInfo Version = GetPropInfo(S.Store, "Version");
+  ASSERT_NE(Version, nullptr);
+  EXPECT_FALSE(IsStoredProp(S.Store, Version));
+  delete S.Form;
+}

@@ -199,6 +199,46 @@ TEST_F(Regstore, PropertiesAndObjectsRoundTripThroughTheRegistry) {
   EXPECT_EQ(Lines.Text(), "kept\r\n");
 }
 
+TEST_F(Regstore, ACollectionWhoseStoredFormTurnsBadHalfWayIsKeptAsItWas) {
+  TSampleComponent C;
+  FillSample(C);
+  WritePropsToRegistry(&C, "Props");
+  // The first item reads, the second holds a value its property cannot take.
+  const std::string Bad =
+      "object TPersHolder\r\n  P = <\r\n    item\r\n      Caption = 'first'\r\n    end\r\n    item\r\n"
+      "      Caption = (1 2)\r\n    end>\r\nend\r\n";
+  {
+    TRegistryStream S("Props\\Items", fmCreate);
+    S.WriteBuffer(Bad.data(), static_cast<LongInt>(Bad.size()));
+  }
+  for (int Before : {0, 1}) {
+    SCOPED_TRACE(Before);
+    for (TStoredValueErrors Errors : {svSkip, svRaise}) {
+      TSampleComponent Back;
+      if (Before == 1) {
+        static_cast<TSampleItem*>(Back.Items()->Add())->FCaption = "mine";
+      }
+      if (Errors == svSkip) {
+        ReadPropsFromRegistry(&Back, "Props", svSkip);
+        EXPECT_EQ(Back.FNumber, 42);  // the other values are read
+      } else {
+        EXPECT_THROW(ReadPropsFromRegistry(&Back, "Props", svRaise), Exception);
+      }
+      ASSERT_EQ(Back.Items()->Count(), Before);
+      if (Before == 1) {
+        EXPECT_EQ(static_cast<TSampleItem*>(Back.Items()->Items(0))->FCaption, "mine");
+      }
+    }
+  }
+  // A good stored form still replaces the items.
+  WritePropsToRegistry(&C, "Props");
+  TSampleComponent Good;
+  static_cast<TSampleItem*>(Good.Items()->Add())->FCaption = "mine";
+  ReadPropsFromRegistry(&Good, "Props", svSkip);
+  ASSERT_EQ(Good.Items()->Count(), 1);
+  EXPECT_EQ(static_cast<TSampleItem*>(Good.Items()->Items(0))->FCaption, "item");
+}
+
 TEST_F(Regstore, ProfileSectionsHoldHexEntriesAndLoadWhole) {
   std::vector<char> Forty(40);
   std::iota(Forty.begin(), Forty.end(), 0);

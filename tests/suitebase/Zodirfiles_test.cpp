@@ -268,4 +268,54 @@ TEST_F(FileOperationTest, FailuresRaiseTheSystemsTextAndNoMatchIsOnlyFalse) {
   EXPECT_TRUE(Handled);
 }
 
+TEST_F(FileOperationTest, AFolderCopiedOrMovedOntoOneOfTheSameNameMergesAndKeepsTheDestinationsOwnFiles) {
+  const auto MakeTrees = [this] {
+    fs::remove_all(Path("src"), Ignored);
+    fs::remove_all(Path("out"), Ignored);
+    Put("src/site/a.txt", "new a");
+    Put("src/site/sub/b.txt", "new b");
+    Put("out/site/a.txt", "old a");
+    Put("out/site/only.txt", "only in the destination");
+    Put("out/site/sub/c.txt", "also only there");
+  };
+  const auto ExpectKept = [this] {
+    EXPECT_EQ(Read(Path("out/site/only.txt")), "only in the destination");
+    EXPECT_EQ(Read(Path("out/site/sub/c.txt")), "also only there");
+    EXPECT_EQ(Read(Path("out/site/sub/b.txt")), "new b");
+  };
+  ZEZFileOperation Op(nullptr);
+  Op.SourceFiles()->Add(Path("src/site"));
+  Op.DestFolder = Path("out");
+
+  // Copy without questions: same names replaced, the rest kept on both sides.
+  MakeTrees();
+  Op.Options = TFileOperationFlags{ffNoConfirmation};
+  EXPECT_TRUE(Op.Copy());
+  ExpectKept();
+  EXPECT_EQ(Read(Path("out/site/a.txt")), "new a");
+  EXPECT_EQ(Read(Path("src/site/a.txt")), "new a");
+  EXPECT_TRUE(Asked().empty());
+
+  // Move, Yes to the folder and to the file: everything moves.
+  MakeTrees();
+  Op.Options = TFileOperationFlags{};
+  Scripted.QueueAnswer(IDYES);
+  Scripted.QueueAnswer(IDYES);
+  EXPECT_TRUE(Op.Move());
+  ExpectKept();
+  EXPECT_EQ(Read(Path("out/site/a.txt")), "new a");
+  EXPECT_FALSE(fs::exists(Path("src/site")));
+  EXPECT_EQ(Asked(), (std::vector<std::string>{"Confirm Folder Replace", "Confirm File Replace"}));
+
+  // Move, No to the file: it stays on both sides and so does the source folder.
+  MakeTrees();
+  Scripted.QueueAnswer(IDYES);
+  Scripted.QueueAnswer(IDNO);
+  EXPECT_TRUE(Op.Move());
+  ExpectKept();
+  EXPECT_EQ(Read(Path("out/site/a.txt")), "old a");
+  EXPECT_EQ(Read(Path("src/site/a.txt")), "new a");
+  EXPECT_FALSE(fs::exists(Path("src/site/sub")));
+}
+
 }  // namespace
