@@ -68,7 +68,8 @@ public:
   virtual fileinfoclass* GetCurrentFile() = 0;
   // Opens a file or web address into a new tab of the tab control (null: the active one), or selects it when it
   // is open already; reports its own failures. The result is the main window's code.
-  virtual int AddNewFileTab(TComponent* TabControl, const char* NameOrAddress, int Flags, fileinfoextraclass* Extra) = 0;
+  virtual int AddNewFileTab(TComponent* TabControl, const char* NameOrAddress, int Flags,
+                            fileinfoextraclass* Extra) = 0;
   // Makes the tab current and shows its document; negative on failure.
   virtual int SelectTab(TComponent* TabControl, int TabIndex, int Flags) = 0;
   // Closes every document with save prompts; 1 when the user cancelled. In shutdown mode the disk documents'

@@ -106,4 +106,6 @@ bool WebRequestRunning() { return !Running.empty(); }
 
 unsigned WebRequestTimeout() { return TimeoutMs; }
 
-void SetWebRequestTimeout(unsigned Milliseconds) { TimeoutMs = Milliseconds != 0 ? Milliseconds : WEB_REQUEST_TIMEOUT_MS; }
+void SetWebRequestTimeout(unsigned Milliseconds) {
+  TimeoutMs = Milliseconds != 0 ? Milliseconds : WEB_REQUEST_TIMEOUT_MS;
+}

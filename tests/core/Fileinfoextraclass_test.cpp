@@ -269,8 +269,9 @@ TEST_F(Downloads, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
   SetWebRequestTimeout(0);
   Release = true;
   ASSERT_EQ(Window->Boxes.size(), 1u);
-  EXPECT_EQ(Window->Boxes[0].Text, "Failed: the server did not answer within 1 seconds; You may want to check your "
-                                   "network connection and proxy settings.");
+  EXPECT_EQ(Window->Boxes[0].Text,
+            "Failed: the server did not answer within 1 seconds; You may want to check your "
+            "network connection and proxy settings.");
   EXPECT_EQ(Window->WaitWindow.back(), "hide");
   EXPECT_FALSE(CancelActiveDownload());
 }

@@ -163,7 +163,7 @@ TEST_F(MainFormWebTest, WebAddressesOfACommandLineAreDownloaded) {
   Self = &Server;
   const std::string Address = "http://127.0.0.1:" + Server.PortStr() + "/page.html";
   const std::string Local = MakeFile(Dir + "/local.html", "<p>local</p>\n");
-  Dialogs.QueueAnswer(IDNO);  // the first start's offer of the file associations
+  Dialogs.QueueAnswer(IDNO);                                     // the first start's offer of the file associations
   (void)ProcessCommandQueue(&prg->volatileState->commandQueue);  // the first start's own commands
   const std::size_t Asked = Dialogs.Shown().size();
   ASSERT_EQ(ProcessCommandLine(0, (Local + " " + Address + " HTTPS://127.0.0.1/secure.html").c_str()),
@@ -182,8 +182,8 @@ TEST_F(MainFormWebTest, WebAddressesOfACommandLineAreDownloaded) {
   for (std::size_t I = Asked; I < Dialogs.Shown().size(); ++I) {
     Boxes.push_back(Dialogs.Shown()[I].Caption + "|" + Dialogs.Shown()[I].Text);
   }
-  EXPECT_EQ(Boxes, (std::vector<std::string>{
-                       "Quillon: Open From The Web Failed|Cannot open an HTTPS link (not supported)."}));
+  EXPECT_EQ(Boxes,
+            (std::vector<std::string>{"Quillon: Open From The Web Failed|Cannot open an HTTPS link (not supported)."}));
 }
 
 }  // namespace
