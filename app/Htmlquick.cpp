@@ -29,6 +29,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/SessionEnd.h"
 
 #include <exception>
 #include <string>
@@ -182,9 +183,12 @@ void AskFirstRunQuestions(TZUBQEForm& Form) {
                                  "update (or new version) now? (Recommended)";
     if (MessageBox(Form.GetApplicationWindow(), Question.c_str(), "Quillon: Check For Updates?",
                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      // The check stores the day itself once the server answered; a failed check stays due.
       (void)CheckForUpdate(Form.GetApplicationWindow(), UPDATECHECK_FROM_STARTUP);  // reports its own failures
+    } else {
+      // Declined: not asked again before the interval has passed once more.
+      StoreTodayAsLastCheck();
     }
-    V.lastUpdateCheckDay = TodaysDayNumber();
     V.stateFlags.set(VSF::UpdateCheckDue, false);
     (void)SafeSetFocus(&Form);  // a window that cannot take the focus yet gets it with its first activation
   }
@@ -289,6 +293,10 @@ int StartupPhase3(HINSTANCE, StartupRecord* Record) {
   Status("Creating Inserter Window(s)...");
   (void)UpdateInserters(V.inserters, INSERTERS_SHOW);  // an inserter that cannot be shown says so itself
   AskFirstRunQuestions(Form);
+  if (V.shuttingDown != 0) {
+    Record->stop = 0;  // closed while a question or the update check waited: nothing more to set up
+    return EXIT_NORMAL;
+  }
   if (prg->interface->flags.has(IF40::WebBrowser)) {
     Status("Navigating to location with web browser...");
     Form.NavigateWebBrowser(&Form, NavigatePreview);
@@ -302,6 +310,7 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
   new prgclass();  // the root object makes itself global
   int ExitCode = EXIT_NORMAL;
   StartupRecord Record;
+  bool CatchSignals = false;
   try {
     if (FindWindow(MESSAGE_WINDOW_CLASS, MESSAGE_WINDOW_CAPTION) == 0) {
       (void)ShowSplash(SplashShow);
@@ -332,15 +341,22 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
     (void)prg->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
     Application->CreateForm(ZUBQEForm);
     Application->CreateForm(MessageWindow);
+    // From here on a termination signal closes the main window through its close query, as it does while the
+    // loop runs: the third phase may wait for the network (the update check) with the window's messages going on.
+    CatchSignals = !SessionEnd::Started() && SessionEnd::Start(Application->Handle(), WM_LAYER_TERMINATE);
     (void)StartupPhase3(Instance, &Record);
     Zodir::FinishControlUpdate(ZUBQEForm->Handle());
     Status("Running...");
-    if (Record.stop == 0) {
+    // A close during the set-up has shut the program down already: the loop is not started.
+    if (Record.stop == 0 && prg->volatileState->shuttingDown == 0) {
       Application->Run();
     }
   } catch (const std::exception& E) {
     Application->ShowException(E);
     ExitCode = EXIT_UNEXPECTED_ERROR;
+  }
+  if (CatchSignals) {
+    SessionEnd::Stop();
   }
   return CleanUp(ExitCode);
 }

@@ -23,7 +23,7 @@ namespace {
 
 const char PositionsKey[] = "Software\\Palvane\\ZUB Quillon v4\\Editor\\Interface";
 
-class BenchMainWindow : public MainWindowServices {
+class BenchMainWindow : public MainWindowStandIn {
 public:
   TForm* Form = nullptr;
   TForm* MainForm() override { return Form; }

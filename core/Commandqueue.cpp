@@ -4,6 +4,7 @@
 #include "core/Enginedialogs.h"
 #include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
+#include "core/Fileinfoextraclass.h"
 #include "core/Mainsetup.h"
 #include "core/Mainwindowservices.h"
 #include "core/Prgclass.h"
@@ -33,6 +34,9 @@ constexpr int WORD_UNQUOTE = 4;
 // The switches whose words after them are a list of documents, one document each.
 constexpr const char OPEN_SWITCH[] = "-o";
 constexpr const char VALIDATE_SWITCH[] = "-v";
+
+// The temporary file a web address of a command is downloaded to, as the open-from-the-web command names it.
+constexpr const char WEB_COMMAND_FILE[] = "ZUBOpenFromWeb.txt";
 
 // How much of a rejected command a message box shows.
 constexpr std::size_t SHOWN_COMMAND_LENGTH = 120;
@@ -110,13 +114,28 @@ void LinkCheckProgress(const StrStore& Value) {
   Window.SetStatusText(Status);
 }
 
+bool IsWebAddress(const StrStore& Word) {
+  return StrText::StartsNoCase(Word.text, "http://", 7) || StrText::StartsNoCase(Word.text, "https://", 8);
+}
+
+// Opens one word as a document: a web address is downloaded as the open-from-the-web command downloads it (a
+// secure one is refused with its message), anything else is a file. 0 when it was opened.
+int OpenWord(MainWindowServices& Window, const StrStore& Word) {
+  if (!IsWebAddress(Word)) {
+    return Window.AddNewFileTab(nullptr, Word.text, 0, nullptr);
+  }
+  fileinfoextraclass Origin;
+  Origin.address = Word;
+  return Window.OpenWebDocument(&Origin, WEB_COMMAND_FILE, OPENWEB_COPY_RECORD) == OPENWEB_OPENED ? 0 : 1;
+}
+
 // Opens the command's words one after the other (a document that cannot be opened was reported by the window);
 // with Validate each opened document is validated.
 void OpenDocuments(StrStore Word, StrStore& Command, bool Validate) {
   MainWindowServices& Window = MainWindow();
   MainFormToFront();
   while (Word.length > 0) {
-    const int Opened = Window.AddNewFileTab(nullptr, Word.text, 0, nullptr);
+    const int Opened = OpenWord(Window, Word);
     if (Validate && Opened == 0) {
       fileinfoclass* Document = Window.GetCurrentFile();
       if (Document != nullptr) {

@@ -5,8 +5,10 @@
 #include "core/Filestore.h"
 #include "core/Fileinfoclass.h"
 #include "core/Mainwindowservices.h"
+#include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
+#include "core/Webrequest.h"
 
 #include "net/Httpprot.h"
 #include "platform/classes/Streams.h"
@@ -52,6 +54,8 @@ public:
 private:
   bool Active = true;
 };
+
+bool ProgramClosing() { return prg != nullptr && prg->volatileState != nullptr && prg->volatileState->shuttingDown; }
 
 // The value after "Key" when Line starts with it (case-sensitive).
 bool KeyValue(const char* Line, const char* Key, const char** Value) {
@@ -250,12 +254,10 @@ int fileinfoextraclass::WriteToFileStore(FileStore* File) const {
 // ---- the download -----------------------------------------------------------------------------------------------
 
 bool CancelActiveDownload() {
-  if (ActiveClient == nullptr) {
-    return false;
+  if (ActiveClient != nullptr) {
+    CancelRequested = true;
   }
-  CancelRequested = true;
-  ActiveClient->Abort();
-  return true;
+  return CancelWebRequests();
 }
 
 int fileinfoextraclass::Download(fileinfoextraclass* Record) {
@@ -303,19 +305,26 @@ int fileinfoextraclass::Download(fileinfoextraclass* Record) {
   ActiveClient = &Client;
   CancelRequested = false;
   bool Raised = false;
-  try {
-    Client.Get();
-  } catch (...) {
-    Raised = true;
-  }
+  const TWebRequestEnd End = RunWebRequest(Client, Raised);
   ActiveClient = nullptr;
   Client.RcvdStream = nullptr;
   Local.reset();
   Scope.End();
 
-  if (CancelRequested) {
+  if (End == TWebRequestEnd::Cancelled) {
+    const bool Asked = CancelRequested;
     CancelRequested = false;
-    ShowBox(StrStore("The download was cancelled."), OpenFailedCaption, MSGBOX_ERROR);
+    // Once the program closes, nothing of the download is shown any more.
+    if (Asked && !ProgramClosing()) {
+      ShowBox(StrStore("The download was cancelled."), OpenFailedCaption, MSGBOX_ERROR);
+    }
+    return DOWNLOAD_FAILED;
+  }
+  if (End == TWebRequestEnd::TimedOut) {
+    StrStore Message("Failed: the server did not answer within ");
+    Message.appendInt(static_cast<int>((WebRequestTimeout() + 999) / 1000)).append(" seconds");
+    Message.append("; You may want to check your network connection and proxy settings.");
+    ShowBox(Message, OpenFailedCaption, MSGBOX_ERROR);
     return DOWNLOAD_FAILED;
   }
   if (Raised || Client.StatusCode() > 399 || Client.StatusCode() <= 0) {

@@ -79,6 +79,7 @@ public:
   int Download() { return Download(this); }
 };
 
-// Ends the download in progress (from a posted message or timer while it waits): the client is aborted and the
-// download returns -1. False when no download runs.
+// Ends the web requests in progress (from a posted message or timer while they wait, and when the program begins
+// to close): a download returns -1, telling the user unless the program is closing; an update check ends without
+// a word. False when no request runs.
 bool CancelActiveDownload();

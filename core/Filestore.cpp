@@ -1,11 +1,14 @@
 // FileStore, StrStoreEx, ErrorStore and PositionInfo.
 #include "core/Filestore.h"
 
+#include "core/Fileinfoclass.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cstring>
 #include <new>
+#include <string>
 
 // ---- PositionInfo -----------------------------------------------------------------------------------------------
 
@@ -426,11 +429,19 @@ int FileStore::writeLines(std::FILE* File, const char* LineEnd) const {
 }
 
 int FileStore::saveFile(const char* Name, const char* LineEnd) const {
-  std::FILE* F = Name != nullptr ? std::fopen(Name, "wb") : nullptr;
-  if (F == nullptr) {
+  if (Name == nullptr) {
     return FILESTORE_FAILED;
   }
-  const int Written = writeLines(F, LineEnd);
-  const int Closed = std::fclose(F);
-  return (Written == FILESTORE_DONE && Closed == 0) ? FILESTORE_DONE : FILESTORE_FAILED;
+  // The lines are written to a temporary file that then replaces the file whole, as documents are saved: a
+  // process killed on the way leaves the previous file as it was, never a cut one.
+  const char* End = LineEnd != nullptr ? LineEnd : "";
+  std::string Content;
+  for (int I = 0; I < getLineCount(); ++I) {
+    const auto* S = static_cast<const StrStore*>(lines.getPointer(I));
+    if (S == nullptr) {
+      return FILESTORE_FAILED;
+    }
+    Content.append(S->text, static_cast<std::size_t>(S->length)).append(End);
+  }
+  return WriteFileReplacing(Name, Content) == FILE_DONE ? FILESTORE_DONE : FILESTORE_FAILED;
 }

@@ -138,7 +138,9 @@ public:
   void clear();
   // Each line followed by LineEnd; FILESTORE_FAILED when a line is missing or a write failed.
   [[nodiscard]] int writeLines(std::FILE* File, const char* LineEnd) const;
-  // FILESTORE_FAILED when the file cannot be created or not every byte reached it (a full disk is not success).
+  // Replaces the file whole with the lines, each followed by LineEnd (a failure or a kill on the way leaves the
+  // previous file as it was). FILESTORE_FAILED when the file cannot be written or not every byte reached the disk
+  // (a full disk is not success).
   [[nodiscard]] int saveFile(const char* Name, const char* LineEnd) const;
 
 private:

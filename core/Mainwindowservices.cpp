@@ -10,7 +10,7 @@ namespace {
 MainWindowServices* Registered = nullptr;
 
 MainWindowServices& Idle() {
-  static MainWindowServices None;
+  static MainWindowStandIn None;
   return None;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Enginejobs.h"
 #include "core/Errorreport.h"
 #include "core/Fileinfoclass.h"
+#include "core/Fileinfoextraclass.h"
 #include "core/Inserterclass.h"
 #include "core/Mainwindowservices.h"
 #include "core/Prgclass.h"
@@ -190,6 +191,8 @@ int ShutdownApplication() {
     return SHUTDOWN_CANCELLED;
   }
   V.shuttingDown = 1;
+  // A download or update check that waits meanwhile ends now, and its answer is no longer shown.
+  (void)CancelActiveDownload();  // false: nothing was waiting
   SaveSessionState(Root);
   TForm* Main = SaveMainFormGeometry(Root);
   SaveBatchWizardState(Root);

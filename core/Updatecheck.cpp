@@ -7,9 +7,11 @@
 #include "core/Prgclass.h"
 #include "core/Settings.h"
 #include "core/Validatorlib.h"
+#include "core/Webrequest.h"
 
 #include "net/Httpprot.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
@@ -94,6 +96,8 @@ std::vector<std::string> SplitReply(const std::string& Text) {
   return Lines;
 }
 
+}  // namespace
+
 void StoreTodayAsLastCheck() {
   const int Today = TodaysDayNumber();
   if (prg != nullptr && prg->volatileState != nullptr) {
@@ -106,8 +110,6 @@ void StoreTodayAsLastCheck() {
     (void)Reg.WriteIntegerEx(LastUpdateCheckValue, Today);
   }
 }
-
-}  // namespace
 
 int ReadLastUpdateCheck(int Flags) {
   if ((Flags & LASTUPDATECHECK_READ) == 0) {
@@ -129,11 +131,14 @@ int ReadLastUpdateCheck(int Flags) {
 }
 
 std::string UpdateCheckAddress(int Flags) {
-  const char* ConfigVersion =
-      prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->engineConfigFileName.text : "";
+  // Only the file's name goes over plain HTTP: its folder would tell the server the user's home and name.
+  const std::string ConfigVersion =
+      prg != nullptr && prg->volatileState != nullptr && prg->volatileState->engineConfigFileName.text != nullptr
+          ? ExtractFileName(prg->volatileState->engineConfigFileName.text)
+          : std::string();
   std::string Address = UpdateServer() + UPDATE_SCRIPT;
   Address += std::string("?version=") + UrlEncode(UPDATE_VERSION).text;
-  Address += std::string("&configversion=") + UrlEncode(ConfigVersion != nullptr ? ConfigVersion : "").text;
+  Address += std::string("&configversion=") + UrlEncode(ConfigVersion.c_str()).text;
   Address += "&flags=" + std::to_string(Flags);
   Address += std::string("&force=") + ((Flags & UPDATECHECK_FORCE) != 0 ? "1" : "0");
   return Address;
@@ -185,13 +190,20 @@ int CheckForUpdate(HWND Window, int Flags) {
   TMemoryStream Reply;
   Client.RcvdStream = &Reply;
   bool Failed = false;
-  try {
-    Client.Get();
-  } catch (const Exception&) {
-    Failed = true;
-  }
+  const TWebRequestEnd End = RunWebRequest(Client, Failed);
   Client.RcvdStream = nullptr;
   MainWindow().HideWaitWindow();
+  if (End == TWebRequestEnd::Cancelled) {
+    return 1;  // the program is closing: whatever the server answers is of no use any more
+  }
+  if (End == TWebRequestEnd::TimedOut) {
+    (void)Box(Window,
+              "Failed: the server did not answer within " + std::to_string((WebRequestTimeout() + 999) / 1000) +
+                  " seconds.\n\nYou may want to try again later and/or check your network connection and proxy "
+                  "settings.",
+              "Quillon: Update Check Failed", MB_OK | MB_ICONERROR);
+    return 1;
+  }
   if (Failed || Client.StatusCode() > 399 || Client.StatusCode() <= 0) {
     (void)Box(Window,
               "Failed: " + std::to_string(Client.StatusCode()) + " " + Client.ReasonPhrase() +

@@ -30,6 +30,9 @@ inline constexpr const char UPDATE_REPLY_FILE[] = "ZUBUpdateCheck.txt";
 // is missing), LASTUPDATECHECK_UNREADABLE when the store cannot be read or written; without it 0.
 inline constexpr int LASTUPDATECHECK_UNREADABLE = -1;
 int ReadLastUpdateCheck(int Flags);
+// Makes today the last update-check day, in the run-time state and as "LastUpdateCheck" under "Control" (a store
+// that cannot be written keeps its old day).
+void StoreTodayAsLastCheck();
 // Asks (unless UPDATECHECK_NO_QUESTION), fetches the server's reply showing the wait window, stores today as the
 // last check day when the reply has content and carries out its commands; a failed transfer is reported and
 // changes nothing. 1.

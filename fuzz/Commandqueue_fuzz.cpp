@@ -29,7 +29,7 @@ namespace {
 }
 
 // A main window that opens nothing and only checks what it is given.
-class CheckingWindow : public MainWindowServices {
+class CheckingWindow : public MainWindowStandIn {
 public:
   int AddNewFileTab(TComponent*, const char* Name, int, fileinfoextraclass*) override {
     if (Name == nullptr || *Name == 0) {

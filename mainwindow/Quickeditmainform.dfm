@@ -905,7 +905,8 @@ object ZUBQEForm: TZUBQEForm
           OnClick = OptionsSpellCheckerClick
         end
         object OptionsLiveSpell: TTBItem
-          Caption = '&Live Spelling'
+          Caption = 'Live-Spelling'
+          Visible = False
           OnClick = OptionsLiveSpellClick
         end
         object OptionsWordWrap: TTBItem

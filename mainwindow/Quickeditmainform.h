@@ -889,6 +889,8 @@ public:
   int ShowInfoKind(int Kind);
   void ShowInfoMessage(int Kind) override;
   void SetStatusText(const StrStore& Text) override;
+  // The progress of files dropped on the drag-and-drop window: the caption and the status text panel.
+  void SetDropProgressText(const char* Text) override;
   int SetStatusText(const char* Text);
   // Writes the status panels by flags; 1 (nothing written) without a root object or while shutting down.
   int UpdateStatusPanels(int Flags, int ChangedState, int ReadOnly);

@@ -7,6 +7,7 @@
 #include "core/Splashstatus.h"
 #include "core/Tabinfoclass.h"
 #include "core/Volatileclass.h"
+#include "core/Windowcontrol.h"
 #include "core/Zodir.h"
 #include "platform/win/ApplicationIcon.h"
 #include "platform/win/Modules.h"
@@ -224,6 +225,7 @@ void TZUBQEForm::UnregisterServices() {
     return;
   }
   FServicesRegistered = false;
+  ResetWindowControlHooks();
   if (HasMainWindow() && &MainWindow() == this) {
     SetMainWindowServices(nullptr);
   }
@@ -239,6 +241,17 @@ void TZUBQEForm::FormCreate(TObject*) {
   BrowserTimer = nullptr;
   SetMainWindowServices(this);
   SetMainWindowMessageBox(this);
+  // The core's busy guards put a control's text back (the caption the drag-and-drop window's progress replaced).
+  WindowControlHooks Hooks;
+  Hooks.GetControlText = [](TControl* Control, std::string& Text) {
+    Text = Control->Caption();
+    return true;
+  };
+  Hooks.SetControlText = [](TControl* Control, const std::string& Text) {
+    Control->SetCaption(Text);
+    return true;
+  };
+  SetWindowControlHooks(Hooks);
   FServicesRegistered = true;
   if (!prg || !prg->interface || !prg->volatileState) {
     return;

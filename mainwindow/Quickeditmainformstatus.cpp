@@ -88,6 +88,12 @@ int TZUBQEForm::SetStatusText(const char* Text) {
 
 void TZUBQEForm::SetStatusText(const StrStore& Text) { (void)SetStatusText(Text.text); }
 
+void TZUBQEForm::SetDropProgressText(const char* Text) {
+  // The busy guard of the drop puts the caption back when the drop ends.
+  SetCaption(Text != nullptr ? Text : "");
+  (void)SetStatusText(Text);  // always 1
+}
+
 int TZUBQEForm::UpdateStatusPanels(int Flags, int ChangedState, int ReadOnly) {
   if (!Running()) {
     return 1;

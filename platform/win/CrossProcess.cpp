@@ -148,11 +148,7 @@ bool FillAddress(sockaddr_un& Addr, const std::string& Path) {
 
 // ---- The registry on disk ---------------------------------------------------------------------------------------
 
-struct TEntry {
-  HWND Handle = 0;
-  std::string ClassName;
-  std::string Caption;
-};
+using TEntry = CrossProcess::TPublishedWindow;
 
 // One other process as the registry shows it.
 struct TPeer {
@@ -225,10 +221,9 @@ bool PeerAlive(const std::string& Base) {
 }
 
 std::vector<TEntry> ReadList(const std::string& Base) {
-  std::vector<TEntry> L;
   FILE* F = std::fopen((Base + ".list").c_str(), "re");
   if (!F) {
-    return L;
+    return {};
   }
   std::string Content;
   char Buf[4096];
@@ -236,36 +231,7 @@ std::vector<TEntry> ReadList(const std::string& Base) {
     Content.append(Buf, N);
   }
   std::fclose(F);
-  std::size_t Pos = 0;
-  bool First = true;
-  while (Pos < Content.size()) {
-    std::size_t Eol = Content.find('\n', Pos);
-    if (Eol == std::string::npos) {
-      break;  // an unfinished line is not trusted
-    }
-    std::string Line = Content.substr(Pos, Eol - Pos);
-    Pos = Eol + 1;
-    if (First) {
-      First = false;
-      if (Line != ListHeader) {
-        return {};
-      }
-      continue;
-    }
-    std::size_t T1 = Line.find('\t');
-    std::size_t T2 = T1 == std::string::npos ? T1 : Line.find('\t', T1 + 1);
-    if (T2 == std::string::npos) {
-      continue;
-    }
-    TEntry E;
-    E.Handle = static_cast<HWND>(std::strtoull(Line.substr(0, T1).c_str(), nullptr, 16));
-    E.ClassName = Unescape(Line.substr(T1 + 1, T2 - T1 - 1));
-    E.Caption = Unescape(Line.substr(T2 + 1));
-    if (E.Handle != 0 && !CrossProcess::IsForeignHandle(E.Handle)) {
-      L.push_back(std::move(E));
-    }
-  }
-  return L;
+  return CrossProcess::ParseWindowList(Content);
 }
 
 // The other live processes of the user with their published windows, ordered by process id and instance;
@@ -545,9 +511,45 @@ void HandleSend(int Fd, TIncoming In) {
   ::close(Fd);
 }
 
-// Reads one request from a connection and answers it; sends go to a helper thread so that a busy window does
-// not hold up posts from other processes.
-void HandleConnection(int Fd, std::uint64_t Instance) {
+}  // namespace
+
+namespace CrossProcess {
+
+std::vector<TPublishedWindow> ParseWindowList(const std::string& Content) {
+  std::vector<TPublishedWindow> L;
+  std::size_t Pos = 0;
+  bool First = true;
+  while (Pos < Content.size()) {
+    std::size_t Eol = Content.find('\n', Pos);
+    if (Eol == std::string::npos) {
+      break;  // an unfinished line is not trusted
+    }
+    std::string Line = Content.substr(Pos, Eol - Pos);
+    Pos = Eol + 1;
+    if (First) {
+      First = false;
+      if (Line != ListHeader) {
+        return {};
+      }
+      continue;
+    }
+    std::size_t T1 = Line.find('\t');
+    std::size_t T2 = T1 == std::string::npos ? T1 : Line.find('\t', T1 + 1);
+    if (T2 == std::string::npos) {
+      continue;
+    }
+    TPublishedWindow E;
+    E.Handle = static_cast<HWND>(std::strtoull(Line.substr(0, T1).c_str(), nullptr, 16));
+    E.ClassName = Unescape(Line.substr(T1 + 1, T2 - T1 - 1));
+    E.Caption = Unescape(Line.substr(T2 + 1));
+    if (E.Handle != 0 && !IsForeignHandle(E.Handle)) {
+      L.push_back(std::move(E));
+    }
+  }
+  return L;
+}
+
+void ServeConnection(int Fd, std::uint64_t Instance) {
   ucred Cred{};
   socklen_t CredLen = sizeof Cred;
   if (::getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Cred, &CredLen) != 0 || Cred.uid != ::geteuid()) {
@@ -603,6 +605,10 @@ void HandleConnection(int Fd, std::uint64_t Instance) {
   ::close(Fd);
 }
 
+}  // namespace CrossProcess
+
+namespace {
+
 void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance) {
   for (;;) {
     pollfd P[2] = {{ListenFd, POLLIN, 0}, {StopFd, POLLIN, 0}};
@@ -619,7 +625,7 @@ void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance) {
     if (P[0].revents & POLLIN) {
       int Fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (Fd >= 0) {
-        HandleConnection(Fd, Instance);
+        CrossProcess::ServeConnection(Fd, Instance);
       }
     } else if (P[0].revents) {
       return;

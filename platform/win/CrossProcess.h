@@ -4,7 +4,9 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // How it works
 // - Every process publishes its top-level windows (hidden ones included; message-only windows are not findable)
@@ -51,6 +53,24 @@ HWND FindForeignWindow(LPCSTR ClassName, LPCSTR WindowName, HWND After);
 bool ForeignWindowInfo(HWND Wnd, std::string* ClassName, std::string* Caption);
 BOOL PostForeignMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT SendForeignMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+// ---- What other processes hand over, read here -------------------------------------------------------------------
+// A window as another process published it.
+struct TPublishedWindow {
+  HWND Handle = 0;
+  std::string ClassName;
+  std::string Caption;
+};
+// The windows of a published list: the file must open with the list's header line; each complete line after it
+// is a handle in hexadecimal, a tab, the escaped class name, a tab and the escaped caption. Lines that do not
+// read so, an unfinished last line, and handles that are 0 or in the proxy range are left out; a file without
+// the header gives nothing.
+std::vector<TPublishedWindow> ParseWindowList(const std::string& Content);
+// Serves one accepted connection of the listening socket: reads one request (a fixed header, then up to three
+// texts of at most 255 bytes), checks it and posts or sends the message it carries to this process's window,
+// answers and closes Fd. A request of another user, a short or malformed one, or one for another instance of the
+// process id (Instance is this process's) is refused. A send is handled on a helper thread that closes Fd.
+void ServeConnection(int Fd, std::uint64_t Instance);
 
 // Withdraws the process's windows from the registry, stops listening and removes its files. Runs at normal exit;
 // publishing starts again with the next window change.

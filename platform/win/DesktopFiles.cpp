@@ -93,9 +93,15 @@ std::size_t FindListItem(std::string_view List, std::string_view Id) {
   return std::string_view::npos;
 }
 
+// The list with Id after its last item. The Id goes before the blanks and carriage returns that end the value, so
+// that removing it again gives the value back as it was.
 std::string AppendListItem(std::string_view Value, std::string_view Id) {
-  std::string Out(Value);
   const std::string_view T = Trim(Value);
+  // An empty list has its Id after the leading blanks.
+  const std::size_t ItemsEnd =
+      T.empty() ? Value.find_first_not_of(" \t") : static_cast<std::size_t>(T.data() - Value.data()) + T.size();
+  const std::size_t Splice = ItemsEnd == std::string_view::npos ? Value.size() : ItemsEnd;
+  std::string Out(Value.substr(0, Splice));
   if (!T.empty() && T.back() != ';') {
     Out += ';';
   }
@@ -103,6 +109,7 @@ std::string AppendListItem(std::string_view Value, std::string_view Id) {
   if (T.empty() || T.back() == ';') {
     Out += ';';
   }
+  Out.append(Value.substr(Splice));
   return Out;
 }
 

@@ -462,7 +462,8 @@ bool ParseMountTable(std::string_view Text, std::vector<TMountEntry>& Entries) {
       }
       I = J;
     }
-    if (Fields.empty() || Fields[0][0] == '#') {
+    // The kernel's table has no comments: a source field may begin with "#" ("mount -t tmpfs '#x' /mnt").
+    if (Fields.empty()) {
       continue;
     }
     TMountEntry E;

@@ -4,7 +4,9 @@
 #include "core/Commandqueue.h"
 #include "core/Ekregistryex.h"
 #include "core/Fileinfoclass.h"
+#include "core/Settings.h"
 #include "core/Splashstatus.h"
+#include "core/Updatecheck.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/win/MessageBox.h"
 #include "tests/mainwindow/MainFormFixture.h"
@@ -117,6 +119,29 @@ TEST_F(StartupTest, ThirdPhaseRunsItsStepsInOrder) {
   }
   EXPECT_TRUE(Shows(Dialogs.Shown(), "Quillon: View Getting Started Page?"));
   EXPECT_TRUE(Shows(Dialogs.Shown(), "Quillon: Check For Updates?"));
+  EXPECT_FALSE(prg->volatileState->stateFlags.has(VSF::UpdateCheckDue));
+}
+
+// Declining the start-up's update check stores the day, so that the question waits for the interval again instead
+// of coming back at every start.
+TEST_F(StartupTest, DecliningTheUpdateCheckAtStartUpStoresTheDay) {
+  {
+    EkRegistryEx Reg(EKREG_USE_FALLBACK);
+    Reg.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_NE(Reg.OpenKeyEx((std::string(SETTINGS_ROOT) + "\\Control").c_str(), true), 0);
+    Reg.WriteInteger("LastUpdateCheck", 1);
+  }
+  ASSERT_EQ(LoadSettings(), 1);
+  ASSERT_TRUE(prg->volatileState->stateFlags.has(VSF::UpdateCheckDue));
+  prg->volatileState->stateFlags.set(VSF::FirstRun, false);
+  prg->editorOptions->flags.set(EOF40::AskUpdateCheck, true);
+  Dialogs.QueueAnswer(IDNO);
+  StartupRecord Record;
+  EXPECT_EQ(StartupPhase3(0, &Record), EXIT_NORMAL);
+  ASSERT_TRUE(Shows(Dialogs.Shown(), "Quillon: Check For Updates?"));
+
+  ASSERT_EQ(LoadSettings(), 1);  // as the next start reads it
+  EXPECT_EQ(ReadLastUpdateCheck(LASTUPDATECHECK_READ), TodaysDayNumber());
   EXPECT_FALSE(prg->volatileState->stateFlags.has(VSF::UpdateCheckDue));
 }
 

@@ -1,5 +1,6 @@
 // The built program as a user starts it: a first instance that goes idle and closes with its settings stored, a
 // second instance that hands its names over, and the exit codes of the starts that cannot go on.
+#include "support/NetTestServer.h"
 #include "support/ProgramProcess.h"
 
 #include "platform/controls/TestHarness.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +164,41 @@ TEST_F(ProgramTest, ExitAfterTheBrowserPaneWasShownKeepsTheExitCode) {
   }
   ASSERT_TRUE(PostMessage(Form, WM_CLOSE, 0, 0));
   EXPECT_EQ(WaitForExit(Second), 0) << Home.Output("second.txt");
+}
+
+// The start-up's update check waits for a server that takes the request and never answers: the window's messages
+// go on meanwhile, so a termination signal closes the program as at any other time, with its settings saved.
+TEST_F(ProgramTest, TerminationSignalDuringTheStartUpUpdateCheckClosesWithSettingsSaved) {
+  std::atomic<bool> Release{false};
+  NetTest::TServer* Self = nullptr;
+  NetTest::TServer Server([&](NetTest::TConn& Conn, int) {
+    Self->Record(Conn.ReadRequest());
+    while (!Release.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  Self = &Server;
+  {
+    // The last check lies far back: the check is due, and the start-up asks (without a screen: Yes).
+    setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
+    RegistryResetForTests();
+    TRegistry Reg;
+    Reg.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(Reg.OpenKey(std::string(SETTINGS_ROOT) + "\\Control", true));
+    Reg.WriteInteger("LastUpdateCheck", 1);
+  }
+  const pid_t First = Start({}, "first.txt", {{"ZUBQ_UPDATE_URL", "http://127.0.0.1:" + Server.PortStr()}});
+  ASSERT_GT(First, 0);
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Server.Requests().empty() && std::chrono::steady_clock::now() < Limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(Server.Requests().empty()) << Home.Output("first.txt");
+  EXPECT_NE(Server.Requests()[0].find("GET /php/updatecheck.php3?"), std::string::npos);
+  ASSERT_EQ(::kill(First, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(First), 0) << Home.Output("first.txt");
+  Release = true;
+  EXPECT_NE(Settings().find("Editor\\Interface"), std::string::npos);
 }
 
 TEST_F(ProgramTest, RemovingTheAssociationsEndsWithSixAndWritesNoSettings) {

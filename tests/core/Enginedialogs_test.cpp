@@ -119,7 +119,7 @@ TEST_F(Enginedialogs, ANewNamedConfigurationIsReadBackAfterTheEngineIsLoadedAgai
 }
 
 // What the main window's services make of the chooser, as the core sees it.
-class ChooserWindow : public MainWindowServices {
+class ChooserWindow : public MainWindowStandIn {
 public:
   ChooserWindow() { SetMainWindowServices(this); }
   ~ChooserWindow() override { SetMainWindowServices(nullptr); }

@@ -22,7 +22,7 @@ public:
   int Invalidated = 0;
 };
 
-class FakeMainWindow : public MainWindowServices, public MainWindowMessageBox {
+class FakeMainWindow : public MainWindowStandIn, public MainWindowMessageBox {
 public:
   FakeMainWindow() {
     SetMainWindowServices(this);

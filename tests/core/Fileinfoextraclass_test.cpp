@@ -1,6 +1,7 @@
 // Web origins: the "<FIEC>" block, network settings from the engine, and downloads and reloads against servers on
 // 127.0.0.1 (redirects, Basic authentication, failures, secure addresses, cut and stalled replies).
 #include "core/Fileinfoextraclass.h"
+#include "core/Webrequest.h"
 #include "core/Filestore.h"
 #include "core/Fileinfoclass.h"
 #include "core/Validatorlib.h"
@@ -251,6 +252,27 @@ TEST_F(Downloads, AStalledServerCanBeCancelled) {
   Release = true;
   ASSERT_EQ(Window->Boxes.size(), 1u);
   EXPECT_EQ(Window->Boxes[0].Text, "The download was cancelled.");
+  EXPECT_FALSE(CancelActiveDownload());
+}
+
+TEST_F(Downloads, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
+  std::atomic<bool> Release{false};
+  TServer S([&](TConn& C, int) {
+    C.ReadRequest();
+    while (!Release.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  SetWebRequestTimeout(300);
+  fileinfoextraclass R = Record(Url(S, "/silent"));
+  EXPECT_EQ(R.Download(), DOWNLOAD_FAILED);
+  SetWebRequestTimeout(0);
+  Release = true;
+  ASSERT_EQ(Window->Boxes.size(), 1u);
+  EXPECT_EQ(Window->Boxes[0].Text,
+            "Failed: the server did not answer within 1 seconds; You may want to check your "
+            "network connection and proxy settings.");
+  EXPECT_EQ(Window->WaitWindow.back(), "hide");
   EXPECT_FALSE(CancelActiveDownload());
 }
 

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +138,33 @@ TEST_F(FileStoreTest, CopySaveAndReload) {
 #ifdef __linux__
   EXPECT_EQ(A.saveFile("/dev/full", "\n"), -1);  // a full disk is no success
 #endif
+}
+
+// A write that stops half-way (here at a file size limit, as a kill or a full disk would stop it) fails and leaves
+// the file that was there before untouched, never a cut copy of the new one.
+TEST_F(FileStoreTest, AnInterruptedSaveKeepsThePreviousFileWhole) {
+  const std::string Path = Write("report.html", "previous report\r\n");
+  FileStore Big;
+  for (int I = 0; I < 200; ++I) {
+    Big.addLine(std::string(100, 'x').c_str(), 0);
+  }
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit Limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &Limit);
+    ::_exit(Big.saveFile(Path.c_str(), "\r\n") == FILESTORE_FAILED ? 0 : 1);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "the cut save was taken for success";
+  std::ifstream In(Path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "previous report\r\n");
+  for (const auto& Entry : std::filesystem::directory_iterator(Dir)) {
+    EXPECT_EQ(Entry.path().filename(), "report.html") << "left behind";
+  }
 }
 
 TEST(ErrorStore, KeepFirstAndPatterns) {

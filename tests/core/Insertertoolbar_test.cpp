@@ -43,7 +43,7 @@ Z_IMPLEMENT_CLASS_PUBLISHED(TInserterMainForm, TForm, TInserterMainForm::Publish
 
 // The main window's side of the inserters: the form, and the toolbar positions kept in the registry as the main
 // window keeps them.
-class InserterMainWindow : public MainWindowServices {
+class InserterMainWindow : public MainWindowStandIn {
 public:
   TForm* Form = nullptr;
   int MenuChecks = 0;

@@ -81,7 +81,7 @@ public:
 };
 Z_IMPLEMENT_CLASS_PUBLISHED(TSetupMainForm, TForm, TSetupMainForm::Publish)
 
-class SetupMainWindow : public MainWindowServices {
+class SetupMainWindow : public MainWindowStandIn {
 public:
   TForm* Main = nullptr;
   TForm* Splash = nullptr;

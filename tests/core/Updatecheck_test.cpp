@@ -3,13 +3,18 @@
 #include "FakeMainWindow.h"
 #include "SettingsTestSupport.h"
 
+#include "core/Fileinfoextraclass.h"
 #include "core/Updatecheck.h"
+#include "core/Webrequest.h"
 
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 #include "support/NetTestServer.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using NetTest::TConn;
 using NetTest::TServer;
@@ -94,6 +99,13 @@ TEST_F(UpdateCheck, TheRequestAndTheReplysCommands) {
   EXPECT_EQ(StoredDay(), TodaysDayNumber());
 }
 
+TEST_F(UpdateCheck, TheRequestNamesTheConfigurationFileWithoutItsFolder) {
+  prg->volatileState->engineConfigFileName.assign("/home/someone/.config/ZUB Quillon/Default Config.cfg");
+  const std::string Address = UpdateCheckAddress(UPDATECHECK_FROM_STARTUP);
+  EXPECT_NE(Address.find("&configversion=Default+Config%2ecfg&"), std::string::npos) << Address;
+  EXPECT_EQ(Address.find("someone"), std::string::npos) << Address;
+}
+
 TEST_F(UpdateCheck, OnlyWebAddressesAreOpened) {
   const std::vector<std::string> Lines = {"GOTOURL=/usr/bin/xterm", "GOTOURL=file:///etc/passwd",
                                           "gotourl=javascript:alert(1)", "GOTOURL=http://",
@@ -125,6 +137,56 @@ TEST_F(UpdateCheck, FailuresAreReportedAndKeepTheDay) {
   EXPECT_EQ(Dialogs.Shown()[1].Text.rfind("Failed: ", 0), 0u);
   EXPECT_EQ(prg->volatileState->lastUpdateCheckDay, 1);
   EXPECT_EQ(Window->WaitWindow.back(), "hide");
+}
+
+// A server that takes the request and answers only once the test lets it.
+class SilentServer {
+public:
+  SilentServer() {
+    Server = std::make_unique<TServer>([this](TConn& C, int) {
+      Server->Record(C.ReadRequest());
+      while (!Release.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      C.Send("HTTP/1.0 200 OK\r\n\r\nDISPLAYINFOMESSAGE=late\r\n");
+    });
+    setenv(UPDATE_SERVER_VARIABLE, ("http://127.0.0.1:" + Server->PortStr()).c_str(), 1);
+  }
+  ~SilentServer() { Release = true; }
+  std::atomic<bool> Release{false};
+  std::unique_ptr<TServer> Server;
+};
+
+TEST_F(UpdateCheck, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
+  SilentServer Silent;
+  SetWebRequestTimeout(300);
+  EXPECT_EQ(CheckForUpdate(0, UPDATECHECK_NO_QUESTION), 1);
+  SetWebRequestTimeout(0);
+  ASSERT_EQ(Captions(), (std::vector<std::string>{"Quillon: Update Check Failed"}));
+  EXPECT_EQ(Dialogs.Shown()[0].Text.rfind("Failed: the server did not answer within 1 seconds.", 0), 0u)
+      << Dialogs.Shown()[0].Text;
+  EXPECT_EQ(Window->WaitWindow.back(), "hide");
+  EXPECT_EQ(prg->volatileState->lastUpdateCheckDay, 1);
+  EXPECT_FALSE(WebRequestRunning());
+}
+
+// The close of the program cancels the waiting check (as the shutdown does); the server's late answer is not shown
+// and the day stays.
+void CloseFromTimer(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(0, Id);
+  prg->volatileState->shuttingDown = 1;
+  (void)CancelActiveDownload();
+}
+
+TEST_F(UpdateCheck, ClosingWhileTheCheckWaitsShowsNoReply) {
+  SilentServer Silent;
+  Window->OnWaitWindowShown = [] { SetTimer(0, 0, 50, CloseFromTimer); };
+  EXPECT_EQ(CheckForUpdate(0, UPDATECHECK_NO_QUESTION), 1);
+  Silent.Release = true;
+  EXPECT_TRUE(Dialogs.Shown().empty());
+  EXPECT_EQ(prg->volatileState->lastUpdateCheckDay, 1);
+  EXPECT_EQ(Window->WaitWindow.back(), "hide");
+  prg->volatileState->shuttingDown = 0;
 }
 
 TEST_F(UpdateCheck, DecliningConnectsToNothing) {

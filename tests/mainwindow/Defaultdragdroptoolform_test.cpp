@@ -16,7 +16,7 @@ namespace {
 const char* const Caption = "Drag and Drop Default Tool Select";
 
 // The main window's part: it makes the chooser.
-class ToolChooserServices : public MainWindowServices {
+class ToolChooserServices : public MainWindowStandIn {
 public:
   ToolChooserServices() { SetMainWindowServices(this); }
   ~ToolChooserServices() override { SetMainWindowServices(nullptr); }

@@ -10,6 +10,7 @@
 
 #include "platform/controls/TestHarness.h"
 #include "platform/graphics/Clipbrd.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 #include "platform/win/UtilWindow.h"
@@ -159,10 +160,12 @@ TEST_F(MainFormHelpTest, CheckForNewVersionShowsTheWaitWindowAndRefreshesTheTitl
   ASSERT_EQ(Server->Requests().size(), 1u);
   const std::string Request = Server->Requests()[0];
   EXPECT_NE(Request.find("flags=4&"), std::string::npos) << Request;
-  // The configuration's version the engine reports travels with the request.
+  // The configuration's version the engine reports travels with the request: its file name, not its folder.
   const std::string Version = ZUBCalls.ZUBGetString(prg->volatileState->configHandle, ZUB_CONFIG_LOADED_FILE_NAME);
   EXPECT_STREQ(prg->volatileState->engineConfigFileName.text, Version.c_str());
-  EXPECT_NE(Request.find(std::string("configversion=") + UrlEncode(Version.c_str()).text), std::string::npos);
+  EXPECT_NE(Request.find(std::string("configversion=") + UrlEncode(ExtractFileName(Version).c_str()).text + "&"),
+            std::string::npos)
+      << Request;
   EXPECT_EQ(Form->Caption(), Form->GetTitleText(nullptr));
 }
 

@@ -260,7 +260,9 @@ TEST_F(MainFormSpellTest, AddStaysDisabledAlthoughACustomDictionaryIsSetUp) {
   EXPECT_TRUE(Found);
 }
 
-TEST_F(MainFormSpellTest, LiveSpellingFlipsItsBit) {
+TEST_F(MainFormSpellTest, LiveSpellingFlipsItsBitFromItsHiddenMenuItem) {
+  EXPECT_EQ(Form->OptionsLiveSpell->Caption(), "Live-Spelling");
+  EXPECT_FALSE(Form->OptionsLiveSpell->Visible());
   const bool Was = prg->interface->flags3.has(TFlagBit<InterfaceFlags3Tag>{0x80});
   Form->OptionsLiveSpellClick(nullptr);
   EXPECT_NE(prg->interface->flags3.has(TFlagBit<InterfaceFlags3Tag>{0x80}), Was);

@@ -1,6 +1,8 @@
 // Opening from the web against a server on this machine, and files dropped on the main window.
 #include "MainFormFixture.h"
 
+#include "core/Commandqueue.h"
+#include "core/Dragdropwindow.h"
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
 #include "editor/Easyeditsource.h"
@@ -8,6 +10,7 @@
 
 #include "platform/controls/TestHarness.h"
 #include "platform/win/Desktop.h"
+#include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
 
 #include <cstring>
@@ -114,6 +117,73 @@ TEST_F(MainFormWebTest, AFailedDownloadOpensNothingAndLeavesTheTabs) {
   ASSERT_EQ(Documents().getCount(), 1);
   EXPECT_STREQ(Document(0)->name.text, Kept.c_str());
   EXPECT_EQ(Form->GetCurrentFile(), Document(0));
+}
+
+// Answers every question No and notes the main window's caption while it was asked.
+class TProgressWitness final : public TDialogService {
+public:
+  explicit TProgressWitness(TZUBQEForm& AForm) : Form(AForm) {}
+  TDialogAnswer Run(const TDialogRequest&) override {
+    Seen.push_back(Form.Caption());
+    return TDialogAnswer(IDNO);
+  }
+  TZUBQEForm& Form;
+  std::vector<std::string> Seen;
+};
+
+// The drag-and-drop window shows the progress of each dropped file in the main window's caption while the file is
+// worked on; the caption comes back when the drop is done.
+TEST_F(MainFormWebTest, FilesDroppedOnTheDragAndDropWindowShowTheirProgressInTheMainWindow) {
+  auto* DropWindow = TestSupport::Make<TDragDropForm>(Application);
+  DropWindow->Show();
+  prg->editorOptions->flags.set(EOF40::ToolOnDropped, true);
+  prg->editorOptions->flags.set(EOF40::ValidateDropped, false);
+  prg->tools->flags.set(TF40::ShowToolDialog, false);
+  const std::string Caption = Form->Caption();
+  TProgressWitness Witness(*Form);
+  {
+    TScopedDialogService Scope(Witness);
+    // Files that are not there: the tool fails on the first one, and the question whether to go on is declined.
+    Harness::DropFiles(DropWindow->Handle(), {10, 10}, {Dir + "/gone/first.html", Dir + "/gone/second.html"});
+    Harness::RunUntilIdle();
+  }
+  delete DropWindow;
+  EXPECT_EQ(Witness.Seen, (std::vector<std::string>{"[1<>2] first.html"}));
+  EXPECT_EQ(Form->Caption(), Caption);
+}
+
+// A web address among the words of a command line (or of a second start's hand-over) is downloaded as the
+// open-from-the-web command downloads it, not taken for a file; a secure one is refused without traffic.
+TEST_F(MainFormWebTest, WebAddressesOfACommandLineAreDownloaded) {
+  NetTest::TServer* Self = nullptr;
+  NetTest::TServer Server([&](NetTest::TConn& Conn, int) {
+    Self->Record(Conn.ReadRequest());
+    (void)Conn.Send(std::string("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n") + Page);
+  });
+  Self = &Server;
+  const std::string Address = "http://127.0.0.1:" + Server.PortStr() + "/page.html";
+  const std::string Local = MakeFile(Dir + "/local.html", "<p>local</p>\n");
+  Dialogs.QueueAnswer(IDNO);                                     // the first start's offer of the file associations
+  (void)ProcessCommandQueue(&prg->volatileState->commandQueue);  // the first start's own commands
+  const std::size_t Asked = Dialogs.Shown().size();
+  ASSERT_EQ(ProcessCommandLine(0, (Local + " " + Address + " HTTPS://127.0.0.1/secure.html").c_str()),
+            COMMANDLINE_QUEUED);
+  (void)ProcessCommandQueue(&prg->volatileState->commandQueue);  // always 0
+
+  ASSERT_EQ(Server.Requests().size(), 1u);
+  EXPECT_EQ(Server.Requests()[0].rfind("GET /page.html ", 0), 0u) << Server.Requests()[0];
+  ASSERT_EQ(Documents().getCount(), 2);
+  EXPECT_STREQ(Document(0)->name.text, Local.c_str());
+  fileinfoclass* Fetched = Document(1);
+  ASSERT_NE(Fetched->webOrigin, nullptr);
+  EXPECT_EQ(std::string(Fetched->webOrigin->address.text), Address);
+  EXPECT_EQ(Fetched->text->Strings()->Strings(0) + "\n", Page);
+  std::vector<std::string> Boxes;
+  for (std::size_t I = Asked; I < Dialogs.Shown().size(); ++I) {
+    Boxes.push_back(Dialogs.Shown()[I].Caption + "|" + Dialogs.Shown()[I].Text);
+  }
+  EXPECT_EQ(Boxes,
+            (std::vector<std::string>{"Quillon: Open From The Web Failed|Cannot open an HTTPS link (not supported)."}));
 }
 
 }  // namespace

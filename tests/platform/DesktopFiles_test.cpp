@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         MimeAppsCase{"NewKeysAfterTheGroupsLastLine",
                      "[Added Associations]\r\nimage/png=gimp.desktop;\r\n\r\n[Removed Associations]\r\nx/y=z;\r\n",
                      "[Added Associations]\r\nimage/png=gimp.desktop;\r\ntext/html=zubquillon.desktop;\n"
-                     "text/css=zubquillon.desktop;\n\r\n[Removed Associations]\r\nx/y=z;\r\n"}),
+                     "text/css=zubquillon.desktop;\n\r\n[Removed Associations]\r\nx/y=z;\r\n"},
+        MimeAppsCase{"CarriageReturnsEndingTheValue",
+                     "[Added Associations]\r\ntext/html=other.desktop;\r\r\ntext/css=kate.desktop \r\r\n",
+                     "[Added Associations]\r\ntext/html=other.desktop;zubquillon.desktop;\r\r\n"
+                     "text/css=kate.desktop;zubquillon.desktop \r\r\n"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(DesktopFiles, RemovingTakesOnlyOurIdFromTheAddedAssociations) {

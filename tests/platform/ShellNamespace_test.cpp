@@ -398,8 +398,16 @@ TEST(MountTable, ReadsEscapesSkipsBadLinesAndTypesDrives) {
   EXPECT_EQ(E[1].MountPoint, "/mnt/n fs");
   EXPECT_EQ(E[1].DriveType, DRIVE_REMOTE);
   EXPECT_EQ(E[2].DriveType, DRIVE_CDROM);
-  EXPECT_TRUE(ParseMountTable("# comment\n\n", E));
+  EXPECT_TRUE(ParseMountTable("\n\n", E));
   EXPECT_TRUE(E.empty());
+}
+
+TEST(MountTable, SourceStartingWithHashIsAMountNotAComment) {
+  std::vector<TMountEntry> E;
+  EXPECT_TRUE(ParseMountTable("#x /mnt/x tmpfs rw 0 0\n/dev/sda1 / ext4 rw 0 0\n", E));
+  ASSERT_EQ(E.size(), 2u);
+  EXPECT_EQ(E[0].Device, "#x");
+  EXPECT_EQ(E[0].MountPoint, "/mnt/x");
 }
 
 TEST(MountTable, MountPointWithCarriageReturnIsReadWhole) {
