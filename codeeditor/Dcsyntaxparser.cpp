@@ -53,11 +53,11 @@ TSyntaxParser::TSyntaxParser(TComponent* AOwner)
   FScheme->OnParserInit = [this] { InitParser(); };
   FScheme->OnParserChanged = [this] { ParserChanged(); };
   InitParser();
-  Vuvudi::EnvOptObjectList()->Add(static_cast<TObject*>(this));
+  Vuvudi::RegisterMemoEnvOptObject(this);
 }
 
 TSyntaxParser::~TSyntaxParser() {
-  Vuvudi::EnvOptObjectList()->Remove(static_cast<TObject*>(this));
+  Vuvudi::UnRegisterMemoEnvOptObject(this);
   FScheme->OnParserInit = nullptr;
   FScheme->OnParserChanged = nullptr;
   FDefaultAttr->Font()->OnChange = nullptr;

@@ -100,7 +100,7 @@ TCustomVUVudi::TCustomVUVudi(TComponent* AOwner) : ZEZCustomControl(AOwner) {
   FTemplateFont->SetSize(8);
   FLineBookmarkColor = clRed;
   MemoList()->Add(this);
-  EnvOptObjectList()->Add(static_cast<TObject*>(this));
+  RegisterMemoEnvOptObject(this);
   FHorzMaxPos = 512;
   FSelColor = clHighlightText;
   FSelBackColor = clHighlight;
@@ -176,7 +176,7 @@ TCustomVUVudi::~TCustomVUVudi() {
   FreePopupListBox();
   FPopupListBox.reset();
   KillTimer();
-  EnvOptObjectList()->Remove(static_cast<TObject*>(this));
+  UnRegisterMemoEnvOptObject(this);
   MemoList()->Remove(this);
   S->UnregisterNotifier(TMemoNotifyProc::Of<&TCustomVUVudi::SourceChanged>(this));
   FFont->OnChange = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/ImgList.h"
 #include "platform/graphics/Metafiles.h"
 #include "suitebase/Controlbackground.h"
 #include "suitebase/Customcontrol.h"
@@ -288,6 +289,9 @@ public:
   // Adds an image whose glyph is the library's picture ResName ("MEMO_BREAKPOINT", "BIGBOOKMARK0".."9").
   TGutterImage* AddFromResource(const std::string& ResName, const std::string& Name, Integer BookmarkIndex);
 };
+
+// Images gets one item per image of the list, in order, each with that image's bitmap (what it held before goes).
+void ImageListToGutterImages(TCustomImageList* ImageList, ZEZGutterImages* Images);
 
 // The library's own gutter pictures by resource name; false for an unknown name.
 bool LoadGutterPicture(const std::string& ResName, TBitmap* Bitmap);
@@ -599,6 +603,9 @@ public:
   Integer GetRealStrCountEx();
   void CheckBlockOptions(bool Switch);
   void GetWrapLines(TStrings* Strings);
+  // The selected text as it shows: with word wrap and a stream selection, each selected line's selected part
+  // split into its display rows; otherwise the source's selection strings.
+  void GetBlockWrapLines(TStrings* Strings);
   bool HideLines() const { return !FWordWrap && FOptions.Contains(moHideInvisibleLines); }
   Integer RealToVisible(Integer Line);
   Integer VisibleToReal(Integer Row);
@@ -1074,9 +1081,15 @@ public:
   static void Publish(TMetaClass& Meta);
   std::string GetKey() override { return "CodeEdit\\"; }
   void InitValues() override;
-  // Tells every control in EnvOptObjectList (those with UseGlobalOptions load the new values).
-  void Update() override { Changed(); }
+  // Tells every object in EnvOptObjectList (controls with UseGlobalOptions load the new values); nothing while
+  // updates are disabled (a copy, an update bracket, or the defaults being set).
+  void Update() override;
   void Assign(TPersistent* Source) override;
+  // The change handler of the owned brush, pens, font and styles.
+  void OnNeedUpdate(TObject* Sender);
+  // CM_LOADCOLORSTYLES and CM_SAVECOLORSTYLES load and save the text styles through the colour-style file
+  // dialogs; the message's result is 1 when a file was read or written.
+  void Dispatch(TMessage& Message) override;
   Integer MarginPos = 80;
   Integer GutterWidth = 32;
   TMemoOptions Options{moDrawMargin, moDrawGutter, moThumbTracking, moColorSyntax};
@@ -1098,9 +1111,14 @@ public:
   void SetLineHighlight(TLineHighlight* V) { FLineHighlight->Assign(V); }
   TSpecialSymbols* SpecialSymbols() const { return FSpecialSymbols.get(); }
   void SetSpecialSymbols(TSpecialSymbols* V) { FSpecialSymbols->Assign(V); }
+  // The name of the colour scheme the user chose: stored and loaded with the options.
+  std::string ColorSchema;
   void Changed();
 
 private:
+  void cmLoadColorStyles(TMessage& Message);
+  void cmSaveColorStyles(TMessage& Message);
+  bool FInitializing = false;
   std::unique_ptr<TBrush> FGutterBrush;
   std::unique_ptr<TPen> FMarginPen;
   std::unique_ptr<TMemoFont> FFont;
@@ -1114,10 +1132,16 @@ TMemoEnvOptions* GlobalMemoOptions();
 // Every control, in creation order; the objects that hear the option-update message.
 TList* MemoList();
 TList* EnvOptObjectList();
+// Adds an object that hears the option-update message (once, however often it is registered); the other
+// takes it out.
+void RegisterMemoEnvOptObject(TObject* Obj);
+void UnRegisterMemoEnvOptObject(TObject* Obj);
 using TEnumTextStylesProc = void (*)(void* Data, const std::string& Name);
 void EnumTextStyles(TEnumTextStylesProc Proc, void* Data);
 void RemoveExtraStyles();
 inline constexpr UINT CM_UPDATEOPTIONS = 0x81F;
+inline constexpr UINT CM_LOADCOLORSTYLES = 0x7F6;
+inline constexpr UINT CM_SAVECOLORSTYLES = 0x7F7;
 
 }  // namespace Vuvudi
 

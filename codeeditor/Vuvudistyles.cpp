@@ -616,6 +616,19 @@ TGutterImage* ZEZGutterImages::AddFromResource(const std::string& ResName, const
   return I;
 }
 
+void ImageListToGutterImages(TCustomImageList* ImageList, ZEZGutterImages* Images) {
+  if (!Images) {
+    return;
+  }
+  Images->BeginUpdate();
+  Images->Clear();
+  for (Integer I = 0; ImageList && I < ImageList->Count(); ++I) {
+    auto* Item = static_cast<TGutterImage*>(Images->Add());
+    ImageList->GetBitmap(I, Item->Glyph());
+  }
+  Images->EndUpdate();
+}
+
 namespace {
 // A 5x7 digit font for the bookmark flags, one row per byte (bit 4 = left column).
 const unsigned char DigitRows[10][7] = {
@@ -675,9 +688,53 @@ TMemoEnvOptions::TMemoEnvOptions()
       FSpecialSymbols(std::make_unique<TSpecialSymbols>()) {
   FTextStyles->SetPropName("TextStyles");
   FTextStyles->SetDefaultStyles();
+  const TNotifyEvent NeedUpdate = [this](TObject* Sender) { OnNeedUpdate(Sender); };
+  FGutterBrush->OnChange = NeedUpdate;
+  FMarginPen->OnChange = NeedUpdate;
+  FLineSeparator->Pen()->OnChange = NeedUpdate;
+  FLineHighlight->Pen()->OnChange = NeedUpdate;
+  FLineHighlight->Brush()->OnChange = NeedUpdate;
+  FFont->OnChange = NeedUpdate;
+  FTextStyles->OnChange = NeedUpdate;
 }
 
-TMemoEnvOptions::~TMemoEnvOptions() = default;
+TMemoEnvOptions::~TMemoEnvOptions() {
+  FGutterBrush->OnChange = nullptr;
+  FMarginPen->OnChange = nullptr;
+  FLineSeparator->Pen()->OnChange = nullptr;
+  FLineHighlight->Pen()->OnChange = nullptr;
+  FLineHighlight->Brush()->OnChange = nullptr;
+  FFont->OnChange = nullptr;
+  FTextStyles->OnChange = nullptr;
+}
+
+void TMemoEnvOptions::Update() {
+  if (!FInitializing && !UpdateDisabled()) {
+    Changed();
+  }
+}
+
+void TMemoEnvOptions::OnNeedUpdate(TObject* Sender) {
+  (void)Sender;
+  Update();
+}
+
+void TMemoEnvOptions::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_LOADCOLORSTYLES:
+      cmLoadColorStyles(Message);
+      return;
+    case CM_SAVECOLORSTYLES:
+      cmSaveColorStyles(Message);
+      return;
+    default:
+      TOptionExt::Dispatch(Message);
+  }
+}
+
+void TMemoEnvOptions::cmLoadColorStyles(TMessage& Message) { Message.Result = FTextStyles->LoadColorStyles() ? 1 : 0; }
+
+void TMemoEnvOptions::cmSaveColorStyles(TMessage& Message) { Message.Result = FTextStyles->SaveColorStyles() ? 1 : 0; }
 
 void TMemoEnvOptions::Publish(TMetaClass& Meta) {
   TPublisher<TMemoEnvOptions> P(Meta);
@@ -697,6 +754,7 @@ void TMemoEnvOptions::Publish(TMetaClass& Meta) {
       .NoDefault()
       .Type(TypeInfoColor());
   P.Property("SpecialSymbols", &TMemoEnvOptions::SpecialSymbols, &TMemoEnvOptions::SetSpecialSymbols);
+  P.Property("ColorSchema", &TMemoEnvOptions::ColorSchema, &TMemoEnvOptions::ColorSchema);
 }
 
 void TMemoEnvOptions::Assign(TPersistent* Source) {
@@ -715,12 +773,19 @@ void TMemoEnvOptions::Assign(TPersistent* Source) {
     FLineSeparator->Assign(O->LineSeparator());
     FLineHighlight->Assign(O->LineHighlight());
     FSpecialSymbols->Assign(O->SpecialSymbols());
+    ColorSchema = O->ColorSchema;
     return;
   }
   TOptionExt::Assign(Source);
 }
 
 void TMemoEnvOptions::InitValues() {
+  // The defaults go in without announcing each change, also when setting one fails.
+  FInitializing = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } Done{FInitializing};
   MarginPos = 80;
   GutterWidth = 32;
   Options = TMemoOptions{moDrawMargin, moDrawGutter, moThumbTracking, moColorSyntax};
@@ -741,6 +806,7 @@ void TMemoEnvOptions::InitValues() {
   FSpecialSymbols->Assign(&FreshSymbols);
   UseMonoFont = true;
   ReadOnlyColor = clWindow;
+  ColorSchema.clear();
 }
 
 void TMemoEnvOptions::Changed() {
@@ -752,6 +818,15 @@ void TMemoEnvOptions::Changed() {
     O->Dispatch(Msg);
   }
 }
+
+void RegisterMemoEnvOptObject(TObject* Obj) {
+  TList* L = EnvOptObjectList();
+  if (Obj && L->IndexOf(Obj) < 0) {
+    L->Add(Obj);
+  }
+}
+
+void UnRegisterMemoEnvOptObject(TObject* Obj) { EnvOptObjectList()->Remove(Obj); }
 
 TMemoEnvOptions* GlobalMemoOptions() {
   return static_cast<TMemoEnvOptions*>(Dorazori::GetOptionsByClass(TMemoEnvOptions::StaticClass()));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Vuvudi {
 
@@ -688,6 +689,43 @@ void TCustomVUVudi::GetWrapLines(TStrings* Strings) {
       Start = FWordWrapList[I].Column;
     }
     Strings->Add(T.substr(std::min<std::size_t>(static_cast<std::size_t>(Start), T.size())));
+  }
+  Strings->EndUpdate();
+}
+
+void TCustomVUVudi::GetBlockWrapLines(TStrings* Strings) {
+  TCustomMemoSource* S = GetSource();
+  if (!FWordWrap || S->SelectionType() != stStreamSel) {
+    Strings->Assign(S->SelectionStrings());
+    return;
+  }
+  Strings->BeginUpdate();
+  Strings->Clear();
+  const TRect R = S->GetSelectionRect();
+  for (Integer L = std::max<Integer>(R.Top, 0); L <= R.Bottom && L < S->GetStrCount(); ++L) {
+    const std::string T = S->GetDisplay(L);
+    const auto Len = static_cast<Integer>(T.size());
+    const Integer From = L == R.Top ? std::clamp<Integer>(R.Left, 0, Len) : 0;
+    const Integer To = L == R.Bottom ? std::clamp<Integer>(R.Right, From, Len) : Len;
+    CheckLastWrappedLine(L);
+    // The rows of the line are cut at its wrap columns; each row keeps what of it lies in [From, To).
+    std::vector<Integer> Cuts{0};
+    for (Integer I = FWordWrapList.LowerBound(0, L); I < FWordWrapList.Count() && FWordWrapList[I].Line == L; ++I) {
+      Cuts.push_back(FWordWrapList[I].Column);
+    }
+    Cuts.push_back(Len);
+    bool Added = false;
+    for (std::size_t I = 0; I + 1 < Cuts.size(); ++I) {
+      const Integer A = std::max(Cuts[I], From);
+      const Integer B = std::min(Cuts[I + 1], To);
+      if (A < B) {
+        Strings->Add(T.substr(static_cast<std::size_t>(A), static_cast<std::size_t>(B - A)));
+        Added = true;
+      }
+    }
+    if (!Added) {
+      Strings->Add(std::string());
+    }
   }
   Strings->EndUpdate();
 }

@@ -1,6 +1,8 @@
 // Record lists, method lists, stacks, linked components, the index quicksort and small routines.
 #include "suitebase/Containers.h"
 
+#include "platform/rtl/CodePage.h"
+#include "platform/win/ShlObj.h"
 #include "suitebase/Zizudo.h"
 
 #include <algorithm>
@@ -388,6 +390,39 @@ void ClearList(TList* List) {
     List->Delete(0);
     delete Obj;
   }
+}
+
+void ClearInterfaceList(TList* List) {
+  if (List == nullptr) {
+    return;
+  }
+  while (List->Count() > 0) {
+    auto* Obj = static_cast<TInterfacedObject*>(List->Items(0));
+    List->Delete(0);
+    if (Obj) {
+      Obj->_Release();
+    }
+  }
+}
+
+const TMethodEntry* GetVirtualProcAddress(TClass ClassA, TClass ClassB, const TMethodEntry* Proc) {
+  if (!ClassA || !ClassB || !Proc) {
+    return nullptr;
+  }
+  const std::string Name = MethodName(ClassA, Proc);
+  return Name.empty() ? nullptr : MethodAddress(ClassB, Name);
+}
+
+char16_t* DCStringToOleSt(const std::string& S) {
+  auto* W = static_cast<char16_t*>(CoTaskMemAlloc((S.size() + 1) * sizeof(char16_t)));
+  if (!W) {
+    throw EOutOfMemory("Out of memory");
+  }
+  for (std::size_t I = 0; I < S.size(); ++I) {
+    W[I] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(S[I])));
+  }
+  W[S.size()] = 0;
+  return W;
 }
 
 void ClearSortedList(Videroriz::TCustomSortedList* List) {

@@ -177,6 +177,14 @@ void FreeList(T*& Ref) {
   ClearList(Ref);
   FreeAndNil(Ref);
 }
+// An interface list holds one counted reference to each of its reference-counted objects: clearing removes
+// item 0 and releases it until the list is empty.
+void ClearInterfaceList(TList* List);
+template <class T>
+void FreeInterfaceList(T*& Ref) {
+  ClearInterfaceList(Ref);
+  FreeAndNil(Ref);
+}
 void ClearSortedList(Videroriz::TCustomSortedList* List);
 template <class T>
 void FreeSortedList(T*& Ref) {
@@ -195,8 +203,14 @@ void SwapMaxInt(Integer& A, Integer& B);  // afterwards A <= B
 inline bool isMethodsEqual(const TDCMethodRec& M1, const TDCMethodRec& M2) { return M1 == M2; }
 inline bool AreObjNotEqualNotNil(const TObject* A, const TObject* B) { return A != nullptr && B != nullptr && A != B; }
 inline TClass GetVMT(const TObject* Obj) { return Obj->ClassType(); }
+// The method ClassB holds where ClassA holds Proc: ClassA's published method Proc is found by its name, and
+// ClassB's method of that name (its own or inherited) is returned; null when Proc is no method of ClassA or
+// ClassB has none of that name.
+const TMethodEntry* GetVirtualProcAddress(TClass ClassA, TClass ClassB, const TMethodEntry* Proc);
 bool StrToBool(const std::string& S);
 std::string BoolToStr(bool B);
 inline std::string ResStr(const std::string& S) { return S; }
+// A new zero-terminated wide copy of the code page 1252 text; the caller frees it with CoTaskMemFree.
+char16_t* DCStringToOleSt(const std::string& S);
 
 }  // namespace Vivaridiriz

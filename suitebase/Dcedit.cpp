@@ -1246,6 +1246,7 @@ void ZEZEdit::Publish(TMetaClass& Meta) {
   P.Property("PopupWindowClass", &ZEZEdit::PopupWindowClass, &ZEZEdit::SetPopupClassName);
   P.Property("DropOnClick", &ZEZEdit::DropOnClick, &ZEZEdit::DropOnClick).Default(false);
   P.Property("Flat", &ZEZEdit::Flat, &ZEZEdit::Flat).Default(false);
+  P.Property("DisplayFocused", &ZEZEdit::DisplayFocused, &ZEZEdit::DisplayFocused).Default(true);
   P.Property("UseNimbraBorder", &ZEZEdit::UseNimbraBorder, &ZEZEdit::UseNimbraBorder).Default(false);
   P.Property("NimbraBorderStyle", &ZEZEdit::NimbraBorderStyle, &ZEZEdit::NimbraBorderStyle).Default(dbsSunkenBorder);
   P.Property("OnChange", &ZEZEdit::OnChange, &ZEZEdit::OnChange);

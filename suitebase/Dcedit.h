@@ -213,6 +213,19 @@ public:
   virtual TClass GetDefaultPopupClass();
   void SetEditorClass(TClass Class);
   void SetPopup(TClass Class);
+  // The class of the popup; null without one.
+  TClass GetPopup() const { return FPopup ? FPopup->ClassType() : nullptr; }
+  // Select all of the editor's text, or nothing (the caret stays); nothing without an editor.
+  void SelectAll() {
+    if (FEdit) {
+      FEdit->Perform(EM_SETSEL, 0, -1);
+    }
+  }
+  void Deselect() {
+    if (FEdit) {
+      FEdit->Perform(EM_SETSEL, static_cast<WPARAM>(-1), 0);
+    }
+  }
 
   int NumButtons() const { return FNumButtons; }
   void SetNumButtons(int Value);  // outside 0..2: ignored
@@ -240,6 +253,8 @@ public:
   int CheckIndent = 0;
   bool DropOnClick = false;
   bool Flat = false;
+  // The editors that paint themselves mark the focus; never with the flat look, which shows it in its border.
+  bool DisplayFocused = true;
   bool UseNimbraBorder = false;
   TNimbraBorderStyle NimbraBorderStyle = dbsSunkenBorder;
   // The accelerator caption: its accelerator key (Alt+letter) clicks the control.

@@ -60,7 +60,7 @@ TCanvas* PaintToCanvasOf(const TMessage& Message) { return reinterpret_cast<TCan
 
 bool FrameShowsFocus(TWinControl* Editor) {
   auto* Frame = dynamic_cast<TCustomDCEdit*>(Editor->Owner());
-  return Frame && Frame->HandleAllocated() && Editor->HandleAllocated() &&
+  return Frame && Frame->DisplayFocused && !Frame->Flat && Frame->HandleAllocated() && Editor->HandleAllocated() &&
          (GetFocus() == Frame->Handle() || GetFocus() == Editor->Handle());
 }
 

@@ -15,6 +15,8 @@ namespace Dorazori {
 
 Integer _Package = 0;
 bool UnderDelphiIDE = false;
+TObjectTestFunc DCObjectIsControl = nullptr;
+TObjectTestFunc DCObjectIsWinControl = nullptr;
 bool boolShowHelpButton = false;
 TCallPropEditProc CallPropEditProc;
 

@@ -20,6 +20,11 @@ extern Integer _Package;
 // Set when running inside the design environment: RegisterForCorvane then does nothing.
 extern bool UnderDelphiIDE;
 extern bool boolShowHelpButton;
+// Whether an object is a control, or a windowed control, of the class library: set by the suite's start-up so
+// that units below the controls can ask; null before it.
+using TObjectTestFunc = bool (*)(TObject* Obj);
+extern TObjectTestFunc DCObjectIsControl;
+extern TObjectTestFunc DCObjectIsWinControl;
 
 class TPackagedCollectionItem : public TCollectionItem {
   Z_CLASS(TPackagedCollectionItem, TCollectionItem)

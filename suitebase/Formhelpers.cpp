@@ -2,6 +2,7 @@
 #include "suitebase/Formhelpers.h"
 
 #include "platform/classes/IniFiles.h"
+#include "platform/win/Modules.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/SystemParams.h"
@@ -379,6 +380,47 @@ bool CheckFileExt(const std::string& FileName, const std::string& Ext) {
 
 bool FileIsPackage(const std::string& FileName) {
   return CheckFileExt(FileName, "BPL") || CheckFileExt(FileName, "DPL");
+}
+
+void ModulesToList(TList* List) {
+  List->Clear();
+  List->Add(GetModuleHandle(nullptr));
+}
+
+void ResModulesToList(TList* List) {
+  List->Clear();
+  List->Add(GetModuleHandle(nullptr));
+}
+
+HMODULE FindResourceInstance(const std::string& ResName, LPCSTR ResType) {
+  TList Modules;
+  ResModulesToList(&Modules);
+  for (Integer I = 0; I < Modules.Count(); ++I) {
+    const auto Module = static_cast<HMODULE>(Modules.Items(I));
+    if (FindResource(Module, ResName.c_str(), ResType)) {
+      return Module;
+    }
+  }
+  return 0;
+}
+
+HRSRC GetFormResourceHandler(TClass Class) {
+  if (!Class) {
+    return 0;
+  }
+  return FindResource(GetModuleHandle(nullptr), Class->ClassName().c_str(), RT_RCDATA);
+}
+
+bool EqualMethodTypeData(PTypeData DA, PTypeData DB) {
+  if (!DA || !DB || DA->MethodKind != DB->MethodKind || DA->Params.size() != DB->Params.size()) {
+    return false;
+  }
+  for (std::size_t I = 0; I < DA->Params.size(); ++I) {
+    if (DA->Params[I].Flags != DB->Params[I].Flags || !SameText(DA->Params[I].TypeName, DB->Params[I].TypeName)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void GetLoadedPackagesPaths(TStrings* Strings) {

@@ -5,6 +5,8 @@
 
 #include "platform/controls/DataModules.h"
 #include "platform/controls/Forms.h"
+#include "platform/classes/MethodTypeInfo.h"
+#include "platform/win/Resources.h"
 
 #include <functional>
 #include <string>
@@ -85,6 +87,18 @@ std::string GetOptionsFormCaption(TClass FormClass);
 // The extension without its dot equals Ext without its dot (case ignored).
 bool CheckFileExt(const std::string& FileName, const std::string& Ext);
 bool FileIsPackage(const std::string& FileName);  // "BPL" or "DPL"
+// The class library's module list: the program, which holds every class, layout and resource of the process
+// (no package is ever loaded here). Each module is an HMODULE stored as the list's pointer.
+void ModulesToList(TList* List);
+void ResModulesToList(TList* List);
+// The first resource module that holds the resource; 0 when none does.
+HMODULE FindResourceInstance(const std::string& ResName, LPCSTR ResType);
+// The layout resource (RCDATA named after the class) in the module that holds the class; 0 when it has none.
+HRSRC GetFormResourceHandler(TClass Class);
+// Whether two method types agree for binding a handler: the same kind and parameter count, and each parameter
+// with the same flags and type name (ASCII case ignored); names and the result type are not compared. False
+// when either is missing.
+bool EqualMethodTypeData(PTypeData A, PTypeData B);
 // No package module is ever loaded here: the list is emptied.
 void GetLoadedPackagesPaths(TStrings* Strings);
 

@@ -109,6 +109,14 @@ ZEZSpeedButton::ZEZSpeedButton(TComponent* AOwner) : TSpeedButton(AOwner) {
   };
 }
 
+void SetFlatProp(const std::vector<TSpeedButton*>& Buttons, bool Flat) {
+  for (TSpeedButton* B : Buttons) {
+    if (B) {
+      B->SetFlat(Flat);
+    }
+  }
+}
+
 void SetFlatPropToAll(TComponent* Owner, bool Flat) {
   for (int I = 0; Owner && I < Owner->ComponentCount(); ++I) {
     if (auto* B = dynamic_cast<TSpeedButton*>(Owner->Components(I))) {

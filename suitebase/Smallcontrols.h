@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Dccommon {
 
@@ -59,6 +60,8 @@ private:
   TNotifyEvent FOldGlyphChange;
   int FGlyphChanges = 0;
 };
+// Flat of each button given, or of every speed button the owner owns.
+void SetFlatProp(const std::vector<TSpeedButton*>& Buttons, bool Flat);
 void SetFlatPropToAll(TComponent* Owner, bool Flat);
 
 // The base of the suite's OLE control wrappers.

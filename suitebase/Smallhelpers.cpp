@@ -250,4 +250,39 @@ void SafeRegisterActions(const std::string& CategoryName, const std::vector<TCla
   }
 }
 
+void CorrectBitmap(TBitmap* Bitmap) {
+  if (!Bitmap) {
+    return;
+  }
+  TBitmap Plain;
+  Plain.SetSize(Bitmap->Width(), Bitmap->Height());
+  Plain.Canvas()->Draw(0, 0, Bitmap);
+  Bitmap->Assign(&Plain);
+}
+
+void ChangeImageList(TCustomImageList* ImageList, TBitmap* Bitmap, TColor TransparentColor, int Index) {
+  if (!ImageList || !Bitmap) {
+    return;
+  }
+  // The mask is white where the bitmap has the transparent colour and black elsewhere.
+  const COLORREF Key = ColorToRGB(TransparentColor);
+  TBitmap MaskBitmap;
+  MaskBitmap.SetSize(Bitmap->Width(), Bitmap->Height());
+  for (int Y = 0; Y < Bitmap->Height(); ++Y) {
+    for (int X = 0; X < Bitmap->Width(); ++X) {
+      MaskBitmap.Canvas()->SetPixels(X, Y, ColorToRGB(Bitmap->Canvas()->Pixels(X, Y)) == Key ? clWhite : clBlack);
+    }
+  }
+  ImageList->Replace(Index, Bitmap, &MaskBitmap);
+}
+
+void MovePages(TPageControl* Source, TPageControl* Dest) {
+  if (!Source || !Dest || Source == Dest) {
+    return;
+  }
+  while (Source->PageCount() > 0) {
+    Source->Pages(0)->SetPageControl(Dest);
+  }
+}
+
 }  // namespace Dccommon

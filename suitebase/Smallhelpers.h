@@ -6,6 +6,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/ImgList.h"
 #include "platform/win/WinGdi.h"
 #include "platform/classes/DesignIntf.h"
 
@@ -41,6 +42,10 @@ void UpdateParamsWithBorderStyle(TCreateParams& Params, TBorderStyle BorderStyle
 // An 8 x 8 checkerboard of the two colours (Color2 where row and column have the same parity).
 void CreateBrushPatternEx(TBitmap* Bitmap, TColor Color1, TColor Color2);
 void CreateBrushPattern(TBitmap* Bitmap);
+// Redraws the bitmap onto a new plain bitmap of the same size and takes that back.
+void CorrectBitmap(TBitmap* Bitmap);
+// Replaces image Index of the list with the bitmap, masked where it has the transparent colour.
+void ChangeImageList(TCustomImageList* ImageList, TBitmap* Bitmap, TColor TransparentColor, int Index);
 
 // Drops leading and trailing separators and keeps only the last of each run of separators.
 void RemoveExtraMenuSeparators(TMenuItem* Item);
@@ -52,6 +57,8 @@ void ClearMenuSubItems(TMenuItem* Item, bool Disable);
 void ChangeTab(TTabControl* TabControl, bool Forward);
 // Selects the tab of that caption (case ignored), adding it when there is none.
 void AddNewTab(TTabControl* TabControl, const std::string& Caption);
+// Moves every sheet of Source to Dest, in their order.
+void MovePages(TPageControl* Source, TPageControl* Dest);
 
 bool IsWWWString(const std::string& S);
 bool IsEmailString(const std::string& S);

@@ -67,6 +67,20 @@ void RegisterStandardEditors();
 void FreePropEditors();
 // The component-name builder: "Form1: TForm1" for a designed form, "Button1: TButton" for others.
 std::string BuildComponentName(TPersistent* Instance, const std::string& Name);
+// The form style of the suite's tool windows: stay-on-top while ToolFormsOnTop is set.
+TFormStyle ToolsFormStyle();
+// Whether the form is being shown modally.
+bool IsFormModal(TCustomForm* Form);
+// Gives a form its window and makes it the application's main form; nothing for null.
+void SetMainForm(TCustomForm* Form);
+// Installs itself as the application's exception handler, which shows each exception with the application's
+// standard display.
+class TAppExceptionObject : public TObject {
+  Z_CLASS(TAppExceptionObject, TObject)
+public:
+  TAppExceptionObject();
+  void ExceptionEvent(TObject* Sender, const std::exception& E);
+};
 // The suite's start-up and shut-down of its design services (the unit's initialisation and finalisation).
 void InitializeZodir();
 void FinalizeZodir();

@@ -1,7 +1,10 @@
 // The run-time form designer, property editors found by name, and the property-change registry.
 #include "suitebase/Zodirdesigner.h"
 
+#include "platform/graphics/Clipbrd.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/win/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "suitebase/Compnames.h"
 #include "suitebase/Notifiers.h"
@@ -70,33 +73,25 @@ TPropertyEditor* FindInEditors(const std::function<void(const TGetPropEditProc&)
   return Result;
 }
 
-struct TPCNotifierInfo {
-  TPersistent* Instance;
-  TPropChangesMethod Proc;
-};
-
-std::vector<TPCNotifierInfo>& PCNotifiers() {
-  static std::vector<TPCNotifierInfo> List;
-  return List;
-}
+TPCNotifiers* PCNotifiers = nullptr;
+TDataModuleWrappers* Wrappers = nullptr;
 
 }  // namespace
 
 // ---- The designer ----------------------------------------------------------------------------------------------
 
-std::vector<TFDesigner*>& DesignerList() {
-  static std::vector<TFDesigner*> List;
+TDesignerList& DesignerList() {
+  static TDesignerList List;
   return List;
 }
 
-TFDesigner::TFDesigner() { DesignerList().push_back(this); }
+TFDesigner::TFDesigner() { DesignerList().Add(this); }
 
-TFDesigner::~TFDesigner() {
-  auto& L = DesignerList();
-  L.erase(std::remove(L.begin(), L.end(), this), L.end());
-}
+TFDesigner::~TFDesigner() { DesignerList().Remove(this); }
 
 TComponent* TFDesigner::GetOwnerControl() { return FOwnerControl ? FOwnerControl : FCustomForm; }
+
+TWinControl* TFDesigner::GetContainerWindow() const { return FCustomForm; }
 
 std::string TFDesigner::GetRootClassName() { return FOwnerControl ? FOwnerControl->ClassName() : std::string(); }
 
@@ -138,6 +133,13 @@ void TFDesigner::SetSelections(const TDesignerSelections& List) {
 
 void TFDesigner::ValidateSelection() {
   FSelection.Pack();
+  for (Integer I = 0; I < FSelection.Count(); ++I) {
+    auto* Form = dynamic_cast<TCustomForm*>(static_cast<TObject*>(FSelection.Items(I)));
+    if (TDataModule* Module = Form ? DataModuleByWrapper(Form) : nullptr) {
+      FSelection.Delete(I);
+      FSelection.Insert(I, static_cast<TPersistent*>(Module));
+    }
+  }
   if (FSelection.Count() == 0 && !FLimitControl && GetOwnerControl()) {
     FSelection.Add(static_cast<TPersistent*>(GetOwnerControl()));
   }
@@ -216,6 +218,16 @@ std::string TFDesigner::GetComponentName(TComponent* Component) {
   return Component->Name();
 }
 
+std::string TFDesigner::GetObjectName(TPersistent* Obj) {
+  if (!Obj) {
+    return {};
+  }
+  if (auto* Component = dynamic_cast<TComponent*>(Obj)) {
+    return Component->Name();
+  }
+  return Obj->GetNamePath();
+}
+
 TMethod TFDesigner::CreateMethod(const std::string& Name) {
   TComponent* Owner = GetOwnerControl();
   if (!Owner) {
@@ -237,19 +249,170 @@ bool TFDesigner::MethodExists(const std::string& Name) {
   return Owner && MethodAddress(Owner->ClassType(), Name) != nullptr;
 }
 
+std::string TFDesigner::GetPrivateDirectory() { return ExtractFilePath(GetModuleFileNameString(nullptr)); }
+
+void TFDesigner::Edit(TComponent* Component) {
+  if (!Component && FCustomForm) {
+    FCustomForm->Show();
+  }
+}
+
+bool TFDesigner::CanPaste() { return DesignerCanPaste(); }
+
+bool TFDesigner::AllowPropShowList(const TDesignerSelections& List) {
+  return std::all_of(List.begin(), List.end(), [this](TPersistent* P) {
+    return AllowPropShow(dynamic_cast<TComponent*>(P));
+  });
+}
+
+bool TFDesigner::AllowEditList(const TDesignerSelections& List) {
+  return std::all_of(List.begin(), List.end(), [this](TPersistent* P) {
+    return AllowEdit(dynamic_cast<TComponent*>(P));
+  });
+}
+
 TFDesigner* GetFormDesigner(TPersistent* Obj) {
   if (!Obj) {
     return nullptr;
   }
   TCustomForm* Form = Dccommon::GetPForm(Obj);
   TComponent* Top = Dccommon::GetTopOwner(Obj);
-  for (TFDesigner* D : DesignerList()) {
+  if (!Form) {
+    if (auto* Module = dynamic_cast<TDataModule*>(Top)) {
+      Form = GetDataModuleWrapper(Module);
+    }
+  }
+  TDesignerList& List = DesignerList();
+  for (Integer I = 0; I < List.Count(); ++I) {
+    TFDesigner* D = List.GetDesigner(I);
     if ((Form && D->GetCustomForm() == Form) || (Top && D->GetOwnerControl() == Top && !Form)) {
       return D;
     }
   }
   return nullptr;
 }
+
+IDesigner* GetDesigner(TPersistent* Obj) { return GetFormDesigner(Obj); }
+
+bool IsFDesigner(IFormDesigner* Designer) { return dynamic_cast<IDCFormDesigner*>(Designer) != nullptr; }
+
+void DCSetDesignerForm(IFormDesigner* Designer, TCustomForm* Form) {
+  if (auto* D = dynamic_cast<IDCFormDesigner*>(Designer)) {
+    D->SetCustomForm(Form);
+  }
+}
+
+TCustomForm* DCGetDesignerForm(IFormDesigner* Designer) {
+  auto* D = dynamic_cast<IDCFormDesigner*>(Designer);
+  return D ? D->GetCustomForm() : nullptr;
+}
+
+// ---- Selections and lists --------------------------------------------------------------------------------------
+
+void IDesignerSelectionsToList(const Dorazori::ZEZPersistentList& Selections, TList* List) {
+  List->Clear();
+  for (Integer I = 0; I < Selections.GetCount(); ++I) {
+    List->Add(Selections.Get(I));
+  }
+}
+
+void CompListToList(const TDesignerSelections& SelectionList, TList* List) {
+  List->Clear();
+  for (TPersistent* P : SelectionList) {
+    List->Add(P);
+  }
+}
+
+void ListToCompList(TList* List, TDesignerSelections& SelectionList) {
+  for (Integer I = 0; I < List->Count(); ++I) {
+    SelectionList.push_back(static_cast<TPersistent*>(List->Items(I)));
+  }
+}
+
+// ---- Data modules and their wrapper forms ----------------------------------------------------------------------
+
+// Hears the freeing of the data modules and forms of the entries.
+class TDataModuleWrappers::TWatcher : public TComponent {
+public:
+  explicit TWatcher(TDataModuleWrappers* Owner) : TComponent(nullptr), FList(Owner) {}
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) {
+      FList->Forget(AComponent);
+    }
+  }
+
+private:
+  TDataModuleWrappers* FList;
+};
+
+TDataModuleWrappers::TDataModuleWrappers() : FWatcher(std::make_unique<TWatcher>(this)) {}
+
+TDataModuleWrappers::~TDataModuleWrappers() {
+  for (const TEntry& E : FEntries) {
+    E.DataModule->RemoveFreeNotification(FWatcher.get());
+    E.Wrapper->RemoveFreeNotification(FWatcher.get());
+  }
+}
+
+void TDataModuleWrappers::Add(TDataModule* DataModule, TCustomForm* Wrapper) {
+  if (!DataModule || !Wrapper) {
+    return;
+  }
+  FEntries.push_back(TEntry{DataModule, Wrapper});
+  DataModule->FreeNotification(FWatcher.get());
+  Wrapper->FreeNotification(FWatcher.get());
+}
+
+void TDataModuleWrappers::Forget(TComponent* Component) {
+  std::erase_if(FEntries, [Component](const TEntry& E) {
+    return static_cast<TComponent*>(E.DataModule) == Component || static_cast<TComponent*>(E.Wrapper) == Component;
+  });
+}
+
+TDataModuleWrappers* DataModuleWrappers() {
+  if (!Wrappers) {
+    Wrappers = new TDataModuleWrappers();
+  }
+  return Wrappers;
+}
+
+void FreeDataModuleWrappers() {
+  delete Wrappers;
+  Wrappers = nullptr;
+}
+
+TDataModule* DataModuleByWrapper(TCustomForm* Form) {
+  if (!Form || !Wrappers) {
+    return nullptr;
+  }
+  for (int I = 0; I < Wrappers->Count(); ++I) {
+    if (Wrappers->Wrapper(I) == Form) {
+      return Wrappers->DataModule(I);
+    }
+  }
+  return nullptr;
+}
+
+TCustomForm* GetDataModuleWrapper(TDataModule* DataModule) {
+  if (!DataModule || !Wrappers) {
+    return nullptr;
+  }
+  for (int I = 0; I < Wrappers->Count(); ++I) {
+    if (Wrappers->DataModule(I) == DataModule) {
+      return Wrappers->Wrapper(I);
+    }
+  }
+  return nullptr;
+}
+
+TDataModule* CreateDataModule() { return Dccommon::CreateDataModuleWithClass(TDataModule::StaticClass()); }
+
+bool DesignerCanPaste() { return Clipboard()->HasFormat(CF_TEXT); }
+
+void DCDsgnPropToPropEdit(TPropertyEditor* Editor) { (void)Editor; }
 
 // ---- Property editors by name ----------------------------------------------------------------------------------
 
@@ -284,39 +447,80 @@ void CallPropertyEditor(TPersistent* Instance, const std::string& Name) {
 
 // ---- Property-change registry ----------------------------------------------------------------------------------
 
+TPCNotifiers::TPCNotifiers() { SetDuplicateMode(Videroriz::dmAccept); }
+
+TPCNotifiers::~TPCNotifiers() {
+  while (Count() > 0) {
+    Delete(Count() - 1);
+  }
+}
+
+namespace {
+Integer CompareInstances(const void* A, const void* B) { return A < B ? -1 : (B < A ? 1 : 0); }
+}  // namespace
+
+Integer TPCNotifiers::CompareWithKey(Pointer Item, Pointer Key) {
+  return CompareInstances(static_cast<TPCNotifierInfo*>(Item)->Instance, Key);
+}
+
+Integer TPCNotifiers::Compare(Pointer Item1, Pointer Item2) {
+  return CompareInstances(static_cast<TPCNotifierInfo*>(Item1)->Instance,
+                         static_cast<TPCNotifierInfo*>(Item2)->Instance);
+}
+
+void TPCNotifiers::Delete(Integer Index) {
+  delete Info(Index);
+  TSortedList::Delete(Index);
+}
+
 void RegisterPropChangesNotifier(TPersistent* Instance, const TPropChangesMethod& Proc) {
-  // Every registration is kept, also a second one for the same instance.
-  PCNotifiers().push_back(TPCNotifierInfo{Instance, Proc});
+  InitPropChanges();
+  auto Info = std::make_unique<TPCNotifierInfo>(TPCNotifierInfo{Instance, Proc});
+  PCNotifiers->Add(Info.get());
+  Info.release();
 }
 
 void UnRegisterPropChangesNotifier(TPersistent* Instance, const TPropChangesMethod& Proc) {
-  auto& L = PCNotifiers();
-  const auto It = std::find_if(L.begin(), L.end(),
-                               [&](const TPCNotifierInfo& N) { return N.Instance == Instance && N.Proc == Proc; });
-  if (It != L.end()) {
-    L.erase(It);
+  (void)Proc;  // the registrations are found by instance alone
+  Integer Index = 0;
+  if (PCNotifiers && PCNotifiers->FindByKey(Instance, Index)) {
+    PCNotifiers->Delete(Index);
   }
 }
 
 void NotifyPropChanges(TList* Modified) {
-  if (!Modified) {
+  if (!Modified || !PCNotifiers) {
     return;
   }
-  // The registrations to call, each once, taken before any callback can change the registry.
-  std::vector<TPCNotifierInfo> Due;
-  for (const TPCNotifierInfo& N : PCNotifiers()) {
-    if (Modified->IndexOf(N.Instance) >= 0) {
-      Due.push_back(N);
+  // The registrations to call, each once and in the registry's order, taken before any callback can change
+  // the registry. Every registration of a modified instance is called, not only the one the search meets.
+  std::vector<Integer> Indexes;
+  for (Integer I = 0; I < Modified->Count(); ++I) {
+    Integer Index = 0;
+    if (!PCNotifiers->FindByKey(Modified->Items(I), Index)) {
+      continue;
+    }
+    while (Index > 0 && PCNotifiers->Info(Index - 1)->Instance == Modified->Items(I)) {
+      --Index;
+    }
+    for (; Index < PCNotifiers->Count() && PCNotifiers->Info(Index)->Instance == Modified->Items(I); ++Index) {
+      Indexes.push_back(Index);
     }
   }
+  std::sort(Indexes.begin(), Indexes.end());
+  Indexes.erase(std::unique(Indexes.begin(), Indexes.end()), Indexes.end());
+  std::vector<TPCNotifierInfo> Due;
+  for (Integer Index : Indexes) {
+    Due.push_back(*PCNotifiers->Info(Index));
+  }
   for (const TPCNotifierInfo& N : Due) {
-    if (N.Proc.Code) {
-      N.Proc.Code(N.Proc.Data, Modified);
+    if (N.NotifyProc.Code) {
+      N.NotifyProc.Code(N.NotifyProc.Data, Modified);
     }
   }
 }
 
-int PropChangesNotifierCount() { return static_cast<int>(PCNotifiers().size()); }
+int PropChangesNotifierCount() { return PCNotifiers ? PCNotifiers->Count() : 0; }
 
 namespace {
 // Hears the designers' modification notices and tells the registrations.
@@ -334,6 +538,9 @@ std::unique_ptr<TPCMessageAnswer> PCMessageAnswer;
 }  // namespace
 
 void InitPropChanges() {
+  if (!PCNotifiers) {
+    PCNotifiers = new TPCNotifiers();
+  }
   if (!PCMessageAnswer) {
     PCMessageAnswer = std::make_unique<TPCMessageAnswer>();
   }
@@ -341,7 +548,8 @@ void InitPropChanges() {
 
 void DonePropChanges() {
   PCMessageAnswer.reset();
-  PCNotifiers().clear();
+  delete PCNotifiers;
+  PCNotifiers = nullptr;
 }
 
 }  // namespace Zodir

@@ -131,6 +131,28 @@ void FreePropEditors() {
   }
 }
 
+TFormStyle ToolsFormStyle() { return ToolFormsOnTop ? fsStayOnTop : fsNormal; }
+
+bool IsFormModal(TCustomForm* Form) { return Form && Form->Modal(); }
+
+void SetMainForm(TCustomForm* Form) {
+  if (Form) {
+    Form->HandleNeeded();
+    Application->SetMainForm(Form);
+  }
+}
+
+Z_IMPLEMENT_CLASS(TAppExceptionObject, TObject)
+
+TAppExceptionObject::TAppExceptionObject() {
+  Application->OnException = [this](TObject* Sender, const std::exception& E) { ExceptionEvent(Sender, E); };
+}
+
+void TAppExceptionObject::ExceptionEvent(TObject* Sender, const std::exception& E) {
+  (void)Sender;
+  Application->ShowException(E);
+}
+
 std::string BuildComponentName(TPersistent* Instance, const std::string& Name) {
   if (!Instance) {
     return {};
@@ -169,6 +191,8 @@ void InitializeZodir() {
   if (InitCount++ > 0) {
     return;
   }
+  Dorazori::DCObjectIsControl = [](TObject* Obj) { return dynamic_cast<TControl*>(Obj) != nullptr; };
+  Dorazori::DCObjectIsWinControl = [](TObject* Obj) { return dynamic_cast<TWinControl*>(Obj) != nullptr; };
   if (CurrentGroup < 0) {
     OwnGroup = NewEditorGroup();
   }
@@ -187,7 +211,7 @@ void InitializeZodir() {
   InitPropChanges();
   Dorazori::BuildCompNameFunc = &BuildComponentName;
   Dccommon::GetDesignerProc = [](TPersistent* Instance) -> Dccommon::IDesignerNotify* {
-    return GetFormDesigner(Instance);
+    return dynamic_cast<Dccommon::IDesignerNotify*>(GetDesigner(Instance));
   };
   Dorazori::CallPropEditProc = &CallPropertyEditor;
 }
@@ -203,6 +227,9 @@ void FinalizeZodir() {
   delete App;
   FreeTreeNotifiers();
   DonePropChanges();
+  FreeDataModuleWrappers();
+  Dorazori::DCObjectIsControl = nullptr;
+  Dorazori::DCObjectIsWinControl = nullptr;
   Dorazori::BuildCompNameFunc = nullptr;
   Dccommon::GetDesignerProc = nullptr;
   Dorazori::CallPropEditProc = nullptr;

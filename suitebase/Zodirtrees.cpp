@@ -7,6 +7,7 @@
 #include "platform/win/Resources.h"
 #include "suitebase/Classparams.h"
 #include "suitebase/Dorazori.h"
+#include "suitebase/Formhelpers.h"
 
 #include <algorithm>
 #include <memory>
@@ -86,12 +87,16 @@ TClass GetRegisteredTreeSource(TClass ObjClass, const std::string& EditMethod) {
 
 void FindObjectBitmapRes(HMODULE& Module, TClass ObjClass, const std::string& Prefix, std::string& ResName) {
   Module = 0;
-  const HMODULE Program = GetModuleHandle(nullptr);
+  TList Modules;
+  Dccommon::ResModulesToList(&Modules);
   for (TClass C = ObjClass; C && C != TPersistent::StaticClass(); C = C->ClassParent()) {
     ResName = Prefix + C->ClassName();
-    if (FindResource(Program, ResName.c_str(), RT_BITMAP)) {
-      Module = Program;
-      return;
+    for (Integer I = 0; I < Modules.Count(); ++I) {
+      const auto Candidate = static_cast<HMODULE>(Modules.Items(I));
+      if (FindResource(Candidate, ResName.c_str(), RT_BITMAP)) {
+        Module = Candidate;
+        return;
+      }
     }
   }
 }
@@ -104,9 +109,9 @@ void FindObjectBitmapResEx(HMODULE& Module, TClass ObjClass, const std::string& 
 }
 
 void LoadBitmapFromResource(TBitmap* Bitmap, const std::string& Name) {
-  const HMODULE Program = GetModuleHandle(nullptr);
-  if (Bitmap && FindResource(Program, Name.c_str(), RT_BITMAP)) {
-    Bitmap->LoadFromResourceName(static_cast<HINSTANCE>(Program), Name);
+  const HMODULE Module = Dccommon::FindResourceInstance(Name, RT_BITMAP);
+  if (Bitmap && Module) {
+    Bitmap->LoadFromResourceName(static_cast<HINSTANCE>(Module), Name);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/graphics/Images.h"
+#include "platform/win/Resources.h"
 #include "platform/win/Colors.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/SystemParams.h"
@@ -365,5 +366,53 @@ bool AddIconFromResource(TCustomImageList* ImageList, const std::string& Name, H
 bool AddIconFromAnyResource(TCustomImageList* ImageList, const std::string& Name) {
   return AddIconFromResource(ImageList, Name, GetModuleHandle(nullptr));
 }
+
+int AddBitmapFromResource(TCustomImageList* ImageList, const std::string& Name, HMODULE Module) {
+  if (!ImageList || Name.empty() || !FindResource(Module, Name.c_str(), RT_BITMAP)) {
+    return -1;
+  }
+  TBitmap Bitmap;
+  Bitmap.LoadFromResourceName(static_cast<HINSTANCE>(Module), Name);
+  return ImageList->AddMasked(&Bitmap, Bitmap.TransparentColor());
+}
+
+void ImageListSaveToFile(TCustomImageList* ImageList, const std::string& FileName) {
+  if (!ImageList) {
+    return;
+  }
+  const int Count = ImageList->Count();
+  TBitmap Bitmap;
+  Bitmap.SetSize(ImageList->Width() * Count, ImageList->Height());
+  Bitmap.Canvas()->Brush()->SetColor(clWhite);
+  Bitmap.Canvas()->FillRect(TRect{0, 0, Bitmap.Width(), Bitmap.Height()});
+  for (int I = 0; I < Count; ++I) {
+    ImageList->Draw(Bitmap.Canvas(), I * ImageList->Width(), 0, I);
+  }
+  Bitmap.SaveToFile(FileName);
+}
+
+TListItem* MoveListItem(TListItem* Item, TListItem* Target, TNodeAttachMode AttachMode) {
+  if (!Item || Item == Target) {
+    return Item;
+  }
+  TListItems* Items = Item->Owner();
+  TListItem* Moved = AttachMode == naInsert && Target ? Items->Insert(Target->Index()) : Items->Add();
+  Moved->SetCaption(Item->Caption());
+  Moved->Data = Item->Data;
+  Moved->SetImageIndex(Item->ImageIndex());
+  Moved->SetOverlayIndex(Item->OverlayIndex());
+  Moved->SetStateIndex(Item->StateIndex());
+  Moved->SetSubItems(Item->SubItems());
+  Moved->SetChecked(Item->Checked());
+  Items->Delete(Item->Index());
+  return Moved;
+}
+
+ITypeInfo* GetEventDispatchTypeInfo(TObject* Object) {
+  (void)Object;
+  return nullptr;
+}
+
+HMODULE GetClassRegisterPackage(TClass Class) { return Class ? GetModuleHandle(nullptr) : nullptr; }
 
 }  // namespace Zodir

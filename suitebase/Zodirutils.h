@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+struct ITypeInfo;
+
 namespace Zodir {
 
 // The colour chosen in the colour dialog (opened at Color); Color when cancelled.
@@ -44,6 +46,11 @@ void SetTabsVisible(TPageControl* PageControl, const std::vector<std::string>& N
 void DeleteTab(TTabControl* TabControl, const std::string& Caption);
 void UpdateLabelsEnabled(TCustomForm* Form);
 bool IsChildMenu(TMenuItem* Item, TMenu* Menu);
+// Moves a list-view item in front of Target (naInsert) or to the end (any other mode) with its caption, data,
+// images, sub-items and check state. Returns the item in its new place (Item itself is freed).
+TListItem* MoveListItem(TListItem* Item, TListItem* Target, TNodeAttachMode AttachMode);
+// The module that holds the class: the program, which holds every class of the process; 0 for no class.
+HMODULE GetClassRegisterPackage(TClass Class);
 
 // 0xFFFFFFFF for no colour, 0xFF000000 for the default colour, else plain RGB.
 DWORD GetRGBColor(TColor Color);
@@ -63,6 +70,14 @@ std::string DelphiTypeToString(TObject* Designer, Integer VarType);
 bool AddIconFromResource(TCustomImageList* ImageList, const std::string& Name, HMODULE Module);
 // The same from the program's modules: the program itself first.
 bool AddIconFromAnyResource(TCustomImageList* ImageList, const std::string& Name);
+// Appends the bitmap resource Name of Module, masked by its own transparent colour; the new image's index, or
+// -1 when the resource does not load.
+int AddBitmapFromResource(TCustomImageList* ImageList, const std::string& Name, HMODULE Module);
+// The type information of the object's default outgoing interface, from the class information it provides.
+// Objects here provide no class information (there is no type-library service): always null.
+ITypeInfo* GetEventDispatchTypeInfo(TObject* Object);
+// Writes the list's images side by side as one bitmap file; raises the file's error when it cannot be written.
+void ImageListSaveToFile(TCustomImageList* ImageList, const std::string& FileName);
 
 using TShortCutProc = std::function<void(TShortCut ShortCut, void* Data)>;
 void DCEnumAZShortCuts(TShortCut Modifier, const TShortCutProc& Proc, void* Data);

@@ -31,6 +31,10 @@ using TPropertyAttributes = TSet<TPropertyAttribute, paNotNestable>;
 // A list of the objects a designer has selected; the objects are not owned.
 using TDesignerSelections = std::vector<TPersistent*>;
 
+class TControl;
+class TWinControl;
+class TPopupMenu;
+
 // What a property editor asks of the designer of the form it edits. Every operation has a harmless answer here,
 // so a designer overrides only what it provides.
 class IFormDesigner {
@@ -49,6 +53,86 @@ public:
   virtual void SelectComponent(TPersistent* Instance) { (void)Instance; }
   virtual void SetSelections(const TDesignerSelections& List) { (void)List; }
   virtual bool IsDesigning() { return true; }
+
+  // What a designer that draws, creates and keeps source code offers. A designer without those (the run-time
+  // designers) keeps these answers: no design message is taken, no method comes from an ancestor, nothing is
+  // linked, dormant, read-only or part of an interface, no object or ancestor designer is found, and the
+  // operations leave everything as it is.
+  virtual bool IsDesignMsg(TControl* Sender, TMessage& Message) {
+    (void)Sender;
+    (void)Message;
+    return false;
+  }
+  virtual void PaintGrid() {}
+  virtual bool MethodFromAncestor(const TMethod& Method) {
+    (void)Method;
+    return false;
+  }
+  virtual void RenameMethod(const std::string& CurName, const std::string& NewName) {
+    (void)CurName;
+    (void)NewName;
+  }
+  virtual void ShowMethod(const std::string& Name) { (void)Name; }
+  // Calls Proc with the name of every method of the root that fits the method type.
+  virtual void GetMethods(PTypeInfo MethodType, const std::function<void(const std::string&)>& Proc) {
+    (void)MethodType;
+    (void)Proc;
+  }
+  virtual bool IsComponentLinkable(TComponent* Component) {
+    (void)Component;
+    return false;
+  }
+  virtual void MakeComponentLinkable(TComponent* Component) { (void)Component; }
+  virtual bool GetIsDormant() { return false; }
+  virtual void Revert(TPersistent* Instance, PPropInfo PropInfo) {
+    (void)Instance;
+    (void)PropInfo;
+  }
+  virtual TPersistent* GetObject(const std::string& Name) {
+    (void)Name;
+    return nullptr;
+  }
+  // Calls Proc with the name of every object of the type that the context can reach.
+  virtual void GetObjectNames(PTypeInfo Type, TObject* Context, const std::function<void(const std::string&)>& Proc) {
+    (void)Type;
+    (void)Context;
+    (void)Proc;
+  }
+  virtual bool HasInterface() { return false; }
+  virtual bool HasInterfaceMember(const std::string& Name) {
+    (void)Name;
+    return false;
+  }
+  virtual void AddToInterface(int InvKind, const std::string& Name, int VarType, const std::string& TypeInfo) {
+    (void)InvKind;
+    (void)Name;
+    (void)VarType;
+    (void)TypeInfo;
+  }
+  virtual void GetProjectModules(const std::function<void(const std::string&)>& Proc) { (void)Proc; }
+  virtual bool GetIsControl() { return false; }
+  virtual void SetIsControl(bool Value) { (void)Value; }
+  virtual bool IsSourceReadOnly() { return false; }
+  virtual IFormDesigner* GetAncestorDesigner() { return nullptr; }
+  virtual void SetContainerWindow(TWinControl* Window) { (void)Window; }
+  // The designer's context menu for the selection: Base as it is here.
+  virtual TPopupMenu* BuildLocalMenu(TPopupMenu* Base, int Filter) {
+    (void)Filter;
+    return Base;
+  }
+  virtual void ChainCall(const std::string& MethodName, const std::string& InstanceName,
+                         const std::string& InstanceMethod, PTypeInfo MethodType) {
+    (void)MethodName;
+    (void)InstanceName;
+    (void)InstanceMethod;
+    (void)MethodType;
+  }
+  virtual void NoSelection() {}
+  virtual void ModuleFileNames(std::string& ImplFileName, std::string& IntfFileName, std::string& FormFileName) {
+    (void)ImplFileName;
+    (void)IntfFileName;
+    (void)FormFileName;
+  }
 };
 using IDesigner = IFormDesigner;
 

@@ -267,6 +267,51 @@ TEST_F(VuvudiTest, WrapBreaksAfterTheLastDelimiterThatFits) {
   EXPECT_EQ(Back, (TPoint{23, 1}));
 }
 
+TEST_F(VuvudiTest, AWrappedSelectionIsCopiedRowByRow) {
+  Memo->SetOptions(Memo->Options() + TMemoOptions{moBreakWordAtMargin});
+  Memo->SetMarginPos(11);
+  SetText(Memo, "alpha beta gamma\nabcdefghijklmnopqrstuvwxyz\nlast\n");
+  Memo->GetSource()->SetSelection(stStreamSel, 6, 0, 15, 1);
+  TStringList Rows;
+  Memo->GetBlockWrapLines(&Rows);  // no word wrap: the selection strings
+  ASSERT_EQ(Rows.Count(), 2);
+  EXPECT_EQ(Rows.Strings(0), "beta gamma");
+  EXPECT_EQ(Rows.Strings(1), "abcdefghijklmno");
+  Memo->SetWordWrap(true);
+  Memo->GetSource()->SetSelection(stStreamSel, 6, 0, 15, 1);
+  Memo->GetBlockWrapLines(&Rows);
+  const std::vector<std::string> Expected{"beta ", "gamma", "abcdefghijk", "lmno"};
+  ASSERT_EQ(Rows.Count(), static_cast<Integer>(Expected.size()));
+  for (std::size_t I = 0; I < Expected.size(); ++I) {
+    EXPECT_EQ(Rows.Strings(static_cast<Integer>(I)), Expected[I]) << I;
+  }
+  // A selection that ends at the start of a line takes that line as one empty row.
+  Memo->GetSource()->SetSelection(stStreamSel, 11, 0, 0, 1);
+  Memo->GetBlockWrapLines(&Rows);
+  ASSERT_EQ(Rows.Count(), 2);
+  EXPECT_EQ(Rows.Strings(0), "gamma");
+  EXPECT_EQ(Rows.Strings(1), "");
+}
+
+TEST_F(VuvudiTest, ImageListsBecomeGutterImages) {
+  TCustomImageList List(nullptr);
+  List.SetWidth(3);
+  List.SetHeight(2);
+  for (TColor C : {clRed, clBlue}) {
+    TBitmap B;
+    B.SetSize(3, 2);
+    B.Canvas()->Brush()->SetColor(C);
+    B.Canvas()->FillRect(TRect{0, 0, 3, 2});
+    List.AddMasked(&B, clNone);
+  }
+  ImageListToGutterImages(&List, Memo->GutterImgs());
+  ASSERT_EQ(Memo->GutterImgs()->Count(), 2);
+  EXPECT_EQ(Memo->GutterImgs()->GetItem(1)->Glyph()->Width(), 3);
+  EXPECT_EQ(Memo->GutterImgs()->GetItem(1)->Glyph()->Canvas()->Pixels(1, 1), clBlue);
+  ImageListToGutterImages(nullptr, Memo->GutterImgs());
+  EXPECT_EQ(Memo->GutterImgs()->Count(), 0);
+}
+
 TEST_F(VuvudiTest, WrapSwitchesTheBlockOptionAndBack) {
   EXPECT_EQ(Memo->BlockOption(), bkBoth);
   Memo->SetWordWrap(true);
@@ -595,7 +640,71 @@ TEST_F(VuvudiTest, GlobalOptionsReachOnlyControlsThatUseThem) {
   G->Changed();
 }
 
+// A change of one of the global options' own objects (pens, brushes, fonts) reaches the controls that use them;
+// a working copy's changes do not.
+TEST_F(VuvudiTest, ChangesOfTheGlobalOptionsObjectsReachTheControls) {
+  Memo->SetUseGlobalOptions(true);
+  TMemoEnvOptions* G = GlobalMemoOptions();
+  G->MarginPen()->SetColor(clRed);
+  EXPECT_EQ(Memo->MarginPen()->Color(), clRed);
+  G->GutterBrush()->SetColor(clYellow);
+  EXPECT_EQ(Memo->GutterBrush()->Color(), clYellow);
+  std::unique_ptr<TMemoEnvOptions> Copy(Dorazori::CreateOptions<TMemoEnvOptions>());
+  Copy->MarginPen()->SetColor(clBlue);
+  EXPECT_EQ(Memo->MarginPen()->Color(), clRed);
+  G->InitValues();
+  EXPECT_EQ(Memo->MarginPen()->Color(), clRed);  // the defaults go in without a notice
+  G->Changed();
+  EXPECT_NE(Memo->MarginPen()->Color(), clRed);
+}
+
+TEST(VuvudiEnvironment, AnObjectRegisteredTwiceIsHeldOnce) {
+  TObject Listener;
+  const Integer Before = EnvOptObjectList()->Count();
+  RegisterMemoEnvOptObject(&Listener);
+  RegisterMemoEnvOptObject(&Listener);
+  EXPECT_EQ(EnvOptObjectList()->Count(), Before + 1);
+  UnRegisterMemoEnvOptObject(&Listener);
+  EXPECT_EQ(EnvOptObjectList()->IndexOf(&Listener), -1);
+  EXPECT_EQ(EnvOptObjectList()->Count(), Before);
+}
+
 class VuvudiOptions : public SuiteFolders {};
+
+TEST_F(VuvudiOptions, ColourStyleMessagesSaveAndLoadAStyleFile) {
+  TMemoEnvOptions* G = GlobalMemoOptions();
+  G->TextStyles()->GetItem(3)->Font()->SetColor(clTeal);
+  const std::string File = Temp.Path() + "/environment.RGB";
+  Scripted.QueueAnswer(IDOK, File);
+  TMessage Save{CM_SAVECOLORSTYLES, 0, 0, 0};
+  G->Dispatch(Save);
+  EXPECT_EQ(Save.Result, 1);
+  ASSERT_TRUE(std::filesystem::exists(File));
+  G->TextStyles()->GetItem(3)->Font()->SetColor(clRed);
+  Scripted.QueueAnswer(IDOK, File);
+  TMessage Load{CM_LOADCOLORSTYLES, 0, 0, 0};
+  G->Dispatch(Load);
+  EXPECT_EQ(Load.Result, 1);
+  EXPECT_EQ(G->TextStyles()->GetItem(3)->Font()->Color(), clTeal);
+  Scripted.QueueAnswer(IDCANCEL);
+  TMessage Cancelled{CM_LOADCOLORSTYLES, 0, 0, 0};
+  G->Dispatch(Cancelled);
+  EXPECT_EQ(Cancelled.Result, 0);
+  G->InitValues();
+}
+
+TEST_F(VuvudiOptions, TheColourSchemaIsStoredWithTheOptions) {
+  TMemoEnvOptions* G = GlobalMemoOptions();
+  G->ColorSchema = "Twilight";
+  G->SaveConfig();
+  G->InitValues();
+  EXPECT_EQ(G->ColorSchema, "");
+  G->LoadConfig();
+  EXPECT_EQ(G->ColorSchema, "Twilight");
+  std::unique_ptr<TMemoEnvOptions> Copy(Dorazori::CreateOptions<TMemoEnvOptions>());
+  EXPECT_EQ(Copy->ColorSchema, "Twilight");
+  G->InitValues();
+}
 
 TEST_F(VuvudiOptions, TheCodeEditGroupSurvivesTheRegistry) {
   TMemoEnvOptions* G = GlobalMemoOptions();

@@ -1,6 +1,8 @@
 // Record lists, method lists, stacks, the index quicksort and linked components.
 #include "suitebase/Containers.h"
 
+#include "platform/classes/TypInfo.h"
+#include "platform/win/ShlObj.h"
 #include "suitebase/Zizudo.h"
 #include "tests/support/UnitsEnvironment.h"
 
@@ -235,4 +237,85 @@ TEST(Routines, SmallHelpers) {
   EXPECT_EQ(L2.Count(), 4);
   EXPECT_EQ(ListIndexOf(&L2, &B), 1);
   EXPECT_EQ(ListIndexOf(&L2, nullptr), -1);
+}
+
+namespace {
+class TCounted : public TInterfacedObject {
+public:
+  explicit TCounted(int& Freed) : FFreed(Freed) {}
+  ~TCounted() override { ++FFreed; }
+
+private:
+  int& FFreed;
+};
+
+class THandlers : public TPersistent {
+  Z_CLASS(THandlers, TPersistent)
+public:
+  void Clicked(TObject*) {}
+  void Closed(TObject*) {}
+  static void Publish(TMetaClass& Meta) {
+    TPublisher<THandlers> P(Meta);
+    P.Method("Clicked", &THandlers::Clicked);
+    P.Method("Closed", &THandlers::Closed);
+  }
+};
+class TMoreHandlers : public THandlers {
+  Z_CLASS(TMoreHandlers, THandlers)
+public:
+  void Clicked2(TObject*) {}
+  static void Publish(TMetaClass& Meta) {
+    TPublisher<TMoreHandlers> P(Meta);
+    P.Method("Clicked", &TMoreHandlers::Clicked2);  // its own handler under the inherited name
+  }
+};
+}  // namespace
+Z_IMPLEMENT_CLASS_PUBLISHED(THandlers, TPersistent, THandlers::Publish)
+Z_IMPLEMENT_CLASS_PUBLISHED(TMoreHandlers, THandlers, TMoreHandlers::Publish)
+
+TEST(Routines, InterfaceListsReleaseTheirReferences) {
+  int Freed = 0;
+  auto* Kept = new TCounted(Freed);
+  Kept->_AddRef();  // a reference held elsewhere survives the list
+  auto* List = new TList();
+  for (TInterfacedObject* O : {static_cast<TInterfacedObject*>(new TCounted(Freed)), static_cast<TInterfacedObject*>(Kept)}) {
+    O->_AddRef();
+    List->Add(O);
+  }
+  List->Add(nullptr);
+  ClearInterfaceList(List);
+  EXPECT_EQ(List->Count(), 0);
+  EXPECT_EQ(Freed, 1);
+  Kept->_AddRef();
+  List->Add(Kept);
+  FreeInterfaceList(List);
+  EXPECT_EQ(List, nullptr);
+  EXPECT_EQ(Kept->RefCount(), 1);
+  Kept->_Release();
+  EXPECT_EQ(Freed, 2);
+  ClearInterfaceList(nullptr);  // nothing
+}
+
+TEST(Routines, VirtualProcAddressFindsTheSameSlotInAnotherClass) {
+  const TMethodEntry* Clicked = MethodAddress(THandlers::StaticClass(), "Clicked");
+  const TMethodEntry* Closed = MethodAddress(THandlers::StaticClass(), "Closed");
+  ASSERT_NE(Clicked, nullptr);
+  const TMethodEntry* Override = GetVirtualProcAddress(THandlers::StaticClass(), TMoreHandlers::StaticClass(), Clicked);
+  ASSERT_NE(Override, nullptr);
+  EXPECT_NE(Override, Clicked);
+  EXPECT_EQ(Override, MethodAddress(TMoreHandlers::StaticClass(), "Clicked"));
+  EXPECT_EQ(GetVirtualProcAddress(THandlers::StaticClass(), TMoreHandlers::StaticClass(), Closed), Closed);
+  // A procedure that is no method of the first class has no slot.
+  EXPECT_EQ(GetVirtualProcAddress(TPersistent::StaticClass(), TMoreHandlers::StaticClass(), Clicked), nullptr);
+  EXPECT_EQ(GetVirtualProcAddress(THandlers::StaticClass(), TPersistent::StaticClass(), Clicked), nullptr);
+}
+
+TEST(Routines, OleStringsAreWideCopiesOfCodePage1252) {
+  char16_t* W = DCStringToOleSt("Gr\xFC\xDF \x80!");
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(std::u16string(W), u"Gr\u00FC\u00DF \u20AC!");
+  CoTaskMemFree(W);
+  char16_t* Empty = DCStringToOleSt("");
+  EXPECT_EQ(Empty[0], 0);
+  CoTaskMemFree(Empty);
 }

@@ -78,6 +78,19 @@ TEST_F(DceditTest, PartsAndLayout) {
   EXPECT_EQ(Edit->Edit()->Width(), W);
 }
 
+TEST_F(DceditTest, SelectAllAndDeselectReachTheEditor) {
+  Edit->SetText("selected");
+  Edit->SelectAll();
+  DWORD Start = 0;
+  DWORD End = 0;
+  SendMessage(Edit->Edit()->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+  EXPECT_EQ(Start, 0u);
+  EXPECT_EQ(End, 8u);
+  Edit->Deselect();
+  SendMessage(Edit->Edit()->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+  EXPECT_EQ(Start, End);
+}
+
 TEST_F(DceditTest, TheFlatAndOwnBorderLooksKeepMarginsAroundTheParts) {
   struct TLook {
     bool Flat;
@@ -218,8 +231,10 @@ TEST_F(DceditTest, ClassNamesResolveOrFallBack) {
   EXPECT_EQ(Edit->Edit(), Before);  // the same class keeps the editor
   Edit->SetEditClass("TNoSuchEditor");
   EXPECT_TRUE(dynamic_cast<ZEZSimpleEdit*>(Edit->Edit()));
+  EXPECT_EQ(Edit->GetPopup(), TPopupListBox::StaticClass());
   Edit->SetPopupClassName("TButton");  // known, but no popup class
   EXPECT_TRUE(dynamic_cast<TDummyPopup*>(Edit->PopupWindow()));
+  EXPECT_EQ(Edit->GetPopup(), TDummyPopup::StaticClass());
   Edit->SetDroppedDown(true);
   EXPECT_FALSE(Edit->DroppedDown());  // no popup: nothing drops
   Edit->SetPopupClassName("TNoSuchPopup");

@@ -70,6 +70,32 @@ TEST_F(EditorsTest, AColourDisplayPaintsItsSwatchAndRefusesOtherNames) {
   EXPECT_EQ(Frame->GetText(), "clRed");
 }
 
+// The focus mark is the dotted frame around the display: shown while focused, unless the frame's DisplayFocused
+// is off or it has the flat look.
+TEST_F(EditorsTest, AFocusedDisplayMarksItsFocusOnlyWhenTheFrameSaysSo) {
+  auto* Frame = TestSupport::Make<ZEZColorEdit>(Form, Form, TRect{10, 40, 160, 61});
+  Form->Show();
+  Frame->SetSelectedColor(clRed);
+  Frame->SetFocus();
+  auto MarkedPixels = [&] {
+    TBitmap B;
+    B.SetSize(Frame->Edit()->Width(), Frame->Edit()->Height());
+    Frame->Edit()->Perform(CM_PAINTTO, reinterpret_cast<WPARAM>(B.Canvas()), 0);
+    const COLORREF Background = GetPixel(B.Canvas()->Handle(), B.Width() / 2, 1);
+    int Count = 0;
+    for (int X = 0; X < B.Width(); ++X) {
+      Count += GetPixel(B.Canvas()->Handle(), X, 0) != Background ? 1 : 0;
+    }
+    return Count;
+  };
+  EXPECT_GT(MarkedPixels(), 0);
+  Frame->DisplayFocused = false;
+  EXPECT_EQ(MarkedPixels(), 0);
+  Frame->DisplayFocused = true;
+  Frame->Flat = true;
+  EXPECT_EQ(MarkedPixels(), 0);
+}
+
 TEST_F(EditorsTest, TheColourListHoldsFortyTwoColours) {
   auto* Frame = TestSupport::Make<ZEZColorEdit>(Form, Form, TRect{10, 40, 160, 61});
   auto* List = dynamic_cast<TPopupColorBox*>(Frame->PopupWindow());

@@ -3,6 +3,10 @@
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/SystemParams.h"
 #include "platform/win/WindowPlacement.h"
+#include "platform/graphics/ImgList.h"
+#include "platform/win/Modules.h"
+#include "platform/win/Resources.h"
+#include "suitebase/Dcinpfrm.h"
 #include "suitebase/Formhelpers.h"
 #include "suitebase/Regstore.h"
 #include "suitebase/Smallhelpers.h"
@@ -219,6 +223,110 @@ TEST_F(TabTest, ChangeTabWrapsAndAddNewTabSelectsOrAdds) {
   AddNewTab(Tabs, "Three");
   EXPECT_EQ(Tabs->TabIndex(), 2);
   EXPECT_EQ(Tabs->Tabs()->Count(), 3);
+}
+
+TEST(FormHelpers, ModulesResourcesAndFormLayouts) {
+  TList Modules;
+  Modules.Add(nullptr);
+  ModulesToList(&Modules);
+  ASSERT_EQ(Modules.Count(), 1);
+  EXPECT_EQ(Modules.Items(0), GetModuleHandle(nullptr));
+  ResModulesToList(&Modules);
+  ASSERT_EQ(Modules.Count(), 1);
+  static const char Bytes[] = "data";
+  RegisterResource(RT_RCDATA, "FORMHELPERSTESTDATA", Bytes, sizeof Bytes);
+  EXPECT_EQ(FindResourceInstance("FORMHELPERSTESTDATA", RT_RCDATA), GetModuleHandle(nullptr));
+  EXPECT_EQ(FindResourceInstance("FORMHELPERSTESTDATA", RT_BITMAP), nullptr);
+  EXPECT_EQ(FindResourceInstance("NOSUCHRESOURCE", RT_RCDATA), nullptr);
+  // A form class with a layout has its resource; one without has none.
+  EXPECT_NE(GetFormResourceHandler(Dcinpfrm::TInputLineForm::StaticClass()), 0u);
+  EXPECT_EQ(GetFormResourceHandler(TForm::StaticClass()), 0u);
+  EXPECT_EQ(GetFormResourceHandler(nullptr), 0u);
+}
+
+TEST(FormHelpers, MethodTypesAgreeByKindFlagsAndTypeNames) {
+  const TTypeData Notify = *NotifyEventTypeData();
+  TTypeData Renamed = Notify;
+  Renamed.Params[0].ParamName = "Source";
+  TTypeData OtherCase = Notify;
+  OtherCase.Params[0].TypeName = "tobject";
+  TTypeData Var = Notify;
+  Var.Params[0].Flags = pfVar;
+  TTypeData Function = Notify;
+  Function.MethodKind = mkFunction;
+  TTypeData Returns = Notify;
+  Returns.ResultType = "Integer";
+  struct TCase {
+    const char* Name;
+    PTypeData A;
+    PTypeData B;
+    bool Equal;
+  };
+  const TCase Cases[] = {
+      {"same", &Notify, NotifyEventTypeData(), true},
+      {"parameter names are not compared", &Notify, &Renamed, true},
+      {"type names ignore case", &Notify, &OtherCase, true},
+      {"result types are not compared", &Notify, &Returns, true},
+      {"flags differ", &Notify, &Var, false},
+      {"kinds differ", &Notify, &Function, false},
+      {"parameter counts differ", &Notify, KeyPressEventTypeData(), false},
+      {"one missing", &Notify, nullptr, false},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(EqualMethodTypeData(C.A, C.B), C.Equal) << C.Name;
+  }
+}
+
+TEST_F(TabTest, MovePagesTakesEverySheetInOrder) {
+  auto* Source = TestSupport::Make<TPageControl>(Form, Form, TRect{0, 0, 150, 100});
+  auto* Dest = TestSupport::Make<TPageControl>(Form, Form, TRect{0, 110, 150, 210});
+  std::vector<TTabSheet*> Sheets;
+  for (const char* Caption : {"One", "Two", "Three"}) {
+    auto* Sheet = new TTabSheet(Form);
+    Sheet->SetCaption(Caption);
+    Sheet->SetPageControl(Source);
+    Sheets.push_back(Sheet);
+  }
+  MovePages(Source, Dest);
+  EXPECT_EQ(Source->PageCount(), 0);
+  ASSERT_EQ(Dest->PageCount(), 3);
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ(Dest->Pages(I), Sheets[static_cast<std::size_t>(I)]);
+  }
+}
+
+TEST(SmallHelpers, BitmapsAreRedrawnAndImagesReplacedWithTheirMask) {
+  TBitmap Bitmap;
+  Bitmap.SetSize(4, 3);
+  Bitmap.Canvas()->Brush()->SetColor(clRed);
+  Bitmap.Canvas()->FillRect(TRect{0, 0, 4, 3});
+  Bitmap.Canvas()->SetPixels(1, 1, clLime);
+  CorrectBitmap(&Bitmap);
+  EXPECT_EQ(Bitmap.Width(), 4);
+  EXPECT_EQ(Bitmap.Height(), 3);
+  EXPECT_EQ(Bitmap.Canvas()->Pixels(1, 1), clLime);
+  EXPECT_EQ(Bitmap.Canvas()->Pixels(0, 0), clRed);
+
+  TCustomImageList List(nullptr);
+  List.SetWidth(4);
+  List.SetHeight(3);
+  TBitmap Blue;
+  Blue.SetSize(4, 3);
+  Blue.Canvas()->Brush()->SetColor(clBlue);
+  Blue.Canvas()->FillRect(TRect{0, 0, 4, 3});
+  List.AddMasked(&Blue, clNone);
+  List.AddMasked(&Blue, clNone);
+  ChangeImageList(&List, &Bitmap, clRed, 1);
+  EXPECT_EQ(List.Count(), 2);
+  TBitmap Out;
+  Out.SetSize(4, 3);
+  Out.Canvas()->Brush()->SetColor(clWhite);
+  Out.Canvas()->FillRect(TRect{0, 0, 4, 3});
+  List.Draw(Out.Canvas(), 0, 0, 1);
+  EXPECT_EQ(Out.Canvas()->Pixels(1, 1), clLime);
+  EXPECT_EQ(Out.Canvas()->Pixels(0, 0), clWhite);  // the transparent colour leaves the background
+  List.Draw(Out.Canvas(), 0, 0, 0);
+  EXPECT_EQ(Out.Canvas()->Pixels(0, 0), clBlue);  // the other image is untouched
 }
 
 // A drop handle as the desktop makes it: a DROPFILES block with the names.

@@ -78,6 +78,9 @@ TEST_F(SmallControlsTest, SpeedButtonsHearEveryGlyphChangeAndGoFlatTogether) {
   SetFlatPropToAll(Form, true);
   EXPECT_TRUE(A->Flat());
   EXPECT_TRUE(B->Flat());
+  SetFlatProp({B, nullptr}, false);
+  EXPECT_TRUE(A->Flat());
+  EXPECT_FALSE(B->Flat());
 }
 
 TEST(SmallControls, BitmapsAreDrawnStretchedWithoutTheirTransparentColour) {

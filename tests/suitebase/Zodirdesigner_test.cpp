@@ -1,6 +1,10 @@
 // The run-time form designer: selection and modification notices, component lookups, property editors found by
 // path, and the property-change registry.
+#include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/graphics/Clipbrd.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/win/Files.h"
 #include "platform/rtl/Exceptions.h"
 #include "suitebase/Notifiers.h"
 #include "suitebase/Zodirdesigner.h"
@@ -104,35 +108,158 @@ TEST_F(DesignerTest, PropertyEditorsFoundByPath) {
   EXPECT_EQ(GetPropertyEditor(nullptr, "Caption", SetEditor), nullptr);
   // A temporary designer for an object on no designed form ends with the call.
   TButton Loose(nullptr);
-  const std::size_t Designers = DesignerList().size();
+  const Integer Designers = DesignerList().Count();
   std::unique_ptr<TPropertyEditor> Caption(GetPropertyEditor(&Loose, "Caption", SetEditor));
   ASSERT_TRUE(Caption);
-  EXPECT_EQ(DesignerList().size(), Designers);
+  EXPECT_EQ(DesignerList().Count(), Designers);
   CallPropertyEditor(&Loose, "NoSuchProperty");  // nothing happens
 }
 
-// Every registration is kept, even a second one for the same instance, and each hears a notice once.
-TEST_F(DesignerTest, PropertyChangeRegistrationsAreEachCalledOnce) {
+// Registrations are kept in the order of their instances; each hears a notice once, however often its instance
+// stands in the list; a registration is taken out by its instance alone.
+TEST_F(DesignerTest, PropertyChangeRegistrationsAreCalledOnceInInstanceOrder) {
   InitPropChanges();
-  std::vector<std::string> Calls;
-  static std::vector<std::string>* Log = nullptr;
+  std::vector<std::pair<std::string, TObject*>> Calls;
+  static std::vector<std::pair<std::string, TObject*>>* Log = nullptr;
   Log = &Calls;
-  const TPropChangesMethod A{[](TObject*, TList*) { Log->push_back("A"); }, nullptr};
-  const TPropChangesMethod B{[](TObject*, TList*) { Log->push_back("B"); }, nullptr};
-  RegisterPropChangesNotifier(Button, A);
-  RegisterPropChangesNotifier(Button, B);
-  RegisterPropChangesNotifier(Form, A);
-  Designer->SetSelections({Button, Button});
+  const TPropChangesMethod A{[](TObject* Self, TList*) { Log->emplace_back("A", Self); }, nullptr};
+  const TPropChangesMethod B{[](TObject* Self, TList*) { Log->emplace_back("B", Self); }, nullptr};
+  TPersistent* Low = std::min<TPersistent*>(Button, Form);
+  TPersistent* High = std::max<TPersistent*>(Button, Form);
+  RegisterPropChangesNotifier(High, TPropChangesMethod{A.Code, High});
+  RegisterPropChangesNotifier(Low, TPropChangesMethod{B.Code, Low});
+  RegisterPropChangesNotifier(Button, TPropChangesMethod{A.Code, Button});  // a second one for the button
+  Designer->SetSelections({High, Low, High});
   Designer->Modified();
-  EXPECT_EQ(Calls, (std::vector<std::string>{"A", "B"}));
-  UnRegisterPropChangesNotifier(Button, A);
-  UnRegisterPropChangesNotifier(Button, A);  // no second one: nothing
+  ASSERT_EQ(Calls.size(), 3u);
+  EXPECT_EQ(Calls[0].second, Low);
+  EXPECT_EQ(Calls[2].second, High);
+  EXPECT_EQ(Calls[0].first, Low == Button ? "A" : "B");
+
   Calls.clear();
-  Designer->Modified();
-  EXPECT_EQ(Calls, std::vector<std::string>{"B"});
+  UnRegisterPropChangesNotifier(Form, B);  // whatever procedure is given
+  UnRegisterPropChangesNotifier(Form, B);  // none left: nothing
   EXPECT_EQ(PropChangesNotifierCount(), 2);
+  Designer->Modified();
+  ASSERT_EQ(Calls.size(), 2u);
+  EXPECT_EQ(Calls[0].second, Button);
+  EXPECT_EQ(Calls[1].second, Button);
   DonePropChanges();
   EXPECT_EQ(PropChangesNotifierCount(), 0);
+}
+
+TEST_F(DesignerTest, FixedAnswersOfTheRunTimeDesigner) {
+  IFormDesigner* I = Designer;
+  TMessage Message{WM_PAINT, 0, 0, 0};
+  const TPoint Scroll{7, 9};
+  TPopupMenu Menu(nullptr);
+  struct TCase {
+    const char* Name;
+    bool Got;
+    bool Expected;
+  };
+  const TCase Cases[] = {
+      {"AllowPropShow", Designer->AllowPropShow(Button), true},
+      {"AllowEdit", Designer->AllowEdit(Button), true},
+      {"CanBeSelected", Designer->CanBeSelected(Button), true},
+      {"AllowPropShowList", Designer->AllowPropShowList({Button, Form}), true},
+      {"AllowEditList", Designer->AllowEditList({Button, Form}), true},
+      {"InUpdate", Designer->InUpdate(), false},
+      {"IsDesignMsg", I->IsDesignMsg(Button, Message), false},
+      {"MethodFromAncestor", I->MethodFromAncestor(TMethod{}), false},
+      {"IsComponentLinkable", I->IsComponentLinkable(Button), false},
+      {"GetIsDormant", I->GetIsDormant(), false},
+      {"HasInterface", I->HasInterface(), false},
+      {"HasInterfaceMember", I->HasInterfaceMember("Click"), false},
+      {"GetIsControl", I->GetIsControl(), false},
+      {"IsSourceReadOnly", I->IsSourceReadOnly(), false},
+      {"CreateComponent is null", Designer->CreateComponent(TButton::StaticClass(), Form, 0, 0, 10, 10) == nullptr,
+       true},
+      {"GetObject is null", I->GetObject("Button1") == nullptr, true},
+      {"GetAncestorDesigner is null", I->GetAncestorDesigner() == nullptr, true},
+      {"BuildLocalMenu gives the menu", I->BuildLocalMenu(&Menu, 0) == &Menu, true},
+      {"GetScrollRanges gives the point", Designer->GetScrollRanges(Scroll) == Scroll, true},
+      {"GetContainerWindow is the form", Designer->GetContainerWindow() == Form, true},
+      {"IsFDesigner", IsFDesigner(Designer), true},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(C.Got, C.Expected) << C.Name;
+  }
+  EXPECT_EQ(Form->ComponentCount(), 1);  // nothing was created
+  // The operations leave the selection and the form as they were.
+  Designer->SelectComponent(Button);
+  Designer->CopySelection();
+  Designer->CutSelection();
+  Designer->PasteSelection();
+  Designer->DeleteSelection();
+  I->NoSelection();
+  EXPECT_TRUE(Designer->IsSelected(Button));
+  EXPECT_EQ(Form->ComponentCount(), 1);
+
+  EXPECT_EQ(Designer->GetPrivateDirectory(), ExtractFilePath(GetModuleFileNameString(nullptr)));
+  EXPECT_EQ(Designer->GetObjectName(Button), "Button1");
+  EXPECT_EQ(Designer->GetObjectName(Button->Font()), Button->Font()->GetNamePath());
+  Clipboard()->SetAsText("pasted");
+  EXPECT_TRUE(Designer->CanPaste());
+  Clipboard()->Clear();
+  EXPECT_FALSE(DesignerCanPaste());
+
+  // The suite's own interface reads and sets the form; other designers have none.
+  TForm Other(nullptr);
+  DCSetDesignerForm(Designer, &Other);
+  EXPECT_EQ(DCGetDesignerForm(Designer), &Other);
+  DCSetDesignerForm(Designer, Form);
+  IFormDesigner Plain;
+  EXPECT_FALSE(IsFDesigner(&Plain));
+  EXPECT_EQ(DCGetDesignerForm(&Plain), nullptr);
+  EXPECT_EQ(GetDesigner(Button), static_cast<IDesigner*>(Designer));
+  ASSERT_GT(DesignerList().Count(), 0);
+  EXPECT_EQ(DesignerList().GetDesigner(DesignerList().IndexOf(Designer)), Designer);
+}
+
+TEST_F(DesignerTest, SelectionsCopyToAndFromLists) {
+  Dorazori::ZEZPersistentList Selections;
+  Selections.Add(Button);
+  Selections.Add(Form);
+  TList List;
+  List.Add(nullptr);  // emptied first
+  IDesignerSelectionsToList(Selections, &List);
+  ASSERT_EQ(List.Count(), 2);
+  EXPECT_EQ(List.Items(0), Button);
+  CompListToList({Form}, &List);
+  ASSERT_EQ(List.Count(), 1);
+  EXPECT_EQ(List.Items(0), Form);
+  TDesignerSelections Out{Button};
+  ListToCompList(&List, Out);  // appends
+  EXPECT_EQ(Out, (TDesignerSelections{Button, Form}));
+}
+
+// A data module is designed on a wrapper form: its components find the wrapper's designer, the wrapper stands
+// for the data module in a selection, and freeing either ends the pairing.
+TEST_F(DesignerTest, DataModulesAreDesignedThroughTheirWrapperForms) {
+  std::unique_ptr<TDataModule> Module(CreateDataModule());
+  ASSERT_TRUE(Module);
+  EXPECT_EQ(Module->Owner(), nullptr);
+  auto* Timer = new TComponent(Module.get());
+  auto Wrapper = std::make_unique<TForm>(nullptr);
+  DataModuleWrappers()->Add(Module.get(), Wrapper.get());
+  EXPECT_EQ(DataModuleByWrapper(Wrapper.get()), Module.get());
+  EXPECT_EQ(GetDataModuleWrapper(Module.get()), Wrapper.get());
+  EXPECT_EQ(DataModuleByWrapper(Form), nullptr);
+
+  auto* ModuleDesigner = new TFDesigner();
+  ModuleDesigner->_AddRef();
+  ModuleDesigner->SetCustomForm(Wrapper.get());
+  EXPECT_EQ(GetFormDesigner(Timer), ModuleDesigner);
+  ModuleDesigner->SetSelections({Wrapper.get()});
+  ASSERT_EQ(ModuleDesigner->GetSelection()->Count(), 1);
+  EXPECT_EQ(ModuleDesigner->GetSelection()->Items(0), Module.get());
+
+  Wrapper.reset();
+  EXPECT_EQ(GetDataModuleWrapper(Module.get()), nullptr);
+  EXPECT_EQ(DataModuleWrappers()->Count(), 0);
+  ModuleDesigner->_Release();
+  FreeDataModuleWrappers();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The suite's design services at start-up: the standard editors outside a development environment (and not
 // again inside one), the run-time editors, the application object, the name builder, and a clean shut-down.
 #include "platform/controls/StdCtrls.h"
+#include "platform/win/DialogService.h"
 #include "suitebase/Compnames.h"
 #include "suitebase/Zodiractions.h"
 #include "suitebase/Zodirdesigner.h"
@@ -54,6 +55,16 @@ TEST_F(ZodirStartUp, OutsideADevelopmentEnvironmentTheStandardEditorsAreRegister
   EXPECT_EQ(Dorazori::BuildCompName(Form, ""), "Form1: TForm1");
   EXPECT_EQ(Dorazori::BuildCompName(Button, ""), "Button1: TButton");
   EXPECT_EQ(Dorazori::BuildCompName(nullptr, ""), "");
+
+  // The hooks of the other units are set: the control tests and the designer lookup.
+  ASSERT_NE(Dorazori::DCObjectIsControl, nullptr);
+  EXPECT_TRUE(Dorazori::DCObjectIsControl(Button));
+  EXPECT_FALSE(Dorazori::DCObjectIsControl(Button->Font()));
+  EXPECT_TRUE(Dorazori::DCObjectIsWinControl(Button));
+  auto* Label = TestSupport::Make<TLabel>(Form, Form, TRect{10, 40, 90, 60});
+  EXPECT_TRUE(Dorazori::DCObjectIsControl(Label));
+  EXPECT_FALSE(Dorazori::DCObjectIsWinControl(Label));
+  EXPECT_EQ(Dccommon::GetDesignerProc(Button), static_cast<Dccommon::IDesignerNotify*>(Designer));
   Designer->_Release();
 
   // A released module is passed on to the procedure that was there before.
@@ -61,6 +72,7 @@ TEST_F(ZodirStartUp, OutsideADevelopmentEnvironmentTheStandardEditorsAreRegister
   EXPECT_EQ(Released, 1);
   FinalizeZodir();
   EXPECT_EQ(App, nullptr);
+  EXPECT_EQ(Dorazori::DCObjectIsControl, nullptr);
   EXPECT_EQ(ReleaseCustomModuleProc, &CountRelease);
   EXPECT_EQ(EditorOf(TButton::StaticClass(), "Color"), TIntegerProperty::StaticClass());
   ReleaseCustomModuleProc = nullptr;
@@ -78,6 +90,46 @@ TEST_F(ZodirStartUp, InsideADevelopmentEnvironmentNothingIsRegisteredAgain) {
   FinalizeZodir();
   FreeEditorGroup(Group);
   Dorazori::UnderDelphiIDE = false;
+}
+
+TEST_F(ZodirStartUp, ToolWindowStyleModalStateMainFormAndExceptionDisplay) {
+  ToolFormsOnTop = true;
+  EXPECT_EQ(ToolsFormStyle(), fsStayOnTop);
+  ToolFormsOnTop = false;
+  EXPECT_EQ(ToolsFormStyle(), fsNormal);
+
+  EXPECT_FALSE(IsFormModal(Form));
+  EXPECT_FALSE(IsFormModal(nullptr));
+  bool SeenModal = false;
+  Form->OnShow = [&](TObject*) {
+    SeenModal = IsFormModal(Form);
+    Form->ModalResult = mrOk;
+  };
+  Form->ShowModal();
+  EXPECT_TRUE(SeenModal);
+  EXPECT_FALSE(IsFormModal(Form));
+
+  TCustomForm* OldMain = Application->MainForm();
+  TForm Main(nullptr);
+  SetMainForm(nullptr);  // nothing
+  EXPECT_EQ(Application->MainForm(), OldMain);
+  SetMainForm(&Main);
+  EXPECT_TRUE(Main.HandleAllocated());
+  EXPECT_EQ(Application->MainForm(), &Main);
+  Application->SetMainForm(OldMain);
+
+  TScriptedDialogs Scripted;
+  TScopedDialogService Service(Scripted);
+  const TExceptionEvent OldHandler = Application->OnException;
+  {
+    TAppExceptionObject Handler;
+    ASSERT_TRUE(Application->OnException);
+    Application->HandleException(nullptr, std::make_unique<Exception>("Disk full").get());
+  }
+  Application->OnException = OldHandler;
+  EXPECT_EQ(Application->LastExceptionMessage, "Disk full");
+  ASSERT_FALSE(Scripted.Shown().empty());
+  EXPECT_EQ(Scripted.Shown().back().Text, "Disk full.");
 }
 
 }  // namespace

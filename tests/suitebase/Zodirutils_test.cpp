@@ -3,6 +3,9 @@
 #include "suitebase/Notifiers.h"
 #include "platform/win/Resources.h"
 #include "suitebase/Zodirutils.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <cstdio>
 #include "tests/support/Forms.h"
 
 using namespace Zodir;
@@ -103,6 +106,84 @@ TEST(Zodirutils, IconsComeFromTheProgramsResources) {
   EXPECT_FALSE(AddIconFromAnyResource(&List, "NOSUCHICON"));
   EXPECT_FALSE(AddIconFromResource(&List, "", GetModuleHandle(nullptr)));
   EXPECT_EQ(List.Count(), 1);
+}
+
+// A 2 x 1 picture: red on the left (its transparent colour, the bottom-left pixel), lime on the right.
+std::string TwoPixelBitmap() {
+  TBitmap B;
+  B.SetSize(2, 1);
+  B.Canvas()->SetPixels(0, 0, clRed);
+  B.Canvas()->SetPixels(1, 0, clLime);
+  TMemoryStream Out;
+  B.SaveToStream(&Out);
+  return std::string(static_cast<const char*>(Out.Memory()), static_cast<std::size_t>(Out.Size()));
+}
+
+TEST(Zodirutils, BitmapsComeFromResourcesAndImageListsGoToFiles) {
+  static const std::string Bitmap = TwoPixelBitmap();
+  RegisterResource(RT_BITMAP, "ZODIRTESTBITMAP", Bitmap.data(), Bitmap.size());
+  TCustomImageList List(nullptr);
+  List.SetWidth(2);
+  List.SetHeight(1);
+  EXPECT_EQ(AddBitmapFromResource(&List, "ZODIRTESTBITMAP", GetModuleHandle(nullptr)), 0);
+  EXPECT_EQ(AddBitmapFromResource(&List, "ZODIRTESTBITMAP", GetModuleHandle(nullptr)), 1);
+  EXPECT_EQ(AddBitmapFromResource(&List, "NOSUCHBITMAP", GetModuleHandle(nullptr)), -1);
+  EXPECT_EQ(List.Count(), 2);
+  TBitmap Drawn;
+  Drawn.SetSize(2, 1);
+  Drawn.Canvas()->Brush()->SetColor(clBlue);
+  Drawn.Canvas()->FillRect(TRect{0, 0, 2, 1});
+  List.Draw(Drawn.Canvas(), 0, 0, 0);
+  EXPECT_EQ(Drawn.Canvas()->Pixels(0, 0), clBlue);  // masked by its own transparent colour
+  EXPECT_EQ(Drawn.Canvas()->Pixels(1, 0), clLime);
+
+  const std::string File = ::testing::TempDir() + "zodir_images.bmp";
+  ImageListSaveToFile(&List, File);
+  TBitmap Saved;
+  Saved.LoadFromFile(File);
+  EXPECT_EQ(Saved.Width(), 4);
+  EXPECT_EQ(Saved.Height(), 1);
+  EXPECT_EQ(Saved.Canvas()->Pixels(3, 0), clLime);
+  std::remove(File.c_str());
+  EXPECT_THROW(ImageListSaveToFile(&List, "/nonexistent-folder/x.bmp"), Exception);
+  EXPECT_EQ(GetEventDispatchTypeInfo(&List), nullptr);
+  EXPECT_EQ(GetClassRegisterPackage(TCustomImageList::StaticClass()), GetModuleHandle(nullptr));
+  EXPECT_EQ(GetClassRegisterPackage(nullptr), nullptr);
+}
+
+TEST_F(ZodirTest, MovedListItemsKeepWhatTheyHold) {
+  auto* View = TestSupport::Make<TListView>(Form, Form, TRect{0, 0, 200, 150});
+  int Data = 0;
+  for (const char* Caption : {"A", "B", "C"}) {
+    TListItem* Item = View->Items()->Add();
+    Item->SetCaption(Caption);
+  }
+  TListItem* C = View->Items()->Item(2);
+  C->Data = &Data;
+  C->SetImageIndex(3);
+  C->SetStateIndex(1);
+  C->SetOverlayIndex(2);
+  C->SubItems()->Add("sub");
+  C->SetChecked(true);
+  TListItem* Moved = MoveListItem(C, View->Items()->Item(0), naInsert);
+  auto Captions = [&] {
+    std::string S;
+    for (int I = 0; I < View->Items()->Count(); ++I) {
+      S += View->Items()->Item(I)->Caption();
+    }
+    return S;
+  };
+  EXPECT_EQ(Captions(), "CAB");
+  ASSERT_EQ(Moved, View->Items()->Item(0));
+  EXPECT_EQ(Moved->Data, &Data);
+  EXPECT_EQ(Moved->ImageIndex(), 3);
+  EXPECT_EQ(Moved->StateIndex(), 1);
+  EXPECT_EQ(Moved->OverlayIndex(), 2);
+  ASSERT_EQ(Moved->SubItems()->Count(), 1);
+  EXPECT_EQ(Moved->SubItems()->Strings(0), "sub");
+  EXPECT_TRUE(Moved->Checked());
+  MoveListItem(View->Items()->Item(1), nullptr, naAdd);
+  EXPECT_EQ(Captions(), "CBA");
 }
 
 }  // namespace
