@@ -25,9 +25,16 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
   sudo=""
-  if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
+  if [ "$(id -u)" != 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "These Debian packages are missing: ${missing[*]}" >&2
+      echo "Install them as root (apt-get install ...), or install sudo, then run this again." >&2
+      exit 1
+    fi
+    sudo=sudo
+  fi
+  echo "Installing with apt-get${sudo:+ (through sudo)} the Debian packages that are missing: ${missing[*]}"
   $sudo apt-get update
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
