@@ -53,4 +53,48 @@ TEST_F(BatchwizardTest, TheWindowManagersCloseOfTheWizardClosesIt) {
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+// The report written anywhere in the user's home, once there is one.
+std::string FindReport(const std::string& HomeFolder) {
+  std::error_code Ignored;
+  for (auto It = fs::recursive_directory_iterator(HomeFolder, Ignored); It != fs::recursive_directory_iterator();
+       It.increment(Ignored)) {
+    if (It->path().filename() == "batchreport.html") {
+      return It->path().string();
+    }
+  }
+  return "";
+}
+
+TEST_F(BatchwizardTest, AFolderChosenWithTheMouseIsAddedProcessedAndReported) {
+  SeedSettings();
+  MakeDocument("../home/index.html", "<!DOCTYPE html>\n<html lang=\"en\"><head><title>Home</title></head>\n"
+                                     "<body><p>home</b></p></body></html>\n");
+  const pid_t Pid = Start();
+  const TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  const TWin W = OpenWizard(Main);
+  ASSERT_NE(W, 0u);
+  Key("ctrl+d");  // Add Directory
+  const TWin Browse = WaitForWindow("^Select Directory Target to Add$");
+  ASSERT_NE(Browse, 0u);
+  ASSERT_TRUE(Activate(Browse));
+  const TBox R = Geometry(Browse);
+  ClickIn(Browse, 87, 81);  // the label of "Home", under "Desktop"
+  Screenshot("home-chosen");
+  ClickIn(Browse, R.W - 137, R.H - 23);  // OK
+  ASSERT_TRUE(WaitForNoWindow("^Select Directory Target to Add$"));
+  ASSERT_TRUE(Activate(W));
+  Key("F6");  // Process List
+  std::string Report;
+  ASSERT_TRUE(WaitUntil([&] { return !(Report = FindReport(Home.Dir + "/home")).empty() &&
+                                     Contains(ReadFile(Report), "index.html"); }, 60s))
+      << "no report on the folder's page under the user's home";
+  EXPECT_TRUE(Contains(Report, "/.local/share/")) << Report;
+  ASSERT_TRUE(Activate(W));
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"}));
+  ASSERT_TRUE(WaitForNoWindow(Wizard));
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 }  // namespace

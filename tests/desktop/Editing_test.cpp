@@ -70,4 +70,87 @@ TEST_F(EditingTest, ValidateJumpToTheFindingEditAndSaveKeepsTheRestAndItsLineBre
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
+TEST_F(EditingTest, SmallDialogsStartInTheirBoxAndTabMovesOnward) {
+  std::string Numbered;
+  for (int I = 1; I <= 60; ++I) {
+    Numbered += "line " + std::to_string(I) + (I == 20 ? " two" : "") + "\n";
+  }
+  const std::string Path = MakeDocument("lines.txt", Numbered);
+  const std::string Other = MakeDocument("other.txt", "other\n");
+  const TWin Main = Open(Path, "lines.txt");
+  ASSERT_NE(Main, 0u);
+
+  // Go To Line: "40" Enter goes to line 40.
+  Key("ctrl+g");
+  ASSERT_NE(WaitForWindow("^Go To Line$"), 0u);
+  Type("40");
+  Key("Return");
+  ASSERT_TRUE(WaitForNoWindow("^Go To Line$"));
+  ASSERT_TRUE(Activate(Main));
+  Type("GOTO ");
+
+  // Replace: Tab moves from the text to find to its replacement.
+  Key("ctrl+r");
+  const TWin Replace = WaitForWindow("^Replace With$");
+  ASSERT_NE(Replace, 0u);
+  Type("two");
+  Key("Tab");
+  Type("TWO");
+  Key("alt+p");  // no question for each match
+  Key("alt+a");  // Replace All
+  if (WaitForNoWindow("^Replace With$", 5s) == false) {
+    Key("Escape");
+  }
+  ASSERT_TRUE(Activate(Main));
+  // One mark for a changed document.
+  EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return T.size() > 1 && T.back() == '*'; }));
+  EXPECT_FALSE(Contains(Title(Main), "**")) << Title(Main);
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "GOTO"); })) << ReadFile(Path);
+  const std::vector<std::string> Saved = Lines(ReadFile(Path));
+  ASSERT_EQ(Saved.size(), 60u);
+  EXPECT_EQ(Saved[39], "GOTO line 40") << "Go To Line did not take the typed number";
+  EXPECT_EQ(Saved[19], "line 20 TWO") << "Tab did not move to the replacement";
+
+  // File > Open starts in its file-name box: a typed name and Enter open it.
+  Key("ctrl+o");
+  ASSERT_NE(WaitForWindow("to Open$"), 0u);
+  Type(Other);
+  Key("Return");
+  EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "other.txt"); })) << Title(Main);
+  EXPECT_TRUE(WaitForNoWindow("to Open$", 5s));
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
+// The share of dark (text) pixels in the gutter below the third line.
+double GutterInk(const TPpmImage& Shot, const TBox& Main) {
+  const TBox Below{Main.X + 240, Main.Y + 220, 24, 160};
+  return Share(Shot, Below, [](const unsigned char* P) { return P[0] < 110 && P[1] < 110 && P[2] < 110; });
+}
+
+TEST_F(EditingTest, SwitchingToAShorterDocumentRedrawsTheGutter) {
+  std::string Long;
+  for (int I = 1; I <= 80; ++I) {
+    Long += "row " + std::to_string(I) + "\n";
+  }
+  const std::string Short = MakeDocument("short.txt", "a\nb\nc\n");
+  SeedSettings();
+  const pid_t Pid = Start({MakeDocument("long.txt", Long), Short});
+  Running = Pid;
+  TWin Main = WaitForWindow("ZUB Quillon.*short.txt", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+shift+Tab");  // the long one
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "long.txt"); })) << Title(Main);
+  ASSERT_TRUE(WaitUntil([&] { return GutterInk(Screenshot("long"), Geometry(Main)) > 0.02; }, 10s))
+      << "no line numbers in the gutter's place";
+  Key("ctrl+Tab");  // back to the short one
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "short.txt"); })) << Title(Main);
+  EXPECT_TRUE(WaitUntil([&] { return GutterInk(Screenshot("short"), Geometry(Main)) < 0.002; }, 10s))
+      << "the gutter keeps the longer document's line numbers";
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 }  // namespace

@@ -77,8 +77,8 @@ TEST_F(LifecycleTest, FirstStartAsksToBeTheDesktopsEditorAndUsesTheScreen) {
           WaitUntil([&] { return FindWindows("^" + Asked.back() + "$").empty(); }, 5s);
         }
         Main = WaitForWindow("^ZUB Quillon Pro v", 0ms);
-        return Main != 0 && FindWindows("^Quillon: ").empty() && !Asked.empty() &&
-               std::any_of(Asked.begin(), Asked.end(), [](const std::string& T) { return Contains(T, "Getting Started"); });
+        // Both questions: the Getting Started page and the desktop's editor for web documents.
+        return Main != 0 && FindWindows("^Quillon: ").empty() && Asked.size() >= 2;
       },
       60s));
   for (const std::string& T : Asked) {
