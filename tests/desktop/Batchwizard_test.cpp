@@ -67,8 +67,9 @@ std::string FindReport(const std::string& HomeFolder) {
 
 TEST_F(BatchwizardTest, AFolderChosenWithTheMouseIsAddedProcessedAndReported) {
   SeedSettings();
-  MakeDocument("../home/index.html", "<!DOCTYPE html>\n<html lang=\"en\"><head><title>Home</title></head>\n"
-                                     "<body><p>home</b></p></body></html>\n");
+  MakeDocument("../home/index.html",
+               "<!DOCTYPE html>\n<html lang=\"en\"><head><title>Home</title></head>\n"
+               "<body><p>home</b></p></body></html>\n");
   const pid_t Pid = Start();
   const TWin Main = WaitForMainWindow();
   ASSERT_NE(Main, 0u);
@@ -86,8 +87,9 @@ TEST_F(BatchwizardTest, AFolderChosenWithTheMouseIsAddedProcessedAndReported) {
   ASSERT_TRUE(Activate(W));
   Key("F6");  // Process List
   std::string Report;
-  ASSERT_TRUE(WaitUntil([&] { return !(Report = FindReport(Home.Dir + "/home")).empty() &&
-                                     Contains(ReadFile(Report), "index.html"); }, 60s))
+  ASSERT_TRUE(WaitUntil(
+      [&] { return !(Report = FindReport(Home.Dir + "/home")).empty() && Contains(ReadFile(Report), "index.html"); },
+      60s))
       << "no report on the folder's page under the user's home";
   EXPECT_TRUE(Contains(Report, "/.local/share/")) << Report;
   ASSERT_TRUE(Activate(W));

@@ -35,9 +35,7 @@ protected:
   }
 
   // Shows the browser pane from the View menu.
-  void ShowBrowserPane() {
-    EXPECT_TRUE(ChooseFromMenu("alt+v", {"w", "Return"}));
-  }
+  void ShowBrowserPane() { EXPECT_TRUE(ChooseFromMenu("alt+v", {"w", "Return"})); }
 };
 
 TEST_F(BrowserTest, ThePaneShowsThePageBesideTheDocumentAndTheProgramEndsCleanly) {

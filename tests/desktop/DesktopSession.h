@@ -23,7 +23,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -151,9 +150,9 @@ public:
       return;
     }
     const std::string Size = std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
-    FServer = StartBackground({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", Size, "-nolisten", "tcp",
-                               "-ac", "-noreset"},
-                              LogFolder + "/xvfb.txt", Pipe[1]);
+    FServer = StartBackground(
+        {"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", Size, "-nolisten", "tcp", "-ac", "-noreset"},
+        LogFolder + "/xvfb.txt", Pipe[1]);
     ::close(Pipe[1]);
     std::string Number;
     pollfd P{Pipe[0], POLLIN, 0};
@@ -410,8 +409,8 @@ protected:
       return Home.Start(Program, Arguments, Log);
     }
     const passwd* User = Unprivileged();
-    std::vector<std::string> Args = {"--reuid=" + std::to_string(User->pw_uid), "--regid=" + std::to_string(User->pw_gid),
-                                     "--clear-groups", "--", Program};
+    std::vector<std::string> Args = {"--reuid=" + std::to_string(User->pw_uid),
+                                     "--regid=" + std::to_string(User->pw_gid), "--clear-groups", "--", Program};
     Args.insert(Args.end(), Arguments.begin(), Arguments.end());
     const pid_t Pid = Home.Start("/usr/bin/setpriv", Args, Log);
     return Pid;
@@ -443,8 +442,7 @@ protected:
   TWin WaitForMainWindow() { return WaitForWindow("^ZUB Quillon Pro v", 40s); }
 
   // Waits for the program to end, answering No to every "Save Changes?" box and confirming every "Save Failed"
-  // box meanwhile; its exit code, -1 when it
-  // ended by a signal or not in time (it is then killed).
+  // box meanwhile; its exit code, -1 when it ended by a signal or not in time (it is then killed).
   int WaitForEnd(pid_t Pid, std::chrono::milliseconds Limit = 30s) {
     int Status = 0;
     const bool Ended = WaitUntil(
@@ -553,8 +551,8 @@ private:
 
   static void CopyFolder(const fs::path& From, const fs::path& To) {
     fs::create_directories(To);
-    fs::permissions(To, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(To, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
     for (const fs::directory_entry& E : fs::directory_iterator(From)) {
       const std::string Name = E.path().filename().string();
       const bool TestProgram = Contains(Name, "_test") || Contains(Name, "_bench") || Contains(Name, "_fuzz");

@@ -153,4 +153,30 @@ TEST_F(EditingTest, SwitchingToAShorterDocumentRedrawsTheGutter) {
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+TEST_F(EditingTest, MenuItemsSharingTheirLetterAreCycledAndEnterRunsTheHighlightedOne) {
+  const std::string Path = MakeDocument("menu.html", "<p>menu</p>\n");
+  const TWin Main = Open(Path, "menu.html");
+  ASSERT_NE(Main, 0u);
+  Type("X");
+  // "Sa&ve All" and "Print Pre&view" share V: one press highlights the first, Enter runs it.
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"v", "Return"}));
+  EXPECT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "X"); }, 10s)) << "Save All did not run";
+  EXPECT_TRUE(FindWindows("^Preview").empty()) << "the first press ran the second item";
+  ASSERT_TRUE(Activate(Main));
+  // A second press moves on to Print Preview.
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"v", "v", "Return"}));
+  const TWin Preview = WaitForWindow("^Preview", 10s);
+  ASSERT_NE(Preview, 0u) << "the second press did not reach Print Preview";
+  WaitUntil(
+      [&] {
+        if (!FindWindows("^Preview").empty() && Activate(Preview)) {
+          Key("Escape");
+        }
+        return FindWindows("^Preview").empty();
+      },
+      10s);
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
 }  // namespace

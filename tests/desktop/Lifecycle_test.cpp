@@ -55,7 +55,8 @@ TEST_F(LifecycleTest, MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain
   WmMaximize(Main, false);
   ASSERT_TRUE(WaitUntil([&] { return std::abs(Geometry(Main).W - Normal.W) < 20; })) << Geometry(Main).W;
   WmResize(Main, 900, 700);
-  ASSERT_TRUE(WaitUntil([&] { return std::abs(Geometry(Main).W - 900) < 20 && std::abs(Geometry(Main).H - 700) < 40; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return std::abs(Geometry(Main).W - 900) < 20 && std::abs(Geometry(Main).H - 700) < 40; }));
   EXPECT_TRUE(WaitUntil([&] { return Share(Screenshot("resized"), Geometry(Main), IsBlack) < 0.05; }, 10s))
       << "the resized window was not laid out again";
   ASSERT_TRUE(Activate(Main));
@@ -82,7 +83,8 @@ TEST_F(LifecycleTest, FirstStartAsksToBeTheDesktopsEditorAndUsesTheScreen) {
       },
       60s));
   for (const std::string& T : Asked) {
-    EXPECT_FALSE(Contains(T, "Registry") || Contains(T, "registry")) << "a first-start question speaks of the registry: " << T;
+    EXPECT_FALSE(Contains(T, "Registry") || Contains(T, "registry"))
+        << "a first-start question speaks of the registry: " << T;
   }
   const TBox R = Geometry(Main);
   EXPECT_GE(R.W, ScreenWidth * 6 / 10) << "the first start's window is " << R.W << "x" << R.H;
@@ -100,17 +102,19 @@ TEST_F(LifecycleTest, ASecondStartHandsItsFileToTheFirstAndEndsWithSeven) {
   const pid_t Second = Start({Path}, "second.txt");
   // Asked whether to run a further instance, the user says No: the file goes to the first.
   int Code = -2;
-  ASSERT_TRUE(WaitUntil([&] {
-    if (const TWin Ask = WaitForWindow("Run Another Instance", 0ms); Ask != 0 && Activate(Ask)) {
-      Key("n");
-    }
-    int Status = 0;
-    if (::waitpid(Second, &Status, WNOHANG) == Second) {
-      Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-      return true;
-    }
-    return false;
-  }, 30s));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (const TWin Ask = WaitForWindow("Run Another Instance", 0ms); Ask != 0 && Activate(Ask)) {
+          Key("n");
+        }
+        int Status = 0;
+        if (::waitpid(Second, &Status, WNOHANG) == Second) {
+          Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+          return true;
+        }
+        return false;
+      },
+      30s));
   EXPECT_EQ(Code, 7);
   EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "second.css"); })) << Title(Main);
   ASSERT_TRUE(Activate(Main));
@@ -126,10 +130,12 @@ TEST_F(LifecycleTest, AnInstalledProgramKeepsItsFilesInTheUsersDataFolderAndExit
   ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"}));
   int Status = 0;
   bool Box = false;
-  ASSERT_TRUE(WaitUntil([&] {
-    Box = Box || !FindWindows("Save Failed").empty();
-    return ::waitpid(Pid, &Status, WNOHANG) == Pid || Box;
-  }, 30s));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Box = Box || !FindWindows("Save Failed").empty();
+        return ::waitpid(Pid, &Status, WNOHANG) == Pid || Box;
+      },
+      30s));
   EXPECT_FALSE(Box) << "the exit showed \"Save Failed\" boxes";
   if (!Box) {
     EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
