@@ -461,16 +461,24 @@ protected:
         },
         Limit);
     if (!Ended) {
+      Screenshot("not-ended");
+      std::cerr << "The program did not end in time: killed.\n";
       ::kill(Pid, SIGKILL);
       ::waitpid(Pid, nullptr, 0);
       return -1;
+    }
+    if (WIFSIGNALED(Status)) {
+      std::cerr << "The program ended by signal " << WTERMSIG(Status) << ".\n";
     }
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
   }
 
   // Ends the program from the File menu of the active main window, as a user does; its exit code.
   int ExitFromMenu(pid_t Pid) {
-    EXPECT_TRUE(ChooseFromMenu("alt+f", {"x"})) << "the File menu did not open";
+    if (!ChooseFromMenu("alt+f", {"x"})) {
+      Screenshot("no-file-menu");
+      ADD_FAILURE() << "the File menu did not open";
+    }
     return WaitForEnd(Pid);
   }
 

@@ -167,14 +167,8 @@ TEST_F(EditingTest, MenuItemsSharingTheirLetterAreCycledAndEnterRunsTheHighlight
   ASSERT_TRUE(ChooseFromMenu("alt+f", {"v", "v", "Return"}));
   const TWin Preview = WaitForWindow("^Preview", 10s);
   ASSERT_NE(Preview, 0u) << "the second press did not reach Print Preview";
-  WaitUntil(
-      [&] {
-        if (!FindWindows("^Preview").empty() && Activate(Preview)) {
-          Key("Escape");
-        }
-        return FindWindows("^Preview").empty();
-      },
-      10s);
+  WmClose(Preview);
+  ASSERT_TRUE(WaitForNoWindow("^Preview"));
   ASSERT_TRUE(Activate(Main));
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
