@@ -99,4 +99,33 @@ TEST_F(BatchwizardTest, AFolderChosenWithTheMouseIsAddedProcessedAndReported) {
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+// The pixels of a region of a screenshot, for comparing two of them.
+std::vector<unsigned char> Region(const TPpmImage& Shot, const TBox& R) {
+  std::vector<unsigned char> Px;
+  for (int Y = R.Y; Y < R.Y + R.H && Y < Shot.H; ++Y) {
+    for (int X = R.X; X < R.X + R.W && X < Shot.W; ++X) {
+      Px.insert(Px.end(), Shot.At(X, Y), Shot.At(X, Y) + 3);
+    }
+  }
+  return Px;
+}
+
+TEST_F(BatchwizardTest, AClickOnHomeInTheMainWindowsShellTreeShowsItsFiles) {
+  SeedSettings();
+  MakeDocument("../home/a-page-at-home.html", "<p>home</p>\n");
+  const pid_t Pid = Start();
+  const TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  const TBox M = Geometry(Main);
+  // The shell list under the tree: its first rows.
+  const TBox List{M.X + 14, M.Y + 362, 200, 24};
+  const std::vector<unsigned char> Before = Region(Screenshot("before"), List);
+  ClickIn(Main, 64, 201);  // the label of "Home" in the shell tree
+  EXPECT_TRUE(WaitUntil([&] { return Region(Screenshot("after"), List) != Before; }, 10s))
+      << "the shell list did not change to the home folder";
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 }  // namespace

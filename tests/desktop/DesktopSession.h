@@ -486,7 +486,7 @@ protected:
   // replaces it).
   TPpmImage Screenshot(const std::string& What) {
     LastShot = Artifacts + "/" + What + ".ppm";
-    RunTool({"import", "-window", "root", LastShot});
+    RunTool({"import", "-window", "root", "-depth", "8", LastShot});
     TPpmImage Image;
     Image.Load(LastShot);
     return Image;
