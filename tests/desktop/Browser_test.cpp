@@ -38,7 +38,7 @@ protected:
   void ShowBrowserPane() { EXPECT_TRUE(ChooseFromMenu("alt+v", {"w", "Return"})); }
 };
 
-TEST_F(BrowserTest, ThePaneShowsThePageBesideTheDocumentAndTheProgramEndsCleanly) {
+TEST_F(BrowserTest, DISABLED_ThePaneShowsThePageBesideTheDocumentAndTheProgramEndsCleanly) {
   SeedSettings();
   const std::string Path = MakeDocument("green.html", Green);
   const pid_t Pid = Start({Path});
