@@ -118,8 +118,8 @@ TEST_F(BatchwizardTest, AClickOnHomeInTheMainWindowsShellTreeShowsItsFiles) {
   ASSERT_NE(Main, 0u);
   ASSERT_TRUE(Activate(Main));
   const TBox M = Geometry(Main);
-  // The shell list under the tree: its first rows.
-  const TBox List{M.X + 14, M.Y + 362, 200, 24};
+  // The left pane below the "Home" row: the rest of the tree and the shell list under it.
+  const TBox List{M.X + 14, M.Y + 215, 200, M.H - 275};
   const std::vector<unsigned char> Before = Region(Screenshot("before"), List);
   ClickIn(Main, 64, 201);  // the label of "Home" in the shell tree
   EXPECT_TRUE(WaitUntil([&] { return Region(Screenshot("after"), List) != Before; }, 10s))
