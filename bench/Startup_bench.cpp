@@ -36,40 +36,62 @@ double Seconds(Clock::time_point From, Clock::time_point To) {
   return std::chrono::duration<double>(To - From).count();
 }
 
+// One start of the program in Home until its main window answers, then its close: the seconds to the window, or
+// a negative number when it did not come up or did not close cleanly.
+double StartToUsableWindow(THome& Home) {
+  const auto Begin = Clock::now();
+  const pid_t Pid = Home.Start(ZUBQ_PROGRAM_PATH, {}, "run.txt");
+  const HWND Form = WaitForMainWindow();
+  const auto End = Clock::now();
+  if (Form == 0) {
+    return -1;
+  }
+  PostMessage(Form, WM_CLOSE, 0, 0);
+  return WaitForExit(Pid) == 0 ? Seconds(Begin, End) : -1;
+}
+
 // Process start to the main window idle; the close afterwards is not timed. Argument 0: a fresh settings store
-// each time; 1: the store of an earlier run.
+// each time; 1: the store of an earlier run; 2: the store of an earlier run whose layout shows the browser pane
+// (its browser starts once the window is usable: within 1.3 times the time of 1).
 void BM_ProcessStartToIdle(benchmark::State& State) {
   const std::string Dir = FreshDir("startup-bench");
   Harness::Start();
   int Runs = 0;
   {
     THome Home(Dir);
+    // The earlier run that writes the store, not timed.
+    if (State.range(0) != 0 && StartToUsableWindow(Home) < 0) {
+      State.SkipWithError("the program did not come up");
+    }
     for (auto _ : State) {
       if (State.range(0) == 0) {
         fs::remove_all(Dir + "/registry");
         fs::create_directories(Dir + "/registry");
       }
-      const auto Begin = Clock::now();
-      const pid_t Pid = Home.Start(ZUBQ_PROGRAM_PATH, {}, "run.txt");
-      const HWND Form = WaitForMainWindow();
-      const auto End = Clock::now();
-      if (Form == 0) {
-        State.SkipWithError("the program did not come up");
+      // Every run stores the layout it closes with: the pane is put back into it before each start.
+      if (State.range(0) == 2 && !SetBrowserPaneStored(Home, true)) {
+        State.SkipWithError("the browser pane could not be stored");
         break;
       }
-      State.SetIterationTime(Seconds(Begin, End));
-      PostMessage(Form, WM_CLOSE, 0, 0);
-      if (WaitForExit(Pid) != 0) {
-        State.SkipWithError("the program did not close cleanly");
+      const double Time = StartToUsableWindow(Home);
+      if (Time < 0) {
+        State.SkipWithError("the program did not come up or did not close cleanly");
         break;
       }
+      State.SetIterationTime(Time);
       ++Runs;
     }
   }
   fs::remove_all(Dir);
   State.counters["runs"] = Runs;
 }
-BENCHMARK(BM_ProcessStartToIdle)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProcessStartToIdle)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // A second instance handing one name over: its whole life, and the time from its exit to the first instance
 // showing the document.

@@ -1372,7 +1372,7 @@ object ZUBQEForm: TZUBQEForm
     Width = 9
     Height = 472
     Position = dpRight
-    object WebBrowserToolWindow: TTBToolWindow
+    object WebBrowserToolWindow: TTBResizeableToolWindow
       Left = 0
       Top = 0
       Caption = 'Web Browser Window'

@@ -980,6 +980,9 @@ public:
   void ApplyFullScreen();
   void ApplySplitView();
   void ApplyWebBrowserPane(int Flags);
+  // Before the docked browser window shows: it runs the length of its dock, and a window too narrow (or too low,
+  // below the editors) to show a page gets half the editors' room.
+  void FitDockedWebBrowserWindow();
   // Focuses the active editor (FOCUS_AS_ACTIVE_CONTROL: as the window's active control); nothing when it cannot.
   void FocusActiveEditor(int How);
   // The parts of ApplySettings (Quickeditmainformviewcommands.cpp): the Validate button's menu, the skin, the
@@ -1129,6 +1132,14 @@ public:
   bool SelectingFromOpenedList = false;
   // Set once the browser pane was navigated to the document preview.
   bool BrowserPreviewDone = false;
+  // Set by window creation when the stored layout shows the browser pane: its window shows at once, but the browser
+  // (and the engine behind it) is made only after the first idle, so that the window is usable first. The
+  // navigation asked for meanwhile waits with it (NavigateTo's flags; 0 none).
+  bool BrowserStartDeferred = false;
+  int DeferredBrowserNavigation = 0;
+  // Makes the browser that window creation put off and runs the navigation that waited for it (WM_START_BROWSER);
+  // nothing when nothing waits. A browser that cannot be made turns the pane off, as the view settings do.
+  void StartDeferredBrowser();
   // Owned by the window (as a component): the spell checker, null until FormCreate.
   TLexiSpell3* LexiSpell = nullptr;
   // The engine's spell-check callback's view of LexiSpell: made with it, deleted by FormDestroy before it.
@@ -1162,8 +1173,10 @@ private:
   bool FServicesRegistered = false;
 };
 
-// The main window's own posted message: a recent-files command (TZUBQEForm::ReopenRecent).
+// The main window's own posted messages: a recent-files command (TZUBQEForm::ReopenRecent) and the start of the
+// browser put off until the first idle (TZUBQEForm::StartDeferredBrowser).
 inline constexpr UINT WM_REOPEN_RECENT = WM_APP + 0x138;
+inline constexpr UINT WM_START_BROWSER = WM_APP + 0x139;
 
 // Flags of TZUBQEForm::ApplyViewSettings.
 inline constexpr int VIEW_KEEP_BOUNDS = 0x1;

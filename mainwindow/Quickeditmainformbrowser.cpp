@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 using namespace BrowserPane;
 
@@ -104,6 +105,27 @@ int TZUBQEForm::CreateWebBrowser() {
   return 0;
 }
 
+void TZUBQEForm::StartDeferredBrowser() {
+  if (!BrowserStartDeferred) {
+    return;
+  }
+  BrowserStartDeferred = false;
+  const int Navigation = std::exchange(DeferredBrowserNavigation, 0);
+  if (!Running() || !PaneOn() || WebBrowser != nullptr) {
+    return;
+  }
+  if (CreateWebBrowser() != 0) {
+    // As the view settings do with a browser that cannot be made: the pane goes off again.
+    prg->interface->flags.set(IF40::WebBrowser, false);
+    WebBrowserToolWindow->SetVisible(false);
+    UpdateMenuChecks();
+    return;
+  }
+  if (Navigation != 0) {
+    (void)NavigateTo(nullptr, Navigation);  // a document that cannot be shown leaves the page empty
+  }
+}
+
 void TZUBQEForm::FillAddressBox() {
   StringArrayStore& History = prg->interface->browserAddresses;
   TStrings* Items = OpenCombo->Items();
@@ -147,6 +169,18 @@ void TZUBQEForm::NavigateWebBrowser(TObject*, int Flags) { (void)NavigateTo(null
 int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
   if (!Running()) {
     return -1;
+  }
+  if (BrowserStartDeferred && WebBrowser == nullptr && PaneOn()) {
+    if (Address == nullptr) {
+      // The browser starts after the first idle: the navigation waits for it, decided by the state of then.
+      DeferredBrowserNavigation = Flags;
+      return 0;
+    }
+    // An address asked for now needs the browser now.
+    StartDeferredBrowser();
+    if (!Running()) {
+      return -1;
+    }
   }
   if ((Flags & NAVIGATE_BY_MODE) != 0) {
     return NavigateTo(nullptr, PreviewMode() ? NAVIGATE_PREVIEW : NAVIGATE_ADDRESS_BOX);

@@ -275,6 +275,11 @@ void TZUBQEForm::FormCreate(TObject*) {
   }
   TBRegLoadPositions(this, HKEY_CURRENT_USER, INTERFACE_KEY);
   prg->volatileState->layoutReady = 1;
+  // A browser pane in the stored layout shows with the window; its browser starts after the first idle.
+  BrowserStartDeferred = I->flags.has(IF40::WebBrowser);
+  if (BrowserStartDeferred) {
+    FitDockedWebBrowserWindow();  // the stored positions may show it already, as narrow as it was stored
+  }
   (void)ApplyViewSettings(VIEW_APPLY_SETTINGS | VIEW_NO_PREVIEW);  // the first layout pass has no caller to tell
   SplashStatus("Exiting main form constructor...");
 }

@@ -36,6 +36,7 @@ void TZUBQEForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_HOTKEY: RestoreFromHotKey(Message); return;
     case WM_REOPEN_RECENT: ReopenRecent(Message); return;
+    case WM_START_BROWSER: StartDeferredBrowser(); return;
     case WM_DROPFILES:
       (void)OpenDroppedFiles(static_cast<HDROP>(Message.WParam), 0);  // reports its own failures
       return;
@@ -96,6 +97,10 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool&) {
   CloseSplash();
   if (!Running()) {
     return;
+  }
+  if (BrowserStartDeferred) {
+    // The window has been shown and has taken what was waiting: now the browser's engine may start.
+    PostMessage(Handle(), WM_START_BROWSER, 0, 0);
   }
   SaveScrollPositions();
   TWinControl* Active = ActiveControl();

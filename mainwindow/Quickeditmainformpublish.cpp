@@ -10,6 +10,7 @@ void TZUBQEForm::RegisterLayoutClasses() {
     RegisterClasses({TTBDock::StaticClass(),
                      TTBToolbar::StaticClass(),
                      TTBToolWindow::StaticClass(),
+                     TTBResizeableToolWindow::StaticClass(),
                      TTBItem::StaticClass(),
                      TTBSubmenuItem::StaticClass(),
                      TTBSeparatorItem::StaticClass(),

@@ -28,6 +28,8 @@ constexpr int RESOURCE_ROOM = 100;
 constexpr int TREE_ROOM = 50;
 constexpr int MIN_RESOURCE_EXTENT = 100;
 constexpr int SPLITTER_THICKNESS = 3;
+// The narrowest docked browser pane that shows a page: a narrower one is widened when it shows.
+constexpr int MIN_DOCKED_BROWSER_EXTENT = 200;
 // The browser's navigation to the current document's preview (the pane already on, the address shown, the
 // refresh timer restarted).
 constexpr int NAVIGATE_PREVIEW = 15;
@@ -260,12 +262,15 @@ void TZUBQEForm::ApplySplitView() {
 void TZUBQEForm::ApplyWebBrowserPane(int Flags) {
   interfaceclass* I = prg->interface;
   if (I->flags.has(IF40::WebBrowser)) {
-    if (CreateWebBrowser() != 0) {
+    // Put off until the first idle, the browser is made then; its window shows now.
+    const bool Deferred = BrowserStartDeferred && WebBrowser == nullptr;
+    if (!Deferred && CreateWebBrowser() != 0) {
       I->flags.set(IF40::WebBrowser, false);
       UpdateMenuChecks();
       return;
     }
     if (!WebBrowserToolWindow->Visible()) {
+      FitDockedWebBrowserWindow();
       WebBrowserToolWindow->SetVisible(true);
       (void)ApplySettings(APPLY_BROWSER_STATUS_BAR);
       if ((Flags & VIEW_NO_PREVIEW) == 0 && (I->flags2.has(IF2::BrowserPreview) || !BrowserPreviewDone)) {
@@ -276,6 +281,21 @@ void TZUBQEForm::ApplyWebBrowserPane(int Flags) {
   } else if (WebBrowserToolWindow->Visible()) {
     (void)WaitForBrowser(1);  // without a browser there is nothing to stop
     WebBrowserToolWindow->SetVisible(false);
+  }
+}
+
+void TZUBQEForm::FitDockedWebBrowserWindow() {
+  TTBDock* Dock = WebBrowserToolWindow->CurrentDock();
+  if (Dock == nullptr || WebBrowserToolWindow->Floating()) {
+    return;
+  }
+  // Docked, the pane runs the whole side; across it, a pane narrower than a page can use (a window never sized,
+  // or a stored size of a smaller screen) takes the share its dock allows when it is docked there.
+  WebBrowserToolWindow->SetFullSize(true);
+  if (Dock == EditorRightDock && WebBrowserToolWindow->ClientAreaWidth() < MIN_DOCKED_BROWSER_EXTENT) {
+    WebBrowserToolWindow->SetClientAreaWidth(std::min(MainPanel->ClientWidth(), EditorsAndWBPanel->ClientWidth()) / 2);
+  } else if (Dock == EditorBottomDock && WebBrowserToolWindow->ClientAreaHeight() < MIN_DOCKED_BROWSER_EXTENT) {
+    WebBrowserToolWindow->SetClientAreaHeight(EditorsAndWBPanel->ClientHeight() / 2);
   }
 }
 

@@ -179,6 +179,21 @@ inline bool HandOverWithoutAsking(const THome& Home) {
   return true;
 }
 
+// Sets or clears the browser pane in the stored layout of Home's runs (the interface settings' bit of the pane).
+inline bool SetBrowserPaneStored(const THome& Home, bool Shown) {
+  setenv("ZUBQ_REGISTRY_DIR", (Home.Dir + "/registry").c_str(), 1);
+  RegistryResetForTests();
+  TRegistry Reg;
+  Reg.SetRootKey(HKEY_CURRENT_USER);
+  if (!Reg.OpenKey(std::string(SETTINGS_ROOT) + "\\Editor\\Interface", true) || !Reg.ValueExists("Flags40")) {
+    return false;
+  }
+  std::uint32_t Flags = static_cast<std::uint32_t>(Reg.ReadInteger("Flags40"));
+  Flags = Shown ? (Flags | IF40::WebBrowser.mask) : (Flags & ~IF40::WebBrowser.mask);
+  Reg.WriteInteger("Flags40", static_cast<int>(Flags));
+  return true;
+}
+
 inline std::string Caption(HWND Wnd) {
   char Buffer[1024] = {};
   GetWindowText(Wnd, Buffer, sizeof Buffer);

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,6 +115,53 @@ TEST_F(ProgramTest, TerminationSignalClosesLikeTheCloseCommand) {
   ASSERT_EQ(::kill(First, SIGTERM), 0);
   EXPECT_EQ(WaitForExit(First), 0) << Home.Output("first.txt");
   EXPECT_NE(Settings().find("Editor\\Interface"), std::string::npos);
+}
+
+// Whether the process has started a helper process of the browser engine (its parent is the process).
+bool HasBrowserEngineChild(pid_t Pid) {
+  std::error_code Error;
+  for (const fs::directory_entry& E : fs::directory_iterator("/proc", Error)) {
+    const std::string Stat = ReadFile(E.path().string() + "/stat");
+    // "pid (name) state ppid ...": the name may hold blanks, the last ')' ends it.
+    const std::size_t NameEnd = Stat.rfind(')');
+    if (NameEnd == std::string::npos || Stat.find("(QtWebEngine") == std::string::npos) {
+      continue;
+    }
+    std::istringstream Rest(Stat.substr(NameEnd + 1));
+    std::string State;
+    pid_t Parent = 0;
+    if (Rest >> State >> Parent && Parent == Pid) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A browser pane restored from the stored layout starts its engine once the window is usable, and the program
+// still ends with its own exit code: the engine's views go while the toolkit stands, not after it.
+TEST_F(ProgramTest, ExitAfterTheBrowserPaneWasShownKeepsTheExitCode) {
+  const pid_t First = Start({}, "first.txt");
+  HWND Form = WaitForMainWindow();
+  ASSERT_NE(Form, 0) << Home.Output("first.txt");
+  ASSERT_TRUE(PostMessage(Form, WM_CLOSE, 0, 0));
+  ASSERT_EQ(WaitForExit(First), 0) << Home.Output("first.txt");
+  ASSERT_TRUE(SetBrowserPaneStored(Home, true));
+
+  const std::string Page = MakeDocument("page.html", "<p>shown in the pane</p>\n");
+  const pid_t Second = Start({Page}, "second.txt");
+  Form = WaitForMainWindow();
+  ASSERT_NE(Form, 0) << Home.Output("second.txt");
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!HasBrowserEngineChild(Second) && std::chrono::steady_clock::now() < Limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!HasBrowserEngineChild(Second)) {
+    PostMessage(Form, WM_CLOSE, 0, 0);
+    (void)WaitForExit(Second);
+    GTEST_SKIP() << "the browser engine did not start here: " << Home.Output("second.txt");
+  }
+  ASSERT_TRUE(PostMessage(Form, WM_CLOSE, 0, 0));
+  EXPECT_EQ(WaitForExit(Second), 0) << Home.Output("second.txt");
 }
 
 TEST_F(ProgramTest, RemovingTheAssociationsEndsWithSixAndWritesNoSettings) {

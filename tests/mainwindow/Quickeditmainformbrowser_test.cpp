@@ -8,6 +8,7 @@
 #include "core/Stringarraystore.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Browserpane.h"
 #include "platform/classes/Registry.h"
 #include "platform/controls/BrowserControl.h"
 #include "platform/controls/ExtCtrls.h"
@@ -527,6 +528,90 @@ TEST_F(MainFormBrowserTest, DockingCutsTheBrowserWindowToHalfTheEditors) {
   Form->ViewBrowserBtnClick(nullptr);
   EXPECT_NE(prg->interface->flags.has(IF40::WebBrowser), Was);
   EXPECT_EQ(Form->ViewWebBrowser->Checked(), !Was);
+}
+
+// F8 docks the pane to the right of the editors at half their width along the whole side, below it the results
+// area keeps its place and height; the pane's inner edge drags it wider.
+TEST_F(MainFormBrowserTest, TheDockedPaneTakesHalfTheEditorsAndItsEdgeDragsIt) {
+  Form->SetBounds(0, 0, 1400, 900);
+  prg->interface->flags.set(IF40::ResultsWindow, true);
+  (void)Form->ApplyViewSettings(VIEW_NO_PREVIEW);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Form->ResultsPanel->Visible());
+  const int ResultsHeight = Form->ResultsPanel->Height();
+  const int Half = std::min(Form->MainPanel->ClientWidth(), Form->EditorsAndWBPanel->ClientWidth()) / 2;
+  ASSERT_GT(Half, 200);
+
+  Form->ViewWebBrowserClick(nullptr);
+  Harness::RunUntilIdle();
+  auto* Window = dynamic_cast<TTBResizeableToolWindow*>(Form->WebBrowserToolWindow);
+  ASSERT_NE(Window, nullptr);
+  ASSERT_TRUE(Window->Visible());
+  ASSERT_EQ(Window->CurrentDock(), Form->EditorRightDock);
+  EXPECT_EQ(Window->ClientAreaWidth(), Half);
+  EXPECT_GE(Window->Height(), Form->MainPanel->Height());
+  EXPECT_TRUE(Form->ResultsPanel->Visible());
+  EXPECT_EQ(Form->ResultsPanel->Height(), ResultsHeight);
+  EXPECT_EQ(Form->ResultsPanel->Top() + Form->ResultsPanel->Height(), Form->EditorsAndWBPanel->ClientHeight());
+  EXPECT_GT(Form->EditorsAndWBPanel->ClientWidth(), 0);
+
+  const TPoint Edge = Point(0, 100);
+  ASSERT_EQ(Window->GetResizeKind(Edge.X, Edge.Y), rkLeft);
+  Harness::MouseDown(Window->Handle(), Edge);
+  Harness::MouseMove(Window->Handle(), Point(Edge.X - 60, Edge.Y));
+  Harness::MouseUp(Window->Handle(), Point(Edge.X - 60, Edge.Y));
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Window->ClientAreaWidth(), Half + 60);
+  EXPECT_TRUE(Form->ResultsPanel->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+// The main window made as the program makes it when the stored layout shows the browser pane.
+class MainFormBrowserLayoutTest : public MainFormTest {
+protected:
+  void SetUp() override {
+    PrepareFolders();
+    Harness::Start();
+    MakeRootAndSettings();
+    if (!TBrowserControl::EngineAvailable()) {
+      GTEST_SKIP() << "no browser engine in this build";
+    }
+    prg->interface->flags.set(IF40::WebBrowser, true);
+    prg->interface->flags2.set(IF2::BrowserPreview, true);
+    MakeForms();
+    ASSERT_EQ(Form->UpdateTabControls(), 0);
+    (void)prg->volatileState->commandQueue.removeAllPointers(1);
+  }
+};
+
+// The pane of the stored layout shows with the window, but its browser (and the engine behind it) starts only
+// after the first idle; the start-up's preview waits for it and follows.
+TEST_F(MainFormBrowserLayoutTest, ARestoredPaneStartsItsBrowserAfterTheFirstIdle) {
+  EXPECT_TRUE(Form->WebBrowserToolWindow->Visible());
+  EXPECT_TRUE(Form->ViewWebBrowser->Checked());
+  EXPECT_EQ(Form->WebBrowser, nullptr);
+  fileinfoclass* Document = Form->GetCurrentFile();
+  ASSERT_NE(Document, nullptr);
+  Document->text->Strings()->SetText("<p>restored</p>\n");
+  Form->NavigateWebBrowser(Form, BrowserPane::NAVIGATE_BY_MODE);  // as the start-up's last step asks
+  EXPECT_EQ(Form->WebBrowser, nullptr);
+  Form->Show();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Form->WebBrowser, nullptr);
+
+  bool Done = true;
+  Form->ApplicationIdle(Application, Done);
+  ASSERT_TRUE(Harness::RunUntil([&] { return Form->WebBrowser != nullptr; }, LoadTimeout));
+  auto* Browser = dynamic_cast<TBrowserControl*>(Form->WebBrowser);
+  ASSERT_NE(Browser, nullptr);
+  ASSERT_TRUE(Harness::RunUntil([&] { return Form->BrowserPreviewDone && !Browser->Busy(); }, LoadTimeout));
+  // The preview: the document's temporary copy.
+  EXPECT_EQ(Browser->LocationURL().rfind("file://" + Dir + "/temp/", 0), 0u) << Browser->LocationURL();
+  EXPECT_TRUE(prg->interface->flags.has(IF40::WebBrowser));
+  EXPECT_TRUE(Dialogs.Shown().empty());
 }
 
 }  // namespace

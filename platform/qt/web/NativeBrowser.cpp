@@ -4,6 +4,7 @@
 // "ZUBWebBrowser" while it loads.
 #include "platform/controls/BrowserControl.h"
 #include "platform/qt/QtNativeControl.h"
+#include "platform/rtl/UnitInit.h"
 
 #include <QCoreApplication>
 #include <QQuickWidget>
@@ -28,18 +29,22 @@
 
 namespace {
 
-// Every view the library made, so that the views still alive at exit go before the application object.
+// Every view the library made, so that the views still alive when the program ends go while the toolkit still
+// stands: a view deleted by an exit handler reaches toolkit parts that are gone by then.
 std::set<QWebEngineView*>& LiveViews() {
   static std::set<QWebEngineView*> Views;
   return Views;
 }
 
-void DropViewsAtExit() {
+// After the suite's application object: the library is loaded on first use, long after the units started.
+constexpr int BrowserEngineUnitOrder = UnitOrder::Zodir + 100;
+
+void DropLiveViews() {
   std::vector<QWebEngineView*> Left(LiveViews().begin(), LiveViews().end());
+  LiveViews().clear();
   for (QWebEngineView* View : Left) {
     delete View;
   }
-  LiveViews().clear();
 }
 
 void PrepareEngine() {
@@ -51,7 +56,9 @@ void PrepareEngine() {
       ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", Flags.c_str(), 1);
     }
   }
-  std::atexit(DropViewsAtExit);
+  // The program's units end after its main body, before any exit handler: the views go then. A process that
+  // never ends its units leaves them to the system.
+  RegisterUnit(BrowserEngineUnitOrder, "NativeBrowser", nullptr, &DropLiveViews);
 }
 
 class TBrowserNative;
