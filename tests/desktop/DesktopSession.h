@@ -392,14 +392,18 @@ protected:
   }
 
   void TearDown() override {
-    if (HasFailure()) {
-      Screenshot("failure");
-      std::cerr << "Last screenshot: " << LastShot << "\n";
-      for (const std::string& Log : Logs) {
-        std::cerr << "---- program output (" << Log << "):\n" << Home.Output(Log) << "\n";
-      }
-      std::cerr << "---- artifacts: " << Artifacts << "\n";
+    if (!HasFailure()) {
+      // A passing test keeps nothing: screenshots are large.
+      std::error_code Ignored;
+      fs::remove_all(Artifacts, Ignored);
+      return;
     }
+    Screenshot("failure");
+    std::cerr << "Last screenshot: " << LastShot << "\n";
+    for (const std::string& Log : Logs) {
+      std::cerr << "---- program output (" << Log << "):\n" << Home.Output(Log) << "\n";
+    }
+    std::cerr << "---- artifacts: " << Artifacts << "\n";
   }
 
   // Starts the program with Arguments; its output goes to the home's Log (shown when the test fails).
