@@ -14,6 +14,7 @@ packages=(
   libxslt1-dev
   python3 perl libjs-jquery fpc-source
   xvfb xauth desktop-file-utils libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev
+  openbox xdotool wmctrl imagemagick x11-utils util-linux
 )
 
 missing=()

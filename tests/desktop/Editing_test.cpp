@@ -1,0 +1,176 @@
+// Editing on a desktop: a page opened from the command line, validated, a finding jumped to, edited and saved;
+// line breaks kept; open errors that name their reason; focus in the small dialogs; drawing after a switch.
+#include "tests/desktop/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Desktop;
+
+std::vector<std::string> Lines(const std::string& Text) {
+  std::vector<std::string> L;
+  std::istringstream In(Text);
+  std::string Line;
+  while (std::getline(In, Line)) {
+    if (!Line.empty() && Line.back() == '\r') {
+      Line.pop_back();
+    }
+    L.push_back(Line);
+  }
+  return L;
+}
+
+class EditingTest : public TSession {
+protected:
+  // A page whose only fault is on line 5 (an end tag that closes nothing), with LF line breaks.
+  const std::string Page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head><title>Page</title></head>\n<body>\n"
+      "<p>one</b></p>\n<p>two</p>\n</body>\n</html>\n";
+
+  // Starts the program on Document and waits for the main window to show it, active.
+  TWin Open(const std::string& Document, const std::string& Name) {
+    SeedSettings();
+    const pid_t Pid = Start({Document});
+    EXPECT_GT(Pid, 0);
+    Running = Pid;
+    const TWin Main = WaitForWindow("ZUB Quillon.*" + Name, 40s);
+    EXPECT_NE(Main, 0u);
+    if (Main != 0) {
+      EXPECT_TRUE(Activate(Main));
+    }
+    return Main;
+  }
+
+  pid_t Running = -1;
+};
+
+TEST_F(EditingTest, DISABLED_ValidateJumpToTheFindingEditAndSaveKeepsTheRestAndItsLineBreaks) {
+  const std::string Path = MakeDocument("page.html", Page);
+  const TWin Main = Open(Path, "page.html");
+  ASSERT_NE(Main, 0u);
+  Key("F6");
+  Key("ctrl+Down");  // the first finding
+  Type("EDITED");
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "EDITED"); })) << ReadFile(Path);
+  const std::string Saved = ReadFile(Path);
+  EXPECT_EQ(Saved.find('\r'), std::string::npos) << "LF line breaks became CR LF";
+  const std::vector<std::string> Before = Lines(Page), After = Lines(Saved);
+  ASSERT_EQ(After.size(), Before.size()) << Saved;
+  for (std::size_t I = 0; I < Before.size(); ++I) {
+    if (I == 4) {
+      EXPECT_TRUE(Contains(After[I], "EDITED")) << "the edit is not on the finding's line:\n" << Saved;
+    } else {
+      EXPECT_EQ(After[I], Before[I]) << "line " << I + 1;
+    }
+  }
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
+TEST_F(EditingTest, DISABLED_SmallDialogsStartInTheirBoxAndTabMovesOnward) {
+  std::string Numbered;
+  for (int I = 1; I <= 60; ++I) {
+    Numbered += "line " + std::to_string(I) + (I == 20 ? " two" : "") + "\n";
+  }
+  const std::string Path = MakeDocument("lines.txt", Numbered);
+  const std::string Other = MakeDocument("other.txt", "other\n");
+  const TWin Main = Open(Path, "lines.txt");
+  ASSERT_NE(Main, 0u);
+
+  // Go To Line: "40" Enter goes to line 40.
+  Key("ctrl+g");
+  ASSERT_NE(WaitForWindow("^Go To Line$"), 0u);
+  Type("40");
+  Key("Return");
+  ASSERT_TRUE(WaitForNoWindow("^Go To Line$"));
+  ASSERT_TRUE(Activate(Main));
+  Type("GOTO ");
+
+  // Replace: Tab moves from the text to find to its replacement.
+  Key("ctrl+r");
+  const TWin Replace = WaitForWindow("^Replace With$");
+  ASSERT_NE(Replace, 0u);
+  Type("two");
+  Key("Tab");
+  Type("TWO");
+  Key("alt+p");  // no question for each match
+  Key("alt+a");  // Replace All
+  if (WaitForNoWindow("^Replace With$", 5s) == false) {
+    Key("Escape");
+  }
+  ASSERT_TRUE(Activate(Main));
+  // One mark for a changed document.
+  EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return T.size() > 1 && T.back() == '*'; }));
+  EXPECT_FALSE(Contains(Title(Main), "**")) << Title(Main);
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "GOTO"); })) << ReadFile(Path);
+  const std::vector<std::string> Saved = Lines(ReadFile(Path));
+  ASSERT_EQ(Saved.size(), 60u);
+  EXPECT_EQ(Saved[39], "GOTO line 40") << "Go To Line did not take the typed number";
+  EXPECT_EQ(Saved[19], "line 20 TWO") << "Tab did not move to the replacement";
+
+  // File > Open starts in its file-name box: a typed name and Enter open it.
+  Key("ctrl+o");
+  ASSERT_NE(WaitForWindow("to Open$"), 0u);
+  Type(Other);
+  Key("Return");
+  EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "other.txt"); })) << Title(Main);
+  EXPECT_TRUE(WaitForNoWindow("to Open$", 5s));
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
+// The share of dark (text) pixels in the gutter below the third line.
+double GutterInk(const TPpmImage& Shot, const TBox& Main) {
+  const TBox Below{Main.X + 240, Main.Y + 220, 24, 160};
+  return Share(Shot, Below, [](const unsigned char* P) { return P[0] < 110 && P[1] < 110 && P[2] < 110; });
+}
+
+TEST_F(EditingTest, DISABLED_SwitchingToAShorterDocumentRedrawsTheGutter) {
+  std::string Long;
+  for (int I = 1; I <= 80; ++I) {
+    Long += "row " + std::to_string(I) + "\n";
+  }
+  const std::string Short = MakeDocument("short.txt", "a\nb\nc\n");
+  SeedSettings();
+  const pid_t Pid = Start({MakeDocument("long.txt", Long), Short});
+  Running = Pid;
+  TWin Main = WaitForWindow("ZUB Quillon.*short.txt", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+shift+Tab");  // the long one
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "long.txt"); })) << Title(Main);
+  ASSERT_TRUE(WaitUntil([&] { return GutterInk(Screenshot("long"), Geometry(Main)) > 0.02; }, 10s))
+      << "no line numbers in the gutter's place";
+  Key("ctrl+Tab");  // back to the short one
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "short.txt"); })) << Title(Main);
+  EXPECT_TRUE(WaitUntil([&] { return GutterInk(Screenshot("short"), Geometry(Main)) < 0.002; }, 10s))
+      << "the gutter keeps the longer document's line numbers";
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+TEST_F(EditingTest, DISABLED_MenuItemsSharingTheirLetterAreCycledAndEnterRunsTheHighlightedOne) {
+  const std::string Path = MakeDocument("menu.html", "<p>menu</p>\n");
+  const TWin Main = Open(Path, "menu.html");
+  ASSERT_NE(Main, 0u);
+  Type("X");
+  // "Sa&ve All" and "Print Pre&view" share V: one press highlights the first, Enter runs it.
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"v", "Return"}));
+  EXPECT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "X"); }, 10s)) << "Save All did not run";
+  EXPECT_TRUE(FindWindows("^Preview").empty()) << "the first press ran the second item";
+  ASSERT_TRUE(Activate(Main));
+  // A second press moves on to Print Preview.
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"v", "v", "Return"}));
+  const TWin Preview = WaitForWindow("^Preview", 10s);
+  ASSERT_NE(Preview, 0u) << "the second press did not reach Print Preview";
+  WmClose(Preview);
+  ASSERT_TRUE(WaitForNoWindow("^Preview"));
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The program's life on a desktop: the first start, the window manager's close, maximize and resize, a second
+// start that hands over, and what an installed program (a folder its user may not write) does at exit.
+#include "tests/desktop/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Desktop;
+
+class LifecycleTest : public TSession {};
+
+TEST_F(LifecycleTest, DISABLED_WindowManagerCloseWithUnsavedChangesAsksCancelKeepsAndNoEndsTheProgram) {
+  SeedSettings();
+  const std::string Path = MakeDocument("notes.html", "<p>notes</p>\n");
+  const pid_t Pid = Start({Path});
+  const TWin Main = WaitForWindow("ZUB Quillon.*notes.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  Type("changed ");
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "*"); })) << Title(Main);
+
+  WmClose(Main);
+  TWin Query = WaitForWindow("Save Changes", 10s);
+  ASSERT_NE(Query, 0u) << "the window manager's close went past the close query";
+  Key("Escape");  // Cancel
+  ASSERT_TRUE(WaitForNoWindow("Save Changes"));
+  EXPECT_FALSE(FindWindows("ZUB Quillon.*notes.html").empty()) << "Cancel did not keep the main window";
+  EXPECT_NE(::waitpid(Pid, nullptr, WNOHANG), Pid);
+
+  WmClose(Main);
+  Query = WaitForWindow("Save Changes", 10s);
+  ASSERT_NE(Query, 0u);
+  ASSERT_TRUE(Activate(Query));
+  Key("n");  // No
+  EXPECT_EQ(ProgramProcess::WaitForExit(Pid), 0);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOfThisHome().empty(); }, 10s)) << "processes left running";
+  EXPECT_EQ(ReadFile(Path), "<p>notes</p>\n") << "No saved the document";
+}
+
+TEST_F(LifecycleTest, DISABLED_MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain) {
+  SeedSettings();
+  const pid_t Pid = Start();
+  const TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  const TBox Normal = Geometry(Main);
+  WmMaximize(Main, true);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > ScreenWidth - 50 && Geometry(Main).H > ScreenHeight - 100; }))
+      << Geometry(Main).W << "x" << Geometry(Main).H;
+  // Laid out again: no part of the window is left unpainted (black).
+  EXPECT_TRUE(WaitUntil([&] { return Share(Screenshot("maximized"), Geometry(Main), IsBlack) < 0.05; }, 10s))
+      << "the maximized window was not laid out again";
+  WmMaximize(Main, false);
+  ASSERT_TRUE(WaitUntil([&] { return std::abs(Geometry(Main).W - Normal.W) < 20; })) << Geometry(Main).W;
+  WmResize(Main, 900, 700);
+  ASSERT_TRUE(
+      WaitUntil([&] { return std::abs(Geometry(Main).W - 900) < 20 && std::abs(Geometry(Main).H - 700) < 40; }));
+  EXPECT_TRUE(WaitUntil([&] { return Share(Screenshot("resized"), Geometry(Main), IsBlack) < 0.05; }, 10s))
+      << "the resized window was not laid out again";
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+TEST_F(LifecycleTest, DISABLED_FirstStartAsksToBeTheDesktopsEditorAndUsesTheScreen) {
+  const pid_t Pid = Start();
+  // The first start's questions come before the main window is usable: answer each with No.
+  std::vector<std::string> Asked;
+  TWin Main = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (TWin W : FindWindows("^Quillon: ")) {
+          Asked.push_back(Title(W));
+          if (Activate(W)) {
+            Key("n");
+          }
+          WaitUntil([&] { return FindWindows("^" + Asked.back() + "$").empty(); }, 5s);
+        }
+        Main = WaitForWindow("^ZUB Quillon Pro v", 0ms);
+        // Both questions: the Getting Started page and the desktop's editor for web documents.
+        return Main != 0 && FindWindows("^Quillon: ").empty() && Asked.size() >= 2;
+      },
+      60s));
+  for (const std::string& T : Asked) {
+    EXPECT_FALSE(Contains(T, "Registry") || Contains(T, "registry"))
+        << "a first-start question speaks of the registry: " << T;
+  }
+  const TBox R = Geometry(Main);
+  EXPECT_GE(R.W, ScreenWidth * 6 / 10) << "the first start's window is " << R.W << "x" << R.H;
+  EXPECT_GE(R.H, ScreenHeight * 6 / 10) << "the first start's window is " << R.W << "x" << R.H;
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+TEST_F(LifecycleTest, ASecondStartHandsItsFileToTheFirstAndEndsWithSeven) {
+  SeedSettings();
+  const std::string Path = MakeDocument("second.css", "p { color: red }\n");
+  const pid_t First = Start({}, "first.txt");
+  const TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  const pid_t Second = Start({Path}, "second.txt");
+  // Asked whether to run a further instance, the user says No: the file goes to the first.
+  int Code = -2;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (const TWin Ask = WaitForWindow("Run Another Instance", 0ms); Ask != 0 && Activate(Ask)) {
+          Key("n");
+        }
+        int Status = 0;
+        if (::waitpid(Second, &Status, WNOHANG) == Second) {
+          Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+          return true;
+        }
+        return false;
+      },
+      30s));
+  EXPECT_EQ(Code, 7);
+  EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "second.css"); })) << Title(Main);
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(First), 0);
+}
+
+TEST_F(LifecycleTest, DISABLED_AnInstalledProgramKeepsItsFilesInTheUsersDataFolderAndExitsWithoutErrorBoxes) {
+  SeedSettings();
+  const pid_t Pid = Start();
+  const TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"}));
+  int Status = 0;
+  bool Box = false;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Box = Box || !FindWindows("Save Failed").empty();
+        return ::waitpid(Pid, &Status, WNOHANG) == Pid || Box;
+      },
+      30s));
+  EXPECT_FALSE(Box) << "the exit showed \"Save Failed\" boxes";
+  if (!Box) {
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+  }
+  // The scratch pads are kept in the user's data folder.
+  bool Kept = false;
+  std::error_code Ignored;
+  for (auto It = fs::recursive_directory_iterator(Home.Dir + "/home/.local/share", Ignored);
+       It != fs::recursive_directory_iterator(); It.increment(Ignored)) {
+    Kept = Kept || It->path().filename() == "scratchpad1.txt";
+  }
+  EXPECT_TRUE(Kept) << "no scratch pad under $XDG_DATA_HOME";
+}
+
+}  // namespace
