@@ -137,7 +137,9 @@ float CorrectedSplitRatio(float& Ratio) {
 }
 
 // A first start has no stored bounds: the main window takes most of the work area, centred, as desktop editors
-// open, and never less than the default bounds. They are the normal bounds from then on.
+// open, and never less than the default bounds. They are the normal bounds from then on. The results area grows
+// with the window (three tenths of its height, never less than the default), so that a results page with its own
+// bars, such as the Links page, still shows rows of its list.
 void FirstStartBounds(interfaceclass& I, volatileclass& V, const TRect& Area) {
   const int Width = std::min(static_cast<int>(Area.Width()), std::max(I.mainFormWidth, static_cast<int>(Area.Width()) * 17 / 20));
   const int Height = std::min(static_cast<int>(Area.Height()), std::max(I.mainFormHeight, static_cast<int>(Area.Height()) * 17 / 20));
@@ -145,6 +147,7 @@ void FirstStartBounds(interfaceclass& I, volatileclass& V, const TRect& Area) {
   I.mainFormTop = static_cast<int>(Area.Top) + (static_cast<int>(Area.Height()) - Height) / 2;
   I.mainFormWidth = Width;
   I.mainFormHeight = Height;
+  I.horzSplit1 = std::max(I.horzSplit1, Height * 3 / 10);
   V.normalLeft = I.mainFormLeft;
   V.normalTop = I.mainFormTop;
   V.normalWidth = Width;

@@ -40,7 +40,7 @@ TEST_F(BatchwizardTest, AfterTheWizardClosedTheMainWindowsAltFOpensItsOwnFileMen
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
-TEST_F(BatchwizardTest, DISABLED_TheWindowManagersCloseOfTheWizardClosesIt) {
+TEST_F(BatchwizardTest, TheWindowManagersCloseOfTheWizardClosesIt) {
   SeedSettings();
   const pid_t Pid = Start();
   const TWin Main = WaitForMainWindow();
@@ -65,7 +65,7 @@ std::string FindReport(const std::string& HomeFolder) {
   return "";
 }
 
-TEST_F(BatchwizardTest, DISABLED_AFolderChosenWithTheMouseIsAddedProcessedAndReported) {
+TEST_F(BatchwizardTest, AFolderChosenWithTheMouseIsAddedProcessedAndReported) {
   SeedSettings();
   MakeDocument("../home/index.html",
                "<!DOCTYPE html>\n<html lang=\"en\"><head><title>Home</title></head>\n"

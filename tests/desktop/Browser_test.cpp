@@ -52,7 +52,7 @@ TEST_F(BrowserTest, ThePaneShowsThePageBesideTheDocumentAndTheProgramEndsCleanly
   EXPECT_EQ(ExitFromMenu(Pid), 0) << "the exit after the browser pane was shown did not end cleanly";
 }
 
-TEST_F(BrowserTest, DISABLED_ThePaneComesBackFromTheStoredLayoutAndTheProgramStillEndsCleanly) {
+TEST_F(BrowserTest, ThePaneComesBackFromTheStoredLayoutAndTheProgramStillEndsCleanly) {
   SeedSettings();
   const std::string Path = MakeDocument("green.html", Green);
   const pid_t Pid = Start({Path});

@@ -47,7 +47,7 @@ protected:
   pid_t Running = -1;
 };
 
-TEST_F(EditingTest, DISABLED_ValidateJumpToTheFindingEditAndSaveKeepsTheRestAndItsLineBreaks) {
+TEST_F(EditingTest, ValidateJumpToTheFindingEditAndSaveKeepsTheRestAndItsLineBreaks) {
   const std::string Path = MakeDocument("page.html", Page);
   const TWin Main = Open(Path, "page.html");
   ASSERT_NE(Main, 0u);
@@ -70,7 +70,7 @@ TEST_F(EditingTest, DISABLED_ValidateJumpToTheFindingEditAndSaveKeepsTheRestAndI
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
-TEST_F(EditingTest, DISABLED_SmallDialogsStartInTheirBoxAndTabMovesOnward) {
+TEST_F(EditingTest, SmallDialogsStartInTheirBoxAndTabMovesOnward) {
   std::string Numbered;
   for (int I = 1; I <= 60; ++I) {
     Numbered += "line " + std::to_string(I) + (I == 20 ? " two" : "") + "\n";
@@ -129,7 +129,7 @@ double GutterInk(const TPpmImage& Shot, const TBox& Main) {
   return Share(Shot, Below, [](const unsigned char* P) { return P[0] < 110 && P[1] < 110 && P[2] < 110; });
 }
 
-TEST_F(EditingTest, DISABLED_SwitchingToAShorterDocumentRedrawsTheGutter) {
+TEST_F(EditingTest, SwitchingToAShorterDocumentRedrawsTheGutter) {
   std::string Long;
   for (int I = 1; I <= 80; ++I) {
     Long += "row " + std::to_string(I) + "\n";
@@ -153,7 +153,7 @@ TEST_F(EditingTest, DISABLED_SwitchingToAShorterDocumentRedrawsTheGutter) {
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
-TEST_F(EditingTest, DISABLED_MenuItemsSharingTheirLetterAreCycledAndEnterRunsTheHighlightedOne) {
+TEST_F(EditingTest, MenuItemsSharingTheirLetterAreCycledAndEnterRunsTheHighlightedOne) {
   const std::string Path = MakeDocument("menu.html", "<p>menu</p>\n");
   const TWin Main = Open(Path, "menu.html");
   ASSERT_NE(Main, 0u);

@@ -12,7 +12,7 @@ using namespace Desktop;
 
 class LifecycleTest : public TSession {};
 
-TEST_F(LifecycleTest, DISABLED_WindowManagerCloseWithUnsavedChangesAsksCancelKeepsAndNoEndsTheProgram) {
+TEST_F(LifecycleTest, WindowManagerCloseWithUnsavedChangesAsksCancelKeepsAndNoEndsTheProgram) {
   SeedSettings();
   const std::string Path = MakeDocument("notes.html", "<p>notes</p>\n");
   const pid_t Pid = Start({Path});
@@ -40,7 +40,7 @@ TEST_F(LifecycleTest, DISABLED_WindowManagerCloseWithUnsavedChangesAsksCancelKee
   EXPECT_EQ(ReadFile(Path), "<p>notes</p>\n") << "No saved the document";
 }
 
-TEST_F(LifecycleTest, DISABLED_MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain) {
+TEST_F(LifecycleTest, MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain) {
   SeedSettings();
   const pid_t Pid = Start();
   const TWin Main = WaitForMainWindow();
@@ -63,7 +63,7 @@ TEST_F(LifecycleTest, DISABLED_MaximizeAndRestoreFromTheWindowManagerLayTheWindo
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
-TEST_F(LifecycleTest, DISABLED_FirstStartAsksToBeTheDesktopsEditorAndUsesTheScreen) {
+TEST_F(LifecycleTest, FirstStartAsksToBeTheDesktopsEditorAndUsesTheScreen) {
   const pid_t Pid = Start();
   // The first start's questions come before the main window is usable: answer each with No.
   std::vector<std::string> Asked;
@@ -121,7 +121,7 @@ TEST_F(LifecycleTest, ASecondStartHandsItsFileToTheFirstAndEndsWithSeven) {
   EXPECT_EQ(ExitFromMenu(First), 0);
 }
 
-TEST_F(LifecycleTest, DISABLED_AnInstalledProgramKeepsItsFilesInTheUsersDataFolderAndExitsWithoutErrorBoxes) {
+TEST_F(LifecycleTest, AnInstalledProgramKeepsItsFilesInTheUsersDataFolderAndExitsWithoutErrorBoxes) {
   SeedSettings();
   const pid_t Pid = Start();
   const TWin Main = WaitForMainWindow();

@@ -11,7 +11,7 @@ using namespace Desktop;
 
 class SpellingTest : public TSession {};
 
-TEST_F(SpellingTest, DISABLED_CancellingTheSpellCheckAndConfirmingItsEndKeepsTheProgramRunning) {
+TEST_F(SpellingTest, CancellingTheSpellCheckAndConfirmingItsEndKeepsTheProgramRunning) {
   SeedSettings();
   const std::string Path = MakeDocument("words.html", "<p>Helo wrold thsi is wrnog</p>\n");
   const pid_t Pid = Start({Path});
