@@ -1011,6 +1011,9 @@ TEST_F(VuvudiTest, ProportionalRunsOfDifferentSizesShareTheirBaseline) {
   auto* Parser = new TSizesParser(Form);
   Memo->GetSource()->SetSyntaxParser(Parser);
   Memo->SetUseMonoFont(false);
+  // No caret in the picture: the form, not the editor, has the focus.
+  Form->SetActiveControl(nullptr);
+  SetFocus(Form->Handle());
   SetText(Memo, "xxx 1111 xxx\nsecond line\n");
   Memo->UpdateAVESize();
   Memo->Invalidate();
@@ -1193,6 +1196,10 @@ TEST_F(VuvudiTest, AJumpThatMovesTheViewRepaintsIt) {
     Text += "row " + std::to_string(I) + "\n";
   }
   SetText(Memo, Text);
+  // The form, not the editor, has the focus (a shown form focuses its first control).
+  Form->SetActiveControl(nullptr);
+  SetFocus(Form->Handle());
+  Harness::RunUntilIdle();
   ASSERT_FALSE(Memo->Focused());
   Memo->GetSource()->JumpTo(0, 80);
   EXPECT_GT(Memo->WinLine(), 0);

@@ -105,8 +105,13 @@ TEST_F(Chrome, AssigningAGutterLeavesItsBackColour) {
 
 TEST_F(Chrome, SelectionColoursDependOnFocus) {
   TEasyEditorColors* C = Edit->Colors();
-  Form->SetFocus();
-  Harness::RunUntilIdle();
+  // The focus on the form itself (a shown form focuses its first control, the editor).
+  const auto FocusTheForm = [this] {
+    Form->SetActiveControl(nullptr);
+    SetFocus(Form->Handle());
+    Harness::RunUntilIdle();
+  };
+  FocusTheForm();
   ASSERT_FALSE(Edit->IsFocused());
   EXPECT_EQ(C->GetSelBackColor(), C->InActiveSelBackColor);
   EXPECT_EQ(C->GetSelColor(), C->InActiveSelColor);
@@ -114,8 +119,7 @@ TEST_F(Chrome, SelectionColoursDependOnFocus) {
   Harness::RunUntilIdle();
   EXPECT_EQ(C->GetSelBackColor(), C->SelBackColor);
   C->SetInActiveSelColor(C->SelColor);
-  Form->SetFocus();
-  Harness::RunUntilIdle();
+  FocusTheForm();
   EXPECT_EQ(C->GetSelColor(), C->SelColor) << "equal colours do not change on focus loss";
 }
 

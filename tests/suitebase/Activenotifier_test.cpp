@@ -66,18 +66,20 @@ TEST_F(ThreadHooks, FocusSubscribersHearEachSetFocusOnceAfterTheWindowAndEarlier
   // By the time a subscriber hears of it, the window has taken the focus.
   N1->SetOnActiveChanged([&](TObject*) { Heard1.push_back(GetFocus()); });
   N2->SetOnActiveChanged([&](TObject*) { Heard2.push_back(GetFocus()); });
+  // The shown form gave its first control the focus.
+  ASSERT_EQ(GetFocus(), Edit1->Handle());
   EarlierSetFocus = 0;
-  Edit1->SetFocus();
   Edit2->SetFocus();
   Edit1->SetFocus();
+  Edit2->SetFocus();
   Harness::RunUntilIdle();
-  const std::vector<HWND> Expected{Edit1->Handle(), Edit2->Handle(), Edit1->Handle()};
+  const std::vector<HWND> Expected{Edit2->Handle(), Edit1->Handle(), Edit2->Handle()};
   EXPECT_EQ(Heard1, Expected);
   EXPECT_EQ(Heard2, Expected);
   EXPECT_EQ(EarlierSetFocus, 3);
   delete N1;
   delete N2;
-  Edit2->SetFocus();
+  Edit1->SetFocus();
   Harness::RunUntilIdle();
   EXPECT_EQ(Heard1.size(), 3u);
   EXPECT_EQ(EarlierSetFocus, 4);
@@ -109,6 +111,8 @@ TEST_F(ThreadHooks, AWindowHookSubscriberThatAnswersStopsLaterOnes) {
 }
 
 TEST_F(ThreadHooks, TheIdeNotifierAnnouncesAnIdeChangeForEachActivation) {
+  // The shown form gives its first control the focus: Edit1 takes it later.
+  Make<TEdit>(Form, Form, TRect{10, 40, 110, 60});
   auto* Edit1 = Make<TEdit>(Form, Form, TRect{10, 10, 110, 30});
   Form->Show();
   Harness::RunUntilIdle();

@@ -43,8 +43,13 @@ protected:
     Harness::RunUntilIdle();
     delete Form;
   }
+  // Shows the form with the focus on the form itself: a shown form focuses its first control, and the tests start
+  // from a tree that has not been given the focus yet.
   void Show() {
     Form->Show();
+    Harness::RunUntilIdle();
+    Form->SetActiveControl(nullptr);
+    SetFocus(Form->Handle());
     Harness::RunUntilIdle();
   }
   // Records the tree's events as "Event:Text".
