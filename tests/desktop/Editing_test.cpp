@@ -96,11 +96,13 @@ TEST_F(EditingTest, SmallDialogsStartInTheirBoxAndTabMovesOnward) {
   Type("two");
   Key("Tab");
   Type("TWO");
-  Key("alt+p");  // no question for each match
-  Key("alt+a");  // Replace All
-  if (WaitForNoWindow("^Replace With$", 5s) == false) {
-    Key("Escape");
-  }
+  Key("Return");  // OK: the first match, with the question for it
+  const TWin Ask = WaitForWindow("^Warning$");
+  ASSERT_NE(Ask, 0u) << "no question for the match";
+  ASSERT_TRUE(Activate(Ask));
+  Key("Return");  // Yes
+  ASSERT_TRUE(WaitForNoWindow("^Warning$"));
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
   ASSERT_TRUE(Activate(Main));
   // The title marks the changed document.
   EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return T.size() > 1 && T.back() == '*'; }));
