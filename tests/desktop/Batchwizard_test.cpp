@@ -96,7 +96,13 @@ TEST_F(BatchwizardTest, AFolderChosenWithTheMouseIsAddedProcessedAndReported) {
   ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"}));
   ASSERT_TRUE(WaitForNoWindow(Wizard));
   ASSERT_TRUE(Activate(Main));
-  EXPECT_EQ(ExitFromMenu(Pid), 0);
+  // The closed wizard keeps its list, which was never saved: the program's end asks about it; No ends it.
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"}));
+  const TWin Ask = WaitForWindow("Save Batch Wizard Target List");
+  ASSERT_NE(Ask, 0u) << "the program ended without asking about the unsaved target list";
+  ASSERT_TRUE(Activate(Ask));
+  Key("n");
+  EXPECT_EQ(WaitForEnd(Pid), 0);
 }
 
 // The pixels of a region of a screenshot, for comparing two of them.
