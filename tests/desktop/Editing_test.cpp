@@ -157,7 +157,8 @@ TEST_F(EditingTest, SwitchingToAShorterDocumentRedrawsTheGutter) {
 
 // Disabled: after File > Save All, a Print Preview closed by the window manager leaves the main window taking no
 // keys (Alt+F opens no menu, typed text is lost) although it holds the X focus and is the active window; without
-// the Save All before it the same steps work. The program's fault is not found yet.
+// the Save All before it the same steps work. The window manager's close of the main window in that state removes
+// the window and leaves the process running. Escape does not close the preview. The program's fault is not found yet.
 TEST_F(EditingTest, DISABLED_MenuItemsSharingTheirLetterAreCycledAndEnterRunsTheHighlightedOne) {
   const std::string Path = MakeDocument("menu.html", "<p>menu</p>\n");
   const TWin Main = Open(Path, "menu.html");
