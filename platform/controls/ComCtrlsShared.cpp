@@ -54,6 +54,15 @@ bool PastDragThreshold(const TPoint& Start, const TPoint& Pos) {
          std::abs(Pos.Y - Start.Y) >= GetSystemMetrics(SM_CYDRAG);
 }
 
+bool KeepPressFromAutomaticDrag(TControl* Control, UINT Msg) {
+  if ((Msg != WM_LBUTTONDOWN && Msg != WM_LBUTTONDBLCLK) || Control->DragMode != dmAutomatic || Control->Dragging() ||
+      Control->ComponentState().Contains(csDesigning)) {
+    return false;
+  }
+  Control->ControlState.Include(csLButtonDown);
+  return true;
+}
+
 bool OpenLabelEdit(TWinControl* Owner, const std::string& Text, const TRect& R, WNDPROC Proc, HWND& EditWnd,
                    WNDPROC& OldProc) {
   EditWnd = CreateWindowEx(0, WC_EDIT, Text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, R.Left, R.Top,

@@ -26,6 +26,12 @@ int TakeWheelNotches(int& Rest, WPARAM WParam);
 // Whether the mouse moved from Start far enough to begin a drag.
 bool PastDragThreshold(const TPoint& Start, const TPoint& Pos);
 
+// Whether a left press (or double click) of message Msg on Control, whose drag is automatic, is left to the
+// control's own handling (focus, selection, the +/- box): the class library would start the drag with the press
+// itself, the list and tree views start it from their drag notification once the mouse moved. Marks the button down
+// when so; the caller then dispatches the message itself.
+bool KeepPressFromAutomaticDrag(TControl* Control, UINT Msg);
+
 // Opens a native edit over R into EditWnd with Text selected and focused, its window procedure replaced by Proc
 // (the old one stored in OldProc before any message reaches Proc) and Owner in its user data. False when no edit
 // could be made (EditWnd is then 0).

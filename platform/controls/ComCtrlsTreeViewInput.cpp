@@ -143,12 +143,9 @@ void TCustomTreeView::DefaultHandler(TMessage& Message) {
   Message.Result = 0;
 }
 
-// The class library starts an automatic drag with the press itself; a tree view leaves the press to its own
-// handling (focus, selection, the +/- box) and starts the drag from its drag notification once the mouse moved.
+// A press with an automatic drag is the view's own (ComCtrlsShared::KeepPressFromAutomaticDrag).
 void TCustomTreeView::WndProc(TMessage& Message) {
-  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && DragMode == dmAutomatic && !Dragging() &&
-      !ComponentState().Contains(csDesigning)) {
-    ControlState.Include(csLButtonDown);
+  if (ComCtrlsShared::KeepPressFromAutomaticDrag(this, Message.Msg)) {
     Dispatch(Message);
     return;
   }

@@ -37,22 +37,9 @@ protected:
   void ShowBrowserPane() { EXPECT_TRUE(ChooseFromMenu("alt+v", {"w", "Return"})); }
 };
 
-TEST_F(BrowserTest, ThePaneShowsThePageBesideTheDocumentAndTheProgramEndsCleanly) {
-  SeedSettings();
-  const std::string Path = MakeDocument("green.html", Green);
-  const pid_t Pid = Start({Path});
-  const TWin Main = WaitForWindow("ZUB Quillon.*green.html", 40s);
-  ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
-  ShowBrowserPane();
-  int Width = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (Width = GreenWidth("browser")) >= 120; }, 60s))
-      << "the browser pane shows the page " << Width << " pixels wide";
-  (void)Activate(Main);  // the page's view may hold the focus: the window's menu keys still reach it
-  EXPECT_EQ(ExitFromMenu(Pid), 0) << "the exit after the browser pane was shown did not end cleanly";
-}
-
-TEST_F(BrowserTest, ThePaneComesBackFromTheStoredLayoutAndTheProgramStillEndsCleanly) {
+// The pane shows the page beside the document and the program ends cleanly; at the next start the pane comes back
+// from the stored layout and the program still ends cleanly.
+TEST_F(BrowserTest, ThePaneShowsThePageComesBackFromTheStoredLayoutAndTheProgramEndsCleanlyBothTimes) {
   SeedSettings();
   const std::string Path = MakeDocument("green.html", Green);
   const pid_t Pid = Start({Path});
