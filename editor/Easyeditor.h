@@ -131,6 +131,8 @@ public:
   void SetReadOnly(bool Value) { GetEditSource()->SetReadOnly(Value); }
   TEasySourceOptions GetSourceOptions() const { return GetEditSource()->Options(); }
   void SetSourceOptions(TEasySourceOptions Value) { GetEditSource()->SetOptions(Value); }
+  bool GetUtf8() const { return GetEditSource()->Utf8(); }
+  void SetUtf8(bool Value) { GetEditSource()->SetUtf8(Value); }
   TWordSpellEvent GetOnWordSpell() const { return GetEditSource()->OnWordSpell; }
   void SetOnWordSpell(const TWordSpellEvent& Value) { GetEditSource()->OnWordSpell = Value; }
   TPoint GetCurrentPosition() const { return GetEditSource()->CurrentPosition; }

@@ -89,6 +89,10 @@ public:
   void SetUseGlobalSettings(bool Value);
   bool UsePages() const { return FUsePages; }
   void SetUsePages(bool Value);
+  // How the text's bytes are read: as UTF-8 sequences when true, one byte one character (code page 1252)
+  // when false. The bytes themselves are never converted.
+  bool Utf8() const { return FUtf8; }
+  void SetUtf8(bool Value) { FUtf8 = Value; }
   TStringList* SpellTokens() const { return FSpellTokens.get(); }
   bool Focused() const { return FFocused; }
   virtual void SetFocused(bool Value) { FFocused = Value; }
@@ -279,6 +283,7 @@ private:
   bool FUndoSwapped = false;
   bool FReadOnly = false;
   bool FUsePages = false;
+  bool FUtf8 = false;
   bool FFocused = false;
   bool FUpdatingStyles = false;
   TLineSplice FSplice;

@@ -412,3 +412,130 @@ std::string Utf8ToAnsi(std::string_view S) {
   }
   return Out;
 }
+
+std::size_t Utf8SequenceLength(std::string_view S, std::size_t I) {
+  char32_t C = 0;
+  return DecodeUtf8(S, I, C);
+}
+
+char32_t Utf8CodePointAt(std::string_view S, std::size_t I, std::size_t& Length) {
+  char32_t C = 0;
+  Length = DecodeUtf8(S, I, C);
+  if (Length == 0) {
+    Length = 1;
+    return 0xFFFD;
+  }
+  return C;
+}
+
+void AppendUtf8CodePoint(std::string& Out, char32_t C) {
+  if (C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) {
+    C = 0xFFFD;
+  }
+  if (C < 0x10000) {
+    AppendUtf8(Out, C);
+    return;
+  }
+  Out += static_cast<char>(0xF0 | (C >> 18));
+  Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+  Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+  Out += static_cast<char>(0x80 | (C & 0x3F));
+}
+
+bool IsValidUtf8(std::string_view S) {
+  std::size_t I = 0;
+  while (I < S.size()) {
+    if (static_cast<unsigned char>(S[I]) < 0x80) {
+      ++I;
+      continue;
+    }
+    const std::size_t Len = Utf8SequenceLength(S, I);
+    if (Len == 0) {
+      return false;
+    }
+    I += Len;
+  }
+  return true;
+}
+
+bool HasNonAscii(std::string_view S) {
+  for (char Ch : S) {
+    if (static_cast<unsigned char>(Ch) >= 0x80) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::size_t Utf8NextCharEnd(std::string_view S, std::size_t I) {
+  if (I >= S.size()) {
+    return I + 1;
+  }
+  if (static_cast<unsigned char>(S[I]) < 0x80) {
+    return I + 1;
+  }
+  const std::size_t Len = Utf8SequenceLength(S, I);
+  return I + (Len == 0 ? 1 : Len);
+}
+
+std::size_t Utf8PrevCharStart(std::string_view S, std::size_t I) {
+  if (I == 0) {
+    return 0;
+  }
+  if (I > S.size()) {
+    return I - 1;
+  }
+  // A sequence is at most four bytes: look back up to three continuation bytes for a lead byte whose
+  // well-formed sequence ends exactly at I.
+  for (std::size_t Back = 2; Back <= 4 && Back <= I; ++Back) {
+    const std::size_t Start = I - Back;
+    const auto B = static_cast<unsigned char>(S[Start]);
+    if ((B & 0xC0) == 0x80) {
+      continue;
+    }
+    if (Utf8SequenceLength(S, Start) == Back) {
+      return Start;
+    }
+    break;
+  }
+  return I - 1;
+}
+
+std::size_t Utf8CharCount(std::string_view S) {
+  std::size_t N = 0;
+  for (std::size_t I = 0; I < S.size(); I = Utf8NextCharEnd(S, I)) {
+    ++N;
+  }
+  return N;
+}
+
+std::size_t Utf8ByteOfChar(std::string_view S, std::size_t CharIndex) {
+  std::size_t I = 0;
+  while (CharIndex > 0 && I < S.size()) {
+    I = Utf8NextCharEnd(S, I);
+    --CharIndex;
+  }
+  return I + CharIndex;
+}
+
+std::size_t Utf8CharOfByte(std::string_view S, std::size_t ByteIndex) {
+  std::size_t N = 0;
+  std::size_t I = 0;
+  while (I < S.size() && I < ByteIndex) {
+    const std::size_t Next = Utf8NextCharEnd(S, I);
+    if (Next > ByteIndex) {
+      return N;  // inside this sequence
+    }
+    I = Next;
+    ++N;
+  }
+  return N + (ByteIndex > I ? ByteIndex - I : 0);
+}
+
+bool IsWideCodePoint(char32_t C) {
+  return (C >= 0x1100 && C <= 0x115F) || (C >= 0x2E80 && C <= 0x303E) || (C >= 0x3041 && C <= 0x33FF) ||
+         (C >= 0x3400 && C <= 0x4DBF) || (C >= 0x4E00 && C <= 0x9FFF) || (C >= 0xA000 && C <= 0xA4CF) ||
+         (C >= 0xAC00 && C <= 0xD7A3) || (C >= 0xF900 && C <= 0xFAFF) || (C >= 0xFE30 && C <= 0xFE4F) ||
+         (C >= 0xFF00 && C <= 0xFF60) || (C >= 0xFFE0 && C <= 0xFFE6) || (C >= 0x1F300 && C <= 0x1F64F) ||
+         (C >= 0x1F900 && C <= 0x1F9FF) || (C >= 0x20000 && C <= 0x2FFFD) || (C >= 0x30000 && C <= 0x3FFFD);
+}

@@ -1,5 +1,10 @@
-// Code page 1252: the byte <-> Unicode table and the case tables behind the Ansi* string helpers.
+// Code page 1252: the byte <-> Unicode table and the case tables behind the Ansi* string helpers; and the
+// UTF-8 sequence helpers that text in UTF-8 documents and names is read with.
 #pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 // The Unicode code point of a 1252 byte. The five bytes 1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
 // 0x9D) give the code point of the same value, so the mapping is one-to-one.
@@ -9,3 +14,33 @@ int UnicodeToCp1252(char32_t C);
 // The 1252 upper- and lower-case forms of a byte; bytes without one are returned unchanged.
 unsigned char Cp1252Upper(unsigned char B);
 unsigned char Cp1252Lower(unsigned char B);
+
+// UTF-8 sequences. Text stays a byte string; these read it as UTF-8. A byte that does not begin a
+// well-formed sequence (a stray continuation byte, a truncated or overlong sequence, a surrogate, a value
+// above U+10FFFF) counts as one character of its own, so every byte string has a character reading and
+// positions never fall inside a sequence.
+
+// The length of the well-formed sequence that starts at S[I] (1 to 4), or 0 when the byte there starts
+// none. I must be inside S.
+std::size_t Utf8SequenceLength(std::string_view S, std::size_t I);
+// The code point at S[I] and the bytes it takes (Length); a malformed byte reads as U+FFFD of length 1.
+char32_t Utf8CodePointAt(std::string_view S, std::size_t I, std::size_t& Length);
+// Appends the UTF-8 form of a code point (U+FFFD for a surrogate or a value above U+10FFFF).
+void AppendUtf8CodePoint(std::string& Out, char32_t C);
+// True when the whole of S is well-formed UTF-8 (an empty or pure ASCII text is).
+bool IsValidUtf8(std::string_view S);
+// True when S holds a byte above 0x7F.
+bool HasNonAscii(std::string_view S);
+// The characters of S read as UTF-8 (each malformed byte one character).
+std::size_t Utf8CharCount(std::string_view S);
+// The byte offset of character CharIndex of S; past the end each further character counts one byte, so
+// positions in the space after a line's end keep their distance.
+std::size_t Utf8ByteOfChar(std::string_view S, std::size_t CharIndex);
+// The character index of byte offset ByteIndex of S (an offset inside a sequence gives the sequence's
+// character); past the end each further byte counts one character.
+std::size_t Utf8CharOfByte(std::string_view S, std::size_t ByteIndex);
+// The start of the character before byte offset I (I > 0) and the end of the character at I (I < size).
+std::size_t Utf8PrevCharStart(std::string_view S, std::size_t I);
+std::size_t Utf8NextCharEnd(std::string_view S, std::size_t I);
+// True for a code point shown two cells wide in a fixed-pitch font (East Asian wide and full-width forms).
+bool IsWideCodePoint(char32_t C);

@@ -107,3 +107,44 @@ TEST(CodePage, Utf8ToAnsiReplacesWhatCannotBeHeld) {
     EXPECT_EQ(Utf8ToAnsi(C.Utf8), C.Ansi) << C.Utf8;
   }
 }
+
+TEST(CodePage, Utf8PositionsTreatEachSequenceAndEachMalformedByteAsOneCharacter) {
+  // "é" (2 bytes), "日" (3 bytes), "😀" (4 bytes), a stray continuation byte, a truncated sequence.
+  const std::string S = "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\x80\xE6\x97";
+  struct TCase {
+    std::size_t Char;
+    std::size_t Byte;
+  };
+  const TCase Cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 6}, {4, 10}, {5, 11}, {6, 12}, {7, 13}, {8, 14}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "char " << C.Char);
+    EXPECT_EQ(Utf8ByteOfChar(S, C.Char), C.Byte);
+    EXPECT_EQ(Utf8CharOfByte(S, C.Byte), C.Char);
+  }
+  EXPECT_EQ(Utf8CharCount(S), 7u);
+  EXPECT_EQ(Utf8CharOfByte(S, 2), 1u);  // inside "é"
+  EXPECT_EQ(Utf8PrevCharStart(S, 10), 6u);
+  EXPECT_EQ(Utf8PrevCharStart(S, 11), 10u);
+  EXPECT_EQ(Utf8PrevCharStart(S, 13), 12u);
+  EXPECT_EQ(Utf8NextCharEnd(S, 6), 10u);
+  EXPECT_EQ(Utf8NextCharEnd(S, 11), 12u);
+  EXPECT_FALSE(IsValidUtf8(S));
+  EXPECT_TRUE(IsValidUtf8(S.substr(0, 10)));
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_TRUE(HasNonAscii(S));
+  EXPECT_FALSE(HasNonAscii("plain"));
+  std::size_t Len = 0;
+  EXPECT_EQ(Utf8CodePointAt(S, 6, Len), U'\U0001F600');
+  EXPECT_EQ(Len, 4u);
+  EXPECT_EQ(Utf8CodePointAt(S, 10, Len), U'\uFFFD');
+  EXPECT_EQ(Len, 1u);
+  std::string Out;
+  for (char32_t C : {U'a', U'\u00E9', U'\u65E5', U'\U0001F600'}) {
+    AppendUtf8CodePoint(Out, C);
+  }
+  EXPECT_EQ(Out, S.substr(0, 10));
+  EXPECT_TRUE(IsWideCodePoint(U'\u65E5'));
+  EXPECT_FALSE(IsWideCodePoint(U'\u00E9'));
+}
