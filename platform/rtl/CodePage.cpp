@@ -539,3 +539,29 @@ bool IsWideCodePoint(char32_t C) {
          (C >= 0xFF00 && C <= 0xFF60) || (C >= 0xFFE0 && C <= 0xFFE6) || (C >= 0x1F300 && C <= 0x1F64F) ||
          (C >= 0x1F900 && C <= 0x1F9FF) || (C >= 0x20000 && C <= 0x2FFFD) || (C >= 0x30000 && C <= 0x3FFFD);
 }
+
+std::string AnsiOrUtf8ToUtf8(std::string_view S) {
+  if (!HasNonAscii(S) || IsValidUtf8(S)) {
+    return std::string(S);
+  }
+  return AnsiToUtf8(S);
+}
+
+std::string Utf8ToAnsiOrUtf8(std::string_view S) {
+  if (!HasNonAscii(S) || !IsValidUtf8(S)) {
+    return std::string(S);
+  }
+  std::string Ansi;
+  Ansi.reserve(S.size());
+  std::size_t I = 0;
+  while (I < S.size()) {
+    std::size_t Len = 0;
+    const int B = UnicodeToCp1252(Utf8CodePointAt(S, I, Len));
+    if (B < 0) {
+      return std::string(S);
+    }
+    Ansi += static_cast<char>(B);
+    I += Len;
+  }
+  return IsValidUtf8(Ansi) ? std::string(S) : Ansi;
+}

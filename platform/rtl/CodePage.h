@@ -44,3 +44,11 @@ std::size_t Utf8PrevCharStart(std::string_view S, std::size_t I);
 std::size_t Utf8NextCharEnd(std::string_view S, std::size_t I);
 // True for a code point shown two cells wide in a fixed-pitch font (East Asian wide and full-width forms).
 bool IsWideCodePoint(char32_t C);
+
+// Program text that may hold a UTF-8 name or document text beside code-page text (captions, control texts,
+// the clipboard): read as UTF-8 when it is well-formed UTF-8 holding a non-ASCII byte, as code page 1252
+// otherwise. AnsiOrUtf8ToUtf8 gives that reading in UTF-8; Utf8ToAnsiOrUtf8 is its inverse: the 1252 form
+// when every character fits 1252 and that form does not itself read as UTF-8, the UTF-8 form otherwise, so
+// that a round trip loses nothing.
+std::string AnsiOrUtf8ToUtf8(std::string_view S);
+std::string Utf8ToAnsiOrUtf8(std::string_view S);

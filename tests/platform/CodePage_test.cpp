@@ -148,3 +148,23 @@ TEST(CodePage, Utf8PositionsTreatEachSequenceAndEachMalformedByteAsOneCharacter)
   EXPECT_TRUE(IsWideCodePoint(U'\u65E5'));
   EXPECT_FALSE(IsWideCodePoint(U'\u00E9'));
 }
+
+TEST(CodePage, AnsiOrUtf8TextRoundTripsWhateverItHolds) {
+  struct TCase {
+    std::string Utf8;  // what the text reads as
+    std::string Text;  // its program form
+  };
+  const TCase Cases[] = {
+      {"plain", "plain"},
+      {"caf\xC3\xA9", "caf\xE9"},                              // fits 1252: the 1252 form
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},  // does not: stays UTF-8
+      {"\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9"},                  // its 1252 form would read as UTF-8 "é"
+      {"\xE2\x82\xAC", "\x80"},                                  // the euro sign
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Utf8);
+    EXPECT_EQ(Utf8ToAnsiOrUtf8(C.Utf8), C.Text);
+    EXPECT_EQ(AnsiOrUtf8ToUtf8(C.Text), C.Utf8);
+  }
+  EXPECT_EQ(Utf8ToAnsiOrUtf8("\xFF\x41"), "\xFF\x41");  // not UTF-8: kept as it is
+}
