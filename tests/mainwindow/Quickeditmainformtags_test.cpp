@@ -8,6 +8,7 @@
 #include "editor/Easyeditsource.h"
 #include "platform/win/MessageBox.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,7 @@ protected:
       Source()->Strings()->Add("");
     }
     Source()->SetCurrentPosition(TPoint{0, First});
-    (Form->*Command)(nullptr);
+    std::invoke(Command, Form, nullptr);
     return TextWithCaret(First);
   }
 };

@@ -107,7 +107,7 @@ TEST_F(MainFormView, EveryViewCommandChangesItsBitAndTheWindowFollows) {
     SCOPED_TRACE(Case.Name);
     for (int Round = 0; Round < 2; ++Round) {
       const std::uint32_t Before = Bits(Case.In);
-      (Form->*Case.Command)(nullptr);
+      std::invoke(Case.Command, Form, nullptr);
       const std::uint32_t After = Bits(Case.In);
       const std::uint32_t Expected = Case.How == Change::Flip  ? (Before ^ Case.Bit)
                                      : Case.How == Change::Set ? (Before | Case.Bit)
@@ -430,10 +430,10 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
     SCOPED_TRACE(Row.Dock->Name());
     EXPECT_EQ(Row.Dock->OnRequestDock != nullptr, true);
     bool Accept = !Row.AcceptsBrowser;
-    (Form->*Handler)(Row.Dock, Form->WebBrowserToolWindow, Accept);
+    std::invoke(Handler, Form, Row.Dock, Form->WebBrowserToolWindow, Accept);
     EXPECT_EQ(Accept, Row.AcceptsBrowser);
     Accept = !Row.AcceptsMessage;
-    (Form->*Handler)(Row.Dock, Form->MessageToolWindow, Accept);
+    std::invoke(Handler, Form, Row.Dock, Form->MessageToolWindow, Accept);
     EXPECT_EQ(Accept, Row.AcceptsMessage);
   }
   bool Accept = true;

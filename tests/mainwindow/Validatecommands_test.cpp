@@ -10,6 +10,7 @@
 #include "shell/Uptopendlg.h"
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -196,7 +197,7 @@ TEST_F(ValidateCommandsTest, EveryQuickToolChangesTheDocumentThroughTheEngine) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     fileinfoclass* D = OpenText(std::string("tool") + std::to_string(&C - Cases) + ".html", C.Before);
-    (Form->*C.Command)(nullptr);
+    std::invoke(C.Command, Form, nullptr);
     fileinfoclass* Changed = Form->GetCurrentFile();
     ASSERT_NE(Changed, nullptr);
     EXPECT_EQ(Text(Changed), C.After);
