@@ -164,11 +164,28 @@ void ReadPersistentFromFile(TEasySettings* Settings, const std::string& FileName
 
 bool StoreSettingsToRegistry = false;
 
+namespace {
+// Where a streamed value lives in the registry: the stream names values after the holder's property ("P.") and
+// the dotted path of nested objects ("P.Font.Name"); each nested object is a subkey ("Font") holding its values.
+void RegistryPlace(const std::string& KeyPath, const std::string& Name, std::string& Key, std::string& Value) {
+  std::string Path = Name.rfind("P.", 0) == 0 ? Name.substr(2) : Name;
+  Key = KeyPath;
+  for (std::size_t Dot = Path.find('.'); Dot != std::string::npos; Dot = Path.find('.')) {
+    Key += "\\" + Path.substr(0, Dot);
+    Path.erase(0, Dot + 1);
+  }
+  Value = Path;
+}
+}  // namespace
+
 void WritePersistentToRegistry(const TEasySettings* Settings, const std::string& KeyPath) {
   TEasyPropertyWriter Writer;
   Settings->WriteProperties(Writer);
   ForEachStreamedValue(Writer.Bytes(), [&KeyPath](const std::string& Name, const TEasyPropertyValue& Value) {
-    WriteVarToRegistry(KeyPath, Name, ValueToVariant(Value));
+    std::string Key;
+    std::string ValueName;
+    RegistryPlace(KeyPath, Name, Key, ValueName);
+    WriteVarToRegistry(Key, ValueName, ValueToVariant(Value));
   });
 }
 
@@ -181,7 +198,10 @@ void ReadPersistentFromRegistry(TEasySettings* Settings, const std::string& KeyP
     Values.emplace_back(Name, Value);
   });
   for (auto& [Name, Value] : Values) {
-    const Variant Read = ReadVarFromRegistry(KeyPath, Name, ValueToVariant(Value));
+    std::string Key;
+    std::string ValueName;
+    RegistryPlace(KeyPath, Name, Key, ValueName);
+    const Variant Read = ReadVarFromRegistry(Key, ValueName, ValueToVariant(Value));
     switch (Value.Kind) {
       case TEasyPropertyValue::pvString: Value.StrValue = Read.AsString(); break;
       case TEasyPropertyValue::pvBoolean: Value.BoolValue = Read.AsBoolean(); break;

@@ -140,7 +140,9 @@ void TTBDock::Notification(TComponent* AComponent, TOperation Operation) {
       DragWindow = nullptr;
     }
     if (FBackground && AComponent == FBackground) {
-      SetBackground(nullptr);
+      // Dropped without calling into it: it may be partly destroyed already.
+      FBackground = nullptr;
+      InvalidateBackgrounds();
     }
   }
 }
@@ -182,7 +184,7 @@ void TTBDock::DrawBackgroundFor(TWinControl* Control, HDC DC, const TRect& Area,
   }
   TPoint Origin{0, 0};
   if (Client) {
-    ClientToScreen(Control->Handle(), &Origin);
+    ::ClientToScreen(Control->Handle(), &Origin);
   } else {
     TRect WR;
     GetWindowRect(Control->Handle(), &WR);
@@ -192,7 +194,7 @@ void TTBDock::DrawBackgroundFor(TWinControl* Control, HDC DC, const TRect& Area,
   TPoint Anchor{0, 0};
   TWinControl* AnchorControl = Parent() && Parent()->HandleAllocated() ? Parent() : this;
   if (AnchorControl->HandleAllocated()) {
-    ClientToScreen(AnchorControl->Handle(), &Anchor);
+    ::ClientToScreen(AnchorControl->Handle(), &Anchor);
   }
   const int Saved = SaveDC(DC);
   IntersectClipRect(DC, Area.Left, Area.Top, Area.Right, Area.Bottom);

@@ -4,6 +4,7 @@
 
 #include "editor/Easyeditorparser.h"
 #include "editor/Easyinifile.h"
+#include "editor/Easyprint.h"
 #include "editor/Easyregistry.h"
 #include "editor/Easyutils.h"
 #include "platform/rtl/Exceptions.h"
@@ -149,6 +150,21 @@ TEST_F(EasySettingsFile, RegistryModeKeepsEachClassBelowItsOwnKeyAndLeavesTheFil
     EXPECT_EQ(Again.Direction, srBackward);
     EXPECT_EQ(Again.GotoLineNumber, 7);
     Again.SaveOnDestroy = false;
+  }
+  // A nested object's values lie in a subkey of its name.
+  {
+    TEasyPrintSettings P;
+    EXPECT_EQ(P.Font()->Name(), "Courier New");
+    P.Font()->SetName("Arial");
+    P.Header = "page";
+  }
+  const std::string PrintKey = SettingsKey() + "\\PrintSettings";
+  EXPECT_EQ(ReadVarFromRegistry(PrintKey + "\\Font", "Name", Variant(std::string())).AsString(), "Arial");
+  EXPECT_EQ(ReadVarFromRegistry(PrintKey, "Header", Variant(std::string())).AsString(), "page");
+  {
+    TEasyPrintSettings Again;
+    EXPECT_EQ(Again.Font()->Name(), "Arial");
+    EXPECT_EQ(Again.Header, "page");
   }
   StoreSettingsToRegistry = false;
   EXPECT_FALSE(std::filesystem::exists(File));
