@@ -87,7 +87,13 @@ public:
   void Insert(Integer, const std::string&) override {}
 
 protected:
-  std::string Get(Integer Index) const override { return FSource->GetDisplay(Index); }
+  std::string Get(Integer Index) const override {
+    const TStringItem* Item = FSource->GetStringItem(Index);
+    if (Item == nullptr) {
+      return {};
+    }
+    return Item->Text.find('\t') == std::string::npos ? Item->Text : FSource->ExpandTabString(Item->Text);
+  }
   Integer GetCount() const override { return FSource->GetStrCount(); }
 
 private:
