@@ -94,6 +94,13 @@ protected:
     }
     return Item->Text.find('\t') == std::string::npos ? Item->Text : FSource->ExpandTabString(Item->Text);
   }
+
+public:
+  // The stored line itself when it shows as stored (no tab), so that a search reads it without a copy.
+  const std::string* ShownAsStored(Integer Index) const {
+    const TStringItem* Item = FSource->GetStringItem(Index);
+    return Item != nullptr && Item->Text.find('\t') == std::string::npos ? &Item->Text : nullptr;
+  }
   Integer GetCount() const override { return FSource->GetStrCount(); }
 
 private:
@@ -215,7 +222,13 @@ bool SearchinStrings(TStrings* Strings, TSearchOptions* Options, TPoint& Pos, co
   }
   const auto PLen = static_cast<Integer>(Pattern.size());
   std::string Buffer;
+  const auto* Display = dynamic_cast<const TDisplayLines*>(Strings);
   auto LineText = [&](Integer L) -> const std::string& {
+    if (Display && (O->CaseSensitive || Expr)) {
+      if (const std::string* Stored = Display->ShownAsStored(L)) {
+        return *Stored;
+      }
+    }
     Buffer = Strings->Strings(L);
     if (!O->CaseSensitive && !Expr) {
       Fold(Buffer);
