@@ -638,7 +638,6 @@ private:
   void DoTextDelete(Integer Line, Integer Col, Integer Count);
   Integer DisplayLength(Integer Line);
   void MaxLineAfterInsert(Integer Line, bool Recalc);
-  bool SearchinStringsLocal(Integer& Line, Integer& Col, Integer& FoundLen, bool Selection);
   bool ReplaceStep();
   void ReplaceAllLoop();
   void DoSaveToFileAtomic(const std::string& Target, const std::string& Content);
@@ -738,6 +737,14 @@ class TClipbrdMemoSource : public TClipBoardSource {
 public:
   explicit TClipbrdMemoSource(TComponent* AOwner) : TClipBoardSource(AOwner) {}
 };
+
+// Searches Strings for Options' text with its case, whole-word, regular-expression and direction settings.
+// Pos is the start on entry (X a 1-based column, Y a line index) and the match on success (FoundLen its length).
+// On the first search of Options (FirstSearch) with the entire scope as origin, the start is the first or the last
+// line's end. Delims are the characters that bound a whole word. False for an empty list or nothing found; an
+// invalid regular expression raises its error.
+bool SearchinStrings(TStrings* Strings, TSearchOptions* Options, TPoint& Pos, const std::bitset<256>& Delims,
+                     Integer& FoundLen);
 
 // Every live memo source, in creation order.
 TList* MemoSources();

@@ -77,6 +77,35 @@ struct TZeroMatch {
   Integer Col = 0;
 };
 TZeroMatch GZeroMatch;
+
+// The memo source's lines as they show (tabs expanded), read-only: what a search over the whole text reads.
+class TDisplayLines : public TStrings {
+public:
+  explicit TDisplayLines(TCustomMemoSource* Source) : FSource(Source) {}
+  void Clear() override {}
+  void Delete(Integer) override {}
+  void Insert(Integer, const std::string&) override {}
+
+protected:
+  std::string Get(Integer Index) const override {
+    const TStringItem* Item = FSource->GetStringItem(Index);
+    if (Item == nullptr) {
+      return {};
+    }
+    return Item->Text.find('\t') == std::string::npos ? Item->Text : FSource->ExpandTabString(Item->Text);
+  }
+
+public:
+  // The stored line itself when it shows as stored (no tab), so that a search reads it without a copy.
+  const std::string* ShownAsStored(Integer Index) const {
+    const TStringItem* Item = FSource->GetStringItem(Index);
+    return Item != nullptr && Item->Text.find('\t') == std::string::npos ? &Item->Text : nullptr;
+  }
+  Integer GetCount() const override { return FSource->GetStrCount(); }
+
+private:
+  TCustomMemoSource* FSource;
+};
 }  // namespace
 
 // ---- options ----
@@ -154,12 +183,18 @@ bool TCustomMemoSource::FindNext() {
   return InternalFind(Len);
 }
 
-bool TCustomMemoSource::SearchinStringsLocal(Integer& Line, Integer& Col, Integer& FoundLen, bool Selection) {
-  TSearchOptions* O = GetSearchOptions();
-  const Integer Count = Selection ? FSelectionStrings->Count() : GetStrCount();
+bool SearchinStrings(TStrings* Strings, TSearchOptions* Options, TPoint& Pos, const std::bitset<256>& Delims,
+                     Integer& FoundLen) {
+  if (Strings == nullptr || Options == nullptr) {
+    return false;
+  }
+  TSearchOptions* O = Options;
+  const Integer Count = Strings->Count();
   if (Count == 0) {
     return false;
   }
+  Integer& Line = Pos.Y;
+  Integer& Col = Pos.X;
   const bool Forward = O->Direction == sdForward;
   if (O->FirstSearch) {
     GZeroMatch.Valid = false;
@@ -187,16 +222,14 @@ bool TCustomMemoSource::SearchinStringsLocal(Integer& Line, Integer& Col, Intege
   }
   const auto PLen = static_cast<Integer>(Pattern.size());
   std::string Buffer;
+  const auto* Display = dynamic_cast<const TDisplayLines*>(Strings);
   auto LineText = [&](Integer L) -> const std::string& {
-    if (Selection) {
-      Buffer = FSelectionStrings->Strings(L);
-    } else {
-      const TStringItem* Item = GetStringItem(L);
-      if (Item->Text.find('\t') == std::string::npos && (O->CaseSensitive || Expr)) {
-        return Item->Text;
+    if (Display && (O->CaseSensitive || Expr)) {
+      if (const std::string* Stored = Display->ShownAsStored(L)) {
+        return *Stored;
       }
-      Buffer = ExpandTabString(Item->Text);
     }
+    Buffer = Strings->Strings(L);
     if (!O->CaseSensitive && !Expr) {
       Fold(Buffer);
     }
@@ -223,9 +256,9 @@ bool TCustomMemoSource::SearchinStringsLocal(Integer& Line, Integer& Col, Intege
     if (!O->WholeWordsOnly) {
       return true;
     }
-    const bool Before = Start == 0 || IsDelimiter(S[static_cast<std::size_t>(Start - 1)]);
+    const bool Before = Start == 0 || Delims[static_cast<Byte>(S[static_cast<std::size_t>(Start - 1)])];
     const bool After =
-        Start + Len >= static_cast<Integer>(S.size()) || IsDelimiter(S[static_cast<std::size_t>(Start + Len)]);
+        Start + Len >= static_cast<Integer>(S.size()) || Delims[static_cast<Byte>(S[static_cast<std::size_t>(Start + Len)])];
     return Before && After;
   };
   if (Forward) {
@@ -380,7 +413,12 @@ bool TCustomMemoSource::InternalFind(Integer& FoundLen) {
       {
         TBusyCursor Busy;
         try {
-          Found = SearchinStringsLocal(Line, Col, FoundLen, Selection);
+          TDisplayLines Display(this);
+          TPoint At{Col, Line};
+          Found = SearchinStrings(Selection ? static_cast<TStrings*>(FSelectionStrings) : &Display, O, At, FDelimSet,
+                                  FoundLen);
+          Col = At.X;
+          Line = At.Y;
         } catch (Exception& E) {
           Failed = true;
           if (!HandleSearchException(E.Message())) {

@@ -425,6 +425,11 @@ void TCustomEasyEdit::SetUseGlobalSettings(bool Value) {
   if (AttachedSource == nullptr) {
     FOwnSource->SetUseGlobalSettings(Value);
   }
+  if (Value) {
+    if (TEasySettings* Settings = GlobalSettings(this)) {
+      Settings->ApplySettings(this);
+    }
+  }
 }
 
 TEasyPage* TCustomEasyEdit::GetDefaultPage() const { return FPages->Count() > 0 ? FPages->Page(0) : nullptr; }

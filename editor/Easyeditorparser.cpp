@@ -1,5 +1,6 @@
 // Styles, colour schemes and the highlighter with visual styles.
 #include "editor/Easyeditorparser.h"
+#include "editor/Easysettings.h"
 
 #include "platform/win/Colors.h"
 #include "platform/rtl/SysUtils.h"
@@ -274,6 +275,15 @@ TEasyEditorParser::~TEasyEditorParser() {
   // The styles go before the parser base, and tell nobody.
   ++FStyles->LockCount;
   FStyles.reset();
+}
+
+void TEasyEditorParser::SetUseGlobalSettings(bool Value) {
+  FUseGlobalSettings = Value;
+  if (Value) {
+    if (TEasySettings* Settings = GlobalSettings(this)) {
+      Settings->ApplySettings(this);
+    }
+  }
 }
 
 void TEasyEditorParser::SetStyles(TEasyParserStyles* Value) {

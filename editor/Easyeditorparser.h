@@ -98,7 +98,8 @@ public:
   TEasyColorMapping ColorMapping() const { return FColorMapping; }
   void SetColorMapping(TEasyColorMapping Value);
   bool UseGlobalSettings() const { return FUseGlobalSettings; }
-  void SetUseGlobalSettings(bool Value) { FUseGlobalSettings = Value; }
+  // Turning it on applies the shared settings meant for parsers, when there are any.
+  void SetUseGlobalSettings(bool Value);
 
   void GetFont(int Style, Integer& Color, TEasyFontStyles& FontStyle) override;
   Integer GetColor(int Style) override;

@@ -1,5 +1,6 @@
 // The edit source: construction, options, update brackets, notification, change tracking, lexing and files.
 #include "editor/Easyeditsource.h"
+#include "editor/Easysettings.h"
 
 #include "platform/classes/Streams.h"
 
@@ -157,8 +158,12 @@ void TCustomEasyEditSource::SetTabStops(const std::string& Value) {
 }
 
 void TCustomEasyEditSource::SetUseGlobalSettings(bool Value) {
-  // No settings class is registered for edit sources, so there is nothing to apply.
   UseGlobalSettings = Value;
+  if (Value) {
+    if (TEasySettings* Settings = GlobalSettings(this)) {
+      Settings->ApplySettings(this);
+    }
+  }
 }
 
 void TCustomEasyEditSource::SetUsePages(bool Value) {

@@ -7,7 +7,10 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 Z_IMPLEMENT_CLASS(TEasySettings, TPersistent)
 Z_IMPLEMENT_CLASS(TEasySearchSettings, TEasySettings)
@@ -24,8 +27,9 @@ void AppendInt(std::string& S, Cardinal V) {
 
 [[noreturn]] void BadStream() { throw EReadError(RtlConsts::SInvalidImage); }
 
-// Reads the property stream and hands every value to the settings object.
-void ReadPropertyStream(TEasySettings* Settings, const std::string& Bytes) {
+// Calls Each with every value of a property stream, in order; raises EReadError for a damaged stream.
+void ForEachStreamedValue(const std::string& Bytes,
+                          const std::function<void(const std::string&, const TEasyPropertyValue&)>& Each) {
   if (Bytes.compare(0, SignatureLength, StreamSignature) != 0) {
     BadStream();
   }
@@ -77,8 +81,23 @@ void ReadPropertyStream(TEasySettings* Settings, const std::string& Bytes) {
       default:
         BadStream();
     }
-    Settings->ReadProperty(Name, Value);
+    Each(Name, Value);
   }
+}
+
+void ReadPropertyStream(TEasySettings* Settings, const std::string& Bytes) {
+  ForEachStreamedValue(Bytes, [Settings](const std::string& Name, const TEasyPropertyValue& Value) {
+    Settings->ReadProperty(Name, Value);
+  });
+}
+
+Variant ValueToVariant(const TEasyPropertyValue& Value) {
+  switch (Value.Kind) {
+    case TEasyPropertyValue::pvString: return Variant(Value.StrValue);
+    case TEasyPropertyValue::pvBoolean: return Variant(Value.BoolValue);
+    case TEasyPropertyValue::pvInteger: break;
+  }
+  return Variant(static_cast<int>(Value.IntValue));
 }
 }  // namespace
 
@@ -141,6 +160,129 @@ void ReadPersistentFromFile(TEasySettings* Settings, const std::string& FileName
   }
 }
 
+// ---- the registry store ----
+
+bool StoreSettingsToRegistry = false;
+
+namespace {
+// Where a streamed value lives in the registry: the stream names values after the holder's property ("P.") and
+// the dotted path of nested objects ("P.Font.Name"); each nested object is a subkey ("Font") holding its values.
+void RegistryPlace(const std::string& KeyPath, const std::string& Name, std::string& Key, std::string& Value) {
+  std::string Path = Name.rfind("P.", 0) == 0 ? Name.substr(2) : Name;
+  Key = KeyPath;
+  for (std::size_t Dot = Path.find('.'); Dot != std::string::npos; Dot = Path.find('.')) {
+    Key += "\\" + Path.substr(0, Dot);
+    Path.erase(0, Dot + 1);
+  }
+  Value = Path;
+}
+}  // namespace
+
+void WritePersistentToRegistry(const TEasySettings* Settings, const std::string& KeyPath) {
+  TEasyPropertyWriter Writer;
+  Settings->WriteProperties(Writer);
+  ForEachStreamedValue(Writer.Bytes(), [&KeyPath](const std::string& Name, const TEasyPropertyValue& Value) {
+    std::string Key;
+    std::string ValueName;
+    RegistryPlace(KeyPath, Name, Key, ValueName);
+    WriteVarToRegistry(Key, ValueName, ValueToVariant(Value));
+  });
+}
+
+void ReadPersistentFromRegistry(TEasySettings* Settings, const std::string& KeyPath) {
+  // The object's own values name what to read and, as defaults, give each value's type.
+  TEasyPropertyWriter Writer;
+  Settings->WriteProperties(Writer);
+  std::vector<std::pair<std::string, TEasyPropertyValue>> Values;
+  ForEachStreamedValue(Writer.Bytes(), [&Values](const std::string& Name, const TEasyPropertyValue& Value) {
+    Values.emplace_back(Name, Value);
+  });
+  for (auto& [Name, Value] : Values) {
+    std::string Key;
+    std::string ValueName;
+    RegistryPlace(KeyPath, Name, Key, ValueName);
+    const Variant Read = ReadVarFromRegistry(Key, ValueName, ValueToVariant(Value));
+    switch (Value.Kind) {
+      case TEasyPropertyValue::pvString: Value.StrValue = Read.AsString(); break;
+      case TEasyPropertyValue::pvBoolean: Value.BoolValue = Read.AsBoolean(); break;
+      case TEasyPropertyValue::pvInteger: Value.IntValue = Read.AsInteger(); break;
+    }
+    Settings->ReadProperty(Name, Value);
+  }
+}
+
+// ---- the global settings list ----
+
+namespace {
+struct TGlobalSetting {
+  TClass Class = nullptr;
+  std::unique_ptr<TEasySettings> Instance;
+};
+struct TGlobalSettingList {
+  std::vector<TGlobalSetting> Items;
+  ~TGlobalSettingList() {
+    for (TGlobalSetting& Item : Items) {
+      try {
+        Item.Instance.reset();  // saves
+      } catch (...) {
+      }
+    }
+  }
+};
+TGlobalSettingList& GlobalList() {
+  SettingsFileName();  // computed first, so that it outlives the instances that save into it
+  SettingsKey();
+  static TGlobalSettingList List;
+  return List;
+}
+
+TEasySettings* InstanceOf(TGlobalSetting& Item) {
+  if (!Item.Instance) {
+    std::unique_ptr<TObject> Made(Item.Class->NewInstance());
+    if (auto* Settings = dynamic_cast<TEasySettings*>(Made.get())) {
+      Made.release();
+      Item.Instance.reset(Settings);
+    }
+  }
+  return Item.Instance.get();
+}
+}  // namespace
+
+void AddGlobalSetting(TClass SettingsClass) {
+  if (SettingsClass == nullptr || !SettingsClass->InheritsFrom(TEasySettings::StaticClass())) {
+    return;
+  }
+  std::vector<TGlobalSetting>& Items = GlobalList().Items;
+  for (const TGlobalSetting& Item : Items) {
+    if (Item.Class == SettingsClass) {
+      return;
+    }
+  }
+  Items.push_back(TGlobalSetting{SettingsClass, nullptr});
+}
+
+TEasySettings* GlobalClassSettings(TClass SettingsClass) {
+  for (TGlobalSetting& Item : GlobalList().Items) {
+    if (Item.Class == SettingsClass) {
+      return InstanceOf(Item);
+    }
+  }
+  return nullptr;
+}
+
+TEasySettings* GlobalSettings(TPersistent* Object) {
+  if (Object == nullptr) {
+    return nullptr;
+  }
+  for (TGlobalSetting& Item : GlobalList().Items) {
+    TEasySettings* Settings = InstanceOf(Item);
+    if (Settings && Settings->IsValidSettings(Object)) {
+      return Settings;
+    }
+  }
+  return nullptr;
+}
+
 // ---- TEasySettings ----
 
 std::string TEasySettings::GetKey() const { return ClassName().substr(1); }
@@ -156,7 +298,11 @@ void TEasySettings::EndUpdate() {
 void TEasySettings::LoadSettings() {
   BeginUpdate();
   try {
-    ReadPersistentFromFile(this, SettingsFileName(), GetKey());
+    if (StoreSettingsToRegistry) {
+      ReadPersistentFromRegistry(this, GetSettingsKey());
+    } else {
+      ReadPersistentFromFile(this, SettingsFileName(), GetKey());
+    }
   } catch (...) {
     EndUpdate();
     throw;
@@ -164,7 +310,13 @@ void TEasySettings::LoadSettings() {
   EndUpdate();
 }
 
-void TEasySettings::SaveSettings() { WritePersistentToFile(this, SettingsFileName(), GetKey()); }
+void TEasySettings::SaveSettings() {
+  if (StoreSettingsToRegistry) {
+    WritePersistentToRegistry(this, GetSettingsKey());
+  } else {
+    WritePersistentToFile(this, SettingsFileName(), GetKey());
+  }
+}
 
 // ---- TEasySearchSettings ----
 

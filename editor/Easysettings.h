@@ -63,6 +63,23 @@ void WritePersistentToFile(const TEasySettings* Settings, const std::string& Fil
 // Raises EReadError for a value that does not decode into a property stream.
 void ReadPersistentFromFile(TEasySettings* Settings, const std::string& FileName, const std::string& Key);
 
+// When true, settings objects load from and save to the registry, each below SettingsKey under its own key
+// (GetSettingsKey), instead of the settings file. Off by default.
+extern bool StoreSettingsToRegistry;
+// Every value the object writes becomes a registry value of its name and type under KeyPath.
+void WritePersistentToRegistry(const TEasySettings* Settings, const std::string& KeyPath);
+// Reads back the values that WritePersistentToRegistry writes; values missing there keep the object's own.
+void ReadPersistentFromRegistry(TEasySettings* Settings, const std::string& KeyPath);
+
+// Shared settings for components that opt into them (UseGlobalSettings): a list of settings classes, each with
+// one instance made through the class's virtual constructor on first request and freed (so saved) at program end.
+// Lists a settings class (a descendant of TEasySettings) once.
+void AddGlobalSetting(TClass SettingsClass);
+// The instance of exactly that class; null when the class is not listed.
+TEasySettings* GlobalClassSettings(TClass SettingsClass);
+// The instance of the first listed class whose settings are meant for Object (IsValidSettings); null when none.
+TEasySettings* GlobalSettings(TPersistent* Object);
+
 enum TEasySearchDirection { srForward, srBackward };
 enum TEasySearchScope { scGlobal, scSelectedText };
 enum TEasySearchOrigin { sgFromCursor, sgEntireScope };

@@ -328,7 +328,9 @@ void DCGetEnumTypeValueNames(PTypeInfo TypeInfo, TStrings* List) {
   }
 }
 
-std::string GetClassUnit(TPersistent* /*Instance*/) { return ""; }
+std::string GetClassUnit(TPersistent* Instance) {
+  return Instance != nullptr ? Instance->ClassType()->UnitName() : std::string();
+}
 
 PPropInfo ZEZPropInfoList::Items(Integer Index) const {
   return Index >= 0 && Index < Count() ? FList[static_cast<std::size_t>(Index)] : nullptr;

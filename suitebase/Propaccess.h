@@ -84,7 +84,7 @@ void PropNamesToStrings(TPersistent* Instance, TStrings* List);
 void AssignPropsFromStrings(TPersistent* Instance, TStrings* List);
 // An enumeration's value names, lowest first; List is left alone for other types.
 void DCGetEnumTypeValueNames(PTypeInfo TypeInfo, TStrings* List);
-// The declaring unit of the object's class. The layer's type records carry no unit names: always "".
+// The unit of the object's class: the base name of the source that registers it ("Dcedit"); "" for none.
 std::string GetClassUnit(TPersistent* Instance);
 
 // The property records of a class with the given kinds (sorted by name), shared by reference.

@@ -2,6 +2,7 @@
 #include "toolbars/Tb2dock.h"
 
 #include "platform/win/WinGdi.h"
+#include "toolbars/Tb2background.h"
 #include "toolbars/Tb2common.h"
 #include "toolbars/Tb2dockable.h"
 
@@ -14,6 +15,8 @@ void TTBDock::Publish(TMetaClass& Meta) {
   TPublisher<TTBDock> P(Meta);
   P.Property("Position", &TTBDock::Position, &TTBDock::SetPosition).Default(dpTop);
   P.Property("AllowDrag", &TTBDock::AllowDrag, &TTBDock::SetAllowDrag).Default(true);
+  P.Property("Background", &TTBDock::Background, &TTBDock::SetBackground);
+  P.Property("BackgroundOnToolbars", &TTBDock::BackgroundOnToolbars, &TTBDock::SetBackgroundOnToolbars).Default(true);
   P.Property("OnRequestDock", &TTBDock::OnRequestDock, &TTBDock::OnRequestDock);
 }
 
@@ -42,6 +45,11 @@ void TTBDock::BeforeDestruction() {
   inherited::BeforeDestruction();
   FDockList.clear();
   FVisibleList.clear();
+  if (FBackground) {
+    FBackground->UnregisterChanges(TBMethod<&TTBDock::BackgroundChanged>(this));
+    FBackground->RemoveFreeNotification(this);
+    FBackground = nullptr;
+  }
 }
 
 void TTBDock::SetParent(TWinControl* AParent) {
@@ -130,6 +138,78 @@ void TTBDock::Notification(TComponent* AComponent, TOperation Operation) {
     Drop(FVisibleList);
     if (DragWindow == AComponent) {
       DragWindow = nullptr;
+    }
+    if (FBackground && AComponent == FBackground) {
+      // Dropped without calling into it: it may be partly destroyed already.
+      FBackground = nullptr;
+      InvalidateBackgrounds();
+    }
+  }
+}
+
+// ---- Background ----
+
+void TTBDock::SetBackground(TTBBasicBackground* Value) {
+  if (Value == FBackground) {
+    return;
+  }
+  if (FBackground) {
+    FBackground->UnregisterChanges(TBMethod<&TTBDock::BackgroundChanged>(this));
+    FBackground->RemoveFreeNotification(this);
+  }
+  FBackground = Value;
+  if (FBackground) {
+    FBackground->FreeNotification(this);
+    FBackground->RegisterChanges(TBMethod<&TTBDock::BackgroundChanged>(this));
+  }
+  InvalidateBackgrounds();
+}
+
+void TTBDock::SetBackgroundOnToolbars(bool Value) {
+  if (Value != FBackgroundOnToolbars) {
+    FBackgroundOnToolbars = Value;
+    InvalidateBackgrounds();
+  }
+}
+
+void TTBDock::BackgroundChanged(TObject* /*Sender*/) { InvalidateBackgrounds(); }
+
+bool TTBDock::UsingBackground() { return FBackground && FBackground->UsingBackground(); }
+
+void TTBDock::DrawBackground(HDC DC, const TRect& DrawRect) { FBackground->Draw(DC, DrawRect); }
+
+void TTBDock::DrawBackgroundFor(TWinControl* Control, HDC DC, const TRect& Area, bool Client) {
+  if (!UsingBackground() || !Control->HandleAllocated()) {
+    return;
+  }
+  TPoint Origin{0, 0};
+  if (Client) {
+    ::ClientToScreen(Control->Handle(), &Origin);
+  } else {
+    TRect WR;
+    GetWindowRect(Control->Handle(), &WR);
+    Origin = Point(WR.Left, WR.Top);
+  }
+  // The pattern starts at the client origin of the dock's parent (of the dock itself when it has none).
+  TPoint Anchor{0, 0};
+  TWinControl* AnchorControl = Parent() && Parent()->HandleAllocated() ? Parent() : this;
+  if (AnchorControl->HandleAllocated()) {
+    ::ClientToScreen(AnchorControl->Handle(), &Anchor);
+  }
+  const int Saved = SaveDC(DC);
+  IntersectClipRect(DC, Area.Left, Area.Top, Area.Right, Area.Bottom);
+  DrawBackground(DC, Rect(std::min(Anchor.X - Origin.X, Area.Left), std::min(Anchor.Y - Origin.Y, Area.Top),
+                          Area.Right, Area.Bottom));
+  RestoreDC(DC, Saved);
+}
+
+void TTBDock::InvalidateBackgrounds() {
+  if (HandleAllocated()) {
+    InvalidateRect(Handle(), nullptr, TRUE);
+  }
+  for (TTBCustomDockableWindow* W : FVisibleList) {
+    if (W->HandleAllocated()) {
+      RedrawWindow(W->Handle(), nullptr, 0, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
     }
   }
 }
@@ -325,6 +405,28 @@ void TTBDock::Dispatch(TMessage& Message) {
     case WM_NCPAINT:
       inherited::Dispatch(Message);
       DrawNCArea();
+      return;
+    case WM_ERASEBKGND:
+      if (Message.WParam != 0 && HandleAllocated() && UsingBackground()) {
+        TRect R;
+        GetClientRect(Handle(), &R);
+        DrawBackgroundFor(this, reinterpret_cast<HDC>(Message.WParam), R, true);
+        Message.Result = 1;
+        return;
+      }
+      inherited::Dispatch(Message);
+      return;
+    case WM_MOVE:
+      inherited::Dispatch(Message);
+      if (UsingBackground()) {
+        InvalidateBackgrounds();  // the pattern is anchored to the parent, so it moves under the dock
+      }
+      return;
+    case CM_SYSCOLORCHANGE:
+      inherited::Dispatch(Message);
+      if (FBackground) {
+        FBackground->SysColorChanged();
+      }
       return;
     case WM_SYSCOMMAND:
       Message.Result = RelayMsgToFloatingBars(Message);

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TTBCustomDockableWindow;
+class TTBBasicBackground;
 
 enum TTBDockPosition { dpTop, dpBottom, dpLeft, dpRight };
 Z_ENUM_TYPEINFO(TTBDockPosition, "dpTop", "dpBottom", "dpLeft", "dpRight")
@@ -27,7 +28,8 @@ class TTBDock : public TCustomControl {
 
 public:
   explicit TTBDock(TComponent* AOwner);
-  // Published: Position (before any window is read into the dock), AllowDrag, OnRequestDock.
+  // Published: Position (before any window is read into the dock), AllowDrag, Background, BackgroundOnToolbars,
+  // OnRequestDock.
   static void Publish(TMetaClass& Meta);
   void BeforeDestruction() override;
   void SetParent(TWinControl* AParent) override;
@@ -67,6 +69,24 @@ public:
   int NonClientHeight() const { return FNonClientHeight; }
   bool ArrangeNeeded() const { return FArrangeNeeded; }
 
+  // ---- Background ----
+  // A picture the dock paints behind itself and, with BackgroundOnToolbars, behind the windows docked in it; the
+  // pattern is anchored to the dock's parent, so neighbouring docks and their windows show one continuous picture.
+  // Not owned: the dock listens to its changes and forgets it when it is freed.
+  TTBBasicBackground* Background() const { return FBackground; }
+  void SetBackground(TTBBasicBackground* Value);
+  bool BackgroundOnToolbars() const { return FBackgroundOnToolbars; }
+  void SetBackgroundOnToolbars(bool Value);
+  // A background is set and has a picture.
+  virtual bool UsingBackground();
+  // Draws the background into DC over DrawRect, whose corner is where the pattern starts.
+  virtual void DrawBackground(HDC DC, const TRect& DrawRect);
+  // Draws the background over Area of DC, a context of Control (the dock or a window on it) in Control's client
+  // coordinates when Client, else in its window coordinates; the pattern continues that of the dock's parent.
+  void DrawBackgroundFor(TWinControl* Control, HDC DC, const TRect& Area, bool Client);
+  // Repaints the dock and the frames and client areas of the windows visible on it.
+  void InvalidateBackgrounds();
+
   // State the move loop shares with the layout.
   bool DragRowOverfull = false;
   bool KeepDragOrder = false;
@@ -90,6 +110,7 @@ private:
   struct TRowArrangement;
   void DrawNCArea();
   LRESULT RelayMsgToFloatingBars(TMessage& Message);
+  void BackgroundChanged(TObject* Sender);
 
   TTBDockPosition FPosition = dpTop;
   bool FAllowDrag = true;
@@ -102,6 +123,8 @@ private:
   int FNonClientHeight = 0;
   std::vector<TTBCustomDockableWindow*> FDockList;
   std::vector<TTBCustomDockableWindow*> FVisibleList;
+  TTBBasicBackground* FBackground = nullptr;
+  bool FBackgroundOnToolbars = true;
 };
 
 // The dock type a window has in a dock or floating.

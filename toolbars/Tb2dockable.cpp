@@ -1,7 +1,9 @@
 // Dockable windows: docking, floating, undocking onto the form, last dock, layout requests and visibility.
 #include "toolbars/Tb2dockable.h"
 
+#include "platform/classes/Filer.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/WinGdi.h"
 #include "toolbars/Tb2common.h"
 #include "toolbars/Tb2hook.h"
 #include "toolbars/Tbskins.h"
@@ -146,8 +148,26 @@ void TTBCustomDockableWindow::CreateParams(TCreateParams& Params) {
   }
 }
 
+void TTBCustomDockableWindow::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "SavedAtRunTime", [this](TReader* Reader) { FSavedAtRunTime = Reader->ReadBoolean(); },
+      [](TWriter* Writer) { Writer->WriteBoolean(true); }, !ComponentState().Contains(csDesigning));
+}
+
 void TTBCustomDockableWindow::Loaded() {
   inherited::Loaded();
+  // A floating window read from a layout made while designing has its place in the client coordinates of the
+  // form it floats over; one saved at run time already has its place on the screen.
+  TTBFloatingWindowParent* Frame = FloatingParent();
+  if (!FSavedAtRunTime && !ComponentState().Contains(csDesigning) && Frame) {
+    TPoint P = Point(Left(), Top());
+    if (TCustomForm* Form = Frame->ParentForm(); Form && Form->HandleAllocated()) {
+      P = Form->ClientToScreen(P);
+    }
+    SetFloatingPosition(P);
+    MoveOnScreen(false);
+  }
   Arrange();
 }
 
@@ -732,11 +752,46 @@ bool Contains(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right 
 bool TTBCustomDockableWindow::ControlExistsAtPos(TPoint P) {
   for (int I = 0; I < ControlCount(); ++I) {
     TControl* C = Controls(I);
-    if (C->Visible() && Contains(C->BoundsRect(), P)) {
+    if (C->Visible() && !ChildControlTransparent(C) && Contains(C->BoundsRect(), P)) {
       return true;
     }
   }
   return false;
+}
+
+bool TTBCustomDockableWindow::DockBackgroundShown() const {
+  return FDocked && FCurrentDock && FCurrentDock->BackgroundOnToolbars() && FCurrentDock->UsingBackground();
+}
+
+void TTBCustomDockableWindow::PaintAfterMove() {
+  if (!HandleAllocated()) {
+    return;
+  }
+  // Frame and client are drawn off screen and copied in one go, so the moved pattern shows without flicker; when
+  // all of the client area waits for a repaint anyway, invalidating is enough.
+  TRect Client;
+  GetClientRect(Handle(), &Client);
+  TRect Pending;
+  if (!GetUpdateRect(Handle(), &Pending, FALSE) || Pending.Left > Client.Left || Pending.Top > Client.Top ||
+      Pending.Right < Client.Right || Pending.Bottom < Client.Bottom) {
+    RedrawNCArea();
+    if (Client.Right > Client.Left && Client.Bottom > Client.Top) {
+      HDC DC = GetDC(Handle());
+      HDC Mem = CreateCompatibleDC(DC);
+      HBITMAP Bmp = CreateCompatibleBitmap(DC, Client.Right, Client.Bottom);
+      HGDIOBJ Old = SelectObject(Mem, Bmp);
+      Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(Mem), 0);
+      Perform(WM_PAINT, reinterpret_cast<WPARAM>(Mem), 0);
+      BitBlt(DC, 0, 0, Client.Right, Client.Bottom, Mem, 0, 0, SRCCOPY);
+      SelectObject(Mem, Old);
+      DeleteObject(Bmp);
+      DeleteDC(Mem);
+      ReleaseDC(Handle(), DC);
+    }
+    ValidateRect(Handle(), nullptr);
+  } else {
+    RedrawWindow(Handle(), nullptr, 0, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+  }
 }
 
 void TTBCustomDockableWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -784,7 +839,20 @@ void TTBCustomDockableWindow::Dispatch(TMessage& Message) {
     }
     case WM_MOVE:
       inherited::Dispatch(Message);
+      if (DockBackgroundShown()) {
+        PaintAfterMove();  // the dock's pattern is anchored to the dock's parent, so it shifts under the window
+      }
       Moved();
+      return;
+    case WM_ERASEBKGND:
+      if (Message.WParam != 0 && HandleAllocated() && DockBackgroundShown()) {
+        TRect R;
+        GetClientRect(Handle(), &R);
+        FCurrentDock->DrawBackgroundFor(this, reinterpret_cast<HDC>(Message.WParam), R, true);
+        Message.Result = 1;
+        return;
+      }
+      inherited::Dispatch(Message);
       return;
     case WM_NCHITTEST:
     case WM_NCPAINT:

@@ -162,7 +162,10 @@ public:
   }
   virtual TTBShrinkMode GetShrinkMode() { return tbsmNone; }
   virtual void SizeChanging(int AWidth, int AHeight) { (void)AWidth, (void)AHeight; }
+  // Whether a visible child control lies at P (client coordinates), not counting controls that are transparent
+  // to the mouse (ChildControlTransparent): a press there starts a move.
   virtual bool ControlExistsAtPos(TPoint P);
+  virtual bool ChildControlTransparent(TControl* Ctl) { (void)Ctl; return false; }
   virtual int DragHandleSize();
   // The handle's size across on a dock of the given orientation: a docked caption on a left or right dock of a
   // skin with docked captions, else the drag handle.
@@ -199,6 +202,9 @@ public:
   TTBDockableWindowStyles DockableWindowStyles{tbdsResizeEightCorner, tbdsResizeClipCursor};
   TAlignment DockTextAlign = taLeftJustify;
   int HideCount() const { return FHideCount; }
+  // The window was read from a stream written at run time (its bounds are then screen bounds when floating);
+  // streams written while designing do not hold the flag.
+  bool SavedAtRunTime() const { return FSavedAtRunTime; }
 
   TNotifyEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
@@ -211,6 +217,7 @@ public:
   TNotifyEvent OnVisibleChanged;
 
 protected:
+  void DefineProperties(TFiler* Filer) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateParams(TCreateParams& Params) override;
@@ -231,8 +238,12 @@ private:
   void SetCloseButtonState(bool Pressed);
   void CancelNCHover();
   void UpdateFloatingList();
+  // The dock's background behind the client area (docked, with a background shown on the toolbars).
+  bool DockBackgroundShown() const;
+  void PaintAfterMove();
 
   bool FAutoResize = true;
+  bool FSavedAtRunTime = false;
   int FDockPos = -1;
   int FDockRow = 0;
   int FEffectiveDockPos = 0;

@@ -165,12 +165,21 @@ void TTBCustomDockableWindow::DrawNCArea(bool DrawToDC, HDC ADC, HRGN Clip) {
     TRect E = R;
     DrawEdge(DC, &E, BDR_RAISEDINNER, BF_RECT);
   }
-  // The inner ring.
+  // The inner ring; with the dock's background shown on the toolbars, the background instead, over the whole
+  // frame inside the outer ring, and nothing below fills over it.
   TRect Inner = R;
   GrowRect(Inner, -1, -1);
   const bool ToolbarColour = !(MenuBar && !(Skinned && S->Options().Contains(tboMenuTBColor)));
   const COLORREF HandleFill = Look == tbsOfficeXP ? S->RGBColor(ToolbarColour ? cToolbar : cFace) : WindowColour;
-  if (Look == tbsOfficeXP) {
+  const bool BackgroundMode = DockBackgroundShown();
+  auto Fill = [&](const TRect& Area, COLORREF Colour) {
+    if (!BackgroundMode) {
+      FillSolid(DC, Area, Colour);
+    }
+  };
+  if (BackgroundMode) {
+    FCurrentDock->DrawBackgroundFor(this, DC, Inner, false);
+  } else if (Look == tbsOfficeXP) {
     TBFrameSolid(DC, Inner, HandleFill);
     const COLORREF Corner = !ToolbarColour && !MenuBar ? S->RGBColor(cToolbar) : S->RGBColor(cFace);
     for (TPoint P : {Point(Inner.Left, Inner.Top), Point(Inner.Right - 1, Inner.Top),
@@ -188,7 +197,7 @@ void TTBCustomDockableWindow::DrawNCArea(bool DrawToDC, HDC ADC, HRGN Clip) {
         LeftRight ? Rect(2, 2, R.Right - 2, 2 + HandleSize) : Rect(2, 2, 2 + HandleSize, R.Bottom - 2);
     if (Caption) {
       TRect Strip = Rect(2, 2, 2 + ClientWidth() - 2, 2 + TBSmallCaptionHeight() - 2);
-      FillSolid(DC, HandleR, HandleFill);
+      Fill(HandleR, HandleFill);
       TRect Title = Strip;
       Title.Right += 2;
       FillSolid(DC, Title, S->RGBColor(cDockBorderTitle));
@@ -231,7 +240,7 @@ void TTBCustomDockableWindow::DrawNCArea(bool DrawToDC, HDC ADC, HRGN Clip) {
           DrawEdge(DC, &E, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
           SetPixel(DC, LeftRight ? G.Right - 1 : G.Left, LeftRight ? G.Top : G.Bottom - 1, ColorToRGB(clBtnHighlight));
         } else {
-          FillSolid(DC, G, HandleFill);
+          Fill(G, HandleFill);
           const COLORREF Dot = S->RGBColor(cDragHandle);
           const int Step = Look == tbsOfficeXP ? 2 : 4;
           const int Dot2 = Look == tbsOfficeXP ? 1 : 2;
@@ -242,9 +251,9 @@ void TTBCustomDockableWindow::DrawNCArea(bool DrawToDC, HDC ADC, HRGN Clip) {
         }
         ExcludeClipRect(DC, G.Left, G.Top, G.Right, G.Bottom);
       }
-      FillSolid(DC, HandleR, HandleFill);
+      Fill(HandleR, HandleFill);
     } else {
-      FillSolid(DC, HandleR, HandleFill);
+      Fill(HandleR, HandleFill);
     }
   }
   // The close button.

@@ -10,8 +10,26 @@
 #include <mutex>
 #include <utility>
 
-TMetaClass::TMetaClass(const char* AName, TClass AParent, TFactory AFactory, TPublisher APublisher)
-    : FName(AName), FParent(AParent), FFactory(AFactory), FPublisher(APublisher) {}
+namespace {
+// "src/platform/rtl/System.cpp" -> "System"; either slash separates folders.
+std::string UnitOfSourceFile(const char* Path) {
+  std::string Name = Path != nullptr ? Path : "";
+  const std::size_t Slash = Name.find_last_of("/\\");
+  if (Slash != std::string::npos) {
+    Name.erase(0, Slash + 1);
+  }
+  const std::size_t Dot = Name.rfind('.');
+  if (Dot != std::string::npos && Dot > 0) {
+    Name.erase(Dot);
+  }
+  return Name;
+}
+}  // namespace
+
+TMetaClass::TMetaClass(const char* AName, TClass AParent, TFactory AFactory, TPublisher APublisher,
+                       std::source_location AWhere)
+    : FName(AName), FUnitName(UnitOfSourceFile(AWhere.file_name())), FParent(AParent), FFactory(AFactory),
+      FPublisher(APublisher) {}
 
 namespace {
 std::atomic<TMetaClassGoneHook> MetaClassGone{nullptr};

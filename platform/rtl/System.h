@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <new>
+#include <source_location>
 #include <type_traits>
 #include <vector>
 
@@ -19,18 +20,22 @@ struct TFieldEntry;
 // A class reference: one immutable meta class per class, compared by address.
 using TClass = const TMetaClass*;
 
-// Describes one class: its name, its parent, its virtual constructor and its published properties.
+// Describes one class: its name, its unit, its parent, its virtual constructor and its published properties.
 // Meta classes are created on first use by the class's StaticClass() and live for the whole process.
+// The unit is the base name (no folder, no extension) of the source file that registers the class: the
+// registration macros below expand in the class's implementing source, so the default argument records it.
 class TMetaClass {
 public:
   using TFactory = TObject* (*)(TObject* Arg);
   using TPublisher = void (*)(TMetaClass& Self);
 
-  TMetaClass(const char* AName, TClass AParent, TFactory AFactory, TPublisher APublisher = nullptr);
+  TMetaClass(const char* AName, TClass AParent, TFactory AFactory, TPublisher APublisher = nullptr,
+             std::source_location AWhere = std::source_location::current());
   TMetaClass(const TMetaClass&) = delete;
   TMetaClass& operator=(const TMetaClass&) = delete;
 
   const std::string& ClassName() const { return FName; }
+  const std::string& UnitName() const { return FUnitName; }
   TClass ClassParent() const { return FParent; }
   bool InheritsFrom(TClass AClass) const;
 
@@ -53,6 +58,7 @@ public:
 
 private:
   std::string FName;
+  std::string FUnitName;
   TClass FParent;
   TFactory FFactory;
   TPublisher FPublisher;

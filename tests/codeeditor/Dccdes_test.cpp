@@ -188,7 +188,7 @@ TEST(Dccdes, Templates) {
             "implementation\r\n\r\n{$R *.DFM}\r\n\r\nend.\r\n");
   EXPECT_EQ(GenerateCodeForComp(&Form, "Unit2"),
             "unit Unit2;\r\n\r\ninterface\r\n\r\nuses Windows, Messages, SysUtils, Classes, Graphics, Controls, Forms, "
-            "\r\n     Dialogs;\r\n\r\ntype\r\n  TForm1 = class(TComponent)\r\n    Button1: TComponent;\r\n"
+            "\r\n     Dialogs, Component;\r\n\r\ntype\r\n  TForm1 = class(TComponent)\r\n    Button1: TComponent;\r\n"
             "  private\r\n    {private declarations}\r\n  protected\r\n    {protected declarations}\r\n  public\r\n"
             "    {public declarations}\r\n  end;\r\n\r\nvar\r\n  Form1: TForm1;\r\n\r\nimplementation\r\n\r\n{$R "
             "*.DFM}\r\n\r\nend.");
@@ -199,6 +199,32 @@ TEST(Dccdes, Templates) {
   EXPECT_THROW(H.Designer->DeleteEmptyMethods(), Dorazori::EAbstractError);
   EXPECT_EQ(F.Designer->TypeToString(3), "Longint");
   EXPECT_EQ(TVbsCodeDesigner(nullptr).TypeToString(8), "String");
+}
+
+namespace {
+class TUnitSample : public TComponent {
+  Z_CLASS(TUnitSample, TComponent)
+public:
+  using TComponent::TComponent;
+};
+Z_IMPLEMENT_CLASS(TUnitSample, TComponent)
+}  // namespace
+
+TEST(Dccdes, GeneratedUsesListHoldsEachOwnedClassUnitOnce) {
+  TComponent Form(nullptr);
+  Form.SetName("Form1");
+  const char* Names[] = {"A1", "B1", "A2", "B2"};
+  for (int I = 0; I < 4; ++I) {
+    TComponent* C = I % 2 == 0 ? new TComponent(&Form) : new TUnitSample(&Form);
+    C->SetName(Names[I]);
+  }
+  const std::string Code = GenerateCodeForComp(&Form, "Unit3");
+  EXPECT_NE(Code.find("uses Windows, Messages, SysUtils, Classes, Graphics, Controls, Forms, \r\n     Dialogs, "
+                      "Component, Dccdes_test;\r\n"),
+            std::string::npos)
+      << Code;
+  EXPECT_NE(Code.find("    A1: TComponent;\r\n    B1: TUnitSample;\r\n    A2: TComponent;\r\n    B2: TUnitSample;\r\n"),
+            std::string::npos);
 }
 
 TEST(Dccdes, PascalComponents) {

@@ -298,6 +298,58 @@ TEST_F(BlockTest, BackwardCaseInsensitiveAndWholeWordSearches) {
   EXPECT_FALSE(O->WholeWordsOnly);
 }
 
+TEST_F(BlockTest, SearchinStringsSearchesAnyStringList) {
+  TStringList Lines;
+  Lines.SetText("one Two\ntwo-two  \n\nlast two");
+  std::bitset<256> Delims;
+  Delims[static_cast<Byte>(' ')] = true;  // "-" is no delimiter here, so "two-two" is one word
+  struct TCase {
+    const char* What;
+    const char* Text;
+    bool Case, Whole, RegExpr, First;
+    TSearchDirection Dir;
+    TPoint Start, Found;
+    Integer Len;
+  };
+  const TCase Cases[] = {
+      {"first search from the top", "two", false, false, false, true, sdForward, {9, 3}, {5, 0}, 3},
+      {"continues on later lines", "two", true, false, false, false, sdForward, {6, 0}, {1, 1}, 3},
+      {"whole words use the given delimiters", "two", false, true, false, true, sdForward, {1, 0}, {5, 0}, 3},
+      {"whole words skip a longer word", "two", true, true, false, false, sdForward, {1, 1}, {6, 3}, 3},
+      {"backward from the end", "two", false, false, false, true, sdBackward, {1, 0}, {6, 3}, 3},
+      {"backward skips trailing blanks", "two  ", true, false, false, false, sdBackward, {99, 2}, {0, -1}, 0},
+      {"backward leftwards of the start", "two", true, false, false, false, sdBackward, {5, 1}, {1, 1}, 3},
+      {"regular expression", "t[a-z]+$", true, false, true, true, sdForward, {1, 0}, {6, 3}, 3},
+      {"not found", "three", false, false, false, true, sdForward, {1, 0}, {0, -1}, 0},
+  };
+  TSearchOptions* O = GetSearchOptions();
+  O->Origin = soEntireScope;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    O->TextToFind = C.Text;
+    O->CaseSensitive = C.Case;
+    O->WholeWordsOnly = C.Whole;
+    O->RegularExpr = C.RegExpr;
+    O->FirstSearch = C.First;
+    O->Direction = C.Dir;
+    TPoint Pos = C.Start;
+    Integer Len = -1;
+    const bool Found = SearchinStrings(&Lines, O, Pos, Delims, Len);
+    EXPECT_EQ(Found, C.Found.Y >= 0);
+    if (Found) {
+      EXPECT_EQ(Pos, C.Found);
+      EXPECT_EQ(Len, C.Len);
+    }
+    EXPECT_FALSE(O->FirstSearch);
+  }
+  TStringList Empty;
+  TPoint Pos{1, 0};
+  Integer Len = 0;
+  O->TextToFind = "x";
+  EXPECT_FALSE(SearchinStrings(&Empty, O, Pos, Delims, Len));
+  EXPECT_FALSE(SearchinStrings(nullptr, O, Pos, Delims, Len));
+}
+
 TEST_F(BlockTest, SelectionSearchFromACursorOutsideRaises) {
   Load("abc abc\nabc");
   TSearchOptions* O = GetSearchOptions();

@@ -2,7 +2,10 @@
 // damaged entries, and the search step.
 #include "editor/Easysettings.h"
 
+#include "editor/Easyeditorparser.h"
 #include "editor/Easyinifile.h"
+#include "editor/Easyprint.h"
+#include "editor/Easyregistry.h"
 #include "editor/Easyutils.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -13,8 +16,26 @@
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
+// The program's registry is a folder of its own, removed when the program ends.
+struct TPrivateRegistry {
+  TPrivateRegistry() {
+    Dir = std::filesystem::temp_directory_path() / ("easysettings_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Dir);
+    ::setenv("ZUBQ_REGISTRY_DIR", Dir.c_str(), 1);
+  }
+  ~TPrivateRegistry() {
+    std::error_code Ignored;
+    std::filesystem::remove_all(Dir, Ignored);
+  }
+  TPrivateRegistry(const TPrivateRegistry&) = delete;
+  TPrivateRegistry& operator=(const TPrivateRegistry&) = delete;
+  std::filesystem::path Dir;
+};
+const TPrivateRegistry PrivateRegistry;
+
 class EasySettingsFile : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -105,4 +126,85 @@ TEST_F(EasySettingsFile, FirstSearchPlacesTheStartByOriginAndDirection) {
   S.TextToFind = "a**";  // a bad pattern raises out of the search
   EXPECT_THROW(S.Search(&Lines, Pos, Len, DelimSet), Exception);
   S.RegularExpr = false;
+}
+
+TEST_F(EasySettingsFile, RegistryModeKeepsEachClassBelowItsOwnKeyAndLeavesTheFileAlone) {
+  StoreSettingsToRegistry = true;
+  const std::string Key = SettingsKey() + "\\SearchSettings";
+  {
+    TEasySearchSettings S;
+    EXPECT_EQ(S.GetSettingsKey(), Key);
+    EXPECT_TRUE(S.PromptOnReplace);  // nothing stored yet: the defaults
+    S.TextToFind = "needle";
+    S.PromptOnReplace = false;
+    S.Direction = srBackward;
+    S.GotoLineNumber = 7;
+  }
+  EXPECT_EQ(ReadVarFromRegistry(Key, "TextToFind", Variant(std::string())).AsString(), "needle");
+  EXPECT_FALSE(ReadVarFromRegistry(Key, "PromptOnReplace", Variant(true)).AsBoolean());
+  EXPECT_EQ(ReadVarFromRegistry(Key, "GotoLineNumber", Variant(0)).AsInteger(), 7);
+  {
+    TEasySearchSettings Again;
+    EXPECT_EQ(Again.TextToFind, "needle");
+    EXPECT_FALSE(Again.PromptOnReplace);
+    EXPECT_EQ(Again.Direction, srBackward);
+    EXPECT_EQ(Again.GotoLineNumber, 7);
+    Again.SaveOnDestroy = false;
+  }
+  // A nested object's values lie in a subkey of its name.
+  {
+    TEasyPrintSettings P;
+    EXPECT_EQ(P.Font()->Name(), "Courier New");
+    P.Font()->SetName("Arial");
+    P.Header = "page";
+  }
+  const std::string PrintKey = SettingsKey() + "\\PrintSettings";
+  EXPECT_EQ(ReadVarFromRegistry(PrintKey + "\\Font", "Name", Variant(std::string())).AsString(), "Arial");
+  EXPECT_EQ(ReadVarFromRegistry(PrintKey, "Header", Variant(std::string())).AsString(), "page");
+  {
+    TEasyPrintSettings Again;
+    EXPECT_EQ(Again.Font()->Name(), "Arial");
+    EXPECT_EQ(Again.Header, "page");
+  }
+  StoreSettingsToRegistry = false;
+  EXPECT_FALSE(std::filesystem::exists(File));
+  TEasySearchSettings FromFile;  // the file store knows nothing of it
+  EXPECT_EQ(FromFile.TextToFind, "");
+  FromFile.SaveOnDestroy = false;
+}
+
+namespace {
+// Shared settings meant for editor parsers; they keep nothing, so the program leaves no file behind.
+class TParserSettings : public TEasySettings {
+  Z_CLASS(TParserSettings, TEasySettings)
+public:
+  void LoadSettings() override {}
+  void SaveSettings() override {}
+  bool IsValidSettings(TPersistent* Object) const override { return Object->Is<TEasyEditorParser>(); }
+  void ApplySettings(TPersistent* Object) override { Applied.push_back(Object); }
+  std::vector<TPersistent*> Applied;
+};
+Z_IMPLEMENT_CLASS(TParserSettings, TEasySettings)
+}  // namespace
+
+TEST(EasyGlobalSettings, ListedClassesGiveOneInstanceForTheObjectsTheyAccept) {
+  TEasyEditorParser Parser(nullptr);
+  EXPECT_EQ(GlobalSettings(&Parser), nullptr);  // nothing listed yet
+  Parser.SetUseGlobalSettings(true);            // and so nothing to apply
+  EXPECT_EQ(GlobalClassSettings(TParserSettings::StaticClass()), nullptr);
+  AddGlobalSetting(TParserSettings::StaticClass());
+  AddGlobalSetting(TParserSettings::StaticClass());
+  AddGlobalSetting(TObject::StaticClass());  // not a settings class: ignored
+  auto* Shared = dynamic_cast<TParserSettings*>(GlobalClassSettings(TParserSettings::StaticClass()));
+  ASSERT_NE(Shared, nullptr);
+  EXPECT_EQ(GlobalClassSettings(TParserSettings::StaticClass()), Shared);
+  EXPECT_EQ(GlobalClassSettings(TEasySearchSettings::StaticClass()), nullptr);  // not listed
+  EXPECT_EQ(GlobalSettings(&Parser), Shared);
+  TEasyStrings NotAParser;
+  EXPECT_EQ(GlobalSettings(&NotAParser), nullptr);
+  EXPECT_EQ(GlobalSettings(nullptr), nullptr);
+  Parser.SetUseGlobalSettings(false);
+  Parser.SetUseGlobalSettings(true);
+  ASSERT_EQ(Shared->Applied.size(), 1u);
+  EXPECT_EQ(Shared->Applied[0], &Parser);
 }

@@ -175,6 +175,19 @@ public:
 Z_IMPLEMENT_CLASS_PUBLISHED(TNamed, TPersistent, TNamed::Publish)
 }  // namespace
 
+TEST(Propaccess, ClassUnitIsTheRegisteringSourceBaseName) {
+  TButton Button(nullptr);
+  TNamed Named;
+  TStringList Strings;
+  EXPECT_EQ(Dorazori::GetClassUnit(&Button), "StdCtrls");
+  EXPECT_EQ(Dorazori::GetClassUnit(&Strings), "StringList");
+  EXPECT_EQ(Dorazori::GetClassUnit(&Named), "Propaccess_test");
+  EXPECT_EQ(Dorazori::GetClassUnit(nullptr), "");
+  // Each class of a chain has the unit that registers it, not its descendant's.
+  EXPECT_EQ(TObject::StaticClass()->UnitName(), "System");
+  EXPECT_EQ(TPersistent::StaticClass()->UnitName(), "Persistent");
+}
+
 TEST(Propaccess, ClassNameAndMethodTableCanBeReplacedAndRestored) {
   TClass C = TNamed::StaticClass();
   const std::string Other = "TRenamed";

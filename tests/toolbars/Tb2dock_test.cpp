@@ -1,7 +1,10 @@
 // Docks and dockable windows: the row layout with windows of known sizes, and docking, floating and undocking.
 #include "tests/toolbars/ToolbarTestHost.h"
 
+#include "platform/classes/Filer.h"
 #include "platform/controls/TestHarness.h"
+#include "platform/win/WinGdi.h"
+#include "toolbars/Tb2background.h"
 #include "toolbars/Tb2dock.h"
 #include "toolbars/Tb2dockable.h"
 
@@ -24,6 +27,9 @@ public:
   void GetBaseSize(TPoint& ASize) override { ASize = Size; }
   TTBShrinkMode GetShrinkMode() override { return Mode; }
   void GetMinShrinkSize(int& AMinimumSize) override { AMinimumSize = MinSize; }
+  bool TransparentChildren = false;
+  bool ChildControlTransparent(TControl*) override { return TransparentChildren; }
+  using TTBCustomDockableWindow::Loaded;
 };
 
 class Tb2dock : public ::testing::Test {
@@ -294,6 +300,140 @@ TEST_F(Tb2dock, FloatingWithoutAFormRaises) {
   auto* Lone = Make<TFixedBar>(nullptr, "Lone");
   EXPECT_THROW(Lone->SetFloating(true), EInvalidOperation);
   delete Lone;
+}
+
+// ---- Backgrounds ----
+
+// A 4 x 4 picture whose every pixel differs, so that a pixel tells where in the pattern it lies.
+TColor PatternAt(int X, int Y) { return static_cast<TColor>(RGB(40 + (X & 3) * 50, 40 + (Y & 3) * 50, 7)); }
+
+void MakePattern(TBitmap& B) {
+  B.SetPixelFormat(pf32bit);
+  B.SetSize(4, 4);
+  for (int Y = 0; Y < 4; ++Y) {
+    for (int X = 0; X < 4; ++X) {
+      B.Canvas()->SetPixels(X, Y, PatternAt(X, Y));
+    }
+  }
+}
+
+TPoint ScreenOrigin(TWinControl* C) { return C->ClientToScreen(Point(0, 0)); }
+
+// What erasing the control's client area paints, in a bitmap of the client size.
+void EraseInto(TWinControl* C, TBitmap& Dest) {
+  Dest.SetPixelFormat(pf32bit);
+  Dest.SetSize(C->ClientWidth(), C->ClientHeight());
+  Dest.Canvas()->Brush()->SetColor(clBlack);
+  Dest.Canvas()->FillRect(Rect(0, 0, Dest.Width(), Dest.Height()));
+  C->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(Dest.Canvas()->Handle()), 0);
+}
+
+TEST_F(Tb2dock, DockAndItsWindowsShowOneContinuousBackground) {
+  TTBBackground Bk(nullptr);
+  TBitmap Picture;
+  MakePattern(Picture);
+  Bk.SetBitmap(&Picture);
+  Top->SetBoundLines(TTBDockBoundLines{blTop, blLeft});  // the client area starts one pixel in
+  TFixedBar* A = Bar(Top, "A", 0, 0);
+  Bar(Top, "B", 0, 60);
+  Top->SetBackground(&Bk);
+  ASSERT_TRUE(Top->UsingBackground());
+  const TPoint Anchor = ScreenOrigin(Form);
+  auto ShowsPattern = [&](TBitmap& Dest, TPoint Origin, const char* What) {
+    SCOPED_TRACE(What);
+    for (TPoint P : {Point(0, 0), Point(1, 2), Point(Dest.Width() - 1, Dest.Height() - 1)}) {
+      EXPECT_EQ(Dest.Canvas()->Pixels(P.X, P.Y), PatternAt(Origin.X - Anchor.X + P.X, Origin.Y - Anchor.Y + P.Y))
+          << P.X << "," << P.Y;
+    }
+  };
+  TBitmap Dest;
+  EraseInto(Top, Dest);
+  ShowsPattern(Dest, ScreenOrigin(Top), "dock");
+  EraseInto(A, Dest);
+  ShowsPattern(Dest, ScreenOrigin(A), "docked window");
+  // The docked frame inside its outer ring shows the pattern too.
+  TBitmap Frame;
+  Frame.SetPixelFormat(pf32bit);
+  Frame.SetSize(A->Width(), A->Height());
+  A->DrawNCArea(true, Frame.Canvas()->Handle(), 0);
+  TRect WR;
+  GetWindowRect(A->Handle(), &WR);
+  EXPECT_EQ(Frame.Canvas()->Pixels(1, 1), PatternAt(WR.Left - Anchor.X + 1, WR.Top - Anchor.Y + 1));
+
+  // Not on the toolbars: the window erases in its colour and its frame has its inner ring again.
+  Top->SetBackgroundOnToolbars(false);
+  EraseInto(A, Dest);
+  EXPECT_EQ(Dest.Canvas()->Pixels(1, 2), static_cast<TColor>(ColorToRGB(A->Color())));
+  A->DrawNCArea(true, Frame.Canvas()->Handle(), 0);
+  EXPECT_EQ(Frame.Canvas()->Pixels(1, 1), static_cast<TColor>(ColorToRGB(A->Color())));
+  EraseInto(Top, Dest);
+  ShowsPattern(Dest, ScreenOrigin(Top), "dock alone");
+
+  // An empty picture: the dock erases in its colour.
+  TBitmap Empty;
+  Bk.SetBitmap(&Empty);
+  EXPECT_FALSE(Top->UsingBackground());
+  EraseInto(Top, Dest);
+  EXPECT_EQ(Dest.Canvas()->Pixels(1, 2), static_cast<TColor>(ColorToRGB(Top->Color())));
+}
+
+TEST_F(Tb2dock, DockListensToOneBackgroundAndForgetsAFreedOne) {
+  auto* First = new TTBBackground(nullptr);
+  auto* Second = new TTBBackground(nullptr);
+  Top->SetBackground(First);
+  Top->SetBackground(First);
+  EXPECT_EQ(First->HandlerCount(), 1);
+  Top->SetBackground(Second);
+  EXPECT_EQ(First->HandlerCount(), 0);
+  EXPECT_EQ(Second->HandlerCount(), 1);
+  delete Second;
+  EXPECT_EQ(Top->Background(), nullptr);
+  EXPECT_FALSE(Top->UsingBackground());
+  // A dock that goes first leaves the background with no handler of a dead dock.
+  TTBDock* Other = MakeDock(dpBottom, "BottomDock");
+  Other->SetBackground(First);
+  EXPECT_EQ(First->HandlerCount(), 1);
+  delete Other;
+  EXPECT_EQ(First->HandlerCount(), 0);
+  TBitmap Picture;
+  MakePattern(Picture);
+  First->SetBitmap(&Picture);  // tells nobody
+  delete First;
+}
+
+TEST_F(Tb2dock, PressOnATransparentChildStartsAMove) {
+  TFixedBar* A = Bar(Top, "A", 0, 0);
+  auto* Child = Make<TPanel>(Form, "Child");
+  Child->SetParent(A);
+  Child->SetBounds(0, 0, 10, 10);
+  EXPECT_TRUE(A->ControlExistsAtPos(Point(5, 5)));
+  EXPECT_FALSE(A->ControlExistsAtPos(Point(15, 5)));
+  A->TransparentChildren = true;
+  EXPECT_FALSE(A->ControlExistsAtPos(Point(5, 5)));
+}
+
+TEST_F(Tb2dock, FloatingWindowFromADesignedLayoutIsPlacedOverItsForm) {
+  TFixedBar* A = Bar(Top, "A", 0, 0);
+  A->SetFloating(true);
+  TTBFloatingWindowParent* Frame = A->FloatingParent();
+  // Written at run time: the stream says so, and a window read from it keeps its frame where it is.
+  TMemoryStream Out;
+  Out.WriteComponent(A);
+  Out.SetPosition(0);
+  TStringStream Text("");
+  ObjectBinaryToText(&Out, &Text);
+  EXPECT_NE(Text.DataString().find("SavedAtRunTime = True"), std::string::npos) << Text.DataString();
+  EXPECT_FALSE(A->SavedAtRunTime());
+  // Not read from a run-time stream: its place is taken as one in the form's client area.
+  A->SetFloatingPosition(Point(Form->Left() + 150, Form->Top() + 120));
+  A->Loaded();
+  const TPoint Expected = Form->ClientToScreen(Point(A->Left(), A->Top()));
+  EXPECT_EQ(Point(Frame->Left(), Frame->Top()), Expected);
+  A->SetFloatingPosition(Point(Form->Left() + 150, Form->Top() + 120));
+  Out.SetPosition(0);
+  Out.ReadComponent(A);
+  EXPECT_TRUE(A->SavedAtRunTime());
+  EXPECT_EQ(Point(Frame->Left(), Frame->Top()), Point(Form->Left() + 150, Form->Top() + 120));
 }
 
 }  // namespace
