@@ -1,6 +1,7 @@
 // The edit source's caret: moves, jumps, tab-aware steps, indentation, trailing blanks and words.
 #include "editor/Easyeditsource.h"
 #include "editor/Easyutils.h"
+#include "platform/rtl/CodePage.h"
 
 #include <algorithm>
 #include <climits>
@@ -84,6 +85,62 @@ void TCustomEasyEditSource::JumpTo(int X, int Y) {
   Jumping = Old;
 }
 
+namespace {
+
+// The line as positions count it: tab-expanded when tabs are kept.
+std::string_view PositionText(TEasyStrings* Strings, bool Tabs, int Line, std::string& Hold) {
+  if (Line < 0 || Line >= Strings->Count()) {
+    return std::string_view();
+  }
+  const std::string& Raw = Strings->GetStrRef(Line);
+  if (Tabs && Raw.find('\t') != std::string::npos) {
+    Hold = Strings->Get(Line);
+    return Hold;
+  }
+  return Raw;
+}
+
+}  // namespace
+
+int TCustomEasyEditSource::CharLengthAt(int Line, int X) {
+  if (!FUtf8) {
+    return 1;
+  }
+  std::string Hold;
+  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold);
+  if (X < 0 || X >= static_cast<int>(S.size())) {
+    return 1;
+  }
+  return static_cast<int>(Utf8NextCharEnd(S, static_cast<std::size_t>(X))) - X;
+}
+
+int TCustomEasyEditSource::CharLengthBefore(int Line, int X) {
+  if (!FUtf8) {
+    return 1;
+  }
+  std::string Hold;
+  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold);
+  if (X <= 0 || X > static_cast<int>(S.size())) {
+    return 1;
+  }
+  return X - static_cast<int>(Utf8PrevCharStart(S, static_cast<std::size_t>(X)));
+}
+
+void TCustomEasyEditSource::SetUtf8(bool Value) {
+  if (Value == FUtf8) {
+    return;
+  }
+  Bracket(oprOther, [&] {
+    FUtf8 = Value;
+    State.Include(csParserChanged);
+    if (FUtf8) {
+      std::string Hold;
+      const std::string_view S = PositionText(FStrings.get(), NeedTabs(), CurrentPosition.Y, Hold);
+      CurrentPosition.X = Utf8CharStart(S, CurrentPosition.X);
+    }
+  });
+}
+
 void TCustomEasyEditSource::MoveLeft() {
   const int X = CurrentPosition.X;
   const int Y = CurrentPosition.Y;
@@ -97,7 +154,7 @@ void TCustomEasyEditSource::MoveLeft() {
     }
   }
   if (X > 0 || !FOptions.Contains(srMoveUpAtLineBegin)) {
-    Navigate(-1, 0);
+    Navigate(-CharLengthBefore(Y, X), 0);
   } else if (Y > 0) {
     JumpTo(LineLength(Y - 1), Y - 1);
   }
@@ -121,7 +178,7 @@ void TCustomEasyEditSource::MoveRightEx(bool Force) {
     }
     return;
   }
-  Navigate(1, 0);
+  Navigate(CharLengthAt(Y, X), 0);
 }
 
 int TCustomEasyEditSource::GetPrevIndent() {
@@ -175,7 +232,7 @@ void TCustomEasyEditSource::DeleteLeft() {
     }
   }
   MoveLeft();
-  DeleteString(1);
+  DeleteString(CharLengthAt(CurrentPosition.Y, CurrentPosition.X));
 }
 
 void TCustomEasyEditSource::AutoIndentLine(bool Insert, int Column) {
@@ -260,8 +317,19 @@ int TCustomEasyEditSource::GetRealPos(int Line, int Index) {
 }
 
 bool TCustomEasyEditSource::IsDelimiter(const std::string& Text, int Index) const {
-  return Index >= 1 && Index <= static_cast<int>(Text.size()) &&
-         InCharSet(Text[static_cast<std::size_t>(Index - 1)], Delimiters);
+  if (Index < 1 || Index > static_cast<int>(Text.size())) {
+    return false;
+  }
+  const char C = Text[static_cast<std::size_t>(Index - 1)];
+  if (!FUtf8 || static_cast<unsigned char>(C) < 0x80) {
+    return InCharSet(C, Delimiters);
+  }
+  // Every byte of a UTF-8 character is what the character is: a delimiter when its 1252 form is one.
+  std::size_t Len = 1;
+  const int Start = Utf8CharStart(Text, Index - 1);
+  const char32_t Code = Utf8CodePointAt(Text, static_cast<std::size_t>(Start), Len);
+  const int B = Len == 1 ? static_cast<unsigned char>(Text[static_cast<std::size_t>(Start)]) : UnicodeToCp1252(Code);
+  return B >= 0 && InCharSet(static_cast<char>(B), Delimiters);
 }
 
 void TCustomEasyEditSource::GetWord(const TPoint& Position, int& Start, int& End, TEasyWordSelection Type) {

@@ -245,11 +245,16 @@ void QtFontDeleted(HFONT Font) {
   FontCache().erase(Font);
 }
 
+// Draws glyphs of the font at their positions; Missing holds characters the font lacks, drawn with a face that
+// has them (Qt's font fallback) at their own positions.
+void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
+             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos,
+             const std::vector<std::pair<QString, double>>& Missing, COLORREF Color);
+
 void QtDrawGlyphs(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y, const std::string& Text,
                   const std::vector<int>& Offsets, COLORREF Color) {
   std::lock_guard G(Lock());
   TQtFont& F = FontOf(Font);
-  auto O = Object(Font, OBJ_FONT);
   QVector<quint32> Glyphs;
   QVector<QPointF> Pos;
   std::size_t N = std::min(Text.size(), Offsets.size());
@@ -259,6 +264,44 @@ void QtDrawGlyphs(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int 
     Glyphs << F.Glyphs[static_cast<unsigned char>(Text[I])];
     Pos << QPointF(Offsets[I] / F.Scale, 0);
   }
+  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, {}, Color);
+}
+
+void QtDrawCodePoints(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
+                      const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color) {
+  std::lock_guard G(Lock());
+  TQtFont& F = FontOf(Font);
+  QVector<quint32> Glyphs;
+  QVector<QPointF> Pos;
+  std::vector<std::pair<QString, double>> Missing;
+  const std::size_t N = std::min(Text.size(), Offsets.size());
+  Glyphs.reserve(static_cast<qsizetype>(N));
+  Pos.reserve(static_cast<qsizetype>(N));
+  for (std::size_t I = 0; I < N; ++I) {
+    const char32_t C = Text[I];
+    const int B = UnicodeToCp1252(C);
+    const double At = Offsets[I] / F.Scale;
+    if (B >= 0) {
+      Glyphs << F.Glyphs[B];
+      Pos << QPointF(At, 0);
+      continue;
+    }
+    const QString One = QString::fromUcs4(&C, 1);
+    const QVector<quint32> G1 = F.Raw.glyphIndexesForString(One);
+    if (G1.size() == 1 && G1[0] != 0) {
+      Glyphs << G1[0];
+      Pos << QPointF(At, 0);
+    } else {
+      Missing.emplace_back(One, At);
+    }
+  }
+  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, Missing, Color);
+}
+
+void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
+             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos,
+             const std::vector<std::pair<QString, double>>& Missing, COLORREF Color) {
+  auto O = Object(Font, OBJ_FONT);
   QGlyphRun Run;
   Run.setRawFont(F.Raw);
   Run.setGlyphIndexes(Glyphs);
@@ -287,6 +330,16 @@ void QtDrawGlyphs(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int 
     Pt.scale(F.Scale, 1.0);  // a font given a width: glyph shapes stretched, positions already in pixels
   }
   Pt.drawGlyphRun(QPointF(0, 0), Run);
+  if (!Missing.empty()) {
+    QFont Fallback(F.Raw.familyName());
+    Fallback.setPixelSize(std::max(1, static_cast<int>(std::lround(F.Raw.pixelSize()))));
+    Fallback.setWeight(F.Raw.weight() >= 600 ? QFont::Bold : QFont::Normal);
+    Fallback.setItalic(F.Raw.style() != QFont::StyleNormal);
+    Pt.setFont(Fallback);
+    for (const auto& [Chars, At] : Missing) {
+      Pt.drawText(QPointF(At, 0), Chars);
+    }
+  }
   Pt.end();
   if (P.Mono) {
     for (const TRect& R : Clip.Rects()) {
@@ -427,6 +480,7 @@ const TToolkitGraphics QtGraphics = [] {
   F.RoundRectMask = &QtRoundRectMask;
   F.FontInfo = &QtFontInfo;
   F.DrawGlyphs = &QtDrawGlyphs;
+  F.DrawCodePoints = &QtDrawCodePoints;
   F.PrinterNames = &QtPrinterNames;
   F.PrintJobStart = &QtPrintJobStart;
   F.PrintJobPage = &QtPrintJobPage;
