@@ -132,12 +132,19 @@ void TCustomEasyEdit::InsertTyped(const std::string& Text) {
 void TCustomEasyEdit::UnicodeCharTyped(char32_t Code) {
   // A character outside code page 1252: typed into a UTF-8 document only (a 1252 document cannot hold it).
   TCustomEasyEditSource* Source = GetEditSource();
-  if (ComponentState().Contains(csDesigning) || Source == nullptr || !Source->Utf8() || Source->ReadOnly() ||
-      IncrSearchActive || Code < 0x80 || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
+  if (ComponentState().Contains(csDesigning) || Source == nullptr || !Source->Utf8() || Code < 0x80 ||
+      Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
     return;
   }
   std::string Text;
   AppendUtf8CodePoint(Text, Code);
+  if (IncrSearchActive) {
+    IncrementalSearch(Text, false);
+    return;
+  }
+  if (Source->ReadOnly()) {
+    return;
+  }
   DisableAutoCompleteTimer();
   InsertTyped(Text);
 }

@@ -98,6 +98,11 @@ public:
   // takes: a whole sequence in UTF-8 text, 1 otherwise and in the space after the line's end.
   int CharLengthAt(int Line, int X);
   int CharLengthBefore(int Line, int X);
+  // The column users see (0-based): the characters before position P.X of line P.Y (each tab-expanded column
+  // and each position after the line's end one), and its inverse, the position of such a column on Line.
+  // Both are the position itself in code page text.
+  int CharColumn(const TPoint& P);
+  int PositionOfCharColumn(int Line, int Column);
   TStringList* SpellTokens() const { return FSpellTokens.get(); }
   bool Focused() const { return FFocused; }
   virtual void SetFocused(bool Value) { FFocused = Value; }

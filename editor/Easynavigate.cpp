@@ -6,6 +6,23 @@
 #include <algorithm>
 #include <climits>
 
+namespace {
+
+// The line as positions count it: tab-expanded when tabs are kept.
+std::string_view PositionText(TEasyStrings* Strings, bool Tabs, int Line, std::string& Hold) {
+  if (Line < 0 || Line >= Strings->Count()) {
+    return std::string_view();
+  }
+  const std::string& Raw = Strings->GetStrRef(Line);
+  if (Tabs && Raw.find('\t') != std::string::npos) {
+    Hold = Strings->Get(Line);
+    return Hold;
+  }
+  return Raw;
+}
+
+}  // namespace
+
 int TCustomEasyEditSource::LineLength(int Line) {
   if (Line < 0 || Line >= FStrings->Count()) {
     return 0;
@@ -44,6 +61,11 @@ void TCustomEasyEditSource::Navigate(int DX, int DY) {
     } else if (!Replaying()) {
       DX = std::max(Length - X, -X);
     }
+  }
+  if (FUtf8 && !Replaying() && X + DX > 0) {
+    // In UTF-8 text the caret stands only on a character's start (or in the space after the line's end).
+    std::string Hold;
+    DX = Utf8CharStart(PositionText(FStrings.get(), NeedTabs(), Target, Hold), X + DX) - X;
   }
   if (FOptions.Contains(srAlwaysOnTabs) && NeedTabs() && Target >= 0 && Target < FStrings->Count()) {
     int InTab = 0;
@@ -85,22 +107,6 @@ void TCustomEasyEditSource::JumpTo(int X, int Y) {
   Jumping = Old;
 }
 
-namespace {
-
-// The line as positions count it: tab-expanded when tabs are kept.
-std::string_view PositionText(TEasyStrings* Strings, bool Tabs, int Line, std::string& Hold) {
-  if (Line < 0 || Line >= Strings->Count()) {
-    return std::string_view();
-  }
-  const std::string& Raw = Strings->GetStrRef(Line);
-  if (Tabs && Raw.find('\t') != std::string::npos) {
-    Hold = Strings->Get(Line);
-    return Hold;
-  }
-  return Raw;
-}
-
-}  // namespace
 
 int TCustomEasyEditSource::CharLengthAt(int Line, int X) {
   if (!FUtf8) {
@@ -124,6 +130,22 @@ int TCustomEasyEditSource::CharLengthBefore(int Line, int X) {
     return 1;
   }
   return X - static_cast<int>(Utf8PrevCharStart(S, static_cast<std::size_t>(X)));
+}
+
+int TCustomEasyEditSource::CharColumn(const TPoint& P) {
+  if (!FUtf8 || P.X <= 0) {
+    return P.X;
+  }
+  std::string Hold;
+  return static_cast<int>(Utf8CharOfByte(PositionText(FStrings.get(), NeedTabs(), P.Y, Hold), static_cast<std::size_t>(P.X)));
+}
+
+int TCustomEasyEditSource::PositionOfCharColumn(int Line, int Column) {
+  if (!FUtf8 || Column <= 0) {
+    return Column;
+  }
+  std::string Hold;
+  return static_cast<int>(Utf8ByteOfChar(PositionText(FStrings.get(), NeedTabs(), Line, Hold), static_cast<std::size_t>(Column)));
 }
 
 void TCustomEasyEditSource::SetUtf8(bool Value) {
