@@ -4,7 +4,7 @@
 #include "editor/Easyeditor.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
-#include "platform/win/VirtualKeys.h"
+#include "platform/win/Messages.h"
 #include "platform/win/WinGdi.h"
 
 #include <benchmark/benchmark.h>
@@ -83,10 +83,9 @@ void BM_TypeChar(benchmark::State& St) {
   B.Edit->GetEditSource()->JumpTo(20, Target);
   B.Edit->SetWindowLine(Target - 10);
   Harness::RunUntilIdle();
-  const std::string Typed = St.range(0) != 0 ? "\xC3\xA9" : "\xE9";
   int Count = 0;
   for (auto _ : St) {
-    B.Edit->InsertTyped(Typed);
+    SendMessage(B.Edit->Handle(), WM_CHAR, 0xE9, 1);  // é, as the layer delivers a typed key
     B.Paint();
     if (++Count % 64 == 0) {
       St.PauseTiming();

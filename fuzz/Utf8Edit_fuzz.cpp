@@ -56,11 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
   }
   Source->JumpTo(0, 0);
-  Edit->InsertTyped("\xE6\x97\xA5");
+  Source->InsertString("\xE6\x97\xA5");
+  Source->Navigate(3, 0);
   Source->DeleteLeft();
   Source->JumpTo(Source->LineLength(0) / 2, 0);
   Source->DeleteString(Source->CharLengthAt(0, Source->CurrentPosition.X));
-  Edit->InsertTyped("\xC3\xA9");
+  Source->InsertString("\xC3\xA9");
   while (Edit->GetCanUndo()) {
     Edit->Undo();
   }
