@@ -18,8 +18,12 @@ constexpr std::size_t PageBytes = 10u << 20;
 
 // Lines of prose with accented Latin letters, and (in UTF-8) Japanese and Chinese text, up to Bytes.
 std::string Page(bool Utf8, std::size_t Bytes) {
-  const std::string Latin = Utf8 ? "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e, na\xC3\xAFve fa\xC3\xA7" "ade \xE2\x80\x93 "
-                                 : "Caf\xE9 cr\xE8me br\xFBl\xE9" "e, na\xEFve fa\xE7" "ade \x96 ";
+  const std::string Latin = Utf8 ? "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                                   "e, na\xC3\xAFve fa\xC3\xA7"
+                                   "ade \xE2\x80\x93 "
+                                 : "Caf\xE9 cr\xE8me br\xFBl\xE9"
+                                   "e, na\xEFve fa\xE7"
+                                   "ade \x96 ";
   const std::string Wide = Utf8 ? "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0 "
                                 : "\xC5\x93uvre \xE0 l'\xE9t\xE9 ";
   std::string Out;

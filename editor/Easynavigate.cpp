@@ -107,7 +107,6 @@ void TCustomEasyEditSource::JumpTo(int X, int Y) {
   Jumping = Old;
 }
 
-
 int TCustomEasyEditSource::CharLengthAt(int Line, int X) {
   if (!FUtf8) {
     return 1;
@@ -137,7 +136,8 @@ int TCustomEasyEditSource::CharColumn(const TPoint& P) {
     return P.X;
   }
   std::string Hold;
-  return static_cast<int>(Utf8CharOfByte(PositionText(FStrings.get(), NeedTabs(), P.Y, Hold), static_cast<std::size_t>(P.X)));
+  return static_cast<int>(
+      Utf8CharOfByte(PositionText(FStrings.get(), NeedTabs(), P.Y, Hold), static_cast<std::size_t>(P.X)));
 }
 
 int TCustomEasyEditSource::PositionOfCharColumn(int Line, int Column) {
@@ -145,7 +145,8 @@ int TCustomEasyEditSource::PositionOfCharColumn(int Line, int Column) {
     return Column;
   }
   std::string Hold;
-  return static_cast<int>(Utf8ByteOfChar(PositionText(FStrings.get(), NeedTabs(), Line, Hold), static_cast<std::size_t>(Column)));
+  return static_cast<int>(
+      Utf8ByteOfChar(PositionText(FStrings.get(), NeedTabs(), Line, Hold), static_cast<std::size_t>(Column)));
 }
 
 void TCustomEasyEditSource::SetUtf8(bool Value) {

@@ -189,12 +189,12 @@ int TEasyPainter::PositionAtPixel(std::string_view Text, int From, int X, bool N
 }
 
 int TEasyPainter::TextCells(const char* Text, int Count) const {
-  return FUtf8Pass ? Utf8Cells(std::string_view(Text, static_cast<std::size_t>(std::max(Count, 0))), 0, Count)
-                   : Count;
+  return FUtf8Pass ? Utf8Cells(std::string_view(Text, static_cast<std::size_t>(std::max(Count, 0))), 0, Count) : Count;
 }
 
 int TEasyPainter::NextBoundary(std::string_view Text, int I) const {
-  if (!FUtf8Pass || I >= static_cast<int>(Text.size()) || static_cast<unsigned char>(Text[static_cast<std::size_t>(I)]) < 0x80) {
+  if (!FUtf8Pass || I >= static_cast<int>(Text.size()) ||
+      static_cast<unsigned char>(Text[static_cast<std::size_t>(I)]) < 0x80) {
     return I + 1;
   }
   return Utf8ByteAtCell(Text, I, 1, true);

@@ -362,7 +362,8 @@ int Utf8CharStart(std::string_view S, int I) {
   }
   // A continuation byte belongs to the sequence before it when that sequence reaches over it.
   int Start = I;
-  for (int K = 0; K < 3 && Start > 0 && (static_cast<unsigned char>(S[static_cast<std::size_t>(Start)]) & 0xC0) == 0x80; ++K) {
+  for (int K = 0; K < 3 && Start > 0 && (static_cast<unsigned char>(S[static_cast<std::size_t>(Start)]) & 0xC0) == 0x80;
+       ++K) {
     --Start;
   }
   if (Start < I) {

@@ -168,7 +168,7 @@ namespace {
 // A run of text to draw: code-page bytes, or UTF-8 whose characters are drawn as code points.
 struct TTextRun {
   const char* Bytes = nullptr;
-  UINT Count = 0;                 // bytes
+  UINT Count = 0;                          // bytes
   const std::u32string* Points = nullptr;  // the characters of a UTF-8 run, one advance each
   UINT Chars() const { return Points ? static_cast<UINT>(Points->size()) : Count; }
 };
@@ -194,8 +194,7 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text
   return TextOutRun(DC, X, Y, Options, Rc, Run, Dx);
 }
 
-BOOL ExtTextOutUtf8(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const char* Text, UINT Count,
-                    const int* Dx) {
+BOOL ExtTextOutUtf8(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const char* Text, UINT Count, const int* Dx) {
   if (Count > 0 && !Text) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -232,7 +231,9 @@ BOOL TextOutRun(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const TText
   int Width = 0;
   for (UINT K = 0; K < Count; ++K) {
     Offsets[K] = Width;
-    Width += Dx ? Dx[K] : Run.Points ? PointAdvance(I, (*Run.Points)[K]) : I.Widths[static_cast<unsigned char>(Text[K])];
+    Width += Dx           ? Dx[K]
+             : Run.Points ? PointAdvance(I, (*Run.Points)[K])
+                          : I.Widths[static_cast<unsigned char>(Text[K])];
   }
   bool UpdateCP = D->S.TextAlign & TA_UPDATECP;
   if (UpdateCP) {

@@ -247,9 +247,8 @@ void QtFontDeleted(HFONT Font) {
 
 // Draws glyphs of the font at their positions; Missing holds characters the font lacks, drawn with a face that
 // has them (Qt's font fallback) at their own positions.
-void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
-             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos,
-             const std::vector<std::pair<QString, double>>& Missing, COLORREF Color);
+void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y, const QVector<quint32>& Glyphs,
+             const QVector<QPointF>& Pos, const std::vector<std::pair<QString, double>>& Missing, COLORREF Color);
 
 void QtDrawGlyphs(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y, const std::string& Text,
                   const std::vector<int>& Offsets, COLORREF Color) {
@@ -298,9 +297,8 @@ void QtDrawCodePoints(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, 
   DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, Missing, Color);
 }
 
-void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
-             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos,
-             const std::vector<std::pair<QString, double>>& Missing, COLORREF Color) {
+void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y, const QVector<quint32>& Glyphs,
+             const QVector<QPointF>& Pos, const std::vector<std::pair<QString, double>>& Missing, COLORREF Color) {
   auto O = Object(Font, OBJ_FONT);
   QGlyphRun Run;
   Run.setRawFont(F.Raw);

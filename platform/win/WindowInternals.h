@@ -89,7 +89,7 @@ struct TInputEvent {
   WORD ScanCode = 0;
   bool Extended = false;
   bool AutoRepeat = false;
-  std::string Text;        // keys: the characters the key produced; input method: the committed text (1252, or UTF-8 when a character lacks a 1252 form)
+  std::string Text;        // keys: the characters the key produced; input method: the committed text (program text)
   bool Composing = false;  // input method: a composition is under way (its text is in the kept event)
   int Button = 0;          // mouse buttons: 1 left, 2 right, 3 middle, 4 and 5 extra
   TPoint ScreenPos;        // mouse and wheel

@@ -13,10 +13,12 @@
 namespace {
 
 // "a", "é" (2 bytes), "日" (3 bytes, wide), a malformed byte, "b".
-const std::string Mixed = "a\xC3\xA9\xE6\x97\xA5\xFF" "b";
+const std::string Mixed =
+    "a\xC3\xA9\xE6\x97\xA5\xFF"
+    "b";
 
 TEST(Utf8Cells, CellsAndPositionsOfAMixedLine) {
-  EXPECT_EQ(Utf8Cells(Mixed, 0, 8), 6);   // a, é, 日 (two), the malformed byte, b
+  EXPECT_EQ(Utf8Cells(Mixed, 0, 8), 6);  // a, é, 日 (two), the malformed byte, b
   EXPECT_EQ(Utf8Cells(Mixed, 3, 6), 2);
   EXPECT_EQ(Utf8Cells(Mixed, 0, 10), 8);  // past the end each position is one cell
   EXPECT_EQ(Utf8ByteAtCell(Mixed, 0, 2, false), 3);
@@ -83,13 +85,26 @@ TEST_P(Utf8EditCases, CaretDeleteAndSelectionStepOverWholeCharacters) {
   EXPECT_EQ(Line(0), Mixed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothEncodings, Utf8EditCases,
-    ::testing::Values(TEncodingCase{"Utf8", true, {1, 3, 6, 7, 8}, {7, 6, 3, 1, 0}, "a\xE6\x97\xA5\xFF" "b",
-                                    "a\xC3\xA9\xFF" "b", "\xE6\x97\xA5"},
-                      TEncodingCase{"Cp1252", false, {1, 2, 3, 4, 5}, {7, 6, 5, 4, 3}, "a\xA9\xE6\x97\xA5\xFF" "b",
-                                    "a\xC3\xA9\xE6\x97\xFF" "b", "\xE6"}),
-    [](const ::testing::TestParamInfo<TEncodingCase>& I) { return std::string(I.param.Name); });
+INSTANTIATE_TEST_SUITE_P(BothEncodings, Utf8EditCases,
+                         ::testing::Values(TEncodingCase{"Utf8",
+                                                         true,
+                                                         {1, 3, 6, 7, 8},
+                                                         {7, 6, 3, 1, 0},
+                                                         "a\xE6\x97\xA5\xFF"
+                                                         "b",
+                                                         "a\xC3\xA9\xFF"
+                                                         "b",
+                                                         "\xE6\x97\xA5"},
+                                           TEncodingCase{"Cp1252",
+                                                         false,
+                                                         {1, 2, 3, 4, 5},
+                                                         {7, 6, 5, 4, 3},
+                                                         "a\xA9\xE6\x97\xA5\xFF"
+                                                         "b",
+                                                         "a\xC3\xA9\xE6\x97\xFF"
+                                                         "b",
+                                                         "\xE6"}),
+                         [](const ::testing::TestParamInfo<TEncodingCase>& I) { return std::string(I.param.Name); });
 
 TEST_F(Utf8Edit, TheCaretNeverStandsInsideASequence) {
   Open(Mixed + "\n" + "xyz", true);
@@ -115,10 +130,12 @@ TEST_F(Utf8Edit, TheCaretNeverStandsInsideASequence) {
 TEST_F(Utf8Edit, TypedCharactersAreInsertedInTheDocumentsEncodingAndUndoRestoresTheBytes) {
   Open("ab\ncd", true);
   Caret(1, 0);
-  Harness::ImeCommit("\xE9");              // é as the layer's 1252 text
-  Harness::ImeCommit("\xE6\x97\xA5");      // 日: outside 1252, arrives as UTF-8
+  Harness::ImeCommit("\xE9");          // é as the layer's 1252 text
+  Harness::ImeCommit("\xE6\x97\xA5");  // 日: outside 1252, arrives as UTF-8
   Harness::RunUntilIdle();
-  EXPECT_EQ(Line(0), "a\xC3\xA9\xE6\x97\xA5" "b");
+  EXPECT_EQ(Line(0),
+            "a\xC3\xA9\xE6\x97\xA5"
+            "b");
   EXPECT_TRUE(IsValidUtf8(Line(0)));
   EXPECT_EQ(Line(1), "cd");
   EXPECT_EQ(Pos().X, 6);
@@ -134,7 +151,9 @@ TEST_F(Utf8Edit, TypedCharactersAreInsertedInTheDocumentsEncodingAndUndoRestores
   Harness::ImeCommit("\xE9");
   Harness::ImeCommit("\xE6\x97\xA5");
   Harness::RunUntilIdle();
-  EXPECT_EQ(Line(0), "a\xE9" "b");
+  EXPECT_EQ(Line(0),
+            "a\xE9"
+            "b");
 }
 
 TEST_F(Utf8Edit, CopyAndPasteKeepTheCharactersInEitherEncoding) {
@@ -150,7 +169,9 @@ TEST_F(Utf8Edit, CopyAndPasteKeepTheCharactersInEitherEncoding) {
   Caret(1, 0);
   Edit->PasteBlock();
   Harness::RunUntilIdle();
-  EXPECT_EQ(Line(0), "1\xC3\xA9\xE6\x97\xA5" "2");
+  EXPECT_EQ(Line(0),
+            "1\xC3\xA9\xE6\x97\xA5"
+            "2");
 }
 
 struct TSearchCase {
@@ -159,7 +180,7 @@ struct TSearchCase {
   std::string Line;
   std::string Find;  // as a dialog gives it: 1252, or UTF-8 when a character needs it
   bool CaseSensitive;
-  int FoundAt;       // 1-based byte, 0 when not found
+  int FoundAt;  // 1-based byte, 0 when not found
   int Len;
 };
 
@@ -192,14 +213,13 @@ TEST_P(Utf8Search, FindsTheUsersTextAndNeverCutsASequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothEncodings, Utf8Search,
-    ::testing::Values(
-        TSearchCase{"Utf8Exact", true, "caf\xC3\xA9 ok", "\xE9", true, 4, 2},
-        TSearchCase{"Utf8FoldsAccents", true, "CAF\xC3\x89 ok", "caf\xE9", false, 1, 5},
-        TSearchCase{"Utf8Wide", true, "x\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x9C\xAC", true, 5, 3},
-        TSearchCase{"Utf8NoMatchInsideASequence", true, "\xC3\xA9", "\xC2\xA9", true, 0, 0},
-        TSearchCase{"Utf8StrayByteIsNoCharacterStart", true, "\xE6\x97\xA5", "\xC2\x97", true, 0, 0},
-        TSearchCase{"Cp1252Exact", false, "caf\xE9 ok", "\xE9", true, 4, 1},
-        TSearchCase{"Cp1252FoldsAccents", false, "CAF\xC9 ok", "caf\xE9", false, 1, 4}),
+    ::testing::Values(TSearchCase{"Utf8Exact", true, "caf\xC3\xA9 ok", "\xE9", true, 4, 2},
+                      TSearchCase{"Utf8FoldsAccents", true, "CAF\xC3\x89 ok", "caf\xE9", false, 1, 5},
+                      TSearchCase{"Utf8Wide", true, "x\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x9C\xAC", true, 5, 3},
+                      TSearchCase{"Utf8NoMatchInsideASequence", true, "\xC3\xA9", "\xC2\xA9", true, 0, 0},
+                      TSearchCase{"Utf8StrayByteIsNoCharacterStart", true, "\xE6\x97\xA5", "\xC2\x97", true, 0, 0},
+                      TSearchCase{"Cp1252Exact", false, "caf\xE9 ok", "\xE9", true, 4, 1},
+                      TSearchCase{"Cp1252FoldsAccents", false, "CAF\xC9 ok", "caf\xE9", false, 1, 4}),
     [](const ::testing::TestParamInfo<TSearchCase>& I) { return std::string(I.param.Name); });
 
 class Utf8Replace : public FindTest {};
@@ -224,12 +244,14 @@ TEST_F(Utf8Edit, WideCharactersTakeTwoCellsAndTheMouseAgrees) {
   Open(Mixed, true);
   TCustomEasyPainter* P = Edit->Painter();
   const int W = P->GetDefaultCharWidth();
-  auto X = [&](int Pos) { return Edit->TextToPixelPoint(TPoint{Pos, 0}, false).X - Edit->TextToPixelPoint(TPoint{0, 0}, false).X; };
+  auto X = [&](int Pos) {
+    return Edit->TextToPixelPoint(TPoint{Pos, 0}, false).X - Edit->TextToPixelPoint(TPoint{0, 0}, false).X;
+  };
   EXPECT_EQ(X(1), W);
-  EXPECT_EQ(X(3), 2 * W);      // é is one cell
-  EXPECT_EQ(X(6), 4 * W);      // 日 is two
-  EXPECT_EQ(X(7), 5 * W);      // the malformed byte is one
-  EXPECT_EQ(X(10), 8 * W);     // past the end every position is one cell
+  EXPECT_EQ(X(3), 2 * W);   // é is one cell
+  EXPECT_EQ(X(6), 4 * W);   // 日 is two
+  EXPECT_EQ(X(7), 5 * W);   // the malformed byte is one
+  EXPECT_EQ(X(10), 8 * W);  // past the end every position is one cell
   // A click on either half of 日 puts the caret at its nearer edge, never inside it.
   const TPoint Origin = Edit->TextToPixelPoint(TPoint{0, 0}, false);
   const int Y = Origin.Y + P->GetDefaultLineHeight() / 2;
@@ -258,10 +280,10 @@ TEST_F(Utf8Edit, PaintedGlyphsFillTheirCellsAndNothingBeyond) {
   const Harness::TSavedImage Image = Snapshot(Edit, "utf8edit_cells.png");
   const TPoint O = ClientOrigin(Edit);
   const std::uint32_t Ink = Argb(clBlack);
-  EXPECT_TRUE(CellHasNear(Image, O, Cell(0, 1), Ink, 90));  // é
-  EXPECT_TRUE(CellHasNear(Image, O, Cell(1, 3), Ink, 90));  // 日 (or the mark of a face without it)
-  EXPECT_TRUE(CellHasNear(Image, O, Cell(3, 4), Ink, 90));  // the replacement mark of the malformed byte
-  EXPECT_TRUE(CellHasNear(Image, O, Cell(4, 5), Ink, 90));  // x, in the fifth cell
+  EXPECT_TRUE(CellHasNear(Image, O, Cell(0, 1), Ink, 90));   // é
+  EXPECT_TRUE(CellHasNear(Image, O, Cell(1, 3), Ink, 90));   // 日 (or the mark of a face without it)
+  EXPECT_TRUE(CellHasNear(Image, O, Cell(3, 4), Ink, 90));   // the replacement mark of the malformed byte
+  EXPECT_TRUE(CellHasNear(Image, O, Cell(4, 5), Ink, 90));   // x, in the fifth cell
   EXPECT_FALSE(CellHasNear(Image, O, Cell(5, 9), Ink, 90));  // the 1252 reading would reach here
 
   // Read as 1252 the same seven bytes take seven cells.
