@@ -6,6 +6,7 @@
 #include "platform/rtl/CodePage.h"
 
 #include <QCursor>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,11 @@ struct TQtFont {
   int Escapement = 0;
   double Scale = 1.0;  // horizontal stretch of a font given a width
   quint32 Glyphs[256] = {};  // the glyph of every 1252 byte
+  // Characters beyond 1252, looked up once: the face that draws them (-1 this font, else an index into
+  // Fallbacks) and its glyph.
+  std::unordered_map<char32_t, std::pair<int, quint32>> Extra;
+  std::vector<QRawFont> Fallbacks;  // the other installed faces at this size, made on first need
+  bool FallbacksMade = false;
 };
 
 std::unordered_map<HFONT, std::unique_ptr<TQtFont>>& FontCache() {
@@ -245,10 +252,61 @@ void QtFontDeleted(HFONT Font) {
   FontCache().erase(Font);
 }
 
-// Draws glyphs of the font at their positions; Missing holds characters the font lacks, drawn with a face that
-// has them (Qt's font fallback) at their own positions.
-void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y, const QVector<quint32>& Glyphs,
-             const QVector<QPointF>& Pos, const std::vector<std::pair<QString, double>>& Missing, COLORREF Color);
+// Draws glyphs of the font at their positions, and the runs of other faces (characters the font lacks).
+void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
+             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others,
+             COLORREF Color);
+
+// The face and glyph that draw a character beyond 1252: this font's, another installed face's, or (when no
+// face has it) the replacement mark's.
+std::pair<int, quint32> ExtraGlyph(TQtFont& F, char32_t C) {
+  if (auto It = F.Extra.find(C); It != F.Extra.end()) {
+    return It->second;
+  }
+  std::pair<int, quint32> Found{-2, 0};
+  const QString One = QString::fromUcs4(&C, 1);
+  auto GlyphIn = [&](const QRawFont& Raw) -> quint32 {
+    if (!Raw.supportsCharacter(C)) {
+      return 0;
+    }
+    const QVector<quint32> G = Raw.glyphIndexesForString(One);
+    return G.size() == 1 ? G[0] : 0;
+  };
+  if (const quint32 G = GlyphIn(F.Raw)) {
+    Found = {-1, G};
+  } else {
+    if (!F.FallbacksMade) {
+      F.FallbacksMade = true;
+      const QStringList Families = QFontDatabase::families();
+      for (const QString& Family : Families) {
+        if (Family == F.Raw.familyName()) {
+          continue;
+        }
+        QFont Q(Family);
+        Q.setPixelSize(std::max(1, static_cast<int>(std::lround(F.Raw.pixelSize()))));
+        Q.setWeight(F.Raw.weight() >= 600 ? QFont::Bold : QFont::Normal);
+        Q.setItalic(F.Raw.style() != QFont::StyleNormal);
+        Q.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+        QRawFont Raw = QRawFont::fromFont(Q);
+        if (Raw.isValid()) {
+          F.Fallbacks.push_back(Raw);
+        }
+      }
+    }
+    for (std::size_t K = 0; K < F.Fallbacks.size(); ++K) {
+      if (const quint32 G = GlyphIn(F.Fallbacks[K])) {
+        Found = {static_cast<int>(K), G};
+        break;
+      }
+    }
+  }
+  if (Found.first == -2) {
+    Found = C != U'\uFFFD' ? ExtraGlyph(F, U'\uFFFD')
+                           : std::pair<int, quint32>{-1, F.Glyphs[static_cast<unsigned char>('?')]};
+  }
+  F.Extra.emplace(C, Found);
+  return Found;
+}
 
 void QtDrawGlyphs(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y, const std::string& Text,
                   const std::vector<int>& Offsets, COLORREF Color) {
@@ -272,7 +330,8 @@ void QtDrawCodePoints(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, 
   TQtFont& F = FontOf(Font);
   QVector<quint32> Glyphs;
   QVector<QPointF> Pos;
-  std::vector<std::pair<QString, double>> Missing;
+  // Glyphs and positions per fallback face.
+  std::unordered_map<int, std::pair<QVector<quint32>, QVector<QPointF>>> Other;
   const std::size_t N = std::min(Text.size(), Offsets.size());
   Glyphs.reserve(static_cast<qsizetype>(N));
   Pos.reserve(static_cast<qsizetype>(N));
@@ -285,20 +344,29 @@ void QtDrawCodePoints(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, 
       Pos << QPointF(At, 0);
       continue;
     }
-    const QString One = QString::fromUcs4(&C, 1);
-    const QVector<quint32> G1 = F.Raw.glyphIndexesForString(One);
-    if (G1.size() == 1 && G1[0] != 0) {
-      Glyphs << G1[0];
+    const auto [Face, Glyph] = ExtraGlyph(F, C);
+    if (Face < 0) {
+      Glyphs << Glyph;
       Pos << QPointF(At, 0);
     } else {
-      Missing.emplace_back(One, At);
+      auto& Run = Other[Face];
+      Run.first << Glyph;
+      Run.second << QPointF(At, 0);
     }
   }
-  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, Missing, Color);
+  std::vector<QGlyphRun> Others;
+  for (const auto& [Face, Run] : Other) {
+    QGlyphRun R;
+    R.setRawFont(F.Fallbacks[static_cast<std::size_t>(Face)]);
+    R.setGlyphIndexes(Run.first);
+    R.setPositions(Run.second);
+    Others.push_back(R);
+  }
+  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, Others, Color);
 }
 
 void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y, const QVector<quint32>& Glyphs,
-             const QVector<QPointF>& Pos, const std::vector<std::pair<QString, double>>& Missing, COLORREF Color) {
+             const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others, COLORREF Color) {
   auto O = Object(Font, OBJ_FONT);
   QGlyphRun Run;
   Run.setRawFont(F.Raw);
@@ -328,15 +396,8 @@ void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X,
     Pt.scale(F.Scale, 1.0);  // a font given a width: glyph shapes stretched, positions already in pixels
   }
   Pt.drawGlyphRun(QPointF(0, 0), Run);
-  if (!Missing.empty()) {
-    QFont Fallback(F.Raw.familyName());
-    Fallback.setPixelSize(std::max(1, static_cast<int>(std::lround(F.Raw.pixelSize()))));
-    Fallback.setWeight(F.Raw.weight() >= 600 ? QFont::Bold : QFont::Normal);
-    Fallback.setItalic(F.Raw.style() != QFont::StyleNormal);
-    Pt.setFont(Fallback);
-    for (const auto& [Chars, At] : Missing) {
-      Pt.drawText(QPointF(At, 0), Chars);
-    }
+  for (const QGlyphRun& Other : Others) {
+    Pt.drawGlyphRun(QPointF(0, 0), Other);
   }
   Pt.end();
   if (P.Mono) {
