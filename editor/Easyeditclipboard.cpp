@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Clipbrd.h"
 #include "platform/win/Clipboard.h"
+#include "platform/rtl/CodePage.h"
 
 #include <algorithm>
 
@@ -32,6 +33,33 @@ void CopyLines(TEasyStrings* From, TEasyStrings& To) {
 
 // ---- copy, cut, paste ----
 
+std::string TCustomEasyEdit::DocumentText(std::string_view Text) {
+  if (!HasNonAscii(Text)) {
+    return std::string(Text);
+  }
+  const std::string Utf8 = AnsiOrUtf8ToUtf8(Text);
+  if (GetUtf8()) {
+    return Utf8;
+  }
+  // A code page document holds what 1252 has; another character becomes "?".
+  std::string Out;
+  Out.reserve(Utf8.size());
+  for (std::size_t I = 0; I < Utf8.size();) {
+    std::size_t Len = 1;
+    const int B = UnicodeToCp1252(Utf8CodePointAt(Utf8, I, Len));
+    Out += static_cast<char>(B >= 0 ? B : '?');
+    I += Len;
+  }
+  return Out;
+}
+
+std::string TCustomEasyEdit::ProgramText(std::string_view Text) {
+  if (!GetUtf8() || !HasNonAscii(Text)) {
+    return std::string(Text);
+  }
+  return Utf8ToAnsiOrUtf8(Text);
+}
+
 void TCustomEasyEdit::CopyBlock() {
   if (SelType != slNone) {
     const int N = FSelStrings->Count();
@@ -44,7 +72,7 @@ void TCustomEasyEdit::CopyBlock() {
     }
     {
       TClipboardScope Scope;
-      Clipboard()->SetAsText(Text);
+      Clipboard()->SetAsText(ProgramText(Text));
     }
     ClipboardSelType = SelType;
   } else if (FOptions.Contains(eoForceCutCopy)) {
@@ -72,7 +100,7 @@ void TCustomEasyEdit::FillStringsFromClipboard(TEasyStrings* Lines) {
   if (!Clipboard()->HasFormat(CF_TEXT)) {
     return;
   }
-  const std::string Text = Clipboard()->AsText();
+  const std::string Text = DocumentText(Clipboard()->AsText());
   Lines->SetTextBuffer(Text.data(), Text.size());
   if (!Text.empty() && (Text.back() == '\r' || Text.back() == '\n')) {
     Lines->Add(std::string());

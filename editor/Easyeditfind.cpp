@@ -1,6 +1,7 @@
 // The editor's find, replace, go-to-line and incremental search commands over the process-wide search settings,
 // and the registration slots of the dialogs that edit those settings.
 #include "editor/Easyeditor.h"
+#include "platform/rtl/CodePage.h"
 
 #include "editor/Easyutils.h"
 #include "platform/controls/Dialogs.h"
@@ -103,8 +104,8 @@ bool TCustomEasyEdit::CreateEditorDlg(Byte Code, TCustomForm*& Form, bool& Modal
     };
     if (Code == DlgFind || Code == DlgReplace) {
       if (FOptions.Contains(eoFindTextAtCursor)) {
-        S->TextToFind = SelType != slNone ? RemoveLastLineEnd(SelStrings()->Text())
-                                          : GetEditSource()->GetTextAt(GetCurrentPosition(), false);
+        S->TextToFind = ProgramText(SelType != slNone ? RemoveLastLineEnd(SelStrings()->Text())
+                                                      : GetEditSource()->GetTextAt(GetCurrentPosition(), false));
       }
       Form = Code == DlgFind ? Make(GlobalSearchDialog, GlobalSearchDialogClass)
                              : Make(GlobalReplaceDialog, GlobalReplaceDialogClass);
@@ -252,7 +253,7 @@ bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
     }
     try {
       TBusyCursor Busy(!Silent);
-      Found = S->Search(Lines, Start, Len, Source->Delimiters);
+      Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
     } catch (const std::exception& E) {
       if (!Silent) {
         ShowSearchError(E.what());
@@ -425,7 +426,7 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, int& Count, int& OpenBrackets, TR
     const int Y = Char.Y;
     const int X1 = Source->GetRealPos(Y, Start);
     const int Width = Source->GetRealPos(Y, Start + Len) - X1;
-    const std::string& With = S->ReplaceWith;
+    const std::string With = Edit->DocumentText(S->ReplaceWith);
     Source->JumpTo(X1, Y);
     if (Width > 0) {
       Source->DeleteString(Width);
@@ -541,7 +542,8 @@ bool TCustomEasyEdit::IncrementalSearch(const std::string& Chars, bool Backspace
   std::string Candidate = IncrSearchText;
   if (Backspace) {
     if (!Candidate.empty()) {
-      Candidate.pop_back();
+      // The text is the document's: in UTF-8 the last character may be several bytes.
+      Candidate.resize(GetUtf8() ? Utf8PrevCharStart(Candidate, Candidate.size()) : Candidate.size() - 1);
     }
   } else {
     Candidate += Chars;
@@ -565,7 +567,7 @@ bool TCustomEasyEdit::IncrementalSearch(const std::string& Chars, bool Backspace
     ++Start.X;
   }
   int Len = 0;
-  if (!Candidate.empty() && S->Search(GetLines(), Start, Len, DelimSet)) {
+  if (!Candidate.empty() && S->Search(GetLines(), Start, Len, DelimSet, GetUtf8())) {
     IncrSearchText = Candidate;
     const bool OldRunning = IncrSearchRunning;
     IncrSearchRunning = true;
@@ -606,6 +608,6 @@ bool TCustomEasyEdit::IncrementalSearchKey(char Key) {
   if (static_cast<unsigned char>(Key) < 32) {
     return false;
   }
-  IncrementalSearch(std::string(1, Key), false);
+  IncrementalSearch(DocumentText(std::string(1, Key)), false);
   return true;
 }

@@ -2,6 +2,7 @@
 // auto-indentation, tabs, deletion, keyboard block marking, the block transformations, undo and redo,
 // bookmarks and auto-correction.
 #include "editor/Easyeditor.h"
+#include "platform/rtl/CodePage.h"
 
 #include "editor/Easysettings.h"
 #include "editor/Easyutils.h"
@@ -102,18 +103,50 @@ void TCustomEasyEdit::KeyPress(char& Key) {
     return;
   }
   const char Typed = Key;
+  // A UTF-8 document takes the character's UTF-8 form; the key's byte is a code page 1252 character.
+  std::string Text(1, Typed);
+  if (Source->Utf8() && C >= 0x80) {
+    Text.clear();
+    AppendUtf8CodePoint(Text, Cp1252ToUnicode(C));
+  }
+  InsertTyped(Text);
+  CompletionKeyTyped(Typed);
+}
+
+void TCustomEasyEdit::InsertTyped(const std::string& Text) {
+  TCustomEasyEditSource* Source = GetEditSource();
   Source->Bracket(oprInsert, [&] {
     if (NeedDeleteBlock()) {
       DeleteBlock();
     }
     if (GetOverwrite()) {
-      Source->DeleteString(1);
+      const TPoint P = Source->CurrentPosition;
+      Source->DeleteString(Source->CharLengthAt(P.Y, P.X));
     }
-    Source->InsertString(std::string(1, Typed));
-    Source->Navigate(1, 0);
+    Source->InsertString(Text);
+    Source->Navigate(static_cast<int>(Text.size()), 0);
     Source->UpdateSpelling(Source->CurrentPosition.Y);
   });
-  CompletionKeyTyped(Typed);
+}
+
+void TCustomEasyEdit::UnicodeCharTyped(char32_t Code) {
+  // A character outside code page 1252: typed into a UTF-8 document only (a 1252 document cannot hold it).
+  TCustomEasyEditSource* Source = GetEditSource();
+  if (ComponentState().Contains(csDesigning) || Source == nullptr || !Source->Utf8() || Code < 0x80 ||
+      Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
+    return;
+  }
+  std::string Text;
+  AppendUtf8CodePoint(Text, Code);
+  if (IncrSearchActive) {
+    IncrementalSearch(Text, false);
+    return;
+  }
+  if (Source->ReadOnly()) {
+    return;
+  }
+  DisableAutoCompleteTimer();
+  InsertTyped(Text);
 }
 
 // ---- auto-correction ----
@@ -361,7 +394,7 @@ void TCustomEasyEdit::DeleteStr(Byte Cmd) {
         break;
       case 3:
         if (X < Source->LineLength(Y)) {
-          Source->DeleteString(1);
+          Source->DeleteString(Source->CharLengthAt(Y, X));
         } else {
           Source->JoinStrings();
         }

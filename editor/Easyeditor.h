@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 Z_ENUM_TYPEINFO(TEasySourceOption, "srAutoIndent", "srBackUnindents", "srUseTab", "srCursorThroughTabs",
@@ -133,6 +134,11 @@ public:
   void SetSourceOptions(TEasySourceOptions Value) { GetEditSource()->SetOptions(Value); }
   bool GetUtf8() const { return GetEditSource()->Utf8(); }
   void SetUtf8(bool Value) { GetEditSource()->SetUtf8(Value); }
+  // Text between the document and the rest of the program (clipboard, dialogs), which holds code page 1252
+  // or, when a character needs it, UTF-8: DocumentText gives the document's encoding (in a 1252 document a
+  // character 1252 lacks becomes "?"), ProgramText the program's form of the document's text.
+  std::string DocumentText(std::string_view Text);
+  std::string ProgramText(std::string_view Text);
   TWordSpellEvent GetOnWordSpell() const { return GetEditSource()->OnWordSpell; }
   void SetOnWordSpell(const TWordSpellEvent& Value) { GetEditSource()->OnWordSpell = Value; }
   TPoint GetCurrentPosition() const { return GetEditSource()->CurrentPosition; }
@@ -713,6 +719,12 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
+  // A typed character outside code page 1252 (the layer's WM_UNICHAR): inserted as UTF-8 into a UTF-8
+  // document; a 1252 document cannot hold it and ignores it.
+  void UnicodeCharTyped(char32_t Code);
+  // Typed text at the caret in one undo step: replaces a selection that typing replaces, and overwrites one
+  // character in overwrite mode.
+  void InsertTyped(const std::string& Text);
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -617,6 +617,13 @@ void TCustomEasyEdit::WndProc(TMessage& Message) {
 bool TCustomEasyEdit::HandleEditorMessage(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return true;
+    case WM_UNICHAR:
+      // The query whether characters beyond the code page arrive this way is answered yes.
+      if (Message.WParam != UNICODE_NOCHAR) {
+        UnicodeCharTyped(static_cast<char32_t>(Message.WParam));
+      }
+      Message.Result = 1;
+      return true;
     case WM_VSCROLL:
       Message.Result = 1;
       DoVScroll(LOWORD(Message.WParam), GetScrollPos(SB_VERT));

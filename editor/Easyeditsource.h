@@ -91,8 +91,18 @@ public:
   void SetUsePages(bool Value);
   // How the text's bytes are read: as UTF-8 sequences when true, one byte one character (code page 1252)
   // when false. The bytes themselves are never converted.
+  // Changing it tells the editors (they wrap and paint again) and puts the caret on a character's start.
   bool Utf8() const { return FUtf8; }
-  void SetUtf8(bool Value) { FUtf8 = Value; }
+  void SetUtf8(bool Value);
+  // The positions (bytes, tab-expanded) that the character at position X of Line, or the one before it,
+  // takes: a whole sequence in UTF-8 text, 1 otherwise and in the space after the line's end.
+  int CharLengthAt(int Line, int X);
+  int CharLengthBefore(int Line, int X);
+  // The column users see (0-based): the characters before position P.X of line P.Y (each tab-expanded column
+  // and each position after the line's end one), and its inverse, the position of such a column on Line.
+  // Both are the position itself in code page text.
+  int CharColumn(const TPoint& P);
+  int PositionOfCharColumn(int Line, int Column);
   TStringList* SpellTokens() const { return FSpellTokens.get(); }
   bool Focused() const { return FFocused; }
   virtual void SetFocused(bool Value) { FFocused = Value; }

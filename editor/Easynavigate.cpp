@@ -1,9 +1,27 @@
 // The edit source's caret: moves, jumps, tab-aware steps, indentation, trailing blanks and words.
 #include "editor/Easyeditsource.h"
 #include "editor/Easyutils.h"
+#include "platform/rtl/CodePage.h"
 
 #include <algorithm>
 #include <climits>
+
+namespace {
+
+// The line as positions count it: tab-expanded when tabs are kept.
+std::string_view PositionText(TEasyStrings* Strings, bool Tabs, int Line, std::string& Hold) {
+  if (Line < 0 || Line >= Strings->Count()) {
+    return std::string_view();
+  }
+  const std::string& Raw = Strings->GetStrRef(Line);
+  if (Tabs && Raw.find('\t') != std::string::npos) {
+    Hold = Strings->Get(Line);
+    return Hold;
+  }
+  return Raw;
+}
+
+}  // namespace
 
 int TCustomEasyEditSource::LineLength(int Line) {
   if (Line < 0 || Line >= FStrings->Count()) {
@@ -43,6 +61,11 @@ void TCustomEasyEditSource::Navigate(int DX, int DY) {
     } else if (!Replaying()) {
       DX = std::max(Length - X, -X);
     }
+  }
+  if (FUtf8 && !Replaying() && X + DX > 0) {
+    // In UTF-8 text the caret stands only on a character's start (or in the space after the line's end).
+    std::string Hold;
+    DX = Utf8CharStart(PositionText(FStrings.get(), NeedTabs(), Target, Hold), X + DX) - X;
   }
   if (FOptions.Contains(srAlwaysOnTabs) && NeedTabs() && Target >= 0 && Target < FStrings->Count()) {
     int InTab = 0;
@@ -84,6 +107,63 @@ void TCustomEasyEditSource::JumpTo(int X, int Y) {
   Jumping = Old;
 }
 
+int TCustomEasyEditSource::CharLengthAt(int Line, int X) {
+  if (!FUtf8) {
+    return 1;
+  }
+  std::string Hold;
+  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold);
+  if (X < 0 || X >= static_cast<int>(S.size())) {
+    return 1;
+  }
+  return static_cast<int>(Utf8NextCharEnd(S, static_cast<std::size_t>(X))) - X;
+}
+
+int TCustomEasyEditSource::CharLengthBefore(int Line, int X) {
+  if (!FUtf8) {
+    return 1;
+  }
+  std::string Hold;
+  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold);
+  if (X <= 0 || X > static_cast<int>(S.size())) {
+    return 1;
+  }
+  return X - static_cast<int>(Utf8PrevCharStart(S, static_cast<std::size_t>(X)));
+}
+
+int TCustomEasyEditSource::CharColumn(const TPoint& P) {
+  if (!FUtf8 || P.X <= 0) {
+    return P.X;
+  }
+  std::string Hold;
+  return static_cast<int>(
+      Utf8CharOfByte(PositionText(FStrings.get(), NeedTabs(), P.Y, Hold), static_cast<std::size_t>(P.X)));
+}
+
+int TCustomEasyEditSource::PositionOfCharColumn(int Line, int Column) {
+  if (!FUtf8 || Column <= 0) {
+    return Column;
+  }
+  std::string Hold;
+  return static_cast<int>(
+      Utf8ByteOfChar(PositionText(FStrings.get(), NeedTabs(), Line, Hold), static_cast<std::size_t>(Column)));
+}
+
+void TCustomEasyEditSource::SetUtf8(bool Value) {
+  if (Value == FUtf8) {
+    return;
+  }
+  Bracket(oprOther, [&] {
+    FUtf8 = Value;
+    State.Include(csParserChanged);
+    if (FUtf8) {
+      std::string Hold;
+      const std::string_view S = PositionText(FStrings.get(), NeedTabs(), CurrentPosition.Y, Hold);
+      CurrentPosition.X = Utf8CharStart(S, CurrentPosition.X);
+    }
+  });
+}
+
 void TCustomEasyEditSource::MoveLeft() {
   const int X = CurrentPosition.X;
   const int Y = CurrentPosition.Y;
@@ -97,7 +177,7 @@ void TCustomEasyEditSource::MoveLeft() {
     }
   }
   if (X > 0 || !FOptions.Contains(srMoveUpAtLineBegin)) {
-    Navigate(-1, 0);
+    Navigate(-CharLengthBefore(Y, X), 0);
   } else if (Y > 0) {
     JumpTo(LineLength(Y - 1), Y - 1);
   }
@@ -121,7 +201,7 @@ void TCustomEasyEditSource::MoveRightEx(bool Force) {
     }
     return;
   }
-  Navigate(1, 0);
+  Navigate(CharLengthAt(Y, X), 0);
 }
 
 int TCustomEasyEditSource::GetPrevIndent() {
@@ -175,7 +255,7 @@ void TCustomEasyEditSource::DeleteLeft() {
     }
   }
   MoveLeft();
-  DeleteString(1);
+  DeleteString(CharLengthAt(CurrentPosition.Y, CurrentPosition.X));
 }
 
 void TCustomEasyEditSource::AutoIndentLine(bool Insert, int Column) {
@@ -260,8 +340,19 @@ int TCustomEasyEditSource::GetRealPos(int Line, int Index) {
 }
 
 bool TCustomEasyEditSource::IsDelimiter(const std::string& Text, int Index) const {
-  return Index >= 1 && Index <= static_cast<int>(Text.size()) &&
-         InCharSet(Text[static_cast<std::size_t>(Index - 1)], Delimiters);
+  if (Index < 1 || Index > static_cast<int>(Text.size())) {
+    return false;
+  }
+  const char C = Text[static_cast<std::size_t>(Index - 1)];
+  if (!FUtf8 || static_cast<unsigned char>(C) < 0x80) {
+    return InCharSet(C, Delimiters);
+  }
+  // Every byte of a UTF-8 character is what the character is: a delimiter when its 1252 form is one.
+  std::size_t Len = 1;
+  const int Start = Utf8CharStart(Text, Index - 1);
+  const char32_t Code = Utf8CodePointAt(Text, static_cast<std::size_t>(Start), Len);
+  const int B = Len == 1 ? static_cast<unsigned char>(Text[static_cast<std::size_t>(Start)]) : UnicodeToCp1252(Code);
+  return B >= 0 && InCharSet(static_cast<char>(B), Delimiters);
 }
 
 void TCustomEasyEditSource::GetWord(const TPoint& Position, int& Start, int& End, TEasyWordSelection Type) {

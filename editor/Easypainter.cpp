@@ -135,7 +135,70 @@ void TEasyPainter::InitWordWrap(int Width, const std::string& Delimiters) {
   WrapLen = std::max(Width / CharWidth(), 1);
 }
 
-int TEasyPainter::GetStringWidth(TFont*, const std::string& S) { return static_cast<int>(S.size()) * CharWidth(); }
+int TEasyPainter::GetStringWidth(TFont*, const std::string& S) {
+  return (Utf8Text() ? Utf8Cells(S, 0, static_cast<int>(S.size())) : static_cast<int>(S.size())) * CharWidth();
+}
+
+// ---- UTF-8 text ----
+
+bool TEasyPainter::Utf8Text() const {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  return Source != nullptr && Source->Utf8();
+}
+
+std::string_view TEasyPainter::PaintedText(int Line, std::string& Hold) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  TEasyStrings* Lines = Source->Strings();
+  if (Line < 0 || Line >= Lines->Count()) {
+    return std::string_view();
+  }
+  const std::string& Raw = Lines->GetStrRef(Line);
+  if (Source->NeedTabs() && Raw.find('\t') != std::string::npos) {
+    Hold = Lines->Get(Line);
+    return Hold;
+  }
+  return Raw;
+}
+
+int TEasyPainter::LineCells(int Line, int From, int To) {
+  std::string Hold;
+  return Utf8Cells(PaintedText(Line, Hold), From, To);
+}
+
+int TEasyPainter::PositionAtPixel(std::string_view Text, int From, int X, bool NoRound) {
+  const int W = CharWidth();
+  const int Size = static_cast<int>(Text.size());
+  int I = std::max(From, 0);
+  int Left = 0;  // pixels from From's cell to character I
+  while (I < Size) {
+    int Cells = 1;
+    const int Len = Utf8ByteAtCell(Text, I, 1, true) - I;
+    if (static_cast<unsigned char>(Text[static_cast<std::size_t>(I)]) >= 0x80) {
+      Cells = Utf8Cells(Text, I, I + Len);
+    }
+    const int Right = Left + Cells * W;
+    if (NoRound ? X < Right : 2 * X < Left + Right) {
+      return I;
+    }
+    Left = Right;
+    I += Len;
+  }
+  // Past the end every position is one cell.
+  const int Rest = X - Left;
+  return I + Rest / W + (!NoRound && 2 * (Rest % W) > W ? 1 : 0);
+}
+
+int TEasyPainter::TextCells(const char* Text, int Count) const {
+  return FUtf8Pass ? Utf8Cells(std::string_view(Text, static_cast<std::size_t>(std::max(Count, 0))), 0, Count) : Count;
+}
+
+int TEasyPainter::NextBoundary(std::string_view Text, int I) const {
+  if (!FUtf8Pass || I >= static_cast<int>(Text.size()) ||
+      static_cast<unsigned char>(Text[static_cast<std::size_t>(I)]) < 0x80) {
+    return I + 1;
+  }
+  return Utf8ByteAtCell(Text, I, 1, true);
+}
 
 // ---- mapping ----
 
@@ -170,11 +233,14 @@ TPoint TEasyPainter::TextToPixelPoint(TPoint P, TPoint Origin, bool OriginIsRow,
     const int Row = WrapRowOf(Edit, P, AtRowEnd, &Column);
     // A page may start inside a line: the origin's own column names its row.
     const int OriginRow = OriginIsRow ? Origin.Y : WrapRowOf(Edit, Origin, false, nullptr);
+    if (Column != MaxInt && P.X != MaxInt && Utf8Text()) {
+      Column = LineCells(P.Y, P.X - Column, P.X);
+    }
     R.X = Column == MaxInt ? MaxInt : Column * CharWidth();
     R.Y = (Row - OriginRow) * LineHeight();
     return R;
   }
-  R.X = P.X == MaxInt ? MaxInt : P.X * CharWidth();
+  R.X = P.X == MaxInt ? MaxInt : (Utf8Text() && P.X > 0 ? LineCells(P.Y, 0, P.X) : P.X) * CharWidth();
   int Row = P.Y;
   int OriginRow = Origin.Y;
   if (Edit->InvisibleLines()) {
@@ -224,7 +290,17 @@ int TEasyPainter::PixelToTextChar(int& Row, int X, bool, bool, bool NoRound) {
       ++Column;
     }
   }
+  const bool Utf8 = Column != MaxInt && Column > 0 && MeasureLock == 0 && Utf8Text();
   if (!Edit->WordWrap() || Row < 0) {
+    if (Utf8 && Row >= 0) {
+      // The row is a display row: its line's characters decide where the column falls.
+      int Line = Row;
+      if (Edit->InvisibleLines()) {
+        Edit->GetRealLineIndex(Line);
+      }
+      std::string Hold;
+      Column = PositionAtPixel(PaintedText(Line, Hold), 0, std::max(X, 0), NoRound);
+    }
     return Column;
   }
   // Wrapped text: Row is a display row; it becomes the row's line, and the column is limited to the row.
@@ -248,6 +324,10 @@ int TEasyPainter::PixelToTextChar(int& Row, int X, bool, bool, bool NoRound) {
     return Column;
   }
   Row = R.Line;
+  if (Utf8) {
+    std::string Hold;
+    Column = PositionAtPixel(PaintedText(R.Line, Hold), R.StartChar, std::max(X, 0), NoRound) - R.StartChar;
+  }
   if (Column != MaxInt && R.EndChar != MaxInt) {
     Column = std::min(Column, R.EndChar - R.StartChar);
   }
@@ -364,6 +444,7 @@ int TEasyPainter::PaintLine(int Char, int Line, const std::string& Text, const s
   TColor StyleFore = -1;
   TColor StyleBack = -1;
   Edit->GetColorFromStyle(Edit->GetEditSource()->GetLineStyle(Line), StyleFore, StyleBack);
+  FUtf8Pass = Utf8Text();
   // Char is the first column of the display row whose text Text holds (0 for a whole line).
   return PaintWrapLine(Char, MaxInt, Line, StyleFore, StyleBack, Text, Marks, R, EolMark);
 }
@@ -425,12 +506,20 @@ int TEasyPainter::PaintWrapLine(int RowStart, int RowEnd, int Line, TColor Style
 void TEasyPainter::PaintString(int RowStart, int Line, TColor StyleFore, TColor StyleBack, const std::string& Text,
                                const std::string& Marks, TRect& R) {
   auto* Rec = static_cast<TSimplePainterRecord*>(CurrentRecord);
-  const int First = Rec->FirstCol;
+  int First = Rec->FirstCol;
   const int Len = static_cast<int>(Text.size());
+  int Last = Rec->LastCol == MaxInt ? Len : std::min(Len, Rec->LastCol);
+  if (FUtf8Pass && (First > 0 || Last < Len)) {
+    // The record's columns are cells: a wide character cut by the left edge is drawn whole, one cell to the left.
+    const int FirstByte = Utf8ByteAtCell(Text, 0, First, false);
+    const int Skipped = Utf8Cells(Text, 0, FirstByte);
+    R.Left -= (First - Skipped) * CharWidth();
+    First = FirstByte;
+    Last = Rec->LastCol == MaxInt ? Len : std::min(Len, Utf8ByteAtCell(Text, FirstByte, Rec->LastCol - Skipped, true));
+  }
   if (First >= Len) {
     return;
   }
-  const int Last = Rec->LastCol == MaxInt ? Len : std::min(Len, Rec->LastCol);
   const std::string Part = Text.substr(static_cast<std::size_t>(First), static_cast<std::size_t>(Last - First));
   const std::string MarkPart =
       static_cast<int>(Marks.size()) > First
@@ -440,11 +529,11 @@ void TEasyPainter::PaintString(int RowStart, int Line, TColor StyleFore, TColor 
     SyntaxPaint(Part, MarkPart, RowStart + First, Line, StyleFore, StyleBack, R);
   } else {
     TRect Run = R;
-    Run.Right = R.Left + static_cast<int>(Part.size()) * CharWidth();
+    Run.Right = R.Left + TextCells(Part.data(), static_cast<int>(Part.size())) * CharWidth();
     InternalTextOut(Run, Part, MarkPart, Edit->Font()->Style(), -1, -1, RowStart + First, Line, false, StyleFore,
                     StyleBack);
   }
-  R.Left += static_cast<int>(Part.size()) * CharWidth();
+  R.Left += TextCells(Part.data(), static_cast<int>(Part.size())) * CharWidth();
 }
 
 void TEasyPainter::SyntaxPaint(const std::string& Text, const std::string& Marks, int Column, int Line,
@@ -495,7 +584,7 @@ void TEasyPainter::SyntaxPaint(const std::string& Text, const std::string& Marks
   bool Bracket = Len > 0 && Edit->CheckBrackets(Line, Column);
   while (Start < Len) {
     const TLook Look = LookOf(Code, Bracket);
-    int End = Start + 1;
+    int End = NextBoundary(Text, Start);
     while (End < Len) {
       const int NextCode = StyleAt(Column + End);
       const bool NextBracket = Edit->CheckBrackets(Line, Column + End);
@@ -506,9 +595,10 @@ void TEasyPainter::SyntaxPaint(const std::string& Text, const std::string& Marks
           break;
         }
       }
-      ++End;
+      End = NextBoundary(Text, End);
     }
-    const TRect Run = Rect(Left, R.Top, Left + (End - Start) * W, R.Bottom);
+    End = std::min(End, Len);
+    const TRect Run = Rect(Left, R.Top, Left + TextCells(Text.data() + Start, End - Start) * W, R.Bottom);
     const std::string RunMarks = static_cast<int>(Marks.size()) > Start
                                      ? Marks.substr(static_cast<std::size_t>(Start),
                                                     static_cast<std::size_t>(End - Start))
@@ -530,8 +620,13 @@ void TEasyPainter::InternalTextOut(const TRect& R, const std::string& Text, cons
   const int Len = static_cast<int>(Text.size());
   const int W = CharWidth();
   const int H = LineHeight();
+  // Chunks are drawn left to right: ChunkLeft follows them in UTF-8 text, where bytes are not cells.
+  int ChunkLeft = R.Left;
   auto DrawChunk = [&](int Start, int End, bool InSel, bool InSearch, bool IsMark) {
-    const TRect Chunk = Rect(R.Left + Start * W, R.Top, R.Left + End * W, R.Top + H);
+    const int Left = FUtf8Pass ? ChunkLeft : R.Left + Start * W;
+    const int Right = FUtf8Pass ? Left + TextCells(Text.data() + Start, End - Start) * W : R.Left + End * W;
+    ChunkLeft = Right;
+    const TRect Chunk = Rect(Left, R.Top, Right, R.Top + H);
     const std::string& Source = IsMark ? Marks : Text;
     DoTextOut(Chunk, Source.data() + Start, End - Start, FontStyle, FontColor, Bk, InSel, InSearch, IsMark,
               StyleFore, StyleBack);
@@ -555,15 +650,16 @@ void TEasyPainter::InternalTextOut(const TRect& R, const std::string& Text, cons
   while (Start < Len) {
     bool Sel = false, Search = false, Space = false;
     State(Start, Sel, Search, Space);
-    int End = Start + 1;
+    int End = NextBoundary(Text, Start);
     while (End < Len && End - Start < ChunkLimit) {
       bool S2 = false, F2 = false, P2 = false;
       State(End, S2, F2, P2);
       if (S2 != Sel || F2 != Search || P2 != Space) {
         break;
       }
-      ++End;
+      End = NextBoundary(Text, End);
     }
+    End = std::min(End, Len);
     DrawChunk(Start, End, Sel, Search, Space);
     Start = End;
   }
@@ -604,8 +700,22 @@ void TEasyPainter::DoTextOut(const TRect& R, const char* Text, int Count, TFontS
   if (!Transparent || Back != Edit->GetEditorColor()) {
     Flags |= ETO_OPAQUE;
   }
-  int* Dx = GetBuffer(Count);
-  ExtTextOut(DC, R.Left, R.Top, Flags, &R, Text, static_cast<UINT>(std::max(Count, 0)), Dx);
+  if (FUtf8Pass && !IsMark) {
+    // One advance per character: its cells on the grid.
+    const std::string_view S(Text, static_cast<std::size_t>(std::max(Count, 0)));
+    std::vector<int>& Adv = Utf8Advances;
+    Adv.clear();
+    const int W = CharWidth();
+    for (int I = 0; I < Count;) {
+      const int Next = NextBoundary(S, I);
+      Adv.push_back(Next - I == 1 && static_cast<unsigned char>(Text[I]) < 0x80 ? W : Utf8Cells(S, I, Next) * W);
+      I = Next;
+    }
+    ExtTextOutUtf8(DC, R.Left, R.Top, Flags, &R, Text, static_cast<UINT>(std::max(Count, 0)), Adv.data());
+  } else {
+    int* Dx = GetBuffer(Count);
+    ExtTextOut(DC, R.Left, R.Top, Flags, &R, Text, static_cast<UINT>(std::max(Count, 0)), Dx);
+  }
   SetTextColor(DC, OldText);
   SetBkColor(DC, OldBack);
   SelectObject(DC, OldFont);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TCustomEasyEdit;
@@ -125,6 +126,15 @@ public:
   int BaseLine();
   // The style code of the character at display column Column of Line, after OnGetDrawStyle.
   int GetSyntaxData(int Line, int Column);
+  // UTF-8 text: whether the edit source reads its bytes as UTF-8 (each sequence one glyph of one cell, two
+  // for a wide character), the text of Line as painted (tabs expanded) and the cells between two of its
+  // positions. Hold keeps the text when it had to be built.
+  bool Utf8Text() const;
+  std::string_view PaintedText(int Line, std::string& Hold);
+  int LineCells(int Line, int From, int To);
+  // The position of Line (counted from byte From) whose left edge is nearest to pixel X (X >= 0, relative to
+  // From's cell); with NoRound the position whose character holds X.
+  int PositionAtPixel(std::string_view Text, int From, int X, bool NoRound);
 
   int LineHeightCache = 0;
   int CharWidthCache = 0;
@@ -142,6 +152,12 @@ private:
                        TColor StyleBack);
   void DoTextOut(const TRect& R, const char* Text, int Count, TFontStyles FontStyle, TColor FontColor, TColor Bk,
                  bool InSel, bool InSearch, bool IsMark, TColor StyleFore, TColor StyleBack);
+  // The cells of Count bytes of painted text (the bytes themselves for code-page text).
+  int TextCells(const char* Text, int Count) const;
+  // The next character boundary after byte I of Text (I + 1 for code-page text).
+  int NextBoundary(std::string_view Text, int I) const;
+  bool FUtf8Pass = false;  // the current paint pass draws UTF-8
+  std::vector<int> Utf8Advances;
   void PaintRest(bool HasSel, const TRect& R, int SelStart, int SelEnd, TColor StyleFore, TColor StyleBack);
   HFONT StyledFont(TFontStyles Style);
   // The editor font in each combination of styles, made on first use and dropped when the font changes.

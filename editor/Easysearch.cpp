@@ -3,11 +3,13 @@
 
 #include "editor/Easyregexpr.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 
 TGetGlobalFindRoutine OnGetGlobalFindRoutine;
 
-bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, const TEasyCharSet& Delimiters) {
+bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, const TEasyCharSet& Delimiters,
+                                 bool Utf8) {
   if (!Strings || Strings->Count() == 0) {
     return false;
   }
@@ -31,6 +33,10 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
   }
   if (Direction == srForward) {
     Params.Include(srpForward);
+  }
+  const std::string TextToFind = Utf8 ? AnsiOrUtf8ToUtf8(this->TextToFind) : this->TextToFind;
+  if (Utf8) {
+    Params.Include(srpUtf8);
   }
   if (!RegularExpr) {
     return SearchInStrings(TextToFind, Strings, Params, Delimiters, Pos, Len);

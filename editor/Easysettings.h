@@ -98,7 +98,9 @@ public:
   void ReadProperty(const std::string& Name, const TEasyPropertyValue& Value) override;
 
   // One search step over Strings from Pos (X 1-based, Y line); on success Pos is the match, Len its length.
-  bool Search(TEasyStrings* Strings, TPoint& Pos, int& Len, const TEasyCharSet& Delimiters);
+  // Utf8: the lines are UTF-8; the text to find (program text: 1252, or UTF-8 when it needs it) is read as
+  // UTF-8 for them. A code page document is searched with the text as it stands.
+  bool Search(TEasyStrings* Strings, TPoint& Pos, int& Len, const TEasyCharSet& Delimiters, bool Utf8 = false);
 
   std::string TextToFind;
   std::string ReplaceWith;

@@ -271,8 +271,10 @@ private:
 };
 
 // The search parameters of SearchInStrings.
-enum TEasySearchParam { srpCaseSensitive, srpWholeWords, srpForward };
-using TEasySearchParams = TSet<TEasySearchParam, srpForward>;
+// srpUtf8: the lines and the text are UTF-8; matches start and end on character boundaries and case folding
+// reads characters.
+enum TEasySearchParam { srpCaseSensitive, srpWholeWords, srpForward, srpUtf8 };
+using TEasySearchParams = TSet<TEasySearchParam, srpUtf8>;
 // A find routine: (line text, position in/out 1-based, length in/out, forward) -> found.
 using TEasyMatchFunc = std::function<bool(const std::string& Line, int& Pos, int& Len, bool Forward)>;
 

@@ -1,6 +1,7 @@
 // The plain text search over a line store.
 #include "editor/Easystrings.h"
 #include "editor/Easyutils.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <array>
@@ -25,9 +26,43 @@ void UpperInPlace(std::string& S) {
   }
 }
 
+// Upper-cases UTF-8 text in place, keeping every character's length so that positions stay: the letters of
+// code page 1252 (ASCII and the accented Latin letters) fold, anything else stays.
+void UpperUtf8InPlace(std::string& S) {
+  for (std::size_t I = 0; I < S.size();) {
+    const auto B = static_cast<unsigned char>(S[I]);
+    if (B < 0x80) {
+      if (B >= 'a' && B <= 'z') {
+        S[I] = static_cast<char>(B - 32);
+      }
+      ++I;
+      continue;
+    }
+    std::size_t Len = 1;
+    const char32_t C = Utf8CodePointAt(S, I, Len);
+    const int Cp = Len > 1 ? UnicodeToCp1252(C) : -1;
+    if (Cp >= 0) {
+      const auto Up = static_cast<unsigned char>(Cp1252Upper(static_cast<unsigned char>(Cp)));
+      if (Up != Cp) {
+        std::string Form;
+        AppendUtf8CodePoint(Form, Cp1252ToUnicode(Up));
+        if (Form.size() == Len) {
+          S.replace(I, Len, Form);
+        }
+      }
+    }
+    I += Len;
+  }
+}
+
+// True when the 1-based match [Pos, Pos + Len) starts and ends on character boundaries of Line.
+bool OnBoundaries(const std::string& Line, int Pos, int Len) {
+  return Utf8CharStart(Line, Pos - 1) == Pos - 1 && Utf8CharStart(Line, Pos - 1 + Len) == Pos - 1 + Len;
+}
+
 // Reads a line as the search sees it: through the store's filter, without trailing blanks, folded when
 // the search ignores case. Reuses Buffer's memory from line to line. Returns the untrimmed length.
-int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, std::string& Buffer) {
+int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, std::string& Buffer) {
   Buffer.assign(Strings->GetStrRef(Index));
   if (Strings->OnGetString) {
     Strings->OnGetString(Strings, Buffer, false);
@@ -39,7 +74,7 @@ int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, std::string& Buffer
   }
   Buffer.resize(Len);
   if (Fold) {
-    UpperInPlace(Buffer);
+    Utf8 ? UpperUtf8InPlace(Buffer) : UpperInPlace(Buffer);
   }
   return FullLength;
 }
@@ -79,10 +114,13 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
     return false;
   }
   const bool Fold = !Params.Contains(srpCaseSensitive) && !MatchFunc;
+  const bool Utf8 = Params.Contains(srpUtf8);
   std::string Searched = Text;
   if (Fold) {
-    UpperInPlace(Searched);
+    Utf8 ? UpperUtf8InPlace(Searched) : UpperInPlace(Searched);
   }
+  // A plain match inside a UTF-8 line must not cut a character (a malformed byte is a character of its own).
+  auto Misplaced = [&](const std::string& Line, int At) { return Utf8 && !MatchFunc && !OnBoundaries(Line, At, Len); };
   const bool WholeWords = Params.Contains(srpWholeWords);
   std::string Line;
   if (Params.Contains(srpForward)) {
@@ -90,7 +128,7 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
       Pos = TPoint{1, 0};
     }
     while (Pos.Y < Strings->Count()) {
-      PrepareLine(Strings, Pos.Y, Fold, Line);
+      PrepareLine(Strings, Pos.Y, Fold, Utf8, Line);
       const int Trimmed = static_cast<int>(Line.size());
       while (Trimmed >= Pos.X || (Trimmed == 0 && Pos.X == 1 && MatchFunc)) {
         bool Found = false;
@@ -102,6 +140,10 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
         }
         if (!Found) {
           break;
+        }
+        if (Misplaced(Line, Pos.X)) {
+          ++Pos.X;
+          continue;
         }
         if (!WholeWords || Pos.X == 0 || IsWholeWord(Line, Pos.X, Len, Delimiters)) {
           return true;
@@ -119,7 +161,7 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
     Pos.X = static_cast<int>(Strings->Get(Pos.Y).size());
   }
   while (Pos.Y >= 0) {
-    PrepareLine(Strings, Pos.Y, Fold, Line);
+    PrepareLine(Strings, Pos.Y, Fold, Utf8, Line);
     const int Trimmed = static_cast<int>(Line.size());
     while (Pos.X > 0 || (Trimmed == 0 && Pos.X == 0 && MatchFunc)) {
       if (Pos.X > Trimmed) {
@@ -134,6 +176,10 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
       }
       if (!Found) {
         break;
+      }
+      if (Misplaced(Line, Pos.X)) {
+        --Pos.X;
+        continue;
       }
       if (!WholeWords || Pos.X == 0 || IsWholeWord(Line, Pos.X, Len, Delimiters)) {
         return true;

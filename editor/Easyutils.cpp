@@ -1,9 +1,11 @@
 // The editor component's toolbox: string helpers, substring scanners, URL tests, paths and the hex codec.
 #include "editor/Easyutils.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Files.h"
 
+#include <algorithm>
 #include <utility>
 #include <cstring>
 #include <sys/stat.h>
@@ -302,4 +304,73 @@ std::string HexToString(std::string_view Text) {
     Result[I] = static_cast<char>((Digit(Text[2 * I]) << 4) + Digit(Text[2 * I + 1]));
   }
   return Result;
+}
+
+// ---- UTF-8 display cells ----
+
+namespace {
+
+// The bytes and cells of the character at I (I inside S).
+inline int CharAt(std::string_view S, std::size_t I, int& Cells) {
+  const auto B = static_cast<unsigned char>(S[I]);
+  if (B < 0x80) {
+    Cells = 1;
+    return 1;
+  }
+  std::size_t Len = 1;
+  const char32_t C = Utf8CodePointAt(S, I, Len);
+  Cells = IsWideCodePoint(C) ? 2 : 1;
+  return static_cast<int>(Len);
+}
+
+}  // namespace
+
+int Utf8Cells(std::string_view S, int From, int To) {
+  const int Size = static_cast<int>(S.size());
+  int Cells = 0;
+  int I = std::max(From, 0);
+  const int End = std::min(To, Size);
+  while (I < End) {
+    int W = 1;
+    I += CharAt(S, static_cast<std::size_t>(I), W);
+    Cells += W;
+  }
+  if (To > Size) {
+    Cells += To - std::max(Size, From);
+  }
+  return Cells;
+}
+
+int Utf8ByteAtCell(std::string_view S, int From, int Cells, bool RoundUp) {
+  const int Size = static_cast<int>(S.size());
+  int I = std::max(From, 0);
+  while (Cells > 0 && I < Size) {
+    int W = 1;
+    const int Len = CharAt(S, static_cast<std::size_t>(I), W);
+    if (W > Cells) {
+      return RoundUp ? I + Len : I;
+    }
+    Cells -= W;
+    I += Len;
+  }
+  return I + std::max(Cells, 0);
+}
+
+int Utf8CharStart(std::string_view S, int I) {
+  if (I <= 0 || I >= static_cast<int>(S.size())) {
+    return I;
+  }
+  // A continuation byte belongs to the sequence before it when that sequence reaches over it.
+  int Start = I;
+  for (int K = 0; K < 3 && Start > 0 && (static_cast<unsigned char>(S[static_cast<std::size_t>(Start)]) & 0xC0) == 0x80;
+       ++K) {
+    --Start;
+  }
+  if (Start < I) {
+    const std::size_t Len = Utf8SequenceLength(S, static_cast<std::size_t>(Start));
+    if (Len > 0 && Start + static_cast<int>(Len) > I) {
+      return Start;
+    }
+  }
+  return I;
 }

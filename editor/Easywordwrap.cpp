@@ -1,6 +1,7 @@
 // The wrap list, and the editor's wrap pass: the break rule, the lazy wrapping of lines on demand and the
 // column correction at row ends.
 #include "editor/Easywordwrap.h"
+#include "editor/Easyutils.h"
 
 #include "editor/Easyeditor.h"
 #include "editor/Easypages.h"
@@ -144,13 +145,19 @@ int TCustomEasyEdit::GetWrapWidth() {
 }
 
 void TCustomEasyEdit::WordBreakProc(int Line, const std::string& Text, int& Pos) {
-  const int N = FPainter->GetWrapLenForLine(Line, Text, Pos);
+  int N = FPainter->GetWrapLenForLine(Line, Text, Pos);
   const int Length = static_cast<int>(Text.size());
+  TCustomEasyEditSource* Source = GetEditSource();
+  const bool Utf8 = Source->Utf8();
+  if (Utf8) {
+    // The row holds N cells: as many bytes as the characters that fit, and at least one character.
+    const int Bytes = Utf8ByteAtCell(Text, Pos - 1, N, false) - (Pos - 1);
+    N = Bytes > 0 ? Bytes : Utf8ByteAtCell(Text, Pos - 1, 1, true) - (Pos - 1);
+  }
   if (Length - Pos + 1 <= N) {
     Pos = MaxInt;
     return;
   }
-  TCustomEasyEditSource* Source = GetEditSource();
   int Q = Pos + N;  // the first character that does not fit
   bool Stopped = false;
   for (int I = 0, P = Q; I <= N && P >= Pos; ++I, --P) {
@@ -159,7 +166,7 @@ void TCustomEasyEdit::WordBreakProc(int Line, const std::string& Text, int& Pos)
       Stopped = Q >= Pos;
       break;
     }
-    if (Source->IsDelimiter(Text, P)) {
+    if (Source->IsDelimiter(Text, P) && (!Utf8 || Utf8CharStart(Text, P) == P)) {
       Q = P;
       Stopped = true;
       break;
@@ -413,7 +420,8 @@ void TCustomEasyEdit::CheckAfterLineEnd(int Line, int& Column, bool AtRowEnd) {
   }
   const TEasyWrapRow& R = FWrapList->Row(I);
   const std::string& Text = GetLines()->GetStrRef(Line);
-  if (FPainter->GetWrapLenForLine(Line, Text, R.StartChar + 1) + R.StartChar < Column) {
+  const int Len = FPainter->GetWrapLenForLine(Line, Text, R.StartChar + 1);
+  if (GetEditSource()->Utf8() ? Utf8Cells(Text, R.StartChar, Column) > Len : Len + R.StartChar < Column) {
     --Column;
   }
 }

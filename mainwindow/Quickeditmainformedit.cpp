@@ -202,7 +202,7 @@ void TZUBQEForm::EditGoToLineClick(TObject*) {
     if (!ParseWholeNumber(CharText, Char) || Char < 1 || Char > EasyMaxInt) {
       CharInvalid = true;
     } else {
-      Source->JumpToChar(static_cast<int>(Char - 1));
+      Source->JumpToChar(Source->PositionOfCharColumn(Source->CurrentPosition.Y, static_cast<int>(Char - 1)));
       (void)SafeSetFocus(Editor);
     }
   }

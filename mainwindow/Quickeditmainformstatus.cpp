@@ -137,8 +137,9 @@ int TZUBQEForm::UpdateStatusPanels(int Flags, int ChangedState, int ReadOnly) {
   }
   if ((Flags & STATUS_POSITION) != 0 && CurrentEditor) {
     const TPoint Caret = CurrentEditor->GetCurrentPosition();
-    SetPanelText(StatusBar->Panels()->Items(PositionPanel),
-                 std::to_string(Caret.Y + 1) + ": " + std::to_string(Caret.X + 1));
+    SetPanelText(
+        StatusBar->Panels()->Items(PositionPanel),
+        std::to_string(Caret.Y + 1) + ": " + std::to_string(CurrentEditor->GetEditSource()->CharColumn(Caret) + 1));
   }
   return 0;
 }

@@ -31,7 +31,7 @@ void KeyDown(WORD Vk, TMods Mods = {});
 void KeyUp(WORD Vk, TMods Mods = {});
 void KeyPress(WORD Vk, TMods Mods = {});
 void TypeText(const std::string& Text);
-// Input-method text (code page 1252) as an input method sends it to the focused widget: a composition under way,
+// Input-method text (code page 1252, or UTF-8 when it holds a character 1252 lacks) as an input method sends it to the focused widget: a composition under way,
 // or committed text.
 void ImeCompose(const std::string& Preedit);
 void ImeCommit(const std::string& Text);

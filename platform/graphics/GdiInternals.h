@@ -206,6 +206,9 @@ const TFontInfo& FontInfo(HFONT Font);
 // coordinates, limited to Clip; the run is rotated about (X, Y) by the font's escapement.
 void DrawGlyphs(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y, const std::string& Text,
                 const std::vector<int>& Offsets, COLORREF Color);
+// The same for code points: characters the font lacks are drawn with a face that has them.
+void DrawCodePoints(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
+                    const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color);
 }  // namespace Gdi
 
 // Print jobs, run by the toolkit side: pages arrive as images of the whole paper.
@@ -251,6 +254,8 @@ struct TToolkitGraphics {
   const TFontInfo& (*FontInfo)(HFONT Font) = nullptr;
   void (*DrawGlyphs)(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
                      const std::string& Text, const std::vector<int>& Offsets, COLORREF Color) = nullptr;
+  void (*DrawCodePoints)(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
+                         const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color) = nullptr;
   std::vector<std::string> (*PrinterNames)() = nullptr;
   void* (*PrintJobStart)(const TPrintSettings& Settings) = nullptr;
   bool (*PrintJobPage)(void* Job, const TPixels& Page) = nullptr;

@@ -1,5 +1,6 @@
 // Text on device contexts: font mapping, metrics, extents and TextOut/ExtTextOut.
 #include "platform/graphics/GdiInternals.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -162,20 +163,77 @@ BOOL TextOut(HDC DC, int X, int Y, LPCSTR Text, int Count) {
   return ExtTextOut(DC, X, Y, 0, nullptr, Text, static_cast<UINT>(std::max(0, Count)), nullptr);
 }
 
+namespace {
+
+// A run of text to draw: code-page bytes, or UTF-8 whose characters are drawn as code points.
+struct TTextRun {
+  const char* Bytes = nullptr;
+  UINT Count = 0;                          // bytes
+  const std::u32string* Points = nullptr;  // the characters of a UTF-8 run, one advance each
+  UINT Chars() const { return Points ? static_cast<UINT>(Points->size()) : Count; }
+};
+
+// The default advance of a code point: the 1252 width table's, or a cell of the average width for
+// characters outside 1252 (two for wide ones).
+int PointAdvance(const TFontInfo& I, char32_t C) {
+  const int B = UnicodeToCp1252(C);
+  if (B >= 0) {
+    return I.Widths[B];
+  }
+  return I.Tm.tmAveCharWidth * (IsWideCodePoint(C) ? 2 : 1);
+}
+
+BOOL TextOutRun(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const TTextRun& Run, const int* Dx);
+
+}  // namespace
+
 BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text, UINT Count, const int* Dx) {
-  std::lock_guard G(Gdi::Lock());
-  auto D = Gdi::DC(DC);
-  if (!D || (Count > 0 && !Text)) {
+  TTextRun Run;
+  Run.Bytes = Text;
+  Run.Count = Count;
+  return TextOutRun(DC, X, Y, Options, Rc, Run, Dx);
+}
+
+BOOL ExtTextOutUtf8(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const char* Text, UINT Count, const int* Dx) {
+  if (Count > 0 && !Text) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  std::u32string Points;
+  Points.reserve(Count);
+  const std::string_view S(Text ? Text : "", Count);
+  for (std::size_t K = 0; K < S.size();) {
+    std::size_t Len = 1;
+    Points.push_back(Utf8CodePointAt(S, K, Len));
+    K += Len;
+  }
+  TTextRun Run;
+  Run.Bytes = Text;
+  Run.Count = Count;
+  Run.Points = &Points;
+  return TextOutRun(DC, X, Y, Options, Rc, Run, Dx);
+}
+
+namespace {
+
+BOOL TextOutRun(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const TTextRun& Run, const int* Dx) {
+  std::lock_guard G(Gdi::Lock());
+  auto D = Gdi::DC(DC);
+  const LPCSTR Text = Run.Bytes;
+  if (!D || (Run.Count > 0 && !Text)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const UINT Count = Run.Chars();
   const TFontInfo& I = Gdi::FontInfo(D->S.Font);
   // Where each character starts, relative to the reference point.
   std::vector<int> Offsets(Count);
   int Width = 0;
   for (UINT K = 0; K < Count; ++K) {
     Offsets[K] = Width;
-    Width += Dx ? Dx[K] : I.Widths[static_cast<unsigned char>(Text[K])];
+    Width += Dx           ? Dx[K]
+             : Run.Points ? PointAdvance(I, (*Run.Points)[K])
+                          : I.Widths[static_cast<unsigned char>(Text[K])];
   }
   bool UpdateCP = D->S.TextAlign & TA_UPDATECP;
   if (UpdateCP) {
@@ -204,16 +262,17 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text
     Form->HasRect = DevRc.has_value();
     Form->Rect = DevRc.value_or(TRect{});
     Form->Options = Options;
-    Form->Text.assign(Text, Count);
-    Form->Advances.resize(Count);
+    Form->Text.assign(Text, Run.Count);
+    Form->Advances.assign(Offsets.begin(), Offsets.end());
     for (UINT K = 0; K < Count; ++K) {
-      Form->Advances[K] = Dx ? Dx[K] : I.Widths[static_cast<unsigned char>(Text[K])];
+      Form->Advances[K] = (K + 1 < Count ? Offsets[K + 1] : Width) - Offsets[K];
     }
+    const bool Utf8 = Run.Points != nullptr;
     // The played call reads the text and its advances from the record's form: the recording keeps them once.
     std::shared_ptr<const TRecordForm> Call = Form;
     Gdi::Record(
         *D, DevRc ? *DevRc : Bounds,
-        [Call](HDC Target, const TPlayScale& Sc) {
+        [Call, Utf8](HDC Target, const TPlayScale& Sc) {
           // Advances are scaled as running sums, so that the characters land where the scaled picture puts them.
           const std::vector<int>& Adv = Call->Advances;
           std::vector<int> Scaled(Adv.size());
@@ -225,8 +284,9 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text
             Prev = Now;
           }
           TRect R = Call->HasRect ? Sc.R(Call->Rect) : TRect{};
-          ExtTextOut(Target, Sc.X(Call->From.X), Sc.Y(Call->From.Y), Call->Options, Call->HasRect ? &R : nullptr,
-                     Call->Text.data(), static_cast<UINT>(Call->Text.size()), Scaled.data());
+          (Utf8 ? ExtTextOutUtf8 : ExtTextOut)(Target, Sc.X(Call->From.X), Sc.Y(Call->From.Y), Call->Options,
+                                               Call->HasRect ? &R : nullptr, Call->Text.data(),
+                                               static_cast<UINT>(Call->Text.size()), Scaled.data());
         },
         std::move(Form));
     return TRUE;
@@ -314,7 +374,11 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text
   if (D->S.BkMode == OPAQUE && (!Rotated || Square) && !Covered) {
     FillSurface(Cell, D->S.BkColor);
   }
-  Gdi::DrawGlyphs(*D, *P, Clip, D->S.Font, Base.X, Base.Y, std::string(Text, Count), Offsets, D->S.TextColor);
+  if (Run.Points) {
+    Gdi::DrawCodePoints(*D, *P, Clip, D->S.Font, Base.X, Base.Y, *Run.Points, Offsets, D->S.TextColor);
+  } else {
+    Gdi::DrawGlyphs(*D, *P, Clip, D->S.Font, Base.X, Base.Y, std::string(Text, Count), Offsets, D->S.TextColor);
+  }
   // Underline and strike-out lines run the whole width of the text.
   if ((Underline || StrikeOut) && Width > 0 && (!Rotated || Square)) {
     if (Underline) {
@@ -331,3 +395,5 @@ BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text
   }
   return TRUE;
 }
+
+}  // namespace

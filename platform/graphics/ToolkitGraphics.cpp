@@ -76,6 +76,11 @@ void DrawGlyphs(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int 
   Needed().DrawGlyphs(D, P, Clip, Font, X, Y, Text, Offsets, Color);
 }
 
+void DrawCodePoints(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
+                    const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color) {
+  Needed().DrawCodePoints(D, P, Clip, Font, X, Y, Text, Offsets, Color);
+}
+
 std::vector<std::string> PrinterNames() { return Needed().PrinterNames(); }
 
 void* PrintJobStart(const TPrintSettings& Settings) { return Needed().PrintJobStart(Settings); }

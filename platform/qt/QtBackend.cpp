@@ -51,6 +51,10 @@ std::string To1252(const QString& S) {
   return Out;
 }
 
+// Typed text: code page 1252 when every character fits it, UTF-8 otherwise (characters 1252 lacks then reach
+// windows that take them as WM_UNICHAR).
+std::string TypedText(const QString& S) { return Utf8ToAnsiOrUtf8(S.toStdString()); }
+
 QString FromAnsi(const std::string& S) { return AnsiToQString(S); }
 
 THostWidget* HostAbove(QObject* Obj) {
@@ -141,7 +145,7 @@ public:
         I.VirtualKey = VirtualKeyFromQt(K->key(), Keypad);
         I.Extended = IsExtendedKey(K->key(), Keypad);
         I.AutoRepeat = K->isAutoRepeat();
-        I.Text = To1252(K->text());
+        I.Text = TypedText(K->text());
         I.Shift = K->modifiers() & Qt::ShiftModifier;
         I.Ctrl = K->modifiers() & Qt::ControlModifier;
         I.Alt = K->modifiers() & Qt::AltModifier;
@@ -157,7 +161,7 @@ public:
         auto* M = static_cast<QInputMethodEvent*>(E);
         TInputEvent I;
         I.Kind = TInputEvent::ikIme;
-        I.Text = To1252(M->commitString());
+        I.Text = TypedText(M->commitString());
         I.Composing = !M->preeditString().isEmpty();
         KeepEvent(QueueInputEvent(I), E);
         return true;

@@ -20,11 +20,11 @@ bool Active() {
   return P != QLatin1String("offscreen") && P != QLatin1String("minimal");
 }
 
+// The store's text is program text: code page 1252, or UTF-8 when it holds a character 1252 lacks.
+QString FromAnsi(const std::string& Text) { return QString::fromStdString(AnsiOrUtf8ToUtf8(Text)); }
+
 void Export(const std::string& Text) {
-  QString S;
-  for (unsigned char B : Text) {
-    S += QChar(static_cast<char16_t>(Cp1252ToUnicode(B)));
-  }
+  const QString S = FromAnsi(Text);
   LastSeen = S;
   QGuiApplication::clipboard()->setText(S);
 }
@@ -39,20 +39,8 @@ bool Import(std::string& Text) {
     return false;
   }
   LastSeen = S;
-  Text.clear();
-  for (QChar Ch : S) {
-    int B = UnicodeToCp1252(Ch.unicode());
-    Text += static_cast<char>(B >= 0 ? B : '?');
-  }
+  Text = Utf8ToAnsiOrUtf8(S.toStdString());
   return true;
-}
-
-QString FromAnsi(const std::string& Text) {
-  QString S;
-  for (unsigned char B : Text) {
-    S += QChar(static_cast<char16_t>(Cp1252ToUnicode(B)));
-  }
-  return S;
 }
 
 void ExportRich(const std::string& Text, const std::string& Rtf) {

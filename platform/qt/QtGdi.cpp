@@ -6,6 +6,7 @@
 #include "platform/rtl/CodePage.h"
 
 #include <QCursor>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,11 @@ struct TQtFont {
   int Escapement = 0;
   double Scale = 1.0;  // horizontal stretch of a font given a width
   quint32 Glyphs[256] = {};  // the glyph of every 1252 byte
+  // Characters beyond 1252, looked up once: the face that draws them (-1 this font, else an index into
+  // Fallbacks) and its glyph.
+  std::unordered_map<char32_t, std::pair<int, quint32>> Extra;
+  std::vector<QRawFont> Fallbacks;  // the other installed faces at this size, made on first need
+  bool FallbacksMade = false;
 };
 
 std::unordered_map<HFONT, std::unique_ptr<TQtFont>>& FontCache() {
@@ -245,11 +252,66 @@ void QtFontDeleted(HFONT Font) {
   FontCache().erase(Font);
 }
 
+// Draws glyphs of the font at their positions, and the runs of other faces (characters the font lacks).
+void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
+             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others,
+             COLORREF Color);
+
+// The face and glyph that draw a character beyond 1252: this font's, another installed face's, or (when no
+// face has it) the replacement mark's.
+std::pair<int, quint32> ExtraGlyph(TQtFont& F, char32_t C) {
+  if (auto It = F.Extra.find(C); It != F.Extra.end()) {
+    return It->second;
+  }
+  std::pair<int, quint32> Found{-2, 0};
+  const QString One = QString::fromUcs4(&C, 1);
+  auto GlyphIn = [&](const QRawFont& Raw) -> quint32 {
+    if (!Raw.supportsCharacter(C)) {
+      return 0;
+    }
+    const QVector<quint32> G = Raw.glyphIndexesForString(One);
+    return G.size() == 1 ? G[0] : 0;
+  };
+  if (const quint32 G = GlyphIn(F.Raw)) {
+    Found = {-1, G};
+  } else {
+    if (!F.FallbacksMade) {
+      F.FallbacksMade = true;
+      const QStringList Families = QFontDatabase::families();
+      for (const QString& Family : Families) {
+        if (Family == F.Raw.familyName()) {
+          continue;
+        }
+        QFont Q(Family);
+        Q.setPixelSize(std::max(1, static_cast<int>(std::lround(F.Raw.pixelSize()))));
+        Q.setWeight(F.Raw.weight() >= 600 ? QFont::Bold : QFont::Normal);
+        Q.setItalic(F.Raw.style() != QFont::StyleNormal);
+        Q.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+        QRawFont Raw = QRawFont::fromFont(Q);
+        if (Raw.isValid()) {
+          F.Fallbacks.push_back(Raw);
+        }
+      }
+    }
+    for (std::size_t K = 0; K < F.Fallbacks.size(); ++K) {
+      if (const quint32 G = GlyphIn(F.Fallbacks[K])) {
+        Found = {static_cast<int>(K), G};
+        break;
+      }
+    }
+  }
+  if (Found.first == -2) {
+    Found = C != U'\uFFFD' ? ExtraGlyph(F, U'\uFFFD')
+                           : std::pair<int, quint32>{-1, F.Glyphs[static_cast<unsigned char>('?')]};
+  }
+  F.Extra.emplace(C, Found);
+  return Found;
+}
+
 void QtDrawGlyphs(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y, const std::string& Text,
                   const std::vector<int>& Offsets, COLORREF Color) {
   std::lock_guard G(Lock());
   TQtFont& F = FontOf(Font);
-  auto O = Object(Font, OBJ_FONT);
   QVector<quint32> Glyphs;
   QVector<QPointF> Pos;
   std::size_t N = std::min(Text.size(), Offsets.size());
@@ -259,6 +321,53 @@ void QtDrawGlyphs(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int 
     Glyphs << F.Glyphs[static_cast<unsigned char>(Text[I])];
     Pos << QPointF(Offsets[I] / F.Scale, 0);
   }
+  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, {}, Color);
+}
+
+void QtDrawCodePoints(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
+                      const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color) {
+  std::lock_guard G(Lock());
+  TQtFont& F = FontOf(Font);
+  QVector<quint32> Glyphs;
+  QVector<QPointF> Pos;
+  // Glyphs and positions per fallback face.
+  std::unordered_map<int, std::pair<QVector<quint32>, QVector<QPointF>>> Other;
+  const std::size_t N = std::min(Text.size(), Offsets.size());
+  Glyphs.reserve(static_cast<qsizetype>(N));
+  Pos.reserve(static_cast<qsizetype>(N));
+  for (std::size_t I = 0; I < N; ++I) {
+    const char32_t C = Text[I];
+    const int B = UnicodeToCp1252(C);
+    const double At = Offsets[I] / F.Scale;
+    if (B >= 0) {
+      Glyphs << F.Glyphs[B];
+      Pos << QPointF(At, 0);
+      continue;
+    }
+    const auto [Face, Glyph] = ExtraGlyph(F, C);
+    if (Face < 0) {
+      Glyphs << Glyph;
+      Pos << QPointF(At, 0);
+    } else {
+      auto& Run = Other[Face];
+      Run.first << Glyph;
+      Run.second << QPointF(At, 0);
+    }
+  }
+  std::vector<QGlyphRun> Others;
+  for (const auto& [Face, Run] : Other) {
+    QGlyphRun R;
+    R.setRawFont(F.Fallbacks[static_cast<std::size_t>(Face)]);
+    R.setGlyphIndexes(Run.first);
+    R.setPositions(Run.second);
+    Others.push_back(R);
+  }
+  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, Others, Color);
+}
+
+void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y, const QVector<quint32>& Glyphs,
+             const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others, COLORREF Color) {
+  auto O = Object(Font, OBJ_FONT);
   QGlyphRun Run;
   Run.setRawFont(F.Raw);
   Run.setGlyphIndexes(Glyphs);
@@ -287,6 +396,9 @@ void QtDrawGlyphs(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int 
     Pt.scale(F.Scale, 1.0);  // a font given a width: glyph shapes stretched, positions already in pixels
   }
   Pt.drawGlyphRun(QPointF(0, 0), Run);
+  for (const QGlyphRun& Other : Others) {
+    Pt.drawGlyphRun(QPointF(0, 0), Other);
+  }
   Pt.end();
   if (P.Mono) {
     for (const TRect& R : Clip.Rects()) {
@@ -427,6 +539,7 @@ const TToolkitGraphics QtGraphics = [] {
   F.RoundRectMask = &QtRoundRectMask;
   F.FontInfo = &QtFontInfo;
   F.DrawGlyphs = &QtDrawGlyphs;
+  F.DrawCodePoints = &QtDrawCodePoints;
   F.PrinterNames = &QtPrinterNames;
   F.PrintJobStart = &QtPrintJobStart;
   F.PrintJobPage = &QtPrintJobPage;

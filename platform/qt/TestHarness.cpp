@@ -1,5 +1,6 @@
 // The headless test harness over Qt: synthetic input through QTest's window overloads, and the loop helpers.
 #include "platform/controls/TestHarness.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/controls/TestHarnessDesktop.h"
 #include "platform/controls/Forms.h"
 #include "platform/qt/KeyMap.h"
@@ -165,9 +166,10 @@ void SendInputMethod(const std::string& Preedit, const std::string& Commit) {
   if (!W) {
     return;
   }
-  QInputMethodEvent E(AnsiToQString(Preedit), {});
+  // The texts are program text: code page 1252, or UTF-8 when they hold a character 1252 lacks.
+  QInputMethodEvent E(QString::fromStdString(AnsiOrUtf8ToUtf8(Preedit)), {});
   if (!Commit.empty()) {
-    E.setCommitString(AnsiToQString(Commit));
+    E.setCommitString(QString::fromStdString(AnsiOrUtf8ToUtf8(Commit)));
   }
   QObject* Target = W->focusObject();
   QCoreApplication::sendEvent(Target ? Target : W, &E);

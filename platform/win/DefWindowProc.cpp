@@ -524,14 +524,14 @@ std::optional<LRESULT> KeyboardMessage(HWND Wnd, [[maybe_unused]] const PWindowR
       // each, read before anything else that is queued.
       if (LParam & GCS_RESULTSTR) {
         LPARAM Extra = GetMessageExtraInfo();
-        std::string Text = KeptText(Extra);
+        const auto Messages = CharMessagesOf(KeptText(Extra), WM_CHAR);
         auto& Q = CurrentQueue();
         std::lock_guard G(Q.Lock);
-        for (auto It = Text.rbegin(); It != Text.rend(); ++It) {
+        for (auto It = Messages.rbegin(); It != Messages.rend(); ++It) {
           TPostedMessage P;
           P.Msg.hwnd = Wnd;
-          P.Msg.message = WM_CHAR;
-          P.Msg.wParam = static_cast<unsigned char>(*It);
+          P.Msg.message = It->first;
+          P.Msg.wParam = It->second;
           P.Msg.lParam = 1;
           P.ExtraInfo = Extra;
           Q.Posted.push_front(P);

@@ -5,6 +5,7 @@
 #include "platform/win/WinHooks.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
+#include "platform/rtl/CodePage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -704,14 +705,15 @@ BOOL TranslateMessage(const MSG* Msg) {
   // The characters keep the key's extra info (it finds the kept key event for native controls).
   bool SameMsg = Q.LastMsg.hwnd == Msg->hwnd && Q.LastMsg.message == Msg->message && Q.LastMsg.wParam == Msg->wParam;
   // The characters are read before anything else that is queued, as if typed right then.
+  const auto Messages = CharMessagesOf(Chars, CharMsg);
   {
     std::lock_guard G(Q.Lock);
-    for (auto It = Chars.rbegin(); It != Chars.rend(); ++It) {
+    for (auto It = Messages.rbegin(); It != Messages.rend(); ++It) {
       TPostedMessage P;
       P.ExtraInfo = SameMsg ? Q.LastExtraInfo : 0;
       P.Msg = *Msg;
-      P.Msg.message = CharMsg;
-      P.Msg.wParam = static_cast<unsigned char>(*It);
+      P.Msg.message = It->first;
+      P.Msg.wParam = It->second;
       Q.Posted.push_front(P);
     }
   }
@@ -853,6 +855,29 @@ bool AllowInputMessage(const MSG& Msg, bool Remove) {
     return CallHooks(WH_MOUSE, Code, Msg.message, reinterpret_cast<LPARAM>(&H)) == 0;
   }
   return true;
+}
+
+std::vector<std::pair<UINT, WPARAM>> CharMessagesOf(const std::string& Text, UINT CharMsg) {
+  std::vector<std::pair<UINT, WPARAM>> Out;
+  if (!HasNonAscii(Text)) {
+    for (char C : Text) {
+      Out.emplace_back(CharMsg, static_cast<unsigned char>(C));
+    }
+    return Out;
+  }
+  const std::string U = AnsiOrUtf8ToUtf8(Text);
+  for (std::size_t I = 0; I < U.size();) {
+    std::size_t Len = 1;
+    const char32_t C = Utf8CodePointAt(U, I, Len);
+    I += Len;
+    const int B = UnicodeToCp1252(C);
+    if (B >= 0) {
+      Out.emplace_back(CharMsg, static_cast<WPARAM>(B));
+    } else if (CharMsg == WM_CHAR) {
+      Out.emplace_back(WM_UNICHAR, static_cast<WPARAM>(C));
+    }
+  }
+  return Out;
 }
 
 std::string KeptText(LPARAM ExtraInfo) {

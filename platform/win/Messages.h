@@ -95,6 +95,10 @@ inline constexpr UINT WM_KEYFIRST = 0x0100;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
+// A typed character outside code page 1252: wParam is its code point (UNICODE_NOCHAR asks whether the window
+// takes them; a window that answers 0 to WM_UNICHAR never gets such characters).
+inline constexpr UINT WM_UNICHAR = 0x0109;
+inline constexpr WPARAM UNICODE_NOCHAR = 0xFFFF;
 inline constexpr UINT WM_DEADCHAR = 0x0103;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;

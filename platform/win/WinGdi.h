@@ -446,6 +446,10 @@ inline constexpr UINT ETO_CLIPPED = 0x0004;
 BOOL TextOut(HDC DC, int X, int Y, LPCSTR Text, int Count);
 // Dx, when given, holds the advance of each character: character i starts at X + Dx[0] + ... + Dx[i-1].
 BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, LPCSTR Text, UINT Count, const int* Dx);
+// The same for UTF-8 text: each character (a well-formed sequence, or a malformed byte shown as a replacement
+// mark) is one glyph, and Dx holds one advance per character.
+BOOL ExtTextOutUtf8(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const char* Text, UINT Count,
+                    const int* Dx);
 
 inline constexpr UINT DT_TOP = 0x0000;
 inline constexpr UINT DT_LEFT = 0x0000;

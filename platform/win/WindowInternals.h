@@ -89,7 +89,7 @@ struct TInputEvent {
   WORD ScanCode = 0;
   bool Extended = false;
   bool AutoRepeat = false;
-  std::string Text;        // keys: the characters the key produced; input method: the committed text (1252)
+  std::string Text;        // keys: the characters the key produced; input method: the committed text (program text)
   bool Composing = false;  // input method: a composition is under way (its text is in the kept event)
   int Button = 0;          // mouse buttons: 1 left, 2 right, 3 middle, 4 and 5 extra
   TPoint ScreenPos;        // mouse and wheel
@@ -232,6 +232,9 @@ LPARAM QueueInputEvent(TInputEvent E);
 void MoveActivationAway(HWND Wnd, bool Dying);
 // The extra info of the input message the thread read last, and the kept text of an input event.
 std::string KeptText(LPARAM ExtraInfo);
+// The character messages of a kept text (code page 1252, or UTF-8 when it holds a character 1252 lacks):
+// each character 1252 has is a CharMsg with its byte, any other a WM_UNICHAR with its code point.
+std::vector<std::pair<UINT, WPARAM>> CharMessagesOf(const std::string& Text, UINT CharMsg);
 // Whether a screen point is inside the window's region (true without one).
 bool InsideWindowRegion(const TWindowRec& R, TPoint ScreenPos);
 // The hot key a key press with these modifiers makes, if one is registered: the WM_HOTKEY message for it.

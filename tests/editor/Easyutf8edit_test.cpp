@@ -1,0 +1,295 @@
+// The editor control over a UTF-8 document beside the same steps over a code page 1252 one: caret steps,
+// deletion, selection, typing through the input method, search and the painted cells of wide characters and
+// malformed bytes.
+#include "tests/editor/EditorInputSupport.h"
+#include "tests/editor/FindTestSupport.h"
+
+#include "editor/Easysettings.h"
+#include "editor/Easyutils.h"
+#include "platform/rtl/CodePage.h"
+
+#include <vector>
+
+namespace {
+
+// "a", "é" (2 bytes), "日" (3 bytes, wide), a malformed byte, "b".
+const std::string Mixed =
+    "a\xC3\xA9\xE6\x97\xA5\xFF"
+    "b";
+
+TEST(Utf8Cells, CellsAndPositionsOfAMixedLine) {
+  EXPECT_EQ(Utf8Cells(Mixed, 0, 8), 6);  // a, é, 日 (two), the malformed byte, b
+  EXPECT_EQ(Utf8Cells(Mixed, 3, 6), 2);
+  EXPECT_EQ(Utf8Cells(Mixed, 0, 10), 8);  // past the end each position is one cell
+  EXPECT_EQ(Utf8ByteAtCell(Mixed, 0, 2, false), 3);
+  EXPECT_EQ(Utf8ByteAtCell(Mixed, 0, 3, false), 3);  // inside 日: its start
+  EXPECT_EQ(Utf8ByteAtCell(Mixed, 0, 3, true), 6);   // or its end
+  EXPECT_EQ(Utf8ByteAtCell(Mixed, 0, 8, false), 10);
+  EXPECT_EQ(Utf8CharStart(Mixed, 2), 1);
+  EXPECT_EQ(Utf8CharStart(Mixed, 5), 3);
+  EXPECT_EQ(Utf8CharStart(Mixed, 6), 6);
+  EXPECT_EQ(Utf8CharStart(Mixed, 12), 12);
+  EXPECT_EQ(Utf8CharStart("\x80\x80", 1), 1);  // stray continuation bytes are characters of their own
+}
+
+class Utf8Edit : public EditorInputTest {
+protected:
+  void Open(const std::string& Text, bool Utf8) {
+    Edit->SetUtf8(Utf8);
+    SetText(Text);
+    Caret(0, 0);
+  }
+  // The caret's X after each key press, from X0.
+  std::vector<int> Walk(int X0, WORD Vk, int Steps) {
+    Caret(X0, 0);
+    std::vector<int> Out;
+    for (int I = 0; I < Steps; ++I) {
+      Key(Vk);
+      Out.push_back(Pos().X);
+    }
+    return Out;
+  }
+};
+
+struct TEncodingCase {
+  const char* Name;
+  bool Utf8;
+  std::vector<int> Right;      // caret after each Right from 0
+  std::vector<int> Left;       // caret after each Left from the end (8)
+  std::string AfterDelete;     // Delete at 1
+  std::string AfterBackspace;  // Backspace at 6
+  std::string ShiftRight;      // the selection of Shift+Right at 3
+};
+
+class Utf8EditCases : public Utf8Edit, public ::testing::WithParamInterface<TEncodingCase> {};
+
+TEST_P(Utf8EditCases, CaretDeleteAndSelectionStepOverWholeCharacters) {
+  const TEncodingCase& C = GetParam();
+  Open(Mixed, C.Utf8);
+  EXPECT_EQ(Walk(0, VK_RIGHT, static_cast<int>(C.Right.size())), C.Right);
+  EXPECT_EQ(Walk(8, VK_LEFT, static_cast<int>(C.Left.size())), C.Left);
+  Caret(3, 0);
+  Key(VK_RIGHT, Shift());
+  EXPECT_EQ(Edit->GetSelText(), C.ShiftRight);
+  Key(VK_ESCAPE);
+  Caret(1, 0);
+  Key(VK_DELETE);
+  EXPECT_EQ(Line(0), C.AfterDelete);
+  Open(Mixed, C.Utf8);
+  Caret(6, 0);
+  Key(VK_BACK);
+  EXPECT_EQ(Line(0), C.AfterBackspace);
+  // Undo gives the bytes back exactly.
+  Edit->Undo();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Line(0), Mixed);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEncodings, Utf8EditCases,
+                         ::testing::Values(TEncodingCase{"Utf8",
+                                                         true,
+                                                         {1, 3, 6, 7, 8},
+                                                         {7, 6, 3, 1, 0},
+                                                         "a\xE6\x97\xA5\xFF"
+                                                         "b",
+                                                         "a\xC3\xA9\xFF"
+                                                         "b",
+                                                         "\xE6\x97\xA5"},
+                                           TEncodingCase{"Cp1252",
+                                                         false,
+                                                         {1, 2, 3, 4, 5},
+                                                         {7, 6, 5, 4, 3},
+                                                         "a\xA9\xE6\x97\xA5\xFF"
+                                                         "b",
+                                                         "a\xC3\xA9\xE6\x97\xFF"
+                                                         "b",
+                                                         "\xE6"}),
+                         [](const ::testing::TestParamInfo<TEncodingCase>& I) { return std::string(I.param.Name); });
+
+TEST_F(Utf8Edit, TheCaretNeverStandsInsideASequence) {
+  Open(Mixed + "\n" + "xyz", true);
+  // A jump into the middle of 日, a move down from inside é's column on a longer line and a switch of
+  // reading all end on a character's start.
+  Caret(4, 0);
+  EXPECT_EQ(Pos().X, 3);
+  Caret(2, 1);
+  Key(VK_UP);
+  EXPECT_EQ(Pos().Y, 0);
+  EXPECT_EQ(Utf8CharStart(Mixed, Pos().X), Pos().X);
+  Edit->SetUtf8(false);
+  Caret(5, 0);
+  Edit->SetUtf8(true);
+  EXPECT_EQ(Pos().X, 3);
+  // The column users see counts characters; the position of a character column is its byte offset.
+  Caret(6, 0);
+  EXPECT_EQ(Edit->GetEditSource()->CharColumn(Pos()), 3);
+  EXPECT_EQ(Edit->GetEditSource()->PositionOfCharColumn(0, 4), 7);
+  EXPECT_EQ(Edit->GetEditSource()->CharColumn(TPoint{10, 0}), 7);
+}
+
+TEST_F(Utf8Edit, TypedCharactersAreInsertedInTheDocumentsEncodingAndUndoRestoresTheBytes) {
+  Open("ab\ncd", true);
+  Caret(1, 0);
+  Harness::ImeCommit("\xE9");          // é as the layer's 1252 text
+  Harness::ImeCommit("\xE6\x97\xA5");  // 日: outside 1252, arrives as UTF-8
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Line(0),
+            "a\xC3\xA9\xE6\x97\xA5"
+            "b");
+  EXPECT_TRUE(IsValidUtf8(Line(0)));
+  EXPECT_EQ(Line(1), "cd");
+  EXPECT_EQ(Pos().X, 6);
+  while (Edit->GetCanUndo()) {
+    Edit->Undo();
+  }
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Text(), "ab\ncd");
+
+  // A code page document takes é as its byte and has no form for 日: it is left out.
+  Open("ab", false);
+  Caret(1, 0);
+  Harness::ImeCommit("\xE9");
+  Harness::ImeCommit("\xE6\x97\xA5");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Line(0),
+            "a\xE9"
+            "b");
+}
+
+TEST_F(Utf8Edit, CopyAndPasteKeepTheCharactersInEitherEncoding) {
+  Open("x\xC3\xA9\xE6\x97\xA5y", true);
+  Edit->SetSelection(Rect(1, 0, 6, 0), slStream);
+  Edit->CopyBlock();
+  Open("12", false);
+  Caret(1, 0);
+  Edit->PasteBlock();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Line(0), "1\xE9?2");  // 1252 has é; 日 has no 1252 form
+  Open("12", true);
+  Caret(1, 0);
+  Edit->PasteBlock();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Line(0),
+            "1\xC3\xA9\xE6\x97\xA5"
+            "2");
+}
+
+struct TSearchCase {
+  const char* Name;
+  bool Utf8;
+  std::string Line;
+  std::string Find;  // as a dialog gives it: 1252, or UTF-8 when a character needs it
+  bool CaseSensitive;
+  int FoundAt;  // 1-based byte, 0 when not found
+  int Len;
+};
+
+class Utf8Search : public ::testing::TestWithParam<TSearchCase> {};
+
+TEST_P(Utf8Search, FindsTheUsersTextAndNeverCutsASequence) {
+  const TSearchCase& C = GetParam();
+  TEasyStrings S;
+  S.Add(C.Line);
+  TEasySearchSettings Settings;
+  Settings.SaveOnDestroy = false;
+  Settings.TextToFind = C.Find;
+  Settings.CaseSensitive = C.CaseSensitive;
+  Settings.Direction = srForward;
+  Settings.Origin = sgEntireScope;
+  Settings.FirstSearch = true;
+  TPoint Pos{1, 0};
+  int Len = 0;
+  const bool Found = Settings.Search(&S, Pos, Len, TEasyCharSet{}, C.Utf8);
+  EXPECT_EQ(Found ? Pos.X : 0, C.FoundAt);
+  if (Found) {
+    EXPECT_EQ(Len, C.Len);
+  }
+  // Backward from the end finds the same single match.
+  Settings.Direction = srBackward;
+  Settings.FirstSearch = true;
+  Pos = TPoint{static_cast<int>(C.Line.size()), 0};
+  EXPECT_EQ(Settings.Search(&S, Pos, Len, TEasyCharSet{}, C.Utf8) ? Pos.X : 0, C.FoundAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothEncodings, Utf8Search,
+    ::testing::Values(TSearchCase{"Utf8Exact", true, "caf\xC3\xA9 ok", "\xE9", true, 4, 2},
+                      TSearchCase{"Utf8FoldsAccents", true, "CAF\xC3\x89 ok", "caf\xE9", false, 1, 5},
+                      TSearchCase{"Utf8Wide", true, "x\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x9C\xAC", true, 5, 3},
+                      TSearchCase{"Utf8NoMatchInsideASequence", true, "\xC3\xA9", "\xC2\xA9", true, 0, 0},
+                      TSearchCase{"Utf8StrayByteIsNoCharacterStart", true, "\xE6\x97\xA5", "\xC2\x97", true, 0, 0},
+                      TSearchCase{"Cp1252Exact", false, "caf\xE9 ok", "\xE9", true, 4, 1},
+                      TSearchCase{"Cp1252FoldsAccents", false, "CAF\xC9 ok", "caf\xE9", false, 1, 4}),
+    [](const ::testing::TestParamInfo<TSearchCase>& I) { return std::string(I.param.Name); });
+
+class Utf8Replace : public FindTest {};
+
+TEST_F(Utf8Replace, ReplaceAllWritesTheReplacementInTheDocumentsEncoding) {
+  for (const bool Utf8 : {true, false}) {
+    Edit->SetUtf8(Utf8);
+    SetText(Utf8 ? "caf\xC3\xA9 et CAF\xC3\x89" : "caf\xE9 et CAF\xC9");
+    MoveTo(0, 0);
+    S->Init();
+    S->TextToFind = "\xE9";  // é and è as the dialog gives them
+    S->ReplaceWith = "\xE8";
+    S->PromptOnReplace = false;
+    S->ReplaceAll = true;
+    int Count = 0;
+    Edit->ReplaceEx(Count);
+    EXPECT_EQ(Text(), Utf8 ? "caf\xC3\xA8 et CAF\xC3\xA8\r\n" : "caf\xE8 et CAF\xE8\r\n");
+  }
+}
+
+TEST_F(Utf8Edit, WideCharactersTakeTwoCellsAndTheMouseAgrees) {
+  Open(Mixed, true);
+  TCustomEasyPainter* P = Edit->Painter();
+  const int W = P->GetDefaultCharWidth();
+  auto X = [&](int Pos) {
+    return Edit->TextToPixelPoint(TPoint{Pos, 0}, false).X - Edit->TextToPixelPoint(TPoint{0, 0}, false).X;
+  };
+  EXPECT_EQ(X(1), W);
+  EXPECT_EQ(X(3), 2 * W);   // é is one cell
+  EXPECT_EQ(X(6), 4 * W);   // 日 is two
+  EXPECT_EQ(X(7), 5 * W);   // the malformed byte is one
+  EXPECT_EQ(X(10), 8 * W);  // past the end every position is one cell
+  // A click on either half of 日 puts the caret at its nearer edge, never inside it.
+  const TPoint Origin = Edit->TextToPixelPoint(TPoint{0, 0}, false);
+  const int Y = Origin.Y + P->GetDefaultLineHeight() / 2;
+  Harness::Click(Edit->Handle(), TPoint{Origin.X + 2 * W + W / 3, Y});
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Pos().X, 3);
+  Harness::Click(Edit->Handle(), TPoint{Origin.X + 3 * W + 2 * W / 3, Y});
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Pos().X, 6);
+  // The caret's pixel after 日 is where it was painted to end.
+  Caret(6, 0);
+  EXPECT_EQ(Edit->TextToPixelPoint(Pos(), false).X - Origin.X, 4 * W);
+}
+
+TEST_F(Utf8Edit, PaintedGlyphsFillTheirCellsAndNothingBeyond) {
+  Edit->Font()->SetColor(clBlack);
+  Edit->SetColor(clWhite);
+  // é, 日, a malformed byte, then x, on the first row; the cells after the text stay blank.
+  Open("\xC3\xA9\xE6\x97\xA5\xFFx", true);
+  TEasyPainter* P = Edit->EasyPainter();
+  const int W = P->CharWidth();
+  const int H = P->LineHeight();
+  const int L = Edit->GetLeftIndent();
+  auto Cell = [&](int From, int To) { return Rect(L + From * W, 0, L + To * W, H); };
+  Edit->GetEditSource()->JumpTo(0, 1);
+  const Harness::TSavedImage Image = Snapshot(Edit, "utf8edit_cells.png");
+  const TPoint O = ClientOrigin(Edit);
+  const std::uint32_t Ink = Argb(clBlack);
+  EXPECT_TRUE(CellHasNear(Image, O, Cell(0, 1), Ink, 90));   // é
+  EXPECT_TRUE(CellHasNear(Image, O, Cell(1, 3), Ink, 90));   // 日 (or the mark of a face without it)
+  EXPECT_TRUE(CellHasNear(Image, O, Cell(3, 4), Ink, 90));   // the replacement mark of the malformed byte
+  EXPECT_TRUE(CellHasNear(Image, O, Cell(4, 5), Ink, 90));   // x, in the fifth cell
+  EXPECT_FALSE(CellHasNear(Image, O, Cell(5, 9), Ink, 90));  // the 1252 reading would reach here
+
+  // Read as 1252 the same seven bytes take seven cells.
+  Edit->SetUtf8(false);
+  const Harness::TSavedImage Wide = Snapshot(Edit, "utf8edit_cells_1252.png");
+  EXPECT_TRUE(CellHasNear(Wide, O, Cell(6, 7), Ink, 90));
+}
+
+}  // namespace
