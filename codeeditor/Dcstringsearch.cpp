@@ -192,7 +192,7 @@ bool TCustomMemoSource::SearchinStringsLocal(Integer& Line, Integer& Col, Intege
       Buffer = FSelectionStrings->Strings(L);
     } else {
       const TStringItem* Item = GetStringItem(L);
-      if (Item->Text.find('\t') == std::string::npos && (O->CaseSensitive || Expr)) {
+      if ((O->CaseSensitive || Expr) && !LineHasTabs(Item)) {
         return Item->Text;
       }
       Buffer = ExpandTabString(Item->Text);
