@@ -1,6 +1,7 @@
 // Speed of the code editor's text model: typing, Enter and Backspace in the middle of a large C++ text with the
 // tokenizer attached and the colours cached, loading a 60 MB file beside reading and splitting it, undoing a long
-// run of typing, and finding and replacing in 10 MB. The text is this tree's C++ sources, repeated.
+// run of typing, finding and replacing in 10 MB, and Replace All of many matches on one long line beside as many
+// short lines. The text is this tree's C++ sources, repeated.
 #include "codeeditor/Dclanguages.h"
 #include "codeeditor/Dcstring.h"
 
