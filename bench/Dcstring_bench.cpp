@@ -1,6 +1,7 @@
 // Speed of the code editor's text model: typing, Enter and Backspace in the middle of a large C++ text with the
 // tokenizer attached and the colours cached, loading a 60 MB file beside reading and splitting it, undoing a long
-// run of typing, and finding and replacing in 10 MB. The text is this tree's C++ sources, repeated.
+// run of typing, finding and replacing in 10 MB, and Replace All of many matches on one long line beside as many
+// short lines. The text is this tree's C++ sources, repeated.
 #include "codeeditor/Dclanguages.h"
 #include "codeeditor/Dcstring.h"
 
@@ -269,6 +270,55 @@ void BM_ReplaceAll100000In10MB(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_ReplaceAll100000In10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Replace All of Count matches, all on one line or one on each of Count short lines (range 1); the undo of it
+// restores the text in one step.
+void BM_ReplaceAllLongLine(benchmark::State& State) {
+  const auto Count = static_cast<std::size_t>(State.range(0));
+  const bool OneLine = State.range(1) == 0;
+  std::string Text;
+  for (std::size_t I = 0; I < Count; ++I) {
+    Text += "x = QQRQ(y); ";
+    if (!OneLine) {
+      Text += '\n';
+    }
+  }
+  Text += '\n';
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto L = std::make_unique<TLargeSource>(0, false);
+    {
+      TStringStream S(Text);
+      L->Memo.LoadFromStream(&S);
+    }
+    L->Memo.JumpTo(0, 0);
+    TSearchOptions* O = GetSearchOptions();
+    O->TextToFind = "QQRQ";
+    O->ReplaceWith = "call";
+    O->CaseSensitive = true;
+    O->RegularExpr = O->WholeWordsOnly = false;
+    O->ReplaceAll = true;
+    O->PromptOnReplace = false;
+    O->Direction = sdForward;
+    O->Origin = soEntireScope;
+    O->Scope = ssGlobal;
+    State.ResumeTiming();
+    L->Memo.Replace();
+    State.PauseTiming();
+    State.counters["replacements"] = L->Memo.ReplaceCount;
+    O->ReplaceAll = false;
+    L->Memo.Undo();
+    if (L->Memo.GetRaw(0).compare(0, 13, "x = QQRQ(y); ") != 0) {
+      State.SkipWithError("undo did not restore the text");
+    }
+    L.reset();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReplaceAllLongLine)
+    ->ArgsProduct({{12500, 25000, 50000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Spell checker speed: splitting and looking up the words of a large page, beside hunspell and aspell checking
-// the same page when they are installed; and the main dictionary built from each Debian word list: its size,
+// the same page when they are installed; suggestions for 200 common misspellings (time per word, and how often
+// the first suggestion is the word meant) beside aspell's; and the main dictionary built from each Debian word list: its size,
 // compile and load time and lookup speed. Everything the benchmark writes goes to a temporary folder.
 #include "platform/rtl/CodePage.h"
 #include "spell/Lx3maindictionary.h"
@@ -247,6 +248,116 @@ void BM_WordCheckDistinct(benchmark::State& State) {
       static_cast<double>(Denied) / static_cast<double>(State.iterations() * static_cast<std::int64_t>(Words.size()));
 }
 BENCHMARK(BM_WordCheckDistinct)->Unit(benchmark::kMillisecond);
+
+// Common misspellings of the sample corpus with the word each means.
+struct TMisspelling {
+  std::string Typed;
+  std::string Meant;
+};
+
+const std::vector<TMisspelling>& Misspellings() {
+  static const std::vector<TMisspelling> List = [] {
+    std::vector<TMisspelling> L;
+    std::ifstream In(CorpusDir() + "spell/misspellings.txt");
+    for (std::string Typed, Meant; In >> Typed >> Meant;) {
+      L.push_back({Typed, Meant});
+    }
+    return L;
+  }();
+  return List;
+}
+
+// Suggestions for each misspelling as the check's dialog asks for them (the word not seen before: a fresh
+// checker each round), and how often the first one is the word meant.
+void BM_SuggestMisspellings(benchmark::State& State) {
+  const auto& Words = Misspellings();
+  std::int64_t Right = 0;
+  std::int64_t Listed = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TLexiSpell3Base Spell(nullptr);
+    Spell.WriteConfigStorage(csNone);
+    Spell.WriteSuggestionsDictFN("");
+    Spell.WriteLearnSuggestions(false);
+    Spell.ConfigDictionaryDir()->Clear();
+    Spell.ConfigDictionaryDir()->Add(DictionaryCopy());
+    if (Spell.OpenMainDictionaries.empty() || Words.empty()) {
+      State.SkipWithError("no American dictionary or misspellings");
+      return;
+    }
+    Spell.OpenMainDictionaries.front()->WordExists("the");  // the dictionary mapped, outside the timing
+    State.ResumeTiming();
+    Right = 0;
+    Listed = 0;
+    for (const auto& M : Words) {
+      TStringList List;
+      Spell.Suggest(M.Typed, List);
+      Right += List.Count() > 0 && List.Strings(0) == M.Meant ? 1 : 0;
+      Listed += List.IndexOf(M.Meant) >= 0 ? 1 : 0;
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Words.size()));
+  State.counters["first_right"] = static_cast<double>(Right);
+  State.counters["listed"] = static_cast<double>(Listed);
+  State.counters["words"] = static_cast<double>(Words.size());
+}
+BENCHMARK(BM_SuggestMisspellings)->Unit(benchmark::kMillisecond);
+
+// The peer's suggestions for the same misspellings through its pipe mode, one process for all of them; the
+// "Empty" run gives its start and dictionary load alone.
+void BM_PeerAspellSuggest(benchmark::State& State) {
+  if (std::system("command -v aspell > /dev/null 2>&1") != 0) {
+    State.SkipWithError("aspell not installed");
+    return;
+  }
+  const bool Empty = State.range(0) == 1;
+  const auto& Words = Misspellings();
+  const std::string In = Scratch().Dir() + (Empty ? "/suggest-empty.txt" : "/suggest.txt");
+  {
+    std::ofstream Out(In);
+    for (const auto& M : Words) {
+      if (!Empty) {
+        Out << "^" << M.Typed << '\n';
+      }
+    }
+  }
+  const std::string Out = Scratch().Dir() + "/suggest-out.txt";
+  const std::string Cmd = "aspell -a --lang=en_US < '" + In + "' > '" + Out + "' 2>/dev/null";
+  for (auto _ : State) {
+    if (std::system(Cmd.c_str()) != 0) {
+      State.SkipWithError("aspell failed");
+      return;
+    }
+  }
+  if (Empty) {
+    return;
+  }
+  // "& typed count offset: first, second, ..." for each word with suggestions.
+  std::int64_t Right = 0;
+  std::int64_t Listed = 0;
+  std::ifstream Result(Out);
+  std::size_t Next = 0;
+  for (std::string L; std::getline(Result, L);) {
+    if (L.empty() || (L[0] != '&' && L[0] != '#' && L[0] != '*')) {
+      continue;
+    }
+    if (Next >= Words.size()) {
+      break;
+    }
+    const std::string& Meant = Words[Next++].Meant;
+    const auto Colon = L.find(": ");
+    if (L[0] != '&' || Colon == std::string::npos) {
+      continue;
+    }
+    const std::string List = ", " + L.substr(Colon + 2) + ", ";
+    Right += List.compare(2, Meant.size() + 2, Meant + ", ") == 0 ? 1 : 0;
+    Listed += List.find(", " + Meant + ", ") != std::string::npos ? 1 : 0;
+  }
+  State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Words.size()));
+  State.counters["first_right"] = static_cast<double>(Right);
+  State.counters["listed"] = static_cast<double>(Listed);
+}
+BENCHMARK(BM_PeerAspellSuggest)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The Debian word lists the American dictionary can be built from.
 const char* const WordLists[] = {"/usr/share/dict/american-english", "/usr/share/dict/american-english-large",

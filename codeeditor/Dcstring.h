@@ -610,12 +610,13 @@ protected:
   // The clipboard sequence number of this source's last copy (0: none), to paste its column blocks as such.
   DWORD FOwnCopySequence = 0;
 
+  // Whether the line's stored text holds a tab; the last line found free of tabs is remembered (with its text's
+  // buffer and size and the store's change count), so typing into, undoing in or searching a long line does not
+  // scan it again. An insertion that brings a tab into that line forgets it.
+  bool LineHasTabs(const TStringItem* Item);
+
 private:
   // helpers of the editing primitives
-  // Whether the line's stored text holds a tab; the last line found free of tabs is remembered (with its text's
-  // buffer and size and the store's change count), so typing into or undoing in a long line does not scan it
-  // again. An insertion that brings a tab into that line forgets it.
-  bool LineHasTabs(const TStringItem* Item);
   // When display column Col of Line lies inside a tab's expansion, the tab becomes as many blanks (an undoable
   // step; the line looks the same), so that an edit ending there removes exactly the columns up to Col.
   void SplitTabAt(Integer Col, Integer Line);

@@ -92,14 +92,14 @@ protected:
     if (Item == nullptr) {
       return {};
     }
-    return Item->Text.find('\t') == std::string::npos ? Item->Text : FSource->ExpandTabString(Item->Text);
+    return FSource->LineHasTabs(Item) ? FSource->ExpandTabString(Item->Text) : Item->Text;
   }
 
 public:
   // The stored line itself when it shows as stored (no tab), so that a search reads it without a copy.
   const std::string* ShownAsStored(Integer Index) const {
     const TStringItem* Item = FSource->GetStringItem(Index);
-    return Item != nullptr && Item->Text.find('\t') == std::string::npos ? &Item->Text : nullptr;
+    return Item != nullptr && !FSource->LineHasTabs(Item) ? &Item->Text : nullptr;
   }
   Integer GetCount() const override { return FSource->GetStrCount(); }
 

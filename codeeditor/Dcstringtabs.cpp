@@ -125,7 +125,7 @@ Integer TCustomMemoSource::GetRealTabIndex(const std::string& S, Integer Col) co
 
 void TCustomMemoSource::SplitTabAt(Integer Col, Integer Line) {
   const TStringItem* Item = GetStringItem(Line);
-  if (Item == nullptr || Col <= 0 || Item->Text.find('\t') == std::string::npos) {
+  if (Item == nullptr || Col <= 0 || !LineHasTabs(Item)) {
     return;
   }
   const Integer Index = GetRealTabIndex(Item->Text, Col);
@@ -146,7 +146,8 @@ void TCustomMemoSource::SplitTabAt(Integer Col, Integer Line) {
 Integer TCustomMemoSource::SplitIndexAt(Integer Col, Integer Line) {
   SplitTabAt(Col, Line);
   const TStringItem* Item = GetStringItem(Line);
-  return Item == nullptr ? Col : GetRealTabIndex(Item->Text, Col);
+  // Without tabs a column is its index: a long line is not walked for each edit.
+  return Item == nullptr || !LineHasTabs(Item) ? Col : GetRealTabIndex(Item->Text, Col);
 }
 
 void TCustomMemoSource::DeleteColumns(Integer Width) {
@@ -157,7 +158,8 @@ void TCustomMemoSource::DeleteColumns(Integer Width) {
   }
   SplitTabAt(Col + Width, Line);
   const Integer From = SplitIndexAt(Col, Line);
-  const Integer To = GetRealTabIndex(GetRaw(Line), Col + Width);
+  const TStringItem* Item = GetStringItem(Line);
+  const Integer To = Item == nullptr || !LineHasTabs(Item) ? Col + Width : GetRealTabIndex(Item->Text, Col + Width);
   JumpTo(Col, Line);
   DeleteRight(To - From);
 }

@@ -32,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       D.WordExists(W);
       D.WordLength(W);
     }
+    // A suggestion's candidates: one place of a word tried with every letter, walked on from the last look-up.
+    D.KeepAnswers = false;
+    for (std::size_t Place : {std::size_t{0}, std::size_t{2}, std::size_t{5}}) {
+      std::string W = "recieve";
+      for (int C = 'a'; C <= 'z'; ++C) {
+        W[Place] = static_cast<char>(C);
+        D.WordExists(W);
+      }
+    }
+    D.KeepAnswers = true;
     TStringList List;
     D.Suggest("recieve", Map, List);
     D.Suggest("catalog", Map, List);

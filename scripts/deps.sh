@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   wamerican-large locales-all shared-mime-info
+  aspell aspell-en
   poppler-utils
   libxslt1-dev
   python3 perl libjs-jquery fpc-source

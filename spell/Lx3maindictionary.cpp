@@ -2,6 +2,7 @@
 #include "spell/Lx3maindictionary.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Files.h"
 #include "spell/Lx3phoneticsmap.h"
 
@@ -121,6 +122,10 @@ void TMainDictionary::Release() {
   FGroupAddress.fill(nullptr);
   FSiblingChars = {};
   FAnswers = {};
+  FPath.clear();
+  FPathWord.clear();
+  FLastLink = AdmFormat::NoLink;
+  FTableLink = AdmFormat::NoLink;
   FLoaded = false;
 }
 
@@ -262,6 +267,21 @@ bool TMainDictionary::FindChild(const TChildren& Children, unsigned char Ch, TNo
   if (Children.Direct) {
     return GetNode(Children.Link, Node) && Node.Char == Ch;
   }
+  const bool Table = Children.Link == FTableLink && Children.Count == FTableCount;
+  if (Table || (Children.Link == FLastLink && Children.Count == FLastCount && Children.Count > 2 &&
+                BuildSiblingTable(Children))) {
+    if (FEntryStamp[Ch] != FTableStamp) {
+      return false;
+    }
+    std::uint32_t Cursor = FEntryOf[Ch];
+    std::uint32_t Number = 0;
+    int Group = 0;
+    const std::uint8_t* P = nullptr;
+    return GetLinkageIndex(Cursor, Number) && (P = NodeAddress(Number, Group)) != nullptr &&
+           DecodeNode(P, Group, Node);
+  }
+  FLastLink = Children.Link;
+  FLastCount = Children.Count;
   // Siblings that do not match are only looked at for their character, read once from the node's header and
   // then kept by the entry's offset; the scan only measures the entries it passes.
   const bool LongNumbers = FNodeCount >= AdmFormat::ShortNumberLimit;
@@ -291,6 +311,42 @@ bool TMainDictionary::FindChild(const TChildren& Children, unsigned char Ch, TNo
   return false;
 }
 
+bool TMainDictionary::BuildSiblingTable(const TChildren& Children) {
+  FTableLink = AdmFormat::NoLink;
+  if (++FTableStamp == 0) {
+    FEntryStamp.fill(0);
+    FTableStamp = 1;
+  }
+  const bool LongNumbers = FNodeCount >= AdmFormat::ShortNumberLimit;
+  std::uint32_t Offset = Children.Link;
+  for (std::uint32_t I = 0; I < Children.Count; ++I) {
+    const std::uint32_t Entry = Offset;
+    if (Offset + 2ull > FLinkageSize) {
+      return false;  // a damaged list: searched entry by entry, as far as it can be read
+    }
+    Offset += LongNumbers && (FLinkage[Offset] & 0x80) == 0 ? 3 : 2;
+    std::uint8_t Char = FSiblingChars[Entry];
+    if (Char == 0) {
+      std::uint32_t Number = 0;
+      int Group = 0;
+      const std::uint8_t* P = nullptr;
+      std::uint32_t Cursor = Entry;
+      if (!GetLinkageIndex(Cursor, Number) || (P = NodeAddress(Number, Group)) == nullptr) {
+        return false;
+      }
+      Char = P[0];
+      FSiblingChars[Entry] = Char;
+    }
+    if (FEntryStamp[Char] != FTableStamp) {  // the first sibling with a character is the one a scan finds
+      FEntryStamp[Char] = FTableStamp;
+      FEntryOf[Char] = Entry;
+    }
+  }
+  FTableLink = Children.Link;
+  FTableCount = Children.Count;
+  return true;
+}
+
 bool TMainDictionary::InternalWordExists(const std::string& Word, int& Length) {
   if (!EnsureLoaded() || Word.empty()) {
     return false;
@@ -304,12 +360,32 @@ bool TMainDictionary::InternalWordExists(const std::string& Word, int& Length) {
   if (Record[1] == 0) {
     return false;
   }
-  Length = 1;
-  TChildren Children{Record[1], ReadLE32(Record + 4), Record[1] == 1};
+  // Go on from the deepest step of the last walk that only depends on characters this word shares with it and
+  // still searches inside this word.
   const std::size_t N = Word.size();
+  std::size_t Common = 0;
+  const std::size_t Shorter = std::min(N, FPathWord.size());
+  while (Common < Shorter && FPathWord[Common] == Word[Common]) {
+    ++Common;
+  }
+  std::size_t K = FPath.size();
+  while (K > 0 && (FPath[K - 1].Index > Common || FPath[K - 1].Index >= N)) {
+    --K;
+  }
   std::size_t I = 1;
+  TChildren Children{Record[1], ReadLE32(Record + 4), Record[1] == 1};
+  if (K > 0) {
+    I = FPath[K - 1].Index;
+    Children = FPath[K - 1].Children;
+    FPath.resize(K - 1);
+  } else {
+    FPath.clear();
+  }
+  FPathWord.assign(Word);
+  Length = static_cast<int>(I);
   TNode Node;
   while (I < N) {
+    FPath.push_back({I, Children});
     if (!FindChild(Children, static_cast<unsigned char>(Word[I]), Node)) {
       return false;
     }
@@ -343,7 +419,7 @@ bool TMainDictionary::WordExists(const std::string& Word) {
   }
   TAnswer* Slot = nullptr;
   char Key[sizeof(TAnswer::Word) + 2] = {};  // two bytes more for the hash's last eight-byte read
-  if (!Word.empty() && Word.size() <= sizeof(TAnswer::Word)) {
+  if (KeepAnswers && !Word.empty() && Word.size() <= sizeof(TAnswer::Word)) {
     if (FAnswers.empty()) {
       FAnswers.resize(AnswerSlots);
     }
@@ -383,6 +459,8 @@ void TMainDictionary::Suggest(const std::string& Word, const TPhoneticsMap& Map,
   // must not make the search endless.
   FVisitBudget = FGroupFirst[AdmFormat::GroupCount] + 1;
   FBuffer.assign(Prefix);
+  FLowerBuffer = AnsiLowerCase(Prefix);
+  const TPhoneticsMap::TMappingState Start;
   // Walk the prefix from the root as a lookup does.
   TNode Node;
   if (!GetNode(0, Node)) {
@@ -398,7 +476,7 @@ void TMainDictionary::Suggest(const std::string& Word, const TPhoneticsMap& Map,
     }
     ++I;
     if (I == Prefix.size()) {
-      InternalPrefixWords(Node, I - 1);
+      InternalPrefixWords(Node, I - 1, Start);
       break;
     }
     for (int T = 0; T < Node.Group; ++T) {
@@ -409,6 +487,10 @@ void TMainDictionary::Suggest(const std::string& Word, const TPhoneticsMap& Map,
     }
     if (I == Prefix.size()) {
       // The prefix ends with a tail: its words continue in the children.
+      TPhoneticsMap::TMappingState State;
+      if (!ContinueCode(State, I)) {
+        break;
+      }
       std::uint32_t Offset = Node.Children.Link;
       for (std::uint32_t C = 0; C < Node.Children.Count; ++C) {
         std::uint32_t Number = Node.Children.Link;
@@ -416,7 +498,7 @@ void TMainDictionary::Suggest(const std::string& Word, const TPhoneticsMap& Map,
         if ((!Node.Children.Direct && !GetLinkageIndex(Offset, Number)) || !GetNode(Number, Child)) {
           break;
         }
-        InternalPrefixWords(Child, I);
+        InternalPrefixWords(Child, I, State);
       }
       break;
     }
@@ -425,18 +507,39 @@ void TMainDictionary::Suggest(const std::string& Word, const TPhoneticsMap& Map,
   FMap = nullptr;
 }
 
-void TMainDictionary::InternalPrefixWords(const TNode& Node, std::size_t Position) {
+bool TMainDictionary::ContinueCode(TPhoneticsMap::TMappingState& State, std::size_t Length) {
+  FMap->ContinueMapping(State, FLowerBuffer.size() == Length ? FLowerBuffer : FLowerBuffer.substr(0, Length), false);
+  // Only a code that begins the searched one can still grow into it.
+  return !State.Started || FSearchCode.compare(0, State.Code.size(), State.Code) == 0;
+}
+
+void TMainDictionary::InternalPrefixWords(const TNode& Node, std::size_t Position,
+                                          const TPhoneticsMap::TMappingState& Before) {
   if (FVisitBudget == 0 || Position + 1 + static_cast<std::size_t>(Node.Group) >= WordBufferSize) {
     return;
   }
   --FVisitBudget;
   FBuffer.resize(Position);
   FBuffer.push_back(static_cast<char>(Node.Char));
-  if (Node.WordEnd && FoundWord(Position + 1) == TFoundResult::Stop) {
+  FLowerBuffer.resize(Position);
+  FLowerBuffer.push_back(AnsiLowerChar(static_cast<char>(Node.Char)));
+  // Words below a node whose settled code already leaves the searched one cannot match: the walk skips them
+  // (what it finds, and in which order, is as if it had looked at each).
+  TPhoneticsMap::TMappingState State = Before;
+  if (!ContinueCode(State, Position + 1)) {
+    return;
+  }
+  if (Node.WordEnd && FoundWord(Position + 1, State) == TFoundResult::Stop) {
     return;
   }
   FBuffer.append(reinterpret_cast<const char*>(Node.Tail), static_cast<std::size_t>(Node.Group));
+  for (int T = 0; T < Node.Group; ++T) {
+    FLowerBuffer.push_back(AnsiLowerChar(static_cast<char>(Node.Tail[T])));
+  }
   const std::size_t Next = Position + 1 + static_cast<std::size_t>(Node.Group);
+  if (Node.Group > 0 && !ContinueCode(State, Next)) {
+    return;
+  }
   std::uint32_t Offset = Node.Children.Link;
   for (std::uint32_t C = 0; C < Node.Children.Count; ++C) {
     std::uint32_t Number = Node.Children.Link;
@@ -447,19 +550,23 @@ void TMainDictionary::InternalPrefixWords(const TNode& Node, std::size_t Positio
     if (!GetNode(Number, Child)) {
       return;
     }
-    InternalPrefixWords(Child, Next);
+    InternalPrefixWords(Child, Next, State);
   }
 }
 
-TMainDictionary::TFoundResult TMainDictionary::FoundWord(std::size_t Length) {
-  const std::string Candidate = FBuffer.substr(0, Length);
-  const std::string Code = FMap->GetMapping(Candidate);
+TMainDictionary::TFoundResult TMainDictionary::FoundWord(std::size_t Length,
+                                                         const TPhoneticsMap::TMappingState& Settled) {
+  // The word's code: the settled part read on to the word's end.
+  TPhoneticsMap::TMappingState State = Settled;
+  FMap->ContinueMapping(State, FLowerBuffer.size() == Length ? FLowerBuffer : FLowerBuffer.substr(0, Length), true);
+  const std::string& Code = State.Code;
   if (Code != FSearchCode) {
     return Code.size() > FSearchCode.size() ? TFoundResult::Stop : TFoundResult::GoOn;
   }
   if (static_cast<std::size_t>(FResults->Count()) > MaxPhoneticResults) {
     return TFoundResult::Stop;
   }
+  const std::string Candidate = FBuffer.substr(0, Length);
   if (FResults->IndexOf(Candidate) < 0) {
     FResults->Add(Candidate);
   }

@@ -4,13 +4,12 @@
 #include "platform/classes/StringList.h"
 #include "platform/rtl/System.h"
 #include "spell/Lx3admformat.h"
+#include "spell/Lx3phoneticsmap.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class TPhoneticsMap;
 
 // One main dictionary file. The spell component keeps one per configured main dictionary. Every read of the
 // mapped file is checked against the mapping's size, so a damaged file answers "not found" and never makes a
@@ -42,6 +41,9 @@ public:
   // Appends to List the dictionary words that begin with the word's first StartDepth characters and whose
   // sound code equals the word's (at most about 500).
   void Suggest(const std::string& Word, const TPhoneticsMap& Map, TStrings& List);
+  // Whether look-ups use and fill the table of recent answers. A suggestion's candidates are seldom asked for
+  // again: their look-ups walk on from the steps of the one before instead (they begin alike).
+  bool KeepAnswers = true;
   // Counts one found word (the dictionary set orders its main dictionaries by this count).
   void WordFound() { ++FWordsFound; }
 
@@ -72,8 +74,13 @@ private:
   bool ReadChildren(std::uint32_t Count, std::uint32_t Link, TChildren& Children) const;
   bool FindChild(const TChildren& Children, unsigned char Ch, TNode& Node);
   bool InternalWordExists(const std::string& Word, int& Length);
-  void InternalPrefixWords(const TNode& Node, std::size_t Position);
-  TFoundResult FoundWord(std::size_t Length);
+  // Visits the node whose character goes at Position and the words below it; State holds the sound code of
+  // the text before Position as far as it is settled.
+  void InternalPrefixWords(const TNode& Node, std::size_t Position, const TPhoneticsMap::TMappingState& State);
+  // Settles the code over the buffer's Length characters; false when no word that begins with them can have
+  // the searched code, so the words below need no visit.
+  bool ContinueCode(TPhoneticsMap::TMappingState& State, std::size_t Length);
+  TFoundResult FoundWord(std::size_t Length, const TPhoneticsMap::TMappingState& State);
 
   std::string FFilename;
   bool FLoaded = false;
@@ -106,9 +113,29 @@ private:
   };
   static constexpr std::size_t AnswerSlots = 1 << 15;
   std::vector<TAnswer> FAnswers;
+  // The walk of the last look-up: where each step searched which character among which children. A look-up
+  // of a word that begins like the last one (as a suggestion's candidates do) goes on from the last step its
+  // shared beginning decides.
+  struct TStep {
+    std::size_t Index = 0;  // the word's character the step searches for
+    TChildren Children;
+  };
+  std::vector<TStep> FPath;
+  std::string FPathWord;
+  // The siblings of the children list searched twice in a row (a suggestion tries one place of a word with
+  // every letter), by character: their linkage entries, valid where the stamp is the table's.
+  std::uint32_t FLastLink = AdmFormat::NoLink;
+  std::uint32_t FLastCount = 0;
+  std::uint32_t FTableLink = AdmFormat::NoLink;
+  std::uint32_t FTableCount = 0;
+  std::uint32_t FTableStamp = 0;
+  std::array<std::uint32_t, 256> FEntryOf{};
+  std::array<std::uint32_t, 256> FEntryStamp{};
+  bool BuildSiblingTable(const TChildren& Children);
 
   // Phonetic search state.
   std::string FBuffer;
+  std::string FLowerBuffer;  // FBuffer in lower case, as far as the walk has read it
   TStrings* FResults = nullptr;
   const TPhoneticsMap* FMap = nullptr;
   std::string FSearchCode;

@@ -3,6 +3,8 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+
 bool TReplaceNode::GetNextMap(const std::string& Text, std::string& Destination, std::size_t Position,
                               int& Skip) const {
   if (Position < Text.size()) {
@@ -27,6 +29,7 @@ void TReplaceNode::ClearMap() {
   FIsDestination = false;
   FDestination.clear();
   FSkip = 1;
+  FMaxSource = 0;
 }
 
 void TReplaceNode::AddMap(const std::string& Source, const std::string& Destination, int Skip) {
@@ -42,10 +45,20 @@ void TReplaceNode::AddMap(const std::string& Source, const std::string& Destinat
   if (Node == this) {
     return;  // an empty source would match everywhere and consume nothing
   }
+  FMaxSource = std::max(FMaxSource, Source.size());
   Node->FIsDestination = true;
   Node->FDestination = Destination;
   // A rule must consume at least one character, or the code would never end.
   Node->FSkip = Skip < 1 ? 1 : Skip;
+}
+
+void TReplaceNode::SwapRules(TReplaceNode& Other) {
+  std::swap(FChildren, Other.FChildren);
+  std::swap(FHasChildren, Other.FHasChildren);
+  std::swap(FIsDestination, Other.FIsDestination);
+  std::swap(FDestination, Other.FDestination);
+  std::swap(FSkip, Other.FSkip);
+  std::swap(FMaxSource, Other.FMaxSource);
 }
 
 namespace {
@@ -98,8 +111,20 @@ void TPhoneticsMap::WriteLanguage(int Id) {
   if (Id == FLanguage) {
     return;
   }
+  const int Previous = FOwnRules ? FLanguage : -1;
+  if (!FSpare) {
+    FSpare = std::make_unique<TReplaceNode>();
+  }
+  SwapRules(*FSpare);
+  const bool Kept = FSpareLanguage == Id && Id != -1;
+  FSpareLanguage = Previous;
   FLanguage = Id;
-  ClearMap();
+  FOwnRules = true;
+  if (Kept) {
+    return;
+  }
+  FBuilding = true;
+  TReplaceNode::ClearMap();
   switch (Id & 0xFF) {
     case 9:
       AddRules(EnglishRules);
@@ -114,6 +139,17 @@ void TPhoneticsMap::WriteLanguage(int Id) {
       AddRules(OtherRules);
       break;
   }
+  FBuilding = false;
+}
+
+void TPhoneticsMap::ClearMap() {
+  TReplaceNode::ClearMap();
+  FOwnRules = FBuilding && FOwnRules;
+}
+
+void TPhoneticsMap::AddMap(const std::string& Source, const std::string& Destination, int Skip) {
+  TReplaceNode::AddMap(Source, Destination, Skip);
+  FOwnRules = FBuilding && FOwnRules;
 }
 
 void TPhoneticsMap::WriteStartDepth(int Value) {
@@ -123,29 +159,46 @@ void TPhoneticsMap::WriteStartDepth(int Value) {
 }
 
 std::string TPhoneticsMap::GetMapping(const std::string& Word) const {
-  const std::string Text = AnsiLowerCase(Word);
-  const std::size_t Depth = std::min<std::size_t>(static_cast<std::size_t>(FStartDepth), Text.size());
-  std::string Code = Text.substr(0, Depth);
-  std::size_t Pos = Depth;
-  int Remaining = CodeLimit;
+  TMappingState State;
+  ContinueMapping(State, AnsiLowerCase(Word), true);
+  return State.Code;
+}
+
+void TPhoneticsMap::ContinueMapping(TMappingState& State, const std::string& Lower, bool Final) const {
+  const std::size_t Depth = static_cast<std::size_t>(FStartDepth);
+  if (!State.Started) {
+    // The first characters stand for themselves.
+    if (Lower.size() < Depth) {
+      if (Final) {
+        State.Code = Lower;
+      }
+      return;
+    }
+    State.Code.assign(Lower, 0, Depth);
+    State.Pos = Depth;
+    State.Remaining = CodeLimit;
+    State.Started = true;
+  }
+  // A rule's match at a position looks at most this far ahead.
+  const std::size_t Ahead = std::max<std::size_t>(MaxSourceLength(), 1);
   std::string Dest;
-  while (Pos < Text.size()) {
+  while (!State.Done && State.Pos < Lower.size() && (Final || State.Pos + Ahead <= Lower.size())) {
     int Skip = 1;
-    if (!GetNextMap(Text, Dest, Pos, Skip)) {
-      ++Pos;
+    if (!GetNextMap(Lower, Dest, State.Pos, Skip)) {
+      ++State.Pos;
       continue;
     }
-    const bool Repeat = SkipRepeats && Skip == 1 && !Code.empty() && !Dest.empty() && Code.back() == Dest[0];
+    const bool Repeat = SkipRepeats && Skip == 1 && !State.Code.empty() && !Dest.empty() && State.Code.back() == Dest[0];
     if (!Repeat) {
-      Code += Dest;
-      Remaining -= static_cast<int>(Dest.size());
-      if (Remaining <= 0) {
+      State.Code += Dest;
+      State.Remaining -= static_cast<int>(Dest.size());
+      if (State.Remaining <= 0) {
+        State.Done = true;
         break;
       }
     }
-    Pos += static_cast<std::size_t>(Skip);
+    State.Pos += static_cast<std::size_t>(Skip);
   }
-  return Code;
 }
 
 bool TPhoneticsMap::AcceptableDistance(const std::string& Word, int Distance) const {

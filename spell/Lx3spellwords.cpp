@@ -61,7 +61,11 @@ std::string TLexiSpell3Base::GetCaseModification(const std::string& Word) {
       return R;
     }
     case cmInitialCapsOrUpcase: {
-      if (AnsiUpperCase(Word) == Word) {
+      bool Upper = true;
+      for (const char C : Word) {
+        Upper = Upper && AnsiUpperChar(C) == C;
+      }
+      if (Upper) {
         return AnsiLowerCase(Word);
       }
       std::string R = Word;
@@ -174,10 +178,11 @@ bool TLexiSpell3Base::WordHasCorrection(const std::string& Word, std::string& Re
 
 void TLexiSpell3Base::ExistsEvent(const std::string& Word, bool& Exists) {
   const std::string Modified = GetCaseModification(Word);
+  const bool Same = Modified == Word;
   if (FPrimaryOnly) {
-    Exists = WordExistsInMain(Word) || WordExistsInMain(Modified);
+    Exists = WordExistsInMain(Word) || (!Same && WordExistsInMain(Modified));
   } else {
-    Exists = WordExists(Word) || WordExists(Modified);
+    Exists = WordExists(Word) || (!Same && WordExists(Modified));
   }
   if (!Exists && FPossessive) {
     Exists = WordIsPossessive(Word);
@@ -219,8 +224,23 @@ void TLexiSpell3Base::InternalSuggest(const std::string& Word, int Max, TStrings
     return;
   }
   TStringList L;
-  FSuggestions->Suggest(
-      Word, Max, [this](const std::string& W, bool& Exists) { ExistsEvent(W, Exists); }, &L);
+  {
+    // The candidates' answers are not kept (they would push out the answers of the text's own words).
+    struct TCandidates {
+      std::vector<std::unique_ptr<TMainDictionary>>& Main;
+      explicit TCandidates(std::vector<std::unique_ptr<TMainDictionary>>& M) : Main(M) { Keep(false); }
+      ~TCandidates() { Keep(true); }
+      TCandidates(const TCandidates&) = delete;
+      TCandidates& operator=(const TCandidates&) = delete;
+      void Keep(bool Flag) {
+        for (auto& D : Main) {
+          D->KeepAnswers = Flag;
+        }
+      }
+    } Candidates(OpenMainDictionaries);
+    FSuggestions->Suggest(
+        Word, Max, [this](const std::string& W, bool& Exists) { ExistsEvent(W, Exists); }, &L);
+  }
   const int N = L.Count();
   if (PhoneticSuggestions && !OpenMainDictionaries.empty()) {
     TMainDictionary& First = *OpenMainDictionaries.front();

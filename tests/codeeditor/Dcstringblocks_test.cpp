@@ -388,6 +388,33 @@ TEST_F(BlockTest, ReplaceAllCountsAndLeavesNoUpdateOpen) {
   EXPECT_EQ(Text(), "a x a\na a\nend a");
 }
 
+// Columns are the stored indexes while a line holds no tab; a line that gains a tab from the replacement, or
+// had one before, is measured by display columns again at the next match.
+TEST_F(BlockTest, ReplaceAllAcrossTabsGainedOrHeld) {
+  TSearchOptions* O = GetSearchOptions();
+  O->ReplaceAll = true;
+  O->CaseSensitive = true;
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    const char* Find;
+    const char* With;
+    const char* Expected;
+  };
+  for (const TCase& C : {TCase{"no tab", "ab ab ab", "ab", "xyz", "xyz xyz xyz"},
+                         TCase{"tab gained", "ab ab ab", "ab", "\tq", "\tq \tq \tq"},
+                         TCase{"tab held", "\tab\tab ab", "ab", "c", "        c        c c"}}) {
+    Load(C.Text);
+    const std::string Before = Text();
+    O->TextToFind = C.Find;
+    O->ReplaceWith = C.With;
+    M->Replace();
+    EXPECT_EQ(Text(), C.Expected) << C.Name;
+    M->Undo();
+    EXPECT_EQ(Text(), Before) << C.Name;
+  }
+}
+
 TEST_F(BlockTest, PromptedReplaceAnswersYesNoCancelAndAll) {
   TSearchOptions* O = GetSearchOptions();
   O->TextToFind = "a";

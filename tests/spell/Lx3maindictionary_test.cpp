@@ -269,3 +269,60 @@ TEST(MainDictionary, ShippedAmericanDictionaryHoldsItsWordList) {
   D.Suggest("recieve", Map, List);
   EXPECT_GE(List.IndexOf("receive"), 0);
 }
+
+// A suggestion's candidates are looked up one after another without the table of answers, each walked on from
+// the steps of the one before, with a sibling's character table once a children list is searched twice in a
+// row. Every answer must be that of a look-up from the root: for shorter and longer words, for a word that ends
+// where the last one went on, and for every letter tried at every place.
+TEST(MainDictionary, CandidateLookUpsWalkOnFromTheLastAndAnswerAlike) {
+  TTempDir Dir;
+  std::mt19937 Rng(11);
+  std::set<std::string> Seen(SmallWords.begin(), SmallWords.end());
+  std::vector<std::string> Words(SmallWords.begin(), SmallWords.end());
+  Words.erase(std::remove(Words.begin(), Words.end(), std::string("caf\xC3\xA9")), Words.end());
+  while (Words.size() < 20000) {
+    std::string W;
+    const int Len = 2 + static_cast<int>(Rng() % 8);
+    for (int I = 0; I < Len; ++I) {
+      W.push_back(static_cast<char>('a' + Rng() % 26));
+    }
+    if (Seen.insert(W).second) {
+      Words.push_back(W);
+    }
+  }
+  const std::string File = Dir / "candidates.adm";
+  ASSERT_EQ(CompileWords(Words, File), 0);
+  TMainDictionary D;
+  D.WriteFilename(File);
+  D.KeepAnswers = false;
+  std::vector<std::string> Queries = {"cats", "cat", "ca", "catalogue", "catalog", "cat", "c", "receivers",
+                                      "receive", "receiver", "receive", "rec", "telephone", "tele", "tell"};
+  for (std::size_t N = 0; N < 400; ++N) {
+    const std::string& W = Words[N];
+    for (std::size_t Place = W.size() + 1; Place-- > 0;) {
+      for (char C = 'a'; C <= 'z'; ++C) {
+        std::string Inserted = W;
+        Inserted.insert(Place, 1, C);
+        Queries.push_back(Inserted);
+        if (Place < W.size()) {
+          std::string Changed = W;
+          Changed[Place] = C;
+          Queries.push_back(Changed);
+        }
+      }
+      if (Place < W.size()) {
+        Queries.push_back(W.substr(0, Place) + W.substr(Place + 1));
+      }
+    }
+  }
+  int Wrong = 0;
+  for (const auto& Q : Queries) {
+    Wrong += D.WordExists(Q) == (Seen.count(Q) > 0) ? 0 : 1;
+  }
+  EXPECT_EQ(Wrong, 0);
+  for (const auto& Q : {std::string("catxyz"), std::string("catalo"), std::string("cat")}) {
+    TMainDictionary Fresh;
+    Fresh.WriteFilename(File);
+    EXPECT_EQ(D.WordLength(Q), Fresh.WordLength(Q)) << Q;
+  }
+}

@@ -3,6 +3,7 @@
 
 #include "SpellTestUtil.h"
 #include "spell/Lx3maindictionary.h"
+#include "platform/rtl/SysUtils.h"
 #include "spell/Lx3phoneticsmap.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +110,34 @@ TEST(Lx3suggestions, CommonMisspellingsWithTheAmericanDictionary) {
     D.Suggest(C.Typed, Map, List);
     EXPECT_GE(List.IndexOf(C.Expected), 0) << C.Typed;
   }
+}
+
+// The sound code read a character at a time: what is settled for a beginning begins the code of every word
+// that begins so, and read to the end it is the word's code. A language chosen again gives the same codes,
+// and rules added by hand do not outlive a change of language.
+TEST(Lx3phoneticsmap, CodeReadACharacterAtATimeMatchesTheWholeWord) {
+  TPhoneticsMap M;
+  for (const int Language : {0x0409, 0x0419, 0x040C, 0x0407, 0x0409}) {
+    M.WriteLanguage(Language);
+    for (const std::string Word : {"telephone", "Recieve", "thought", "knight", "schedule", "a", "ab", "witch",
+                                   "ohio", "excess", "dodge", "phthisis", "\xF1\xF8\xE5\xF1\xF7"}) {
+      const std::string Lower = AnsiLowerCase(Word);
+      const std::string Code = M.GetMapping(Word);
+      TPhoneticsMap::TMappingState State;
+      for (std::size_t N = 1; N <= Lower.size(); ++N) {
+        M.ContinueMapping(State, Lower.substr(0, N), false);
+        EXPECT_EQ(Code.compare(0, State.Code.size(), State.Code), 0) << Word << " at " << N;
+      }
+      M.ContinueMapping(State, Lower, true);
+      EXPECT_EQ(State.Code, Code) << Word;
+    }
+  }
+  TPhoneticsMap Fresh;
+  Fresh.WriteLanguage(0x0409);
+  M.WriteLanguage(0x0409);
+  M.AddMap("l", "q", 1);
+  EXPECT_NE(M.GetMapping("telephone"), Fresh.GetMapping("telephone"));
+  M.WriteLanguage(0);
+  M.WriteLanguage(0x0409);
+  EXPECT_EQ(M.GetMapping("telephone"), Fresh.GetMapping("telephone"));
 }
