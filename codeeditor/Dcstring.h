@@ -610,6 +610,7 @@ protected:
   // The clipboard sequence number of this source's last copy (0: none), to paste its column blocks as such.
   DWORD FOwnCopySequence = 0;
 
+public:
   // Whether the line's stored text holds a tab; the last line found free of tabs is remembered (with its text's
   // buffer and size and the store's change count), so typing into, undoing in or searching a long line does not
   // scan it again. An insertion that brings a tab into that line forgets it.
