@@ -64,9 +64,24 @@ void BM_LoadUtf8PageAndDetect(benchmark::State& State) { Load(State, Env().Utf8,
 void BM_Load1252Page(benchmark::State& State) { Load(State, Env().Ansi, false); }
 void BM_Load1252PageAndDetect(benchmark::State& State) { Load(State, Env().Ansi, true); }
 
+// The decision alone over a store already loaded: the part of the difference above that is detection.
+void DetectOnly(benchmark::State& State, const std::string& Path) {
+  TEasyEditSource Source(nullptr);
+  Source.LoadFromFile(Path);
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(DetectDocumentEncoding(*Source.Strings()));
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(std::filesystem::file_size(Path)));
+}
+
+void BM_DetectUtf8Page(benchmark::State& State) { DetectOnly(State, Env().Utf8); }
+void BM_Detect1252Page(benchmark::State& State) { DetectOnly(State, Env().Ansi); }
+
 BENCHMARK(BM_LoadUtf8Page)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadUtf8PageAndDetect)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Load1252Page)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Load1252PageAndDetect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DetectUtf8Page)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Detect1252Page)->Unit(benchmark::kMillisecond);
 
 }  // namespace
