@@ -2,7 +2,6 @@
 #include "core/Documentencoding.h"
 
 #include "editor/Easystrings.h"
-#include "platform/rtl/CodePage.h"
 
 #include <cstdint>
 #include <cstring>
@@ -220,31 +219,76 @@ TCharsetDeclaration FindCharsetDeclaration(std::string_view Head) {
   return TCharsetDeclaration::None;
 }
 
+namespace {
+
+// True when no byte of P[0, N) is above 0x7F; eight bytes at a time, the bulk of most documents.
+bool AllAscii(const char* P, std::size_t N) {
+  std::uint64_t Any = 0;
+  std::size_t I = 0;
+  for (; I + 8 <= N; I += 8) {
+    std::uint64_t Word = 0;
+    std::memcpy(&Word, P + I, 8);
+    Any |= Word;
+  }
+  for (; I < N; ++I) {
+    Any |= static_cast<unsigned char>(P[I]);
+  }
+  return (Any & 0x8080808080808080ULL) == 0;
+}
+
+bool IsContinuation(unsigned char B) { return (B & 0xC0) == 0x80; }
+
+// The length of the well-formed sequence at P[I] (no overlong forms, surrogates or values past U+10FFFF), 0
+// when there is none; the same rule as Utf8SequenceLength, written out for the scan's speed.
+std::size_t SequenceAt(const unsigned char* P, std::size_t N, std::size_t I) {
+  const unsigned char B = P[I];
+  const std::size_t Left = N - I;
+  if (B >= 0xC2 && B < 0xE0) {
+    return Left >= 2 && IsContinuation(P[I + 1]) ? 2 : 0;
+  }
+  if (B >= 0xE0 && B < 0xF0) {
+    if (Left < 3 || !IsContinuation(P[I + 1]) || !IsContinuation(P[I + 2])) {
+      return 0;
+    }
+    if ((B == 0xE0 && P[I + 1] < 0xA0) || (B == 0xED && P[I + 1] >= 0xA0)) {
+      return 0;
+    }
+    return 3;
+  }
+  if (B >= 0xF0 && B < 0xF5) {
+    if (Left < 4 || !IsContinuation(P[I + 1]) || !IsContinuation(P[I + 2]) || !IsContinuation(P[I + 3])) {
+      return 0;
+    }
+    if ((B == 0xF0 && P[I + 1] < 0x90) || (B == 0xF4 && P[I + 1] >= 0x90)) {
+      return 0;
+    }
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool TUtf8Scan::Add(std::string_view Piece) {
   if (!FValid) {
     return false;
   }
-  const char* P = Piece.data();
+  if (AllAscii(Piece.data(), Piece.size())) {
+    return true;
+  }
+  const auto* P = reinterpret_cast<const unsigned char*>(Piece.data());
   const std::size_t N = Piece.size();
   std::size_t I = 0;
   while (I < N) {
-    // Runs of ASCII, the bulk of most documents, are passed over eight bytes at a time.
-    while (I + 8 <= N) {
-      std::uint64_t Word = 0;
-      std::memcpy(&Word, P + I, 8);
-      if ((Word & 0x8080808080808080ULL) != 0) {
-        break;
-      }
+    if (I + 8 <= N && AllAscii(Piece.data() + I, 8)) {
       I += 8;
+      continue;
     }
-    if (I >= N) {
-      break;
-    }
-    if (static_cast<unsigned char>(P[I]) < 0x80) {
+    if (P[I] < 0x80) {
       ++I;
       continue;
     }
-    const std::size_t Len = Utf8SequenceLength(Piece, I);
+    const std::size_t Len = SequenceAt(P, N, I);
     if (Len == 0) {
       FValid = false;
       return false;

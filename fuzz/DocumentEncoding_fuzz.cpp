@@ -4,6 +4,7 @@
 #include "core/Documentencoding.h"
 
 #include "editor/Easystrings.h"
+#include "platform/rtl/CodePage.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const std::size_t End = Bytes.find('\n');
     Server = Bytes.substr(3, End == std::string_view::npos ? std::string_view::npos : End - 3);
     Bytes = End == std::string_view::npos ? std::string_view() : Bytes.substr(End + 1);
+  }
+  // The scan's own fast reading agrees with the shared UTF-8 rules.
+  TUtf8Scan Scan;
+  if (Scan.Add(Bytes) != IsValidUtf8(Bytes) || (Scan.Valid() && Scan.NonAscii() != HasNonAscii(Bytes))) {
+    std::abort();
   }
   const TDocumentEncoding Whole = DetectDocumentEncoding(Bytes, Server);
   (void)ContentTypeCharset(Server);
