@@ -1,6 +1,6 @@
 // The desktop clipboard for the program's clipboard store: text, and rich text as "text/rtf", in both directions,
 // on real displays only.
-#include "platform/rtl/CodePage.h"
+#include "platform/qt/QtNativeControl.h"
 #include "platform/win/Clipboard.h"
 
 #include <QClipboard>
@@ -21,10 +21,7 @@ bool Active() {
 }
 
 void Export(const std::string& Text) {
-  QString S;
-  for (unsigned char B : Text) {
-    S += QChar(static_cast<char16_t>(Cp1252ToUnicode(B)));
-  }
+  const QString S = AnsiToQString(Text);
   LastSeen = S;
   QGuiApplication::clipboard()->setText(S);
 }
@@ -39,21 +36,11 @@ bool Import(std::string& Text) {
     return false;
   }
   LastSeen = S;
-  Text.clear();
-  for (QChar Ch : S) {
-    int B = UnicodeToCp1252(Ch.unicode());
-    Text += static_cast<char>(B >= 0 ? B : '?');
-  }
+  Text = QStringToAnsi(S);
   return true;
 }
 
-QString FromAnsi(const std::string& Text) {
-  QString S;
-  for (unsigned char B : Text) {
-    S += QChar(static_cast<char16_t>(Cp1252ToUnicode(B)));
-  }
-  return S;
-}
+QString FromAnsi(const std::string& Text) { return AnsiToQString(Text); }
 
 void ExportRich(const std::string& Text, const std::string& Rtf) {
   if (Rtf.empty()) {
