@@ -14,7 +14,7 @@ TSize MeasureText(TFont* Font, const std::string& Text) {
   HDC DC = CreateCompatibleDC(0);
   HGDIOBJ Old = SelectObject(DC, Font->Handle());
   TSize Size{0, 0};
-  const std::string S = Text.empty() ? std::string(" ") : Text;
+  const std::string S = Text.empty() ? std::string(" ") : ShownCaptionText(Text);
   GetTextExtentPoint32(DC, S.c_str(), static_cast<int>(S.size()), &Size);
   if (Text.empty()) {
     Size.cx = 0;

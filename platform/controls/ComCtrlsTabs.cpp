@@ -435,7 +435,7 @@ void TCustomTabControl::PaintSideTab(int Index, const TRect& R) {
   LF.lfEscapement = LF.lfOrientation = Left ? 900 : 2700;
   HFONT Turned = CreateFontIndirect(&LF);
   HGDIOBJ Old = SelectObject(DC, Turned);
-  const std::string Text = TabCaption(Index);
+  const std::string Text = ShownCaptionText(TabCaption(Index));
   TEXTMETRIC Tm;
   GetTextMetrics(DC, &Tm);
   // The reference point is the text's top left corner, turned with it: on the left the text's top faces left,
