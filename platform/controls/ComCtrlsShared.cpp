@@ -1,6 +1,7 @@
 // Helpers the list view and the tree view share: text measuring, WM_NOTIFY sending, drag thresholds and the
 // in-place label edit.
 #include "platform/controls/ComCtrlsShared.h"
+#include "platform/graphics/CaptionText.h"
 
 #include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"

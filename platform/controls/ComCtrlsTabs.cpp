@@ -1,5 +1,6 @@
 // The tab control and the page control: tab layout in rows, painting, clicks with their notifications, sheets.
 #include "platform/controls/ComCtrls.h"
+#include "platform/graphics/CaptionText.h"
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfoImpl.h"

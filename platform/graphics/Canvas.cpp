@@ -1,5 +1,6 @@
 // TCanvas: drawing through a device context with the class library's pen, brush and font.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/CaptionText.h"
 
 #include <mutex>
 

@@ -1,5 +1,6 @@
 // DrawText: line breaking, alignment, ellipses and '&' prefixes over the DC's font.
 #include "platform/graphics/GdiInternals.h"
+#include "platform/graphics/CaptionText.h"
 
 #include <algorithm>
 #include <cstring>

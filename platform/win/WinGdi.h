@@ -6,7 +6,6 @@
 #include "platform/win/WinTypes.h"
 
 #include <string>
-#include <string_view>
 
 // ---- Object types, stock objects ---------------------------------------------------------------------------------
 inline constexpr DWORD OBJ_PEN = 1;
@@ -472,11 +471,6 @@ inline constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
 inline constexpr UINT DT_NOFULLWIDTHCHARBREAK = 0x80000;
 inline constexpr UINT DT_HIDEPREFIX = 0x100000;
 inline constexpr UINT DT_PREFIXONLY = 0x200000;
-// Program text as the device context's 8-bit glyphs draw it: text that reads as UTF-8 (well-formed, with a
-// non-ASCII byte: a file's name, a UTF-8 document's words) gives its characters in code page 1252, '?' for
-// one 1252 lacks; any other text is returned as it is. Captions (the canvas's text, DrawText) are drawn
-// through it, so that a UTF-8 name never shows as the 1252 reading of its bytes.
-std::string ShownCaptionText(std::string_view Text);
 // Draws formatted text in the rectangle; returns the height of the text (0 on failure). Count -1: up to the NUL.
 // With DT_CALCRECT nothing is drawn: the rectangle's right (single line) or bottom is set to fit the text.
 int DrawText(HDC DC, LPCSTR Text, int Count, TRect* Rc, UINT Format);

@@ -1,5 +1,6 @@
 // Tests of text: font mapping, metrics of the metric-stable fonts, extents, ExtTextOut and DrawText.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/CaptionText.h"
 #include "platform/win/WinGdi.h"
 #include "tests/platform/GdiTestUtil.h"
 
