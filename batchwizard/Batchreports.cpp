@@ -9,14 +9,17 @@
 #include "core/Timeutils.h"
 #include "core/Validatorlib.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Clock.h"
 #include "platform/win/MessageBox.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 const char* const BUILT_IN_REPORT_CSS[] = {
     "body { background-color: white; font-family: arial, helvetica, sans-serif; font-size: small; color: black; }",
@@ -44,22 +47,46 @@ const char* const BUILT_IN_REPORT_CSS[] = {
 
 namespace {
 
-// Appends N bytes of Text with "&", "<", ">" and the double quote as entities (runs without them in one piece).
-void AppendSafe(std::string& Out, const char* Text, int N) {
-  int Run = 0;
-  for (int I = 0; I < N; ++I) {
+// Appends N bytes of Text with "&", "<", ">" and the double quote as entities and every character outside ASCII
+// as a numeric character reference, so that the report's text is right whatever charset it declares. Utf8 says
+// how Text reads (a document's line, a UTF-8 name), else code page 1252.
+void AppendSafe(std::string& Out, const char* Text, int N, bool Utf8) {
+  const std::string_view S(Text, static_cast<std::size_t>(N));
+  std::size_t Run = 0;
+  for (std::size_t I = 0; I < S.size();) {
     const char* Entity = nullptr;
-    switch (Text[I]) {
+    std::size_t Length = 1;
+    char32_t Code = 0;
+    switch (S[I]) {
       case '&': Entity = "&amp;"; break;
       case '<': Entity = "&lt;"; break;
       case '>': Entity = "&gt;"; break;
       case '"': Entity = "&quot;"; break;
-      default: continue;
+      default:
+        if (static_cast<unsigned char>(S[I]) < 0x80) {
+          ++I;
+          continue;
+        }
+        Code = Utf8 ? Utf8CodePointAt(S, I, Length) : Cp1252ToUnicode(static_cast<unsigned char>(S[I]));
+        break;
     }
-    Out.append(Text + Run, static_cast<std::size_t>(I - Run)).append(Entity);
-    Run = I + 1;
+    Out.append(S.substr(Run, I - Run));
+    if (Entity != nullptr) {
+      Out.append(Entity);
+    } else {
+      Out.append("&#").append(std::to_string(static_cast<std::uint32_t>(Code))).append(";");
+    }
+    I += Length;
+    Run = I;
   }
-  Out.append(Text + Run, static_cast<std::size_t>(N - Run));
+  Out.append(S.substr(Run));
+}
+
+// Program text that may hold a UTF-8 name beside 1252 text reads as UTF-8 when it is well-formed UTF-8.
+bool ReadsAsUtf8(std::string_view S) { return HasNonAscii(S) && IsValidUtf8(S); }
+
+void AppendSafe(std::string& Out, const char* Text, int N) {
+  AppendSafe(Out, Text, N, ReadsAsUtf8(std::string_view(Text, static_cast<std::size_t>(N))));
 }
 
 void AppendSafe(std::string& Out, const char* Text) {
@@ -219,19 +246,27 @@ const char* EngineText6(int Id, int Arg) {
 }
 
 void QuoteSourceLineInto(std::string& Row, const char* Source, int Column, int Length) {
-  const int N = static_cast<int>(std::strlen(Source));
+  const std::string_view Line(Source);
+  const int N = static_cast<int>(Line.size());
+  // A finding in a UTF-8 line counts characters; the line is cut at the bytes of those characters.
+  const bool Utf8 = ReadsAsUtf8(Line);
   Row.append("<p class=\"htmlsource\">");
-  if (Column < 1 || Column > N) {
-    AppendSafe(Row, Source, N);
+  const int Chars = Utf8 ? static_cast<int>(Utf8CharCount(Line)) : N;
+  if (Column < 1 || Column > Chars) {
+    AppendSafe(Row, Source, N, Utf8);
   } else {
-    const int From = Column - 1;
     const int Span = Length < 0 ? 1 : Length;
-    const int To = From + Span > N ? N : From + Span;
-    AppendSafe(Row, Source, From);
+    int From = Column - 1;
+    int To = From + Span > Chars ? Chars : From + Span;
+    if (Utf8) {
+      From = static_cast<int>(Utf8ByteOfChar(Line, static_cast<std::size_t>(From)));
+      To = static_cast<int>(Utf8ByteOfChar(Line, static_cast<std::size_t>(To)));
+    }
+    AppendSafe(Row, Source, From, Utf8);
     Row.append("<span class=\"htmlsourcehighlight\">");
-    AppendSafe(Row, Source + From, To - From);
+    AppendSafe(Row, Source + From, To - From, Utf8);
     Row.append("</span>");
-    AppendSafe(Row, Source + To, N - To);
+    AppendSafe(Row, Source + To, N - To, Utf8);
   }
   Row.append("<br>&nbsp;</p>");
 }

@@ -99,6 +99,10 @@ int PrepareValidation(int Job, fileinfoclass* Document, int Mode, int Flags, con
     return SetNamedFileInput(Job, File.text) ? JOB_DONE : JOB_INPUT_NOT_HANDED_OVER;
   }
   const char* EngineName = Document->GetName(NAME_FOR_ENGINE);
+  const bool Utf8 = Document->encoding == TDocumentEncoding::Utf8;
+  if (SetFlag(Job, ZUB_JOB_FLAGS, Utf8 ? ZUB_JOB_TEXT_UTF8 : ZUB_JOB_TEXT_CP1252, 1) < 0) {
+    return JOB_INPUT_NOT_HANDED_OVER;
+  }
   if (Document->SendTextToJob(Job) != SENDTEXT_DONE || SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_TEXT_HANDED_OVER, 1) < 0 ||
       SetString(Job, ZUB_JOB_NAME, EngineName != nullptr && *EngineName != 0 ? EngineName : "Not Available") < 0) {
     return JOB_INPUT_NOT_HANDED_OVER;

@@ -90,6 +90,7 @@ fileinfoclass::fileinfoclass(PointerArrayManager* UndoArray, PointerArrayManager
   text = new TEasyEditSource(nullptr);
   SetupEditSource(text, EDITSOURCE_DOCUMENT);
   text->SetTag(reinterpret_cast<NativeInt>(this));
+  text->SetUtf8(encoding == TDocumentEncoding::Utf8);
   if (prg != nullptr && prg->interface != nullptr && prg->interface->flags2.has(IF2::SortMessagesByType)) {
     sortModes[2] = 7;
   }
@@ -449,6 +450,7 @@ int fileinfoclass::LoadFromFile(const char* Path, int Flags) {
   if (text == nullptr || LoadEditSourceFromFile(Path, text, LOAD_REPLACE_TEXT) != FILE_DONE) {
     return FILE_FAILED;
   }
+  DecideEncoding();
   // The text is read-only when the user may not write the file it came from (the document may not count as on
   // disk yet: its caller marks it so after the load).
   if (WriteProtected(Path) != text->ReadOnly()) {
@@ -463,6 +465,21 @@ int fileinfoclass::LoadFromFile(const char* Path, int Flags) {
     ClearResults(CLEAR_RESULTS | CLEAR_SHOW_AGAIN | CLEAR_ONLY_IF_SHOWN);
   }
   return FILE_DONE;
+}
+
+void fileinfoclass::SetEncoding(TDocumentEncoding Value) {
+  encoding = Value;
+  if (text != nullptr) {
+    text->SetUtf8(Value == TDocumentEncoding::Utf8);
+  }
+}
+
+void fileinfoclass::DecideEncoding() {
+  if (text == nullptr) {
+    return;
+  }
+  const bool FromWeb = webOrigin != nullptr && onDisk == 0;
+  SetEncoding(DetectDocumentEncoding(*text->Strings(), FromWeb ? webOrigin->contentType.text : ""));
 }
 
 int fileinfoclass::SetFileTime(const char* Path) {
@@ -672,6 +689,7 @@ int fileinfoclass::Reload() {
   if (onDisk != 0) {
     Result = RELOAD_DISK_FAILED;
     if (LoadEditSourceFromFile(name.text, text, LOAD_REPLACE_TEXT) == FILE_DONE) {
+      DecideEncoding();
       (void)SetReadOnlyState(READONLY_FOLLOW_DISK);  // a document loaded from disk has a text
       // As after the first load: a file whose time cannot be read is not what the text now holds.
       if (SetFileTime(name.text) == FILE_DONE) {
@@ -686,6 +704,7 @@ int fileinfoclass::Reload() {
     Result = RELOAD_WEB_FAILED;
     if (webOrigin->Download() == DOWNLOAD_DONE &&
         LoadEditSourceFromFile(Local.text, text, LOAD_REPLACE_TEXT) == FILE_DONE) {
+      DecideEncoding();
       (void)SetReadOnlyState(READONLY_FOLLOW_DISK);  // a document with a web origin has a text
       Result = RELOADED_FROM_WEB;
     }

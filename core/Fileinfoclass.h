@@ -2,6 +2,7 @@
 // last validation and the bookkeeping of its undo copies), and the free functions around documents.
 #pragma once
 
+#include "core/Documentencoding.h"
 #include "core/Msginfoclass.h"
 #include "core/Pointerarraymanager.h"
 #include "core/Strstore.h"
@@ -188,6 +189,8 @@ public:
   int resultsOutOfDate = 1;
   int configurationNumber = -1;  // the validator configuration of the last validation; -1 none
   int savedState = -1;           // the saved state last shown: SAVEDSTATE_NONE, _IS_CHANGED or _IS_SAVED
+  // How the text's bytes are read; the text store keeps the bytes either way. A new document is UTF-8.
+  TDocumentEncoding encoding = TDocumentEncoding::Utf8;
 
   // ---- names and kinds (Fileinfoclass.cpp) ----
   const char* GetName(int Selector);
@@ -217,6 +220,11 @@ public:
   [[nodiscard]] int SetFileTime(const char* Path);
   [[nodiscard]] int CheckChangedOnDisk(int Flags);
   [[nodiscard]] int Reload();
+  // Sets how the text is read, on the document and on its text store.
+  void SetEncoding(TDocumentEncoding Value);
+  // Decides the encoding again from the text just loaded: a document that came from the web and is not saved
+  // yet goes by its server's charset first.
+  void DecideEncoding();
   void SetReadOnly(bool On);
   int SetReadOnlyState(int Mode);
   void SetFlags(std::uint32_t Bits, bool On);

@@ -401,6 +401,7 @@ int fileinfoclass::CopyFrom(fileinfoclass* Other, int Flags) {
   undoCopyIndex2 = Other->undoCopyIndex2;
   tabIndex = Other->tabIndex;
   configurationNumber = Other->configurationNumber;
+  SetEncoding(Other->encoding);
   DeleteTemporaryFile();
   if ((Flags & COPY_NO_ARRAYS) != 0) {
     undoArray = nullptr;

@@ -8,9 +8,11 @@
 #include "engine/MarkupCheck.h"
 #include "engine/TextTools.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -117,6 +119,43 @@ void KeepInsideDocument(std::vector<TMessage>& Messages, const TSourceText& Doc)
   }
 }
 
+// Whether the job's text reads as UTF-8: as the program says; a file the engine reads when it starts with the
+// byte order mark, declares UTF-8, or declares no charset and is well-formed UTF-8 holding a non-ASCII byte.
+bool ReadsAsUtf8(const TJob& J, std::string_view Text) {
+  if ((J.Flags & ZUB_JOB_TEXT_UTF8) != 0) {
+    return true;
+  }
+  if ((J.Flags & ZUB_JOB_TEXT_CP1252) != 0 || !ReadsFile(J)) {
+    return false;
+  }
+  if (Text.substr(0, 3) == "\xEF\xBB\xBF" || TextDeclaresUtf8(Text)) {
+    return true;
+  }
+  std::string Head(Text.substr(0, 4096));
+  std::transform(Head.begin(), Head.end(), Head.begin(), [](unsigned char C) { return std::tolower(C); });
+  if (Head.find("charset=") != std::string::npos || Head.find("encoding=") != std::string::npos ||
+      Head.rfind("@charset", 0) == 0) {
+    return false;  // another charset declared
+  }
+  return HasNonAscii(Text) && IsValidUtf8(Text);
+}
+
+// Makes the columns and lengths of findings in a UTF-8 text count characters instead of bytes.
+void CountCharacters(std::vector<TMessage>& Messages, const TSourceText& Doc) {
+  for (TMessage& M : Messages) {
+    if (M.Line <= 0 || M.Char <= 0) {
+      continue;
+    }
+    const std::string_view Line = Doc.LineText(M.Line);
+    const std::size_t Byte = static_cast<std::size_t>(M.Char - 1);
+    const std::size_t Char = Utf8CharOfByte(Line, Byte);
+    if (M.Length > 0) {
+      M.Length = static_cast<int>(Utf8CharOfByte(Line, Byte + static_cast<std::size_t>(M.Length)) - Char);
+    }
+    M.Char = static_cast<int>(Char) + 1;
+  }
+}
+
 void RunValidation(const TJob& J, const TEngineConfig& C, const std::string& Text, TResult& R) {
   const int Profile = C.ConfigurationFor(J.ConfigIndex).Profile;
   TCheckOptions O;
@@ -142,6 +181,9 @@ void RunValidation(const TJob& J, const TEngineConfig& C, const std::string& Tex
     R.Lists = std::move(F.Lists);
   }
   KeepInsideDocument(R.Messages, Doc);
+  if (ReadsAsUtf8(J, Text)) {
+    CountCharacters(R.Messages, Doc);
+  }
   Engine().Catalogue.Learn(R.Messages);
   ApplySettings(R.Messages, C, O.ErrorsOnly, Profile == cpStrict);
 }
@@ -358,7 +400,12 @@ ZUBInt RunJobLocked(ZUBInt ConfigH, ZUBInt JobH, ZUBInt RunFlags) {
       R->Lists = std::move(F.Lists);
       break;
     }
-    case ZUB_JOB_SPELL_CHECK: RunSpellCheck(Text, C, *R); break;
+    case ZUB_JOB_SPELL_CHECK:
+      RunSpellCheck(Text, C, *R);
+      if (ReadsAsUtf8(*J, Text)) {
+        CountCharacters(R->Messages, TSourceText(Text));
+      }
+      break;
     default:
       if (!RunTool(*J, C, Text, *R)) {
         return -1;

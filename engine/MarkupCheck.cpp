@@ -309,6 +309,8 @@ void ScanDocument(const TSourceText& Doc, const TCheckOptions* Options, TMarkupF
 
 }  // namespace
 
+bool TextDeclaresUtf8(std::string_view Text) { return DeclaresUtf8(Text); }
+
 void ExtractLinks(const TSourceText& Doc, TMarkupFindings& Out) { ScanDocument(Doc, nullptr, Out); }
 
 void CheckMarkup(const TSourceText& Doc, const TCheckOptions& Options, TCheckerClient& Checker,

@@ -22,5 +22,7 @@ void CheckMarkup(const TSourceText& Doc, const TCheckOptions& Options, TCheckerC
 
 // Only the document's links (the link-check-only job).
 void ExtractLinks(const TSourceText& Doc, TMarkupFindings& Out);
+// True when the start of a document declares the UTF-8 charset (a meta element, an XML declaration).
+bool TextDeclaresUtf8(std::string_view Text);
 
 }  // namespace zubengine

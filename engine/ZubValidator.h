@@ -81,6 +81,11 @@ inline constexpr ZUBInt ZUB_JOB_BATCH = 0x10000;
 inline constexpr ZUBInt ZUB_JOB_BATCH2 = 0x20000;
 inline constexpr ZUBInt ZUB_JOB_VALIDATE_COMMAND = 0x40000;
 inline constexpr ZUBInt ZUB_JOB_CHECK_ALL_LINKS = 0x80000;
+// How the job's text reads, as the program decided it (without either, the engine decides for the file it
+// reads; text handed over reads as code page 1252). The columns and lengths of findings in a UTF-8 text count
+// its characters.
+inline constexpr ZUBInt ZUB_JOB_TEXT_UTF8 = 0x100000;
+inline constexpr ZUBInt ZUB_JOB_TEXT_CP1252 = 0x200000;
 inline constexpr ZUBInt ZUB_JOB_SOURCE = 5000;  // ZUB_SOURCE_FILE or ZUB_SOURCE_LINES
 inline constexpr ZUBInt ZUB_JOB_KIND = 5001;    // ZUB_JOB_LOWER_CASE ... ZUB_JOB_QUOTE_VALUES
 inline constexpr ZUBInt ZUB_JOB_TEXT_START = 5003;  // set to 0 before the lines are handed over

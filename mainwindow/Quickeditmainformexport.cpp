@@ -22,6 +22,7 @@ int TZUBQEForm::ExportResults(TObject*, int Flags) {
     if (Target == nullptr || Target == Source || prg->volatileState->documents->getCount() <= Before) {
       return -3;
     }
+    Target->SetEncoding(Source->encoding);  // the addresses are the source's bytes: they read as its text does
     (void)::ExportLinks(Source, Target, 1);  // the target exists: the export cannot fail
   }
   if ((Flags & EXPORT_MESSAGES) != 0) {

@@ -15,6 +15,7 @@
 #include "treeview/Dcntreenode.h"
 #include "treeview/Dcntreenodes.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/win/Clock.h"
 
@@ -140,13 +141,25 @@ int TZUBQEForm::SelectMessage(msginfoclass* Message, int Flags) {
   TCustomEasyEditSource* Source = CurrentEditor->GetEditSource();
   Source->GoToBookmark(Message->bookmark);
   const int Line = Source->CurrentPosition.Y;
+  // The finding counts characters; in a UTF-8 text they are the bytes of their sequences.
+  int MarkBytes = Message->marklength;
   if (Message->charpos > 0) {
-    Source->JumpTo(Source->GetRealPos(Line, Message->charpos - 1), Line);
+    int Byte = Message->charpos - 1;
+    if (Source->Utf8() && Line >= 0 && Line < Source->Strings()->Count()) {
+      const std::string& Text = Source->Strings()->GetStrRef(Line);
+      const std::size_t First = Utf8ByteOfChar(Text, static_cast<std::size_t>(Byte));
+      if (MarkBytes > 0) {
+        MarkBytes = static_cast<int>(
+            Utf8ByteOfChar(Text, static_cast<std::size_t>(Byte) + static_cast<std::size_t>(MarkBytes)) - First);
+      }
+      Byte = static_cast<int>(First);
+    }
+    Source->JumpTo(Source->GetRealPos(Line, Byte), Line);
   }
-  if (Message->marklength > 0) {
+  if (MarkBytes > 0) {
     const int From = Source->CurrentPosition.X;
     const int Length = Source->LineLength(Line);
-    int To = From + Message->marklength;
+    int To = From + MarkBytes;
     if (To > Length) {
       To = Length < From ? From : Length;
     }

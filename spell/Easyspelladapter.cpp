@@ -1,6 +1,8 @@
 // The spell checker's text cursor over an editor, the live-spelling test and the spelling menu.
 #include "spell/Easyspelladapter.h"
 
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
@@ -240,8 +242,34 @@ void TEasyLexiParser::UpdateStrings(int First, int Last) {
   Editor->Invalidate();
 }
 
+bool DictionaryWord(const std::string& Word, std::string& Out) {
+  if (!HasNonAscii(Word) || !IsValidUtf8(Word)) {
+    Out = Word;
+    return true;
+  }
+  Out.clear();
+  for (std::size_t I = 0; I < Word.size();) {
+    std::size_t Length = 0;
+    const int B = UnicodeToCp1252(Utf8CodePointAt(Word, I, Length));
+    if (B < 0) {
+      return false;
+    }
+    Out += static_cast<char>(B);
+    I += Length;
+  }
+  return true;
+}
+
+std::string DocumentWord(TCustomEasyEditSource* Source, const std::string& Word) {
+  return Source != nullptr && Source->Utf8() ? AnsiToUtf8(Word) : Word;
+}
+
 bool IsWordCorrect(TEasySpeller* Speller, const std::string& Word) {
-  return Speller->WordAcceptable(Word) && !(Speller->UseExcludeWords() && Speller->WordExcluded(Word));
+  std::string Checked;
+  if (!DictionaryWord(Word, Checked)) {
+    return true;  // a character the dictionary cannot hold: nothing to say about the word
+  }
+  return Speller->WordAcceptable(Checked) && !(Speller->UseExcludeWords() && Speller->WordExcluded(Checked));
 }
 
 bool HandlePopup(TCustomEasyEdit* Editor, TEasySpeller* Speller, const TPoint& Point, TSpellPopupOptions Options) {
@@ -250,8 +278,8 @@ bool HandlePopup(TCustomEasyEdit* Editor, TEasySpeller* Speller, const TPoint& P
   const TEasyCharSet Saved = Source->Delimiters;
   Source->Delimiters |= WordDelimSet;
   try {
-    const std::string Word = Source->GetTextAt(P, true);
-    if (Word.empty() || Speller->WordAcceptable(Word)) {
+    std::string Word;
+    if (!DictionaryWord(Source->GetTextAt(P, true), Word) || Word.empty() || Speller->WordAcceptable(Word)) {
       Source->Delimiters = Saved;
       return false;
     }
@@ -283,7 +311,9 @@ bool HandlePopup(TCustomEasyEdit* Editor, TEasySpeller* Speller, const TPoint& P
         Speller->SetDialogInitialPos(OldPos);
         break;
       }
-      case spAutoCorrect: case spChangeAll: case spReplace: Parser->ReplaceWord(Choice, 0); break;
+      case spAutoCorrect: case spChangeAll: case spReplace:
+        Parser->ReplaceWord(DocumentWord(Source, Choice), 0);
+        break;
       case spAdd: case spIgnoreAll: Parser->UpdateStrings(0, Editor->LineCount() - 1); break;
       case spIgnore: Parser->IgnoreWord(0); break;
     }

@@ -88,7 +88,13 @@ public:
   bool NeedReload = true;
 };
 
-// The live-spelling test: acceptable to the speller and not an excluded word.
+// The form of a document's word the dictionaries hold (code page 1252): a word that reads as UTF-8 is converted;
+// false when it holds a character 1252 lacks (such a word is never flagged). Other words are taken as they are.
+bool DictionaryWord(const std::string& Word, std::string& Out);
+// A dictionary's word (1252) as Source's text holds it: UTF-8 in a UTF-8 text.
+std::string DocumentWord(TCustomEasyEditSource* Source, const std::string& Word);
+// The live-spelling test: acceptable to the speller and not an excluded word; a word of a UTF-8 text is tested
+// in the dictionaries' code page.
 bool IsWordCorrect(TEasySpeller* Speller, const std::string& Word);
 // The spelling menu at a client point of the editor. Over a word the speller rejects it selects the word,
 // shows the menu with Options and acts on the choice, and answers true; over anything else it shows nothing

@@ -1,6 +1,7 @@
 // Helpers the list view and the tree view share: text measuring, WM_NOTIFY sending, drag thresholds and the
 // in-place label edit.
 #include "platform/controls/ComCtrlsShared.h"
+#include "platform/graphics/CaptionText.h"
 
 #include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
@@ -14,7 +15,7 @@ TSize MeasureText(TFont* Font, const std::string& Text) {
   HDC DC = CreateCompatibleDC(0);
   HGDIOBJ Old = SelectObject(DC, Font->Handle());
   TSize Size{0, 0};
-  const std::string S = Text.empty() ? std::string(" ") : Text;
+  const std::string S = Text.empty() ? std::string(" ") : ShownCaptionText(Text);
   GetTextExtentPoint32(DC, S.c_str(), static_cast<int>(S.size()), &Size);
   if (Text.empty()) {
     Size.cx = 0;

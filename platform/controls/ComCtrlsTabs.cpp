@@ -1,5 +1,6 @@
 // The tab control and the page control: tab layout in rows, painting, clicks with their notifications, sheets.
 #include "platform/controls/ComCtrls.h"
+#include "platform/graphics/CaptionText.h"
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfoImpl.h"
@@ -435,7 +436,7 @@ void TCustomTabControl::PaintSideTab(int Index, const TRect& R) {
   LF.lfEscapement = LF.lfOrientation = Left ? 900 : 2700;
   HFONT Turned = CreateFontIndirect(&LF);
   HGDIOBJ Old = SelectObject(DC, Turned);
-  const std::string Text = TabCaption(Index);
+  const std::string Text = ShownCaptionText(TabCaption(Index));
   TEXTMETRIC Tm;
   GetTextMetrics(DC, &Tm);
   // The reference point is the text's top left corner, turned with it: on the left the text's top faces left,

@@ -1,5 +1,6 @@
 // TCanvas: drawing through a device context with the class library's pen, brush and font.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/CaptionText.h"
 
 #include <mutex>
 
@@ -195,7 +196,8 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
   Changed();
 }
 
-void TCanvas::TextOut(int X, int Y, const std::string& Text) {
+void TCanvas::TextOut(int X, int Y, const std::string& Caption) {
+  const std::string Text = ShownCaptionText(Caption);
   Changing();
   RequiredState();
   ::ExtTextOut(FHandle, X, Y, 0, nullptr, Text.data(), static_cast<UINT>(Text.size()), nullptr);
@@ -206,7 +208,8 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
   Changed();
 }
 
-void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) {
+void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Caption) {
+  const std::string Text = ShownCaptionText(Caption);
   Changing();
   RequiredState();
   UINT Options = ETO_CLIPPED | (FBrush->Style() != bsClear ? ETO_OPAQUE : 0);
@@ -214,7 +217,8 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) {
   Changed();
 }
 
-TSize TCanvas::TextExtent(const std::string& Text) {
+TSize TCanvas::TextExtent(const std::string& Caption) {
+  const std::string Text = ShownCaptionText(Caption);
   RequiredState();
   TSize Sz;
   GetTextExtentPoint32(FHandle, Text.data(), static_cast<int>(Text.size()), &Sz);

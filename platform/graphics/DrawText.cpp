@@ -1,5 +1,6 @@
 // DrawText: line breaking, alignment, ellipses and '&' prefixes over the DC's font.
 #include "platform/graphics/GdiInternals.h"
+#include "platform/graphics/CaptionText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,6 +146,9 @@ int DrawText(HDC DC, LPCSTR Text, int Count, TRect* Rc, UINT Format) {
     return 0;
   }
   std::string S = Count < 0 ? std::string(Text) : std::string(Text, static_cast<std::size_t>(Count));
+  if ((Format & DT_MODIFYSTRING) == 0) {
+    S = ShownCaptionText(S);  // a string handed back must keep its bytes
+  }
   const TFontInfo& F = Gdi::FontInfo(D->S.Font);
   int TabChars = (Format & DT_TABSTOP) ? static_cast<int>((Format >> 8) & 0xFF) : 8;
   TMeasure M{&F, (Format & DT_EXPANDTABS) ? F.Tm.tmAveCharWidth * (TabChars ? TabChars : 8) : 0};

@@ -1,5 +1,6 @@
 // Text on device contexts: font mapping, metrics, extents and TextOut/ExtTextOut.
 #include "platform/graphics/GdiInternals.h"
+#include "platform/graphics/CaptionText.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -36,6 +37,21 @@ std::string MappedFontFamily(const std::string& FaceName) {
   }
   // Anything else (symbol fonts, names of fonts not installed) is drawn with a metric-stable face as well.
   return F.empty() ? "Liberation Sans" : "DejaVu Sans";
+}
+
+std::string ShownCaptionText(std::string_view Text) {
+  if (!HasNonAscii(Text) || !IsValidUtf8(Text)) {
+    return std::string(Text);
+  }
+  std::string Out;
+  Out.reserve(Text.size());
+  for (std::size_t I = 0; I < Text.size();) {
+    std::size_t Length = 0;
+    const int B = UnicodeToCp1252(Utf8CodePointAt(Text, I, Length));
+    Out += static_cast<char>(B >= 0 ? B : '?');
+    I += Length;
+  }
+  return Out;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The platform's dialog service over Qt: message boxes shown with open() and waited for in the layer's loop, so
 // that the program's queues keep flowing while they are up.
 #include "platform/qt/QtHost.h"
-#include "platform/rtl/CodePage.h"
+#include "platform/qt/QtNativeControl.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinUser.h"
@@ -33,13 +33,7 @@ bool ShowRealDialogs() { return RealDialogs(); }
 
 namespace {
 
-QString FromAnsi(const std::string& S) {
-  QString Out;
-  for (unsigned char B : S) {
-    Out += QChar(static_cast<char16_t>(Cp1252ToUnicode(B)));
-  }
-  return Out;
-}
+QString FromAnsi(const std::string& S) { return AnsiToQString(S); }
 
 const char* ButtonText(int Id) {
   switch (Id) {

@@ -469,22 +469,16 @@ const QEvent* KeptEvent(LPARAM ExtraInfo) {
 // ---- Text -------------------------------------------------------------------------------------------------------
 
 QString AnsiToQString(const std::string& S) {
-  QString Out;
-  Out.reserve(static_cast<qsizetype>(S.size()));
-  for (unsigned char B : S) {
-    Out += QChar(static_cast<char16_t>(Cp1252ToUnicode(B)));
+  if (!HasNonAscii(S)) {
+    return QString::fromLatin1(S.data(), static_cast<qsizetype>(S.size()));
   }
-  return Out;
+  const std::string Utf8 = AnsiOrUtf8ToUtf8(S);
+  return QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size()));
 }
 
 std::string QStringToAnsi(const QString& S) {
-  std::string Out;
-  Out.reserve(static_cast<std::size_t>(S.size()));
-  for (QChar C : S) {
-    int B = UnicodeToCp1252(C.unicode());
-    Out += static_cast<char>(B >= 0 ? B : '?');
-  }
-  return Out;
+  const QByteArray Utf8 = S.toUtf8();
+  return Utf8ToAnsiOrUtf8(std::string_view(Utf8.constData(), static_cast<std::size_t>(Utf8.size())));
 }
 
 QString FileNameToQString(const std::string& Name) { return QFile::decodeName(QByteArray::fromStdString(Name)); }

@@ -102,7 +102,10 @@ std::unique_ptr<QKeyEvent> KeyEventOfMessage(UINT Msg, WPARAM Vk);
 void KeepEvent(LPARAM ExtraInfo, const QEvent* Event);
 const QEvent* KeptEvent(LPARAM ExtraInfo);
 
-// Text between the layer's 8-bit strings (code page 1252) and Qt's.
+// Text between the layer's 8-bit strings and Qt's. The 8-bit side is program text that may hold a UTF-8 name or
+// document text beside code page 1252 text: it reads as UTF-8 when it is well-formed UTF-8 holding a non-ASCII
+// byte, as 1252 otherwise (AnsiOrUtf8ToUtf8); Qt's text comes back in 1252 when every character fits and the
+// bytes would not read as UTF-8, in UTF-8 otherwise, so that a round trip keeps every character.
 QString AnsiToQString(const std::string& S);
 std::string QStringToAnsi(const QString& S);
 // File names cross to Qt as the file system's bytes: they are never text in code page 1252. A name Qt gives is

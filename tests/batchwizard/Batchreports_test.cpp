@@ -5,6 +5,7 @@
 
 #include "batchwizard/Batchjob.h"
 #include "batchwizard/Batchreports.h"
+#include "platform/rtl/CodePage.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -148,6 +149,52 @@ TEST_F(BatchReports, TheQuotedSourceLine) {
   for (const auto& C : Cases) {
     EXPECT_EQ(std::string(QuoteSourceLine("abcdefgh&j", C.column, C.length).text), C.quote) << C.column;
   }
+  // A UTF-8 line is cut at characters and its characters are written as references; so is a 1252 line's.
+  EXPECT_EQ(std::string(QuoteSourceLine("caf\xC3\xA9 \xE2\x86\x92 <b>", 8, 3).text),
+            "<p class=\"htmlsource\">caf&#233; &#8594; <span class=\"htmlsourcehighlight\">&lt;b&gt;</span><br>&nbsp;</p>");
+  EXPECT_EQ(std::string(QuoteSourceLine("caf\xE9 \x96 <b>", 8, 3).text),
+            "<p class=\"htmlsource\">caf&#233; &#8211; <span class=\"htmlsourcehighlight\">&lt;b&gt;</span><br>&nbsp;</p>");
+}
+
+namespace {
+
+// The report's text as a browser reads it: numeric character references made UTF-8.
+std::string DecodeReferences(const std::string& Html) {
+  std::string Out;
+  for (std::size_t I = 0; I < Html.size(); ++I) {
+    if (Html.compare(I, 2, "&#") == 0) {
+      const std::size_t End = Html.find(';', I);
+      if (End != std::string::npos) {
+        AppendUtf8CodePoint(Out, static_cast<char32_t>(std::stoul(Html.substr(I + 2, End - I - 2))));
+        I = End;
+        continue;
+      }
+    }
+    Out += Html[I];
+  }
+  return Out;
+}
+
+}  // namespace
+
+TEST_F(BatchReports, AUtf8PageIsReportedInItsCharactersWithCharacterColumns) {
+  const std::string Name = "r\xC3\xA9sum\xC3\xA9 \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC.html";
+  const std::string Line = "<p>caf\xC3\xA9 \xE2\x86\x92 <foo>now</foo></p>";
+  Write(Site() + "/" + Name, Page(Line));
+  Add(Site(), TARGET_KIND_DIRECTORY);
+  Settings().optionFlags.set(BWF::OpenReport, false);
+  Settings().optionFlags.set(BWF::MultiPageReport, false);
+  ASSERT_EQ(Run(), 0);
+  const std::string Raw = BatchTest::Read(ReportDir() + "/batchreport.html");
+  // Every character of the document and its name is written so that the declared charset cannot misread it.
+  EXPECT_EQ(Raw.find("\xC3"), std::string::npos);
+  EXPECT_EQ(Raw.find("\xE6"), std::string::npos);
+  const std::string Shown = DecodeReferences(Raw);
+  EXPECT_NE(Shown.find(Name), std::string::npos) << "the file's name";
+  EXPECT_NE(Shown.find("caf\xC3\xA9 \xE2\x86\x92 <span class=\"htmlsourcehighlight\">&lt;foo&gt;"), std::string::npos)
+      << "the quoted line, marked at the finding";
+  // The finding's column counts characters: "<foo>" is the 11th character of its line, the 14th byte.
+  EXPECT_NE(Shown.find(">3:11<"), std::string::npos) << Shown;
 }
 
 TEST_F(BatchReports, TheTemplateIsCopiedBesideTheReportOrUsedAsItIs) {

@@ -119,6 +119,46 @@ TEST_F(Documents, DocumentsWithNonAsciiFileNamesLoadAndSaveTheSameFile) {
   }
 }
 
+TEST_F(Documents, TheEncodingIsDecidedAtEveryLoadAndUnchangedBytesSaveTheSame) {
+  const std::string Utf8Page = "<meta charset=\"utf-8\">\r\n<p>caf\xC3\xA9 \xE2\x80\x93 \xE6\x97\xA5\r\n<p>\xEF\xBF\xBD</p>\r\n";
+  const std::string AnsiPage = "<p>caf\xE9 \x96 na\xEFve</p>\r\n";
+  fileinfoclass* New = NewDoc();
+  EXPECT_EQ(New->encoding, TDocumentEncoding::Utf8);
+  EXPECT_TRUE(New->text->Utf8());
+
+  const std::string Path = File("page.html");
+  WriteAll(Path, Utf8Page);
+  fileinfoclass* D = NewDoc();
+  ASSERT_EQ(D->LoadFromFile(Path.c_str(), 1), 0);
+  D->name = Path.c_str();
+  D->onDisk = 1;
+  EXPECT_EQ(D->encoding, TDocumentEncoding::Utf8);
+  EXPECT_TRUE(D->text->Utf8());
+  prg->editorOptions->saveFileFormat = 1;
+  ASSERT_EQ(D->SaveToFile(Path.c_str(), 0), 0);
+  EXPECT_EQ(ReadAll(Path), Utf8Page);  // the file's bytes, not a reading of them
+
+  // A reload decides again.
+  WriteAll(Path, AnsiPage);
+  ASSERT_EQ(D->Reload(), RELOADED_FROM_DISK);
+  EXPECT_EQ(D->encoding, TDocumentEncoding::Cp1252);
+  EXPECT_FALSE(D->text->Utf8());
+  ASSERT_EQ(D->SaveToFile(Path.c_str(), 0), 0);
+  EXPECT_EQ(ReadAll(Path), AnsiPage);
+
+  // A page from the web goes by its server's charset first, until it is saved.
+  fileinfoclass* W = NewDoc();
+  auto* Origin = new fileinfoextraclass();
+  Origin->address = "http://127.0.0.1/page.html";
+  Origin->contentType = "text/html; charset=utf-8";
+  W->SetWebOrigin(Origin, 1);
+  ASSERT_EQ(W->LoadFromFile(Path.c_str(), 1), 0);
+  EXPECT_EQ(W->encoding, TDocumentEncoding::Utf8);
+  W->onDisk = 1;
+  W->DecideEncoding();
+  EXPECT_EQ(W->encoding, TDocumentEncoding::Cp1252);
+}
+
 TEST_F(Documents, TabCaptionsAndWebNames) {
   fileinfoclass* D = NewDoc();
   const std::string Path = File("page.html");

@@ -15,6 +15,7 @@
 #include "treeview/Dcntreenode.h"
 #include "treeview/Dcntreenodes.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/win/Clipboard.h"
 
 #include <cstdint>
@@ -215,6 +216,31 @@ TEST_F(ResultsTest, ValidateARealPageWithDefaultSettingsJumpsToTheFirstErrorOrWa
     EXPECT_EQ(Form->MessagesSheet->ImageIndex(), Image);
     Form->ResultsPanel->Show();
   }
+}
+
+// In a UTF-8 page a finding's column counts characters, and jumping to it lands on the bytes of that character.
+TEST_F(ResultsTest, AFindingAfterUtf8CharactersJumpsToItsCharacter) {
+  prg->interface->flags2.set(IF2::SortMessagesByType, true);
+  const std::string Line = "<p>caf\xC3\xA9 \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC <zzq>x</zzq></p>";
+  fileinfoclass* D = OpenText("utf8page.html", "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title>"
+                                               "</head><body>\n" + Line + "\n</body></html>\n");
+  ASSERT_NE(D, nullptr);
+  ASSERT_TRUE(D->text->Utf8());
+  Form->ToolsValidateClick(nullptr);
+  ASSERT_GE(D->resultHandle, 0);
+  const std::size_t TagByte = Line.find("<zzq>");
+  msginfoclass* Found = nullptr;
+  for (msginfoclass* M : Messages(D)) {
+    if (Found == nullptr && M->line == 3 && M->charpos > 0) {
+      Found = M;
+    }
+  }
+  ASSERT_NE(Found, nullptr) << "no finding on the line of the unknown element";
+  EXPECT_EQ(Found->charpos, static_cast<int>(Utf8CharOfByte(Line, TagByte)) + 1);  // 14 characters, 19 bytes in
+  ASSERT_EQ(Form->SelectMessage(Found, 0), 0);
+  const TPoint Caret = Form->CurrentEditor->GetCurrentPosition();
+  EXPECT_EQ(Caret.Y, 2);
+  EXPECT_EQ(Caret.X, static_cast<int>(TagByte));
 }
 
 // With every message listed and sorting by type on, the Messages page holds them all, errors first.

@@ -146,6 +146,31 @@ TEST_F(NativeControls, EditMessagesSetAndReadTextAndSelection) {
   DeleteObject(Font);
 }
 
+// Control texts may hold a UTF-8 name beside code page 1252 text: a name's characters reach the widget as UTF-8
+// (they come back in 1252 where every one fits), 1252 text stays 1252, and characters 1252 lacks survive.
+TEST_F(NativeControls, Utf8NamesReadAsUtf8AndCodePageTextStays) {
+  struct TCase {
+    const char* Set;
+    const char* Read;
+  };
+  for (TCase C : {TCase{"r\xC3\xA9sum\xC3\xA9 \xE2\x80\x93 a.html", "r\xE9sum\xE9 \x96 a.html"},
+                  TCase{"\xA9 caf\xE9", "\xA9 caf\xE9"},
+                  TCase{"\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9.html", "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9.html"}}) {
+    SetWindowText(Edit, C.Set);
+    EXPECT_EQ(Text(Edit), C.Set);  // the bytes set, exactly
+    // An edit in the widget reads its text back from what the widget shows.
+    SendMessage(Edit, EM_SETSEL, 0, 0);
+    SendMessage(Edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("x"));
+    EXPECT_EQ(Text(Edit), std::string("x") + C.Read) << C.Set;
+  }
+  // Text typed through an input method that 1252 lacks arrives in UTF-8, not as question marks.
+  SetWindowText(Edit, "");
+  SetFocus(Edit);
+  Harness::ImeCommit("\xE6\x97\xA5");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Text(Edit), "\xE6\x97\xA5");
+}
+
 TEST_F(NativeControls, ClicksFocusTheEditAndReachItsWidget) {
   HWND Other = Make("O", WS_CHILD | WS_VISIBLE, 250, 10, 100, 30, Form, 0, 3);
   SetFocus(Other);

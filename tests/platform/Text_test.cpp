@@ -1,5 +1,6 @@
 // Tests of text: font mapping, metrics of the metric-stable fonts, extents, ExtTextOut and DrawText.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/CaptionText.h"
 #include "platform/win/WinGdi.h"
 #include "tests/platform/GdiTestUtil.h"
 
@@ -249,6 +250,29 @@ TEST_F(DrawTextTest, AlignmentInTheRectangle) {
 }
 
 // Fonts larger than the backend can render are built at its largest size instead of failing.
+// A UTF-8 name drawn as a caption takes one cell a character (8 pixels in this font), as the same name in
+// code page 1252 does, instead of the two or three 1252 characters of its bytes.
+TEST_F(DrawTextTest, Utf8CaptionsAreDrawnAsTheirCharacters) {
+  struct TCase {
+    const char* Text;
+    const char* Shown;
+  };
+  for (TCase Case : {TCase{"r\xC3\xA9sum\xC3\xA9 \xE2\x80\x93", "r\xE9sum\xE9 \x96"},
+                     TCase{"\xE6\x97\xA5\xE6\x9C\xAC.html", "??.html"},
+                     TCase{"\xA9 caf\xE9", "\xA9 caf\xE9"},            // 1252 text stays
+                     TCase{"caf\xC3\xA9\xE6\x97", "caf\xC3\xA9\xE6\x97"},  // not UTF-8 as a whole: 1252
+                     TCase{"plain", "plain"}}) {
+    EXPECT_EQ(ShownCaptionText(Case.Text), Case.Shown) << Case.Text;
+    TRect R = Rect(0, 0, 0, 0);
+    DrawText(C.DC(), Case.Text, -1, &R, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(R.Right, 8 * static_cast<int>(std::strlen(Case.Shown))) << Case.Text;
+  }
+  TCanvas Canvas;
+  Canvas.SetHandle(C.DC());
+  EXPECT_EQ(Canvas.TextWidth("r\xC3\xA9sum\xC3\xA9"), Canvas.TextWidth("r\xE9sum\xE9"));
+  Canvas.SetHandle(HDC{});
+}
+
 TEST(Fonts, HugeFontSizesAreClampedToWhatCanBeDrawn) {
   TBitmap B;
   B.SetSize(40, 20);

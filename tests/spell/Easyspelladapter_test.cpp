@@ -136,6 +136,27 @@ TEST_F(Spelling, LiveSpellingMarksMisspeltWordsWithTheWavyLine) {
   EXPECT_TRUE(IsWordCorrect(&Speller, "hello"));
 }
 
+// Words of a UTF-8 text are tested in the dictionaries' code page; one with a character that code page lacks is
+// never flagged; a dictionary's word goes back into a UTF-8 text in UTF-8.
+TEST_F(Spelling, Utf8WordsAreTestedInTheDictionaryCodePage) {
+  Speller.Words.insert("caf\xE9");
+  EXPECT_TRUE(IsWordCorrect(&Speller, "caf\xC3\xA9")) << "UTF-8 form of a known word";
+  EXPECT_TRUE(IsWordCorrect(&Speller, "caf\xE9")) << "1252 form of it";
+  EXPECT_FALSE(IsWordCorrect(&Speller, "na\xC3\xAFv")) << "an unknown word that fits 1252 is flagged";
+  EXPECT_TRUE(IsWordCorrect(&Speller, "\xE6\x97\xA5\xE6\x9C\xAC")) << "characters 1252 lacks: not flagged";
+  Speller.Excluded.insert("caf\xE9");
+  EXPECT_FALSE(IsWordCorrect(&Speller, "caf\xC3\xA9")) << "exclusions apply to the converted word";
+  std::string Out;
+  EXPECT_TRUE(DictionaryWord("na\xC3\xAFve", Out));
+  EXPECT_EQ(Out, "na\xEFve");
+  EXPECT_FALSE(DictionaryWord("\xE6\x97\xA5", Out));
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  Source->SetUtf8(true);
+  EXPECT_EQ(DocumentWord(Source, "na\xEFve"), "na\xC3\xAFve");
+  Source->SetUtf8(false);
+  EXPECT_EQ(DocumentWord(Source, "na\xEFve"), "na\xEFve");
+}
+
 TEST_F(Spelling, ThePopupOverAMisspeltWordSelectsItAndActsOnTheChoice) {
   LiveSpelling();
   SetText("hello wrold here");
