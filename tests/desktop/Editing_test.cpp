@@ -73,7 +73,7 @@ TEST_F(EditingTest, ValidateJumpToTheFindingEditAndSaveKeepsTheRestAndItsLineBre
 // A UTF-8 page with a UTF-8 name: the desktop shows the name's characters, a typed "\xC3\xA9" is saved in UTF-8
 // and every other byte of the file stays as it was. The typed character reaches the page through the editor's
 // input path, which reads it in the document's encoding.
-TEST_F(EditingTest, DISABLED_TypingInAUtf8PageSavesUtf8AndKeepsTheRest) {
+TEST_F(EditingTest, TypingInAUtf8PageSavesUtf8AndKeepsTheRest) {
   const std::string Name = "r\xC3\xA9sum\xC3\xA9 \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC.html";
   const std::string Utf8Page = "<!DOCTYPE html>\n<html lang=\"fr\">\n<head><meta charset=\"utf-8\"><title>caf\xC3\xA9</title>"
                                "</head>\n<body>\n<p>na\xC3\xAFve \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E</p>\n"
