@@ -113,7 +113,7 @@ ZUBInt ValidateOnce(const TEngine& E, const std::vector<std::string>& Lines) {
 }
 
 // The first validation after the engine is loaded, as the first F6 after the program's start: the engine loaded
-// afresh, the program's start-up time let pass (250 ms), then the 66 KB real page timed; "warm_us" is the same
+// afresh, told that the program is idle (the checker's worker may start), a user's moment let pass (250 ms), then the 66 KB real page timed; "warm_us" is the same
 // page's next validation a while (250 ms) later, "first_over_warm" their ratio. Registered first, so that no other benchmark of this
 // program holds the engine loaded.
 std::vector<std::string> MakeRealPageLines(std::size_t Bytes);
@@ -142,6 +142,9 @@ void BM_FirstValidationAfterLoad(benchmark::State& State) {
     E.Configuration = reinterpret_cast<ZUBHTMLConfiguration_t>(GetProcAddress(M, "ZUBHTMLConfiguration"));
     E.Config = E.GetNewHandle(ZUB_KIND_CONFIGURATION);
     E.Configuration(0, E.Config, 1);
+    // As the program does once it is idle after its start.
+    const auto SetFlag2 = reinterpret_cast<ZUBSetFlag2_t>(GetProcAddress(M, "ZUBSetFlag2"));
+    SetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     State.ResumeTiming();
     const auto Begin = std::chrono::steady_clock::now();

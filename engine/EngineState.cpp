@@ -21,12 +21,7 @@ constexpr ZUBInt LastHandle = 0x7FFFFFF0;
 // checker has stopped and waited for its thread by then).
 TEngine* LiveEngine = nullptr;
 
-// The checker's worker is started with the engine: it readies itself while the program starts, and the first
-// validation costs what later ones cost.
-__attribute__((constructor)) void CreateEngine() {
-  LiveEngine = new TEngine;
-  LiveEngine->Checker.StartEarly();
-}
+__attribute__((constructor)) void CreateEngine() { LiveEngine = new TEngine; }
 
 __attribute__((destructor)) void DestroyEngine() {
   TEngine* E = LiveEngine;

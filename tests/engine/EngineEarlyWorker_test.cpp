@@ -1,5 +1,5 @@
-// The checker's worker is started when the engine is loaded: the first validation is served by that worker, and a
-// worker that cannot be started is reported by the first validation that needs it, as before.
+// The checker's worker is started ahead of need once the program says it is idle: the first validation is served
+// by that worker, and a worker that cannot be started is reported by the first validation that needs it.
 #include "EngineTestUtil.h"
 
 #include <dirent.h>
@@ -60,6 +60,7 @@ protected:
     Config = E.ZUBGetNewHandle(ZUB_KIND_CONFIGURATION);
     ASSERT_EQ(E.ZUBHTMLConfiguration(0, Config, 1), 0);
   }
+  void SayIdle() { ASSERT_EQ(E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1), 0); }
   // A markup validation of Text: the texts of its findings.
   std::vector<std::string> Validate(const std::string& Text) {
     const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
@@ -97,9 +98,12 @@ protected:
   const std::string Page = "<html><head><title>t</title></head><body><p>x</b></p></body></html>\n";
 };
 
-TEST_F(EngineEarlyWorker, TheWorkerStartedWithTheEngineServesTheFirstValidation) {
+TEST_F(EngineEarlyWorker, TheWorkerStartedAtIdleServesTheFirstValidation) {
   ASSERT_TRUE(WorkerPids().empty());
   Load();
+  EXPECT_TRUE(WorkerPids().empty());  // not while the program starts
+  SayIdle();
+  SayIdle();  // once is enough
   // There before any document was handed over.
   const std::vector<pid_t> Started = WorkerPids();
   ASSERT_EQ(Started.size(), 1u);
@@ -116,6 +120,7 @@ TEST_F(EngineEarlyWorker, TheWorkerStartedWithTheEngineServesTheFirstValidation)
 TEST_F(EngineEarlyWorker, AWorkerThatCannotBeStartedIsReportedByTheFirstValidation) {
   setenv("ZUBQ_ENGINE_WORKER", "/nonexistent/zubvalidator-worker", 1);
   Load();
+  SayIdle();
   EXPECT_TRUE(WorkerPids().empty());
   const std::vector<std::string> Found = Validate(Page);
   EXPECT_TRUE(Holds(Found, "The HTML checker could not check this document"));
