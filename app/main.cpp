@@ -5,12 +5,19 @@
 #include "platform/rtl/UnitInit.h"
 #include "platform/win/MessageBox.h"
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 int main(int argc, char** argv) {
+  // Window images and document buffers of a few megabytes are made and freed many times, above all while forms are
+  // laid out at start-up: kept in the heap and reused, their memory is not mapped, faulted in and unmapped (with
+  // every thread's view of it flushed) each time.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
   // The units' initialisations run before the main body and their finalisations after it.
   InitializeUnits();
   std::vector<std::string> Arguments(argv + 1, argv + argc);

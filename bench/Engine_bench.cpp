@@ -1,4 +1,5 @@
-// Validating pages through the engine's entry points (a generated 1 MB page, a small page for the cost of a job,
+// The first validation after the engine's load beside the next one; validating pages through the engine's entry
+// points (a generated 1 MB page, a small page for the cost of a job,
 // real pages of 66 KB, 1 MB and 8 MB) beside the same steps of the HTML checker library called directly (same
 // options, messages collected), so the engine's own share shows.
 #include "engine/ZubValidator.h"
@@ -20,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +111,62 @@ ZUBInt ValidateOnce(const TEngine& E, const std::vector<std::string>& Lines) {
   E.FreeHandle(Job, 0);
   return Count;
 }
+
+// The first validation after the engine is loaded, as the first F6 after the program's start: the engine loaded
+// afresh, told that the program is idle (the checker's worker may start), a user's moment let pass (250 ms), then the 66 KB real page timed; "warm_us" is the same
+// page's next validation a while (250 ms) later, "first_over_warm" their ratio. Registered first, so that no other benchmark of this
+// program holds the engine loaded.
+std::vector<std::string> MakeRealPageLines(std::size_t Bytes);
+void BM_FirstValidationAfterLoad(benchmark::State& State) {
+  const std::string Folder = std::filesystem::temp_directory_path() / "zubengine-bench";
+  setenv("ZUBQ_REGISTRY_DIR", Folder.c_str(), 1);
+  const std::vector<std::string> Lines = MakeRealPageLines(0);
+  double First = 0;
+  double Warm = 0;
+  int Runs = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    HMODULE M = LoadLibrary("zubvalidatorV60.dll");
+    if (!M) {
+      State.SkipWithError("the engine did not load");
+      break;
+    }
+    TEngine E{};
+    E.GetNewHandle = reinterpret_cast<ZUBGetNewHandle_t>(GetProcAddress(M, "ZUBGetNewHandle"));
+    E.SetInteger = reinterpret_cast<ZUBSetInteger_t>(GetProcAddress(M, "ZUBSetInteger"));
+    E.SetString = reinterpret_cast<ZUBSetString_t>(GetProcAddress(M, "ZUBSetString"));
+    E.SetFlag = reinterpret_cast<ZUBSetFlag_t>(GetProcAddress(M, "ZUBSetFlag"));
+    E.RunJob = reinterpret_cast<ZUBRunJob_t>(GetProcAddress(M, "ZUBRunJob"));
+    E.FreeHandle = reinterpret_cast<ZUBFreeHandle_t>(GetProcAddress(M, "ZUBFreeHandle"));
+    E.GetIntegerEZ = reinterpret_cast<ZUBGetIntegerEZ_t>(GetProcAddress(M, "ZUBGetIntegerEZ"));
+    E.Configuration = reinterpret_cast<ZUBHTMLConfiguration_t>(GetProcAddress(M, "ZUBHTMLConfiguration"));
+    E.Config = E.GetNewHandle(ZUB_KIND_CONFIGURATION);
+    E.Configuration(0, E.Config, 1);
+    // As the program does once it is idle after its start.
+    const auto SetFlag2 = reinterpret_cast<ZUBSetFlag2_t>(GetProcAddress(M, "ZUBSetFlag2"));
+    SetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    State.ResumeTiming();
+    const auto Begin = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ValidateOnce(E, Lines));
+    const auto Middle = std::chrono::steady_clock::now();
+    State.PauseTiming();
+    // The next F6 comes after a while too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto Again = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ValidateOnce(E, Lines));
+    const auto End = std::chrono::steady_clock::now();
+    First += std::chrono::duration<double>(Middle - Begin).count();
+    Warm += std::chrono::duration<double>(End - Again).count();
+    ++Runs;
+    E.FreeHandle(E.Config, 0);
+    FreeLibrary(M);
+    State.ResumeTiming();
+  }
+  State.counters["warm_us"] = Runs > 0 ? Warm * 1e6 / Runs : 0;
+  State.counters["first_over_warm"] = Warm > 0 ? First / Warm : 0;
+}
+BENCHMARK(BM_FirstValidationAfterLoad)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(10);
 
 // The HTML checker runs in a worker process: wall-clock time is what the user waits for.
 void BM_ValidateThroughEntryPoints(benchmark::State& State) {

@@ -1,5 +1,5 @@
 // The program's start as a user waits for it: process start to the main window shown and idle (fresh and existing
-// settings), its parts measured in the process (phases 1 and 2, phase 3; the form's creation is Mainform_bench's),
+// settings; also by turns with a minimal Qt Widgets program started the same way), its parts measured in the process (phases 1 and 2, phase 3; the form's creation is Mainform_bench's),
 // and a second instance handing a name over: start to exit code 7, and the exit to the first one's new tab.
 #include "app/Htmlquick.h"
 #include "core/Prgclass.h"
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -36,11 +37,18 @@ double Seconds(Clock::time_point From, Clock::time_point To) {
   return std::chrono::duration<double>(To - From).count();
 }
 
+// The program the start-up is measured on: this build's, or another build's named in ZUBQ_BENCH_PROGRAM (to set
+// two builds side by side).
+std::string ProgramPath() {
+  const char* Other = std::getenv("ZUBQ_BENCH_PROGRAM");
+  return Other != nullptr && *Other != '\0' ? Other : ZUBQ_PROGRAM_PATH;
+}
+
 // One start of the program in Home until its main window answers, then its close: the seconds to the window, or
 // a negative number when it did not come up or did not close cleanly.
 double StartToUsableWindow(THome& Home) {
   const auto Begin = Clock::now();
-  const pid_t Pid = Home.Start(ZUBQ_PROGRAM_PATH, {}, "run.txt");
+  const pid_t Pid = Home.Start(ProgramPath(), {}, "run.txt");
   const HWND Form = WaitForMainWindow();
   const auto End = Clock::now();
   if (Form == 0) {
@@ -92,6 +100,66 @@ BENCHMARK(BM_ProcessStartToIdle)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+#ifdef ZUBQ_PEER_PATH
+// One start of the minimal Qt program in Home until its loop is idle (it prints "idle" then and closes): the
+// seconds to idle, or a negative number when it did not get there or did not close cleanly.
+double PeerStartToIdle(THome& Home) {
+  const std::string Log = Home.Dir + "/peer.txt";
+  const auto Begin = Clock::now();
+  const pid_t Pid = Home.Start(ZUBQ_PEER_PATH, {}, "peer.txt");
+  const auto Limit = Begin + std::chrono::seconds(30);
+  bool Idle = false;
+  while (!Idle && Clock::now() < Limit) {
+    Idle = ReadFile(Log).find("idle") != std::string::npos;
+    if (!Idle) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  const auto End = Clock::now();
+  return WaitForExit(Pid) == 0 && Idle ? Seconds(Begin, End) : -1;
+}
+
+// The program's start to idle beside the minimal Qt program's, run by turns so that both see the same load: the
+// iteration time is the program's; "peer_ms" is the minimal program's mean, "ratio" the program's mean over it.
+// Argument 0: fresh settings (the program's store and the peer's settings removed before each start); 1: the
+// settings of an earlier run.
+void BM_StartToIdleBesidePeer(benchmark::State& State) {
+  const std::string Dir = FreshDir("startup-peer-bench");
+  const bool Fresh = State.range(0) == 0;
+  Harness::Start();
+  double Program = 0;
+  double Peer = 0;
+  int Runs = 0;
+  {
+    THome Home(Dir);
+    if (!Fresh && (StartToUsableWindow(Home) < 0 || PeerStartToIdle(Home) < 0)) {
+      State.SkipWithError("the program or its peer did not come up");
+    }
+    for (auto _ : State) {
+      if (Fresh) {
+        fs::remove_all(Dir + "/registry");
+        fs::create_directories(Dir + "/registry");
+        fs::remove_all(Dir + "/home/.config");
+      }
+      const double Own = StartToUsableWindow(Home);
+      const double Other = PeerStartToIdle(Home);
+      if (Own < 0 || Other < 0) {
+        State.SkipWithError("the program or its peer did not come up or did not close cleanly");
+        break;
+      }
+      State.SetIterationTime(Own);
+      Program += Own;
+      Peer += Other;
+      ++Runs;
+    }
+  }
+  fs::remove_all(Dir);
+  State.counters["peer_ms"] = Runs > 0 ? Peer * 1000 / Runs : 0;
+  State.counters["ratio"] = Peer > 0 ? Program / Peer : 0;
+}
+BENCHMARK(BM_StartToIdleBesidePeer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+#endif
 
 // A second instance handing one name over: its whole life, and the time from its exit to the first instance
 // showing the document.

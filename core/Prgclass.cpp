@@ -51,11 +51,12 @@ interfaceclass::interfaceclass() {
   userAgents.maximum = 30;
   fileFilters.maximum = FILE_FILTERS_MAXIMUM;
   const std::string Path = SettingsPath(FILE_FILTERS_KEY);
+  // The read (which creates the key on a first start) and the seeded list's save in one write.
+  TRegistryWriteBatch Batch;
   StringArrayStore::loadFromRegistry(&fileFilters, HKEY_CURRENT_USER, Path.c_str(), HISTORY_COUNT_MAXIMUM);
   for (const char* Filter : SeededFilters) {
     fileFilters.addString(Filter, SeedFlags);
   }
-  TRegistryWriteBatch Batch;
   fileFilters.saveToRegistry(HKEY_CURRENT_USER, Path.c_str(), HISTORY_COUNT_MAXIMUM);
   Batch.End();
   BuildDialogFilter();

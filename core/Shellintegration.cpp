@@ -256,6 +256,8 @@ int GetPathFromRegistry(HWND Owner, StrStore& Value, StrStore& Path, const char*
   std::string Folder;
   std::string Text;
   try {
+    // The values a first start installs reach the store in one write.
+    TRegistryWriteBatch Batch;
     EkRegistryEx Reg(EKREG_USE_FALLBACK);
     Reg.SetRootKey(HKEY_CURRENT_USER);
     Ok = Reg.OpenKeyEx(SETTINGS_ROOT, true) != 0 && Reg.CurrentKey() != 0 &&

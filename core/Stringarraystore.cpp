@@ -4,6 +4,7 @@
 #include "core/Ekregistryex.h"
 #include "core/Strtext.h"
 #include "platform/classes/StringList.h"
+#include "platform/win/RegistryStore.h"
 
 #include <cstring>
 #include <memory>
@@ -85,6 +86,8 @@ int StringArrayStore::loadFromRegistry(StringArrayStore* List, HKEY Root, const 
   if (List == nullptr) {
     return 0;
   }
+  // The key and the defaults a first read creates reach the store in one write.
+  TRegistryWriteBatch Batch;
   auto Reg = std::make_unique<EkRegistryEx>(EKREG_USE_FALLBACK);
   Reg->SetRootKey(Root);
   int Ok = Reg->OpenKeyEx(Path != nullptr ? Path : "", true);
@@ -118,6 +121,7 @@ int StringArrayStore::loadFromRegistry(StringArrayStore* List, HKEY Root, const 
 }
 
 int StringArrayStore::saveToRegistry(HKEY Root, const char* Path, int Count) const {
+  TRegistryWriteBatch Batch;  // the whole list in one durable write
   EkRegistryEx Reg(0);
   Reg.SetRootKey(Root);
   bool Ok = Reg.OpenKeyEx(Path != nullptr ? Path : "", true) != 0 && Reg.CurrentKey() != 0;
@@ -137,5 +141,7 @@ int StringArrayStore::saveToRegistry(HKEY Root, const char* Path, int Count) con
       Ok = Reg.DeleteValueEx(Name) && Ok;
     }
   }
+  Reg.CloseKey();
+  Ok = Batch.End() == ERROR_SUCCESS && Ok;
   return Ok ? 1 : 0;
 }

@@ -184,6 +184,13 @@ void TCheckerClient::Stop() {
   }
 }
 
+void TCheckerClient::StartEarly() {
+  std::string Ignored;
+  if (Pid < 0) {
+    (void)Start(Ignored);
+  }
+}
+
 bool TCheckerClient::Start(std::string& Why) {
   int Pair[2] = {-1, -1};
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Pair) != 0) {

@@ -27,6 +27,10 @@ public:
   // Finish waits for the reply. Finish follows every successful Begin; the request's text may go after Begin.
   bool Begin(const TCheckerRequest& Request, std::string& Why);
   bool Finish(TCheckerReply& Reply, std::string& Why);
+  // Starts the worker ahead of the first request (when there is none), so that its start overlaps whatever the
+  // program does before it validates. A worker that cannot be started is left for the first request, which tries
+  // again and reports it.
+  void StartEarly();
   // Ends the worker (if any) and waits for it.
   void Stop();
   // The worker's process id, or -1 while there is none.

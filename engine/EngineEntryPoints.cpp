@@ -441,6 +441,9 @@ ZUB_EXPORT ZUBInt ZUBSetFlag2(ZUBInt Id, ZUBInt Bit, ZUBInt Value) {
     } else {
       Engine().GlobalFlags &= ~Mask;
     }
+    if (Value && (Mask & static_cast<std::uint32_t>(ZUB_ENGINE_START_CHECKER)) != 0) {
+      Engine().Checker.StartEarly();
+    }
     return 0;
   });
 }

@@ -167,6 +167,9 @@ inline constexpr ZUBInt ZUB_LINK_CACHE_STATUS = 25003;
 inline constexpr ZUBInt ZUB_ENGINE_FLAGS = 26000;  // flag word
 inline constexpr ZUBInt ZUB_ENGINE_STOP_LINK_CHECK = 1;
 inline constexpr ZUBInt ZUB_ENGINE_CONFIG_LOADED = 8;
+// Set: the checker's worker is started now, ahead of the first validation (the program sets it once it is idle
+// after its start); a worker that cannot be started is reported by the first validation that needs it.
+inline constexpr ZUBInt ZUB_ENGINE_START_CHECKER = 0x10;
 inline constexpr ZUBInt ZUB_TYPE_NAME = 27000;  // the name of a message type
 inline constexpr ZUBInt ZUB_KIND_TEXT = 27001;  // the text of a message's kind bits
 // Texts attached to a registered link (ZUBSetString7 with the link's id).

@@ -11,6 +11,7 @@
 #include "core/Shellintegration.h"
 #include "core/Shutdown.h"
 #include "core/Splashstatus.h"
+#include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
 
 #include "editor/Easysettings.h"
@@ -111,6 +112,10 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool&) {
   TEasyEdit* Editor = ActiveEditor ? ActiveEditor : CurrentEditor;
   if (!Editor) {
     return;
+  }
+  if (prg->volatileState->idleReached == 0 && ZUBCalls.ZUBSetFlag2 != nullptr) {
+    // Started: the checker's worker readies itself now, so that the first validation costs what later ones do.
+    (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);  // a failure is the first F6's to report
   }
   prg->volatileState->idleReached = 1;
   (void)ProcessCommandQueue(&prg->volatileState->commandQueue);  // always 0

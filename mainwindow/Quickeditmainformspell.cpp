@@ -3,6 +3,7 @@
 #include "spell/Lx3spell3.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/win/RegistryStore.h"
 
 #include <functional>
 #include <string>
@@ -30,6 +31,8 @@ TLexiSpell3* CreateMainSpellChecker(TComponent* Owner, const std::string& UserFo
                                     const std::string& DictionaryFolder,
                                     std::function<void(TObject* Sender, int Id, std::string& Text)> OnGetString,
                                     TNotifyEvent OnCompleteCheck) {
+  // The configuration's loads and saves below reach the store in one write.
+  TRegistryWriteBatch Batch;
   auto* LexiSpell = new TLexiSpell3(Owner);
   // The first change of the folder lines loads the configuration from the component's default key; the writes
   // of the storage, the name and the key below each save it there and load it from the new place.

@@ -5,6 +5,7 @@
 #include "platform/classes/Registry.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/RegistryStore.h"
 #include "platform/win/Shell.h"
 #include "spell/Lx3spellbase.h"
 
@@ -370,26 +371,30 @@ void TLexiConfig::SaveConfiguration() {
   if (!FModified || !FLoaded || !FOwner || FOwner->ComponentState().Contains(csDesigning)) {
     return;
   }
-  OpenStore(FStorage);
-  if (FStorage != csNone) {
-    WriteString("_FirstRun", "+");
-    ReadWriteStringList("_Main", FMainDictionaries, false);
-    ReadWriteStringList("_Custom", FCustomDictionaries, false);
-    ReadWriteStringList("_MSWordCustom", FMSWordCustomDictionaries, false);
-    WriteString("_ActiveCustom", FActiveCustom);
-    for (const auto& O : OptionNames) {
-      WriteString(O.Name, (FSpellOptions & SpellOptionBit(O.Option)) ? "+" : "-");
+  {
+    // The whole configuration reaches the store in one durable write.
+    TRegistryWriteBatch Batch;
+    OpenStore(FStorage);
+    if (FStorage != csNone) {
+      WriteString("_FirstRun", "+");
+      ReadWriteStringList("_Main", FMainDictionaries, false);
+      ReadWriteStringList("_Custom", FCustomDictionaries, false);
+      ReadWriteStringList("_MSWordCustom", FMSWordCustomDictionaries, false);
+      WriteString("_ActiveCustom", FActiveCustom);
+      for (const auto& O : OptionNames) {
+        WriteString(O.Name, (FSpellOptions & SpellOptionBit(O.Option)) ? "+" : "-");
+      }
+      WriteString("_DialogX", std::to_string(FDialogX));
+      WriteString("_DialogY", std::to_string(FDialogY));
+      ReadWriteStringList("_NewPaths", FNewDictionaryPaths, false);
+      ReadWriteStringList("_UserData", FUserNames, false);
+      for (Integer I = 0; I < FUserNames.Count() && I < FUserValues.Count(); ++I) {
+        WriteString("User_" + FUserNames.Strings(I), FUserValues.Strings(I));
+      }
     }
-    WriteString("_DialogX", std::to_string(FDialogX));
-    WriteString("_DialogY", std::to_string(FDialogY));
-    ReadWriteStringList("_NewPaths", FNewDictionaryPaths, false);
-    ReadWriteStringList("_UserData", FUserNames, false);
-    for (Integer I = 0; I < FUserNames.Count() && I < FUserValues.Count(); ++I) {
-      WriteString("User_" + FUserNames.Strings(I), FUserValues.Strings(I));
-    }
+    FModified = false;
+    CloseStore();
   }
-  FModified = false;
-  CloseStore();
   FOwner->FireConfigSaved();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/RegistryStore.h"
 
 #include <algorithm>
 #include <vector>
@@ -141,6 +142,8 @@ void TBCustomLoadPositions(TComponent* OwnerComponent, const TTBPositionReadIntP
 }
 
 void TBRegSavePositions(TComponent* OwnerComponent, HKEY RootKey, const std::string& BaseRegistryKey) {
+  // Every window's values reach the store in one durable write.
+  TRegistryWriteBatch Batch;
   TRegIniFile Ini(BaseRegistryKey);
   OpenUnderRoot(Ini, RootKey, BaseRegistryKey);
   TBCustomSavePositions(

@@ -126,6 +126,35 @@ int TakeStream() {
   return Fd;
 }
 
+// Runs the checker over a page of the common kinds of markup and faults before the first request, so that the
+// checker's code and tables are ready and the heap has grown to what an ordinary page needs (it is kept between
+// documents) when the engine's first document comes: the worker is started ahead of need, and its first document
+// then costs what later ones cost.
+void WarmUp() {
+  static constexpr char Head[] =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>t</title>\n"
+      "<style>p { margin: 0 }</style>\n<script>var x = 1;</script>\n</head>\n<body>\n";
+  static constexpr char Body[] =
+      "<h1 id=\"a\">Head</h1>\n<p class=\"c\">Text &amp; <a href=\"b.html\">a link</a> <b>bold <i>x</b></i></p>\n"
+      "<ul><li>One<li>Two</ul>\n<table><tr><td>Cell<td>Cell</table>\n<img src=\"p.png\">\n<foo>x</foo> &bad;\n"
+      "<form action=\"f\"><input type=\"text\" name=\"n\"><select><option>o</select></form>\n"
+      "<pre>  code </pre><div><span>s</span></div>\n";
+  constexpr std::size_t PageSize = 64 << 10;
+  std::string Page = Head;
+  while (Page.size() < PageSize) {
+    Page += Body;
+  }
+  Page += "</body>\n</html>\n";
+  TCheckerRequest Request;
+  Request.RawEncoding = true;
+  Request.WantStructure = true;
+  Request.Text = Page;
+  TCheckerReply Reply;
+  TCheckedDocumentPtr Checked = RunChecker(Request, Reply);
+  std::string Encoded;
+  EncodeReply(Reply, Encoded);
+}
+
 // Answers the engine's requests until it goes; the process's exit code.
 int Serve(int Fd) {
   // Kept from document to document, so that their memory is reused: the text read from the channel, the shared
@@ -224,5 +253,6 @@ int main(int, char** Argv) {
   if (Fd < 0) {
     return 1;
   }
+  WarmUp();
   return Serve(Fd);
 }

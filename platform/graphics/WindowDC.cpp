@@ -8,12 +8,58 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
 std::unordered_map<HWND, PPixels>& Images() {
   static std::unordered_map<HWND, PPixels> M;
   return M;
+}
+
+// The pixel memory of images that were replaced (their window was resized) or dropped, kept for the next image:
+// windows are sized several times while a form is laid out, and memory already in use costs far less than fresh
+// pages faulted in (and handed back) each time. Guarded by the images' lock; a bounded amount is kept.
+constexpr std::size_t SparePixelBudget = std::size_t{4} << 20;
+constexpr std::size_t SpareBufferCount = 6;
+
+std::vector<std::vector<std::uint32_t>>& SpareBuffers() {
+  static std::vector<std::vector<std::uint32_t>> Spares;
+  return Spares;
+}
+
+// Keeps an image's memory when nothing else holds the image any more.
+void Recycle(PPixels&& Image) {
+  if (!Image || Image.use_count() != 1 || Image->Data.capacity() == 0) {
+    return;
+  }
+  auto& Spares = SpareBuffers();
+  std::size_t Kept = Image->Data.capacity();
+  for (const auto& B : Spares) {
+    Kept += B.capacity();
+  }
+  if (Kept > SparePixelBudget || Spares.size() >= SpareBufferCount) {
+    return;
+  }
+  Spares.push_back(std::move(Image->Data));
+}
+
+// Memory for Count pixels: the smallest spare buffer that holds them, else a new one.
+std::vector<std::uint32_t> TakeBuffer(std::size_t Count) {
+  auto& Spares = SpareBuffers();
+  auto Best = Spares.end();
+  for (auto I = Spares.begin(); I != Spares.end(); ++I) {
+    if (I->capacity() >= Count && (Best == Spares.end() || I->capacity() < Best->capacity())) {
+      Best = I;
+    }
+  }
+  if (Best == Spares.end()) {
+    return {};
+  }
+  std::vector<std::uint32_t> Taken = std::move(*Best);
+  Spares.erase(Best);
+  return Taken;
 }
 
 // The client rectangle's place in the window's image.
@@ -110,13 +156,20 @@ PPixels BackingImage(HWND Wnd) {
   if (It == M.end()) {
     // Images of windows that are gone are dropped whenever a new one is made.
     for (auto I = M.begin(); I != M.end();) {
-      I = WindowSystem::Find(I->first) ? std::next(I) : M.erase(I);
+      if (WindowSystem::Find(I->first)) {
+        ++I;
+      } else {
+        Recycle(std::move(I->second));
+        I = M.erase(I);
+      }
     }
   }
+  const std::size_t Count = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
   auto P = std::make_shared<TPixels>();
   P->Width = W;
   P->Height = H;
-  P->Data.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), ToPixel(GetSysColor(COLOR_BTNFACE)));
+  P->Data = TakeBuffer(Count);
+  P->Data.assign(Count, ToPixel(GetSysColor(COLOR_BTNFACE)));
   if (It != M.end()) {
     // A resized window keeps what it showed where both sizes overlap.
     const TPixels& Old = *It->second;
@@ -124,6 +177,8 @@ PPixels BackingImage(HWND Wnd) {
     for (int Y = 0; Cw > 0 && Y < Ch; ++Y) {
       std::memcpy(P->Row(Y), Old.Row(Y), static_cast<std::size_t>(Cw) * 4);
     }
+    Recycle(std::exchange(It->second, P));
+    return P;
   }
   M[Wnd] = P;
   return P;
@@ -150,7 +205,11 @@ PPixels ExistingBackingImage(HWND Wnd) {
 
 void DropBackingImage(HWND Wnd) {
   std::lock_guard G(Lock());
-  Images().erase(Wnd);
+  auto It = Images().find(Wnd);
+  if (It != Images().end()) {
+    Recycle(std::move(It->second));
+    Images().erase(It);
+  }
 }
 
 }  // namespace Gdi

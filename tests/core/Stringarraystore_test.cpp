@@ -4,9 +4,17 @@
 #include "CoreRegistryFixture.h"
 #include "platform/classes/Registry.h"
 #include "platform/classes/StringList.h"
+#include "tests/support/HiveWrites.h"
 
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,3 +128,75 @@ TEST_F(HistoryTest, StoredCountSkipsEmptyEntriesAndCutsLongValues) {
 }
 
 }  // namespace
+
+// A list is saved, and a missing key made by its first read, in one durable write of the hive.
+TEST_F(HistoryTest, ASavedListReachesTheStoreInOneWrite) {
+  const char* Path = "Software\\Palvane\\ZUB Quillon v4\\Recent";
+  TestSupport::THiveWrites Writes(Dir, "HKCU.reg");
+  ASSERT_TRUE(Writes.Watching());
+  StringArrayStore L;
+  L.maximum = 20;
+  EXPECT_EQ(StringArrayStore::loadFromRegistry(&L, HKEY_CURRENT_USER, Path, HISTORY_COUNT_MAXIMUM), 1);
+  EXPECT_EQ(Writes.Take(), 1);
+  for (int I = 0; I < 20; ++I) {
+    L.addString(("file" + std::to_string(I)).c_str(), ADDSTRING_AT_END);
+  }
+  ASSERT_EQ(L.saveToRegistry(HKEY_CURRENT_USER, Path, HISTORY_COUNT_STORED), 1);
+  EXPECT_EQ(Writes.Take(), 1);
+  StringArrayStore Again;
+  EXPECT_EQ(StringArrayStore::loadFromRegistry(&Again, HKEY_CURRENT_USER, Path, HISTORY_COUNT_STORED), 1);
+  EXPECT_EQ(Writes.Take(), 0);
+  EXPECT_EQ(Entries(Again), Entries(L));
+}
+
+// A process killed at any moment while it saves a list again and again leaves one whole list in the store: every
+// entry from the same save, never a mixture of two.
+TEST_F(HistoryTest, AListSaveKilledAtAnyMomentLeavesOneWholeList) {
+  const char* Path = "Software\\Palvane\\ZUB Quillon v4\\Recent";
+  constexpr int Entries = 12;
+  std::mt19937 Random(4711);
+  for (int Round = 0; Round < 10; ++Round) {
+    int Saved[2] = {-1, -1};
+    ASSERT_EQ(pipe(Saved), 0);
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      close(Saved[0]);
+      RegistryResetForTests();
+      for (int Generation = Round * 100000;; ++Generation) {
+        StringArrayStore L;
+        for (int I = 0; I < Entries; ++I) {
+          L.addString(("save " + std::to_string(Generation) + " entry " + std::to_string(I)).c_str(),
+                      ADDSTRING_AT_END | ADDSTRING_EXACT);
+        }
+        (void)L.saveToRegistry(HKEY_CURRENT_USER, Path, HISTORY_COUNT_STORED);
+        if (Saved[1] >= 0) {
+          const char Byte = 's';
+          (void)!write(Saved[1], &Byte, 1);
+          close(Saved[1]);
+          Saved[1] = -1;
+        }
+      }
+    }
+    close(Saved[1]);
+    char Byte = 0;
+    const ssize_t Got = read(Saved[0], &Byte, 1);
+    close(Saved[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(Random() % 20000));
+    kill(Child, SIGKILL);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    ASSERT_EQ(Got, 1) << "round " << Round << ": the child ended before its first save";
+
+    RegistryResetForTests();
+    EXPECT_TRUE(RegistryCorruptHives().empty());
+    StringArrayStore Read;
+    ASSERT_EQ(StringArrayStore::loadFromRegistry(&Read, HKEY_CURRENT_USER, Path, HISTORY_COUNT_STORED), 1);
+    ASSERT_EQ(Read.getCount(), Entries) << "round " << Round;
+    const std::string First = Read.getString(0);
+    const std::string Save = First.substr(0, First.find(" entry "));
+    for (int I = 0; I < Entries; ++I) {
+      EXPECT_EQ(std::string(Read.getString(I)), Save + " entry " + std::to_string(I)) << "round " << Round;
+    }
+  }
+}

@@ -1,6 +1,7 @@
 // The position store: a form's layout saved and restored into a new form, through the registry, an ini file and
 // in-memory callbacks; sections that do not fit are handled without moving anything.
 #include "tests/toolbars/ToolbarTestHost.h"
+#include "tests/support/HiveWrites.h"
 #include "tests/support/TempFolder.h"
 
 #include "platform/classes/IniFiles.h"
@@ -120,7 +121,10 @@ TEST_F(Tb2dockpositions, NewFormRestoresTheSavedLayoutThroughTheRegistry) {
     A.Bars[2]->SetFloatingWidth(60);
     A.Bars[0]->Hide();
     Saved = A.Where();
+    // Every window's values reach the store in one durable write.
+    TestSupport::THiveWrites Writes(Dir, "HKCU.reg");
     TBRegSavePositions(A.Form, HKEY_CURRENT_USER, "Software\\ZUB\\Layout");
+    EXPECT_EQ(Writes.Take(), 1);
   }
   {
     TRegIniFile Ini("Software\\ZUB\\Layout");

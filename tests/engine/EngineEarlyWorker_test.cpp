@@ -1,0 +1,135 @@
+// The checker's worker is started ahead of need once the program says it is idle: the first validation is served
+// by that worker, and a worker that cannot be started is reported by the first validation that needs it.
+#include "EngineTestUtil.h"
+
+#include <dirent.h>
+
+#include <cstdio>
+
+using namespace EngineTest;
+
+namespace {
+
+// The engine's checker workers among this process's children (not yet reaped ones left out).
+std::vector<pid_t> WorkerPids() {
+  std::vector<pid_t> Out;
+  DIR* D = ::opendir("/proc");
+  if (!D) {
+    return Out;
+  }
+  while (dirent* E = ::readdir(D)) {
+    const pid_t Pid = static_cast<pid_t>(std::atoi(E->d_name));
+    if (Pid <= 0) {
+      continue;
+    }
+    const std::string Stat = ReadFile("/proc/" + std::string(E->d_name) + "/stat");
+    const std::size_t Open = Stat.find('(');
+    const std::size_t Close = Stat.rfind(')');
+    char State = 0;
+    int Parent = 0;
+    if (Open != std::string::npos && Close != std::string::npos &&
+        std::sscanf(Stat.c_str() + Close + 1, " %c %d", &State, &Parent) == 2 && Parent == ::getpid() &&
+        Stat.compare(Open + 1, 15, "zubvalidator-wo") == 0 && State != 'Z') {
+      Out.push_back(Pid);
+    }
+  }
+  ::closedir(D);
+  return Out;
+}
+
+// The engine loaded for one test and unloaded after it, so that each test sees the engine's start.
+class EngineEarlyWorker : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = std::filesystem::temp_directory_path() / ("zubengine-early-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Folder);
+    setenv("ZUBQ_REGISTRY_DIR", Folder.c_str(), 1);
+    RegistryResetForTests();
+  }
+  void TearDown() override {
+    if (E.Module) {
+      FreeLibrary(E.Module);
+    }
+    unsetenv("ZUBQ_ENGINE_WORKER");
+    std::error_code Ec;
+    std::filesystem::remove_all(Folder, Ec);
+  }
+  void Load() {
+    E = LoadApi();
+    ASSERT_NE(E.Module, nullptr) << "the engine library did not load";
+    Config = E.ZUBGetNewHandle(ZUB_KIND_CONFIGURATION);
+    ASSERT_EQ(E.ZUBHTMLConfiguration(0, Config, 1), 0);
+  }
+  void SayIdle() { ASSERT_EQ(E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1), 0); }
+  // A markup validation of Text: the texts of its findings.
+  std::vector<std::string> Validate(const std::string& Text) {
+    const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_VALIDATION, 1);
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_VALIDATION2, 1);
+    E.ZUBSetInteger(Job, ZUB_JOB_TEXT_START, 0);
+    for (const std::string& L : Lines(Text)) {
+      E.ZUBSetString(Job, ZUB_JOB_LINE, L.c_str());
+    }
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_TEXT_HANDED_OVER, 1);
+    const ZUBInt Result = E.ZUBRunJob(0, Config, Job, 0);
+    std::vector<std::string> Texts;
+    const int N = E.ZUBGetIntegerEZ(Result, ZUB_RESULT_MESSAGES);
+    for (int I = 1; I <= N; ++I) {
+      const char* T = E.ZUBGetString2(Result, 12001, I);
+      Texts.emplace_back(T ? T : "");
+    }
+    E.ZUBFreeHandle(Result, 0);
+    E.ZUBFreeHandle(Job, 0);
+    return Texts;
+  }
+  static bool Holds(const std::vector<std::string>& Texts, const std::string& Part) {
+    for (const std::string& T : Texts) {
+      if (T.find(Part) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::filesystem::path Folder;
+  TApi E;
+  ZUBInt Config = -1;
+  const std::string Page = "<html><head><title>t</title></head><body><p>x</b></p></body></html>\n";
+};
+
+TEST_F(EngineEarlyWorker, TheWorkerStartedAtIdleServesTheFirstValidation) {
+  ASSERT_TRUE(WorkerPids().empty());
+  Load();
+  EXPECT_TRUE(WorkerPids().empty());  // not while the program starts
+  SayIdle();
+  SayIdle();  // once is enough
+  // There before any document was handed over.
+  const std::vector<pid_t> Started = WorkerPids();
+  ASSERT_EQ(Started.size(), 1u);
+  const std::vector<std::string> Found = Validate(Page);
+  EXPECT_TRUE(Holds(Found, "</b>"));
+  EXPECT_FALSE(Holds(Found, "The HTML checker could not check"));
+  EXPECT_EQ(WorkerPids(), Started);
+  // The worker ends with the engine.
+  FreeLibrary(E.Module);
+  E.Module = nullptr;
+  EXPECT_TRUE(WorkerPids().empty());
+}
+
+TEST_F(EngineEarlyWorker, AWorkerThatCannotBeStartedIsReportedByTheFirstValidation) {
+  setenv("ZUBQ_ENGINE_WORKER", "/nonexistent/zubvalidator-worker", 1);
+  Load();
+  SayIdle();
+  EXPECT_TRUE(WorkerPids().empty());
+  const std::vector<std::string> Found = Validate(Page);
+  EXPECT_TRUE(Holds(Found, "The HTML checker could not check this document"));
+  EXPECT_TRUE(Holds(Found, "could not be started"));
+  // Found again where it is named, the next validation starts it.
+  unsetenv("ZUBQ_ENGINE_WORKER");
+  const std::vector<std::string> Again = Validate(Page);
+  EXPECT_TRUE(Holds(Again, "</b>"));
+  EXPECT_EQ(WorkerPids().size(), 1u);
+}
+
+}  // namespace
