@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <deque>
@@ -265,19 +266,21 @@ void PostProgress(const TLinkCheckSettings& S, int Percent) {
 class TProgress {
 public:
   TProgress(const TLinkCheckSettings& S, std::size_t Total) : Settings(S), Total(Total) {}
-  void Done(std::size_t Links) {
-    Count += Links;
-    const int Percent = static_cast<int>(Count * 100 / Total);
+  void Done(std::size_t Links) { To(Finished + Links); }
+  void To(std::size_t Links) {
+    Finished = Links;
+    const int Percent = static_cast<int>(Finished * 100 / Total);
     if (Percent != Last && Percent < 100) {
       PostProgress(Settings, Percent);
       Last = Percent;
     }
   }
+  std::size_t Count() const { return Finished; }
 
 private:
   const TLinkCheckSettings& Settings;
   std::size_t Total;
-  std::size_t Count = 0;
+  std::size_t Finished = 0;
   int Last = -1;
 };
 
@@ -294,7 +297,7 @@ void Store(const std::string& Address, const TLinkStatus& St) {
 // settings' time-outs per request. A stop ends every transfer at once; what was not complete is not stored.
 class TWebRunner {
 public:
-  static constexpr int MaxRequests = 32;
+  static constexpr int MaxRequests = 64;
   static constexpr int MaxPerHost = 6;
 
   TWebRunner(const TLinkCheckSettings& S, const std::function<bool()>& Stop, TProgress& Progress)
@@ -545,6 +548,55 @@ private:
   int InFlight = 0;      // requests in the multi handle
 };
 
+// Links that need no request (files on disk, other schemes). A long list is shared with a few helper threads, as
+// its time is that of the file system's answers; the results are stored together at the end, in order.
+void CheckLocal(const std::vector<const TLink*>& Local, const TLinkCheckSettings& S,
+                const std::function<bool()>& Stop, TProgress& Progress) {
+  constexpr std::size_t Chunk = 64;
+  constexpr std::size_t PerHelper = 1024;  // links that make another thread worth starting
+  constexpr std::size_t MostHelpers = 3;
+  const std::size_t N = Local.size();
+  std::vector<TLinkStatus> Out(N);  // a default status is "not checked", which is not stored
+  const std::size_t Base = Progress.Count();
+  std::atomic<std::size_t> Next{0}, Done{0};
+  auto TakeChunk = [&] {
+    if (Stop && Stop()) {
+      return false;
+    }
+    const std::size_t First = Next.fetch_add(Chunk);
+    if (First >= N) {
+      return false;
+    }
+    const std::size_t End = std::min(N, First + Chunk);
+    for (std::size_t I = First; I < End; ++I) {
+      const TLink& L = *Local[I];
+      Out[I] = CheckOneLink(L.Address, L.User, L.Password, L.Agent, S, Stop);
+    }
+    Done += End - First;
+    return true;
+  };
+  std::vector<std::thread> Helpers;
+  for (std::size_t H = 0; H < std::min(MostHelpers, N / PerHelper); ++H) {
+    Helpers.emplace_back([&] {
+      while (TakeChunk()) {
+      }
+    });
+  }
+  while (TakeChunk()) {
+    Progress.To(Base + Done);
+  }
+  for (std::thread& T : Helpers) {
+    T.join();
+  }
+  Progress.To(Base + Done);
+  std::lock_guard<std::mutex> G(Lock);
+  for (std::size_t I = 0; I < N; ++I) {
+    if (Out[I].Status != 1) {
+      Cache[Local[I]->Address] = std::move(Out[I]);
+    }
+  }
+}
+
 void Run(TLinkCheckSettings S, std::function<bool()> Stop) {
   std::vector<TLink> Todo;
   {
@@ -557,19 +609,17 @@ void Run(TLinkCheckSettings S, std::function<bool()> Stop) {
     }
   }
   TProgress Progress(S, Todo.size());
-  // Files and addresses that need no request are answered at once; web addresses are checked together after.
+  // Files and addresses that need no request are answered first; web addresses are checked together after.
   TWebRunner Web(S, Stop, Progress);
+  std::vector<const TLink*> Local;
   for (const TLink& L : Todo) {
-    if (Stop && Stop()) {
-      break;
-    }
     if (IsWebAddress(L.Address)) {
       Web.Add(L);
-      continue;
+    } else {
+      Local.push_back(&L);
     }
-    Store(L.Address, CheckOneLink(L.Address, L.User, L.Password, L.Agent, S, Stop));
-    Progress.Done(1);
   }
+  CheckLocal(Local, S, Stop, Progress);
   Web.Run();
   Running = false;
   PostProgress(S, 101);
