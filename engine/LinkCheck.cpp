@@ -269,6 +269,9 @@ public:
   void Done(std::size_t Links) { To(Finished + Links); }
   void To(std::size_t Links) {
     Finished = Links;
+    if (Total == 0) {
+      return;  // nothing to check: only the end is posted
+    }
     const int Percent = static_cast<int>(Finished * 100 / Total);
     if (Percent != Last && Percent < 100) {
       PostProgress(Settings, Percent);

@@ -224,6 +224,13 @@ TEST_F(EngineLinks, ResultsOfAPageWithDuplicatesAnUnresolvableHostAndASlowServer
   // Addresses that differ only in their fragment were asked for once.
   EXPECT_EQ(Server.Count("HEAD /slow HTTP/1.1"), 1u);
   EXPECT_EQ(Server.Count("HEAD /good HTTP/1.1"), 2u);  // once more as the redirection's target
+  // A check with nothing left to check only ends.
+  const std::size_t Asked = Server.Requests().size();
+  Progress.clear();
+  ASSERT_GE(E.ZUBRunJob(0, Config, Job, 0), 0);
+  PumpUntil([&] { return !Progress.empty() && Progress.back() == "-LinkCheckMessage 101"; });
+  EXPECT_EQ(Progress, std::vector<std::string>{"-LinkCheckMessage 101"});
+  EXPECT_EQ(Server.Requests().size(), Asked);
   E.ZUBFreeHandle(Job, 0);
 }
 
