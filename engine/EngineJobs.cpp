@@ -307,9 +307,7 @@ void WaitForLinkCheck() {
       TranslateMessage(&M);
       DispatchMessage(&M);
     }
-    if (!LinkCheckFinished()) {
-      std::this_thread::sleep_for(LinkWaitPoll);
-    }
+    LinkCheckWait(LinkWaitPoll);  // wakes at once when the check ends
   }
   LinkCheckJoin();
   if (Quit) {

@@ -4,11 +4,18 @@
 #include "platform/win/Atoms.h"
 #include "platform/win/WinUser.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,6 +36,8 @@ std::map<std::string, TLinkStatus> Cache;
 std::thread Worker;
 std::atomic<bool> Running{false};
 std::atomic<bool> Unloading{false};
+std::mutex FinishLock;  // with Finish: a waiter wakes when the check ends
+std::condition_variable Finish;
 
 // A check still running when the library is unloaded (or the process ends) is stopped and waited for first.
 struct TUnloadGuard {
@@ -90,16 +99,14 @@ int OnProgress(void* User, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (T->Stop && *T->Stop && (*T->Stop)()) ? 1 : 0;
 }
 
-// One request; Code gets the HTTP status (0 when none), Reason the phrase, Location a redirect target.
-CURLcode Request(const std::string& Url, bool Head, const std::string& User, const std::string& Password,
-                 const std::string& Agent, const TLinkCheckSettings& S, const std::function<bool()>& Stop,
-                 long& Code, std::string& Reason, std::string& Location) {
+// A request made ready: HEAD or GET of Url, its headers collected in T (which must outlive the handle). Null when
+// libcurl has no handle to give.
+CURL* NewRequest(const std::string& Url, bool Head, const std::string& User, const std::string& Password,
+                 const std::string& Agent, const TLinkCheckSettings& S, TTransfer& T) {
   CURL* C = curl_easy_init();
   if (!C) {
-    return CURLE_FAILED_INIT;
+    return nullptr;
   }
-  TTransfer T;
-  T.Stop = &Stop;
   curl_easy_setopt(C, CURLOPT_URL, Url.c_str());
   curl_easy_setopt(C, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(C, CURLOPT_FOLLOWLOCATION, 0L);
@@ -109,9 +116,11 @@ CURLcode Request(const std::string& Url, bool Head, const std::string& User, con
   curl_easy_setopt(C, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(C, CURLOPT_HEADERDATA, &T);
   curl_easy_setopt(C, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(C, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(C, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(C, CURLOPT_XFERINFODATA, &T);
+  if (T.Stop) {
+    curl_easy_setopt(C, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(C, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(C, CURLOPT_XFERINFODATA, &T);
+  }
   if (Head) {
     curl_easy_setopt(C, CURLOPT_NOBODY, 1L);
   } else {
@@ -130,13 +139,17 @@ CURLcode Request(const std::string& Url, bool Head, const std::string& User, con
   } else {
     curl_easy_setopt(C, CURLOPT_PROXY, "");  // no proxy from the environment either
   }
-  CURLcode R = curl_easy_perform(C);
+  return C;
+}
+
+// What a finished request gave: Code the HTTP status (0 when none), Reason the phrase, Location a redirect target.
+CURLcode RequestOutcome(CURL* C, CURLcode R, const TTransfer& T, long& Code, std::string& Reason,
+                        std::string& Location) {
   Code = 0;
   curl_easy_getinfo(C, CURLINFO_RESPONSE_CODE, &Code);
   char* Redirect = nullptr;
   curl_easy_getinfo(C, CURLINFO_REDIRECT_URL, &Redirect);
   Location = Redirect ? Redirect : "";
-  curl_easy_cleanup(C);
   // "HTTP/1.1 404 Not Found": the phrase follows the code.
   Reason.clear();
   const std::size_t Sp1 = T.StatusLine.find(' ');
@@ -152,50 +165,87 @@ CURLcode Request(const std::string& Url, bool Head, const std::string& User, con
   return R;
 }
 
-TLinkStatus CheckWeb(const std::string& Address, const std::string& User, const std::string& Password,
-                     const std::string& Agent, const TLinkCheckSettings& S, const std::function<bool()>& Stop) {
-  std::string Url = Address;
-  const std::size_t Hash = Url.find('#');
-  if (Hash != std::string::npos) {
-    Url.erase(Hash);
-  }
-  TLinkStatus First;
+bool ResolveFailed(CURLcode R) { return R == CURLE_COULDNT_RESOLVE_HOST || R == CURLE_COULDNT_RESOLVE_PROXY; }
+
+// The check of one web address as a sequence of requests: HEAD, then GET where HEAD was refused or failed, and the
+// same again for each redirection followed (at most five).
+struct TWebCheck {
+  std::string Url;
+  bool Head = true;
   bool Redirected = false;
-  for (int Hop = 0; Hop <= 5; ++Hop) {
-    long Code = 0;
-    std::string Reason, Location;
-    CURLcode R = Request(Url, true, User, Password, Agent, S, Stop, Code, Reason, Location);
-    if (R != CURLE_OK || Code == 405 || Code == 501 || Code == 403 || Code == 400) {
-      // Some servers answer HEAD badly: ask again with GET.
-      R = Request(Url, false, User, Password, Agent, S, Stop, Code, Reason, Location);
+  int Hop = 0;
+  std::string FirstText;
+
+  explicit TWebCheck(const std::string& Address) : Url(Address) {
+    const std::size_t Hash = Url.find('#');
+    if (Hash != std::string::npos) {
+      Url.erase(Hash);
+    }
+  }
+
+  // Takes the outcome of the request named by Url and Head: true with Out set when the check is complete, false
+  // when Url and Head name the next request.
+  bool Next(CURLcode R, long Code, const std::string& Reason, const std::string& Location, TLinkStatus& Out) {
+    // A name that does not resolve fails the same way for GET: the second request would only ask again.
+    if (Head && !ResolveFailed(R) && (R != CURLE_OK || Code == 405 || Code == 501 || Code == 403 || Code == 400)) {
+      Head = false;  // some servers answer HEAD badly: ask again with GET
+      return false;
     }
     if (R == CURLE_ABORTED_BY_CALLBACK) {
-      return {1, "[not checked]", "The link check was stopped."};
+      Out = {1, "[not checked]", "The link check was stopped."};
+      return true;
     }
     if (R != CURLE_OK) {
-      return {3, "Connection failed", curl_easy_strerror(R)};
+      Out = {3, "Connection failed", curl_easy_strerror(R)};
+      return true;
     }
     const std::string Text = std::to_string(Code) + (Reason.empty() ? "" : " " + Reason);
     if (Code >= 300 && Code < 400 && !Location.empty()) {
       if (!Redirected) {
-        First.Text = Text;
+        FirstText = Text;
       }
       Redirected = true;
       Url = Location;
-      continue;
+      Head = true;
+      if (++Hop > 5) {
+        Out = {3, FirstText, "Too many redirections (last: " + Url + ")"};
+        return true;
+      }
+      return false;
     }
     if (Redirected) {
-      if (Code >= 200 && Code < 300) {
-        return {4, First.Text, "Redirected to " + Url};
-      }
-      return {3, Text, "Redirected to " + Url};
+      Out = Code >= 200 && Code < 300 ? TLinkStatus{4, FirstText, "Redirected to " + Url}
+                                      : TLinkStatus{3, Text, "Redirected to " + Url};
+      return true;
     }
-    if (Code >= 200 && Code < 300) {
-      return {2, Text, ""};
-    }
-    return {3, Text, ""};
+    Out = {Code >= 200 && Code < 300 ? 2 : 3, Text, ""};
+    return true;
   }
-  return {3, First.Text, "Too many redirections (last: " + Url + ")"};
+};
+
+TLinkStatus CheckWeb(const std::string& Address, const std::string& User, const std::string& Password,
+                     const std::string& Agent, const TLinkCheckSettings& S, const std::function<bool()>& Stop) {
+  TWebCheck W(Address);
+  for (;;) {
+    TTransfer T;
+    T.Stop = &Stop;
+    CURL* C = NewRequest(W.Url, W.Head, User, Password, Agent, S, T);
+    long Code = 0;
+    std::string Reason, Location;
+    CURLcode R = CURLE_FAILED_INIT;
+    if (C) {
+      R = RequestOutcome(C, curl_easy_perform(C), T, Code, Reason, Location);
+      curl_easy_cleanup(C);
+    }
+    TLinkStatus Out;
+    if (W.Next(R, Code, Reason, Location, Out)) {
+      return Out;
+    }
+  }
+}
+
+bool IsWebAddress(const std::string& Address) {
+  return StartsWithNoCase(Address, "http://") || StartsWithNoCase(Address, "https://");
 }
 
 void PostProgress(const TLinkCheckSettings& S, int Percent) {
@@ -212,6 +262,344 @@ void PostProgress(const TLinkCheckSettings& S, int Percent) {
   }
 }
 
+// Counts the links done and posts the percentage when it changes (below 100; the end posts 101).
+class TProgress {
+public:
+  TProgress(const TLinkCheckSettings& S, std::size_t Total) : Settings(S), Total(Total) {}
+  void Done(std::size_t Links) { To(Finished + Links); }
+  void To(std::size_t Links) {
+    Finished = Links;
+    if (Total == 0) {
+      return;  // nothing to check: only the end is posted
+    }
+    const int Percent = static_cast<int>(Finished * 100 / Total);
+    if (Percent != Last && Percent < 100) {
+      PostProgress(Settings, Percent);
+      Last = Percent;
+    }
+  }
+  std::size_t Count() const { return Finished; }
+
+private:
+  const TLinkCheckSettings& Settings;
+  std::size_t Total;
+  std::size_t Finished = 0;
+  int Last = -1;
+};
+
+void Store(const std::string& Address, const TLinkStatus& St) {
+  if (St.Status != 1) {
+    std::lock_guard<std::mutex> G(Lock);
+    Cache[Address] = St;
+  }
+}
+
+// The web addresses of a check, checked together through one multi handle: a bounded number of requests at once
+// and per host, each distinct request once (addresses that differ only in their fragment share it), each host
+// name resolved once (a host that does not resolve fails all its addresses with the first one's status), and the
+// settings' time-outs per request. A stop ends every transfer at once; what was not complete is not stored.
+class TWebRunner {
+public:
+  static constexpr int MaxRequests = 64;
+  static constexpr int MaxPerHost = 6;
+
+  TWebRunner(const TLinkCheckSettings& S, const std::function<bool()>& Stop, TProgress& Progress)
+      : Settings(S), Stop(Stop), Progress(Progress) {}
+  TWebRunner(const TWebRunner&) = delete;
+  TWebRunner& operator=(const TWebRunner&) = delete;
+
+  void Add(const TLink& L) {
+    TWebCheck W(L.Address);
+    const std::string Key = W.Url + '\n' + L.User + '\n' + L.Password + '\n' + L.Agent;
+    const auto [It, Fresh] = ByKey.try_emplace(Key, Checks.size());
+    if (!Fresh) {
+      Checks[It->second]->Addresses.push_back(L.Address);
+      return;
+    }
+    auto C = std::make_unique<TCheck>(L, std::move(W));
+    const std::string Host = HostOf(C->Web.Url);
+    // Behind a proxy the proxy's name is the only one resolved here.
+    C->Gate = GateIndex(Settings.Proxy.empty() ? Host : "\n" + Settings.Proxy);
+    C->Host = HostIndex(Host);
+    C->Index = Checks.size();
+    ++Open;
+    Hosts[C->Host].Waiting.push_back(Checks.size());
+    Checks.push_back(std::move(C));
+  }
+
+  void Run() {
+    if (Checks.empty()) {
+      return;
+    }
+    Multi = curl_multi_init();
+    if (!Multi) {
+      for (auto& C : Checks) {
+        Complete(*C, {3, "Connection failed", curl_easy_strerror(CURLE_FAILED_INIT)});
+      }
+      Checks.clear();
+      return;
+    }
+    while (Open > 0) {
+      if (Stop && Stop()) {
+        break;
+      }
+      StartWaiting();
+      int Active = 0;
+      curl_multi_perform(Multi, &Active);
+      if (!TakeFinished()) {
+        curl_multi_poll(Multi, nullptr, 0, PollMs, nullptr);
+      }
+    }
+    // Whatever still runs was stopped: its links stay unchecked.
+    for (auto& C : Checks) {
+      if (C->Handle) {
+        if (!Unloading) {
+          curl_easy_setopt(C->Handle, CURLOPT_QUICK_EXIT, 1L);  // a name being resolved is not waited for
+        }
+        curl_multi_remove_handle(Multi, C->Handle);
+        curl_easy_cleanup(C->Handle);
+        C->Handle = nullptr;
+      }
+    }
+    curl_multi_cleanup(Multi);
+    Multi = nullptr;
+  }
+
+private:
+  static constexpr int PollMs = 20;  // how soon a stop is seen while transfers wait
+
+  enum class TGateState { Unknown, Probing, Resolved, Failed };
+  struct TGate {
+    TGateState State = TGateState::Unknown;
+    TLinkStatus Failure;
+  };
+  struct TCheck {
+    TCheck(const TLink& L, TWebCheck W)
+        : Web(std::move(W)), User(L.User), Password(L.Password), Agent(L.Agent), Addresses{L.Address} {}
+    TWebCheck Web;
+    std::string User, Password, Agent;
+    std::vector<std::string> Addresses;  // the links this check answers
+    std::size_t Index = 0, Host = 0, Gate = 0;
+    bool Started = false;    // its first request went out (later ones need no gate)
+    TGate* Probe = nullptr;  // while its first request is the one resolving the gate's name
+    CURL* Handle = nullptr;
+    TTransfer Transfer;
+  };
+  struct THost {
+    std::deque<std::size_t> Waiting;
+    int Running = 0;
+  };
+
+  static std::string HostOf(const std::string& Url) {
+    std::string Host;
+    if (CURLU* U = curl_url()) {
+      char* Part = nullptr;
+      if (curl_url_set(U, CURLUPART_URL, Url.c_str(), 0) == CURLUE_OK &&
+          curl_url_get(U, CURLUPART_HOST, &Part, 0) == CURLUE_OK && Part) {
+        Host = Part;
+        for (char& Ch : Host) {
+          Ch = static_cast<char>(std::tolower(static_cast<unsigned char>(Ch)));
+        }
+      }
+      curl_free(Part);
+      curl_url_cleanup(U);
+    }
+    return Host;
+  }
+  std::size_t GateIndex(const std::string& Name) {
+    const auto [It, Fresh] = GateIds.try_emplace(Name, Gates.size());
+    if (Fresh) {
+      Gates.emplace_back();
+      if (IsAddressLiteral(Name)) {
+        Gates.back().State = TGateState::Resolved;  // nothing to resolve
+      }
+    }
+    return It->second;
+  }
+  static bool IsAddressLiteral(const std::string& Host) {
+    unsigned char Buf[sizeof(in6_addr)];
+    if (Host.size() > 2 && Host.front() == '[' && Host.back() == ']') {
+      return inet_pton(AF_INET6, Host.substr(1, Host.size() - 2).c_str(), Buf) == 1;
+    }
+    return inet_pton(AF_INET, Host.c_str(), Buf) == 1;
+  }
+  // libcurl opens a socket only once the name resolved: the other checks of the gate may start.
+  static curl_socket_t OnOpenSocket(void* User, curlsocktype, curl_sockaddr* A) {
+    auto* C = static_cast<TCheck*>(User);
+    if (C->Probe && C->Probe->State == TGateState::Probing) {
+      C->Probe->State = TGateState::Resolved;
+    }
+    return ::socket(A->family, A->socktype | SOCK_CLOEXEC, A->protocol);
+  }
+  std::size_t HostIndex(const std::string& Name) {
+    const auto [It, Fresh] = HostIds.try_emplace(Name, Hosts.size());
+    if (Fresh) {
+      Hosts.emplace_back();
+    }
+    return It->second;
+  }
+
+  void Complete(TCheck& C, const TLinkStatus& St) {
+    for (const std::string& A : C.Addresses) {
+      Store(A, St);
+    }
+    Progress.Done(C.Addresses.size());
+    --Open;
+  }
+
+  void StartWaiting() {
+    for (THost& H : Hosts) {
+      while (!H.Waiting.empty() && InFlight < MaxRequests && H.Running < MaxPerHost) {
+        TCheck& C = *Checks[H.Waiting.front()];
+        TGate& G = Gates[C.Gate];
+        if (!C.Started && G.State == TGateState::Failed) {
+          H.Waiting.pop_front();
+          Complete(C, G.Failure);
+          continue;
+        }
+        if (!C.Started && G.State == TGateState::Probing) {
+          break;  // its name is being resolved by another check
+        }
+        if (!C.Started && G.State == TGateState::Unknown) {
+          G.State = TGateState::Probing;
+          C.Probe = &G;
+        }
+        H.Waiting.pop_front();
+        Start(C);
+      }
+    }
+  }
+
+  void Start(TCheck& C) {
+    C.Started = true;
+    C.Transfer = TTransfer{};
+    C.Handle = NewRequest(C.Web.Url, C.Web.Head, C.User, C.Password, C.Agent, Settings, C.Transfer);
+    if (C.Handle) {
+      curl_easy_setopt(C.Handle, CURLOPT_PRIVATE, &C);
+      curl_easy_setopt(C.Handle, CURLOPT_DNS_CACHE_TIMEOUT, -1L);  // a name resolved stays for the whole run
+      if (C.Probe) {
+        curl_easy_setopt(C.Handle, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+        curl_easy_setopt(C.Handle, CURLOPT_OPENSOCKETDATA, &C);
+      }
+      if (curl_multi_add_handle(Multi, C.Handle) == CURLM_OK) {
+        ++InFlight;
+        ++Hosts[C.Host].Running;
+        return;
+      }
+      curl_easy_cleanup(C.Handle);
+      C.Handle = nullptr;
+    }
+    Finished(C, CURLE_FAILED_INIT, 0, "", "");
+  }
+
+  // Takes the requests libcurl reports done; false when there were none.
+  bool TakeFinished() {
+    bool Any = false;
+    int Left = 0;
+    while (CURLMsg* M = curl_multi_info_read(Multi, &Left)) {
+      if (M->msg != CURLMSG_DONE) {
+        continue;
+      }
+      Any = true;
+      CURL* Handle = M->easy_handle;
+      const CURLcode Result = M->data.result;
+      TCheck* C = nullptr;
+      curl_easy_getinfo(Handle, CURLINFO_PRIVATE, &C);
+      long Code = 0;
+      std::string Reason, Location;
+      const CURLcode R = RequestOutcome(Handle, Result, C->Transfer, Code, Reason, Location);
+      curl_multi_remove_handle(Multi, Handle);
+      curl_easy_cleanup(Handle);
+      C->Handle = nullptr;
+      --InFlight;
+      --Hosts[C->Host].Running;
+      Finished(*C, R, Code, Reason, Location);
+    }
+    return Any;
+  }
+
+  void Finished(TCheck& C, CURLcode R, long Code, const std::string& Reason, const std::string& Location) {
+    TLinkStatus Out;
+    const bool Done = C.Web.Next(R, Code, Reason, Location, Out);
+    if (C.Probe) {
+      if (ResolveFailed(R)) {
+        C.Probe->State = TGateState::Failed;
+        C.Probe->Failure = Out;
+      } else {
+        C.Probe->State = TGateState::Resolved;  // or its own request failed otherwise: the others try for themselves
+      }
+      C.Probe = nullptr;
+    }
+    if (Done) {
+      Complete(C, Out);
+    } else {
+      Hosts[C.Host].Waiting.push_front(C.Index);  // its next request goes before the host's new ones
+    }
+  }
+
+  const TLinkCheckSettings& Settings;
+  const std::function<bool()>& Stop;
+  TProgress& Progress;
+  std::vector<std::unique_ptr<TCheck>> Checks;
+  std::map<std::string, std::size_t> ByKey;
+  std::vector<THost> Hosts;
+  std::map<std::string, std::size_t> HostIds;
+  std::vector<TGate> Gates;
+  std::map<std::string, std::size_t> GateIds;
+  CURLM* Multi = nullptr;
+  std::size_t Open = 0;  // checks not complete
+  int InFlight = 0;      // requests in the multi handle
+};
+
+// Links that need no request (files on disk, other schemes). A long list is shared with a few helper threads, as
+// its time is that of the file system's answers; the results are stored together at the end, in order.
+void CheckLocal(const std::vector<const TLink*>& Local, const TLinkCheckSettings& S,
+                const std::function<bool()>& Stop, TProgress& Progress) {
+  constexpr std::size_t Chunk = 64;
+  constexpr std::size_t PerHelper = 1024;  // links that make another thread worth starting
+  constexpr std::size_t MostHelpers = 3;
+  const std::size_t N = Local.size();
+  std::vector<TLinkStatus> Out(N);  // a default status is "not checked", which is not stored
+  const std::size_t Base = Progress.Count();
+  std::atomic<std::size_t> Next{0}, Done{0};
+  auto TakeChunk = [&] {
+    if (Stop && Stop()) {
+      return false;
+    }
+    const std::size_t First = Next.fetch_add(Chunk);
+    if (First >= N) {
+      return false;
+    }
+    const std::size_t End = std::min(N, First + Chunk);
+    for (std::size_t I = First; I < End; ++I) {
+      const TLink& L = *Local[I];
+      Out[I] = CheckOneLink(L.Address, L.User, L.Password, L.Agent, S, Stop);
+    }
+    Done += End - First;
+    return true;
+  };
+  std::vector<std::thread> Helpers;
+  for (std::size_t H = 0; H < std::min(MostHelpers, N / PerHelper); ++H) {
+    Helpers.emplace_back([&] {
+      while (TakeChunk()) {
+      }
+    });
+  }
+  while (TakeChunk()) {
+    Progress.To(Base + Done);
+  }
+  for (std::thread& T : Helpers) {
+    T.join();
+  }
+  Progress.To(Base + Done);
+  std::lock_guard<std::mutex> G(Lock);
+  for (std::size_t I = 0; I < N; ++I) {
+    if (Out[I].Status != 1) {
+      Cache[Local[I]->Address] = std::move(Out[I]);
+    }
+  }
+}
+
 void Run(TLinkCheckSettings S, std::function<bool()> Stop) {
   std::vector<TLink> Todo;
   {
@@ -223,25 +611,23 @@ void Run(TLinkCheckSettings S, std::function<bool()> Stop) {
       }
     }
   }
-  int LastPercent = -1;
-  for (std::size_t I = 0; I < Todo.size(); ++I) {
-    if (Stop && Stop()) {
-      break;
-    }
-    const TLink& L = Todo[I];
-    TLinkStatus St = CheckOneLink(L.Address, L.User, L.Password, L.Agent, S, Stop);
-    if (St.Status != 1) {
-      std::lock_guard<std::mutex> G(Lock);
-      Cache[L.Address] = St;
-    }
-    const int Percent = static_cast<int>((I + 1) * 100 / Todo.size());
-    if (Percent != LastPercent && Percent < 100) {
-      PostProgress(S, Percent);
-      LastPercent = Percent;
+  TProgress Progress(S, Todo.size());
+  // Files and addresses that need no request are answered first; web addresses are checked together after.
+  TWebRunner Web(S, Stop, Progress);
+  std::vector<const TLink*> Local;
+  for (const TLink& L : Todo) {
+    if (IsWebAddress(L.Address)) {
+      Web.Add(L);
+    } else {
+      Local.push_back(&L);
     }
   }
+  CheckLocal(Local, S, Stop, Progress);
+  Web.Run();
   Running = false;
   PostProgress(S, 101);
+  std::lock_guard<std::mutex> G(FinishLock);
+  Finish.notify_all();
 }
 
 }  // namespace
@@ -249,7 +635,7 @@ void Run(TLinkCheckSettings S, std::function<bool()> Stop) {
 TLinkStatus CheckOneLink(const std::string& Address, const std::string& User, const std::string& Password,
                          const std::string& Agent, const TLinkCheckSettings& Settings,
                          const std::function<bool()>& StopRequested) {
-  if (StartsWithNoCase(Address, "http://") || StartsWithNoCase(Address, "https://")) {
+  if (IsWebAddress(Address)) {
     return CheckWeb(Address, User, Password, Agent, Settings, StopRequested);
   }
   std::string Path;
@@ -356,6 +742,11 @@ bool LinkCheckStart(const TLinkCheckSettings& Settings, std::function<bool()> St
 }
 
 bool LinkCheckFinished() { return !Running; }
+
+bool LinkCheckWait(std::chrono::milliseconds Longest) {
+  std::unique_lock<std::mutex> G(FinishLock);
+  return Finish.wait_for(G, Longest, [] { return !Running; });
+}
 
 void LinkCheckJoin() {
   if (Worker.joinable()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +38,8 @@ int LinkChecksRunning();
 // StopRequested is polled between links (and during transfers).
 bool LinkCheckStart(const TLinkCheckSettings& Settings, std::function<bool()> StopRequested);
 bool LinkCheckFinished();
+// Waits until no check runs or Longest has passed; whether no check runs.
+bool LinkCheckWait(std::chrono::milliseconds Longest);
 // Waits for a running check to end (used at unload).
 void LinkCheckJoin();
 

@@ -346,3 +346,30 @@ TEST_F(Downloads, StopEndsTheWaitForAFreeSlotAndAWebTargetWithoutAddressFails) {
       << Host.Text();
   EXPECT_EQ(Host.Count("Validating \""), 0);
 }
+
+TEST_F(Downloads, AClientServingTheNextDownloadCarriesNoCredentialsOfThePreviousOne) {
+  NetTest::TServer Server([&](NetTest::TConn& C, int) {
+    Server.Record(C.ReadRequest());
+    C.Send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + Page("<p>page</p>"));
+  });
+  const std::string Base = "http://127.0.0.1:" + Server.PortStr();
+  AddUrl(Base + "/a.html");
+  AddUrl(Base + "/b.html");
+  AddUrl(Base + "/c.html");
+  // The first target has credentials of its own; the others none.
+  Target(0)->webOrigin->userName.assign("someone");
+  Target(0)->webOrigin->password.assign("secret");
+  Target(0)->webOrigin->SetUseCredentials(true, 1);
+  Settings().maxHttpRequests = 1;  // one slot: each download follows the one before on the same place
+  ASSERT_EQ(Run(), 0);
+  const auto Requests = Server.Requests();
+  ASSERT_EQ(Requests.size(), 3u) << Host.Text();
+  std::map<std::string, bool> Authorized;
+  for (const std::string& R : Requests) {
+    Authorized[R.substr(0, R.find("\r\n"))] = R.find("Authorization: Basic ") != std::string::npos;
+  }
+  EXPECT_TRUE(Authorized["GET /a.html HTTP/1.0"]);
+  EXPECT_FALSE(Authorized["GET /b.html HTTP/1.0"]);
+  EXPECT_FALSE(Authorized["GET /c.html HTTP/1.0"]);
+  EXPECT_TRUE(Host.Has("3 targets validated, 0 target reports generated.")) << Host.Text();
+}

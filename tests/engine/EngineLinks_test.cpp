@@ -175,4 +175,85 @@ TEST_F(EngineLinks, OneCheckAtATimeAndBadIdsAreRefused) {
   E.ZUBFreeHandle(Job, 0);
 }
 
+// A name with a label longer than a name may have fails to resolve without any query leaving the machine.
+std::string UnresolvableHost() { return std::string(70, 'x') + ".invalid"; }
+
+TEST_F(EngineLinks, ResultsOfAPageWithDuplicatesAnUnresolvableHostAndASlowServerAreThoseOfOneLinkAtATime) {
+  const TApi& E = Api();
+  const std::string Local = (Folder / "here.html").string();
+  std::ofstream(Local) << "x";
+  const std::string Nowhere = "http://" + UnresolvableHost();
+  struct TCase {
+    std::string Address;
+    int Status;
+    const char* Text;
+    std::string Comment;  // its start
+  };
+  const TCase Cases[] = {
+      {Server.Url("/slow"), 2, "200 OK", ""},
+      {Nowhere + "/a", 3, "Connection failed", "Couldn't resolve host name"},
+      {Server.Url("/good"), 2, "200 OK", ""},
+      {Server.Url("/slow#part"), 2, "200 OK", ""},
+      {Server.Url("/missing"), 3, "404 Not Found", ""},
+      {Nowhere + "/b", 3, "Connection failed", "Couldn't resolve host name"},
+      {Server.Url("/moved"), 4, "301 Moved Permanently", "Redirected to " + Server.Url("/good")},
+      {Local, 2, "OK", ""},
+      {Server.Url("/good#again"), 2, "200 OK", ""},
+      {Nowhere + "/a#frag", 3, "Connection failed", "Couldn't resolve host name"},
+      {Server.Url("/headless"), 2, "200 OK", ""},
+      {Server.Url("/slow?1"), 2, "200 OK", ""},
+      {Server.Url("/slow?2"), 2, "200 OK", ""},
+      {Server.Url("/slow?3"), 2, "200 OK", ""},
+      {"http://127.0.0.1:1/closed", 3, "Connection failed", "Couldn't connect to server"},
+      {Local + ".gone", 3, "File not found", ""},
+  };
+  std::vector<std::string> Links;
+  for (const TCase& C : Cases) Links.push_back(C.Address);
+  const auto Ids = Submit(Links);
+  const ZUBInt Job = LinkJob(true);
+  ASSERT_GE(E.ZUBRunJob(0, Config, Job, 0), 0);
+  PumpUntil([&] { return !Progress.empty() && Progress.back() == "-LinkCheckMessage 101"; });
+  ASSERT_FALSE(Progress.empty());
+  EXPECT_EQ(Progress.back(), "-LinkCheckMessage 101");
+  for (std::size_t I = 0; I < std::size(Cases); ++I) {
+    const TCase& C = Cases[I];
+    EXPECT_EQ(E.ZUBGetInteger6EZ(30001, Ids[I]), C.Status) << C.Address;
+    EXPECT_STREQ(E.ZUBGetString5(24000, C.Address.c_str()), C.Text) << C.Address;
+    EXPECT_EQ(std::string(E.ZUBGetString5(24001, C.Address.c_str())).rfind(C.Comment, 0), 0u) << C.Address;
+  }
+  // Addresses that differ only in their fragment were asked for once.
+  EXPECT_EQ(Server.Count("HEAD /slow HTTP/1.1"), 1u);
+  EXPECT_EQ(Server.Count("HEAD /good HTTP/1.1"), 2u);  // once more as the redirection's target
+  // A check with nothing left to check only ends.
+  const std::size_t Asked = Server.Requests().size();
+  Progress.clear();
+  ASSERT_GE(E.ZUBRunJob(0, Config, Job, 0), 0);
+  PumpUntil([&] { return !Progress.empty() && Progress.back() == "-LinkCheckMessage 101"; });
+  EXPECT_EQ(Progress, std::vector<std::string>{"-LinkCheckMessage 101"});
+  EXPECT_EQ(Server.Requests().size(), Asked);
+  E.ZUBFreeHandle(Job, 0);
+}
+
+TEST_F(EngineLinks, StopEndsTransfersThatWouldOnlyEndAtTheirTimeOut) {
+  const TApi& E = Api();
+  std::vector<std::string> Links;
+  for (int I = 0; I < 12; ++I) Links.push_back(Server.Url("/hang?") + std::to_string(I));
+  Links.push_back(Server.Url("/good"));
+  Submit(Links);
+  const ZUBInt Job = LinkJob(true);
+  ASSERT_GE(E.ZUBRunJob(0, Config, Job, 0), 0);
+  // Several requests wait on the server at once; then the check is stopped.
+  PumpUntil([&] { return Server.Requests().size() >= 4; });
+  EXPECT_GE(Server.Requests().size(), 4u);
+  E.ZUBSetFlag2(26000, 1, 1);
+  PumpUntil([&] { return !Progress.empty() && Progress.back() == "-LinkCheckMessage 101"; });
+  EXPECT_EQ(E.ZUBGetInteger3EZ(16002), 0);
+  // Had the stop waited for the time-outs, the hanging addresses would be stored as failed.
+  for (int I = 0; I < 12; ++I) {
+    EXPECT_LT(E.ZUBGetInteger5EZ(25003, Links[static_cast<std::size_t>(I)].c_str()), 0) << Links[I];
+  }
+  E.ZUBSetFlag2(26000, 1, 0);
+  E.ZUBFreeHandle(Job, 0);
+}
+
 }  // namespace

@@ -14,12 +14,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -174,7 +177,7 @@ public:
     A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     A.sin_port = 0;
     ::bind(Listener, reinterpret_cast<sockaddr*>(&A), sizeof A);
-    ::listen(Listener, 16);
+    ::listen(Listener, 64);
     socklen_t Len = sizeof A;
     ::getsockname(Listener, reinterpret_cast<sockaddr*>(&A), &Len);
     Port = ntohs(A.sin_port);
@@ -185,11 +188,16 @@ public:
     ::shutdown(Listener, SHUT_RDWR);
     ::close(Listener);
     Thread.join();
+    for (std::thread& T : Connections) T.join();
   }
   std::string Url(const std::string& Path) const { return "http://127.0.0.1:" + std::to_string(Port) + Path; }
   std::vector<std::string> Requests() {
     std::lock_guard<std::mutex> G(Lock);
     return Seen;
+  }
+  std::size_t Count(const std::string& Line) {
+    std::lock_guard<std::mutex> G(Lock);
+    return static_cast<std::size_t>(std::count(Seen.begin(), Seen.end(), Line));
   }
 
 private:
@@ -197,42 +205,57 @@ private:
   int Port = 0;
   std::atomic<bool> Stopping{false};
   std::thread Thread;
+  std::vector<std::thread> Connections;  // touched by the accepting thread only, then joined at the end
   std::mutex Lock;
   std::vector<std::string> Seen;
 
+  // Each connection is answered on its own thread: "/slow..." after a pause, "/hang..." never (until the server
+  // ends), so that requests overlap as a real server lets them.
   void Serve() {
     while (!Stopping) {
       const int C = ::accept(Listener, nullptr, nullptr);
       if (C < 0) return;
-      std::string Req;
-      char Buf[2048];
-      while (Req.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t N = ::recv(C, Buf, sizeof Buf, 0);
-        if (N <= 0) break;
-        Req.append(Buf, static_cast<std::size_t>(N));
-      }
-      const std::string Line = Req.substr(0, Req.find("\r\n"));
-      {
-        std::lock_guard<std::mutex> G(Lock);
-        Seen.push_back(Line);
-      }
-      const bool Head = Line.rfind("HEAD ", 0) == 0;
-      const std::size_t P1 = Line.find(' ');
-      const std::string Path = Line.substr(P1 + 1, Line.find(' ', P1 + 1) - P1 - 1);
-      std::string Status = "404 Not Found", Extra;
-      if (Path == "/good") Status = "200 OK";
-      if (Path == "/moved") {
-        Status = "301 Moved Permanently";
-        Extra = "Location: " + Url("/good") + "\r\n";
-      }
-      if (Path == "/headless") Status = Head ? "405 Method Not Allowed" : "200 OK";
-      const std::string Body = "<html><body>" + Status + "</body></html>";
-      std::string Reply = "HTTP/1.0 " + Status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-                          std::to_string(Body.size()) + "\r\n" + Extra + "Connection: close\r\n\r\n";
-      if (!Head) Reply += Body;
-      ::send(C, Reply.data(), Reply.size(), MSG_NOSIGNAL);
-      ::close(C);
+      Connections.emplace_back([this, C] { Answer(C); });
     }
+  }
+  void Answer(int C) {
+    std::string Req;
+    char Buf[2048];
+    while (Req.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t N = ::recv(C, Buf, sizeof Buf, 0);
+      if (N <= 0) break;
+      Req.append(Buf, static_cast<std::size_t>(N));
+    }
+    const std::string Line = Req.substr(0, Req.find("\r\n"));
+    {
+      std::lock_guard<std::mutex> G(Lock);
+      Seen.push_back(Line);
+    }
+    const bool Head = Line.rfind("HEAD ", 0) == 0;
+    const std::size_t P1 = Line.find(' ');
+    const std::string Path = Line.substr(P1 + 1, Line.find(' ', P1 + 1) - P1 - 1);
+    if (Path.rfind("/hang", 0) == 0) {
+      while (!Stopping) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ::close(C);
+      return;
+    }
+    std::string Status = "404 Not Found", Extra;
+    if (Path == "/good") Status = "200 OK";
+    if (Path.rfind("/slow", 0) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      Status = "200 OK";
+    }
+    if (Path == "/moved") {
+      Status = "301 Moved Permanently";
+      Extra = "Location: " + Url("/good") + "\r\n";
+    }
+    if (Path == "/headless") Status = Head ? "405 Method Not Allowed" : "200 OK";
+    const std::string Body = "<html><body>" + Status + "</body></html>";
+    std::string Reply = "HTTP/1.0 " + Status + "\r\nContent-Type: text/html\r\nContent-Length: " +
+                        std::to_string(Body.size()) + "\r\n" + Extra + "Connection: close\r\n\r\n";
+    if (!Head) Reply += Body;
+    ::send(C, Reply.data(), Reply.size(), MSG_NOSIGNAL);
+    ::close(C);
   }
 };
 
