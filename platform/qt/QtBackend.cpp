@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -386,7 +387,40 @@ TQtBackend::TQtBackend() {
       }
     });
   }
+  // The desktop activating one of the program's windows (Alt+Tab, a click on its title, the taskbar) makes it the
+  // layer's active window, as a click into it would.
+  if (auto* Gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QObject::connect(Gui, &QGuiApplication::focusWindowChanged, Gui,
+                     [this](QWindow* Window) { DesktopFocusWindowChanged(Window); });
+  }
   FWakeTimer.setSingleShot(true);
+}
+
+void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
+  if (Window == nullptr) {
+    return;  // the program lost the desktop's activation: reported with the application's state
+  }
+  HWND Wnd = 0;
+  for (const auto& [W, Host] : FHosts) {
+    if (Host->isWindow() && Host->windowHandle() == Window) {
+      Wnd = W;
+      break;
+    }
+  }
+  if (Wnd == 0) {
+    return;  // a window of Qt's own (a message box, a file dialog)
+  }
+  if (FActivationAsked != 0) {
+    const bool Landed = FActivationAsked == Wnd;
+    const bool Stale = std::chrono::steady_clock::now() - FActivationAskedAt > std::chrono::seconds(1);
+    if (!Landed && !Stale && IsWindow(FActivationAsked)) {
+      return;  // an earlier activation of the desktop's, overtaken by the layer's request
+    }
+    FActivationAsked = 0;
+  }
+  if (GetActiveWindow() != Wnd) {
+    DesktopActivationChanged(Wnd);
+  }
 }
 
 TQtBackend::~TQtBackend() {
@@ -757,6 +791,10 @@ void TQtBackend::WindowChanged(HWND Wnd, TWindowChange What) {
       if (THostWidget* H = HostOf(Wnd); H && H->isWindow() && H->isVisible()) {
         if (DesktopStacksWindows()) {
           H->raise();
+        }
+        if (QApplication::activeWindow() != H) {
+          FActivationAsked = Wnd;
+          FActivationAskedAt = std::chrono::steady_clock::now();
         }
         H->activateWindow();
         // The window took the focus while it was activated, before the desktop made it active: once Qt has

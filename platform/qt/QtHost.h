@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -97,9 +98,14 @@ private:
   void PlaceHost(HWND Wnd, THostWidget* H);
   void Restack(HWND Parent);
   void DropHost(HWND Wnd);
+  void DesktopFocusWindowChanged(QWindow* Window);
 
   std::unique_ptr<QApplication> FOwnApp;
   std::unique_ptr<TQtEventFilter> FFilter;
   QTimer FWakeTimer;
   std::unordered_map<HWND, THostWidget*> FHosts;
+  // The window the layer last asked the desktop to activate, until the desktop has done so (or for a short while
+  // when it does not): activations the desktop reports for other windows meanwhile are older ones on their way.
+  HWND FActivationAsked = 0;
+  std::chrono::steady_clock::time_point FActivationAskedAt;
 };

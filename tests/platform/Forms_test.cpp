@@ -430,6 +430,44 @@ TEST_F(Forms, AnErrorInASecondWindowIsShownOverItAndNoWindowCanBeClosedUnderTheB
   delete Second;
 }
 
+TEST_F(Forms, TheWindowManagersSwitchBetweenTheProgramsWindowsMovesTheActivationAndTheKeys) {
+  auto* Finder = new TForm(Application);
+  Finder->AfterConstruction();
+  Finder->SetBounds(500, 80, 200, 120);
+  auto* D = new TProbe(Finder);
+  D->AfterConstruction();
+  D->SetName("D");
+  D->SetParent(Finder);
+  D->SetBounds(10, 10, 100, 30);
+  B->SetFocus();
+  Finder->Show();
+  Harness::RunUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), Finder->Handle());
+  ASSERT_EQ(GetFocus(), D->Handle());
+  Log.clear();
+
+  // Back to the first form: it is active with the control it had, and keys go there.
+  Harness::DesktopSwitchesTo(Form->Handle());
+  Harness::RunUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_EQ(GetFocus(), B->Handle());
+  EXPECT_TRUE(Form->Active());
+  EXPECT_FALSE(Finder->Active());
+  Harness::TypeText("x");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Log, (Strings{"B:OnKeyPress x"}));
+
+  // And back to the second one.
+  Log.clear();
+  Harness::DesktopSwitchesTo(Finder->Handle());
+  Harness::RunUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), Finder->Handle());
+  Harness::TypeText("y");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Log, (Strings{"D:OnKeyPress y"}));
+  delete Finder;
+}
+
 TEST_F(Forms, TimerComponentFiresFromTheLoopWhileEnabled) {
   TManualClock Manual;
   TScopedClock Use(Manual);
