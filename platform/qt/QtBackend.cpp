@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QApplication>
 #include <QImage>
 #include <QCursor>
@@ -248,6 +249,11 @@ void THostWidget::closeEvent(QCloseEvent* E) {
   }
 }
 
+void THostWidget::showEvent(QShowEvent* E) {
+  QWidget::showEvent(E);
+  ShownAt = std::chrono::steady_clock::now();
+}
+
 void THostWidget::GeometryRequested(const QRect& R) {
   if (!FRequested.empty() && FRequested.back() == R) {
     return;
@@ -401,26 +407,42 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
     return;  // the program lost the desktop's activation: reported with the application's state
   }
   HWND Wnd = 0;
-  for (const auto& [W, Host] : FHosts) {
-    if (Host->isWindow() && Host->windowHandle() == Window) {
+  THostWidget* Host = nullptr;
+  for (const auto& [W, H] : FHosts) {
+    if (H->isWindow() && H->windowHandle() == Window) {
       Wnd = W;
+      Host = H;
       break;
     }
   }
   if (Wnd == 0) {
     return;  // a window of Qt's own (a message box, a file dialog)
   }
+  const auto Now = std::chrono::steady_clock::now();
   if (FActivationAsked != 0) {
     const bool Landed = FActivationAsked == Wnd;
-    const bool Stale = std::chrono::steady_clock::now() - FActivationAskedAt > std::chrono::seconds(1);
-    if (!Landed && !Stale && IsWindow(FActivationAsked)) {
+    if (!Landed && Now - FActivationAskedAt < std::chrono::seconds(1) && IsWindow(FActivationAsked)) {
       return;  // an earlier activation of the desktop's, overtaken by the layer's request
     }
     FActivationAsked = 0;
   }
-  if (GetActiveWindow() != Wnd) {
-    DesktopActivationChanged(Wnd);
+  const HWND Active = GetActiveWindow();
+  if (Active == Wnd) {
+    return;
   }
+  const bool RealDesktop = QGuiApplication::platformName() != QLatin1String("offscreen");
+  if (RealDesktop &&
+      (Now - FLayerActivatedAt < std::chrono::milliseconds(500) || Now - Host->ShownAt < std::chrono::seconds(1))) {
+    // A window manager focuses a window that appears by itself and reports the program's own activations late:
+    // while the program's windows come and go, the desktop follows the layer's choice.
+    if (THostWidget* A = HostOf(Active); A && A->isWindow() && A->isVisible()) {
+      FActivationAsked = Active;
+      FActivationAskedAt = Now;
+      A->activateWindow();
+    }
+    return;
+  }
+  DesktopActivationChanged(Wnd);
 }
 
 TQtBackend::~TQtBackend() {
@@ -792,9 +814,10 @@ void TQtBackend::WindowChanged(HWND Wnd, TWindowChange What) {
         if (DesktopStacksWindows()) {
           H->raise();
         }
+        FLayerActivatedAt = std::chrono::steady_clock::now();
         if (QApplication::activeWindow() != H) {
           FActivationAsked = Wnd;
-          FActivationAskedAt = std::chrono::steady_clock::now();
+          FActivationAskedAt = FLayerActivatedAt;
         }
         H->activateWindow();
         // The window took the focus while it was activated, before the desktop made it active: once Qt has

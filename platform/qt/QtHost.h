@@ -27,9 +27,12 @@ public:
   void GeometryRequested(const QRect& R);
   // The layer's maximized state last shown on the desktop; the backend mirrors only the layer's own changes.
   bool LayerMaximized = false;
+  // When the host was last shown: a window manager gives a window that appears its focus by itself.
+  std::chrono::steady_clock::time_point ShownAt;
 
 protected:
   void paintEvent(QPaintEvent* E) override;
+  void showEvent(QShowEvent* E) override;
   void changeEvent(QEvent* E) override;
   // The desktop's requests: closing the window (its frame's close button, a keyboard shortcut, another program),
   // and moving or resizing it (the frame, a keyboard shortcut, a tiling manager).
@@ -108,4 +111,6 @@ private:
   // when it does not): activations the desktop reports for other windows meanwhile are older ones on their way.
   HWND FActivationAsked = 0;
   std::chrono::steady_clock::time_point FActivationAskedAt;
+  // When the layer last moved its activation to another window.
+  std::chrono::steady_clock::time_point FLayerActivatedAt;
 };
