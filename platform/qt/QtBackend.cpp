@@ -395,7 +395,9 @@ TQtBackend::TQtBackend() {
   }
   // The desktop activating one of the program's windows (Alt+Tab, a click on its title, the taskbar) makes it the
   // layer's active window, as a click into it would.
-  if (auto* Gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+  // Offscreen, Qt activates what is shown by itself: tests act as the window manager through the harness.
+  if (auto* Gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+      Gui && QGuiApplication::platformName() != QLatin1String("offscreen")) {
     QObject::connect(Gui, &QGuiApplication::focusWindowChanged, Gui,
                      [this](QWindow* Window) { DesktopFocusWindowChanged(Window); });
   }
@@ -419,7 +421,8 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
     return;  // a window of Qt's own (a message box, a file dialog)
   }
   const auto Now = std::chrono::steady_clock::now();
-  if (FActivationAsked != 0) {
+  const bool RealDesktop = QGuiApplication::platformName() != QLatin1String("offscreen");
+  if (RealDesktop && FActivationAsked != 0) {
     const bool Landed = FActivationAsked == Wnd;
     if (!Landed && Now - FActivationAskedAt < std::chrono::seconds(1) && IsWindow(FActivationAsked)) {
       return;  // an earlier activation of the desktop's, overtaken by the layer's request
@@ -430,7 +433,6 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
   if (Active == Wnd) {
     return;
   }
-  const bool RealDesktop = QGuiApplication::platformName() != QLatin1String("offscreen");
   if (RealDesktop &&
       (Now - FLayerActivatedAt < std::chrono::milliseconds(500) || Now - Host->ShownAt < std::chrono::seconds(1))) {
     // A window manager focuses a window that appears by itself and reports the program's own activations late:

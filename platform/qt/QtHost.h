@@ -92,6 +92,8 @@ public:
   bool HasTaskbarEntry(HWND Wnd) const;
   // Puts a native window's widget into the window's host (if it has one yet) over its client area.
   void AdoptNativeWidget(HWND Wnd);
+  // The desktop made Window (one of the hosts, or a window of Qt's own) the active one.
+  void DesktopFocusWindowChanged(QWindow* Window);
   // The backend instance, creating it if needed (main thread only).
   static TQtBackend* Instance();
 
@@ -101,7 +103,6 @@ private:
   void PlaceHost(HWND Wnd, THostWidget* H);
   void Restack(HWND Parent);
   void DropHost(HWND Wnd);
-  void DesktopFocusWindowChanged(QWindow* Window);
 
   std::unique_ptr<QApplication> FOwnApp;
   std::unique_ptr<TQtEventFilter> FFilter;

@@ -394,6 +394,7 @@ void DesktopSwitchesTo(HWND Wnd) {
   for (int I = 0; I < 100 && QApplication::activeWindow() != H; ++I) {
     QCoreApplication::processEvents();
   }
+  B->DesktopFocusWindowChanged(H->windowHandle());
 }
 
 HWND DesktopActiveWindow() {
