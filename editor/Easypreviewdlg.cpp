@@ -133,6 +133,14 @@ void TPreviewForm::AfterConstruction() {
     B->OnClick = [this](TObject* S) { sbFirstPageClick(S); };
   }
   btClose->OnClick = [this](TObject* S) { btCloseClick(S); };
+  // Escape closes the window as its Close button does, wherever the focus is (the pages take every other key).
+  KeyPreview = true;
+  OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) {
+    if (Key == VK_ESCAPE && Shift.Empty()) {
+      Key = 0;
+      btCloseClick(btClose);
+    }
+  };
   OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
   OnShow = [this](TObject*) { UpdatePageButtons(); };
 }

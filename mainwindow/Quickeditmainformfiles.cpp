@@ -95,6 +95,7 @@ void TZUBQEForm::FileSaveAsClick(TObject*) {
 void TZUBQEForm::FileSaveAllClick(TObject*) {
   if (Running()) {
     (void)SaveALLFiles();  // failures and refusals are reported by the save
+    UpdateTitle(0);        // the current document may have been saved with the others
   }
 }
 void TZUBQEForm::FileCloseClick(TObject*) {

@@ -995,8 +995,20 @@ void TWinControl::Dispatch(TMessage& Message) {
       CNKeyDown(Key);
       return;
     case CN_CHAR:
-    case CN_SYSCHAR:
       CNChar(Key);
+      return;
+    case CN_SYSCHAR:
+      CNSysChar(Key);
+      return;
+    case CM_DIALOGCHAR:
+      // An underlined letter goes to every control of the container until one takes it.
+      for (int I = 0; I < ControlCount(); ++I) {
+        if (Controls(I)->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0) {
+          Message.Result = 1;
+          return;
+        }
+      }
+      Message.Result = 0;
       return;
     case WM_WINDOWPOSCHANGED:
       TControl::Dispatch(Message);
@@ -1515,6 +1527,18 @@ void TWinControl::CNKeyDown(TWMKey& Message) {
     }
   }
   Message.Result = 0;
+}
+
+// Alt and a letter: the control of the form whose underlined letter it is acts on it (Alt+Space is the window's
+// menu, and a letter no control takes goes on to the menus).
+void TWinControl::CNSysChar(TWMKey& Message) {
+  Message.Result = 0;
+  if (Message.CharCode == VK_SPACE || ComponentState().Contains(csDesigning)) {
+    return;
+  }
+  if (auto* Form = GetParentForm(this); Form && Form->Perform(CM_DIALOGCHAR, Message.CharCode, Message.KeyData) != 0) {
+    Message.Result = 1;
+  }
 }
 
 void TWinControl::CNChar(TWMKey& Message) {

@@ -598,6 +598,7 @@ protected:
   virtual bool IsMenuKey(TWMKey& Message);
   void CNKeyDown(TWMKey& Message);
   void CNChar(TWMKey& Message);
+  void CNSysChar(TWMKey& Message);
 
   HWND FHandle = 0;
   WNDPROC FDefWndProc = nullptr;

@@ -883,8 +883,13 @@ void TApplication::ShowException(const std::exception& E) {
 }
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags) {
-  HWND Owner = FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : Handle();
-  return ::MessageBox(Owner, Text.c_str(), (Caption.empty() ? Title : Caption).c_str(), Flags);
+  // The box belongs to the window the user works in (a dialog or a second window the question may come from), and
+  // every window of the program waits for it: none of them may be closed or used under it.
+  HWND Owner = GetActiveWindow();
+  if (!Owner || !IsWindowVisible(Owner) || !IsWindowEnabled(Owner)) {
+    Owner = FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : Handle();
+  }
+  return ::MessageBox(Owner, Text.c_str(), (Caption.empty() ? Title : Caption).c_str(), Flags | MB_TASKMODAL);
 }
 
 void TApplication::Minimize() {

@@ -206,6 +206,14 @@ void TButton::Dispatch(TMessage& Message) {
         Click();
       }
       return;
+    case CM_DIALOGCHAR:
+      // Its underlined letter presses it.
+      if (IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+      }
+      break;
     case CM_DIALOGKEY: {
       auto& Key = MessageAs<TWMKey>(Message);
       if (((Key.CharCode == VK_RETURN && Active()) || (Key.CharCode == VK_ESCAPE && Cancel)) &&
@@ -278,6 +286,15 @@ void TCheckBox::Dispatch(TMessage& Message) {
     }
     return;
   }
+  if (Message.Msg == CM_DIALOGCHAR && IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanFocus()) {
+    // Its underlined letter focuses and toggles it.
+    SetFocus();
+    if (Focused()) {
+      Toggle();
+    }
+    Message.Result = 1;
+    return;
+  }
   TWinControl::Dispatch(Message);
 }
 
@@ -339,6 +356,15 @@ void TRadioButton::Dispatch(TMessage& Message) {
       case BN_DOUBLECLICKED: DblClick(); break;
       default: break;
     }
+    return;
+  }
+  if (Message.Msg == CM_DIALOGCHAR && IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanFocus()) {
+    // Its underlined letter focuses it and makes it the choice.
+    SetFocus();
+    if (Focused()) {
+      SetChecked(true);
+    }
+    Message.Result = 1;
     return;
   }
   TWinControl::Dispatch(Message);
@@ -561,6 +587,22 @@ void TGroupBox::Paint() {
     C.TextOut(9, 0, Text);
   }
   TCustomControl::Paint();
+}
+
+void TGroupBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGCHAR && IsAccel(static_cast<Word>(Message.WParam), Caption()) && CanFocus()) {
+    // Its underlined letter focuses the first control inside it.
+    TWinControl* First = FindNextControl(nullptr, true, true, false);
+    if (!First) {
+      First = FindNextControl(nullptr, true, false, false);
+    }
+    if (First) {
+      First->SetFocus();
+      Message.Result = 1;
+      return;
+    }
+  }
+  TCustomControl::Dispatch(Message);
 }
 
 void TGroupBox::Publish(TMetaClass& Meta) { TPublisher<TGroupBox> P(Meta); }

@@ -259,6 +259,7 @@ class TGroupBox : public TCustomControl {
 public:
   explicit TGroupBox(TComponent* AOwner);
   void AdjustClientRect(TRect& Rect) override;
+  void Dispatch(TMessage& Message) override;
   static void Publish(TMetaClass& Meta);
 
 protected:

@@ -17,6 +17,9 @@ std::uint32_t WindowIconPixel(HWND Wnd);
 // one of the program's windows (a click on its taskbar entry), as the desktop reports those changes.
 void OtherProgramTakesFocus();
 void DesktopActivates(HWND Wnd);
+// The window manager activates another of the program's windows by itself (Alt+Tab, a click on its title bar) and
+// tells the toolkit so; returns once the toolkit has it active.
+void DesktopSwitchesTo(HWND Wnd);
 // The top-level window the desktop has active (0 when none of the program's).
 HWND DesktopActiveWindow();
 // Whether the desktop shows the top-level window iconified; the desktop restoring it (from its taskbar entry).

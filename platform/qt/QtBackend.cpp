@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QApplication>
 #include <QImage>
 #include <QCursor>
@@ -30,6 +31,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -251,6 +253,11 @@ void THostWidget::closeEvent(QCloseEvent* E) {
   }
 }
 
+void THostWidget::showEvent(QShowEvent* E) {
+  QWidget::showEvent(E);
+  ShownAt = std::chrono::steady_clock::now();
+}
+
 void THostWidget::GeometryRequested(const QRect& R) {
   if (!FRequested.empty() && FRequested.back() == R) {
     return;
@@ -390,7 +397,58 @@ TQtBackend::TQtBackend() {
       }
     });
   }
+  // The desktop activating one of the program's windows (Alt+Tab, a click on its title, the taskbar) makes it the
+  // layer's active window, as a click into it would.
+  // Offscreen, Qt activates what is shown by itself: tests act as the window manager through the harness.
+  if (auto* Gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+      Gui && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    QObject::connect(Gui, &QGuiApplication::focusWindowChanged, Gui,
+                     [this](QWindow* Window) { DesktopFocusWindowChanged(Window); });
+  }
   FWakeTimer.setSingleShot(true);
+}
+
+void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
+  if (Window == nullptr) {
+    return;  // the program lost the desktop's activation: reported with the application's state
+  }
+  HWND Wnd = 0;
+  THostWidget* Host = nullptr;
+  for (const auto& [W, H] : FHosts) {
+    if (H->isWindow() && H->windowHandle() == Window) {
+      Wnd = W;
+      Host = H;
+      break;
+    }
+  }
+  if (Wnd == 0) {
+    return;  // a window of Qt's own (a message box, a file dialog)
+  }
+  const auto Now = std::chrono::steady_clock::now();
+  const bool RealDesktop = QGuiApplication::platformName() != QLatin1String("offscreen");
+  if (RealDesktop && FActivationAsked != 0) {
+    const bool Landed = FActivationAsked == Wnd;
+    if (!Landed && Now - FActivationAskedAt < std::chrono::seconds(1) && IsWindow(FActivationAsked)) {
+      return;  // an earlier activation of the desktop's, overtaken by the layer's request
+    }
+    FActivationAsked = 0;
+  }
+  const HWND Active = GetActiveWindow();
+  if (Active == Wnd) {
+    return;
+  }
+  if (RealDesktop &&
+      (Now - FLayerActivatedAt < std::chrono::milliseconds(500) || Now - Host->ShownAt < std::chrono::seconds(1))) {
+    // A window manager focuses a window that appears by itself and reports the program's own activations late:
+    // while the program's windows come and go, the desktop follows the layer's choice.
+    if (THostWidget* A = HostOf(Active); A && A->isWindow() && A->isVisible()) {
+      FActivationAsked = Active;
+      FActivationAskedAt = Now;
+      A->activateWindow();
+    }
+    return;
+  }
+  DesktopActivationChanged(Wnd);
 }
 
 TQtBackend::~TQtBackend() {
@@ -761,6 +819,11 @@ void TQtBackend::WindowChanged(HWND Wnd, TWindowChange What) {
       if (THostWidget* H = HostOf(Wnd); H && H->isWindow() && H->isVisible()) {
         if (DesktopStacksWindows()) {
           H->raise();
+        }
+        FLayerActivatedAt = std::chrono::steady_clock::now();
+        if (QApplication::activeWindow() != H) {
+          FActivationAsked = Wnd;
+          FActivationAskedAt = FLayerActivatedAt;
         }
         H->activateWindow();
         // The window took the focus while it was activated, before the desktop made it active: once Qt has

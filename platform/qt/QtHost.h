@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -26,9 +27,12 @@ public:
   void GeometryRequested(const QRect& R);
   // The layer's maximized state last shown on the desktop; the backend mirrors only the layer's own changes.
   bool LayerMaximized = false;
+  // When the host was last shown: a window manager gives a window that appears its focus by itself.
+  std::chrono::steady_clock::time_point ShownAt;
 
 protected:
   void paintEvent(QPaintEvent* E) override;
+  void showEvent(QShowEvent* E) override;
   void changeEvent(QEvent* E) override;
   // The desktop's requests: closing the window (its frame's close button, a keyboard shortcut, another program),
   // and moving or resizing it (the frame, a keyboard shortcut, a tiling manager).
@@ -88,6 +92,8 @@ public:
   bool HasTaskbarEntry(HWND Wnd) const;
   // Puts a native window's widget into the window's host (if it has one yet) over its client area.
   void AdoptNativeWidget(HWND Wnd);
+  // The desktop made Window (one of the hosts, or a window of Qt's own) the active one.
+  void DesktopFocusWindowChanged(QWindow* Window);
   // The backend instance, creating it if needed (main thread only).
   static TQtBackend* Instance();
 
@@ -102,4 +108,10 @@ private:
   std::unique_ptr<TQtEventFilter> FFilter;
   QTimer FWakeTimer;
   std::unordered_map<HWND, THostWidget*> FHosts;
+  // The window the layer last asked the desktop to activate, until the desktop has done so (or for a short while
+  // when it does not): activations the desktop reports for other windows meanwhile are older ones on their way.
+  HWND FActivationAsked = 0;
+  std::chrono::steady_clock::time_point FActivationAskedAt;
+  // When the layer last moved its activation to another window.
+  std::chrono::steady_clock::time_point FLayerActivatedAt;
 };

@@ -385,6 +385,20 @@ void DesktopActivates(HWND Wnd) {
   WindowSystem::DesktopActivationChanged(Wnd);
 }
 
+void DesktopSwitchesTo(HWND Wnd) {
+  Start();
+  auto* B = TQtBackend::Instance();
+  THostWidget* H = B ? B->HostOf(Wnd) : nullptr;
+  if (!H || !H->isWindow()) {
+    return;
+  }
+  H->activateWindow();
+  for (int I = 0; I < 100 && QApplication::activeWindow() != H; ++I) {
+    QCoreApplication::processEvents();
+  }
+  B->DesktopFocusWindowChanged(H->windowHandle());
+}
+
 HWND DesktopActiveWindow() {
   Start();
   QCoreApplication::processEvents();

@@ -53,6 +53,28 @@ TEST_F(BatchwizardTest, TheWindowManagersCloseOfTheWizardClosesIt) {
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+TEST_F(BatchwizardTest, TheWindowManagersActivationMovesTheKeysBetweenTheMainWindowAndTheWizard) {
+  SeedSettings();
+  const std::string Path = MakeDocument("keys.html", "<p>keys</p>\n");
+  const pid_t Pid = Start({Path});
+  const TWin Main = WaitForWindow("ZUB Quillon.*keys.html", 40s);
+  ASSERT_NE(Main, 0u);
+  const TWin W = OpenWizard(Main);
+  ASSERT_NE(W, 0u);
+  // Back to the main window by the window manager alone: typing and saving reach its editor.
+  ASSERT_TRUE(Activate(Main));
+  Type("K");
+  Key("ctrl+s");
+  EXPECT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "K<p>"); }, 10s)) << ReadFile(Path);
+  EXPECT_FALSE(FindWindows(Wizard).empty());
+  // And to the wizard again: its own File menu takes the keys.
+  ASSERT_TRUE(Activate(W));
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"}));  // Exit Batch Wizard
+  EXPECT_TRUE(WaitForNoWindow(Wizard)) << "the keys did not reach the wizard";
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 // The report written anywhere in the user's home, once there is one.
 std::string FindReport(const std::string& HomeFolder) {
   std::error_code Ignored;

@@ -174,27 +174,40 @@ TEST_F(EditingTest, SwitchingToAShorterDocumentRedrawsTheGutter) {
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
-// Disabled: after File > Save All, a Print Preview closed by the window manager leaves the main window taking no
-// keys (Alt+F opens no menu, typed text is lost) although it holds the X focus and is the active window; without
-// the Save All before it the same steps work. The window manager's close of the main window in that state removes
-// the window and leaves the process running. Escape does not close the preview. The program's fault is not found yet.
-TEST_F(EditingTest, DISABLED_MenuItemsSharingTheirLetterAreCycledAndEnterRunsTheHighlightedOne) {
+// "Sa&ve All" and "Print Pre&view" share V. While both are enabled, one press highlights the first and Enter runs
+// it; a second press moves on. Saved, the document leaves Save All disabled, and the letter alone runs the only
+// enabled item. Escape and the window manager's close end the preview, and the main window takes keys after it.
+TEST_F(EditingTest, MenuItemsSharingTheirLetterAreCycledAndEnterRunsTheHighlightedOne) {
   const std::string Path = MakeDocument("menu.html", "<p>menu</p>\n");
   const TWin Main = Open(Path, "menu.html");
   ASSERT_NE(Main, 0u);
   Type("X");
-  // "Sa&ve All" and "Print Pre&view" share V: one press highlights the first, Enter runs it.
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "menu.html**"); })) << Title(Main);
   ASSERT_TRUE(ChooseFromMenu("alt+f", {"v", "Return"}));
   EXPECT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "X"); }, 10s)) << "Save All did not run";
   EXPECT_TRUE(FindWindows("^Preview").empty()) << "the first press ran the second item";
+  EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return !Contains(T, "**"); })) << Title(Main);
+
   ASSERT_TRUE(Activate(Main));
-  // A second press moves on to Print Preview.
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"v"}));
+  ASSERT_NE(WaitForWindow("^Preview", 10s), 0u) << "the only enabled item with the letter did not run";
+  Key("Escape");
+  ASSERT_TRUE(WaitForNoWindow("^Preview")) << "Escape did not close the preview";
+
+  ASSERT_TRUE(Activate(Main));
+  Type("Y");
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "menu.html**"); })) << Title(Main);
   ASSERT_TRUE(ChooseFromMenu("alt+f", {"v", "v", "Return"}));
   const TWin Preview = WaitForWindow("^Preview", 10s);
   ASSERT_NE(Preview, 0u) << "the second press did not reach Print Preview";
+  EXPECT_TRUE(FindWindows("not a valid").empty());
   WmClose(Preview);
   ASSERT_TRUE(WaitForNoWindow("^Preview"));
+
   ASSERT_TRUE(Activate(Main));
+  Type("Z");
+  Key("ctrl+s");
+  EXPECT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "Z"); }, 10s)) << "the main window took no keys";
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 

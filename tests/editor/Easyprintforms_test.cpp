@@ -205,4 +205,25 @@ TEST_F(PrintForms, ThePreviewWindowZoomsNavigatesAndPrints) {
   Harness::RunUntilIdle();
 }
 
+TEST_F(PrintForms, EscapeClosesThePreviewAsItsCloseButtonDoes) {
+  for (const bool InZoomBox : {true, false}) {
+    SCOPED_TRACE(InZoomBox ? "focus in the zoom box" : "focus on the pages");
+    TPreviewForm* F = PrintPreview(Edit);
+    Harness::RunUntilIdle();
+    const HWND Wnd = F->Handle();
+    if (InZoomBox) {
+      F->cbZoom->SetFocus();
+    } else {
+      F->EasyPrintPreview->SetFocus();
+    }
+    Harness::RunUntilIdle();
+    Harness::KeyPress(VK_ESCAPE);
+    Harness::RunUntilIdle();
+    EXPECT_FALSE(IsWindow(Wnd));
+    if (IsWindow(Wnd)) {
+      delete F;
+    }
+  }
+}
+
 }  // namespace

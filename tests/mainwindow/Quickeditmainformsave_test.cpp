@@ -152,6 +152,29 @@ TEST_F(MainFormSaveTest, SavingAFileChangedOnDiskAsksFirstAndAFailedWriteKeepsTh
   Current()->text->Modified = false;
 }
 
+TEST_F(MainFormSaveTest, SaveAllDropsTheUnsavedMarkFromTheTitleAndEveryTab) {
+  const std::string First = MakeFile("one.html");
+  const std::string Second = MakeFile("two.html");
+  ASSERT_EQ(Open(First), 0);
+  ASSERT_EQ(Open(Second), 0);
+  ASSERT_EQ(Form->TabCount(Form->TabControl1), 2);
+  for (int I = 0; I < 2; ++I) {
+    ASSERT_EQ(Form->SelectTab(Form->TabControl1, I, 0), 0);
+    Write("<p>changed " + std::to_string(I) + "</p>\n");
+    ASSERT_EQ(Form->UpdateTab(Form->TabControl1, I), 0);
+  }
+  Form->UpdateTitle(0);
+  ASSERT_EQ(Form->Caption(), "ZUB Quillon Pro v6.01 - " + Second + "**");
+  ASSERT_EQ(Form->TabControl1->Tabs()->Strings(0), "one.html**");
+
+  Form->FileSaveAllClick(nullptr);
+  EXPECT_EQ(Read(First), "<p>changed 0</p>\n");
+  EXPECT_EQ(Read(Second), "<p>changed 1</p>\n");
+  EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro v6.01 - " + Second);
+  EXPECT_EQ(Form->TabControl1->Tabs()->Strings(0), "one.html");
+  EXPECT_EQ(Form->TabControl1->Tabs()->Strings(1), "two.html");
+}
+
 TEST_F(MainFormSaveTest, ReloadAsksBeforeDroppingChangesAndRefusesAnUntitledText) {
   EXPECT_EQ(Form->Reload(Current()), 2);
   EXPECT_EQ(LastCaption(), "Quillon: Can't Reload");

@@ -384,13 +384,88 @@ TEST_F(Forms, MessageBoxesGoThroughTheDialogServiceAndNeverBlockTests) {
   EXPECT_EQ(Shown[0].DefaultButton, IDNO);
   EXPECT_EQ(Shown[0].Owner, Form->Handle());
   EXPECT_EQ(Shown[2].Text, "'x' is not a valid integer value.");  // the class library adds the period
-  EXPECT_EQ(Shown[2].Flags, MB_OK | MB_ICONSTOP);
+  EXPECT_EQ(Shown[2].Flags & (MB_TYPEMASK | MB_ICONMASK), MB_OK | MB_ICONSTOP);
 
   TOwnerCheck Check;
   TScopedDialogService Use(Check);
   EXPECT_EQ(MessageBox(A->Handle(), "Retry?", "Quillon", MB_RETRYCANCEL), IDRETRY);
   EXPECT_FALSE(Check.OwnerEnabled);  // the owner's form waited
   EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+}
+
+// A service that records which windows of the program could be used while the box is up.
+class TEnabledWhileAsked final : public TDialogService {
+public:
+  explicit TEnabledWhileAsked(std::vector<HWND> AWatched) : Watched(std::move(AWatched)) {}
+  TDialogAnswer Run(const TDialogRequest& R) override {
+    Owner = R.Owner;
+    for (HWND W : Watched) {
+      Enabled.push_back(IsWindowEnabled(W) != 0);
+    }
+    return TDialogAnswer{R.DefaultButton, {}};
+  }
+  std::vector<HWND> Watched;
+  HWND Owner = 0;
+  std::vector<bool> Enabled;
+};
+
+TEST_F(Forms, AnErrorInASecondWindowIsShownOverItAndNoWindowCanBeClosedUnderTheBox) {
+  auto* Second = new TForm(Application);
+  Second->AfterConstruction();
+  Second->SetBounds(120, 120, 300, 200);
+  Second->Show();
+  Harness::RunUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), Second->Handle());
+  TEnabledWhileAsked Check({Form->Handle(), Second->Handle()});
+  {
+    TScopedDialogService Use(Check);
+    const EConvertError Error("'100%v' is not a valid integer value");
+    Application->HandleException(Second, &Error);
+  }
+  EXPECT_EQ(Check.Owner, Second->Handle());
+  EXPECT_EQ(Check.Enabled, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(Second->Handle()));
+  EXPECT_EQ(GetActiveWindow(), Second->Handle());
+  delete Second;
+}
+
+TEST_F(Forms, TheWindowManagersSwitchBetweenTheProgramsWindowsMovesTheActivationAndTheKeys) {
+  auto* Finder = new TForm(Application);
+  Finder->AfterConstruction();
+  Finder->SetBounds(500, 80, 200, 120);
+  auto* D = new TProbe(Finder);
+  D->AfterConstruction();
+  D->SetName("D");
+  D->SetParent(Finder);
+  D->SetBounds(10, 10, 100, 30);
+  B->SetFocus();
+  Finder->Show();
+  Harness::RunUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), Finder->Handle());
+  ASSERT_EQ(GetFocus(), D->Handle());
+  Log.clear();
+
+  // Back to the first form: it is active with the control it had, and keys go there.
+  Harness::DesktopSwitchesTo(Form->Handle());
+  Harness::RunUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_EQ(GetFocus(), B->Handle());
+  EXPECT_TRUE(Form->Active());
+  EXPECT_FALSE(Finder->Active());
+  Harness::TypeText("x");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Log, (Strings{"B:OnKeyPress x"}));
+
+  // And back to the second one.
+  Log.clear();
+  Harness::DesktopSwitchesTo(Finder->Handle());
+  Harness::RunUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), Finder->Handle());
+  Harness::TypeText("y");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Log, (Strings{"D:OnKeyPress y"}));
+  delete Finder;
 }
 
 TEST_F(Forms, TimerComponentFiresFromTheLoopWhileEnabled) {

@@ -230,6 +230,65 @@ TEST_F(StdCtrls, LabelsFocusTheirControlAndSizeToTheirText) {
   EXPECT_FALSE(IsAccel('a', "S&&ave"));
 }
 
+TEST_F(StdCtrls, UnderlinedLettersActOnTheirControlsWithAltAndAloneWhereTheFocusTakesNoCharacters) {
+  auto* Label = Make<TLabel>(Form, Form, "Label1", Rect(10, 12, 70, 25));
+  auto* Edit = Make<TEdit>(Form, Form, "Edit1", Rect(80, 10, 200, 31));
+  auto* Prompt = Make<TCheckBox>(Form, Form, "Prompt", Rect(10, 40, 150, 57));
+  auto* All = Make<TButton>(Form, Form, "All", Rect(10, 62, 110, 87));
+  auto* Group = Make<TGroupBox>(Form, Form, "Group", Rect(10, 92, 300, 180));
+  auto* Forward = Make<TRadioButton>(Form, Group, "Forward", Rect(10, 20, 120, 37));
+  auto* Backward = Make<TRadioButton>(Form, Group, "Backward", Rect(10, 40, 120, 57));
+  Label->SetCaption("&Replace with:");
+  Label->SetFocusControl(Edit);
+  Prompt->SetCaption("&Prompt on replace");
+  All->SetCaption("Replace &All");
+  Group->SetCaption("&Direction");
+  Forward->SetCaption("&Forward");
+  Backward->SetCaption("&Backward");
+  Forward->SetChecked(true);
+  All->OnClick = [this](TObject*) { Log.push_back("All"); };
+  Form->Show();
+  Edit->SetFocus();
+  Harness::RunUntilIdle();
+  auto Alt = [](char Letter) {
+    Harness::KeyPress(static_cast<WORD>(Letter), {.Alt = true});
+    Harness::RunUntilIdle();
+  };
+  Alt('P');
+  EXPECT_TRUE(Prompt->Checked());
+  EXPECT_TRUE(Prompt->Focused());
+  Alt('A');
+  EXPECT_EQ(Log, (Strings{"All"}));
+  Alt('R');
+  EXPECT_TRUE(Edit->Focused());
+  Alt('B');
+  EXPECT_TRUE(Backward->Checked());
+  EXPECT_FALSE(Forward->Checked());
+  EXPECT_TRUE(Backward->Focused());
+  Alt('D');  // the group's letter: its first control in tab order
+  TWinControl* Focus = FindControl(GetFocus());
+  EXPECT_TRUE(Focus == Forward || Focus == Backward) << (Focus ? Focus->Name() : "none");
+  Alt('Z');  // nobody's letter
+  EXPECT_EQ(Log, (Strings{"All"}));
+
+  // Typed into an edit, a letter is text; with a button or check box focused, it is the letter of a control.
+  Edit->SetFocus();
+  Harness::RunUntilIdle();
+  Harness::TypeText("pa");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "pa");
+  EXPECT_TRUE(Prompt->Checked());
+  EXPECT_EQ(Log, (Strings{"All"}));
+  All->SetFocus();
+  Harness::RunUntilIdle();
+  Harness::TypeText("p");
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(Prompt->Checked());
+  Harness::TypeText("a");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Log, (Strings{"All", "All"}));
+}
+
 TEST_F(StdCtrls, AFormFileLaysOutTheControls) {
   RegisterClasses({TPanel::StaticClass(), TButton::StaticClass(), TEdit::StaticClass(), TCheckBox::StaticClass(),
                    TLabel::StaticClass(), TGroupBox::StaticClass(), TRadioButton::StaticClass(),
