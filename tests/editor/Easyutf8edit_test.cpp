@@ -192,6 +192,7 @@ TEST_P(Utf8Search, FindsTheUsersTextAndNeverCutsASequence) {
   S.Add(C.Line);
   TEasySearchSettings Settings;
   Settings.SaveOnDestroy = false;
+  Settings.Init();  // the defaults, whatever another test left in the stored settings
   Settings.TextToFind = C.Find;
   Settings.CaseSensitive = C.CaseSensitive;
   Settings.Direction = srForward;
