@@ -82,7 +82,14 @@ TEST_F(EditingTest, TypingInAUtf8PageSavesUtf8AndKeepsTheRest) {
   const TWin Main = Open(Path, Name);
   ASSERT_NE(Main, 0u) << "the window's name is not the file's name read as UTF-8";
   Key("ctrl+Home");
-  Type("\xC3\xA9");
+  // xdotool types a character the keyboard map lacks by binding it to a spare key for a moment, and a client
+  // that reads the changed map late misses the key: type it again until the title shows the unsaved change.
+  const auto Changed = [](const std::string& T) { return Contains(T, "**"); };
+  ASSERT_TRUE(WaitUntil([&] {
+    Type("\xC3\xA9");
+    return WaitForTitle(Main, Changed, 3s);
+  }))
+      << Title(Main);
   Key("ctrl+s");
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Utf8Page; })) << ReadFile(Path);
   EXPECT_EQ(ReadFile(Path), "\xC3\xA9" + Utf8Page);
