@@ -27,8 +27,8 @@ std::string UnitOfSourceFile(const char* Path) {
 }  // namespace
 
 TMetaClass::TMetaClass(const char* AName, TClass AParent, TFactory AFactory, TPublisher APublisher,
-                       std::source_location AWhere)
-    : FName(AName), FUnitName(UnitOfSourceFile(AWhere.file_name())), FParent(AParent), FFactory(AFactory),
+                       const char* ASourceFile)
+    : FName(AName), FUnitName(UnitOfSourceFile(ASourceFile)), FParent(AParent), FFactory(AFactory),
       FPublisher(APublisher) {}
 
 namespace {

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <memory>
 #include <new>
-#include <source_location>
 #include <type_traits>
 #include <vector>
 
@@ -23,14 +22,16 @@ using TClass = const TMetaClass*;
 // Describes one class: its name, its unit, its parent, its virtual constructor and its published properties.
 // Meta classes are created on first use by the class's StaticClass() and live for the whole process.
 // The unit is the base name (no folder, no extension) of the source file that registers the class: the
-// registration macros below expand in the class's implementing source, so the default argument records it.
+// registration macros below expand in the class's implementing source, so the default argument records it
+// (the compiler's own source-file builtin: every compiler the tree builds with has it, not every library has
+// std::source_location).
 class TMetaClass {
 public:
   using TFactory = TObject* (*)(TObject* Arg);
   using TPublisher = void (*)(TMetaClass& Self);
 
   TMetaClass(const char* AName, TClass AParent, TFactory AFactory, TPublisher APublisher = nullptr,
-             std::source_location AWhere = std::source_location::current());
+             const char* ASourceFile = __builtin_FILE());
   TMetaClass(const TMetaClass&) = delete;
   TMetaClass& operator=(const TMetaClass&) = delete;
 
