@@ -597,6 +597,9 @@ bool TQtBackend::DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized) {
   const QRect G = H->geometry();
   Placed = Rect(G.left(), G.top(), G.left() + G.width(), G.top() + G.height());
   Maximized = H->isMaximized();
+  // The layer is about to take the desktop's own state: mirroring it back would undo a newer change the desktop
+  // made meanwhile (a restore that came while the window took the maximize).
+  H->LayerMaximized = Maximized;
   return true;
 }
 

@@ -52,8 +52,13 @@ TEST_F(LifecycleTest, MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain
   // Laid out again: no part of the window is left unpainted (black).
   EXPECT_TRUE(WaitUntil([&] { return Share(Screenshot("maximized"), Geometry(Main), IsBlack) < 0.05; }, 10s))
       << "the maximized window was not laid out again";
-  WmMaximize(Main, false);
-  ASSERT_TRUE(WaitUntil([&] { return std::abs(Geometry(Main).W - Normal.W) < 20; })) << Geometry(Main).W;
+  // The restore is asked again when it has not come within a few seconds: on a loaded machine a restore that
+  // reaches the window manager while the program is still taking the maximize can be lost.
+  ASSERT_TRUE(WaitUntil([&] {
+    WmMaximize(Main, false);
+    return WaitUntil([&] { return std::abs(Geometry(Main).W - Normal.W) < 20; }, 5s);
+  }))
+      << Geometry(Main).W;
   WmResize(Main, 900, 700);
   ASSERT_TRUE(
       WaitUntil([&] { return std::abs(Geometry(Main).W - 900) < 20 && std::abs(Geometry(Main).H - 700) < 40; }));

@@ -190,9 +190,11 @@ TEST_P(Utf8Search, FindsTheUsersTextAndNeverCutsASequence) {
   const TSearchCase& C = GetParam();
   TEasyStrings S;
   S.Add(C.Line);
+  // The settings load from a file of this program's own, and start from their defaults.
+  SettingsFileName() = (PrivateEnvironment().Dir / "temp" / "EasySettings.txt").string();
   TEasySearchSettings Settings;
   Settings.SaveOnDestroy = false;
-  Settings.Init();  // the defaults, whatever another test left in the stored settings
+  Settings.Init();
   Settings.TextToFind = C.Find;
   Settings.CaseSensitive = C.CaseSensitive;
   Settings.Direction = srForward;
