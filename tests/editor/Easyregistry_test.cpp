@@ -3,6 +3,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/editor/PrivateRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,7 @@
 #include <unistd.h>
 
 namespace {
-// Every test of this program runs on a registry of its own, removed when the program ends.
-struct TPrivateRegistry {
-  TPrivateRegistry() {
-    Dir = std::filesystem::temp_directory_path() / ("easyregistry_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(Dir);
-    ::setenv("ZUBQ_REGISTRY_DIR", Dir.c_str(), 1);
-  }
-  ~TPrivateRegistry() {
-    std::error_code Ignored;
-    std::filesystem::remove_all(Dir, Ignored);
-  }
-  TPrivateRegistry(const TPrivateRegistry&) = delete;
-  TPrivateRegistry& operator=(const TPrivateRegistry&) = delete;
-  std::filesystem::path Dir;
-};
-const TPrivateRegistry PrivateRegistry;
+const TPrivateRegistry PrivateRegistry("easyregistry_test");
 const std::string Key = "Software\\Palvane\\EasyEditor\\Test";
 }  // namespace
 

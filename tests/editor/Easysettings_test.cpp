@@ -8,6 +8,7 @@
 #include "editor/Easyregistry.h"
 #include "editor/Easyutils.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/editor/PrivateRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,7 @@
 #include <vector>
 
 namespace {
-// The program's registry is a folder of its own, removed when the program ends.
-struct TPrivateRegistry {
-  TPrivateRegistry() {
-    Dir = std::filesystem::temp_directory_path() / ("easysettings_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(Dir);
-    ::setenv("ZUBQ_REGISTRY_DIR", Dir.c_str(), 1);
-  }
-  ~TPrivateRegistry() {
-    std::error_code Ignored;
-    std::filesystem::remove_all(Dir, Ignored);
-  }
-  TPrivateRegistry(const TPrivateRegistry&) = delete;
-  TPrivateRegistry& operator=(const TPrivateRegistry&) = delete;
-  std::filesystem::path Dir;
-};
-const TPrivateRegistry PrivateRegistry;
+const TPrivateRegistry PrivateRegistry("easysettings_test");
 
 class EasySettingsFile : public ::testing::Test {
 protected:

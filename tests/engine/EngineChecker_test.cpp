@@ -18,36 +18,6 @@ using namespace EngineTest;
 
 namespace {
 
-// The engine's checker workers among this process's children.
-std::vector<pid_t> WorkerPids() {
-  std::vector<pid_t> Out;
-  DIR* D = ::opendir("/proc");
-  if (!D) {
-    return Out;
-  }
-  while (dirent* E = ::readdir(D)) {
-    const pid_t Pid = static_cast<pid_t>(std::atoi(E->d_name));
-    if (Pid <= 0) {
-      continue;
-    }
-    const std::string Stat = ReadFile("/proc/" + std::string(E->d_name) + "/stat");
-    const std::size_t Open = Stat.find('(');
-    const std::size_t Close = Stat.rfind(')');
-    if (Open == std::string::npos || Close == std::string::npos) {
-      continue;
-    }
-    const std::string Name = Stat.substr(Open + 1, Close - Open - 1);
-    char State = 0;
-    int Parent = 0;
-    if (std::sscanf(Stat.c_str() + Close + 1, " %c %d", &State, &Parent) == 2 && Parent == ::getpid() &&
-        Name.rfind("zubvalidator-wo", 0) == 0 && State != 'Z') {
-      Out.push_back(Pid);
-    }
-  }
-  ::closedir(D);
-  return Out;
-}
-
 // The HTML checker library called directly, with the steps its own command line runs for "-e" (parse, repair,
 // diagnostics) and the engine's options: its errors and warnings as (code, line, column).
 using TPlace = std::tuple<int, int, int>;

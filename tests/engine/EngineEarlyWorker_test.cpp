@@ -2,40 +2,9 @@
 // by that worker, and a worker that cannot be started is reported by the first validation that needs it.
 #include "EngineTestUtil.h"
 
-#include <dirent.h>
-
-#include <cstdio>
-
 using namespace EngineTest;
 
 namespace {
-
-// The engine's checker workers among this process's children (not yet reaped ones left out).
-std::vector<pid_t> WorkerPids() {
-  std::vector<pid_t> Out;
-  DIR* D = ::opendir("/proc");
-  if (!D) {
-    return Out;
-  }
-  while (dirent* E = ::readdir(D)) {
-    const pid_t Pid = static_cast<pid_t>(std::atoi(E->d_name));
-    if (Pid <= 0) {
-      continue;
-    }
-    const std::string Stat = ReadFile("/proc/" + std::string(E->d_name) + "/stat");
-    const std::size_t Open = Stat.find('(');
-    const std::size_t Close = Stat.rfind(')');
-    char State = 0;
-    int Parent = 0;
-    if (Open != std::string::npos && Close != std::string::npos &&
-        std::sscanf(Stat.c_str() + Close + 1, " %c %d", &State, &Parent) == 2 && Parent == ::getpid() &&
-        Stat.compare(Open + 1, 15, "zubvalidator-wo") == 0 && State != 'Z') {
-      Out.push_back(Pid);
-    }
-  }
-  ::closedir(D);
-  return Out;
-}
 
 // The engine loaded for one test and unloaded after it, so that each test sees the engine's start.
 class EngineEarlyWorker : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +61,36 @@ inline std::string ReadFile(const std::string& Name) {
   std::ostringstream S;
   S << F.rdbuf();
   return S.str();
+}
+
+// The engine's checker workers among this process's children (not yet reaped ones left out).
+inline std::vector<pid_t> WorkerPids() {
+  std::vector<pid_t> Out;
+  DIR* D = ::opendir("/proc");
+  if (!D) {
+    return Out;
+  }
+  while (dirent* E = ::readdir(D)) {
+    const pid_t Pid = static_cast<pid_t>(std::atoi(E->d_name));
+    if (Pid <= 0) {
+      continue;
+    }
+    const std::string Stat = ReadFile("/proc/" + std::string(E->d_name) + "/stat");
+    const std::size_t Open = Stat.find('(');
+    const std::size_t Close = Stat.rfind(')');
+    if (Open == std::string::npos || Close == std::string::npos) {
+      continue;
+    }
+    const std::string Name = Stat.substr(Open + 1, Close - Open - 1);
+    char State = 0;
+    int Parent = 0;
+    if (std::sscanf(Stat.c_str() + Close + 1, " %c %d", &State, &Parent) == 2 && Parent == ::getpid() &&
+        Name.rfind("zubvalidator-wo", 0) == 0 && State != 'Z') {
+      Out.push_back(Pid);
+    }
+  }
+  ::closedir(D);
+  return Out;
 }
 
 inline std::string DataFile(const char* Name) { return std::string(ZUBQ_TEST_DATA_DIR) + "/" + Name; }
