@@ -34,9 +34,10 @@ void BatchWizardHost::Stop() {
 }
 
 void BatchWizardHost::WaitForMessage(int Milliseconds) {
-  ProcessMessages();
-  // A message that arrives ends the wait and is handled at once, so that the caller sees its effect (a finished
-  // download) without waiting another round.
+  // Nothing is handled before the wait: a message handled here (the end of the last download) would change what the
+  // caller waits on after it last looked, and the wait would then run its whole length for a message that never
+  // comes. A message already queued ends the wait at once. A message that arrives ends the wait and is handled at
+  // once, so that the caller sees its effect (a finished download) without waiting another round.
   if (MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(Milliseconds), QS_ALLINPUT) == WAIT_OBJECT_0) {
     ProcessMessages();
   }

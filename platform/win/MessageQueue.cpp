@@ -59,13 +59,14 @@ void FinishSent(const std::shared_ptr<TSentMessage>& M) {
   }
 }
 
-void ProcessSentMessages(TThreadQueue& Q) {
-  for (;;) {
+// Handles the messages other threads sent; true when there was one.
+bool ProcessSentMessages(TThreadQueue& Q) {
+  for (bool Handled = false;; Handled = true) {
     std::shared_ptr<TSentMessage> M;
     {
       std::lock_guard G(Q.Lock);
       if (Q.Sent.empty()) {
-        return;
+        return Handled;
       }
       M = Q.Sent.front();
       Q.Sent.pop_front();
@@ -512,7 +513,6 @@ BOOL WaitMessage() {
 DWORD MsgWaitForMultipleObjects(DWORD Count, const HANDLE* Handles, BOOL WaitAll, DWORD Milliseconds, DWORD WakeMask) {
   (void)Handles;
   (void)WaitAll;
-  (void)WakeMask;
   if (Count != 0) {
     return WAIT_FAILED;
   }
@@ -521,8 +521,10 @@ DWORD MsgWaitForMultipleObjects(DWORD Count, const HANDLE* Handles, BOOL WaitAll
       Milliseconds == INFINITE ? 0 : Clock().MonotonicNs() + static_cast<UInt64>(Milliseconds) * 1000000ull;
   for (;;) {
     PumpToolkit(Q);
-    ProcessSentMessages(Q);
-    if (PeekInternal(Q, nullptr, 0, 0, 0, PM_NOREMOVE)) {
+    // A sent message is handled here and ends the wait as a posted one does: its handler may have changed what the
+    // caller waits on.
+    const bool HandledSent = ProcessSentMessages(Q) && (WakeMask & QS_SENDMESSAGE) != 0;
+    if (HandledSent || PeekInternal(Q, nullptr, 0, 0, 0, PM_NOREMOVE)) {
       return WAIT_OBJECT_0;
     }
     if (Deadline != 0 && Clock().MonotonicNs() >= Deadline) {

@@ -11,6 +11,7 @@
 #include "platform/win/NamedSemaphore.h"
 #include "platform/win/WinUser.h"
 
+#include <atomic>
 #include <map>
 #include <sys/wait.h>
 #include <thread>
@@ -64,6 +65,32 @@ protected:
 };
 
 }  // namespace
+
+// The end of the last download can already be queued when the pool starts a wait: the wait ends at once with it
+// handled, instead of handling it first and then waiting for another message that, with nothing left running, never
+// comes (the clock stands still here, so only a message ends the wait; a helper ends a stuck one after five seconds).
+TEST_F(Downloads, AMessageQueuedBeforeAWaitEndsTheWaitWithItHandled) {
+  static bool Handled;
+  Handled = false;
+  const TIMERPROC Handle = [](HWND, UINT, UINT_PTR, DWORD) { Handled = true; };
+  ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_TIMER, 0, reinterpret_cast<LPARAM>(Handle)));
+  std::atomic<bool> Returned{false};
+  std::atomic<bool> Rescued{false};
+  std::thread Rescue([&] {
+    for (int I = 0; I < 500 && !Returned; ++I) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!Returned) {
+      Rescued = true;
+      Clock.Advance(1000);
+    }
+  });
+  Host.WaitForMessage(200);
+  Returned = true;
+  Rescue.join();
+  EXPECT_TRUE(Handled);
+  EXPECT_FALSE(Rescued);
+}
 
 TEST_F(Downloads, APoolOfTwoTakesFiveDownloadsInTurn) {
   for (int I = 0; I < 5; ++I) {

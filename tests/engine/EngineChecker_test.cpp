@@ -127,6 +127,8 @@ TEST_F(EngineChecker, AStalledCheckerTimesOutAndAMissingOneIsReported) {
   EXPECT_NE(TooLong->Text.find("took too long"), std::string::npos) << TooLong->Text;
   EXPECT_TRUE(WorkerPids().empty());
   unsetenv("ZUBQ_ENGINE_CHECKER_STALL");
+  // The short allowance was for the stalled worker only: a new worker on a busy machine may need longer.
+  unsetenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS");
   // The worker is looked for where it is named when it is started.
   setenv("ZUBQ_ENGINE_WORKER", "/nonexistent/zubvalidator-worker", 1);
   const std::vector<TFinding> MissingMs = Messages(Run(ZUB_JOB_VALIDATE_MARKUP, "<p>x</p>\n"));

@@ -153,6 +153,45 @@ TEST_F(Messages, WorkerThreadsPostAndSendToTheWindowsThread) {
   EXPECT_EQ(HandledOn, (std::vector<DWORD>{UiThread, UiThread}));
 }
 
+// A message sent from another thread is handled inside a wait for messages and ends it, as a posted one does: its
+// handler may have changed what the waiting caller looks at (the clock stands still here, so only a message ends the
+// wait; the worker posts one after five seconds to end a stuck wait).
+TEST_F(Messages, ASentMessageHandledInsideAWaitEndsTheWait) {
+  TManualClock Still;
+  TScopedClock UseStill(Still);
+  HWND W = Make("W", WS_POPUP, 0, 0, 1, 1);
+  bool SentHandled = false;
+  Handlers[W] = [&](HWND, UINT M, WPARAM, LPARAM, LRESULT& R) {
+    if (M == WM_USER + 1) {
+      SentHandled = true;
+      R = 0;
+      return true;
+    }
+    return false;
+  };
+  std::atomic<bool> Returned{false};
+  std::atomic<bool> Rescued{false};
+  std::thread Worker([&] {
+    (void)SendMessage(W, WM_USER + 1, 0, 0);  // returns once the wait handled it
+    for (int I = 0; I < 500 && !Returned; ++I) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!Returned) {
+      Rescued = true;
+      PostMessage(W, WM_USER + 2, 0, 0);
+    }
+  });
+  const DWORD R = MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+  Returned = true;
+  Worker.join();
+  EXPECT_EQ(R, WAIT_OBJECT_0);
+  EXPECT_TRUE(SentHandled);
+  EXPECT_FALSE(Rescued);
+  MSG M;
+  while (PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
+  }
+}
+
 std::vector<std::string> Reported;
 void RecordException(const std::exception& E) { Reported.push_back(E.what()); }
 
