@@ -86,6 +86,19 @@ void SweepWhenDue(BatchWizardJobClass* Job, unsigned long long& Last) {
   }
 }
 
+// A client that served a download, made as ready for the next one as a new client: what the pool sets only for
+// some downloads, and the ranges a reply may have set, go back to a new client's values.
+void ReadyForNextDownload(THttpCli& C) {
+  C.Username.clear();
+  C.Password.clear();
+  C.Proxy.clear();
+  C.ProxyPort = "80";
+  C.ProxyUsername.clear();
+  C.ProxyPassword.clear();
+  C.ContentRangeBegin.clear();
+  C.ContentRangeEnd.clear();
+}
+
 }  // namespace
 
 int FreeHttpSlot(void* Element) {
@@ -136,6 +149,13 @@ THttpCli* GetFreeHttpSlot(BatchWizardJobClass* Job, int* AbortWord) {
       EkHttpArrayClass* Slot = SlotAt(Job, I);
       if (Slot != nullptr && Slot->busy()) {
         continue;
+      }
+      // A free slot keeps its client for the next download: a new client costs its windows each time, which
+      // made the slots wait on each other. A client whose request was aborted is replaced.
+      if (Slot != nullptr && !Slot->replaceClient && Slot->client->HttpState() == httpReady) {
+        ReadyForNextDownload(*Slot->client);
+        Slot->SetState(SLOT_TAKEN);
+        return Slot->client.get();
       }
       auto* Fresh = new (std::nothrow) EkHttpArrayClass(Job);
       if (Fresh == nullptr || Job->httpSlots.setPointer(Fresh, I, 1, 1, 0) == 0) {
@@ -305,6 +325,8 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
   if (batchwizclass* S = BatchSettings()) {
     S->runningHttpRequests--;
   }
+  // An aborted request may still have steps on their way: its client is not used again.
+  Slot->replaceClient = (Slot->slotState & (SLOT_TIMED_OUT | SLOT_ABORTED)) != 0;
   Client->RcvdStream = nullptr;
   Slot->stream.reset();  // the download file is complete
   batchwiztargetclass* T = Slot->slotTarget;

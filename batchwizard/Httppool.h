@@ -42,6 +42,7 @@ public:
   double elapsedSeconds = 0;
   std::unique_ptr<TFileStream> stream;  // the download file while the request runs
   BatchWizardJobClass* job;
+  bool replaceClient = false;  // the next download gets a new slot instead of this slot's client
 
   // SLOT_FREE frees the slot (its stream deleted, its target forgotten); SLOT_TAKEN takes it and notes the time.
   void SetState(int Bits);

@@ -114,10 +114,15 @@ void THttpCli::WndProc(TMessage& MsgRec) {
         OnRequestDone(this, FRequestType, FRequestDoneError);
       }
       break;
-    case WM_HTTP_SET_READY: StateChange(httpReady); break;
+    case WM_HTTP_SET_READY:
+      // Only for the request that asked: a late one from an earlier request would end the next one early.
+      if (static_cast<unsigned>(MsgRec.WParam) == FRequestSerial) {
+        StateChange(httpReady);
+      }
+      break;
     case WM_HTTP_LOGIN:
       // A redirection's new round; an Abort in between has already ended the request.
-      if (FState != httpReady && FState != httpAborting) {
+      if (static_cast<unsigned>(MsgRec.WParam) == FRequestSerial && FState != httpReady && FState != httpAborting) {
         Login();
       }
       break;
@@ -217,7 +222,7 @@ void THttpCli::TriggerSendEnd() {
 }
 void THttpCli::TriggerRequestDone() { PostMessage(FWindowHandle, WM_HTTP_REQUEST_DONE, 0, 0); }
 
-void THttpCli::SetReady() { PostMessage(FWindowHandle, WM_HTTP_SET_READY, 0, 0); }
+void THttpCli::SetReady() { PostMessage(FWindowHandle, WM_HTTP_SET_READY, FRequestSerial, 0); }
 
 // ---- Starting a request -----------------------------------------------------------------------------------------
 
@@ -253,6 +258,7 @@ void THttpCli::DoRequestAsync(THttpRequest Rq) {
   }
   FCtrlSocket->OnSessionClosed = [this](TObject* Sender, Word Error) { SocketSessionClosed(Sender, Error); };
   CloseQuietly();  // a connection left open by the previous reply
+  ++FRequestSerial;
   StateChange(httpNotConnected);
   FRequestType = Rq;
   InternalClear();
@@ -844,7 +850,7 @@ void THttpCli::LocationSessionClosed(TObject*, Word) {
     ParseURL(Proxy, PProto, PUser, PPass, PHost, PPort, PPath);
     FPort = PPort.empty() ? ProxyPort : PPort;
   }
-  PostMessage(FWindowHandle, WM_HTTP_LOGIN, 0, 0);
+  PostMessage(FWindowHandle, WM_HTTP_LOGIN, FRequestSerial, 0);
 }
 
 void THttpCli::SocketSessionClosed(TObject* Sender, Word Error) {

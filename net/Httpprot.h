@@ -238,6 +238,7 @@ protected:
   std::unique_ptr<TMemoryStream> FReqStream;
   std::unique_ptr<TStringList> FRcvdHeader;
   Word FRequestDoneError = 0;
+  unsigned FRequestSerial = 0;  // counts requests; the client's own posted steps name the one they belong to
   TNextLine FNext = nlNone;
   int FStatusCode = 0;
   bool FStatusFromReply = false;
