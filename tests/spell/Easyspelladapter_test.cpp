@@ -153,8 +153,13 @@ TEST_F(Spelling, Utf8WordsAreTestedInTheDictionaryCodePage) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   Source->SetUtf8(true);
   EXPECT_EQ(DocumentWord(Source, "na\xEFve"), "na\xC3\xAFve");
+  const std::string Lodz = "\u0141\u00F3d\u017A";  // as a control gives it: UTF-8, for 1252 lacks two
+  EXPECT_EQ(DocumentWord(Source, Lodz), Lodz);
+  EXPECT_EQ(DocumentWord(Source, "\xC3\xA1"), "\xC3\x83\xC2\xA1") << "1252 that would read as UTF-8 is 1252";
   Source->SetUtf8(false);
   EXPECT_EQ(DocumentWord(Source, "na\xEFve"), "na\xEFve");
+  EXPECT_EQ(DocumentWord(Source, Lodz), std::string({'?', '\xF3', 'd', '?'})) << "a 1252 text gets no UTF-8 bytes";
+  EXPECT_EQ(DocumentWord(Source, "\xC3\xA1"), "\xC3\xA1");
 }
 
 TEST_F(Spelling, ThePopupOverAMisspeltWordSelectsItAndActsOnTheChoice) {
