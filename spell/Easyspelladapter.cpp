@@ -388,8 +388,9 @@ bool HandlePopup(TCustomEasyEdit* Editor, TEasySpeller* Speller, const TPoint& P
         Speller->SetDialogInitialPos(OldPos);
         break;
       }
-      case spAutoCorrect: case spChangeAll:
-      case spReplace: Parser->ReplaceWord(Choice, 0); break;
+      case spAutoCorrect: case spChangeAll: case spReplace:
+        Parser->ReplaceWord(Choice, 0);
+        break;
       case spAdd: case spIgnoreAll: Parser->UpdateStrings(0, Editor->LineCount() - 1); break;
       case spIgnore: Parser->IgnoreWord(0); break;
     }
