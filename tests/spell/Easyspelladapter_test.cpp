@@ -213,6 +213,21 @@ TEST_F(Spelling, ThePopupOverAMisspeltWordSelectsItAndActsOnTheChoice) {
   Speller.Checked->GetPosition(X, Y);
   EXPECT_EQ(X, 7) << "the check starts at the selection";
   EXPECT_EQ(Edit->GetEditSource()->Delimiters, Delimiters);
+
+  // In a UTF-8 text the menu gets the word in 1252, the choice goes back in UTF-8, and a check started from the
+  // menu starts at the word's character column.
+  Edit->GetEditSource()->SetUtf8(true);
+  SetText("caf\u00E9 na\u00EFv x");
+  Speller.Answer = spReplace;
+  Speller.Replacement = "na\xEFve";
+  EXPECT_TRUE(HandlePopup(Edit, &Speller, CellPoint(7, 0), All));
+  EXPECT_EQ(Speller.MenuWord, "na\xEFv");
+  EXPECT_EQ(Line(0), "caf\u00E9 na\u00EFve x");
+  Speller.Answer = spDialog;
+  EXPECT_TRUE(HandlePopup(Edit, &Speller, CellPoint(7, 0), All));
+  ASSERT_NE(Speller.Checked, nullptr);
+  Speller.Checked->GetPosition(X, Y);
+  EXPECT_EQ(X, 6) << "after the five characters before the word, not its six bytes";
 }
 
 }  // namespace
