@@ -9,6 +9,31 @@
 #include <climits>
 #include <memory>
 
+namespace {
+
+// The spell checker's words are 1252, or UTF-8 where they hold a character 1252 lacks (or where their 1252
+// form would itself read as UTF-8), as the program's controls give text: a word is in UTF-8 only when that is
+// the form the controls would give.
+bool InUtf8Form(const std::string& Word) {
+  return HasNonAscii(Word) && IsValidUtf8(Word) && Utf8ToAnsiOrUtf8(Word) == Word;
+}
+
+// A UTF-8 word in 1252; a character 1252 lacks becomes "?", as in text the editor takes into a 1252 document.
+std::string Utf8WordTo1252(const std::string& Word) {
+  std::string Out;
+  for (std::size_t I = 0; I < Word.size();) {
+    std::size_t Length = 0;
+    const int B = UnicodeToCp1252(Utf8CodePointAt(Word, I, Length));
+    Out += B >= 0 ? static_cast<char>(B) : '?';
+    I += Length;
+  }
+  return Out;
+}
+
+bool UndefinedIn1252(int B) { return B == 0x81 || B == 0x8D || B == 0x8F || B == 0x90 || B == 0x9D; }
+
+}  // namespace
+
 void TEasyLexiParser::Initialize(void* Control) {
   Editor = static_cast<TCustomEasyEdit*>(Control);
   HasEnd = false;
@@ -40,7 +65,11 @@ bool TEasyLexiParser::CurrentLine() {
   } else {
     LineCount = Editor->LineCount();
     if (CurPos.Y >= 0 && CurPos.Y < LineCount) {
-      LineText = Editor->GetLines()->GetStr(CurPos.Y) + ' ';
+      LineText = Editor->GetLines()->GetStr(CurPos.Y);
+      if (Utf8View()) {
+        LineText = CheckerView(LineText);
+      }
+      LineText += ' ';
       LineLength = static_cast<int>(LineText.size());
       LineCached = CurPos.Y;
       NeedReload = false;
@@ -99,15 +128,16 @@ void TEasyLexiParser::SelectWord(int Length) {
   TPoint Caret;
   if (CurPos.X > 0) {
     const int Y = CurPos.Y;
-    Start = TPoint{Source->GetRealPos(Y, std::max(CurPos.X - Length - 1, 0)), Y};
-    End = TPoint{Source->GetRealPos(Y, std::max(CurPos.X - 1, 0)), Y};
+    Start = TPoint{Source->GetRealPos(Y, RealIndex(Y, std::max(CurPos.X - Length - 1, 0))), Y};
+    End = TPoint{Source->GetRealPos(Y, RealIndex(Y, std::max(CurPos.X - 1, 0))), Y};
     CurPos.X -= Length;
     Caret = Start;
   } else {
     const int Y = std::max(CurPos.Y - 1, 0);
-    const int L = static_cast<int>(Editor->GetLines()->GetStrRef(Y).size());
-    Start = TPoint{Source->GetRealPos(Y, std::max(L - Length, 0)), Y};
-    End = TPoint{Source->GetRealPos(Y, L), Y};
+    const std::string& Raw = Editor->GetLines()->GetStrRef(Y);
+    const int L = static_cast<int>(Utf8View() ? Utf8CharCount(Raw) : Raw.size());
+    Start = TPoint{Source->GetRealPos(Y, RealIndex(Y, std::max(L - Length, 0))), Y};
+    End = TPoint{Source->GetRealPos(Y, static_cast<int>(Raw.size())), Y};
     Caret = TPoint{0, CurPos.Y};
   }
   ++Editor->SelectionHold;
@@ -124,9 +154,12 @@ void TEasyLexiParser::SelectWord(int Length) {
 void TEasyLexiParser::ReplaceWord(const std::string& Word, int State) {
   (void)State;
   TCustomEasyEditSource* Source = Editor->GetEditSource();
-  const int Old = Editor->GetSelLength();
+  const bool Utf8 = Utf8View();
+  const int Old = Utf8 ? static_cast<int>(Utf8CharCount(Editor->GetSelText())) : Editor->GetSelLength();
+  const std::string Text = DocumentWord(Source, Word);
+  const int Length = TextLength(Word);
   if (HasEnd && CurPos.Y == EndPos.Y) {
-    EndPos.X += static_cast<int>(Word.size()) - Old;
+    EndPos.X += Length - Old;
   }
   Source->LockUndo();
   try {
@@ -134,23 +167,50 @@ void TEasyLexiParser::ReplaceWord(const std::string& Word, int State) {
       if (Editor->SelType != slNone) {
         Editor->DeleteBlock();
       }
-      Source->InsertString(Word);
+      Source->InsertString(Text);
     });
   } catch (...) {
     Source->UnlockUndo();
     throw;
   }
   Source->UnlockUndo();
-  CurPos.X += static_cast<int>(Word.size());
+  CurPos.X += Length;
   NeedReload = true;
 }
 
 void TEasyLexiParser::IgnoreWord(int State) {
   (void)State;
   if (Editor->SelType != slNone) {
-    CurPos.X += Editor->SelRect.Right - Editor->SelRect.Left;
+    const TRect R = Editor->SelRect;
+    CurPos.X += ViewColumn(R.Top, R.Right) - ViewColumn(R.Top, R.Left);
   }
   UpdateStrings(CurPos.Y, CurPos.Y);
+}
+
+bool TEasyLexiParser::WordCheckable(const std::string& Word) {
+  return !Utf8View() || Word.find(ForeignCharacter) == std::string::npos;
+}
+
+int TEasyLexiParser::TextLength(const std::string& Text) {
+  const std::string Inserted = DocumentWord(Editor != nullptr ? Editor->GetEditSource() : nullptr, Text);
+  return static_cast<int>(Utf8View() ? Utf8CharCount(Inserted) : Inserted.size());
+}
+
+bool TEasyLexiParser::Utf8View() const { return Editor != nullptr && Editor->GetEditSource()->Utf8(); }
+
+int TEasyLexiParser::ViewColumn(int Line, int Position) const {
+  const int Real = Editor->GetRealChar(Line, std::max(Position, 0));
+  if (!Utf8View()) {
+    return Real;
+  }
+  return static_cast<int>(Utf8CharOfByte(Editor->GetLines()->GetStrRef(Line), static_cast<std::size_t>(Real)));
+}
+
+int TEasyLexiParser::RealIndex(int Line, int Column) const {
+  if (!Utf8View()) {
+    return Column;
+  }
+  return static_cast<int>(Utf8ByteOfChar(Editor->GetLines()->GetStrRef(Line), static_cast<std::size_t>(Column)));
 }
 
 void TEasyLexiParser::CenterSelection() {
@@ -178,19 +238,20 @@ void TEasyLexiParser::CenterSelection() {
 void TEasyLexiParser::GetCursorPosition(int& X, int& Y) {
   const TPoint P = Editor->SelType != slNone ? TPoint{Editor->SelRect.Left, Editor->SelRect.Top}
                                              : Editor->GetCurrentPosition();
-  X = P.X;
+  X = ViewColumn(P.Y, P.X);
   Y = P.Y;
 }
 
 void TEasyLexiParser::GetSelectionPosition(int& X1, int& Y1, int& X2, int& Y2) {
   if (Editor->SelType != slNone) {
-    X1 = Editor->SelRect.Left;
-    Y1 = Editor->SelRect.Top;
-    X2 = Editor->SelRect.Right;
-    Y2 = Editor->SelRect.Bottom;
+    const TRect R = Editor->SelRect;
+    X1 = ViewColumn(R.Top, R.Left);
+    Y1 = R.Top;
+    X2 = ViewColumn(R.Bottom, R.Right);
+    Y2 = R.Bottom;
   } else {
     const TPoint P = Editor->GetCurrentPosition();
-    X1 = X2 = P.X;
+    X1 = X2 = ViewColumn(P.Y, P.X);
     Y1 = Y2 = P.Y;
   }
 }
@@ -261,7 +322,23 @@ bool DictionaryWord(const std::string& Word, std::string& Out) {
 }
 
 std::string DocumentWord(TCustomEasyEditSource* Source, const std::string& Word) {
-  return Source != nullptr && Source->Utf8() ? AnsiToUtf8(Word) : Word;
+  if (Source != nullptr && Source->Utf8()) {
+    return InUtf8Form(Word) ? Word : AnsiToUtf8(Word);
+  }
+  return InUtf8Form(Word) ? Utf8WordTo1252(Word) : Word;
+}
+
+std::string CheckerView(const std::string& Utf8Line) {
+  std::string View;
+  View.reserve(Utf8Line.size());
+  for (std::size_t I = 0; I < Utf8Line.size();) {
+    std::size_t Length = 0;
+    const char32_t C = Utf8CodePointAt(Utf8Line, I, Length);
+    const int B = UnicodeToCp1252(C);  // a malformed byte reads as U+FFFD, which 1252 lacks
+    View += B < 0 || UndefinedIn1252(B) ? TEasyLexiParser::ForeignCharacter : static_cast<char>(B);
+    I += Length;
+  }
+  return View;
 }
 
 bool IsWordCorrect(TEasySpeller* Speller, const std::string& Word) {
@@ -291,8 +368,8 @@ bool HandlePopup(TCustomEasyEdit* Editor, TEasySpeller* Speller, const TPoint& P
     auto Parser = std::make_unique<TEasyLexiParser>();
     Parser->Initialize(Editor);
     const TRect R = Editor->SelRect;
-    const int Index = Editor->SelType != slNone ? Editor->GetRealChar(R.Top, R.Left) : Editor->GetRealChar(P.Y, P.X);
-    Parser->SetPosition(Index + 1, Editor->SelType != slNone ? R.Top : P.Y, ptCurrent);
+    const TPoint At = Editor->SelType != slNone ? TPoint{R.Left, R.Top} : P;
+    Parser->SetPosition(Parser->ViewColumn(At.Y, At.X) + 1, At.Y, ptCurrent);
     switch (Action) {
       case spCancel: break;
       case spDialog: {
@@ -312,7 +389,7 @@ bool HandlePopup(TCustomEasyEdit* Editor, TEasySpeller* Speller, const TPoint& P
         break;
       }
       case spAutoCorrect: case spChangeAll: case spReplace:
-        Parser->ReplaceWord(DocumentWord(Source, Choice), 0);
+        Parser->ReplaceWord(Choice, 0);
         break;
       case spAdd: case spIgnoreAll: Parser->UpdateStrings(0, Editor->LineCount() - 1); break;
       case spIgnore: Parser->IgnoreWord(0); break;

@@ -201,6 +201,9 @@ std::string TMainParsingEngine::NextWord() {
         continue;
       }
     }
+    if (!FParser->WordCheckable(Word)) {
+      continue;
+    }
     FLastWord = Word;
     return Word;
   }

@@ -37,6 +37,14 @@ public:
   virtual void GetControlScreenPosition(RECT& Rect) = 0;
   virtual void GetSelectionScreenPosition(RECT& Rect) = 0;
   virtual void UndoLast(int A, int B, int& C) = 0;
+  // False for a word just read (the cursor behind it) that the cursor's text holds in a form the checker cannot
+  // test, such as a character the dictionaries' code page lacks; the parsing engine passes such a word over.
+  virtual bool WordCheckable(const std::string& Word) {
+    (void)Word;
+    return true;
+  }
+  // The columns Text takes once ReplaceWord has put it into the cursor's text.
+  virtual int TextLength(const std::string& Text) { return static_cast<int>(Text.size()); }
 };
 
 // A cursor over a string that the caller owns; it changes that string in place. Columns are 1-based and every

@@ -377,7 +377,7 @@ void TLexiSpell3Base::Check_Change(const std::string& Replacement) {
   SetUndoAction(saChange, Replacement, false);
   Fire_ReplaceWord(Replacement, 0);
   if (RecheckReplacedWords && FParser) {
-    for (std::size_t I = 0; I < Replacement.size(); ++I) {
+    for (int I = FParser->TextLength(Replacement); I > 0; --I) {
       FParser->MovePrevious();
     }
   }
@@ -541,8 +541,9 @@ void TLexiSpell3Base::PerformUndo() {
     TLexiUndo Record = FUndo.back();
     Fire_UndoLast(1, Record.Action, Record.Data);
     auto Restore = [&](int State) {
-      FParser->SetPosition(Record.X + static_cast<int>(Record.Replacement.size()), Record.Y, ptCurrent);
-      FParser->SelectWord(static_cast<int>(Record.Replacement.size()));
+      const int Length = FParser->TextLength(Record.Replacement);
+      FParser->SetPosition(Record.X + Length, Record.Y, ptCurrent);
+      FParser->SelectWord(Length);
       FParser->ReplaceWord(Record.Word, State);
       FParser->SetPosition(Record.X, Record.Y, ptCurrent);
     };

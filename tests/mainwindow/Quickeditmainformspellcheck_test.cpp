@@ -163,6 +163,22 @@ TEST_F(MainFormSpellTest, IgnoringEveryWordLeavesTheDocumentUnchanged) {
   EXPECT_EQ(TextOf(Document), "<p>blorp zork</p>\n");
 }
 
+// F7 on a UTF-8 page: the dialog shows accented words whole, replacements typed into it go into the page in
+// UTF-8, and words with characters the dictionaries' code page lacks are not checked.
+TEST_F(MainFormSpellTest, F7OnAUtf8PageShowsAndWritesWholeCharacters) {
+  fileinfoclass* Document = OpenText("accents.html",
+                                     "<meta charset=\"utf-8\">\n<p>The caf\u00E9 s\u00E9rved a soufle, \u65E5\u672C "
+                                     "\u0141\u00F3d\u017A dgo</p>\n");
+  ASSERT_TRUE(Form->EasyEdit1->GetUtf8());
+  Run([&] { Form->ToolsSpellCheckClick(nullptr); }, {{"s\xE9rved", "ChangeButton", "served"},
+                                                     {"soufle", "ChangeButton", "souffl\xE9"},
+                                                     {"dgo", "ChangeButton", "dog"}});
+  EXPECT_EQ(Seen, (Strings{"s\xE9rved", "soufle", "dgo"})) << "as the dialog's edit reads back the word it shows";
+  EXPECT_EQ(TextOf(Document),
+            "<meta charset=\"utf-8\">\n<p>The caf\u00E9 served a souffl\u00E9, \u65E5\u672C "
+            "\u0141\u00F3d\u017A dog</p>\n");
+}
+
 TEST_F(MainFormSpellTest, CheckAllEndsOnceAndStopsWhenTheUserCancels) {
   fileinfoclass* First = OpenText("one.html", "<p>blorp</p>\n");
   OpenText("two.html", "<p>zork</p>\n");

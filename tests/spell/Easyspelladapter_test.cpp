@@ -153,8 +153,13 @@ TEST_F(Spelling, Utf8WordsAreTestedInTheDictionaryCodePage) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   Source->SetUtf8(true);
   EXPECT_EQ(DocumentWord(Source, "na\xEFve"), "na\xC3\xAFve");
+  const std::string Lodz = "\u0141\u00F3d\u017A";  // as a control gives it: UTF-8, for 1252 lacks two
+  EXPECT_EQ(DocumentWord(Source, Lodz), Lodz);
+  EXPECT_EQ(DocumentWord(Source, "\xC3\xA1"), "\xC3\x83\xC2\xA1") << "1252 that would read as UTF-8 is 1252";
   Source->SetUtf8(false);
   EXPECT_EQ(DocumentWord(Source, "na\xEFve"), "na\xEFve");
+  EXPECT_EQ(DocumentWord(Source, Lodz), std::string({'?', '\xF3', 'd', '?'})) << "a 1252 text gets no UTF-8 bytes";
+  EXPECT_EQ(DocumentWord(Source, "\xC3\xA1"), "\xC3\xA1");
 }
 
 TEST_F(Spelling, ThePopupOverAMisspeltWordSelectsItAndActsOnTheChoice) {
@@ -208,6 +213,21 @@ TEST_F(Spelling, ThePopupOverAMisspeltWordSelectsItAndActsOnTheChoice) {
   Speller.Checked->GetPosition(X, Y);
   EXPECT_EQ(X, 7) << "the check starts at the selection";
   EXPECT_EQ(Edit->GetEditSource()->Delimiters, Delimiters);
+
+  // In a UTF-8 text the menu gets the word in 1252, the choice goes back in UTF-8, and a check started from the
+  // menu starts at the word's character column.
+  Edit->GetEditSource()->SetUtf8(true);
+  SetText("caf\u00E9 na\u00EFv x");
+  Speller.Answer = spReplace;
+  Speller.Replacement = "na\xEFve";
+  EXPECT_TRUE(HandlePopup(Edit, &Speller, CellPoint(7, 0), All));
+  EXPECT_EQ(Speller.MenuWord, "na\xEFv");
+  EXPECT_EQ(Line(0), "caf\u00E9 na\u00EFve x");
+  Speller.Answer = spDialog;
+  EXPECT_TRUE(HandlePopup(Edit, &Speller, CellPoint(7, 0), All));
+  ASSERT_NE(Speller.Checked, nullptr);
+  Speller.Checked->GetPosition(X, Y);
+  EXPECT_EQ(X, 6) << "after the five characters before the word, not its six bytes";
 }
 
 }  // namespace
