@@ -9,12 +9,24 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const bool Started = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The checker keeps its custom dictionary in the working folder when no folder is named: a folder of its own,
+    // removed at the end, keeps the runs from writing where they were started.
+    static std::string Scratch = std::filesystem::temp_directory_path().string() + "/zubq-spellfuzz.XXXXXX";
+    if (::mkdtemp(Scratch.data()) == nullptr || ::chdir(Scratch.c_str()) != 0) {
+      std::abort();
+    }
+    std::atexit([] {
+      std::error_code Ignored;
+      std::filesystem::remove_all(Scratch, Ignored);
+    });
     Harness::Start();
     return true;
   }();
