@@ -32,6 +32,9 @@ void DesktopRestores(HWND Wnd);
 void DesktopCloses(HWND Wnd);
 void DesktopMaximizes(HWND Wnd, bool Maximized);
 void DesktopPlaces(HWND Wnd, const TRect& ScreenRect);
+// As DesktopMaximizes, in the order an X11 window manager reports it: the new state reaches the program, and the
+// program takes it, before the geometry that goes with the new state arrives.
+void DesktopMaximizesStateFirst(HWND Wnd, bool Maximized);
 // Where the desktop shows the top-level window (screen coordinates; empty when it is not on screen), and whether
 // it shows it maximized.
 TRect DesktopGeometry(HWND Wnd);

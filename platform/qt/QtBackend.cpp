@@ -33,9 +33,12 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 using namespace WindowSystem;
 
@@ -406,7 +409,50 @@ TQtBackend::TQtBackend() {
                      [this](QWindow* Window) { DesktopFocusWindowChanged(Window); });
   }
   FWakeTimer.setSingleShot(true);
+  FFocusRecheck.setSingleShot(true);
+  QObject::connect(&FFocusRecheck, &QTimer::timeout, &FFocusRecheck, [this] {
+    if (QWindow* Focus = QGuiApplication::focusWindow()) {
+      DesktopFocusWindowChanged(Focus);
+    }
+  });
 }
+
+namespace {
+
+// The window the X11 window manager names as the active one now (its root property, read as it stands); nothing
+// when the program does not run on X11 or the manager keeps no such property.
+std::optional<WId> DesktopActiveWindowId() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return std::nullopt;
+  }
+  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* C = X11 ? X11->connection() : nullptr;
+  if (C == nullptr) {
+    return std::nullopt;
+  }
+  static const xcb_atom_t ActiveAtom = [C] {
+    static const char Name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* R =
+        xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, sizeof Name - 1, Name), nullptr);
+    const xcb_atom_t A = R ? R->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(R);
+    return A;
+  }();
+  if (ActiveAtom == XCB_ATOM_NONE) {
+    return std::nullopt;
+  }
+  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  xcb_get_property_reply_t* R =
+      xcb_get_property_reply(C, xcb_get_property(C, 0, Root, ActiveAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  std::optional<WId> Active;
+  if (R && R->format == 32 && xcb_get_property_value_length(R) >= 4) {
+    Active = *static_cast<const xcb_window_t*>(xcb_get_property_value(R));
+  }
+  std::free(R);
+  return Active;
+}
+
+}  // namespace
 
 void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
   if (Window == nullptr) {
@@ -426,6 +472,22 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
   }
   const auto Now = std::chrono::steady_clock::now();
   const bool RealDesktop = QGuiApplication::platformName() != QLatin1String("offscreen");
+  // On a loaded machine the desktop's reports come late. When the window manager names another window as its
+  // active one, the report is either an old one, overtaken by a later activation, or the manager has not named
+  // the window it has just focused yet (it names it after the focus moved): looked at again shortly, it counts
+  // once both agree, and not at all when they do not come to agree.
+  if (const std::optional<WId> Current = DesktopActiveWindowId(); Current && *Current != Window->winId()) {
+    if (FFocusRecheckUntil == std::chrono::steady_clock::time_point{}) {
+      FFocusRecheckUntil = Now + std::chrono::seconds(5);
+    }
+    if (Now < FFocusRecheckUntil) {
+      FFocusRecheck.start(25);
+    } else {
+      FFocusRecheckUntil = {};
+    }
+    return;
+  }
+  FFocusRecheckUntil = {};
   if (RealDesktop && FActivationAsked != 0) {
     const bool Landed = FActivationAsked == Wnd;
     if (!Landed && Now - FActivationAskedAt < std::chrono::seconds(1) && IsWindow(FActivationAsked)) {

@@ -446,6 +446,18 @@ void DesktopMaximizes(HWND Wnd, bool Maximized) {
   QCoreApplication::processEvents();
 }
 
+void DesktopMaximizesStateFirst(HWND Wnd, bool Maximized) {
+  if (!DesktopWindowOf(Wnd)) {
+    return;
+  }
+  // The widget takes the new state at once; the geometry the platform window gets with it is only queued. The
+  // program handles the state's placement before that geometry is delivered.
+  auto* H = TQtBackend::Instance()->HostOf(Wnd);
+  H->setWindowState(Maximized ? (H->windowState() | Qt::WindowMaximized) : (H->windowState() & ~Qt::WindowMaximized));
+  WindowSystem::ApplyDesktopPlacement(Wnd);
+  QCoreApplication::processEvents();
+}
+
 void DesktopPlaces(HWND Wnd, const TRect& ScreenRect) {
   if (QWindow* W = DesktopWindowOf(Wnd)) {
     W->setGeometry(ScreenRect.Left, ScreenRect.Top, ScreenRect.Width(), ScreenRect.Height());

@@ -547,9 +547,17 @@ void WindowSystem::ApplyDesktopPlacement(HWND Wnd) {
   // if its own caption button had been used; the rectangle the desktop gave it wins over the one the layer would
   // choose.
   if (Maximized != ((R->Style & WS_MAXIMIZE) != 0)) {
+    const TRect Before = R->Window;
     SendMessage(Wnd, WM_SYSCOMMAND, Maximized ? SC_MAXIMIZE : SC_RESTORE, 0);
     R = Find(Wnd);
     if (!R || R->Dead || (R->Style & WS_MINIMIZE)) {
+      return;
+    }
+    // A window manager may report the new state before the geometry that goes with it (X11 managers do). A
+    // rectangle still the one the window had in its old state is no placement for the new one: set again, it
+    // would go back to the desktop as the program's own request and undo the desktop's change (a restored window
+    // kept at the maximized size). The desktop's rectangle for the new state comes as a placement of its own.
+    if (Placed == Before) {
       return;
     }
   }

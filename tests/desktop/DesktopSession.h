@@ -150,9 +150,12 @@ public:
       return;
     }
     const std::string Size = std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
-    FServer = StartBackground(
-        {"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", Size, "-nolisten", "tcp", "-ac", "-noreset"},
-        LogFolder + "/xvfb.txt", Pipe[1]);
+    // Without the server's key repeat ("-r"): on a loaded machine the server may run its repeat timer before it
+    // reads the release of a key that was only tapped, so that a tapped letter came twice (Alt+T opened the Tools
+    // menu and the repeated T went on in it; V moved past the item it was to highlight).
+    FServer = StartBackground({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", Size, "-nolisten", "tcp",
+                               "-ac", "-noreset", "-r"},
+                              LogFolder + "/xvfb.txt", Pipe[1]);
     ::close(Pipe[1]);
     std::string Number;
     pollfd P{Pipe[0], POLLIN, 0};

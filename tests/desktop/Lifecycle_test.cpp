@@ -40,9 +40,7 @@ TEST_F(LifecycleTest, WindowManagerCloseWithUnsavedChangesAsksCancelKeepsAndNoEn
   EXPECT_EQ(ReadFile(Path), "<p>notes</p>\n") << "No saved the document";
 }
 
-// Disabled: on a loaded machine (the whole suite in parallel) the window sometimes stays maximized after the
-// window manager's restore, about one run in six, and the cause is not found yet; alone it passes every time.
-TEST_F(LifecycleTest, DISABLED_MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain) {
+TEST_F(LifecycleTest, MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain) {
   SeedSettings();
   const pid_t Pid = Start();
   const TWin Main = WaitForMainWindow();
@@ -54,13 +52,8 @@ TEST_F(LifecycleTest, DISABLED_MaximizeAndRestoreFromTheWindowManagerLayTheWindo
   // Laid out again: no part of the window is left unpainted (black).
   EXPECT_TRUE(WaitUntil([&] { return Share(Screenshot("maximized"), Geometry(Main), IsBlack) < 0.05; }, 10s))
       << "the maximized window was not laid out again";
-  // The restore is asked again when it has not come within a few seconds: on a loaded machine a restore that
-  // reaches the window manager while the program is still taking the maximize can be lost.
-  ASSERT_TRUE(WaitUntil([&] {
-    WmMaximize(Main, false);
-    return WaitUntil([&] { return std::abs(Geometry(Main).W - Normal.W) < 20; }, 5s);
-  }))
-      << Geometry(Main).W;
+  WmMaximize(Main, false);
+  ASSERT_TRUE(WaitUntil([&] { return std::abs(Geometry(Main).W - Normal.W) < 20; })) << Geometry(Main).W;
   WmResize(Main, 900, 700);
   ASSERT_TRUE(
       WaitUntil([&] { return std::abs(Geometry(Main).W - 900) < 20 && std::abs(Geometry(Main).H - 700) < 40; }));

@@ -512,6 +512,46 @@ TEST_F(Desktop, TheDesktopsResizeAndMaximizeReachTheWindowAsSizeMessages) {
   DestroyWindow(Main);
 }
 
+TEST_F(Desktop, AStateTheDesktopReportsBeforeItsGeometryIsNotUndoneByTheOldGeometry) {
+  // X11 window managers set the new state first and the geometry after it; the program may take the state while
+  // the window still has its old state's rectangle.
+  HWND Main = Make("M", WS_OVERLAPPEDWINDOW, 140, 90, 500, 400);
+  ShowWindow(Main, SW_SHOW);
+  Harness::RunUntilIdle();
+  const TRect Normal = Rect(140, 90, 640, 490);
+  std::vector<std::pair<WPARAM, TSize>> Sizes;
+  Handlers[Main] = [&](HWND, UINT M, WPARAM WParam, LPARAM LParam, LRESULT&) {
+    if (M == WM_SIZE) {
+      Sizes.push_back({WParam, TSize{LOWORD(LParam), HIWORD(LParam)}});
+    }
+    return false;
+  };
+  auto WindowRect = [&] {
+    TRect R;
+    GetWindowRect(Main, &R);
+    return R;
+  };
+
+  Harness::DesktopMaximizesStateFirst(Main, true);
+  Harness::RunUntil([&] { return IsZoomed(Main) && Harness::DesktopGeometry(Main) == WindowRect(); });
+  Harness::RunUntilIdle();
+  EXPECT_TRUE(Harness::MaximizedOnDesktop(Main));
+  EXPECT_EQ(WindowRect(), Harness::DesktopGeometry(Main));
+  EXPECT_GT(WindowRect().Width(), Normal.Width());
+  // Maximized, the window was never laid out at its old size.
+  for (const auto& [Kind, Size] : Sizes) {
+    EXPECT_FALSE(Kind == SIZE_MAXIMIZED && Size.cx < Normal.Width()) << "maximized at " << Size.cx << "x" << Size.cy;
+  }
+
+  Harness::DesktopMaximizesStateFirst(Main, false);
+  Harness::RunUntil([&] { return !IsZoomed(Main); });
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(Harness::MaximizedOnDesktop(Main));
+  EXPECT_EQ(WindowRect(), Normal) << "the restore kept the maximized rectangle";
+  EXPECT_EQ(Harness::DesktopGeometry(Main), Normal) << "the old state's rectangle went back to the desktop";
+  DestroyWindow(Main);
+}
+
 TEST_F(Desktop, TheLayersOwnPlacementIsNoChangeOfTheDesktops) {
   // Moves and sizes the program makes come back from the desktop; they must not be taken as the desktop's own and
   // undo a later change.
