@@ -136,9 +136,6 @@ TEST_F(EngineChecker, AStalledCheckerTimesOutAndAMissingOneIsReported) {
   ASSERT_NE(Missing, nullptr);
   EXPECT_NE(Missing->Text.find("could not be started"), std::string::npos) << Missing->Text;
   unsetenv("ZUBQ_ENGINE_WORKER");
-  // The short allowance was for the stalled checker only: a new worker's start (slow in a sanitized build on a
-  // busy machine) must not run into it.
-  unsetenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS");
   EXPECT_TRUE(CheckerWorks());
 }
 
