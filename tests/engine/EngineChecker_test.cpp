@@ -95,11 +95,9 @@ protected:
 };
 
 TEST_F(EngineChecker, ARunawayInTheCheckerIsAnErrorForThatDocumentAndTheEngineGoesOn) {
-#if defined(__SANITIZE_ADDRESS__)
-  // A sanitized worker has a deeper stack and slower calls: on a busy machine the runaway can take longer than
-  // the engine's usual allowance to reach the end of it.
+  // The runaway takes seconds to reach the end of the stack, and a busy machine (or a sanitized worker's deeper
+  // stack and slower calls) can stretch that past the engine's usual allowance: this test is about the crash.
   setenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", "180000", 1);
-#endif
   const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, ReadFile(DataFile("checker-runaway-recursion.html")));
   ASSERT_GE(R, 0);
   const std::vector<TFinding> Ms = Messages(R);
