@@ -306,6 +306,7 @@ void BM_ReplaceAllLongLine(benchmark::State& State) {
     L->Memo.Replace();
     State.PauseTiming();
     State.counters["replacements"] = L->Memo.ReplaceCount;
+    State.counters["records"] = L->Memo.CurrentUndoList()->Count();
     O->ReplaceAll = false;
     L->Memo.Undo();
     if (L->Memo.GetRaw(0).compare(0, 13, "x = QQRQ(y); ") != 0) {
