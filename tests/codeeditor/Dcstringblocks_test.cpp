@@ -724,3 +724,33 @@ TEST_F(BlockTest, ReplaceAllOnALongLineEqualsAPlainReplacementAndUndoesInOneStep
   EXPECT_EQ(Text(), "head\n" + Line + "\ntail");
   EXPECT_EQ(Caret(), (TPoint{0, 0}));
 }
+
+TEST_F(BlockTest, ReplacingAMatchThatEndsWhereATabEndsLeavesNoExtraBlank) {
+  // "a\tb" shows its tab as the eight blanks before the "b", "\tb" as nine.
+  M->KeepTrailingBlanks = true;
+  TSearchOptions* O = GetSearchOptions();
+  O->ReplaceAll = true;
+  struct TCase {
+    const char* Text;
+    const char* Find;
+    const char* With;
+    const char* Expected;  // as shown
+  };
+  for (const TSearchDirection D : {sdForward, sdBackward}) {
+    for (const TCase& C : {TCase{"a\tb", "a        ", "X", "Xb"}, TCase{"a\tb", "        ", "X", "aXb"},
+                           TCase{"a\tb", "        ", "", "ab"}, TCase{"a\tb", "        b", "X", "aX"},
+                           TCase{"\tb", "         ", "Z", "Zb"}}) {
+      Options({soUseTabCharacter});
+      Load(C.Text);
+      ASSERT_EQ(M->GetDisplay(0), C.Text[0] == 'a' ? "a        b" : "         b");
+      O->TextToFind = C.Find;
+      O->ReplaceWith = C.With;
+      O->Direction = D;
+      M->Replace();
+      EXPECT_EQ(M->GetDisplay(0), C.Expected) << C.Text << " " << C.Find << " " << D;
+      EXPECT_EQ(M->ReplaceCount, 1);
+      M->Undo();
+      EXPECT_EQ(Text(), C.Text);
+    }
+  }
+}
