@@ -1,12 +1,15 @@
 // Speed of the code editor's text model: typing, Enter and Backspace in the middle of a large C++ text with the
 // tokenizer attached and the colours cached, loading a 60 MB file beside reading and splitting it, undoing a long
 // run of typing, finding and replacing in 10 MB, and Replace All of many matches on one long line beside as many
-// short lines. The text is this tree's C++ sources, repeated.
+// short lines, and loading 10 MB in short lines and in one line beside the editor component's text store. The text
+// is this tree's C++ sources, repeated.
 #include "codeeditor/Dclanguages.h"
 #include "codeeditor/Dcstring.h"
+#include "editor/Easyeditsource.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +185,57 @@ void BM_LoadFromFile60MB(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadFromFile60MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// 10 MB of source text in a file of ordinary lines and in a file of one line (range 1), as minified scripts have
+// it: loading the long line should cost about what loading the same bytes in short lines costs.
+struct TTenMBFiles {
+  TTenMBFiles()
+      : Short((fs::temp_directory_path() / "zubq-memo-10mb-short.cpp").string()),
+        Long((fs::temp_directory_path() / "zubq-memo-10mb-long.cpp").string()) {
+    std::string Text = SourceText(0, 10u << 20);
+    std::ofstream(Short, std::ios::binary | std::ios::trunc) << Text;
+    std::replace(Text.begin(), Text.end() - 1, '\n', ' ');
+    std::ofstream(Long, std::ios::binary | std::ios::trunc) << Text;
+  }
+  ~TTenMBFiles() {
+    std::remove(Short.c_str());
+    std::remove(Long.c_str());
+  }
+  TTenMBFiles(const TTenMBFiles&) = delete;
+  TTenMBFiles& operator=(const TTenMBFiles&) = delete;
+  std::string Short;
+  std::string Long;
+};
+
+void BM_LoadFromFile10MB(benchmark::State& State) {
+  static const TTenMBFiles Files;
+  const std::string& Name = State.range(0) != 0 ? Files.Long : Files.Short;
+  for (auto _ : State) {
+    TMemoSource M(nullptr);
+    M.KeepTrailingBlanks = State.range(1) != 0;
+    M.LoadFromFile(Name);
+    benchmark::DoNotOptimize(M.GetStrCount());
+    State.PauseTiming();
+    { TMemoSource Gone(nullptr); }
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadFromFile10MB)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same two files loaded by the editor component's text store, the peer of the loads above.
+void BM_EditorStoreLoad10MB(benchmark::State& State) {
+  static const TTenMBFiles Files;
+  const std::string& Name = State.range(0) != 0 ? Files.Long : Files.Short;
+  for (auto _ : State) {
+    auto Source = std::make_unique<TEasyEditSource>(nullptr);
+    Source->LoadFromFile(Name);
+    benchmark::DoNotOptimize(Source->Strings()->Count());
+    State.PauseTiming();
+    Source.reset();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_EditorStoreLoad10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_UndoOf100000TypedCharacters(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
@@ -306,6 +360,7 @@ void BM_ReplaceAllLongLine(benchmark::State& State) {
     L->Memo.Replace();
     State.PauseTiming();
     State.counters["replacements"] = L->Memo.ReplaceCount;
+    State.counters["records"] = L->Memo.CurrentUndoList()->Count();
     O->ReplaceAll = false;
     L->Memo.Undo();
     if (L->Memo.GetRaw(0).compare(0, 13, "x = QQRQ(y); ") != 0) {

@@ -186,6 +186,8 @@ public:
   void RestorePosition(TPosition* P);
   void ResetPositions();
   void UpdatePositions(TStringsOperation Operation, Integer Delta);
+  // The tracked positions after an edit made at column CC of line CL, as if the caret stood there.
+  void UpdatePositionsAt(TStringsOperation Operation, Integer Delta, Integer CC, Integer CL);
   void AllowUpdate(TObject* Sender, bool& AllowX, bool& AllowY);
 
   // ---- lines ----
@@ -641,6 +643,14 @@ private:
   Integer DisplayLength(Integer Line);
   void MaxLineAfterInsert(Integer Line, bool Recalc);
   bool ReplaceStep();
+  // Replaces the match of Len display columns left of the caret (the caret ends behind the replacement).
+  void ReplaceFound(Integer Len);
+  // Replace All's step: finds the next match and replaces it, together with every later match on its line when
+  // the line and the search allow that (one rebuild of the line, undone in one step with the rest).
+  bool ReplaceAllStep();
+  // Replaces the matches of Len characters at the stored indices Starts (ascending, apart, the first one left of
+  // the caret) of a line without tabs, rebuilding the line once.
+  void ReplaceInLine(const std::vector<Integer>& Starts, Integer Len);
   void ReplaceAllLoop();
   void DoSaveToFileAtomic(const std::string& Target, const std::string& Content);
   std::string TextForSave();

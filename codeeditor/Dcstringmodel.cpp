@@ -340,8 +340,10 @@ void TCustomMemoSource::AllowUpdate(TObject* Sender, bool& AllowX, bool& AllowY)
 }
 
 void TCustomMemoSource::UpdatePositions(TStringsOperation Operation, Integer Delta) {
-  const Integer CL = FCaretPos->LinePos;
-  const Integer CC = FCaretPos->CharPos;
+  UpdatePositionsAt(Operation, Delta, FCaretPos->CharPos, FCaretPos->LinePos);
+}
+
+void TCustomMemoSource::UpdatePositionsAt(TStringsOperation Operation, Integer Delta, Integer CC, Integer CL) {
   for (Integer I = 0; I < FPositions->Count(); ++I) {
     auto* P = static_cast<TPosition*>(FPositions->Items(I));
     if (!P->OnAllowUpdate || P->LinePos < CL) {

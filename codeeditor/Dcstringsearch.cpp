@@ -478,6 +478,13 @@ bool TCustomMemoSource::ReplaceStep() {
       BeginUpdate(Reason::Replace);  // closed by the replace-all loop
     }
   }
+  ReplaceFound(Len);
+  ++ReplaceCount;
+  return true;
+}
+
+void TCustomMemoSource::ReplaceFound(Integer Len) {
+  TSearchOptions* O = GetSearchOptions();
   const bool OldJumping = FJumping;
   FJumping = true;
   try {
@@ -519,8 +526,171 @@ bool TCustomMemoSource::ReplaceStep() {
     throw;
   }
   FJumping = OldJumping;
-  ++ReplaceCount;
+}
+
+bool TCustomMemoSource::ReplaceAllStep() {
+  TSearchOptions* O = GetSearchOptions();
+  if (O->PromptOnReplace || O->Direction != sdForward || O->RegularExpr || O->Scope == ssSelectedText ||
+      O->ReplaceWith.find('\t') != std::string::npos) {
+    return ReplaceStep();
+  }
+  Integer Len = 0;
+  if (GetReadOnly() || !InternalFind(Len)) {
+    return false;
+  }
+  const Integer Start = GetCurChar() - Len;
+  const TStringItem* Item = GetStringItem(GetCurLine());
+  if (Item == nullptr || Len <= 0 || Start < 0 || LineHasTabs(Item) || Item->ItemState.Contains(isReadOnly) ||
+      GetCurChar() > static_cast<Integer>(Item->Text.size())) {
+    ReplaceFound(Len);
+    ++ReplaceCount;
+    return true;
+  }
+  // The later matches of the line, found where replacing one match after another would find them: the search
+  // goes on behind each replacement, which stands where the match ended, and the text right of it is unchanged.
+  std::string Pattern = O->TextToFind;
+  std::string Folded;
+  const std::string* Text = &Item->Text;
+  if (!O->CaseSensitive) {
+    Fold(Pattern);
+    Folded = Item->Text;
+    Fold(Folded);
+    Text = &Folded;
+  }
+  std::vector<Integer> Starts{Start};
+  if (static_cast<Integer>(Pattern.size()) == Len) {
+    const std::size_t End = Text->size();
+    std::size_t Pos = static_cast<std::size_t>(Start + Len);
+    while ((Pos = Text->find(Pattern, Pos)) != std::string::npos) {
+      const std::size_t After = Pos + Pattern.size();
+      if (!O->WholeWordsOnly ||
+          ((Pos == 0 || IsDelimiter((*Text)[Pos - 1])) && (After >= End || IsDelimiter((*Text)[After])))) {
+        Starts.push_back(static_cast<Integer>(Pos));
+        Pos = After;
+      } else {
+        ++Pos;
+      }
+    }
+  }
+  ReplaceInLine(Starts, Len);
+  ReplaceCount += static_cast<Integer>(Starts.size());
   return true;
+}
+
+void TCustomMemoSource::ReplaceInLine(const std::vector<Integer>& Starts, Integer Len) {
+  const std::string& With = GetSearchOptions()->ReplaceWith;
+  const auto WLen = static_cast<Integer>(With.size());
+  const bool OldJumping = FJumping;
+  FJumping = true;
+  try {
+    InUpdate(this, Reason::Replace, [&] {
+      const TSelectionType T = FSelectionType;
+      ++SelectionLock;
+      const Integer Line = GetCurLine();
+      Navigate(0, Starts.front() - GetCurChar());
+      const bool Colors = StoreColorData();
+      if (Colors) {
+        CurrentAttr = GetAttr(TPoint{GetCurChar() + 1, Line});
+      }
+      const char Attr = Colors ? static_cast<char>(GetAttr(GetCaretPoint())) : '\0';
+      TStringItem* Item = GetStringItem(Line);
+      if (Colors) {
+        CheckStringItem(Item);
+      }
+      const std::string& Old = Item->Text;
+      const auto Count = static_cast<Integer>(Starts.size());
+      // Blanks put in at the end of a line move no mark behind them, as typing them there does not.
+      const bool BlankWith = With.find_first_not_of(' ') == std::string::npos;
+      auto Solid = static_cast<Integer>(Old.size());
+      while (Solid > 0 && static_cast<Byte>(Old[static_cast<std::size_t>(Solid - 1)]) <= ' ') {
+        --Solid;
+      }
+      std::string Text;
+      std::string Colour;
+      Text.reserve(Old.size() + static_cast<std::size_t>(Count) * With.size());
+      if (Colors) {
+        Colour.reserve(Text.capacity());
+      }
+      Integer Prev = 0;
+      Integer Shift = 0;  // how far the text right of the replacements so far has moved
+      Integer At = 0;
+      for (Integer S : Starts) {
+        Text.append(Old, static_cast<std::size_t>(Prev), static_cast<std::size_t>(S - Prev));
+        Text += With;
+        if (Colors) {
+          Colour.append(Item->ColorData, static_cast<std::size_t>(Prev), static_cast<std::size_t>(S - Prev));
+          Colour.append(With.size(), Attr);
+        }
+        // Marks, tracked positions and the found text's selection move as deleting the match and inserting the
+        // replacement at its column move them.
+        At = S + Shift;
+        FoundRect = TRect{At, Line, At + Len, Line + 1};
+        if (FOptions.Contains(soSelectFoundText)) {
+          FBlockBegin->SetPosition(At, Line);
+          FBlockEnd->SetPosition(At + Len, Line);
+          FSelectionType = stStreamSel;
+        }
+        UpdatePositionsAt(soDeleteRight, Len, At, Line);
+        FBookMarks->CharChanged(Line, At, -Len);
+        if (WLen > 0) {
+          const Integer Width = BlankWith && S + Len >= Solid ? 0 : WLen;
+          FBookMarks->CharChanged(Line, At, Width);
+          UpdatePositionsAt(soInsert, Width, At, Line);
+        }
+        Shift += WLen - Len;
+        Prev = S + Len;
+      }
+      Text.append(Old, static_cast<std::size_t>(Prev));
+      // Undo deletes the new stretch from the first replacement to the end of the last one and puts the old one
+      // back: two moves of the line, whatever the number of matches.
+      const Integer First = Starts.front();
+      std::string OldStretch = Old.substr(static_cast<std::size_t>(First), static_cast<std::size_t>(Prev - First));
+      std::string OldStretchColour;
+      if (Colors) {
+        Colour.append(Item->ColorData, static_cast<std::size_t>(Prev));
+        OldStretchColour =
+            Item->ColorData.substr(static_cast<std::size_t>(First), static_cast<std::size_t>(Prev - First));
+        Item->ColorData = std::move(Colour);
+      }
+      const Integer NewStretch = Prev - First + Shift;
+      const bool WasLongest = MaxLineIndex == Line;
+      const Integer OldEndState = Item->EndState;
+      Item->Text = std::move(Text);
+      Item->ItemState.Exclude(isWasParsed);
+      NoteTabFree(Item);
+      if (TUndoRecord* R = CreateNewUndoRecord(soDeleteRight)) {
+        R->Text = std::move(OldStretch);
+        R->ColorText = std::move(OldStretchColour);
+      }
+      if (NewStretch > 0) {
+        if (TUndoRecord* R = CreateNewUndoRecord(soInsert)) {
+          R->Value1 = NewStretch;
+        }
+      }
+      UpdateChanged(Line, Line);
+      if (Item->Text.empty()) {
+        DeleteLastEmptyLine();
+      }
+      const bool Recalc = UpdateString(Line);
+      if (FMaxLineTracking) {
+        const TStringItem* After = GetStringItem(Line);
+        if (Recalc || WasLongest || (After != nullptr && After->EndState != OldEndState)) {
+          ReCalculateMaxLine();
+        } else {
+          MaxLineAfterInsert(Line, false);
+        }
+      }
+      Navigate(0, At + WLen - GetCurChar());
+      --SelectionLock;
+      if (T == stNotSelected) {
+        FSelectionType = stNotSelected;
+      }
+    });
+  } catch (...) {
+    FJumping = OldJumping;
+    throw;
+  }
+  FJumping = OldJumping;
 }
 
 void TCustomMemoSource::ReplaceAllLoop() {
@@ -533,7 +703,7 @@ void TCustomMemoSource::ReplaceAllLoop() {
       Busy = std::make_unique<TBusyCursor>();
     }
     bool First = true;
-    while (ReplaceStep()) {
+    while (ReplaceAllStep()) {
       if (First) {
         O->ShowNotFound = false;
         First = false;

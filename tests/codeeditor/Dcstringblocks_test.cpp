@@ -618,3 +618,139 @@ TEST_F(BlockTest, ReplacingAcrossTabsReplacesExactlyTheMatchedColumns) {
     EXPECT_EQ(Text(), "a\tb\nqa\tb c") << C.Find << " " << C.Direction;
   }
 }
+
+// Replace All rebuilds a line once for all its matches: marks, the selection of the found text and the caret end
+// where replacing one match after another leaves them; one undo restores the text and the caret, and redo
+// replaces again.
+TEST_F(BlockTest, ReplaceAllOnOneLineMovesMarksAsEachReplacementWould) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    const char* Find;
+    const char* With;
+    bool CaseSensitive;
+    bool WholeWords;
+    bool SelectFound;
+    std::vector<TPoint> Marks;  // bookmarks 1, 2, ... at these columns and lines
+    const char* Replaced;       // the dump after Replace All
+  };
+  for (const TCase& C : {
+           TCase{"longer, case ignored",
+                 "Ab x ab AB\nab",
+                 "ab",
+                 "xyz",
+                 false,
+                 false,
+                 false,
+                 {{0, 0}, {1, 0}, {3, 0}, {6, 0}, {10, 0}, {1, 1}},
+                 "0:xyz x xyz xyz|\n1:xyz|\ncaret 3,1 bm1@3,0 bm2@3,0 bm3@4,0 bm4@9,0 bm5@13,0 bm6@3,1"},
+           TCase{"shorter, selected",
+                 "abcabc abc\nzz abc",
+                 "abc",
+                 "q",
+                 true,
+                 false,
+                 true,
+                 {{4, 0}, {7, 0}, {5, 1}},
+                 "0:qq q|\n1:zz q|\ncaret 4,1 bm1@2,0 bm2@4,0 bm3@4,1"},
+           TCase{"adjacent, removed", "aaaa", "a", "", true, false, false, {{2, 0}}, "caret 0,0 bm1@0,0"},
+           TCase{"whole words",
+                 "ab abc ab ab",
+                 "ab",
+                 "X",
+                 true,
+                 true,
+                 false,
+                 {{11, 0}},
+                 "0:X abc X X|\ncaret 9,0 bm1@9,0"},
+           TCase{"blanks at the end",
+                 "ax x  ",
+                 "x",
+                 "  ",
+                 true,
+                 false,
+                 false,
+                 {{2, 0}, {4, 0}, {6, 0}},
+                 "0:a       |\ncaret 6,0 bm1@3,0 bm2@4,0 bm3@6,0"},
+       }) {
+    SetUp();
+    TSearchOptions* O = GetSearchOptions();
+    O->CaseSensitive = C.CaseSensitive;
+    O->WholeWordsOnly = C.WholeWords;
+    O->ReplaceAll = true;
+    M->KeepTrailingBlanks = true;
+    if (C.SelectFound) {
+      Options({soSelectFoundText});
+    }
+    Load(C.Text);
+    Integer N = 0;
+    for (const TPoint& P : C.Marks) {
+      M->JumpTo(P.X, P.Y);
+      M->SetBookmark(++N);
+    }
+    M->JumpTo(0, 0);
+    O->TextToFind = C.Find;
+    O->ReplaceWith = C.With;
+    M->Replace();
+    EXPECT_EQ(M->DebugDump(), C.Replaced) << C.Name;
+    const std::string Replaced = Text();
+    M->Undo();
+    EXPECT_EQ(Text(), C.Text) << C.Name;
+    EXPECT_EQ(Caret(), (TPoint{0, 0})) << C.Name;
+    EXPECT_FALSE(M->Modified()) << C.Name;
+    M->Redo();
+    EXPECT_EQ(Text(), Replaced) << C.Name;
+  }
+}
+
+TEST_F(BlockTest, ReplaceAllOnALongLineEqualsAPlainReplacementAndUndoesInOneStep) {
+  std::string Line;
+  std::string Expected;
+  for (int I = 0; I < 3000; ++I) {
+    const std::string Word = I % 3 == 0 ? "Key" : I % 3 == 1 ? "kEY" : "keys";
+    Line += Word + "=" + std::to_string(I) + ";";
+    Expected += std::string(Word == "keys" ? "values" : "value") + "=" + std::to_string(I) + ";";
+  }
+  Load("head\n" + Line + "\ntail");
+  TSearchOptions* O = GetSearchOptions();
+  O->TextToFind = "key";
+  O->ReplaceWith = "value";
+  O->ReplaceAll = true;
+  M->Replace();
+  EXPECT_EQ(M->ReplaceCount, 3000);
+  EXPECT_EQ(Text(), "head\n" + Expected + "\ntail");
+  EXPECT_EQ(Caret(), (TPoint{static_cast<Integer>(Expected.rfind("value")) + 5, 1}));
+  M->Undo();
+  EXPECT_EQ(Text(), "head\n" + Line + "\ntail");
+  EXPECT_EQ(Caret(), (TPoint{0, 0}));
+}
+
+TEST_F(BlockTest, ReplacingAMatchThatEndsWhereATabEndsLeavesNoExtraBlank) {
+  // "a\tb" shows its tab as the eight blanks before the "b", "\tb" as nine.
+  M->KeepTrailingBlanks = true;
+  TSearchOptions* O = GetSearchOptions();
+  O->ReplaceAll = true;
+  struct TCase {
+    const char* Text;
+    const char* Find;
+    const char* With;
+    const char* Expected;  // as shown
+  };
+  for (const TSearchDirection D : {sdForward, sdBackward}) {
+    for (const TCase& C : {TCase{"a\tb", "a        ", "X", "Xb"}, TCase{"a\tb", "        ", "X", "aXb"},
+                           TCase{"a\tb", "        ", "", "ab"}, TCase{"a\tb", "        b", "X", "aX"},
+                           TCase{"\tb", "         ", "Z", "Zb"}}) {
+      Options({soUseTabCharacter});
+      Load(C.Text);
+      ASSERT_EQ(M->GetDisplay(0), C.Text[0] == 'a' ? "a        b" : "         b");
+      O->TextToFind = C.Find;
+      O->ReplaceWith = C.With;
+      O->Direction = D;
+      M->Replace();
+      EXPECT_EQ(M->GetDisplay(0), C.Expected) << C.Text << " " << C.Find << " " << D;
+      EXPECT_EQ(M->ReplaceCount, 1);
+      M->Undo();
+      EXPECT_EQ(Text(), C.Text);
+    }
+  }
+}

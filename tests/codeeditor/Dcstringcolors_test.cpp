@@ -144,6 +144,32 @@ TEST_F(ColorTest, StoredColoursFollowEditsUndoAndRedo) {
   M->SetSyntaxParser(nullptr);
 }
 
+TEST_F(ColorTest, ReplaceAllOnOneLineKeepsColoursAroundTheMatchesAndUndoRestoresThem) {
+  TKeepingParser Parser(nullptr);
+  M->SetSyntaxParser(&Parser);
+  Load("ab-ab-ab");
+  M->GetStringItem(0)->ColorData = std::string("\x01\x01\x02\x03\x03\x02\x04\x04", 8);
+  TSearchOptions* O = GetSearchOptions();
+  O->TextToFind = "ab";
+  O->ReplaceWith = "xyz";
+  O->CaseSensitive = true;
+  O->RegularExpr = O->WholeWordsOnly = O->PromptOnReplace = false;
+  O->Direction = sdForward;
+  O->Scope = ssGlobal;
+  O->Origin = soEntireScope;
+  O->ReplaceAll = true;
+  M->Replace();
+  O->ReplaceAll = false;
+  EXPECT_EQ(M->ReplaceCount, 3);
+  EXPECT_EQ(Text(), "xyz-xyz-xyz");
+  // Every replacement takes the style the first match began with.
+  EXPECT_EQ(M->GetStringItem(0)->ColorData, std::string("\x01\x01\x01\x02\x01\x01\x01\x02\x01\x01\x01", 11));
+  M->Undo();
+  EXPECT_EQ(Text(), "ab-ab-ab");
+  EXPECT_EQ(M->GetStringItem(0)->ColorData, std::string("\x01\x01\x02\x03\x03\x02\x04\x04", 8));
+  M->SetSyntaxParser(nullptr);
+}
+
 TEST_F(ColorTest, TheLongestLineIsTheLaterOfEqualOnes) {
   Load("abc\nxy\ndef");
   M->UpdateMaxLine(true);
