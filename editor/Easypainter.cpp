@@ -36,6 +36,13 @@ void TCustomEasyPainter::InitWordWrap(int Width, const std::string&) { WrapWidth
 
 void TCustomEasyPainter::FontChanged(TObject*) {}
 
+bool TCustomEasyPainter::VisibleRange(int, int&, int&, int&) { return false; }
+
+int TCustomEasyPainter::PaintLinePart(int From, int, int Line, const std::string& Text, const std::string& Marks,
+                                      TRect& R, char EolMark) {
+  return PaintLine(From, Line, Text, Marks, R, EolMark);
+}
+
 // ---- TEasyPainter: metrics ----
 
 TEasyPainter::TEasyPainter(TCustomEasyEdit* AEdit) : TCustomEasyPainter(AEdit) { Buffer.assign(ChunkLimit, 0); }
@@ -449,6 +456,35 @@ int TEasyPainter::PaintLine(int Char, int Line, const std::string& Text, const s
   return PaintWrapLine(Char, MaxInt, Line, StyleFore, StyleBack, Text, Marks, R, EolMark);
 }
 
+bool TEasyPainter::VisibleRange(int Line, int& From, int& To, int& Cell) {
+  auto* Rec = static_cast<TSimplePainterRecord*>(CurrentRecord);
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  if (Rec == nullptr || Edit->WordWrap() || Source == nullptr) {
+    return false;
+  }
+  const std::string& Raw = Source->Strings()->GetStrRef(Line);
+  const int Size = static_cast<int>(Raw.size());
+  if (Utf8Text()) {
+    From = Utf8CharAtCell(Raw, Rec->FirstCol, Cell);
+    To = Rec->LastCol == MaxInt ? MaxInt : std::min(Utf8ByteAtCell(Raw, From, Rec->LastCol - Cell, true), Size);
+  } else {
+    From = std::min(Rec->FirstCol, Size);
+    Cell = From;
+    To = Rec->LastCol == MaxInt ? MaxInt : std::min(Rec->LastCol, Size);
+  }
+  // A tab before the part's end moves the painted positions: the whole line is expanded then.
+  return !(Source->NeedTabs() &&
+           std::memchr(Raw.data(), '\t', static_cast<std::size_t>(std::min(To, Size))) != nullptr);
+}
+
+int TEasyPainter::PaintLinePart(int From, int Cell, int Line, const std::string& Text, const std::string& Marks,
+                                TRect& R, char EolMark) {
+  FPartCell = Cell;
+  const int H = PaintLine(From, Line, Text, Marks, R, EolMark);
+  FPartCell = 0;
+  return H;
+}
+
 int TEasyPainter::PaintWrapLine(int RowStart, int RowEnd, int Line, TColor StyleFore, TColor StyleBack,
                                 const std::string& Text, const std::string& Marks, TRect& R, char EolMark) {
   (void)RowEnd, (void)EolMark;
@@ -506,16 +542,19 @@ int TEasyPainter::PaintWrapLine(int RowStart, int RowEnd, int Line, TColor Style
 void TEasyPainter::PaintString(int RowStart, int Line, TColor StyleFore, TColor StyleBack, const std::string& Text,
                                const std::string& Marks, TRect& R) {
   auto* Rec = static_cast<TSimplePainterRecord*>(CurrentRecord);
-  int First = Rec->FirstCol;
+  // Text may begin FPartCell cells into the line (PaintLinePart): the record's columns count from there.
+  const int FirstCol = Rec->FirstCol - FPartCell;
+  const int LastCol = Rec->LastCol == MaxInt ? MaxInt : Rec->LastCol - FPartCell;
+  int First = FirstCol;
   const int Len = static_cast<int>(Text.size());
-  int Last = Rec->LastCol == MaxInt ? Len : std::min(Len, Rec->LastCol);
+  int Last = LastCol == MaxInt ? Len : std::min(Len, LastCol);
   if (FUtf8Pass && (First > 0 || Last < Len)) {
     // The record's columns are cells: a wide character cut by the left edge is drawn whole, one cell to the left.
     const int FirstByte = Utf8ByteAtCell(Text, 0, First, false);
     const int Skipped = Utf8Cells(Text, 0, FirstByte);
     R.Left -= (First - Skipped) * CharWidth();
     First = FirstByte;
-    Last = Rec->LastCol == MaxInt ? Len : std::min(Len, Utf8ByteAtCell(Text, FirstByte, Rec->LastCol - Skipped, true));
+    Last = LastCol == MaxInt ? Len : std::min(Len, Utf8ByteAtCell(Text, FirstByte, LastCol - Skipped, true));
   }
   if (First >= Len) {
     return;
@@ -542,7 +581,9 @@ void TEasyPainter::SyntaxPaint(const std::string& Text, const std::string& Marks
   const int W = CharWidth();
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   const std::string& Raw = Source->Strings()->GetStrRef(Line);
-  const bool Tabs = Source->NeedTabs() && Raw.find('\t') != std::string::npos;
+  // Only tabs before the text's end move its positions.
+  const std::size_t Scanned = std::min(Raw.size(), static_cast<std::size_t>(std::max(Column + Len, 0)));
+  const bool Tabs = Source->NeedTabs() && std::memchr(Raw.data(), '\t', Scanned) != nullptr;
   const bool Hooked = static_cast<bool>(Edit->OnGetDrawStyle);
   const TEasyStringItem* Item = Source->Strings()->GetItem(Line);
   auto StyleAt = [&](int Col) -> int {

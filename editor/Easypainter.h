@@ -54,6 +54,13 @@ public:
   virtual void InitPainterRecord(TCustomPainterRecord* Record) = 0;
   virtual int PaintLine(int Char, int Line, const std::string& Text, const std::string& Marks, TRect& R,
                         char EolMark) = 0;
+  // The part of Line (not wrapped, painted from its start) that a row of the current record shows: painted
+  // positions From up to To, From the start of the character holding the record's first cell and Cell the cell
+  // where that character begins. False when the whole line is to be painted (PaintLine).
+  virtual bool VisibleRange(int Line, int& From, int& To, int& Cell);
+  // PaintLine for the part VisibleRange named: Text holds the painted positions from From on.
+  virtual int PaintLinePart(int From, int Cell, int Line, const std::string& Text, const std::string& Marks, TRect& R,
+                            char EolMark);
   virtual int GetTopLineHeight() = 0;
   virtual int GetDefaultCharWidth() = 0;
   virtual int GetDefaultLineHeight() = 0;
@@ -102,6 +109,9 @@ public:
   void InitPainterRecord(TCustomPainterRecord* Record) override;
   int PaintLine(int Char, int Line, const std::string& Text, const std::string& Marks, TRect& R,
                 char EolMark) override;
+  bool VisibleRange(int Line, int& From, int& To, int& Cell) override;
+  int PaintLinePart(int From, int Cell, int Line, const std::string& Text, const std::string& Marks, TRect& R,
+                    char EolMark) override;
   int GetTopLineHeight() override { return LineHeight(); }
   int GetDefaultCharWidth() override { return CharWidth(); }
   int GetDefaultLineHeight() override { return LineHeight(); }
@@ -157,6 +167,7 @@ private:
   // The next character boundary after byte I of Text (I + 1 for code-page text).
   int NextBoundary(std::string_view Text, int I) const;
   bool FUtf8Pass = false;  // the current paint pass draws UTF-8
+  int FPartCell = 0;       // the cell where the text of the line being painted begins (PaintLinePart)
   std::vector<int> Utf8Advances;
   void PaintRest(bool HasSel, const TRect& R, int SelStart, int SelEnd, TColor StyleFore, TColor StyleBack);
   HFONT StyledFont(TFontStyles Style);

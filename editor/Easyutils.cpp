@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -323,6 +324,14 @@ inline int CharAt(std::string_view S, std::size_t I, int& Cells) {
   return static_cast<int>(Len);
 }
 
+// Whether the eight bytes at P are all ASCII: one cell each. Long lines are mostly such runs, so the scans
+// below step over them eight at a time.
+inline bool AsciiWord(const char* P) {
+  std::uint64_t W = 0;
+  std::memcpy(&W, P, sizeof W);
+  return (W & 0x8080808080808080ull) == 0;
+}
+
 }  // namespace
 
 int Utf8Cells(std::string_view S, int From, int To) {
@@ -331,6 +340,11 @@ int Utf8Cells(std::string_view S, int From, int To) {
   int I = std::max(From, 0);
   const int End = std::min(To, Size);
   while (I < End) {
+    if (I + 8 <= End && AsciiWord(S.data() + I)) {
+      I += 8;
+      Cells += 8;
+      continue;
+    }
     int W = 1;
     I += CharAt(S, static_cast<std::size_t>(I), W);
     Cells += W;
@@ -345,6 +359,11 @@ int Utf8ByteAtCell(std::string_view S, int From, int Cells, bool RoundUp) {
   const int Size = static_cast<int>(S.size());
   int I = std::max(From, 0);
   while (Cells > 0 && I < Size) {
+    if (Cells >= 8 && I + 8 <= Size && AsciiWord(S.data() + I)) {
+      I += 8;
+      Cells -= 8;
+      continue;
+    }
     int W = 1;
     const int Len = CharAt(S, static_cast<std::size_t>(I), W);
     if (W > Cells) {
@@ -354,6 +373,27 @@ int Utf8ByteAtCell(std::string_view S, int From, int Cells, bool RoundUp) {
     I += Len;
   }
   return I + std::max(Cells, 0);
+}
+
+int Utf8CharAtCell(std::string_view S, int Cell, int& Start) {
+  const int Size = static_cast<int>(S.size());
+  int I = 0;
+  Start = 0;
+  while (I < Size) {
+    if (Cell - Start >= 8 && I + 8 <= Size && AsciiWord(S.data() + I)) {
+      I += 8;
+      Start += 8;
+      continue;
+    }
+    int W = 1;
+    const int Len = CharAt(S, static_cast<std::size_t>(I), W);
+    if (Start + W > Cell) {
+      return I;
+    }
+    Start += W;
+    I += Len;
+  }
+  return Size;
 }
 
 int Utf8CharStart(std::string_view S, int I) {
