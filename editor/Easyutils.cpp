@@ -318,6 +318,11 @@ inline int CharAt(std::string_view S, std::size_t I, int& Cells) {
     Cells = 1;
     return 1;
   }
+  // A well-formed two-byte sequence (U+0080..U+07FF) is never wide.
+  if (B >= 0xC2 && B <= 0xDF && I + 1 < S.size() && (static_cast<unsigned char>(S[I + 1]) & 0xC0) == 0x80) {
+    Cells = 1;
+    return 2;
+  }
   std::size_t Len = 1;
   const char32_t C = Utf8CodePointAt(S, I, Len);
   Cells = IsWideCodePoint(C) ? 2 : 1;
@@ -335,6 +340,11 @@ inline bool AsciiWord(const char* P) {
 }  // namespace
 
 int Utf8Cells(std::string_view S, int From, int To) {
+  int Reached = 0;
+  return Utf8CellsTo(S, From, To, Reached);
+}
+
+int Utf8CellsTo(std::string_view S, int From, int To, int& Reached) {
   const int Size = static_cast<int>(S.size());
   int Cells = 0;
   int I = std::max(From, 0);
@@ -352,6 +362,7 @@ int Utf8Cells(std::string_view S, int From, int To) {
   if (To > Size) {
     Cells += To - std::max(Size, From);
   }
+  Reached = std::min(I, Size);
   return Cells;
 }
 
@@ -375,9 +386,9 @@ int Utf8ByteAtCell(std::string_view S, int From, int Cells, bool RoundUp) {
   return I + std::max(Cells, 0);
 }
 
-int Utf8CharAtCell(std::string_view S, int Cell, int& Start) {
+int Utf8CharAtCell(std::string_view S, int From, int Cell, int& Start) {
   const int Size = static_cast<int>(S.size());
-  int I = 0;
+  int I = std::clamp(From, 0, Size);
   Start = 0;
   while (I < Size) {
     if (Cell - Start >= 8 && I + 8 <= Size && AsciiWord(S.data() + I)) {
