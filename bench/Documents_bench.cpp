@@ -1,5 +1,7 @@
-// Opening and saving a 60 MB document beside a plain read and write of the same file (with the same flush), and
-// validating an 8 MB real page through a document beside a direct engine job on the same lines.
+// Opening and saving a 60 MB document beside a plain read and write of the same file (with the same flush),
+// validating an 8 MB real page through a document beside a direct engine job on the same lines, and a 50 MB
+// real page opened and validated through a document beside the engine's own job on its lines, with the peak
+// memory each step takes (goal: within 6x the page, the validation within 1.5x the engine's job).
 #include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Prgclass.h"
@@ -14,7 +16,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,9 +116,9 @@ void BM_PlainReadAndWrite(benchmark::State& State) {
 }
 BENCHMARK(BM_PlainReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// About 8 MB: the head of a real page, its body repeated, and its end.
-const std::vector<std::string>& PageLines() {
-  static const std::vector<std::string> Lines = [] {
+// About Bytes: the head of a real page, its body repeated, and its end.
+std::vector<std::string> RealPageLines(std::size_t Bytes) {
+  {
     std::ifstream F(CorpusDir() + "html/valgrind-cg-manual.html");
     std::vector<std::string> All;
     std::string L;
@@ -136,7 +140,7 @@ const std::vector<std::string>& PageLines() {
     }
     std::vector<std::string> Out(All.begin(), All.begin() + static_cast<long>(BodyStart));
     std::size_t Size = 0;
-    while (Size < 8u * 1024 * 1024 && BodyEnd > BodyStart) {
+    while (Size < Bytes && BodyEnd > BodyStart) {
       for (std::size_t I = BodyStart; I < BodyEnd; ++I) {
         Out.push_back(All[I]);
         Size += All[I].size() + 1;
@@ -144,7 +148,11 @@ const std::vector<std::string>& PageLines() {
     }
     Out.insert(Out.end(), All.begin() + static_cast<long>(BodyEnd), All.end());
     return Out;
-  }();
+  }
+}
+
+const std::vector<std::string>& PageLines() {
+  static const std::vector<std::string> Lines = RealPageLines(8u * 1024 * 1024);
   return Lines;
 }
 
@@ -222,5 +230,139 @@ void BM_HandOverAndAdopt(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_HandOverAndAdopt)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- a 50 MB page ----
+
+// The process's peak resident size in bytes since the last ResetPeak (Linux keeps it as VmHWM).
+void ResetPeak() {
+  if (FILE* F = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", F);
+    std::fclose(F);
+  }
+}
+
+double PeakBytes() {
+  double Kb = 0;
+  if (FILE* F = std::fopen("/proc/self/status", "r")) {
+    char Line[256];
+    while (std::fgets(Line, sizeof Line, F) != nullptr) {
+      if (std::strncmp(Line, "VmHWM:", 6) == 0) {
+        Kb = std::atof(Line + 6);
+      }
+    }
+    std::fclose(F);
+  }
+  return Kb * 1024;
+}
+
+double ResidentBytes() {
+  double Kb = 0;
+  if (FILE* F = std::fopen("/proc/self/status", "r")) {
+    char Line[256];
+    while (std::fgets(Line, sizeof Line, F) != nullptr) {
+      if (std::strncmp(Line, "VmRSS:", 6) == 0) {
+        Kb = std::atof(Line + 6);
+      }
+    }
+    std::fclose(F);
+  }
+  return Kb * 1024;
+}
+
+const std::string& LargePage() {
+  static const std::string Path = [] {
+    const std::string P = Env().Dir + "/large.html";
+    std::ofstream F(P, std::ios::binary);
+    for (const auto& L : RealPageLines(50u * 1024 * 1024)) {
+      F << L << "\n";
+    }
+    return P;
+  }();
+  return Path;
+}
+
+// Peak and resident memory over the page's size, counted from before the step.
+void ReportMemory(benchmark::State& State, double Before, double PageBytes) {
+  State.counters["peak_x_page"] = (PeakBytes() - Before) / PageBytes;
+  State.counters["kept_x_page"] = (ResidentBytes() - Before) / PageBytes;
+}
+
+// The page opened as a document and validated as the program does (F6), its results adopted.
+void BM_OpenAndValidateLargePage(benchmark::State& State) {
+  Env();
+  const std::string& Path = LargePage();
+  const double Page = static_cast<double>(std::filesystem::file_size(Path));
+  double Opened = 0;
+  double Validated = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    const double Before = ResidentBytes();
+    ResetPeak();
+    State.ResumeTiming();
+    auto Start = std::chrono::steady_clock::now();
+    fileinfoclass Doc(nullptr, nullptr);
+    if (Doc.LoadFromFile(Path.c_str(), 1) != 0) {
+      State.SkipWithError("load failed");
+      break;
+    }
+    Doc.UpdateDocumentType(0);
+    auto Mid = std::chrono::steady_clock::now();
+    const int Code = Doc.Validate(VALIDATE_LAST_CONFIGURATION, VALIDATE_QUIET);
+    auto End = std::chrono::steady_clock::now();
+    if (Code != 0) {
+      State.SkipWithError(("validation failed: " + std::to_string(Code)).c_str());
+      break;
+    }
+    Opened += std::chrono::duration<double>(Mid - Start).count();
+    Validated += std::chrono::duration<double>(End - Mid).count();
+    State.PauseTiming();
+    ReportMemory(State, Before, Page);
+    State.ResumeTiming();
+  }
+  State.counters["open_s"] = Opened / static_cast<double>(State.iterations());
+  State.counters["validate_s"] = Validated / static_cast<double>(State.iterations());
+}
+BENCHMARK(BM_OpenAndValidateLargePage)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The peer: the engine's own job on the same lines, read from the file once outside the timing.
+void BM_EngineJobLargePage(benchmark::State& State) {
+  const int Config = Env().Root->volatileState->configHandle;
+  const std::string& Path = LargePage();
+  const double Page = static_cast<double>(std::filesystem::file_size(Path));
+  std::vector<std::string> Lines;
+  {
+    std::ifstream F(Path, std::ios::binary);
+    for (std::string L; std::getline(F, L);) {
+      Lines.push_back(L);
+    }
+  }
+  for (auto _ : State) {
+    State.PauseTiming();
+    const double Before = ResidentBytes();
+    ResetPeak();
+    State.ResumeTiming();
+    const int Job = ZUBCalls.ZUBGetNewHandle(ZUB_KIND_JOB);
+    ZUBCalls.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+    ZUBCalls.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_VALIDATION, 1);
+    ZUBCalls.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_VALIDATION2, 1);
+    ZUBCalls.ZUBSetInteger(Job, ZUB_JOB_TEXT_START, 0);
+    for (const auto& S : Lines) {
+      ZUBCalls.ZUBSetString(Job, ZUB_JOB_LINE, S.c_str());
+    }
+    ZUBCalls.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_TEXT_HANDED_OVER, 1);
+    ZUBCalls.ZUBSetString(Job, ZUB_JOB_NAME, Path.c_str());
+    const int Result = ZUBCalls.ZUBRunJob(0, Config, Job, 0);
+    if (Result < 0) {
+      State.SkipWithError("job failed");
+      break;
+    }
+    State.PauseTiming();
+    ReportMemory(State, Before, Page);
+    State.ResumeTiming();
+    ZUBCalls.ZUBFreeHandle(Result, 0);
+    ZUBCalls.ZUBFreeHandle(Job, 0);
+  }
+}
+BENCHMARK(BM_EngineJobLargePage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

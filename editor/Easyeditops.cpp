@@ -53,12 +53,15 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
       BeginSplice(Y, static_cast<int>(std::min(At, Old)), 0);
       TSpliceScope Scope(*this);
       // The line and its styles are edited in place: a long line is moved once, not copied.
-      FStrings->PutWith(Y, [&](std::string& Line) {
-        if (Line.size() < At) {
-          Line.resize(At, ' ');
-        }
-        Line.insert(At, Inserted);
-      });
+      FStrings->PutWith(
+          Y,
+          [&](std::string& Line) {
+            if (Line.size() < At) {
+              Line.resize(At, ' ');
+            }
+            Line.insert(At, Inserted);
+          },
+          static_cast<int>(std::min(At, Old)));
       if (KeepStyles) {
         std::string& NewStyles = FStrings->GetItem(Y)->Styles.Mutable();
         NewStyles.resize(Old * 2, '\xFF');
@@ -163,7 +166,8 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
       BeginSplice(Y, Q, Len);
       TSpliceScope Scope(*this);
       // The line and its styles are edited in place: a long line is moved once, not copied.
-      FStrings->PutWith(Y, [&](std::string& Text) { Text.erase(From, Cut); });
+      FStrings->PutWith(
+          Y, [&](std::string& Text) { Text.erase(From, Cut); }, static_cast<int>(From));
       std::string& Styles = FStrings->GetItem(Y)->Styles.Mutable();
       if (StylesCover) {
         Styles.erase(From * 2, Cut * 2);

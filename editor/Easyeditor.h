@@ -494,6 +494,13 @@ public:
   void PaintBackground();
   bool NeedPaintGutterBrush();
   std::string GetFmtString(int Line);
+  // Text receives the painted text of Line (tabs expanded) from position From up to To (both clamped to the
+  // line), and Marks, when given, the formatting marks of From up to To + 1 as GetFmtString has them (the
+  // end-of-line mark sits just past the text). Only the part is copied unless a tab before To moves positions.
+  void GetPaintedPart(int Line, int From, int To, std::string& Text, std::string* Marks);
+  // Paints Line (not wrapped) on Row through the painter, Start its first painted position as PaintLine takes it;
+  // returns the row's height (0 when nothing more fits).
+  int PaintTextLine(int Start, int Line, bool Marks, char EolMark, TRect& Row);
   void RepaintControl(int OldChar, int OldLine);
 
   // ---- selection (Easyeditselection.cpp) ----

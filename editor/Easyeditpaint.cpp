@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 constexpr int MaxInt = EasyMaxInt;
@@ -97,18 +98,11 @@ void TCustomEasyEdit::PaintRect(TRect R) {
             const int From = std::min(WR.StartChar, static_cast<int>(Whole.size()));
             const int To = WR.EndChar == MaxInt ? static_cast<int>(Whole.size())
                                                  : std::min(WR.EndChar, static_cast<int>(Whole.size()));
-            std::string Text = Source->NeedTabs() ? Lines->Get(WR.Line) : Whole;
-            Text = Text.substr(static_cast<std::size_t>(std::min(From, static_cast<int>(Text.size()))),
-                               static_cast<std::size_t>(std::max(To - From, 0)));
+            std::string Text;
             std::string MarkText;
-            if (Marks) {
-              const std::string AllMarks = GetFmtString(WR.Line);
-              if (static_cast<int>(AllMarks.size()) > From) {
-                MarkText = AllMarks.substr(static_cast<std::size_t>(From), static_cast<std::size_t>(To - From + 1));
-              }
-              if (EolMark != 0 && WR.EndChar == MaxInt) {
-                Text += ' ';
-              }
+            GetPaintedPart(WR.Line, From, To, Text, Marks ? &MarkText : nullptr);
+            if (Marks && EolMark != 0 && WR.EndChar == MaxInt) {
+              Text += ' ';
             }
             if (FPainter->PaintLine(From, WR.Line, Text, MarkText, Row, WR.EndChar == MaxInt ? EolMark : 0) <= 0) {
               break;
@@ -122,16 +116,8 @@ void TCustomEasyEdit::PaintRect(TRect R) {
             ++Line;
             continue;
           }
-          std::string Text = Lines->Get(Line);
-          std::string MarkText;
-          if (Marks) {
-            MarkText = GetFmtString(Line);
-            if (EolMark != 0) {
-              Text += ' ';
-            }
-          }
           const int Start = Line == Rec->FirstVisibleLine ? Rec->FirstVisibleChar : 0;
-          const int H = FPainter->PaintLine(Start, Line, Text, MarkText, Row, EolMark);
+          const int H = PaintTextLine(Start, Line, Marks, EolMark, Row);
           if (H <= 0) {
             break;
           }
@@ -505,6 +491,61 @@ std::string TCustomEasyEdit::GetFmtString(int Line) {
     S += EolMark;
   }
   return S;
+}
+
+int TCustomEasyEdit::PaintTextLine(int Start, int Line, bool Marks, char EolMark, TRect& Row) {
+  std::string Text;
+  std::string MarkText;
+  int From = 0;
+  int To = MaxInt;
+  int Cell = 0;
+  // A long line is copied only as far as the row shows it.
+  const bool Part = Start == 0 && FPainter->VisibleRange(Line, From, To, Cell);
+  GetPaintedPart(Line, From, To, Text, Marks ? &MarkText : nullptr);
+  if (Marks && EolMark != 0 && To >= static_cast<int>(GetLines()->GetStrRef(Line).size())) {
+    Text += ' ';
+  }
+  return Part ? FPainter->PaintLinePart(From, Cell, Line, Text, MarkText, Row, EolMark)
+              : FPainter->PaintLine(Start, Line, Text, MarkText, Row, EolMark);
+}
+
+void TCustomEasyEdit::GetPaintedPart(int Line, int From, int To, std::string& Text, std::string* Marks) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  TEasyStrings* Lines = Source->Strings();
+  const std::string& Raw = Lines->GetStrRef(Line);
+  const std::size_t Size = Raw.size();
+  const std::size_t Limit = static_cast<std::size_t>(std::clamp(To, 0, static_cast<int>(Size)));
+  if (Source->NeedTabs() && std::memchr(Raw.data(), '\t', Limit) != nullptr) {
+    // A tab before the part's end shifts every position after it: take the part of the expanded line.
+    const std::string Whole = Lines->Get(Line);
+    const int WholeSize = static_cast<int>(Whole.size());
+    const int F = std::clamp(From, 0, WholeSize);
+    Text =
+        Whole.substr(static_cast<std::size_t>(F), static_cast<std::size_t>(std::max(std::min(To, WholeSize) - F, 0)));
+    if (Marks != nullptr) {
+      const std::string AllMarks = GetFmtString(Line);
+      Marks->clear();
+      if (static_cast<int>(AllMarks.size()) > F) {
+        *Marks = AllMarks.substr(static_cast<std::size_t>(F), static_cast<std::size_t>(std::max(To - F, 0)) + 1);
+      }
+    }
+    return;
+  }
+  const std::size_t F = std::min(static_cast<std::size_t>(std::max(From, 0)), Limit);
+  Text.assign(Raw, F, Limit - F);
+  if (Marks == nullptr) {
+    return;
+  }
+  // The marks of these positions, as GetFmtString makes them for a line without tabs.
+  const char SpaceMark = GetFmtMark(fmSpace);
+  const char EolMark = GetFmtMark(fmEol);
+  const long long MarkEnd =
+      std::min(static_cast<long long>(To) + 1, static_cast<long long>(Size) + (EolMark != 0 ? 1 : 0));
+  Marks->clear();
+  for (long long P = static_cast<long long>(F); P < MarkEnd; ++P) {
+    const char C = P < static_cast<long long>(Size) ? Raw[static_cast<std::size_t>(P)] : EolMark;
+    *Marks += C == ' ' && SpaceMark != 0 && P < static_cast<long long>(Size) ? SpaceMark : C;
+  }
 }
 
 void TCustomEasyEdit::RepaintControl(int OldChar, int OldLine) {

@@ -108,6 +108,7 @@ void TCustomEasyEditSource::SetOptions(TEasySourceOptions Value) {
 }
 
 void TCustomEasyEditSource::ExpandTabStrings() {
+  FStrings->TextRewritten();
   for (int I = 0; I < FStrings->Count(); ++I) {
     TEasyStringItem* Item = FStrings->GetItem(I);
     if (Item->Text.find('\t') == std::string::npos) {

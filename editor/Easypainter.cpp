@@ -7,6 +7,7 @@
 #include "platform/win/WinGdi.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 Z_IMPLEMENT_CLASS(TCustomEasyPainter, TObject)
@@ -35,6 +36,13 @@ TCustomEasyPainter::~TCustomEasyPainter() = default;
 void TCustomEasyPainter::InitWordWrap(int Width, const std::string&) { WrapWidth = Width; }
 
 void TCustomEasyPainter::FontChanged(TObject*) {}
+
+bool TCustomEasyPainter::VisibleRange(int, int&, int&, int&) { return false; }
+
+int TCustomEasyPainter::PaintLinePart(int From, int, int Line, const std::string& Text, const std::string& Marks,
+                                      TRect& R, char EolMark) {
+  return PaintLine(From, Line, Text, Marks, R, EolMark);
+}
 
 // ---- TEasyPainter: metrics ----
 
@@ -162,7 +170,111 @@ std::string_view TEasyPainter::PaintedText(int Line, std::string& Hold) {
 
 int TEasyPainter::LineCells(int Line, int From, int To) {
   std::string Hold;
-  return Utf8Cells(PaintedText(Line, Hold), From, To);
+  const std::string_view Text = PaintedText(Line, Hold);
+  if (From == 0 && Hold.empty()) {
+    return CellsBefore(Line, Text, To);
+  }
+  return Utf8Cells(Text, From, To);
+}
+
+namespace {
+// Lines shorter than this are measured from their start each time; in longer ones every this many bytes
+// scanned leave a mark.
+constexpr int CellMarkSpacing = 4096;
+constexpr std::size_t CellMarkLimit = 64;
+}  // namespace
+
+std::vector<std::pair<int, int>>* TEasyPainter::CellMarks(int Line, std::string_view Text) {
+  if (static_cast<int>(Text.size()) < CellMarkSpacing) {
+    return nullptr;
+  }
+  TEasyStrings* Strings = Edit->GetEditSource()->Strings();
+  TCellMarks& M = FCellMarks;
+  if (M.Strings != Strings || M.Line != Line) {
+    M.Points.clear();
+  } else if (M.Stamp != Strings->TextStamp()) {
+    int From = 0;
+    if (Strings->ChangedOnlyAfter(M.Stamp, Line, From)) {
+      // A character decoded before a mark may have looked up to three bytes past it.
+      const auto Kept = std::find_if(M.Points.begin(), M.Points.end(),
+                                     [From](const std::pair<int, int>& P) { return P.first + 3 >= From; });
+      M.Points.erase(Kept, M.Points.end());
+    } else {
+      M.Points.clear();
+    }
+  }
+  M.Strings = Strings;
+  M.Line = Line;
+  M.Stamp = Strings->TextStamp();
+  return &M.Points;
+}
+
+void TEasyPainter::AddCellMark(std::vector<std::pair<int, int>>& Points, int Byte, int Cells) {
+  const auto At = std::lower_bound(Points.begin(), Points.end(), std::make_pair(Byte, 0));
+  if (At != Points.end() && At->first == Byte) {
+    return;
+  }
+  if (Points.size() >= CellMarkLimit) {
+    // Full: the marks give way to the new one, which is where the view is now.
+    Points.clear();
+    Points.emplace_back(Byte, Cells);
+    return;
+  }
+  Points.insert(At, std::make_pair(Byte, Cells));
+}
+
+int TEasyPainter::CellsBefore(int Line, std::string_view Text, int Pos) {
+  std::vector<std::pair<int, int>>* Points = Pos > 0 ? CellMarks(Line, Text) : nullptr;
+  if (Points == nullptr) {
+    return Utf8Cells(Text, 0, Pos);
+  }
+  int Byte = 0;
+  int Cells = 0;
+  const auto After = std::upper_bound(Points->begin(), Points->end(), std::make_pair(Pos, INT_MAX));
+  if (After != Points->begin()) {
+    Byte = std::prev(After)->first;
+    Cells = std::prev(After)->second;
+  }
+  int Reached = 0;
+  if (Pos - Byte >= 2 * CellMarkSpacing && Pos <= static_cast<int>(Text.size())) {
+    // A mark a little before Pos survives an edit at Pos, where the next question usually is.
+    Cells += Utf8CellsTo(Text, Byte, Pos - CellMarkSpacing, Reached);
+    Byte = Reached;
+    AddCellMark(*Points, Byte, Cells);
+  }
+  const int Result = Cells + Utf8CellsTo(Text, Byte, Pos, Reached);
+  if (Pos <= static_cast<int>(Text.size()) && Reached - Byte >= CellMarkSpacing) {
+    AddCellMark(*Points, Reached, Result);  // the count stopped at Reached, a character's start
+  }
+  return Result;
+}
+
+int TEasyPainter::CharAtCell(int Line, std::string_view Text, int Cell, int& Start) {
+  std::vector<std::pair<int, int>>* Points = Cell > 0 ? CellMarks(Line, Text) : nullptr;
+  if (Points == nullptr) {
+    return Utf8CharAtCell(Text, 0, Cell, Start);
+  }
+  int Byte = 0;
+  int Cells = 0;
+  const auto After = std::upper_bound(Points->begin(), Points->end(), Cell,
+                                      [](int C, const std::pair<int, int>& P) { return C < P.second; });
+  if (After != Points->begin()) {
+    Byte = std::prev(After)->first;
+    Cells = std::prev(After)->second;
+  }
+  if (Cell - Cells >= 2 * CellMarkSpacing) {
+    // As in CellsBefore: a mark a little before the place asked for.
+    int Near = 0;
+    Byte = Utf8CharAtCell(Text, Byte, Cell - Cells - CellMarkSpacing, Near);
+    Cells += Near;
+    AddCellMark(*Points, Byte, Cells);
+  }
+  const int Result = Utf8CharAtCell(Text, Byte, Cell - Cells, Start);
+  Start += Cells;
+  if (Result - Byte >= CellMarkSpacing) {
+    AddCellMark(*Points, Result, Start);
+  }
+  return Result;
 }
 
 int TEasyPainter::PositionAtPixel(std::string_view Text, int From, int X, bool NoRound) {
@@ -299,7 +411,14 @@ int TEasyPainter::PixelToTextChar(int& Row, int X, bool, bool, bool NoRound) {
         Edit->GetRealLineIndex(Line);
       }
       std::string Hold;
-      Column = PositionAtPixel(PaintedText(Line, Hold), 0, std::max(X, 0), NoRound);
+      const std::string_view Text = PaintedText(Line, Hold);
+      // Characters whose cells all lie a cell or more left of X cannot be the answer: start at the nearest.
+      int From = 0;
+      int FromCell = 0;
+      if (Hold.empty() && std::max(X, 0) / CharWidth() > 1) {
+        From = CharAtCell(Line, Text, std::max(X, 0) / CharWidth() - 1, FromCell);
+      }
+      Column = PositionAtPixel(Text, From, std::max(X, 0) - FromCell * CharWidth(), NoRound);
     }
     return Column;
   }
@@ -449,6 +568,35 @@ int TEasyPainter::PaintLine(int Char, int Line, const std::string& Text, const s
   return PaintWrapLine(Char, MaxInt, Line, StyleFore, StyleBack, Text, Marks, R, EolMark);
 }
 
+bool TEasyPainter::VisibleRange(int Line, int& From, int& To, int& Cell) {
+  auto* Rec = static_cast<TSimplePainterRecord*>(CurrentRecord);
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  if (Rec == nullptr || Edit->WordWrap() || Source == nullptr) {
+    return false;
+  }
+  const std::string& Raw = Source->Strings()->GetStrRef(Line);
+  const int Size = static_cast<int>(Raw.size());
+  if (Utf8Text()) {
+    From = CharAtCell(Line, Raw, Rec->FirstCol, Cell);
+    To = Rec->LastCol == MaxInt ? MaxInt : std::min(Utf8ByteAtCell(Raw, From, Rec->LastCol - Cell, true), Size);
+  } else {
+    From = std::min(Rec->FirstCol, Size);
+    Cell = From;
+    To = Rec->LastCol == MaxInt ? MaxInt : std::min(Rec->LastCol, Size);
+  }
+  // A tab before the part's end moves the painted positions: the whole line is expanded then.
+  return !(Source->NeedTabs() &&
+           std::memchr(Raw.data(), '\t', static_cast<std::size_t>(std::min(To, Size))) != nullptr);
+}
+
+int TEasyPainter::PaintLinePart(int From, int Cell, int Line, const std::string& Text, const std::string& Marks,
+                                TRect& R, char EolMark) {
+  FPartCell = Cell;
+  const int H = PaintLine(From, Line, Text, Marks, R, EolMark);
+  FPartCell = 0;
+  return H;
+}
+
 int TEasyPainter::PaintWrapLine(int RowStart, int RowEnd, int Line, TColor StyleFore, TColor StyleBack,
                                 const std::string& Text, const std::string& Marks, TRect& R, char EolMark) {
   (void)RowEnd, (void)EolMark;
@@ -506,16 +654,19 @@ int TEasyPainter::PaintWrapLine(int RowStart, int RowEnd, int Line, TColor Style
 void TEasyPainter::PaintString(int RowStart, int Line, TColor StyleFore, TColor StyleBack, const std::string& Text,
                                const std::string& Marks, TRect& R) {
   auto* Rec = static_cast<TSimplePainterRecord*>(CurrentRecord);
-  int First = Rec->FirstCol;
+  // Text may begin FPartCell cells into the line (PaintLinePart): the record's columns count from there.
+  const int FirstCol = Rec->FirstCol - FPartCell;
+  const int LastCol = Rec->LastCol == MaxInt ? MaxInt : Rec->LastCol - FPartCell;
+  int First = FirstCol;
   const int Len = static_cast<int>(Text.size());
-  int Last = Rec->LastCol == MaxInt ? Len : std::min(Len, Rec->LastCol);
+  int Last = LastCol == MaxInt ? Len : std::min(Len, LastCol);
   if (FUtf8Pass && (First > 0 || Last < Len)) {
     // The record's columns are cells: a wide character cut by the left edge is drawn whole, one cell to the left.
     const int FirstByte = Utf8ByteAtCell(Text, 0, First, false);
     const int Skipped = Utf8Cells(Text, 0, FirstByte);
     R.Left -= (First - Skipped) * CharWidth();
     First = FirstByte;
-    Last = Rec->LastCol == MaxInt ? Len : std::min(Len, Utf8ByteAtCell(Text, FirstByte, Rec->LastCol - Skipped, true));
+    Last = LastCol == MaxInt ? Len : std::min(Len, Utf8ByteAtCell(Text, FirstByte, LastCol - Skipped, true));
   }
   if (First >= Len) {
     return;
@@ -542,7 +693,9 @@ void TEasyPainter::SyntaxPaint(const std::string& Text, const std::string& Marks
   const int W = CharWidth();
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   const std::string& Raw = Source->Strings()->GetStrRef(Line);
-  const bool Tabs = Source->NeedTabs() && Raw.find('\t') != std::string::npos;
+  // Only tabs before the text's end move its positions.
+  const std::size_t Scanned = std::min(Raw.size(), static_cast<std::size_t>(std::max(Column + Len, 0)));
+  const bool Tabs = Source->NeedTabs() && std::memchr(Raw.data(), '\t', Scanned) != nullptr;
   const bool Hooked = static_cast<bool>(Edit->OnGetDrawStyle);
   const TEasyStringItem* Item = Source->Strings()->GetItem(Line);
   auto StyleAt = [&](int Col) -> int {

@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TCustomEasyEdit;
+class TEasyStrings;
 
 // One region of a paint pass.
 class TCustomPainterRecord {
@@ -54,6 +56,13 @@ public:
   virtual void InitPainterRecord(TCustomPainterRecord* Record) = 0;
   virtual int PaintLine(int Char, int Line, const std::string& Text, const std::string& Marks, TRect& R,
                         char EolMark) = 0;
+  // The part of Line (not wrapped, painted from its start) that a row of the current record shows: painted
+  // positions From up to To, From the start of the character holding the record's first cell and Cell the cell
+  // where that character begins. False when the whole line is to be painted (PaintLine).
+  virtual bool VisibleRange(int Line, int& From, int& To, int& Cell);
+  // PaintLine for the part VisibleRange named: Text holds the painted positions from From on.
+  virtual int PaintLinePart(int From, int Cell, int Line, const std::string& Text, const std::string& Marks, TRect& R,
+                            char EolMark);
   virtual int GetTopLineHeight() = 0;
   virtual int GetDefaultCharWidth() = 0;
   virtual int GetDefaultLineHeight() = 0;
@@ -102,6 +111,9 @@ public:
   void InitPainterRecord(TCustomPainterRecord* Record) override;
   int PaintLine(int Char, int Line, const std::string& Text, const std::string& Marks, TRect& R,
                 char EolMark) override;
+  bool VisibleRange(int Line, int& From, int& To, int& Cell) override;
+  int PaintLinePart(int From, int Cell, int Line, const std::string& Text, const std::string& Marks, TRect& R,
+                    char EolMark) override;
   int GetTopLineHeight() override { return LineHeight(); }
   int GetDefaultCharWidth() override { return CharWidth(); }
   int GetDefaultLineHeight() override { return LineHeight(); }
@@ -157,6 +169,22 @@ private:
   // The next character boundary after byte I of Text (I + 1 for code-page text).
   int NextBoundary(std::string_view Text, int I) const;
   bool FUtf8Pass = false;  // the current paint pass draws UTF-8
+  int FPartCell = 0;       // the cell where the text of the line being painted begins (PaintLinePart)
+  // Character starts of one long UTF-8 line with the cells before them, kept while the text before them stays
+  // as it was: mapping a place far into the line then scans only from the nearest one before it.
+  struct TCellMarks {
+    const TEasyStrings* Strings = nullptr;
+    int Line = -1;
+    Cardinal Stamp = 0;
+    std::vector<std::pair<int, int>> Points;  // (byte, cells before it), ascending
+  };
+  TCellMarks FCellMarks;
+  // The marks still valid for Line (Text is its stored text); null when Text is too short to need them.
+  std::vector<std::pair<int, int>>* CellMarks(int Line, std::string_view Text);
+  void AddCellMark(std::vector<std::pair<int, int>>& Points, int Byte, int Cells);
+  // Utf8Cells(Text, 0, Pos) and Utf8CharAtCell(Text, 0, Cell, Start) for the stored text of Line.
+  int CellsBefore(int Line, std::string_view Text, int Pos);
+  int CharAtCell(int Line, std::string_view Text, int Cell, int& Start);
   std::vector<int> Utf8Advances;
   void PaintRest(bool HasSel, const TRect& R, int SelStart, int SelEnd, TColor StyleFore, TColor StyleBack);
   HFONT StyledFont(TFontStyles Style);

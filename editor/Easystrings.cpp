@@ -11,6 +11,14 @@
 Z_IMPLEMENT_CLASS(TEasyStrings, TStrings)
 
 namespace {
+// Text stamps are unique in the process: a store made where another was gets stamps the other never had.
+Cardinal NextTextStamp() {
+  static Cardinal Stamp = 0;
+  return ++Stamp;
+}
+}  // namespace
+
+namespace {
 // More pending lexing marks than this are merged, the oldest first (merging only ever re-lexes more).
 constexpr std::size_t MaxParsedMarks = 32;
 // A cleared run shorter than this is cleared line by line.
@@ -33,7 +41,8 @@ void KeepRoom(std::string& Line) {
 }
 }  // namespace
 
-TEasyStrings::TEasyStrings() : FHiddenLines(new TEasyVisibleLinesList()) {}
+TEasyStrings::TEasyStrings()
+    : FHiddenLines(new TEasyVisibleLinesList()), FTextStamp(NextTextStamp()), FConfinedSince(FTextStamp) {}
 
 TEasyStrings::~TEasyStrings() {
   OnChange = nullptr;
@@ -60,7 +69,34 @@ void TEasyStrings::Changed() {
   }
 }
 
+bool TEasyStrings::ChangedOnlyAfter(Cardinal Stamp, int Line, int& From) const {
+  if (Stamp == FTextStamp) {
+    From = INT_MAX;
+    return true;
+  }
+  if (FConfinedLine < 0 || FConfinedLine != Line || Stamp < FConfinedSince) {
+    return false;
+  }
+  From = FConfinedFrom;
+  return true;
+}
+
+void TEasyStrings::TextRewritten() {
+  FConfinedSince = FTextStamp;
+  FConfinedLine = -1;
+  FTextStamp = NextTextStamp();
+}
+
 void TEasyStrings::Changing() {
+  if (FNextLine >= 0 && FNextLine == FConfinedLine) {
+    FConfinedFrom = std::min(FConfinedFrom, FNextFrom);
+  } else {
+    FConfinedSince = FTextStamp;
+    FConfinedLine = FNextLine;
+    FConfinedFrom = FNextFrom;
+  }
+  FNextLine = -1;
+  FTextStamp = NextTextStamp();
   if (!FUpdating && OnChanging) {
     OnChanging(this);
   }
@@ -211,6 +247,7 @@ void TEasyStrings::ExchangeItems(int Index1, int Index2) {
   // The lexer states stay with their places, so what lexing could start from is no longer known.
   A->LexPoints.reset();
   B->LexPoints.reset();
+  TextRewritten();
 }
 
 void TEasyStrings::Clear() {

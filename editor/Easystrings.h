@@ -10,6 +10,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <functional>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -178,6 +179,14 @@ public:
   virtual void Changed();
   virtual void Changing();
 
+  // The text's change stamp: unique in the process and advanced by every change of the lines (Changing), so
+  // that what was measured in a line can be kept until its text changes.
+  Cardinal TextStamp() const { return FTextStamp; }
+  // Whether every change after Stamp was made on Line at byte From or after (From receives the smallest).
+  bool ChangedOnlyAfter(Cardinal Stamp, int Line, int& From) const;
+  // Advances the stamp for a change made to the lines' records directly, outside Changing.
+  void TextRewritten();
+
   // Own operations.
   void InsertItem(int Index, const std::string& S);
   std::string GetStr(int Index) const;      // raw text
@@ -193,11 +202,19 @@ public:
   TEasyStringItem* GetItem(int Index) const;
   // Stores raw text without the OnGetString filter, marking the line changed.
   void PutStr(int Index, const std::string& S);
-  // As Put, but Change edits the stored text in place: a long line is not copied for a small change.
+  // As Put, but Change edits the stored text in place: a long line is not copied for a small change. From,
+  // when not negative, says that Change leaves the bytes before From as they are.
   template <typename F>
-  void PutWith(int Index, F&& Change) {
+  void PutWith(int Index, F&& Change, int From = -1) {
     if (!Valid(Index)) {
       return;
+    }
+    const std::string& Old = GetItem(Index)->Text;
+    // Storing may rewrite tabs before the change.
+    if (From >= 0 &&
+        !(OnGetString && std::memchr(Old.data(), '\t', std::min(Old.size(), static_cast<std::size_t>(From))))) {
+      FNextLine = Index;
+      FNextFrom = From;
     }
     Changing();
     GetItem(Index)->LexPoints.reset();
@@ -268,6 +285,14 @@ private:
   };
   std::vector<TParsedMark> FParsedMarks;
   Cardinal FParseStamp = 1;
+  // The text's change stamp, and the run of changes since FConfinedSince that touched only FConfinedLine from
+  // byte FConfinedFrom on (FConfinedLine -1: any change). FNextLine/FNextFrom: what the next change touches (PutWith).
+  Cardinal FTextStamp;
+  Cardinal FConfinedSince;
+  int FConfinedLine = -1;
+  int FConfinedFrom = 0;
+  int FNextLine = -1;
+  int FNextFrom = 0;
 };
 
 // The search parameters of SearchInStrings.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -317,20 +318,43 @@ inline int CharAt(std::string_view S, std::size_t I, int& Cells) {
     Cells = 1;
     return 1;
   }
+  // A well-formed two-byte sequence (U+0080..U+07FF) is never wide.
+  if (B >= 0xC2 && B <= 0xDF && I + 1 < S.size() && (static_cast<unsigned char>(S[I + 1]) & 0xC0) == 0x80) {
+    Cells = 1;
+    return 2;
+  }
   std::size_t Len = 1;
   const char32_t C = Utf8CodePointAt(S, I, Len);
   Cells = IsWideCodePoint(C) ? 2 : 1;
   return static_cast<int>(Len);
 }
 
+// Whether the eight bytes at P are all ASCII: one cell each. Long lines are mostly such runs, so the scans
+// below step over them eight at a time.
+inline bool AsciiWord(const char* P) {
+  std::uint64_t W = 0;
+  std::memcpy(&W, P, sizeof W);
+  return (W & 0x8080808080808080ull) == 0;
+}
+
 }  // namespace
 
 int Utf8Cells(std::string_view S, int From, int To) {
+  int Reached = 0;
+  return Utf8CellsTo(S, From, To, Reached);
+}
+
+int Utf8CellsTo(std::string_view S, int From, int To, int& Reached) {
   const int Size = static_cast<int>(S.size());
   int Cells = 0;
   int I = std::max(From, 0);
   const int End = std::min(To, Size);
   while (I < End) {
+    if (I + 8 <= End && AsciiWord(S.data() + I)) {
+      I += 8;
+      Cells += 8;
+      continue;
+    }
     int W = 1;
     I += CharAt(S, static_cast<std::size_t>(I), W);
     Cells += W;
@@ -338,6 +362,7 @@ int Utf8Cells(std::string_view S, int From, int To) {
   if (To > Size) {
     Cells += To - std::max(Size, From);
   }
+  Reached = std::min(I, Size);
   return Cells;
 }
 
@@ -345,6 +370,11 @@ int Utf8ByteAtCell(std::string_view S, int From, int Cells, bool RoundUp) {
   const int Size = static_cast<int>(S.size());
   int I = std::max(From, 0);
   while (Cells > 0 && I < Size) {
+    if (Cells >= 8 && I + 8 <= Size && AsciiWord(S.data() + I)) {
+      I += 8;
+      Cells -= 8;
+      continue;
+    }
     int W = 1;
     const int Len = CharAt(S, static_cast<std::size_t>(I), W);
     if (W > Cells) {
@@ -354,6 +384,27 @@ int Utf8ByteAtCell(std::string_view S, int From, int Cells, bool RoundUp) {
     I += Len;
   }
   return I + std::max(Cells, 0);
+}
+
+int Utf8CharAtCell(std::string_view S, int From, int Cell, int& Start) {
+  const int Size = static_cast<int>(S.size());
+  int I = std::clamp(From, 0, Size);
+  Start = 0;
+  while (I < Size) {
+    if (Cell - Start >= 8 && I + 8 <= Size && AsciiWord(S.data() + I)) {
+      I += 8;
+      Start += 8;
+      continue;
+    }
+    int W = 1;
+    const int Len = CharAt(S, static_cast<std::size_t>(I), W);
+    if (Start + W > Cell) {
+      return I;
+    }
+    Start += W;
+    I += Len;
+  }
+  return Size;
 }
 
 int Utf8CharStart(std::string_view S, int I) {

@@ -66,3 +66,9 @@ int Utf8Cells(std::string_view S, int From, int To);
 int Utf8ByteAtCell(std::string_view S, int From, int Cells, bool RoundUp);
 // The start of the character holding byte offset I (I itself past the end or on a boundary).
 int Utf8CharStart(std::string_view S, int I);
+// The byte offset of the character holding cell Cell of S, counted from byte From (a character's start; past
+// the text's end, the text's size), and in Start the cell, counted from From, where it (or the end) begins.
+int Utf8CharAtCell(std::string_view S, int From, int Cell, int& Start);
+// As Utf8Cells from a character's start, End receiving the character start where the count stopped (To, or
+// the end of the character that holds To; the text's size past its end).
+int Utf8CellsTo(std::string_view S, int From, int To, int& End);

@@ -3,6 +3,8 @@
 // read back as a picture and probed at known cells.
 #include "tests/editor/EditorWindowSupport.h"
 
+#include "editor/Easyutils.h"
+
 namespace {
 
 class EditorPaint : public EditorWindowTest {
@@ -71,5 +73,102 @@ TEST_F(EditorPaint, HighlightedPageShowsEveryLayerAtItsCell) {
   TRect Under = Rect(Cell(7, 3).Left, Cell(7, 3).Top, Cell(14, 3).Right, Cell(7, 3).Bottom);
   EXPECT_TRUE(CellHas(Image, O0, Under, Argb(static_cast<TColor>(RGB(255, 0, 0))))) << "wavy underline";
 }
+
+// A painter that always draws whole lines, as every line was painted before only the visible part of a long
+// one was: the reference the view of a long line is compared with.
+class TWholeLinePainter : public TEasyPainter {
+  Z_CLASS(TWholeLinePainter, TEasyPainter)
+public:
+  using TEasyPainter::TEasyPainter;
+  bool VisibleRange(int, int&, int&, int&) override { return false; }
+};
+Z_IMPLEMENT_CLASS(TWholeLinePainter, TEasyPainter)
+
+class TWholeLineEdit : public TEasyEdit {
+  Z_CLASS(TWholeLineEdit, TEasyEdit)
+public:
+  using TEasyEdit::TEasyEdit;
+  TClass GetPainterClass() override { return TWholeLinePainter::StaticClass(); }
+};
+Z_IMPLEMENT_CLASS(TWholeLineEdit, TEasyEdit)
+
+struct TLongLineCase {
+  const char* Name;
+  bool Utf8;
+  bool Rich;  // highlighted, with formatting marks, a selection and found text across the view
+};
+
+class LongLinePaint : public EditorWindowTest, public ::testing::WithParamInterface<TLongLineCase> {};
+
+// One long line of markup with accented letters, wide characters, a malformed byte and (far right of
+// every view below) a tab.
+std::string LongMarkupLine() {
+  std::string Line;
+  for (int I = 0; Line.size() < 30000; ++I) {
+    Line += "<p class=\"c" + std::to_string(I) +
+            "\">caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC<b>x</b>\xFF &amp; <a href=\"http://x.org/\">link</a></p> ";
+  }
+  return Line + "\tend";
+}
+
+TEST_P(LongLinePaint, LongLineScrolledFarRightPaintsAsTheWholeLine) {
+  const TLongLineCase& C = GetParam();
+  Edit->SetBounds(0, 0, 340, 160);
+  auto* Ref = new TWholeLineEdit(Form);
+  Ref->AfterConstruction();
+  Ref->SetParent(Form);
+  Ref->SetBounds(360, 0, 340, 160);
+  ASSERT_NE(dynamic_cast<TWholeLinePainter*>(Ref->EasyPainter()), nullptr);
+  const std::string Line = LongMarkupLine();
+  const std::string Text = "short\n" + Line + "\n" + Line.substr(0, 20000) + "\nlast";
+  for (TEasyEdit* E : {Edit, static_cast<TEasyEdit*>(Ref)}) {
+    E->SetUtf8(C.Utf8);
+    E->GetLines()->SetTextBuffer(Text.data(), Text.size());
+    E->LineNumbers()->SetVisible(true);
+    if (C.Rich) {
+      E->SetParser(HtmlParser());
+      TEasyEditorOptions O = E->Options();
+      O.Include(eoPaintFormattingMarks);
+      O.Include(eoEnableSearchHighlight);
+      E->SetOptions(O);
+      E->SetHideSelection(false);
+    }
+  }
+  // The view starts inside the first wide character after byte 15000 (on its second cell in UTF-8), then a
+  // cell further, then where the shorter line ends in view.
+  const int Wide = static_cast<int>(Line.find("\xE6\x97\xA5", 15000));
+  const int Cells = C.Utf8 ? Utf8Cells(Line, 0, Wide) : Wide;
+  const int ShortEnd = C.Utf8 ? Utf8Cells(Line, 0, 20000) : 20000;
+  int Shot = 0;
+  for (const int First : {Cells + 1, Cells + 2, ShortEnd - 10}) {
+    for (TEasyEdit* E : {Edit, static_cast<TEasyEdit*>(Ref)}) {
+      if (C.Rich) {
+        E->SetSelection(Rect(Wide - 7, 1, Wide + 40, 2), slStream);
+        E->SetSearchRect(Rect(Wide + 50, 1, Wide + 60, 1));
+      }
+      E->SetWindowChar(First);
+      E->Invalidate();
+    }
+    const std::string Name = std::string("longline_") + C.Name + "_" + std::to_string(Shot++);
+    // Each is read back while it has the focus, which decides the selection's colours.
+    Edit->SetFocus();
+    const Harness::TSavedImage Part = Snapshot(Edit, Name + ".png");
+    Ref->SetFocus();
+    const Harness::TSavedImage Whole = Snapshot(Ref, Name + "_whole.png");
+    ASSERT_EQ(Part.Width, Whole.Width);
+    ASSERT_EQ(Part.Height, Whole.Height);
+    int Differ = 0;
+    for (std::size_t I = 0; I < Part.Pixels.size(); ++I) {
+      Differ += Part.Pixels[I] != Whole.Pixels[I] ? 1 : 0;
+    }
+    EXPECT_EQ(Differ, 0) << "view from cell " << First;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, LongLinePaint,
+                         ::testing::Values(TLongLineCase{"cp1252", false, false}, TLongLineCase{"utf8", true, false},
+                                           TLongLineCase{"cp1252_rich", false, true},
+                                           TLongLineCase{"utf8_rich", true, true}),
+                         [](const ::testing::TestParamInfo<TLongLineCase>& I) { return std::string(I.param.Name); });
 
 }  // namespace

@@ -269,6 +269,48 @@ TEST_F(Utf8Edit, WideCharactersTakeTwoCellsAndTheMouseAgrees) {
   EXPECT_EQ(Edit->TextToPixelPoint(Pos(), false).X - Origin.X, 4 * W);
 }
 
+TEST_F(Utf8Edit, PixelsOfALongLineFollowEditsBeforeAndAfterWhatWasMeasured) {
+  // 40 KB of accented, wide and plain text; at byte Lone a malformed lead byte that an edit completes.
+  std::string Line;
+  while (Line.size() < 40000) {
+    Line += "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC plain words ";
+  }
+  const int Lone = 12001;
+  Line.insert(static_cast<std::size_t>(Utf8CharStart(Line, Lone)), "\xE6x");
+  const int Lead = static_cast<int>(Line.find("\xE6x"));
+  Open(Line, true);
+  TEasyPainter* P = Edit->EasyPainter();
+  const int W = P->CharWidth();
+  auto Check = [&](const char* Step, int Row = 0) {
+    const std::string Now = Edit->GetLines()->Get(Row);
+    const int Size = static_cast<int>(Now.size());
+    for (const int Pos : {0, 999, Lead + 1, Lead, Lead + 3, 8000, 20001, 39000, Size, Size + 2}) {
+      const int Expected = Utf8Cells(Now, 0, Pos) * W;
+      EXPECT_EQ(P->TextToPixelPoint(TPoint{Pos, Row}, TPoint{0, 0}, true, false).X, Expected) << Step << " at " << Pos;
+      const int X = Expected + W / 3;
+      EXPECT_EQ(
+          P->PixelToTextPoint(TPoint{X, Row * P->LineHeight()}, TPoint{0, 0}, EasyMaxInt, true, false, false, true).X,
+          P->PositionAtPixel(Now, 0, X, true))
+          << Step << " at pixel " << X;
+    }
+  };
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  Check("loaded");
+  // Completing the lone lead byte makes 日 of three characters: what was measured after it no longer holds.
+  Source->JumpTo(Lead + 1, 0);
+  Source->InsertString("\x97\xA5");
+  Check("completed");
+  Source->JumpTo(100, 0);
+  Source->InsertString("\xE6\x97\xA5");
+  Check("inserted before everything measured");
+  Source->JumpTo(30000, 0);
+  Source->DeleteString(5);
+  Check("deleted far right");
+  Source->JumpTo(0, 0);
+  Source->InsertString("\n");
+  Check("line moved down", 1);
+}
+
 TEST_F(Utf8Edit, PaintedGlyphsFillTheirCellsAndNothingBeyond) {
   Edit->Font()->SetColor(clBlack);
   Edit->SetColor(clWhite);

@@ -1,0 +1,156 @@
+// The editor control over one very long line (a minified style sheet of 5 or 50 MB), the caret and the view in
+// its middle: a character typed until the editor is idle again, and a full repaint of the view, in code page
+// 1252 and in UTF-8, with the style sheet rules and without a highlighter. Beside each, the same bytes in lines
+// of about 100 characters with the caret in the middle one: the cost a long line should come close to.
+// Runs offscreen through the layer's harness.
+#include "editor/Easyeditor.h"
+#include "editor/Easyeditorparser.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/TestHarness.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinGdi.h"
+#include "support/Corpus.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The corpus style sheets without line breaks, a comment with accented and CJK letters after every rule,
+// repeated up to Bytes. Broken lines end at a rule's end once they are 100 bytes long.
+std::string Sheet(std::size_t Bytes, bool Broken) {
+  std::string Seed;
+  for (const char* F : {"rustdoc.css", "node-style.css", "book-general.css"}) {
+    std::ifstream In(CorpusDir() + "css/" + F, std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    Seed += S.str();
+  }
+  if (Seed.empty()) {
+    Seed = "body{margin:0;padding:0}a:hover{color:#fff;background:url(x.png)}.note{font:12px/1.5 sans-serif}";
+  }
+  std::string Flat;
+  std::size_t Run = 0;
+  for (char C : Seed) {
+    if (C == '\r' || C == '\n' || C == '\t') {
+      continue;
+    }
+    Flat += C;
+    ++Run;
+    if (C == '}') {
+      Flat += "/* caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC */";
+      if (Broken && Run >= 100) {
+        Flat += '\n';
+        Run = 0;
+      }
+    }
+  }
+  std::string Text;
+  Text.reserve(Bytes + Flat.size());
+  while (Text.size() < Bytes) {
+    Text += Flat;
+  }
+  Text.resize(Bytes);
+  return Text;
+}
+
+class TBenchEditor {
+public:
+  TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    Harness::Start();
+    Form = new TForm(Application);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 1040, 860);
+    Parser = new TEasyEditorParser(Form);
+    Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/css_lev2.xs");
+    Edit = new TEasyEdit(Form);
+    Edit->AfterConstruction();
+    Edit->SetParent(Form);
+    Edit->SetBorderStyle(bsNone);
+    Edit->SetBounds(0, 0, 1000, 800);
+    Edit->Font()->SetHeight(-10);
+    Edit->LineNumbers()->SetVisible(true);
+    Edit->SetUtf8(Utf8);
+    const std::string Text = Sheet(Bytes, !LongLine);
+    Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
+    if (Highlighted) {
+      Edit->SetParser(Parser);
+    }
+    Form->Show();
+    Edit->SetFocus();
+    Harness::RunUntilIdle();
+    // The caret in the middle of the text, a little after a character boundary, the view following it.
+    const int Line = Edit->LineCount() / 2;
+    int Char = LongLine ? static_cast<int>(Bytes / 2) : 40;
+    const std::string& S = Edit->GetLines()->GetStrRef(Line);
+    while (Char < static_cast<int>(S.size()) &&
+           (static_cast<unsigned char>(S[static_cast<std::size_t>(Char)]) & 0xC0) == 0x80) {
+      ++Char;
+    }
+    Edit->GetEditSource()->JumpTo(Char, Line);
+    // One character typed and taken out again: the first edit of a line just loaded makes room in it, a cost
+    // of the text store that the long-line benchmarks of the store measure.
+    Edit->GetEditSource()->InsertString("x");
+    Edit->GetEditSource()->JumpTo(Char, Line);
+    Edit->GetEditSource()->DeleteString(1);
+    Harness::RunUntilIdle();
+  }
+  ~TBenchEditor() {
+    Edit->SetParser(nullptr);
+    delete Form;
+    Harness::RunUntilIdle();
+  }
+  TForm* Form;
+  TEasyEditorParser* Parser;
+  TEasyEdit* Edit;
+};
+
+void Configure(benchmark::internal::Benchmark* B) {
+  B->ArgNames({"mb", "long", "utf8", "hl"});
+  for (int Mb : {5, 50}) {
+    for (int Long : {1, 0}) {
+      for (int Utf8 : {0, 1}) {
+        for (int Hl : {1, 0}) {
+          B->Args({Mb, Long, Utf8, Hl});
+        }
+      }
+    }
+  }
+}
+
+// A character typed at the caret through the control's typing path, until the loop is idle (the repaint and
+// the caret placed); every 64 characters they are taken out again, outside the timing.
+void BM_TypeChar(benchmark::State& St) {
+  TBenchEditor B(static_cast<std::size_t>(St.range(0)) << 20, St.range(1) != 0, St.range(2) != 0, St.range(3) != 0);
+  TCustomEasyEditSource* Source = B.Edit->GetEditSource();
+  int Typed = 0;
+  for (auto _ : St) {
+    SendMessage(B.Edit->Handle(), WM_CHAR, 'x', 1);
+    Harness::RunUntilIdle();
+    if (++Typed == 64) {
+      St.PauseTiming();
+      Source->JumpTo(Source->CurrentPosition.X - Typed, Source->CurrentPosition.Y);
+      Source->DeleteString(Typed);
+      Harness::RunUntilIdle();
+      Typed = 0;
+      St.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_TypeChar)->Apply(Configure)->Unit(benchmark::kMillisecond);
+
+void BM_Repaint(benchmark::State& St) {
+  TBenchEditor B(static_cast<std::size_t>(St.range(0)) << 20, St.range(1) != 0, St.range(2) != 0, St.range(3) != 0);
+  for (auto _ : St) {
+    B.Edit->Invalidate();
+    UpdateWindow(B.Edit->Handle());
+  }
+}
+BENCHMARK(BM_Repaint)->Apply(Configure)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,174 @@
+// A 50 MB real page in the main window as a user meets it: opened in a tab, scrolled to its end and back a page
+// at a time, and validated with its results shown, each step timed with the peak memory it took over the page's
+// size (goal: the page open and validated within 6x its size, the validation within 1.5x the engine's own job,
+// which Documents_bench measures on the same page).
+#include "core/Fileinfoclass.h"
+#include "core/Prgclass.h"
+#include "core/Settings.h"
+#include "core/Volatileclass.h"
+#include "editor/Easyeditor.h"
+#include "mainwindow/Editormessagewindow.h"
+#include "mainwindow/Quickeditmainform.h"
+
+#include "platform/controls/TestHarness.h"
+#include "platform/win/DialogService.h"
+#include "platform/win/Messages.h"
+#include "support/Corpus.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+double StatusBytes(const char* Key) {
+  double Kb = 0;
+  if (FILE* F = std::fopen("/proc/self/status", "r")) {
+    char Line[256];
+    while (std::fgets(Line, sizeof Line, F) != nullptr) {
+      if (std::strncmp(Line, Key, std::strlen(Key)) == 0) {
+        Kb = std::atof(Line + std::strlen(Key));
+      }
+    }
+    std::fclose(F);
+  }
+  return Kb * 1024;
+}
+
+// Linux keeps the peak resident size as VmHWM; writing 5 to clear_refs starts it again from now.
+void ResetPeak() {
+  if (FILE* F = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", F);
+    std::fclose(F);
+  }
+}
+
+struct Setting {
+  std::string Dir;
+  TScriptedDialogs Dialogs;
+  std::unique_ptr<prgclass> Root;
+  TZUBQEForm* Form = nullptr;
+  TZUBEditorMessageWindow* MessageWindow = nullptr;
+  std::string Page;
+
+  Setting() {
+    char Template[] = "/tmp/zublargepagebench-XXXXXX";
+    Dir = ::mkdtemp(Template);
+    for (const char* Sub : {"/registry", "/temp", "/files"}) {
+      std::filesystem::create_directories(Dir + Sub);
+    }
+    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
+    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    (void)SetDialogService(&Dialogs);  // every question gets its default answer at once
+    Harness::Start();
+    Root = std::make_unique<prgclass>();
+    (void)LoadSettings();
+    (void)Root->volatileState->LoadValidatorLibrary(0, 0);
+    (void)Root->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
+    Application->CreateForm(Form);
+    Application->CreateForm(MessageWindow);
+    Form->Show();
+    Harness::RunUntilIdle();
+    Page = Dir + "/files/large.html";
+    WritePage(Page, 50u * 1024 * 1024);
+  }
+  ~Setting() { std::filesystem::remove_all(Dir); }
+
+  // The head of a real page, its body repeated up to Bytes, and its end.
+  static void WritePage(const std::string& Path, std::size_t Bytes) {
+    std::ifstream In(CorpusDir() + "html/valgrind-cg-manual.html");
+    std::vector<std::string> All;
+    for (std::string L; std::getline(In, L);) {
+      All.push_back(L);
+    }
+    std::size_t BodyStart = 0;
+    std::size_t BodyEnd = All.size();
+    for (std::size_t I = 0; I < All.size(); ++I) {
+      if (BodyStart == 0 && All[I].find("<body") != std::string::npos) {
+        BodyStart = I + 1;
+      }
+      if (All[I].find("</body>") != std::string::npos) {
+        BodyEnd = I;
+      }
+    }
+    std::ofstream Out(Path, std::ios::binary);
+    for (std::size_t I = 0; I < BodyStart; ++I) {
+      Out << All[I] << '\n';
+    }
+    for (std::size_t Size = 0; Size < Bytes && BodyEnd > BodyStart;) {
+      for (std::size_t I = BodyStart; I < BodyEnd; ++I) {
+        Out << All[I] << '\n';
+        Size += All[I].size() + 1;
+      }
+    }
+    for (std::size_t I = BodyEnd; I < All.size(); ++I) {
+      Out << All[I] << '\n';
+    }
+  }
+};
+
+Setting& Env() {
+  static Setting S;
+  return S;
+}
+
+void BM_LargePageOpenScrollValidate(benchmark::State& State) {
+  Setting& E = Env();
+  const double Page = static_cast<double>(std::filesystem::file_size(E.Page));
+  using Clock = std::chrono::steady_clock;
+  auto Seconds = [](Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); };
+  double Open = 0, Scroll = 0, Validate = 0, PeakOpen = 0, PeakAll = 0, Kept = 0;
+  for (auto _ : State) {
+    (void)E.Form->CloseALLFiles(0);
+    Harness::RunUntilIdle();
+    const double Before = StatusBytes("VmRSS:");
+    ResetPeak();
+    const auto T0 = Clock::now();
+    (void)E.Form->AddNewFileTab(nullptr, E.Page.c_str(), 0, nullptr);
+    Harness::RunUntilIdle();
+    const auto T1 = Clock::now();
+    PeakOpen += (StatusBytes("VmHWM:") - Before) / Page;
+    fileinfoclass* D = E.Form->GetCurrentFile();
+    TCustomEasyEdit* Edit = E.Form->EasyEdit1;  // the first document editor shows the current document
+    if (D == nullptr || Edit == nullptr) {
+      State.SkipWithError("the page did not open");
+      break;
+    }
+    // To the end a page at a time over the last 200 pages, then to the start.
+    Edit->SetWindowLine(std::max(Edit->LineCount() - 200 * 40, 0));
+    for (int I = 0; I < 200; ++I) {
+      SendMessage(Edit->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+      UpdateWindow(Edit->Handle());
+    }
+    SendMessage(Edit->Handle(), WM_VSCROLL, SB_TOP, 0);
+    Harness::RunUntilIdle();
+    const auto T2 = Clock::now();
+    (void)D->Validate(-1, 0x2);
+    Harness::RunUntilIdle();
+    const auto T3 = Clock::now();
+    PeakAll += (StatusBytes("VmHWM:") - Before) / Page;
+    Kept += (StatusBytes("VmRSS:") - Before) / Page;
+    Open += Seconds(T0, T1);
+    Scroll += Seconds(T1, T2);
+    Validate += Seconds(T2, T3);
+  }
+  const double N = static_cast<double>(std::max<benchmark::IterationCount>(State.iterations(), 1));
+  State.counters["open_s"] = Open / N;
+  State.counters["scroll_s"] = Scroll / N;
+  State.counters["validate_s"] = Validate / N;
+  State.counters["peak_open_x_page"] = PeakOpen / N;
+  State.counters["peak_x_page"] = PeakAll / N;
+  State.counters["kept_x_page"] = Kept / N;
+}
+BENCHMARK(BM_LargePageOpenScrollValidate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
