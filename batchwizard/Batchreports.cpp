@@ -321,7 +321,8 @@ void MessageRow(std::string& Row, const batchwiztargetclass* T, const BatchWizar
   Row.append("</td><td valign=\"top\"><span class=\"msgdescription\">");
   AppendSafe(Row, MessageText(R, ZUB_MSG_TEXT, I));
   Row.append("</span>");
-  const bool Quote = (Type == ZUB_MSG_ERROR && Opt(Job, BWF::SourceForErrors)) || (Type == ZUB_MSG_WARNING && Opt(Job, BWF::SourceForWarnings)) ||
+  const bool Quote = (Type == ZUB_MSG_ERROR && Opt(Job, BWF::SourceForErrors)) ||
+                     (Type == ZUB_MSG_WARNING && Opt(Job, BWF::SourceForWarnings)) ||
                      (Type == ZUB_MSG_MESSAGE && Opt(Job, BWF::SourceForMessages));
   const char* Source = Quote && Line > 0 ? MessageText(T->jobHandle, ZUB_JOB_INPUT_LINE, Line - 1) : nullptr;
   if (Source != nullptr) {
@@ -411,7 +412,8 @@ int WriteLinkTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
     return REPORT_NOTHING_TO_WRITE;
   }
   PointerArrayManager* Links = T->linkList;
-  if (!Opt(Job, BWF::LinkCheckWhenValidating) || Links == nullptr || (T->badLinkCount <= 0 && !Opt(Job, BWF::AlwaysLinkReport))) {
+  if (!Opt(Job, BWF::LinkCheckWhenValidating) || Links == nullptr ||
+      (T->badLinkCount <= 0 && !Opt(Job, BWF::AlwaysLinkReport))) {
     return 0;
   }
   if (WriteTargetHeading(T, Job) != 0) {
@@ -484,7 +486,8 @@ void AddSummaryEntry(SummaryLists& L, const BatchWizardJobClass* Job, batchwizta
     L.warnings.appendInt(Spelling ? T->misspellingCount : T->warningCount);
     L.warnings.append(Spelling ? " unique misspellings" : "").append(")</li>\n");
   } else {
-    const bool Link = !Opt(Job, BWF::ReportsOnlyWithProblems) || Opt(Job, BWF::LinkCheckWhenValidating | BWF::AlwaysLinkReport);
+    const bool Link =
+        !Opt(Job, BWF::ReportsOnlyWithProblems) || Opt(Job, BWF::LinkCheckWhenValidating | BWF::AlwaysLinkReport);
     L.clean.append("   <li>").appendStore(Link ? Linked : Name).append("</li>\n");
   }
 }
@@ -589,7 +592,8 @@ void WriteSections(FileStore* B, PointerArrayManager* Targets, int* Written, int
       ++*Written;
     }
     const bool Clean = T->errorCount <= 0 && T->warningCount <= 0 && T->badLinkCount <= 0;
-    const bool Include = Opt(Job, BWF::LinkCheckWhenValidating | BWF::AlwaysLinkReport) || !(T->has(TARGET_FAILED) || (Opt(Job, BWF::ReportsOnlyWithProblems) && Clean));
+    const bool Include = Opt(Job, BWF::LinkCheckWhenValidating | BWF::AlwaysLinkReport) ||
+                         !(T->has(TARGET_FAILED) || (Opt(Job, BWF::ReportsOnlyWithProblems) && Clean));
     if (Include && T->targetReport != nullptr) {
       (void)B->appendLines(*T->targetReport);  // a lost line only shortens the section
       (void)B->addLine("", 0);                 // as above

@@ -31,10 +31,11 @@ inline constexpr int OPEN_NO_SELECT = 0x200;
 inline constexpr int OPEN_NOT_RECENT = 0x400;
 inline constexpr int OPEN_MARK_SAVED = 0x800;  // with OPEN_TEMPORARY_FILE: saved instead of changed
 // The reopening of the last session's documents at start.
-inline constexpr int NEWTAB_REOPEN_AT_START = OPEN_NO_TYPE_QUESTION | OPEN_NO_VALIDATION | OPEN_NO_PREVIEW | OPEN_NOT_RECENT;
+inline constexpr int NEWTAB_REOPEN_AT_START =
+    OPEN_NO_TYPE_QUESTION | OPEN_NO_VALIDATION | OPEN_NO_PREVIEW | OPEN_NOT_RECENT;
 // Results of MainWindowServices::AddNewFileTab.
 inline constexpr int NEWTAB_OPENED = 0;
-inline constexpr int NEWTAB_DECLINED = 1;       // the user did not want a file of unknown type
+inline constexpr int NEWTAB_DECLINED = 1;  // the user did not want a file of unknown type
 inline constexpr int NEWTAB_SHUTTING_DOWN = 3;
 inline constexpr int NEWTAB_NO_RECORD = -1;     // no web-origin record could be made for the address
 inline constexpr int NEWTAB_NOT_ADDED = -2;     // the document array took no new document

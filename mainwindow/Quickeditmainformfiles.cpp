@@ -19,9 +19,6 @@
 
 namespace {
 
-// Interface bits of the browser preview.
-constexpr TFlagBit<InterfaceFlags40Tag> BrowserPane{0x00100000};
-constexpr TFlagBit<InterfaceFlags2V45Tag> BrowserPreview{0x00040000};
 // The settings flag that refreshes what depends on the open documents.
 constexpr int APPLY_DOCUMENTS_CHANGED = 0x10;
 
@@ -406,7 +403,7 @@ int TZUBQEForm::SelectTab(TComponent* TabControl, int Index, int Flags) {
   if ((Flags & SELECT_NO_PREVIEW) != 0) {
     return SELECTTAB_DONE;
   }
-  if (prg->interface->flags.has(BrowserPane) && prg->interface->flags2.has(BrowserPreview) && WebBrowser != nullptr &&
+  if (prg->interface->flags.has(IF40::WebBrowser) && prg->interface->flags2.has(IF2::BrowserPreview) && WebBrowser != nullptr &&
       WBPanel != nullptr && reinterpret_cast<fileinfoclass*>(WBPanel->Tag()) != Document &&
       IsPreviewable(Document, nullptr, BrowserPane::PREVIEWABLE_DOCUMENT | BrowserPane::PREVIEWABLE_CAN_PREVIEW) != 0) {
     NavigateWebBrowser(nullptr, BrowserPane::NAVIGATE_PREVIEW);
@@ -524,8 +521,9 @@ int TZUBQEForm::AskToSaveBeforeClosing(TComponent* TabControl, int Index, filein
 
 int TZUBQEForm::CloseAllTabFiles(TComponent* TabControl, int Flags) {
   for (int I = TabCount(TabControl) - 1; I >= 0; --I) {
-    const int Closed = CloseFileTab(TabControl, I,
-                                    CLOSE_OFFER_CANCEL | CLOSE_NO_RESELECT | ((Flags & CLOSEALLTABS_REMEMBER) != 0 ? CLOSE_REMEMBER : 0));
+    const int Closed = CloseFileTab(
+        TabControl, I,
+        CLOSE_OFFER_CANCEL | CLOSE_NO_RESELECT | ((Flags & CLOSEALLTABS_REMEMBER) != 0 ? CLOSE_REMEMBER : 0));
     if (Closed == CLOSE_CANCELLED) {
       return CLOSE_CANCELLED;
     }
@@ -548,7 +546,10 @@ int TZUBQEForm::CloseALLFiles(int Flags) {
   PointerArrayManager* Tabs = prg->volatileState->tabs;
   for (int T = 0; T < Tabs->getCount(); ++T) {
     auto* Record = static_cast<tabinfoclass*>(Tabs->getPointer(T));
-    if (Record != nullptr && CloseAllTabFiles(Record->tabControl, CLOSEALLTABS_NO_UPDATE | ((Flags & CLOSEALL_SHUTDOWN) != 0 ? CLOSEALLTABS_REMEMBER : 0)) != CLOSE_DONE) {
+    if (Record != nullptr &&
+        CloseAllTabFiles(Record->tabControl,
+                         CLOSEALLTABS_NO_UPDATE | ((Flags & CLOSEALL_SHUTDOWN) != 0 ? CLOSEALLTABS_REMEMBER : 0)) !=
+            CLOSE_DONE) {
       return CLOSEALL_CANCELLED;
     }
   }

@@ -23,11 +23,6 @@ namespace {
 // "DocChangeAction": ask, reload without asking, never reload.
 constexpr int DOC_CHANGE_ASK = 1;
 constexpr int DOC_CHANGE_IGNORE = 3;
-// Interface bits that tie saving and reloading to the browser preview and the validator.
-constexpr TFlagBit<InterfaceFlags40Tag> BrowserPane{0x00100000};
-constexpr TFlagBit<InterfaceFlags2V45Tag> BrowserPreview{0x00040000};
-constexpr TFlagBit<InterfaceFlags2V45Tag> RefreshPreviewOnSave{0x00200000};
-constexpr TFlagBit<InterfaceFlags2V45Tag> RevalidateOnReload{0x20000000};
 // Dispatcher flag of ValidateDocuments: validate again.
 constexpr int VALIDATE_AGAIN = 2;
 
@@ -141,9 +136,9 @@ int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
     (void)ShowMessageBox(StrStore(Text.c_str()), StrStore("Quillon: Error"), MSG_ERROR);  // no answer to act on
   }
   if (Result == SAVE_DONE && WebBrowser != nullptr && WBPanel != nullptr &&
-      reinterpret_cast<fileinfoclass*>(WBPanel->Tag()) == Document && prg->interface->flags2.has(BrowserPreview) &&
-      prg->interface->flags.has(BrowserPane) && (Document->flags & DOCFLAG_BROWSER_SOURCE) == 0 &&
-      prg->interface->flags2.has(RefreshPreviewOnSave)) {
+      reinterpret_cast<fileinfoclass*>(WBPanel->Tag()) == Document && prg->interface->flags2.has(IF2::BrowserPreview) &&
+      prg->interface->flags.has(IF40::WebBrowser) && (Document->flags & DOCFLAG_BROWSER_SOURCE) == 0 &&
+      prg->interface->flags2.has(IF2::RefreshBrowserOnSave)) {
     NavigateWebBrowser(nullptr, BrowserPane::NAVIGATE_PREVIEW);
   }
   if (UpdateTab(Tabs, Index) != 0) {
@@ -308,7 +303,7 @@ int TZUBQEForm::Reload(fileinfoclass* Document) {
     (void)Document->SetSavedState(SAVEDSTATE_SAVED | SAVEDSTATE_TO_STORE);  // always 0
     (void)UpdateStatusPanels(STATUS_CURRENT_DOCUMENT | STATUS_INSERT_MODE | STATUS_POSITION, 0, 0);
     SetStatusText(StrStore(("Reloaded " + Name + ".").c_str()));
-    if (HadResult && prg->interface->flags2.has(RevalidateOnReload)) {
+    if (HadResult && prg->interface->flags2.has(IF2::RevalidateOnReload)) {
       (void)ValidateDocuments(this, Document, VALIDATE_AGAIN, -1);  // the dispatcher shows its own failures
     }
   }

@@ -27,8 +27,6 @@ constexpr int CAN_CHECK_CONTROL = 0x1;
 constexpr int CAN_CHECK_EDITOR_OF_CHECK = 0x2;
 // The spell checker's identifier of the end-of-check message.
 constexpr int SPELL_END_MESSAGE_ID = ':';
-// Flags3 bit of live spelling.
-constexpr TFlagBit<InterfaceFlags3Tag> LiveSpelling{0x80};
 
 bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
 
@@ -130,7 +128,7 @@ void TZUBQEForm::OptionsLiveSpellClick(TObject*) {
   if (!Running()) {
     return;
   }
-  prg->interface->flags3.toggle(LiveSpelling);
+  prg->interface->flags3.toggle(IF3::LiveSpelling);
   UpdateMenuChecks();
   (void)ApplyToAllDocuments(prg->volatileState->documents, ALLDOCUMENTS_OPTIONS);  // no failure to report
 }
