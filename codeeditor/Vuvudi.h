@@ -255,8 +255,8 @@ public:
   void SaveColorStylesToFile(const std::string& FileName);
   void LoadColorStylesFromFile(const std::string& FileName);
   // The dialogs around the two above; false when cancelled.
-  bool SaveColorStyles();
-  bool LoadColorStyles();
+  [[nodiscard]] bool SaveColorStyles();
+  [[nodiscard]] bool LoadColorStyles();
   bool ParserChangedFlag = false;
 
 private:
@@ -297,7 +297,7 @@ public:
 void ImageListToGutterImages(TCustomImageList* ImageList, ZEZGutterImages* Images);
 
 // The library's own gutter pictures by resource name; false for an unknown name.
-bool LoadGutterPicture(const std::string& ResName, TBitmap* Bitmap);
+[[nodiscard]] bool LoadGutterPicture(const std::string& ResName, TBitmap* Bitmap);
 
 // One row break of a wrapped line.
 struct TWordBreak {
