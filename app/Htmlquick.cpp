@@ -19,6 +19,7 @@
 #include "core/Zodir.h"
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Editormessagewindow.h"
+#include "mainwindow/Browserpane.h"
 #include "mainwindow/Editoroptionsfrm.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Splashform.h"
@@ -46,11 +47,8 @@ const char* const GettingStartedPage = "gettingstarted.html";
 constexpr int SplashShow = 1;
 constexpr UINT ForegroundBox = MB_SETFOREGROUND | MB_TOPMOST;
 
-// Reopened documents and the tab selection of a start.
+// Reopened documents.
 constexpr int ReopenCount = HISTORY_COUNT_STORED;
-constexpr int SelectAtStart = 4;
-// The browser pane's preview of the current document.
-constexpr int NavigatePreview = 0x40;
 
 TSplashForm* Splash = nullptr;
 TZUBEditorMessageWindow* MessageWindow = nullptr;
@@ -155,7 +153,7 @@ void ReopenDocuments(TZUBQEForm& Form) {
   }
   for (TComponent* Tabs : {static_cast<TComponent*>(Form.TabControl1), static_cast<TComponent*>(Form.TabControl2)}) {
     if (Form.TabCount(Tabs) > 0) {
-      (void)Form.SelectTab(Tabs, 0, SelectAtStart);  // reported by the operation
+      (void)Form.SelectTab(Tabs, 0, SELECT_NO_PREVIEW);  // reported by the operation
     }
   }
   if (prg->interface->flags2.has(IF2::ValidateOnOpen)) {
@@ -299,7 +297,7 @@ int StartupPhase3(HINSTANCE, StartupRecord* Record) {
   }
   if (prg->interface->flags.has(IF40::WebBrowser)) {
     Status("Navigating to location with web browser...");
-    Form.NavigateWebBrowser(&Form, NavigatePreview);
+    Form.NavigateWebBrowser(&Form, BrowserPane::NAVIGATE_BY_MODE);
   }
   Record->stop = 0;
   return EXIT_NORMAL;

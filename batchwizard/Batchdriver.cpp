@@ -57,7 +57,7 @@ bool PrepareReportFiles(BatchWizardJobClass* Job, batchwizclass* S) {
       Line.appendStore(Template).append("\" to \"").appendStore(Job->cssLinkName);
       Job->Log(LOG_L3, Line.append("\". Using this external stylesheet."));
       Job->cssLinkName = GetPathFileName(Job->cssLinkName.text);
-      Job->cssFlags |= 0x1;
+      Job->cssFlags |= CSS_EXTERNAL_SHEET;
     } else {
       StrStore Line("Failed to copy external CSS file \"");
       Line.appendStore(Template).append("\" to \"").appendStore(Job->cssLinkName);
@@ -126,7 +126,7 @@ bool GatherTargets(BatchWizardHost& Host, BatchWizardJobClass* Job, PointerArray
   Host.ProcessMessages();
   if (!Documents0 && !Job->aborted()) {
     Job->Log(LOG_L1, StrStore("Expanding the directory targets into file targets..."));
-    (void)ExpandDirectories(Job, &Host.abortWord);  // always 0
+    ExpandDirectories(Job, &Host.abortWord);
     StrStore Line;
     Job->Log(LOG_L2, Line.appendInt(Job->temporaryTargets.getCount()).append(" target(s) now in temporary list."));
   }
@@ -178,21 +178,21 @@ void RunAndReport(BatchWizardHost& Host, BatchWizardJobClass* Job) {
 
 int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Documents, int Flags) {
   (void)Sender;
-  const bool DocumentsRun = (Flags & 0x1) != 0;
+  const bool DocumentsRun = (Flags & PROCESS_DOCUMENTS) != 0;
   if (DocumentsRun && Documents == nullptr) {
-    return -1;
+    return PROCESSTARGETS_NO_LIST;
   }
   if (running != 0) {
-    return -3;
+    return PROCESSTARGETS_RUNNING;
   }
   batchwizclass* S = BatchSettings();
   if (S == nullptr) {
-    return -2;
+    return PROCESSTARGETS_NO_MEMORY;
   }
   SyncListOptions(SYNC_FROM_FIELDS);
   auto* Job = new (std::nothrow) BatchWizardJobClass(this);
   if (Job == nullptr) {
-    return -2;
+    return PROCESSTARGETS_NO_MEMORY;
   }
   runningJob = Job;
   running = 1;

@@ -115,7 +115,7 @@ bool Qualifies(const BatchWizardJobClass* Job, batchwiztargetclass* T) {
 
 int BuildTemporaryTargetList(PointerArrayManager* Source, BatchWizardJobClass* Job, int Flags) {
   if (Source == nullptr || Job == nullptr) {
-    return -1;
+    return TEMPLIST_NO_LIST;
   }
   for (int I = 0; I < Source->getCount(); ++I) {
     batchwiztargetclass* T = nullptr;
@@ -145,16 +145,16 @@ int BuildTemporaryTargetList(PointerArrayManager* Source, BatchWizardJobClass* J
       continue;
     }
     if (T == nullptr) {
-      return -2;
+      return TEMPLIST_NO_MEMORY;
     }
     const int At = (Flags & TEMPLIST_DOCUMENTS) != 0 ? Job->temporaryTargets.addPointer(T)
                                                      : Job->temporaryTargets.addPointer(T, CompareTargetsCallback);
     if (At < 0) {
       delete T;
-      return -2;
+      return TEMPLIST_NO_MEMORY;
     }
   }
-  return 0;
+  return TEMPLIST_BUILT;
 }
 
 void ReportTargetLimitReached(BatchWizardJobClass* Job) {
@@ -246,7 +246,7 @@ bool ExpandOne(BatchWizardJobClass* Job, batchwiztargetclass* T) {
 
 }  // namespace
 
-int ExpandDirectories(BatchWizardJobClass* Job, int* AbortWord) {
+void ExpandDirectories(BatchWizardJobClass* Job, int* AbortWord) {
   (void)AbortWord;  // the job reads its host's abort word
   const unsigned long long Start = Clock().MonotonicNs();
   bool Stop = false;
@@ -275,7 +275,6 @@ int ExpandDirectories(BatchWizardJobClass* Job, int* AbortWord) {
   }
   StrStore Line("Finished expanding directories in ");
   Job->Log(LOG_L1, Line.appendStore(FormatSeconds(SecondsSince(Start))).append(" seconds."));
-  return 0;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/Batchwizclass.h"
 #include "core/Filestore.h"
+#include "core/Mainwindowservices.h"
 #include "core/Pointerarraymanager.h"
 #include "core/Strstore.h"
 
@@ -30,6 +31,8 @@ inline constexpr int TEMPLIST_DOCUMENTS = 0x2;
 inline constexpr int TEMPLIST_SORTED = 0x4;
 // Flags of PassesExcludeStrings.
 inline constexpr int EXCLUDE_GIVEN_TEXT = 0x1;
+// Bits of BatchWizardJobClass::cssFlags.
+inline constexpr int CSS_EXTERNAL_SHEET = 0x1;  // the reports link the style sheet instead of holding the built-in one
 
 // The batch wizard's settings of the root object, or null without one.
 batchwizclass* BatchSettings();
@@ -49,7 +52,7 @@ public:
 
   PointerArrayManager followedLinks{FreeBatchTarget};
   int toolNumber = 1;
-  int callerFlags = 0;  // 0x1: a run over a ready list of open documents
+  int callerFlags = 0;  // PROCESS_DOCUMENTS: a run over a ready list of open documents
   BatchOptionFlags optionFlags{0u};
   int anotherPass = 1;
   int limitReached = 0;
@@ -62,7 +65,7 @@ public:
   StrStore reportBaseName;
   StrStore cssLinkName;
   std::unique_ptr<FileStore> footerLines;
-  int cssFlags = 0;  // 0x1: the external style sheet is used
+  int cssFlags = 0;  // CSS_EXTERNAL_SHEET
   PointerArrayManager excludeStrings{FreeStrStore};
   BatchWizardHost* host;  // the window running the job
   // The real folders (device, inode) this run expanded, so that links between folders expand each only once.
@@ -72,7 +75,7 @@ public:
   // Set by the first asynchronous download of the process.
   static inline bool downloadNoteRead = false;
 
-  bool isDocumentsRun() const { return (callerFlags & 0x1) != 0; }
+  bool isDocumentsRun() const { return (callerFlags & PROCESS_DOCUMENTS) != 0; }
   bool aborted() const;
   bool ToolMakesReports() const { return ToolMakesReports(toolNumber); }
   static bool ToolMakesReports(int Tool) {
@@ -86,10 +89,14 @@ public:
   void Log(int Level, const StrStore& Text, int Flags = 0) const;
 };
 
-// See TEMPLIST_*: -1 without a list, -2 out of memory, else 0.
+// Results of BuildTemporaryTargetList.
+inline constexpr int TEMPLIST_BUILT = 0;
+inline constexpr int TEMPLIST_NO_LIST = -1;
+inline constexpr int TEMPLIST_NO_MEMORY = -2;
+// See TEMPLIST_* for the flags and the results.
 [[nodiscard]] int BuildTemporaryTargetList(PointerArrayManager* Source, BatchWizardJobClass* Job, int Flags);
-// Expands the folder targets of the temporary list into file targets, pass after pass. 0.
-int ExpandDirectories(BatchWizardJobClass* Job, int* AbortWord);
+// Expands the folder targets of the temporary list into file targets, pass after pass.
+void ExpandDirectories(BatchWizardJobClass* Job, int* AbortWord);
 // One folder entry (Name, a folder when IsFolder) of the folder target found at FolderPath (with a final
 // separator).
 void ExpandDirectoriesAux(BatchWizardJobClass* Job, PointerArrayManager* List, batchwiztargetclass* Folder,

@@ -111,33 +111,33 @@ int RunEngineJobOnTarget(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   if (T->sourceDocument == nullptr) {
     if (T->has(TARGET_URL)) {
       if (T->webOrigin == nullptr) {
-        return -9;
+        return TARGETRUN_NO_WEB_ORIGIN;
       }
       FileName = T->webOrigin->localFile;
     } else {
       FileName = T->targetText;
     }
     if (FileName.length == 0) {
-      return -8;
+      return TARGETRUN_NO_FILE_NAME;
     }
   }
   const int H = GetNewHandle(ZUB_KIND_JOB);
   if (H < 0) {
-    return -1;
+    return TARGETRUN_NO_JOB;
   }
   T->jobHandle = H;
   if (!SetJobKind(T, Job, H)) {
     FreeJob(T);
-    return -2;
+    return TARGETRUN_KIND_NOT_SET;
   }
   if (!SetJobInput(T, H, FileName)) {
     FreeJob(T);
-    return -6;
+    return TARGETRUN_SETTING_FAILED;
   }
   const int Result = RunJobDirect(Job, H);
   if (Result < 0) {
     FreeJob(T);
-    return -3;
+    return TARGETRUN_NOT_RUN;
   }
   T->resultHandle = Result;
   if (Job->optionFlags.has(BWF::LinkCheckWhenValidating) || T->has(TARGET_FOLLOW_LINKS)) {
@@ -156,18 +156,18 @@ int RunEngineJobOnTarget(batchwiztargetclass* T, BatchWizardJobClass* Job) {
 int RunToolOnTarget(batchwiztargetclass* T, int Mode, BatchWizardJobClass* Job) {
   const int H = GetNewHandle(ZUB_KIND_JOB);
   if (H < 0) {
-    return -1;
+    return TARGETRUN_NO_JOB;
   }
   T->jobHandle = H;
-  int Code = 0;
+  int Code = TARGETRUN_DONE;
   if (SetInteger(H, ZUB_JOB_KIND, Mode) < 0) {
-    Code = -2;
+    Code = TARGETRUN_KIND_NOT_SET;
   } else if (SetString(H, ZUB_JOB_NAME, T->targetText.text) < 0 ||
              SetFlag(H, ZUB_JOB_FLAGS, ZUB_JOB_FILE_OPTION, 1) < 0 ||
              SetFlag(H, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1) < 0) {
-    Code = -6;
+    Code = TARGETRUN_SETTING_FAILED;
   }
-  if (Code != 0) {
+  if (Code != TARGETRUN_DONE) {
     FreeJob(T);
     T->setBit(TARGET_PROCESSED, true);
     T->setBit(TARGET_FAILED, true);
@@ -177,9 +177,9 @@ int RunToolOnTarget(batchwiztargetclass* T, int Mode, BatchWizardJobClass* Job) 
   const int Result = RunJobDirect(Job, H);
   if (Result < 0) {
     FreeJob(T);
-    return -3;
+    return TARGETRUN_NOT_RUN;
   }
-  Code = GetFlag(Result, ZUB_RESULT_FLAGS2, ZUB_RESULT_TOOL_FAILED) == 1 ? -7 : 0;
+  Code = GetFlag(Result, ZUB_RESULT_FLAGS2, ZUB_RESULT_TOOL_FAILED) == 1 ? TARGETRUN_TOOL_FAILED : TARGETRUN_DONE;
   FreeJob(T);
   (void)FreeHandle(Result);  // reported by the wrapper
   return Code;
@@ -211,10 +211,10 @@ bool IsLinkToFollow(batchwiztargetclass* T, BatchWizardJobClass* Job, StrStoreEx
 
 int AddFollowedLinks(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   if (T->linkList == nullptr) {
-    return -1;
+    return TARGETRUN_NO_JOB;
   }
   if (Job->limitReached != 0) {
-    return 1;
+    return TARGETRUN_LIMIT_REACHED;
   }
   const int Depth = T->followDepthLimit;
   if (Depth == 0) {
@@ -230,7 +230,7 @@ int AddFollowedLinks(batchwiztargetclass* T, BatchWizardJobClass* Job) {
     }
     batchwiztargetclass* L = CreateTarget(Link->text, T, TARGET_KIND_LINK);
     if (L == nullptr) {
-      return -3;
+      return TARGETRUN_NOT_RUN;
     }
     L->listView = nullptr;
     const int InFollowed = Job->followedLinks.findSortedPointer(L, CompareTargetsCallback);
@@ -239,7 +239,7 @@ int AddFollowedLinks(batchwiztargetclass* T, BatchWizardJobClass* Job) {
       L->followDepthLimit = NewDepth;
       if (Job->followedLinks.addPointer(L, CompareTargetsCallback) < 0) {
         delete L;
-        return -3;
+        return TARGETRUN_NOT_RUN;
       }
       ++Added;
       continue;
@@ -346,7 +346,7 @@ void MoveFollowedLinks(BatchWizardJobClass* Job) {
 int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
   (void)AbortWord;  // the job reads its host's abort word
   if (Job == nullptr || Job->host == nullptr) {
-    return -1;
+    return TARGETRUN_NO_JOB;
   }
   BatchWizardHost& Host = *Job->host;
   const int P0 = Host.GetProgress();
@@ -410,7 +410,7 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
 
 int CheckAllLinks(PointerArrayManager* Temporary, BatchWizardJobClass* Job) {
   if (Temporary == nullptr || Job == nullptr) {
-    return -1;
+    return TARGETRUN_NO_JOB;
   }
   const unsigned long long Start = Clock().MonotonicNs();
   Job->Log(LOG_L1, StrStore("Checking links (this could take awhile)..."));

@@ -7,6 +7,17 @@ class batchwiztargetclass;
 class StrStoreEx;
 class PointerArrayManager;
 
+// Results of ProcessArray, RunEngineJobOnTarget, RunToolOnTarget, AddFollowedLinks and CheckAllLinks.
+inline constexpr int TARGETRUN_DONE = 0;
+inline constexpr int TARGETRUN_LIMIT_REACHED = 1;  // AddFollowedLinks: no more targets may be added
+inline constexpr int TARGETRUN_NO_JOB = -1;        // no job (or list, link list or job handle) to work with
+inline constexpr int TARGETRUN_KIND_NOT_SET = -2;
+inline constexpr int TARGETRUN_NOT_RUN = -3;  // the job could not run, or a followed link could not be made
+inline constexpr int TARGETRUN_SETTING_FAILED = -6;
+inline constexpr int TARGETRUN_TOOL_FAILED = -7;
+inline constexpr int TARGETRUN_NO_FILE_NAME = -8;
+inline constexpr int TARGETRUN_NO_WEB_ORIGIN = -9;
+
 // Runs the run's tool over the temporary list, pass after pass. 0; -1 without a job.
 int ProcessArray(int* AbortWord, BatchWizardJobClass* Job);
 // The document job of the validate, link-check and spell-check tools: 0 done; -1 no job handle; -2 a kind,

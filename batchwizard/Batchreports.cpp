@@ -126,7 +126,10 @@ StrStore Plural(int N, const char* Word) {
   return S;
 }
 
-bool Opt(const BatchWizardJobClass* Job, unsigned Bits) { return (Job->optionFlags.bits & Bits) == Bits; }
+// Every one of the options is set.
+bool Opt(const BatchWizardJobClass* Job, BWF::B Options) {
+  return (Job->optionFlags.bits & Options.mask) == Options.mask;
+}
 
 int ReportsPerPage() {
   const batchwizclass* S = BatchSettings();
@@ -175,7 +178,7 @@ StrStore GetReportPageFileName(const char* ReportFile, int Page, int Flags) {
 
 StrStore BuildPageNavigation(const BatchWizardJobClass* Job, int Page) {
   StrStore Nav;
-  if (!Opt(Job, 0x10)) {
+  if (!Opt(Job, BWF::MultiPageReport)) {
     return Nav;
   }
   const int N = GetReportPageCount(Job);
@@ -203,7 +206,7 @@ int WriteTargetHeading(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   delete T->targetReport;
   T->targetReport = new (std::nothrow) FileStore;
   if (T->targetReport == nullptr) {
-    return -1;
+    return REPORT_NOTHING_TO_WRITE;
   }
   const char* Display = T->getString(TGET_DISPLAY_NAME);
   StrStore Line("  <h3 class=\"target\"><a class=\"target\" name=\"");
@@ -212,14 +215,14 @@ int WriteTargetHeading(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   AddReportText(T->targetReport, Line.text);
   const int Order = Job->targetReportCount++;
   const int PerPage = ReportsPerPage();
-  T->reportPageNumber = Opt(Job, 0x10) && PerPage != 0 ? Order / PerPage + 1 : 0;
+  T->reportPageNumber = Opt(Job, BWF::MultiPageReport) && PerPage != 0 ? Order / PerPage + 1 : 0;
   return 0;
 }
 
 void WriteTargetNavigation(FileStore* Page, batchwiztargetclass* T, BatchWizardJobClass* Job) {
   (void)T;
   StrStore Line("\n  <p align=\"right\">");
-  if (Opt(Job, 0x10)) {
+  if (Opt(Job, BWF::MultiPageReport)) {
     Line.append("[ <a href=\"").appendStore(Safe(GetReportPageFileName(ReportFile().text, 0, PAGENAME_FILE_PART).text));
     Line.append("#top\">To page 0</a> ] ");
   }
@@ -318,8 +321,9 @@ void MessageRow(std::string& Row, const batchwiztargetclass* T, const BatchWizar
   Row.append("</td><td valign=\"top\"><span class=\"msgdescription\">");
   AppendSafe(Row, MessageText(R, ZUB_MSG_TEXT, I));
   Row.append("</span>");
-  const bool Quote = (Type == ZUB_MSG_ERROR && Opt(Job, 0x1)) || (Type == ZUB_MSG_WARNING && Opt(Job, 0x2)) ||
-                     (Type == ZUB_MSG_MESSAGE && Opt(Job, 0x4));
+  const bool Quote = (Type == ZUB_MSG_ERROR && Opt(Job, BWF::SourceForErrors)) ||
+                     (Type == ZUB_MSG_WARNING && Opt(Job, BWF::SourceForWarnings)) ||
+                     (Type == ZUB_MSG_MESSAGE && Opt(Job, BWF::SourceForMessages));
   const char* Source = Quote && Line > 0 ? MessageText(T->jobHandle, ZUB_JOB_INPUT_LINE, Line - 1) : nullptr;
   if (Source != nullptr) {
     QuoteSourceLineInto(Row, Source, Column, Length);
@@ -331,7 +335,7 @@ void MessageRow(std::string& Row, const batchwiztargetclass* T, const BatchWizar
 
 int WriteMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   if (T == nullptr || Job == nullptr || T->resultHandle < 0 || T->jobHandle < 0) {
-    return -1;
+    return REPORT_NOTHING_TO_WRITE;
   }
   const int R = T->resultHandle;
   T->errorCount = ResultInt(R, ZUB_RESULT_ERRORS);
@@ -339,7 +343,7 @@ int WriteMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   T->misspellingCount = ResultInt(R, ZUB_RESULT_MISSPELLINGS);
   StrStore Line = Plural(T->errorCount, "error");
   Line.append(", ").appendStore(Plural(T->warningCount, "warning")).append(". ");
-  const bool Skip = Opt(Job, 0x8) && T->errorCount <= 0 && T->warningCount <= 0;
+  const bool Skip = Opt(Job, BWF::ReportsOnlyWithProblems) && T->errorCount <= 0 && T->warningCount <= 0;
   Line.append(Skip ? "Not generating validation report because there are no errors or warnings."
                    : "Generating validation report...");
   if (Job->toolNumber == TOOL_VALIDATE) {
@@ -385,7 +389,7 @@ StrStore LinkRow(const BatchWizardJobClass* Job, StrStoreEx* Link, int Status) {
   StrStore Row("    <tr><td>");
   Row.appendInt(Link->spareInts.getInt(LINK_INT_ORDER)).append("</td><td>");
   const StrStore Address = Safe(Link->text);
-  if (Opt(Job, 0x100000)) {
+  if (Opt(Job, BWF::LinkAddresses)) {
     Row.append("<a href=\"").appendStore(Href(Link->text)).append("\" target=\"_blank\">").appendStore(Address);
     Row.append("</a>");
   } else {
@@ -405,10 +409,11 @@ StrStore LinkRow(const BatchWizardJobClass* Job, StrStoreEx* Link, int Status) {
 
 int WriteLinkTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   if (Job == nullptr) {
-    return -1;
+    return REPORT_NOTHING_TO_WRITE;
   }
   PointerArrayManager* Links = T->linkList;
-  if (!Opt(Job, 0x20) || Links == nullptr || (T->badLinkCount <= 0 && !Opt(Job, 0x100))) {
+  if (!Opt(Job, BWF::LinkCheckWhenValidating) || Links == nullptr ||
+      (T->badLinkCount <= 0 && !Opt(Job, BWF::AlwaysLinkReport))) {
     return 0;
   }
   if (WriteTargetHeading(T, Job) != 0) {
@@ -425,12 +430,12 @@ int WriteLinkTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
       continue;
     }
     const int Status = Link->spareInts.getInt(LINK_INT_STATUS);
-    const unsigned Needed = Status == LINK_NOT_CHECKED ? 0x40u
-                            : Status == LINK_GOOD      ? 0x80u
-                            : Status == LINK_BAD       ? 0x80000u
-                            : Status == LINK_WARNING   ? 0x1000000u
-                                                       : 0u;
-    if (Needed != 0 && Opt(Job, Needed)) {
+    const BWF::B Needed = Status == LINK_NOT_CHECKED ? BWF::UncheckedLinks
+                          : Status == LINK_GOOD      ? BWF::PassedLinks
+                          : Status == LINK_BAD       ? BWF::FailedLinks
+                          : Status == LINK_WARNING   ? BWF::WarningLinks
+                                                     : BWF::B{0};
+    if (Needed.mask != 0 && Opt(Job, Needed)) {
       AddReportText(T->targetReport, LinkRow(Job, Link, Status).text);
       ++Rows;
     }
@@ -470,7 +475,7 @@ void AddSummaryEntry(SummaryLists& L, const BatchWizardJobClass* Job, batchwizta
   if (T->badLinkCount > 0) {
     L.badLinks.append("   <li>").appendStore(Linked).append(" (").appendInt(T->badLinkCount).append(")</li>\n");
   } else if (Job->toolNumber == TOOL_LINK_CHECK) {
-    L.noBadLinks.append("   <li>").appendStore(Opt(Job, 0x100) ? Linked : Name).append("</li>\n");
+    L.noBadLinks.append("   <li>").appendStore(Opt(Job, BWF::AlwaysLinkReport) ? Linked : Name).append("</li>\n");
   }
   if (T->errorCount > 0) {
     L.errors.append("   <li>").appendStore(Linked).append(" (").appendInt(T->errorCount).append("), [and ");
@@ -481,7 +486,8 @@ void AddSummaryEntry(SummaryLists& L, const BatchWizardJobClass* Job, batchwizta
     L.warnings.appendInt(Spelling ? T->misspellingCount : T->warningCount);
     L.warnings.append(Spelling ? " unique misspellings" : "").append(")</li>\n");
   } else {
-    const bool Link = !Opt(Job, 0x8) || Opt(Job, 0x20 | 0x100);
+    const bool Link =
+        !Opt(Job, BWF::ReportsOnlyWithProblems) || Opt(Job, BWF::LinkCheckWhenValidating | BWF::AlwaysLinkReport);
     L.clean.append("   <li>").appendStore(Link ? Linked : Name).append("</li>\n");
   }
 }
@@ -500,7 +506,7 @@ void WriteSummary(FileStore* B, PointerArrayManager* Targets, int Page, const Ba
     AddSummaryEntry(L, Job, T, Page);
   }
   StrStore Text;
-  const bool Links = Opt(Job, 0x20);
+  const bool Links = Opt(Job, BWF::LinkCheckWhenValidating);
   switch (Job->toolNumber) {
     case TOOL_VALIDATE:
       Text.append("  <h3>1. Documents that have errors</h3>\n  <ul>\n").appendStore(L.errors);
@@ -535,7 +541,7 @@ void WriteHead(FileStore* B, const StrStore& Prefix, const BatchWizardJobClass* 
   AddReportText(B, Line.append(REPORT_MAKER_SITE).append(" for more information. -->").text);
   Line.assign("<!-- ").append(REPORT_MAKER_NOTICE).append(" -->\n\n<html>\n <head>\n  <title>").appendStore(Prefix);
   AddReportText(B, Line.append("ZUB Quillon Pro Batch Wizard Report</title>").text);
-  if ((Job->cssFlags & 0x1) != 0) {
+  if ((Job->cssFlags & CSS_EXTERNAL_SHEET) != 0) {
     Line.assign("  <link href=\"")
         .appendStore(Safe(Job->cssLinkName.text))
         .append("\" type=\"text/css\" rel=stylesheet>");
@@ -544,7 +550,7 @@ void WriteHead(FileStore* B, const StrStore& Prefix, const BatchWizardJobClass* 
   AddReportText(B,
                 "  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n"
                 "  <meta name=\"Generator\" content=\"ZUB Quillon Professional v6.01\">");
-  if ((Job->cssFlags & 0x1) == 0) {
+  if ((Job->cssFlags & CSS_EXTERNAL_SHEET) == 0) {
     AddReportText(B, "  <style type=\"text/css\"><!--");
     for (int I = 0; BUILT_IN_REPORT_CSS[I] != nullptr; ++I) {
       AddReportText(B, BUILT_IN_REPORT_CSS[I]);
@@ -586,7 +592,8 @@ void WriteSections(FileStore* B, PointerArrayManager* Targets, int* Written, int
       ++*Written;
     }
     const bool Clean = T->errorCount <= 0 && T->warningCount <= 0 && T->badLinkCount <= 0;
-    const bool Include = Opt(Job, 0x20 | 0x100) || !(T->has(TARGET_FAILED) || (Opt(Job, 0x8) && Clean));
+    const bool Include = Opt(Job, BWF::LinkCheckWhenValidating | BWF::AlwaysLinkReport) ||
+                         !(T->has(TARGET_FAILED) || (Opt(Job, BWF::ReportsOnlyWithProblems) && Clean));
     if (Include && T->targetReport != nullptr) {
       (void)B->appendLines(*T->targetReport);  // a lost line only shortens the section
       (void)B->addLine("", 0);                 // as above
@@ -604,7 +611,7 @@ int WritePage(PointerArrayManager* Targets, const char* FileName, int* Written, 
               std::string& Failure) {
   batchwizclass* S = BatchSettings();
   if (Targets == nullptr || Job == nullptr || S == nullptr) {
-    return -1;
+    return REPORT_NOTHING_TO_WRITE;
   }
   S->prepareRun(PREPARE_PAGE_BUFFER);
   FileStore* B = S->pageBuffer.get();
@@ -617,7 +624,7 @@ int WritePage(PointerArrayManager* Targets, const char* FileName, int* Written, 
   if (Navigation.length > 0) {
     AddReportText(B, Navigation.text);
   }
-  if (Page == REPORT_ROOT_PAGE || Opt(Job, 0x8000)) {
+  if (Page == REPORT_ROOT_PAGE || Opt(Job, BWF::SummaryReport)) {
     WriteSummary(B, Targets, Page, Job);
   }
   if (Page != REPORT_ROOT_PAGE) {
@@ -630,9 +637,9 @@ int WritePage(PointerArrayManager* Targets, const char* FileName, int* Written, 
     Failure = Code != 0 ? std::strerror(Code) : "the file could not be written";
     StrStore Line("*** Error writing report file \"");
     Job->Log(LOG_L1, Line.append(FileName).append("\": ").append(Failure.c_str()).append(". ***"), LOG_ERROR);
-    return -2;
+    return REPORT_NOT_SAVED;
   }
-  return 0;
+  return REPORT_WRITTEN;
 }
 
 int CountReportedTargets(PointerArrayManager& Targets) {
@@ -654,7 +661,7 @@ int WriteReportPage(PointerArrayManager* Targets, const char* FileName, int* Wri
 
 int CompileReports2(BatchWizardJobClass* Job) {
   const unsigned long long Start = Clock().MonotonicNs();
-  if (Opt(Job, 0x20)) {
+  if (Opt(Job, BWF::LinkCheckWhenValidating)) {
     for (int I = 0; I < Job->temporaryTargets.getCount(); ++I) {
       (void)WriteLinkTable(static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(I)), Job);  // 0
     }
@@ -663,7 +670,7 @@ int CompileReports2(BatchWizardJobClass* Job) {
   int Written = 0;
   std::string Failure;
   StrStore FailedFile;
-  if (Opt(Job, 0x10)) {
+  if (Opt(Job, BWF::MultiPageReport)) {
     const int Pages = GetReportPageCount(Job);
     for (int P = 0; P < Pages; ++P) {
       const StrStore File = GetReportPageFileName(Report.text, P, 0);
@@ -693,7 +700,7 @@ int CompileReports2(BatchWizardJobClass* Job) {
     StrStore Line("Report compiled in ");
     Job->Log(LOG_L1, Line.appendStore(FormatElapsedTime(Ms)).append("."));
   }
-  if (Opt(Job, 0x10000)) {
+  if (Opt(Job, BWF::OpenReport)) {
     Job->Log(LOG_L2, StrStore("Opening HTML report file..."));
     if (batchwizclass* S = BatchSettings()) {
       (void)S->setString(Report.text, BWSET_LAST_REPORT);  // always 0

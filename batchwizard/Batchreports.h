@@ -18,6 +18,12 @@ inline constexpr int PAGENAME_FILE_PART = 0x1;
 inline constexpr const char REPORT_MAKER_SITE[] = "http://www.palvane.com/";
 inline constexpr const char REPORT_MAKER_NOTICE[] = "Copyright (c) Palvane. All rights reserved.";
 
+// Results of the report writers below.
+inline constexpr int REPORT_WRITTEN = 0;
+inline constexpr int REPORT_SKIPPED = 1;            // WriteMessageTable: a clean target that is left out
+inline constexpr int REPORT_NOTHING_TO_WRITE = -1;  // no targets, job, handles or memory
+inline constexpr int REPORT_NOT_SAVED = -2;         // the page's file could not be written
+
 // Writes the report pages. 0.
 int CompileReports2(BatchWizardJobClass* Job);
 // One page (see REPORT_*; n >= 1 a target page); Written counts the targets written. 0, -1 without targets, -2

@@ -50,6 +50,9 @@ inline constexpr const char ERROR_LINE_STYLE[] = "ZUBError line";
 // The window title without a list.
 inline constexpr const char BATCH_WIZARD_TITLE[] = "ZUB Quillon Pro Batch Wizard";
 
+// The image index of a list row without an image.
+inline constexpr int NO_ROW_ICON = -1;
+
 // The batch wizard window. Made once by the batch wizard's services (owned by the application) and kept until the
 // class library destroys the forms; its two dialogs are made on first use and owned by it. It is the batch host
 // of the runs it starts and the view of the target list's rows.
@@ -264,6 +267,7 @@ private:
   void ShowCaption(std::string Text);
   void ShowToolName();
   void FillRow(TListItem* Item, batchwiztargetclass* Target, int Columns);
+  // The shell's image of a file or folder target's type; NO_ROW_ICON for other targets.
   int RowIcon(batchwiztargetclass* Target);
   void DeleteRow(batchwiztargetclass* Target);
   void SelectionCommandDone(int Flags, bool Changed);

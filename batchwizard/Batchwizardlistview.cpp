@@ -24,13 +24,15 @@ constexpr int ColumnBits[5] = {0x2, 0x4, 0x8, 0x10, 0x20};
 constexpr int FirstClickWords[5] = {3, 4, 9, 16, 33};
 constexpr int SubItemCount = 4;
 
+// The column a sort word sorts by; NoSortColumn when it names none.
+constexpr int NoSortColumn = -1;
 int SortColumn(int Word) {
   for (int C = 0; C < 5; ++C) {
     if ((Word & ColumnBits[C]) != 0) {
       return C;
     }
   }
-  return -1;
+  return NoSortColumn;
 }
 
 // What a row sorts by: the kind rank and a text (the column's, ready for comparison), or the target itself for
@@ -126,7 +128,7 @@ void TBatchWizardForm::SortTargetListView(int Column, int) {
 
 int TBatchWizardForm::RowIcon(batchwiztargetclass* T) {
   if (!T->has(TARGET_FILE) && !T->has(TARGET_DIRECTORY)) {
-    return -1;
+    return NO_ROW_ICON;
   }
   // The shell gives every file of a type the same icon: ask it once per extension (and once for folders).
   std::string Key;
@@ -355,7 +357,7 @@ void TBatchWizardForm::SelectionCommandDone(int Flags, bool Changed) {
   }
   MarkTargetListModified(List());
   const batchwizclass* S = Settings();
-  const int Column = S != nullptr ? SortColumn(S->sortOrder) : -1;
+  const int Column = S != nullptr ? SortColumn(S->sortOrder) : NoSortColumn;
   const bool ProcessCommand = (Flags & (SELECT_PROCESS_YES | SELECT_PROCESS_NO)) != 0;
   if ((ProcessCommand && Column == 1) ||
       ((Flags & (SELECT_PROCESS_NO | SELECT_SET_I | SELECT_CLEAR_I | SELECT_SET_N | SELECT_CLEAR_N)) != 0 &&

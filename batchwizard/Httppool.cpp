@@ -216,8 +216,9 @@ void SetUpClient(THttpCli* Client, EkHttpArrayClass* Slot, batchwiztargetclass* 
   Slot->slotTarget = T;
 }
 
-// Starts the download of one web target. -1 when no slot could be had, else 0.
-int StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
+// Starts the download of one web target (or fails the target when it cannot be downloaded); false when no slot
+// could be had.
+bool StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
   fileinfoextraclass* Origin = T->webOrigin;
   StrStore Line;
   if (Origin == nullptr) {
@@ -225,7 +226,7 @@ int StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
     Job->Log(LOG_L1, Line.append("\" because the target has no web address. This target will not be processed."),
              LOG_ERROR);
     FailTarget(T);
-    return 0;
+    return true;
   }
   Origin->ClearRedirect(1);
   Origin->requestedAddress = RemoveUrlAnchor(Origin->address.text);
@@ -233,11 +234,11 @@ int StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
     Line.assign("Cannot open \"").appendStore(Origin->requestedAddress);
     Job->Log(LOG_L1, Line.append("\" because it is an HTTPS link and HTTPS is not supported."), LOG_ERROR);
     FailTarget(T);
-    return 0;
+    return true;
   }
   THttpCli* Client = GetFreeHttpSlot(Job, &Job->host->abortWord);
   if (Client == nullptr) {
-    return -1;
+    return false;
   }
   auto* Slot = reinterpret_cast<EkHttpArrayClass*>(Client->Tag());
   const batchwizclass* S = BatchSettings();
@@ -253,7 +254,7 @@ int StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
     Job->Log(LOG_L1, Line.append("\". This target will not be processed."), LOG_ERROR);
     FailTarget(T);
     Slot->SetState(SLOT_FREE);
-    return 0;
+    return true;
   }
   Client->RcvdStream = Slot->stream.get();
   SetUpClient(Client, Slot, T);
@@ -269,7 +270,7 @@ int StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
     Job->Log(LOG_L1, Line, LOG_ERROR);
     FailTarget(T);
     Slot->SetState(SLOT_FREE);
-    return 0;
+    return true;
   }
   if (S != nullptr) {
     BatchSettings()->runningHttpRequests++;
@@ -277,7 +278,7 @@ int StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
   ++Started;
   Line.assign("Requested \"").appendStore(Origin->requestedAddress).append("\".");
   Job->Log(LOG_L1, Line);
-  return 0;
+  return true;
 }
 
 }  // namespace
@@ -293,7 +294,7 @@ int StartDownloads(BatchWizardJobClass* Job, int* AbortWord, int Flags) {
   }
   Job->poolLimitLogged = false;
   int Started = 0;
-  int Result = 0;
+  int Result = DOWNLOADS_STARTED;
   for (int I = 0; I < Job->temporaryTargets.getCount(); ++I) {
     Job->host->ProcessMessages();
     if (Job->aborted()) {
@@ -305,8 +306,8 @@ int StartDownloads(BatchWizardJobClass* Job, int* AbortWord, int Flags) {
       continue;
     }
     T->setBit(TARGET_DOWNLOAD_REQUESTED, true);
-    if (StartOne(Job, T, Started) < 0) {
-      Result = -1;
+    if (!StartOne(Job, T, Started)) {
+      Result = DOWNLOADS_NO_SLOT;
       break;
     }
   }

@@ -51,7 +51,11 @@ public:
 
 // A client ready for a request, or null without a pool or when the run was stopped while waiting for a slot.
 THttpCli* GetFreeHttpSlot(BatchWizardJobClass* Job, int* AbortWord);
-// With DOWNLOAD_START starts the downloads of the run's web targets: 0, or -1 when no slot could be had.
+// Results of StartDownloads.
+inline constexpr int DOWNLOADS_STARTED = 0;
+inline constexpr int DOWNLOADS_NO_SLOT = -1;
+// With DOWNLOAD_START starts the downloads of the run's web targets: DOWNLOADS_STARTED, or DOWNLOADS_NO_SLOT when
+// no slot could be had.
 [[nodiscard]] int StartDownloads(BatchWizardJobClass* Job, int* AbortWord, int Flags);
 // The request-done handler of every pool client.
 void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Error);

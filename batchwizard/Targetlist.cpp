@@ -232,7 +232,7 @@ void VersionNotice(BatchWizardHost* Host, int Version) {
 
 int ClearTargetList(PointerArrayManager* List, BatchTargetView* View) {
   if (List == nullptr) {
-    return -1;
+    return TARGETLIST_NO_LIST;
   }
   if (View != nullptr) {
     View->BeginUpdate();

@@ -22,6 +22,8 @@ inline constexpr int TARGETLIST_CANCELLED = 1;
 // Results of WriteTargetList and SaveTargetListFile.
 inline constexpr int TARGETLIST_NO_NAME = -1;
 inline constexpr int TARGETLIST_WRITE_FAILED = -2;
+// Result of ClearTargetList.
+inline constexpr int TARGETLIST_NO_LIST = -1;
 // Flags of OpenTargetListFile and SaveTargetListFile.
 inline constexpr int LISTFILE_DIALOG_WHEN_EMPTY = 0x1;
 inline constexpr int LISTFILE_DIALOG = 0x2;
@@ -43,5 +45,5 @@ inline constexpr int TARGETLIST_VERSION = 5;
 // Saves under the name (with the save dialog by the LISTFILE_* flags): 0 saved, 1 cancelled, -1 no name, -2 write
 // failure.
 [[nodiscard]] int SaveTargetListFile(BatchWizardHost* Host, PointerArrayManager* List, StrStore& FileName, int Flags);
-// Deletes every target with the view's updates suspended; -1 without a list, else 0.
+// Deletes every target with the view's updates suspended; TARGETLIST_NO_LIST without a list, else 0.
 int ClearTargetList(PointerArrayManager* List, BatchTargetView* View);

@@ -25,7 +25,9 @@
 #include <vector>
 
 class TForm;
+class TMemoPrintProgress;
 class TPopupMenu;
+class TPrinter;
 
 namespace Dcexport {
 class ZEZExporter;
@@ -87,6 +89,7 @@ inline constexpr UINT_PTR SelTimerId = 1, HintTimerId = 2;
 
 class TCustomVUVudi;
 class TMemoAttributes;
+class ZEZMemo;
 
 // Makes the exporter or importer a styled-text operation writes or reads through (the exporter on the given stream).
 using TExporterMaker = std::function<std::unique_ptr<Dcexport::ZEZExporter>(TStream* Stream)>;
@@ -252,8 +255,8 @@ public:
   void SaveColorStylesToFile(const std::string& FileName);
   void LoadColorStylesFromFile(const std::string& FileName);
   // The dialogs around the two above; false when cancelled.
-  bool SaveColorStyles();
-  bool LoadColorStyles();
+  [[nodiscard]] bool SaveColorStyles();
+  [[nodiscard]] bool LoadColorStyles();
   bool ParserChangedFlag = false;
 
 private:
@@ -294,7 +297,7 @@ public:
 void ImageListToGutterImages(TCustomImageList* ImageList, ZEZGutterImages* Images);
 
 // The library's own gutter pictures by resource name; false for an unknown name.
-bool LoadGutterPicture(const std::string& ResName, TBitmap* Bitmap);
+[[nodiscard]] bool LoadGutterPicture(const std::string& ResName, TBitmap* Bitmap);
 
 // One row break of a wrapped line.
 struct TWordBreak {
@@ -944,6 +947,25 @@ protected:
   void PaintMargin(TCanvas* C, const TRect& Clip);
 
 private:
+  // The phases of PaintLine, in the order it runs them (Vuvudipaint.cpp).
+  struct TRowPaint;
+  void PrepareRow(TRowPaint& P);
+  void PaintRowBackground(TCanvas* C, const TRowPaint& P);
+  void PaintTextRuns(TCanvas* C, TRowPaint& P);
+  void PaintTextRun(TCanvas* C, TRowPaint& P, Integer From, Integer To, Integer Style, bool Sel, bool Found);
+  void PaintSelectionBeyondEnd(TCanvas* C, const TRowPaint& P);
+  void PaintEndOfLineSymbol(TCanvas* C, const TRowPaint& P);
+  void PaintLineBookmark(TCanvas* C, const TRowPaint& P);
+  void PaintRowLines(TCanvas* C, const TRowPaint& P);
+  void PaintCollapseBox(TCanvas* C, const TRowPaint& P);
+  // The phases of Print (Vuvudiinput.cpp): the invisible copy that paints the pages, their layout, the pages.
+  struct TPrintLayout;
+  std::unique_ptr<ZEZMemo> MakePrintClone(const ZEZPrintOptions& O, std::string& DocName);
+  TPrintLayout LayOutPrintPages(ZEZMemo& Clone, TPrinter* P, const ZEZPrintOptions& O);
+  void PrintPages(ZEZMemo& Clone, TPrinter* P, const ZEZPrintOptions& O, const TPrintLayout& L,
+                  const std::string& DocName, TMemoPrintProgress* Progress, bool& Begun);
+  void PrintPageHeader(ZEZMemo& Clone, TPrinter* P, const std::string& DocName, Integer Page, Integer Pages);
+
   void SetColorField(TColor& Field, TColor Value);
   void RegisterWithSource(TCustomMemoSource* S, bool Full);
   void UnregisterFromSource(TCustomMemoSource* S);

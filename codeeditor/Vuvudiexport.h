@@ -50,8 +50,8 @@ namespace Vuvudi {
 void CopyRtfToClipboard(TCustomVUVudi* Memo);
 // Pastes the clipboard's rich text when there is some and the control has no parser or an attribute parser;
 // false when it did not (the caller then pastes the text).
-bool PasteRtfFromClipboard(TCustomVUVudi* Memo);
+[[nodiscard]] bool PasteRtfFromClipboard(TCustomVUVudi* Memo);
 // Moves (or copies) the selection to the caret as rich text; false when the caret lies inside the selection.
-bool MoveRtfBlockToPos(TCustomVUVudi* Memo, bool Move);
+[[nodiscard]] bool MoveRtfBlockToPos(TCustomVUVudi* Memo, bool Move);
 
 }  // namespace Vuvudi

@@ -106,222 +106,286 @@ void TCustomVUVudi::Paint() {
   CustomDraw(C, Clip, TDrawStates{dsAfterPaint}, -1, -1, std::string());
 }
 
+// What the phases of one row's painting share, worked out once by PrepareRow.
+struct TCustomVUVudi::TRowPaint {
+  Integer Line = 0, RowStart = 0, RowEnd = 0, Y = 0, RowHeight = 0;
+  bool LastRow = false;
+  std::string Text, Colors;
+  Integer Len = 0;
+  Integer CharWidth = 0;
+  Integer TextX = 0;   // the text area's left edge
+  Integer Origin = 0;  // where column 0 is, scrolled
+  Integer Right = 0;
+  bool Focus = false;
+  bool CaretRow = false;
+  Byte LineStyle = 0;
+  bool LineStyled = false;
+  TColor BaseBack = clNone;
+  bool Picture = false;
+  bool HasSel = false;
+  Integer SelFrom = 0, SelTo = 0;
+  bool UseLinks = false;
+  Integer RowAscent = 0;  // proportional mode: the baseline the row's runs share
+  Integer X = 0;          // where the next run starts; after the runs, the end of the row's text
+};
+
 void TCustomVUVudi::PaintLine(TCanvas* C, Integer Line, Integer RowStart, Integer RowEnd, Integer Y, Integer RowHeight,
                               bool LastRow) {
+  TRowPaint P;
+  P.Line = Line;
+  P.RowStart = RowStart;
+  P.RowEnd = RowEnd;
+  P.Y = Y;
+  P.RowHeight = RowHeight;
+  P.LastRow = LastRow;
+  PrepareRow(P);
+  PaintRowBackground(C, P);
+  SetBkMode(C->Handle(), TRANSPARENT);
+  PaintTextRuns(C, P);
+  if (P.LastRow) {
+    PaintSelectionBeyondEnd(C, P);
+    if (HasOption(moDrawSpecialSymbols)) {
+      PaintEndOfLineSymbol(C, P);
+    }
+  }
+  if (HasOption(moDrawLineBookmarks)) {
+    PaintLineBookmark(C, P);
+  }
+  PaintRowLines(C, P);
+  if (HideLines() && P.RowStart == 0) {
+    PaintCollapseBox(C, P);
+  }
+  SetBkMode(C->Handle(), OPAQUE);
+}
+
+void TCustomVUVudi::PrepareRow(TRowPaint& P) {
   TCustomMemoSource* S = GetSource();
-  std::string Text, Colors;
-  GetStrData(Line, Text, Colors);
+  GetStrData(P.Line, P.Text, P.Colors);
   if (HasOption(moDrawSpecialSymbols) && (FSpecialSymbols->TabChar() != 0 || FSpecialSymbols->SpaceChar() != 0)) {
     // Visible blanks and tabs; a tab keeps its expanded width, so columns stay where they were.
-    Text = S->GetSpecialString(Line, true, FSpecialSymbols->TabChar(), FSpecialSymbols->SpaceChar());
+    P.Text = S->GetSpecialString(P.Line, true, FSpecialSymbols->TabChar(), FSpecialSymbols->SpaceChar());
   }
-  DoCustomString(Text, Colors);
-  const Integer W = GetAveCharWidth();
-  const Integer TextX = GetPaintX();
-  const Integer Origin = TextX - FWinChar * W;
-  const Integer Right = ClientWidth();
-  const bool Focus = Focused();
-  const bool CaretRow = FLineHighlight->Visible() && Focus && Line == S->GetCurLine();
-  const Byte LineStyle = S->GetLineTextStyle(Line);
-  const bool LineStyled = LineStyle > 0 && LineStyle < FTextStyles->Count() && HasOption(moColoredLineStyle);
-  const TColor BaseBack = Enabled() ? CheckReadOnlyColor(Color()) : FDisabledColor;
-  const bool Picture = FMemoBackground->NeedPaint() && FMemoBackground->PaintedBitmap();
+  DoCustomString(P.Text, P.Colors);
+  P.Len = static_cast<Integer>(P.Text.size());
+  P.CharWidth = GetAveCharWidth();
+  P.TextX = GetPaintX();
+  P.Origin = P.TextX - FWinChar * P.CharWidth;
+  P.Right = ClientWidth();
+  P.Focus = Focused();
+  P.CaretRow = FLineHighlight->Visible() && P.Focus && P.Line == S->GetCurLine();
+  P.LineStyle = S->GetLineTextStyle(P.Line);
+  P.LineStyled = P.LineStyle > 0 && P.LineStyle < FTextStyles->Count() && HasOption(moColoredLineStyle);
+  P.BaseBack = Enabled() ? CheckReadOnlyColor(Color()) : FDisabledColor;
+  P.Picture = FMemoBackground->NeedPaint() && FMemoBackground->PaintedBitmap();
+  // Selection bounds on this line.
+  P.HasSel = S->SelectionType() != stNotSelected && (!FHideSelection || P.Focus);
+  if (P.HasSel) {
+    S->SelectionBounds(P.Line, P.SelFrom, P.SelTo);
+  }
+  P.UseLinks = !HasOption(moColorSyntax) && S->HighlightUrls();
+  P.X = P.Origin;
+  // Proportional mode: runs in fonts of different sizes share the row's baseline (the largest ascent).
+  P.RowAscent = FUseMonoFont ? 0 : GetBaseLine(P.Line);
+  if (!FUseMonoFont && P.RowAscent == 0) {
+    for (Integer K = std::max<Integer>(P.RowStart, 0); K < P.RowEnd && K < P.Len; ++K) {
+      const Integer St =
+          K < static_cast<Integer>(P.Colors.size()) ? static_cast<Byte>(P.Colors[static_cast<std::size_t>(K)]) : 0;
+      P.RowAscent = std::max(P.RowAscent, TreeFonts::GetFontInfo(GetFontFromTextStyle(St)->Handle()).Ascent);
+    }
+  }
+}
 
+void TCustomVUVudi::PaintRowBackground(TCanvas* C, const TRowPaint& P) {
   // The row's own background: the line style, the caret row's highlight or the control's colour.
-  TRect RowRect{TextX, Y, Right, Y + RowHeight};
-  if (LineStyled) {
+  const TRect RowRect{P.TextX, P.Y, P.Right, P.Y + P.RowHeight};
+  if (P.LineStyled) {
     FStyleLock = true;
-    C->Brush()->SetColor(GetColorFromTextStyle(LineStyle));
+    C->Brush()->SetColor(GetColorFromTextStyle(P.LineStyle));
     FStyleLock = false;
     C->FillRect(RowRect);
-  } else if (CaretRow) {
+  } else if (P.CaretRow) {
     C->Brush()->Assign(FLineHighlight->Brush());
     C->FillRect(RowRect);
   }
-  // Selection bounds on this line.
-  Integer SelFrom = 0, SelTo = 0;
-  const bool HasSel = S->SelectionType() != stNotSelected && (!FHideSelection || Focus);
-  if (HasSel) {
-    S->SelectionBounds(Line, SelFrom, SelTo);
-  }
-  const bool SelectBeyond = HasSel && !HasOption(moSelectOnlyText) && SelTo > static_cast<Integer>(Text.size());
+}
 
-  HDC DC = C->Handle();
-  SetBkMode(DC, TRANSPARENT);
+void TCustomVUVudi::PaintTextRuns(TCanvas* C, TRowPaint& P) {
   // Runs: characters of equal style and equal selection state.
-  const Integer Len = static_cast<Integer>(Text.size());
-  Integer I = std::max<Integer>(RowStart, 0);
-  const bool UseLinks = !HasOption(moColorSyntax) && S->HighlightUrls();
-  Integer X = Origin;
-  // Proportional mode: runs in fonts of different sizes share the row's baseline (the largest ascent).
-  Integer RowAscent = FUseMonoFont ? 0 : GetBaseLine(Line);
-  if (!FUseMonoFont && RowAscent == 0) {
-    for (Integer K = std::max<Integer>(RowStart, 0); K < RowEnd && K < Len; ++K) {
-      const Integer St =
-          K < static_cast<Integer>(Colors.size()) ? static_cast<Byte>(Colors[static_cast<std::size_t>(K)]) : 0;
-      RowAscent = std::max(RowAscent, TreeFonts::GetFontInfo(GetFontFromTextStyle(St)->Handle()).Ascent);
+  auto StyleAt = [&](Integer K) {
+    Integer St =
+        K < static_cast<Integer>(P.Colors.size()) ? static_cast<Byte>(P.Colors[static_cast<std::size_t>(K)]) : 0;
+    if (!HasOption(moColorSyntax) && !(P.UseLinks && St == 12)) {
+      St = 0;
     }
-  }
-  while (I < RowEnd && I < Len) {
-    auto StyleAt = [&](Integer K) {
-      Integer St = K < static_cast<Integer>(Colors.size()) ? static_cast<Byte>(Colors[static_cast<std::size_t>(K)]) : 0;
-      if (!HasOption(moColorSyntax) && !(UseLinks && St == 12)) {
-        St = 0;
-      }
-      DoGetColorStyle({K, Line}, St);
-      return St;
-    };
-    auto Selected = [&](Integer K) { return HasSel && K >= SelFrom && K < SelTo; };
+    DoGetColorStyle({K, P.Line}, St);
+    return St;
+  };
+  auto Selected = [&](Integer K) { return P.HasSel && K >= P.SelFrom && K < P.SelTo; };
+  Integer I = std::max<Integer>(P.RowStart, 0);
+  while (I < P.RowEnd && I < P.Len) {
     const Integer Style = StyleAt(I);
     const bool Sel = Selected(I);
-    const bool Found = InFoundRect(I, Line);
+    const bool Found = InFoundRect(I, P.Line);
     Integer J = I + 1;
-    while (J < RowEnd && J < Len && StyleAt(J) == Style && Selected(J) == Sel && InFoundRect(J, Line) == Found) {
+    while (J < P.RowEnd && J < P.Len && StyleAt(J) == Style && Selected(J) == Sel && InFoundRect(J, P.Line) == Found) {
       ++J;
     }
-    std::string Run = Text.substr(static_cast<std::size_t>(I), static_cast<std::size_t>(J - I));
-    if (IsUpperCaseStyle(Style)) {
-      std::transform(Run.begin(), Run.end(), Run.begin(),
-                     [](char Ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(Ch))); });
-    }
-    TFont* F = GetFontFromTextStyle(Style);
-    TColor Fg = F->Color();
-    TColor Bg = GetColorFromTextStyle(Style);
-    if (LineStyled) {
-      FStyleLock = true;
-      Fg = GetFontColorFromTextStyle(LineStyle);
-      Bg = GetColorFromTextStyle(LineStyle);
-      FStyleLock = false;
-    }
-    if (Sel) {
-      GetSelColorsFromStyle(LineStyle < FTextStyles->Count() ? LineStyle : 0, Fg, Bg);
-    }
-    if (Found) {
-      Fg = FMatchColor;
-      Bg = FMatchBackColor;
-    }
-    if (!Enabled()) {
-      Fg = clGrayText;
-    }
-    Integer RunW;
-    if (FUseMonoFont) {
-      RunW = (J - I) * W;
-    } else {
-      RunW = TreeFonts::GetWidth(F->Handle(), Run.data(), static_cast<Integer>(Run.size()));
-    }
-    const TRect RunRect{X, Y, X + RunW, Y + RowHeight};
-    TDrawStates DS{dsText};
-    if (Sel) {
-      DS.Include(dsSelection);
-    }
-    if (Found) {
-      DS.Include(dsMarkedText);
-    }
-    if (RunRect.Right > TextX && !CustomDraw(C, RunRect, DS, Line, I, Run)) {
-      const bool PaintBack = Sel || Found || LineStyled || (Bg != BaseBack && !(CaretRow && Bg == Color()));
-      if (PaintBack || !Picture) {
-        if (PaintBack || (!CaretRow && !LineStyled)) {
-          C->Brush()->SetColor(PaintBack ? Bg : BaseBack);
-          TRect Cl = RunRect;
-          Cl.Left = std::max<Integer>(Cl.Left, TextX);
-          if (Cl.Right > Cl.Left) {
-            C->FillRect(Cl);
-          }
-        }
-      }
-      C->Font()->Assign(F);
-      DC = C->Handle();
-      SetBkMode(DC, TRANSPARENT);
-      SetTextColor(DC, ColorToRGB(Fg));
-      const TRect TextClip{std::max<Integer>(X, TextX), Y, RunRect.Right, Y + RowHeight};
-      if (FUseMonoFont) {
-        UpdateCharSp(static_cast<Integer>(Run.size()));
-        ExtTextOut(DC, X, Y, ETO_CLIPPED, &TextClip, Run.data(), static_cast<UINT>(Run.size()), FCharSp.data());
-      } else {
-        const Integer Dy = RowAscent - TreeFonts::GetFontInfo(F->Handle()).Ascent;
-        ExtTextOut(DC, X, Y + Dy, ETO_CLIPPED, &TextClip, Run.data(), static_cast<UINT>(Run.size()), nullptr);
-      }
-    }
-    X += RunW;
+    PaintTextRun(C, P, I, J, Style, Sel, Found);
     I = J;
   }
-  if (I < RowEnd) {
-    // Virtual blanks up to a selection beyond the end.
-    I = RowEnd;
+}
+
+void TCustomVUVudi::PaintTextRun(TCanvas* C, TRowPaint& P, Integer From, Integer To, Integer Style, bool Sel,
+                                 bool Found) {
+  std::string Run = P.Text.substr(static_cast<std::size_t>(From), static_cast<std::size_t>(To - From));
+  if (IsUpperCaseStyle(Style)) {
+    std::transform(Run.begin(), Run.end(), Run.begin(),
+                   [](char Ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(Ch))); });
   }
+  TFont* F = GetFontFromTextStyle(Style);
+  TColor Fg = F->Color();
+  TColor Bg = GetColorFromTextStyle(Style);
+  if (P.LineStyled) {
+    FStyleLock = true;
+    Fg = GetFontColorFromTextStyle(P.LineStyle);
+    Bg = GetColorFromTextStyle(P.LineStyle);
+    FStyleLock = false;
+  }
+  if (Sel) {
+    GetSelColorsFromStyle(P.LineStyle < FTextStyles->Count() ? P.LineStyle : 0, Fg, Bg);
+  }
+  if (Found) {
+    Fg = FMatchColor;
+    Bg = FMatchBackColor;
+  }
+  if (!Enabled()) {
+    Fg = clGrayText;
+  }
+  const Integer X = P.X;
+  const Integer Y = P.Y;
+  const Integer RunW = FUseMonoFont ? (To - From) * P.CharWidth
+                                    : TreeFonts::GetWidth(F->Handle(), Run.data(), static_cast<Integer>(Run.size()));
+  P.X += RunW;
+  const TRect RunRect{X, Y, X + RunW, Y + P.RowHeight};
+  TDrawStates DS{dsText};
+  if (Sel) {
+    DS.Include(dsSelection);
+  }
+  if (Found) {
+    DS.Include(dsMarkedText);
+  }
+  if (RunRect.Right <= P.TextX || CustomDraw(C, RunRect, DS, P.Line, From, Run)) {
+    return;
+  }
+  const bool PaintBack = Sel || Found || P.LineStyled || (Bg != P.BaseBack && !(P.CaretRow && Bg == Color()));
+  if (PaintBack || (!P.Picture && !P.CaretRow && !P.LineStyled)) {
+    C->Brush()->SetColor(PaintBack ? Bg : P.BaseBack);
+    TRect Cl = RunRect;
+    Cl.Left = std::max<Integer>(Cl.Left, P.TextX);
+    if (Cl.Right > Cl.Left) {
+      C->FillRect(Cl);
+    }
+  }
+  C->Font()->Assign(F);
+  HDC DC = C->Handle();
+  SetBkMode(DC, TRANSPARENT);
+  SetTextColor(DC, ColorToRGB(Fg));
+  const TRect TextClip{std::max<Integer>(X, P.TextX), Y, RunRect.Right, Y + P.RowHeight};
+  if (FUseMonoFont) {
+    UpdateCharSp(static_cast<Integer>(Run.size()));
+    ExtTextOut(DC, X, Y, ETO_CLIPPED, &TextClip, Run.data(), static_cast<UINT>(Run.size()), FCharSp.data());
+  } else {
+    const Integer Dy = P.RowAscent - TreeFonts::GetFontInfo(F->Handle()).Ascent;
+    ExtTextOut(DC, X, Y + Dy, ETO_CLIPPED, &TextClip, Run.data(), static_cast<UINT>(Run.size()), nullptr);
+  }
+}
+
+void TCustomVUVudi::PaintSelectionBeyondEnd(TCanvas* C, const TRowPaint& P) {
   // The selection beyond the line's end, up to its column or to the right edge.
-  if (SelectBeyond && LastRow) {
-    TColor Fg, Bg;
-    GetSelColorsFromStyle(LineStyle < FTextStyles->Count() ? LineStyle : 0, Fg, Bg);
-    const Integer SelEndX =
-        SelTo >= MaxInt / 2 ? Right : Origin + (FUseMonoFont ? SelTo * W : X - Origin + (SelTo - Len) * W);
-    const TRect R{std::max<Integer>(X, TextX), Y, std::min<Integer>(SelEndX, Right), Y + RowHeight};
-    if (R.Right > R.Left) {
-      C->Brush()->SetColor(Bg);
-      C->FillRect(R);
-    }
+  if (!P.HasSel || HasOption(moSelectOnlyText) || P.SelTo <= P.Len) {
+    return;
   }
-  // Special symbols after the line.
-  if (LastRow && HasOption(moDrawSpecialSymbols)) {
-    C->Font()->Assign(FFont.get());
-    DC = C->Handle();
-    SetBkMode(DC, TRANSPARENT);
-    SetTextColor(DC, ColorToRGB(FFont->Color()));
-    const std::string& Eol = FSpecialSymbols->EOLString();
-    if (X >= TextX && !Eol.empty()) {
-      ExtTextOut(DC, X, Y, 0, nullptr, Eol.data(), static_cast<UINT>(Eol.size()), nullptr);
-    }
+  TColor Fg, Bg;
+  GetSelColorsFromStyle(P.LineStyle < FTextStyles->Count() ? P.LineStyle : 0, Fg, Bg);
+  const Integer SelEndX =
+      P.SelTo >= MaxInt / 2
+          ? P.Right
+          : P.Origin + (FUseMonoFont ? P.SelTo * P.CharWidth : P.X - P.Origin + (P.SelTo - P.Len) * P.CharWidth);
+  const TRect R{std::max<Integer>(P.X, P.TextX), P.Y, std::min<Integer>(SelEndX, P.Right), P.Y + P.RowHeight};
+  if (R.Right > R.Left) {
+    C->Brush()->SetColor(Bg);
+    C->FillRect(R);
   }
-  // Line bookmarks: a small triangle under the bookmark's column.
-  if (HasOption(moDrawLineBookmarks)) {
-    for (Integer Col = RowStart; Col <= RowEnd; ++Col) {
-      if (S->GetBookmarkFromRange(Line, Col, Col + 1) > 0) {
-        const Integer Bx = Origin + (Col - RowStart) * W;
-        if (Bx >= TextX) {
-          C->Pen()->SetColor(FLineBookmarkColor);
-          C->Brush()->SetColor(FLineBookmarkColor);
-          C->Polygon({{Bx, Y + RowHeight - 1}, {Bx - 3, Y + RowHeight - 5}, {Bx + 3, Y + RowHeight - 5}});
-        }
-        break;
+}
+
+void TCustomVUVudi::PaintEndOfLineSymbol(TCanvas* C, const TRowPaint& P) {
+  C->Font()->Assign(FFont.get());
+  HDC DC = C->Handle();
+  SetBkMode(DC, TRANSPARENT);
+  SetTextColor(DC, ColorToRGB(FFont->Color()));
+  const std::string& Eol = FSpecialSymbols->EOLString();
+  if (P.X >= P.TextX && !Eol.empty()) {
+    ExtTextOut(DC, P.X, P.Y, 0, nullptr, Eol.data(), static_cast<UINT>(Eol.size()), nullptr);
+  }
+}
+
+void TCustomVUVudi::PaintLineBookmark(TCanvas* C, const TRowPaint& P) {
+  // A small triangle under the first bookmarked column of the row.
+  TCustomMemoSource* S = GetSource();
+  for (Integer Col = P.RowStart; Col <= P.RowEnd; ++Col) {
+    if (S->GetBookmarkFromRange(P.Line, Col, Col + 1) > 0) {
+      const Integer Bx = P.Origin + (Col - P.RowStart) * P.CharWidth;
+      if (Bx >= P.TextX) {
+        const Integer Bottom = P.Y + P.RowHeight;
+        C->Pen()->SetColor(FLineBookmarkColor);
+        C->Brush()->SetColor(FLineBookmarkColor);
+        C->Polygon({{Bx, Bottom - 1}, {Bx - 3, Bottom - 5}, {Bx + 3, Bottom - 5}});
       }
+      return;
     }
   }
+}
+
+void TCustomVUVudi::PaintRowLines(TCanvas* C, const TRowPaint& P) {
+  const Integer Bottom = P.Y + P.RowHeight - 1;
   // The caret row's lines.
-  if (CaretRow) {
+  if (P.CaretRow) {
     C->Pen()->Assign(FLineHighlight->Pen());
     if (FLineHighlight->Shape() == shDoubleLine) {
-      C->MoveTo(TextX, Y);
-      C->LineTo(Right, Y);
+      C->MoveTo(P.TextX, P.Y);
+      C->LineTo(P.Right, P.Y);
     }
-    C->MoveTo(TextX, Y + RowHeight - 1);
-    C->LineTo(Right, Y + RowHeight - 1);
+    C->MoveTo(P.TextX, Bottom);
+    C->LineTo(P.Right, Bottom);
   }
   // Line separators.
-  if (!FLineSeparator->Options().Empty() && (LastRow || FLineSeparator->Options().Contains(moWrappedLineSeparator))) {
+  if (!FLineSeparator->Options().Empty() && (P.LastRow || FLineSeparator->Options().Contains(moWrappedLineSeparator))) {
     C->Pen()->Assign(FLineSeparator->Pen());
-    C->MoveTo(TextX, Y + RowHeight - 1);
-    C->LineTo(Right, Y + RowHeight - 1);
+    C->MoveTo(P.TextX, Bottom);
+    C->LineTo(P.Right, Bottom);
   }
+}
+
+void TCustomVUVudi::PaintCollapseBox(TCanvas* C, const TRowPaint& P) {
   // The collapse box left of the text.
-  if (HideLines() && RowStart == 0) {
-    const TCollapseState Cs = S->GetCollapseState(Line);
-    if (Cs != csNone) {
-      const Integer Box = std::max<Integer>(RowHeight / 2, 5) | 1;
-      const Integer Bx = TextX - RowHeight + (RowHeight - Box) / 2;
-      const Integer By = Y + (RowHeight - Box) / 2;
-      C->Pen()->SetColor(clGray);
-      C->Brush()->SetColor(clWindow);
-      C->Rectangle(Bx, By, Bx + Box, By + Box);
-      C->Pen()->SetColor(clBlack);
-      C->MoveTo(Bx + 2, By + Box / 2);
-      C->LineTo(Bx + Box - 2, By + Box / 2);
-      if (Cs == csCollapsed) {
-        C->MoveTo(Bx + Box / 2, By + 2);
-        C->LineTo(Bx + Box / 2, By + Box - 2);
-      }
-    }
+  const TCollapseState Cs = GetSource()->GetCollapseState(P.Line);
+  if (Cs == csNone) {
+    return;
   }
-  SetBkMode(C->Handle(), OPAQUE);
+  const Integer RowHeight = P.RowHeight;
+  const Integer Box = std::max<Integer>(RowHeight / 2, 5) | 1;
+  const Integer Bx = P.TextX - RowHeight + (RowHeight - Box) / 2;
+  const Integer By = P.Y + (RowHeight - Box) / 2;
+  C->Pen()->SetColor(clGray);
+  C->Brush()->SetColor(clWindow);
+  C->Rectangle(Bx, By, Bx + Box, By + Box);
+  C->Pen()->SetColor(clBlack);
+  C->MoveTo(Bx + 2, By + Box / 2);
+  C->LineTo(Bx + Box - 2, By + Box / 2);
+  if (Cs == csCollapsed) {
+    C->MoveTo(Bx + Box / 2, By + 2);
+    C->LineTo(Bx + Box / 2, By + Box - 2);
+  }
 }
 
 void TCustomVUVudi::PaintMargin(TCanvas* C, const TRect& Clip) {

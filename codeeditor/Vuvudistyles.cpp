@@ -610,7 +610,7 @@ ZEZGutterImages::ZEZGutterImages(TComponent* AOwner) : ZEZNamedItems(AOwner, TGu
 TGutterImage* ZEZGutterImages::AddFromResource(const std::string& ResName, const std::string& Name,
                                                Integer BookmarkIndex) {
   auto* I = static_cast<TGutterImage*>(Add());
-  LoadGutterPicture(ResName, I->Glyph());
+  (void)LoadGutterPicture(ResName, I->Glyph());  // the library names its own pictures
   I->SetName(Name);
   I->SetBookmarkIndex(BookmarkIndex);
   return I;

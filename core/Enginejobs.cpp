@@ -229,8 +229,8 @@ int PlaceUndoCopy(fileinfoclass* Old, int ResultHandle) {
   volatileclass* Vol = State();
   tabinfoclass::UpdateForFileInfoChange(Vol != nullptr ? Vol->tabs : nullptr, Placed, DocIndex, Documents, 5);
   (void)Placed->UpdateDocumentType(0);  // always 0
-  MainWindow().UpdateOpenedListItem(Old, 2);
-  (void)MainWindow().SelectTab(nullptr, DocIndex, 1);  // the tab control follows the document array
+  MainWindow().UpdateOpenedListItem(Old, OPENED_REMOVE);
+  (void)MainWindow().SelectTab(nullptr, DocIndex, SELECT_ONLY_TEST_DISK);  // the tab control follows the document array
   return JOB_DONE;
 }
 

@@ -97,7 +97,7 @@ fileinfoclass::fileinfoclass(PointerArrayManager* UndoArray, PointerArrayManager
 }
 
 fileinfoclass::~fileinfoclass() {
-  MainWindow().UpdateOpenedListItem(this, 2);
+  MainWindow().UpdateOpenedListItem(this, OPENED_REMOVE);
   (void)FreeUndoCopies();  // an undo copy that was not freed stays with its array, which frees it later
   ClearResults(MainWindow().GetCurrentFile() == this ? CLEAR_RESULTS | CLEAR_SHOW_AGAIN : CLEAR_RESULTS);
   delete structureText;
@@ -383,7 +383,7 @@ int fileinfoclass::UpdateDocumentType(int Flags) {
       text->Delimiters = Set;
     }
   }
-  MainWindow().UpdateOpenedListItem(this, 12);
+  MainWindow().UpdateOpenedListItem(this, OPENED_REFRESH | OPENED_SORT);
   (void)MainWindow().ApplyMessageLineStyles(this, 0);         // 3: no messages to mark
   (void)ApplyEditSourceOptions(text, SOURCEOPTIONS_OPTIONS);  // -1 only without a text store
   return 0;
@@ -406,7 +406,7 @@ int fileinfoclass::SetSavedState(int Flags) {
     if (volatileclass* Vol = State(); Vol != nullptr) {
       (void)UpdateTabNameOfDocument(Vol->tabs, this);  // a document in no tab has no caption to refresh
     }
-    MainWindow().UpdateOpenedListItem(this, 4);
+    MainWindow().UpdateOpenedListItem(this, OPENED_REFRESH);
   }
   return 0;
 }
@@ -750,7 +750,7 @@ int fileinfoclass::SetReadOnlyState(int Mode) {
     if (Vol != nullptr) {
       UpdateTabNameOfDocument(Vol->tabs, this);
     }
-    MainWindow().UpdateOpenedListItem(this, 4);
+    MainWindow().UpdateOpenedListItem(this, OPENED_REFRESH);
   }
   return READONLY_DONE;
 }

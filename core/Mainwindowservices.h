@@ -17,10 +17,53 @@ class SpellCheckService;
 class TPTOpenDlg;
 class TPTSaveDlg;
 
-// Flags of MainWindowServices::AddNewFileTab used by the core.
-inline constexpr int NEWTAB_REOPEN_AT_START = 1352;
-// Modes of MainWindowServices::CloseALLFiles.
+// Flags of MainWindowServices::AddNewFileTab.
+inline constexpr int OPEN_TEMPORARY_FILE = 0x1;     // the name is loaded but not kept as the document's file name
+inline constexpr int OPEN_TYPE_FROM_ADDRESS = 0x2;  // the type comes from the web origin's address
+inline constexpr int OPEN_PENDING_ORIGIN = 0x4;     // the document adopts the pending web origin
+inline constexpr int OPEN_NO_TYPE_QUESTION = 0x8;   // no question about an unrecognised file type
+inline constexpr int OPEN_MAY_BE_ADDRESS = 0x10;    // the name may be an "http://" address
+inline constexpr int OPEN_ORIGIN_RECORD = 0x20;     // the data is a web-origin record
+inline constexpr int OPEN_NO_VALIDATION = 0x40;
+inline constexpr int OPEN_BROWSER_SOURCE = 0x80;  // no validation either
+inline constexpr int OPEN_NO_PREVIEW = 0x100;
+inline constexpr int OPEN_NO_SELECT = 0x200;
+inline constexpr int OPEN_NOT_RECENT = 0x400;
+inline constexpr int OPEN_MARK_SAVED = 0x800;  // with OPEN_TEMPORARY_FILE: saved instead of changed
+// The reopening of the last session's documents at start.
+inline constexpr int NEWTAB_REOPEN_AT_START =
+    OPEN_NO_TYPE_QUESTION | OPEN_NO_VALIDATION | OPEN_NO_PREVIEW | OPEN_NOT_RECENT;
+// Results of MainWindowServices::AddNewFileTab.
+inline constexpr int NEWTAB_OPENED = 0;
+inline constexpr int NEWTAB_DECLINED = 1;  // the user did not want a file of unknown type
+inline constexpr int NEWTAB_SHUTTING_DOWN = 3;
+inline constexpr int NEWTAB_NO_RECORD = -1;     // no web-origin record could be made for the address
+inline constexpr int NEWTAB_NOT_ADDED = -2;     // the document array took no new document
+inline constexpr int NEWTAB_NOT_SELECTED = -3;  // its tab could not be selected
+inline constexpr int NEWTAB_INDEX_MISMATCH = -4;
+inline constexpr int NEWTAB_LOAD_FAILED = -6;
+inline constexpr int NEWTAB_NO_TAB_SET = -7;
+inline constexpr int NEWTAB_NO_TAB_CONTROL = -8;
+inline constexpr int NEWTAB_DOWNLOAD_FAILED = -9;
+// Flags of MainWindowServices::SelectTab.
+inline constexpr int SELECT_ONLY_TEST_DISK = 0x1;
+inline constexpr int SELECT_UNLESS_CURRENT = 0x2;
+inline constexpr int SELECT_NO_PREVIEW = 0x4;
+// Results of MainWindowServices::SelectTab.
+inline constexpr int SELECTTAB_DONE = 0;
+inline constexpr int SELECTTAB_CHANGED_ON_DISK = 1;
+inline constexpr int SELECTTAB_ALREADY_SELECTED = 2;
+inline constexpr int SELECTTAB_SHUTTING_DOWN = 3;
+inline constexpr int SELECTTAB_NO_TABS = -1;  // an empty tab control got no new document
+inline constexpr int SELECTTAB_NO_DOCUMENT = -2;
+inline constexpr int SELECTTAB_NO_TAB_SET = -3;
+inline constexpr int SELECTTAB_NO_ARRAY = -4;
+inline constexpr int SELECTTAB_NO_TAB_CONTROL = -5;
+// Modes and results of MainWindowServices::CloseALLFiles.
 inline constexpr int CLOSEALL_SHUTDOWN = 1;
+inline constexpr int CLOSEALL_DONE = 0;
+inline constexpr int CLOSEALL_CANCELLED = 1;
+inline constexpr int CLOSEALL_NO_TABS = -1;
 
 // What the services answer when no main window does the work (no window yet, or a window without the operation).
 inline constexpr int MAINWINDOW_NOT_DONE = -1;
@@ -34,11 +77,17 @@ inline constexpr int VALIDATEDOCS_NO_DOCUMENT = -1;
 // What the window answers for the sort column of a shell list and for the height of a hidden results panel.
 inline constexpr int NO_SORT_COLUMN = -1;
 inline constexpr int RESULTS_PANEL_HIDDEN = -1;
+// Flags of MainWindowServices::UpdateOpenedListItem.
+inline constexpr int OPENED_ADD = 0x1;
+inline constexpr int OPENED_REMOVE = 0x2;
+inline constexpr int OPENED_REFRESH = 0x4;
+inline constexpr int OPENED_SORT = 0x8;
 // Results of MainWindowServices::OpenWebDocument.
 inline constexpr int OPENWEB_OPENED = 0;
 inline constexpr int OPENWEB_NO_TARGET = -1;
 inline constexpr int OPENWEB_DOWNLOAD_FAILED = -2;
 inline constexpr int OPENWEB_NO_EDITOR = -3;
+inline constexpr int OPENWEB_NO_MEMORY = -3;  // the main window's reason for the same code
 // Flag of MainWindowServices::OpenWebDocument: download a copy of the record (the caller keeps its own).
 inline constexpr int OPENWEB_COPY_RECORD = 0x2;
 
@@ -88,7 +137,7 @@ public:
   virtual void OptionsEditorOptionsClick(TObject* Sender) = 0;
 
   // ---- Documents ------------------------------------------------------------------------------------------
-  // The Opened list's row of a document: 1 add, 2 remove, 4 refresh, 8 re-sort.
+  // The Opened list's row of a document (OPENED_ADD, OPENED_REMOVE, OPENED_REFRESH, OPENED_SORT).
   virtual void UpdateOpenedListItem(fileinfoclass* Document, int Flags) = 0;
   // Points the Opened rows of one document at another.
   virtual void ReplaceOpenedListDocument(fileinfoclass* Old, fileinfoclass* New, int Flags) = 0;
@@ -433,6 +482,12 @@ inline constexpr int OPENLIST_REOPEN = 0x2;
 inline constexpr int OPENLIST_NAMED = 0x4;
 // Flags of BatchWizardServices::ProcessTargets.
 inline constexpr int PROCESS_DOCUMENTS = 0x1;
+// Results of BatchWizardServices::ProcessTargets.
+inline constexpr int PROCESSTARGETS_DONE = 0;
+inline constexpr int PROCESSTARGETS_NO_WINDOW = 1;
+inline constexpr int PROCESSTARGETS_NO_LIST = -1;  // PROCESS_DOCUMENTS without a list
+inline constexpr int PROCESSTARGETS_NO_MEMORY = -2;
+inline constexpr int PROCESSTARGETS_RUNNING = -3;  // a run is active already
 
 class BatchWizardServices {
 public:
@@ -484,13 +539,12 @@ public:
   }
   // Processes the wizard's target list.
   virtual void FileStartProcessingClick() {}
-  // Runs a batch job; with PROCESS_DOCUMENTS over the ready list of open documents. 0 done, -1 no list, -2 out of
-  // memory, -3 a run is active; 1 without a window.
+  // Runs a batch job; with PROCESS_DOCUMENTS over the ready list of open documents. See PROCESSTARGETS_*.
   virtual int ProcessTargets(TObject* Sender, PointerArrayManager* Documents, int Flags) {
     (void)Sender;
     (void)Documents;
     (void)Flags;
-    return 1;
+    return PROCESSTARGETS_NO_WINDOW;
   }
 };
 

@@ -26,6 +26,12 @@ inline constexpr const char DEFAULT_SELECTED_FOLDER[] = "/";
 inline constexpr const char FILE_FILTERS_KEY[] = "Editor\\Shell\\FileFilters";
 inline constexpr int FILE_FILTERS_MAXIMUM = 20;
 
+// The flag words' defaults, which also stand in for the settings while there are none.
+inline constexpr InterfaceFlags40 DEFAULT_INTERFACE_FLAGS{0x2FC2039Fu};
+inline constexpr InterfaceFlags2V45 DEFAULT_INTERFACE_FLAGS2{0x3FF78000u};
+inline constexpr InterfaceFlags3 DEFAULT_INTERFACE_FLAGS3{0x3FFFFFF0u};
+inline constexpr EditorOptionFlags DEFAULT_EDITOR_FLAGS{0x3FF003FDu};
+
 // Window and layout settings.
 class interfaceclass {
 public:
@@ -47,9 +53,9 @@ public:
   float editorSplit = 0.5f;
   float structureSplit = 0.4f;
   float scratchPadSplit = 0.5f;
-  InterfaceFlags40 flags{0x2FC2039Fu};
-  InterfaceFlags2V45 flags2{0x3FF78000u};
-  InterfaceFlags3 flags3{0x3FFFFFF0u};
+  InterfaceFlags40 flags = DEFAULT_INTERFACE_FLAGS;
+  InterfaceFlags2V45 flags2 = DEFAULT_INTERFACE_FLAGS2;
+  InterfaceFlags3 flags3 = DEFAULT_INTERFACE_FLAGS3;
   int dragDropWindowTop = 20, dragDropWindowLeft = 20;
   int shellListFileFilter = 0, shellListFileFilter2 = 0;
   int openedFilesSortColumn = 3;
@@ -79,7 +85,7 @@ public:
 // Editor options; the editor options dialog works on a copy.
 class prgconfigclass {
 public:
-  EditorOptionFlags flags{0x3FF003FDu};
+  EditorOptionFlags flags = DEFAULT_EDITOR_FLAGS;
   int rightMargin = 80;
   int saveFileFormat = 2;        // 1 CR LF, 2 LF (the default on Linux), 3 CR
   int docChangeAction = 1;       // 1 ask, 2 reload, 3 ignore

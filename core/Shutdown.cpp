@@ -51,7 +51,7 @@ bool AskBeforeClosing(prgclass& Root) {
   if (Column >= 0) {
     Root.interface->resourceSortColumn = Column;
   }
-  return MainWindow().CloseALLFiles(CLOSEALL_SHUTDOWN) == 1;
+  return MainWindow().CloseALLFiles(CLOSEALL_SHUTDOWN) == CLOSEALL_CANCELLED;
 }
 
 // Writes one scratch pad's text so that its file holds either the old or the whole new text; a failure is named

@@ -164,7 +164,7 @@ int tabinfoclass::UpdateForFileInfoChange(PointerArrayManager* Tabs, fileinfocla
       continue;
     }
     if (MainWindow().TabIndex(R->tabControl) == Index) {
-      MainWindow().SelectTab(R->tabControl, Index, 1);
+      MainWindow().SelectTab(R->tabControl, Index, SELECT_ONLY_TEST_DISK);
     }
   }
   if (Result == 0 && (Flags & 4) != 0) {

@@ -93,7 +93,8 @@ PointerArrayManager* DocumentTypes() {
   return prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->documentTypes : nullptr;
 }
 
-// The item of a stored value, -1 when no item has it.
+// The item of a stored value, NoItem when no item has it.
+constexpr int NoItem = -1;
 template <std::size_t N>
 int ItemOf(const int (&Values)[N], int Stored) {
   for (std::size_t I = 0; I < N; ++I) {
@@ -101,7 +102,7 @@ int ItemOf(const int (&Values)[N], int Stored) {
       return static_cast<int>(I);
     }
   }
-  return -1;
+  return NoItem;
 }
 
 // The stored value of an item; no item keeps the stored value.

@@ -916,11 +916,11 @@ public:
   [[nodiscard]] int Reload(fileinfoclass* Document);
   int BuildReopenMenus(StringArrayStore* List);
   // Downloads the record's address into the temporary file of that name and opens it as a saved, writable web
-  // document (flag 2: a copy of the record; else the record is taken over). 0 opened, -1 no record, -2 download
-  // failed (reported), -3 no memory.
+  // document (OPENWEB_COPY_RECORD: a copy of the record; else the record is taken over). OPENWEB_OPENED, or
+  // OPENWEB_NO_TARGET, OPENWEB_DOWNLOAD_FAILED (reported), OPENWEB_NO_MEMORY.
   int OpenWebDocument(fileinfoextraclass* Origin, const char* PseudoName, int Flags) override;
-  // The web download of AddNewFileTab: the name (flag 0x10) or a copy of the record (0x20) is downloaded and
-  // opened into the tab control as a changed document. AddNewFileTab's result; -9 when the download failed.
+  // The web download of AddNewFileTab: the name (OPEN_MAY_BE_ADDRESS) or a copy of the record (OPEN_ORIGIN_RECORD)
+  // is downloaded and opened into the tab control as a changed document. AddNewFileTab's result.
   int OpenWebAddress(TComponent* TabControl, const char* Name, int Flags, fileinfoextraclass* Extra);
   bool GetOpenFromWebCredentialsCheck(bool& Checked) override;
   // The steps of AddNewFileTab and CloseFileTab after their checks (Quickeditmainformfiles.cpp).
@@ -1180,6 +1180,47 @@ private:
 inline constexpr UINT WM_REOPEN_RECENT = WM_APP + 0x138;
 inline constexpr UINT WM_START_BROWSER = WM_APP + 0x139;
 
+// Flags of TZUBQEForm::CloseFileTab.
+inline constexpr int CLOSE_OFFER_CANCEL = 0x1;
+inline constexpr int CLOSE_NO_QUESTION = 0x2;
+inline constexpr int CLOSE_NO_STATUS = 0x4;
+inline constexpr int CLOSE_REMEMBER = 0x8;  // the file is reopened at the next start
+inline constexpr int CLOSE_NO_RESELECT = 0x10;
+inline constexpr int CLOSE_NO_PREVIEW = 0x20;
+// Results of TZUBQEForm::CloseFileTab; CloseAllTabFiles gives the first three.
+inline constexpr int CLOSE_DONE = 0;
+inline constexpr int CLOSE_CANCELLED = 1;
+inline constexpr int CLOSE_SAVE_FAILED = -3;
+inline constexpr int CLOSE_SHUTTING_DOWN = 3;
+inline constexpr int CLOSE_NO_DOCUMENT = -2;
+inline constexpr int CLOSE_NO_TAB_SET = -4;
+inline constexpr int CLOSE_TAB_NOT_DELETED = -6;
+inline constexpr int CLOSE_NO_INDEX = -7;
+// Flags of TZUBQEForm::CloseAllTabFiles.
+inline constexpr int CLOSEALLTABS_NO_UPDATE = 0x1;  // no UpdateTabControls afterwards
+inline constexpr int CLOSEALLTABS_REMEMBER = 0x2;   // the files are reopened at the next start
+// Flags of TZUBQEForm::SaveFileTab.
+inline constexpr int SAVE_AS = 0x1;
+inline constexpr int SAVE_SKIP_UNMODIFIED = 0x2;
+inline constexpr int SAVE_NO_DISK_TEST = 0x4;
+inline constexpr int SAVE_SKIP_READ_ONLY = 0x8;
+// Results of TZUBQEForm::SaveFileTab.
+inline constexpr int SAVE_DONE = 0;
+inline constexpr int SAVE_CANCELLED = 1;
+inline constexpr int SAVE_NO_DOCUMENT = -1;
+inline constexpr int SAVE_TAB_NOT_UPDATED = -2;
+inline constexpr int SAVE_NO_TAB_CONTROL = -3;
+inline constexpr int SAVE_NO_TAB_SET = -4;
+inline constexpr int SAVE_SHUTTING_DOWN = -5;
+inline constexpr int SAVE_WRITE_FAILED = -6;
+// Results of TZUBQEForm::SaveAllTabFiles (and SAVE_DONE, SAVE_CANCELLED).
+inline constexpr int SAVEALLTABS_FAILED = -3;
+inline constexpr int SAVEALLTABS_SHUTTING_DOWN = -4;
+// Results of TZUBQEForm::SaveALLFiles (and SAVE_DONE, SAVE_CANCELLED).
+inline constexpr int SAVEALL_FAILED = -1;
+inline constexpr int SAVEALL_SHUTTING_DOWN = -3;
+// Flag of TZUBQEForm::CheckDiskChanges and CheckFileChangedOnDisk: only report a change.
+inline constexpr int DISK_ONLY_REPORT = 0x1;
 // Flags of TZUBQEForm::ApplyViewSettings.
 inline constexpr int VIEW_KEEP_BOUNDS = 0x1;
 inline constexpr int VIEW_APPLY_SETTINGS = 0x2;
@@ -1213,6 +1254,12 @@ inline constexpr int INSERT_KEEP_CASE = 0x2;
 inline constexpr int INSERTER_OPEN_FILE = 0x1;
 inline constexpr int INSERTER_RELOAD = 0x2;
 inline constexpr int INSERTER_CLOSE = 0x10;
+// Results of TZUBQEForm::EkSpellCheckInForm.
+inline constexpr int SPELLCHECK_DONE = 0;  // also when refused with a message
+inline constexpr int SPELLCHECK_NOT_RUNNING = 2;
+inline constexpr int SPELLCHECK_NO_TAB_SET = -1;
+inline constexpr int SPELLCHECK_NO_ARRAY = -2;
+inline constexpr int SPELLCHECK_NO_TAB_CONTROL = -3;
 // Flags of TZUBQEForm::ShowMessageBox.
 inline constexpr int MSG_ERROR = 0x1;
 inline constexpr int MSG_INFORMATION = 0x2;
@@ -1256,10 +1303,14 @@ inline constexpr int CHECKLINKS_SHOW_PAGE_FIRST = 0x8;
 inline constexpr int CHECKLINKS_RUNNING = 1;
 inline constexpr int CHECKLINKS_ALREADY_RAN = 2;
 inline constexpr int CHECKLINKS_NOTHING_LEFT = 3;
-// Flags of TZUBQEForm::ExportResults.
+// Flags and results of TZUBQEForm::ExportResults.
 inline constexpr int EXPORT_LINKS = 0x1;
 inline constexpr int EXPORT_MESSAGES = 0x2;
 inline constexpr int EXPORT_XML = 0x4;
+inline constexpr int EXPORTRESULTS_DONE = 0;
+inline constexpr int EXPORTRESULTS_NO_DOCUMENT = -1;
+inline constexpr int EXPORTRESULTS_NOT_OPENED = -2;  // the new document could not be opened
+inline constexpr int EXPORTRESULTS_NOT_MADE = -3;    // no new document was made
 
 // Kinds of TZUBQEForm::ShowInfoKind.
 inline constexpr int INFO_NO_MESSAGES = 1;

@@ -168,18 +168,18 @@ void TZUBQEForm::NavigateWebBrowser(TObject*, int Flags) { (void)NavigateTo(null
 
 int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
   if (!Running()) {
-    return -1;
+    return NAVIGATE_NOTHING;
   }
   if (BrowserStartDeferred && WebBrowser == nullptr && PaneOn()) {
     if (Address == nullptr) {
       // The browser starts after the first idle: the navigation waits for it, decided by the state of then.
       DeferredBrowserNavigation = Flags;
-      return 0;
+      return NAVIGATE_DONE;
     }
     // An address asked for now needs the browser now.
     StartDeferredBrowser();
     if (!Running()) {
-      return -1;
+      return NAVIGATE_NOTHING;
     }
   }
   if ((Flags & NAVIGATE_BY_MODE) != 0) {
@@ -188,7 +188,7 @@ int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
   if ((Flags & NAVIGATE_KEEP_PANE) == 0 && !PaneOn()) {
     (void)ToggleWebBrowser(TOGGLE_FLIP | TOGGLE_NO_PREVIEW);
     if (!Running()) {
-      return -1;
+      return NAVIGATE_NOTHING;
     }
   }
   std::string Target = Address != nullptr ? Address : "";
@@ -196,7 +196,7 @@ int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
     fileinfoclass* Document = GetCurrentFile();
     if (Document != nullptr) {
       if (Document->CanPreview() == 0) {
-        return 1;
+        return NAVIGATE_NOT_PREVIEWABLE;
       }
       if (Document->SaveToFile(nullptr, SAVE_TEMPORARY_COPY) == FILE_DONE) {
         Target = Document->temporaryFile.text;
@@ -217,7 +217,7 @@ int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
              (Address != nullptr ? Address : "");
   }
   if (Target.empty()) {
-    return -1;
+    return NAVIGATE_NOTHING;
   }
   const bool Displayable = IsPreviewable(nullptr, Target.c_str(), PREVIEWABLE_NAME) != 0;
   if (TBrowserControl* Browser = AsBrowser(WebBrowser); Browser != nullptr && Displayable) {
@@ -230,7 +230,7 @@ int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
     }
   }
   if (!Running()) {
-    return 0;
+    return NAVIGATE_DONE;
   }
   if ((Flags & NAVIGATE_SHOW_ADDRESS) != 0 && Displayable) {
     OpenCombo->SetText(Target);
@@ -239,7 +239,7 @@ int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
     BrowserTimer->SetEnabled(false);
     BrowserTimer->SetEnabled(true);
   }
-  return 0;
+  return NAVIGATE_DONE;
 }
 
 int TZUBQEForm::IsPreviewable(fileinfoclass* Document, const char* Name, int Flags) {

@@ -16,13 +16,8 @@ using namespace BrowserPane;
 
 namespace {
 
-// Flags of AddNewFileTab.
-constexpr int OPEN_BROWSER_SOURCE = 0x80;
-constexpr int OPEN_NO_SELECT = 0x200;
 // Flags of fileinfoclass::SetBrowserLocation: the display name and the web address.
 constexpr int LOCATION_NAMES = 0x1 | 0x2;
-// Flags of UpdateOpenedListItem.
-constexpr int OPENED_REFRESH = 0x4;
 
 fileinfoclass* FindBrowserSource(int* Index) {
   PointerArrayManager* Documents = prg->volatileState->documents;
@@ -67,72 +62,72 @@ fileinfoclass* TZUBQEForm::GetBrowserSourceDocument(int* Index) {
 
 int TZUBQEForm::ShowBrowserSourceTab(int Flags) {
   if (!Running() || CurrentEditor == nullptr) {
-    return -1;
+    return SOURCETAB_NONE;
   }
   int Index = -1;
   fileinfoclass* Source = GetBrowserSourceDocument(&Index);
   if (Source == nullptr || Index < 0) {
-    return -1;
+    return SOURCETAB_NONE;
   }
   if ((Flags & SOURCETAB_UNLESS_CURRENT) != 0 && GetCurrentFile() == Source) {
-    return 1;
+    return SOURCETAB_ALREADY_CURRENT;
   }
   auto* Tabs = reinterpret_cast<TComponent*>(CurrentEditor->Tag());
   (void)SelectTab(Tabs, Index, 0);  // reports its own failures
-  return 0;
+  return SOURCETAB_SELECTED;
 }
 
 int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) {
   if (!Running()) {
-    return 4;
+    return COMPLETE_SHUTTING_DOWN;
   }
   TBrowserControl* Browser = AsBrowser(WebBrowser);
   if (Browser == nullptr) {
-    return -1;
+    return COMPLETE_NO_BROWSER;
   }
   if (!PaneOn()) {
-    return 3;
+    return COMPLETE_PANE_OFF;
   }
   if ((Flags & COMPLETE_FROM_EVENT) != 0) {
     if (Browser->Busy()) {
-      return 2;
+      return COMPLETE_BUSY;
     }
     // Only the top document counts, not the documents of its frames.
     if (Frame != Browser) {
-      return 1;
+      return COMPLETE_NOT_TOP_FRAME;
     }
   } else if ((Flags & COMPLETE_AFTER_WAIT) != 0) {
     (void)WaitForBrowser(WAIT_UNTIL_IDLE);
     // The wait ran the loop: the program may be closing and the browser gone.
     if (!Running()) {
-      return 4;
+      return COMPLETE_SHUTTING_DOWN;
     }
     if ((Browser = AsBrowser(WebBrowser)) == nullptr) {
-      return -1;
+      return COMPLETE_NO_BROWSER;
     }
   } else {
-    return 1;
+    return COMPLETE_NOT_TOP_FRAME;
   }
   const std::string Location = Browser->GetProperty(DISPID_LOCATIONURL).AsString();
   if (Location.empty()) {
-    return -3;
+    return COMPLETE_NO_LOCATION;
   }
   OpenCombo->SetText(Location);
   fileinfoclass* Source = GetBrowserSourceDocument(nullptr);
   if (Source == nullptr) {
-    return Running() ? -2 : 4;
+    return Running() ? COMPLETE_NO_SOURCE : COMPLETE_SHUTTING_DOWN;
   }
   (void)WaitForBrowser(WAIT_UNTIL_IDLE);
   if (!Running()) {
-    return 4;
+    return COMPLETE_SHUTTING_DOWN;
   }
   if ((Browser = AsBrowser(WebBrowser)) == nullptr) {
-    return -1;
+    return COMPLETE_NO_BROWSER;
   }
   const std::string FileName = prg->volatileState->browserSourceFile.text;
   const bool Saved = Browser->GetProperty(DISPID_DOCUMENT).AsBoolean() && Browser->SaveDocumentToFile(FileName);
   if (!Running()) {
-    return 4;
+    return COMPLETE_SHUTTING_DOWN;
   }
   if (Saved) {
     // The document may have gone while the page was saved.
@@ -143,7 +138,7 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
       Source = GetBrowserSourceDocument(nullptr);
     }
     if (Source == nullptr) {
-      return Running() ? -2 : 4;
+      return Running() ? COMPLETE_NO_SOURCE : COMPLETE_SHUTTING_DOWN;
     }
     if (Source->LoadFromFile(FileName.c_str(), 0) == FILE_DONE) {
       (void)Source->SetBrowserLocation(Location.c_str(), LOCATION_NAMES);  // always 0
@@ -154,15 +149,15 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
   }
   Application->ProcessMessages();
   if (!Running()) {
-    return 4;
+    return COMPLETE_SHUTTING_DOWN;
   }
   if (!PreviewMode() && prg->interface->flags2.has(IF2::ValidateBrowserSource)) {
     (void)ShowBrowserSourceTab(SOURCETAB_UNLESS_CURRENT);
     Application->ProcessMessages();
     if (!Running()) {
-      return 4;
+      return COMPLETE_SHUTTING_DOWN;
     }
     ToolsValidateClick(this);
   }
-  return 0;
+  return COMPLETE_DONE;
 }

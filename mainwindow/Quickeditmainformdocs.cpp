@@ -15,11 +15,6 @@
 
 namespace {
 
-// Flags of UpdateOpenedListItem.
-constexpr int OPENED_ADD = 0x1;
-constexpr int OPENED_REMOVE = 0x2;
-constexpr int OPENED_REFRESH = 0x4;
-constexpr int OPENED_SORT = 0x8;
 // The sort word: bit 0x1 ascending, then one bit per column.
 constexpr int SORT_ASCENDING = 0x1;
 constexpr int SORT_NAME = 0x2;

@@ -11,16 +11,16 @@
 int TZUBQEForm::ExportResults(TObject*, int Flags) {
   fileinfoclass* Source = GetCurrentFile();
   if (Source == nullptr) {
-    return -1;
+    return EXPORTRESULTS_NO_DOCUMENT;
   }
   if ((Flags & EXPORT_LINKS) != 0) {
     const int Before = prg->volatileState->documents->getCount();
     if (AddNewFileTab(nullptr, nullptr, 0, nullptr) < 0) {
-      return -2;
+      return EXPORTRESULTS_NOT_OPENED;
     }
     fileinfoclass* Target = GetCurrentFile();
     if (Target == nullptr || Target == Source || prg->volatileState->documents->getCount() <= Before) {
-      return -3;
+      return EXPORTRESULTS_NOT_MADE;
     }
     Target->SetEncoding(Source->encoding);  // the addresses are the source's bytes: they read as its text does
     (void)::ExportLinks(Source, Target, 1);  // the target exists: the export cannot fail

@@ -12,43 +12,13 @@
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
 #include "core/Zodir.h"
+#include "mainwindow/Browserpane.h"
 
 #include "editor/Easyeditsource.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
 
-// Flags of AddNewFileTab.
-constexpr int OPEN_TEMPORARY_FILE = 0x1;
-constexpr int OPEN_TYPE_FROM_ADDRESS = 0x2;
-constexpr int OPEN_PENDING_ORIGIN = 0x4;
-constexpr int OPEN_NO_TYPE_QUESTION = 0x8;
-constexpr int OPEN_MAY_BE_ADDRESS = 0x10;
-constexpr int OPEN_ORIGIN_RECORD = 0x20;
-constexpr int OPEN_NO_VALIDATION = 0x40;
-constexpr int OPEN_BROWSER_SOURCE = 0x80;
-constexpr int OPEN_NO_PREVIEW = 0x100;
-constexpr int OPEN_NO_SELECT = 0x200;
-constexpr int OPEN_NOT_RECENT = 0x400;
-constexpr int OPEN_MARK_SAVED = 0x800;
-// Flags of SelectTab.
-constexpr int SELECT_ONLY_TEST_DISK = 0x1;
-constexpr int SELECT_UNLESS_CURRENT = 0x2;
-constexpr int SELECT_NO_PREVIEW = 0x4;
-// Flags of CloseFileTab.
-constexpr int CLOSE_OFFER_CANCEL = 0x1;
-constexpr int CLOSE_NO_QUESTION = 0x2;
-constexpr int CLOSE_NO_STATUS = 0x4;
-constexpr int CLOSE_REMEMBER = 0x8;
-constexpr int CLOSE_NO_RESELECT = 0x10;
-constexpr int CLOSE_NO_PREVIEW = 0x20;
-// Flags of SaveFileTab.
-constexpr int SAVE_AS = 0x1;
-// Flag of CheckDiskChanges: only report a change.
-constexpr int DISK_ONLY_REPORT = 0x1;
-// Interface bits of the browser preview.
-constexpr TFlagBit<InterfaceFlags40Tag> BrowserPane{0x00100000};
-constexpr TFlagBit<InterfaceFlags2V45Tag> BrowserPreview{0x00040000};
 // The settings flag that refreshes what depends on the open documents.
 constexpr int APPLY_DOCUMENTS_CHANGED = 0x10;
 
@@ -223,7 +193,7 @@ void TZUBQEForm::EasyEditEnter(TObject* Sender) { EasyEdit1Enter(Sender); }
 
 int TZUBQEForm::AddNewFileTab(TComponent* TabControl, const char* Name, int Flags, fileinfoextraclass* Extra) {
   if (!Running()) {
-    return 3;
+    return NEWTAB_SHUTTING_DOWN;
   }
   const bool Named = Name != nullptr && *Name != 0;
   if ((Flags & OPEN_ORIGIN_RECORD) != 0 ||
@@ -237,11 +207,11 @@ int TZUBQEForm::AddNewFileTab(TComponent* TabControl, const char* Name, int Flag
         const int Index = IndexOfDocument(RecordOf(OpenIn)->documents, Open);
         if (SelectTab(OpenIn, Index, SELECT_UNLESS_CURRENT | ((Flags & OPEN_NO_PREVIEW) != 0 ? SELECT_NO_PREVIEW : 0)) <
             0) {
-          return -3;
+          return NEWTAB_NOT_SELECTED;
         }
       }
       (void)SafeSetFocus(CurrentEditor);  // a hidden window takes no focus; nothing to report
-      return 0;
+      return NEWTAB_OPENED;
     }
     if ((Flags & OPEN_NO_TYPE_QUESTION) == 0 && UnrecognizedType(Name)) {
       StrStore Question("The file \"");
@@ -250,7 +220,7 @@ int TZUBQEForm::AddNewFileTab(TComponent* TabControl, const char* Name, int Flag
           "NOTE: You can add your own recognizable file types using the Editor Options to avoid this message in "
           "the future.");
       if (ShowMessageBox(Question, StrStore("Quillon: Unrecognized File Type"), MSGBOX_QUESTION) != IDYES) {
-        return 1;
+        return NEWTAB_DECLINED;
       }
     }
   }
@@ -258,11 +228,11 @@ int TZUBQEForm::AddNewFileTab(TComponent* TabControl, const char* Name, int Flag
                      : CurrentEditor != nullptr ? reinterpret_cast<TComponent*>(CurrentEditor->Tag())
                                                 : nullptr;
   if (Tabs == nullptr) {
-    return ReportInternalError(-8, "AddNewFileTab", "cannot get TabControl");
+    return ReportInternalError(NEWTAB_NO_TAB_CONTROL, "AddNewFileTab", "cannot get TabControl");
   }
   tabinfoclass* Record = RecordOf(Tabs);
   if (Record == nullptr) {
-    return ReportInternalError(-7, "AddNewFileTab", "tabinfo is NULL");
+    return ReportInternalError(NEWTAB_NO_TAB_SET, "AddNewFileTab", "tabinfo is NULL");
   }
   return OpenIntoTabs(Tabs, Record, Named ? Name : nullptr, Flags);
 }
@@ -289,17 +259,17 @@ int TZUBQEForm::OpenIntoTabs(TComponent* Tabs, tabinfoclass* Record, const char*
     (void)Document->UpdateDocumentType(0);  // always 0
     if (Record->documents->addPointerEx(Document, 1) < 0) {
       delete Document;
-      return ReportInternalError(-2, "AddNewFileTab", "addPointerEx() failed");
+      return ReportInternalError(NEWTAB_NOT_ADDED, "AddNewFileTab", "addPointerEx() failed");
     }
     (void)Document->SetSavedState(SAVEDSTATE_SAVED);  // always 0
   }
   const int Index = AddTabName(V.tabs, Document->GetName(NAME_TAB_CAPTION | NAME_EMPTY_NOT_NULL), Record->documents);
   if (Index != IndexOfDocument(Record->documents, Document)) {
-    return ReportInternalError(-4, "AddNewFileTab", "addindex index mismatch");
+    return ReportInternalError(NEWTAB_INDEX_MISMATCH, "AddNewFileTab", "addindex index mismatch");
   }
   if ((Flags & OPEN_NO_SELECT) == 0 &&
       SelectTab(Tabs, Index, (Flags & OPEN_NO_PREVIEW) != 0 ? SELECT_NO_PREVIEW : 0) < 0) {
-    return -3;
+    return NEWTAB_NOT_SELECTED;
   }
   ReplacePlaceholder(Tabs, Record, Flags);
   if ((Flags & (OPEN_NO_VALIDATION | OPEN_BROWSER_SOURCE)) == 0 && prg->interface->flags2.has(IF2::ValidateOnOpen) &&
@@ -329,11 +299,11 @@ int TZUBQEForm::LoadNamedDocument(fileinfoclass* Document, const char* Name, int
     delete Document;
     (void)SafeSetFocus(CurrentEditor);  // nothing to report when it cannot take the focus
     SetStatusText(Text);
-    return -6;
+    return NEWTAB_LOAD_FAILED;
   }
   if (Document->documentArray->addPointerEx(Document, 1) < 0) {
     delete Document;
-    return ReportInternalError(-2, "AddNewFileTab", "addPointerEx() failed");
+    return ReportInternalError(NEWTAB_NOT_ADDED, "AddNewFileTab", "addPointerEx() failed");
   }
   if (Temporary) {
     Document->onDisk = 0;
@@ -373,33 +343,33 @@ void TZUBQEForm::ReplacePlaceholder(TComponent* Tabs, tabinfoclass* Record, int 
 
 int TZUBQEForm::SelectTab(TComponent* TabControl, int Index, int Flags) {
   if (!Running()) {
-    return 3;
+    return SELECTTAB_SHUTTING_DOWN;
   }
   // No tab control: the current editor's (the core's tools select so).
   if (TabControl == nullptr && CurrentEditor != nullptr) {
     TabControl = reinterpret_cast<TComponent*>(CurrentEditor->Tag());
   }
   if (TabControl == nullptr) {
-    return ZUBError(-5, "SelectTab", 1);
+    return ZUBError(SELECTTAB_NO_TAB_CONTROL, "SelectTab", 1);
   }
   tabinfoclass* Record = RecordOf(TabControl);
   if (Record == nullptr) {
-    return ReportInternalError(-3, "SelectTab", "tabinfo is NULL");
+    return ReportInternalError(SELECTTAB_NO_TAB_SET, "SelectTab", "tabinfo is NULL");
   }
   if (Record->documents == nullptr) {
-    return ReportInternalError(-4, "SelectTab", "document array is NULL");
+    return ReportInternalError(SELECTTAB_NO_ARRAY, "SelectTab", "document array is NULL");
   }
   const int Count = TabCount(TabControl);
   if (Count == 0) {
-    return UpdateTabControls() < 0 ? -1 : 0;
+    return UpdateTabControls() < 0 ? SELECTTAB_NO_TABS : SELECTTAB_DONE;
   }
   Index = Index >= Count ? Count - 1 : Index == -1 ? TabIndex(TabControl) : Index < 0 ? 0 : Index;
   if ((Flags & SELECT_UNLESS_CURRENT) != 0 && Index == TabIndex(TabControl)) {
-    return 2;
+    return SELECTTAB_ALREADY_SELECTED;
   }
   fileinfoclass* Document = GetTabDocument(Record, Index);
   if (Document == nullptr) {
-    return ReportInternalError(-2, "SelectTab", "file is NULL");
+    return ReportInternalError(SELECTTAB_NO_DOCUMENT, "SelectTab", "file is NULL");
   }
   if (auto* Editor = dynamic_cast<TEasyEdit*>(Record->editor)) {
     const bool Redraw = Editor->HandleAllocated();
@@ -428,15 +398,15 @@ int TZUBQEForm::SelectTab(TComponent* TabControl, int Index, int Flags) {
   (void)ShowDocumentResults(Document, 0);  // the results pages report their own failures
   ShowResultCounts(0);
   if (CheckDiskChanges((Flags & SELECT_ONLY_TEST_DISK) != 0 ? DISK_ONLY_REPORT : 0) == 1) {
-    return 1;
+    return SELECTTAB_CHANGED_ON_DISK;
   }
   if ((Flags & SELECT_NO_PREVIEW) != 0) {
-    return 0;
+    return SELECTTAB_DONE;
   }
-  if (prg->interface->flags.has(BrowserPane) && prg->interface->flags2.has(BrowserPreview) && WebBrowser != nullptr &&
+  if (prg->interface->flags.has(IF40::WebBrowser) && prg->interface->flags2.has(IF2::BrowserPreview) && WebBrowser != nullptr &&
       WBPanel != nullptr && reinterpret_cast<fileinfoclass*>(WBPanel->Tag()) != Document &&
-      IsPreviewable(Document, nullptr, 1 | 4) != 0) {
-    NavigateWebBrowser(nullptr, 15);
+      IsPreviewable(Document, nullptr, BrowserPane::PREVIEWABLE_DOCUMENT | BrowserPane::PREVIEWABLE_CAN_PREVIEW) != 0) {
+    NavigateWebBrowser(nullptr, BrowserPane::NAVIGATE_PREVIEW);
   }
   return 0;
 }
@@ -475,25 +445,25 @@ fileinfoclass* TZUBQEForm::FindOpenDocument(const char* Name, TComponent** TabCo
 
 int TZUBQEForm::CloseFileTab(TComponent* TabControl, int Index, int Flags) {
   if (!Running()) {
-    return 3;
+    return CLOSE_SHUTTING_DOWN;
   }
   tabinfoclass* Record = RecordOf(TabControl);
   if (Record == nullptr || Record->documents == nullptr) {
-    return ReportInternalError(-4, "CloseFileTab", "tabinfo is NULL");
+    return ReportInternalError(CLOSE_NO_TAB_SET, "CloseFileTab", "tabinfo is NULL");
   }
   if (Index == -1) {
     Index = TabIndex(TabControl);
   }
   if (Index < 0) {
-    return ReportInternalError(-7, "CloseFileTab", "index<0");
+    return ReportInternalError(CLOSE_NO_INDEX, "CloseFileTab", "index<0");
   }
   fileinfoclass* Document = GetTabDocument(Record, Index);
   if (Document == nullptr) {
-    return ReportInternalError(-2, "CloseFileTab", "getPointer() failed, bad index?");
+    return ReportInternalError(CLOSE_NO_DOCUMENT, "CloseFileTab", "getPointer() failed, bad index?");
   }
   if ((Flags & CLOSE_NO_QUESTION) == 0 && Document->text != nullptr && Document->text->Modified) {
     const int Answer = AskToSaveBeforeClosing(TabControl, Index, Document, Flags);
-    if (Answer != 0) {
+    if (Answer != CLOSE_DONE) {
       return Answer;
     }
   }
@@ -504,7 +474,7 @@ int TZUBQEForm::CloseFileTab(TComponent* TabControl, int Index, int Flags) {
   const StrStore Closed(Document->GetName(NAME_FILE_PART | NAME_EMPTY_NOT_NULL));
   const int Mode = ((Flags & CLOSE_NO_RESELECT) != 0 ? 3 : 1) | ((Flags & CLOSE_NO_PREVIEW) != 0 ? 4 : 0);
   if (DeleteTab(prg->volatileState->tabs, Index, Record->documents, Mode) < 0) {
-    return ReportInternalError(-6, "CloseFileTab", "DeleteTab() failed");
+    return ReportInternalError(CLOSE_TAB_NOT_DELETED, "CloseFileTab", "DeleteTab() failed");
   }
   if ((Flags & CLOSE_NO_RESELECT) == 0) {
     // An emptied tab set gets its untitled document here.
@@ -516,7 +486,7 @@ int TZUBQEForm::CloseFileTab(TComponent* TabControl, int Index, int Flags) {
     SetStatusText(Status);
   }
   (void)ApplySettings(APPLY_DOCUMENTS_CHANGED);  // 2 only while shutting down
-  return 0;
+  return CLOSE_DONE;
 }
 
 // The save question before a changed document is closed: 0 go on, 1 cancelled, -3 the save failed.
@@ -535,51 +505,56 @@ int TZUBQEForm::AskToSaveBeforeClosing(TComponent* TabControl, int Index, filein
   const int Answer =
       MessageBox(Handle(), Question.text, "Quillon: Save Changes?", Buttons | MB_ICONQUESTION | MB_SETFOREGROUND);
   if (Answer == IDCANCEL) {
-    return 1;
+    return CLOSE_CANCELLED;
   }
   if (Answer == IDYES) {
     const int Saved = SaveFileTab(TabControl, Index, 0);
-    if (Saved == 1) {
-      return 1;
+    if (Saved == SAVE_CANCELLED) {
+      return CLOSE_CANCELLED;
     }
     if (Saved < 0) {
-      return -3;
+      return CLOSE_SAVE_FAILED;
     }
   }
-  return 0;
+  return CLOSE_DONE;
 }
 
 int TZUBQEForm::CloseAllTabFiles(TComponent* TabControl, int Flags) {
   for (int I = TabCount(TabControl) - 1; I >= 0; --I) {
-    const int Closed = CloseFileTab(TabControl, I, (Flags & 2) != 0 ? 0x19 : 0x11);
-    if (Closed == 1) {
-      return 1;
+    const int Closed = CloseFileTab(
+        TabControl, I,
+        CLOSE_OFFER_CANCEL | CLOSE_NO_RESELECT | ((Flags & CLOSEALLTABS_REMEMBER) != 0 ? CLOSE_REMEMBER : 0));
+    if (Closed == CLOSE_CANCELLED) {
+      return CLOSE_CANCELLED;
     }
     if (Closed < 0) {
-      return -3;
+      return CLOSE_SAVE_FAILED;
     }
   }
-  if ((Flags & 1) == 0) {
+  if ((Flags & CLOSEALLTABS_NO_UPDATE) == 0) {
     (void)UpdateTabControls();  // reported by the operation
   }
-  return 0;
+  return CLOSE_DONE;
 }
 
 int TZUBQEForm::CloseALLFiles(int Flags) {
   if (!prg || !prg->volatileState || prg->volatileState->tabs == nullptr) {
-    return -1;
+    return CLOSEALL_NO_TABS;
   }
   WindowControl Busy(WINCTRL_SCREEN_CURSOR, nullptr, nullptr);
   Busy.setCursor(WindowControlHourGlass);
   PointerArrayManager* Tabs = prg->volatileState->tabs;
   for (int T = 0; T < Tabs->getCount(); ++T) {
     auto* Record = static_cast<tabinfoclass*>(Tabs->getPointer(T));
-    if (Record != nullptr && CloseAllTabFiles(Record->tabControl, (Flags & 1) != 0 ? 3 : 1) != 0) {
-      return 1;
+    if (Record != nullptr &&
+        CloseAllTabFiles(Record->tabControl,
+                         CLOSEALLTABS_NO_UPDATE | ((Flags & CLOSEALL_SHUTDOWN) != 0 ? CLOSEALLTABS_REMEMBER : 0)) !=
+            CLOSE_DONE) {
+      return CLOSEALL_CANCELLED;
     }
   }
   (void)UpdateTabControls();  // reported by the operation
-  return 0;
+  return CLOSEALL_DONE;
 }
 
 int TZUBQEForm::UpdateTabControls() {

@@ -223,7 +223,7 @@ void TZUBQEForm::OpenLinkInEditorClick(TObject* Sender) {
     (void)Plus.urlDecode(1);
     std::error_code Ec;
     const StrStore& Name = std::filesystem::exists(Blank.text, Ec) ? Blank : Plus;
-    (void)AddNewFileTab(nullptr, Name.text, 0x10, nullptr);  // the window reports a file it cannot open
+    (void)AddNewFileTab(nullptr, Name.text, OPEN_MAY_BE_ADDRESS, nullptr);  // the window reports a file it cannot open
     return;
   }
   auto* Origin = new fileinfoextraclass;
@@ -239,7 +239,7 @@ void TZUBQEForm::OpenLinkInEditorClick(TObject* Sender) {
   if (Agent != nullptr && *Agent != 0) {
     Origin->userAgent = Agent;
   }
-  (void)AddNewFileTab(nullptr, nullptr, 0x20, Origin);  // the window reports a download that failed
+  (void)AddNewFileTab(nullptr, nullptr, OPEN_ORIGIN_RECORD, Origin);  // the window reports a download that failed
   delete Origin;
 }
 

@@ -9,6 +9,7 @@
 #include "core/Tabinfoclass.h"
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
+#include "mainwindow/Browserpane.h"
 
 #include "editor/Easyeditsource.h"
 #include "platform/rtl/FileUtils.h"
@@ -19,23 +20,9 @@ std::string TZUBQEForm::LastSaveFolder;
 
 namespace {
 
-// Flags of SaveFileTab.
-constexpr int SAVE_AS = 0x1;
-constexpr int SAVE_SKIP_UNMODIFIED = 0x2;
-constexpr int SAVE_NO_DISK_TEST = 0x4;
-constexpr int SAVE_SKIP_READ_ONLY = 0x8;
-// Flags of SelectTab.
-constexpr int SELECT_UNLESS_CURRENT = 0x2;
-// Flags of CheckFileChangedOnDisk.
-constexpr int DISK_ONLY_REPORT = 0x1;
 // "DocChangeAction": ask, reload without asking, never reload.
 constexpr int DOC_CHANGE_ASK = 1;
 constexpr int DOC_CHANGE_IGNORE = 3;
-// Interface bits that tie saving and reloading to the browser preview and the validator.
-constexpr TFlagBit<InterfaceFlags40Tag> BrowserPane{0x00100000};
-constexpr TFlagBit<InterfaceFlags2V45Tag> BrowserPreview{0x00040000};
-constexpr TFlagBit<InterfaceFlags2V45Tag> RefreshPreviewOnSave{0x00200000};
-constexpr TFlagBit<InterfaceFlags2V45Tag> RevalidateOnReload{0x20000000};
 // Dispatcher flag of ValidateDocuments: validate again.
 constexpr int VALIDATE_AGAIN = 2;
 
@@ -96,7 +83,7 @@ struct TSavedIdentity {
 
 int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
   if (!Running()) {
-    return -5;
+    return SAVE_SHUTTING_DOWN;
   }
   WindowControl Busy(WINCTRL_SCREEN_CURSOR, nullptr, nullptr);
   Busy.setCursor(WindowControlHourGlass);
@@ -106,37 +93,37 @@ int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
     Tabs = reinterpret_cast<TComponent*>(CurrentEditor->Tag());
   }
   if (Tabs == nullptr) {
-    return ReportInternalError(-3, "SaveFileTab", "cannot get TabControl");
+    return ReportInternalError(SAVE_NO_TAB_CONTROL, "SaveFileTab", "cannot get TabControl");
   }
   tabinfoclass* Record = RecordOf(Tabs);
   if (Record == nullptr || Record->documents == nullptr) {
-    return ReportInternalError(-4, "SaveFileTab", "tabinfo is NULL");
+    return ReportInternalError(SAVE_NO_TAB_SET, "SaveFileTab", "tabinfo is NULL");
   }
   if (Index == -1) {
     Index = TabIndex(Tabs);
   }
   fileinfoclass* Document = GetTabDocument(Record, Index);
   if (Document == nullptr || Document->text == nullptr) {
-    return ReportInternalError(-1, "SaveFileTab", "file is NULL, bad index?");
+    return ReportInternalError(SAVE_NO_DOCUMENT, "SaveFileTab", "file is NULL, bad index?");
   }
   if ((Flags & SAVE_SKIP_UNMODIFIED) != 0 && Document->onDisk != 0 && !Document->text->Modified) {
-    return 0;
+    return SAVE_DONE;
   }
   if ((Flags & SAVE_SKIP_READ_ONLY) != 0 && Document->IsReadOnly() != 0) {
-    return 0;
+    return SAVE_DONE;
   }
   if ((Flags & SAVE_NO_DISK_TEST) == 0 && Document->onDisk != 0 && Document->CheckChangedOnDisk(0) == DISK_CHANGED) {
     const std::string Question =
         Quoted(Document->name.text) +
         " has changed on disk. Are you sure that you want to save this file and overwrite the changes on disk?";
     if (ShowMessageBox(StrStore(Question.c_str()), StrStore("Quillon: Overwrite Changes?"), MSG_QUESTION) != IDYES) {
-      return 1;
+      return SAVE_CANCELLED;
     }
   }
   if (Document->onDisk == 0 || (Flags & SAVE_AS) != 0) {
     return SaveFileTabAs(Tabs, Index, Document, Flags);
   }
-  int Result = 0;
+  int Result = SAVE_DONE;
   const std::string Short = ExtractFileName(Document->name.text);
   if (Document->SaveToFile(Document->name.text, 0) == FILE_DONE) {
     (void)MarkDocumentSaved(Document);  // 1 with a document
@@ -144,18 +131,18 @@ int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
     SetStatusText(StrStore(("Saved " + Quoted(Short) + ".").c_str()));
   } else {
     (void)MarkDocumentModified(Document);  // 0 with a document
-    Result = -6;
+    Result = SAVE_WRITE_FAILED;
     const std::string Text = "Error saving " + Quoted(Short) + ". Check the path, filename, and disk access rights.";
     (void)ShowMessageBox(StrStore(Text.c_str()), StrStore("Quillon: Error"), MSG_ERROR);  // no answer to act on
   }
-  if (Result == 0 && WebBrowser != nullptr && WBPanel != nullptr &&
-      reinterpret_cast<fileinfoclass*>(WBPanel->Tag()) == Document && prg->interface->flags2.has(BrowserPreview) &&
-      prg->interface->flags.has(BrowserPane) && (Document->flags & DOCFLAG_BROWSER_SOURCE) == 0 &&
-      prg->interface->flags2.has(RefreshPreviewOnSave)) {
-    NavigateWebBrowser(nullptr, 15);
+  if (Result == SAVE_DONE && WebBrowser != nullptr && WBPanel != nullptr &&
+      reinterpret_cast<fileinfoclass*>(WBPanel->Tag()) == Document && prg->interface->flags2.has(IF2::BrowserPreview) &&
+      prg->interface->flags.has(IF40::WebBrowser) && (Document->flags & DOCFLAG_BROWSER_SOURCE) == 0 &&
+      prg->interface->flags2.has(IF2::RefreshBrowserOnSave)) {
+    NavigateWebBrowser(nullptr, BrowserPane::NAVIGATE_PREVIEW);
   }
   if (UpdateTab(Tabs, Index) != 0) {
-    return -2;
+    return SAVE_TAB_NOT_UPDATED;
   }
   return Result;
 }
@@ -235,29 +222,29 @@ int TZUBQEForm::SaveFileTabAs(TComponent* Tabs, int Index, fileinfoclass* Docume
 
 int TZUBQEForm::SaveAllTabFiles(TComponent* TabControl) {
   if (!Running()) {
-    return -4;
+    return SAVEALLTABS_SHUTTING_DOWN;
   }
   for (int I = 0; I < TabCount(TabControl); ++I) {
     const int Saved = SaveFileTab(TabControl, I, SAVE_SKIP_UNMODIFIED | SAVE_SKIP_READ_ONLY);
-    if (Saved == 1) {
-      return 1;
+    if (Saved == SAVE_CANCELLED) {
+      return SAVE_CANCELLED;
     }
     if (Saved < 0) {
-      return -3;
+      return SAVEALLTABS_FAILED;
     }
   }
-  return 0;
+  return SAVE_DONE;
 }
 
 int TZUBQEForm::SaveALLFiles() {
   if (!Running()) {
-    return -3;
+    return SAVEALL_SHUTTING_DOWN;
   }
   WindowControl Busy(WINCTRL_SCREEN_CURSOR, nullptr, nullptr);
   Busy.setCursor(WindowControlHourGlass);
   TComponent* Current = CurrentEditor != nullptr ? reinterpret_cast<TComponent*>(CurrentEditor->Tag()) : TabControl1;
   const int Remembered = TabIndex(Current);
-  int Result = 0;
+  int Result = SAVE_DONE;
   PointerArrayManager* Sets = prg->volatileState->tabs;
   for (int T = 0; Sets != nullptr && T < Sets->getCount(); ++T) {
     auto* Record = static_cast<tabinfoclass*>(Sets->getPointer(T));
@@ -265,8 +252,8 @@ int TZUBQEForm::SaveALLFiles() {
       continue;
     }
     const int Saved = SaveAllTabFiles(Record->tabControl);
-    if (Saved != 0) {
-      Result = Saved < 0 ? -1 : 1;
+    if (Saved != SAVE_DONE) {
+      Result = Saved < 0 ? SAVEALL_FAILED : SAVE_CANCELLED;
       break;
     }
   }
@@ -316,7 +303,7 @@ int TZUBQEForm::Reload(fileinfoclass* Document) {
     (void)Document->SetSavedState(SAVEDSTATE_SAVED | SAVEDSTATE_TO_STORE);  // always 0
     (void)UpdateStatusPanels(STATUS_CURRENT_DOCUMENT | STATUS_INSERT_MODE | STATUS_POSITION, 0, 0);
     SetStatusText(StrStore(("Reloaded " + Name + ".").c_str()));
-    if (HadResult && prg->interface->flags2.has(RevalidateOnReload)) {
+    if (HadResult && prg->interface->flags2.has(IF2::RevalidateOnReload)) {
       (void)ValidateDocuments(this, Document, VALIDATE_AGAIN, -1);  // the dispatcher shows its own failures
     }
   }

@@ -19,8 +19,7 @@ namespace {
 // Flags of FillFileFilterCombos and GetActiveShellTree.
 constexpr int FILTERS_ALREADY_LOADED = 0x1;
 constexpr int SHELL_TREE_OF_ACTIVE_PAGE = 0x1;
-// Flags of SelectTab and ShowDocumentResults.
-constexpr int SELECT_UNLESS_CURRENT = 0x2;
+// Flags of ShowDocumentResults.
 constexpr int RESULTS_RESOURCE_PAGES = 0x1 | 0x40;
 // RefillOpenedList: rebuild whichever page is showing.
 constexpr int OPENED_FORCED = 0x1;

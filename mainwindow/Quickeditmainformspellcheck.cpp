@@ -25,12 +25,8 @@ constexpr int SPELL_SELECTION_ONLY = 0x8;
 constexpr int SPELL_EDITOR_OF_CHECK = 0x1;
 constexpr int CAN_CHECK_CONTROL = 0x1;
 constexpr int CAN_CHECK_EDITOR_OF_CHECK = 0x2;
-// SelectTab: only when it is not the current tab.
-constexpr int SELECT_UNLESS_CURRENT = 0x2;
 // The spell checker's identifier of the end-of-check message.
 constexpr int SPELL_END_MESSAGE_ID = ':';
-// Flags3 bit of live spelling.
-constexpr TFlagBit<InterfaceFlags3Tag> LiveSpelling{0x80};
 
 bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
 
@@ -65,19 +61,19 @@ int TZUBQEForm::CanSpellCheck(TControl* Control, int Flags) {
 
 int TZUBQEForm::EkSpellCheckInForm(int Flags) {
   if (!Running() || LexiSpell == nullptr) {
-    return 2;
+    return SPELLCHECK_NOT_RUNNING;
   }
   if ((Flags & SPELL_ALL_DOCUMENTS) != 0) {
     auto* Tabs = CurrentEditor != nullptr ? reinterpret_cast<TComponent*>(CurrentEditor->Tag()) : nullptr;
     if (Tabs == nullptr) {
-      return -3;
+      return SPELLCHECK_NO_TAB_CONTROL;
     }
     auto* Record = reinterpret_cast<tabinfoclass*>(Tabs->Tag());
     if (Record == nullptr) {
-      return ReportInternalError(-1, "EkSpellCheckInForm", "tabinfo is NULL");
+      return ReportInternalError(SPELLCHECK_NO_TAB_SET, "EkSpellCheckInForm", "tabinfo is NULL");
     }
     if (Record->documents == nullptr) {
-      return ReportInternalError(-2, "EkSpellCheckInForm", "filearray is NULL");
+      return ReportInternalError(SPELLCHECK_NO_ARRAY, "EkSpellCheckInForm", "filearray is NULL");
     }
     for (int I = 0; I < Record->documents->getCount(); ++I) {
       const bool Last = I == Record->documents->getCount() - 1;
@@ -92,23 +88,23 @@ int TZUBQEForm::EkSpellCheckInForm(int Flags) {
         break;
       }
     }
-    return 0;
+    return SPELLCHECK_DONE;
   }
   if ((Flags & SPELL_FOCUSED_DOCUMENT) == 0) {
-    return 0;
+    return SPELLCHECK_DONE;
   }
   StopSpellCheck(LexiSpell);
   TEasyEdit* Editor = GetSpellCheckEditor(SPELL_EDITOR_OF_CHECK);
   if (CanSpellCheck(Editor, CAN_CHECK_CONTROL) == 0) {
     (void)ShowMessageBox(StrStore("Cannot spell check a read only document."), StrStore("Quillon: Cannot Spell Check"),
                          MSG_ERROR);
-    return 0;
+    return SPELLCHECK_DONE;
   }
   const bool Selected = (Flags & SPELL_SELECTION_ONLY) != 0 || Editor->GetSelLength() > 0;
   (void)SetStatusText(Selected ? "Beginning spell check for selected text only..."
                                : "Beginning spell check for entire document...");
   RunSpellCheck(LexiSpell, Editor, Selected, (Flags & SPELL_MORE_FOLLOW) != 0);
-  return 0;
+  return SPELLCHECK_DONE;
 }
 
 void TZUBQEForm::ToolsSpellCheckClick(TObject*) { (void)EkSpellCheckInForm(SPELL_FOCUSED_DOCUMENT); }
@@ -132,7 +128,7 @@ void TZUBQEForm::OptionsLiveSpellClick(TObject*) {
   if (!Running()) {
     return;
   }
-  prg->interface->flags3.toggle(LiveSpelling);
+  prg->interface->flags3.toggle(IF3::LiveSpelling);
   UpdateMenuChecks();
   (void)ApplyToAllDocuments(prg->volatileState->documents, ALLDOCUMENTS_OPTIONS);  // no failure to report
 }

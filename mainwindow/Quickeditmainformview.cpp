@@ -8,6 +8,7 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Browserpane.h"
 
 #include "editor/Easyeditgutter.h"
 #include "platform/win/WinUser.h"
@@ -30,9 +31,6 @@ constexpr int MIN_RESOURCE_EXTENT = 100;
 constexpr int SPLITTER_THICKNESS = 3;
 // The narrowest docked browser pane that shows a page: a narrower one is widened when it shows.
 constexpr int MIN_DOCKED_BROWSER_EXTENT = 200;
-// The browser's navigation to the current document's preview (the pane already on, the address shown, the
-// refresh timer restarted).
-constexpr int NAVIGATE_PREVIEW = 15;
 
 bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
 
@@ -274,7 +272,7 @@ void TZUBQEForm::ApplyWebBrowserPane(int Flags) {
       WebBrowserToolWindow->SetVisible(true);
       (void)ApplySettings(APPLY_BROWSER_STATUS_BAR);
       if ((Flags & VIEW_NO_PREVIEW) == 0 && (I->flags2.has(IF2::BrowserPreview) || !BrowserPreviewDone)) {
-        NavigateWebBrowser(nullptr, NAVIGATE_PREVIEW);
+        NavigateWebBrowser(nullptr, BrowserPane::NAVIGATE_PREVIEW);
         BrowserPreviewDone = true;
       }
     }

@@ -17,16 +17,12 @@
 
 namespace {
 
-// Flags of OpenWebDocument.
-constexpr int WEBDOC_KEEP_CALLERS_RECORD = 0x2;
-// How a downloaded document is opened: a temporary name (1) whose type comes from the address (2), adopting the
-// pending web origin (4), asked nothing about its type (8), and counted as saved (0x800).
-constexpr int WEB_DOCUMENT_OPEN_FLAGS = 0x1 | 0x2 | 0x4 | 0x8 | 0x800;
-// The same for an address given to a tab, which then counts as changed.
-constexpr int WEB_ADDRESS_OPEN_FLAGS = 0x1 | 0x2 | 0x4 | 0x8;
-// Flags of AddNewFileTab: the data names a possible address, or is a web-origin record.
-constexpr int OPEN_MAY_BE_ADDRESS = 0x10;
-constexpr int OPEN_ORIGIN_RECORD = 0x20;
+// How an address given to a tab is opened: a temporary name whose type comes from the address, adopting the
+// pending web origin, asked nothing about its type; the document counts as changed.
+constexpr int WEB_ADDRESS_OPEN_FLAGS =
+    OPEN_TEMPORARY_FILE | OPEN_TYPE_FROM_ADDRESS | OPEN_PENDING_ORIGIN | OPEN_NO_TYPE_QUESTION;
+// The same for a downloaded document, which counts as saved.
+constexpr int WEB_DOCUMENT_OPEN_FLAGS = WEB_ADDRESS_OPEN_FLAGS | OPEN_MARK_SAVED;
 // Read-only modes: clear, and apply to the text store too.
 constexpr int READONLY_CLEAR_WITH_TEXT = 0x2 | 0x8;
 
@@ -69,56 +65,56 @@ bool TZUBQEForm::GetOpenFromWebCredentialsCheck(bool& Checked) { return OpenFrom
 
 int TZUBQEForm::OpenWebDocument(fileinfoextraclass* Origin, const char* PseudoName, int Flags) {
   if (Origin == nullptr) {
-    return -1;
+    return OPENWEB_NO_TARGET;
   }
   std::unique_ptr<fileinfoextraclass> Record;
-  if ((Flags & WEBDOC_KEEP_CALLERS_RECORD) != 0) {
+  if ((Flags & OPENWEB_COPY_RECORD) != 0) {
     Record.reset(new (std::nothrow) fileinfoextraclass);
     if (!Record) {
-      return -3;
+      return OPENWEB_NO_MEMORY;
     }
     Record->CopyFrom(*Origin);
   } else {
     Record.reset(Origin);
   }
   if (ShuttingDown()) {
-    return -1;
+    return OPENWEB_NO_TARGET;
   }
   if (DownloadTo(*Record, PseudoName) != DOWNLOAD_DONE) {
-    return -2;
+    return OPENWEB_DOWNLOAD_FAILED;
   }
   const StrStore LocalFile = Record->localFile;
   delete prg->volatileState->pendingWebOrigin;  // an earlier record that no document took
   prg->volatileState->pendingWebOrigin = Record.release();
-  if (AddNewFileTab(nullptr, LocalFile.text, WEB_DOCUMENT_OPEN_FLAGS, nullptr) == 0) {
+  if (AddNewFileTab(nullptr, LocalFile.text, WEB_DOCUMENT_OPEN_FLAGS, nullptr) == NEWTAB_OPENED) {
     if (fileinfoclass* Document = GetCurrentFile()) {
       (void)Document->SetReadOnlyState(READONLY_CLEAR_WITH_TEXT);  // a downloaded text is always editable
     }
   }
   DeleteFile(LocalFile.text);
-  return 0;
+  return OPENWEB_OPENED;
 }
 
 int TZUBQEForm::OpenWebAddress(TComponent* TabControl, const char* Name, int Flags, fileinfoextraclass* Extra) {
   std::unique_ptr<fileinfoextraclass> Record(new (std::nothrow) fileinfoextraclass);
   if (!Record) {
-    return -1;
+    return NEWTAB_NO_RECORD;
   }
   if ((Flags & OPEN_ORIGIN_RECORD) != 0 && Extra != nullptr) {
     Record->CopyFrom(*Extra);  // the caller keeps its own record
   } else if ((Flags & OPEN_MAY_BE_ADDRESS) != 0 && Name != nullptr) {
     Record->address = Name;
   } else {
-    return -1;
+    return NEWTAB_NO_RECORD;
   }
   if (DownloadTo(*Record, AddNewHttpFile) != DOWNLOAD_DONE) {
-    return -9;
+    return NEWTAB_DOWNLOAD_FAILED;
   }
   const StrStore LocalFile = Record->localFile;
   delete prg->volatileState->pendingWebOrigin;
   prg->volatileState->pendingWebOrigin = Record.release();
   const int Result = AddNewFileTab(TabControl, LocalFile.text, WEB_ADDRESS_OPEN_FLAGS, nullptr);
-  if (Result == 0) {
+  if (Result == NEWTAB_OPENED) {
     (void)MarkDocumentModified(GetCurrentFile());  // a null document is refused by the call itself
   }
   DeleteFile(LocalFile.text);

@@ -25,16 +25,19 @@ std::string DisplayName(fileinfoclass* D) {
   return Name != nullptr ? Name : "";
 }
 
+// The clipboard could not be opened or took no text.
+constexpr int CLIPBOARD_FAILED = -1;
+
 int PutOnClipboard(const std::string& Text) {
   if (!OpenClipboard(0)) {
-    return -1;
+    return CLIPBOARD_FAILED;
   }
   EmptyClipboard();
-  int Result = -1;
+  int Result = CLIPBOARD_FAILED;
   if (HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, Text.size() + 1)) {
     std::memcpy(GlobalLock(Mem), Text.c_str(), Text.size() + 1);
     GlobalUnlock(Mem);
-    Result = SetClipboardData(CF_TEXT, Mem) != nullptr ? EXPORT_DONE : -1;
+    Result = SetClipboardData(CF_TEXT, Mem) != nullptr ? EXPORT_DONE : CLIPBOARD_FAILED;
   }
   CloseClipboard();
   return Result;

@@ -39,11 +39,11 @@ const char BookmarkWarningText[] =
     "aborting. This can be set in the Validator Engine Options. This message is only displayed once per session.";
 
 InterfaceFlags2V45 Flags2() {
-  return prg != nullptr && prg->interface != nullptr ? prg->interface->flags2 : InterfaceFlags2V45{0x3FF78000u};
+  return prg != nullptr && prg->interface != nullptr ? prg->interface->flags2 : DEFAULT_INTERFACE_FLAGS2;
 }
 
 EditorOptionFlags EditorFlags() {
-  return prg != nullptr && prg->editorOptions != nullptr ? prg->editorOptions->flags : EditorOptionFlags{0x3FF003FDu};
+  return prg != nullptr && prg->editorOptions != nullptr ? prg->editorOptions->flags : DEFAULT_EDITOR_FLAGS;
 }
 
 int CompareCategory(const void* A, const void* B) {
@@ -334,7 +334,7 @@ int ApplyMessageLineStyles(fileinfoclass* Document) {
 int FindBookmarkLine(TCustomEasyEditSource* Source, int Bookmark) {
   TPoint Where{};
   if (Source == nullptr || !Source->FindBookMark(Bookmark, Where)) {
-    return -1;
+    return NO_BOOKMARK_LINE;
   }
   return Where.Y + 1;
 }

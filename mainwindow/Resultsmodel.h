@@ -58,7 +58,8 @@ int ApplyMessageLineStyles(fileinfoclass* Document);
 // Reads each bookmarked message's line from its bookmark (one pass over the bookmarks), writes it back to the
 // result and rewrites its line text. SYNC_NO_RESULT without a result handle, else 0.
 int SyncMessageLines(fileinfoclass* Document);
-// The line (from 1) that carries the bookmark, -1 when none.
+// The line (from 1) that carries the bookmark, NO_BOOKMARK_LINE when none.
+inline constexpr int NO_BOOKMARK_LINE = -1;
 int FindBookmarkLine(TCustomEasyEditSource* Source, int Bookmark);
 // Rewrites the message's line text from its line.
 void FormatMessageLineText(fileinfoclass* Document, msginfoclass* Message);

@@ -210,7 +210,7 @@ int TypeCaptionRank(const std::string& Caption) {
   if (Caption == "Comment") {
     return 4;
   }
-  return -1;
+  return UNKNOWN_TYPE_RANK;
 }
 
 int NextSortWord(int Current, int Column, const std::vector<int>& FirstWords) {

@@ -62,5 +62,6 @@ int NextSortWord(int Current, int Column, const std::vector<int>& FirstWords);
 // Sorts the Messages list, and the tag statistics list, by the document's sort words (stable).
 void SortMessagesList(TListView* List, int Word);
 void SortTagCountList(TListView* List, int Word);
-// The rank of a type caption: "Error" 1, "Warning" 2, "Message" 3, "Comment" 4, other -1.
+// The rank of a type caption: "Error" 1, "Warning" 2, "Message" 3, "Comment" 4, other UNKNOWN_TYPE_RANK.
+inline constexpr int UNKNOWN_TYPE_RANK = -1;
 int TypeCaptionRank(const std::string& Caption);

@@ -59,7 +59,22 @@ std::string PathOf(std::string Target) {
 TSiteServer::TSiteServer(std::string Root)
     : FRoot(std::move(Root)), FServer([this](TConn& Conn, int) { Serve(Conn); }) {}
 
-TSiteServer::~TSiteServer() { FStopping = true; }
+TSiteServer::~TSiteServer() {
+  std::lock_guard G(FLock);
+  FStopping = true;
+  FReleased.notify_all();
+}
+
+void TSiteServer::Hold() {
+  std::lock_guard G(FLock);
+  FHeld = true;
+}
+
+void TSiteServer::Release() {
+  std::lock_guard G(FLock);
+  FHeld = false;
+  FReleased.notify_all();
+}
 
 std::string TSiteServer::Url(const std::string& Path) const {
   return "http://127.0.0.1:" + std::to_string(Port()) + Path;
@@ -116,9 +131,13 @@ void TSiteServer::Serve(TConn& Conn) {
   }
   const std::string Path = PathOf(Line.substr(A + 1, B - A - 1));
   {
-    std::lock_guard G(FLock);
+    std::unique_lock G(FLock);
     FPaths.push_back(Path);
     FLines.push_back(Line);
+    FReleased.wait(G, [this] { return !FHeld || FStopping; });
+    if (FStopping) {
+      return;
+    }
   }
   if (FDelayMs > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(FDelayMs.load()));

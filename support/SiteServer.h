@@ -1,10 +1,12 @@
 // A small web site on 127.0.0.1 for the batch wizard's tests and benchmarks: a folder's files with their content
-// types, and routes that answer with a chosen status, a redirection, a stalled reply or a body cut short.
+// types, and routes that answer with a chosen status, a redirection, a stalled reply or a body cut short; replies
+// can be held until the test releases them.
 #pragma once
 
 #include "support/NetTestServer.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,6 +39,10 @@ public:
   void SetRoute(const std::string& Path, TRoute Route);
   // Every reply waits this long before it is sent.
   void SetDelayMs(int Ms) { FDelayMs = Ms; }
+  // While held, every reply waits (after its request was recorded) until Release or the server's end, so that a
+  // test decides when an answer comes instead of guessing how long the client takes to get there.
+  void Hold();
+  void Release();
   // The decoded paths requested, in order, and how often one path was requested.
   std::vector<std::string> Paths();
   int Count(const std::string& Path);
@@ -49,6 +55,8 @@ private:
 
   std::string FRoot;
   std::atomic<bool> FStopping{false};
+  bool FHeld = false;                  // under FLock
+  std::condition_variable FReleased;  // with FLock: FHeld or FStopping changed
   std::atomic<int> FDelayMs{0};
   std::mutex FLock;
   std::map<std::string, TRoute> FRoutes;

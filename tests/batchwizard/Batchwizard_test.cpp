@@ -405,7 +405,7 @@ TEST_F(BatchWizardWindowTest, ProcessListRunsFromTheWindowAndFillsTheResults) {
 TEST_F(BatchWizardWindowTest, StopDuringDownloadsAbortsWritesTheReportAndKeepsOldResults) {
   Write(Dir + "/www/slow.html", "<html><body><p>slow</p></body></html>\n");
   NetTest::TSiteServer Site(Dir + "/www");
-  Site.SetDelayMs(3000);
+  Site.Hold();  // the page never comes: the run waits for it until stopped
   Settings().optionFlags.set(BWF::VerboseLog, true);
   Add(Site.Url("/slow.html"), TARGET_KIND_URL);
   Target(0)->errorCount = 2;
@@ -413,15 +413,10 @@ TEST_F(BatchWizardWindowTest, StopDuringDownloadsAbortsWritesTheReportAndKeepsOl
   Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
   const std::string Before = Column(3)[0];
   bool Refused = false;
-  unsigned long long RunStart = 0;
   {
     TProbe Probe([&] {
-      if (Form->running != 0 && RunStart == 0) {
-        RunStart = RealClock.MonotonicNs();
-      }
-      // Stop once the download has been waited for a while (it takes three seconds to come).
-      if (Form->running != 0 && (Form->abortWord & ABORT_REQUESTED) == 0 &&
-          RealClock.MonotonicNs() - RunStart > 500ull * 1000 * 1000) {
+      // Stop once the server has the request, so the run is waiting for the download.
+      if (Form->running != 0 && (Form->abortWord & ABORT_REQUESTED) == 0 && Site.Count("/slow.html") > 0) {
         // Closing the window, switching pages and a second run are refused without a message while it runs.
         bool CanClose = true;
         Form->FormCloseQuery(Form, CanClose);
@@ -446,7 +441,7 @@ TEST_F(BatchWizardWindowTest, StopDuringDownloadsAbortsWritesTheReportAndKeepsOl
 TEST_F(BatchWizardWindowTest, ShutdownDuringARunPressesStopAndCancelsUntilTheRunEnded) {
   Write(Dir + "/www/slow.html", "<html><body><p>slow</p></body></html>\n");
   NetTest::TSiteServer Site(Dir + "/www");
-  Site.SetDelayMs(2000);
+  Site.Hold();  // the run is still waiting for the page when the question comes
   Add(Site.Url("/slow.html"), TARGET_KIND_URL);
   Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
   int Answer = -1;
@@ -456,6 +451,7 @@ TEST_F(BatchWizardWindowTest, ShutdownDuringARunPressesStopAndCancelsUntilTheRun
       if (Form->running != 0 && Answer < 0) {
         Answer = BatchWizard().QuerySaveTargetList(1);
         StatusSeen = Status(1);
+        Site.Release();
       }
     });
     Form->FileStartProcessingClick(nullptr);
@@ -534,7 +530,7 @@ TEST_F(BatchWizardWindowTest, TheFirstShowingReopensTheLastListAndSettingsSurviv
 TEST_F(BatchWizardWindowTest, StopDuringTheFinalLinkCheckSetsTheEnginesStopFlag) {
   Write(Dir + "/www/slow.html", "<html><body><p>slow</p></body></html>\n");
   NetTest::TSiteServer Site(Dir + "/www");
-  Site.SetDelayMs(5000);  // time enough for the key to arrive on a loaded machine
+  Site.Hold();  // the check waits for the linked page until the key has been handled
   Write(Dir + "/site/links.html", "<html><head><title>t</title></head><body><p><a href=\"" + Site.Url("/slow.html") +
                                       "\">slow</a></p>" + "</body></html>\n");
   Settings().optionFlags.set(BWF::LinkCheckWhenValidating, true);
@@ -555,6 +551,7 @@ TEST_F(BatchWizardWindowTest, StopDuringTheFinalLinkCheckSetsTheEnginesStopFlag)
         Harness::KeyPress(VK_F7);  // reaches the log at the check's next pump, through the engine's own loop
       } else if (FlagAfter < 0 && (Form->abortWord & ABORT_REQUESTED) != 0) {
         FlagAfter = ZUBCalls.ZUBGetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK);
+        Site.Release();
       }
     });
     Form->FileStartProcessingClick(nullptr);

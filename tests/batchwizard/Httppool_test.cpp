@@ -97,12 +97,17 @@ TEST_F(Downloads, APoolOfTwoTakesFiveDownloadsInTurn) {
     Write(Root() + "/p" + std::to_string(I) + ".html", Page("<p>page</p>"));
   }
   NetTest::TSiteServer Site(Root());
-  // Replies slow enough that the third request always finds both places taken, however fast the machine.
-  Site.SetDelayMs(300);
+  // No reply comes before the third request has found both places taken.
+  Site.Hold();
   for (int I = 0; I < 5; ++I) {
     AddUrl(Site.Url("/p" + std::to_string(I) + ".html"));
   }
   Settings().maxHttpRequests = 2;
+  Host.OnPump = [&] {
+    if (Host.Count("Maximum concurrent HTTP request limit reached") > 0) {
+      Site.Release();
+    }
+  };
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(Host.Count("Maximum concurrent HTTP request limit reached (2). Waiting for one or more previous requests "
                        "to complete..."),

@@ -746,7 +746,7 @@ TEST_F(VuvudiOptions, ColourStylesDialogsSaveAsRgbAndRefuseOtherFiles) {
   WriteFile(Dir + "/other.RGB", "object Other: TForm\nend\n");
   Scripted.QueueAnswer(IDOK, Dir + "/other.RGB");
   try {
-    Styles.LoadColorStyles();
+    (void)Styles.LoadColorStyles();  // throws
     ADD_FAILURE() << "a file of another kind was read";
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message(), "Not a color styles file");

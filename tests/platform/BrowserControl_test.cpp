@@ -99,11 +99,12 @@ TEST_F(BrowserControlTest, LoadsServedPagesAndWalksTheHistory) {
 
 TEST_F(BrowserControlTest, BusyFromTheCallUntilTheLoadEndsOrStops) {
   Site.SetRoute("/slow.html", Page("<p>slow</p>"));
-  Site.SetDelayMs(1500);
+  Site.Hold();  // the page never comes: the load is still going when it is stopped
   Browser->Navigate(Site.Url("/slow.html"));
   EXPECT_TRUE(Browser->Busy());
   EXPECT_TRUE(Browser->GetProperty(DISPID_BUSY).AsBoolean());
-  Harness::RunUntil([] { return false; }, 200);
+  ASSERT_TRUE(Harness::RunUntil([&] { return Site.Count("/slow.html") > 0; }, 20000));
+  EXPECT_TRUE(Browser->Busy());
   Browser->Stop();
   EXPECT_FALSE(Browser->Busy());
   EXPECT_EQ(Completed, 0);

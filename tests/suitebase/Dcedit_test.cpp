@@ -329,6 +329,9 @@ TEST_F(DceditTest, LeavingCommitsAndAFailedCommitKeepsTheFocus) {
 }
 
 TEST_F(DceditTest, DraggingBelowTheListSelectsOneFurtherItemPerMove) {
+  // The clock stands still, so the tracking timer adds no steps of its own however long the moves take.
+  TManualClock Manual;
+  TScopedClock Use(Manual);
   Fill(20);
   Edit->SetDroppedDown(true);
   const HWND L = List()->Handle();
