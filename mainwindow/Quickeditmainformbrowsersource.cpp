@@ -52,7 +52,7 @@ fileinfoclass* TZUBQEForm::GetBrowserSourceDocument(int* Index) {
   if (Index != nullptr) {
     *Index = -1;
   }
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return nullptr;
   }
   if (fileinfoclass* Found = FindBrowserSource(Index)) {
@@ -62,11 +62,11 @@ fileinfoclass* TZUBQEForm::GetBrowserSourceDocument(int* Index) {
   if (AddNewFileTab(nullptr, nullptr, Flags, nullptr) < 0) {
     return nullptr;  // reported by AddNewFileTab
   }
-  return Running() ? FindBrowserSource(Index) : nullptr;
+  return ProgramRunning() ? FindBrowserSource(Index) : nullptr;
 }
 
 int TZUBQEForm::ShowBrowserSourceTab(int Flags) {
-  if (!Running() || CurrentEditor == nullptr) {
+  if (!ProgramRunning() || CurrentEditor == nullptr) {
     return -1;
   }
   int Index = -1;
@@ -83,7 +83,7 @@ int TZUBQEForm::ShowBrowserSourceTab(int Flags) {
 }
 
 int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 4;
   }
   TBrowserControl* Browser = AsBrowser(WebBrowser);
@@ -104,7 +104,7 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
   } else if ((Flags & COMPLETE_AFTER_WAIT) != 0) {
     (void)WaitForBrowser(WAIT_UNTIL_IDLE);
     // The wait ran the loop: the program may be closing and the browser gone.
-    if (!Running()) {
+    if (!ProgramRunning()) {
       return 4;
     }
     if ((Browser = AsBrowser(WebBrowser)) == nullptr) {
@@ -120,10 +120,10 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
   OpenCombo->SetText(Location);
   fileinfoclass* Source = GetBrowserSourceDocument(nullptr);
   if (Source == nullptr) {
-    return Running() ? -2 : 4;
+    return ProgramRunning() ? -2 : 4;
   }
   (void)WaitForBrowser(WAIT_UNTIL_IDLE);
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 4;
   }
   if ((Browser = AsBrowser(WebBrowser)) == nullptr) {
@@ -131,7 +131,7 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
   }
   const std::string FileName = prg->volatileState->browserSourceFile.text;
   const bool Saved = Browser->GetProperty(DISPID_DOCUMENT).AsBoolean() && Browser->SaveDocumentToFile(FileName);
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 4;
   }
   if (Saved) {
@@ -143,7 +143,7 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
       Source = GetBrowserSourceDocument(nullptr);
     }
     if (Source == nullptr) {
-      return Running() ? -2 : 4;
+      return ProgramRunning() ? -2 : 4;
     }
     if (Source->LoadFromFile(FileName.c_str(), 0) == FILE_DONE) {
       (void)Source->SetBrowserLocation(Location.c_str(), LOCATION_NAMES);  // always 0
@@ -153,13 +153,13 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
     }
   }
   Application->ProcessMessages();
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 4;
   }
   if (!PreviewMode() && prg->interface->flags2.has(IF2::ValidateBrowserSource)) {
     (void)ShowBrowserSourceTab(SOURCETAB_UNLESS_CURRENT);
     Application->ProcessMessages();
-    if (!Running()) {
+    if (!ProgramRunning()) {
       return 4;
     }
     ToolsValidateClick(this);

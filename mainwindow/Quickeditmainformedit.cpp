@@ -21,8 +21,6 @@
 
 namespace {
 
-bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
-
 // The editor's dialogs and block commands the window runs.
 constexpr Byte DIALOG_FIND = 26;
 constexpr Byte DIALOG_REPLACE = 27;
@@ -145,7 +143,7 @@ void TZUBQEForm::FilePrintPreviewClick(TObject*) {
 }
 
 void TZUBQEForm::FilePrinterSetupClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   const std::unique_ptr<TPrinterSetupDialog> Dialog = std::make_unique<TPrinterSetupDialog>(this);
@@ -168,7 +166,7 @@ void TZUBQEForm::UnindentBtnClick(TObject*) {
 
 void TZUBQEForm::EditGoToLineClick(TObject*) {
   TEasyEdit* Editor = CurrentEditor;
-  if (!Running() || !Editor) {
+  if (!ProgramRunning() || !Editor) {
     return;
   }
   TCustomEasyEditSource* Source = Editor->GetEditSource();
@@ -218,7 +216,7 @@ void TZUBQEForm::EditGoToLineClick(TObject*) {
 // ---- Open the selected file name --------------------------------------------------------------------------------
 
 void TZUBQEForm::EditorPopupOpenFileClick(TObject*) {
-  if (!Running() || !CurrentEditor) {
+  if (!ProgramRunning() || !CurrentEditor) {
     return;
   }
   std::string Name = CurrentEditor->GetSelText();
@@ -242,7 +240,7 @@ void TZUBQEForm::EditorPopupOpenFileClick(TObject*) {
 
 void TZUBQEForm::EditorPopupMenuPopup(TObject*) {
   TEasyEdit* Editor = CurrentEditor;
-  if (!Running() || !Editor) {
+  if (!ProgramRunning() || !Editor) {
     return;
   }
   fileinfoclass* Document = GetCurrentFile();

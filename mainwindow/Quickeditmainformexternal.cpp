@@ -22,8 +22,6 @@ const char* const TopStyleVersionValue = "CurrentProVersion";
 const char* const TopStyleAppPathKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\TopStyle2.exe";
 const char* const TopStyleSite = "http://www.topstyle4.com/";
 
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
-
 // Saved: the document has its file on disk and no changes since it was last written.
 bool IsSaved(fileinfoclass* Document) {
   return Document != nullptr && Document->onDisk != 0 && Document->text != nullptr && !Document->text->Modified;
@@ -112,7 +110,7 @@ std::string QuoteCommandLineArgument(const std::string& Argument) {
 }  // namespace
 
 void TZUBQEForm::ViewExternalBtnClick(TObject*) {
-  if (!Running() || GetCurrentFile() == nullptr || !SaveBeforeHandingOut(*this, " must be saved before viewing.")) {
+  if (!ProgramRunning() || GetCurrentFile() == nullptr || !SaveBeforeHandingOut(*this, " must be saved before viewing.")) {
     return;
   }
   fileinfoclass* Document = GetCurrentFile();
@@ -129,7 +127,7 @@ void TZUBQEForm::ViewExternalBtnClick(TObject*) {
 }
 
 void TZUBQEForm::ValidateStyleSheetwithTopStyle1Click(TObject*) {
-  if (!Running() || GetCurrentFile() == nullptr || !SaveBeforeHandingOut(*this, " must be saved before validating.")) {
+  if (!ProgramRunning() || GetCurrentFile() == nullptr || !SaveBeforeHandingOut(*this, " must be saved before validating.")) {
     return;
   }
   fileinfoclass* Document = GetCurrentFile();

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
-
 // Item commands.
 constexpr int ITEM_OPEN_FILE = 1;
 constexpr int ITEM_RELOAD = 2;
@@ -49,7 +47,7 @@ void TZUBQEForm::ViewCSSInserterClick(TObject*) { ToggleInserter(static_cast<int
 void TZUBQEForm::ViewUserInserterClick(TObject*) { ToggleInserter(static_cast<int>(IF2::UserInserter.mask)); }
 
 void TZUBQEForm::ToggleInserter(int KindMask) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   prg->interface->flags2.toggle(TFlagBit<InterfaceFlags2V45Tag>{static_cast<std::uint32_t>(KindMask)});
@@ -78,7 +76,7 @@ void TZUBQEForm::OptionsUserInserterReloadClick(TObject*) {
 }
 
 int TZUBQEForm::InserterCommand(int KindMask, int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 0;
   }
   const TFlagBit<InterfaceFlags2V45Tag> Kind{static_cast<std::uint32_t>(KindMask)};
@@ -105,7 +103,7 @@ int TZUBQEForm::InserterCommand(int KindMask, int Flags) {
 
 void TZUBQEForm::InserterItemClick(TObject* Sender) {
   auto* Item = dynamic_cast<TTBCustomItem*>(Sender);
-  if (!Running() || Item == nullptr || Inserters() == nullptr || Inserters()->getCount() == 0) {
+  if (!ProgramRunning() || Item == nullptr || Inserters() == nullptr || Inserters()->getCount() == 0) {
     return;
   }
   inserterclass* Inserter = InserterShowing(Item);
@@ -154,7 +152,7 @@ void TZUBQEForm::InserterItemClick(TObject* Sender) {
 }
 
 void TZUBQEForm::InserterItemSelect(TTBCustomItem* Sender, TTBItemViewer*, bool Selecting) {
-  if (!Running() || Sender == nullptr) {
+  if (!ProgramRunning() || Sender == nullptr) {
     return;
   }
   if (inserterclass* Inserter = InserterShowing(Sender)) {
@@ -165,7 +163,7 @@ void TZUBQEForm::InserterItemSelect(TTBCustomItem* Sender, TTBItemViewer*, bool 
 
 void TZUBQEForm::InserterToolbarVisibleChanged(TObject* Sender) {
   auto* Bar = dynamic_cast<TTBToolbar*>(Sender);
-  if (!Running() || Bar == nullptr) {
+  if (!ProgramRunning() || Bar == nullptr) {
     return;
   }
   PointerArrayManager* Array = Inserters();

@@ -23,8 +23,6 @@
 
 namespace {
 
-bool ShuttingDown() { return prg == nullptr || prg->volatileState == nullptr || prg->volatileState->shuttingDown != 0; }
-
 std::vector<ZEZTreeNode*> AllNodes(ZEZTree* Tree) {
   std::vector<ZEZTreeNode*> Nodes;
   for (ZEZTreeNode* N = Tree->Items()->GetFirstNode(); N != nullptr; N = N->GetNext()) {
@@ -313,7 +311,7 @@ void TZUBQEForm::AddFlagItem(int Flag) {
 }
 
 void TZUBQEForm::ResultsPopupMenuPopup(TObject*) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return;
   }
   TTBCustomItem* Root = ResultsPopupMenu->Items();

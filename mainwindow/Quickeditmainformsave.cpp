@@ -39,8 +39,6 @@ constexpr TFlagBit<InterfaceFlags2V45Tag> RevalidateOnReload{0x20000000};
 // Dispatcher flag of ValidateDocuments: validate again.
 constexpr int VALIDATE_AGAIN = 2;
 
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
-
 tabinfoclass* RecordOf(TComponent* TabControl) {
   return TabControl != nullptr ? reinterpret_cast<tabinfoclass*>(TabControl->Tag()) : nullptr;
 }
@@ -95,7 +93,7 @@ struct TSavedIdentity {
 // ---- Saving -----------------------------------------------------------------------------------------------------
 
 int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return -5;
   }
   WindowControl Busy(WINCTRL_SCREEN_CURSOR, nullptr, nullptr);
@@ -234,7 +232,7 @@ int TZUBQEForm::SaveFileTabAs(TComponent* Tabs, int Index, fileinfoclass* Docume
 }
 
 int TZUBQEForm::SaveAllTabFiles(TComponent* TabControl) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return -4;
   }
   for (int I = 0; I < TabCount(TabControl); ++I) {
@@ -250,7 +248,7 @@ int TZUBQEForm::SaveAllTabFiles(TComponent* TabControl) {
 }
 
 int TZUBQEForm::SaveALLFiles() {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return -3;
   }
   WindowControl Busy(WINCTRL_SCREEN_CURSOR, nullptr, nullptr);
@@ -288,7 +286,7 @@ int TZUBQEForm::UpdateTab(TComponent* TabControl, int Index) {
 // ---- Reloading and changes on disk ------------------------------------------------------------------------------
 
 int TZUBQEForm::Reload(fileinfoclass* Document) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 3;
   }
   if (Document == nullptr) {
@@ -325,7 +323,7 @@ int TZUBQEForm::Reload(fileinfoclass* Document) {
 }
 
 int TZUBQEForm::CheckDiskChanges(int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 3;
   }
   fileinfoclass* Document = GetCurrentFile();

@@ -32,8 +32,6 @@ constexpr int SPELL_END_MESSAGE_ID = ':';
 // Flags3 bit of live spelling.
 constexpr TFlagBit<InterfaceFlags3Tag> LiveSpelling{0x80};
 
-bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
-
 bool EditableText(TEasyEdit* Editor) {
   return Editor != nullptr && Editor->GetEditSource() != nullptr && !Editor->GetEditSource()->ReadOnly();
 }
@@ -64,7 +62,7 @@ int TZUBQEForm::CanSpellCheck(TControl* Control, int Flags) {
 }
 
 int TZUBQEForm::EkSpellCheckInForm(int Flags) {
-  if (!Running() || LexiSpell == nullptr) {
+  if (!ProgramRunning() || LexiSpell == nullptr) {
     return 2;
   }
   if ((Flags & SPELL_ALL_DOCUMENTS) != 0) {
@@ -84,7 +82,7 @@ int TZUBQEForm::EkSpellCheckInForm(int Flags) {
       (void)SelectTab(Tabs, I, SELECT_UNLESS_CURRENT);                                    // reports its own failures
       (void)EkSpellCheckInForm(SPELL_FOCUSED_DOCUMENT | (Last ? 0 : SPELL_MORE_FOLLOW));  // refusals are shown
       // The check ran the loop: the program may be closing, and the documents may have changed.
-      if (!Running() || Last || !SpellCheckCancelled(LexiSpell)) {
+      if (!ProgramRunning() || Last || !SpellCheckCancelled(LexiSpell)) {
         continue;
       }
       if (ShowMessageBox(StrStore("Cancel all remaining spell checks?"),
@@ -120,7 +118,7 @@ void TZUBQEForm::EditorPopupSpellCheckClick(TObject*) {
 }
 
 void TZUBQEForm::OptionsSpellCheckerClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   if (ZUBCalls.ZUBSpellCheck != nullptr) {
@@ -129,7 +127,7 @@ void TZUBQEForm::OptionsSpellCheckerClick(TObject*) {
 }
 
 void TZUBQEForm::OptionsLiveSpellClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   prg->interface->flags3.toggle(LiveSpelling);

@@ -28,8 +28,6 @@ constexpr int ChangedBit = 2;
 constexpr int UnchangedBit = 4;
 constexpr int StateChangedSaved = 0;
 
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
-
 // Writes a panel only when its text changes: a status bar repaints for every write, and selecting a tab writes
 // three panels that mostly stay as they are.
 void SetPanelText(TStatusPanel* Panel, const std::string& Text) {
@@ -95,7 +93,7 @@ void TZUBQEForm::SetDropProgressText(const char* Text) {
 }
 
 int TZUBQEForm::UpdateStatusPanels(int Flags, int ChangedState, int ReadOnly) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 1;
   }
   if ((Flags & STATUS_CURRENT_DOCUMENT) != 0) {

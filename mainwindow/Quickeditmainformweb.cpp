@@ -34,8 +34,6 @@ constexpr int READONLY_CLEAR_WITH_TEXT = 0x2 | 0x8;
 const char* const OpenFromWebFile = "ZUBOpenFromWeb.txt";
 const char* const AddNewHttpFile = "ZUBAddNewHTTP.txt";
 
-bool ShuttingDown() { return prg == nullptr || prg->volatileState == nullptr || prg->volatileState->shuttingDown; }
-
 // Downloads the record into the temporary folder's file of that name; 0, or the download's own failure (it
 // reports it).
 int DownloadTo(fileinfoextraclass& Record, const char* FileName) {
@@ -52,7 +50,7 @@ const char* NameWithoutFolder(const std::string& Name) {
 }  // namespace
 
 void TZUBQEForm::FileOpenFromTheWebClick(TObject*) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return;
   }
   std::unique_ptr<TOpenFromWebForm> Dialog(new TOpenFromWebForm(this));
@@ -81,7 +79,7 @@ int TZUBQEForm::OpenWebDocument(fileinfoextraclass* Origin, const char* PseudoNa
   } else {
     Record.reset(Origin);
   }
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return -1;
   }
   if (DownloadTo(*Record, PseudoName) != DOWNLOAD_DONE) {
@@ -126,7 +124,7 @@ int TZUBQEForm::OpenWebAddress(TComponent* TabControl, const char* Name, int Fla
 }
 
 int TZUBQEForm::OpenDroppedFiles(HDROP Drop, int) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     DragFinish(Drop);
     return 1;
   }
@@ -147,7 +145,7 @@ int TZUBQEForm::OpenDroppedFiles(HDROP Drop, int) {
                                NameWithoutFolder(Name);
     (void)SetStatusText(Status.c_str());
     (void)AddNewFileTab(nullptr, Name.c_str(), 0, nullptr);  // reports its own failures; the next name goes on
-    if (ShuttingDown()) {
+    if (ProgramShuttingDown()) {
       break;
     }
   }

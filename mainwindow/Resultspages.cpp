@@ -29,8 +29,6 @@
 
 namespace {
 
-bool ShuttingDown() { return prg == nullptr || prg->volatileState == nullptr || prg->volatileState->shuttingDown != 0; }
-
 NativeInt Key(fileinfoclass* D) { return reinterpret_cast<NativeInt>(D); }
 
 // Empties the shared message text store shown by the message pane.
@@ -440,7 +438,7 @@ void UpdateMessagesPageImage(fileinfoclass* D) {
 }
 
 int ShowResults(fileinfoclass* D, int Flags) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return SHOW_SHUTTING_DOWN;
   }
   TZUBQEForm* F = ZUBQEForm;
