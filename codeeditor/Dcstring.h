@@ -6,6 +6,7 @@
 #include "codeeditor/Dcstringoptions.h"
 #include "codeeditor/Dcstringparts.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinTypes.h"
 #include "suitebase/Dorazori.h"
 #include "suitebase/Notifiers.h"
@@ -739,6 +740,14 @@ class TClipbrdMemoSource : public TClipBoardSource {
 public:
   explicit TClipbrdMemoSource(TComponent* AOwner) : TClipBoardSource(AOwner) {}
 };
+
+// Runs Body inside one update of Source (BeginUpdate with the reason, EndUpdate however Body is left), so that the
+// attached editors hear of its changes once.
+template <class F>
+void InUpdate(TCustomMemoSource* Source, Integer Reason, F&& Body) {
+  TUpdateGuard Bracket(*Source, Reason);
+  Body();
+}
 
 // Searches Strings for Options' text with its case, whole-word, regular-expression and direction settings.
 // Pos is the start on entry (X a 1-based column, Y a line index) and the match on success (FoundLen its length).

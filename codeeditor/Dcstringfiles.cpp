@@ -52,18 +52,6 @@ Z_IMPLEMENT_CLASS(TClipbrdMemoSource, TClipBoardSource)
 void FreeMemoSources();
 
 namespace {
-template <class F>
-void InUpdate(TCustomMemoSource* M, Integer Reason, F&& Body) {
-  M->BeginUpdate(Reason);
-  try {
-    Body();
-  } catch (...) {
-    M->EndUpdate();
-    throw;
-  }
-  M->EndUpdate();
-}
-
 std::string TrimRightBlanks(std::string S) {
   while (!S.empty() && static_cast<Byte>(S.back()) <= ' ') {
     S.pop_back();

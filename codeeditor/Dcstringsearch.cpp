@@ -58,18 +58,6 @@ private:
   TCursor FOld;
 };
 
-template <class F>
-void InUpdate(TCustomMemoSource* M, Integer Reason, F&& Body) {
-  M->BeginUpdate(Reason);
-  try {
-    Body();
-  } catch (...) {
-    M->EndUpdate();
-    throw;
-  }
-  M->EndUpdate();
-}
-
 // Where the last zero-length match was, so that repeating a search always advances.
 struct TZeroMatch {
   bool Valid = false;
