@@ -91,6 +91,21 @@ using TMemoNotifyProc = Dorazori::TNotifierProc;
 using TMemoProc = void (TCustomMemoSource::*)();
 using TStrFunc = std::function<std::string(TCustomMemoSource* Source, const std::string& S)>;
 
+// An answer to one of the memo source's questions. Closing the question without an answer counts as Cancel.
+enum class TMemoAnswer { Yes, No, Cancel, All };
+
+// The memo source's notices and questions, which a view or form answers. The text model shows no dialog itself.
+struct TMemoPrompts {
+  // An information notice: a search error or a search that found nothing.
+  std::function<void(TCustomMemoSource* Source, const std::string& Text)> Inform;
+  // A question with Yes, No and Cancel, and All when WithAll is set (a replacement to confirm, changes to save).
+  std::function<TMemoAnswer(TCustomMemoSource* Source, const std::string& Question, bool WithAll)> Ask;
+};
+
+// What a source whose own prompts are unset uses: message boxes (an information box with OK; a confirmation with
+// Yes, No, Cancel and All when asked for).
+const TMemoPrompts& DefaultMemoPrompts();
+
 // Update reasons (the codes every update brackets its work with; undo records keep them).
 namespace Reason {
 inline constexpr Integer Navigate = 2, JoinLines = 3, BreakLine = 4, Insert = 5, DeleteRight = 6, DeleteCharLeft = 8,
@@ -605,6 +620,9 @@ public:
   TOnGetLineHeightEvent OnGetLineHeight;
   TAfterParseEvent OnAfterParse;
   TBeforeFindReplaceEvent OnBeforeFindReplace;
+  // How this source tells the user and asks: a view or form that answers for it sets these; an empty member
+  // falls back on the default, which shows a message box.
+  TMemoPrompts Prompts;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -642,6 +660,9 @@ private:
   Integer DisplayLength(Integer Line);
   void MaxLineAfterInsert(Integer Line, bool Recalc);
   bool ReplaceStep();
+  // The notice and the question through Prompts, or the default prompts where it has none.
+  void Inform(const std::string& Text);
+  TMemoAnswer Ask(const std::string& Question, bool WithAll);
   void ReplaceAllLoop();
   void DoSaveToFileAtomic(const std::string& Target, const std::string& Content);
   std::string TextForSave();

@@ -4,8 +4,6 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/TypInfoImpl.h"
-#include "platform/controls/Dialogs.h"
-#include "platform/controls/Forms.h"
 #include "platform/graphics/Clipbrd.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -482,12 +480,12 @@ Integer TCustomMemoSource::SaveWithQuestion() {
   if (FObjectName.empty() || !FModified) {
     return 1;
   }
-  const int Answer = MessageDlg(Format(SAskSaveFile, {FObjectName}), mtConfirmation, mbYesNoCancel, 0);
-  if (Answer == mrYes) {
+  const TMemoAnswer Answer = Ask(Format(SAskSaveFile, {FObjectName}), false);
+  if (Answer == TMemoAnswer::Yes) {
     Save();
     return 1;
   }
-  return Answer == mrNo ? 1 : 0;
+  return Answer == TMemoAnswer::No ? 1 : 0;
 }
 
 // ---- global options ----

@@ -5,7 +5,6 @@
 #include "codeeditor/Searrepldlg.h"
 #include "codeeditor/Searunit.h"
 
-#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -410,7 +409,7 @@ bool TCustomMemoSource::InternalFind(Integer& FoundLen) {
         } catch (Exception& E) {
           Failed = true;
           if (!HandleSearchException(E.Message())) {
-            MessageDlg(E.Message(), mtInformation, TMsgDlgButtons{mbOK}, 0);
+            Inform(E.Message());
           }
         }
       }
@@ -430,7 +429,7 @@ bool TCustomMemoSource::InternalFind(Integer& FoundLen) {
       } else if (!Failed && O->ShowNotFound) {
         const std::string Msg = Format(SErrNotFound, {O->GetDisplayTextToFind()});
         if (!HandleSearchException(Msg)) {
-          MessageDlg(Msg, mtInformation, TMsgDlgButtons{mbOK}, 0);
+          Inform(Msg);
         }
       }
     });
@@ -450,17 +449,15 @@ bool TCustomMemoSource::ReplaceStep() {
   if (GetReadOnly() || !InternalFind(Len)) {
     return false;
   }
-  int Answer = mrYes;
   if (O->PromptOnReplace) {
-    Answer = MessageDlg(Format(SAskReplace, {O->GetDisplayTextToFind()}), mtConfirmation,
-                        TMsgDlgButtons{mbYes, mbNo, mbCancel, mbAll}, 0);
-    if (Answer == mrCancel || (Answer != mrYes && Answer != mrNo && Answer != mrAll)) {
+    const TMemoAnswer Answer = Ask(Format(SAskReplace, {O->GetDisplayTextToFind()}), true);
+    if (Answer == TMemoAnswer::Cancel) {
       return false;
     }
-    if (Answer == mrNo) {
+    if (Answer == TMemoAnswer::No) {
       return true;
     }
-    if (Answer == mrAll) {
+    if (Answer == TMemoAnswer::All) {
       O->PromptOnReplace = false;
       O->ReplaceAll = true;
       BeginUpdate(Reason::Replace);  // closed by the replace-all loop
