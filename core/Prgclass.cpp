@@ -147,13 +147,6 @@ prgclass::~prgclass() {
   }
 }
 
-bool ProgramRunning() {
-  return prg != nullptr && prg->volatileState != nullptr && prg->interface != nullptr &&
-         prg->volatileState->shuttingDown == 0;
-}
-
-bool ProgramShuttingDown() { return !ProgramRunning(); }
-
 int ViewStyleFromSetting(int Code) {
   return (Code >= 0 && Code <= 3) ? Code : -1;
 }

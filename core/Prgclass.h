@@ -133,13 +133,6 @@ public:
 // The root object while it exists, else null.
 extern prgclass* prg;
 
-// The program runs: the root object and its run-time state and interface settings exist (the root object makes
-// them together and drops the interface settings first when it goes) and shutting down has not begun. Window
-// handlers and timers do nothing unless it holds.
-[[nodiscard]] bool ProgramRunning();
-// The opposite of ProgramRunning: shutting down has begun or the root object is gone or going.
-[[nodiscard]] bool ProgramShuttingDown();
-
 // Stored view-style code to the file dialogs' view style: 0..3 as they are, anything else -1.
 int ViewStyleFromSetting(int Code);
 // View style to the stored code: 0, 1, 2 as they are, anything else 3.

@@ -11,6 +11,7 @@
 #include "core/Windowcontrol.h"
 
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/controls/BrowserControl.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/win/Messages.h"

@@ -8,6 +8,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/controls/BrowserControl.h"
 
 #include <string>

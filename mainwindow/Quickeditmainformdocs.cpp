@@ -6,6 +6,7 @@
 #include "core/Volatileclass.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 
 #include <strings.h>
 

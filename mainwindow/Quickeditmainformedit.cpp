@@ -1,6 +1,7 @@
 // The Edit and Search commands of the main window on the focused editor or combo box, printing, indenting, the
 // go-to-line window, opening the selected file name and the two editor popup menus.
 #include "mainwindow/Gotoline.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Quickeditmainform.h"
 
 #include "core/Fileinfoclass.h"

@@ -15,6 +15,7 @@
 #include "core/Volatileclass.h"
 
 #include "editor/Easysettings.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Desktop.h"
 

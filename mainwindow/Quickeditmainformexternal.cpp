@@ -10,6 +10,7 @@
 #include "core/Validatorlib.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 

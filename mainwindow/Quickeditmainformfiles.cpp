@@ -14,6 +14,7 @@
 #include "core/Zodir.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/win/MessageBox.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/Timeutils.h"
 #include "core/Updatecheck.h"
 #include "core/Validatorlib.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Updatecheckform.h"
 
 #include "platform/graphics/Clipbrd.h"

@@ -6,6 +6,7 @@
 #include "core/Mainsetup.h"
 #include "core/Prgclass.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Programrunning.h"
 
 #include <string>
 

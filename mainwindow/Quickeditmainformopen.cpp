@@ -7,6 +7,7 @@
 #include "core/Strstore.h"
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"

@@ -13,6 +13,7 @@
 #include "core/Windowcontrol.h"
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Editoroptionsfrm.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/win/Files.h"
 #include "platform/win/MessageBox.h"

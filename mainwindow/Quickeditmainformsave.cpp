@@ -11,6 +11,7 @@
 #include "core/Windowcontrol.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
 

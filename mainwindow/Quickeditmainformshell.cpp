@@ -6,6 +6,7 @@
 #include "core/Prgclass.h"
 #include "core/Stringarraystore.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/controls/Menus.h"
 #include "platform/rtl/SysUtils.h"

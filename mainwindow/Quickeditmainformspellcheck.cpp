@@ -11,6 +11,7 @@
 #include "core/Volatileclass.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Spellcheckrun.h"
 #include "platform/win/MessageBox.h"
 

@@ -5,6 +5,7 @@
 #include "core/Prgclass.h"
 #include "core/Tabinfoclass.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/controls/Menus.h"
 #include "platform/rtl/SysUtils.h"

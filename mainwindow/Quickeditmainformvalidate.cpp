@@ -12,6 +12,7 @@
 #include "core/Volatileclass.h"
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
 #include "shell/Uptdialogs.h"

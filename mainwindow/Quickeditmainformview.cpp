@@ -10,6 +10,7 @@
 #include "core/Volatileclass.h"
 
 #include "editor/Easyeditgutter.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/win/WinUser.h"
 #include "toolbars/Tb2dockpositions.h"
 

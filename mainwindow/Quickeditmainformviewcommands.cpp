@@ -8,6 +8,7 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/controls/Menus.h"
 #include "platform/win/WinUser.h"

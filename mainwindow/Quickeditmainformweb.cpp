@@ -7,6 +7,7 @@
 #include "core/Prgclass.h"
 #include "core/Zodir.h"
 #include "mainwindow/Openfromweb.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/win/Desktop.h"
 #include "platform/win/Files.h"

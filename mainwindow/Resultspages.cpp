@@ -11,6 +11,7 @@
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Linkspage.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Resultsmodel.h"
 #include "treeview/Dcntree.h"

@@ -168,22 +168,3 @@ static_assert(!CanTest<EditorOptionFlags, decltype(IF40::WordWrap)>);
 static_assert(!CanTest<ToolFlags, decltype(IF2::TagInserter)>);
 static_assert(!CanTest<BatchOptionFlags, decltype(TF40::ShowToolDialog)>);
 static_assert(!CanTest<InterfaceFlags40, int>);
-
-TEST_F(RootObject, RunsWhileTheRootLivesUntilShuttingDownBegins) {
-  EXPECT_FALSE(ProgramRunning());
-  EXPECT_TRUE(ProgramShuttingDown());
-  MakeRoot();
-  EXPECT_TRUE(ProgramRunning());
-  EXPECT_FALSE(ProgramShuttingDown());
-  prg->volatileState->shuttingDown = 1;
-  EXPECT_FALSE(ProgramRunning());
-  EXPECT_TRUE(ProgramShuttingDown());
-  prg->volatileState->shuttingDown = 0;
-  // The root object drops the interface settings first when it goes; the rest may still be there.
-  interfaceclass* Interface = prg->interface;
-  prg->interface = nullptr;
-  EXPECT_FALSE(ProgramRunning());
-  prg->interface = Interface;
-  Root.reset();
-  EXPECT_FALSE(ProgramRunning());
-}
