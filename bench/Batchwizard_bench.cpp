@@ -29,9 +29,7 @@ namespace {
 using BenchSupport::QuietHost;
 
 struct Setting : BenchSupport::TBatchSetting {
-  Setting() : TBatchSetting("batch") {
-    Root->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget);
-  }
+  Setting() : TBatchSetting("batch") { Root->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget); }
 };
 
 Setting& Env() {

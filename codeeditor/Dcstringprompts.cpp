@@ -21,9 +21,7 @@ TMemoAnswer AnswerOf(int Result) {
 
 const TMemoPrompts& DefaultMemoPrompts() {
   static const TMemoPrompts Boxes{
-      [](TCustomMemoSource*, const std::string& Text) {
-        MessageDlg(Text, mtInformation, TMsgDlgButtons{mbOK}, 0);
-      },
+      [](TCustomMemoSource*, const std::string& Text) { MessageDlg(Text, mtInformation, TMsgDlgButtons{mbOK}, 0); },
       [](TCustomMemoSource*, const std::string& Question, bool WithAll) {
         const TMsgDlgButtons Buttons = WithAll ? TMsgDlgButtons{mbYes, mbNo, mbCancel, mbAll} : mbYesNoCancel;
         return AnswerOf(MessageDlg(Question, mtConfirmation, Buttons, 0));

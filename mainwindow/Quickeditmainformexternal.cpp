@@ -111,7 +111,8 @@ std::string QuoteCommandLineArgument(const std::string& Argument) {
 }  // namespace
 
 void TZUBQEForm::ViewExternalBtnClick(TObject*) {
-  if (!ProgramRunning() || GetCurrentFile() == nullptr || !SaveBeforeHandingOut(*this, " must be saved before viewing.")) {
+  if (!ProgramRunning() || GetCurrentFile() == nullptr ||
+      !SaveBeforeHandingOut(*this, " must be saved before viewing.")) {
     return;
   }
   fileinfoclass* Document = GetCurrentFile();
@@ -128,7 +129,8 @@ void TZUBQEForm::ViewExternalBtnClick(TObject*) {
 }
 
 void TZUBQEForm::ValidateStyleSheetwithTopStyle1Click(TObject*) {
-  if (!ProgramRunning() || GetCurrentFile() == nullptr || !SaveBeforeHandingOut(*this, " must be saved before validating.")) {
+  if (!ProgramRunning() || GetCurrentFile() == nullptr ||
+      !SaveBeforeHandingOut(*this, " must be saved before validating.")) {
     return;
   }
   fileinfoclass* Document = GetCurrentFile();

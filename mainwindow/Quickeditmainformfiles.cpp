@@ -190,8 +190,8 @@ void TZUBQEForm::EasyEdit1Enter(TObject* Sender) {
 }
 void TZUBQEForm::EasyEdit1GutterClick(TObject* Sender, int Line, int Part) {
   auto* Editor = dynamic_cast<TEasyEdit*>(Sender);
-  if (ProgramRunning() && Editor != nullptr && (Editor == EasyEdit1 || Editor == EasyEdit2) && (Part == -1 || Part == 0) &&
-      Editor->GetEditSource() != nullptr) {
+  if (ProgramRunning() && Editor != nullptr && (Editor == EasyEdit1 || Editor == EasyEdit2) &&
+      (Part == -1 || Part == 0) && Editor->GetEditSource() != nullptr) {
     Editor->GetEditSource()->ToggleBookMark(0, TPoint{0, Line});
   }
 }

@@ -294,10 +294,11 @@ bool HandlePopup(TCustomEasyEdit* Editor, TEasySpeller* Speller, const TPoint& P
       Speller->CheckParser(Parser.release(), ctSelected);
       break;
     }
-    case spAutoCorrect: case spChangeAll: case spReplace:
-      Parser->ReplaceWord(DocumentWord(Source, Choice), 0);
-      break;
-    case spAdd: case spIgnoreAll: Parser->UpdateStrings(0, Editor->LineCount() - 1); break;
+    case spAutoCorrect:
+    case spChangeAll:
+    case spReplace: Parser->ReplaceWord(DocumentWord(Source, Choice), 0); break;
+    case spAdd:
+    case spIgnoreAll: Parser->UpdateStrings(0, Editor->LineCount() - 1); break;
     case spIgnore: Parser->IgnoreWord(0); break;
   }
   return true;
