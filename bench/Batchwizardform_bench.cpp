@@ -26,6 +26,8 @@
 
 namespace {
 
+using BenchSupport::QuietHost;
+
 // The window system is up before the root object is made.
 struct THarnessStarted {
   THarnessStarted() { Harness::Start(); }
