@@ -18,6 +18,7 @@
 #include "mainwindow/Openfromweb.h"
 
 #include "platform/controls/Dialogs.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/MessageBox.h"
 #include "platform/rtl/SysUtils.h"
 #include "shell/Uptdialogs.h"
@@ -327,13 +328,10 @@ void TBatchWizardForm::TargetAddFilesClick(TObject*) {
   Dialog->InitialDir = S->lastAddFilesDirectory.text;
   Dialog->SetFilename("");
   bool Chosen = false;
-  try {
+  {
+    TScopeGuard Restore([&] { Dialog->SetOptions(OldOptions); });
     Chosen = Dialog->Execute();
-  } catch (...) {
-    Dialog->SetOptions(OldOptions);
-    throw;
   }
-  Dialog->SetOptions(OldOptions);
   if (!Chosen) {
     return;
   }

@@ -9,6 +9,7 @@
 #include "core/Parserclass.h"
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
+#include "support/BatchWizardBench.h"
 #include "support/Corpus.h"
 #include "support/SiteServer.h"
 
@@ -25,40 +26,10 @@
 
 namespace {
 
-class QuietHost : public BatchWizardHost {
-public:
-  void WriteLogLine(int, const char*, bool) override {}
-  void ShowReportFile(const char*) override {}
-};
+using BenchSupport::QuietHost;
 
-struct Setting {
-  std::string Dir;
-  std::unique_ptr<prgclass> Root;
-  TScriptedDialogs Boxes;
-  Setting() {
-    char Template[] = "/tmp/zubbatchbench-XXXXXX";
-    Dir = ::mkdtemp(Template);
-    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    std::filesystem::create_directories(Dir + "/temp");
-    (void)SetDialogService(&Boxes);
-    Root = std::make_unique<prgclass>();
-    (void)InitParsers(Root->volatileState->documentTypes);  // the built-in types are all a run needs
-    (void)Root->volatileState->LoadValidatorLibrary(0, 0);  // a missing engine shows as failed jobs
-    Root->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget);
-    batchwizclass& S = *Root->batchWizard;
-    S.workingDirectory.assign((Dir + "/temp").c_str());
-    S.optionFlags.set(BWF::OpenReport, false);
-    S.optionFlags.set(BWF::UnsetCleanTargets, false);
-    S.targetListLimit = 5000;
-  }
-  ~Setting() {
-    delete Root->volatileState->batchTargets;
-    Root->volatileState->batchTargets = nullptr;
-    Root.reset();
-    (void)SetDialogService(nullptr);
-    std::filesystem::remove_all(Dir);
-  }
+struct Setting : BenchSupport::TBatchSetting {
+  Setting() : TBatchSetting("batch") { Root->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget); }
 };
 
 Setting& Env() {

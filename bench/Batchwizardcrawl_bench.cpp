@@ -8,6 +8,7 @@
 #include "core/Parserclass.h"
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
+#include "support/BatchWizardBench.h"
 #include "support/SiteServer.h"
 
 #include "platform/win/DialogService.h"
@@ -28,43 +29,14 @@ namespace {
 constexpr int SitePages = 1186;
 constexpr int Pool = 10;  // the batch wizard's default pool size
 
-class QuietHost : public BatchWizardHost {
-public:
-  void WriteLogLine(int, const char*, bool) override {}
-  void ShowReportFile(const char*) override {}
-};
+using BenchSupport::QuietHost;
 
-struct Setting {
-  std::string Dir;
-  std::unique_ptr<prgclass> Root;
-  TScriptedDialogs Boxes;
-  Setting() {
-    char Template[] = "/tmp/zubcrawlbench-XXXXXX";
-    Dir = ::mkdtemp(Template);
-    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    std::filesystem::create_directories(Dir + "/temp");
-    std::filesystem::create_directories(Dir + "/report");
-    (void)SetDialogService(&Boxes);
-    Root = std::make_unique<prgclass>();
-    (void)InitParsers(Root->volatileState->documentTypes);
-    (void)Root->volatileState->LoadValidatorLibrary(0, 0);
+struct Setting : BenchSupport::TBatchSetting {
+  Setting() : TBatchSetting("crawl") {
     Root->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget);
     batchwizclass& S = *Root->batchWizard;
-    S.workingDirectory.assign((Dir + "/temp").c_str());
-    S.reportFileName.assign((Dir + "/report/batchreport.html").c_str());
-    S.optionFlags.set(BWF::OpenReport, false);
-    S.optionFlags.set(BWF::UnsetCleanTargets, false);
-    S.targetListLimit = 5000;
     S.maxHttpRequests = Pool;
     S.toolNumber = TOOL_VALIDATE;
-  }
-  ~Setting() {
-    delete Root->volatileState->batchTargets;
-    Root->volatileState->batchTargets = nullptr;
-    Root.reset();
-    (void)SetDialogService(nullptr);
-    std::filesystem::remove_all(Dir);
   }
 };
 

@@ -9,6 +9,7 @@
 #include "core/Parserclass.h"
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
+#include "support/BatchWizardBench.h"
 #include "support/Corpus.h"
 
 #include "platform/controls/TestHarness.h"
@@ -25,37 +26,18 @@
 
 namespace {
 
-class QuietHost : public BatchWizardHost {
-public:
-  void WriteLogLine(int, const char*, bool) override {}
-  void ShowReportFile(const char*) override {}
+using BenchSupport::QuietHost;
+
+// The window system is up before the root object is made.
+struct THarnessStarted {
+  THarnessStarted() { Harness::Start(); }
 };
 
-struct Setting {
-  std::string Dir;
-  std::unique_ptr<prgclass> Root;
-  TScriptedDialogs Boxes;
+struct Setting : THarnessStarted, BenchSupport::TBatchSetting {
   TBatchWizardServices Services;
   TBatchWizardForm* Form = nullptr;
-  Setting() {
-    char Template[] = "/tmp/zubwizardbench-XXXXXX";
-    Dir = ::mkdtemp(Template);
-    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    std::filesystem::create_directories(Dir + "/temp");
-    std::filesystem::create_directories(Dir + "/report");
-    (void)SetDialogService(&Boxes);
-    Harness::Start();
-    Root = std::make_unique<prgclass>();
-    (void)InitParsers(Root->volatileState->documentTypes);  // the built-in types are all a run needs
-    (void)Root->volatileState->LoadValidatorLibrary(0, 0);  // a missing engine shows as failed jobs
-    batchwizclass& S = *Root->batchWizard;
-    S.workingDirectory.assign((Dir + "/temp").c_str());
-    S.reportFileName.assign((Dir + "/report/batchreport.html").c_str());
-    S.optionFlags.set(BWF::OpenReport, false);
-    S.optionFlags.set(BWF::UnsetCleanTargets, false);
-    S.optionFlags.set(BWF::SizeColumns, false);
-    S.targetListLimit = 5000;
+  Setting() : TBatchSetting("wizard") {
+    Root->batchWizard->optionFlags.set(BWF::SizeColumns, false);
     SetBatchWizardServices(&Services);
     (void)ShowBatchWizard(nullptr, BATCHWIZARD_NO_START);  // always 0
     Form = BatchWizardWindow();
@@ -64,11 +46,6 @@ struct Setting {
   ~Setting() {
     delete BatchWizardWindow();
     SetBatchWizardServices(nullptr);
-    delete Root->volatileState->batchTargets;
-    Root->volatileState->batchTargets = nullptr;
-    Root.reset();
-    (void)SetDialogService(nullptr);
-    std::filesystem::remove_all(Dir);
   }
   PointerArrayManager* List() { return Root->volatileState->batchTargets; }
   void Empty() {

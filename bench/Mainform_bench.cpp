@@ -7,6 +7,7 @@
 #include "mainwindow/Quickeditmainform.h"
 
 #include "platform/controls/TestHarness.h"
+#include "support/MainWindowBench.h"
 #include "platform/win/RegistryStore.h"
 
 #include <benchmark/benchmark.h>
@@ -18,35 +19,10 @@
 
 namespace {
 
-// A private registry, temporary and runtime folder for the process, removed at its end.
-struct TBenchFolders {
-  std::string Dir;
-  TBenchFolders() {
-    char Template[] = "/tmp/zubq-mainform-bench-XXXXXX";
-    Dir = mkdtemp(Template) != nullptr ? Template : "/tmp/zubq-mainform-bench";
-    for (const char* Sub : {"/registry", "/temp", "/runtime"}) {
-      std::filesystem::create_directories(Dir + Sub);
-    }
-    std::filesystem::permissions(Dir + "/runtime", std::filesystem::perms::owner_all);
-    setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (Dir + "/runtime").c_str(), 1);
-    RegistryResetForTests();
-    Harness::Start();
-  }
-  ~TBenchFolders() { std::filesystem::remove_all(Dir); }
-};
-
 // The root object after a first start: its store holds every setting, the engine is bound.
 prgclass& StartedRoot() {
-  static TBenchFolders Folders;
-  static std::unique_ptr<prgclass> Root = [] {
-    auto R = std::make_unique<prgclass>();
-    (void)LoadSettings();                                // the first start writes the store
-    (void)R->volatileState->LoadValidatorLibrary(0, 0);  // a missing engine only slows nothing down
-    (void)R->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
-    return R;
-  }();
+  static BenchSupport::TBenchFolders Folders("mainform");
+  static std::unique_ptr<prgclass> Root = BenchSupport::StartedRoot();
   return *Root;
 }
 

@@ -11,6 +11,7 @@
 #include "editor/Easyeditsource.h"
 #include "platform/controls/BrowserControl.h"
 #include "platform/controls/TestHarness.h"
+#include "support/MainWindowBench.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/RegistryStore.h"
 #include "support/Corpus.h"
@@ -28,25 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr DWORD LoadTimeout = 30000;
-
-// A private registry, temporary and runtime folder for the process, removed at its end.
-struct TBenchFolders {
-  std::string Dir;
-  TBenchFolders() {
-    char Template[] = "/tmp/zubq-browser-bench-XXXXXX";
-    Dir = mkdtemp(Template) != nullptr ? Template : "/tmp/zubq-browser-bench";
-    for (const char* Sub : {"/registry", "/temp", "/runtime"}) {
-      std::filesystem::create_directories(Dir + Sub);
-    }
-    std::filesystem::permissions(Dir + "/runtime", std::filesystem::perms::owner_all);
-    setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (Dir + "/runtime").c_str(), 1);
-    RegistryResetForTests();
-    Harness::Start();
-  }
-  ~TBenchFolders() { std::filesystem::remove_all(Dir); }
-};
 
 // About 1 MB of real markup: a corpus page again and again.
 std::string OneMegabytePage() {
@@ -69,11 +51,8 @@ public:
   Clock::time_point ArrivedAt;
 
   TPane() {
-    static TBenchFolders Folders;
-    Root = std::make_unique<prgclass>();
-    (void)LoadSettings();
-    (void)Root->volatileState->LoadValidatorLibrary(0, 0);
-    (void)Root->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
+    static BenchSupport::TBenchFolders Folders("browser");
+    Root = BenchSupport::StartedRoot();
     (void)Root->volatileState->commandQueue.removeAllPointers(1);
     Application->CreateForm(Form);
     Zodir::FinishControlUpdate(Form->Handle());

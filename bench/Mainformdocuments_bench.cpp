@@ -10,6 +10,7 @@
 #include "mainwindow/Quickeditmainform.h"
 
 #include "platform/controls/TestHarness.h"
+#include "support/MainWindowBench.h"
 #include "platform/win/DialogService.h"
 #include "support/Corpus.h"
 
@@ -23,40 +24,13 @@
 
 namespace {
 
-struct Setting {
-  std::string Dir;
-  TScriptedDialogs Dialogs;
-  std::unique_ptr<prgclass> Root;
-  TZUBQEForm* Form = nullptr;
-  TZUBEditorMessageWindow* MessageWindow = nullptr;
-
-  Setting() {
-    char Template[] = "/tmp/zubmainbench-XXXXXX";
-    Dir = ::mkdtemp(Template);
-    for (const char* Sub : {"/registry", "/temp", "/files"}) {
-      std::filesystem::create_directories(Dir + Sub);
-    }
-    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    (void)SetDialogService(&Dialogs);  // every question gets its default answer at once
-    Harness::Start();
-    Root = std::make_unique<prgclass>();
-    (void)LoadSettings();                                                   // a fresh store: defaults
-    (void)Root->volatileState->LoadValidatorLibrary(0, 0);                  // the tabs work without the engine too
-    (void)Root->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);  // always 0
-    Application->CreateForm(Form);
-    Application->CreateForm(MessageWindow);
+// A fresh store (defaults); the tabs work without the engine too.
+struct Setting : BenchSupport::TMainWindowSetting {
+  Setting() : TMainWindowSetting("documents") {
     (void)Form->UpdateTabControls();  // the untitled document
   }
 
-  std::string File(const std::string& Name, int Lines) {
-    const std::string Path = Dir + "/files/" + Name;
-    if (!std::filesystem::exists(Path)) {
-      std::ofstream(Path, std::ios::binary)
-          << RepeatedCorpusLines("html/FAQ.html", Lines, "<p class=\"x\">Ordinary text of a document.</p>\n");
-    }
-    return Path;
-  }
+  std::string File(const std::string& Name, int Lines) { return Folders.CorpusFile(Name, Lines); }
   void CloseAll() {
     (void)Form->CloseALLFiles(0);  // nothing is modified: no question
   }

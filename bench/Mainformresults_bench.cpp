@@ -16,6 +16,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/controls/TestHarness.h"
+#include "support/MainWindowBench.h"
 #include "platform/win/DialogService.h"
 
 #include <benchmark/benchmark.h>
@@ -29,29 +30,8 @@
 
 namespace {
 
-struct Setting {
-  std::string Dir;
-  TScriptedDialogs Dialogs;
-  std::unique_ptr<prgclass> Root;
-  TZUBQEForm* Form = nullptr;
-  TZUBEditorMessageWindow* MessageWindow = nullptr;
-
-  Setting() {
-    char Template[] = "/tmp/zubresultsbench-XXXXXX";
-    Dir = ::mkdtemp(Template);
-    for (const char* Sub : {"/registry", "/temp", "/files"}) {
-      std::filesystem::create_directories(Dir + Sub);
-    }
-    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    (void)SetDialogService(&Dialogs);  // every question gets its default answer at once
-    Harness::Start();
-    Root = std::make_unique<prgclass>();
-    (void)LoadSettings();
-    (void)Root->volatileState->LoadValidatorLibrary(0, 0);
-    (void)Root->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
-    Application->CreateForm(Form);
-    Application->CreateForm(MessageWindow);
+struct Setting : BenchSupport::TMainWindowSetting {
+  Setting() : TMainWindowSetting("results") {
     Form->Show();
     // Every message is listed, so that the Messages page holds them all.
     Root->interface->flags2.set(IF2::GroupedInMessages, true);
@@ -61,7 +41,7 @@ struct Setting {
 
   // Opens a page and validates it; the document.
   fileinfoclass* Validated(const std::string& Name, const std::string& Text) {
-    const std::string Path = Dir + "/files/" + Name;
+    const std::string Path = Dir() + "/files/" + Name;
     std::ofstream(Path, std::ios::binary) << Text;
     (void)Form->CloseALLFiles(0);
     (void)Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr);

@@ -10,6 +10,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "platform/controls/TestHarness.h"
+#include "support/MainWindowBench.h"
 #include "platform/win/DialogService.h"
 #include "support/Corpus.h"
 
@@ -23,29 +24,8 @@
 
 namespace {
 
-struct Setting {
-  std::string Dir;
-  TScriptedDialogs Dialogs;
-  std::unique_ptr<prgclass> Root;
-  TZUBQEForm* Form = nullptr;
-  TZUBEditorMessageWindow* MessageWindow = nullptr;
-
-  Setting() {
-    char Template[] = "/tmp/zubviewbench-XXXXXX";
-    Dir = ::mkdtemp(Template);
-    for (const char* Sub : {"/registry", "/temp", "/files"}) {
-      std::filesystem::create_directories(Dir + Sub);
-    }
-    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    (void)SetDialogService(&Dialogs);
-    Harness::Start();
-    Root = std::make_unique<prgclass>();
-    (void)LoadSettings();
-    (void)Root->volatileState->LoadValidatorLibrary(0, 0);
-    (void)Root->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
-    Application->CreateForm(Form);
-    Application->CreateForm(MessageWindow);
+struct Setting : BenchSupport::TMainWindowSetting {
+  Setting() : TMainWindowSetting("view") {
     (void)Form->UpdateTabControls();
     Form->Show();
     Harness::RunUntilIdle();
@@ -54,11 +34,7 @@ struct Setting {
   // Opens a corpus page repeated to the given number of lines and focuses its editor.
   void OpenDocument(int Lines) {
     (void)Form->CloseALLFiles(0);
-    const std::string Path = Dir + "/files/page-" + std::to_string(Lines) + ".html";
-    if (!std::filesystem::exists(Path)) {
-      std::ofstream(Path, std::ios::binary)
-          << RepeatedCorpusLines("html/FAQ.html", Lines, "<p class=\"x\">Ordinary text of a document.</p>\n");
-    }
+    const std::string Path = Folders.CorpusFile("page-" + std::to_string(Lines) + ".html", Lines);
     (void)Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr);
     Form->SetActiveControl(Form->EasyEdit1);
     Harness::RunUntilIdle();

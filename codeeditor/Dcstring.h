@@ -6,6 +6,7 @@
 #include "codeeditor/Dcstringoptions.h"
 #include "codeeditor/Dcstringparts.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinTypes.h"
 #include "suitebase/Dorazori.h"
 #include "suitebase/Notifiers.h"
@@ -89,6 +90,21 @@ using TBeforeFindReplaceEvent = std::function<void(TObject* Sender, bool InRepla
 using TMemoNotifyProc = Dorazori::TNotifierProc;
 using TMemoProc = void (TCustomMemoSource::*)();
 using TStrFunc = std::function<std::string(TCustomMemoSource* Source, const std::string& S)>;
+
+// An answer to one of the memo source's questions. Closing the question without an answer counts as Cancel.
+enum class TMemoAnswer { Yes, No, Cancel, All };
+
+// The memo source's notices and questions, which a view or form answers. The text model shows no dialog itself.
+struct TMemoPrompts {
+  // An information notice: a search error or a search that found nothing.
+  std::function<void(TCustomMemoSource* Source, const std::string& Text)> Inform;
+  // A question with Yes, No and Cancel, and All when WithAll is set (a replacement to confirm, changes to save).
+  std::function<TMemoAnswer(TCustomMemoSource* Source, const std::string& Question, bool WithAll)> Ask;
+};
+
+// What a source whose own prompts are unset uses: message boxes (an information box with OK; a confirmation with
+// Yes, No, Cancel and All when asked for).
+const TMemoPrompts& DefaultMemoPrompts();
 
 // Update reasons (the codes every update brackets its work with; undo records keep them).
 namespace Reason {
@@ -606,6 +622,9 @@ public:
   TOnGetLineHeightEvent OnGetLineHeight;
   TAfterParseEvent OnAfterParse;
   TBeforeFindReplaceEvent OnBeforeFindReplace;
+  // How this source tells the user and asks: a view or form that answers for it sets these; an empty member
+  // falls back on the default, which shows a message box.
+  TMemoPrompts Prompts;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -651,6 +670,9 @@ private:
   // Replaces the matches of Len characters at the stored indices Starts (ascending, apart, the first one left of
   // the caret) of a line without tabs, rebuilding the line once.
   void ReplaceInLine(const std::vector<Integer>& Starts, Integer Len);
+  // The notice and the question through Prompts, or the default prompts where it has none.
+  void Inform(const std::string& Text);
+  TMemoAnswer Ask(const std::string& Question, bool WithAll);
   void ReplaceAllLoop();
   void DoSaveToFileAtomic(const std::string& Target, const std::string& Content);
   std::string TextForSave();
@@ -749,6 +771,14 @@ class TClipbrdMemoSource : public TClipBoardSource {
 public:
   explicit TClipbrdMemoSource(TComponent* AOwner) : TClipBoardSource(AOwner) {}
 };
+
+// Runs Body inside one update of Source (BeginUpdate with the reason, EndUpdate however Body is left), so that the
+// attached editors hear of its changes once.
+template <class F>
+void InUpdate(TCustomMemoSource* Source, Integer Reason, F&& Body) {
+  TUpdateGuard Bracket(*Source, Reason);
+  Body();
+}
 
 // Searches Strings for Options' text with its case, whole-word, regular-expression and direction settings.
 // Pos is the start on entry (X a 1-based column, Y a line index) and the match on success (FoundLen its length).

@@ -14,18 +14,6 @@ namespace Dcstring {
 Integer TCustomMemoSource::ClipSelType = 0;
 
 namespace {
-template <class F>
-void InUpdate(TCustomMemoSource* M, Integer Reason, F&& Body) {
-  M->BeginUpdate(Reason);
-  try {
-    Body();
-  } catch (...) {
-    M->EndUpdate();
-    throw;
-  }
-  M->EndUpdate();
-}
-
 // Keeps a flag set for the lifetime of the guard.
 class TFlagGuard {
 public:

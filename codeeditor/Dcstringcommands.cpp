@@ -14,17 +14,6 @@ bool GOverwrite = false;
 bool IsBlank(char C) { return static_cast<Byte>(C) <= ' '; }
 
 // Runs Body inside an update of the memo source, closing it also when Body raises.
-template <class F>
-void InUpdate(TCustomMemoSource* M, Integer Reason, F&& Body) {
-  M->BeginUpdate(Reason);
-  try {
-    Body();
-  } catch (...) {
-    M->EndUpdate();
-    throw;
-  }
-  M->EndUpdate();
-}
 }  // namespace
 
 bool TCustomMemoSource::GetOverwrite() { return GOverwrite; }

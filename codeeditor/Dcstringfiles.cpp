@@ -4,8 +4,6 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/classes/TypInfoImpl.h"
-#include "platform/controls/Dialogs.h"
-#include "platform/controls/Forms.h"
 #include "platform/graphics/Clipbrd.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -52,18 +50,6 @@ Z_IMPLEMENT_CLASS(TClipbrdMemoSource, TClipBoardSource)
 void FreeMemoSources();
 
 namespace {
-template <class F>
-void InUpdate(TCustomMemoSource* M, Integer Reason, F&& Body) {
-  M->BeginUpdate(Reason);
-  try {
-    Body();
-  } catch (...) {
-    M->EndUpdate();
-    throw;
-  }
-  M->EndUpdate();
-}
-
 std::string TrimRightBlanks(std::string S) {
   while (!S.empty() && static_cast<Byte>(S.back()) <= ' ') {
     S.pop_back();
@@ -494,12 +480,12 @@ Integer TCustomMemoSource::SaveWithQuestion() {
   if (FObjectName.empty() || !FModified) {
     return 1;
   }
-  const int Answer = MessageDlg(Format(SAskSaveFile, {FObjectName}), mtConfirmation, mbYesNoCancel, 0);
-  if (Answer == mrYes) {
+  const TMemoAnswer Answer = Ask(Format(SAskSaveFile, {FObjectName}), false);
+  if (Answer == TMemoAnswer::Yes) {
     Save();
     return 1;
   }
-  return Answer == mrNo ? 1 : 0;
+  return Answer == TMemoAnswer::No ? 1 : 0;
 }
 
 // ---- global options ----

@@ -9,20 +9,6 @@ Z_IMPLEMENT_CLASS(TMemoPositionList, Vivaridiriz::TSortedListEx)
 Z_IMPLEMENT_CLASS(TMemoBookMarkList, TMemoPositionList)
 Z_IMPLEMENT_CLASS(TVisibleLinesList, TObject)
 
-namespace {
-template <class F>
-void InUpdate(TCustomMemoSource* M, Integer Reason, F&& Body) {
-  M->BeginUpdate(Reason);
-  try {
-    Body();
-  } catch (...) {
-    M->EndUpdate();
-    throw;
-  }
-  M->EndUpdate();
-}
-}  // namespace
-
 // ---- position lists ----
 
 TMemoPositionList::TMemoPositionList() { SetDuplicateMode(Videroriz::dmAccept); }

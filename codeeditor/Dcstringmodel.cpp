@@ -116,15 +116,10 @@ TCustomMemoSource::~TCustomMemoSource() {
 
 void TCustomMemoSource::Loaded() {
   TComponent::Loaded();
-  BeginUpdate(Reason::AfterLoaded);
-  try {
+  InUpdate(this, Reason::AfterLoaded, [this] {
     SetModified(false);
     JumpTo(0, 0);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
   ClearUndoBuffer();
 }
 

@@ -5,7 +5,6 @@
 #include "codeeditor/Searrepldlg.h"
 #include "codeeditor/Searunit.h"
 
-#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -57,18 +56,6 @@ public:
 private:
   TCursor FOld;
 };
-
-template <class F>
-void InUpdate(TCustomMemoSource* M, Integer Reason, F&& Body) {
-  M->BeginUpdate(Reason);
-  try {
-    Body();
-  } catch (...) {
-    M->EndUpdate();
-    throw;
-  }
-  M->EndUpdate();
-}
 
 // Where the last zero-length match was, so that repeating a search always advances.
 struct TZeroMatch {
@@ -422,7 +409,7 @@ bool TCustomMemoSource::InternalFind(Integer& FoundLen) {
         } catch (Exception& E) {
           Failed = true;
           if (!HandleSearchException(E.Message())) {
-            MessageDlg(E.Message(), mtInformation, TMsgDlgButtons{mbOK}, 0);
+            Inform(E.Message());
           }
         }
       }
@@ -442,7 +429,7 @@ bool TCustomMemoSource::InternalFind(Integer& FoundLen) {
       } else if (!Failed && O->ShowNotFound) {
         const std::string Msg = Format(SErrNotFound, {O->GetDisplayTextToFind()});
         if (!HandleSearchException(Msg)) {
-          MessageDlg(Msg, mtInformation, TMsgDlgButtons{mbOK}, 0);
+          Inform(Msg);
         }
       }
     });
@@ -462,17 +449,15 @@ bool TCustomMemoSource::ReplaceStep() {
   if (GetReadOnly() || !InternalFind(Len)) {
     return false;
   }
-  int Answer = mrYes;
   if (O->PromptOnReplace) {
-    Answer = MessageDlg(Format(SAskReplace, {O->GetDisplayTextToFind()}), mtConfirmation,
-                        TMsgDlgButtons{mbYes, mbNo, mbCancel, mbAll}, 0);
-    if (Answer == mrCancel || (Answer != mrYes && Answer != mrNo && Answer != mrAll)) {
+    const TMemoAnswer Answer = Ask(Format(SAskReplace, {O->GetDisplayTextToFind()}), true);
+    if (Answer == TMemoAnswer::Cancel) {
       return false;
     }
-    if (Answer == mrNo) {
+    if (Answer == TMemoAnswer::No) {
       return true;
     }
-    if (Answer == mrAll) {
+    if (Answer == TMemoAnswer::All) {
       O->PromptOnReplace = false;
       O->ReplaceAll = true;
       BeginUpdate(Reason::Replace);  // closed by the replace-all loop

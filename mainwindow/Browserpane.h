@@ -53,8 +53,6 @@ inline constexpr int SOURCETAB_NONE = -1;  // no browser-source document (or no 
 // TZUBQEForm::ApplySettings: the browser's status bar.
 inline constexpr int APPLY_STATUS_BAR = 0x100;
 
-// The root object and the run-time state exist and the program is not shutting down.
-bool Running();
 // Interface bits of the pane and of preview mode.
 bool PaneOn();
 bool PreviewMode();

@@ -11,6 +11,7 @@
 #include "core/Windowcontrol.h"
 
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/controls/BrowserControl.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/win/Messages.h"
@@ -38,8 +39,6 @@ constexpr std::chrono::milliseconds WAIT_STEP{10};
 }  // namespace
 
 namespace BrowserPane {
-
-bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
 
 bool PaneOn() { return prg && prg->interface && prg->interface->flags.has(IF40::WebBrowser); }
 
@@ -111,7 +110,7 @@ void TZUBQEForm::StartDeferredBrowser() {
   }
   BrowserStartDeferred = false;
   const int Navigation = std::exchange(DeferredBrowserNavigation, 0);
-  if (!Running() || !PaneOn() || WebBrowser != nullptr) {
+  if (!ProgramRunning() || !PaneOn() || WebBrowser != nullptr) {
     return;
   }
   if (CreateWebBrowser() != 0) {
@@ -141,7 +140,7 @@ void TZUBQEForm::FillAddressBox() {
 }
 
 int TZUBQEForm::ToggleWebBrowser(int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 1;
   }
   if ((Flags & TOGGLE_FLIP) != 0) {
@@ -151,13 +150,13 @@ int TZUBQEForm::ToggleWebBrowser(int Flags) {
 }
 
 void TZUBQEForm::ViewWebBrowserClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)ToggleWebBrowser(TOGGLE_FLIP);  // the view settings show what became of it
   }
 }
 
 void TZUBQEForm::ViewBrowserBtnClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   prg->interface->flags.toggle(IF40::WebBrowser);
@@ -167,7 +166,7 @@ void TZUBQEForm::ViewBrowserBtnClick(TObject*) {
 void TZUBQEForm::NavigateWebBrowser(TObject*, int Flags) { (void)NavigateTo(nullptr, Flags); }
 
 int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return NAVIGATE_NOTHING;
   }
   if (BrowserStartDeferred && WebBrowser == nullptr && PaneOn()) {
@@ -178,7 +177,7 @@ int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
     }
     // An address asked for now needs the browser now.
     StartDeferredBrowser();
-    if (!Running()) {
+    if (!ProgramRunning()) {
       return NAVIGATE_NOTHING;
     }
   }
@@ -187,7 +186,7 @@ int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
   }
   if ((Flags & NAVIGATE_KEEP_PANE) == 0 && !PaneOn()) {
     (void)ToggleWebBrowser(TOGGLE_FLIP | TOGGLE_NO_PREVIEW);
-    if (!Running()) {
+    if (!ProgramRunning()) {
       return NAVIGATE_NOTHING;
     }
   }
@@ -223,13 +222,13 @@ int TZUBQEForm::NavigateTo(const char* Address, int Flags) {
   if (TBrowserControl* Browser = AsBrowser(WebBrowser); Browser != nullptr && Displayable) {
     (void)WaitForBrowser(WAIT_STOP_FIRST);
     // The wait ran the loop: the program may be closing and the browser gone.
-    Browser = Running() ? AsBrowser(WebBrowser) : nullptr;
+    Browser = ProgramRunning() ? AsBrowser(WebBrowser) : nullptr;
     if (Browser != nullptr && !Browser->Busy()) {
       Browser->Navigate(Target);
       BrowserPreviewDone = true;
     }
   }
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return NAVIGATE_DONE;
   }
   if ((Flags & NAVIGATE_SHOW_ADDRESS) != 0 && Displayable) {
@@ -281,7 +280,7 @@ int TZUBQEForm::WaitForBrowser(int Flags) {
   }
   // The wait ends with the load, and also when the program closes or the browser goes: a page that never
   // loads must not keep the program from ending.
-  while (Running() && !Application->Terminated() && !ComponentState().Contains(csDestroying)) {
+  while (ProgramRunning() && !Application->Terminated() && !ComponentState().Contains(csDestroying)) {
     Browser = AsBrowser(WebBrowser);
     if (Browser == nullptr || !Browser->Busy()) {
       break;
@@ -298,7 +297,7 @@ bool TZUBQEForm::WebBrowserBusy() {
 }
 
 void TZUBQEForm::WBBackBtnClick(TObject*) {
-  if (TBrowserControl* Browser = Running() ? AsBrowser(WebBrowser) : nullptr) {
+  if (TBrowserControl* Browser = ProgramRunning() ? AsBrowser(WebBrowser) : nullptr) {
     try {
       Browser->GoBack();
     } catch (const Exception&) {
@@ -308,7 +307,7 @@ void TZUBQEForm::WBBackBtnClick(TObject*) {
 }
 
 void TZUBQEForm::WBForwardBtnClick(TObject*) {
-  if (TBrowserControl* Browser = Running() ? AsBrowser(WebBrowser) : nullptr) {
+  if (TBrowserControl* Browser = ProgramRunning() ? AsBrowser(WebBrowser) : nullptr) {
     try {
       Browser->GoForward();
     } catch (const Exception&) {
@@ -318,13 +317,13 @@ void TZUBQEForm::WBForwardBtnClick(TObject*) {
 }
 
 void TZUBQEForm::WBStopButtonClick(TObject*) {
-  if (TBrowserControl* Browser = Running() ? AsBrowser(WebBrowser) : nullptr) {
+  if (TBrowserControl* Browser = ProgramRunning() ? AsBrowser(WebBrowser) : nullptr) {
     Browser->Stop();
   }
 }
 
 void TZUBQEForm::WBRefreshBtnClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   WindowControl Busy(WINCTRL_SCREEN_CURSOR, nullptr, nullptr);
@@ -343,7 +342,7 @@ void TZUBQEForm::WBRefreshBtnClick(TObject*) {
   }
   if (AsBrowser(WebBrowser) != nullptr) {
     (void)WaitForBrowser(WAIT_STOP_FIRST);
-    TBrowserControl* Browser = Running() ? AsBrowser(WebBrowser) : nullptr;
+    TBrowserControl* Browser = ProgramRunning() ? AsBrowser(WebBrowser) : nullptr;
     if (Browser == nullptr) {
       return;
     }
@@ -351,7 +350,7 @@ void TZUBQEForm::WBRefreshBtnClick(TObject*) {
       Browser->Refresh();
     }
     (void)WebBrowserDocumentComplete(Browser, Browser, COMPLETE_AFTER_WAIT);  // silent when nothing is copied
-    if (!Running()) {
+    if (!ProgramRunning()) {
       return;
     }
   }
@@ -363,7 +362,7 @@ void TZUBQEForm::WBRefreshBtnClick(TObject*) {
 }
 
 void TZUBQEForm::BrowserTimerTimer(TObject*) {
-  if (!Running() || !PaneOn() || !PreviewMode() || !prg->interface->flags2.has(IF2::BrowserAutoRefresh)) {
+  if (!ProgramRunning() || !PaneOn() || !PreviewMode() || !prg->interface->flags2.has(IF2::BrowserAutoRefresh)) {
     return;
   }
   fileinfoclass* Document = GetCurrentFile();
@@ -374,7 +373,7 @@ void TZUBQEForm::BrowserTimerTimer(TObject*) {
 }
 
 void TZUBQEForm::WBGoButtonClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   StringArrayStore& History = prg->interface->browserAddresses;
@@ -397,7 +396,7 @@ void TZUBQEForm::OpenComboKeyPress(TObject* Sender, char& Key) {
 }
 
 void TZUBQEForm::WBPreviewBtnClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   prg->interface->flags2.toggle(IF2::BrowserPreview);
@@ -408,19 +407,19 @@ void TZUBQEForm::WBPreviewBtnClick(TObject*) {
 }
 
 void TZUBQEForm::WBHelpBtnClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)NavigateTo("contents.html", NAVIGATE_DOCUMENTATION);
   }
 }
 
 void TZUBQEForm::ViewWBSourceBtnClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)ShowBrowserSourceTab(0);
   }
 }
 
 void TZUBQEForm::WebBrowserStatusTextChange(TObject*, const std::string& Text) {
-  if (!Running() || !PaneOn()) {
+  if (!ProgramRunning() || !PaneOn()) {
     return;
   }
   if (WebBrowserToolWindow->Floating()) {
@@ -444,7 +443,7 @@ void TZUBQEForm::WebBrowserCommandStateChange(TObject* Sender, int Command, bool
 }
 
 void TZUBQEForm::WebBrowserWindowProc(TBrowserControl* Browser, TMessage& Message) {
-  if (Message.Msg == WM_CLOSE && Running()) {
+  if (Message.Msg == WM_CLOSE && ProgramRunning()) {
     (void)ShowMessageBox(StrStore("The integrated web browser is attempting to close but this is not allowed."),
                          StrStore("Quillon: Trying To Close Browser"), MSG_INFORMATION);
     Message.Result = 0;
@@ -476,7 +475,7 @@ void TZUBQEForm::WebBrowserWindowProc(TBrowserControl* Browser, TMessage& Messag
 }
 
 void TZUBQEForm::WebBrowserToolWindowVisibleChanged(TObject*) {
-  if (!Running() || WebBrowserToolWindow->Visible() || !PaneOn()) {
+  if (!ProgramRunning() || WebBrowserToolWindow->Visible() || !PaneOn()) {
     return;
   }
   prg->interface->flags.set(IF40::WebBrowser, false);
@@ -484,7 +483,7 @@ void TZUBQEForm::WebBrowserToolWindowVisibleChanged(TObject*) {
 }
 
 void TZUBQEForm::WebBrowserToolWindowDockChanged(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)ApplySettings(APPLY_STATUS_BAR);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/controls/BrowserControl.h"
 
 #include <string>
@@ -47,7 +48,7 @@ fileinfoclass* TZUBQEForm::GetBrowserSourceDocument(int* Index) {
   if (Index != nullptr) {
     *Index = -1;
   }
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return nullptr;
   }
   if (fileinfoclass* Found = FindBrowserSource(Index)) {
@@ -57,11 +58,11 @@ fileinfoclass* TZUBQEForm::GetBrowserSourceDocument(int* Index) {
   if (AddNewFileTab(nullptr, nullptr, Flags, nullptr) < 0) {
     return nullptr;  // reported by AddNewFileTab
   }
-  return Running() ? FindBrowserSource(Index) : nullptr;
+  return ProgramRunning() ? FindBrowserSource(Index) : nullptr;
 }
 
 int TZUBQEForm::ShowBrowserSourceTab(int Flags) {
-  if (!Running() || CurrentEditor == nullptr) {
+  if (!ProgramRunning() || CurrentEditor == nullptr) {
     return SOURCETAB_NONE;
   }
   int Index = -1;
@@ -78,7 +79,7 @@ int TZUBQEForm::ShowBrowserSourceTab(int Flags) {
 }
 
 int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return COMPLETE_SHUTTING_DOWN;
   }
   TBrowserControl* Browser = AsBrowser(WebBrowser);
@@ -99,7 +100,7 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
   } else if ((Flags & COMPLETE_AFTER_WAIT) != 0) {
     (void)WaitForBrowser(WAIT_UNTIL_IDLE);
     // The wait ran the loop: the program may be closing and the browser gone.
-    if (!Running()) {
+    if (!ProgramRunning()) {
       return COMPLETE_SHUTTING_DOWN;
     }
     if ((Browser = AsBrowser(WebBrowser)) == nullptr) {
@@ -115,10 +116,10 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
   OpenCombo->SetText(Location);
   fileinfoclass* Source = GetBrowserSourceDocument(nullptr);
   if (Source == nullptr) {
-    return Running() ? COMPLETE_NO_SOURCE : COMPLETE_SHUTTING_DOWN;
+    return ProgramRunning() ? COMPLETE_NO_SOURCE : COMPLETE_SHUTTING_DOWN;
   }
   (void)WaitForBrowser(WAIT_UNTIL_IDLE);
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return COMPLETE_SHUTTING_DOWN;
   }
   if ((Browser = AsBrowser(WebBrowser)) == nullptr) {
@@ -126,7 +127,7 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
   }
   const std::string FileName = prg->volatileState->browserSourceFile.text;
   const bool Saved = Browser->GetProperty(DISPID_DOCUMENT).AsBoolean() && Browser->SaveDocumentToFile(FileName);
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return COMPLETE_SHUTTING_DOWN;
   }
   if (Saved) {
@@ -138,7 +139,7 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
       Source = GetBrowserSourceDocument(nullptr);
     }
     if (Source == nullptr) {
-      return Running() ? COMPLETE_NO_SOURCE : COMPLETE_SHUTTING_DOWN;
+      return ProgramRunning() ? COMPLETE_NO_SOURCE : COMPLETE_SHUTTING_DOWN;
     }
     if (Source->LoadFromFile(FileName.c_str(), 0) == FILE_DONE) {
       (void)Source->SetBrowserLocation(Location.c_str(), LOCATION_NAMES);  // always 0
@@ -148,13 +149,13 @@ int TZUBQEForm::WebBrowserDocumentComplete(TObject*, TObject* Frame, int Flags) 
     }
   }
   Application->ProcessMessages();
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return COMPLETE_SHUTTING_DOWN;
   }
   if (!PreviewMode() && prg->interface->flags2.has(IF2::ValidateBrowserSource)) {
     (void)ShowBrowserSourceTab(SOURCETAB_UNLESS_CURRENT);
     Application->ProcessMessages();
-    if (!Running()) {
+    if (!ProgramRunning()) {
       return COMPLETE_SHUTTING_DOWN;
     }
     ToolsValidateClick(this);

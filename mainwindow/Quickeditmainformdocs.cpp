@@ -6,6 +6,7 @@
 #include "core/Volatileclass.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 
 #include <strings.h>
 
@@ -23,8 +24,6 @@ constexpr int SORT_FULL_NAME = 0x8;
 constexpr int SORT_RESULTS = 0x10;
 // The status bar's document-state panel follows the current document.
 constexpr int STATUS_DOCUMENT_STATE = STATUS_CURRENT_DOCUMENT;
-
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
 
 void FillRow(TListItem* Row, fileinfoclass* Document) {
   Row->Data = Document;
@@ -110,7 +109,7 @@ void TZUBQEForm::UpdateOpenedListItem(fileinfoclass* Document, int Flags) {
         Found = true;
       }
     }
-    if (!Found && Running()) {
+    if (!Found && ProgramRunning()) {
       FillRow(Rows->Add(), Document);
       Flags |= OPENED_SORT;
     }
@@ -136,7 +135,7 @@ void TZUBQEForm::ReplaceOpenedListDocument(fileinfoclass* Old, fileinfoclass* Ne
 }
 
 int TZUBQEForm::RefillOpenedList(int Flags) {
-  if (OpenedListView == nullptr || !Running()) {
+  if (OpenedListView == nullptr || !ProgramRunning()) {
     return 0;
   }
   if ((Flags & 1) == 0 && (ResourcePageControl == nullptr || ResourcePageControl->ActivePage() != OpenedTabSheet)) {

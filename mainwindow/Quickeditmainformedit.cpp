@@ -1,6 +1,7 @@
 // The Edit and Search commands of the main window on the focused editor or combo box, printing, indenting, the
 // go-to-line window, opening the selected file name and the two editor popup menus.
 #include "mainwindow/Gotoline.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Quickeditmainform.h"
 
 #include "core/Fileinfoclass.h"
@@ -20,8 +21,6 @@
 #include <string>
 
 namespace {
-
-bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
 
 // The editor's dialogs and block commands the window runs.
 constexpr Byte DIALOG_FIND = 26;
@@ -145,7 +144,7 @@ void TZUBQEForm::FilePrintPreviewClick(TObject*) {
 }
 
 void TZUBQEForm::FilePrinterSetupClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   const std::unique_ptr<TPrinterSetupDialog> Dialog = std::make_unique<TPrinterSetupDialog>(this);
@@ -168,7 +167,7 @@ void TZUBQEForm::UnindentBtnClick(TObject*) {
 
 void TZUBQEForm::EditGoToLineClick(TObject*) {
   TEasyEdit* Editor = CurrentEditor;
-  if (!Running() || !Editor) {
+  if (!ProgramRunning() || !Editor) {
     return;
   }
   TCustomEasyEditSource* Source = Editor->GetEditSource();
@@ -218,7 +217,7 @@ void TZUBQEForm::EditGoToLineClick(TObject*) {
 // ---- Open the selected file name --------------------------------------------------------------------------------
 
 void TZUBQEForm::EditorPopupOpenFileClick(TObject*) {
-  if (!Running() || !CurrentEditor) {
+  if (!ProgramRunning() || !CurrentEditor) {
     return;
   }
   std::string Name = CurrentEditor->GetSelText();
@@ -242,7 +241,7 @@ void TZUBQEForm::EditorPopupOpenFileClick(TObject*) {
 
 void TZUBQEForm::EditorPopupMenuPopup(TObject*) {
   TEasyEdit* Editor = CurrentEditor;
-  if (!Running() || !Editor) {
+  if (!ProgramRunning() || !Editor) {
     return;
   }
   fileinfoclass* Document = GetCurrentFile();

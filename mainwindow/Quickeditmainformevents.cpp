@@ -15,12 +15,11 @@
 #include "core/Volatileclass.h"
 
 #include "editor/Easysettings.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Desktop.h"
 
 namespace {
-
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
 
 bool HotKeyOption() { return prg && prg->interface && prg->interface->flags.has(IF40::HotKey); }
 
@@ -46,7 +45,7 @@ void TZUBQEForm::Dispatch(TMessage& Message) {
 }
 
 void TZUBQEForm::FormShow(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   if (prg->interface->flags.has(IF40::WasMaximized)) {
@@ -60,7 +59,7 @@ void TZUBQEForm::FormShow(TObject*) {
 }
 
 void TZUBQEForm::FormActivate(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   (void)UpdateInserters(prg->volatileState->inserters, INSERTERS_SHOW);  // an inserter that fails reports itself
@@ -68,7 +67,7 @@ void TZUBQEForm::FormActivate(TObject*) {
 }
 
 void TZUBQEForm::ApplicationActivate(TObject* Sender) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   FormActivate(Sender);
@@ -78,7 +77,7 @@ void TZUBQEForm::ApplicationActivate(TObject* Sender) {
 }
 
 void TZUBQEForm::ApplicationDeactivate(TObject*) {
-  if (Running() && HotKeyOption()) {
+  if (ProgramRunning() && HotKeyOption()) {
     SetRestoreHotKey(Handle(), true);
   }
 }
@@ -86,7 +85,7 @@ void TZUBQEForm::ApplicationDeactivate(TObject*) {
 void TZUBQEForm::ApplicationMinimize(TObject*) {}
 
 void TZUBQEForm::RestoreFromHotKey(TMessage&) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   Application->Restore();
@@ -96,7 +95,7 @@ void TZUBQEForm::RestoreFromHotKey(TMessage&) {
 
 void TZUBQEForm::ApplicationIdle(TObject*, bool&) {
   CloseSplash();
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   if (BrowserStartDeferred) {
@@ -195,13 +194,13 @@ void TZUBQEForm::FormDestroy(TObject*) {
 }
 
 void TZUBQEForm::FileExitClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Close();
   }
 }
 
 void TZUBQEForm::ViewRefreshMainWindowClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Repaint();
   }
 }

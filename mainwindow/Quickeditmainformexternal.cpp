@@ -10,6 +10,7 @@
 #include "core/Validatorlib.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 
@@ -21,8 +22,6 @@ const char* const TopStyleKey = "SOFTWARE\\Bradbury\\TopStyle";
 const char* const TopStyleVersionValue = "CurrentProVersion";
 const char* const TopStyleAppPathKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\TopStyle2.exe";
 const char* const TopStyleSite = "http://www.topstyle4.com/";
-
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
 
 // Saved: the document has its file on disk and no changes since it was last written.
 bool IsSaved(fileinfoclass* Document) {
@@ -112,7 +111,8 @@ std::string QuoteCommandLineArgument(const std::string& Argument) {
 }  // namespace
 
 void TZUBQEForm::ViewExternalBtnClick(TObject*) {
-  if (!Running() || GetCurrentFile() == nullptr || !SaveBeforeHandingOut(*this, " must be saved before viewing.")) {
+  if (!ProgramRunning() || GetCurrentFile() == nullptr ||
+      !SaveBeforeHandingOut(*this, " must be saved before viewing.")) {
     return;
   }
   fileinfoclass* Document = GetCurrentFile();
@@ -129,7 +129,8 @@ void TZUBQEForm::ViewExternalBtnClick(TObject*) {
 }
 
 void TZUBQEForm::ValidateStyleSheetwithTopStyle1Click(TObject*) {
-  if (!Running() || GetCurrentFile() == nullptr || !SaveBeforeHandingOut(*this, " must be saved before validating.")) {
+  if (!ProgramRunning() || GetCurrentFile() == nullptr ||
+      !SaveBeforeHandingOut(*this, " must be saved before validating.")) {
     return;
   }
   fileinfoclass* Document = GetCurrentFile();

@@ -15,14 +15,13 @@
 #include "mainwindow/Browserpane.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
 
 // The settings flag that refreshes what depends on the open documents.
 constexpr int APPLY_DOCUMENTS_CHANGED = 0x10;
-
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
 
 tabinfoclass* RecordOf(TComponent* TabControl) {
   return TabControl != nullptr ? reinterpret_cast<tabinfoclass*>(TabControl->Tag()) : nullptr;
@@ -46,24 +45,24 @@ void TZUBQEForm::FileNewClick(TObject*) {
   (void)AddNewFileTab(nullptr, nullptr, 0, nullptr);  // failures are reported by the operation
 }
 void TZUBQEForm::FileReloadClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)Reload(GetCurrentFile());  // reports its own refusals and failures
   }
 }
 void TZUBQEForm::FileSaveClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)SaveFileTab(nullptr, -1, 0);  // failures and refusals are reported by the save
     UpdateTitle(0);
   }
 }
 void TZUBQEForm::FileSaveAsClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)SaveFileTab(nullptr, -1, SAVE_AS);  // as above
     UpdateTitle(0);
   }
 }
 void TZUBQEForm::FileSaveAllClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)SaveALLFiles();  // failures and refusals are reported by the save
     UpdateTitle(0);        // the current document may have been saved with the others
   }
@@ -77,7 +76,7 @@ void TZUBQEForm::FileCloseAllClick(TObject*) {
   (void)CloseALLFiles(0);  // 1: the user cancelled, nothing more to do
 }
 void TZUBQEForm::FileCloseCompleteClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   PointerArrayManager* Documents = prg->volatileState->documents;
@@ -108,18 +107,18 @@ void TZUBQEForm::FileCloseCompleteClick(TObject*) {
 void TZUBQEForm::ViewNextDocumentClick(TObject*) { SelectNeighbourTab(1); }
 void TZUBQEForm::ViewPreviousDocumentClick(TObject*) { SelectNeighbourTab(-1); }
 void TZUBQEForm::FirstTabBtnClick(TObject*) {
-  if (Running() && CurrentEditor != nullptr) {
+  if (ProgramRunning() && CurrentEditor != nullptr) {
     (void)SelectTab(reinterpret_cast<TComponent*>(CurrentEditor->Tag()), 0, 0);  // reported by the operation
   }
 }
 void TZUBQEForm::LastTabBtnClick(TObject*) {
-  if (Running() && CurrentEditor != nullptr) {
+  if (ProgramRunning() && CurrentEditor != nullptr) {
     auto* Tabs = reinterpret_cast<TComponent*>(CurrentEditor->Tag());
     (void)SelectTab(Tabs, TabCount(Tabs) - 1, 0);  // as above
   }
 }
 void TZUBQEForm::SelectNeighbourTab(int Step) {
-  if (!Running() || CurrentEditor == nullptr) {
+  if (!ProgramRunning() || CurrentEditor == nullptr) {
     return;
   }
   auto* Tabs = reinterpret_cast<TComponent*>(CurrentEditor->Tag());
@@ -143,7 +142,7 @@ void TZUBQEForm::TabControlChange(TObject* Sender) {
   TabChangeGuard = false;
 }
 void TZUBQEForm::EasyEdit1Enter(TObject* Sender) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   auto* Editor = dynamic_cast<TEasyEdit*>(Sender);
@@ -161,13 +160,13 @@ void TZUBQEForm::EasyEdit1Enter(TObject* Sender) {
 }
 void TZUBQEForm::EasyEdit1GutterClick(TObject* Sender, int Line, int Part) {
   auto* Editor = dynamic_cast<TEasyEdit*>(Sender);
-  if (Running() && Editor != nullptr && (Editor == EasyEdit1 || Editor == EasyEdit2) && (Part == -1 || Part == 0) &&
-      Editor->GetEditSource() != nullptr) {
+  if (ProgramRunning() && Editor != nullptr && (Editor == EasyEdit1 || Editor == EasyEdit2) &&
+      (Part == -1 || Part == 0) && Editor->GetEditSource() != nullptr) {
     Editor->GetEditSource()->ToggleBookMark(0, TPoint{0, Line});
   }
 }
 void TZUBQEForm::EasyEdit1SourceChanged(TObject*, TEasyEditSourceStates State) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   if (State.Contains(csReadOnlyChanged) || State.Contains(csModifiedChanged)) {
@@ -192,7 +191,7 @@ void TZUBQEForm::EasyEditEnter(TObject* Sender) { EasyEdit1Enter(Sender); }
 // ---- Opening --------------------------------------------------------------------------------------------------
 
 int TZUBQEForm::AddNewFileTab(TComponent* TabControl, const char* Name, int Flags, fileinfoextraclass* Extra) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return NEWTAB_SHUTTING_DOWN;
   }
   const bool Named = Name != nullptr && *Name != 0;
@@ -342,7 +341,7 @@ void TZUBQEForm::ReplacePlaceholder(TComponent* Tabs, tabinfoclass* Record, int 
 // ---- Selecting ------------------------------------------------------------------------------------------------
 
 int TZUBQEForm::SelectTab(TComponent* TabControl, int Index, int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return SELECTTAB_SHUTTING_DOWN;
   }
   // No tab control: the current editor's (the core's tools select so).
@@ -444,7 +443,7 @@ fileinfoclass* TZUBQEForm::FindOpenDocument(const char* Name, TComponent** TabCo
 // ---- Closing --------------------------------------------------------------------------------------------------
 
 int TZUBQEForm::CloseFileTab(TComponent* TabControl, int Index, int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return CLOSE_SHUTTING_DOWN;
   }
   tabinfoclass* Record = RecordOf(TabControl);
@@ -562,7 +561,7 @@ int TZUBQEForm::UpdateTabControls() {
   if (Tabs == nullptr || Tabs->getCount() == 0) {
     return ReportInternalError(-1, "UpdateTabControls", "no tabs in tabinfoarray");
   }
-  for (int T = 0; T < Tabs->getCount() && Running(); ++T) {
+  for (int T = 0; T < Tabs->getCount() && ProgramRunning(); ++T) {
     auto* Record = static_cast<tabinfoclass*>(Tabs->getPointer(T));
     if (Record == nullptr || Record->documents == nullptr || Record->documents->getCount() > 0) {
       continue;

@@ -8,6 +8,7 @@
 #include "core/Timeutils.h"
 #include "core/Updatecheck.h"
 #include "core/Validatorlib.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Updatecheckform.h"
 
 #include "platform/graphics/Clipbrd.h"
@@ -35,8 +36,6 @@ const char* const WapForumHome = "http://www.wapforum.org/";
 const char* const Section508Home = "http://www.section508.gov/";
 const char* const W3CHome = "http://www.w3.org/";
 const char* const W3CHost = "http://www.w3.org";
-
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
 
 int ConfigHandle() { return prg && prg->volatileState ? prg->volatileState->configHandle : -1; }
 
@@ -76,97 +75,97 @@ void RunUpdateCheck(TZUBQEForm& Form, int Flags) {
 // ---- Help and links ---------------------------------------------------------------------------------------------
 
 void TZUBQEForm::HelpContentsClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenDocumentationPage(*this, ContentsPage);
   }
 }
 
 void TZUBQEForm::ToolsHelpClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenDocumentationPage(*this, ToolsPage);
   }
 }
 
 void TZUBQEForm::HelpOnlineClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, OnlineHelp);
   }
 }
 
 void TZUBQEForm::LinksZUBHomeClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, ProductHome);
   }
 }
 
 void TZUBQEForm::LinksSupportClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, ProductSupport);
   }
 }
 
 void TZUBQEForm::LinksDownloadClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, ProductDownload);
   }
 }
 
 void TZUBQEForm::LinksInternetContentRatingAssociationClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, ContentRatingHome);
   }
 }
 
 void TZUBQEForm::LinksWPForumClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, WapForumHome);
   }
 }
 
 void TZUBQEForm::LinksWorldWideWebConsortiumClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, W3CHome);
   }
 }
 
 void TZUBQEForm::LinksSpecsHTML401Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, std::string(W3CHost) + "/TR/html4/");
   }
 }
 
 void TZUBQEForm::LinksSpecsXHTML10Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, std::string(W3CHost) + "/TR/xhtml1/");
   }
 }
 
 void TZUBQEForm::LinksSpecsXHTML11Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, std::string(W3CHost) + "/TR/xhtml11/");
   }
 }
 
 void TZUBQEForm::LinksSpecsCSS1Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, std::string(W3CHost) + "/TR/REC-CSS1");
   }
 }
 
 void TZUBQEForm::LinksSpecsCSS2Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, std::string(W3CHost) + "/TR/REC-CSS2/");
   }
 }
 
 void TZUBQEForm::TBItem8Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, std::string(W3CHost) + "/TR/WAI-WEBCONTENT/");
   }
 }
 
 void TZUBQEForm::LinksSection508AccessibilityClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OpenTarget(*this, Section508Home);
   }
 }
@@ -174,13 +173,13 @@ void TZUBQEForm::LinksSection508AccessibilityClick(TObject*) {
 // ---- Update check, program information and About ----------------------------------------------------------------
 
 void TZUBQEForm::HelpCheckVersionClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     RunUpdateCheck(*this, UPDATECHECK_FROM_MENU);
   }
 }
 
 void TZUBQEForm::CopyProgramInfotoClipboard1Click(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   std::string Text;
@@ -198,7 +197,7 @@ void TZUBQEForm::CopyProgramInfotoClipboard1Click(TObject*) {
 }
 
 void TZUBQEForm::HelpAboutZUBClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   const std::string Text = std::string(ProgramName) + "\nVersion " + ProgramVersion +

@@ -6,12 +6,11 @@
 #include "core/Mainsetup.h"
 #include "core/Prgclass.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Programrunning.h"
 
 #include <string>
 
 namespace {
-
-bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
 
 // Item commands.
 constexpr int ITEM_OPEN_FILE = 1;
@@ -49,7 +48,7 @@ void TZUBQEForm::ViewCSSInserterClick(TObject*) { ToggleInserter(static_cast<int
 void TZUBQEForm::ViewUserInserterClick(TObject*) { ToggleInserter(static_cast<int>(IF2::UserInserter.mask)); }
 
 void TZUBQEForm::ToggleInserter(int KindMask) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   prg->interface->flags2.toggle(TFlagBit<InterfaceFlags2V45Tag>{static_cast<std::uint32_t>(KindMask)});
@@ -78,7 +77,7 @@ void TZUBQEForm::OptionsUserInserterReloadClick(TObject*) {
 }
 
 int TZUBQEForm::InserterCommand(int KindMask, int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 0;
   }
   const TFlagBit<InterfaceFlags2V45Tag> Kind{static_cast<std::uint32_t>(KindMask)};
@@ -105,7 +104,7 @@ int TZUBQEForm::InserterCommand(int KindMask, int Flags) {
 
 void TZUBQEForm::InserterItemClick(TObject* Sender) {
   auto* Item = dynamic_cast<TTBCustomItem*>(Sender);
-  if (!Running() || Item == nullptr || Inserters() == nullptr || Inserters()->getCount() == 0) {
+  if (!ProgramRunning() || Item == nullptr || Inserters() == nullptr || Inserters()->getCount() == 0) {
     return;
   }
   inserterclass* Inserter = InserterShowing(Item);
@@ -154,7 +153,7 @@ void TZUBQEForm::InserterItemClick(TObject* Sender) {
 }
 
 void TZUBQEForm::InserterItemSelect(TTBCustomItem* Sender, TTBItemViewer*, bool Selecting) {
-  if (!Running() || Sender == nullptr) {
+  if (!ProgramRunning() || Sender == nullptr) {
     return;
   }
   if (inserterclass* Inserter = InserterShowing(Sender)) {
@@ -165,7 +164,7 @@ void TZUBQEForm::InserterItemSelect(TTBCustomItem* Sender, TTBItemViewer*, bool 
 
 void TZUBQEForm::InserterToolbarVisibleChanged(TObject* Sender) {
   auto* Bar = dynamic_cast<TTBToolbar*>(Sender);
-  if (!Running() || Bar == nullptr) {
+  if (!ProgramRunning() || Bar == nullptr) {
     return;
   }
   PointerArrayManager* Array = Inserters();

@@ -9,6 +9,7 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
 #include "treeview/Dcntreenode.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-bool ShuttingDown() { return prg == nullptr || prg->volatileState == nullptr || prg->volatileState->shuttingDown != 0; }
 
 std::vector<ZEZTreeNode*> AllNodes(ZEZTree* Tree) {
   std::vector<ZEZTreeNode*> Nodes;
@@ -313,7 +312,7 @@ void TZUBQEForm::AddFlagItem(int Flag) {
 }
 
 void TZUBQEForm::ResultsPopupMenuPopup(TObject*) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return;
   }
   TTBCustomItem* Root = ResultsPopupMenu->Items();

@@ -7,6 +7,7 @@
 #include "core/Strstore.h"
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
@@ -21,8 +22,6 @@ namespace {
 // The recent-files menus show at most this many entries.
 constexpr int RECENT_MENU_ENTRIES = 15;
 
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
-
 // Makes an empty file of that name; an existing file is left alone. False when it cannot be made.
 bool CreateEmptyFile(const std::string& Name) {
   const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -36,7 +35,7 @@ bool CreateEmptyFile(const std::string& Name) {
 }  // namespace
 
 void TZUBQEForm::FileOpenClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   interfaceclass* I = prg->interface;
@@ -67,7 +66,7 @@ void TZUBQEForm::FileOpenClick(TObject*) {
     LastOpenFolder = ExtractFileDir(Chosen.front());
   }
   for (const std::string& Name : Chosen) {
-    if (!Running()) {
+    if (!ProgramRunning()) {
       break;
     }
     OpenChosenFile(Name);
@@ -125,7 +124,7 @@ int TZUBQEForm::BuildReopenMenus(StringArrayStore* List) {
 // The menus are rebuilt by what the click does, so the work runs once the item's click has returned.
 void TZUBQEForm::ReopenItemClick(TObject* Sender) {
   auto* Item = dynamic_cast<TTBCustomItem*>(Sender);
-  if (Item == nullptr || !Running()) {
+  if (Item == nullptr || !ProgramRunning()) {
     return;
   }
   const int Index = static_cast<int>(Item->Tag());
@@ -140,7 +139,7 @@ void TZUBQEForm::ReopenItemClick(TObject* Sender) {
 }
 
 void TZUBQEForm::ReopenRecent(TMessage& Message) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   if (Message.LParam != 0) {

@@ -13,6 +13,7 @@
 #include "core/Windowcontrol.h"
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Editoroptionsfrm.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/win/Files.h"
 #include "platform/win/MessageBox.h"
@@ -23,8 +24,6 @@ namespace {
 
 // Flags of CloseFileTab: offer Cancel, ask nothing about saving.
 constexpr int CloseLogTab = 0x3;
-
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
 
 int ConfigHandle() { return prg && prg->volatileState ? prg->volatileState->configHandle : -1; }
 
@@ -68,7 +67,7 @@ TEditorOptionsForm* EditorOptionsWindow() {
 // ---- The engine's options and configuration ---------------------------------------------------------------------
 
 void TZUBQEForm::OptionsValidatorOptionsClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OwnEngineWindows(*this);
     if (OpenValidatorOptions(0, DIALOG_OWNER_MAIN_WINDOW) == 1) {
       UpdateMenuChecks();  // the logging option may have changed there
@@ -77,7 +76,7 @@ void TZUBQEForm::OptionsValidatorOptionsClick(TObject*) {
 }
 
 void TZUBQEForm::ToolsToolsOptionsClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OwnEngineWindows(*this);
     if (OpenValidatorOptions(8, DIALOG_OWNER_MAIN_WINDOW) == 1) {
       UpdateMenuChecks();
@@ -86,7 +85,7 @@ void TZUBQEForm::ToolsToolsOptionsClick(TObject*) {
 }
 
 void TZUBQEForm::OptionsValidatorOptionsPopup(TTBCustomItem*, bool) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   OptionsEnableAccessibilityChecking->SetChecked(EngineFlag(ZUB_CONFIG_MARKUP_OPTIONS, ZUB_MARKUP_ACCESSIBILITY) > 0);
@@ -94,62 +93,62 @@ void TZUBQEForm::OptionsValidatorOptionsPopup(TTBCustomItem*, bool) {
 }
 
 void TZUBQEForm::OptionsEnableAccessibilityCheckingClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     SetEngineFlag(ZUB_CONFIG_MARKUP_OPTIONS, ZUB_MARKUP_ACCESSIBILITY, OptionsEnableAccessibilityChecking->Checked());
   }
 }
 
 void TZUBQEForm::OptionsEnableCSSCheckingClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     SetEngineFlag(ZUB_CONFIG_CSS_OPTIONS, ZUB_CSS_SYNTAX_CHECK, OptionsEnableCSSChecking->Checked());
   }
 }
 
 void TZUBQEForm::OptionsHTMLConfigurationEditorClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OwnEngineWindows(*this);
     (void)OpenConfigurationEditor(0, DIALOG_OWNER_MAIN_WINDOW);  // a failure was reported
   }
 }
 
 void TZUBQEForm::SettingsHTMLConfigClean1Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     RunConfigurationCommand(Handle(), ZUB_CONFIG_CLEAN);
   }
 }
 
 void TZUBQEForm::SettingsHTMLConfigReset1Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     RunConfigurationCommand(Handle(), ZUB_CONFIG_RESET);
   }
 }
 
 void TZUBQEForm::SettingsHTMLConfigLoad1Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     RunConfigurationCommand(Handle(), ZUB_CONFIG_LOAD_FROM);
   }
 }
 
 void TZUBQEForm::SettingsHTMLConfigSave1Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     RunConfigurationCommand(Handle(), ZUB_CONFIG_SAVE);
   }
 }
 
 void TZUBQEForm::SettingsHTMLConfigSaveAs1Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     RunConfigurationCommand(Handle(), ZUB_CONFIG_SAVE_AS);
   }
 }
 
 void TZUBQEForm::OptionsHTMLConfigExportProgramsClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     RunConfigurationCommand(0, ZUB_CONFIG_EXPORT_PROGRAMS);
   }
 }
 
 void TZUBQEForm::OptionsHTMLConfigImportProgramsClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     RunConfigurationCommand(0, ZUB_CONFIG_IMPORT_PROGRAMS);
   }
 }
@@ -157,7 +156,7 @@ void TZUBQEForm::OptionsHTMLConfigImportProgramsClick(TObject*) {
 // ---- The validation log -----------------------------------------------------------------------------------------
 
 void TZUBQEForm::OptionsLoggingEnableClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   const bool On = EngineFlag(ZUB_CONFIG_LOG_OPTIONS, ZUB_LOG_VALIDATIONS) == 0;
@@ -167,7 +166,7 @@ void TZUBQEForm::OptionsLoggingEnableClick(TObject*) {
 }
 
 void TZUBQEForm::OptionsLoggingViewClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   const std::string Log = ConfigurationText(ZUB_CONFIG_LOG_FILE);
@@ -177,7 +176,7 @@ void TZUBQEForm::OptionsLoggingViewClick(TObject*) {
 }
 
 void TZUBQEForm::OptionsLoggingDeleteClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   const std::string Log = ConfigurationText(ZUB_CONFIG_LOG_FILE);
@@ -209,7 +208,7 @@ void TZUBQEForm::OptionsLoggingDeleteClick(TObject*) {
 // ---- The program's own options ----------------------------------------------------------------------------------
 
 void TZUBQEForm::OptionsEditorOptionsClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   TEditorOptionsForm* Options = EditorOptionsWindow();
@@ -252,7 +251,7 @@ void TZUBQEForm::DeleteEditorOptionsWindow() {
 }
 
 void TZUBQEForm::OptionsSyntaxHighlightingClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   prg->editorOptions->flags.toggle(EOF40::SyntaxHighlighting);
@@ -262,32 +261,32 @@ void TZUBQEForm::OptionsSyntaxHighlightingClick(TObject*) {
 }
 
 void TZUBQEForm::DragDropOptionsClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     OwnEngineWindows(*this);
     (void)ShowDragDropToolDialog(DIALOG_OWNER_MAIN_WINDOW);  // OK stores the choice itself
   }
 }
 
 void TZUBQEForm::OptionsAddAssociationsClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)AddFileAssociations(Handle(), 0, 1);  // reports its own outcome
   }
 }
 
 void TZUBQEForm::OptionsRemoveAssociationsClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)RemoveFileAssociations(Handle(), 1);  // as above
   }
 }
 
 void TZUBQEForm::SettingsMakeSourceViewerClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)MakeSourceViewer(Handle(), 1);  // as above
   }
 }
 
 void TZUBQEForm::RestoreSourceViewerinInternetExplorer1Click(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)RestoreSourceViewer(Handle(), 0);  // as above
   }
 }

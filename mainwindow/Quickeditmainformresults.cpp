@@ -10,6 +10,7 @@
 #include "core/Volatileclass.h"
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Linkspage.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
 #include "treeview/Dcntreenode.h"
@@ -22,8 +23,6 @@
 #include <string>
 
 namespace {
-
-bool ShuttingDown() { return prg == nullptr || prg->volatileState == nullptr || prg->volatileState->shuttingDown != 0; }
 
 // Mutes the selection events while the program itself selects.
 class SelectionMute {
@@ -74,7 +73,7 @@ int TZUBQEForm::ApplyMessageLineStyles(fileinfoclass* Document, int) { return ::
 // ---- Showing results ----------------------------------------------------------------------------------------------
 
 int TZUBQEForm::ShowDocumentResults(fileinfoclass* Document, int Flags) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return 3;
   }
   if (!ResultsAreaShown()) {
@@ -85,7 +84,7 @@ int TZUBQEForm::ShowDocumentResults(fileinfoclass* Document, int Flags) {
 }
 
 void TZUBQEForm::ShowResultCounts(int) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return;
   }
   fileinfoclass* D = GetCurrentFile();
@@ -183,7 +182,7 @@ void TZUBQEForm::FocusCurrentEditor() {
 }
 
 void TZUBQEForm::ResultsListViewSelectItem(TObject* Sender, TListItem* Item, bool Selected) {
-  if (ShuttingDown() || !Selected || Muted() || Item == nullptr) {
+  if (ProgramShuttingDown() || !Selected || Muted() || Item == nullptr) {
     return;
   }
   prg->volatileState->lastResultsListItem = Item;
@@ -191,7 +190,7 @@ void TZUBQEForm::ResultsListViewSelectItem(TObject* Sender, TListItem* Item, boo
 }
 
 void TZUBQEForm::ResultsTreeViewChange(TObject* Sender, ZEZTreeNode* Node) {
-  if (ShuttingDown() || Muted() || Node == nullptr) {
+  if (ProgramShuttingDown() || Muted() || Node == nullptr) {
     return;
   }
   prg->volatileState->lastResultsTreeNode = Node;
@@ -261,7 +260,7 @@ void TZUBQEForm::ResultsTreeViewRightClickNode(TObject*, ZEZTreeNode*, TRightCli
 }
 
 void TZUBQEForm::ResultsPageControlChange(TObject*) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return;
   }
   (void)::ShowResults(GetCurrentFile(), SHOW_SYNC_LINES | SHOW_SELECT_AND_COUNT);

@@ -12,6 +12,7 @@
 #include "mainwindow/Browserpane.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
 
@@ -25,8 +26,6 @@ constexpr int DOC_CHANGE_ASK = 1;
 constexpr int DOC_CHANGE_IGNORE = 3;
 // Dispatcher flag of ValidateDocuments: validate again.
 constexpr int VALIDATE_AGAIN = 2;
-
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
 
 tabinfoclass* RecordOf(TComponent* TabControl) {
   return TabControl != nullptr ? reinterpret_cast<tabinfoclass*>(TabControl->Tag()) : nullptr;
@@ -82,7 +81,7 @@ struct TSavedIdentity {
 // ---- Saving -----------------------------------------------------------------------------------------------------
 
 int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return SAVE_SHUTTING_DOWN;
   }
   WindowControl Busy(WINCTRL_SCREEN_CURSOR, nullptr, nullptr);
@@ -221,7 +220,7 @@ int TZUBQEForm::SaveFileTabAs(TComponent* Tabs, int Index, fileinfoclass* Docume
 }
 
 int TZUBQEForm::SaveAllTabFiles(TComponent* TabControl) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return SAVEALLTABS_SHUTTING_DOWN;
   }
   for (int I = 0; I < TabCount(TabControl); ++I) {
@@ -237,7 +236,7 @@ int TZUBQEForm::SaveAllTabFiles(TComponent* TabControl) {
 }
 
 int TZUBQEForm::SaveALLFiles() {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return SAVEALL_SHUTTING_DOWN;
   }
   WindowControl Busy(WINCTRL_SCREEN_CURSOR, nullptr, nullptr);
@@ -275,7 +274,7 @@ int TZUBQEForm::UpdateTab(TComponent* TabControl, int Index) {
 // ---- Reloading and changes on disk ------------------------------------------------------------------------------
 
 int TZUBQEForm::Reload(fileinfoclass* Document) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 3;
   }
   if (Document == nullptr) {
@@ -312,7 +311,7 @@ int TZUBQEForm::Reload(fileinfoclass* Document) {
 }
 
 int TZUBQEForm::CheckDiskChanges(int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 3;
   }
   fileinfoclass* Document = GetCurrentFile();

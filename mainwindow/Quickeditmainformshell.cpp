@@ -6,6 +6,7 @@
 #include "core/Prgclass.h"
 #include "core/Stringarraystore.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/controls/Menus.h"
 #include "platform/rtl/SysUtils.h"
@@ -25,8 +26,6 @@ constexpr int RESULTS_RESOURCE_PAGES = 0x1 | 0x40;
 constexpr int OPENED_FORCED = 0x1;
 // SortOpenedList: sort by the given column.
 constexpr int OPENED_BY_COLUMN = 0x1;
-
-bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
 
 // The filter part of an entry such as "HTML Documents (*.htm;*.html)": what follows the first "(", trimmed, less
 // a final ")"; false when the entry has no "(" or no final ")".
@@ -112,7 +111,7 @@ int TZUBQEForm::FillFileFilterCombos(int Flags) {
 }
 
 void TZUBQEForm::ShellListFileFilterComboChange(TObject* Sender) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   auto* Combo = dynamic_cast<TComboBox*>(Sender);
@@ -132,7 +131,7 @@ void TZUBQEForm::ShellListFileFilterComboChange(TObject* Sender) {
 void TZUBQEForm::ShellListDblClickOpen(TObject* Sender, bool& Handled) {
   Handled = true;
   auto* List = dynamic_cast<TPTShellList*>(Sender);
-  if (!Running() || List == nullptr) {
+  if (!ProgramRunning() || List == nullptr) {
     return;
   }
   // The names first: opening a document may refresh the list under the loop.
@@ -148,7 +147,7 @@ void TZUBQEForm::ShellListDblClickOpen(TObject* Sender, bool& Handled) {
     }
   }
   for (const std::string& Name : Names) {
-    if (!Running()) {
+    if (!ProgramRunning()) {
       return;
     }
     (void)AddNewFileTab(nullptr, Name.c_str(), 0, nullptr);  // a file that cannot be opened says so itself
@@ -156,7 +155,7 @@ void TZUBQEForm::ShellListDblClickOpen(TObject* Sender, bool& Handled) {
 }
 
 void TZUBQEForm::ViewRefreshResourceWindowClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   for (TPTShellList* List : {ShellList, ShellList2}) {
@@ -174,7 +173,7 @@ void TZUBQEForm::ViewRefreshResourceWindowClick(TObject*) {
 void TZUBQEForm::ShellListRefreshClick(TObject* Sender) { ViewRefreshResourceWindowClick(Sender); }
 
 void TZUBQEForm::ShellListNewFolderClick(TObject*) {
-  if (!Running() || ResourcePageControl == nullptr) {
+  if (!ProgramRunning() || ResourcePageControl == nullptr) {
     return;
   }
   TTabSheet* Page = ResourcePageControl->ActivePage();
@@ -185,7 +184,7 @@ void TZUBQEForm::ShellListNewFolderClick(TObject*) {
 }
 
 void TZUBQEForm::ShellGoUpBtnClick(TObject*) {
-  if (!Running() || ResourcePageControl == nullptr) {
+  if (!ProgramRunning() || ResourcePageControl == nullptr) {
     return;
   }
   TTabSheet* Page = ResourcePageControl->ActivePage();
@@ -198,7 +197,7 @@ void TZUBQEForm::ShellGoUpBtnClick(TObject*) {
 }
 
 void TZUBQEForm::ResourcePageControlChange(TObject*) {
-  if (!Running() || ResourcePageControl == nullptr) {
+  if (!ProgramRunning() || ResourcePageControl == nullptr) {
     return;
   }
   if (fileinfoclass* Document = GetCurrentFile()) {
@@ -212,7 +211,7 @@ void TZUBQEForm::ResourcePageControlChange(TObject*) {
 }
 
 void TZUBQEForm::OpenedListViewClick(TObject*) {
-  if (!Running() || OpenedListView == nullptr || CurrentEditor == nullptr) {
+  if (!ProgramRunning() || OpenedListView == nullptr || CurrentEditor == nullptr) {
     return;
   }
   TListItem* Row = OpenedListView->Selected();
@@ -228,13 +227,13 @@ void TZUBQEForm::OpenedListViewClick(TObject*) {
 }
 
 void TZUBQEForm::OpenedListViewColumnClick(TObject*, TListColumn* Column) {
-  if (Running()) {
+  if (ProgramRunning()) {
     (void)SortOpenedList(Column, OPENED_BY_COLUMN);  // always 0
   }
 }
 
 void TZUBQEForm::OpenedRefreshClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   (void)RefillOpenedList(OPENED_FORCED);  // always 0

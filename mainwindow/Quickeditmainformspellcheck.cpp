@@ -11,6 +11,7 @@
 #include "core/Volatileclass.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Spellcheckrun.h"
 #include "platform/win/MessageBox.h"
 
@@ -27,8 +28,6 @@ constexpr int CAN_CHECK_CONTROL = 0x1;
 constexpr int CAN_CHECK_EDITOR_OF_CHECK = 0x2;
 // The spell checker's identifier of the end-of-check message.
 constexpr int SPELL_END_MESSAGE_ID = ':';
-
-bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
 
 bool EditableText(TEasyEdit* Editor) {
   return Editor != nullptr && Editor->GetEditSource() != nullptr && !Editor->GetEditSource()->ReadOnly();
@@ -60,7 +59,7 @@ int TZUBQEForm::CanSpellCheck(TControl* Control, int Flags) {
 }
 
 int TZUBQEForm::EkSpellCheckInForm(int Flags) {
-  if (!Running() || LexiSpell == nullptr) {
+  if (!ProgramRunning() || LexiSpell == nullptr) {
     return SPELLCHECK_NOT_RUNNING;
   }
   if ((Flags & SPELL_ALL_DOCUMENTS) != 0) {
@@ -80,7 +79,7 @@ int TZUBQEForm::EkSpellCheckInForm(int Flags) {
       (void)SelectTab(Tabs, I, SELECT_UNLESS_CURRENT);                                    // reports its own failures
       (void)EkSpellCheckInForm(SPELL_FOCUSED_DOCUMENT | (Last ? 0 : SPELL_MORE_FOLLOW));  // refusals are shown
       // The check ran the loop: the program may be closing, and the documents may have changed.
-      if (!Running() || Last || !SpellCheckCancelled(LexiSpell)) {
+      if (!ProgramRunning() || Last || !SpellCheckCancelled(LexiSpell)) {
         continue;
       }
       if (ShowMessageBox(StrStore("Cancel all remaining spell checks?"),
@@ -116,7 +115,7 @@ void TZUBQEForm::EditorPopupSpellCheckClick(TObject*) {
 }
 
 void TZUBQEForm::OptionsSpellCheckerClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   if (ZUBCalls.ZUBSpellCheck != nullptr) {
@@ -125,7 +124,7 @@ void TZUBQEForm::OptionsSpellCheckerClick(TObject*) {
 }
 
 void TZUBQEForm::OptionsLiveSpellClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   prg->interface->flags3.toggle(IF3::LiveSpelling);

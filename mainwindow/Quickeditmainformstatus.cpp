@@ -5,6 +5,7 @@
 #include "core/Prgclass.h"
 #include "core/Tabinfoclass.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/controls/Menus.h"
 #include "platform/rtl/SysUtils.h"
@@ -27,8 +28,6 @@ constexpr int ReadOnlyBit = 1;
 constexpr int ChangedBit = 2;
 constexpr int UnchangedBit = 4;
 constexpr int StateChangedSaved = 0;
-
-bool Running() { return prg && prg->volatileState && prg->volatileState->shuttingDown == 0; }
 
 // Writes a panel only when its text changes: a status bar repaints for every write, and selecting a tab writes
 // three panels that mostly stay as they are.
@@ -95,7 +94,7 @@ void TZUBQEForm::SetDropProgressText(const char* Text) {
 }
 
 int TZUBQEForm::UpdateStatusPanels(int Flags, int ChangedState, int ReadOnly) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 1;
   }
   if ((Flags & STATUS_CURRENT_DOCUMENT) != 0) {

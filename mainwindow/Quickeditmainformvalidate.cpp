@@ -12,6 +12,7 @@
 #include "core/Volatileclass.h"
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
 #include "shell/Uptdialogs.h"
@@ -29,8 +30,6 @@ const char NoCheckableText[] =
     "Could not find any checkable document types. Normally, the document type is indicated by the file extension. You "
     "may need to save a document with an appropriate extension or use the File Types tab in the Editor Options to "
     "specify additional file extensions so that Quillon recognizes the extension.";
-
-bool ShuttingDown() { return prg == nullptr || prg->volatileState == nullptr || prg->volatileState->shuttingDown != 0; }
 
 fileinfoclass* DocumentAt(PointerArrayManager* Array, int I) {
   return static_cast<fileinfoclass*>(Array->getPointer(I));
@@ -52,7 +51,7 @@ bool TZUBQEForm::ResultsAreaShown() {
 }
 
 int TZUBQEForm::ValidateDocuments(TObject* Sender, fileinfoclass* Document, int Flags, int Configuration) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return VALIDATEDOCS_NOT_RUN;
   }
   (void)SetResultPanelsText(nullptr, 1);
@@ -98,7 +97,7 @@ void TZUBQEForm::ToolsValidateClick(TObject* Sender) {
 }
 
 void TZUBQEForm::ToolsValidateAllClick(TObject* Sender) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return;
   }
   fileinfoclass* Current = GetCurrentFile();
@@ -151,13 +150,13 @@ int TZUBQEForm::HandToBatchWizard(TObject* Sender, bool All) {
 }
 
 void TZUBQEForm::ToolsValidateWithBatchWizardClick(TObject* Sender) {
-  if (!ShuttingDown()) {
+  if (!ProgramShuttingDown()) {
     (void)HandToBatchWizard(Sender, false);
   }
 }
 
 void TZUBQEForm::ToolsValidateAllWithBatchWizardClick(TObject* Sender) {
-  if (!ShuttingDown()) {
+  if (!ProgramShuttingDown()) {
     (void)HandToBatchWizard(Sender, true);
   }
 }
@@ -173,7 +172,7 @@ void TZUBQEForm::ToolsTemplateClick(TObject*) { (void)RunTool(ZUB_JOB_TEMPLATE, 
 void TZUBQEForm::ToolsQuoteClick(TObject*) { (void)RunTool(ZUB_JOB_QUOTE_VALUES, TOOL_REPLACE_DOCUMENT); }
 
 void TZUBQEForm::ToolsConvertClick(TObject*) {
-  if (ShuttingDown() || PTOpenDialog == nullptr) {
+  if (ProgramShuttingDown() || PTOpenDialog == nullptr) {
     return;
   }
   const TPTOpenOptions Saved = PTOpenDialog->Options();
@@ -210,7 +209,7 @@ void TZUBQEForm::EditorPopupUppercaseClick(TObject*) {
 }
 
 void TZUBQEForm::EditUndoLastMajorChangeClick(TObject*) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return;
   }
   fileinfoclass* Document = GetCurrentFile();

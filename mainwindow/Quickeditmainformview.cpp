@@ -11,6 +11,7 @@
 #include "mainwindow/Browserpane.h"
 
 #include "editor/Easyeditgutter.h"
+#include "mainwindow/Programrunning.h"
 #include "platform/win/WinUser.h"
 #include "toolbars/Tb2dockpositions.h"
 
@@ -31,8 +32,6 @@ constexpr int MIN_RESOURCE_EXTENT = 100;
 constexpr int SPLITTER_THICKNESS = 3;
 // The narrowest docked browser pane that shows a page: a narrower one is widened when it shows.
 constexpr int MIN_DOCKED_BROWSER_EXTENT = 200;
-
-bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
 
 // The extent of a control along an alignment: the width beside, the height above or below.
 int ExtentAlong(TControl* Control, TAlign Align) {
@@ -89,7 +88,7 @@ int SplitExtent(float Share, int Extent) {
 }  // namespace
 
 int TZUBQEForm::ApplyViewSettings(int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 2;
   }
   volatileclass* V = prg->volatileState;
@@ -310,7 +309,7 @@ void TZUBQEForm::FocusActiveEditor(int How) {
 }
 
 int TZUBQEForm::ApplySettings(int Flags) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return 2;
   }
   if ((Flags & APPLY_ALL) != 0) {
@@ -500,25 +499,25 @@ int TZUBQEForm::PlaceResourceWindow(int Show) {
 // ---- Splitters and resizing -----------------------------------------------------------------------------------
 
 void TZUBQEForm::HorzSplit1Change(TObject*) {
-  if (Running() && EditorResultsSplitter->Visible()) {
+  if (ProgramRunning() && EditorResultsSplitter->Visible()) {
     prg->interface->horzSplit1 = ResultsPanel->Height();
   }
 }
 
 void TZUBQEForm::VertSplit1Moved(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     prg->interface->vertSplit1 = ExtentAlong(ResourcePanel, ResourcePanel->Align());
   }
 }
 
 void TZUBQEForm::Shell1SplitterMoved(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     prg->interface->horzSplit2 = ExtentAlong(ShellTree1Panel, ShellTree1Panel->Align());
   }
 }
 
 void TZUBQEForm::Shell2SplitterMoved(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     prg->interface->horzSplit2Second = ExtentAlong(ShellTree2Panel, ShellTree2Panel->Align());
   }
 }
@@ -528,7 +527,7 @@ void TZUBQEForm::EditorsSplitterMoved(TObject*) {
   const int Whole = ExtentAlong(BothEditorsPanel, Align);
   // A window not laid out yet (or minimised) has no extent to divide by; a layout pass that moves the splitter
   // itself is no choice of the user's.
-  if (Running() && Whole > 0 && prg->volatileState->layoutReady != 0 && (Align == alLeft || Align == alTop)) {
+  if (ProgramRunning() && Whole > 0 && prg->volatileState->layoutReady != 0 && (Align == alLeft || Align == alTop)) {
     prg->interface->editorSplit =
         UsableSplitShare(static_cast<float>(ExtentAlong(Editor1Panel, Align)) / static_cast<float>(Whole));
   }
@@ -536,33 +535,33 @@ void TZUBQEForm::EditorsSplitterMoved(TObject*) {
 
 void TZUBQEForm::BothEditorsPanelResize(TObject*) {
   const TAlign Align = Editor1Panel->Align();
-  if (Running() && (Align == alLeft || Align == alTop)) {
+  if (ProgramRunning() && (Align == alLeft || Align == alTop)) {
     SetExtentAlong(Editor1Panel, Align, SplitExtent(prg->interface->editorSplit, ExtentAlong(BothEditorsPanel, Align)));
   }
 }
 
 void TZUBQEForm::StructureSplitterMoved(TObject*) {
-  if (Running() && StructureSheet->Width() > 0) {
+  if (ProgramRunning() && StructureSheet->Width() > 0) {
     prg->interface->structureSplit =
         static_cast<float>(TagCountListView->Width()) / static_cast<float>(StructureSheet->Width());
   }
 }
 
 void TZUBQEForm::StructureSheetResize(TObject*) {
-  if (Running() && StructureSheet->Width() > 0) {
+  if (ProgramRunning() && StructureSheet->Width() > 0) {
     TagCountListView->SetWidth(SplitExtent(prg->interface->structureSplit, StructureSheet->Width()));
   }
 }
 
 void TZUBQEForm::ScratchSplitterMoved(TObject*) {
-  if (Running() && ScratchSheet->Width() > 0) {
+  if (ProgramRunning() && ScratchSheet->Width() > 0) {
     prg->interface->scratchPadSplit =
         static_cast<float>(ScratchPad1Edit->Width()) / static_cast<float>(ScratchSheet->Width());
   }
 }
 
 void TZUBQEForm::ScratchSheetResize(TObject*) {
-  if (Running() && ScratchSheet->Width() > 0) {
+  if (ProgramRunning() && ScratchSheet->Width() > 0) {
     ScratchPad1Edit->SetWidth(SplitExtent(prg->interface->scratchPadSplit, ScratchSheet->Width()));
   }
 }

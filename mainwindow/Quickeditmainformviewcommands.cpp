@@ -8,6 +8,7 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/controls/Menus.h"
 #include "platform/win/WinUser.h"
@@ -17,8 +18,6 @@
 #include <string>
 
 namespace {
-
-bool Running() { return prg && prg->volatileState && prg->interface && prg->volatileState->shuttingDown == 0; }
 
 // The status bar panel the application's hints go to.
 constexpr int HINT_PANEL = 3;
@@ -53,63 +52,63 @@ TDragDropForm* FindDragDropForm() {
 // ---- View commands ----------------------------------------------------------------------------------------------
 
 void TZUBQEForm::ViewToolbarClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::MainToolbar);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::HideSpeedBarClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     prg->interface->flags.set(IF40::MainToolbar, false);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::EditorToolbarClose(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     prg->interface->flags.set(IF40::MainToolbar, false);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::EditorToolbarVisibleChanged(TObject*) {
-  if (Running() && EditorToolbar) {
+  if (ProgramRunning() && EditorToolbar) {
     prg->interface->flags.set(IF40::MainToolbar, EditorToolbar->Visible());
     (void)ApplyViewSettings(0);  // 0 at once while a layout pass runs
   }
 }
 
 void TZUBQEForm::ViewSmallToolbarClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags2, IF2::SmallToolbar);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::SmallToolbarVisibleChanged(TObject*) {
-  if (Running() && SmallToolbar) {
+  if (ProgramRunning() && SmallToolbar) {
     prg->interface->flags2.set(IF2::SmallToolbar, SmallToolbar->Visible());
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::ViewStatusBarClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::StatusBar);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::HideStatusBarClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     prg->interface->flags.set(IF40::StatusBar, false);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::ViewResourceClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   Flip(prg->interface->flags, IF40::ResourceWindow);
@@ -120,21 +119,21 @@ void TZUBQEForm::ViewResourceClick(TObject*) {
 }
 
 void TZUBQEForm::MoveResourceToTopBtnClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     prg->interface->flags.set(IF40::ResourceWindowAtTop, true);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::MoveResourceToLeftBtnClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     prg->interface->flags.set(IF40::ResourceWindowAtTop, false);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::ViewResultsClick(TObject*) {
-  if (!Running()) {
+  if (!ProgramRunning()) {
     return;
   }
   Flip(prg->interface->flags, IF40::ResultsWindow);
@@ -143,7 +142,7 @@ void TZUBQEForm::ViewResultsClick(TObject*) {
 }
 
 void TZUBQEForm::HideResultsWindowClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     prg->interface->flags.set(IF40::ResultsWindow, false);
     (void)ApplyViewSettings(0);
     FocusActiveEditor(FOCUS_SAFELY);
@@ -151,21 +150,21 @@ void TZUBQEForm::HideResultsWindowClick(TObject*) {
 }
 
 void TZUBQEForm::ViewMessageClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags3, IF3::MessageWindow);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::MessageToolWindowVisibleChanged(TObject*) {
-  if (Running() && MessageToolWindow) {
+  if (ProgramRunning() && MessageToolWindow) {
     prg->interface->flags3.set(IF3::MessageWindow, MessageToolWindow->Visible());
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::ViewFullScreenClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::FullScreen);
     (void)ApplyViewSettings(0);
     FocusActiveEditor(FOCUS_AS_ACTIVE_CONTROL);
@@ -173,56 +172,56 @@ void TZUBQEForm::ViewFullScreenClick(TObject*) {
 }
 
 void TZUBQEForm::ViewSplitViewClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::SplitView);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::ViewHorzSplitBtnClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::SplitHorizontal);
     (void)ApplyViewSettings(0);
   }
 }
 
 void TZUBQEForm::ViewGutterClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::Gutter);
     (void)ApplyViewSettings(VIEW_EDITOR_ONLY);
   }
 }
 
 void TZUBQEForm::ViewLineNumbersClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::LineNumbers);
     (void)ApplyViewSettings(VIEW_EDITOR_ONLY);
   }
 }
 
 void TZUBQEForm::ViewRightMarginClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::RightMargin);
     (void)ApplyViewSettings(VIEW_EDITOR_ONLY);
   }
 }
 
 void TZUBQEForm::ViewLineSeparatorsClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::LineSeparators);
     (void)ApplyViewSettings(VIEW_EDITOR_ONLY);
   }
 }
 
 void TZUBQEForm::ViewSymbolsButtonClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags2, IF2::SpecialSymbols);
     (void)ApplyViewSettings(VIEW_EDITOR_ONLY);
   }
 }
 
 void TZUBQEForm::OptionsWordWrapClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::WordWrap);
     UpdateMenuChecks();
     (void)ApplyViewSettings(0);
@@ -230,7 +229,7 @@ void TZUBQEForm::OptionsWordWrapClick(TObject*) {
 }
 
 void TZUBQEForm::LineHighlightButtonClick(TObject*) {
-  if (Running() && prg->editorOptions) {
+  if (ProgramRunning() && prg->editorOptions) {
     Flip(prg->editorOptions->flags, EOF40::WholeLineHighlight);
     (void)ApplySettings(APPLY_MESSAGE_LINES);
   }
@@ -239,7 +238,7 @@ void TZUBQEForm::LineHighlightButtonClick(TObject*) {
 // ---- The drag-and-drop window -----------------------------------------------------------------------------------
 
 void TZUBQEForm::DragDropViewDragDropWindowClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     Flip(prg->interface->flags, IF40::DragDropWindow);
     UpdateMenuChecks();
     (void)UpdateDragDropWindow();  // 1 when there is no window to show
@@ -247,7 +246,7 @@ void TZUBQEForm::DragDropViewDragDropWindowClick(TObject*) {
 }
 
 void TZUBQEForm::HideDragDropWindowClick(TObject*) {
-  if (Running()) {
+  if (ProgramRunning()) {
     prg->interface->flags.set(IF40::DragDropWindow, false);
     UpdateMenuChecks();
     (void)UpdateDragDropWindow();
@@ -255,14 +254,14 @@ void TZUBQEForm::HideDragDropWindowClick(TObject*) {
 }
 
 void TZUBQEForm::DragDropUseValidatorClick(TObject*) {
-  if (Running() && prg->editorOptions) {
+  if (ProgramRunning() && prg->editorOptions) {
     Flip(prg->editorOptions->flags, EOF40::ValidateDropped);
     UpdateMenuChecks();
   }
 }
 
 void TZUBQEForm::DragDropUseToolClick(TObject*) {
-  if (Running() && prg->editorOptions) {
+  if (ProgramRunning() && prg->editorOptions) {
     Flip(prg->editorOptions->flags, EOF40::ToolOnDropped);
     UpdateMenuChecks();
   }
@@ -344,7 +343,7 @@ void TZUBQEForm::DisallowDragClick(TObject*) { EditorMenuBarDock->SetAllowDrag(f
 // ---- The Validate button's menu and the skin ----------------------------------------------------------------
 
 void TZUBQEForm::ValidateBigBtnPopup(TTBCustomItem*, bool) {
-  if (Running()) {
+  if (ProgramRunning()) {
     BuildValidateMenu();
   }
 }

@@ -7,6 +7,7 @@
 #include "core/Prgclass.h"
 #include "core/Zodir.h"
 #include "mainwindow/Openfromweb.h"
+#include "mainwindow/Programrunning.h"
 
 #include "platform/win/Desktop.h"
 #include "platform/win/Files.h"
@@ -30,8 +31,6 @@ constexpr int READONLY_CLEAR_WITH_TEXT = 0x2 | 0x8;
 const char* const OpenFromWebFile = "ZUBOpenFromWeb.txt";
 const char* const AddNewHttpFile = "ZUBAddNewHTTP.txt";
 
-bool ShuttingDown() { return prg == nullptr || prg->volatileState == nullptr || prg->volatileState->shuttingDown; }
-
 // Downloads the record into the temporary folder's file of that name; 0, or the download's own failure (it
 // reports it).
 int DownloadTo(fileinfoextraclass& Record, const char* FileName) {
@@ -48,7 +47,7 @@ const char* NameWithoutFolder(const std::string& Name) {
 }  // namespace
 
 void TZUBQEForm::FileOpenFromTheWebClick(TObject*) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return;
   }
   std::unique_ptr<TOpenFromWebForm> Dialog(new TOpenFromWebForm(this));
@@ -77,7 +76,7 @@ int TZUBQEForm::OpenWebDocument(fileinfoextraclass* Origin, const char* PseudoNa
   } else {
     Record.reset(Origin);
   }
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return OPENWEB_NO_TARGET;
   }
   if (DownloadTo(*Record, PseudoName) != DOWNLOAD_DONE) {
@@ -122,7 +121,7 @@ int TZUBQEForm::OpenWebAddress(TComponent* TabControl, const char* Name, int Fla
 }
 
 int TZUBQEForm::OpenDroppedFiles(HDROP Drop, int) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     DragFinish(Drop);
     return 1;
   }
@@ -143,7 +142,7 @@ int TZUBQEForm::OpenDroppedFiles(HDROP Drop, int) {
                                NameWithoutFolder(Name);
     (void)SetStatusText(Status.c_str());
     (void)AddNewFileTab(nullptr, Name.c_str(), 0, nullptr);  // reports its own failures; the next name goes on
-    if (ShuttingDown()) {
+    if (ProgramShuttingDown()) {
       break;
     }
   }

@@ -3,6 +3,7 @@
 #include "mainwindow/Resultsmodel.h"
 
 #include "core/Enginejobs.h"
+#include "core/Errorreport.h"
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
 #include "core/Linklist.h"
@@ -14,7 +15,6 @@
 #include "editor/Easybookmarks.h"
 #include "editor/Easyeditsource.h"
 #include "editor/Easystrings.h"
-#include "mainwindow/Quickeditmainform.h"
 
 #include <cstring>
 #include <new>
@@ -278,7 +278,7 @@ void SetMessageBookmarks(fileinfoclass* Document) {
       if (M->line > 0 && Next >= MESSAGE_BOOKMARK_END && !WarningShown) {
         WarningShown = true;
         ZUBQEFormBox(StrStore(BookmarkWarningText), StrStore(BookmarkWarningCaption),
-                     MSG_INFORMATION | MSG_NOT_ON_STATUS_BAR);
+                     MSGBOX_INFORMATION | MSGBOX_NO_STATUS);
       }
       if (M->line > 0 && Next < MESSAGE_BOOKMARK_END) {
         Text->ClearBookmark(Next);

@@ -11,6 +11,7 @@
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Linkspage.h"
+#include "mainwindow/Programrunning.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Resultsmodel.h"
 #include "treeview/Dcntree.h"
@@ -28,8 +29,6 @@
 #include <unordered_map>
 
 namespace {
-
-bool ShuttingDown() { return prg == nullptr || prg->volatileState == nullptr || prg->volatileState->shuttingDown != 0; }
 
 NativeInt Key(fileinfoclass* D) { return reinterpret_cast<NativeInt>(D); }
 
@@ -440,7 +439,7 @@ void UpdateMessagesPageImage(fileinfoclass* D) {
 }
 
 int ShowResults(fileinfoclass* D, int Flags) {
-  if (ShuttingDown()) {
+  if (ProgramShuttingDown()) {
     return SHOW_SHUTTING_DOWN;
   }
   TZUBQEForm* F = ZUBQEForm;

@@ -2,6 +2,7 @@
 #include "spell/Easyspelladapter.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUser.h"
 
@@ -141,14 +142,9 @@ void TEasyLexiParser::SelectWord(int Length) {
     Caret = TPoint{0, CurPos.Y};
   }
   ++Editor->SelectionHold;
-  try {
-    Source->JumpTo(Caret.X, Caret.Y);
-    Editor->SetSelection(Rect(Start.X, Start.Y, End.X, End.Y), slStream);
-  } catch (...) {
-    --Editor->SelectionHold;
-    throw;
-  }
-  --Editor->SelectionHold;
+  TScopeGuard Release([this] { --Editor->SelectionHold; });
+  Source->JumpTo(Caret.X, Caret.Y);
+  Editor->SetSelection(Rect(Start.X, Start.Y, End.X, End.Y), slStream);
 }
 
 void TEasyLexiParser::ReplaceWord(const std::string& Word, int State) {
@@ -161,19 +157,16 @@ void TEasyLexiParser::ReplaceWord(const std::string& Word, int State) {
   if (HasEnd && CurPos.Y == EndPos.Y) {
     EndPos.X += Length - Old;
   }
-  Source->LockUndo();
-  try {
+  {
+    Source->LockUndo();
+    TScopeGuard Unlock([Source] { Source->UnlockUndo(); });
     Source->Bracket(oprOther, [&] {
       if (Editor->SelType != slNone) {
         Editor->DeleteBlock();
       }
       Source->InsertString(Text);
     });
-  } catch (...) {
-    Source->UnlockUndo();
-    throw;
   }
-  Source->UnlockUndo();
   CurPos.X += Length;
   NeedReload = true;
 }
@@ -217,22 +210,17 @@ void TEasyLexiParser::CenterSelection() {
   TCustomEasyEditSource* Source = Editor->GetEditSource();
   const TPoint Caret = Source->CurrentPosition;
   ++Editor->SelectionHold;
-  try {
-    Source->Bracket(oprNavigate, [&] {
-      const TRect R = Editor->SelRect;
-      if (Editor->SelType == slNone || R.Top == R.Bottom) {
-        Source->JumpTo(R.Left, R.Top);
-      } else {
-        Source->JumpTo(0, (R.Top + R.Bottom) / 2);
-      }
-      Editor->Navigate(52);
-      Source->JumpTo(Caret.X, Caret.Y);
-    });
-  } catch (...) {
-    --Editor->SelectionHold;
-    throw;
-  }
-  --Editor->SelectionHold;
+  TScopeGuard Release([this] { --Editor->SelectionHold; });
+  Source->Bracket(oprNavigate, [&] {
+    const TRect R = Editor->SelRect;
+    if (Editor->SelType == slNone || R.Top == R.Bottom) {
+      Source->JumpTo(R.Left, R.Top);
+    } else {
+      Source->JumpTo(0, (R.Top + R.Bottom) / 2);
+    }
+    Editor->Navigate(52);
+    Source->JumpTo(Caret.X, Caret.Y);
+  });
 }
 
 void TEasyLexiParser::GetCursorPosition(int& X, int& Y) {
@@ -354,50 +342,41 @@ bool HandlePopup(TCustomEasyEdit* Editor, TEasySpeller* Speller, const TPoint& P
   const TPoint P = Editor->PixelToTextPoint(Point, false);
   const TEasyCharSet Saved = Source->Delimiters;
   Source->Delimiters |= WordDelimSet;
-  try {
-    std::string Word;
-    if (!DictionaryWord(Source->GetTextAt(P, true), Word) || Word.empty() || Speller->WordAcceptable(Word)) {
-      Source->Delimiters = Saved;
-      return false;
-    }
-    Source->JumpTo(P.X, P.Y);
-    Editor->MarkWord();
-    const TPoint Screen = Editor->ClientToScreen(Point);
-    std::string Choice = Word;
-    const TSpellPopupOption Action = Speller->ShowPopupMenu(Editor, Options, Screen.X, Screen.Y, Choice);
-    auto Parser = std::make_unique<TEasyLexiParser>();
-    Parser->Initialize(Editor);
-    const TRect R = Editor->SelRect;
-    const TPoint At = Editor->SelType != slNone ? TPoint{R.Left, R.Top} : P;
-    Parser->SetPosition(Parser->ViewColumn(At.Y, At.X) + 1, At.Y, ptCurrent);
-    switch (Action) {
-      case spCancel: break;
-      case spDialog: {
-        const TSpellEndMessage OldEnd = Speller->EndMessage();
-        const TSpellDialogInitialPos OldPos = Speller->DialogInitialPos();
-        Speller->SetEndMessage(emNever);
-        Speller->SetDialogInitialPos(ipUnderSelection);
-        try {
-          Speller->CheckParser(Parser.release(), ctSelected);
-        } catch (...) {
-          Speller->SetEndMessage(OldEnd);
-          Speller->SetDialogInitialPos(OldPos);
-          throw;
-        }
+  TScopeGuard RestoreDelimiters([&] { Source->Delimiters = Saved; });
+  std::string Word;
+  if (!DictionaryWord(Source->GetTextAt(P, true), Word) || Word.empty() || Speller->WordAcceptable(Word)) {
+    return false;
+  }
+  Source->JumpTo(P.X, P.Y);
+  Editor->MarkWord();
+  const TPoint Screen = Editor->ClientToScreen(Point);
+  std::string Choice = Word;
+  const TSpellPopupOption Action = Speller->ShowPopupMenu(Editor, Options, Screen.X, Screen.Y, Choice);
+  auto Parser = std::make_unique<TEasyLexiParser>();
+  Parser->Initialize(Editor);
+  const TRect R = Editor->SelRect;
+  const TPoint At = Editor->SelType != slNone ? TPoint{R.Left, R.Top} : P;
+  Parser->SetPosition(Parser->ViewColumn(At.Y, At.X) + 1, At.Y, ptCurrent);
+  switch (Action) {
+    case spCancel: break;
+    case spDialog: {
+      const TSpellEndMessage OldEnd = Speller->EndMessage();
+      const TSpellDialogInitialPos OldPos = Speller->DialogInitialPos();
+      Speller->SetEndMessage(emNever);
+      Speller->SetDialogInitialPos(ipUnderSelection);
+      TScopeGuard RestoreDialog([&] {
         Speller->SetEndMessage(OldEnd);
         Speller->SetDialogInitialPos(OldPos);
-        break;
-      }
-      case spAutoCorrect: case spChangeAll: case spReplace:
-        Parser->ReplaceWord(Choice, 0);
-        break;
-      case spAdd: case spIgnoreAll: Parser->UpdateStrings(0, Editor->LineCount() - 1); break;
-      case spIgnore: Parser->IgnoreWord(0); break;
+      });
+      Speller->CheckParser(Parser.release(), ctSelected);
+      break;
     }
-  } catch (...) {
-    Source->Delimiters = Saved;
-    throw;
+    case spAutoCorrect:
+    case spChangeAll:
+    case spReplace: Parser->ReplaceWord(Choice, 0); break;
+    case spAdd:
+    case spIgnoreAll: Parser->UpdateStrings(0, Editor->LineCount() - 1); break;
+    case spIgnore: Parser->IgnoreWord(0); break;
   }
-  Source->Delimiters = Saved;
   return true;
 }

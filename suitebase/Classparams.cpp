@@ -2,6 +2,7 @@
 #include "suitebase/Classparams.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/UnitInit.h"
 #include "suitebase/Notifiers.h"
 
@@ -260,15 +261,10 @@ void RegisterVerb(const std::string& Name, TVerbGetStateProc GetState, TVerbExec
 
 void RegisterVerbArray(const std::vector<TVerbData>& Verbs) {
   IDEBeginUpdate();
-  try {
-    for (const TVerbData& V : Verbs) {
-      RegisterVerb(V.Name, V.GetState, V.Execute);
-    }
-  } catch (...) {
-    IDEEndUpdate();
-    throw;
+  TScopeGuard EndUpdate([] { IDEEndUpdate(); });
+  for (const TVerbData& V : Verbs) {
+    RegisterVerb(V.Name, V.GetState, V.Execute);
   }
-  IDEEndUpdate();
 }
 
 TObjectParamListItem* GetVerbProcAddr(const std::string& Name, TVerbGetStateProc& GetState, TVerbExecuteProc& Execute) {

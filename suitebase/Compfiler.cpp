@@ -2,6 +2,7 @@
 #include "suitebase/Compfiler.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "suitebase/Compnames.h"
 #include "suitebase/Formhelpers.h"
@@ -343,27 +344,24 @@ TComponent* TCompFiler::CreateFromStream(TStream* Stream, TClass RootClass, bool
   } else {
     Root = CreateFormWithClass(RootClass);
   }
-  bool FinderSet = false;
-  try {
+  {
+    TScopeGuard FreeRoot([Root] { delete Root; });
     if (Design) {
       SetDesign(Root, true);
     }
-    if (GlobalFindSkipsDesigned) {
-      FinderSet = Dorazori::SetFindGlobalCompProc(&TCompFiler::GlobalFindCompWithoutDesigned);
-    }
     std::string Name;
-    DoLoadFromStream(S, Root, Name);
-    if (FinderSet) {
-      Dorazori::RemoveFindGlobalCompProc();
-      FinderSet = false;
+    {
+      const bool FinderSet =
+          GlobalFindSkipsDesigned && Dorazori::SetFindGlobalCompProc(&TCompFiler::GlobalFindCompWithoutDesigned);
+      TScopeGuard RemoveFinder([FinderSet] {
+        if (FinderSet) {
+          Dorazori::RemoveFindGlobalCompProc();
+        }
+      });
+      DoLoadFromStream(S, Root, Name);
     }
     Root->SetName(Name);
-  } catch (...) {
-    if (FinderSet) {
-      Dorazori::RemoveFindGlobalCompProc();
-    }
-    delete Root;
-    throw;
+    FreeRoot.Release();
   }
   CompLoaded();
   return Root;

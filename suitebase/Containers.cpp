@@ -2,6 +2,7 @@
 #include "suitebase/Containers.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/ShlObj.h"
 #include "suitebase/Zizudo.h"
 
@@ -119,13 +120,10 @@ void TRecordList::LoadFromStream(TStream* Stream) {
     throw EReadError(RtlConsts::SReadError);
   }
   Byte* Fresh = Bytes > 0 ? static_cast<Byte*>(GetMem(static_cast<NativeInt>(Bytes))) : nullptr;
-  try {
-    if (Bytes > 0) {
-      Stream->ReadBuffer(Fresh, static_cast<LongInt>(Bytes));
-    }
-  } catch (...) {
-    FreeMem(Fresh);
-    throw;
+  if (Bytes > 0) {
+    TScopeGuard FreeFresh([Fresh] { FreeMem(Fresh); });
+    Stream->ReadBuffer(Fresh, static_cast<LongInt>(Bytes));
+    FreeFresh.Release();
   }
   FreeMem(FData);
   FData = Fresh;

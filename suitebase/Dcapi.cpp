@@ -74,7 +74,7 @@ void CreateAllDirectories(const std::string& Dir, TStrings* Created) {
     return;
   }
   const std::string Parent = Folder.substr(0, Folder.rfind(PathDelim) + 1);
-  if (Folder.size() > 1 && !DirectoryExists(Folder) && Folder != Parent) {
+  if (Folder.size() > 1 && !::DirectoryExists(Folder) && Folder != Parent) {
     CreateAllDirectories(Parent, Created);
     if (CreateDir(Folder) && Created != nullptr) {
       Created->Add(Folder);

@@ -3,7 +3,6 @@
 // strings, quoting, GUID texts and the CD-audio volume.
 #pragma once
 
-#include "core/Dcapi.h"
 #include "platform/classes/Classes.h"
 #include "platform/win/Guids.h"
 #include "platform/win/WinReg.h"

@@ -3,6 +3,7 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Colors.h"
 #include "platform/win/WinGdi.h"
 #include "platform/rtl/Exceptions.h"
@@ -839,13 +840,8 @@ void TCustomDCEdit::Term() {
     return;
   }
   FInTerm = true;
-  try {
-    DoTerm();
-  } catch (...) {
-    FInTerm = false;
-    throw;
-  }
-  FInTerm = false;
+  TScopeGuard Done([this] { FInTerm = false; });
+  DoTerm();
 }
 
 void TCustomDCEdit::DoTerm() { FEditSource->SetValue(GetText()); }
@@ -931,15 +927,12 @@ void TCustomDCEdit::CloseDropped(bool Accept) {
   if (!FDroppedDown) {
     return;
   }
-  struct TFinally {
-    TCustomDCEdit* Self;
-    ~TFinally() {
-      Self->FDroppedDown = false;
-      if (auto* E = dynamic_cast<TCustomEdit*>(Self->FEdit)) {
-        E->SelectAll();
-      }
+  TScopeGuard Closed([this] {
+    FDroppedDown = false;
+    if (auto* E = dynamic_cast<TCustomEdit*>(FEdit)) {
+      E->SelectAll();
     }
-  } Finally{this};
+  });
   if (HandleAllocated()) {
     KillTimer(Handle(), 1);
   }
@@ -1085,13 +1078,10 @@ LRESULT TCustomDCEdit::EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPa
         if (To != Frame->Handle() &&
             !(Frame->FPopup && Frame->FPopup->HandleAllocated() && To == Frame->FPopup->Handle())) {
           Frame->CloseDropped(false);
-          try {
-            Frame->Term();
-          } catch (...) {
-            // A value that cannot be committed keeps the focus here, selected, and the error is shown.
-            PostMessage(Frame->Handle(), CM_REFOCUS, 0, 0);
-            throw;
-          }
+          // A value that cannot be committed keeps the focus here, selected, and the error is shown.
+          TScopeGuard Refocus([Frame] { PostMessage(Frame->Handle(), CM_REFOCUS, 0, 0); });
+          Frame->Term();
+          Refocus.Release();
         }
         return R;
       }

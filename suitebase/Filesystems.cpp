@@ -4,6 +4,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/UnitInit.h"
 #include "platform/win/Files.h"
 #include "platform/win/Modules.h"
@@ -266,19 +267,13 @@ void ReleaseFileSystem(TFileSystem* FileSystem) {
 
 std::string ExpandRelativePath(const std::string& BaseDir, const std::string& FileName, const std::string& FilerID) {
   TFileSystem* FS = GetFileSystem(FilerID);
-  std::string Result;
-  try {
-    const std::string Old = FS->GetCurrentDir();
-    FS->SetCurrentDir(BaseDir);
-    Result = IsAbsolutePath(FileName) || BaseDir.empty()
-                 ? ExpandFileName(FileName)
-                 : ExpandFileName(IncludeTrailingPathDelimiter(BaseDir) + FileName);
-    FS->SetCurrentDir(Old);
-  } catch (...) {
-    ReleaseFileSystem(FS);
-    throw;
-  }
-  ReleaseFileSystem(FS);
+  TScopeGuard Release([FS] { ReleaseFileSystem(FS); });
+  const std::string Old = FS->GetCurrentDir();
+  FS->SetCurrentDir(BaseDir);
+  std::string Result = IsAbsolutePath(FileName) || BaseDir.empty()
+                           ? ExpandFileName(FileName)
+                           : ExpandFileName(IncludeTrailingPathDelimiter(BaseDir) + FileName);
+  FS->SetCurrentDir(Old);
   return Result;
 }
 

@@ -1,6 +1,7 @@
 // Keyed sorted lists.
 #include "suitebase/Keyedlists.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "suitebase/Dcmethod.h"
 #include "suitebase/Zizudo.h"
 
@@ -54,13 +55,9 @@ TSortedCustomData* TSortedKeyDataList::Add(Pointer Key) {
     throw Exception(Format("Class %s cannot hold keyed records", {FRecordClass->ClassName()}));
   }
   Rec->Key = Key;
-  Integer Index = -1;
-  try {
-    Index = TSortedKeyList::Add(Rec);
-  } catch (...) {
-    delete Rec;
-    throw;
-  }
+  TScopeGuard FreeRec([Rec] { delete Rec; });
+  const Integer Index = TSortedKeyList::Add(Rec);
+  FreeRec.Release();
   // A key already held (duplicates ignored) keeps its record; the new one is not needed.
   auto* Held = static_cast<TSortedCustomData*>(Get(Index));
   if (Held != Rec) {

@@ -4,6 +4,7 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Modules.h"
 #include "platform/win/PeResources.h"
 #include "platform/win/Resources.h"
@@ -33,20 +34,15 @@ void WriteObjToStream(TStream* Stream, TPersistent* Instance) {
 
 void ReadObjFromStream(TStream* Stream, TPersistent* Instance) {
   BeginGlobalLoading();
-  try {
-    if (auto* Component = dynamic_cast<TComponent*>(Instance)) {
-      Stream->ReadComponent(Component);
-      NotifyGlobalLoading();
-    } else {
-      TPersHolder Holder;
-      Holder.SetP(Instance);
-      Stream->ReadComponent(&Holder);
-    }
-  } catch (...) {
-    EndGlobalLoading();
-    throw;
+  TScopeGuard EndLoading([] { EndGlobalLoading(); });
+  if (auto* Component = dynamic_cast<TComponent*>(Instance)) {
+    Stream->ReadComponent(Component);
+    NotifyGlobalLoading();
+  } else {
+    TPersHolder Holder;
+    Holder.SetP(Instance);
+    Stream->ReadComponent(&Holder);
   }
-  EndGlobalLoading();
 }
 
 void WriteObjToTextStream(TStream* Stream, TPersistent* Instance) {
@@ -208,20 +204,18 @@ bool SmartSkipResHeader(TStream* Stream, bool PeekOnly) {
 
 TClass GetClassFromStream(TStream* Stream) {
   const Int64 Start = Stream->Position();
-  try {
+  std::string ClassName;
+  {
+    TScopeGuard Rewind([&] { Stream->SetPosition(Start); });
     (void)SmartSkipResHeader(Stream, false);  // either way the stream is where the component begins
     TReader Reader(Stream, FilerBufferSize);
     Reader.ReadSignature();
     TFilerFlags Flags;
     Integer ChildPos = 0;
     Reader.ReadPrefix(Flags, ChildPos);
-    const std::string ClassName = Reader.ReadStr();
-    Stream->SetPosition(Start);
-    return GetClass(ClassName);
-  } catch (...) {
-    Stream->SetPosition(Start);
-    throw;
+    ClassName = Reader.ReadStr();
   }
+  return GetClass(ClassName);
 }
 
 bool IsFormInResource(const std::string& ModuleFile, const std::string& ResName, LPCSTR ResType) {

@@ -1,6 +1,7 @@
 // Option groups: the global instances, working copies, their store and the initialisers.
 #include "suitebase/Optionext.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/UnitInit.h"
 #include "suitebase/Classparams.h"
 #include "suitebase/Propaccess.h"
@@ -80,14 +81,8 @@ void TOptionExt::EndUpdate() {
 }
 
 void TOptionExt::Assign(TPersistent* Source) {
-  BeginUpdate();
-  try {
-    Vivaridiriz::AssignAllProps(Source, this);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateGuard Bracket(*this);
+  Vivaridiriz::AssignAllProps(Source, this);
 }
 
 void TOptionExt::ApplyOptions() {
@@ -95,31 +90,19 @@ void TOptionExt::ApplyOptions() {
     Update();
     return;
   }
-  BeginUpdate();
-  try {
-    FGlobalInstance->Assign(this);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateGuard Bracket(*this);
+  FGlobalInstance->Assign(this);
 }
 
 // A stored value of the wrong kind or one the property refuses is ignored and the property keeps its default:
 // a damaged setting must not stop the options from being made.
 void TOptionExt::LoadConfig() {
-  BeginUpdate();
-  try {
-    if (StoreOptionsInFile) {
-      LoadComponentFromIniFile(GetOptionControl(), GetKey(), svSkip);
-    } else {
-      ReadPropsFromRegistry(GetOptionControl(), GetKey(), svSkip);
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TUpdateGuard Bracket(*this);
+  if (StoreOptionsInFile) {
+    LoadComponentFromIniFile(GetOptionControl(), GetKey(), svSkip);
+  } else {
+    ReadPropsFromRegistry(GetOptionControl(), GetKey(), svSkip);
   }
-  EndUpdate();
 }
 
 void TOptionExt::SaveConfig() {

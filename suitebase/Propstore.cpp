@@ -2,6 +2,7 @@
 #include "suitebase/Propstore.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Profile.h"
@@ -96,14 +97,9 @@ void ZEZPropStore::Loaded() {
   }
   HookOnClose();
   BeginGlobalLoading();
-  try {
-    Load();
-    NotifyGlobalLoading();
-  } catch (...) {
-    EndGlobalLoading();
-    throw;
-  }
-  EndGlobalLoading();
+  TScopeGuard EndLoading([] { EndGlobalLoading(); });
+  Load();
+  NotifyGlobalLoading();
 }
 
 void ZEZPropStore::HookOnClose() {
@@ -315,14 +311,11 @@ void ZEZPropStore::SaveToIniFile(const std::string& FileName, const std::string&
 }
 
 void ZEZPropStore::Load() {
-  struct TFinally {
-    ZEZPropStore* Self;
-    ~TFinally() {
-      if (Self->OnChangesLoaded) {
-        Self->OnChangesLoaded(Self);
-      }
+  TScopeGuard Notify([this] {
+    if (OnChangesLoaded) {
+      OnChangesLoaded(this);
     }
-  } Finally{this};
+  });
   if (OnLoadChanges) {
     bool Processed = false;
     OnLoadChanges(this, Processed);
@@ -356,14 +349,11 @@ void ZEZPropStore::Load() {
 }
 
 void ZEZPropStore::Save() {
-  struct TFinally {
-    ZEZPropStore* Self;
-    ~TFinally() {
-      if (Self->OnChangesSaved) {
-        Self->OnChangesSaved(Self);
-      }
+  TScopeGuard Notify([this] {
+    if (OnChangesSaved) {
+      OnChangesSaved(this);
     }
-  } Finally{this};
+  });
   if (OnSaveChanges) {
     bool Processed = false;
     OnSaveChanges(this, Processed);

@@ -3,6 +3,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/UnitInit.h"
 #include "platform/win/Profile.h"
 #include "platform/win/RegistryStore.h"
@@ -57,13 +58,10 @@ bool WithValueKey(const std::string& Path, bool CanCreate,
   if (!Reg.OpenKey(KeyDelim + Key, CanCreate)) {
     return false;
   }
-  try {
+  {
+    TScopeGuard Close([&Reg] { Reg.CloseKey(); });
     Body(Reg, Name);
-  } catch (...) {
-    Reg.CloseKey();
-    throw;
   }
-  Reg.CloseKey();
   return true;
 }
 
@@ -416,17 +414,11 @@ void ReadCollectionFromRegistry(const std::string& Path, TCollection* Collection
     Vivaridiriz::ReadObjFromStream(&Before, &Copy);
   }
   ReadObjTextFromRegistry(Path, &Copy);
-  Collection->BeginUpdate();
-  try {
-    Collection->Clear();
-    while (Copy.Count() > 0) {
-      Copy.Items(0)->SetCollection(Collection);
-    }
-  } catch (...) {
-    Collection->EndUpdate();
-    throw;
+  TUpdateGuard Bracket(*Collection);
+  Collection->Clear();
+  while (Copy.Count() > 0) {
+    Copy.Items(0)->SetCollection(Collection);
   }
-  Collection->EndUpdate();
 }
 
 // Visits the stored published properties of Instance below Path: object properties go through the routines of

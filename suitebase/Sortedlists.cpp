@@ -1,6 +1,7 @@
 // The suite's sorted pointer lists and WriteMemory.
 #include "suitebase/Sortedlists.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "suitebase/Dcmethod.h"
 
 #include <fcntl.h>
@@ -162,13 +163,8 @@ void TCustomSortedList::SetSorted(bool Value) {
   if (OutOfOrder) {
     TCustomSortedList* const Outer = SortingList;  // a Compare that re-sorts another list nests
     SortingList = this;
-    try {
-      FList->Sort(&CompareThroughSortingList);
-    } catch (...) {
-      SortingList = Outer;
-      throw;
-    }
-    SortingList = Outer;
+    TScopeGuard Restore([Outer] { SortingList = Outer; });
+    FList->Sort(&CompareThroughSortingList);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "suitebase/Suitehint.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 #include "suitebase/Dccontrols.h"
 
@@ -98,13 +99,10 @@ void ZEZHintWindow::Dispatch(TMessage& Message) {
 
 void ZEZHintWindow::ActivateHint(TRect Rect, const std::string& AHint) {
   FSizeLocked = AHint == Caption();
-  try {
+  {
+    TScopeGuard Unlock([this] { FSizeLocked = false; });
     SetCaption(AHint);
-  } catch (...) {
-    FSizeLocked = false;
-    throw;
   }
-  FSizeLocked = false;
   Rect.Bottom += 4;
   SetBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
   // Kept on the screen.

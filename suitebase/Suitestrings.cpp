@@ -2,6 +2,7 @@
 #include "suitebase/Suitestrings.h"
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "suitebase/Containers.h"
 
@@ -51,14 +52,8 @@ void TFastStringList::Sort() {
   if (Count() < 2) {
     return;
   }
-  BeginUpdate();
-  try {
-    QuickSort(0, Count() - 1);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateGuard Bracket(*this);
+  QuickSort(0, Count() - 1);
 }
 
 void TFastStringList::ExchangeItems(Integer I, Integer J) { TStringList::Exchange(I, J); }
@@ -401,20 +396,14 @@ std::string ExtractQuotedStr(const std::string& S, char Quote) {
 void OperateStrings(TStrings* List, const std::function<void(TStrings*)>& Proc) {
   auto* Sorted = dynamic_cast<TStringList*>(List);
   const bool WasSorted = Sorted != nullptr && Sorted->Sorted();
-  List->BeginUpdate();
-  try {
-    if (WasSorted) {
-      Sorted->SetSorted(false);
-    }
-    Proc(List);
-    if (WasSorted) {
-      Sorted->SetSorted(true);
-    }
-  } catch (...) {
-    List->EndUpdate();
-    throw;
+  TUpdateGuard Bracket(*List);
+  if (WasSorted) {
+    Sorted->SetSorted(false);
   }
-  List->EndUpdate();
+  Proc(List);
+  if (WasSorted) {
+    Sorted->SetSorted(true);
+  }
 }
 
 void AnsiUpperCaseStrings(TStrings* List) {
@@ -512,13 +501,8 @@ void ClearStrings(TStrings* List) {
   if (List == nullptr) {
     return;
   }
-  try {
-    FreeStringsObjects(List);
-  } catch (...) {
-    List->Clear();
-    throw;
-  }
-  List->Clear();
+  TScopeGuard Clear([List] { List->Clear(); });
+  FreeStringsObjects(List);
 }
 
 void FreeStrings(TStrings*& List) {

@@ -4,6 +4,7 @@
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "suitebase/Notifiers.h"
 
@@ -159,13 +160,8 @@ void TVerbListItem::VerbOnClick(TObject*) {
     return;
   }
   Dorazori::IDEBeginUpdate();
-  try {
-    FExecute();
-  } catch (...) {
-    Dorazori::IDEEndUpdate();
-    throw;
-  }
-  Dorazori::IDEEndUpdate();
+  TScopeGuard EndUpdate([] { Dorazori::IDEEndUpdate(); });
+  FExecute();
 }
 
 // ---- The dispatcher ----------------------------------------------------------------------------------------------

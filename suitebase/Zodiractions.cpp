@@ -3,6 +3,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "suitebase/Notifiers.h"
 #include "suitebase/Zodiractivex.h"
@@ -173,13 +174,8 @@ bool TDCIDEAction::Execute() {
     return false;
   }
   Dorazori::IDEBeginUpdate();
-  try {
-    FExecuteProc();
-  } catch (...) {
-    Dorazori::IDEEndUpdate();
-    throw;
-  }
-  Dorazori::IDEEndUpdate();
+  TScopeGuard EndUpdate([] { Dorazori::IDEEndUpdate(); });
+  FExecuteProc();
   return true;
 }
 

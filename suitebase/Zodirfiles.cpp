@@ -1,7 +1,6 @@
 // The file operation component, path quoting and the conversion of layout files.
 #include "suitebase/Zodirfiles.h"
 
-#include "core/Zodir.h"
 #include "platform/controls/Forms.h"
 #include "platform/win/ErrorTexts.h"
 #include "platform/win/ShellFileOps.h"
@@ -121,7 +120,7 @@ bool CopyFileList(TStrings* Files) {
 }
 
 bool DeleteFolder(const std::string& Folder) {
-  if (Folder.empty() || !DirectoryExists(Folder)) {
+  if (Folder.empty() || !::DirectoryExists(Folder)) {
     return true;
   }
   std::string Name = Folder;

@@ -3,6 +3,7 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/graphics/Images.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Resources.h"
 #include "platform/win/Colors.h"
 #include "platform/win/WinGdi.h"
@@ -121,12 +122,9 @@ void UpdateDisabledControls(TComponent* Component) {
 
 TTabSheet* CreateNewTabSheet(TPageControl* PageControl) {
   auto* Sheet = new TTabSheet(PageControl->Owner());
-  try {
-    Sheet->SetPageControl(PageControl);
-  } catch (...) {
-    delete Sheet;
-    throw;
-  }
+  TScopeGuard FreeSheet([&] { delete Sheet; });
+  Sheet->SetPageControl(PageControl);
+  FreeSheet.Release();
   return Sheet;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/ImgList.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cstdlib>
 
@@ -151,16 +152,12 @@ void DragDone(bool Drop) {
   bool Free = O->FreeWhenDone();
   TControl* Target = O->DragTarget;
   TPoint TargetPos = O->DragTargetPos;
-  struct TFinally {
-    TDragObject* O;
-    bool Free;
-    ~TFinally() {
-      Drag = TDragProgress{};
-      if (Free) {
-        delete O;
-      }
+  TScopeGuard Finish([O, Free] {
+    Drag = TDragProgress{};
+    if (Free) {
+      delete O;
     }
-  } Finally{O, Free};
+  });
   if (Accepted) {
     SendDragMsg(O, dmDragDrop);
   } else if (!Drop && Target && Drag.Active) {

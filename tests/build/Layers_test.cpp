@@ -92,7 +92,7 @@ const std::vector<TLayerRow>& LayerTable() {
       {"shell", {"editor", "core", "toolbars", "treeview", "net", "spell"}},
       {"mainwindow", {"editor", "core", "toolbars", "treeview", "net", "spell", "shell"}},
       {"batchwizard", {"editor", "core", "toolbars", "treeview", "net", "spell", "shell", "mainwindow"}},
-      {"suitebase", {"core"}},
+      {"suitebase", {}},
       {"codeeditor", {"suitebase", "treeview"}},
       {"engine", {}},
       {"app", {"*"}},
@@ -115,8 +115,6 @@ const std::set<std::string>& InterfaceHeaders() {
 // system services and the drawing services still reach into each other. No new entry belongs here.
 const std::set<std::pair<std::string, std::string>>& KnownExceptions() {
   static const std::set<std::pair<std::string, std::string>> Known = {
-      {"spell/Easyspelladapter.h", "spell/Lx3parserbase.h"},
-      {"spell/Easyspelladapter.h", "spell/Lx3spellbase.h"},
       {"platform/rtl/DateUtils.cpp", "platform/win/Locale.h"},
       {"platform/rtl/DateUtils.h", "platform/win/TimeApi.h"},
       {"platform/rtl/FileUtils.h", "platform/win/Files.h"},

@@ -441,6 +441,37 @@ TEST_F(BlockTest, PromptedReplaceAnswersYesNoCancelAndAll) {
   EXPECT_EQ(M->UpdateCount(), 0);
 }
 
+// A view or form that answers for the source gets its notices and questions; no message box opens.
+TEST_F(BlockTest, PromptsOfTheSourceAnswerInsteadOfMessageBoxes) {
+  std::vector<std::string> Told;
+  std::vector<std::string> Asked;
+  std::vector<TMemoAnswer> Answers{TMemoAnswer::No, TMemoAnswer::All};
+  M->Prompts.Inform = [&](TCustomMemoSource* Source, const std::string& Text) {
+    EXPECT_EQ(Source, M.get());
+    Told.push_back(Text);
+  };
+  M->Prompts.Ask = [&](TCustomMemoSource*, const std::string& Question, bool WithAll) {
+    EXPECT_TRUE(WithAll);
+    Asked.push_back(Question);
+    const TMemoAnswer A = Answers.front();
+    Answers.erase(Answers.begin());
+    return A;
+  };
+  TSearchOptions* O = GetSearchOptions();
+  O->TextToFind = "a";
+  O->ReplaceWith = "B";
+  O->PromptOnReplace = true;
+  O->ReplaceAll = true;
+  Load("a a a");
+  M->Replace();
+  EXPECT_EQ(Text(), "a B B");
+  EXPECT_EQ(Asked, (std::vector<std::string>{"Replace this occurence of 'a'?", "Replace this occurence of 'a'?"}));
+  O->TextToFind = "zz";
+  EXPECT_FALSE(M->Find());
+  EXPECT_EQ(Told, std::vector<std::string>{"Search string 'zz' not found"});
+  EXPECT_TRUE(Scripted.Shown().empty());
+}
+
 TEST_F(BlockTest, ReplaceAllOfAnEmptyMatchInsertsOnceAtEveryPlace) {
   TSearchOptions* O = GetSearchOptions();
   O->RegularExpr = true;
