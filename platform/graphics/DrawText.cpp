@@ -152,7 +152,8 @@ int DrawText(HDC DC, LPCSTR Text, int Count, TRect* Rc, UINT Format) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::string_view Bytes = Count < 0 ? std::string_view(Text) : std::string_view(Text, static_cast<std::size_t>(Count));
+  const std::string_view Bytes =
+      Count < 0 ? std::string_view(Text) : std::string_view(Text, static_cast<std::size_t>(Count));
   const bool Utf8 = IsUtf8Caption(Bytes);
   const TChars S = CaptionCharacters(Bytes);
   const TFontInfo& F = Gdi::FontInfo(D->S.Font);
@@ -207,8 +208,8 @@ int DrawText(HDC DC, LPCSTR Text, int Count, TRect* Rc, UINT Format) {
       }
       if (Format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
         TChars E = (Format & DT_PATH_ELLIPSIS)   ? PathEllipsis(L.Text, MaxW, M)
-                        : (Format & DT_WORD_ELLIPSIS) ? WordEllipsis(L.Text, MaxW, M)
-                                                      : EndEllipsis(L.Text, MaxW, M);
+                   : (Format & DT_WORD_ELLIPSIS) ? WordEllipsis(L.Text, MaxW, M)
+                                                 : EndEllipsis(L.Text, MaxW, M);
         if (E != L.Text) {
           L.Underline = -1;
           L.Text = E;
