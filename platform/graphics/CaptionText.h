@@ -16,6 +16,9 @@ std::u32string CaptionCharacters(std::string_view Text);
 // Utf8); CaptionBytes(CaptionCharacters(T), IsUtf8Caption(T)) gives T back.
 std::string CaptionBytes(std::u32string_view Characters, bool Utf8);
 
+// The extent ExtTextOutUtf8 draws Count bytes of UTF-8 text with when it is given no advances.
+BOOL GetTextExtentPointUtf8(HDC DC, const char* Text, int Count, TSize* Size);
+
 // Draws a caption as ExtTextOut does, each character as its own glyph (a UTF-8 caption through
 // ExtTextOutUtf8). Dx, when given, holds one advance per character, not per byte.
 BOOL CaptionTextOut(HDC DC, int X, int Y, UINT Options, const TRect* Rc, std::string_view Text,

@@ -1,5 +1,6 @@
 // Text on device contexts: font mapping, metrics, extents and TextOut/ExtTextOut.
 #include "platform/graphics/GdiInternals.h"
+#include "platform/graphics/CaptionText.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -435,8 +435,6 @@ BOOL GetTextExtentPoint32(HDC DC, LPCSTR Text, int Count, TSize* Size);
 inline BOOL GetTextExtentPoint(HDC DC, LPCSTR Text, int Count, TSize* Size) {
   return GetTextExtentPoint32(DC, Text, Count, Size);
 }
-// The extent ExtTextOutUtf8 draws Count bytes of UTF-8 text with when it is given no advances.
-BOOL GetTextExtentPointUtf8(HDC DC, const char* Text, int Count, TSize* Size);
 // How many characters fit in MaxExtent (when Fit is given) and the extent of each prefix in Dx.
 BOOL GetTextExtentExPoint(HDC DC, LPCSTR Text, int Count, int MaxExtent, int* Fit, int* Dx, TSize* Size);
 BOOL GetCharWidth32(HDC DC, UINT First, UINT Last, int* Widths);
