@@ -1,6 +1,7 @@
 // The editor and the clipboard: copy, cut and paste (a block copied here pastes as a block), the one routine
 // that inserts lines at the caret as a stream or a block, and moving or copying the selection to the caret.
 #include "editor/Easyeditor.h"
+#include "editor/Easyutils.h"
 
 #include "platform/graphics/Clipbrd.h"
 #include "platform/win/Clipboard.h"
@@ -214,7 +215,12 @@ void TCustomEasyEdit::PasteStrings(TEasyStrings* Lines, TEasySelType Kind) {
           if (FWordWrap) {
             SetSelType(slNone);
           } else {
-            SetSelection(Rect(X, Y, X + static_cast<int>(Lines->Get(0).size()) - 1, Y + N - 1), slBlock);
+            // The pasted block is as many cells wide as its first line.
+            const std::string First = Lines->Get(0);
+            const int Width =
+                Source->Utf8() ? Utf8Cells(First, 0, static_cast<int>(First.size())) : static_cast<int>(First.size());
+            const int Left = Source->CellColumn(TPoint{X, Y});
+            SetSelection(BlockPositions(Rect(Left, Y, Left + Width - 1, Y + N - 1)), slBlock);
           }
         }
       } catch (...) {

@@ -358,7 +358,9 @@ void TCustomEasyEdit::MouseSelect() {
       TPoint A = WordAnchorStart;
       TRect R;
       if (Type == slBlock) {
-        R = Rect(std::min(A.X, C.X), std::min(A.Y, C.Y), std::max(A.X, C.X), std::max(A.Y, C.Y));
+        // The block spans the cells between the anchor and the caret, whatever bytes they take on each line.
+        const int AX = Source->CellColumn(A), CX = Source->CellColumn(C);
+        R = BlockPositions(Rect(std::min(AX, CX), std::min(A.Y, C.Y), std::max(AX, CX), std::max(A.Y, C.Y)));
       } else {
         TPoint B = C;
         if (B.Y < A.Y || (B.Y == A.Y && B.X < A.X)) {

@@ -509,6 +509,11 @@ public:
   void SetSelRect(const TRect& R) { SetSelection(R, SelType); }
   bool GetSelBounds(int Line, int Row, bool Pixels, int& Start, int& End);
   TRect GetBlockSelRect(TRect R);
+  // A block's corners as cells ({left cell, top line, right cell, bottom line}) and back. A block keeps its
+  // left edge as a position on its top line and its right edge as one on its bottom line; its columns are the
+  // cells of those positions, which in UTF-8 lines are not their byte offsets.
+  TRect BlockCells(const TRect& R);
+  TRect BlockPositions(const TRect& Cells);
   bool InsideSearchRect(int X, int Y);
   bool InsideRect(int X, int Y, TEasySelType Type, const TRect& R);
   bool IsValidBlockPos(int X, int Y);

@@ -69,7 +69,9 @@ void TCustomEasyEdit::SetSelection(TRect R, TEasySelType Type) {
 void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TPoint From, Byte Command,
                                   const std::function<void()>& MoveProc, bool RowEnd) {
   CheckSelType(NewType);
+  TCustomEasyEditSource* Source = GetEditSource();
   TRect R = SelRect;
+  bool InCells = false;
   ++SelectionHold;
   ++NavigateCount;
   auto Move = [&] {
@@ -84,11 +86,14 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
     if (OldType != slNone && IsValidBlockPos(From.X, From.Y)) {
       const TPoint P = Move();
       if (NewType == slBlock) {
+        // The block's columns are compared as cells, which in UTF-8 lines differ from positions.
+        R = BlockCells(R);
+        InCells = true;
+        const int PX = Source->CellColumn(P), FromX = Source->CellColumn(From);
         int& RowEdge = R.Top == R.Bottom ? (R.Top < P.Y ? R.Bottom : R.Top) : (R.Top < From.Y ? R.Bottom : R.Top);
         RowEdge = P.Y;
-        int& ColEdge =
-            R.Left == R.Right ? (R.Left < P.X ? R.Right : R.Left) : (R.Left < From.X ? R.Right : R.Left);
-        ColEdge = P.X;
+        int& ColEdge = R.Left == R.Right ? (R.Left < PX ? R.Right : R.Left) : (R.Left < FromX ? R.Right : R.Left);
+        ColEdge = PX;
       } else {
         if (From.X != R.Left || From.Y != R.Top) {
           R.Right = P.X;
@@ -120,12 +125,16 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
       }
     }
     if (NewType == slBlock) {
+      if (!InCells) {
+        R = BlockCells(R);
+      }
       if (R.Left > R.Right) {
         std::swap(R.Left, R.Right);
       }
       if (R.Top > R.Bottom) {
         std::swap(R.Top, R.Bottom);
       }
+      R = BlockPositions(R);
     }
     SetSelection(R, NewType);
   } catch (...) {
@@ -153,12 +162,30 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
   InvalidateSelection(SelRect, SelType);
 }
 
+TRect TCustomEasyEdit::BlockCells(const TRect& R) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  return Rect(Source->CellColumn(TPoint{R.Left, R.Top}), R.Top, Source->CellColumn(TPoint{R.Right, R.Bottom}),
+              R.Bottom);
+}
+
+TRect TCustomEasyEdit::BlockPositions(const TRect& C) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  return Rect(Source->PositionOfCell(C.Top, C.Left, false), C.Top,
+              Source->PositionOfCell(C.Bottom, C.Right, FOptions.Contains(eoReduceBlockSel)), C.Bottom);
+}
+
 bool TCustomEasyEdit::IsValidBlockPos(int X, int Y) {
   switch (SelType) {
     case slStream:
       return (X == SelRect.Left && Y == SelRect.Top) || (X == SelRect.Right && Y == SelRect.Bottom);
-    case slBlock:
-      return (Y == SelRect.Top || Y == SelRect.Bottom) && (X == SelRect.Left || X == SelRect.Right);
+    case slBlock: {
+      if (Y != SelRect.Top && Y != SelRect.Bottom) {
+        return false;
+      }
+      const TRect C = BlockCells(SelRect);
+      const int Cell = GetEditSource()->CellColumn(TPoint{X, Y});
+      return Cell == C.Left || Cell == C.Right;
+    }
     case slNone: break;
   }
   return true;
@@ -267,8 +294,14 @@ bool TCustomEasyEdit::GetSelBounds(int Line, int Row, bool Pixels, int& Start, i
     if (Line < R.Top || Line > R.Bottom) {
       return false;
     }
-    int L = TextToPixelPoint(TPoint{R.Left, Line}, false).X;
-    int Rt = TextToPixelPoint(TPoint{FOptions.Contains(eoReduceBlockSel) ? R.Right : R.Right + 1, Line}, false).X;
+    // The block's edges are cells, the same on every line; on this line they fall at its own positions.
+    TCustomEasyEditSource* Source = GetEditSource();
+    const bool Reduce = FOptions.Contains(eoReduceBlockSel);
+    const int LeftCell = Source->CellColumn(TPoint{R.Left, R.Top});
+    const int RightEnd = Reduce ? R.Right : R.Right + Source->CharLengthAt(R.Bottom, R.Right);
+    const int RightCell = Source->CellColumn(TPoint{RightEnd, R.Bottom});
+    int L = TextToPixelPoint(TPoint{Source->PositionOfCell(Line, LeftCell, false), Line}, false).X;
+    int Rt = TextToPixelPoint(TPoint{Source->PositionOfCell(Line, RightCell, true), Line}, false).X;
     if (L > Rt) {
       std::swap(L, Rt);
     }
@@ -304,7 +337,7 @@ void TCustomEasyEdit::InvalidateSelection(TRect R, TEasySelType Type) {
     TRect B = GetBlockSelRect(R);
     B.Bottom += H;
     if (B.Right != MaxInt) {
-      B.Right += W;
+      B.Right += GetEditSource()->Utf8() ? 2 * W : W;  // the last character may be a wide one
     }
     Invalidate(B);
     return;
@@ -379,8 +412,11 @@ std::string TEasySelStrings::Get(Integer Index) const {
   }
   const std::string S = Lines->GetStr(Line);
   std::string Part = Cut(S, Real(S, Start), Real(S, End));
-  if (static_cast<int>(Part.size()) < End - Start) {
-    Part.append(static_cast<std::size_t>(End - Start) - Part.size(), ' ');
+  // Beyond the line's end the block is padded to its width in cells.
+  const int Width = Source->CellColumn(TPoint{End, Line}) - Source->CellColumn(TPoint{Start, Line});
+  const int Have = Source->Utf8() ? Utf8Cells(Part, 0, static_cast<int>(Part.size())) : static_cast<int>(Part.size());
+  if (Have < Width) {
+    Part.append(static_cast<std::size_t>(Width - Have), ' ');
   }
   return Part;
 }

@@ -115,14 +115,22 @@ void TCustomEasyEditSource::ExpandTabStrings() {
       continue;
     }
     // Each tab's style code is repeated over its blanks, so the codes stay one per character.
+    // A tab reaches to the next stop after the cells before it (in UTF-8 a character is one cell, or two).
     std::string Text;
     std::string Styles;
     const bool HasStyles = Item->Styles.size() == Item->Text.size() * 2;
+    int Cells = 0;
+    std::size_t SequenceEnd = 0;  // the end of the UTF-8 sequence the byte at C belongs to
     for (std::size_t C = 0; C < Item->Text.size(); ++C) {
-      const std::size_t Width = Item->Text[C] == '\t'
-                                    ? static_cast<std::size_t>(FTabs->Get(static_cast<int>(Text.size())) -
-                                                               static_cast<int>(Text.size()))
-                                    : 1;
+      std::size_t Width = 1;
+      if (Item->Text[C] == '\t') {
+        Width = static_cast<std::size_t>(FTabs->Get(Cells) - Cells);
+        Cells += static_cast<int>(Width);
+      } else if (C >= SequenceEnd) {
+        std::size_t Length = 1;
+        Cells += FTabs->CharCells(Item->Text, C, Length);
+        SequenceEnd = C + Length;
+      }
       Text.append(Width, Item->Text[C] == '\t' ? ' ' : Item->Text[C]);
       if (HasStyles) {
         for (std::size_t W = 0; W < Width; ++W) {

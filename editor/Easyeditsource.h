@@ -103,6 +103,11 @@ public:
   // Both are the position itself in code page text.
   int CharColumn(const TPoint& P);
   int PositionOfCharColumn(int Line, int Column);
+  // The display cell position P.X of line P.Y starts at (an East Asian wide character takes two), and its
+  // inverse: the position on Line at a cell, which inside a wide character is its start, or its end with
+  // RoundUp. Both are the position itself in code page text.
+  int CellColumn(const TPoint& P);
+  int PositionOfCell(int Line, int Cell, bool RoundUp);
   TStringList* SpellTokens() const { return FSpellTokens.get(); }
   bool Focused() const { return FFocused; }
   virtual void SetFocused(bool Value) { FFocused = Value; }

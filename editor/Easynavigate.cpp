@@ -50,6 +50,10 @@ void TCustomEasyEditSource::Navigate(int DX, int DY) {
     }
   }
   const int Target = Y + DY;
+  if (FUtf8 && DX == 0 && DY != 0 && !Replaying()) {
+    // A move up or down keeps the caret's cell: in UTF-8 lines the same cell may be another byte offset.
+    DX = PositionOfCell(Target, CellColumn(CurrentPosition), false) - X;
+  }
   const int Length = LineLength(Target);
   if (X + DX > Length) {
     if (FOptions.Contains(srBeyondEol)) {
@@ -149,12 +153,29 @@ int TCustomEasyEditSource::PositionOfCharColumn(int Line, int Column) {
       Utf8ByteOfChar(PositionText(FStrings.get(), NeedTabs(), Line, Hold), static_cast<std::size_t>(Column)));
 }
 
+int TCustomEasyEditSource::CellColumn(const TPoint& P) {
+  if (!FUtf8 || P.X <= 0) {
+    return P.X;
+  }
+  std::string Hold;
+  return Utf8Cells(PositionText(FStrings.get(), NeedTabs(), P.Y, Hold), 0, P.X);
+}
+
+int TCustomEasyEditSource::PositionOfCell(int Line, int Cell, bool RoundUp) {
+  if (!FUtf8 || Cell <= 0) {
+    return Cell;
+  }
+  std::string Hold;
+  return Utf8ByteAtCell(PositionText(FStrings.get(), NeedTabs(), Line, Hold), 0, Cell, RoundUp);
+}
+
 void TCustomEasyEditSource::SetUtf8(bool Value) {
   if (Value == FUtf8) {
     return;
   }
   Bracket(oprOther, [&] {
     FUtf8 = Value;
+    FTabs->SetUtf8(Value);
     State.Include(csParserChanged);
     if (FUtf8) {
       std::string Hold;

@@ -2,8 +2,10 @@
 #include "editor/Easytab.h"
 
 #include "editor/Easyconsts.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -129,6 +131,9 @@ std::string TTabStopList::GetRealString(std::string_view Line) {
   if (std::memchr(Line.data(), '\t', Line.size()) == nullptr) {
     return std::string(Line);
   }
+  if (FUtf8 && HasNonAscii(Line)) {
+    return Utf8RealString(Line);
+  }
   std::string Result;
   Result.reserve(Line.size() + 16);
   // The text between tabs is copied a run at a time.
@@ -147,6 +152,9 @@ std::string TTabStopList::GetRealString(std::string_view Line) {
 }
 
 int TTabStopList::RealPosToPos(std::string_view Line, int Index) {
+  if (FUtf8 && HasNonAscii(Line)) {
+    return Utf8RealPosToPos(Line, Index);
+  }
   int Result = Index;
   int Extra = 0;
   const int Limit = Index < static_cast<int>(Line.size()) ? Index : static_cast<int>(Line.size());
@@ -169,6 +177,9 @@ int TTabStopList::PosToRealPos(std::string_view Line, int Column, int& InTab, in
   const void* FirstTab = std::memchr(Base, '\t', Line.size());
   if (!FirstTab || static_cast<const char*>(FirstTab) - Base + 1 > Column) {
     return Column;
+  }
+  if (FUtf8 && HasNonAscii(Line)) {
+    return Utf8PosToRealPos(Line, Column, InTab, TabWidth);
   }
   int Extra = 0;  // extra width of the tabs walked
   int Width = 0;
@@ -193,4 +204,81 @@ int TTabStopList::PosToRealPos(std::string_view Line, int Column, int& InTab, in
     Result += Width - InTab;
   }
   return Result;
+}
+
+int TTabStopList::CharCells(std::string_view Line, std::size_t Index, std::size_t& Length) const {
+  Length = 1;
+  if (!FUtf8 || static_cast<unsigned char>(Line[Index]) < 0x80) {
+    return 1;
+  }
+  return IsWideCodePoint(Utf8CodePointAt(Line, Index, Length)) ? 2 : 1;
+}
+
+// In a UTF-8 line a tab's blanks reach from the cells before it to the next stop; positions still count
+// bytes, a tab's blanks one each.
+std::string TTabStopList::Utf8RealString(std::string_view Line) {
+  std::string Result;
+  Result.reserve(Line.size() + 16);
+  int Cells = 0;
+  for (std::size_t Q = 0; Q < Line.size();) {
+    if (Line[Q] == '\t') {
+      const int Blanks = Get(Cells) - Cells;
+      Result.append(static_cast<std::size_t>(Blanks), ' ');
+      Cells += Blanks;
+      ++Q;
+      continue;
+    }
+    std::size_t Length = 1;
+    Cells += CharCells(Line, Q, Length);
+    Result.append(Line.substr(Q, Length));
+    Q += Length;
+  }
+  return Result;
+}
+
+int TTabStopList::Utf8RealPosToPos(std::string_view Line, int Index) {
+  const std::size_t Limit = static_cast<std::size_t>(std::clamp(Index, 0, static_cast<int>(Line.size())));
+  int Position = 0;
+  int Cells = 0;
+  std::size_t Q = 0;
+  while (Q < Limit) {
+    if (Line[Q] == '\t') {
+      const int Blanks = Get(Cells) - Cells;
+      Position += Blanks;
+      Cells += Blanks;
+      ++Q;
+      continue;
+    }
+    std::size_t Length = 1;
+    Cells += CharCells(Line, Q, Length);
+    Position += static_cast<int>(Length);
+    Q += Length;
+  }
+  // An index inside a sequence or past the end keeps its distance in bytes.
+  return Position + (Index - static_cast<int>(Q));
+}
+
+int TTabStopList::Utf8PosToRealPos(std::string_view Line, int Column, int& InTab, int& TabWidth) {
+  int Position = 0;
+  int Cells = 0;
+  std::size_t Q = 0;
+  while (Q < Line.size() && Position < Column) {
+    if (Line[Q] == '\t') {
+      const int Blanks = Get(Cells) - Cells;
+      TabWidth = Blanks - 1;
+      if (Column < Position + Blanks) {
+        InTab = Column - Position;
+        return static_cast<int>(Q);
+      }
+      Position += Blanks;
+      Cells += Blanks;
+      ++Q;
+      continue;
+    }
+    std::size_t Length = 1;
+    Cells += CharCells(Line, Q, Length);
+    Position += static_cast<int>(Length);
+    Q += Length;
+  }
+  return static_cast<int>(Q) + (Column - Position);
 }

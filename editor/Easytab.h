@@ -9,7 +9,9 @@
 #include <vector>
 
 // The tab stops of one edit source, which owns it. Stops are ascending positive columns; after the last
-// explicit stop they continue at a fixed step (the only stop, or the difference of the last two).
+// explicit stop they continue at a fixed step (the only stop, or the difference of the last two). Columns
+// count display cells: in code page 1252 one a byte; in UTF-8 lines one a character, two for an East Asian
+// wide one, so that a tab ends at the same place on the screen whatever characters come before it.
 class TTabStopList : public TObject {
   Z_CLASS(TTabStopList, TObject)
 public:
@@ -27,7 +29,14 @@ public:
   int Get(int Column);            // the same through the per-column cache; MaxInt stays MaxInt
   int GetPrev(int Column);        // the stop before the one Get(Column - 1) gives; 0 when none
 
-  // The line with every tab replaced by blanks up to its stop.
+  // Whether lines are read as UTF-8 (set by the edit source with its encoding).
+  void SetUtf8(bool Value) { FUtf8 = Value; }
+  bool Utf8() const { return FUtf8; }
+  // The byte length (Length) and display cells of the character at Line[Index].
+  int CharCells(std::string_view Line, std::size_t Index, std::size_t& Length) const;
+
+  // The line with every tab replaced by blanks up to its stop. Positions in a line where tabs are kept are
+  // positions in this form: a tab counts as its blanks.
   std::string GetRealString(std::string_view Line);
   // The display column at which character Index (0-based) starts.
   int RealPosToPos(std::string_view Line, int Index);
@@ -45,4 +54,10 @@ private:
   std::string FTabStops = "8";
   std::vector<int> FStops{8};
   std::vector<int> FCache;  // FCache[c] = next stop after column c
+  bool FUtf8 = false;
+
+  // The forms of the conversions above for a UTF-8 line with characters beyond ASCII.
+  std::string Utf8RealString(std::string_view Line);
+  int Utf8RealPosToPos(std::string_view Line, int Index);
+  int Utf8PosToRealPos(std::string_view Line, int Column, int& InTab, int& TabWidth);
 };

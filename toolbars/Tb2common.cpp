@@ -2,6 +2,8 @@
 #include "toolbars/Tb2common.h"
 
 #include "platform/controls/Controls.h"
+#include "platform/graphics/CaptionText.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Modules.h"
 #include "platform/win/Monitors.h"
@@ -158,9 +160,7 @@ int GetTextWidth(HDC DC, std::string Text, bool Prefix) {
   if (Prefix) {
     Text = StripAccels(Text);
   }
-  TSize Size{0, 0};
-  GetTextExtentPoint32(DC, Text.c_str(), static_cast<int>(Text.size()), &Size);
-  return Size.cx;
+  return CaptionTextExtent(DC, Text).cx;
 }
 
 void ProcessPaintMessages() {
@@ -426,18 +426,19 @@ void DrawRotatedText(HDC DC, std::string AText, const TRect& ARect, UINT AFormat
   // The accelerator: the character after the last single "&", found by its position in the stripped text.
   int AccelPos = -1;
   const std::string Stripped = StripAccels(AText, &AccelPos);
-  TSize Size{0, 0};
-  GetTextExtentPoint32(DC, Stripped.c_str(), static_cast<int>(Stripped.size()), &Size);
+  const TSize Size = CaptionTextExtent(DC, Stripped);
   const int X = ARect.Left + (ARect.Width() - TM.tmHeight) / 2;
   const int Y = ARect.Top + (ARect.Height() - Size.cx) / 2;
   const UINT OldAlign = SetTextAlign(DC, TA_BOTTOM);
-  TextOut(DC, X, Y, Stripped.c_str(), static_cast<int>(Stripped.size()));
+  CaptionTextOut(DC, X, Y, 0, nullptr, Stripped);
   SetTextAlign(DC, OldAlign);
   if (AccelPos >= 0 && !(AFormat & DT_HIDEPREFIX)) {
-    TSize Before{0, 0};
-    TSize Upto{0, 0};
-    GetTextExtentPoint32(DC, Stripped.c_str(), AccelPos, &Before);
-    GetTextExtentPoint32(DC, Stripped.c_str(), AccelPos + 1, &Upto);
+    // The accelerator is a whole character: all of its sequence in a UTF-8 caption.
+    const std::string_view S(Stripped);
+    const std::size_t Next = IsUtf8Caption(S) ? Utf8NextCharEnd(S, static_cast<std::size_t>(AccelPos))
+                                              : static_cast<std::size_t>(AccelPos) + 1;
+    const TSize Before = CaptionTextExtent(DC, S.substr(0, static_cast<std::size_t>(AccelPos)));
+    const TSize Upto = CaptionTextExtent(DC, S.substr(0, Next));
     HPEN Pen = CreatePen(PS_SOLID, 1, GetTextColor(DC));
     HGDIOBJ OldPen = SelectObject(DC, Pen);
     MoveToEx(DC, X + TM.tmDescent - 2, Y + Before.cx, nullptr);

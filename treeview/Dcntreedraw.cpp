@@ -4,6 +4,7 @@
 #include "treeview/Dcntreenode.h"
 #include "treeview/Fontman.h"
 
+#include "platform/graphics/CaptionText.h"
 #include "platform/graphics/Images.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -210,8 +211,8 @@ void DrawMultiLineText(TCanvas* Canvas, const std::string& Text, const TRect& Re
     }
     TRect Clipped = Line;
     Clipped.Bottom = std::min(Clipped.Bottom, Rect.Bottom);
-    ExtTextOut(DC, Line.Left, Line.Top, ETO_OPAQUE | ETO_CLIPPED, &Clipped, Text.data() + Start,
-               static_cast<UINT>(End - Start), nullptr);
+    CaptionTextOut(DC, Line.Left, Line.Top, ETO_OPAQUE | ETO_CLIPPED, &Clipped,
+                   std::string_view(Text).substr(Start, End - Start));
     Line.Top += Tm.tmHeight;
     Line.Bottom += Tm.tmHeight;
     if (CharAt(Text, End) == '\0') {
@@ -253,7 +254,9 @@ Integer GetRealTextWidth(TCanvas* Canvas, const std::string& Text) {
   // The canvas measures with the same advance widths the metrics cache keeps; the cache saves the device context
   // round trips of measuring every row.
   const HFONT Font = Canvas->Font()->Handle();
-  const Integer W = GetWidth(Font, Text.data(), static_cast<Integer>(Text.size()));
+  // A UTF-8 text (a document's words, a file's name) is measured as it is drawn, a character at a time.
+  const Integer W = IsUtf8Caption(Text) ? Canvas->TextExtent(Text).cx
+                                        : GetWidth(Font, Text.data(), static_cast<Integer>(Text.size()));
   return W + GetFontInfo(Font).Overhang;
 }
 

@@ -1,6 +1,7 @@
 // ZEZCustomTreeView: the window procedure's messages and the painting of rows: lines, buttons, text, the
 // colours of normal, selected, hot and drop-target rows, the focus rectangle and the insertion mark.
 #include "treeview/Dcntree.h"
+#include "platform/graphics/CaptionText.h"
 
 #include <algorithm>
 
@@ -304,8 +305,7 @@ void ZEZCustomTreeView::DrawEditor(ZEZTreeNode* Node, const std::string& Text, I
   if (IsWordWrap()) {
     DrawMultiLineText(FCanvas.get(), Text, T, true);
   } else {
-    ExtTextOut(FCanvas->Handle(), T.Left, T.Top, ETO_OPAQUE | ETO_CLIPPED, &T, Text.data(),
-               static_cast<UINT>(Text.size()), nullptr);
+    CaptionTextOut(FCanvas->Handle(), T.Left, T.Top, ETO_OPAQUE | ETO_CLIPPED, &T, Text);
   }
   FCanvas->FillRectExclude(R, T);
 }

@@ -14,9 +14,7 @@ namespace ComCtrlsShared {
 TSize MeasureText(TFont* Font, const std::string& Text) {
   HDC DC = CreateCompatibleDC(0);
   HGDIOBJ Old = SelectObject(DC, Font->Handle());
-  TSize Size{0, 0};
-  const std::string S = Text.empty() ? std::string(" ") : ShownCaptionText(Text);
-  GetTextExtentPoint32(DC, S.c_str(), static_cast<int>(S.size()), &Size);
+  TSize Size = CaptionTextExtent(DC, Text.empty() ? std::string_view(" ") : std::string_view(Text));
   if (Text.empty()) {
     Size.cx = 0;
   }

@@ -436,7 +436,7 @@ void TCustomTabControl::PaintSideTab(int Index, const TRect& R) {
   LF.lfEscapement = LF.lfOrientation = Left ? 900 : 2700;
   HFONT Turned = CreateFontIndirect(&LF);
   HGDIOBJ Old = SelectObject(DC, Turned);
-  const std::string Text = ShownCaptionText(TabCaption(Index));
+  const std::string Text = TabCaption(Index);
   TEXTMETRIC Tm;
   GetTextMetrics(DC, &Tm);
   // The reference point is the text's top left corner, turned with it: on the left the text's top faces left,
@@ -447,7 +447,7 @@ void TCustomTabControl::PaintSideTab(int Index, const TRect& R) {
   SetTextColor(DC, ColorToRGB(C->Font()->Color()));
   SetTextAlign(DC, TA_TOP | TA_LEFT);
   TRect Clip = R;
-  ExtTextOut(DC, X, Along, ETO_CLIPPED, &Clip, Text.c_str(), static_cast<UINT>(Text.size()), nullptr);
+  CaptionTextOut(DC, X, Along, ETO_CLIPPED, &Clip, Text);
   SelectObject(DC, Old);
   DeleteObject(Turned);
 }

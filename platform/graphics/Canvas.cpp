@@ -197,32 +197,25 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
 }
 
 void TCanvas::TextOut(int X, int Y, const std::string& Caption) {
-  const std::string Text = ShownCaptionText(Caption);
   Changing();
   RequiredState();
-  ::ExtTextOut(FHandle, X, Y, 0, nullptr, Text.data(), static_cast<UINT>(Text.size()), nullptr);
+  CaptionTextOut(FHandle, X, Y, 0, nullptr, Caption);
   // The pen position follows the text, as the class library's canvas does.
-  TSize Sz;
-  GetTextExtentPoint32(FHandle, Text.data(), static_cast<int>(Text.size()), &Sz);
-  MoveToEx(FHandle, X + Sz.cx, Y, nullptr);
+  MoveToEx(FHandle, X + CaptionTextExtent(FHandle, Caption).cx, Y, nullptr);
   Changed();
 }
 
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Caption) {
-  const std::string Text = ShownCaptionText(Caption);
   Changing();
   RequiredState();
   UINT Options = ETO_CLIPPED | (FBrush->Style() != bsClear ? ETO_OPAQUE : 0);
-  ::ExtTextOut(FHandle, X, Y, Options, &R, Text.data(), static_cast<UINT>(Text.size()), nullptr);
+  CaptionTextOut(FHandle, X, Y, Options, &R, Caption);
   Changed();
 }
 
 TSize TCanvas::TextExtent(const std::string& Caption) {
-  const std::string Text = ShownCaptionText(Caption);
   RequiredState();
-  TSize Sz;
-  GetTextExtentPoint32(FHandle, Text.data(), static_cast<int>(Text.size()), &Sz);
-  return Sz;
+  return CaptionTextExtent(FHandle, Caption);
 }
 
 void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {

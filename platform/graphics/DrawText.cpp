@@ -1,4 +1,5 @@
-// DrawText: line breaking, alignment, ellipses and '&' prefixes over the DC's font.
+// DrawText: line breaking, alignment, ellipses and '&' prefixes over the DC's font. The text is a caption:
+// code page 1252 or, when it reads so, UTF-8; it is broken, cut and measured by characters, never bytes.
 #include "platform/graphics/GdiInternals.h"
 #include "platform/graphics/CaptionText.h"
 
@@ -7,25 +8,27 @@
 
 namespace {
 
+using TChars = std::u32string;
+
 struct TLine {
-  std::string Text;
+  TChars Text;
   int Underline = -1;  // index in Text of the prefixed character, or -1
 };
 
 // Removes '&' prefixes: "&&" gives '&', "&x" marks x. Returns the visible text and the marked position.
-TLine StripPrefix(const std::string& S, bool Strip) {
+TLine StripPrefix(const TChars& S, bool Strip) {
   TLine L;
   if (!Strip) {
     L.Text = S;
     return L;
   }
   for (std::size_t I = 0; I < S.size(); ++I) {
-    if (S[I] == '&' && I + 1 < S.size()) {
+    if (S[I] == U'&' && I + 1 < S.size()) {
       ++I;
-      if (S[I] != '&') {
+      if (S[I] != U'&') {
         L.Underline = static_cast<int>(L.Text.size());
       }
-    } else if (S[I] == '&') {
+    } else if (S[I] == U'&') {
       continue;  // a lone '&' at the end shows nothing
     }
     L.Text += S[I];
@@ -33,72 +36,76 @@ TLine StripPrefix(const std::string& S, bool Strip) {
   return L;
 }
 
+const TChars Ellipsis = U"...";
+
 struct TMeasure {
   const TFontInfo* F;
   int TabWidth;
-  int Width(const std::string& S) const {
+  int Advance(char32_t C, int Pos) const {
+    return C == U'\t' && TabWidth > 0 ? TabWidth - Pos % TabWidth : Gdi::CodePointAdvance(*F, C);
+  }
+  int Width(const TChars& S) const {
     int W = 0;
-    for (unsigned char C : S) {
-      W += C == '\t' && TabWidth > 0 ? TabWidth - W % TabWidth : F->Widths[C];
+    for (char32_t C : S) {
+      W += Advance(C, W);
     }
     return W;
   }
 };
 
-std::string EndEllipsis(const std::string& S, int Max, const TMeasure& M) {
+TChars EndEllipsis(const TChars& S, int Max, const TMeasure& M) {
   if (M.Width(S) <= Max) {
     return S;
   }
-  std::string Cut = S;
-  while (!Cut.empty() && M.Width(Cut + "...") > Max) {
+  TChars Cut = S;
+  while (!Cut.empty() && M.Width(Cut + Ellipsis) > Max) {
     Cut.pop_back();
   }
-  return Cut + "...";
+  return Cut + Ellipsis;
 }
 
-std::string WordEllipsis(const std::string& S, int Max, const TMeasure& M) {
+TChars WordEllipsis(const TChars& S, int Max, const TMeasure& M) {
   if (M.Width(S) <= Max) {
     return S;
   }
-  std::string Cut = S;
-  while (!Cut.empty() && M.Width(Cut + "...") > Max) {
-    std::size_t Sp = Cut.find_last_of(' ');
+  TChars Cut = S;
+  while (!Cut.empty() && M.Width(Cut + Ellipsis) > Max) {
+    std::size_t Sp = Cut.find_last_of(U' ');
     Cut.erase(Sp == std::string::npos ? 0 : Sp);
   }
-  return Cut + "...";
+  return Cut + Ellipsis;
 }
 
 // Keeps the last path component and shortens what is in front of it: "C:\a\b\file.txt" -> "C:\a...\file.txt".
-std::string PathEllipsis(const std::string& S, int Max, const TMeasure& M) {
+TChars PathEllipsis(const TChars& S, int Max, const TMeasure& M) {
   if (M.Width(S) <= Max) {
     return S;
   }
-  std::size_t Sep = S.find_last_of("\\/");
+  std::size_t Sep = S.find_last_of(U"\\/");
   if (Sep == std::string::npos || Sep == 0) {
     return EndEllipsis(S, Max, M);
   }
-  std::string Head = S.substr(0, Sep);
-  std::string Tail = S.substr(Sep);
-  while (!Head.empty() && M.Width(Head + "..." + Tail) > Max) {
+  TChars Head = S.substr(0, Sep);
+  TChars Tail = S.substr(Sep);
+  while (!Head.empty() && M.Width(Head + Ellipsis + Tail) > Max) {
     Head.pop_back();
   }
-  return Head + "..." + Tail;
+  return Head + Ellipsis + Tail;
 }
 
 // Breaks one paragraph into lines no wider than Max at spaces; a word wider than Max stands alone (broken only
 // with DT_EDITCONTROL). Spaces at a break are dropped.
-std::vector<std::string> WrapParagraph(const std::string& P, int Max, const TMeasure& M, bool BreakWords) {
-  std::vector<std::string> Lines;
+std::vector<TChars> WrapParagraph(const TChars& P, int Max, const TMeasure& M, bool BreakWords) {
+  std::vector<TChars> Lines;
   std::size_t Pos = 0;
   while (true) {
-    std::string Line;
     std::size_t LastBreak = std::string::npos;
     std::size_t I = Pos;
     for (; I < P.size(); ++I) {
-      if (M.Width(P.substr(Pos, I - Pos + 1)) > Max && P[I] != ' ') {
+      if (M.Width(P.substr(Pos, I - Pos + 1)) > Max && P[I] != U' ') {
         break;
       }
-      if (P[I] == ' ' || P[I] == '\t') {
+      if (P[I] == U' ' || P[I] == U'\t') {
         LastBreak = I;
       }
     }
@@ -115,19 +122,19 @@ std::vector<std::string> WrapParagraph(const std::string& P, int Max, const TMea
         continue;
       }
       // The word runs on to the next space.
-      End = P.find(' ', I);
+      End = P.find(U' ', I);
       if (End == std::string::npos) {
         Lines.push_back(P.substr(Pos));
         break;
       }
     }
-    std::string L = P.substr(Pos, End - Pos);
-    while (!L.empty() && L.back() == ' ') {
+    TChars L = P.substr(Pos, End - Pos);
+    while (!L.empty() && L.back() == U' ') {
       L.pop_back();
     }
     Lines.push_back(L);
     Pos = End;
-    while (Pos < P.size() && P[Pos] == ' ') {
+    while (Pos < P.size() && P[Pos] == U' ') {
       ++Pos;
     }
     if (Pos >= P.size()) {
@@ -145,10 +152,10 @@ int DrawText(HDC DC, LPCSTR Text, int Count, TRect* Rc, UINT Format) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::string S = Count < 0 ? std::string(Text) : std::string(Text, static_cast<std::size_t>(Count));
-  if ((Format & DT_MODIFYSTRING) == 0) {
-    S = ShownCaptionText(S);  // a string handed back must keep its bytes
-  }
+  const std::string_view Bytes =
+      Count < 0 ? std::string_view(Text) : std::string_view(Text, static_cast<std::size_t>(Count));
+  const bool Utf8 = IsUtf8Caption(Bytes);
+  const TChars S = CaptionCharacters(Bytes);
   const TFontInfo& F = Gdi::FontInfo(D->S.Font);
   int TabChars = (Format & DT_TABSTOP) ? static_cast<int>((Format >> 8) & 0xFF) : 8;
   TMeasure M{&F, (Format & DT_EXPANDTABS) ? F.Tm.tmAveCharWidth * (TabChars ? TabChars : 8) : 0};
@@ -161,34 +168,34 @@ int DrawText(HDC DC, LPCSTR Text, int Count, TRect* Rc, UINT Format) {
 
   // Paragraphs, then lines.
   std::vector<TLine> Lines;
-  std::vector<std::string> Paras;
+  std::vector<TChars> Paras;
   if (Format & DT_SINGLELINE) {
     Paras.push_back(S);
   } else {
     std::size_t Start = 0;
     for (std::size_t I = 0; I <= S.size(); ++I) {
-      if (I == S.size() || S[I] == '\r' || S[I] == '\n') {
+      if (I == S.size() || S[I] == U'\r' || S[I] == U'\n') {
         Paras.push_back(S.substr(Start, I - Start));
-        if (I + 1 < S.size() && S[I] == '\r' && S[I + 1] == '\n') {
+        if (I + 1 < S.size() && S[I] == U'\r' && S[I + 1] == U'\n') {
           ++I;
         }
         Start = I + 1;
       }
     }
-    if (!S.empty() && (S.back() == '\n' || S.back() == '\r')) {
+    if (!S.empty() && (S.back() == U'\n' || S.back() == U'\r')) {
       Paras.pop_back();
     }
   }
-  for (const std::string& P : Paras) {
+  for (const TChars& P : Paras) {
     TLine Stripped = StripPrefix(P, Prefix);
-    std::vector<std::string> Parts;
+    std::vector<TChars> Parts;
     if ((Format & DT_WORDBREAK) && !(Format & DT_SINGLELINE)) {
       Parts = WrapParagraph(Stripped.Text, MaxW, M, Format & DT_EDITCONTROL);
     } else {
       Parts.push_back(Stripped.Text);
     }
     int Offset = 0;
-    for (std::string& Part : Parts) {
+    for (TChars& Part : Parts) {
       TLine L;
       L.Text = Part;
       int Found = static_cast<int>(Stripped.Text.find(Part, static_cast<std::size_t>(Offset)));
@@ -200,9 +207,9 @@ int DrawText(HDC DC, LPCSTR Text, int Count, TRect* Rc, UINT Format) {
         Offset = Found + static_cast<int>(Part.size());
       }
       if (Format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-        std::string E = (Format & DT_PATH_ELLIPSIS)   ? PathEllipsis(L.Text, MaxW, M)
-                        : (Format & DT_WORD_ELLIPSIS) ? WordEllipsis(L.Text, MaxW, M)
-                                                      : EndEllipsis(L.Text, MaxW, M);
+        TChars E = (Format & DT_PATH_ELLIPSIS)   ? PathEllipsis(L.Text, MaxW, M)
+                   : (Format & DT_WORD_ELLIPSIS) ? WordEllipsis(L.Text, MaxW, M)
+                                                 : EndEllipsis(L.Text, MaxW, M);
         if (E != L.Text) {
           L.Underline = -1;
           L.Text = E;
@@ -242,15 +249,13 @@ int DrawText(HDC DC, LPCSTR Text, int Count, TRect* Rc, UINT Format) {
     std::vector<int> Dx(L.Text.size());
     int Pos = 0;
     for (std::size_t I = 0; I < L.Text.size(); ++I) {
-      unsigned char C = static_cast<unsigned char>(L.Text[I]);
-      int A = C == '\t' && M.TabWidth > 0 ? M.TabWidth - Pos % M.TabWidth : F.Widths[C];
-      Dx[I] = A;
-      Pos += A;
+      Dx[I] = M.Advance(L.Text[I], Pos);
+      Pos += Dx[I];
     }
-    std::string Shown = L.Text;
-    std::replace(Shown.begin(), Shown.end(), '\t', ' ');
+    TChars Shown = L.Text;
+    std::replace(Shown.begin(), Shown.end(), U'\t', U' ');
     if (!(Format & DT_PREFIXONLY)) {
-      ExtTextOut(DC, X, Y, Eto, Rc, Shown.data(), static_cast<UINT>(Shown.size()), Dx.data());
+      CaptionTextOut(DC, X, Y, Eto, Rc, CaptionBytes(Shown, Utf8), Dx.data());
     }
     if (L.Underline >= 0 && !(Format & DT_HIDEPREFIX)) {
       int Ux = X;

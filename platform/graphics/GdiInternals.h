@@ -202,6 +202,9 @@ struct TFontInfo {
 namespace Gdi {
 // The metrics of a font handle (the DC's font when 0 or unknown: the system font). Cached per handle.
 const TFontInfo& FontInfo(HFONT Font);
+// The advance a code point is drawn with when no advances are given: the 1252 width table's for a character
+// 1252 has, else a cell of the average character width (two for East Asian wide characters).
+int CodePointAdvance(const TFontInfo& I, char32_t C);
 // Draws Text with the glyph origin of character i at (X + Offsets[i], Y), Y being the baseline, in surface
 // coordinates, limited to Clip; the run is rotated about (X, Y) by the font's escapement.
 void DrawGlyphs(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y, const std::string& Text,

@@ -39,19 +39,12 @@ std::string MappedFontFamily(const std::string& FaceName) {
   return F.empty() ? "Liberation Sans" : "DejaVu Sans";
 }
 
-std::string ShownCaptionText(std::string_view Text) {
-  if (!HasNonAscii(Text) || !IsValidUtf8(Text)) {
-    return std::string(Text);
+int Gdi::CodePointAdvance(const TFontInfo& I, char32_t C) {
+  const int B = UnicodeToCp1252(C);
+  if (B >= 0) {
+    return I.Widths[B];
   }
-  std::string Out;
-  Out.reserve(Text.size());
-  for (std::size_t I = 0; I < Text.size();) {
-    std::size_t Length = 0;
-    const int B = UnicodeToCp1252(Utf8CodePointAt(Text, I, Length));
-    Out += static_cast<char>(B >= 0 ? B : '?');
-    I += Length;
-  }
-  return Out;
+  return I.Tm.tmAveCharWidth * (IsWideCodePoint(C) ? 2 : 1);
 }
 
 namespace {
@@ -111,6 +104,23 @@ BOOL GetTextExtentPoint32(HDC DC, LPCSTR Text, int Count, TSize* Size) {
   int W = 0;
   for (int K = 0; K < Count; ++K) {
     W += I->Widths[static_cast<unsigned char>(Text[K])];
+  }
+  Size->cx = W;
+  Size->cy = I->Tm.tmHeight;
+  return TRUE;
+}
+
+BOOL GetTextExtentPointUtf8(HDC DC, const char* Text, int Count, TSize* Size) {
+  const TFontInfo* I = InfoOf(DC);
+  if (!I || !Size || Count < 0 || (Count > 0 && !Text)) {
+    return FALSE;
+  }
+  const std::string_view S(Text ? Text : "", static_cast<std::size_t>(Count));
+  int W = 0;
+  for (std::size_t K = 0; K < S.size();) {
+    std::size_t Len = 1;
+    W += Gdi::CodePointAdvance(*I, Utf8CodePointAt(S, K, Len));
+    K += Len;
   }
   Size->cx = W;
   Size->cy = I->Tm.tmHeight;
@@ -189,16 +199,6 @@ struct TTextRun {
   UINT Chars() const { return Points ? static_cast<UINT>(Points->size()) : Count; }
 };
 
-// The default advance of a code point: the 1252 width table's, or a cell of the average width for
-// characters outside 1252 (two for wide ones).
-int PointAdvance(const TFontInfo& I, char32_t C) {
-  const int B = UnicodeToCp1252(C);
-  if (B >= 0) {
-    return I.Widths[B];
-  }
-  return I.Tm.tmAveCharWidth * (IsWideCodePoint(C) ? 2 : 1);
-}
-
 BOOL TextOutRun(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const TTextRun& Run, const int* Dx);
 
 }  // namespace
@@ -248,7 +248,7 @@ BOOL TextOutRun(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const TText
   for (UINT K = 0; K < Count; ++K) {
     Offsets[K] = Width;
     Width += Dx           ? Dx[K]
-             : Run.Points ? PointAdvance(I, (*Run.Points)[K])
+             : Run.Points ? Gdi::CodePointAdvance(I, (*Run.Points)[K])
                           : I.Widths[static_cast<unsigned char>(Text[K])];
   }
   bool UpdateCP = D->S.TextAlign & TA_UPDATECP;

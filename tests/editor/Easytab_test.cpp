@@ -60,3 +60,48 @@ TEST(EasyTabStops, ExpandsAndConvertsPositions) {
   EXPECT_EQ(T.RealPosToPos(Line, 2), 8);
   EXPECT_EQ(T.RealPosToPos(Line, 5), 24);
 }
+
+// In UTF-8 lines a tab reaches the next stop after the cells before it (one a character, two for a wide one,
+// one for a malformed byte), not after the bytes; positions in the expanded line still count bytes. Code page
+// 1252 lines and UTF-8 lines of ASCII count bytes as before.
+struct TTabCellsCase {
+  const char* Name;
+  bool Utf8;
+  std::string Line;      // a line ending in a tab and "x"
+  std::string Expanded;  // the line with its tabs as blanks
+  int Blanks;            // the first tab's blanks
+  int XIndex, XPos;      // "x" in the line and in its expanded form
+};
+
+class TabStopCells : public ::testing::TestWithParam<TTabCellsCase> {};
+
+TEST_P(TabStopCells, ATabEndsAtTheSameCellWhateverCharactersComeBeforeIt) {
+  const TTabCellsCase& C = GetParam();
+  TTabStopList T;
+  T.SetUtf8(C.Utf8);
+  const std::size_t Tab = C.Line.find('\t');
+  EXPECT_EQ(T.GetRealString(C.Line), C.Expanded);
+  EXPECT_EQ(T.RealPosToPos(C.Line, C.XIndex), C.XPos);
+  EXPECT_EQ(T.PosToRealPos(C.Line, C.XPos), C.XIndex);
+  int InTab = -1;
+  int Width = -1;
+  EXPECT_EQ(T.PosToRealPos(C.Line, static_cast<int>(Tab) + 1, InTab, Width), static_cast<int>(Tab));
+  EXPECT_EQ(InTab, 1);
+  EXPECT_EQ(Width, C.Blanks - 1);
+  for (int Index = 0; Index <= static_cast<int>(C.Line.size()) + 2; ++Index) {
+    if (!C.Utf8 || Index >= static_cast<int>(C.Line.size()) || (C.Line[Index] & 0xC0) != 0x80) {
+      EXPECT_EQ(T.PosToRealPos(C.Line, T.RealPosToPos(C.Line, Index)), Index) << Index;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothEncodings, TabStopCells,
+    ::testing::Values(TTabCellsCase{"Accented", true, "\xC3\xA9\tx", "\xC3\xA9       x", 7, 3, 9},
+                      TTabCellsCase{"AccentedIn1252", false, "\xC3\xA9\tx", "\xC3\xA9      x", 6, 3, 8},
+                      TTabCellsCase{"Wide", true, "\xE6\x97\xA5\tx", "\xE6\x97\xA5      x", 6, 4, 9},
+                      TTabCellsCase{"Malformed", true, "\xFF\tx", "\xFF       x", 7, 2, 8},
+                      TTabCellsCase{"AsciiInUtf8", true, "ab\tx", "ab      x", 6, 3, 8},
+                      TTabCellsCase{"SecondTab", true, "\xC3\xA9\t\xE6\x97\xA5\tx",
+                                    "\xC3\xA9       \xE6\x97\xA5      x", 7, 7, 18}),
+    [](const ::testing::TestParamInfo<TTabCellsCase>& I) { return I.param.Name; });

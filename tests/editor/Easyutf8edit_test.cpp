@@ -337,4 +337,50 @@ TEST_F(Utf8Edit, PaintedGlyphsFillTheirCellsAndNothingBeyond) {
   EXPECT_TRUE(CellHasNear(Wide, O, Cell(6, 7), Ink, 90));
 }
 
+// A column block is a rectangle of cells: marked with Alt+Shift and the arrows from "b" to "e" and three lines
+// down, it takes the same cells of every line, however many bytes their characters take, and pads short lines
+// in cells. A wide character the block's edge cuts is taken whole. Read as 1252 the same bytes are columns of
+// bytes.
+struct TBlockCase {
+  const char* Name;
+  bool Utf8;
+  std::vector<std::string> Selected;  // the block's text on each line
+  std::string AfterDelete;
+};
+
+class Utf8Blocks : public Utf8Edit, public ::testing::WithParamInterface<TBlockCase> {};
+
+TEST_P(Utf8Blocks, ABlocksColumnsAreCellsOnEveryLine) {
+  const TBlockCase& C = GetParam();
+  // "abcdef", "éèêëxy", "日本xy", "é"
+  Open("abcdef\n\xC3\xA9\xC3\xA8\xC3\xAA\xC3\xABxy\n\xE6\x97\xA5\xE6\x9C\xACxy\n\xC3\xA9", C.Utf8);
+  Caret(1, 0);
+  const Harness::TMods AltShift{true, false, true};
+  for (int I = 0; I < 3; ++I) {
+    Key(VK_RIGHT, AltShift);
+  }
+  for (int I = 0; I < 3; ++I) {
+    Key(VK_DOWN, AltShift);
+  }
+  ASSERT_EQ(Edit->SelType, slBlock);
+  std::vector<std::string> Selected;
+  for (int I = 0; I < Edit->SelStrings()->Count(); ++I) {
+    Selected.push_back(Edit->SelStrings()->Get(I));
+  }
+  EXPECT_EQ(Selected, C.Selected);
+  Key(VK_DELETE);
+  EXPECT_EQ(Text(), C.AfterDelete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothEncodings, Utf8Blocks,
+    ::testing::Values(
+        TBlockCase{"Utf8", true,
+                   {"bcde", "\xC3\xA8\xC3\xAA\xC3\xABx", "\xE6\x97\xA5\xE6\x9C\xACx", "    "},
+                   "af\n\xC3\xA9y\ny\n\xC3\xA9"},
+        TBlockCase{"Cp1252", false,
+                   {"bcde", "\xA9\xC3\xA8\xC3", "\x97\xA5\xE6\x9C", "\xA9   "},
+                   "af\n\xC3\xAA\xC3\xABxy\n\xE6\xACxy\n\xC3"}),
+    [](const ::testing::TestParamInfo<TBlockCase>& I) { return I.param.Name; });
+
 }  // namespace

@@ -1,6 +1,5 @@
 // Tests of text: font mapping, metrics of the metric-stable fonts, extents, ExtTextOut and DrawText.
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/CaptionText.h"
 #include "platform/win/WinGdi.h"
 #include "tests/platform/GdiTestUtil.h"
 
@@ -250,27 +249,62 @@ TEST_F(DrawTextTest, AlignmentInTheRectangle) {
 }
 
 // Fonts larger than the backend can render are built at its largest size instead of failing.
-// A UTF-8 name drawn as a caption takes one cell a character (8 pixels in this font), as the same name in
-// code page 1252 does, instead of the two or three 1252 characters of its bytes.
+// A UTF-8 caption is drawn and measured a character at a time: one cell a character (8 pixels in this font),
+// two for an East Asian wide one, each its own glyph; text that is not UTF-8 stays code page 1252.
 TEST_F(DrawTextTest, Utf8CaptionsAreDrawnAsTheirCharacters) {
   struct TCase {
     const char* Text;
-    const char* Shown;
+    int Cells;
   };
-  for (TCase Case : {TCase{"r\xC3\xA9sum\xC3\xA9 \xE2\x80\x93", "r\xE9sum\xE9 \x96"},
-                     TCase{"\xE6\x97\xA5\xE6\x9C\xAC.html", "??.html"},
-                     TCase{"\xA9 caf\xE9", "\xA9 caf\xE9"},            // 1252 text stays
-                     TCase{"caf\xC3\xA9\xE6\x97", "caf\xC3\xA9\xE6\x97"},  // not UTF-8 as a whole: 1252
-                     TCase{"plain", "plain"}}) {
-    EXPECT_EQ(ShownCaptionText(Case.Text), Case.Shown) << Case.Text;
+  TCanvas Canvas;
+  Canvas.Font()->SetName("Courier New");
+  Canvas.Font()->SetHeight(-13);
+  for (TCase Case : {TCase{"r\xC3\xA9sum\xC3\xA9 \xE2\x80\x93", 8}, TCase{"\xE6\x97\xA5\xE6\x9C\xAC.html", 9},
+                     TCase{"\xD0\x96\xD1\x83\xD0\xBA \xCE\xB1\xCE\xB2", 6}, TCase{"\xA9 caf\xE9", 6},
+                     TCase{"caf\xC3\xA9\xE6\x97", 7},  // not UTF-8 as a whole: 1252
+                     TCase{"plain", 5}}) {
+    SCOPED_TRACE(Case.Text);
     TRect R = Rect(0, 0, 0, 0);
     DrawText(C.DC(), Case.Text, -1, &R, DT_CALCRECT | DT_SINGLELINE);
-    EXPECT_EQ(R.Right, 8 * static_cast<int>(std::strlen(Case.Shown))) << Case.Text;
+    EXPECT_EQ(R.Right, 8 * Case.Cells);
+    Canvas.SetHandle(C.DC());
+    EXPECT_EQ(Canvas.TextWidth(Case.Text), 8 * Case.Cells);
+    Canvas.SetHandle(HDC{});
+    // The background drawn behind the text covers exactly the measured extent.
+    TCanvasDC D(200, 20);
+    TFontScope S(D.DC(), MakeFont("Courier New", -13));
+    SetBkColor(D.DC(), RGB(0, 255, 0));
+    R = Rect(0, 0, 200, 20);
+    DrawText(D.DC(), Case.Text, -1, &R, DT_SINGLELINE);
+    EXPECT_EQ(D.Ink(White, Rect(0, 0, 200, 20)).Right, 8 * Case.Cells);
   }
-  TCanvas Canvas;
-  Canvas.SetHandle(C.DC());
-  EXPECT_EQ(Canvas.TextWidth("r\xC3\xA9sum\xC3\xA9"), Canvas.TextWidth("r\xE9sum\xE9"));
-  Canvas.SetHandle(HDC{});
+  // Characters outside 1252 are drawn as themselves, not as question marks or replacement marks.
+  auto Drawn = [](const char* Text) {
+    TCanvasDC D(40, 20);
+    TFontScope S(D.DC(), MakeFont("Courier New", -13));
+    SetBkMode(D.DC(), TRANSPARENT);
+    TRect R = Rect(0, 0, 40, 20);
+    DrawText(D.DC(), Text, -1, &R, DT_SINGLELINE | DT_NOPREFIX);
+    return D.Snapshot();
+  };
+  const std::vector<std::uint32_t> Blank = TCanvasDC(40, 20).Snapshot();
+  const std::vector<std::uint32_t> Question = Drawn("?"), Replacement = Drawn("\xEF\xBF\xBD");
+  for (const char* Text : {"\xD0\x96", "\xCE\xB1", "\xE6\x97\xA5", "\xE8\xAA\x9E"}) {
+    SCOPED_TRACE(Text);
+    const std::vector<std::uint32_t> Ink = Drawn(Text);
+    EXPECT_NE(Ink, Blank);
+    EXPECT_NE(Ink, Question);
+    EXPECT_NE(Ink, Replacement) << "no installed face has this character";
+  }
+  // Ellipses and word breaks cut between characters: in 50 pixels "日本語日本語.html" keeps one character
+  // before "..." (5 cells), and a wrapped UTF-8 caption breaks at its space.
+  TRect R = Rect(0, 0, 50, 0);
+  DrawText(C.DC(), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.html", -1, &R,
+           DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_EQ(R.Right, 40);
+  R = Rect(0, 0, 40, 0);
+  EXPECT_EQ(DrawText(C.DC(), "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", -1, &R, DT_CALCRECT | DT_WORDBREAK), 30);
+  EXPECT_EQ(R.Right, 24);
 }
 
 TEST(Fonts, HugeFontSizesAreClampedToWhatCanBeDrawn) {

@@ -82,6 +82,14 @@ TEST_F(TreeDraw, LineBreaks) {
   EXPECT_LE(GetMultiLineTextWidth(&Canvas, "abcdefghijkl", 5 * W, true), 5 * W);
 }
 
+// A node's UTF-8 text is measured a character at a time, as it is drawn: "é日" is one cell and a wide one,
+// not the five 1252 characters of its bytes.
+TEST_F(TreeDraw, Utf8TextsAreMeasuredByTheirCharacters) {
+  const Integer Overhang = GetRealTextWidth(&Canvas, "");
+  EXPECT_EQ(GetRealTextWidth(&Canvas, "\xC3\xA9\xE6\x97\xA5") - Overhang, 3 * W);
+  EXPECT_EQ(GetRealTextWidth(&Canvas, "\xC3\xA9\xC3") - Overhang, 3 * W) << "not UTF-8 as a whole: 1252";
+}
+
 TEST_F(TreeDraw, MultiLineTextDrawsEachLine) {
   for (const char* Text : {"a\r\nb", "a\rb"}) {
     Canvas.Brush()->SetColor(clWhite);
