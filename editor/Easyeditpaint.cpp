@@ -499,8 +499,13 @@ int TCustomEasyEdit::PaintTextLine(int Start, int Line, bool Marks, char EolMark
   int From = 0;
   int To = MaxInt;
   int Cell = 0;
-  // A long line is copied only as far as the row shows it.
+  // A long line is copied only as far as the row shows it; otherwise the whole line is.
   const bool Part = Start == 0 && FPainter->VisibleRange(Line, From, To, Cell);
+  if (!Part) {
+    From = 0;
+    To = MaxInt;
+    Cell = 0;
+  }
   GetPaintedPart(Line, From, To, Text, Marks ? &MarkText : nullptr);
   if (Marks && EolMark != 0 && To >= static_cast<int>(GetLines()->GetStrRef(Line).size())) {
     Text += ' ';

@@ -576,17 +576,28 @@ bool TEasyPainter::VisibleRange(int Line, int& From, int& To, int& Cell) {
   }
   const std::string& Raw = Source->Strings()->GetStrRef(Line);
   const int Size = static_cast<int>(Raw.size());
+  int PartFrom = 0;
+  int PartTo = 0;
+  int PartCell = 0;
   if (Utf8Text()) {
-    From = CharAtCell(Line, Raw, Rec->FirstCol, Cell);
-    To = Rec->LastCol == MaxInt ? MaxInt : std::min(Utf8ByteAtCell(Raw, From, Rec->LastCol - Cell, true), Size);
+    PartFrom = CharAtCell(Line, Raw, Rec->FirstCol, PartCell);
+    PartTo = Rec->LastCol == MaxInt ? MaxInt
+                                    : std::min(Utf8ByteAtCell(Raw, PartFrom, Rec->LastCol - PartCell, true), Size);
   } else {
-    From = std::min(Rec->FirstCol, Size);
-    Cell = From;
-    To = Rec->LastCol == MaxInt ? MaxInt : std::min(Rec->LastCol, Size);
+    PartFrom = std::min(Rec->FirstCol, Size);
+    PartCell = PartFrom;
+    PartTo = Rec->LastCol == MaxInt ? MaxInt : std::min(Rec->LastCol, Size);
   }
-  // A tab before the part's end moves the painted positions: the whole line is expanded then.
-  return !(Source->NeedTabs() &&
-           std::memchr(Raw.data(), '\t', static_cast<std::size_t>(std::min(To, Size))) != nullptr);
+  // A tab before the part's end moves the painted positions: the whole line is expanded then, and the range
+  // stays as the caller had it (these are positions of the stored line, not of the expanded one).
+  if (Source->NeedTabs() &&
+      std::memchr(Raw.data(), '\t', static_cast<std::size_t>(std::min(PartTo, Size))) != nullptr) {
+    return false;
+  }
+  From = PartFrom;
+  To = PartTo;
+  Cell = PartCell;
+  return true;
 }
 
 int TEasyPainter::PaintLinePart(int From, int Cell, int Line, const std::string& Text, const std::string& Marks,

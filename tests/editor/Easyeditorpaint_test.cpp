@@ -120,9 +120,13 @@ TEST_P(LongLinePaint, LongLineScrolledFarRightPaintsAsTheWholeLine) {
   Ref->SetBounds(360, 0, 340, 160);
   ASSERT_NE(dynamic_cast<TWholeLinePainter*>(Ref->EasyPainter()), nullptr);
   const std::string Line = LongMarkupLine();
-  const std::string Text = "short\n" + Line + "\n" + Line.substr(0, 20000) + "\nlast";
+  // The first line's tabs widen it when painted: its end shows whole, from the first cell and further on.
+  const std::string Text = "\tx\ty\t\tend of a line with tabs\n" + Line + "\n" + Line.substr(0, 20000) + "\nlast";
   for (TEasyEdit* E : {Edit, static_cast<TEasyEdit*>(Ref)}) {
     E->SetUtf8(C.Utf8);
+    TEasySourceOptions Tabs = E->GetEditSource()->Options();
+    Tabs.Include(srUseTab);  // tabs shown at their stops, as the program's documents have them
+    E->GetEditSource()->SetOptions(Tabs);
     E->GetLines()->SetTextBuffer(Text.data(), Text.size());
     E->LineNumbers()->SetVisible(true);
     if (C.Rich) {
@@ -140,7 +144,7 @@ TEST_P(LongLinePaint, LongLineScrolledFarRightPaintsAsTheWholeLine) {
   const int Cells = C.Utf8 ? Utf8Cells(Line, 0, Wide) : Wide;
   const int ShortEnd = C.Utf8 ? Utf8Cells(Line, 0, 20000) : 20000;
   int Shot = 0;
-  for (const int First : {Cells + 1, Cells + 2, ShortEnd - 10}) {
+  for (const int First : {0, 2, Cells + 1, Cells + 2, ShortEnd - 10}) {
     for (TEasyEdit* E : {Edit, static_cast<TEasyEdit*>(Ref)}) {
       if (C.Rich) {
         E->SetSelection(Rect(Wide - 7, 1, Wide + 40, 2), slStream);
