@@ -94,10 +94,9 @@ void TCustomEasyEdit::PaintRect(TRect R) {
               break;
             }
             const TEasyWrapRow WR = FWrapList->Row(Index);
-            const std::string& Whole = Lines->GetStrRef(WR.Line);
-            const int From = std::min(WR.StartChar, static_cast<int>(Whole.size()));
-            const int To = WR.EndChar == MaxInt ? static_cast<int>(Whole.size())
-                                                 : std::min(WR.EndChar, static_cast<int>(Whole.size()));
+            // The row's ends are positions of the painted line (tabs expanded): the part is cut from that.
+            const int From = WR.StartChar;
+            const int To = WR.EndChar;
             std::string Text;
             std::string MarkText;
             GetPaintedPart(WR.Line, From, To, Text, Marks ? &MarkText : nullptr);

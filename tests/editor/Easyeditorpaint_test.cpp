@@ -92,6 +92,34 @@ public:
 };
 Z_IMPLEMENT_CLASS(TWholeLineEdit, TEasyEdit)
 
+// Lines with tabs paint the same whether the view wraps lines or not, when they fit its width: the wrapped row
+// ends where the tabs' expansion ends, not where the stored line does.
+TEST_F(EditorPaint, AWrappedRowWithTabsShowsItsWholeText) {
+  auto* Wrapped = new TEasyEdit(Form);
+  Wrapped->AfterConstruction();
+  Wrapped->SetParent(Form);
+  Edit->SetBounds(0, 0, 500, 80);
+  Wrapped->SetBounds(520, 0, 500, 80);
+  const std::string Text = "<p>\tafter one tab</p>\n\tx\ty\t\tend of a line\nno tab";
+  for (TEasyEdit* E : {Edit, Wrapped}) {
+    TEasySourceOptions Tabs = E->GetEditSource()->Options();
+    Tabs.Include(srUseTab);
+    E->GetEditSource()->SetOptions(Tabs);
+    E->GetLines()->SetTextBuffer(Text.data(), Text.size());
+  }
+  Wrapped->SetWordWrap(true);
+  Edit->SetFocus();
+  const Harness::TSavedImage Plain = Snapshot(Edit, "tabs_plain.png");
+  Wrapped->SetFocus();
+  const Harness::TSavedImage Rows = Snapshot(Wrapped, "tabs_wrapped.png");
+  ASSERT_EQ(Plain.Pixels.size(), Rows.Pixels.size());
+  int Differ = 0;
+  for (std::size_t I = 0; I < Plain.Pixels.size(); ++I) {
+    Differ += Plain.Pixels[I] != Rows.Pixels[I] ? 1 : 0;
+  }
+  EXPECT_EQ(Differ, 0);
+}
+
 struct TLongLineCase {
   const char* Name;
   bool Utf8;
