@@ -132,7 +132,7 @@ void EkHttpArrayClass::SetState(int Bits) {
     elapsedSeconds = 0;
   } else if ((Bits & SLOT_TAKEN) != 0) {
     slotState &= ~SLOT_FREE;
-    startNs = Clock().MonotonicNs();
+    startTime = Clock().MonotonicNs();
   }
 }
 
@@ -390,7 +390,7 @@ int AbortHttpRequests(BatchWizardJobClass* Job, int Flags) {
     if (Slot == nullptr || !Slot->busy()) {
       continue;
     }
-    const double Seconds = SecondsSince(Slot->startNs);
+    const double Seconds = SecondsSince(Slot->startTime);
     if ((Flags & ABORT_ALL) != 0) {
       Slot->slotState |= SLOT_ABORTED;
     } else if ((Flags & ABORT_TIMED_OUT) != 0 && Seconds > Timeout) {

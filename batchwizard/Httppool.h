@@ -38,7 +38,9 @@ public:
   batchwiztargetclass* slotTarget = nullptr;  // borrowed
   std::unique_ptr<THttpCli> client;
   int slotState = 0;
-  unsigned long long startNs = 0;  // monotonic start of the download
+  // When the download started, on the monotonic clock (a change of the system time neither ends a download early
+  // nor lets it run on).
+  unsigned long long startTime = 0;
   double elapsedSeconds = 0;
   std::unique_ptr<TFileStream> stream;  // the download file while the request runs
   BatchWizardJobClass* job;
