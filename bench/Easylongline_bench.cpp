@@ -9,25 +9,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
 
 // The corpus style sheets with their line breaks taken out, repeated up to Bytes: one line.
 std::string LongLine(std::size_t Bytes) {
-  std::string Seed;
-  for (const char* F : {"rustdoc.css", "node-style.css", "book-general.css"}) {
-    std::ifstream In(CorpusDir() + "css/" + F, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    Seed += S.str();
-  }
-  if (Seed.empty()) {
-    Seed = "body{margin:0;padding:0}a:hover{color:#fff;background:url(x.png)}.note{font:12px/1.5 sans-serif}";
-  }
+  const std::string Seed = CorpusStyleSheets();
   std::string Line;
   Line.reserve(Bytes);
   for (char C : Seed) {

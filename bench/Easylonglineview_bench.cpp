@@ -14,8 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -23,16 +21,7 @@ namespace {
 // The corpus style sheets without line breaks, a comment with accented and CJK letters after every rule,
 // repeated up to Bytes. Broken lines end at a rule's end once they are 100 bytes long.
 std::string Sheet(std::size_t Bytes, bool Broken) {
-  std::string Seed;
-  for (const char* F : {"rustdoc.css", "node-style.css", "book-general.css"}) {
-    std::ifstream In(CorpusDir() + "css/" + F, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    Seed += S.str();
-  }
-  if (Seed.empty()) {
-    Seed = "body{margin:0;padding:0}a:hover{color:#fff;background:url(x.png)}.note{font:12px/1.5 sans-serif}";
-  }
+  const std::string Seed = CorpusStyleSheets();
   std::string Flat;
   std::size_t Run = 0;
   for (char C : Seed) {

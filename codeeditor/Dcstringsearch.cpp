@@ -7,6 +7,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "suitebase/Dcinpfrm.h"
 #include "suitebase/Dcregexpr.h"
@@ -472,45 +473,40 @@ void TCustomMemoSource::ReplaceFound(Integer Len) {
   TSearchOptions* O = GetSearchOptions();
   const bool OldJumping = FJumping;
   FJumping = true;
-  try {
-    InUpdate(this, Reason::Replace, [&] {
-      const TSelectionType T = FSelectionType;
-      ++SelectionLock;
-      // Len counts display columns: a match may end or start inside a tab's expansion.
-      if (O->Direction == sdBackward) {
-        DeleteColumns(Len);
-        Insert(O->ReplaceWith);
-      } else {
-        Navigate(0, -Len);
-        if (StoreColorData()) {
-          CurrentAttr = GetAttr(TPoint{GetCurChar() + 1, GetCurLine()});
-        }
-        DeleteColumns(Len);
-        if (!O->ReplaceWith.empty()) {
-          Integer Width = 0;
-          InsertEx(O->ReplaceWith, std::string(), &Width);
-          Navigate(0, Width);
-        }
-        if (Len == 0) {
-          // The search goes on behind the inserted text, where the same empty match would be found again: the
-          // next one is looked for a character further on.
-          TPoint At = GetCaretPoint();
-          if (O->Scope == ssSelectedText && FSelectionType != stNotSelected) {
-            At = PointToSelPoint(At);
-          }
-          GZeroMatch = TZeroMatch{true, At.Y, At.X + 1};
-        }
+  TScopeGuard RestoreJumping([&] { FJumping = OldJumping; });
+  InUpdate(this, Reason::Replace, [&] {
+    const TSelectionType T = FSelectionType;
+    ++SelectionLock;
+    // Len counts display columns: a match may end or start inside a tab's expansion.
+    if (O->Direction == sdBackward) {
+      DeleteColumns(Len);
+      Insert(O->ReplaceWith);
+    } else {
+      Navigate(0, -Len);
+      if (StoreColorData()) {
+        CurrentAttr = GetAttr(TPoint{GetCurChar() + 1, GetCurLine()});
       }
-      --SelectionLock;
-      if (T == stNotSelected) {
-        FSelectionType = stNotSelected;
+      DeleteColumns(Len);
+      if (!O->ReplaceWith.empty()) {
+        Integer Width = 0;
+        InsertEx(O->ReplaceWith, std::string(), &Width);
+        Navigate(0, Width);
       }
-    });
-  } catch (...) {
-    FJumping = OldJumping;
-    throw;
-  }
-  FJumping = OldJumping;
+      if (Len == 0) {
+        // The search goes on behind the inserted text, where the same empty match would be found again: the
+        // next one is looked for a character further on.
+        TPoint At = GetCaretPoint();
+        if (O->Scope == ssSelectedText && FSelectionType != stNotSelected) {
+          At = PointToSelPoint(At);
+        }
+        GZeroMatch = TZeroMatch{true, At.Y, At.X + 1};
+      }
+    }
+    --SelectionLock;
+    if (T == stNotSelected) {
+      FSelectionType = stNotSelected;
+    }
+  });
 }
 
 bool TCustomMemoSource::ReplaceAllStep() {
@@ -567,115 +563,110 @@ void TCustomMemoSource::ReplaceInLine(const std::vector<Integer>& Starts, Intege
   const auto WLen = static_cast<Integer>(With.size());
   const bool OldJumping = FJumping;
   FJumping = true;
-  try {
-    InUpdate(this, Reason::Replace, [&] {
-      const TSelectionType T = FSelectionType;
-      ++SelectionLock;
-      const Integer Line = GetCurLine();
-      Navigate(0, Starts.front() - GetCurChar());
-      const bool Colors = StoreColorData();
+  TScopeGuard RestoreJumping([&] { FJumping = OldJumping; });
+  InUpdate(this, Reason::Replace, [&] {
+    const TSelectionType T = FSelectionType;
+    ++SelectionLock;
+    const Integer Line = GetCurLine();
+    Navigate(0, Starts.front() - GetCurChar());
+    const bool Colors = StoreColorData();
+    if (Colors) {
+      CurrentAttr = GetAttr(TPoint{GetCurChar() + 1, Line});
+    }
+    const char Attr = Colors ? static_cast<char>(GetAttr(GetCaretPoint())) : '\0';
+    TStringItem* Item = GetStringItem(Line);
+    if (Colors) {
+      CheckStringItem(Item);
+    }
+    const std::string& Old = Item->Text;
+    const auto Count = static_cast<Integer>(Starts.size());
+    // Blanks put in at the end of a line move no mark behind them, as typing them there does not.
+    const bool BlankWith = With.find_first_not_of(' ') == std::string::npos;
+    auto Solid = static_cast<Integer>(Old.size());
+    while (Solid > 0 && static_cast<Byte>(Old[static_cast<std::size_t>(Solid - 1)]) <= ' ') {
+      --Solid;
+    }
+    std::string Text;
+    std::string Colour;
+    Text.reserve(Old.size() + static_cast<std::size_t>(Count) * With.size());
+    if (Colors) {
+      Colour.reserve(Text.capacity());
+    }
+    Integer Prev = 0;
+    Integer Shift = 0;  // how far the text right of the replacements so far has moved
+    Integer At = 0;
+    for (Integer S : Starts) {
+      Text.append(Old, static_cast<std::size_t>(Prev), static_cast<std::size_t>(S - Prev));
+      Text += With;
       if (Colors) {
-        CurrentAttr = GetAttr(TPoint{GetCurChar() + 1, Line});
+        Colour.append(Item->ColorData, static_cast<std::size_t>(Prev), static_cast<std::size_t>(S - Prev));
+        Colour.append(With.size(), Attr);
       }
-      const char Attr = Colors ? static_cast<char>(GetAttr(GetCaretPoint())) : '\0';
-      TStringItem* Item = GetStringItem(Line);
-      if (Colors) {
-        CheckStringItem(Item);
+      // Marks, tracked positions and the found text's selection move as deleting the match and inserting the
+      // replacement at its column move them.
+      At = S + Shift;
+      FoundRect = TRect{At, Line, At + Len, Line + 1};
+      if (FOptions.Contains(soSelectFoundText)) {
+        FBlockBegin->SetPosition(At, Line);
+        FBlockEnd->SetPosition(At + Len, Line);
+        FSelectionType = stStreamSel;
       }
-      const std::string& Old = Item->Text;
-      const auto Count = static_cast<Integer>(Starts.size());
-      // Blanks put in at the end of a line move no mark behind them, as typing them there does not.
-      const bool BlankWith = With.find_first_not_of(' ') == std::string::npos;
-      auto Solid = static_cast<Integer>(Old.size());
-      while (Solid > 0 && static_cast<Byte>(Old[static_cast<std::size_t>(Solid - 1)]) <= ' ') {
-        --Solid;
+      UpdatePositionsAt(soDeleteRight, Len, At, Line);
+      FBookMarks->CharChanged(Line, At, -Len);
+      if (WLen > 0) {
+        const Integer Width = BlankWith && S + Len >= Solid ? 0 : WLen;
+        FBookMarks->CharChanged(Line, At, Width);
+        UpdatePositionsAt(soInsert, Width, At, Line);
       }
-      std::string Text;
-      std::string Colour;
-      Text.reserve(Old.size() + static_cast<std::size_t>(Count) * With.size());
-      if (Colors) {
-        Colour.reserve(Text.capacity());
+      Shift += WLen - Len;
+      Prev = S + Len;
+    }
+    Text.append(Old, static_cast<std::size_t>(Prev));
+    // Undo deletes the new stretch from the first replacement to the end of the last one and puts the old one
+    // back: two moves of the line, whatever the number of matches.
+    const Integer First = Starts.front();
+    std::string OldStretch = Old.substr(static_cast<std::size_t>(First), static_cast<std::size_t>(Prev - First));
+    std::string OldStretchColour;
+    if (Colors) {
+      Colour.append(Item->ColorData, static_cast<std::size_t>(Prev));
+      OldStretchColour =
+          Item->ColorData.substr(static_cast<std::size_t>(First), static_cast<std::size_t>(Prev - First));
+      Item->ColorData = std::move(Colour);
+    }
+    const Integer NewStretch = Prev - First + Shift;
+    const bool WasLongest = MaxLineIndex == Line;
+    const Integer OldEndState = Item->EndState;
+    Item->Text = std::move(Text);
+    Item->ItemState.Exclude(isWasParsed);
+    NoteTabFree(Item);
+    if (TUndoRecord* R = CreateNewUndoRecord(soDeleteRight)) {
+      R->Text = std::move(OldStretch);
+      R->ColorText = std::move(OldStretchColour);
+    }
+    if (NewStretch > 0) {
+      if (TUndoRecord* R = CreateNewUndoRecord(soInsert)) {
+        R->Value1 = NewStretch;
       }
-      Integer Prev = 0;
-      Integer Shift = 0;  // how far the text right of the replacements so far has moved
-      Integer At = 0;
-      for (Integer S : Starts) {
-        Text.append(Old, static_cast<std::size_t>(Prev), static_cast<std::size_t>(S - Prev));
-        Text += With;
-        if (Colors) {
-          Colour.append(Item->ColorData, static_cast<std::size_t>(Prev), static_cast<std::size_t>(S - Prev));
-          Colour.append(With.size(), Attr);
-        }
-        // Marks, tracked positions and the found text's selection move as deleting the match and inserting the
-        // replacement at its column move them.
-        At = S + Shift;
-        FoundRect = TRect{At, Line, At + Len, Line + 1};
-        if (FOptions.Contains(soSelectFoundText)) {
-          FBlockBegin->SetPosition(At, Line);
-          FBlockEnd->SetPosition(At + Len, Line);
-          FSelectionType = stStreamSel;
-        }
-        UpdatePositionsAt(soDeleteRight, Len, At, Line);
-        FBookMarks->CharChanged(Line, At, -Len);
-        if (WLen > 0) {
-          const Integer Width = BlankWith && S + Len >= Solid ? 0 : WLen;
-          FBookMarks->CharChanged(Line, At, Width);
-          UpdatePositionsAt(soInsert, Width, At, Line);
-        }
-        Shift += WLen - Len;
-        Prev = S + Len;
+    }
+    UpdateChanged(Line, Line);
+    if (Item->Text.empty()) {
+      DeleteLastEmptyLine();
+    }
+    const bool Recalc = UpdateString(Line);
+    if (FMaxLineTracking) {
+      const TStringItem* After = GetStringItem(Line);
+      if (Recalc || WasLongest || (After != nullptr && After->EndState != OldEndState)) {
+        ReCalculateMaxLine();
+      } else {
+        MaxLineAfterInsert(Line, false);
       }
-      Text.append(Old, static_cast<std::size_t>(Prev));
-      // Undo deletes the new stretch from the first replacement to the end of the last one and puts the old one
-      // back: two moves of the line, whatever the number of matches.
-      const Integer First = Starts.front();
-      std::string OldStretch = Old.substr(static_cast<std::size_t>(First), static_cast<std::size_t>(Prev - First));
-      std::string OldStretchColour;
-      if (Colors) {
-        Colour.append(Item->ColorData, static_cast<std::size_t>(Prev));
-        OldStretchColour =
-            Item->ColorData.substr(static_cast<std::size_t>(First), static_cast<std::size_t>(Prev - First));
-        Item->ColorData = std::move(Colour);
-      }
-      const Integer NewStretch = Prev - First + Shift;
-      const bool WasLongest = MaxLineIndex == Line;
-      const Integer OldEndState = Item->EndState;
-      Item->Text = std::move(Text);
-      Item->ItemState.Exclude(isWasParsed);
-      NoteTabFree(Item);
-      if (TUndoRecord* R = CreateNewUndoRecord(soDeleteRight)) {
-        R->Text = std::move(OldStretch);
-        R->ColorText = std::move(OldStretchColour);
-      }
-      if (NewStretch > 0) {
-        if (TUndoRecord* R = CreateNewUndoRecord(soInsert)) {
-          R->Value1 = NewStretch;
-        }
-      }
-      UpdateChanged(Line, Line);
-      if (Item->Text.empty()) {
-        DeleteLastEmptyLine();
-      }
-      const bool Recalc = UpdateString(Line);
-      if (FMaxLineTracking) {
-        const TStringItem* After = GetStringItem(Line);
-        if (Recalc || WasLongest || (After != nullptr && After->EndState != OldEndState)) {
-          ReCalculateMaxLine();
-        } else {
-          MaxLineAfterInsert(Line, false);
-        }
-      }
-      Navigate(0, At + WLen - GetCurChar());
-      --SelectionLock;
-      if (T == stNotSelected) {
-        FSelectionType = stNotSelected;
-      }
-    });
-  } catch (...) {
-    FJumping = OldJumping;
-    throw;
-  }
-  FJumping = OldJumping;
+    }
+    Navigate(0, At + WLen - GetCurChar());
+    --SelectionLock;
+    if (T == stNotSelected) {
+      FSelectionType = stNotSelected;
+    }
+  });
 }
 
 void TCustomMemoSource::ReplaceAllLoop() {

@@ -43,3 +43,16 @@ inline std::string RepeatedCorpusLines(const std::string& Name, int Lines, const
   }
   return Text;
 }
+
+// Three corpus style sheets one after another (rustdoc, node and book styles), or one short sheet when none can be
+// read: the seed of the benchmarks' long lines.
+inline std::string CorpusStyleSheets() {
+  std::string Seed;
+  for (const char* F : {"rustdoc.css", "node-style.css", "book-general.css"}) {
+    Seed += ReadCorpusFile(std::string("css/") + F);
+  }
+  if (Seed.empty()) {
+    Seed = "body{margin:0;padding:0}a:hover{color:#fff;background:url(x.png)}.note{font:12px/1.5 sans-serif}";
+  }
+  return Seed;
+}
