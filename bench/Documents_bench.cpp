@@ -116,41 +116,6 @@ void BM_PlainReadAndWrite(benchmark::State& State) {
 }
 BENCHMARK(BM_PlainReadAndWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// About Bytes: the head of a real page, its body repeated, and its end.
-std::vector<std::string> RealPageLines(std::size_t Bytes) {
-  {
-    std::ifstream F(CorpusDir() + "html/valgrind-cg-manual.html");
-    std::vector<std::string> All;
-    std::string L;
-    while (std::getline(F, L)) {
-      if (!L.empty() && L.back() == '\r') {
-        L.pop_back();
-      }
-      All.push_back(L);
-    }
-    std::size_t BodyStart = 0;
-    std::size_t BodyEnd = All.size();
-    for (std::size_t I = 0; I < All.size(); ++I) {
-      if (BodyStart == 0 && All[I].find("<body") != std::string::npos) {
-        BodyStart = I + 1;
-      }
-      if (All[I].find("</body>") != std::string::npos) {
-        BodyEnd = I;
-      }
-    }
-    std::vector<std::string> Out(All.begin(), All.begin() + static_cast<long>(BodyStart));
-    std::size_t Size = 0;
-    while (Size < Bytes && BodyEnd > BodyStart) {
-      for (std::size_t I = BodyStart; I < BodyEnd; ++I) {
-        Out.push_back(All[I]);
-        Size += All[I].size() + 1;
-      }
-    }
-    Out.insert(Out.end(), All.begin() + static_cast<long>(BodyEnd), All.end());
-    return Out;
-  }
-}
-
 const std::vector<std::string>& PageLines() {
   static const std::vector<std::string> Lines = RealPageLines(8u * 1024 * 1024);
   return Lines;

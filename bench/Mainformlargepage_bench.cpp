@@ -85,33 +85,9 @@ struct Setting {
 
   // The head of a real page, its body repeated up to Bytes, and its end.
   static void WritePage(const std::string& Path, std::size_t Bytes) {
-    std::ifstream In(CorpusDir() + "html/valgrind-cg-manual.html");
-    std::vector<std::string> All;
-    for (std::string L; std::getline(In, L);) {
-      All.push_back(L);
-    }
-    std::size_t BodyStart = 0;
-    std::size_t BodyEnd = All.size();
-    for (std::size_t I = 0; I < All.size(); ++I) {
-      if (BodyStart == 0 && All[I].find("<body") != std::string::npos) {
-        BodyStart = I + 1;
-      }
-      if (All[I].find("</body>") != std::string::npos) {
-        BodyEnd = I;
-      }
-    }
     std::ofstream Out(Path, std::ios::binary);
-    for (std::size_t I = 0; I < BodyStart; ++I) {
-      Out << All[I] << '\n';
-    }
-    for (std::size_t Size = 0; Size < Bytes && BodyEnd > BodyStart;) {
-      for (std::size_t I = BodyStart; I < BodyEnd; ++I) {
-        Out << All[I] << '\n';
-        Size += All[I].size() + 1;
-      }
-    }
-    for (std::size_t I = BodyEnd; I < All.size(); ++I) {
-      Out << All[I] << '\n';
+    for (const std::string& L : RealPageLines(Bytes)) {
+      Out << L << '\n';
     }
   }
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The corpus folder with a trailing "/": tests/corpus in the source tree (pages and style sheets written by other
 // projects, with their origins and licences in its README). A test that needs a corpus file fails when it is missing.
@@ -55,4 +56,38 @@ inline std::string CorpusStyleSheets() {
     Seed = "body{margin:0;padding:0}a:hover{color:#fff;background:url(x.png)}.note{font:12px/1.5 sans-serif}";
   }
   return Seed;
+}
+
+// About Bytes of a real page's lines (no line ends): the head of valgrind-cg-manual.html, its body repeated, and its
+// end.
+inline std::vector<std::string> RealPageLines(std::size_t Bytes) {
+  std::ifstream F(CorpusDir() + "html/valgrind-cg-manual.html");
+  std::vector<std::string> All;
+  std::string L;
+  while (std::getline(F, L)) {
+    if (!L.empty() && L.back() == '\r') {
+      L.pop_back();
+    }
+    All.push_back(L);
+  }
+  std::size_t BodyStart = 0;
+  std::size_t BodyEnd = All.size();
+  for (std::size_t I = 0; I < All.size(); ++I) {
+    if (BodyStart == 0 && All[I].find("<body") != std::string::npos) {
+      BodyStart = I + 1;
+    }
+    if (All[I].find("</body>") != std::string::npos) {
+      BodyEnd = I;
+    }
+  }
+  std::vector<std::string> Out(All.begin(), All.begin() + static_cast<long>(BodyStart));
+  std::size_t Size = 0;
+  while (Size < Bytes && BodyEnd > BodyStart) {
+    for (std::size_t I = BodyStart; I < BodyEnd; ++I) {
+      Out.push_back(All[I]);
+      Size += All[I].size() + 1;
+    }
+  }
+  Out.insert(Out.end(), All.begin() + static_cast<long>(BodyEnd), All.end());
+  return Out;
 }
