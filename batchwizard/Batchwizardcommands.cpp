@@ -302,11 +302,11 @@ bool RunFileDialog(TDialog* Shared, TComponent* Owner, TargetListDialogRequest& 
 }  // namespace
 
 bool TBatchWizardForm::ExecuteOpenDialog(TargetListDialogRequest& R) {
-  return RunFileDialog(MainWindow().GetOpenDialog(), this, R);
+  return RunFileDialog(MainWindowShell().GetOpenDialog(), this, R);
 }
 
 bool TBatchWizardForm::ExecuteSaveDialog(TargetListDialogRequest& R) {
-  return RunFileDialog(MainWindow().GetSaveDialog(), this, R);
+  return RunFileDialog(MainWindowShell().GetSaveDialog(), this, R);
 }
 
 void TBatchWizardForm::TargetAddFilesClick(TObject*) {
@@ -314,7 +314,7 @@ void TBatchWizardForm::TargetAddFilesClick(TObject*) {
   if (S == nullptr || running != 0) {
     return;
   }
-  TPTOpenDlg* Dialog = MainWindow().GetOpenDialog();
+  TPTOpenDlg* Dialog = MainWindowShell().GetOpenDialog();
   std::unique_ptr<TPTOpenDlg> Own;
   if (Dialog == nullptr) {
     Own = std::make_unique<TPTOpenDlg>(this);
@@ -508,7 +508,9 @@ void TBatchWizardForm::OptionsWizardClick(TObject*) {
   ShowToolName();
 }
 
-void TBatchWizardForm::OptionsSpellCheckClick(TObject* Sender) { MainWindow().OptionsSpellCheckerClick(Sender); }
+void TBatchWizardForm::OptionsSpellCheckClick(TObject* Sender) {
+  MainWindowCommands().OptionsSpellCheckerClick(Sender);
+}
 
 void TBatchWizardForm::OptionsValidatorEngineClick(TObject*) {
   (void)OpenValidatorOptions(4, DIALOG_OWNER_BATCH_WIZARD);  // nothing here depends on the engine's options
@@ -524,7 +526,7 @@ void TBatchWizardForm::HelpWizardClick(TObject*) {
   (void)DisplayHelpTopic(Application->Handle(), "wizardmain.html", Folder);  // the engine reports its failures
 }
 
-void TBatchWizardForm::HelpAboutClick(TObject* Sender) { MainWindow().HelpAboutZUBClick(Sender); }
+void TBatchWizardForm::HelpAboutClick(TObject* Sender) { MainWindowCommands().HelpAboutZUBClick(Sender); }
 
 // ---- Other events ------------------------------------------------------------------------------------------
 

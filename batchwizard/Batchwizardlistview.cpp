@@ -5,7 +5,8 @@
 #include "batchwizard/Batchjob.h"
 #include "core/Fileinfoextraclass.h"
 #include "core/Mainsetup.h"
-#include "core/Mainwindowservices.h"
+#include "core/Mainwindowtabs.h"
+#include "core/Mainwindowweb.h"
 #include "core/Prgclass.h"
 
 #include "platform/graphics/Graphics.h"
@@ -312,9 +313,9 @@ int TBatchWizardForm::ApplyToSelection(int Flags) {
         Restored = true;
       }
       if (T->has(TARGET_FILE)) {
-        (void)MainWindow().AddNewFileTab(nullptr, T->targetText.text, 0, nullptr);  // the window reports failures
+        (void)MainWindowTabs().AddNewFileTab(nullptr, T->targetText.text, 0, nullptr);  // the window reports failures
       } else {
-        (void)MainWindow().OpenWebDocument(T->webOrigin, BATCH_OPEN_URL_NAME, BATCH_OPEN_URL_FLAGS);  // as above
+        (void)MainWindowWeb().OpenWebDocument(T->webOrigin, BATCH_OPEN_URL_NAME, BATCH_OPEN_URL_FLAGS);  // as above
       }
     }
     return 0;

@@ -79,7 +79,7 @@ bool PostCommand(HWND MessageWindow, const std::string& Command) {
 volatileclass* State() { return prg != nullptr ? prg->volatileState : nullptr; }
 
 void MainFormToFront() {
-  (void)BringFormToFront(MainWindow().MainForm(), BRINGFRONT_STANDARD);  // -1: no main window to raise
+  (void)BringFormToFront(MainWindowFrame().MainForm(), BRINGFRONT_STANDARD);  // -1: no main window to raise
 }
 
 void BatchWizardToFront() {
@@ -90,7 +90,7 @@ void BatchWizardToFront() {
 // Link-check progress from the engine: Value is the percentage as the engine wrote it.
 void LinkCheckProgress(const StrStore& Value) {
   volatileclass* V = State();
-  MainWindowServices& Window = MainWindow();
+  ResultsViewServices& Results = MainWindowResults();
   char* End = nullptr;
   const long Percent = std::strtol(Value.text, &End, 10);
   const bool Number = Value.length > 0 && End != nullptr && *End == 0;
@@ -98,20 +98,20 @@ void LinkCheckProgress(const StrStore& Value) {
     if (V != nullptr) {
       V->linkCheckProgress = 0;
     }
-    fileinfoclass* Current = Window.GetCurrentFile();
-    Window.UpdateLinksPageImage(Current, 3);
-    Window.FillLinksPage(Current, 0x2A);
-    Window.UpdateLinkCheckButtons();
-    Window.SetStatusText(StrStore("Checking links... completed."));
+    fileinfoclass* Current = MainWindowTabs().GetCurrentFile();
+    Results.UpdateLinksPageImage(Current, 3);
+    Results.FillLinksPage(Current, 0x2A);
+    Results.UpdateLinkCheckButtons();
+    MainWindowStatus().SetStatusText(StrStore("Checking links... completed."));
     return;
   }
   if (Number && V != nullptr && std::labs(Percent - V->linkCheckProgress) >= LINK_CHECK_REFRESH_STEP) {
-    Window.UpdateLinksPageImage(Window.GetCurrentFile(), 3);
+    Results.UpdateLinksPageImage(MainWindowTabs().GetCurrentFile(), 3);
     V->linkCheckProgress = static_cast<int>(Percent);
   }
   StrStore Status("Checking links... ");
   Status.appendStore(Value).append("%");
-  Window.SetStatusText(Status);
+  MainWindowStatus().SetStatusText(Status);
 }
 
 bool IsWebAddress(const StrStore& Word) {
@@ -120,27 +120,26 @@ bool IsWebAddress(const StrStore& Word) {
 
 // Opens one word as a document: a web address is downloaded as the open-from-the-web command downloads it (a
 // secure one is refused with its message), anything else is a file. 0 when it was opened.
-int OpenWord(MainWindowServices& Window, const StrStore& Word) {
+int OpenWord(const StrStore& Word) {
   if (!IsWebAddress(Word)) {
-    return Window.AddNewFileTab(nullptr, Word.text, 0, nullptr);
+    return MainWindowTabs().AddNewFileTab(nullptr, Word.text, 0, nullptr);
   }
   fileinfoextraclass Origin;
   Origin.address = Word;
-  return Window.OpenWebDocument(&Origin, WEB_COMMAND_FILE, OPENWEB_COPY_RECORD) == OPENWEB_OPENED ? 0 : 1;
+  return MainWindowWeb().OpenWebDocument(&Origin, WEB_COMMAND_FILE, OPENWEB_COPY_RECORD) == OPENWEB_OPENED ? 0 : 1;
 }
 
 // Opens the command's words one after the other (a document that cannot be opened was reported by the window);
 // with Validate each opened document is validated.
 void OpenDocuments(StrStore Word, StrStore& Command, bool Validate) {
-  MainWindowServices& Window = MainWindow();
   MainFormToFront();
   while (Word.length > 0) {
-    const int Opened = OpenWord(Window, Word);
+    const int Opened = OpenWord(Word);
     if (Validate && Opened == 0) {
-      fileinfoclass* Document = Window.GetCurrentFile();
+      fileinfoclass* Document = MainWindowTabs().GetCurrentFile();
       if (Document != nullptr) {
-        (void)Window.ValidateDocuments(Document, VALIDATEDOCS_GIVEN,
-                                       VALIDATE_LAST_CONFIGURATION);  // the dispatcher shows its own failures
+        // The dispatcher shows its own failures.
+        (void)MainWindowResults().ValidateDocuments(Document, VALIDATEDOCS_GIVEN, VALIDATE_LAST_CONFIGURATION);
       }
     }
     Word = TakeWord(Command);
@@ -167,7 +166,7 @@ void BatchRun(StrStore& Command) {
 
 // Runs one command whose first word has been taken out.
 void RunCommand(const StrStore& Word, StrStore& Command, HWND Foreground) {
-  MainWindowServices& Window = MainWindow();
+  WindowCommandServices& Commands = MainWindowCommands();
   if (IsWord(Word, LINK_CHECK_COMMAND)) {
     LinkCheckProgress(TakeWord(Command));
   } else if (IsWord(Word, "-1")) {
@@ -176,7 +175,7 @@ void RunCommand(const StrStore& Word, StrStore& Command, HWND Foreground) {
     SetForegroundWindow(Foreground);
   } else if (IsWord(Word, "-2")) {
     MainFormToFront();
-    Window.OptionsHTMLConfigurationEditorClick(nullptr);
+    Commands.OptionsHTMLConfigurationEditorClick(nullptr);
     SetForegroundWindow(Foreground);
   } else if (IsWord(Word, "-3")) {
     (void)ShowBatchWizard(nullptr, BATCHWIZARD_NO_START);  // always 0
@@ -185,15 +184,16 @@ void RunCommand(const StrStore& Word, StrStore& Command, HWND Foreground) {
     SetForegroundWindow(Foreground);
   } else if (IsWord(Word, "-4")) {
     MainFormToFront();
-    Window.OptionsEditorOptionsClick(nullptr);
+    Commands.OptionsEditorOptionsClick(nullptr);
     SetForegroundWindow(Foreground);
   } else if (IsWord(Word, FIRST_RUN_COMMAND)) {
-    (void)AddFileAssociations(Window.GetApplicationWindow(), OFFER_LATER, NO_REPORT);  // reports its own failures
+    // The associations report their own failures.
+    (void)AddFileAssociations(MainWindowFrame().GetApplicationWindow(), OFFER_LATER, NO_REPORT);
   } else if (IsWord(Word, BRING_TO_FRONT_COMMAND)) {
     MainFormToFront();
   } else if (IsWord(Word, "-x")) {
-    (void)RemoveFileAssociations(Window.GetApplicationWindow(), NO_REPORT);  // reports its own failures
-    (void)RestoreSourceViewer(Window.GetApplicationWindow(), QUIET);         // always 1
+    (void)RemoveFileAssociations(MainWindowFrame().GetApplicationWindow(), NO_REPORT);  // reports its own failures
+    (void)RestoreSourceViewer(MainWindowFrame().GetApplicationWindow(), QUIET);         // always 1
   } else if (Word.length >= 2 && StrText::StartsNoCase(Word.text, "-b", 2)) {
     BatchRun(Command);
   } else if (IsWord(Word, OPEN_SWITCH) || IsWord(Word, VALIDATE_SWITCH)) {

@@ -191,11 +191,15 @@ void TDragDropForm::RevalidateLastDocumentPopupClick(TObject*) {
   (void)RevalidateLastDocument();  // always 0
 }
 
-void TDragDropForm::HideDragDropWindowPopupClick(TObject* Sender) { MainWindow().HideDragDropWindowClick(Sender); }
+void TDragDropForm::HideDragDropWindowPopupClick(TObject* Sender) {
+  MainWindowCommands().HideDragDropWindowClick(Sender);
+}
 
-void TDragDropForm::DragDropUseToolPopupClick(TObject* Sender) { MainWindow().DragDropUseToolClick(Sender); }
+void TDragDropForm::DragDropUseToolPopupClick(TObject* Sender) { MainWindowCommands().DragDropUseToolClick(Sender); }
 
-void TDragDropForm::DragDropUseValidatorPopupClick(TObject* Sender) { MainWindow().DragDropUseValidatorClick(Sender); }
+void TDragDropForm::DragDropUseValidatorPopupClick(TObject* Sender) {
+  MainWindowCommands().DragDropUseValidatorClick(Sender);
+}
 
 void TDragDropForm::DragDropOptionsPopupClick(TObject*) {
   (void)ShowDragDropToolDialog(DIALOG_OWNER_DRAG_DROP_WINDOW);  // the chooser keeps what the user chose
@@ -209,7 +213,7 @@ void TDragDropForm::DragDropHTMLConfigurationEditorClick(TObject*) {
   (void)OpenConfigurationEditor(EngineEditorValue, DIALOG_OWNER_DRAG_DROP_WINDOW);  // reported by the call
 }
 
-void TDragDropForm::DragDropBatchWizardClick(TObject* Sender) { MainWindow().ToolsBatchWizardClick(Sender); }
+void TDragDropForm::DragDropBatchWizardClick(TObject* Sender) { MainWindowCommands().ToolsBatchWizardClick(Sender); }
 
 bool TDragDropForm::RunStep(bool Tool, const std::string& Path, int Index, int Count) {
   const int Result = Tool ? RunTool(prg->tools->defaultDragDropTool, TOOL_NAMED_FILE)
@@ -251,14 +255,14 @@ void TDragDropForm::HandleDroppedFiles(HDROP Drop) {
   }
   {
     WindowControl MainBusy(WINCTRL_SCREEN_CURSOR | WINCTRL_CONTROL_TEXT | WINCTRL_CONTROL_CURSOR,
-                           MainWindow().MainForm(), nullptr);
+                           MainWindowFrame().MainForm(), nullptr);
     MainBusy.setCursor(WindowControlHourGlass);
     const bool Pause = UseValidator && GetFlag(prg->volatileState->configHandle, DropOptionsWord, DropNoPauseBit) == 0;
     for (int I = 0; I < Count; ++I) {
       // The whole name: a cut one would make the tool rewrite, or the validator check, another file.
       const std::string Path = DroppedFile(Drop, static_cast<UINT>(I));
       const std::string Progress = "[" + std::to_string(I + 1) + "<>" + std::to_string(Count) + "] " + NameOf(Path);
-      MainWindow().SetDropProgressText(Progress.c_str());
+      MainWindowStatus().SetDropProgressText(Progress.c_str());
       prg->volatileState->lastValidatedFile.assign(Path.c_str());
       if (UseTool && !RunStep(true, Path, I, Count)) {
         break;
@@ -272,5 +276,5 @@ void TDragDropForm::HandleDroppedFiles(HDROP Drop) {
     }
   }
   DragFinish(Drop);
-  MainWindow().CheckFileChangedOnDisk(0);
+  MainWindowTabs().CheckFileChangedOnDisk(0);
 }

@@ -4,7 +4,9 @@
 #include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Parserclass.h"
-#include "core/Mainwindowservices.h"
+#include "core/Mainwindoweditors.h"
+#include "core/Mainwindowframe.h"
+#include "core/Mainwindowresults.h"
 #include "core/Pointerarraymanager.h"
 #include "core/Prgclass.h"
 
@@ -59,7 +61,7 @@ void ApplyOptions(TCustomEasyEditSource& Source, bool KeepLiveSpelling) {
     SetOption(Options, srLiveSpell, Live);
     if (Live && !Source.OnWordSpell) {
       Source.OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) {
-        if (SpellCheckService* Checker = MainWindow().GetSpellChecker()) {
+        if (SpellCheckService* Checker = MainWindowEditors().GetSpellChecker()) {
           Correct = Checker->IsWordCorrect(Word);
         }
       };
@@ -93,7 +95,7 @@ int ApplyEditSourceOptions(TCustomEasyEditSource* Source, int Flags) {
     ApplyOptions(*Source, (Flags & SOURCEOPTIONS_KEEP_LIVE_SPELLING) != 0);
   }
   if ((Flags & SOURCEOPTIONS_TAB_STOPS) != 0 && !SetTabStopsFromOption(*Source)) {
-    (void)MainWindow().ApplySettings(APPLYSETTINGS_TAB_STOPS);  // the window reports nothing to act on
+    (void)MainWindowFrame().ApplySettings(APPLYSETTINGS_TAB_STOPS);  // the window reports nothing to act on
   }
   return 0;
 }
@@ -118,7 +120,7 @@ int ApplyToAllDocuments(PointerArrayManager* Documents, int Flags) {
       (void)ApplyEditSourceOptions(Document->text, SOURCEOPTIONS_TAB_STOPS);  // -1 only for a missing store
     }
     if ((Flags & ALLDOCUMENTS_MESSAGE_LINE_STYLES) != 0) {
-      (void)MainWindow().ApplyMessageLineStyles(Document, 0);  // 3: no messages to mark, nothing to do
+      (void)MainWindowResults().ApplyMessageLineStyles(Document, 0);  // 3: no messages to mark, nothing to do
     }
     if ((Flags & ALLDOCUMENTS_OPTIONS) != 0) {
       (void)ApplyEditSourceOptions(Document->text, SOURCEOPTIONS_OPTIONS);  // -1 only for a missing store

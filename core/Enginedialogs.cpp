@@ -133,7 +133,7 @@ int ShowDragDropToolDialog(int Flags) {
   {
     TDialogParentScope Parent(EngineDialogOwnerWindow(Flags, false));
     try {
-      Dialog.reset(MainWindow().CreateDragDropToolForm());
+      Dialog.reset(MainWindowCommands().CreateDragDropToolForm());
     } catch (...) {
       Dialog.reset();
     }

@@ -5,7 +5,11 @@
 #include "core/Errorreport.h"
 #include "core/Fileinfoclass.h"
 #include "core/Filestore.h"
-#include "core/Mainwindowservices.h"
+#include "core/Mainwindoweditors.h"
+#include "core/Mainwindowframe.h"
+#include "core/Mainwindowresults.h"
+#include "core/Mainwindowstatus.h"
+#include "core/Mainwindowtabs.h"
 #include "core/Parserclass.h"
 #include "core/Prgclass.h"
 #include "core/Tabinfoclass.h"
@@ -33,7 +37,7 @@ StrStore LastValidatedFile() {
   return Vol != nullptr ? Vol->lastValidatedFile : StrStore();
 }
 
-void Status(const char* Text) { MainWindow().SetStatusText(StrStore(Text)); }
+void Status(const char* Text) { MainWindowStatus().SetStatusText(StrStore(Text)); }
 
 // The hourglass on the main window for the length of a job.
 class BusyScope {
@@ -126,7 +130,7 @@ int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
   if ((Flags & VALIDATE_QUIET) == 0) {
     StrStore Text("Validating ");
     Text.append(Shown.text).append("...");
-    MainWindow().SetStatusText(Text);
+    MainWindowStatus().SetStatusText(Text);
   }
   BusyScope Busy;
   EngineHandleGuard Job(GetNewHandle(ZUB_KIND_JOB));
@@ -136,7 +140,7 @@ int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
   if (const int Failed = PrepareValidation(Job.Get(), Document, Mode, Flags, File); Failed != JOB_DONE) {
     return Failed;
   }
-  EngineHandleGuard Result(RunJob(MainWindow().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), 0));
+  EngineHandleGuard Result(RunJob(MainWindowFrame().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), 0));
   if (Result.Get() < 0) {
     if ((Flags & VALIDATE_QUIET) == 0) {
       Status("Validation failed.");
@@ -158,7 +162,7 @@ int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
     (void)Result.Release();  // the document owns the handle now
   }
   if ((Flags & (VALIDATE_QUIET | VALIDATE_NO_COUNTS)) == 0) {
-    MainWindow().ShowResultCounts(0);
+    MainWindowResults().ShowResultCounts(0);
   }
   return JOB_DONE;
 }
@@ -229,8 +233,9 @@ int PlaceUndoCopy(fileinfoclass* Old, int ResultHandle) {
   volatileclass* Vol = State();
   tabinfoclass::UpdateForFileInfoChange(Vol != nullptr ? Vol->tabs : nullptr, Placed, DocIndex, Documents, 5);
   (void)Placed->UpdateDocumentType(0);  // always 0
-  MainWindow().UpdateOpenedListItem(Old, OPENED_REMOVE);
-  (void)MainWindow().SelectTab(nullptr, DocIndex, SELECT_ONLY_TEST_DISK);  // the tab control follows the document array
+  MainWindowTabs().UpdateOpenedListItem(Old, OPENED_REMOVE);
+  // The tab control follows the document array.
+  (void)MainWindowTabs().SelectTab(nullptr, DocIndex, SELECT_ONLY_TEST_DISK);
   return JOB_DONE;
 }
 
@@ -266,7 +271,7 @@ int RunTool(int Tool, int Flags) {
     Status("Processing...");
   }
   BusyScope Busy;
-  fileinfoclass* Current = MainWindow().GetCurrentFile();
+  fileinfoclass* Current = MainWindowTabs().GetCurrentFile();
   // A named file (a dropped one) needs no open document: the tool works on the file.
   if (Current == nullptr && (Flags & TOOL_NAMED_FILE) == 0) {
     return TOOL_NO_DOCUMENT;
@@ -281,7 +286,7 @@ int RunTool(int Tool, int Flags) {
   if (!SetToolInput(Job.Get(), Current, Flags)) {
     return JOB_INPUT_NOT_HANDED_OVER;
   }
-  EngineHandleGuard ResultHandle(RunJob(MainWindow().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), 0));
+  EngineHandleGuard ResultHandle(RunJob(MainWindowFrame().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), 0));
   if (ResultHandle.Get() < 0) {
     if ((Flags & TOOL_QUIET) == 0) {
       Status("Processing not done.");
@@ -366,7 +371,7 @@ int RunLinkCheckJob(int Flags) {
     (void)SetFlag(Job.Get(), ZUB_JOB_FLAGS, ZUB_JOB_CHECK_ALL_LINKS, 1);
   }
   const int RunFlags = ZUB_RUN_WAIT | (Flags & (LINKCHECK_ENGINE_FLAG_2 | LINKCHECK_ENGINE_FLAG_4));
-  if (RunJob(MainWindow().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), RunFlags) < 0) {
+  if (RunJob(MainWindowFrame().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), RunFlags) < 0) {
     return JOB_FAILED;
   }
   if (FreeHandle(Job.Release()) < 0) {
@@ -396,7 +401,7 @@ bool ParserReady = false;
 void SetSpellWordParserFactory(SpellWordParserFactory Factory) { ParserFactory() = std::move(Factory); }
 
 std::intptr_t EngineSpellCallback(const char* Text, ZUBInt Flags) {
-  SpellCheckService* Checker = MainWindow().GetSpellChecker();
+  SpellCheckService* Checker = MainWindowEditors().GetSpellChecker();
   const std::string Word = Text != nullptr ? Text : "";
   if ((Flags & ZUB_SPELL_ASK_TEST) != 0) {
     return Checker != nullptr && Checker->WordAcceptable(Word) ? 1 : 0;
@@ -450,12 +455,12 @@ std::intptr_t EngineSpellCallback(const char* Text, ZUBInt Flags) {
 int SetResultPanelsText(TComponent* Control, int Flags) {
   if ((Flags & 1) != 0) {
     for (int I = 0; I < 6; ++I) {
-      if (TComponent* Placeholder = MainWindow().ResultPlaceholder(I)) {
+      if (TComponent* Placeholder = MainWindowResults().ResultPlaceholder(I)) {
         SetResultPanelsText(Placeholder, Flags & 2);
       }
     }
     return 0;
   }
-  MainWindow().SetControlTextNow(Control, (Flags & 2) != 0 ? "A problem occurred." : "Validating...");
+  MainWindowResults().SetControlTextNow(Control, (Flags & 2) != 0 ? "A problem occurred." : "Validating...");
   return 1;
 }

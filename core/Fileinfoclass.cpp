@@ -6,7 +6,8 @@
 #include "core/Errorreport.h"
 #include "core/Fileinfoextraclass.h"
 #include "core/Mainsetup.h"
-#include "core/Mainwindowservices.h"
+#include "core/Mainwindowresults.h"
+#include "core/Mainwindowtabs.h"
 #include "core/Parserclass.h"
 #include "core/Prgclass.h"
 #include "core/Strtext.h"
@@ -97,9 +98,9 @@ fileinfoclass::fileinfoclass(PointerArrayManager* UndoArray, PointerArrayManager
 }
 
 fileinfoclass::~fileinfoclass() {
-  MainWindow().UpdateOpenedListItem(this, OPENED_REMOVE);
+  MainWindowTabs().UpdateOpenedListItem(this, OPENED_REMOVE);
   (void)FreeUndoCopies();  // an undo copy that was not freed stays with its array, which frees it later
-  ClearResults(MainWindow().GetCurrentFile() == this ? CLEAR_RESULTS | CLEAR_SHOW_AGAIN : CLEAR_RESULTS);
+  ClearResults(MainWindowTabs().GetCurrentFile() == this ? CLEAR_RESULTS | CLEAR_SHOW_AGAIN : CLEAR_RESULTS);
   delete structureText;
   structureText = nullptr;
   DeleteResultLists();
@@ -383,8 +384,8 @@ int fileinfoclass::UpdateDocumentType(int Flags) {
       text->Delimiters = Set;
     }
   }
-  MainWindow().UpdateOpenedListItem(this, OPENED_REFRESH | OPENED_SORT);
-  (void)MainWindow().ApplyMessageLineStyles(this, 0);         // 3: no messages to mark
+  MainWindowTabs().UpdateOpenedListItem(this, OPENED_REFRESH | OPENED_SORT);
+  (void)MainWindowResults().ApplyMessageLineStyles(this, 0);  // 3: no messages to mark
   (void)ApplyEditSourceOptions(text, SOURCEOPTIONS_OPTIONS);  // -1 only without a text store
   return 0;
 }
@@ -406,7 +407,7 @@ int fileinfoclass::SetSavedState(int Flags) {
     if (volatileclass* Vol = State(); Vol != nullptr) {
       (void)UpdateTabNameOfDocument(Vol->tabs, this);  // a document in no tab has no caption to refresh
     }
-    MainWindow().UpdateOpenedListItem(this, OPENED_REFRESH);
+    MainWindowTabs().UpdateOpenedListItem(this, OPENED_REFRESH);
   }
   return 0;
 }
@@ -750,7 +751,7 @@ int fileinfoclass::SetReadOnlyState(int Mode) {
     if (Vol != nullptr) {
       UpdateTabNameOfDocument(Vol->tabs, this);
     }
-    MainWindow().UpdateOpenedListItem(this, OPENED_REFRESH);
+    MainWindowTabs().UpdateOpenedListItem(this, OPENED_REFRESH);
   }
   return READONLY_DONE;
 }

@@ -4,7 +4,7 @@
 #include "core/Errorreport.h"
 #include "core/Filestore.h"
 #include "core/Fileinfoclass.h"
-#include "core/Mainwindowservices.h"
+#include "core/Mainwindowstatus.h"
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
@@ -36,16 +36,16 @@ void ShowBox(const StrStore& Text, const char* Caption, int Flags) {
 class DownloadScope {
 public:
   DownloadScope() {
-    MainWindow().SetBusyCursor(true);
-    MainWindow().ShowWaitWindow("Quillon: Opening...", "Downloading, please wait...");
+    MainWindowStatus().SetBusyCursor(true);
+    MainWindowStatus().ShowWaitWindow("Quillon: Opening...", "Downloading, please wait...");
   }
   ~DownloadScope() { End(); }
   // Hides the wait window before the download's messages are shown.
   void End() {
     if (Active) {
       Active = false;
-      MainWindow().HideWaitWindow();
-      MainWindow().SetBusyCursor(false);
+      MainWindowStatus().HideWaitWindow();
+      MainWindowStatus().SetBusyCursor(false);
     }
   }
   DownloadScope(const DownloadScope&) = delete;
@@ -277,7 +277,7 @@ int fileinfoextraclass::Download(fileinfoextraclass* Record) {
   Record->requestedAddress.removeAnchor();
   StrStore Status("Opening ");
   Status.append(Record->requestedAddress.text).append(".");
-  MainWindow().SetStatusText(Status);
+  MainWindowStatus().SetStatusText(Status);
 
   DownloadScope Scope;
   THttpCli Client(nullptr);

@@ -4,7 +4,10 @@
 #include "core/Filestore.h"
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
-#include "core/Mainwindowservices.h"
+#include "core/Mainwindoweditors.h"
+#include "core/Mainwindowresults.h"
+#include "core/Mainwindowstatus.h"
+#include "core/Mainwindowtabs.h"
 #include "core/Prgclass.h"
 #include "core/Tabinfoclass.h"
 #include "core/Validatorlib.h"
@@ -87,7 +90,7 @@ int fileinfoclass::ClearResults(int Flags) {
       View = nullptr;
     }
     resultsPageControl = nullptr;
-    MainWindow().ClearResultViews(this);
+    MainWindowResults().ClearResultViews(this);
     linkCount = 0;
     resultsOutOfDate = 1;
     if (resultLists != nullptr) {
@@ -104,9 +107,9 @@ int fileinfoclass::ClearResults(int Flags) {
   }
   if ((Flags & CLEAR_SHOW_AGAIN) != 0) {
     const bool HasViews = resultViews[0] != nullptr || resultViews[1] != nullptr || resultViews[2] != nullptr;
-    if (!(HasViews && (Flags & CLEAR_ONLY_IF_SHOWN) != 0 && MainWindow().GetCurrentFile() != this)) {
-      MainWindow().ShowResults(this,
-                               (Flags & CLEAR_SHOW_FLAG_4) | ((Flags & CLEAR_RESULTS) != 0 ? CLEAR_SHOW_FLAG_4 : 0));
+    if (!(HasViews && (Flags & CLEAR_ONLY_IF_SHOWN) != 0 && MainWindowTabs().GetCurrentFile() != this)) {
+      MainWindowResults().ShowResults(
+          this, (Flags & CLEAR_SHOW_FLAG_4) | ((Flags & CLEAR_RESULTS) != 0 ? CLEAR_SHOW_FLAG_4 : 0));
     }
   }
   return 0;
@@ -142,7 +145,7 @@ int fileinfoclass::GetResultCount(int Selector) {
   if ((Selector & COUNT_MESSAGES) != 0) {
     const int N = EngineInt(H, ZUB_RESULT_MESSAGES);
     if ((Selector & COUNT_SAY_IF_NONE) != 0 && N < 1) {
-      MainWindow().ShowInfoMessage(1);
+      MainWindowStatus().ShowInfoMessage(1);
     }
     return N;
   }
@@ -151,7 +154,7 @@ int fileinfoclass::GetResultCount(int Selector) {
       return COUNT_UNKNOWN;
     }
     if (Tag(*resultLists, 0) == 0) {
-      MainWindow().ReadResults(this, 33);
+      MainWindowResults().ReadResults(this, 33);
     }
     const int Index = (Selector & COUNT_LIST_TAG_2) != 0   ? 2
                       : (Selector & COUNT_LIST_TAG_3) != 0 ? 3
@@ -167,7 +170,7 @@ int fileinfoclass::GetResultCount(int Selector) {
     if (H < 0) {
       return COUNT_UNKNOWN;
     }
-    MainWindow().ReadResults(this, 8);
+    MainWindowResults().ReadResults(this, 8);
     const int First = (Selector & COUNT_MESSAGE_TAGS_1_2) != 0    ? 1
                       : (Selector & COUNT_MESSAGE_TAGS_5_6) != 0  ? 5
                       : (Selector & COUNT_MESSAGE_TAGS_9_10) != 0 ? 9
@@ -430,14 +433,14 @@ int fileinfoclass::CopyFrom(fileinfoclass* Other, int Flags) {
 }
 
 void SaveScrollPositions() {
-  MainWindowServices& W = MainWindow();
+  EditorViewServices& W = MainWindowEditors();
   for (int Editor = 0; Editor < 2; ++Editor) {
     int Column = 0;
     int Top = 0;
     if (!W.GetEditorScroll(Editor, Column, Top)) {
       continue;
     }
-    fileinfoclass* Doc = GetTabControlDocument(W.GetEditorTabControl(Editor), -1);
+    fileinfoclass* Doc = GetTabControlDocument(MainWindowTabs().GetEditorTabControl(Editor), -1);
     if (Doc != nullptr) {
       ScrollPosition& P = Editor == 0 ? Doc->scrollPosition1 : Doc->scrollPosition2;
       P.column = Column;
@@ -447,7 +450,7 @@ void SaveScrollPositions() {
 }
 
 void fileinfoclass::RestoreScrollPosition(int Editor) {
-  MainWindowServices& W = MainWindow();
+  EditorViewServices& W = MainWindowEditors();
   int Column = 0;
   int Top = 0;
   if (!W.GetEditorScroll(Editor, Column, Top)) {

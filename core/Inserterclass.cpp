@@ -2,7 +2,7 @@
 #include "core/Inserterclass.h"
 
 #include "core/Filestore.h"
-#include "core/Mainwindowservices.h"
+#include "core/Mainwindowframe.h"
 #include "core/Prgclass.h"
 #include "core/Strtext.h"
 
@@ -210,7 +210,7 @@ int UpdateInserters(PointerArrayManager* Array, int Commands) {
     }
   }
   if ((Commands & INSERTERS_SAVE) != 0) {
-    MainWindow().SaveToolbarPositions();
+    MainWindowFrame().SaveToolbarPositions();
     return 0;
   }
   for (int I = 0; I < Array->getCount(); ++I) {

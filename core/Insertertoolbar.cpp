@@ -41,7 +41,7 @@ namespace {
 // or the method is missing or the method has another signature.
 template <class Sig>
 std::function<Sig> MainFormHandler(std::string_view Method) {
-  TForm* Form = MainWindow().MainForm();
+  TForm* Form = MainWindowFrame().MainForm();
   if (Form == nullptr) {
     return {};
   }
@@ -57,7 +57,7 @@ void ShowLoadFailure(const inserterclass& Inserter) {
   StrStore Text("Failed to load inserter configuration file \"");
   Text.appendStore(Inserter.configFile)
       .append("\". Make sure that the file exists and that it is in the correct format.");
-  MessageBox(MainWindow().GetApplicationWindow(), Text.text, "Quillon: Failed to Load Inserter Configuration",
+  MessageBox(MainWindowFrame().GetApplicationWindow(), Text.text, "Quillon: Failed to Load Inserter Configuration",
              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
@@ -95,7 +95,7 @@ void inserterclass::DeleteToolbar() {
 }
 
 TTBToolbar* inserterclass::CreateToolbar() {
-  TForm* Main = MainWindow().MainForm();
+  TForm* Main = MainWindowFrame().MainForm();
   if (Main == nullptr) {
     return nullptr;
   }
@@ -131,7 +131,7 @@ TTBToolbar* inserterclass::CreateToolbar() {
     toolbarLink = new InserterToolbarLink(*this);
   }
   toolbarLink->Watch(Bar);
-  MainWindow().LoadToolbarPositions();
+  MainWindowFrame().LoadToolbarPositions();
   if (Dock != nullptr) {
     Dock->EndUpdate();
   }
@@ -144,20 +144,20 @@ int inserterclass::ShowToolbar() {
     return UpdateToolbar(INSERTERS_HIDE);
   }
   if (toolbar == nullptr) {
-    if (MainWindow().MainForm() == nullptr) {
+    if (MainWindowFrame().MainForm() == nullptr) {
       return INSERTER_TOOLBAR_NOT_MADE;  // nothing to build the toolbar on yet
     }
-    MainWindow().SetBusyCursor(true);
+    MainWindowStatus().SetBusyCursor(true);
     if (LoadInserterConfiguration(items, configFile.text, 0) != INSCFG_OK) {
-      MainWindow().SetBusyCursor(false);
+      MainWindowStatus().SetBusyCursor(false);
       Interface->flags2.set(kind, false);
       ShowLoadFailure(*this);
-      MainWindow().UpdateMenuChecks();
+      MainWindowFrame().UpdateMenuChecks();
       return 0;
     }
-    MainWindow().SaveToolbarPositions();
+    MainWindowFrame().SaveToolbarPositions();
     TTBToolbar* Bar = CreateToolbar();
-    MainWindow().SetBusyCursor(false);
+    MainWindowStatus().SetBusyCursor(false);
     if (Bar == nullptr) {
       return INSERTER_TOOLBAR_NOT_MADE;
     }
@@ -182,7 +182,7 @@ int inserterclass::UpdateToolbar(int Commands) {
     return 0;
   }
   if ((Commands & INSERTERS_SAVE) != 0 && toolbar != nullptr) {
-    MainWindow().SaveToolbarPositions();
+    MainWindowFrame().SaveToolbarPositions();
     return 0;
   }
   if ((Commands & INSERTERS_HIDE) != 0 && toolbar != nullptr) {

@@ -388,7 +388,7 @@ int SafeSetFocus(TControl* Control) {
   } catch (const Exception&) {
     // A control that refuses the focus at the last moment keeps things as they are; the caller goes on.
   }
-  return Window == MainWindow().SplashForm() ? FOCUS_SET_ON_SPLASH : FOCUS_SET;
+  return Window == MainWindowFrame().SplashForm() ? FOCUS_SET_ON_SPLASH : FOCUS_SET;
 }
 
 int ShowBatchWizard(TObject* Sender, int Flags) {
@@ -426,7 +426,7 @@ HWND GetDialogOwnerHandle(TObject* MenuItem, int Flags) {
   if (TForm* Form = Wizard.BatchWizardForm(); Form != nullptr && Wizard.IsAboutItem(MenuItem)) {
     return Form->Handle();
   }
-  TForm* Main = MainWindow().MainForm();
+  TForm* Main = MainWindowFrame().MainForm();
   return Main != nullptr ? Main->Handle() : 0;
 }
 

@@ -1,4 +1,4 @@
-// The registration of the main window's services.
+// The registration of the main window's services and the roles it serves.
 #include "core/Mainwindowservices.h"
 
 #include "platform/classes/TypInfo.h"
@@ -22,15 +22,24 @@ MainWindowServices& MainWindow() { return Registered != nullptr ? *Registered : 
 
 bool HasMainWindow() { return Registered != nullptr; }
 
+DocumentTabServices& MainWindowTabs() { return MainWindow(); }
+ResultsViewServices& MainWindowResults() { return MainWindow(); }
+StatusServices& MainWindowStatus() { return MainWindow(); }
+FrameServices& MainWindowFrame() { return MainWindow(); }
+WebBrowserServices& MainWindowWeb() { return MainWindow(); }
+ShellPaneServices& MainWindowShell() { return MainWindow(); }
+WindowCommandServices& MainWindowCommands() { return MainWindow(); }
+EditorViewServices& MainWindowEditors() { return MainWindow(); }
+
 // ---- The main form's components and handlers by name ------------------------------------------------------
 
 TComponent* MainFormComponent(const char* Name) {
-  TForm* Form = MainWindow().MainForm();
+  TForm* Form = MainWindowFrame().MainForm();
   return Form != nullptr && Name != nullptr ? Form->FindComponent(Name) : nullptr;
 }
 
 bool BindMainFormHandler(TPersistent* Instance, const char* Event, const char* Method) {
-  TForm* Form = MainWindow().MainForm();
+  TForm* Form = MainWindowFrame().MainForm();
   if (Form == nullptr || Instance == nullptr) {
     return false;
   }

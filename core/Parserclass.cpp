@@ -3,7 +3,7 @@
 #include "core/Parserclass.h"
 
 #include "core/Ekregistryex.h"
-#include "core/Mainwindowservices.h"
+#include "core/Mainwindowframe.h"
 #include "core/Prgclass.h"
 #include "core/Strtext.h"
 
@@ -96,7 +96,7 @@ TEasyEditorParser* parserclass::GetEditorParser() {
         StrStore Message("Could not load parser rules for ");
         Message.appendStore(description).append(" parser (filename: \"").appendStore(rulesPath);
         Message.append("\"). This syntax parser will not function properly.");
-        MessageBox(MainWindow().GetApplicationWindow(), Message.text, "Quillon: Could Not Load Parser Rules",
+        MessageBox(MainWindowFrame().GetApplicationWindow(), Message.text, "Quillon: Could Not Load Parser Rules",
                    MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
       }
     }

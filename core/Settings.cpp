@@ -385,7 +385,7 @@ int SaveSettings() {
   }
   prgclass& R = *prg;
   bool Checked = false;
-  if (MainWindow().GetOpenFromWebCredentialsCheck(Checked)) {
+  if (MainWindowWeb().GetOpenFromWebCredentialsCheck(Checked)) {
     R.interface->flags.set(IF40::WebCredentials, Checked);
   }
   TRegistryWriteBatch Batch;  // one durable write for the whole save

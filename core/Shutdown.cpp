@@ -34,7 +34,7 @@ constexpr int SECOND_SHELL_PANE = 1;
 
 std::string SettingsPath(const char* Key) { return std::string(SETTINGS_ROOT) + "\\" + Key; }
 
-HWND ApplicationWindow() { return MainWindow().GetApplicationWindow(); }
+HWND ApplicationWindow() { return MainWindowFrame().GetApplicationWindow(); }
 
 // The questions that may still cancel: the engine's changed configuration, the batch wizard's target list, and
 // every changed document. True when the user cancelled.
@@ -47,11 +47,11 @@ bool AskBeforeClosing(prgclass& Root) {
   if (BatchWizard().BatchWizardForm() != nullptr && BatchWizard().QuerySaveTargetList(1) == 1) {
     return true;
   }
-  const int Column = MainWindow().ShellListSortColumn();
+  const int Column = MainWindowShell().ShellListSortColumn();
   if (Column >= 0) {
     Root.interface->resourceSortColumn = Column;
   }
-  return MainWindow().CloseALLFiles(CLOSEALL_SHUTDOWN) == CLOSEALL_CANCELLED;
+  return MainWindowTabs().CloseALLFiles(CLOSEALL_SHUTDOWN) == CLOSEALL_CANCELLED;
 }
 
 // Writes one scratch pad's text so that its file holds either the old or the whole new text; a failure is named
@@ -76,8 +76,8 @@ void SaveScratchPad(TEasyEditSource* Source, const StrStore& File) {
 // The toolbar layout, the documents open now, the scratch pads, the results panel, the passwords and the font.
 void SaveSessionState(prgclass& Root) {
   volatileclass& V = *Root.volatileState;
-  MainWindowServices& Window = MainWindow();
-  Window.SaveToolbarPositions();
+  FrameServices& Frame = MainWindowFrame();
+  Frame.SaveToolbarPositions();
   if (Root.editorOptions->flags.has(EOF40::ReopenDocuments)) {
     (void)V.lastOpenFiles.saveToRegistry(HKEY_CURRENT_USER, SettingsPath(LAST_OPEN_FILES_KEY).c_str(),
                                          HISTORY_COUNT_STORED);  // registry failures are not shutdown's concern
@@ -86,14 +86,15 @@ void SaveSessionState(prgclass& Root) {
     SaveScratchPad(V.scratchPad1Source, Root.editorOptions->scratchPad1File);
     SaveScratchPad(V.scratchPad2Source, Root.editorOptions->scratchPad2File);
   }
-  const int ResultsHeight = Window.VisibleResultsPanelHeight();
+  const int ResultsHeight = Frame.VisibleResultsPanelHeight();
   if (ResultsHeight >= 0) {
     Root.interface->horzSplit1 = ResultsHeight;
   }
   if (Root.interface->flags3.has(IF3::PasswordSecurity)) {
     (void)DeleteOpenFromWebCredentials(ApplicationWindow(), CREDENTIALS_PASSWORDS, 0);  // silent by design
   }
-  if (TFont* Font = Window.CurrentEditorFont(); Font != nullptr && Root.editorOptions->editorFont != nullptr) {
+  if (TFont* Font = MainWindowEditors().CurrentEditorFont();
+      Font != nullptr && Root.editorOptions->editorFont != nullptr) {
     Root.editorOptions->editorFont->Assign(Font);
   }
 }
@@ -103,8 +104,8 @@ void SaveSessionState(prgclass& Root) {
 TForm* SaveMainFormGeometry(prgclass& Root) {
   volatileclass& V = *Root.volatileState;
   interfaceclass& I = *Root.interface;
-  MainWindow().SaveFormBounds();
-  TForm* Form = MainWindow().MainForm();
+  MainWindowFrame().SaveFormBounds();
+  TForm* Form = MainWindowFrame().MainForm();
   if (Form == nullptr) {
     return nullptr;
   }
@@ -147,21 +148,21 @@ void SaveBatchWizardState(prgclass& Root) {
 // Dialog sizes, shell folders, the recent documents and the two split ratios.
 void SaveLayout(prgclass& Root) {
   interfaceclass& I = *Root.interface;
-  MainWindowServices& Window = MainWindow();
+  ShellPaneServices& Shell = MainWindowShell();
   // The drag-and-drop window registers itself as the engine dialogs' owner for as long as it exists.
   TWinControl* DragDrop = GetEngineDialogOwner(EngineDialogOwnerSlot::DragDropWindow);
   if (DragDrop != nullptr && I.flags.has(IF40::DragDropWindow)) {
     I.dragDropWindowTop = DragDrop->Top();
     I.dragDropWindowLeft = DragDrop->Left();
   }
-  (void)Window.GetFileDialogSize(FILEDIALOG_OPEN, I.openDialogWidth, I.openDialogHeight);  // false: keep them
-  (void)Window.GetFileDialogSize(FILEDIALOG_SAVE, I.saveDialogWidth, I.saveDialogHeight);
-  (void)Window.GetShellTreeFolder(FIRST_SHELL_PANE, I.selectedFolder);  // false: no pane, keep the setting
-  (void)Window.GetShellTreeFolder(SECOND_SHELL_PANE, I.selectedFolder2);
+  (void)Shell.GetFileDialogSize(FILEDIALOG_OPEN, I.openDialogWidth, I.openDialogHeight);  // false: keep them
+  (void)Shell.GetFileDialogSize(FILEDIALOG_SAVE, I.saveDialogWidth, I.saveDialogHeight);
+  (void)Shell.GetShellTreeFolder(FIRST_SHELL_PANE, I.selectedFolder);  // false: no pane, keep the setting
+  (void)Shell.GetShellTreeFolder(SECOND_SHELL_PANE, I.selectedFolder2);
   (void)I.recentDocuments.saveToRegistry(HKEY_CURRENT_USER, SettingsPath(RECENT_DOCUMENTS_KEY).c_str(),
                                          RECENT_LIST_ENTRIES);  // registry failures are ignored
   int TagCountList = 0, StructurePage = 0, ScratchPad1 = 0, ScratchPage = 0;
-  if (Window.GetSplitWidths(TagCountList, StructurePage, ScratchPad1, ScratchPage)) {
+  if (MainWindowFrame().GetSplitWidths(TagCountList, StructurePage, ScratchPad1, ScratchPage)) {
     // A page never laid out has no width; its ratio keeps its stored value rather than becoming infinite.
     if (StructurePage > 0) {
       I.structureSplit = static_cast<float>(TagCountList) / static_cast<float>(StructurePage);
@@ -207,7 +208,7 @@ int ShutdownApplication() {
   if (ZUBCalls.ZUBWriteToRegistry != nullptr) {
     (void)ZUBCalls.ZUBWriteToRegistry(ApplicationWindow(), V.configHandle, 0);  // the engine reports its own
   }
-  MainWindow().DeleteEditorOptionsWindow();
+  MainWindowCommands().DeleteEditorOptionsWindow();
   (void)EngineSpellCallback(nullptr, SPELL_CALLBACK_SHUTDOWN);  // only tells the checker to let go
   return SHUTDOWN_MAY_CLOSE;
 }

@@ -2,7 +2,7 @@
 #include "core/Tabinfoclass.h"
 
 #include "core/Fileinfoclass.h"
-#include "core/Mainwindowservices.h"
+#include "core/Mainwindowtabs.h"
 
 #include "platform/classes/Component.h"
 
@@ -43,7 +43,7 @@ fileinfoclass* GetTabDocument(tabinfoclass* Record, int Index) {
     return nullptr;
   }
   if (Index == -1) {
-    Index = Record->tabControl != nullptr ? MainWindow().TabIndex(Record->tabControl) : -1;
+    Index = Record->tabControl != nullptr ? MainWindowTabs().TabIndex(Record->tabControl) : -1;
   }
   if (Index < 0 || Index >= Record->documents->getCount()) {
     return nullptr;
@@ -77,7 +77,7 @@ int AddTabName(PointerArrayManager* Tabs, const char* Caption, PointerArrayManag
     if (R->tabControl == nullptr) {
       return TAB_NO_CONTROL;
     }
-    const int N = MainWindow().TabCount(R->tabControl);
+    const int N = MainWindowTabs().TabCount(R->tabControl);
     if (Bound > 0 && N != Count) {
       return TAB_COUNTS_DIFFER;
     }
@@ -91,7 +91,7 @@ int AddTabName(PointerArrayManager* Tabs, const char* Caption, PointerArrayManag
   for (int I = 0; I < Tabs->getCount(); ++I) {
     tabinfoclass* R = RecordAt(Tabs, I);
     if (R != nullptr && R->documents == Documents) {
-      const int Added = MainWindow().AddTab(R->tabControl, Caption);
+      const int Added = MainWindowTabs().AddTab(R->tabControl, Caption);
       if (Index >= 0 && Added != Index) {
         return TAB_COUNTS_DIFFER;
       }
@@ -118,8 +118,8 @@ int UpdateTabName(PointerArrayManager* Tabs, int Index, PointerArrayManager* Doc
     if (R->tabControl == nullptr) {
       return TAB_NO_CONTROL;
     }
-    if (MainWindow().TabCount(R->tabControl) > Index) {
-      MainWindow().SetTabCaption(R->tabControl, Index, Caption.text);
+    if (MainWindowTabs().TabCount(R->tabControl) > Index) {
+      MainWindowTabs().SetTabCaption(R->tabControl, Index, Caption.text);
     }
   }
   return 0;
@@ -163,8 +163,8 @@ int tabinfoclass::UpdateForFileInfoChange(PointerArrayManager* Tabs, fileinfocla
       Result = TAB_NO_CONTROL;
       continue;
     }
-    if (MainWindow().TabIndex(R->tabControl) == Index) {
-      MainWindow().SelectTab(R->tabControl, Index, SELECT_ONLY_TEST_DISK);
+    if (MainWindowTabs().TabIndex(R->tabControl) == Index) {
+      MainWindowTabs().SelectTab(R->tabControl, Index, SELECT_ONLY_TEST_DISK);
     }
   }
   if (Result == 0 && (Flags & 4) != 0) {
@@ -185,7 +185,7 @@ int DeleteTab(PointerArrayManager* Tabs, int Index, PointerArrayManager* Documen
     int NewIndex;
   };
   std::vector<Noted> Reselect;
-  MainWindowServices& W = MainWindow();
+  DocumentTabServices& W = MainWindowTabs();
   for (int I = 0; I < Tabs->getCount(); ++I) {
     tabinfoclass* R = RecordAt(Tabs, I);
     if (R == nullptr || R->documents != Documents) {
@@ -233,7 +233,7 @@ void RedrawTabControls(PointerArrayManager* Tabs) {
   for (int I = 0; I < Tabs->getCount(); ++I) {
     tabinfoclass* R = RecordAt(Tabs, I);
     if (R != nullptr && R->tabControl != nullptr) {
-      MainWindow().InvalidateTabControl(R->tabControl);
+      MainWindowTabs().InvalidateTabControl(R->tabControl);
     }
   }
 }

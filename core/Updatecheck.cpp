@@ -3,7 +3,7 @@
 
 #include "core/Ekregistryex.h"
 #include "core/Fileinfoextraclass.h"
-#include "core/Mainwindowservices.h"
+#include "core/Mainwindowstatus.h"
 #include "core/Prgclass.h"
 #include "core/Settings.h"
 #include "core/Validatorlib.h"
@@ -178,7 +178,7 @@ int CheckForUpdate(HWND Window, int Flags) {
           "Quillon: Continue With The Update Check?", MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return 1;
   }
-  MainWindow().ShowWaitWindow(WaitCaption, WaitText);
+  MainWindowStatus().ShowWaitWindow(WaitCaption, WaitText);
   THttpCli Client(nullptr);
   if (prg != nullptr && prg->volatileState != nullptr) {
     (void)prg->volatileState->networkConfig.ApplyToHttpClient(&Client);  // always 0
@@ -192,7 +192,7 @@ int CheckForUpdate(HWND Window, int Flags) {
   bool Failed = false;
   const TWebRequestEnd End = RunWebRequest(Client, Failed);
   Client.RcvdStream = nullptr;
-  MainWindow().HideWaitWindow();
+  MainWindowStatus().HideWaitWindow();
   if (End == TWebRequestEnd::Cancelled) {
     return 1;  // the program is closing: whatever the server answers is of no use any more
   }

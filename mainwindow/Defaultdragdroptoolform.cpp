@@ -78,5 +78,5 @@ void TDragDropToolForm::ShowDragDropToolDialogCheckBoxClick(TObject*) {
 
 void TDragDropToolForm::HelpBtnClick(TObject*) {
   const char* Folder = prg && prg->volatileState ? prg->volatileState->documentationFolder.text : "";
-  DisplayHelpTopic(MainWindow().GetApplicationWindow(), DRAG_DROP_TOOL_HELP_PAGE, Folder);
+  DisplayHelpTopic(MainWindowFrame().GetApplicationWindow(), DRAG_DROP_TOOL_HELP_PAGE, Folder);
 }

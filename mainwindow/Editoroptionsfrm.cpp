@@ -181,7 +181,7 @@ void TEditorOptionsForm::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);
   // A window of the main window: no taskbar button of its own, and it stays above the main window.
   Params.ExStyle &= ~WS_EX_APPWINDOW;
-  if (TForm* Main = MainWindow().MainForm(); Main != nullptr && Main->HandleAllocated()) {
+  if (TForm* Main = MainWindowFrame().MainForm(); Main != nullptr && Main->HandleAllocated()) {
     Params.WndParent = Main->Handle();
   }
 }
@@ -389,7 +389,7 @@ void TEditorOptionsForm::HelpBtnClick(TObject*) {
     if (Active != nullptr && P.Page == Active) {
       const char* Folder =
           prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->documentationFolder.text : "";
-      (void)DisplayHelpTopic(MainWindow().GetApplicationWindow(), P.File, Folder);  // the engine says why
+      (void)DisplayHelpTopic(MainWindowFrame().GetApplicationWindow(), P.File, Folder);  // the engine says why
       return;
     }
   }

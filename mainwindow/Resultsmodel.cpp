@@ -128,7 +128,7 @@ int ReadMessages(fileinfoclass* D) {
   }
   // The views must not keep rows that point at the records about to go.
   if (Messages.getCount() > 0) {
-    (void)MainWindow().ClearResultViews(D);
+    (void)MainWindowResults().ClearResultViews(D);
   }
   (void)Messages.removeAllPointers(1, 0);
   for (PointerArrayManager& List : D->stringLists) {
