@@ -23,11 +23,11 @@ TStringItem* TInternalStrings::NewItem() {
     if (!FFreeSlots.empty()) {
       void* Slot = FFreeSlots.back();
       FFreeSlots.pop_back();
-      return ::new (Slot) TStringItem();
+      return ::new (Slot) TStringItem;
     }
     for (TItemBlock& Block : FBlocks) {
       if (Block.Used < Block.Slots) {
-        return ::new (Block.Memory + Block.Used++ * sizeof(TStringItem)) TStringItem();
+        return ::new (Block.Memory + Block.Used++ * sizeof(TStringItem)) TStringItem;
       }
     }
     return new TStringItem();
