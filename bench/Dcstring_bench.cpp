@@ -210,12 +210,13 @@ void BM_LoadFromFile10MB(benchmark::State& State) {
   static const TTenMBFiles Files;
   const std::string& Name = State.range(0) != 0 ? Files.Long : Files.Short;
   for (auto _ : State) {
-    TMemoSource M(nullptr);
-    M.KeepTrailingBlanks = State.range(1) != 0;
-    M.LoadFromFile(Name);
-    benchmark::DoNotOptimize(M.GetStrCount());
+    // Made and freed as the peer below has it: only the load is timed.
+    auto M = std::make_unique<TMemoSource>(nullptr);
+    M->KeepTrailingBlanks = State.range(1) != 0;
+    M->LoadFromFile(Name);
+    benchmark::DoNotOptimize(M->GetStrCount());
     State.PauseTiming();
-    { TMemoSource Gone(nullptr); }
+    M.reset();
     State.ResumeTiming();
   }
 }

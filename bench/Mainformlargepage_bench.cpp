@@ -102,7 +102,7 @@ void BM_LargePageOpenScrollValidate(benchmark::State& State) {
   const double Page = static_cast<double>(std::filesystem::file_size(E.Page));
   using Clock = std::chrono::steady_clock;
   auto Seconds = [](Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); };
-  double Open = 0, Scroll = 0, Validate = 0, PeakOpen = 0, PeakAll = 0, Kept = 0;
+  double Open = 0, Scroll = 0, Validate = 0, PeakOpen = 0, PeakScroll = 0, KeptScroll = 0, PeakAll = 0, Kept = 0;
   for (auto _ : State) {
     (void)E.Form->CloseALLFiles(0);
     Harness::RunUntilIdle();
@@ -128,6 +128,8 @@ void BM_LargePageOpenScrollValidate(benchmark::State& State) {
     SendMessage(Edit->Handle(), WM_VSCROLL, SB_TOP, 0);
     Harness::RunUntilIdle();
     const auto T2 = Clock::now();
+    PeakScroll += (StatusBytes("VmHWM:") - Before) / Page;
+    KeptScroll += (StatusBytes("VmRSS:") - Before) / Page;
     (void)D->Validate(-1, 0x2);
     Harness::RunUntilIdle();
     const auto T3 = Clock::now();
@@ -142,6 +144,8 @@ void BM_LargePageOpenScrollValidate(benchmark::State& State) {
   State.counters["scroll_s"] = Scroll / N;
   State.counters["validate_s"] = Validate / N;
   State.counters["peak_open_x_page"] = PeakOpen / N;
+  State.counters["peak_scroll_x_page"] = PeakScroll / N;
+  State.counters["kept_scroll_x_page"] = KeptScroll / N;
   State.counters["peak_x_page"] = PeakAll / N;
   State.counters["kept_x_page"] = Kept / N;
 }

@@ -57,6 +57,22 @@ std::string TrimRightBlanks(std::string S) {
   return S;
 }
 
+std::string_view TrimRightBlanks(std::string_view S) {
+  while (!S.empty() && static_cast<Byte>(S.back()) <= ' ') {
+    S.remove_suffix(1);
+  }
+  return S;
+}
+
+// The lines ForEachLine finds at most in text that breaks its lines with LF or CR LF (more with CR alone).
+Integer CountLines(std::string_view Text) {
+  std::size_t Feeds = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n'));
+  if (Feeds == 0) {
+    Feeds = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\r'));
+  }
+  return static_cast<Integer>(std::min<std::size_t>(Feeds + 1, MaxInt));
+}
+
 // Splits text at CR, LF or CR LF; a final line break adds no line.
 template <class F>
 void ForEachLine(std::string_view Text, F&& Add) {
@@ -281,9 +297,17 @@ void TExternalStrings::SetTextStr(std::string_view Value) {
       M->HiddenLines()->Clear();
       TInternalStrings* Store = M->GetStrings();
       const bool Keep = M->KeepTrailingBlanks;
+      Store->ReserveLines(CountLines(Value));
       ForEachLine(Value, [&](std::string_view Line) {
-        std::string T = M->ConvertTabs(std::string(Line));
-        Store->Insert(Store->Count(), Keep ? T : TrimRightBlanks(std::move(T)));
+        if (!Keep) {
+          // Trailing tabs are blanks too, so trimming before the tabs are expanded trims the same.
+          Line = TrimRightBlanks(Line);
+        }
+        if (Line.find('\t') == std::string_view::npos) {
+          Store->AppendLine(std::string(Line));
+        } else {
+          Store->AppendLine(M->ConvertTabs(std::string(Line)));
+        }
       });
     } catch (...) {
       M->BulkLoad = Old;

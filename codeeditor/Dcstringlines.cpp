@@ -1,7 +1,10 @@
 // The line store of the memo source and its tracked positions.
 #include "codeeditor/Dcstringlines.h"
 
+#include "platform/rtl/LargeBlock.h"
+
 #include <algorithm>
+#include <new>
 
 namespace Dcstring {
 
@@ -13,19 +16,97 @@ namespace {
 constexpr Integer MinGrowth = 64;
 }  // namespace
 
-TInternalStrings::~TInternalStrings() {
-  for (TStringItem* Item : FItems) {
-    delete Item;
-  }
-}
+TInternalStrings::~TInternalStrings() { FreeAll(); }
 
-TStringItem* TInternalStrings::NewItem() const {
+TStringItem* TInternalStrings::NewItem() {
+  if (PlainItems()) {
+    if (!FFreeSlots.empty()) {
+      void* Slot = FFreeSlots.back();
+      FFreeSlots.pop_back();
+      return ::new (Slot) TStringItem;
+    }
+    for (TItemBlock& Block : FBlocks) {
+      if (Block.Used < Block.Slots) {
+        return ::new (Block.Memory + Block.Used++ * sizeof(TStringItem)) TStringItem;
+      }
+    }
+    return new TStringItem();
+  }
   TObject* Made = FItemClass != nullptr ? FItemClass->NewInstance(nullptr) : nullptr;
   if (auto* Item = dynamic_cast<TStringItem*>(Made)) {
     return Item;
   }
   delete Made;
   return new TStringItem();
+}
+
+bool TInternalStrings::Pooled(const TStringItem* Item) const {
+  const auto At = reinterpret_cast<std::uintptr_t>(Item);
+  for (const TItemBlock& Block : FBlocks) {
+    const auto First = reinterpret_cast<std::uintptr_t>(Block.Memory);
+    if (At >= First && At < First + Block.Slots * sizeof(TStringItem)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TInternalStrings::FreeItem(TStringItem* Item) {
+  if (Item == nullptr || !Pooled(Item)) {
+    delete Item;
+    return;
+  }
+  Item->BeforeDestruction();
+  Item->~TStringItem();
+  FFreeSlots.push_back(Item);
+}
+
+void TInternalStrings::FreeAll() {
+  for (TStringItem* Item : FItems) {
+    FreeItem(Item);
+  }
+  FItems.clear();
+  FreeBlocks();
+}
+
+void TInternalStrings::FreeBlocks() {
+  FFreeSlots.clear();
+  for (const TItemBlock& Block : FBlocks) {
+    FreeLargeBlock(Block.Memory, Block.Slots * sizeof(TStringItem), Block.Mapped);
+  }
+  FBlocks.clear();
+}
+
+void TInternalStrings::ReserveLines(Integer Lines) {
+  if (Lines <= 0) {
+    return;
+  }
+  if (GetCount() + Lines > FCapacity) {
+    FCapacity = GetCount() + Lines;
+    FItems.reserve(static_cast<std::size_t>(FCapacity));
+  }
+  if (PlainItems()) {
+    // One block for every record of the load (with huge pages when it is large, so filling it faults rarely).
+    FBlocks.reserve(FBlocks.size() + 1);
+    TItemBlock Block;
+    Block.Memory = static_cast<std::byte*>(AllocateLargeBlock(static_cast<std::size_t>(Lines) * sizeof(TStringItem),
+                                                              Block.Mapped));
+    if (Block.Memory != nullptr) {
+      Block.Slots = static_cast<std::size_t>(Lines);
+      FBlocks.push_back(Block);
+    }
+  }
+}
+
+void TInternalStrings::AppendLine(std::string&& S) {
+  if (GetCount() == FCapacity) {
+    FCapacity += std::max(FCapacity / 2, MinGrowth);
+    FItems.reserve(static_cast<std::size_t>(FCapacity));
+  }
+  ++FGeneration;
+  TStringItem* Item = NewItem();
+  Item->Text = std::move(S);
+  FItems.push_back(Item);
 }
 
 TStringItem* TInternalStrings::Items(Integer Index) const {
@@ -66,10 +147,7 @@ void TInternalStrings::PutObject(Integer Index, TObject* AObject) {
 
 void TInternalStrings::Clear() {
   ++FGeneration;
-  for (TStringItem* Item : FItems) {
-    delete Item;
-  }
-  FItems.clear();
+  FreeAll();
   FItems.shrink_to_fit();
   FCapacity = 0;
 }
@@ -79,8 +157,11 @@ void TInternalStrings::Delete(Integer Index) {
     return;
   }
   ++FGeneration;
-  delete FItems[static_cast<std::size_t>(Index)];
+  FreeItem(FItems[static_cast<std::size_t>(Index)]);
   FItems.erase(FItems.begin() + Index);
+  if (FItems.empty()) {
+    FreeBlocks();
+  }
 }
 
 void TInternalStrings::Insert(Integer Index, const std::string& S) { InsertObject(Index, S, nullptr); }

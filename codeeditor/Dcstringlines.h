@@ -5,6 +5,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/rtl/Sets.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -104,6 +105,10 @@ public:
   void SetItemClass(TClass Value) { FItemClass = Value; }
   TClass ItemClass() const { return FItemClass; }
   void SetReadHook(TReadHook Value) { FReadHook = std::move(Value); }
+  // A bulk load at the end: ReserveLines makes room for Lines more lines and their records in one block, then
+  // AppendLine takes each line's text over without copying it.
+  void ReserveLines(Integer Lines);
+  void AppendLine(std::string&& S);
   // Counts the changes made through the store (texts put, items inserted, deleted or cleared), so that what was
   // learnt about one item's text can be known to be still true.
   std::uint64_t Generation() const { return FGeneration; }
@@ -118,8 +123,22 @@ protected:
   std::string GetTextStr() const override;  // joined with CR LF, without a final line break
 
 private:
-  TStringItem* NewItem() const;
+  // Records of a bulk load, made in place in one block; a slot given back is used again by the next insertion.
+  struct TItemBlock {
+    std::byte* Memory = nullptr;
+    std::size_t Slots = 0;
+    std::size_t Used = 0;
+    bool Mapped = false;
+  };
+  void FreeBlocks();
+  TStringItem* NewItem();
+  void FreeItem(TStringItem* Item);
+  void FreeAll();
+  bool Pooled(const TStringItem* Item) const;
+  bool PlainItems() const { return FItemClass == TStringItem::StaticClass(); }
   std::vector<TStringItem*> FItems;
+  std::vector<TItemBlock> FBlocks;
+  std::vector<TStringItem*> FFreeSlots;
   Integer FCapacity = 0;
   TClass FItemClass = TStringItem::StaticClass();
   TReadHook FReadHook;

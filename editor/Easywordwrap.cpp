@@ -12,6 +12,7 @@ Z_IMPLEMENT_CLASS(TEasyWrapList, TObject)
 
 namespace {
 constexpr int MaxInt = EasyMaxInt;
+constexpr std::size_t KeptPendingRows = 4096;
 }
 
 // ---- TEasyWrapList ----
@@ -287,7 +288,13 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     const bool KeepBelow =
         Last != MaxInt && (Wrapped >= OldUpTo || NewRows == OldRows || !SheetWidths || SheetsWrapAlike());
     FWrapList->ReplaceLines(First, KeepBelow ? Wrapped : MaxInt, FPendingRows);
-    FPendingRows.clear();
+    // A pass over a whole long document leaves room for millions of rows; the next pass usually wraps a few
+    // lines, so such room is handed back instead of kept beside the row list.
+    if (FPendingRows.capacity() > KeptPendingRows) {
+      std::vector<TEasyWrapRow>().swap(FPendingRows);
+    } else {
+      FPendingRows.clear();
+    }
     WrappedUpTo = KeepBelow ? std::max(OldUpTo, Wrapped) : Wrapped;
     Changed = !(First == Last && FWrapList->Count() == OldCount);
   } catch (...) {

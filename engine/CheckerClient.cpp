@@ -171,6 +171,13 @@ bool TCheckerClient::PutShared(std::string_view Text) {
   return true;
 }
 
+void TCheckerClient::ReleaseLargeBuffers() {
+  ReleaseLargeScratch(ReplyBuffer);
+  if (SharedFd >= 0 && SharedSize > KeptScratchBytes) {
+    (void)::fallocate(SharedFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(SharedSize));
+  }
+}
+
 void TCheckerClient::Stop() {
   if (Fd >= 0) {
     ::close(Fd);
@@ -325,7 +332,8 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
     Why = "the checker answered with a damaged reply";
     return Fail(false, Why);
   }
-  // The buffer is kept from reply to reply, so that its memory is not mapped and cleared again each time.
+  // The buffer is kept from reply to reply, so that its memory is not mapped and cleared again each time (a very
+  // large one only until the job ends: see ReleaseLargeBuffers).
   if (ReplyBuffer.size() < Size) {
     ReplyBuffer.resize(static_cast<std::size_t>(Size));
   }

@@ -415,6 +415,8 @@ ZUBInt RunJobLocked(ZUBInt ConfigH, ZUBInt JobH, ZUBInt RunFlags) {
       J->JobKind == ZUB_JOB_SPELL_CHECK) {
     WriteLog(C, J->Name.empty() ? "[text]" : J->Name, *R);
   }
+  ReleaseLargeScratch(Text);
+  Engine().Checker.ReleaseLargeBuffers();
   return AddHandle(std::move(R));
 }
 

@@ -41,11 +41,20 @@ struct TEngine {
   std::string LinkCacheText;
   // The HTML checker runs in a worker process of its own, ended with the engine.
   TCheckerClient Checker;
-  // The joined lines of a validation job, kept from job to job so that a large page's memory is reused.
+  // The joined lines of a validation job, kept from job to job so that a page's memory is reused (up to a size).
   std::string JobText;
   // The (emptied) line block of a job freed, handed to the next new job for the same reason.
   TJobLines SpareLines;
 };
+
+// Hands back a scratch buffer kept from job to job once it has grown past a few megabytes: a very large page's
+// buffers would otherwise stay with the program, several times the page, long after its job.
+inline constexpr std::size_t KeptScratchBytes = std::size_t{8} << 20;
+inline void ReleaseLargeScratch(std::string& Buffer) {
+  if (Buffer.capacity() > KeptScratchBytes) {
+    std::string().swap(Buffer);
+  }
+}
 
 // The live engine; only valid inside an entry point (Guarded) or a thread the engine waits for at unload.
 TEngine& Engine();
