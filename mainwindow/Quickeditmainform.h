@@ -6,6 +6,7 @@
 
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditorparser.h"
+#include "mainwindow/Linkspane.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Forms.h"
@@ -550,6 +551,7 @@ public:
   int GoToMessage(TObject* Sender, int Flags);
   int ExportResults(TObject* Sender, int Flags);
   int ValidateDocuments(TObject* Sender, fileinfoclass* Document, int Flags, int Configuration);
+  // The Links page's link check and buttons (its pane does the work).
   int CheckLinks(TObject* Sender, int Flags);
   void UpdateLinkCheckButtons() override;
   // The results part's own members (Quickeditmainformvalidate/results/links/export/navigation.cpp).
@@ -574,19 +576,15 @@ public:
   // Makes a results page active and runs the page-change handler.
   void ActivateResultsPage(TTabSheet* Page);
   void FocusCurrentEditor();
-  // The popup's run-time items: a program flag's submenu and the link items.
+  // The popup's run-time items: a program flag's submenu (the link items are the Links pane's).
   void AddFlagItem(int Flag);
   void ProgramFlagItemClick(TObject* Sender);
   void FlagHelpItemClick(TObject* Sender);
-  void OpenLinkInEditorClick(TObject* Sender);
-  void OpenLinkInBrowserClick(TObject* Sender);
   // The wait after marking the structure line (200 ms; tests put in their own).
   std::function<void(int Milliseconds)> StructureMarkWait;
   // Puts the undo copy into the document array at the index (PAM_DONE or PAM_FAILED); null: the array's own
   // setPointer. Tests put in a placement that fails.
   std::function<int(PointerArrayManager* Documents, fileinfoclass* Copy, int Index)> PlaceUndoCopy;
-  // The link of the last double-click on the Links list, so that a second one finds the next occurrence.
-  void* LastLinkDoubleClicked = nullptr;
   int InsertTag(const char* StartText, const char* EndText, int Flags);
   // The Tags menu's command of that item name: its text for an XHTML or any other document inserted through
   // InsertTag (InsertTag's result).
@@ -667,6 +665,10 @@ public:
   // The wait window while it is shown, else null.
   TUpdateCheckForm* WaitWindow = nullptr;
 
+  // ---- Areas of the window, each a class that owns its components and the work on them ---------------------
+  // The results panel's Links page; made once the layout is read (Loaded), kept until the window goes.
+  std::unique_ptr<TLinksPane> Links;
+
   // ---- Run-time members -----------------------------------------------------------------------------------
   // The shell's small-icon list, shared (not owned); the Opened list shows its icons.
   TCustomImageList* SystemImageList = nullptr;
@@ -703,6 +705,8 @@ public:
 
 protected:
   void Dispatch(TMessage& Message) override;
+  // The layout is read: the areas are made.
+  void Loaded() override;
 
 private:
   void SetUpSpellChecker();
@@ -839,14 +843,6 @@ inline constexpr int SELECT_FROM_STYLES = 0x4;
 inline constexpr int SELECT_TEXT_ONLY = 0x8;
 inline constexpr int SELECT_RESOLVE = 0x10;
 inline constexpr int SELECT_FROM_ACCESSIBILITY = 0x20;
-// Flags of TZUBQEForm::CheckLinks.
-inline constexpr int CHECKLINKS_MANUAL = 0x1;
-inline constexpr int CHECKLINKS_STAY = 0x2;
-inline constexpr int CHECKLINKS_AUTOMATIC = 0x4;
-inline constexpr int CHECKLINKS_SHOW_PAGE_FIRST = 0x8;
-inline constexpr int CHECKLINKS_RUNNING = 1;
-inline constexpr int CHECKLINKS_ALREADY_RAN = 2;
-inline constexpr int CHECKLINKS_NOTHING_LEFT = 3;
 // Flags and results of TZUBQEForm::ExportResults.
 inline constexpr int EXPORT_LINKS = 0x1;
 inline constexpr int EXPORT_MESSAGES = 0x2;

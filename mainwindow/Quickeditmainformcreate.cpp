@@ -186,6 +186,12 @@ TZUBQEForm::TZUBQEForm(TComponent* AOwner) : TForm((RegisterLayoutClasses(), AOw
   }
 }
 
+void TZUBQEForm::Loaded() {
+  TForm::Loaded();
+  // The layout is read (before OnCreate): the areas take their components.
+  Links = std::make_unique<TLinksPane>(*this);
+}
+
 void TZUBQEForm::BeforeDestruction() {
   // Before the components go: the tab sets refer to the tab controls.
   ForgetTabSets();
@@ -458,8 +464,8 @@ void TZUBQEForm::SetUpSizes() {
   Editor1Panel->SetAlign(alClient);
   TagCountListView->SetWidth(SplitWidth(StructureSheet->Width(), CorrectedSplitRatio(I->structureSplit)));
   ScratchPad1Edit->SetWidth(SplitWidth(ScratchSheet->Width(), CorrectedSplitRatio(I->scratchPadSplit)));
-  LinksListView->ReadOnly = true;
-  LinksListView->RowSelect = true;
+  Links->LinksListView->ReadOnly = true;
+  Links->LinksListView->RowSelect = true;
   WebBrowserToolWindow->SetCaption("Web Browser Window");
   MessageToolWindow->SetCaption("Message Window");
   TreeStructureTabSheet->SetTabVisible(false);

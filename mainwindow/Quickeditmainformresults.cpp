@@ -88,7 +88,7 @@ void TZUBQEForm::ShowResultCounts(int) {
     return;
   }
   fileinfoclass* D = GetCurrentFile();
-  const bool LinksActive = ResultsPageControl != nullptr && ResultsPageControl->ActivePage() == LinksSheet;
+  const bool LinksActive = ResultsPageControl != nullptr && ResultsPageControl->ActivePage() == Links->LinksSheet;
   if (LinksActive) {
     ShowLinkSummary(D, 1);
     return;

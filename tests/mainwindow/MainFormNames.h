@@ -1,12 +1,13 @@
 // The names that the main window's layout gives its components and handlers, each to be found on the form. The
-// list is read from the layout at build time (Quickeditmainform_members.inc).
+// lists are read from the layout at build time (Quickeditmainform_members.inc, and those of the window's areas).
 #pragma once
 
-// Components: each is a published field that the layout fills.
+// Components: each is a field that the layout fills, the form's (published) or its area's.
 inline constexpr const char* MainFormComponentNames[] = {
 #define LAYOUT_COMPONENT(Class, Name) #Name,
 #define LAYOUT_HANDLER(Name)
 #include "mainwindow/Quickeditmainform_members.inc"
+#include "mainwindow/Linkspane_members.inc"
 #undef LAYOUT_COMPONENT
 #undef LAYOUT_HANDLER
 };
