@@ -21,6 +21,7 @@
 #include "mainwindow/Editormessagewindow.h"
 #include "mainwindow/Browserpane.h"
 #include "mainwindow/Editoroptionsfrm.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Splashform.h"
 #include "spell/Lx3enginecallback.h"

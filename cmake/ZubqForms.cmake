@@ -29,8 +29,9 @@ endfunction()
 
 # A form whose components and handlers are named once, in its layout: zubq_add_form_members(<target> <layout.dfm>
 # [AREAS <root>=<Unit>...]) writes <build>/generated/<folder>/<Layout>_members.inc, a list of
-# LAYOUT_COMPONENT(Class, Name) and LAYOUT_HANDLER(Name) lines read from the layout at build time, from which the
-# form's header declares its fields and its publisher publishes them (and tests read the names). The components of
+# LAYOUT_COMPONENT(Class, Name), LAYOUT_HANDLER(Name) and LAYOUT_CLASS(Class) lines read from the layout at build
+# time, from which the form's header declares its fields, its publisher publishes them and registers the classes
+# (and tests read the names). The components of
 # an area (the component <root> and everything below it) go to <Unit>_members.inc instead, for the class of that
 # unit that owns the area. The generated folder is an include folder of <target> and of everything that uses it.
 function(zubq_add_form_members target layout)

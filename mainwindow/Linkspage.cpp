@@ -5,6 +5,7 @@
 #include "core/Fileinfoclass.h"
 #include "core/Linklist.h"
 #include "core/Prgclass.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"

@@ -44,7 +44,6 @@ StrStoreEx* LinkOfItem(TObject* Sender) {
 TLinksPane::TLinksPane(TZUBQEForm& AForm) : Form(AForm) {
 #define LAYOUT_COMPONENT(Class, Name) Name = dynamic_cast<Class*>(Form.FindComponent(#Name));
 #include "mainwindow/Linkspane_members.inc"
-#undef LAYOUT_COMPONENT
 }
 
 void TLinksPane::UpdateButtons() {

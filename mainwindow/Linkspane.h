@@ -9,15 +9,6 @@ class TObject;
 class TTBCustomItem;
 class TZUBQEForm;
 
-// Flags and results of TLinksPane::CheckLinks (and TZUBQEForm::CheckLinks).
-inline constexpr int CHECKLINKS_MANUAL = 0x1;
-inline constexpr int CHECKLINKS_STAY = 0x2;
-inline constexpr int CHECKLINKS_AUTOMATIC = 0x4;
-inline constexpr int CHECKLINKS_SHOW_PAGE_FIRST = 0x8;
-inline constexpr int CHECKLINKS_RUNNING = 1;
-inline constexpr int CHECKLINKS_ALREADY_RAN = 2;
-inline constexpr int CHECKLINKS_NOTHING_LEFT = 3;
-
 // The Links page of the main window's results panel: the page, its buttons, the link information panel and the
 // link list, with what is done on them: starting and stopping the engine's link check, the buttons' states,
 // showing, sorting and finding the selected link, the help page and the results popup's link items. The main
@@ -33,9 +24,9 @@ public:
   // ---- Components of the page (the list is read from the layout at build time: Linkspane_members.inc) -------
 #define LAYOUT_COMPONENT(Class, Name) Class* Name = nullptr;
 #include "mainwindow/Linkspane_members.inc"
-#undef LAYOUT_COMPONENT
 
-  // Starts the engine's link check of the current document (flags and results CHECKLINKS_*).
+  // Starts the engine's link check of the current document (flags and results CHECKLINKS_* of the window's
+  // header).
   int CheckLinks(int Flags);
   // Check Links is enabled while the current document has links and no check runs, Stop Checking Links while one
   // runs (the buttons and the results popup's items).

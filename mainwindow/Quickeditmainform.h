@@ -6,7 +6,6 @@
 
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditorparser.h"
-#include "mainwindow/Linkspane.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Forms.h"
@@ -33,6 +32,7 @@ class TColorDialog;
 class TBrowserControl;
 class TEasyLineStyles;
 class TLexiSpell3;
+class TLinksPane;
 class TTimer;
 class TUpdateCheckForm;
 class StringArrayStore;
@@ -41,8 +41,9 @@ class tabinfoclass;
 
 // The program's one main window. The main function creates it after the root object and the settings exist and
 // owns it through the application; it registers itself as the core's main window and message box from FormCreate
-// until shutdown (or its destruction). Every component of its layout is published by name and every handler the
-// layout names is bound by name when the layout is read.
+// until shutdown (or its destruction). Every component of its layout is published by name (but those of its areas,
+// which are fields of the area classes that own them, such as the Links pane) and every handler the layout names
+// is bound by name when the layout is read.
 class TZUBQEForm : public TForm, public MainWindowServices, public MainWindowMessageBox {
   Z_CLASS(TZUBQEForm, TForm)
 public:
@@ -55,13 +56,10 @@ public:
   static void RegisterLayoutClasses();
 
   // ---- Components of the layout ---------------------------------------------------------------------------
-  // One published field for each component the layout names, of the class the layout gives it; the list is read
-  // from the layout at build time (Quickeditmainform_members.inc).
+  // One published field for each component the layout names outside the areas, of the class the layout gives
+  // it; the list is read from the layout at build time (Quickeditmainform_members.inc).
 #define LAYOUT_COMPONENT(Class, Name) Class* Name = nullptr;
-#define LAYOUT_HANDLER(Name)
 #include "mainwindow/Quickeditmainform_members.inc"
-#undef LAYOUT_COMPONENT
-#undef LAYOUT_HANDLER
 
   // ---- Handlers bound in the layout ------------------------------------------------------------------------
   void FormCreate(TObject* Sender);
@@ -843,6 +841,14 @@ inline constexpr int SELECT_FROM_STYLES = 0x4;
 inline constexpr int SELECT_TEXT_ONLY = 0x8;
 inline constexpr int SELECT_RESOLVE = 0x10;
 inline constexpr int SELECT_FROM_ACCESSIBILITY = 0x20;
+// Flags and results of TZUBQEForm::CheckLinks (the Links pane's check).
+inline constexpr int CHECKLINKS_MANUAL = 0x1;
+inline constexpr int CHECKLINKS_STAY = 0x2;
+inline constexpr int CHECKLINKS_AUTOMATIC = 0x4;
+inline constexpr int CHECKLINKS_SHOW_PAGE_FIRST = 0x8;
+inline constexpr int CHECKLINKS_RUNNING = 1;
+inline constexpr int CHECKLINKS_ALREADY_RAN = 2;
+inline constexpr int CHECKLINKS_NOTHING_LEFT = 3;
 // Flags and results of TZUBQEForm::ExportResults.
 inline constexpr int EXPORT_LINKS = 0x1;
 inline constexpr int EXPORT_MESSAGES = 0x2;

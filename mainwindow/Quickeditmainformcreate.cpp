@@ -9,6 +9,7 @@
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
 #include "core/Zodir.h"
+#include "mainwindow/Linkspane.h"
 #include "platform/win/ApplicationIcon.h"
 #include "platform/win/Modules.h"
 #include "mainwindow/Programimages.h"

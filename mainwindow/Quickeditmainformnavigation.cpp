@@ -9,6 +9,7 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"

@@ -9,35 +9,11 @@ Z_IMPLEMENT_CLASS_PUBLISHED(TZUBQEForm, TForm, TZUBQEForm::Publish)
 
 void TZUBQEForm::RegisterLayoutClasses() {
   static const bool Done = [] {
-    RegisterClasses({TTBDock::StaticClass(),
-                     TTBToolbar::StaticClass(),
-                     TTBToolWindow::StaticClass(),
-                     TTBResizeableToolWindow::StaticClass(),
-                     TTBItem::StaticClass(),
-                     TTBSubmenuItem::StaticClass(),
-                     TTBSeparatorItem::StaticClass(),
-                     TTBPopupMenu::StaticClass(),
-                     TTBSkin::StaticClass(),
-                     TImageList::StaticClass(),
-                     TStatusBar::StaticClass(),
-                     TPanel::StaticClass(),
-                     TSpeedButton::StaticClass(),
-                     TPageControl::StaticClass(),
-                     TTabSheet::StaticClass(),
-                     TTabControl::StaticClass(),
-                     TListView::StaticClass(),
-                     TSplitter::StaticClass(),
-                     TComboBox::StaticClass(),
-                     TButton::StaticClass(),
-                     TLabel::StaticClass(),
-                     TAnimate::StaticClass(),
-                     TEasyEdit::StaticClass(),
-                     TEasyEditorParser::StaticClass(),
-                     ZEZTree::StaticClass(),
-                     TPTShellTree::StaticClass(),
-                     TPTShellList::StaticClass(),
-                     TPTOpenDlg::StaticClass(),
-                     TPTSaveDlg::StaticClass()});
+    // The classes of the layout's components, read from the layout at build time.
+    RegisterClasses({
+#define LAYOUT_CLASS(Class) Class::StaticClass(),
+#include "mainwindow/Quickeditmainform_members.inc"
+    });
     return true;
   }();
   (void)Done;
@@ -50,8 +26,6 @@ void TZUBQEForm::Publish(TMetaClass& Meta) {
 #define LAYOUT_COMPONENT(Class, Name) P.Field(#Name, &F::Name);
 #define LAYOUT_HANDLER(Name) P.Method(#Name, &F::Name);
 #include "mainwindow/Quickeditmainform_members.inc"
-#undef LAYOUT_COMPONENT
-#undef LAYOUT_HANDLER
   // Handlers the layout does not bind: the core binds them to the inserter toolbars it makes, by its names.
   P.Method(INSERTER_CLICK_HANDLER, &F::InserterItemClick);
   P.Method(INSERTER_SELECT_HANDLER, &F::InserterItemSelect);

@@ -10,6 +10,7 @@
 #include "core/Volatileclass.h"
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Linkspage.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"

@@ -2,6 +2,7 @@
 #include "mainwindow/Quickeditmainform.h"
 
 #include "mainwindow/Defaultdragdroptoolform.h"
+#include "mainwindow/Linkspane.h"
 
 #include "core/Splashstatus.h"
 

@@ -11,6 +11,7 @@
 #include "mainwindow/Browserpane.h"
 
 #include "editor/Easyeditgutter.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Programrunning.h"
 #include "platform/win/WinUser.h"
 #include "toolbars/Tb2dockpositions.h"

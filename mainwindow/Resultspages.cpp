@@ -1,5 +1,6 @@
 // The results pages: filling the message lists and trees, the structure page, the page images, the empty states
 // and the sort orders. Only the visible page is filled, and a view that already shows the document is left alone.
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultspages.h"
 
 #include "core/Fileinfoclass.h"

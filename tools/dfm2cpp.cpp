@@ -61,6 +61,7 @@ std::string Generate(const std::string& Source, const std::string& ClassName, TM
       << "}  // namespace\n";
   return Out.str();
 }
+
 // What a layout names: its components (class, name) and the handlers its events name, in the order they come,
 // each handler once. Components below an area's root (the root included) are listed for that area instead of the
 // form; handlers are always the form's, where the reader looks them up.
@@ -69,6 +70,8 @@ struct TLayoutMembers {
   std::vector<std::vector<std::pair<std::string, std::string>>> Components;
   std::vector<std::string> Handlers;
   std::set<std::string> SeenHandlers;
+  std::vector<std::string> Classes;  // the classes of all components, areas included, each once
+  std::set<std::string> SeenClasses;
 };
 
 // An event property: its last path segment is "On" and a capital letter ("OnClick", "Font.OnChange").
@@ -90,6 +93,9 @@ void ReadMembers(TReader& Reader, bool Root, std::size_t List, TLayoutMembers& M
     List = Area->second;
   }
   if (!Root && !Name.empty() && !Flags.Contains(ffInherited)) {
+    if (Members.SeenClasses.insert(ClassName).second) {
+      Members.Classes.push_back(ClassName);
+    }
     Members.Components[List].emplace_back(std::move(ClassName), std::move(Name));
   }
   while (!Reader.EndOfList()) {
@@ -136,12 +142,18 @@ std::vector<std::string> GenerateMembers(const std::string& Source, TMemoryStrea
     Out << "// Generated from " << File << " by zubq_dfm2cpp --members: ";
     if (I == 0) {
       Out << "every component the layout names (but those of its\n"
-          << "// areas), with its class, and every handler its events name, once each. The includer defines\n"
-          << "// LAYOUT_COMPONENT(Class, Name) and LAYOUT_HANDLER(Name) first.\n";
+          << "// areas) with its class, every handler its events name, and every class of its components (its areas'\n"
+          << "// too), once each. The includer defines the macros it needs, LAYOUT_COMPONENT(Class, Name),\n"
+          << "// LAYOUT_HANDLER(Name) and LAYOUT_CLASS(Class); the others list nothing. All three are undefined at the end.\n";
     } else {
       Out << "the components of the area " << Areas[I - 1] << "\n"
-          << "// (itself and everything below it), with their classes. The includer defines LAYOUT_COMPONENT(Class,\n"
-          << "// Name) first.\n";
+          << "// (itself and everything below it) with their classes. The includer defines LAYOUT_COMPONENT(Class, Name);\n"
+          << "// it is undefined at the end.\n";
+    }
+    Out << "#ifndef LAYOUT_COMPONENT\n#define LAYOUT_COMPONENT(Class, Name)\n#endif\n";
+    if (I == 0) {
+      Out << "#ifndef LAYOUT_HANDLER\n#define LAYOUT_HANDLER(Name)\n#endif\n"
+          << "#ifndef LAYOUT_CLASS\n#define LAYOUT_CLASS(Class)\n#endif\n";
     }
     for (const auto& [ClassName, Name] : Members.Components[I]) {
       Out << "LAYOUT_COMPONENT(" << ClassName << ", " << Name << ")\n";
@@ -150,7 +162,12 @@ std::vector<std::string> GenerateMembers(const std::string& Source, TMemoryStrea
       for (const std::string& Handler : Members.Handlers) {
         Out << "LAYOUT_HANDLER(" << Handler << ")\n";
       }
+      for (const std::string& ClassName : Members.Classes) {
+        Out << "LAYOUT_CLASS(" << ClassName << ")\n";
+      }
+      Out << "#undef LAYOUT_HANDLER\n#undef LAYOUT_CLASS\n";
     }
+    Out << "#undef LAYOUT_COMPONENT\n";
     Lists.push_back(Out.str());
   }
   return Lists;

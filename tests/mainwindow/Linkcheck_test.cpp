@@ -11,6 +11,7 @@
 #include "core/Linklist.h"
 #include "core/Validatorlib.h"
 #include "mainwindow/Linkspage.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultspages.h"
 #include "support/SiteServer.h"
 

@@ -5,18 +5,13 @@
 // Components: each is a field that the layout fills, the form's (published) or its area's.
 inline constexpr const char* MainFormComponentNames[] = {
 #define LAYOUT_COMPONENT(Class, Name) #Name,
-#define LAYOUT_HANDLER(Name)
 #include "mainwindow/Quickeditmainform_members.inc"
+#define LAYOUT_COMPONENT(Class, Name) #Name,
 #include "mainwindow/Linkspane_members.inc"
-#undef LAYOUT_COMPONENT
-#undef LAYOUT_HANDLER
 };
 
 // Handlers: each is a published method of the form.
 inline constexpr const char* MainFormHandlerNames[] = {
-#define LAYOUT_COMPONENT(Class, Name)
 #define LAYOUT_HANDLER(Name) #Name,
 #include "mainwindow/Quickeditmainform_members.inc"
-#undef LAYOUT_COMPONENT
-#undef LAYOUT_HANDLER
 };

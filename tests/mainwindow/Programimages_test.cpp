@@ -2,6 +2,7 @@
 // loaded into the toolbars' image list, and shown by the desktop.
 #include "MainFormFixture.h"
 
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Programimages.h"
 
 #include "platform/controls/Buttons.h"

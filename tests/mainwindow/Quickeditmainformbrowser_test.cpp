@@ -9,6 +9,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Linkspane.h"
 #include "platform/classes/Registry.h"
 #include "platform/controls/BrowserControl.h"
 #include "platform/controls/ExtCtrls.h"

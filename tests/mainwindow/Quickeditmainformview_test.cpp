@@ -7,6 +7,7 @@
 #include "core/Fileinfoclass.h"
 #include "core/Settings.h"
 #include "core/Validatorlib.h"
+#include "mainwindow/Linkspane.h"
 
 #include "editor/Easyeditgutter.h"
 #include "platform/win/WinUser.h"

@@ -8,6 +8,7 @@
 #include "core/Mainsetup.h"
 #include "core/Msginfoclass.h"
 #include "core/Validatorlib.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultsexport.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
