@@ -21,6 +21,7 @@
 #include "mainwindow/Editormessagewindow.h"
 #include "mainwindow/Browserpane.h"
 #include "mainwindow/Editoroptionsfrm.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Splashform.h"
 #include "spell/Lx3enginecallback.h"
@@ -88,7 +89,7 @@ void SetUpImages(TZUBQEForm& Form) {
   Status("Processing images...");
   TImageList* Results = ImagesFromResources(&Form, "LISTVIEWVALRESULTIMAGE", 12);
   Form.ResultsListView->SetSmallImages(Results);
-  Form.LinksListView->SetSmallImages(ImagesFromResources(&Form, "LISTVIEWVALRESULTIMAGE", 12));
+  Form.Links->LinksListView->SetSmallImages(ImagesFromResources(&Form, "LISTVIEWVALRESULTIMAGE", 12));
   for (ZEZTree* Tree : {Form.ResultsTreeView, Form.AccessibilityTreeView, Form.StyleMessagesTreeView}) {
     if (Tree != nullptr) {
       Tree->SetImages(ImagesFromResources(&Form, "LISTVIEWVALRESULTIMAGE", 12));
@@ -96,7 +97,7 @@ void SetUpImages(TZUBQEForm& Form) {
   }
   Form.ResultsPageControl->SetImages(ImagesFromResources(&Form, "RESULTSPAGECONTROLIMAGE", 8));
   Form.MessagesSheet->SetImageIndex(4);
-  Form.LinksSheet->SetImageIndex(4);
+  Form.Links->LinksSheet->SetImageIndex(4);
 }
 
 void SetUpEditors(TZUBQEForm& Form) {

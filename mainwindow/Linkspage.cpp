@@ -5,6 +5,7 @@
 #include "core/Fileinfoclass.h"
 #include "core/Linklist.h"
 #include "core/Prgclass.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
@@ -92,7 +93,7 @@ void ShowLinkSummary(fileinfoclass* Document, int Flags) {
 
 void UpdateLinksPageImage(fileinfoclass* Document, int Flags) {
   TZUBQEForm* F = ZUBQEForm;
-  if ((Flags & 1) == 0 || F == nullptr || F->LinksSheet == nullptr) {
+  if ((Flags & 1) == 0 || F == nullptr || F->Links->LinksSheet == nullptr) {
     return;
   }
   int Image = PAGEIMAGE_NONE;
@@ -108,7 +109,7 @@ void UpdateLinksPageImage(fileinfoclass* Document, int Flags) {
             : Tag(L, LINKS_TAG_GOOD) > 0        ? 3
                                                 : PAGEIMAGE_NONE;
   }
-  F->LinksSheet->SetImageIndex(Image);
+  F->Links->LinksSheet->SetImageIndex(Image);
 }
 
 void SortLinksList(TListView* List, int Word) {
@@ -175,10 +176,10 @@ void SortLinksList(TListView* List, int Word) {
 
 int FillLinksPage(fileinfoclass* Document, int Flags) {
   TZUBQEForm* F = ZUBQEForm;
-  if (F == nullptr || F->LinksListView == nullptr) {
+  if (F == nullptr || F->Links->LinksListView == nullptr) {
     return FILL_NO_VIEW;
   }
-  TListView* List = F->LinksListView;
+  TListView* List = F->Links->LinksListView;
   if ((Flags & SHOW_FORCE) != 0) {
     List->SetTag(0);
   }
@@ -189,7 +190,7 @@ int FillLinksPage(fileinfoclass* Document, int Flags) {
   TListItems* Items = List->Items();
   Items->BeginUpdate();
   Items->Clear();
-  for (TLabel* Label : {F->LinkLabel, F->AbsoluteLabel}) {
+  for (TLabel* Label : {F->Links->LinkLabel, F->Links->AbsoluteLabel}) {
     if (Label != nullptr) {
       Label->SetCaption("NA");
     }
@@ -198,16 +199,16 @@ int FillLinksPage(fileinfoclass* Document, int Flags) {
   if (Document == nullptr || Document->resultHandle < 0) {
     Items->EndUpdate();
     List->Hide();
-    if (F->LinksPanel2 != nullptr) {
-      F->LinksPanel2->SetCaption(EMPTY_LINKS_TEXT);
-      F->LinksPanel2->Show();
+    if (F->Links->LinksPanel2 != nullptr) {
+      F->Links->LinksPanel2->SetCaption(EMPTY_LINKS_TEXT);
+      F->Links->LinksPanel2->Show();
     }
     return FILL_EMPTY_STATE;
   }
   // The placeholder and the list share the page: the placeholder goes, or it stays over the list.
-  if (F->LinksPanel2 != nullptr) {
-    F->LinksPanel2->SetCaption("");
-    F->LinksPanel2->Hide();
+  if (F->Links->LinksPanel2 != nullptr) {
+    F->Links->LinksPanel2->SetCaption("");
+    F->Links->LinksPanel2->Hide();
   }
   List->Show();
   F->SetBusyCursor(true);

@@ -9,6 +9,7 @@
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
 #include "core/Zodir.h"
+#include "mainwindow/Linkspane.h"
 #include "platform/win/ApplicationIcon.h"
 #include "platform/win/Modules.h"
 #include "mainwindow/Programimages.h"
@@ -184,6 +185,12 @@ TZUBQEForm::TZUBQEForm(TComponent* AOwner) : TForm((RegisterLayoutClasses(), AOw
   if (OpenedListView) {
     OpenedListView->SetSmallImages(SystemImageList);
   }
+}
+
+void TZUBQEForm::Loaded() {
+  TForm::Loaded();
+  // The layout is read (before OnCreate): the areas take their components.
+  Links = std::make_unique<TLinksPane>(*this);
 }
 
 void TZUBQEForm::BeforeDestruction() {
@@ -458,8 +465,8 @@ void TZUBQEForm::SetUpSizes() {
   Editor1Panel->SetAlign(alClient);
   TagCountListView->SetWidth(SplitWidth(StructureSheet->Width(), CorrectedSplitRatio(I->structureSplit)));
   ScratchPad1Edit->SetWidth(SplitWidth(ScratchSheet->Width(), CorrectedSplitRatio(I->scratchPadSplit)));
-  LinksListView->ReadOnly = true;
-  LinksListView->RowSelect = true;
+  Links->LinksListView->ReadOnly = true;
+  Links->LinksListView->RowSelect = true;
   WebBrowserToolWindow->SetCaption("Web Browser Window");
   MessageToolWindow->SetCaption("Message Window");
   TreeStructureTabSheet->SetTabVisible(false);

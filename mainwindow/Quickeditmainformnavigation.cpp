@@ -9,6 +9,7 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
@@ -348,24 +349,8 @@ void TZUBQEForm::ResultsPopupMenuPopup(TObject*) {
   ResultsPopupCopyToClipboard->SetEnabled(HasResult);
   ResultsPopupExportLinks->SetEnabled(D != nullptr && D->linkCount > 0);
   TTabSheet* Active = ResultsPageControl->ActivePage();
-  if (Active == LinksSheet) {
-    StrStoreEx* Link =
-        LinksListView->Selected() != nullptr ? static_cast<StrStoreEx*>(LinksListView->Selected()->Data) : nullptr;
-    if (Link != nullptr && Link->length > 0 && !(Link->text[0] == '[' && Link->text[Link->length - 1] == ']')) {
-      auto* Separator = new TTBSeparatorItem(this);
-      Separator->SetName("");
-      Root->Insert(0, Separator);
-      auto* Browser = new TTBItem(this);
-      Browser->SetCaption("Open Link in Browser");
-      Browser->SetTag(reinterpret_cast<NativeInt>(Link));
-      Browser->SetOnClick([this](TObject* S) { OpenLinkInBrowserClick(S); });
-      Root->Insert(0, Browser);
-      auto* Editor = new TTBItem(this);
-      Editor->SetCaption("&Open Link in Editor");
-      Editor->SetTag(reinterpret_cast<NativeInt>(Link));
-      Editor->SetOnClick([this](TObject* S) { OpenLinkInEditorClick(S); });
-      Root->Insert(0, Editor);
-    }
+  if (Active == Links->LinksSheet) {
+    Links->AddPopupItems(Root);
     return;
   }
   msginfoclass* M = SelectedPageMessage();

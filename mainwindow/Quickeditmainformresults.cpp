@@ -10,6 +10,7 @@
 #include "core/Volatileclass.h"
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Linkspage.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
@@ -88,7 +89,7 @@ void TZUBQEForm::ShowResultCounts(int) {
     return;
   }
   fileinfoclass* D = GetCurrentFile();
-  const bool LinksActive = ResultsPageControl != nullptr && ResultsPageControl->ActivePage() == LinksSheet;
+  const bool LinksActive = ResultsPageControl != nullptr && ResultsPageControl->ActivePage() == Links->LinksSheet;
   if (LinksActive) {
     ShowLinkSummary(D, 1);
     return;

@@ -2,6 +2,7 @@
 #include "mainwindow/Quickeditmainform.h"
 
 #include "mainwindow/Defaultdragdroptoolform.h"
+#include "mainwindow/Linkspane.h"
 
 #include "core/Splashstatus.h"
 
@@ -79,7 +80,7 @@ void TZUBQEForm::InvalidateTabControl(TComponent* TabControl) {
 
 TComponent* TZUBQEForm::ResultPlaceholder(int Index) {
   TComponent* const Placeholders[] = {MessagesPanel,      TreeViewPanel, StylesPanel,
-                                      AccessibilityPanel, LinksPanel2,   StructurePanel};
+                                      AccessibilityPanel, Links->LinksPanel2,   StructurePanel};
   return Index >= 0 && Index < static_cast<int>(std::size(Placeholders)) ? Placeholders[Index] : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "mainwindow/Browserpane.h"
 
 #include "editor/Easyeditgutter.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Programrunning.h"
 #include "platform/win/WinUser.h"
 #include "toolbars/Tb2dockpositions.h"
@@ -209,7 +210,7 @@ void TZUBQEForm::ApplyFullScreen() {
     (void)SetFormWindowState(this, static_cast<int>(SavedWindowState));
     SetWindowPos(Wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE);
   }
-  LinksPanel->SetVisible(I->flags2.has(IF2::LinkInfoPanel));
+  Links->LinksPanel->SetVisible(I->flags2.has(IF2::LinkInfoPanel));
   StatusBar->SetVisible(I->flags.has(IF40::StatusBar));
   (void)ShowResultsArea(I->flags.has(IF40::ResultsWindow) ? 1 : 0);
   (void)PlaceResourceWindow(I->flags.has(IF40::ResourceWindow) ? 1 : 0);

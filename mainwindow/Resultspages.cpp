@@ -1,5 +1,6 @@
 // The results pages: filling the message lists and trees, the structure page, the page images, the empty states
 // and the sort orders. Only the visible page is filled, and a view that already shows the document is left alone.
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultspages.h"
 
 #include "core/Fileinfoclass.h"
@@ -449,7 +450,7 @@ int ShowResults(fileinfoclass* D, int Flags) {
   TTabSheet* Active = F->ResultsPageControl->ActivePage();
   const bool MessagePage = Active == F->MessagesSheet || Active == F->TreeViewSheet || Active == F->StylesSheet ||
                            Active == F->AccessibilitySheet;
-  const bool LinkSummary = (Flags & SHOW_SELECT_AND_COUNT) != 0 && Active == F->LinksSheet;
+  const bool LinkSummary = (Flags & SHOW_SELECT_AND_COUNT) != 0 && Active == F->Links->LinksSheet;
   const bool Counts = (Flags & SHOW_SELECT_AND_COUNT) != 0 && MessagePage;
   if (D != nullptr) {
     (void)ReadResults(D, READ_LINK_LIST | READ_LINKS_IF_UNBUILT);
@@ -463,7 +464,7 @@ int ShowResults(fileinfoclass* D, int Flags) {
   if (Structure || Active == F->StructureSheet) {
     Steps.push_back(FillStructurePage);
   }
-  if (Active == F->LinksSheet || (Flags & SHOW_LINKS) != 0) {
+  if (Active == F->Links->LinksSheet || (Flags & SHOW_LINKS) != 0) {
     Steps.push_back(FillLinksPage);
   }
   if (Active == F->MessagesSheet) {
@@ -510,7 +511,7 @@ bool ClearResultViews(fileinfoclass* D) {
     return false;
   }
   bool Cleared = false;
-  for (TListView* List : {F->ResultsListView, F->LinksListView, F->TagCountListView}) {
+  for (TListView* List : {F->ResultsListView, F->Links->LinksListView, F->TagCountListView}) {
     if (List != nullptr && List->Tag() == Key(D)) {
       List->Items()->Clear();
       List->SetTag(0);

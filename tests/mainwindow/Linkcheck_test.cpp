@@ -11,6 +11,7 @@
 #include "core/Linklist.h"
 #include "core/Validatorlib.h"
 #include "mainwindow/Linkspage.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultspages.h"
 #include "support/SiteServer.h"
 
@@ -82,8 +83,8 @@ protected:
 
   std::vector<std::string> Column(int Sub) {
     std::vector<std::string> Out;
-    for (int I = 0; I < Form->LinksListView->Items()->Count(); ++I) {
-      TListItem* Row = Form->LinksListView->Items()->Item(I);
+    for (int I = 0; I < Form->Links->LinksListView->Items()->Count(); ++I) {
+      TListItem* Row = Form->Links->LinksListView->Items()->Item(I);
       Out.push_back(Sub < 0 ? Row->Caption() : Row->SubItems()->Strings(Sub));
     }
     return Out;
@@ -93,17 +94,17 @@ protected:
 TEST_F(LinkcheckTest, CheckLinksReportsGoodBadWarningAndTheSummaryThroughTheQueue) {
   fileinfoclass* D = OpenPage();
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->LinksSheet);
-  ASSERT_EQ(Form->LinksListView->Items()->Count(), 6);
-  EXPECT_TRUE(Form->LinksPlayBtn->Enabled());
-  EXPECT_FALSE(Form->LinksStopBtn->Enabled());
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  ASSERT_EQ(Form->Links->LinksListView->Items()->Count(), 6);
+  EXPECT_TRUE(Form->Links->LinksPlayBtn->Enabled());
+  EXPECT_FALSE(Form->Links->LinksStopBtn->Enabled());
   // Before the check: every link is not checked; the unresolvable one says so in its address.
   const std::vector<std::string> Order = Column(-1);
   EXPECT_EQ(Order, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
   EXPECT_EQ(Column(1)[4], "[error computing path] (../../../../../../../../../../../../../../x.html)");
   EXPECT_EQ(Column(1)[3], Dir + "/local.html");
   EXPECT_EQ(Status(), "0 bad links, 0 warning links, 0 good links, 6 links not checked, 6 total links.");
-  EXPECT_EQ(Form->LinksSheet->ImageIndex(), 2);
+  EXPECT_EQ(Form->Links->LinksSheet->ImageIndex(), 2);
 
   ASSERT_EQ(Form->CheckLinks(nullptr, CHECKLINKS_MANUAL), 0);
   ASSERT_TRUE(WaitForStatus("Checking links... completed.")) << Status();
@@ -125,15 +126,15 @@ TEST_F(LinkcheckTest, CheckLinksReportsGoodBadWarningAndTheSummaryThroughTheQueu
   EXPECT_EQ(StatusOf(3), LINK_WARNING);
   EXPECT_EQ(StatusOf(4), LINK_GOOD);
   EXPECT_EQ(Column(-1).front(), "2");
-  EXPECT_EQ(Form->LinksSheet->ImageIndex(), 0);
-  Form->LinksListView->SetSelected(Form->LinksListView->Items()->Item(0));
+  EXPECT_EQ(Form->Links->LinksSheet->ImageIndex(), 0);
+  Form->Links->LinksListView->SetSelected(Form->Links->LinksListView->Items()->Item(0));
   const int Total = Links->tags->getInt(LINKS_TAG_TOTAL);
   EXPECT_EQ(Total, 6);
   EXPECT_EQ(Links->tags->getInt(LINKS_TAG_GOOD) + Links->tags->getInt(LINKS_TAG_BAD) +
                 Links->tags->getInt(LINKS_TAG_WARNING) + Links->tags->getInt(LINKS_TAG_NOT_CHECKED),
             Total);
   EXPECT_EQ(Status(), LinkSummaryText(Links).text);
-  EXPECT_TRUE(Form->LinksPlayBtn->Enabled());
+  EXPECT_TRUE(Form->Links->LinksPlayBtn->Enabled());
 }
 
 // The check is the engine's job, told to post its progress to the message window as message 0x8001.
@@ -163,8 +164,8 @@ TEST_F(LinkcheckTest, TheCheckJobNamesTheMessageWindowAndItsMessage) {
 TEST_F(LinkcheckTest, SecondDoubleClickFindsTheNextOccurrence) {
   fileinfoclass* D = OpenPage();
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->LinksSheet);
-  TListItems* Items = Form->LinksListView->Items();
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  TListItems* Items = Form->Links->LinksListView->Items();
   TListItem* Local = nullptr;
   for (int I = 0; I < Items->Count(); ++I) {
     if (Items->Item(I)->Caption() == "4") {
@@ -172,7 +173,7 @@ TEST_F(LinkcheckTest, SecondDoubleClickFindsTheNextOccurrence) {
     }
   }
   ASSERT_NE(Local, nullptr);
-  Form->LinksListView->SetSelected(Local);
+  Form->Links->LinksListView->SetSelected(Local);
   Form->LinksListViewDblClick(nullptr);
   EXPECT_EQ(D->text->CurrentPosition.Y, 5);
   Form->LinksListViewDblClick(nullptr);
@@ -193,7 +194,7 @@ TEST_F(LinkcheckTest, SummaryWordsAndTheResetCommand) {
   Form->ResultsPopupResetLinkCacheClick(nullptr);
   Form->LinksStopBtnClick(nullptr);
   EXPECT_EQ(Status(), "Stopping link check... please wait...");
-  EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->LinksSheet);
+  EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->Links->LinksSheet);
 }
 
 TEST_F(LinkcheckTest, StopAgainstAStalledServerEndsTheCheckAndTheButtonsFollowIt) {
@@ -209,14 +210,14 @@ TEST_F(LinkcheckTest, StopAgainstAStalledServerEndsTheCheckAndTheButtonsFollowIt
   ASSERT_EQ(Form->CheckLinks(nullptr, CHECKLINKS_MANUAL), 0);
   EXPECT_EQ(Form->CheckLinks(nullptr, CHECKLINKS_MANUAL), CHECKLINKS_RUNNING);
   Form->UpdateLinkCheckButtons();
-  EXPECT_TRUE(Form->LinksStopBtn->Enabled());
-  EXPECT_FALSE(Form->LinksPlayBtn->Enabled());
+  EXPECT_TRUE(Form->Links->LinksStopBtn->Enabled());
+  EXPECT_FALSE(Form->Links->LinksPlayBtn->Enabled());
   Form->LinksStopBtnClick(nullptr);
   EXPECT_EQ(Status(), "Stopping link check... please wait...");
   ASSERT_TRUE(WaitForStatus("Checking links... completed.", 15000)) << Status();
   EXPECT_EQ(ZUBCalls.ZUBGetInteger3EZ(ZUB_LINK_CHECKS_RUNNING), 0);
-  EXPECT_TRUE(Form->LinksPlayBtn->Enabled());
-  EXPECT_FALSE(Form->LinksStopBtn->Enabled());
+  EXPECT_TRUE(Form->Links->LinksPlayBtn->Enabled());
+  EXPECT_FALSE(Form->Links->LinksStopBtn->Enabled());
 }
 
 TEST_F(LinkcheckTest, AutomaticCheckRunsOncePerResult) {
@@ -243,19 +244,19 @@ TEST_F(LinkcheckTest, DocumentWithoutLinksKeepsCheckLinksDisabled) {
   std::ofstream(Path) << "<html><head><title>t</title></head><body><p>x</p></body></html>\n";
   ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->LinksSheet);
-  EXPECT_FALSE(Form->LinksPlayBtn->Enabled());
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  EXPECT_FALSE(Form->Links->LinksPlayBtn->Enabled());
   EXPECT_FALSE(Form->ResultsPopupCheckLinks->Enabled());
 }
 
 TEST_F(LinkcheckTest, PopupOffersToOpenALocalLinkInTheEditor) {
   OpenPage();
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->LinksSheet);
-  TListItems* Items = Form->LinksListView->Items();
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  TListItems* Items = Form->Links->LinksListView->Items();
   for (int I = 0; I < Items->Count(); ++I) {
     if (Items->Item(I)->Caption() == "4") {
-      Form->LinksListView->SetSelected(Items->Item(I));
+      Form->Links->LinksListView->SetSelected(Items->Item(I));
     }
   }
   TTBCustomItem* Root = Form->ResultsPopupMenu->Items();
@@ -267,7 +268,7 @@ TEST_F(LinkcheckTest, PopupOffersToOpenALocalLinkInTheEditor) {
   Root->Items(0)->Click();
   EXPECT_STREQ(Form->GetCurrentFile()->name.text, (Dir + "/local.html").c_str());
   // The unresolvable link's address is not a link to open.
-  Form->ActivateResultsPage(Form->LinksSheet);
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
 }
 
 TEST_F(LinkcheckTest, MessageIdentifierItemsWriteTheEngineConfiguration) {
@@ -306,9 +307,9 @@ TEST_F(LinkcheckTest, SummaryOfAPageWithoutLinksCountsNothing) {
   std::ofstream(Path) << "<html><head><title>t</title></head><body><p>x</p></body></html>\n";
   ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->LinksSheet);
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
   EXPECT_EQ(Status(), "0 bad links, 0 warning links, 0 good links, 0 links not checked, 0 total links.");
-  EXPECT_EQ(Form->LinksSheet->ImageIndex(), PAGEIMAGE_NONE);
+  EXPECT_EQ(Form->Links->LinksSheet->ImageIndex(), PAGEIMAGE_NONE);
 }
 
 // A page from the web with a user name: a link under the page's folder opens with the same credentials, another
@@ -332,14 +333,14 @@ TEST_F(LinkcheckTest, OpenLinkInEditorCarriesTheCredentialsOnlyUnderTheBaseFolde
   ASSERT_EQ(Form->AddNewFileTab(nullptr, nullptr, 0x20, &Origin), 0);
   const int PageTab = Form->TabIndex(Form->GetEditorTabControl(0));
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->LinksSheet);
-  TListItems* Items = Form->LinksListView->Items();
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  TListItems* Items = Form->Links->LinksListView->Items();
   ASSERT_EQ(Items->Count(), 2);
   for (const char* Order : {"1", "2"}) {
     SCOPED_TRACE(Order);
     for (int I = 0; I < Items->Count(); ++I) {
       if (Items->Item(I)->Caption() == Order) {
-        Form->LinksListView->SetSelected(Items->Item(I));
+        Form->Links->LinksListView->SetSelected(Items->Item(I));
       }
     }
     Form->ResultsPopupMenuPopup(nullptr);
@@ -353,7 +354,7 @@ TEST_F(LinkcheckTest, OpenLinkInEditorCarriesTheCredentialsOnlyUnderTheBaseFolde
     EXPECT_EQ(std::string(Opened->webOrigin->userName.text), Under ? "user" : "") << Order;
     EXPECT_EQ(fileinfoextraclass::UsesCredentials(Opened->webOrigin, 1), Under ? 1 : 0) << Order;
     (void)Form->SelectTab(nullptr, PageTab, 0);
-    Form->ActivateResultsPage(Form->LinksSheet);
+    Form->ActivateResultsPage(Form->Links->LinksSheet);
   }
 }
 
@@ -376,7 +377,7 @@ TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
       {"5", "d.html", "/s/d.html", "200 OK", "A", "", 3},
       {"6", "e.html", "/s/e.html", "100 Fine", "a", "abc", 3},
   };
-  TListView* List = Form->LinksListView;
+  TListView* List = Form->Links->LinksListView;
   auto Fill = [&] {
     List->Items()->Clear();
     for (const TRow& R : Rows) {
@@ -421,7 +422,7 @@ TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
   // The column clicks: the first click's word per column, a second click on it flips the direction.
   fileinfoclass* D = OpenPage();
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->LinksSheet);
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
   EXPECT_EQ(D->sortModes[SORTWORD_LINKS], 0x21);
   const int First[] = {3, 9, 0x11, 0x21, 5, 0x41};
   for (int Column = 0; Column < 6; ++Column) {
@@ -441,13 +442,13 @@ TEST_F(LinkcheckTest, SelectingALinkShowsItReadably) {
                          "</p></body></html>\n";
   ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->LinksSheet);
-  ASSERT_EQ(Form->LinksListView->Items()->Count(), 1);
-  EXPECT_EQ(Form->LinkLabel->Caption(), "NA");
-  Form->LinksListView->SetSelected(Form->LinksListView->Items()->Item(0));
-  Form->LinksListViewSelectItem(Form->LinksListView, Form->LinksListView->Items()->Item(0), true);
-  EXPECT_EQ(Form->LinkLabel->Caption(), "a%20b.html?x=1+2&amp;y=3");
-  EXPECT_EQ(Form->AbsoluteLabel->Caption(), Dir + "/a b.html?x=1+2&y=3");
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  ASSERT_EQ(Form->Links->LinksListView->Items()->Count(), 1);
+  EXPECT_EQ(Form->Links->LinkLabel->Caption(), "NA");
+  Form->Links->LinksListView->SetSelected(Form->Links->LinksListView->Items()->Item(0));
+  Form->LinksListViewSelectItem(Form->Links->LinksListView, Form->Links->LinksListView->Items()->Item(0), true);
+  EXPECT_EQ(Form->Links->LinkLabel->Caption(), "a%20b.html?x=1+2&amp;y=3");
+  EXPECT_EQ(Form->Links->AbsoluteLabel->Caption(), Dir + "/a b.html?x=1+2&y=3");
 }
 
 // A local link opens %-decoded, its "+" read as a blank when such a file exists, else kept.
@@ -467,11 +468,11 @@ TEST_F(LinkcheckTest, LocalLinksOpenDecodedWithTheirPlusSignsReadAsTheFilesAre) 
   for (const auto& [Order, Opened] : Cases) {
     SCOPED_TRACE(Order);
     (void)Form->SelectTab(nullptr, PageTab, 0);
-    Form->ActivateResultsPage(Form->LinksSheet);
-    TListItems* Items = Form->LinksListView->Items();
+    Form->ActivateResultsPage(Form->Links->LinksSheet);
+    TListItems* Items = Form->Links->LinksListView->Items();
     for (int I = 0; I < Items->Count(); ++I) {
       if (Items->Item(I)->Caption() == Order) {
-        Form->LinksListView->SetSelected(Items->Item(I));
+        Form->Links->LinksListView->SetSelected(Items->Item(I));
       }
     }
     Form->ResultsPopupMenuPopup(nullptr);
@@ -485,14 +486,14 @@ TEST_F(LinkcheckTest, LocalLinksOpenDecodedWithTheirPlusSignsReadAsTheFilesAre) 
 TEST_F(LinkcheckTest, LinksPageShowsOnlyAStripAFewPixelsHigh) {
   (void)OpenPage();
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->LinksSheet);
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
   Harness::RunUntilIdle();
-  TListView* List = Form->LinksListView;
+  TListView* List = Form->Links->LinksListView;
   ASSERT_EQ(List->Items()->Count(), 6);
   ASSERT_TRUE(List->Showing());
   // The list takes the page between the buttons and the two address labels, and nothing covers it.
-  const int Room = Form->LinksSheet->ClientHeight() - Form->LinksPanel->Height();
-  EXPECT_GT(List->Height(), Room / 2) << "sheet " << Form->LinksSheet->ClientHeight() << ", list " << List->Height();
-  EXPECT_EQ(List->Width(), Form->LinksSheet->ClientWidth());
-  EXPECT_FALSE(Form->LinksPanel2->Visible());
+  const int Room = Form->Links->LinksSheet->ClientHeight() - Form->Links->LinksPanel->Height();
+  EXPECT_GT(List->Height(), Room / 2) << "sheet " << Form->Links->LinksSheet->ClientHeight() << ", list " << List->Height();
+  EXPECT_EQ(List->Width(), Form->Links->LinksSheet->ClientWidth());
+  EXPECT_FALSE(Form->Links->LinksPanel2->Visible());
 }

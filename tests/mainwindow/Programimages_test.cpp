@@ -2,6 +2,7 @@
 // loaded into the toolbars' image list, and shown by the desktop.
 #include "MainFormFixture.h"
 
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Programimages.h"
 
 #include "platform/controls/Buttons.h"
@@ -64,8 +65,8 @@ TEST_F(MainFormTest, ThePictureButtonsShowTheirGlyphs) {
   std::set<std::string> Looks;
   for (TSpeedButton* Button : {Form->ShellGoUpBtn, Form->MoveResourceToTopBtn, Form->MoveResourceToLeftBtn,
                                Form->ResultsWindowMsgSingleClickBtn, Form->ResultsWindowShowToolTips,
-                               Form->ResultsWindowSelectBtn, Form->HideResultsWindowBtn, Form->LinksPlayBtn,
-                               Form->LinksStopBtn, Form->LinksNetworkOptionsBtn, Form->LinksHelpBtn}) {
+                               Form->ResultsWindowSelectBtn, Form->HideResultsWindowBtn, Form->Links->LinksPlayBtn,
+                               Form->Links->LinksStopBtn, Form->Links->LinksNetworkOptionsBtn, Form->Links->LinksHelpBtn}) {
     ASSERT_NE(Button, nullptr);
     TBitmap* Glyph = Button->Glyph();
     ASSERT_NE(Glyph, nullptr) << Button->Name();

@@ -9,6 +9,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Linkspane.h"
 #include "platform/classes/Registry.h"
 #include "platform/controls/BrowserControl.h"
 #include "platform/controls/ExtCtrls.h"
@@ -490,9 +491,9 @@ TEST_F(MainFormBrowserTest, ALinkOfTheLinksPageOpensInTheBrowser) {
                       << Site.Url("/target.html") << "\">t</a></p></body></html>\n";
   ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->LinksSheet);
-  ASSERT_EQ(Form->LinksListView->Items()->Count(), 1);
-  Form->LinksListView->SetSelected(Form->LinksListView->Items()->Item(0));
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  ASSERT_EQ(Form->Links->LinksListView->Items()->Count(), 1);
+  Form->Links->LinksListView->SetSelected(Form->Links->LinksListView->Items()->Item(0));
   Form->ResultsPopupMenuPopup(nullptr);
   TTBCustomItem* Open = Form->ResultsPopupMenu->Items()->Items(1);
   ASSERT_EQ(Open->Caption(), "Open Link in Browser");

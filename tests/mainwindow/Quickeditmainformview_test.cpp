@@ -7,6 +7,7 @@
 #include "core/Fileinfoclass.h"
 #include "core/Settings.h"
 #include "core/Validatorlib.h"
+#include "mainwindow/Linkspane.h"
 
 #include "editor/Easyeditgutter.h"
 #include "platform/win/WinUser.h"
@@ -137,7 +138,7 @@ TEST_F(MainFormView, FreshSettingsGiveTheDefaultLayout) {
   EXPECT_TRUE(Form->MessageToolWindow->Visible());
   EXPECT_TRUE(Form->ResourcePanel->Visible());
   EXPECT_EQ(Form->ResourcePanel->Align(), alLeft);
-  EXPECT_TRUE(Form->LinksPanel->Visible());
+  EXPECT_TRUE(Form->Links->LinksPanel->Visible());
   EXPECT_FALSE(Form->Editor2Panel->Visible());
   EXPECT_EQ(Form->FullScreenState, 0);
   EXPECT_EQ(prg->volatileState->layoutReady, 1);

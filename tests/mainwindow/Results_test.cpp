@@ -8,6 +8,7 @@
 #include "core/Mainsetup.h"
 #include "core/Msginfoclass.h"
 #include "core/Validatorlib.h"
+#include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultsexport.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
@@ -267,7 +268,7 @@ TEST_F(ResultsTest, ValidationThatFailsMarksThePanels) {
   ZUBCalls.ZUBRunJob = Run;
   EXPECT_LT(D->resultHandle, 0);
   for (TPanel* Panel : {Form->MessagesPanel, Form->TreeViewPanel, Form->StylesPanel, Form->AccessibilityPanel,
-                        Form->LinksPanel2, Form->StructurePanel}) {
+                        Form->Links->LinksPanel2, Form->StructurePanel}) {
     EXPECT_EQ(Panel->Caption(), "A problem occurred.") << Panel->Name();
   }
   EXPECT_EQ(Form->ValidateDocuments(nullptr, nullptr, VALIDATEDOCS_GIVEN, -1), -1);
@@ -357,10 +358,10 @@ TEST_F(ResultsTest, EmptyStatesWithoutAResultAndAClickOnThePanelValidates) {
   }
   Form->ActivateResultsPage(Form->StructureSheet);
   EXPECT_EQ(Form->StructurePanel->Caption(), EMPTY_STRUCTURE_TEXT);
-  Form->ActivateResultsPage(Form->LinksSheet);
-  EXPECT_EQ(Form->LinksPanel2->Caption(),
+  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  EXPECT_EQ(Form->Links->LinksPanel2->Caption(),
             "You must first validate the document (F6 or click here) to extract the links.");
-  EXPECT_EQ(Form->LinksSheet->ImageIndex(), PAGEIMAGE_NONE);
+  EXPECT_EQ(Form->Links->LinksSheet->ImageIndex(), PAGEIMAGE_NONE);
   // The panels' click is the Validate command.
   Form->ActivateResultsPage(Form->MessagesSheet);
   ASSERT_TRUE(Form->MessagesPanel->OnClick);
