@@ -182,15 +182,16 @@ TZUBQEForm::TZUBQEForm(TComponent* AOwner) : TForm((RegisterLayoutClasses(), AOw
   if (List != 0) {
     SystemImageList->SetHandle(static_cast<HIMAGELIST>(List));
   }
-  if (OpenedListView) {
-    OpenedListView->SetSmallImages(SystemImageList);
-  }
 }
 
 void TZUBQEForm::Loaded() {
   TForm::Loaded();
-  // The layout is read (before OnCreate): the areas take their components.
+  // The layout is read (before OnCreate): the areas take their components, and the Opened list, which exists only
+  // from now on, gets the shell's icons.
   Links = std::make_unique<TLinksPane>(*this);
+  if (OpenedListView) {
+    OpenedListView->SetSmallImages(SystemImageList);
+  }
 }
 
 void TZUBQEForm::BeforeDestruction() {

@@ -33,6 +33,13 @@ TEST_F(MainFormTest, EveryNamedComponentAndHandlerResolves) {
   EXPECT_EQ(Form->ResourcePageControl->PageCount(), 5);
 }
 
+// The shell's icon list is made before the layout is read; the Opened list, which the layout makes, must still
+// get it.
+TEST_F(MainFormTest, TheOpenedListShowsTheShellsSmallIcons) {
+  ASSERT_NE(Form->SystemImageList, nullptr);
+  EXPECT_EQ(Form->OpenedListView->SmallImages(), Form->SystemImageList);
+}
+
 TEST_F(MainFormTest, RegistersItselfAsTheCoresMainWindowAndMessageBox) {
   EXPECT_TRUE(HasMainWindow());
   EXPECT_EQ(&MainWindow(), static_cast<MainWindowServices*>(Form));
