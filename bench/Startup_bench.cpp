@@ -44,11 +44,18 @@ std::string ProgramPath() {
   return Other != nullptr && *Other != '\0' ? Other : ZUBQ_PROGRAM_PATH;
 }
 
-// One start of the program in Home until its main window answers, then its close: the seconds to the window, or
-// a negative number when it did not come up or did not close cleanly.
-double StartToUsableWindow(THome& Home) {
+// A build to time by turns with the program and the peer, named in ZUBQ_BENCH_BASELINE (an earlier build, to give
+// a change's before and after in one run); empty when none is named.
+std::string BaselinePath() {
+  const char* Other = std::getenv("ZUBQ_BENCH_BASELINE");
+  return Other != nullptr ? Other : "";
+}
+
+// One start of the program (or of the build named) in Home until its main window answers, then its close: the
+// seconds to the window, or a negative number when it did not come up or did not close cleanly.
+double StartToUsableWindow(THome& Home, const std::string& Program = ProgramPath()) {
   const auto Begin = Clock::now();
-  const pid_t Pid = Home.Start(ProgramPath(), {}, "run.txt");
+  const pid_t Pid = Home.Start(Program, {}, "run.txt");
   const HWND Form = WaitForMainWindow();
   const auto End = Clock::now();
   if (Form == 0) {
@@ -122,41 +129,58 @@ double PeerStartToIdle(THome& Home) {
 
 // The program's start to idle beside the minimal Qt program's, run by turns so that both see the same load: the
 // iteration time is the program's; "peer_ms" is the minimal program's mean, "ratio" the program's mean over it.
+// With ZUBQ_BENCH_BASELINE an earlier build takes its turn as well: "baseline_ms" and "baseline_ratio" are its.
 // Argument 0: fresh settings (the program's store and the peer's settings removed before each start); 1: the
 // settings of an earlier run.
 void BM_StartToIdleBesidePeer(benchmark::State& State) {
   const std::string Dir = FreshDir("startup-peer-bench");
   const bool Fresh = State.range(0) == 0;
+  const std::string Baseline = BaselinePath();
   Harness::Start();
   double Program = 0;
   double Peer = 0;
+  double Earlier = 0;
   int Runs = 0;
   {
     THome Home(Dir);
-    if (!Fresh && (StartToUsableWindow(Home) < 0 || PeerStartToIdle(Home) < 0)) {
-      State.SkipWithError("the program or its peer did not come up");
-    }
-    for (auto _ : State) {
+    auto ForgetSettings = [&] {
       if (Fresh) {
         fs::remove_all(Dir + "/registry");
         fs::create_directories(Dir + "/registry");
         fs::remove_all(Dir + "/home/.config");
       }
+    };
+    if (!Fresh && (StartToUsableWindow(Home) < 0 || PeerStartToIdle(Home) < 0)) {
+      State.SkipWithError("the program or its peer did not come up");
+    }
+    for (auto _ : State) {
+      ForgetSettings();
       const double Own = StartToUsableWindow(Home);
+      ForgetSettings();
       const double Other = PeerStartToIdle(Home);
-      if (Own < 0 || Other < 0) {
-        State.SkipWithError("the program or its peer did not come up or did not close cleanly");
+      double Before = 0;
+      if (!Baseline.empty()) {
+        ForgetSettings();
+        Before = StartToUsableWindow(Home, Baseline);
+      }
+      if (Own < 0 || Other < 0 || Before < 0) {
+        State.SkipWithError("the program, its peer or the earlier build did not come up or did not close cleanly");
         break;
       }
       State.SetIterationTime(Own);
       Program += Own;
       Peer += Other;
+      Earlier += Before;
       ++Runs;
     }
   }
   fs::remove_all(Dir);
   State.counters["peer_ms"] = Runs > 0 ? Peer * 1000 / Runs : 0;
   State.counters["ratio"] = Peer > 0 ? Program / Peer : 0;
+  if (!Baseline.empty()) {
+    State.counters["baseline_ms"] = Runs > 0 ? Earlier * 1000 / Runs : 0;
+    State.counters["baseline_ratio"] = Peer > 0 ? Earlier / Peer : 0;
+  }
 }
 BENCHMARK(BM_StartToIdleBesidePeer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 #endif

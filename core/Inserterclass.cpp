@@ -6,7 +6,10 @@
 #include "core/Prgclass.h"
 #include "core/Strtext.h"
 
+#include "platform/win/RegistryStore.h"
+
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -212,6 +215,18 @@ int UpdateInserters(PointerArrayManager* Array, int Commands) {
   if ((Commands & INSERTERS_SAVE) != 0) {
     MainWindowFrame().SaveToolbarPositions();
     return 0;
+  }
+  // Toolbars built together save the positions before each is built: the saves reach the settings in one durable
+  // write. The configuration files are read first, outside that write, so that no lock of the settings is held
+  // while a file that failed is reported.
+  std::optional<TRegistryWriteBatch> Batch;
+  if ((Commands & INSERTERS_SHOW) != 0) {
+    for (int I = 0; I < Array->getCount(); ++I) {
+      if (auto* Inserter = static_cast<inserterclass*>(Array->getPointer(I)); Inserter != nullptr) {
+        (void)Inserter->ReadConfigurationForShow();  // a file that failed was reported
+      }
+    }
+    Batch.emplace();
   }
   for (int I = 0; I < Array->getCount(); ++I) {
     auto* Inserter = static_cast<inserterclass*>(Array->getPointer(I));

@@ -78,6 +78,7 @@ public:
   TTBToolbar* toolbar = nullptr;         // owned by the main form, deleted with the inserter; built on first show
   InserterToolbarLink* toolbarLink = nullptr;  // forgets the toolbar when the main form frees it first
   StrStore defaultFile;                  // its file's name beside the program
+  bool itemsReadForShow = false;         // items read by ReadConfigurationForShow for the next build
 
   inserterclass() = default;
   ~inserterclass();
@@ -88,8 +89,13 @@ public:
   // toolbar keeping the visibility bits, 8 saves the toolbar positions, 0x10 hides. 0 done, INSERTER_TOOLBAR_NOT_MADE when the
   // toolbar could not be built (there is no main form).
   int UpdateToolbar(int Commands);
+  // The first step of showing a toolbar not built yet (its bit set, a main form to build on): reads the
+  // configuration file, so that the next show builds from what was read. False when the file failed: that was
+  // reported, the bit cleared and the menus refreshed. True when there is nothing to read.
+  bool ReadConfigurationForShow();
 
 private:
+  bool NeedsConfigurationForShow() const;
   int ShowToolbar();
   TTBToolbar* CreateToolbar();
   void DeleteToolbar();

@@ -138,6 +138,28 @@ TTBToolbar* inserterclass::CreateToolbar() {
   return Bar;
 }
 
+bool inserterclass::NeedsConfigurationForShow() const {
+  return prg != nullptr && prg->interface->flags2.has(kind) && toolbar == nullptr &&
+         MainWindowFrame().MainForm() != nullptr;
+}
+
+bool inserterclass::ReadConfigurationForShow() {
+  if (!NeedsConfigurationForShow()) {
+    return true;
+  }
+  MainWindowStatus().SetBusyCursor(true);
+  if (LoadInserterConfiguration(items, configFile.text, 0) != INSCFG_OK) {
+    MainWindowStatus().SetBusyCursor(false);
+    itemsReadForShow = false;
+    prg->interface->flags2.set(kind, false);
+    ShowLoadFailure(*this);
+    MainWindowFrame().UpdateMenuChecks();
+    return false;
+  }
+  itemsReadForShow = true;
+  return true;
+}
+
 int inserterclass::ShowToolbar() {
   interfaceclass* Interface = prg->interface;
   if (!Interface->flags2.has(kind)) {
@@ -147,14 +169,11 @@ int inserterclass::ShowToolbar() {
     if (MainWindowFrame().MainForm() == nullptr) {
       return INSERTER_TOOLBAR_NOT_MADE;  // nothing to build the toolbar on yet
     }
-    MainWindowStatus().SetBusyCursor(true);
-    if (LoadInserterConfiguration(items, configFile.text, 0) != INSCFG_OK) {
-      MainWindowStatus().SetBusyCursor(false);
-      Interface->flags2.set(kind, false);
-      ShowLoadFailure(*this);
-      MainWindowFrame().UpdateMenuChecks();
+    if (!itemsReadForShow && !ReadConfigurationForShow()) {
       return 0;
     }
+    itemsReadForShow = false;
+    MainWindowStatus().SetBusyCursor(true);
     MainWindowFrame().SaveToolbarPositions();
     TTBToolbar* Bar = CreateToolbar();
     MainWindowStatus().SetBusyCursor(false);

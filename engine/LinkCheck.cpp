@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -18,11 +19,116 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace zubengine {
 
 namespace {
+
+// libcurl, loaded by name with the first link check rather than with the engine: a start that checks no links
+// does not load it and the two dozen libraries it needs (TLS, Kerberos, LDAP...). When it cannot be loaded, every
+// request fails to start and the links are answered as connections that failed, with the reason.
+struct TCurlApi {
+  CURLcode (*global_init)(long);
+  CURL* (*easy_init)();
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_perform)(CURL*);
+  void (*easy_cleanup)(CURL*);
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+  const char* (*easy_strerror)(CURLcode);
+  void (*free)(void*);
+  CURLM* (*multi_init)();
+  CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+  CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+  CURLMcode (*multi_perform)(CURLM*, int*);
+  CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned int, int, int*);
+  CURLMsg* (*multi_info_read)(CURLM*, int*);
+  CURLMcode (*multi_cleanup)(CURLM*);
+  CURLU* (*url)();
+  void (*url_cleanup)(CURLU*);
+  CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int);
+  CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int);
+};
+
+// Stand-ins while libcurl is missing: nothing is made, so nothing else is called with a handle.
+CURLcode MissingSetopt(CURL*, CURLoption, ...) { return CURLE_FAILED_INIT; }
+CURLcode MissingGetinfo(CURL*, CURLINFO, ...) { return CURLE_FAILED_INIT; }
+
+TCurlApi MissingCurl() {
+  TCurlApi A{};
+  A.global_init = [](long) { return CURLE_FAILED_INIT; };
+  A.easy_init = []() -> CURL* { return nullptr; };
+  A.easy_setopt = MissingSetopt;
+  A.easy_perform = [](CURL*) { return CURLE_FAILED_INIT; };
+  A.easy_cleanup = [](CURL*) {};
+  A.easy_getinfo = MissingGetinfo;
+  A.easy_strerror = [](CURLcode) { return "The HTTP library (libcurl) could not be loaded"; };
+  A.free = [](void*) {};
+  A.multi_init = []() -> CURLM* { return nullptr; };
+  A.multi_add_handle = [](CURLM*, CURL*) { return CURLM_BAD_HANDLE; };
+  A.multi_remove_handle = [](CURLM*, CURL*) { return CURLM_BAD_HANDLE; };
+  A.multi_perform = [](CURLM*, int* Running) {
+    *Running = 0;
+    return CURLM_BAD_HANDLE;
+  };
+  A.multi_poll = [](CURLM*, curl_waitfd*, unsigned int, int, int*) { return CURLM_BAD_HANDLE; };
+  A.multi_info_read = [](CURLM*, int* Left) -> CURLMsg* {
+    *Left = 0;
+    return nullptr;
+  };
+  A.multi_cleanup = [](CURLM*) { return CURLM_BAD_HANDLE; };
+  A.url = []() -> CURLU* { return nullptr; };
+  A.url_cleanup = [](CURLU*) {};
+  A.url_get = [](const CURLU*, CURLUPart, char**, unsigned int) { return CURLUE_BAD_HANDLE; };
+  A.url_set = [](CURLU*, CURLUPart, const char*, unsigned int) { return CURLUE_BAD_HANDLE; };
+  return A;
+}
+
+TCurlApi LoadCurl() {
+  void* Library = nullptr;
+  for (const char* Name : {"libcurl.so.4", "libcurl.so"}) {
+    if ((Library = dlopen(Name, RTLD_NOW | RTLD_LOCAL)) != nullptr) {
+      break;
+    }
+  }
+  if (Library == nullptr) {
+    return MissingCurl();
+  }
+  TCurlApi A{};
+  bool Complete = true;
+  auto Bind = [&](auto& Slot, const char* Symbol) {
+    void* Address = dlsym(Library, Symbol);
+    Complete = Complete && Address != nullptr;
+    Slot = reinterpret_cast<std::remove_reference_t<decltype(Slot)>>(Address);
+  };
+  Bind(A.global_init, "curl_global_init");
+  Bind(A.easy_init, "curl_easy_init");
+  Bind(A.easy_setopt, "curl_easy_setopt");
+  Bind(A.easy_perform, "curl_easy_perform");
+  Bind(A.easy_cleanup, "curl_easy_cleanup");
+  Bind(A.easy_getinfo, "curl_easy_getinfo");
+  Bind(A.easy_strerror, "curl_easy_strerror");
+  Bind(A.free, "curl_free");
+  Bind(A.multi_init, "curl_multi_init");
+  Bind(A.multi_add_handle, "curl_multi_add_handle");
+  Bind(A.multi_remove_handle, "curl_multi_remove_handle");
+  Bind(A.multi_perform, "curl_multi_perform");
+  Bind(A.multi_poll, "curl_multi_poll");
+  Bind(A.multi_info_read, "curl_multi_info_read");
+  Bind(A.multi_cleanup, "curl_multi_cleanup");
+  Bind(A.url, "curl_url");
+  Bind(A.url_cleanup, "curl_url_cleanup");
+  Bind(A.url_get, "curl_url_get");
+  Bind(A.url_set, "curl_url_set");
+  // Kept loaded for the life of the process: its global state and threads outlive any one check.
+  return Complete ? A : MissingCurl();
+}
+
+const TCurlApi& Curl() {
+  static const TCurlApi Api = LoadCurl();
+  return Api;
+}
 
 struct TLink {
   std::string Address;
@@ -103,41 +209,41 @@ int OnProgress(void* User, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // libcurl has no handle to give.
 CURL* NewRequest(const std::string& Url, bool Head, const std::string& User, const std::string& Password,
                  const std::string& Agent, const TLinkCheckSettings& S, TTransfer& T) {
-  CURL* C = curl_easy_init();
+  CURL* C = Curl().easy_init();
   if (!C) {
     return nullptr;
   }
-  curl_easy_setopt(C, CURLOPT_URL, Url.c_str());
-  curl_easy_setopt(C, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(C, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(C, CURLOPT_TIMEOUT, static_cast<long>(S.TimeoutSeconds > 0 ? S.TimeoutSeconds : 15));
-  curl_easy_setopt(C, CURLOPT_CONNECTTIMEOUT, static_cast<long>(S.TimeoutSeconds > 0 ? S.TimeoutSeconds : 15));
-  curl_easy_setopt(C, CURLOPT_USERAGENT, Agent.empty() ? DefaultAgent : Agent.c_str());
-  curl_easy_setopt(C, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(C, CURLOPT_HEADERDATA, &T);
-  curl_easy_setopt(C, CURLOPT_WRITEFUNCTION, OnBody);
+  Curl().easy_setopt(C, CURLOPT_URL, Url.c_str());
+  Curl().easy_setopt(C, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(C, CURLOPT_FOLLOWLOCATION, 0L);
+  Curl().easy_setopt(C, CURLOPT_TIMEOUT, static_cast<long>(S.TimeoutSeconds > 0 ? S.TimeoutSeconds : 15));
+  Curl().easy_setopt(C, CURLOPT_CONNECTTIMEOUT, static_cast<long>(S.TimeoutSeconds > 0 ? S.TimeoutSeconds : 15));
+  Curl().easy_setopt(C, CURLOPT_USERAGENT, Agent.empty() ? DefaultAgent : Agent.c_str());
+  Curl().easy_setopt(C, CURLOPT_HEADERFUNCTION, OnHeader);
+  Curl().easy_setopt(C, CURLOPT_HEADERDATA, &T);
+  Curl().easy_setopt(C, CURLOPT_WRITEFUNCTION, OnBody);
   if (T.Stop) {
-    curl_easy_setopt(C, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(C, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(C, CURLOPT_XFERINFODATA, &T);
+    Curl().easy_setopt(C, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(C, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().easy_setopt(C, CURLOPT_XFERINFODATA, &T);
   }
   if (Head) {
-    curl_easy_setopt(C, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(C, CURLOPT_NOBODY, 1L);
   } else {
-    curl_easy_setopt(C, CURLOPT_HTTPGET, 1L);
+    Curl().easy_setopt(C, CURLOPT_HTTPGET, 1L);
   }
   if (!User.empty()) {
-    curl_easy_setopt(C, CURLOPT_USERNAME, User.c_str());
-    curl_easy_setopt(C, CURLOPT_PASSWORD, Password.c_str());
+    Curl().easy_setopt(C, CURLOPT_USERNAME, User.c_str());
+    Curl().easy_setopt(C, CURLOPT_PASSWORD, Password.c_str());
   }
   if (!S.Proxy.empty()) {
-    curl_easy_setopt(C, CURLOPT_PROXY, S.Proxy.c_str());
+    Curl().easy_setopt(C, CURLOPT_PROXY, S.Proxy.c_str());
     if (!S.ProxyUser.empty()) {
-      curl_easy_setopt(C, CURLOPT_PROXYUSERNAME, S.ProxyUser.c_str());
-      curl_easy_setopt(C, CURLOPT_PROXYPASSWORD, S.ProxyPassword.c_str());
+      Curl().easy_setopt(C, CURLOPT_PROXYUSERNAME, S.ProxyUser.c_str());
+      Curl().easy_setopt(C, CURLOPT_PROXYPASSWORD, S.ProxyPassword.c_str());
     }
   } else {
-    curl_easy_setopt(C, CURLOPT_PROXY, "");  // no proxy from the environment either
+    Curl().easy_setopt(C, CURLOPT_PROXY, "");  // no proxy from the environment either
   }
   return C;
 }
@@ -146,9 +252,9 @@ CURL* NewRequest(const std::string& Url, bool Head, const std::string& User, con
 CURLcode RequestOutcome(CURL* C, CURLcode R, const TTransfer& T, long& Code, std::string& Reason,
                         std::string& Location) {
   Code = 0;
-  curl_easy_getinfo(C, CURLINFO_RESPONSE_CODE, &Code);
+  Curl().easy_getinfo(C, CURLINFO_RESPONSE_CODE, &Code);
   char* Redirect = nullptr;
-  curl_easy_getinfo(C, CURLINFO_REDIRECT_URL, &Redirect);
+  Curl().easy_getinfo(C, CURLINFO_REDIRECT_URL, &Redirect);
   Location = Redirect ? Redirect : "";
   // "HTTP/1.1 404 Not Found": the phrase follows the code.
   Reason.clear();
@@ -196,7 +302,7 @@ struct TWebCheck {
       return true;
     }
     if (R != CURLE_OK) {
-      Out = {3, "Connection failed", curl_easy_strerror(R)};
+      Out = {3, "Connection failed", Curl().easy_strerror(R)};
       return true;
     }
     const std::string Text = std::to_string(Code) + (Reason.empty() ? "" : " " + Reason);
@@ -234,8 +340,8 @@ TLinkStatus CheckWeb(const std::string& Address, const std::string& User, const 
     std::string Reason, Location;
     CURLcode R = CURLE_FAILED_INIT;
     if (C) {
-      R = RequestOutcome(C, curl_easy_perform(C), T, Code, Reason, Location);
-      curl_easy_cleanup(C);
+      R = RequestOutcome(C, Curl().easy_perform(C), T, Code, Reason, Location);
+      Curl().easy_cleanup(C);
     }
     TLinkStatus Out;
     if (W.Next(R, Code, Reason, Location, Out)) {
@@ -331,10 +437,10 @@ public:
     if (Checks.empty()) {
       return;
     }
-    Multi = curl_multi_init();
+    Multi = Curl().multi_init();
     if (!Multi) {
       for (auto& C : Checks) {
-        Complete(*C, {3, "Connection failed", curl_easy_strerror(CURLE_FAILED_INIT)});
+        Complete(*C, {3, "Connection failed", Curl().easy_strerror(CURLE_FAILED_INIT)});
       }
       Checks.clear();
       return;
@@ -345,23 +451,23 @@ public:
       }
       StartWaiting();
       int Active = 0;
-      curl_multi_perform(Multi, &Active);
+      Curl().multi_perform(Multi, &Active);
       if (!TakeFinished()) {
-        curl_multi_poll(Multi, nullptr, 0, PollMs, nullptr);
+        Curl().multi_poll(Multi, nullptr, 0, PollMs, nullptr);
       }
     }
     // Whatever still runs was stopped: its links stay unchecked.
     for (auto& C : Checks) {
       if (C->Handle) {
         if (!Unloading) {
-          curl_easy_setopt(C->Handle, CURLOPT_QUICK_EXIT, 1L);  // a name being resolved is not waited for
+          Curl().easy_setopt(C->Handle, CURLOPT_QUICK_EXIT, 1L);  // a name being resolved is not waited for
         }
-        curl_multi_remove_handle(Multi, C->Handle);
-        curl_easy_cleanup(C->Handle);
+        Curl().multi_remove_handle(Multi, C->Handle);
+        Curl().easy_cleanup(C->Handle);
         C->Handle = nullptr;
       }
     }
-    curl_multi_cleanup(Multi);
+    Curl().multi_cleanup(Multi);
     Multi = nullptr;
   }
 
@@ -392,17 +498,17 @@ private:
 
   static std::string HostOf(const std::string& Url) {
     std::string Host;
-    if (CURLU* U = curl_url()) {
+    if (CURLU* U = Curl().url()) {
       char* Part = nullptr;
-      if (curl_url_set(U, CURLUPART_URL, Url.c_str(), 0) == CURLUE_OK &&
-          curl_url_get(U, CURLUPART_HOST, &Part, 0) == CURLUE_OK && Part) {
+      if (Curl().url_set(U, CURLUPART_URL, Url.c_str(), 0) == CURLUE_OK &&
+          Curl().url_get(U, CURLUPART_HOST, &Part, 0) == CURLUE_OK && Part) {
         Host = Part;
         for (char& Ch : Host) {
           Ch = static_cast<char>(std::tolower(static_cast<unsigned char>(Ch)));
         }
       }
-      curl_free(Part);
-      curl_url_cleanup(U);
+      Curl().free(Part);
+      Curl().url_cleanup(U);
     }
     return Host;
   }
@@ -475,18 +581,18 @@ private:
     C.Transfer = TTransfer{};
     C.Handle = NewRequest(C.Web.Url, C.Web.Head, C.User, C.Password, C.Agent, Settings, C.Transfer);
     if (C.Handle) {
-      curl_easy_setopt(C.Handle, CURLOPT_PRIVATE, &C);
-      curl_easy_setopt(C.Handle, CURLOPT_DNS_CACHE_TIMEOUT, -1L);  // a name resolved stays for the whole run
+      Curl().easy_setopt(C.Handle, CURLOPT_PRIVATE, &C);
+      Curl().easy_setopt(C.Handle, CURLOPT_DNS_CACHE_TIMEOUT, -1L);  // a name resolved stays for the whole run
       if (C.Probe) {
-        curl_easy_setopt(C.Handle, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
-        curl_easy_setopt(C.Handle, CURLOPT_OPENSOCKETDATA, &C);
+        Curl().easy_setopt(C.Handle, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+        Curl().easy_setopt(C.Handle, CURLOPT_OPENSOCKETDATA, &C);
       }
-      if (curl_multi_add_handle(Multi, C.Handle) == CURLM_OK) {
+      if (Curl().multi_add_handle(Multi, C.Handle) == CURLM_OK) {
         ++InFlight;
         ++Hosts[C.Host].Running;
         return;
       }
-      curl_easy_cleanup(C.Handle);
+      Curl().easy_cleanup(C.Handle);
       C.Handle = nullptr;
     }
     Finished(C, CURLE_FAILED_INIT, 0, "", "");
@@ -496,7 +602,7 @@ private:
   bool TakeFinished() {
     bool Any = false;
     int Left = 0;
-    while (CURLMsg* M = curl_multi_info_read(Multi, &Left)) {
+    while (CURLMsg* M = Curl().multi_info_read(Multi, &Left)) {
       if (M->msg != CURLMSG_DONE) {
         continue;
       }
@@ -504,12 +610,12 @@ private:
       CURL* Handle = M->easy_handle;
       const CURLcode Result = M->data.result;
       TCheck* C = nullptr;
-      curl_easy_getinfo(Handle, CURLINFO_PRIVATE, &C);
+      Curl().easy_getinfo(Handle, CURLINFO_PRIVATE, &C);
       long Code = 0;
       std::string Reason, Location;
       const CURLcode R = RequestOutcome(Handle, Result, C->Transfer, Code, Reason, Location);
-      curl_multi_remove_handle(Multi, Handle);
-      curl_easy_cleanup(Handle);
+      Curl().multi_remove_handle(Multi, Handle);
+      Curl().easy_cleanup(Handle);
       C->Handle = nullptr;
       --InFlight;
       --Hosts[C->Host].Running;
@@ -728,7 +834,7 @@ int LinkChecksRunning() { return Running ? 1 : 0; }
 
 bool LinkCheckStart(const TLinkCheckSettings& Settings, std::function<bool()> StopRequested) {
   static std::once_flag CurlReady;
-  std::call_once(CurlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(CurlReady, [] { Curl().global_init(CURL_GLOBAL_DEFAULT); });
   bool Expected = false;
   if (!Running.compare_exchange_strong(Expected, true)) {
     return false;

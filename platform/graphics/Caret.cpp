@@ -26,6 +26,11 @@ void Toggle() {
     C.Drawn = false;
     return;
   }
+  if (!C.Drawn && !IsWindowVisible(C.Wnd)) {
+    // Not drawn in a window that is not on screen: the window's paint when it shows (or the next blink) draws
+    // it, and a window being laid out before it shows has no image made at each size it passes through.
+    return;
+  }
   HDC DC = GetDC(C.Wnd);
   if (C.Bitmap > 1) {
     HDC Mem = CreateCompatibleDC(DC);

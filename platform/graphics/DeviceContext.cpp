@@ -93,6 +93,9 @@ PPixels Surface(const TDCRec& D) {
     auto B = Object(D.S.Bitmap, OBJ_BITMAP);
     return B ? B->Bitmap : nullptr;
   }
+  if (D.Desktop && !D.Target) {
+    return DesktopImage();  // made on the first drawing, not for a context that only measures
+  }
   return D.Target;
 }
 

@@ -169,17 +169,23 @@ PPixels BackingImage(HWND Wnd) {
   P->Width = W;
   P->Height = H;
   P->Data = TakeBuffer(Count);
-  P->Data.assign(Count, ToPixel(GetSysColor(COLOR_BTNFACE)));
+  const auto Face = ToPixel(GetSysColor(COLOR_BTNFACE));
   if (It != M.end()) {
-    // A resized window keeps what it showed where both sizes overlap.
+    // A resized window keeps what it showed where both sizes overlap; the rest is the face colour. Each pixel
+    // is written once.
     const TPixels& Old = *It->second;
-    int Cw = std::min(W, Old.Width), Ch = std::min(H, Old.Height);
+    const int Cw = std::min(W, Old.Width), Ch = std::min(H, Old.Height);
+    P->Data.clear();
+    P->Data.reserve(Count);
     for (int Y = 0; Cw > 0 && Y < Ch; ++Y) {
-      std::memcpy(P->Row(Y), Old.Row(Y), static_cast<std::size_t>(Cw) * 4);
+      P->Data.insert(P->Data.end(), Old.Row(Y), Old.Row(Y) + Cw);
+      P->Data.insert(P->Data.end(), static_cast<std::size_t>(W - Cw), Face);
     }
+    P->Data.resize(Count, Face);
     Recycle(std::exchange(It->second, P));
     return P;
   }
+  P->Data.assign(Count, Face);
   M[Wnd] = P;
   return P;
 }
@@ -217,8 +223,7 @@ void DropBackingImage(HWND Wnd) {
 HDC GetDC(HWND Wnd) {
   if (!Wnd) {
     auto D = std::make_shared<TDCRec>();
-    D->Desktop = true;
-    D->Target = Gdi::DesktopImage();
+    D->Desktop = true;  // its image, the size of the screen, is made when something draws (see Surface)
     return Gdi::AddDC(D);
   }
   return MakeWindowDC(Wnd, false);

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -80,8 +82,28 @@ struct TQtFont {
   bool FallbacksMade = false;
 };
 
-std::unordered_map<HFONT, std::unique_ptr<TQtFont>>& FontCache() {
-  static std::unordered_map<HFONT, std::unique_ptr<TQtFont>> C;
+std::unordered_map<HFONT, std::shared_ptr<TQtFont>>& FontCache() {
+  static std::unordered_map<HFONT, std::shared_ptr<TQtFont>> C;
+  return C;
+}
+
+// Every font made so far by its description: the handles of one description (each font object of the forms makes
+// its own) share one font, looked up and measured once for the life of the process.
+std::string FontKey(const LOGFONT& L) {
+  std::string Key;
+  for (LONG V : {L.lfHeight, L.lfWidth, L.lfEscapement, L.lfOrientation, L.lfWeight}) {
+    Key.append(reinterpret_cast<const char*>(&V), sizeof V);
+  }
+  for (BYTE B : {L.lfItalic, L.lfUnderline, L.lfStrikeOut, L.lfCharSet, L.lfOutPrecision, L.lfClipPrecision,
+                 L.lfQuality, L.lfPitchAndFamily}) {
+    Key.push_back(static_cast<char>(B));
+  }
+  Key.append(L.lfFaceName, strnlen(L.lfFaceName, LF_FACESIZE));
+  return Key;
+}
+
+std::unordered_map<std::string, std::shared_ptr<TQtFont>>& FontsByDescription() {
+  static std::unordered_map<std::string, std::shared_ptr<TQtFont>> C;
   return C;
 }
 
@@ -201,10 +223,12 @@ TQtFont& FontOf(HFONT Font) {
   if (!O) {
     return FontOf(GetStockObject(SYSTEM_FONT));
   }
-  auto F = MakeFont(O->Font);
-  auto& Ref = *F;
-  C.emplace(Font, std::move(F));
-  return Ref;
+  std::shared_ptr<TQtFont>& Shared = FontsByDescription()[FontKey(O->Font)];
+  if (!Shared) {
+    Shared = MakeFont(O->Font);
+  }
+  C.emplace(Font, Shared);
+  return *Shared;
 }
 
 }  // namespace

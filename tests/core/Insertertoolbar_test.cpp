@@ -5,7 +5,12 @@
 #include "core/Inserterclass.h"
 #include "core/Settings.h"
 
+#include "platform/classes/Registry.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/win/DialogService.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/RegistryStore.h"
+#include "tests/support/HiveWrites.h"
 #include "tests/support/Forms.h"
 #include "toolbars/Tb2dock.h"
 #include "toolbars/Tb2dockpositions.h"
@@ -13,6 +18,8 @@
 #include "toolbars/Tb2toolbar.h"
 #include "toolbars/Tbskins.h"
 
+#include <future>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -239,6 +246,56 @@ TEST_F(InserterToolbars, ItemsOfOneMenuShareTheFirstSubmenuOfThatCaption) {
   EXPECT_EQ(BuildInserterMenu(nullptr, Items), INSMENU_NOTHING);
   EXPECT_EQ(BuildInserterMenu(Bar, nullptr), INSMENU_NOTHING);
   delete Items;
+}
+
+// A message box service that notes whether another thread of the process could use the settings store while a
+// box was up.
+class StoreProbeDialogs final : public TDialogService {
+public:
+  TDialogAnswer Run(const TDialogRequest&) override {
+    ++Shown;
+    StoreFree = std::async(std::launch::async, [] {
+                  std::unique_lock<std::recursive_mutex> Probe(RegStoreMutex(), std::try_to_lock);
+                  return Probe.owns_lock();
+                }).get();
+    return TDialogAnswer(IDOK);
+  }
+  int Shown = 0;
+  bool StoreFree = false;
+};
+
+TEST_F(InserterToolbars, ToolbarsShownTogetherStoreTheirPlacesInOneWriteAndAFailedFileIsToldOutsideIt) {
+  prg->interface->flags2.set(IF2::UserInserter, true);
+  TestSupport::THiveWrites Writes(Dir + "/registry", "HKCU.reg");
+  ASSERT_TRUE(Writes.Watching());
+  EXPECT_EQ(UpdateInserters(Array, INSERTERS_SHOW), 0);
+  for (int I = 0; I < 3; ++I) {
+    ASSERT_NE(Inserter(I)->toolbar, nullptr);
+    EXPECT_TRUE(Inserter(I)->toolbar->Visible());
+  }
+  EXPECT_EQ(Writes.Take(), 1);
+  // The one write holds what the saves between the builds stored: the places of the toolbars built before.
+  TRegistry Reg;
+  Reg.SetRootKey(HKEY_CURRENT_USER);
+  EXPECT_TRUE(Reg.OpenKeyReadOnly(std::string(PositionsKey) + "\\CSSInserterMenu"));
+
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ(Inserter(I)->UpdateToolbar(INSERTERS_DESTROY), 0);
+  }
+  (void)Writes.Take();
+  Inserter(1)->configFile.assign((Dir + "/missing.txt").c_str());
+  StoreProbeDialogs Probe;
+  {
+    TScopedDialogService Use(Probe);
+    EXPECT_EQ(UpdateInserters(Array, INSERTERS_SHOW), 0);
+  }
+  EXPECT_EQ(Probe.Shown, 1);
+  EXPECT_TRUE(Probe.StoreFree);
+  EXPECT_NE(Inserter(0)->toolbar, nullptr);
+  EXPECT_EQ(Inserter(1)->toolbar, nullptr);
+  EXPECT_FALSE(prg->interface->flags2.has(IF2::CSSInserter));
+  EXPECT_NE(Inserter(2)->toolbar, nullptr);
+  EXPECT_LE(Writes.Take(), 1);
 }
 
 // Notes whether the engine was still loaded when the watched component went.
