@@ -313,31 +313,32 @@ bool TextDeclaresUtf8(std::string_view Text) { return DeclaresUtf8(Text); }
 
 void ExtractLinks(const TSourceText& Doc, TMarkupFindings& Out) { ScanDocument(Doc, nullptr, Out); }
 
-void CheckMarkup(const TSourceText& Doc, const TCheckOptions& Options, TCheckerClient& Checker,
-                 TMarkupFindings& Out) {
-  Out.Xhtml = Options.Xhtml == TCheckOptions::XhtmlAlways ||
-             (Options.Xhtml == TCheckOptions::XhtmlByDocument && LooksLikeXhtml(Doc.Text()));
+void BeginMarkupCheck(std::string_view Text, TCheckerClient& Checker, TMarkupHandOver& Sent) {
   // The checker counts a lone CR as a line break and the engine does not (the program hands over lines, and a CR
   // inside one is a character of that line): it gets a blank in its place, so that both count lines alike.
-  std::string WithoutLoneCr;
-  std::string_view Text = Doc.Text();
   if (HasLoneCr(Text)) {
-    WithoutLoneCr = BlankLoneCr(Text);
-    Text = WithoutLoneCr;
+    Sent.WithoutLoneCr = BlankLoneCr(Text);
+    Text = Sent.WithoutLoneCr;
   }
-  TCheckerRequest Request;
-  Request.Text = Text;
-  Request.RawEncoding = DeclaresUtf8(Text);
-  Request.WantStructure = true;
-  Request.Stall = CheckerStallSwitch();
+  Sent.Request.Text = Text;
+  Sent.Request.RawEncoding = DeclaresUtf8(Text);
+  Sent.Request.WantStructure = true;
+  Sent.Request.Stall = CheckerStallSwitch();
+  Sent.Begun = Checker.Begin(Sent.Request, Sent.Why);
+}
+
+void CheckMarkup(const TSourceText& Doc, const TCheckOptions& Options, TCheckerClient& Checker,
+                 TMarkupHandOver& Sent, TMarkupFindings& Out) {
+  Out.Xhtml = Options.Xhtml == TCheckOptions::XhtmlAlways ||
+             (Options.Xhtml == TCheckOptions::XhtmlByDocument && LooksLikeXhtml(Doc.Text()));
   // The engine's own scan runs while the worker checks.
-  std::string Why;
+  std::string& Why = Sent.Why;
+  TCheckerRequest& Request = Sent.Request;
   TCheckerReply Reply;
-  const bool Begun = Checker.Begin(Request, Why);
   TMarkupFindings Own;
   Own.Xhtml = Out.Xhtml;
   ScanDocument(Doc, &Options, Own);
-  bool Checked = Begun && Checker.Finish(Reply, Why);
+  bool Checked = Sent.Begun && Checker.Finish(Reply, Why);
   if (Checked && Options.Accessibility) {
     TCheckerReply Access;
     Request.AccessLevel = std::clamp(Options.AccessibilityLevel, 1, 3);
