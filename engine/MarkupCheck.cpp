@@ -21,7 +21,12 @@ constexpr std::size_t HeadSize = 2048;
 std::string LowerCopy(std::string_view S) {
   std::string R(S);
   for (char& C : R) {
-    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    const unsigned char U = static_cast<unsigned char>(C);
+    if (U >= 'A' && U <= 'Z') {
+      C = static_cast<char>(U | 0x20);
+    } else if (U >= 0x80) {
+      C = static_cast<char>(std::tolower(U));
+    }
   }
   return R;
 }
@@ -159,16 +164,19 @@ bool DeclaresUtf8(std::string_view Text) {
 
 // Which attribute of which element is a link, with the type the Links page shows.
 const char* LinkAttribute(std::string_view Tag) {
-  if (SameText(Tag, "a") || SameText(Tag, "link") || SameText(Tag, "area") || SameText(Tag, "base")) {
-    return "href";
+  // By length first: most tags are compared with none or one of the names.
+  switch (Tag.size()) {
+    case 1: return SameText(Tag, "a") ? "href" : nullptr;
+    case 3: return SameText(Tag, "img") ? "src" : nullptr;
+    case 4:
+      if (SameText(Tag, "link") || SameText(Tag, "area") || SameText(Tag, "base")) {
+        return "href";
+      }
+      return SameText(Tag, "form") ? "action" : nullptr;
+    case 5: return SameText(Tag, "frame") ? "src" : nullptr;
+    case 6: return SameText(Tag, "script") || SameText(Tag, "iframe") ? "src" : nullptr;
+    default: return nullptr;
   }
-  if (SameText(Tag, "img") || SameText(Tag, "script") || SameText(Tag, "frame") || SameText(Tag, "iframe")) {
-    return "src";
-  }
-  if (SameText(Tag, "form")) {
-    return "action";
-  }
-  return nullptr;
 }
 
 struct TScanState {
