@@ -8,16 +8,17 @@
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace zubengine {
@@ -31,8 +32,8 @@ struct TLink {
 
 std::mutex Lock;  // guards everything below
 std::vector<TLink> Links;
-std::map<std::string, int> LinkIds;
-std::map<std::string, TLinkStatus> Cache;
+std::unordered_map<std::string, int> LinkIds;
+std::unordered_map<std::string, TLinkStatus> Cache;
 std::thread Worker;
 std::atomic<bool> Running{false};
 std::atomic<bool> Unloading{false};
@@ -653,8 +654,8 @@ TLinkStatus CheckOneLink(const std::string& Address, const std::string& User, co
     if (Hash != std::string::npos) {
       Path.erase(Hash);
     }
-    std::error_code Ec;
-    if (std::filesystem::exists(Path, Ec)) {
+    struct stat St;
+    if (::stat(Path.c_str(), &St) == 0) {
       return {2, "OK", ""};
     }
     return {3, "File not found", ""};
