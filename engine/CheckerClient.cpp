@@ -281,6 +281,10 @@ bool TCheckerClient::Start(std::string& Why) {
     Child = ::fcntl(Pair[1], F_DUPFD_CLOEXEC, 3);
     ::close(Pair[1]);
   }
+  // A stream's writer holds what is on its way: the worker's end gets room for large replies, so that they
+  // cross in few steps (the system may grant less).
+  const int Buffer = ChannelBuffer;
+  ::setsockopt(Child, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
   // The shared block for documents, made once; it becomes the worker's descriptor CheckerSharedBlock.
   (void)ReserveShared(0);
   const std::string Path = CheckerWorkerPath();
@@ -333,8 +337,7 @@ bool TCheckerClient::Start(std::string& Why) {
   WorkerShares = SharedFd >= 0;
   WakeWorker = NewWakeWorker;
   WakeEngine = NewWakeEngine;
-  // Room for large documents and replies, so that they cross in few steps.
-  const int Buffer = ChannelBuffer;
+  // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
   ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Buffer, sizeof Buffer);
   return true;
