@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace zubengine {
 
@@ -18,9 +19,10 @@ namespace {
 // The encoding declaration and the document type are looked for in the document's first bytes.
 constexpr std::size_t HeadSize = 2048;
 
-std::string LowerCopy(std::string_view S) {
-  std::string R(S);
-  for (char& C : R) {
+// S in lower case into Out (whose memory is reused).
+void LowerInto(std::string_view S, std::string& Out) {
+  Out.assign(S);
+  for (char& C : Out) {
     const unsigned char U = static_cast<unsigned char>(C);
     if (U >= 'A' && U <= 'Z') {
       C = static_cast<char>(U | 0x20);
@@ -28,6 +30,11 @@ std::string LowerCopy(std::string_view S) {
       C = static_cast<char>(std::tolower(U));
     }
   }
+}
+
+std::string LowerCopy(std::string_view S) {
+  std::string R;
+  LowerInto(S, R);
   return R;
 }
 
@@ -181,6 +188,8 @@ const char* LinkAttribute(std::string_view Tag) {
 
 struct TScanState {
   std::unordered_map<std::string, std::size_t> StatIndex;
+  std::vector<bool> StatVoid;  // per statistic: its element is empty by definition
+  std::string Name;            // the current tag's name in lower case (its memory reused)
   TNamedList* Links = nullptr;
   TNamedList* Types = nullptr;
   TNamedList* Base = nullptr;
@@ -285,15 +294,17 @@ void ScanDocument(const TSourceText& Doc, const TCheckOptions* Options, TMarkupF
     if (!Options) {
       continue;
     }
-    std::string Name = LowerCopy(Tag.Name);
+    std::string& Name = St.Name;
+    LowerInto(Tag.Name, Name);
     auto [It, Added] = St.StatIndex.try_emplace(Name, Out.TagStats.size());
     if (Added) {
       Out.TagStats.push_back({Name, 0, 0, 0});
+      St.StatVoid.push_back(IsVoidElement(Name));
     }
     TTagStat& Stat = Out.TagStats[It->second];
     if (Tag.Kind == TTag::Start) {
       ++Stat.Used;
-      if (!Tag.SelfClosing && !IsVoidElement(Name)) {
+      if (!Tag.SelfClosing && !St.StatVoid[It->second]) {
         ++Stat.Opened;
       }
     } else {
