@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -65,53 +64,6 @@ bool WaitFor(int Fd, short Events, TClock::time_point Deadline, bool& TimedOut) 
     }
     return N > 0 && (P.revents & Events) != 0;
   }
-}
-
-// Tells the other side through its counter that a message is there.
-bool Signal(int Counter) {
-  const std::uint64_t One = 1;
-  for (;;) {
-    const ssize_t N = ::write(Counter, &One, sizeof One);
-    if (N == static_cast<ssize_t>(sizeof One)) {
-      return true;
-    }
-    if (N < 0 && errno == EINTR) {
-      continue;
-    }
-    return false;
-  }
-}
-
-// Waits until the worker has signalled its counter (and takes the signal); false at the deadline or when the worker
-// has gone from the channel Fd.
-bool WaitForSignal(int Counter, int Fd, TClock::time_point Deadline, bool& TimedOut) {
-  for (;;) {
-    pollfd P[2] = {{Counter, POLLIN, 0}, {Fd, POLLRDHUP, 0}};
-    const int N = ::poll(P, 2, MillisecondsLeft(Deadline));
-    if (N < 0 && errno == EINTR) {
-      continue;
-    }
-    if (N == 0) {
-      TimedOut = true;
-      return false;
-    }
-    if (N < 0 || (P[0].revents & POLLIN) == 0) {
-      return false;
-    }
-    std::uint64_t Count = 0;
-    return ::read(Counter, &Count, sizeof Count) == static_cast<ssize_t>(sizeof Count);
-  }
-}
-
-// An eventfd counter placed at or above CheckerFirstFreeDescriptor; -1 when none can be made.
-int MakeCounter() {
-  const int Made = ::eventfd(0, EFD_CLOEXEC);
-  if (Made < 0) {
-    return -1;
-  }
-  const int Moved = ::fcntl(Made, F_DUPFD_CLOEXEC, CheckerFirstFreeDescriptor);
-  ::close(Made);
-  return Moved;
 }
 
 bool SendAll(int Fd, const char* Data, std::size_t Size, TClock::time_point Deadline, bool& TimedOut) {
@@ -193,11 +145,13 @@ TCheckerClient::~TCheckerClient() {
 
 bool TCheckerClient::ReserveShared(std::size_t Size) {
   if (SharedFd < 0) {
+    // Kept above the worker's descriptor for it, so that neither copy onto the worker's descriptors overwrites
+    // the other's source.
     const int Made = ::memfd_create("zubq-checker-document", MFD_CLOEXEC);
     if (Made < 0) {
       return false;
     }
-    SharedFd = ::fcntl(Made, F_DUPFD_CLOEXEC, CheckerFirstFreeDescriptor);
+    SharedFd = ::fcntl(Made, F_DUPFD_CLOEXEC, CheckerSharedBlock + 1);
     ::close(Made);
     if (SharedFd < 0) {
       return false;
@@ -247,12 +201,6 @@ void TCheckerClient::Stop() {
     ::close(Fd);
     Fd = -1;
   }
-  for (int* Counter : {&WakeWorker, &WakeEngine}) {
-    if (*Counter >= 0) {
-      ::close(*Counter);
-      *Counter = -1;
-    }
-  }
   if (Pid > 0) {
     ::kill(Pid, SIGKILL);
     while (::waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -295,16 +243,6 @@ bool TCheckerClient::Start(std::string& Why) {
   if (SharedFd >= 0) {
     ::posix_spawn_file_actions_adddup2(&Actions, SharedFd, CheckerSharedBlock);
   }
-  int NewWakeWorker = MakeCounter();
-  int NewWakeEngine = NewWakeWorker >= 0 ? MakeCounter() : -1;
-  if (NewWakeEngine < 0 && NewWakeWorker >= 0) {
-    ::close(NewWakeWorker);
-    NewWakeWorker = -1;
-  }
-  if (NewWakeWorker >= 0) {
-    ::posix_spawn_file_actions_adddup2(&Actions, NewWakeWorker, CheckerWakeWorker);
-    ::posix_spawn_file_actions_adddup2(&Actions, NewWakeEngine, CheckerWakeEngine);
-  }
   ::posix_spawnattr_init(&Attr);
   sigset_t Empty;
   sigemptyset(&Empty);
@@ -316,8 +254,7 @@ bool TCheckerClient::Start(std::string& Why) {
   ::posix_spawnattr_setsigmask(&Attr, &Empty);
   ::posix_spawnattr_setsigdefault(&Attr, &Defaults);
   ::posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  char* Argv[] = {const_cast<char*>(Path.c_str()), NewWakeWorker >= 0 ? const_cast<char*>(CheckerWakeArgument) : nullptr,
-                  nullptr};
+  char* Argv[] = {const_cast<char*>(Path.c_str()), nullptr};
   pid_t NewPid = -1;
   const int Failed = ::posix_spawn(&NewPid, Path.c_str(), &Actions, &Attr, Argv, environ);
   ::posix_spawn_file_actions_destroy(&Actions);
@@ -325,18 +262,12 @@ bool TCheckerClient::Start(std::string& Why) {
   ::close(Child);
   if (Failed != 0) {
     ::close(Pair[0]);
-    if (NewWakeWorker >= 0) {
-      ::close(NewWakeWorker);
-      ::close(NewWakeEngine);
-    }
     Why = "the checker \"" + Path + "\" could not be started (" + std::strerror(Failed) + ")";
     return false;
   }
   Pid = NewPid;
   Fd = Pair[0];
   WorkerShares = SharedFd >= 0;
-  WakeWorker = NewWakeWorker;
-  WakeEngine = NewWakeEngine;
   // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
   ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Buffer, sizeof Buffer);
@@ -403,8 +334,7 @@ bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
     Sent.Shared = !Lent && PutShared(Request.Text);
   }
   const std::string Header = EncodeRequestHeader(Sent);
-  // The header is there before the worker is woken; a text that follows it is read by a worker already awake.
-  if (!SendAll(Fd, Header.data(), Header.size(), Deadline, TimedOut) || (WakeWorker >= 0 && !Signal(WakeWorker)) ||
+  if (!SendAll(Fd, Header.data(), Header.size(), Deadline, TimedOut) ||
       (!Sent.Shared && !SendAll(Fd, Request.Text.data(), Request.Text.size(), Deadline, TimedOut))) {
     return Fail(TimedOut, Why);
   }
@@ -415,8 +345,7 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
   Why.clear();
   bool TimedOut = false;
   char Length[CheckerReplyLengthSize];
-  if (Fd < 0 || (WakeEngine >= 0 && !WaitForSignal(WakeEngine, Fd, Deadline, TimedOut)) ||
-      !ReceiveAll(Fd, Length, sizeof Length, Deadline, TimedOut)) {
+  if (Fd < 0 || !ReceiveAll(Fd, Length, sizeof Length, Deadline, TimedOut)) {
     return Fail(TimedOut, Why);
   }
   const std::uint64_t Size = GetUint64(reinterpret_cast<const unsigned char*>(Length));

@@ -53,9 +53,6 @@ private:
 
   pid_t Pid = -1;
   int Fd = -1;
-  // The running worker's wake-up counters (see CheckerWakeArgument), or -1 when it was started without them.
-  int WakeWorker = -1;
-  int WakeEngine = -1;
   std::chrono::steady_clock::time_point Deadline;
   std::string ReplyBuffer;
   // Documents reach the worker through a block of memory both map, kept from document to document (and from

@@ -25,19 +25,6 @@ struct TCheckerRequest {
 // The worker's descriptor of the block of memory the engine shares with it for documents.
 inline constexpr int CheckerSharedBlock = 3;
 
-// A worker started with CheckerWakeArgument also has two counters (eventfd), one each way, by which each side tells
-// the other that its message is on the channel: the request's header (the text may follow) and the start of the
-// reply. Each side waits on its counter, not on the channel, between messages. Data on the channel wakes a waiter
-// on the writer's own processor, where it waits until the writer sleeps; a counter's wake-up lets it start on an
-// idle processor, so that the worker checks while the engine scans, and frees a document while the engine reads
-// its reply.
-inline constexpr const char* CheckerWakeArgument = "--wake";
-inline constexpr int CheckerWakeWorker = 4;
-inline constexpr int CheckerWakeEngine = 5;
-// The engine's own descriptors for what becomes the worker's from CheckerSharedBlock on are above them all, so
-// that copying one onto its place never overwrites another's source.
-inline constexpr int CheckerFirstFreeDescriptor = CheckerWakeEngine + 1;
-
 struct TCheckerFinding {
   int Level = 0;  // the checker's report level
   int Line = 0;

@@ -6,17 +6,14 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 using namespace zubengine;
@@ -96,53 +93,6 @@ bool WriteAll(int Fd, const char* Data, std::size_t Size) {
   return true;
 }
 
-// Waits until the engine has signalled a request on its counter (and takes the signal); false when the engine has
-// gone from the channel Fd.
-bool AwaitRequest(int Counter, int Fd) {
-  for (;;) {
-    pollfd P[2] = {{Counter, POLLIN, 0}, {Fd, POLLRDHUP, 0}};
-    const int N = ::poll(P, 2, -1);
-    if (N < 0 && errno == EINTR) {
-      continue;
-    }
-    if (N <= 0 || (P[0].revents & POLLIN) == 0) {
-      return false;
-    }
-    std::uint64_t Count = 0;
-    return ::read(Counter, &Count, sizeof Count) == static_cast<ssize_t>(sizeof Count);
-  }
-}
-
-// The reply: as much as the channel takes at once, then the engine woken through its counter (when there is one),
-// then the rest, which the engine reads as it comes.
-bool SendReply(int Fd, int Counter, const char* Data, std::size_t Size) {
-  if (Counter >= 0) {
-    while (Size > 0) {
-      const ssize_t N = ::send(Fd, Data, Size, MSG_DONTWAIT | MSG_NOSIGNAL);
-      if (N > 0) {
-        Data += N;
-        Size -= static_cast<std::size_t>(N);
-        continue;
-      }
-      if (N < 0 && errno == EINTR) {
-        continue;
-      }
-      if (N < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        break;
-      }
-      return false;
-    }
-    const std::uint64_t One = 1;
-    ssize_t N = -1;
-    do {
-      N = ::write(Counter, &One, sizeof One);
-    } while (N < 0 && errno == EINTR);
-    if (N != static_cast<ssize_t>(sizeof One)) {
-      return false;
-    }
-  }
-  return WriteAll(Fd, Data, Size);
-}
 
 void LimitMemory(std::uint64_t DocumentSize) {
   if (!LimitAddressSpace) {
@@ -206,7 +156,7 @@ void WarmUp() {
 }
 
 // Answers the engine's requests until it goes; the process's exit code.
-int Serve(int Fd, int WakeWorker, int WakeEngine) {
+int Serve(int Fd) {
   // Kept from document to document, so that their memory is reused: the text read from the channel, the shared
   // block as far as it is mapped, and the reply.
   std::string Text;
@@ -216,7 +166,7 @@ int Serve(int Fd, int WakeWorker, int WakeEngine) {
   std::string Body;
   for (;;) {
     unsigned char Header[CheckerRequestHeaderSize];
-    if ((WakeWorker >= 0 && !AwaitRequest(WakeWorker, Fd)) || !ReadAll(Fd, Header, sizeof Header)) {
+    if (!ReadAll(Fd, Header, sizeof Header)) {
       return 0;  // the engine has gone
     }
     TCheckerRequest Request;
@@ -256,7 +206,7 @@ int Serve(int Fd, int WakeWorker, int WakeEngine) {
     Reply.Structure.clear();
     TCheckedDocumentPtr Checked = RunChecker(Request, Reply);
     EncodeReply(Reply, Body);
-    if (!SendReply(Fd, WakeEngine, Body.data(), Body.size())) {
+    if (!WriteAll(Fd, Body.data(), Body.size())) {
       return 0;
     }
     // The engine has its answer: the document's tree is freed while it reads it.
@@ -291,8 +241,7 @@ void SetStackLimit(char** Argv) {
 
 }  // namespace
 
-int main(int Argc, char** Argv) {
-  const bool Wake = Argc > 1 && std::strcmp(Argv[1], CheckerWakeArgument) == 0;
+int main(int, char** Argv) {
   SetStackLimit(Argv);
   ::signal(SIGPIPE, SIG_IGN);
   // The checker allocates many small blocks per document: one heap, kept between documents rather than handed
@@ -305,5 +254,5 @@ int main(int Argc, char** Argv) {
     return 1;
   }
   WarmUp();
-  return Wake ? Serve(Fd, CheckerWakeWorker, CheckerWakeEngine) : Serve(Fd, -1, -1);
+  return Serve(Fd);
 }
