@@ -143,29 +143,46 @@ TCheckerClient::~TCheckerClient() {
   }
 }
 
-bool TCheckerClient::PutShared(std::string_view Text) {
-  if (SharedFd < 0 || Text.empty()) {
-    return false;
+bool TCheckerClient::ReserveShared(std::size_t Size) {
+  if (SharedFd < 0) {
+    // Kept above the worker's descriptor for it, so that neither copy onto the worker's descriptors overwrites
+    // the other's source.
+    const int Made = ::memfd_create("zubq-checker-document", MFD_CLOEXEC);
+    if (Made < 0) {
+      return false;
+    }
+    SharedFd = ::fcntl(Made, F_DUPFD_CLOEXEC, CheckerSharedBlock + 1);
+    ::close(Made);
+    if (SharedFd < 0) {
+      return false;
+    }
   }
-  if (Text.size() > SharedSize) {
+  if (Size > SharedSize) {
     // Grown by half at least, in whole megabytes.
     constexpr std::size_t Step = std::size_t{1} << 20;
-    std::size_t Size = std::max(Text.size(), SharedSize + SharedSize / 2);
-    Size = (Size + Step - 1) / Step * Step;
+    std::size_t NewSize = std::max(Size, SharedSize + SharedSize / 2);
+    NewSize = (NewSize + Step - 1) / Step * Step;
     if (SharedData) {
       ::munmap(SharedData, SharedSize);
       SharedData = nullptr;
       SharedSize = 0;
     }
-    if (::ftruncate(SharedFd, static_cast<off_t>(Size)) != 0) {
+    if (::ftruncate(SharedFd, static_cast<off_t>(NewSize)) != 0) {
       return false;
     }
-    void* P = ::mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED, SharedFd, 0);
+    void* P = ::mmap(nullptr, NewSize, PROT_READ | PROT_WRITE, MAP_SHARED, SharedFd, 0);
     if (P == MAP_FAILED) {
       return false;
     }
     SharedData = static_cast<char*>(P);
-    SharedSize = Size;
+    SharedSize = NewSize;
+  }
+  return SharedData != nullptr;
+}
+
+bool TCheckerClient::PutShared(std::string_view Text) {
+  if (Text.empty() || !ReserveShared(Text.size())) {
+    return false;
   }
   std::memcpy(SharedData, Text.data(), Text.size());
   return true;
@@ -176,6 +193,14 @@ void TCheckerClient::ReleaseLargeBuffers() {
   if (SharedFd >= 0 && SharedSize > KeptScratchBytes) {
     (void)::fallocate(SharedFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(SharedSize));
   }
+}
+
+char* TCheckerClient::LendShared(std::size_t Size) {
+  if (Size == 0 || !ReserveShared(Size)) {
+    return nullptr;
+  }
+  Lent = true;
+  return SharedData;
 }
 
 void TCheckerClient::Stop() {
@@ -211,15 +236,12 @@ bool TCheckerClient::Start(std::string& Why) {
     Child = ::fcntl(Pair[1], F_DUPFD_CLOEXEC, 3);
     ::close(Pair[1]);
   }
-  // The shared block for documents, made once; it becomes the worker's descriptor CheckerSharedBlock. Kept above
-  // that number, so that neither copy onto the worker's descriptors overwrites the other's source.
-  if (SharedFd < 0) {
-    const int Made = ::memfd_create("zubq-checker-document", MFD_CLOEXEC);
-    if (Made >= 0) {
-      SharedFd = ::fcntl(Made, F_DUPFD_CLOEXEC, CheckerSharedBlock + 1);
-      ::close(Made);
-    }
-  }
+  // A stream's writer holds what is on its way: the worker's end gets room for large replies, so that they
+  // cross in few steps (the system may grant less).
+  const int Buffer = ChannelBuffer;
+  ::setsockopt(Child, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
+  // The shared block for documents, made once; it becomes the worker's descriptor CheckerSharedBlock.
+  (void)ReserveShared(0);
   const std::string Path = CheckerWorkerPath();
   posix_spawn_file_actions_t Actions;
   posix_spawnattr_t Attr;
@@ -252,8 +274,8 @@ bool TCheckerClient::Start(std::string& Why) {
   }
   Pid = NewPid;
   Fd = Pair[0];
-  // Room for large documents and replies, so that they cross in few steps.
-  const int Buffer = ChannelBuffer;
+  WorkerShares = SharedFd >= 0;
+  // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
   ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Buffer, sizeof Buffer);
   return true;
@@ -311,7 +333,13 @@ bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
   Deadline = TClock::now() + TimeoutFor(Request.Text.size());
   bool TimedOut = false;
   TCheckerRequest Sent = Request;
-  Sent.Shared = PutShared(Request.Text);
+  if (!WorkerShares || Request.Text.empty()) {
+    Sent.Shared = false;
+  } else if (Request.Text.data() == SharedData && Request.Text.size() <= SharedSize) {
+    Sent.Shared = true;  // written there by the caller
+  } else {
+    Sent.Shared = !Lent && PutShared(Request.Text);
+  }
   const std::string Header = EncodeRequestHeader(Sent);
   if (!SendAll(Fd, Header.data(), Header.size(), Deadline, TimedOut) ||
       (!Sent.Shared && !SendAll(Fd, Request.Text.data(), Request.Text.size(), Deadline, TimedOut))) {

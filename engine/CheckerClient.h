@@ -27,6 +27,11 @@ public:
   // Finish waits for the reply. Finish follows every successful Begin; the request's text may go after Begin.
   bool Begin(const TCheckerRequest& Request, std::string& Why);
   bool Finish(TCheckerReply& Reply, std::string& Why);
+  // A block of at least Size bytes for the next request's text, or null when there is none: a text written there
+  // (from the block's start) reaches the worker without being copied again. Until ReturnShared, the text of a
+  // request that does not lie there goes over the channel, so that the lent block keeps what was written into it.
+  char* LendShared(std::size_t Size);
+  void ReturnShared() { Lent = false; }
   // Starts the worker ahead of the first request (when there is none), so that its start overlaps whatever the
   // program does before it validates. A worker that cannot be started is left for the first request, which tries
   // again and reports it.
@@ -46,6 +51,8 @@ private:
   // Puts Text at the start of the shared block, growing it as needed; false when there is no block (the text
   // then goes over the channel).
   bool PutShared(std::string_view Text);
+  // Makes the shared block (once) and grows it to hold Size bytes; false when it cannot.
+  bool ReserveShared(std::size_t Size);
 
   pid_t Pid = -1;
   int Fd = -1;
@@ -56,6 +63,9 @@ private:
   int SharedFd = -1;
   char* SharedData = nullptr;
   std::size_t SharedSize = 0;
+  bool Lent = false;
+  // The running worker was given the block (as its descriptor CheckerSharedBlock) when it started.
+  bool WorkerShares = false;
 };
 
 // The worker executable: beside the engine library, or where ZUBQ_ENGINE_WORKER names.

@@ -2,21 +2,36 @@
 #include "engine/CheckerProtocol.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace zubengine {
 
 namespace {
 
+// Numbers go least significant byte first: on such a processor a number is copied as it lies.
+constexpr bool LittleEndian = std::endian::native == std::endian::little;
+
 void PutUint32(std::string& Out, std::uint32_t V) {
-  const char Bytes[4] = {static_cast<char>(V & 0xFF), static_cast<char>((V >> 8) & 0xFF),
-                         static_cast<char>((V >> 16) & 0xFF), static_cast<char>((V >> 24) & 0xFF)};
+  char Bytes[4];
+  if constexpr (LittleEndian) {
+    std::memcpy(Bytes, &V, sizeof Bytes);
+  } else {
+    for (int I = 0; I < 4; ++I) {
+      Bytes[I] = static_cast<char>((V >> (8 * I)) & 0xFF);
+    }
+  }
   Out.append(Bytes, sizeof Bytes);
 }
 
 std::uint32_t GetUint32(const unsigned char* P) {
   std::uint32_t V = 0;
-  for (int I = 3; I >= 0; --I) {
-    V = (V << 8) | P[I];
+  if constexpr (LittleEndian) {
+    std::memcpy(&V, P, sizeof V);
+  } else {
+    for (int I = 3; I >= 0; --I) {
+      V = (V << 8) | P[I];
+    }
   }
   return V;
 }
@@ -80,15 +95,25 @@ private:
 }  // namespace
 
 void PutUint64(std::string& Out, std::uint64_t V) {
-  for (int I = 0; I < 8; ++I) {
-    Out += static_cast<char>((V >> (8 * I)) & 0xFF);
+  char Bytes[8];
+  if constexpr (LittleEndian) {
+    std::memcpy(Bytes, &V, sizeof Bytes);
+  } else {
+    for (int I = 0; I < 8; ++I) {
+      Bytes[I] = static_cast<char>((V >> (8 * I)) & 0xFF);
+    }
   }
+  Out.append(Bytes, sizeof Bytes);
 }
 
 std::uint64_t GetUint64(const unsigned char* P) {
   std::uint64_t V = 0;
-  for (int I = 7; I >= 0; --I) {
-    V = (V << 8) | P[I];
+  if constexpr (LittleEndian) {
+    std::memcpy(&V, P, sizeof V);
+  } else {
+    for (int I = 7; I >= 0; --I) {
+      V = (V << 8) | P[I];
+    }
   }
   return V;
 }

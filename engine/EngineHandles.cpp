@@ -4,6 +4,7 @@
 #include "engine/EngineState.h"
 #include "engine/EngineTexts.h"
 
+#include <cstring>
 #include <string>
 
 namespace zubengine {
@@ -175,11 +176,19 @@ void TJobLines::Assign(const std::vector<std::string>& Lines) {
 
 void TJobLines::JoinInto(std::string& Out) const {
   Out.resize(Data.size());
-  const char* From = Data.data();
-  char* To = Out.data();
-  for (std::size_t I = 0; I < Data.size(); ++I) {
-    To[I] = From[I] == '\0' ? '\n' : From[I];
+  JoinInto(Out.data());
+}
+
+void TJobLines::JoinInto(char* Out) const {
+  // A line's text holds no NUL: the NULs are exactly the ends of the lines, each just before the next start.
+  if (Data.empty()) {
+    return;
   }
+  std::memcpy(Out, Data.data(), Data.size());
+  for (std::size_t I = 1; I < Starts.size(); ++I) {
+    Out[Starts[I] - 1] = '\n';
+  }
+  Out[Data.size() - 1] = '\n';
 }
 
 bool ValidJobKind(ZUBInt Kind) { return Kind >= ZUB_JOB_LOWER_CASE && Kind <= ZUB_JOB_QUOTE_VALUES; }

@@ -12,7 +12,8 @@
 
 namespace zubengine {
 
-// What a handle stands for. Owned by the engine's handle table from creation until ZUBFreeHandle or unload.
+// What a handle stands for. Owned by the engine's handle table from creation until ZUBFreeHandle or unload. Each
+// kind is one class, which names its kind as HandleKind.
 struct THandleObject {
   explicit THandleObject(ZUBInt K) : Kind(K) {}
   virtual ~THandleObject() = default;
@@ -45,14 +46,18 @@ public:
   }
   // The lines, each followed by LF, into Out (whose memory is reused).
   void JoinInto(std::string& Out) const;
+  // The same into Out's first TextSize() bytes.
+  void JoinInto(char* Out) const;
+  std::size_t TextSize() const { return Data.size(); }
 
 private:
   std::string Data;
   std::vector<std::size_t> Starts;
 };
 
-struct TJob : THandleObject {
-  TJob() : THandleObject(ZUB_KIND_JOB) {}
+struct TJob final : THandleObject {
+  static constexpr ZUBInt HandleKind = ZUB_KIND_JOB;
+  TJob() : THandleObject(HandleKind) {}
   ZUBInt JobKind = 0;
   ZUBInt Source = 0;               // ZUB_JOB_SOURCE
   ZUBInt ConfigIndex = -1;         // ZUB_JOB_CONFIGURATION
@@ -61,8 +66,9 @@ struct TJob : THandleObject {
   TJobLines Lines;  // every ZUB_JOB_LINE text in order (a link check's are its window and message)
 };
 
-struct TResult : THandleObject {
-  TResult() : THandleObject(ZUB_KIND_RESULT) {}
+struct TResult final : THandleObject {
+  static constexpr ZUBInt HandleKind = ZUB_KIND_RESULT;
+  TResult() : THandleObject(HandleKind) {}
   std::vector<TMessage> Messages;
   ZUBInt Errors = 0;
   ZUBInt Warnings = 0;
@@ -82,8 +88,9 @@ struct TResult : THandleObject {
   ZUBInt Misspellings = 0;
 };
 
-struct TConfigHandle : THandleObject {
-  TConfigHandle() : THandleObject(ZUB_KIND_CONFIGURATION) {}
+struct TConfigHandle final : THandleObject {
+  static constexpr ZUBInt HandleKind = ZUB_KIND_CONFIGURATION;
+  TConfigHandle() : THandleObject(HandleKind) {}
   TEngineConfig Config;
   // The configuration file's name as last handed out (the default name while none was loaded or saved).
   std::string FileNameText;

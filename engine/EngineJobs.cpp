@@ -9,6 +9,7 @@
 #include "engine/TextTools.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ void CountCharacters(std::vector<TMessage>& Messages, const TSourceText& Doc) {
   }
 }
 
-void RunValidation(const TJob& J, const TEngineConfig& C, const std::string& Text, TResult& R) {
+void RunValidation(const TJob& J, const TEngineConfig& C, std::string_view Text, TResult& R) {
   const int Profile = C.ConfigurationFor(J.ConfigIndex).Profile;
   TCheckOptions O;
   O.Accessibility = (C.Flags(ZUB_CONFIG_MARKUP_OPTIONS) & ZUB_MARKUP_ACCESSIBILITY) != 0 || Profile == cpAccessibility;
@@ -167,6 +168,11 @@ void RunValidation(const TJob& J, const TEngineConfig& C, const std::string& Tex
   O.Xhtml = (Markup & ZUB_MARKUP_ALWAYS_XHTML) ? TCheckOptions::XhtmlAlways
             : (Markup & ZUB_MARKUP_NEVER_XHTML) ? TCheckOptions::XhtmlNever
                                                 : TCheckOptions::XhtmlByDocument;
+  // The checker's worker is given the text first, so that it checks while the engine indexes and scans it.
+  TMarkupHandOver Sent;
+  if (J.JobKind != ZUB_JOB_VALIDATE_CSS) {
+    BeginMarkupCheck(Text, Engine().Checker, Sent);
+  }
   const TSourceText Doc(Text);
   if (J.JobKind == ZUB_JOB_VALIDATE_CSS) {
     TMessageList L;
@@ -174,7 +180,7 @@ void RunValidation(const TJob& J, const TEngineConfig& C, const std::string& Tex
     R.Messages = std::move(L.Items);
   } else {
     TMarkupFindings F;
-    CheckMarkup(Doc, O, Engine().Checker, F);
+    CheckMarkup(Doc, O, Engine().Checker, Sent, F);
     R.Messages = std::move(F.Messages.Items);
     R.Structure = std::move(F.Structure);
     R.TagStats = std::move(F.TagStats);
@@ -382,16 +388,27 @@ ZUBInt RunJobLocked(ZUBInt ConfigH, ZUBInt JobH, ZUBInt RunFlags) {
   // Validation calls nothing outside the engine, so its text can go into the engine's reused buffer.
   const bool Validates = J->JobKind == ZUB_JOB_VALIDATE_MARKUP || J->JobKind == ZUB_JOB_VALIDATE_CSS;
   std::string& Text = Validates && !ReadsFile(*J) ? Engine().JobText : Own;
+  // Handed-over lines to be checked as markup are joined straight into the block the checker's worker reads.
+  TCheckerClient& Checker = Engine().Checker;
+  const TScopeGuard Returned([&Checker] { Checker.ReturnShared(); });
+  char* Block = nullptr;
+  std::string_view Validated;
   if (ReadsFile(*J)) {
     if (!ReadInput(*J, *R, Text)) {
       return AddHandle(std::move(R));
     }
+  } else if (J->JobKind == ZUB_JOB_VALIDATE_MARKUP && (Block = Checker.LendShared(J->Lines.TextSize())) != nullptr) {
+    J->Lines.JoinInto(Block);
+    Validated = std::string_view(Block, J->Lines.TextSize());
   } else {
     J->Lines.JoinInto(Text);
   }
+  if (!Block) {
+    Validated = Text;
+  }
   switch (J->JobKind) {
     case ZUB_JOB_VALIDATE_MARKUP:
-    case ZUB_JOB_VALIDATE_CSS: RunValidation(*J, C, Text, *R); break;
+    case ZUB_JOB_VALIDATE_CSS: RunValidation(*J, C, Validated, *R); break;
     case ZUB_JOB_EXTRACT_LINKS: {
       TMarkupFindings F;
       ExtractLinks(TSourceText(Text), F);

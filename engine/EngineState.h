@@ -68,7 +68,8 @@ T* Find(ZUBInt H) {
   }
   // A handle in the table always owns its object, and handles are positive.
   ZUBQ_ASSERT(H > 0 && It->second != nullptr);
-  return dynamic_cast<T*>(It->second.get());
+  THandleObject* O = It->second.get();
+  return O->Kind == T::HandleKind ? static_cast<T*>(O) : nullptr;
 }
 
 // Adds an object to the handle table; its new handle.

@@ -9,17 +9,18 @@
 #include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace zubengine {
@@ -137,8 +138,8 @@ struct TLink {
 
 std::mutex Lock;  // guards everything below
 std::vector<TLink> Links;
-std::map<std::string, int> LinkIds;
-std::map<std::string, TLinkStatus> Cache;
+std::unordered_map<std::string, int> LinkIds;
+std::unordered_map<std::string, TLinkStatus> Cache;
 std::thread Worker;
 std::atomic<bool> Running{false};
 std::atomic<bool> Unloading{false};
@@ -157,8 +158,12 @@ struct TUnloadGuard {
 
 const char* const DefaultAgent = "ZUB Validator Engine Link Checker/6.01";
 
-std::string PercentDecode(const std::string& S) {
+std::string PercentDecode(std::string S) {
+  if (S.find('%') == std::string::npos) {
+    return S;
+  }
   std::string R;
+  R.reserve(S.size());
   for (std::size_t I = 0; I < S.size(); ++I) {
     if (S[I] == '%' && I + 2 < S.size() && std::isxdigit(static_cast<unsigned char>(S[I + 1])) &&
         std::isxdigit(static_cast<unsigned char>(S[I + 2]))) {
@@ -659,7 +664,7 @@ private:
 
 // Links that need no request (files on disk, other schemes). A long list is shared with a few helper threads, as
 // its time is that of the file system's answers; the results are stored together at the end, in order.
-void CheckLocal(const std::vector<const TLink*>& Local, const TLinkCheckSettings& S,
+void CheckLocal(const std::vector<TLink*>& Local, const TLinkCheckSettings& S,
                 const std::function<bool()>& Stop, TProgress& Progress) {
   constexpr std::size_t Chunk = 64;
   constexpr std::size_t PerHelper = 1024;  // links that make another thread worth starting
@@ -701,7 +706,7 @@ void CheckLocal(const std::vector<const TLink*>& Local, const TLinkCheckSettings
   std::lock_guard<std::mutex> G(Lock);
   for (std::size_t I = 0; I < N; ++I) {
     if (Out[I].Status != 1) {
-      Cache[Local[I]->Address] = std::move(Out[I]);
+      Cache.insert_or_assign(std::move(Local[I]->Address), std::move(Out[I]));
     }
   }
 }
@@ -720,8 +725,8 @@ void Run(TLinkCheckSettings S, std::function<bool()> Stop) {
   TProgress Progress(S, Todo.size());
   // Files and addresses that need no request are answered first; web addresses are checked together after.
   TWebRunner Web(S, Stop, Progress);
-  std::vector<const TLink*> Local;
-  for (const TLink& L : Todo) {
+  std::vector<TLink*> Local;  // their addresses go into the cache at the end
+  for (TLink& L : Todo) {
     if (IsWebAddress(L.Address)) {
       Web.Add(L);
     } else {
@@ -750,7 +755,7 @@ TLinkStatus CheckOneLink(const std::string& Address, const std::string& User, co
     if (StartsWithNoCase(Path, "localhost/")) {
       Path.erase(0, 9);
     }
-    Path = PercentDecode(Path);
+    Path = PercentDecode(std::move(Path));
   } else if (!Address.empty() && Address[0] == '/') {
     Path = Address;
   }
@@ -759,8 +764,8 @@ TLinkStatus CheckOneLink(const std::string& Address, const std::string& User, co
     if (Hash != std::string::npos) {
       Path.erase(Hash);
     }
-    std::error_code Ec;
-    if (std::filesystem::exists(Path, Ec)) {
+    struct stat St;
+    if (::stat(Path.c_str(), &St) == 0) {
       return {2, "OK", ""};
     }
     return {3, "File not found", ""};

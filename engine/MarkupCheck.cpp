@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace zubengine {
 
@@ -18,11 +19,22 @@ namespace {
 // The encoding declaration and the document type are looked for in the document's first bytes.
 constexpr std::size_t HeadSize = 2048;
 
-std::string LowerCopy(std::string_view S) {
-  std::string R(S);
-  for (char& C : R) {
-    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+// S in lower case into Out (whose memory is reused).
+void LowerInto(std::string_view S, std::string& Out) {
+  Out.assign(S);
+  for (char& C : Out) {
+    const unsigned char U = static_cast<unsigned char>(C);
+    if (U >= 'A' && U <= 'Z') {
+      C = static_cast<char>(U | 0x20);
+    } else if (U >= 0x80) {
+      C = static_cast<char>(std::tolower(U));
+    }
   }
+}
+
+std::string LowerCopy(std::string_view S) {
+  std::string R;
+  LowerInto(S, R);
   return R;
 }
 
@@ -159,20 +171,25 @@ bool DeclaresUtf8(std::string_view Text) {
 
 // Which attribute of which element is a link, with the type the Links page shows.
 const char* LinkAttribute(std::string_view Tag) {
-  if (SameText(Tag, "a") || SameText(Tag, "link") || SameText(Tag, "area") || SameText(Tag, "base")) {
-    return "href";
+  // By length first: most tags are compared with none or one of the names.
+  switch (Tag.size()) {
+    case 1: return SameText(Tag, "a") ? "href" : nullptr;
+    case 3: return SameText(Tag, "img") ? "src" : nullptr;
+    case 4:
+      if (SameText(Tag, "link") || SameText(Tag, "area") || SameText(Tag, "base")) {
+        return "href";
+      }
+      return SameText(Tag, "form") ? "action" : nullptr;
+    case 5: return SameText(Tag, "frame") ? "src" : nullptr;
+    case 6: return SameText(Tag, "script") || SameText(Tag, "iframe") ? "src" : nullptr;
+    default: return nullptr;
   }
-  if (SameText(Tag, "img") || SameText(Tag, "script") || SameText(Tag, "frame") || SameText(Tag, "iframe")) {
-    return "src";
-  }
-  if (SameText(Tag, "form")) {
-    return "action";
-  }
-  return nullptr;
 }
 
 struct TScanState {
   std::unordered_map<std::string, std::size_t> StatIndex;
+  std::vector<bool> StatVoid;  // per statistic: its element is empty by definition
+  std::string Name;            // the current tag's name in lower case (its memory reused)
   TNamedList* Links = nullptr;
   TNamedList* Types = nullptr;
   TNamedList* Base = nullptr;
@@ -277,15 +294,17 @@ void ScanDocument(const TSourceText& Doc, const TCheckOptions* Options, TMarkupF
     if (!Options) {
       continue;
     }
-    std::string Name = LowerCopy(Tag.Name);
+    std::string& Name = St.Name;
+    LowerInto(Tag.Name, Name);
     auto [It, Added] = St.StatIndex.try_emplace(Name, Out.TagStats.size());
     if (Added) {
       Out.TagStats.push_back({Name, 0, 0, 0});
+      St.StatVoid.push_back(IsVoidElement(Name));
     }
     TTagStat& Stat = Out.TagStats[It->second];
     if (Tag.Kind == TTag::Start) {
       ++Stat.Used;
-      if (!Tag.SelfClosing && !IsVoidElement(Name)) {
+      if (!Tag.SelfClosing && !St.StatVoid[It->second]) {
         ++Stat.Opened;
       }
     } else {
@@ -313,31 +332,32 @@ bool TextDeclaresUtf8(std::string_view Text) { return DeclaresUtf8(Text); }
 
 void ExtractLinks(const TSourceText& Doc, TMarkupFindings& Out) { ScanDocument(Doc, nullptr, Out); }
 
-void CheckMarkup(const TSourceText& Doc, const TCheckOptions& Options, TCheckerClient& Checker,
-                 TMarkupFindings& Out) {
-  Out.Xhtml = Options.Xhtml == TCheckOptions::XhtmlAlways ||
-             (Options.Xhtml == TCheckOptions::XhtmlByDocument && LooksLikeXhtml(Doc.Text()));
+void BeginMarkupCheck(std::string_view Text, TCheckerClient& Checker, TMarkupHandOver& Sent) {
   // The checker counts a lone CR as a line break and the engine does not (the program hands over lines, and a CR
   // inside one is a character of that line): it gets a blank in its place, so that both count lines alike.
-  std::string WithoutLoneCr;
-  std::string_view Text = Doc.Text();
   if (HasLoneCr(Text)) {
-    WithoutLoneCr = BlankLoneCr(Text);
-    Text = WithoutLoneCr;
+    Sent.WithoutLoneCr = BlankLoneCr(Text);
+    Text = Sent.WithoutLoneCr;
   }
-  TCheckerRequest Request;
-  Request.Text = Text;
-  Request.RawEncoding = DeclaresUtf8(Text);
-  Request.WantStructure = true;
-  Request.Stall = CheckerStallSwitch();
+  Sent.Request.Text = Text;
+  Sent.Request.RawEncoding = DeclaresUtf8(Text);
+  Sent.Request.WantStructure = true;
+  Sent.Request.Stall = CheckerStallSwitch();
+  Sent.Begun = Checker.Begin(Sent.Request, Sent.Why);
+}
+
+void CheckMarkup(const TSourceText& Doc, const TCheckOptions& Options, TCheckerClient& Checker,
+                 TMarkupHandOver& Sent, TMarkupFindings& Out) {
+  Out.Xhtml = Options.Xhtml == TCheckOptions::XhtmlAlways ||
+             (Options.Xhtml == TCheckOptions::XhtmlByDocument && LooksLikeXhtml(Doc.Text()));
   // The engine's own scan runs while the worker checks.
-  std::string Why;
+  std::string& Why = Sent.Why;
+  TCheckerRequest& Request = Sent.Request;
   TCheckerReply Reply;
-  const bool Begun = Checker.Begin(Request, Why);
   TMarkupFindings Own;
   Own.Xhtml = Out.Xhtml;
   ScanDocument(Doc, &Options, Own);
-  bool Checked = Begun && Checker.Finish(Reply, Why);
+  bool Checked = Sent.Begun && Checker.Finish(Reply, Why);
   if (Checked && Options.Accessibility) {
     TCheckerReply Access;
     Request.AccessLevel = std::clamp(Options.AccessibilityLevel, 1, 3);

@@ -15,10 +15,24 @@ struct TMarkupFindings {
   bool Xhtml = false;
 };
 
-// The checker's findings (through its worker) and the engine's own; when the checker fails on the document, an
-// error says why and the engine's own findings still come.
+// A document handed to the checker's worker, which checks it while the engine goes on with its own work.
+struct TMarkupHandOver {
+  TMarkupHandOver() = default;
+  TMarkupHandOver(const TMarkupHandOver&) = delete;
+  TMarkupHandOver& operator=(const TMarkupHandOver&) = delete;
+  std::string WithoutLoneCr;  // the text the checker was given, when it differs from the document
+  TCheckerRequest Request;
+  bool Begun = false;
+  std::string Why;  // why it could not be handed over
+};
+
+// Hands Text to the checker: the first step of a markup check, taken before the engine indexes the text.
+void BeginMarkupCheck(std::string_view Text, TCheckerClient& Checker, TMarkupHandOver& Sent);
+
+// The checker's findings (through its worker) and the engine's own for the document handed over in Sent; when
+// the checker fails on the document, an error says why and the engine's own findings still come.
 void CheckMarkup(const TSourceText& Doc, const TCheckOptions& Options, TCheckerClient& Checker,
-                 TMarkupFindings& Out);
+                 TMarkupHandOver& Sent, TMarkupFindings& Out);
 
 // Only the document's links (the link-check-only job).
 void ExtractLinks(const TSourceText& Doc, TMarkupFindings& Out);

@@ -2,16 +2,20 @@
 #include "engine/TagScanner.h"
 
 #include <cctype>
+#include <initializer_list>
 
 namespace zubengine {
 
 namespace {
 
 bool IsSpace(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f'; }
+bool IsAsciiAlpha(unsigned char U) { return (U | 0x20) >= 'a' && (U | 0x20) <= 'z'; }
 bool IsNameChar(char C) {
   const unsigned char U = static_cast<unsigned char>(C);
-  return std::isalnum(U) || C == '-' || C == '_' || C == ':' || C == '.' || U >= 0x80;
+  return IsAsciiAlpha(U) || (U >= '0' && U <= '9') || C == '-' || C == '_' || C == ':' || C == '.' || U >= 0x80;
 }
+
+bool IsTagNameStart(unsigned char U) { return U < 0x80 ? IsAsciiAlpha(U) : std::isalpha(U) != 0; }
 
 // Offset of the end tag "</Name" (any case) at or after From, or npos.
 std::size_t FindEndTag(std::string_view S, std::string_view Name, std::size_t From) {
@@ -33,7 +37,17 @@ bool SameText(std::string_view A, std::string_view B) {
     return false;
   }
   for (std::size_t I = 0; I < A.size(); ++I) {
-    if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I]))) {
+    const unsigned char X = static_cast<unsigned char>(A[I]);
+    const unsigned char Y = static_cast<unsigned char>(B[I]);
+    if (X == Y) {
+      continue;
+    }
+    if (X < 0x80 && Y < 0x80) {
+      // ASCII letters differ from their other case in one bit alone.
+      if ((X ^ Y) != 0x20 || !IsAsciiAlpha(X)) {
+        return false;
+      }
+    } else if (std::tolower(X) != std::tolower(Y)) {
       return false;
     }
   }
@@ -41,15 +55,25 @@ bool SameText(std::string_view A, std::string_view B) {
 }
 
 bool IsVoidElement(std::string_view N) {
-  static constexpr std::string_view Void[] = {"area", "base", "br", "col", "embed", "hr", "img", "input",
-                                              "link", "meta", "param", "source", "track", "wbr", "basefont",
-                                              "frame", "isindex", "keygen"};
-  for (std::string_view V : Void) {
-    if (SameText(N, V)) {
-      return true;
+  // By length first: most names are compared with none or one or two of the list.
+  auto AnyOf = [N](std::initializer_list<std::string_view> Names) {
+    for (std::string_view V : Names) {
+      if (SameText(N, V)) {
+        return true;
+      }
     }
+    return false;
+  };
+  switch (N.size()) {
+    case 2: return AnyOf({"br", "hr"});
+    case 3: return AnyOf({"col", "img", "wbr"});
+    case 4: return AnyOf({"area", "base", "link", "meta"});
+    case 5: return AnyOf({"embed", "input", "param", "track", "frame"});
+    case 6: return AnyOf({"source", "keygen"});
+    case 7: return SameText(N, "isindex");
+    case 8: return SameText(N, "basefont");
+    default: return false;
   }
-  return false;
 }
 
 bool TTagScanner::Next(TTag& Tag) {
@@ -101,7 +125,7 @@ bool TTagScanner::Next(TTag& Tag) {
     }
     const bool IsEnd = C == '/';
     const std::size_t NameStart = Lt + (IsEnd ? 2 : 1);
-    if (NameStart >= S.size() || !std::isalpha(static_cast<unsigned char>(S[NameStart]))) {
+    if (NameStart >= S.size() || !IsTagNameStart(static_cast<unsigned char>(S[NameStart]))) {
       Pos = Lt + 1;  // a lone '<' is text
       continue;
     }

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace zubengine {
 
@@ -17,6 +20,149 @@ namespace {
 
 // Structure lines are indented by depth up to this many levels.
 constexpr int MaxIndentDepth = 40;
+
+// The checker's memory while documents are checked: it allocates and frees a great many small blocks (nodes,
+// attributes, names, values) for each document. Small blocks come from large chunks, in a few sizes, each size
+// with a list of its freed blocks to hand out again; once no document is held, every chunk is free again at once.
+// Larger blocks come from the heap. Each block has a header with its size class (or its size, for a large one).
+class TDocumentPool {
+public:
+  TDocumentPool() {
+    Allocator.Base.vtbl = &Calls;
+    Allocator.Pool = this;
+  }
+  TDocumentPool(const TDocumentPool&) = delete;
+  TDocumentPool& operator=(const TDocumentPool&) = delete;
+
+  TidyAllocator* Acquire() {
+    ++Held;
+    return &Allocator.Base;
+  }
+  // A document freed: when none is held, its chunks are all free again (a few are kept for the next ones).
+  void Release() {
+    if (--Held > 0) {
+      return;
+    }
+    while (Chunks.size() > KeptChunks) {
+      std::free(Chunks.back());
+      Chunks.pop_back();
+    }
+    std::fill(std::begin(FreeBlocks), std::end(FreeBlocks), nullptr);
+    Current = 0;
+    Used = 0;
+  }
+
+private:
+  static constexpr std::size_t HeaderSize = 16;  // keeps blocks aligned as the heap's are
+  static constexpr std::size_t Granule = 16;
+  static constexpr std::size_t LargestPooled = 1024;
+  static constexpr std::size_t Classes = LargestPooled / Granule + 1;
+  static constexpr std::size_t ChunkSize = std::size_t{1} << 20;
+  static constexpr std::size_t KeptChunks = 64;
+
+  struct THeader {
+    std::size_t Class;  // 0: a large block from the heap
+    std::size_t Size;   // the room the block has
+  };
+  struct TPoolAllocator {
+    TidyAllocator Base;
+    TDocumentPool* Pool;
+  };
+
+  static TDocumentPool& Of(TidyAllocator* Self) { return *reinterpret_cast<TPoolAllocator*>(Self)->Pool; }
+  static THeader& HeaderOf(void* Block) { return *reinterpret_cast<THeader*>(static_cast<char*>(Block) - HeaderSize); }
+
+  [[noreturn]] static void OutOfMemory() { std::abort(); }
+
+  void* Allocate(std::size_t Size) {
+    if (Size > LargestPooled) {
+      auto* P = static_cast<char*>(std::malloc(HeaderSize + Size));
+      if (!P) {
+        OutOfMemory();
+      }
+      *reinterpret_cast<THeader*>(P) = {0, Size};
+      return P + HeaderSize;
+    }
+    const std::size_t Class = Size == 0 ? 1 : (Size + Granule - 1) / Granule;
+    if (void* Free = FreeBlocks[Class]) {
+      FreeBlocks[Class] = *static_cast<void**>(Free);
+      return Free;
+    }
+    const std::size_t Room = HeaderSize + Class * Granule;
+    if (Chunks.empty() || Used + Room > ChunkSize) {
+      if (!Chunks.empty()) {
+        ++Current;
+      }
+      if (Current == Chunks.size()) {
+        void* Chunk = std::malloc(ChunkSize);
+        if (!Chunk) {
+          OutOfMemory();
+        }
+        Chunks.push_back(static_cast<char*>(Chunk));
+      }
+      Used = 0;
+    }
+    char* P = Chunks[Current] + Used;
+    Used += Room;
+    *reinterpret_cast<THeader*>(P) = {Class, Class * Granule};
+    return P + HeaderSize;
+  }
+
+  void Free(void* Block) {
+    if (!Block) {
+      return;
+    }
+    const THeader& H = HeaderOf(Block);
+    if (H.Class == 0) {
+      std::free(static_cast<char*>(Block) - HeaderSize);
+      return;
+    }
+    *static_cast<void**>(Block) = FreeBlocks[H.Class];
+    FreeBlocks[H.Class] = Block;
+  }
+
+  void* Reallocate(void* Block, std::size_t Size) {
+    if (!Block) {
+      return Allocate(Size);
+    }
+    THeader& H = HeaderOf(Block);
+    if (Size <= H.Size) {
+      return Block;
+    }
+    if (H.Class == 0) {
+      auto* P = static_cast<char*>(std::realloc(static_cast<char*>(Block) - HeaderSize, HeaderSize + Size));
+      if (!P) {
+        OutOfMemory();
+      }
+      reinterpret_cast<THeader*>(P)->Size = Size;
+      return P + HeaderSize;
+    }
+    void* Moved = Allocate(Size);
+    std::memcpy(Moved, Block, H.Size);
+    Free(Block);
+    return Moved;
+  }
+
+  static void* TIDY_CALL CallAlloc(TidyAllocator* Self, size_t Size) { return Of(Self).Allocate(Size); }
+  static void* TIDY_CALL CallRealloc(TidyAllocator* Self, void* Block, size_t Size) {
+    return Of(Self).Reallocate(Block, Size);
+  }
+  static void TIDY_CALL CallFree(TidyAllocator* Self, void* Block) { Of(Self).Free(Block); }
+  static void TIDY_CALL CallPanic(TidyAllocator*, ctmbstr) { OutOfMemory(); }
+
+  static constexpr TidyAllocatorVtbl Calls = {CallAlloc, CallRealloc, CallFree, CallPanic};
+  TPoolAllocator Allocator{};
+  int Held = 0;
+  std::vector<char*> Chunks;
+  std::size_t Current = 0;  // the chunk blocks are being cut from
+  std::size_t Used = 0;     // how much of it
+  void* FreeBlocks[Classes] = {};
+};
+
+TDocumentPool& DocumentPool() {
+  static TDocumentPool Pool;
+  return Pool;
+}
 
 struct TCollector {
   TCheckerReply* Reply = nullptr;
@@ -123,13 +269,14 @@ void TCheckedDocumentFree::operator()(TCheckedDocument* C) const {
   // Nothing is collected once the reply has gone.
   tidySetAppData(C->Doc, nullptr);
   tidyRelease(C->Doc);
+  DocumentPool().Release();
   tidyBufFree(&C->Errors);
   delete C;
 }
 
 TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Reply) {
   TCheckedDocumentPtr Checked(new TCheckedDocument);
-  TidyDoc D = tidyCreate();
+  TidyDoc D = tidyCreateWithAllocator(DocumentPool().Acquire());
   Checked->Doc = D;
   TCollector& Collector = Checked->Collector;
   Collector.Reply = &Reply;
