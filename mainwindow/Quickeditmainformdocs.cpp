@@ -7,6 +7,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Programrunning.h"
+#include "platform/win/ShlObj.h"
 
 #include <strings.h>
 
@@ -25,9 +26,21 @@ constexpr int SORT_RESULTS = 0x10;
 // The status bar's document-state panel follows the current document.
 constexpr int STATUS_DOCUMENT_STATE = STATUS_CURRENT_DOCUMENT;
 
+// The shell's small-icon index of the document's file; -1 for a document without a file the shell knows.
+int FileIconIndex(fileinfoclass* Document) {
+  const char* Name = Document->GetName(NAME_FULL);
+  SHFILEINFO Info;
+  if (Name == nullptr || *Name == 0 ||
+      SHGetFileInfo(Name, 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON) == 0) {
+    return -1;
+  }
+  return Info.iIcon;
+}
+
 void FillRow(TListItem* Row, fileinfoclass* Document) {
   Row->Data = Document;
   Row->SetCaption(Document->GetName(NAME_TAB_CAPTION | NAME_EMPTY_NOT_NULL));
+  Row->SetImageIndex(FileIconIndex(Document));
   TStrings* Sub = Row->SubItems();
   Sub->Clear();
   const char* Parser = Document->GetFileTypeName();

@@ -12,7 +12,9 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/RegistryStore.h"
+#include "platform/win/ShlObj.h"
 
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,6 +40,21 @@ TEST_F(MainFormTest, EveryNamedComponentAndHandlerResolves) {
 TEST_F(MainFormTest, TheOpenedListShowsTheShellsSmallIcons) {
   ASSERT_NE(Form->SystemImageList, nullptr);
   EXPECT_EQ(Form->OpenedListView->SmallImages(), Form->SystemImageList);
+
+  // Each row shows its file's icon; a document without a file shows none.
+  const std::string Page = Temp / "page.html";
+  std::ofstream(Page) << "<p>page</p>\n";
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Page.c_str(), 0, nullptr), NEWTAB_OPENED);
+  SHFILEINFO Info;
+  ASSERT_NE(SHGetFileInfo(Page.c_str(), 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u);
+  ASSERT_EQ(Form->RefillOpenedList(1), 0);
+  TListItems* Rows = Form->OpenedListView->Items();
+  ASSERT_GE(Rows->Count(), 1);
+  for (int I = 0; I < Rows->Count(); ++I) {
+    auto* Document = static_cast<fileinfoclass*>(Rows->Item(I)->Data);
+    const bool IsPage = std::string(Document->GetName(NAME_FULL | NAME_EMPTY_NOT_NULL)) == Page;
+    EXPECT_EQ(Rows->Item(I)->ImageIndex(), IsPage ? Info.iIcon : -1) << I;
+  }
 }
 
 TEST_F(MainFormTest, RegistersItselfAsTheCoresMainWindowAndMessageBox) {
