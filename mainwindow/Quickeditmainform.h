@@ -24,6 +24,7 @@
 #include "toolbars/Tbskins.h"
 #include "treeview/Dcntree.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ class TBrowserControl;
 class TEasyLineStyles;
 class TLexiSpell3;
 class TLinksPane;
+class TShellPane;
 class TTimer;
 class TUpdateCheckForm;
 class StringArrayStore;
@@ -42,8 +44,8 @@ class tabinfoclass;
 // The program's one main window. The main function creates it after the root object and the settings exist and
 // owns it through the application; it registers itself as the core's main window and message box from FormCreate
 // until shutdown (or its destruction). Every component of its layout is published by name (but those of its areas,
-// which are fields of the area classes that own them, such as the Links pane) and every handler the layout names
-// is bound by name when the layout is read.
+// which are fields of the area classes that own them, such as the Links pane and the Shell panes) and every handler
+// the layout names is bound by name when the layout is read.
 class TZUBQEForm : public TForm, public MainWindowServices, public MainWindowMessageBox {
   Z_CLASS(TZUBQEForm, TForm)
 public:
@@ -666,6 +668,8 @@ public:
   // ---- Areas of the window, each a class that owns its components and the work on them ---------------------
   // The results panel's Links page; made once the layout is read (Loaded), kept until the window goes.
   std::unique_ptr<TLinksPane> Links;
+  // The resource window's Shell pages ("Shell" and "Shell 2", in that order); made with the Links pane.
+  std::array<std::unique_ptr<TShellPane>, 2> Shells;
 
   // ---- Run-time members -----------------------------------------------------------------------------------
   // The shell's small-icon list, shared (not owned); the Opened list shows its icons.

@@ -13,6 +13,7 @@
 #include "platform/win/ApplicationIcon.h"
 #include "platform/win/Modules.h"
 #include "mainwindow/Programimages.h"
+#include "mainwindow/Shellpane.h"
 
 #include "editor/Easyeditgutter.h"
 #include "platform/controls/Menus.h"
@@ -189,6 +190,9 @@ void TZUBQEForm::Loaded() {
   // The layout is read (before OnCreate): the areas take their components, and the Opened list, which exists only
   // from now on, gets the shell's icons.
   Links = std::make_unique<TLinksPane>(*this);
+  for (int I = 0; I < static_cast<int>(Shells.size()); ++I) {
+    Shells[I] = std::make_unique<TShellPane>(*this, I);
+  }
   if (OpenedListView) {
     OpenedListView->SetSmallImages(SystemImageList);
   }
@@ -278,11 +282,8 @@ void TZUBQEForm::FormCreate(TObject*) {
   const TCursorScope Busy;
   SetUpIcons();
   LineStyles = std::make_unique<TEasyLineStyles>(this);
-  if (ShellList) {
-    ShellList->SetSortColumn(I->resourceSortColumn);
-  }
-  if (ShellList2) {
-    ShellList2->SetSortColumn(I->resourceSortColumn2);
+  for (const auto& Pane : Shells) {
+    Pane->RestoreSortColumn();
   }
   SplashStatus("Initializing editors and tab controls...");
   SetUpEditorsAndTabs();
@@ -301,13 +302,8 @@ void TZUBQEForm::FormCreate(TObject*) {
   (void)StringArrayStore::loadFromRegistry(&I->recentDocuments, HKEY_CURRENT_USER, RECENT_FILES_KEY,
                                            RECENT_FILES_COUNT);
   (void)FillFileFilterCombos(1);  // the filter list was loaded with the settings
-  if (ShellListFileFilterCombo) {
-    ShellListFileFilterCombo->SetItemIndex(I->shellListFileFilter);
-    ShellListFileFilterComboChange(ShellListFileFilterCombo);
-  }
-  if (ShellListFileFilterCombo2) {
-    ShellListFileFilterCombo2->SetItemIndex(I->shellListFileFilter2);
-    ShellListFileFilterComboChange(ShellListFileFilterCombo2);
+  for (const auto& Pane : Shells) {
+    Pane->RestoreFilter();
   }
   (void)BuildReopenMenus(&I->recentDocuments);  // a menu item that cannot be made only shortens the menu
   SetUpSizes();
@@ -431,16 +427,8 @@ void TZUBQEForm::SetUpTreesAndShell() {
   for (const auto& [Tree, Role] : Trees) {
     (void)SetupTreeView(Tree, Role);  // every tree of the layout takes its role
   }
-  interfaceclass* I = prg->interface;
-  const std::tuple<TPTShellTree*, TPTShellList*, const StrStore*> Pairs[] = {
-      {ShellTree, ShellList, &I->selectedFolder}, {ShellTree2, ShellList2, &I->selectedFolder2}};
-  for (const auto& [Tree, List, Folder] : Pairs) {
-    Tree->SetShellList(List);
-    try {
-      Tree->SetSelectedPathName(Folder->text ? Folder->text : "");
-    } catch (const Exception&) {
-      // A stored folder that no longer exists leaves the tree at its root.
-    }
+  for (const auto& Pane : Shells) {
+    Pane->ShowStoredFolder();
   }
 }
 
@@ -452,7 +440,8 @@ void TZUBQEForm::SetUpSizes() {
   PTSaveDialog->FormHeight = I->saveDialogHeight;
   ResultsPanel->Constraints()->SetMinHeight(MinResultsHeight);
   ResultsPanel->SetHeight(I->horzSplit1);
-  const std::pair<TPanel*, int> Trees[] = {{ShellTree1Panel, I->horzSplit2}, {ShellTree2Panel, I->horzSplit2Second}};
+  const std::pair<TPanel*, int> Trees[] = {{Shells[0]->TreePanel, I->horzSplit2},
+                                           {Shells[1]->TreePanel, I->horzSplit2Second}};
   for (const auto& [Panel, Size] : Trees) {
     if (Panel->Align() == alLeft) {
       Panel->SetWidth(Size);

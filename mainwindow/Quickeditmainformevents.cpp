@@ -16,6 +16,7 @@
 
 #include "editor/Easysettings.h"
 #include "mainwindow/Programrunning.h"
+#include "mainwindow/Shellpane.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Desktop.h"
 
@@ -55,7 +56,7 @@ void TZUBQEForm::FormShow(TObject*) {
   ResultsListView->SetVisible(false);
   MessagesPanel->SetAlign(alClient);
   MessagesPanel->SetVisible(true);
-  ResourcePageControl->SetActivePage(ShellTabSheet);
+  ResourcePageControl->SetActivePage(Shells[0]->Sheet);
 }
 
 void TZUBQEForm::FormActivate(TObject*) {

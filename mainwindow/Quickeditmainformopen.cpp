@@ -8,6 +8,7 @@
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
 #include "mainwindow/Programrunning.h"
+#include "mainwindow/Shellpane.h"
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
@@ -44,7 +45,7 @@ void TZUBQEForm::FileOpenClick(TObject*) {
   PTOpenDialog->SetFilter(I->dialogFilter.text ? I->dialogFilter.text : "");
   PTOpenDialog->SetFilterIndex(I->dialogFilterIndex);
   PTOpenDialog->Title = "Select File or Files to Open";
-  PTOpenDialog->InitialDir = LastOpenFolder.empty() ? ShellTree->GetSelectedPathName() : LastOpenFolder;
+  PTOpenDialog->InitialDir = LastOpenFolder.empty() ? Shells[0]->Tree->GetSelectedPathName() : LastOpenFolder;
   PTOpenDialog->SetFilename("");
   TPTOpenOptions Multi = Options;
   Multi.Include(ptofAllowMultiselect);

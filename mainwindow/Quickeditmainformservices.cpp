@@ -3,6 +3,7 @@
 
 #include "mainwindow/Defaultdragdroptoolform.h"
 #include "mainwindow/Linkspane.h"
+#include "mainwindow/Shellpane.h"
 
 #include "core/Splashstatus.h"
 
@@ -101,7 +102,9 @@ TForm* TZUBQEForm::MainForm() { return this; }
 
 TForm* TZUBQEForm::SplashForm() { return dynamic_cast<TForm*>(GetSplashWindow()); }
 
-int TZUBQEForm::ShellListSortColumn() { return ShellList ? ShellList->SortColumn() : NO_SORT_COLUMN; }
+int TZUBQEForm::ShellListSortColumn() {
+  return Shells[0] && Shells[0]->List ? Shells[0]->List->SortColumn() : NO_SORT_COLUMN;
+}
 
 int TZUBQEForm::VisibleResultsPanelHeight() {
   return ResultsPanel && EditorResultsSplitter && EditorResultsSplitter->Visible() ? ResultsPanel->Height()
@@ -123,7 +126,8 @@ bool TZUBQEForm::GetFileDialogSize(int Dialog, int& Width, int& Height) {
 }
 
 bool TZUBQEForm::GetShellTreeFolder(int Pane, StrStore& Folder) {
-  TPTShellTree* Tree = Pane == 0 ? ShellTree : Pane == 1 ? ShellTree2 : nullptr;
+  TPTShellTree* Tree =
+      Pane >= 0 && Pane < static_cast<int>(Shells.size()) && Shells[Pane] ? Shells[Pane]->Tree : nullptr;
   if (!Tree) {
     return false;
   }

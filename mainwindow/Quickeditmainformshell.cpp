@@ -1,4 +1,5 @@
-// The main window's shell panes, the Opened list's commands and the view settings of the open and save dialogs.
+// The main window's handlers of the shell panes (handed to the panes), the Opened list's commands and the view
+// settings of the open and save dialogs.
 #include "mainwindow/Quickeditmainform.h"
 
 #include "core/Fileinfoclass.h"
@@ -7,13 +8,12 @@
 #include "core/Stringarraystore.h"
 #include "core/Volatileclass.h"
 #include "mainwindow/Programrunning.h"
+#include "mainwindow/Shellpane.h"
 
 #include "platform/controls/Menus.h"
-#include "platform/rtl/SysUtils.h"
 #include "shell/Uptopendlg.h"
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -27,20 +27,16 @@ constexpr int OPENED_FORCED = 0x1;
 // SortOpenedList: sort by the given column.
 constexpr int OPENED_BY_COLUMN = 0x1;
 
-// The filter part of an entry such as "HTML Documents (*.htm;*.html)": what follows the first "(", trimmed, less
-// a final ")"; false when the entry has no "(" or no final ")".
-bool FilterOfEntry(const std::string& Entry, std::string& Filter) {
-  const std::size_t Open = Entry.find('(');
-  if (Open == std::string::npos) {
-    return false;
+// The Shell pane that a component belongs to (its page, filter combo or list), else null.
+template <class Panes>
+TShellPane* PaneOf(const Panes& Shells, const TObject* Component) {
+  for (const auto& Pane : Shells) {
+    if (Pane && Component != nullptr &&
+        (Component == Pane->Sheet || Component == Pane->FilterCombo || Component == Pane->List)) {
+      return Pane.get();
+    }
   }
-  std::string Rest = Trim(Entry.substr(Open + 1));
-  if (Rest.empty() || Rest.back() != ')') {
-    return false;
-  }
-  Rest.pop_back();
-  Filter = Rest;
-  return true;
+  return nullptr;
 }
 
 // Applies a stored view-style code to a dialog window's list: codes above 2 run the window's own "&Details"
@@ -72,13 +68,13 @@ void KeepDialogView(TObject* Sender, int& ViewStyle, int& SortColumn) {
 }  // namespace
 
 TPTShellTree* TZUBQEForm::GetActiveShellTree(int Flags) {
-  if ((Flags & SHELL_TREE_OF_ACTIVE_PAGE) == 0) {
+  if ((Flags & SHELL_TREE_OF_ACTIVE_PAGE) == 0 || !Shells[0]) {
     return nullptr;
   }
-  if (ResourcePageControl != nullptr && ResourcePageControl->ActivePage() == ShellTabSheet2) {
-    return ShellTree2;
+  if (ResourcePageControl != nullptr && Shells[1] && ResourcePageControl->ActivePage() == Shells[1]->Sheet) {
+    return Shells[1]->Tree;
   }
-  return ShellTree;
+  return Shells[0]->Tree;
 }
 
 int TZUBQEForm::FillFileFilterCombos(int Flags) {
@@ -91,21 +87,10 @@ int TZUBQEForm::FillFileFilterCombos(int Flags) {
     const std::string Key = std::string(SETTINGS_ROOT) + "\\" + FILE_FILTERS_KEY;
     (void)StringArrayStore::loadFromRegistry(&Filters, HKEY_CURRENT_USER, Key.c_str(), HISTORY_COUNT_MAXIMUM);
   }
-  for (TComboBox* Combo : {ShellListFileFilterCombo, ShellListFileFilterCombo2}) {
-    if (Combo == nullptr) {
-      continue;
+  for (const auto& Pane : Shells) {
+    if (Pane) {
+      Pane->FillFilters(Filters);
     }
-    TStrings* Items = Combo->Items();
-    Items->BeginUpdate();
-    Items->Clear();
-    for (int I = 0; I < Filters.getCount(); ++I) {
-      const char* Entry = Filters.getString(I);
-      Items->Add(Entry != nullptr ? Entry : "");
-    }
-    Items->EndUpdate();
-    const char* First = Filters.getCount() > 0 ? Filters.getString(0) : nullptr;
-    Combo->SetText(First != nullptr ? First : "");
-    Combo->SetSelLength(0);
   }
   return 0;
 }
@@ -114,43 +99,18 @@ void TZUBQEForm::ShellListFileFilterComboChange(TObject* Sender) {
   if (!ProgramRunning()) {
     return;
   }
-  auto* Combo = dynamic_cast<TComboBox*>(Sender);
-  const bool Second = Combo != nullptr && Combo == ShellListFileFilterCombo2;
-  TPTShellList* List = Second ? ShellList2 : ShellList;
-  if (Combo == nullptr || List == nullptr) {
-    return;
+  if (TShellPane* Pane = PaneOf(Shells, Sender)) {
+    Pane->ApplyFilter();
   }
-  std::string Filter;
-  if (!FilterOfEntry(Combo->Text(), Filter)) {
-    return;
-  }
-  List->SetFileFilter(Filter);
-  (Second ? prg->interface->shellListFileFilter2 : prg->interface->shellListFileFilter) = Combo->ItemIndex();
 }
 
 void TZUBQEForm::ShellListDblClickOpen(TObject* Sender, bool& Handled) {
   Handled = true;
-  auto* List = dynamic_cast<TPTShellList*>(Sender);
-  if (!ProgramRunning() || List == nullptr) {
+  if (!ProgramRunning()) {
     return;
   }
-  // The names first: opening a document may refresh the list under the loop.
-  std::vector<std::string> Names;
-  TListItems* Items = List->Items();
-  for (int I = 0; I < Items->Count(); ++I) {
-    TListItem* Item = Items->Item(I);
-    if (!Item->Selected()) {
-      continue;
-    }
-    if (TPTShListData* Data = List->GetDataFromItem(Item)) {
-      Names.push_back(Data->GetPathName());
-    }
-  }
-  for (const std::string& Name : Names) {
-    if (!ProgramRunning()) {
-      return;
-    }
-    (void)AddNewFileTab(nullptr, Name.c_str(), 0, nullptr);  // a file that cannot be opened says so itself
+  if (TShellPane* Pane = PaneOf(Shells, Sender)) {
+    Pane->OpenSelected();
   }
 }
 
@@ -158,14 +118,9 @@ void TZUBQEForm::ViewRefreshResourceWindowClick(TObject*) {
   if (!ProgramRunning()) {
     return;
   }
-  for (TPTShellList* List : {ShellList, ShellList2}) {
-    if (List != nullptr) {
-      List->RefreshItems();
-    }
-  }
-  for (TPTShellTree* Tree : {ShellTree, ShellTree2}) {
-    if (Tree != nullptr) {
-      Tree->RefreshNodes();
+  for (const auto& Pane : Shells) {
+    if (Pane) {
+      Pane->Refresh();
     }
   }
 }
@@ -176,10 +131,8 @@ void TZUBQEForm::ShellListNewFolderClick(TObject*) {
   if (!ProgramRunning() || ResourcePageControl == nullptr) {
     return;
   }
-  TTabSheet* Page = ResourcePageControl->ActivePage();
-  TPTShellList* List = Page == ShellTabSheet ? ShellList : Page == ShellTabSheet2 ? ShellList2 : nullptr;
-  if (List != nullptr) {
-    (void)List->CreateNewFolder(true);  // a folder that cannot be made is reported by the shell
+  if (TShellPane* Pane = PaneOf(Shells, ResourcePageControl->ActivePage())) {
+    Pane->NewFolder();
   }
 }
 
@@ -187,12 +140,8 @@ void TZUBQEForm::ShellGoUpBtnClick(TObject*) {
   if (!ProgramRunning() || ResourcePageControl == nullptr) {
     return;
   }
-  TTabSheet* Page = ResourcePageControl->ActivePage();
-  if (Page != ShellTabSheet && Page != ShellTabSheet2) {
-    return;
-  }
-  if (TPTShellTree* Tree = GetActiveShellTree(SHELL_TREE_OF_ACTIVE_PAGE)) {
-    Tree->GoUp(1);
+  if (TShellPane* Pane = PaneOf(Shells, ResourcePageControl->ActivePage())) {
+    Pane->GoUp();
   }
 }
 
@@ -203,9 +152,8 @@ void TZUBQEForm::ResourcePageControlChange(TObject*) {
   if (fileinfoclass* Document = GetCurrentFile()) {
     (void)ShowDocumentResults(Document, RESULTS_RESOURCE_PAGES);  // a page without results stays empty
   }
-  TTabSheet* Page = ResourcePageControl->ActivePage();
   if (ShellGoUpBtn != nullptr) {
-    ShellGoUpBtn->SetEnabled(Page == ShellTabSheet || Page == ShellTabSheet2);
+    ShellGoUpBtn->SetEnabled(PaneOf(Shells, ResourcePageControl->ActivePage()) != nullptr);
   }
   (void)SafeSetFocus(CurrentEditor);  // a hidden editor takes no focus; nothing to report
 }

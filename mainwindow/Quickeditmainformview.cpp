@@ -13,6 +13,7 @@
 #include "editor/Easyeditgutter.h"
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Programrunning.h"
+#include "mainwindow/Shellpane.h"
 #include "platform/win/WinUser.h"
 #include "toolbars/Tb2dockpositions.h"
 
@@ -133,18 +134,9 @@ int TZUBQEForm::ApplyViewSettings(int Flags) {
 
 void TZUBQEForm::ApplyShellOptions() {
   const bool Dynamic = prg->interface->flags2.has(IF2::DynamicShellRefresh);
-  for (TPTShellTree* Tree : {ShellTree, ShellTree2}) {
-    if (Tree) {
-      TPTShellTreeOptions Options = Tree->Options();
-      Dynamic ? Options.Include(ptstoDynamicRefresh) : Options.Exclude(ptstoDynamicRefresh);
-      Tree->SetOptions(Options);
-    }
-  }
-  for (TPTShellList* List : {ShellList, ShellList2}) {
-    if (List) {
-      TPTShellListOptions Options = List->Options();
-      Dynamic ? Options.Include(ptsloDynamicRefresh) : Options.Exclude(ptsloDynamicRefresh);
-      List->SetOptions(Options);
+  for (const auto& Pane : Shells) {
+    if (Pane) {
+      Pane->SetDynamicRefresh(Dynamic);
     }
   }
 }
@@ -472,10 +464,9 @@ int TZUBQEForm::PlaceResourceWindow(int Show) {
     ResourcePanel->SetLeft(0);
   }
   PlaceSplitterAfter(VertSplit1, ResourcePanel, ResourceAlign);
-  const std::pair<TPanel*, TSplitter*> Trees[] = {{ShellTree1Panel, Shell1Splitter}, {ShellTree2Panel, Shell2Splitter}};
-  for (const auto& [Panel, Splitter] : Trees) {
-    Panel->SetAlign(TreeAlign);
-    PlaceSplitterAfter(Splitter, Panel, TreeAlign);
+  for (const auto& Pane : Shells) {
+    Pane->TreePanel->SetAlign(TreeAlign);
+    PlaceSplitterAfter(Pane->Splitter, Pane->TreePanel, TreeAlign);
   }
   MoveResourceToLeftBtn->SetEnabled(OnTop);
   MoveResourceToTopBtn->SetEnabled(!OnTop);
@@ -483,7 +474,7 @@ int TZUBQEForm::PlaceResourceWindow(int Show) {
   const int ResourceExtent =
       std::max(MIN_RESOURCE_EXTENT, (OnTop ? MainPanel->Height() : MainPanel->Width()) - RESOURCE_ROOM);
   const int TreeExtent = std::max(SPLITTER_THICKNESS, (OnTop ? MainPanel->Width() : MainPanel->Height()) - TREE_ROOM);
-  for (TSplitter* Splitter : {VertSplit1, Shell1Splitter, Shell2Splitter}) {
+  for (TSplitter* Splitter : {VertSplit1, Shells[0]->Splitter, Shells[1]->Splitter}) {
     SetSplitterThickness(Splitter);
   }
   ResourcePanel->Constraints()->SetMinWidth(MIN_RESOURCE_EXTENT);
@@ -492,8 +483,8 @@ int TZUBQEForm::PlaceResourceWindow(int Show) {
   I->horzSplit2 = std::max(SPLITTER_THICKNESS, std::min(I->horzSplit2, TreeExtent));
   I->horzSplit2Second = std::max(SPLITTER_THICKNESS, std::min(I->horzSplit2Second, TreeExtent));
   SetExtentAlong(ResourcePanel, ResourceAlign, I->vertSplit1);
-  SetExtentAlong(ShellTree1Panel, TreeAlign, I->horzSplit2);
-  SetExtentAlong(ShellTree2Panel, TreeAlign, I->horzSplit2Second);
+  SetExtentAlong(Shells[0]->TreePanel, TreeAlign, I->horzSplit2);
+  SetExtentAlong(Shells[1]->TreePanel, TreeAlign, I->horzSplit2Second);
   return 0;
 }
 
@@ -513,13 +504,13 @@ void TZUBQEForm::VertSplit1Moved(TObject*) {
 
 void TZUBQEForm::Shell1SplitterMoved(TObject*) {
   if (ProgramRunning()) {
-    prg->interface->horzSplit2 = ExtentAlong(ShellTree1Panel, ShellTree1Panel->Align());
+    prg->interface->horzSplit2 = ExtentAlong(Shells[0]->TreePanel, Shells[0]->TreePanel->Align());
   }
 }
 
 void TZUBQEForm::Shell2SplitterMoved(TObject*) {
   if (ProgramRunning()) {
-    prg->interface->horzSplit2Second = ExtentAlong(ShellTree2Panel, ShellTree2Panel->Align());
+    prg->interface->horzSplit2Second = ExtentAlong(Shells[1]->TreePanel, Shells[1]->TreePanel->Align());
   }
 }
 

@@ -8,6 +8,10 @@ inline constexpr const char* MainFormComponentNames[] = {
 #include "mainwindow/Quickeditmainform_members.inc"
 #define LAYOUT_COMPONENT(Class, Name) #Name,
 #include "mainwindow/Linkspane_members.inc"
+#define LAYOUT_COMPONENT(Class, Name) #Name,
+#include "mainwindow/Shellpane1_members.inc"
+#define LAYOUT_COMPONENT(Class, Name) #Name,
+#include "mainwindow/Shellpane2_members.inc"
 };
 
 // Handlers: each is a published method of the form.

@@ -8,6 +8,7 @@
 #include "editor/Easyprintdlg.h"
 #include "editor/Easysettings.h"
 #include "mainwindow/Gotoline.h"
+#include "mainwindow/Shellpane.h"
 #include "platform/graphics/Clipbrd.h"
 #include "platform/graphics/Printers.h"
 #include "platform/win/Clipboard.h"
@@ -134,7 +135,7 @@ TEST_F(MainFormEdit, CommandsOnAReadOnlyStructureView) {
 }
 
 TEST_F(MainFormEdit, CommandsOnAComboBox) {
-  TComboBox* Combo = Form->ShellListFileFilterCombo;
+  TComboBox* Combo = Form->Shells[0]->FilterCombo;
   Focus(Combo);
   Combo->SetText("*.html");
   Form->EditSelectAllClick(nullptr);

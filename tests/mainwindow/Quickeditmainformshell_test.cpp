@@ -5,6 +5,7 @@
 #include "core/Fileinfoclass.h"
 #include "core/Prgclass.h"
 
+#include "mainwindow/Shellpane.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/TestHarness.h"
 #include "shell/Uptopendlg.h"
@@ -68,14 +69,14 @@ protected:
 };
 
 TEST_F(MainFormShellTest, DoubleClickOpensEverySelectedFileInListOrder) {
-  ShowFolder(Form->ShellTree, Form->ShellList, Files);
+  ShowFolder(Form->Shells[0]->Tree, Form->Shells[0]->List, Files);
   for (const char* Name : {"c.html", "a.html", "b.html"}) {
-    TListItem* Item = ItemNamed(Form->ShellList, Name);
+    TListItem* Item = ItemNamed(Form->Shells[0]->List, Name);
     ASSERT_NE(Item, nullptr) << Name;
     Item->SetSelected(true);
   }
   bool Handled = false;
-  Form->ShellListDblClickOpen(Form->ShellList, Handled);
+  Form->ShellListDblClickOpen(Form->Shells[0]->List, Handled);
   EXPECT_TRUE(Handled);
   EXPECT_EQ(DocumentNames(), (Strings{"a.html", "b.html", "c.html"}));
 }
@@ -91,20 +92,20 @@ TEST_F(MainFormShellTest, FilterEntriesApplyOnlyWithTheirParentheses) {
                         {"No Filter Here", nullptr},
                         {"Open Only (*.txt", nullptr},
                         {"Closed Later (*.js) trailing", nullptr}};
-  TComboBox* Combo = Form->ShellListFileFilterCombo2;
+  TComboBox* Combo = Form->Shells[1]->FilterCombo;
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Entry);
-    Form->ShellList2->SetFileFilter("*.keep");
+    Form->Shells[1]->List->SetFileFilter("*.keep");
     prg->interface->shellListFileFilter2 = 7;
     Combo->Items()->Add(C.Entry);
     Combo->SetItemIndex(Combo->Items()->Count() - 1);
     Combo->SetText(C.Entry);
     Form->ShellListFileFilterComboChange(Combo);
     if (C.Filter != nullptr) {
-      EXPECT_EQ(Form->ShellList2->FileFilter(), C.Filter);
+      EXPECT_EQ(Form->Shells[1]->List->FileFilter(), C.Filter);
       EXPECT_EQ(prg->interface->shellListFileFilter2, Combo->Items()->Count() - 1);
     } else {
-      EXPECT_EQ(Form->ShellList2->FileFilter(), "*.keep");
+      EXPECT_EQ(Form->Shells[1]->List->FileFilter(), "*.keep");
       EXPECT_EQ(prg->interface->shellListFileFilter2, 7);
     }
   }
@@ -113,32 +114,32 @@ TEST_F(MainFormShellTest, FilterEntriesApplyOnlyWithTheirParentheses) {
 TEST_F(MainFormShellTest, FilterBoxesAreFilledFromTheStoredList) {
   ASSERT_GT(prg->interface->fileFilters.getCount(), 0);
   ASSERT_EQ(Form->FillFileFilterCombos(0), 0);
-  for (TComboBox* Combo : {Form->ShellListFileFilterCombo, Form->ShellListFileFilterCombo2}) {
+  for (TComboBox* Combo : {Form->Shells[0]->FilterCombo, Form->Shells[1]->FilterCombo}) {
     EXPECT_EQ(Combo->Items()->Count(), prg->interface->fileFilters.getCount());
     EXPECT_EQ(Combo->Text(), prg->interface->fileFilters.getString(0));
   }
 }
 
 TEST_F(MainFormShellTest, UpAndNewFolderActOnTheShellPageShown) {
-  ShowFolder(Form->ShellTree, Form->ShellList, Files);
-  ShowPage(Form->ShellTabSheet2);
-  ShowFolder(Form->ShellTree2, Form->ShellList2, Files);
+  ShowFolder(Form->Shells[0]->Tree, Form->Shells[0]->List, Files);
+  ShowPage(Form->Shells[1]->Sheet);
+  ShowFolder(Form->Shells[1]->Tree, Form->Shells[1]->List, Files);
   EXPECT_TRUE(Form->ShellGoUpBtn->Enabled());
-  EXPECT_EQ(Form->GetActiveShellTree(1), Form->ShellTree2);
+  EXPECT_EQ(Form->GetActiveShellTree(1), Form->Shells[1]->Tree);
   EXPECT_EQ(Form->GetActiveShellTree(0), nullptr);
   Form->ShellGoUpBtnClick(Form->ShellGoUpBtn);
-  EXPECT_EQ(Form->ShellTree2->GetSelectedPathName(), Home.Path());
-  EXPECT_EQ(Form->ShellTree->GetSelectedPathName(), Files);
+  EXPECT_EQ(Form->Shells[1]->Tree->GetSelectedPathName(), Home.Path());
+  EXPECT_EQ(Form->Shells[0]->Tree->GetSelectedPathName(), Files);
 
-  ShowPage(Form->ShellTabSheet);
-  EXPECT_EQ(Form->GetActiveShellTree(1), Form->ShellTree);
-  const int Before = Form->ShellList->Items()->Count();
+  ShowPage(Form->Shells[0]->Sheet);
+  EXPECT_EQ(Form->GetActiveShellTree(1), Form->Shells[0]->Tree);
+  const int Before = Form->Shells[0]->List->Items()->Count();
   Form->ShellListNewFolderClick(nullptr);
-  Harness::RunUntil([&] { return Form->ShellList->IsEditing(); }, 2000);
-  if (Form->ShellList->IsEditing()) {
+  Harness::RunUntil([&] { return Form->Shells[0]->List->IsEditing(); }, 2000);
+  if (Form->Shells[0]->List->IsEditing()) {
     Harness::KeyPress(VK_RETURN);
   }
-  ASSERT_TRUE(Harness::RunUntil([&] { return Form->ShellList->Items()->Count() == Before + 1; }, 5000));
+  ASSERT_TRUE(Harness::RunUntil([&] { return Form->Shells[0]->List->Items()->Count() == Before + 1; }, 5000));
   int Folders = 0;
   for (const auto& Entry : std::filesystem::directory_iterator(Files)) {
     Folders += Entry.is_directory() ? 1 : 0;
@@ -149,8 +150,8 @@ TEST_F(MainFormShellTest, UpAndNewFolderActOnTheShellPageShown) {
   EXPECT_FALSE(Form->ShellGoUpBtn->Enabled());
   Form->ShellGoUpBtnClick(Form->ShellGoUpBtn);
   Form->ShellListNewFolderClick(nullptr);
-  EXPECT_EQ(Form->ShellTree->GetSelectedPathName(), Files);
-  EXPECT_EQ(Form->ShellTree2->GetSelectedPathName(), Home.Path());
+  EXPECT_EQ(Form->Shells[0]->Tree->GetSelectedPathName(), Files);
+  EXPECT_EQ(Form->Shells[1]->Tree->GetSelectedPathName(), Home.Path());
 }
 
 TEST_F(MainFormShellTest, OpenedPageSelectsSortsAndRefreshes) {

@@ -6,6 +6,7 @@
 #include "core/Fileinfoclass.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Shellpane.h"
 #include "platform/win/MessageBox.h"
 
 #include <functional>
@@ -311,7 +312,7 @@ TEST_F(MainFormTags, ReadOnlyDocumentsAreRefusedWithUndoUntouched) {
   EXPECT_EQ(Source()->UndoAvailable(), Undo);
   Form->GetCurrentFile()->SetReadOnly(false);
   // Without a focused editor nothing happens.
-  Form->SetActiveControl(Form->ShellListFileFilterCombo);
+  Form->SetActiveControl(Form->Shells[0]->FilterCombo);
   EXPECT_EQ(Form->InsertTag("<b>", "</b>", 0), INSERT_DONE);
   EXPECT_EQ(Line(0), "text");
 }

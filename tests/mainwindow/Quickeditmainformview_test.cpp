@@ -10,6 +10,7 @@
 #include "mainwindow/Linkspane.h"
 
 #include "editor/Easyeditgutter.h"
+#include "mainwindow/Shellpane.h"
 #include "platform/win/WinUser.h"
 
 #include <cmath>
@@ -222,8 +223,8 @@ TEST_F(MainFormView, LayoutPassGuards) {
   I().flags2.set(IF2::DynamicShellRefresh, true);
   EXPECT_EQ(Form->ApplyViewSettings(0), 1);
   EXPECT_FALSE(Form->EasyEdit1->LineNumbers()->Visible());
-  EXPECT_TRUE(Form->ShellTree->Options().Contains(ptstoDynamicRefresh));
-  EXPECT_TRUE(Form->ShellList2->Options().Contains(ptsloDynamicRefresh));
+  EXPECT_TRUE(Form->Shells[0]->Tree->Options().Contains(ptstoDynamicRefresh));
+  EXPECT_TRUE(Form->Shells[1]->List->Options().Contains(ptsloDynamicRefresh));
   EXPECT_TRUE(Form->StatusBar->Visible());
   SendMessage(Form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
   Harness::RunUntilIdle();
@@ -335,7 +336,7 @@ TEST_F(MainFormView, ResourceWindowOnTopOfASmallWindowLowersTheStoredSizes) {
   EXPECT_EQ(I().horzSplit2, Width - 50);
   EXPECT_EQ(I().horzSplit2Second, Width - 50);
   EXPECT_EQ(Form->ResourcePanel->Align(), alTop);
-  EXPECT_EQ(Form->ShellTree1Panel->Align(), alLeft);
+  EXPECT_EQ(Form->Shells[0]->TreePanel->Align(), alLeft);
   EXPECT_FALSE(Form->MoveResourceToTopBtn->Enabled());
   EXPECT_TRUE(Form->MoveResourceToLeftBtn->Enabled());
 
@@ -404,12 +405,13 @@ TEST_F(MainFormView, SplitterHandlersWriteTheSettings) {
   Form->ResourcePanel->SetWidth(260);
   Form->VertSplit1Moved(nullptr);
   EXPECT_EQ(I().vertSplit1, 260);
-  Form->ShellTree1Panel->SetHeight(120);
+  Form->Shells[0]->TreePanel->SetHeight(120);
   Form->Shell1SplitterMoved(nullptr);
-  EXPECT_EQ(I().horzSplit2, Form->ShellTree1Panel->Align() == alTop ? 120 : Form->ShellTree1Panel->Width());
-  Form->ShellTree2Panel->SetHeight(130);
+  EXPECT_EQ(I().horzSplit2, Form->Shells[0]->TreePanel->Align() == alTop ? 120 : Form->Shells[0]->TreePanel->Width());
+  Form->Shells[1]->TreePanel->SetHeight(130);
   Form->Shell2SplitterMoved(nullptr);
-  EXPECT_EQ(I().horzSplit2Second, Form->ShellTree2Panel->Align() == alTop ? 130 : Form->ShellTree2Panel->Width());
+  EXPECT_EQ(I().horzSplit2Second,
+            Form->Shells[1]->TreePanel->Align() == alTop ? 130 : Form->Shells[1]->TreePanel->Width());
 }
 
 // The message window's cuts: a share of the window's extents, and a smaller window keeps its size.
