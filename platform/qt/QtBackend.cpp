@@ -172,13 +172,17 @@ public:
         return true;
       }
       case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseMove: {
+        // Qt hands a widget the second press of a double click only as the double click itself (the press is
+        // kept from it): it is that press. The layer tells double clicks from the presses, by the platform's
+        // time and distance.
         auto* M = static_cast<QMouseEvent*>(E);
         TInputEvent I;
-        I.Kind = E->type() == QEvent::MouseMove           ? TInputEvent::ikMouseMove
-                 : E->type() == QEvent::MouseButtonPress ? TInputEvent::ikButtonDown
-                                                          : TInputEvent::ikButtonUp;
+        I.Kind = E->type() == QEvent::MouseMove            ? TInputEvent::ikMouseMove
+                 : E->type() == QEvent::MouseButtonRelease ? TInputEvent::ikButtonUp
+                                                           : TInputEvent::ikButtonDown;
         I.Button = ButtonNumber(M->button());
         if (I.Kind != TInputEvent::ikMouseMove && I.Button == 0) {
           return true;
@@ -190,10 +194,6 @@ public:
         QueueInputEvent(I);
         return true;
       }
-      case QEvent::MouseButtonDblClick:
-        // Qt reports the second press of a double click as a press of its own as well; double clicks are
-        // recognised by the layer from the presses, by the platform's time and distance.
-        return true;
       case QEvent::Wheel: {
         auto* W = static_cast<QWheelEvent*>(E);
         int Delta = W->angleDelta().y();

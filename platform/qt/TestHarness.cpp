@@ -212,8 +212,12 @@ void Click(HWND Wnd, TPoint Client, TButton Button, TMods Mods) {
 }
 
 void DoubleClick(HWND Wnd, TPoint Client, TButton Button, TMods Mods) {
-  Click(Wnd, Client, Button, Mods);
-  Click(Wnd, Client, Button, Mods);
+  // As the window system gives it: the second press close enough in time makes Qt's double click.
+  Start();
+  QPoint L;
+  if (QWindow* W = MouseWindow(Wnd, Client, L)) {
+    QTest::mouseDClick(W, QtButton(Button), QtMods(Mods), L, 0);
+  }
 }
 
 void Wheel(HWND Wnd, TPoint Client, int Notches, TMods Mods) {

@@ -70,6 +70,36 @@ TEST_F(EditingTest, ValidateJumpToTheFindingEditAndSaveKeepsTheRestAndItsLineBre
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
+// A double click on a word selects it, so what is typed next replaces the word: the window system's double click
+// reaches the editor as the second press it is. Every line is one long run of words, so the click meets a word
+// (or the space between two) wherever the layout puts the text.
+TEST_F(EditingTest, ADoubleClickSelectsTheWordThatTypingThenReplaces) {
+  std::string Words;
+  for (int I = 0; I < 30; ++I) {
+    Words += "alphabet ";
+  }
+  std::string Text;
+  for (int L = 0; L < 8; ++L) {
+    Text += Words + "\n";
+  }
+  const std::string Path = MakeDocument("words.txt", Text);
+  const TWin Main = Open(Path, "words.txt");
+  ASSERT_NE(Main, 0u);
+  const TBox M = Geometry(Main);
+  ClickIn(Main, M.W * 3 / 5, 200, 2);  // below the tabs, in the text
+  Type("Z");
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "Z"); })) << ReadFile(Path);
+  // A single click would have put the Z inside a word; the double click's word is replaced whole.
+  const std::string Saved = ReadFile(Path);
+  const std::size_t At = Saved.find('Z');
+  const auto Letter = [](char C) { return C >= 'a' && C <= 'z'; };
+  EXPECT_TRUE(At != std::string::npos && (At == 0 || !Letter(Saved[At - 1])) &&
+              (At + 1 == Saved.size() || !Letter(Saved[At + 1])))
+      << "the double click selected no word:\n" << Saved;
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
 // A UTF-8 page with a UTF-8 name: the desktop shows the name's characters, a typed "\xC3\xA9" is saved in UTF-8
 // and every other byte of the file stays as it was. The typed character reaches the page through the editor's
 // input path, which reads it in the document's encoding.
