@@ -23,8 +23,17 @@
 
 namespace {
 
-std::mutex MountLock;
-std::string MountFile = "/proc/self/mounts";
+// The device watcher's thread reads the mount table's name for as long as the process lives, also while the
+// program's statics are being destroyed at its end: the name and its lock are never destroyed.
+std::mutex& MountLock() {
+  static auto* Lock = new std::mutex;
+  return *Lock;
+}
+
+std::string& MountFile() {
+  static auto* Name = new std::string("/proc/self/mounts");
+  return *Name;
+}
 
 std::string ReadFile(const std::string& Name) {
   std::ifstream In(Name, std::ios::binary);
@@ -61,13 +70,14 @@ bool Unescape(std::string_view Field, std::string& Out) {
   return true;
 }
 
+// Read by the device watcher's thread too: never destroyed (see MountFile).
 const std::set<std::string, std::less<>>& PseudoTypes() {
-  static const std::set<std::string, std::less<>> T = {
+  static const auto* T = new std::set<std::string, std::less<>>{
       "proc",       "sysfs",     "devtmpfs",  "devpts",   "cgroup",     "cgroup2",  "securityfs", "pstore",
       "debugfs",    "tracefs",   "mqueue",    "hugetlbfs", "configfs",  "fusectl",  "binfmt_misc", "autofs",
       "bpf",        "rpc_pipefs", "nsfs",     "efivarfs", "selinuxfs",  "tmpfs",    "ramfs",      "squashfs",
       "fuse.gvfsd-fuse", "fuse.portal", "nfsd", "overlay_pseudo", "none"};
-  return T;
+  return *T;
 }
 
 UINT DriveTypeOf(const std::string& Type, const std::string& MountPoint) {
@@ -91,8 +101,8 @@ UINT DriveTypeOf(const std::string& Type, const std::string& MountPoint) {
 std::vector<TMountEntry> ReadTable() {
   std::string Name;
   {
-    std::lock_guard<std::mutex> G(MountLock);
-    Name = MountFile;
+    std::lock_guard<std::mutex> G(MountLock());
+    Name = MountFile();
   }
   std::vector<TMountEntry> Entries;
   ParseMountTable(ReadFile(Name), Entries);
@@ -511,8 +521,8 @@ std::vector<TMountEntry> ShownVolumes() {
 }
 
 void SetMountTableFile(const std::string& FileName) {
-  std::lock_guard<std::mutex> G(MountLock);
-  MountFile = FileName.empty() ? std::string("/proc/self/mounts") : FileName;
+  std::lock_guard<std::mutex> G(MountLock());
+  MountFile() = FileName.empty() ? std::string("/proc/self/mounts") : FileName;
 }
 
 UINT GetDriveType(LPCSTR RootPath) {
