@@ -214,6 +214,17 @@ int TTabStopList::CharCells(std::string_view Line, std::size_t Index, std::size_
   return IsWideCodePoint(Utf8CodePointAt(Line, Index, Length)) ? 2 : 1;
 }
 
+int TTabStopList::Utf8Step(std::string_view Line, std::size_t Index, int& Cells, std::size_t& Length) {
+  if (Line[Index] == '\t') {
+    Length = 1;
+    const int Blanks = Get(Cells) - Cells;
+    Cells += Blanks;
+    return Blanks;
+  }
+  Cells += CharCells(Line, Index, Length);
+  return static_cast<int>(Length);
+}
+
 // In a UTF-8 line a tab's blanks reach from the cells before it to the next stop; positions still count
 // bytes, a tab's blanks one each.
 std::string TTabStopList::Utf8RealString(std::string_view Line) {
@@ -221,16 +232,13 @@ std::string TTabStopList::Utf8RealString(std::string_view Line) {
   Result.reserve(Line.size() + 16);
   int Cells = 0;
   for (std::size_t Q = 0; Q < Line.size();) {
-    if (Line[Q] == '\t') {
-      const int Blanks = Get(Cells) - Cells;
-      Result.append(static_cast<std::size_t>(Blanks), ' ');
-      Cells += Blanks;
-      ++Q;
-      continue;
-    }
     std::size_t Length = 1;
-    Cells += CharCells(Line, Q, Length);
-    Result.append(Line.substr(Q, Length));
+    const int Width = Utf8Step(Line, Q, Cells, Length);
+    if (Line[Q] == '\t') {
+      Result.append(static_cast<std::size_t>(Width), ' ');
+    } else {
+      Result.append(Line.substr(Q, Length));
+    }
     Q += Length;
   }
   return Result;
@@ -242,16 +250,8 @@ int TTabStopList::Utf8RealPosToPos(std::string_view Line, int Index) {
   int Cells = 0;
   std::size_t Q = 0;
   while (Q < Limit) {
-    if (Line[Q] == '\t') {
-      const int Blanks = Get(Cells) - Cells;
-      Position += Blanks;
-      Cells += Blanks;
-      ++Q;
-      continue;
-    }
     std::size_t Length = 1;
-    Cells += CharCells(Line, Q, Length);
-    Position += static_cast<int>(Length);
+    Position += Utf8Step(Line, Q, Cells, Length);
     Q += Length;
   }
   // An index inside a sequence or past the end keeps its distance in bytes.
@@ -263,21 +263,16 @@ int TTabStopList::Utf8PosToRealPos(std::string_view Line, int Column, int& InTab
   int Cells = 0;
   std::size_t Q = 0;
   while (Q < Line.size() && Position < Column) {
+    std::size_t Length = 1;
+    const int Width = Utf8Step(Line, Q, Cells, Length);
     if (Line[Q] == '\t') {
-      const int Blanks = Get(Cells) - Cells;
-      TabWidth = Blanks - 1;
-      if (Column < Position + Blanks) {
+      TabWidth = Width - 1;
+      if (Column < Position + Width) {
         InTab = Column - Position;
         return static_cast<int>(Q);
       }
-      Position += Blanks;
-      Cells += Blanks;
-      ++Q;
-      continue;
     }
-    std::size_t Length = 1;
-    Cells += CharCells(Line, Q, Length);
-    Position += static_cast<int>(Length);
+    Position += Width;
     Q += Length;
   }
   return static_cast<int>(Q) + (Column - Position);

@@ -60,4 +60,7 @@ private:
   std::string Utf8RealString(std::string_view Line);
   int Utf8RealPosToPos(std::string_view Line, int Index);
   int Utf8PosToRealPos(std::string_view Line, int Column, int& InTab, int& TabWidth);
+  // One step of a walk through a UTF-8 line: the tab or character at Line[Index], its bytes (Length) and the
+  // positions it takes in the expanded line (a tab's blanks, a character's bytes); Cells moves past it.
+  int Utf8Step(std::string_view Line, std::size_t Index, int& Cells, std::size_t& Length);
 };
