@@ -30,6 +30,8 @@ void Start();
 void KeyDown(WORD Vk, TMods Mods = {});
 void KeyUp(WORD Vk, TMods Mods = {});
 void KeyPress(WORD Vk, TMods Mods = {});
+// A key released in a window of the toolkit's own that is none of the layer's (a native message box).
+void KeyUpInToolkitWindow(WORD Vk);
 void TypeText(const std::string& Text);
 // Input-method text (code page 1252, or UTF-8 when it holds a character 1252 lacks) as an input method sends it to the focused widget: a composition under way,
 // or committed text.

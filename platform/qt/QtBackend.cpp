@@ -128,6 +128,20 @@ public:
         return false;
     }
     if (!HostAbove(Obj)) {
+      // A key let go in one of the toolkit's own windows (Alt+Y answering a message box while Alt went down in a
+      // window of the layer) still ends the key's hold in the layer's state.
+      if (E->type() == QEvent::KeyRelease && qobject_cast<QWidget*>(Obj)) {
+        auto* K = static_cast<QKeyEvent*>(E);
+        if (!K->isAutoRepeat()) {
+          TInputEvent I;
+          I.Kind = TInputEvent::ikKeyUp;
+          I.VirtualKey = VirtualKeyFromQt(K->key(), K->modifiers() & Qt::KeypadModifier);
+          I.StateOnly = true;
+          if (I.VirtualKey) {
+            QueueInputEvent(I);
+          }
+        }
+      }
       return false;
     }
     E->accept();

@@ -14,11 +14,13 @@
 #include <QIcon>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QFont>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWidget>
 #include <QMimeData>
 #include <QUrl>
 #include <QWindow>
@@ -130,6 +132,15 @@ void KeyDown(WORD Vk, TMods Mods) {
 void KeyUp(WORD Vk, TMods Mods) {
   Start();
   SendKey(Vk, false, Mods);
+}
+
+void KeyUpInToolkitWindow(WORD Vk) {
+  Start();
+  // A plain widget of the toolkit's own, as a native message box's button is.
+  QWidget Other;
+  TQtKeyStroke S = QtKeyFromVirtualKey(Vk, false, false);
+  QKeyEvent Release(QEvent::KeyRelease, S.QtKey, Qt::NoModifier, S.Text);
+  QApplication::sendEvent(&Other, &Release);
 }
 
 void KeyPress(WORD Vk, TMods Mods) {

@@ -784,7 +784,7 @@ bool TakeInput(TThreadQueue& Q, MSG& Msg, LPARAM& ExtraInfo, HWND Filter, UINT M
     LRESULT Hit = HTCLIENT;
     bool Ok = false;
     switch (E.Kind) {
-      case TInputEvent::ikKeyDown: case TInputEvent::ikKeyUp: Ok = ConvertKey(Q, E, M); break;
+      case TInputEvent::ikKeyDown: case TInputEvent::ikKeyUp: Ok = !E.StateOnly && ConvertKey(Q, E, M); break;
       case TInputEvent::ikWheel: Ok = ConvertWheel(Q, E, M, Keys); break;
       case TInputEvent::ikIme: Ok = ConvertIme(Q, E, M); break;
       default: Ok = ConvertMouse(Q, E, M, Hit, Keys); break;

@@ -99,6 +99,10 @@ struct TInputEvent {
   bool Shift = false;      // modifier keys held once the event happened (merged with the layer's own state)
   bool Ctrl = false;
   bool Alt = false;
+  // Keys: a release the toolkit gave a window of its own (a native message box), not one of the layer's. It makes
+  // no message; the key state follows it when it is taken off the queue, so a modifier released there is not
+  // still held for the next key.
+  bool StateOnly = false;
 };
 
 struct TTimerRec {

@@ -70,6 +70,38 @@ TEST_F(EditingTest, ValidateJumpToTheFindingEditAndSaveKeepsTheRestAndItsLineBre
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
+// Replace All's question answered with Alt+Y: Alt went down in the Replace dialog (Alt+A) and came up in the
+// question box, so the next F6 must still validate (not open the validation log, as Alt+F6 does).
+TEST_F(EditingTest, KeysAfterAQuestionAnsweredWithAltAreNoAltKeys) {
+  const std::string Path = MakeDocument("page.html", Page);
+  const TWin Main = Open(Path, "page.html");
+  ASSERT_NE(Main, 0u);
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type("two");
+  Key("Tab");
+  Type("TWO");
+  Key("alt+a");  // Replace All, with the question for each match
+  const TWin Ask = WaitForWindow("^Warning$");
+  ASSERT_NE(Ask, 0u) << "no question for the match";
+  ASSERT_TRUE(Activate(Ask));
+  Key("alt+y");
+  ASSERT_TRUE(WaitForNoWindow("^Warning$"));
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
+  ASSERT_TRUE(Activate(Main));
+  Key("F6");
+  Key("ctrl+Down");  // the first finding
+  Type("EDITED");
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "EDITED"); }, 10s))
+      << "F6 did not validate" << (WaitForWindow("No Log File", 1s) ? " (it opened the validation log)" : "");
+  const std::vector<std::string> Saved = Lines(ReadFile(Path));
+  ASSERT_GE(Saved.size(), 6u);
+  EXPECT_TRUE(Contains(Saved[4], "EDITED")) << "the edit is not on the finding's line";
+  EXPECT_EQ(Saved[5], "<p>TWO</p>");
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
 // A double click on a word selects it, so what is typed next replaces the word: the window system's double click
 // reaches the editor as the second press it is. Every line is one long run of words, so the click meets a word
 // (or the space between two) wherever the layout puts the text.

@@ -225,6 +225,31 @@ TEST_F(Input, AltAloneAndAltLetterGiveTheMenuKeyCommand) {
   EXPECT_EQ(Commands, (std::vector<std::pair<WPARAM, LPARAM>>{{SC_KEYMENU, 0}, {SC_KEYMENU, 'f'}}));
 }
 
+// Alt goes down in a window of the layer and comes up in a native message box (Alt+Y answering it): the next key
+// in the layer's windows is an ordinary key, not an Alt key.
+TEST_F(Input, AModifierReleasedInAToolkitWindowIsNoLongerHeld) {
+  SetFocus(B);
+  std::vector<std::pair<UINT, LPARAM>> Keys;
+  Handlers[B] = [&](HWND, UINT M, WPARAM W, LPARAM L, LRESULT&) {
+    if ((M == WM_KEYDOWN || M == WM_SYSKEYDOWN) && W == VK_F6) {
+      Keys.emplace_back(M, L);
+    }
+    return false;
+  };
+  Harness::KeyDown(VK_MENU);
+  Harness::RunUntilIdle();
+  EXPECT_LT(GetKeyState(VK_MENU), 0);
+  Harness::KeyUpInToolkitWindow(VK_MENU);
+  Harness::RunUntilIdle();
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_MENU), 0);
+  Harness::KeyPress(VK_F6);
+  Harness::RunUntilIdle();
+  ASSERT_EQ(Keys.size(), 1u);
+  EXPECT_EQ(Keys[0].first, WM_KEYDOWN);
+  EXPECT_EQ(Keys[0].second & (1 << 29), 0);
+}
+
 TEST_F(Input, WheelGoesToTheFocusAndBubblesToTheParent) {
   SetFocus(A);
   WPARAM Seen = 0;
