@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/Volatileclass.h"
 #include "core/Zodir.h"
+#include "mainwindow/Browserpane.h"
 #include "mainwindow/Quickeditmainform.h"
 
 #include "editor/Easyeditsource.h"
@@ -65,13 +66,13 @@ public:
     prg->interface->flags.set(IF40::WebBrowser, true);
     prg->interface->flags2.set(IF2::BrowserPreview, true);
     (void)Form->ApplyViewSettings(VIEW_NO_PREVIEW);
-    if (Form->WebBrowser == nullptr && Form->CreateWebBrowser() != 0) {
+    if (Form->Browser->Control == nullptr && Form->CreateWebBrowser() != 0) {
       return false;
     }
-    Form->WebBrowserToolWindow->SetVisible(true);
-    Form->WebBrowserToolWindow->SetFloating(true);
-    Form->WebBrowserToolWindow->SetClientAreaSize(640, 480);
-    Browser = dynamic_cast<TBrowserControl*>(Form->WebBrowser);
+    Form->Browser->WebBrowserToolWindow->SetVisible(true);
+    Form->Browser->WebBrowserToolWindow->SetFloating(true);
+    Form->Browser->WebBrowserToolWindow->SetClientAreaSize(640, 480);
+    Browser = dynamic_cast<TBrowserControl*>(Form->Browser->Control);
     auto Complete = Browser->OnDocumentComplete;
     Browser->OnDocumentComplete = [this, Complete](TObject* Sender, TObject* Frame, const std::string& Address) {
       ArrivedAt = Clock::now();
@@ -213,7 +214,7 @@ void BM_BrowserSourceCopy1MB(benchmark::State& State) {
   Site.SetRoute("/big.html", Route);
   prg->interface->flags2.set(IF2::BrowserPreview, false);
   const int Before = P.Arrived;
-  (void)P.Form->NavigateTo(Site.Url("/big.html").c_str(), 0);
+  (void)P.Form->Browser->NavigateTo(Site.Url("/big.html").c_str(), 0);
   if (!Harness::RunUntil([&] { return P.Arrived > Before; }, LoadTimeout)) {
     State.SkipWithError("no page arrived");
     return;

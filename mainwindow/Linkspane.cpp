@@ -13,6 +13,7 @@
 #include "editor/Easyeditsource.h"
 #include "editor/Easystrings.h"
 #include "mainwindow/Editormessagewindow.h"
+#include "mainwindow/Browserpane.h"
 #include "mainwindow/Linkspage.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Resultsmodel.h"
@@ -257,7 +258,8 @@ void TLinksPane::OpenLinkInEditor(TObject* Sender) {
 }
 
 void TLinksPane::OpenLinkInBrowser(TObject* Sender) {
-  if (StrStoreEx* Link = LinkOfItem(Sender)) {
-    (void)Form.NavigateTo(Link->text, 0);
+  StrStoreEx* Link = LinkOfItem(Sender);
+  if (Link != nullptr && Form.Browser) {
+    (void)Form.Browser->NavigateTo(Link->text, 0);
   }
 }

@@ -29,13 +29,12 @@
 #include <memory>
 #include <string>
 
+class TBrowserPane;
 class TColorDialog;
-class TBrowserControl;
 class TEasyLineStyles;
 class TLexiSpell3;
 class TLinksPane;
 class TShellPane;
-class TTimer;
 class TUpdateCheckForm;
 class StringArrayStore;
 class msginfoclass;
@@ -526,10 +525,6 @@ public:
   void ApplyEditorDisplayOptions();
   void ApplyFullScreen();
   void ApplySplitView();
-  void ApplyWebBrowserPane(int Flags);
-  // Before the docked browser window shows: it runs the length of its dock, and a window too narrow (or too low,
-  // below the editors) to show a page gets half the editors' room.
-  void FitDockedWebBrowserWindow();
   // Focuses the active editor (FOCUS_AS_ACTIVE_CONTROL: as the window's active control); nothing when it cannot.
   void FocusActiveEditor(int How);
   // The parts of ApplySettings (Quickeditmainformviewcommands.cpp): the Validate button's menu, the skin, the
@@ -595,9 +590,8 @@ public:
   // Flips an inserter's visibility bit and lets every inserter follow its bit.
   void ToggleInserter(int KindMask);
 
-  // ---- Web browser, shell panes and spelling --------------------------------------------------------------
+  // ---- Web browser (its pane does the work), shell panes and spelling -------------------------------------
   void NavigateWebBrowser(TObject* Sender, int Flags) override;
-  int NavigateTo(const char* Address, int Flags);
   int IsPreviewable(fileinfoclass* Document, const char* Name, int Flags);
   int CreateWebBrowser();
   int ToggleWebBrowser(int Flags);
@@ -605,14 +599,6 @@ public:
   int WebBrowserDocumentComplete(TObject* Sender, TObject* Frame, int Flags);
   fileinfoclass* GetBrowserSourceDocument(int* Index);
   int ShowBrowserSourceTab(int Flags);
-  // The browser's events and its window procedure (installed by CreateWebBrowser).
-  void WebBrowserStatusTextChange(TObject* Sender, const std::string& Text);
-  void WebBrowserCommandStateChange(TObject* Sender, int Command, bool Enable);
-  void WebBrowserWindowProc(TBrowserControl* Browser, TMessage& Message);
-  // Fills the address box from the address history, its first entry as the text.
-  void FillAddressBox();
-  // Whether the browser exists and is loading a page.
-  bool WebBrowserBusy();
   TPTShellTree* GetActiveShellTree(int Flags);
   int FillFileFilterCombos(int Flags);
   TEasyEdit* GetSpellCheckEditor(int Flags);
@@ -670,6 +656,8 @@ public:
   std::unique_ptr<TLinksPane> Links;
   // The resource window's Shell pages ("Shell" and "Shell 2", in that order); made with the Links pane.
   std::array<std::unique_ptr<TShellPane>, 2> Shells;
+  // The web browser pane (its tool window, the browser in it and the browser's timer); made with the Links pane.
+  std::unique_ptr<TBrowserPane> Browser;
 
   // ---- Run-time members -----------------------------------------------------------------------------------
   // The shell's small-icon list, shared (not owned); the Opened list shows its icons.
@@ -680,24 +668,11 @@ public:
   bool TabChangeGuard = false;
   // Set while the Opened list selects a tab.
   bool SelectingFromOpenedList = false;
-  // Set once the browser pane was navigated to the document preview.
-  bool BrowserPreviewDone = false;
-  // Set by window creation when the stored layout shows the browser pane: its window shows at once, but the browser
-  // (and the engine behind it) is made only after the first idle, so that the window is usable first. The
-  // navigation asked for meanwhile waits with it (NavigateTo's flags; 0 none).
-  bool BrowserStartDeferred = false;
-  int DeferredBrowserNavigation = 0;
-  // Makes the browser that window creation put off and runs the navigation that waited for it (WM_START_BROWSER);
-  // nothing when nothing waits. A browser that cannot be made turns the pane off, as the view settings do.
-  void StartDeferredBrowser();
   // Owned by the window (as a component): the spell checker, null until FormCreate.
   TLexiSpell3* LexiSpell = nullptr;
   // The engine's spell-check callback's view of LexiSpell: made with it, deleted by FormDestroy before it.
   SpellCheckService* EngineSpellService = nullptr;
   SpellCheckService* GetSpellChecker() override { return EngineSpellService; }
-  // The web browser and its refresh timer: null until the browser pane is first used.
-  TWinControl* WebBrowser = nullptr;
-  TTimer* BrowserTimer = nullptr;
   // The message-line styles, made by FormCreate and freed by FormDestroy.
   std::unique_ptr<TEasyLineStyles> LineStyles;
   // The application's icon, loaded by FormCreate from the program folder; null when there is none.
@@ -726,7 +701,7 @@ private:
 };
 
 // The main window's own posted messages: a recent-files command (TZUBQEForm::ReopenRecent) and the start of the
-// browser put off until the first idle (TZUBQEForm::StartDeferredBrowser).
+// browser put off until the first idle (TBrowserPane::StartDeferred).
 inline constexpr UINT WM_REOPEN_RECENT = WM_APP + 0x138;
 inline constexpr UINT WM_START_BROWSER = WM_APP + 0x139;
 

@@ -9,6 +9,7 @@
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
 #include "core/Zodir.h"
+#include "mainwindow/Browserpane.h"
 #include "mainwindow/Linkspane.h"
 #include "platform/win/ApplicationIcon.h"
 #include "platform/win/Modules.h"
@@ -193,6 +194,7 @@ void TZUBQEForm::Loaded() {
   for (int I = 0; I < static_cast<int>(Shells.size()); ++I) {
     Shells[I] = std::make_unique<TShellPane>(*this, I);
   }
+  Browser = std::make_unique<TBrowserPane>(*this);
   if (OpenedListView) {
     OpenedListView->SetSmallImages(SystemImageList);
   }
@@ -252,8 +254,6 @@ void TZUBQEForm::UnregisterServices() {
 void TZUBQEForm::FormCreate(TObject*) {
   SplashStatus("Entering main form constructor...");
   TabChangeGuard = false;
-  WebBrowser = nullptr;
-  BrowserTimer = nullptr;
   SetMainWindowServices(this);
   SetMainWindowMessageBox(this);
   // The core's busy guards put a control's text back (the caption the drag-and-drop window's progress replaced).
@@ -314,9 +314,9 @@ void TZUBQEForm::FormCreate(TObject*) {
   TBRegLoadPositions(this, HKEY_CURRENT_USER, INTERFACE_KEY);
   prg->volatileState->layoutReady = 1;
   // A browser pane in the stored layout shows with the window; its browser starts after the first idle.
-  BrowserStartDeferred = I->flags.has(IF40::WebBrowser);
-  if (BrowserStartDeferred) {
-    FitDockedWebBrowserWindow();  // the stored positions may show it already, as narrow as it was stored
+  Browser->Deferred = I->flags.has(IF40::WebBrowser);
+  if (Browser->Deferred) {
+    Browser->FitDocked();  // the stored positions may show it already, as narrow as it was stored
   }
   (void)ApplyViewSettings(VIEW_APPLY_SETTINGS | VIEW_NO_PREVIEW);  // the first layout pass has no caller to tell
   SplashStatus("Exiting main form constructor...");
@@ -355,7 +355,7 @@ void TZUBQEForm::SetUpIcons() {
   // The toolbars and menus show the program's own image strip.
   RegisterProgramImages();
   LoadToolbarImages(EditorImageList);
-  for (TTBToolbar* Bar : {EditorMainMenu, EditorToolbar, SmallToolbar, WBToolbar}) {
+  for (TTBToolbar* Bar : {EditorMainMenu, EditorToolbar, SmallToolbar, Browser->WBToolbar}) {
     if (Bar != nullptr) {
       Bar->SetImages(EditorImageList);
     }
@@ -457,7 +457,7 @@ void TZUBQEForm::SetUpSizes() {
   ScratchPad1Edit->SetWidth(SplitWidth(ScratchSheet->Width(), CorrectedSplitRatio(I->scratchPadSplit)));
   Links->LinksListView->ReadOnly = true;
   Links->LinksListView->RowSelect = true;
-  WebBrowserToolWindow->SetCaption("Web Browser Window");
+  Browser->WebBrowserToolWindow->SetCaption("Web Browser Window");
   MessageToolWindow->SetCaption("Message Window");
   TreeStructureTabSheet->SetTabVisible(false);
 }

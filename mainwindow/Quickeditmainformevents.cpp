@@ -15,6 +15,7 @@
 #include "core/Volatileclass.h"
 
 #include "editor/Easysettings.h"
+#include "mainwindow/Browserpane.h"
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Shellpane.h"
 #include "platform/win/Clipboard.h"
@@ -37,7 +38,11 @@ void TZUBQEForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_HOTKEY: RestoreFromHotKey(Message); return;
     case WM_REOPEN_RECENT: ReopenRecent(Message); return;
-    case WM_START_BROWSER: StartDeferredBrowser(); return;
+    case WM_START_BROWSER:
+      if (Browser) {
+        Browser->StartDeferred();
+      }
+      return;
     case WM_DROPFILES:
       (void)OpenDroppedFiles(static_cast<HDROP>(Message.WParam), 0);  // reports its own failures
       return;
@@ -99,7 +104,7 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool&) {
   if (!ProgramRunning()) {
     return;
   }
-  if (BrowserStartDeferred) {
+  if (Browser && Browser->Deferred) {
     // The window has been shown and has taken what was waiting: now the browser's engine may start.
     PostMessage(Handle(), WM_START_BROWSER, 0, 0);
   }
@@ -174,8 +179,8 @@ void TZUBQEForm::SetIdleCommandStates(TEasyEdit* Editor, bool InEditor) {
   const bool HasLines = Document && Document->text && Document->text->Strings()->Count() > 0;
   Enable({ValidateBtn, ValidateBigBtn, ToolsValidate}, HasLines);
   Enable({SpellCheckBigBtn, SpellCheckSmallBtn, ToolsSpellCheck}, CanSpellCheck(Editor, 2) != 0);
-  if (WebBrowser != nullptr) {
-    WBStopBtn->SetEnabled(WebBrowserBusy());
+  if (Browser) {
+    Browser->UpdateStopButton();
   }
   Enable({EditRedo, EditRedoBtn}, Source->RedoAvailable());
   Enable({EditUndo, EditUndoBtn}, Source->UndoAvailable() || !InEditor);

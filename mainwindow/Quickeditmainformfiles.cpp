@@ -402,8 +402,8 @@ int TZUBQEForm::SelectTab(TComponent* TabControl, int Index, int Flags) {
   if ((Flags & SELECT_NO_PREVIEW) != 0) {
     return SELECTTAB_DONE;
   }
-  if (prg->interface->flags.has(IF40::WebBrowser) && prg->interface->flags2.has(IF2::BrowserPreview) && WebBrowser != nullptr &&
-      WBPanel != nullptr && reinterpret_cast<fileinfoclass*>(WBPanel->Tag()) != Document &&
+  if (prg->interface->flags.has(IF40::WebBrowser) && prg->interface->flags2.has(IF2::BrowserPreview) && Browser &&
+      Browser->Control != nullptr && Browser->WBPanel != nullptr && Browser->PreviewedDocument() != Document &&
       IsPreviewable(Document, nullptr, BrowserPane::PREVIEWABLE_DOCUMENT | BrowserPane::PREVIEWABLE_CAN_PREVIEW) != 0) {
     NavigateWebBrowser(nullptr, BrowserPane::NAVIGATE_PREVIEW);
   }

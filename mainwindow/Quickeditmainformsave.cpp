@@ -135,8 +135,8 @@ int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
     const std::string Text = "Error saving " + Quoted(Short) + ". Check the path, filename, and disk access rights.";
     (void)ShowMessageBox(StrStore(Text.c_str()), StrStore("Quillon: Error"), MSG_ERROR);  // no answer to act on
   }
-  if (Result == SAVE_DONE && WebBrowser != nullptr && WBPanel != nullptr &&
-      reinterpret_cast<fileinfoclass*>(WBPanel->Tag()) == Document && prg->interface->flags2.has(IF2::BrowserPreview) &&
+  if (Result == SAVE_DONE && Browser && Browser->PreviewedDocument() == Document &&
+      prg->interface->flags2.has(IF2::BrowserPreview) &&
       prg->interface->flags.has(IF40::WebBrowser) && (Document->flags & DOCFLAG_BROWSER_SOURCE) == 0 &&
       prg->interface->flags2.has(IF2::RefreshBrowserOnSave)) {
     NavigateWebBrowser(nullptr, BrowserPane::NAVIGATE_PREVIEW);

@@ -32,8 +32,6 @@ constexpr int RESOURCE_ROOM = 100;
 constexpr int TREE_ROOM = 50;
 constexpr int MIN_RESOURCE_EXTENT = 100;
 constexpr int SPLITTER_THICKNESS = 3;
-// The narrowest docked browser pane that shows a page: a narrower one is widened when it shows.
-constexpr int MIN_DOCKED_BROWSER_EXTENT = 200;
 
 // The extent of a control along an alignment: the width beside, the height above or below.
 int ExtentAlong(TControl* Control, TAlign Align) {
@@ -123,7 +121,9 @@ int TZUBQEForm::ApplyViewSettings(int Flags) {
   ApplyFullScreen();
   UpdateMenuChecks();
   ApplySplitView();
-  ApplyWebBrowserPane(Flags);
+  if (Browser) {
+    Browser->Apply(Flags);
+  }
   if ((Flags & VIEW_APPLY_SETTINGS) != 0) {
     (void)ApplySettings(APPLY_ALL);
   }
@@ -249,46 +249,6 @@ void TZUBQEForm::ApplySplitView() {
   }
 }
 
-void TZUBQEForm::ApplyWebBrowserPane(int Flags) {
-  interfaceclass* I = prg->interface;
-  if (I->flags.has(IF40::WebBrowser)) {
-    // Put off until the first idle, the browser is made then; its window shows now.
-    const bool Deferred = BrowserStartDeferred && WebBrowser == nullptr;
-    if (!Deferred && CreateWebBrowser() != 0) {
-      I->flags.set(IF40::WebBrowser, false);
-      UpdateMenuChecks();
-      return;
-    }
-    if (!WebBrowserToolWindow->Visible()) {
-      FitDockedWebBrowserWindow();
-      WebBrowserToolWindow->SetVisible(true);
-      (void)ApplySettings(APPLY_BROWSER_STATUS_BAR);
-      if ((Flags & VIEW_NO_PREVIEW) == 0 && (I->flags2.has(IF2::BrowserPreview) || !BrowserPreviewDone)) {
-        NavigateWebBrowser(nullptr, BrowserPane::NAVIGATE_PREVIEW);
-        BrowserPreviewDone = true;
-      }
-    }
-  } else if (WebBrowserToolWindow->Visible()) {
-    (void)WaitForBrowser(1);  // without a browser there is nothing to stop
-    WebBrowserToolWindow->SetVisible(false);
-  }
-}
-
-void TZUBQEForm::FitDockedWebBrowserWindow() {
-  TTBDock* Dock = WebBrowserToolWindow->CurrentDock();
-  if (Dock == nullptr || WebBrowserToolWindow->Floating()) {
-    return;
-  }
-  // Docked, the pane runs the whole side; across it, a pane narrower than a page can use (a window never sized,
-  // or a stored size of a smaller screen) takes the share its dock allows when it is docked there.
-  WebBrowserToolWindow->SetFullSize(true);
-  if (Dock == EditorRightDock && WebBrowserToolWindow->ClientAreaWidth() < MIN_DOCKED_BROWSER_EXTENT) {
-    WebBrowserToolWindow->SetClientAreaWidth(std::min(MainPanel->ClientWidth(), EditorsAndWBPanel->ClientWidth()) / 2);
-  } else if (Dock == EditorBottomDock && WebBrowserToolWindow->ClientAreaHeight() < MIN_DOCKED_BROWSER_EXTENT) {
-    WebBrowserToolWindow->SetClientAreaHeight(EditorsAndWBPanel->ClientHeight() / 2);
-  }
-}
-
 void TZUBQEForm::FocusActiveEditor(int How) {
   TEasyEdit* Editor = CurrentEditor ? CurrentEditor : EasyEdit1;
   if (!Editor || !Visible() || !Editor->CanFocus()) {
@@ -345,8 +305,8 @@ int TZUBQEForm::ApplySettings(int Flags) {
   if ((Flags & APPLY_MESSAGE_LINES) != 0) {
     (void)ApplyToAllDocuments(prg->volatileState->documents, ALLDOCUMENTS_MESSAGE_LINE_STYLES);
   }
-  if ((Flags & APPLY_BROWSER_STATUS_BAR) != 0 && WebBrowserToolWindow->Visible() && WBStatusBar) {
-    WBStatusBar->SetVisible(WebBrowserToolWindow->Floating());
+  if ((Flags & APPLY_BROWSER_STATUS_BAR) != 0 && Browser) {
+    Browser->ShowStatusBar();
   }
   if ((Flags & APPLY_SINGLE_CLICK_BUTTON) != 0) {
     SetButtonDown(ResultsWindowMsgSingleClickBtn, I->flags2.has(IF2::SingleClickMessages));
@@ -387,7 +347,9 @@ void TZUBQEForm::UpdateMenuChecks() {
   Check(ViewHorzSplitBtn, I->flags.has(IF40::SplitHorizontal));
   Check(ViewWebBrowser, I->flags.has(IF40::WebBrowser));
   Check(ViewBrowserBtn, I->flags.has(IF40::WebBrowser));
-  Check(WBPreviewBtn, I->flags2.has(IF2::BrowserPreview));
+  if (Browser) {
+    Check(Browser->WBPreviewBtn, I->flags2.has(IF2::BrowserPreview));
+  }
   TEasyEdit* Active = CurrentEditor ? CurrentEditor : EasyEdit1;
   const bool Gutter = Active && Active->Options().Contains(eoPaintGutter);
   Check(ViewGutter, Gutter);
@@ -563,13 +525,6 @@ void TZUBQEForm::ScratchPad2EditResize(TObject*) {
   if (ScratchPad2Edit->Width() < MinScratchPadWidth && ScratchPad1Edit->Width() > MinScratchPadWidth) {
     ScratchPad1Edit->SetWidth(
         std::max(MinScratchPadWidth, ScratchSheet->ClientWidth() - MinScratchPadWidth - ScratchSplitter->Width()));
-  }
-}
-
-void TZUBQEForm::Panel20Resize(TObject*) {
-  constexpr int MinComboWidth = 50;
-  if (OpenCombo) {
-    OpenCombo->SetWidth(std::max(MinComboWidth, Panel20->ClientWidth() - 2));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Browserpane.h"
 #include "mainwindow/Programrunning.h"
 
 #include "platform/controls/Menus.h"
@@ -300,19 +301,19 @@ void TZUBQEForm::ApplicationHint(TObject*) {
 // ---- Docking ----------------------------------------------------------------------------------------------------
 
 void TZUBQEForm::EditorMenuBarDockRequestDock(TObject*, TTBCustomDockableWindow* Bar, bool& Accept) {
-  Accept = Bar != WebBrowserToolWindow;
+  Accept = !Browser || Bar != Browser->WebBrowserToolWindow;
 }
 
 void TZUBQEForm::SmallToolbarDockRequestDock(TObject*, TTBCustomDockableWindow* Bar, bool& Accept) {
-  Accept = Bar != WebBrowserToolWindow;
+  Accept = !Browser || Bar != Browser->WebBrowserToolWindow;
 }
 
 void TZUBQEForm::EditorLeftDockRequestDock(TObject*, TTBCustomDockableWindow* Bar, bool& Accept) {
-  Accept = Bar != WebBrowserToolWindow;
+  Accept = !Browser || Bar != Browser->WebBrowserToolWindow;
 }
 
 void TZUBQEForm::ZUBQEFormBottomDockRequestDock(TObject*, TTBCustomDockableWindow* Bar, bool& Accept) {
-  Accept = Bar != WebBrowserToolWindow;
+  Accept = !Browser || Bar != Browser->WebBrowserToolWindow;
 }
 
 void TZUBQEForm::ResultWindowLeftDockRequestDock(TObject*, TTBCustomDockableWindow* Bar, bool& Accept) {

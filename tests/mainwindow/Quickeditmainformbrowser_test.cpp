@@ -68,14 +68,14 @@ protected:
   void OpenPane() {
     prg->interface->flags.set(IF40::WebBrowser, true);
     (void)Form->ApplyViewSettings(VIEW_NO_PREVIEW);
-    if (Form->WebBrowser == nullptr) {
+    if (Form->Browser->Control == nullptr) {
       ASSERT_EQ(Form->CreateWebBrowser(), 0);
     }
-    Form->WebBrowserToolWindow->SetVisible(true);
+    Form->Browser->WebBrowserToolWindow->SetVisible(true);
     // Floating and large enough for pages that the tests click into, wherever the layout docks it.
-    Form->WebBrowserToolWindow->SetFloating(true);
-    Form->WebBrowserToolWindow->SetClientAreaSize(640, 480);
-    Browser = dynamic_cast<TBrowserControl*>(Form->WebBrowser);
+    Form->Browser->WebBrowserToolWindow->SetFloating(true);
+    Form->Browser->WebBrowserToolWindow->SetClientAreaSize(640, 480);
+    Browser = dynamic_cast<TBrowserControl*>(Form->Browser->Control);
     ASSERT_NE(Browser, nullptr);
     ASSERT_TRUE(Harness::RunUntil([&] { return !Browser->Busy(); }, LoadTimeout));
     auto Complete = Browser->OnDocumentComplete;
@@ -94,9 +94,9 @@ protected:
   void SetPreview(bool On) { prg->interface->flags2.set(IF2::BrowserPreview, On); }
 
   void Go(const std::string& Address) {
-    Form->OpenCombo->SetText(Address);
+    Form->Browser->OpenCombo->SetText(Address);
     char Key = '\r';
-    Form->OpenComboKeyPress(Form->OpenCombo, Key);
+    Form->OpenComboKeyPress(Form->Browser->OpenCombo, Key);
     EXPECT_EQ(Key, 0);  // taken: the box does not beep
   }
 
@@ -123,7 +123,7 @@ protected:
 TEST_F(MainFormBrowserTest, AnEngineThatCannotBeLoadedIsReportedOnce) {
   setenv("ZUBQ_NO_WEB_BROWSER", "1", 1);
   EXPECT_EQ(Form->CreateWebBrowser(), 1);
-  EXPECT_EQ(Form->WebBrowser, nullptr);
+  EXPECT_EQ(Form->Browser->Control, nullptr);
   EXPECT_EQ(BoxesCaptioned("Quillon: Can't Create Web Browser Object"), 1u);
   // F8: the view settings try to make it and turn the pane off again.
   Form->ViewWebBrowserClick(nullptr);
@@ -135,7 +135,7 @@ TEST_F(MainFormBrowserTest, AnEngineThatCannotBeLoadedIsReportedOnce) {
   EXPECT_EQ(BoxesCaptioned("Quillon: Can't Create Web Browser Object"), 2u);
   EXPECT_FALSE(prg->interface->flags.has(IF40::WebBrowser));
   EXPECT_FALSE(Form->ViewWebBrowser->Checked());
-  EXPECT_EQ(Form->WebBrowser, nullptr);
+  EXPECT_EQ(Form->Browser->Control, nullptr);
 }
 
 // F8 makes the browser once and previews the current document; F8 again hides the pane and keeps the browser.
@@ -147,20 +147,20 @@ TEST_F(MainFormBrowserTest, F8MakesTheBrowserOnceAndPreviews) {
   SetPreview(true);
   Form->ViewWebBrowserClick(nullptr);
   ASSERT_TRUE(prg->interface->flags.has(IF40::WebBrowser));
-  if (Form->WebBrowser == nullptr) {
+  if (Form->Browser->Control == nullptr) {
     GTEST_SKIP() << "the view settings do not make the browser yet";
   }
-  Browser = dynamic_cast<TBrowserControl*>(Form->WebBrowser);
+  Browser = dynamic_cast<TBrowserControl*>(Form->Browser->Control);
   ASSERT_NE(Browser, nullptr);
-  EXPECT_TRUE(Form->WebBrowserToolWindow->Visible());
+  EXPECT_TRUE(Form->Browser->WebBrowserToolWindow->Visible());
   EXPECT_TRUE(Form->ViewWebBrowser->Checked());
-  ASSERT_TRUE(Harness::RunUntil([&] { return Form->BrowserPreviewDone && !Browser->Busy(); }, LoadTimeout));
+  ASSERT_TRUE(Harness::RunUntil([&] { return Form->Browser->PreviewDone && !Browser->Busy(); }, LoadTimeout));
   EXPECT_EQ(Browser->LocationURL(), "file://" + std::string(Document->temporaryFile.text));
   Form->ViewWebBrowserClick(nullptr);
   EXPECT_FALSE(prg->interface->flags.has(IF40::WebBrowser));
-  EXPECT_FALSE(Form->WebBrowserToolWindow->Visible());
+  EXPECT_FALSE(Form->Browser->WebBrowserToolWindow->Visible());
   Form->ViewWebBrowserClick(nullptr);
-  EXPECT_EQ(Form->WebBrowser, Browser);
+  EXPECT_EQ(Form->Browser->Control, Browser);
   EXPECT_EQ(BoxesCaptioned("Quillon: Can't Create Web Browser Object"), 0u);
 }
 
@@ -172,7 +172,7 @@ TEST_F(MainFormBrowserTest, BrowsedPagesBecomeTheSourceDocumentByteForByte) {
   Site.SetRoute("/two.html", Page(Two));
   SetPreview(false);
   OpenPane();
-  EXPECT_FALSE(Form->WBBackBtn->Enabled());
+  EXPECT_FALSE(Form->Browser->WBBackBtn->Enabled());
   Go(Site.Url("/one.html"));
   ASSERT_TRUE(WaitForPages(1));
   EXPECT_STREQ(prg->interface->browserAddresses.getString(0), Site.Url("/one.html").c_str());
@@ -183,18 +183,18 @@ TEST_F(MainFormBrowserTest, BrowsedPagesBecomeTheSourceDocumentByteForByte) {
   ASSERT_NE(Source(), nullptr);
   EXPECT_EQ(TextOf(Source()), WithoutCR(One));
   EXPECT_FALSE(Source()->text->Modified);
-  EXPECT_EQ(Form->OpenCombo->Text(), Site.Url("/one.html"));
+  EXPECT_EQ(Form->Browser->OpenCombo->Text(), Site.Url("/one.html"));
 
   // The link goes on from the page itself; Back follows the browser's history.
   Harness::Click(Browser->Handle(), TPoint{12, 14});
   ASSERT_TRUE(WaitForPages(2));
   EXPECT_EQ(Browser->LocationURL(), Site.Url("/two.html"));
   EXPECT_EQ(TextOf(Source()), Two);
-  EXPECT_TRUE(Form->WBBackBtn->Enabled());
+  EXPECT_TRUE(Form->Browser->WBBackBtn->Enabled());
   Form->WBBackBtnClick(nullptr);
   ASSERT_TRUE(WaitForPages(3));
   EXPECT_EQ(Browser->LocationURL(), Site.Url("/one.html"));
-  EXPECT_TRUE(Form->WBForwardBtn->Enabled());
+  EXPECT_TRUE(Form->Browser->WBForwardBtn->Enabled());
   Form->WBForwardBtnClick(nullptr);
   ASSERT_TRUE(WaitForPages(4));
   Form->WBForwardBtnClick(nullptr);  // no history: nothing happens
@@ -256,17 +256,17 @@ TEST_F(MainFormBrowserTest, PreviewShowsTheDocumentAndRefusesWhatCannotBeShown) 
   const int Before = Completed;
   Form->NavigateWebBrowser(Form, 0x40);
   ASSERT_TRUE(WaitForPages(Before + 1));
-  EXPECT_EQ(reinterpret_cast<fileinfoclass*>(Form->WBPanel->Tag()), Untitled);
+  EXPECT_EQ(reinterpret_cast<fileinfoclass*>(Form->Browser->WBPanel->Tag()), Untitled);
   EXPECT_EQ(Browser->LocationURL(), "file://" + std::string(Untitled->temporaryFile.text));
-  EXPECT_TRUE(Form->BrowserPreviewDone);
+  EXPECT_TRUE(Form->Browser->PreviewDone);
 
   // Automatic refresh: the timer previews the document again after 10 s.
   prg->interface->flags2.set(IF2::BrowserAutoRefresh, true);
   {
     TManualClock Clock;
     TScopedClock UseClock(Clock);
-    Form->BrowserTimer->SetEnabled(false);
-    Form->BrowserTimer->SetEnabled(true);
+    Form->Browser->Timer->SetEnabled(false);
+    Form->Browser->Timer->SetEnabled(true);
     Harness::Advance(Clock, 9000);
     EXPECT_EQ(Completed, Before + 1);
     Harness::Advance(Clock, 1000);
@@ -318,22 +318,22 @@ TEST_F(MainFormBrowserTest, StatusTextAndTheBrowserWindows) {
   ASSERT_TRUE(WaitForPages(1));
   ASSERT_TRUE(Harness::RunUntil([&] { return BoxesCaptioned("Quillon: Trying To Close Browser") == 1; }, LoadTimeout));
   EXPECT_EQ(Dialogs.Shown().back().Text, "The integrated web browser is attempting to close but this is not allowed.");
-  EXPECT_EQ(Form->WebBrowser, Browser);
+  EXPECT_EQ(Form->Browser->Control, Browser);
   EXPECT_TRUE(Browser->HandleAllocated());
   Harness::Click(Browser->Handle(), TPoint{12, 14});
   ASSERT_TRUE(Harness::RunUntil([&] { return Browser->OpenedWindowCount() == 1; }, LoadTimeout));
   EXPECT_EQ(Browser->LocationURL(), Site.Url("/close.html"));
 
   // Floating, the text goes to the window's own status bar, docked to the main window's.
-  Form->WebBrowserStatusTextChange(Browser, "floating text");
-  EXPECT_EQ(Form->WBStatusBar->SimpleText(), "floating text");
-  Form->WebBrowserToolWindow->SetFloating(false);
-  Form->WebBrowserStatusTextChange(Browser, "docked text");
+  Form->Browser->StatusTextChange("floating text");
+  EXPECT_EQ(Form->Browser->WBStatusBar->SimpleText(), "floating text");
+  Form->Browser->WebBrowserToolWindow->SetFloating(false);
+  Form->Browser->StatusTextChange("docked text");
   EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(), "docked text");
-  EXPECT_EQ(Form->WBStatusBar->SimpleText(), "floating text");
+  EXPECT_EQ(Form->Browser->WBStatusBar->SimpleText(), "floating text");
   // Closing the floating window turns the pane off.
-  Form->WebBrowserToolWindow->SetFloating(true);
-  Form->WebBrowserToolWindow->SetVisible(false);
+  Form->Browser->WebBrowserToolWindow->SetFloating(true);
+  Form->Browser->WebBrowserToolWindow->SetVisible(false);
   EXPECT_FALSE(prg->interface->flags.has(IF40::WebBrowser));
 }
 
@@ -392,7 +392,7 @@ TEST_F(MainFormBrowserTest, WaitsEndWhenTheProgramCloses) {
   ASSERT_TRUE(Browser->Busy());
   bool Done = true;
   Form->ApplicationIdle(Application, Done);
-  EXPECT_TRUE(Form->WBStopBtn->Enabled());
+  EXPECT_TRUE(Form->Browser->WBStopBtn->Enabled());
   auto* Closing = new TTimer(Form);
   Closing->SetInterval(300);
   Closing->SetOnTimer([&](TObject*) {
@@ -407,7 +407,7 @@ TEST_F(MainFormBrowserTest, WaitsEndWhenTheProgramCloses) {
   Form->WBStopButtonClick(nullptr);
   EXPECT_FALSE(Browser->Busy());
   Form->ApplicationIdle(Application, Done);
-  EXPECT_FALSE(Form->WBStopBtn->Enabled());
+  EXPECT_FALSE(Form->Browser->WBStopBtn->Enabled());
 }
 
 // The address history: a default address when there is none yet, every "Go" at the front without repeats, at most
@@ -418,7 +418,7 @@ TEST_F(MainFormBrowserTest, TheAddressHistoryKeepsTwentyOfTheLatestAddresses) {
   StringArrayStore& History = prg->interface->browserAddresses;
   ASSERT_EQ(History.getCount(), 1);
   EXPECT_STREQ(History.getString(0), "http://www.palvane.example/");
-  EXPECT_EQ(Form->OpenCombo->Text(), "http://www.palvane.example/");
+  EXPECT_EQ(Form->Browser->OpenCombo->Text(), "http://www.palvane.example/");
   Site.SetRoute("/h.html", Page("<p>h</p>"));
   for (int I = 0; I < 22; ++I) {
     Go(Site.Url("/h.html?" + std::to_string(I)));
@@ -433,8 +433,8 @@ TEST_F(MainFormBrowserTest, TheAddressHistoryKeepsTwentyOfTheLatestAddresses) {
     Fives += History.getString(I) == Site.Url("/h.html?5") ? 1 : 0;
   }
   EXPECT_EQ(Fives, 1);
-  EXPECT_EQ(Form->OpenCombo->Items()->Count(), 20);
-  EXPECT_EQ(Form->OpenCombo->Items()->Strings(0), Site.Url("/h.html?5"));
+  EXPECT_EQ(Form->Browser->OpenCombo->Items()->Count(), 20);
+  EXPECT_EQ(Form->Browser->OpenCombo->Items()->Strings(0), Site.Url("/h.html?5"));
   TRegistry Registry;
   ASSERT_TRUE(Registry.OpenKey("Software\\Palvane\\ZUB Quillon v4\\Editor\\OpenInWebBrowser", false));
   EXPECT_EQ(Registry.ReadString("String0"), Site.Url("/h.html?5"));
@@ -471,13 +471,13 @@ TEST_F(MainFormBrowserTest, PreviewButtonSourceButtonAndRefreshOfABrowsedPage) {
   ASSERT_EQ(Form->GetCurrentFile(), Draft);
   Form->WBPreviewBtnClick(nullptr);
   EXPECT_TRUE(prg->interface->flags2.has(IF2::BrowserPreview));
-  EXPECT_TRUE(Form->WBPreviewBtn->Checked());
+  EXPECT_TRUE(Form->Browser->WBPreviewBtn->Checked());
   ASSERT_TRUE(WaitForPages(++Served));
   EXPECT_EQ(Browser->LocationURL(), "file://" + std::string(Draft->temporaryFile.text));
-  EXPECT_EQ(reinterpret_cast<fileinfoclass*>(Form->WBPanel->Tag()), Draft);
+  EXPECT_EQ(reinterpret_cast<fileinfoclass*>(Form->Browser->WBPanel->Tag()), Draft);
   Form->WBPreviewBtnClick(nullptr);
   EXPECT_FALSE(prg->interface->flags2.has(IF2::BrowserPreview));
-  EXPECT_FALSE(Form->WBPreviewBtn->Checked());
+  EXPECT_FALSE(Form->Browser->WBPreviewBtn->Checked());
 }
 
 // "Open Link in Browser" on the Links page shows the link's page in the pane, its address in the address box.
@@ -501,13 +501,13 @@ TEST_F(MainFormBrowserTest, ALinkOfTheLinksPageOpensInTheBrowser) {
   Open->Click();
   ASSERT_TRUE(WaitForPages(Before + 1));
   EXPECT_EQ(Browser->LocationURL(), Site.Url("/target.html"));
-  EXPECT_EQ(Form->OpenCombo->Text(), Site.Url("/target.html"));
+  EXPECT_EQ(Form->Browser->OpenCombo->Text(), Site.Url("/target.html"));
 }
 
 // Docking the browser window below the editors cuts its height to half of theirs, to their right its width to
 // half of the narrower of the two panels; floating keeps its size. The small toolbar's button flips the pane.
 TEST_F(MainFormBrowserTest, DockingCutsTheBrowserWindowToHalfTheEditors) {
-  TTBToolWindow* Window = Form->WebBrowserToolWindow;
+  TTBToolWindow* Window = Form->Browser->WebBrowserToolWindow;
   const int Height = Form->EditorsAndWBPanel->ClientHeight();
   const int Width = std::min(Form->MainPanel->ClientWidth(), Form->EditorsAndWBPanel->ClientWidth());
   ASSERT_GT(Height, 0);
@@ -545,7 +545,7 @@ TEST_F(MainFormBrowserTest, TheDockedPaneTakesHalfTheEditorsAndItsEdgeDragsIt) {
 
   Form->ViewWebBrowserClick(nullptr);
   Harness::RunUntilIdle();
-  auto* Window = dynamic_cast<TTBResizeableToolWindow*>(Form->WebBrowserToolWindow);
+  auto* Window = dynamic_cast<TTBResizeableToolWindow*>(Form->Browser->WebBrowserToolWindow);
   ASSERT_NE(Window, nullptr);
   ASSERT_TRUE(Window->Visible());
   ASSERT_EQ(Window->CurrentDock(), Form->EditorRightDock);
@@ -591,24 +591,24 @@ protected:
 // The pane of the stored layout shows with the window, but its browser (and the engine behind it) starts only
 // after the first idle; the start-up's preview waits for it and follows.
 TEST_F(MainFormBrowserLayoutTest, ARestoredPaneStartsItsBrowserAfterTheFirstIdle) {
-  EXPECT_TRUE(Form->WebBrowserToolWindow->Visible());
+  EXPECT_TRUE(Form->Browser->WebBrowserToolWindow->Visible());
   EXPECT_TRUE(Form->ViewWebBrowser->Checked());
-  EXPECT_EQ(Form->WebBrowser, nullptr);
+  EXPECT_EQ(Form->Browser->Control, nullptr);
   fileinfoclass* Document = Form->GetCurrentFile();
   ASSERT_NE(Document, nullptr);
   Document->text->Strings()->SetText("<p>restored</p>\n");
   Form->NavigateWebBrowser(Form, BrowserPane::NAVIGATE_BY_MODE);  // as the start-up's last step asks
-  EXPECT_EQ(Form->WebBrowser, nullptr);
+  EXPECT_EQ(Form->Browser->Control, nullptr);
   Form->Show();
   Harness::RunUntilIdle();
-  EXPECT_EQ(Form->WebBrowser, nullptr);
+  EXPECT_EQ(Form->Browser->Control, nullptr);
 
   bool Done = true;
   Form->ApplicationIdle(Application, Done);
-  ASSERT_TRUE(Harness::RunUntil([&] { return Form->WebBrowser != nullptr; }, LoadTimeout));
-  auto* Browser = dynamic_cast<TBrowserControl*>(Form->WebBrowser);
+  ASSERT_TRUE(Harness::RunUntil([&] { return Form->Browser->Control != nullptr; }, LoadTimeout));
+  auto* Browser = dynamic_cast<TBrowserControl*>(Form->Browser->Control);
   ASSERT_NE(Browser, nullptr);
-  ASSERT_TRUE(Harness::RunUntil([&] { return Form->BrowserPreviewDone && !Browser->Busy(); }, LoadTimeout));
+  ASSERT_TRUE(Harness::RunUntil([&] { return Form->Browser->PreviewDone && !Browser->Busy(); }, LoadTimeout));
   // The preview: the document's temporary copy.
   EXPECT_EQ(Browser->LocationURL().rfind("file://" + Dir + "/temp/", 0), 0u) << Browser->LocationURL();
   EXPECT_TRUE(prg->interface->flags.has(IF40::WebBrowser));

@@ -7,6 +7,7 @@
 #include "core/Fileinfoclass.h"
 #include "core/Settings.h"
 #include "core/Validatorlib.h"
+#include "mainwindow/Browserpane.h"
 #include "mainwindow/Linkspane.h"
 
 #include "editor/Easyeditgutter.h"
@@ -160,7 +161,7 @@ TEST_F(MainFormView, MenuChecksFollowRandomBitWords) {
       {Form->ViewHorzSplitBtn, Word::F40, 0x400000},
       {Form->ViewWebBrowser, Word::F40, 0x100000},
       {Form->ViewBrowserBtn, Word::F40, 0x100000},
-      {Form->WBPreviewBtn, Word::F2, 0x40000},
+      {Form->Browser->WBPreviewBtn, Word::F2, 0x40000},
       {Form->ViewLineNumbers, Word::F40, 0x80},
       {Form->ViewLineNumbersBtn, Word::F40, 0x80},
       {Form->ViewLineSeparators, Word::F40, 0x10000000},
@@ -433,7 +434,7 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
     SCOPED_TRACE(Row.Dock->Name());
     EXPECT_EQ(Row.Dock->OnRequestDock != nullptr, true);
     bool Accept = !Row.AcceptsBrowser;
-    std::invoke(Handler, Form, Row.Dock, Form->WebBrowserToolWindow, Accept);
+    std::invoke(Handler, Form, Row.Dock, Form->Browser->WebBrowserToolWindow, Accept);
     EXPECT_EQ(Accept, Row.AcceptsBrowser);
     Accept = !Row.AcceptsMessage;
     std::invoke(Handler, Form, Row.Dock, Form->MessageToolWindow, Accept);
