@@ -694,3 +694,27 @@ TEST_F(FileDialogs, AFolderTypedWithItsFullPathListsTheFilesItsTypeNamesInAnyCas
   EXPECT_EQ(Folder, Home / "site");
   EXPECT_EQ(Listed, "css,about.html,index.htm");
 }
+
+namespace {
+
+// Save As of a document on disk: the dialog opens in the file's folder with its name in the box, whatever file
+// type was chosen last, so that Enter saves it again under the same name.
+TEST_F(FileDialogs, SaveAsOfAFileOnDiskShowsItsNameInItsFolder) {
+  for (int Index : {1, 2, 3}) {
+    Save->InitialDir.clear();
+    Save->SetFilterIndex(Index);
+    Save->SetFilename(Home / "site/about.html");
+    std::string Box, Shown;
+    EXPECT_TRUE(Run(Save, "Save As", [&](TPTFrmOpenDlg& F) {
+      Harness::RunUntilIdle();
+      Box = F.FileNameEdt->Text();
+      Shown = Captions(F.PTShellList1);
+      Ok(F);
+    })) << "file type " << Index;
+    EXPECT_EQ(Box, "about.html") << "file type " << Index;
+    EXPECT_NE(Shown.find("index.htm"), std::string::npos) << "not in the file's folder: " << Shown;
+    EXPECT_EQ(Files(Save), std::vector<std::string>{Home / "site/about.html"}) << "file type " << Index;
+  }
+}
+
+}  // namespace
