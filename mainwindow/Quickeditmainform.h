@@ -30,11 +30,14 @@
 #include <string>
 
 class TColorDialog;
+class TDocumentTabs;
 class TBrowserControl;
 class TEasyLineStyles;
 class TLexiSpell3;
 class TLinksPane;
+class TOpenedPane;
 class TShellPane;
+class TStructurePane;
 class TTimer;
 class TUpdateCheckForm;
 class StringArrayStore;
@@ -525,7 +528,6 @@ public:
   void ApplyShellOptions();
   void ApplyEditorDisplayOptions();
   void ApplyFullScreen();
-  void ApplySplitView();
   void ApplyWebBrowserPane(int Flags);
   // Before the docked browser window shows: it runs the length of its dock, and a window too narrow (or too low,
   // below the editors) to show a page gets half the editors' room.
@@ -670,16 +672,19 @@ public:
   std::unique_ptr<TLinksPane> Links;
   // The resource window's Shell pages ("Shell" and "Shell 2", in that order); made with the Links pane.
   std::array<std::unique_ptr<TShellPane>, 2> Shells;
+  // The resource window's Opened page (the list of open documents) and its Structure pages; made with the others.
+  std::unique_ptr<TOpenedPane> Opened;
+  std::unique_ptr<TStructurePane> Structure;
+  // The document editors with their tab controls and the split view; made with the others.
+  std::unique_ptr<TDocumentTabs> DocumentTabs;
 
   // ---- Run-time members -----------------------------------------------------------------------------------
-  // The shell's small-icon list, shared (not owned); the Opened list shows its icons.
+  // The shell's small-icon list, shared (not owned); the Opened pane's list shows its icons.
   TCustomImageList* SystemImageList = nullptr;
-  // The document editor (EasyEdit1 or EasyEdit2) that last had the focus.
+  // The document editor (the document tabs' EasyEdit1 or EasyEdit2) that last had the focus.
   TEasyEdit* CurrentEditor = nullptr;
   // Set while a tab change selects a tab, so that the editor's enter event does not select again.
   bool TabChangeGuard = false;
-  // Set while the Opened list selects a tab.
-  bool SelectingFromOpenedList = false;
   // Set once the browser pane was navigated to the document preview.
   bool BrowserPreviewDone = false;
   // Set by window creation when the stored layout shows the browser pane: its window shows at once, but the browser
@@ -721,7 +726,6 @@ private:
   void SetUpBookmarkMenus();
   void SetIdleCommandStates(TEasyEdit* Editor, bool InEditor);
   void UnregisterServices();
-  void ForgetTabSets();
   bool FServicesRegistered = false;
 };
 
