@@ -5,7 +5,6 @@
 #include "core/Parserclass.h"
 #include "core/Prgclass.h"
 #include "core/Splashstatus.h"
-#include "core/Tabinfoclass.h"
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
 #include "core/Zodir.h"
