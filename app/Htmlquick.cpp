@@ -20,10 +20,12 @@
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Editormessagewindow.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Editoroptionsfrm.h"
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Splashform.h"
+#include "mainwindow/Structurepane.h"
 #include "spell/Lx3enginecallback.h"
 
 #include "platform/controls/ComCtrls.h"
@@ -105,11 +107,11 @@ void SetUpEditors(TZUBQEForm& Form) {
     TCustomEasyEdit* Editor;
     int Role;
   };
-  for (const TRole& R : {TRole{Form.EasyEdit1, EDITOR_DOCUMENT}, TRole{Form.EasyEdit2, EDITOR_DOCUMENT},
-                         TRole{Form.StructureEdit, EDITOR_STRUCTURE}, TRole{Form.StructureEdit2, EDITOR_STRUCTURE},
-                         TRole{Form.ResultsMessageEdit, EDITOR_RESULTS_MESSAGE},
-                         TRole{Form.ScratchPad1Edit, EDITOR_SCRATCH_PAD_1},
-                         TRole{Form.ScratchPad2Edit, EDITOR_SCRATCH_PAD_2}}) {
+  for (const TRole& R :
+       {TRole{Form.DocumentTabs->EasyEdit1, EDITOR_DOCUMENT}, TRole{Form.DocumentTabs->EasyEdit2, EDITOR_DOCUMENT},
+        TRole{Form.StructureEdit, EDITOR_STRUCTURE}, TRole{Form.Structure->StructureEdit2, EDITOR_STRUCTURE},
+        TRole{Form.ResultsMessageEdit, EDITOR_RESULTS_MESSAGE}, TRole{Form.ScratchPad1Edit, EDITOR_SCRATCH_PAD_1},
+        TRole{Form.ScratchPad2Edit, EDITOR_SCRATCH_PAD_2}}) {
     if (R.Editor != nullptr) {
       (void)SetupEditor(R.Editor, R.Role);  // an editor it cannot set up keeps its layout's settings
     }
@@ -152,7 +154,8 @@ void ReopenDocuments(TZUBQEForm& Form) {
   for (int I = 0; I < List.getCount(); ++I) {
     (void)Form.AddNewFileTab(nullptr, List.getString(I), NEWTAB_REOPEN_AT_START, nullptr);  // reports failures
   }
-  for (TComponent* Tabs : {static_cast<TComponent*>(Form.TabControl1), static_cast<TComponent*>(Form.TabControl2)}) {
+  for (TComponent* Tabs : {static_cast<TComponent*>(Form.DocumentTabs->TabControl1),
+                           static_cast<TComponent*>(Form.DocumentTabs->TabControl2)}) {
     if (Form.TabCount(Tabs) > 0) {
       (void)Form.SelectTab(Tabs, 0, SELECT_NO_PREVIEW);  // reported by the operation
     }

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/Shutdown.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Editormessagewindow.h"
 #include "mainwindow/Quickeditmainform.h"
 
@@ -49,7 +50,7 @@ void BM_SelectTabBetweenTwoDocuments(benchmark::State& State) {
   (void)E.Form->AddNewFileTab(nullptr, E.File("two-" + std::to_string(Lines) + ".html", Lines).c_str(), 0, nullptr);
   int Index = 0;
   for (auto _ : State) {
-    benchmark::DoNotOptimize(E.Form->SelectTab(E.Form->TabControl1, Index, 0));
+    benchmark::DoNotOptimize(E.Form->SelectTab(E.Form->DocumentTabs->TabControl1, Index, 0));
     Index = 1 - Index;
   }
   E.CloseAll();

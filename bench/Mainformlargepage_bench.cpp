@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/Volatileclass.h"
 #include "editor/Easyeditor.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Editormessagewindow.h"
 #include "mainwindow/Quickeditmainform.h"
 
@@ -114,7 +115,7 @@ void BM_LargePageOpenScrollValidate(benchmark::State& State) {
     const auto T1 = Clock::now();
     PeakOpen += (StatusBytes("VmHWM:") - Before) / Page;
     fileinfoclass* D = E.Form->GetCurrentFile();
-    TCustomEasyEdit* Edit = E.Form->EasyEdit1;  // the first document editor shows the current document
+    TCustomEasyEdit* Edit = E.Form->DocumentTabs->EasyEdit1;  // the first document editor shows the current document
     if (D == nullptr || Edit == nullptr) {
       State.SkipWithError("the page did not open");
       break;

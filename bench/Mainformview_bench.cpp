@@ -5,6 +5,7 @@
 #include "core/Prgclass.h"
 #include "core/Settings.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Editormessagewindow.h"
 #include "mainwindow/Quickeditmainform.h"
 
@@ -36,7 +37,7 @@ struct Setting : BenchSupport::TMainWindowSetting {
     (void)Form->CloseALLFiles(0);
     const std::string Path = Folders.CorpusFile("page-" + std::to_string(Lines) + ".html", Lines);
     (void)Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr);
-    Form->SetActiveControl(Form->EasyEdit1);
+    Form->SetActiveControl(Form->DocumentTabs->EasyEdit1);
     Harness::RunUntilIdle();
   }
   TEasyEditSource* Text() { return Form->GetCurrentFile()->text; }
@@ -84,7 +85,7 @@ void BM_WrapOneMegabyteSelection(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
     Text->SetCurrentPosition(TPoint{0, Last});
-    E.Form->EasyEdit1->SetSelection(Rect(0, 0, 0, Last), slStream);
+    E.Form->DocumentTabs->EasyEdit1->SetSelection(Rect(0, 0, 0, Last), slStream);
     State.ResumeTiming();
     benchmark::DoNotOptimize(E.Form->InsertTag("<div>", "</div>", 2));
     State.PauseTiming();
@@ -94,7 +95,7 @@ void BM_WrapOneMegabyteSelection(benchmark::State& State) {
     Text->Undo();
     State.ResumeTiming();
   }
-  State.counters["bytes"] = static_cast<double>(E.Form->EasyEdit1->GetTextLen());
+  State.counters["bytes"] = static_cast<double>(E.Form->DocumentTabs->EasyEdit1->GetTextLen());
 }
 BENCHMARK(BM_WrapOneMegabyteSelection)->Unit(benchmark::kMillisecond);
 
@@ -106,7 +107,7 @@ void BM_UndoOneMegabyteWrap(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
     Text->SetCurrentPosition(TPoint{0, Last});
-    E.Form->EasyEdit1->SetSelection(Rect(0, 0, 0, Last), slStream);
+    E.Form->DocumentTabs->EasyEdit1->SetSelection(Rect(0, 0, 0, Last), slStream);
     (void)E.Form->InsertTag("<div>", "</div>", 2);
     State.ResumeTiming();
     Text->Undo();
@@ -133,9 +134,9 @@ void BM_InserterItemWrapsASelection(benchmark::State& State) {
   TEasyEditSource* Text = E.Text();
   for (auto _ : State) {
     State.PauseTiming();
-    E.Form->SetActiveControl(E.Form->EasyEdit1);
+    E.Form->SetActiveControl(E.Form->DocumentTabs->EasyEdit1);
     Text->SetCurrentPosition(TPoint{10, 3});
-    E.Form->EasyEdit1->SetSelection(Rect(0, 3, 10, 3), slStream);
+    E.Form->DocumentTabs->EasyEdit1->SetSelection(Rect(0, 3, 10, 3), slStream);
     State.ResumeTiming();
     E.Form->InserterItemClick(Item);
     State.PauseTiming();

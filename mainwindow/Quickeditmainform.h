@@ -31,10 +31,13 @@
 
 class TBrowserPane;
 class TColorDialog;
+class TDocumentTabs;
 class TEasyLineStyles;
 class TLexiSpell3;
 class TLinksPane;
+class TOpenedPane;
 class TShellPane;
+class TStructurePane;
 class TUpdateCheckForm;
 class StringArrayStore;
 class msginfoclass;
@@ -524,7 +527,6 @@ public:
   void ApplyShellOptions();
   void ApplyEditorDisplayOptions();
   void ApplyFullScreen();
-  void ApplySplitView();
   // Focuses the active editor (FOCUS_AS_ACTIVE_CONTROL: as the window's active control); nothing when it cannot.
   void FocusActiveEditor(int How);
   // The parts of ApplySettings (Quickeditmainformviewcommands.cpp): the Validate button's menu, the skin, the
@@ -658,16 +660,19 @@ public:
   std::array<std::unique_ptr<TShellPane>, 2> Shells;
   // The web browser pane (its tool window, the browser in it and the browser's timer); made with the Links pane.
   std::unique_ptr<TBrowserPane> Browser;
+  // The resource window's Opened page (the list of open documents) and its Structure pages; made with the others.
+  std::unique_ptr<TOpenedPane> Opened;
+  std::unique_ptr<TStructurePane> Structure;
+  // The document editors with their tab controls and the split view; made with the others.
+  std::unique_ptr<TDocumentTabs> DocumentTabs;
 
   // ---- Run-time members -----------------------------------------------------------------------------------
-  // The shell's small-icon list, shared (not owned); the Opened list shows its icons.
+  // The shell's small-icon list, shared (not owned); the Opened pane's list shows its icons.
   TCustomImageList* SystemImageList = nullptr;
-  // The document editor (EasyEdit1 or EasyEdit2) that last had the focus.
+  // The document editor (the document tabs' EasyEdit1 or EasyEdit2) that last had the focus.
   TEasyEdit* CurrentEditor = nullptr;
   // Set while a tab change selects a tab, so that the editor's enter event does not select again.
   bool TabChangeGuard = false;
-  // Set while the Opened list selects a tab.
-  bool SelectingFromOpenedList = false;
   // Owned by the window (as a component): the spell checker, null until FormCreate.
   TLexiSpell3* LexiSpell = nullptr;
   // The engine's spell-check callback's view of LexiSpell: made with it, deleted by FormDestroy before it.
@@ -696,7 +701,6 @@ private:
   void SetUpBookmarkMenus();
   void SetIdleCommandStates(TEasyEdit* Editor, bool InEditor);
   void UnregisterServices();
-  void ForgetTabSets();
   bool FServicesRegistered = false;
 };
 

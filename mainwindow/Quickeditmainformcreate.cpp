@@ -5,16 +5,18 @@
 #include "core/Parserclass.h"
 #include "core/Prgclass.h"
 #include "core/Splashstatus.h"
-#include "core/Tabinfoclass.h"
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
 #include "core/Zodir.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Linkspane.h"
 #include "platform/win/ApplicationIcon.h"
 #include "platform/win/Modules.h"
 #include "mainwindow/Programimages.h"
+#include "mainwindow/Openedpane.h"
 #include "mainwindow/Shellpane.h"
+#include "mainwindow/Structurepane.h"
 
 #include "editor/Easyeditgutter.h"
 #include "platform/controls/Menus.h"
@@ -188,21 +190,22 @@ TZUBQEForm::TZUBQEForm(TComponent* AOwner) : TForm((RegisterLayoutClasses(), AOw
 
 void TZUBQEForm::Loaded() {
   TForm::Loaded();
-  // The layout is read (before OnCreate): the areas take their components, and the Opened list, which exists only
-  // from now on, gets the shell's icons.
+  // The layout is read (before OnCreate): the areas take their components.
   Links = std::make_unique<TLinksPane>(*this);
   for (int I = 0; I < static_cast<int>(Shells.size()); ++I) {
     Shells[I] = std::make_unique<TShellPane>(*this, I);
   }
   Browser = std::make_unique<TBrowserPane>(*this);
-  if (OpenedListView) {
-    OpenedListView->SetSmallImages(SystemImageList);
-  }
+  Opened = std::make_unique<TOpenedPane>(*this);
+  Structure = std::make_unique<TStructurePane>(*this);
+  DocumentTabs = std::make_unique<TDocumentTabs>(*this);
 }
 
 void TZUBQEForm::BeforeDestruction() {
   // Before the components go: the tab sets refer to the tab controls.
-  ForgetTabSets();
+  if (DocumentTabs) {
+    DocumentTabs->ForgetTabSets();
+  }
   TForm::BeforeDestruction();
 }
 
@@ -220,21 +223,6 @@ TZUBQEForm::~TZUBQEForm() {
 void TZUBQEForm::AfterConstruction() {
   ZUBQEForm = this;
   TForm::AfterConstruction();
-}
-
-void TZUBQEForm::ForgetTabSets() {
-  // In the program the root object (and the tab array with it) is gone before the window; a window that goes
-  // first takes its tab sets out of the array, which would otherwise keep its deleted tab controls.
-  if (!prg || !prg->volatileState || !prg->volatileState->tabs) {
-    return;
-  }
-  PointerArrayManager* Tabs = prg->volatileState->tabs;
-  for (int I = Tabs->getCount() - 1; I >= 0; --I) {
-    auto* Record = static_cast<tabinfoclass*>(Tabs->getPointer(I));
-    if (Record && (Record->tabControl == TabControl1 || Record->tabControl == TabControl2)) {
-      (void)Tabs->removePointer(I, 1);  // the index is in range: nothing can fail
-    }
-  }
 }
 
 void TZUBQEForm::UnregisterServices() {
@@ -378,30 +366,18 @@ void TZUBQEForm::SetUpSpellChecker() {
 }
 
 void TZUBQEForm::SetUpEditorsAndTabs() {
-  const std::pair<TEasyEdit*, int> Editors[] = {{EasyEdit1, EDITOR_DOCUMENT},
-                                                {EasyEdit2, EDITOR_DOCUMENT},
+  const std::pair<TEasyEdit*, int> Editors[] = {{DocumentTabs->EasyEdit1, EDITOR_DOCUMENT},
+                                                {DocumentTabs->EasyEdit2, EDITOR_DOCUMENT},
                                                 {StructureEdit, EDITOR_STRUCTURE},
-                                                {StructureEdit2, EDITOR_STRUCTURE},
+                                                {Structure->StructureEdit2, EDITOR_STRUCTURE},
                                                 {ResultsMessageEdit, EDITOR_RESULTS_MESSAGE},
                                                 {ScratchPad1Edit, EDITOR_SCRATCH_PAD_1},
                                                 {ScratchPad2Edit, EDITOR_SCRATCH_PAD_2}};
   for (const auto& [Editor, Role] : Editors) {
     (void)SetupEditor(Editor, Role);  // every editor of the layout takes its role
   }
-  CurrentEditor = EasyEdit1;
-  const std::pair<TTabControl*, TEasyEdit*> Sets[] = {{TabControl1, EasyEdit1}, {TabControl2, EasyEdit2}};
-  for (const auto& [Tabs, Editor] : Sets) {
-    if (!Tabs || !Editor) {
-      continue;
-    }
-    (void)SetupTabControl(Tabs, SETUP_APPLY);  // hot tracking and double buffering; no failure
-    auto* Record = new tabinfoclass;
-    Record->Bind(Tabs, prg->volatileState->documents, Editor);
-    Tabs->OnChange = [this](TObject* Sender) { TabControlChange(Sender); };
-    if (prg->volatileState->tabs->addPointer(Record) < 0) {
-      delete Record;
-    }
-  }
+  CurrentEditor = DocumentTabs->EasyEdit1;
+  DocumentTabs->MakeTabSets();
 }
 
 void TZUBQEForm::SetUpMenusAndHints() {
@@ -423,7 +399,7 @@ void TZUBQEForm::SetUpTreesAndShell() {
   const std::pair<ZEZTree*, int> Trees[] = {{ResultsTreeView, 1},
                                             {StyleMessagesTreeView, 2},
                                             {AccessibilityTreeView, 8},
-                                            {StructureTree, TREEVIEW_STRUCTURE}};
+                                            {Structure->StructureTree, TREEVIEW_STRUCTURE}};
   for (const auto& [Tree, Role] : Trees) {
     (void)SetupTreeView(Tree, Role);  // every tree of the layout takes its role
   }
@@ -450,16 +426,14 @@ void TZUBQEForm::SetUpSizes() {
     }
   }
   ResourcePanel->SetWidth(I->vertSplit1);
-  Editor2Panel->SetVisible(false);
-  EditorsSplitter->SetVisible(false);
-  Editor1Panel->SetAlign(alClient);
+  DocumentTabs->ShowFirstOnly();
   TagCountListView->SetWidth(SplitWidth(StructureSheet->Width(), CorrectedSplitRatio(I->structureSplit)));
   ScratchPad1Edit->SetWidth(SplitWidth(ScratchSheet->Width(), CorrectedSplitRatio(I->scratchPadSplit)));
   Links->LinksListView->ReadOnly = true;
   Links->LinksListView->RowSelect = true;
   Browser->WebBrowserToolWindow->SetCaption("Web Browser Window");
   MessageToolWindow->SetCaption("Message Window");
-  TreeStructureTabSheet->SetTabVisible(false);
+  Structure->HideTreePage();
 }
 
 void TZUBQEForm::SetUpBookmarkMenus() {

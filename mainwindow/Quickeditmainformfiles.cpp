@@ -13,6 +13,7 @@
 #include "core/Windowcontrol.h"
 #include "core/Zodir.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Documenttabs.h"
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Programrunning.h"
@@ -90,7 +91,8 @@ void TZUBQEForm::FileCloseCompleteClick(TObject*) {
     }
     ++Validated;
     if (Document->GetResultCount(COUNT_ERRORS_AND_WARNINGS) == 0) {
-      const int Result = CloseFileTab(TabControl1, IndexOfDocument(Documents, Document), CLOSE_OFFER_CANCEL);
+      const int Result =
+          CloseFileTab(DocumentTabs->TabControl1, IndexOfDocument(Documents, Document), CLOSE_OFFER_CANCEL);
       if (Result == 0) {
         ++Closed;
       } else if (Result == 1) {
@@ -146,7 +148,7 @@ void TZUBQEForm::EasyEdit1Enter(TObject* Sender) {
     return;
   }
   auto* Editor = dynamic_cast<TEasyEdit*>(Sender);
-  if (Editor == nullptr || (Editor != EasyEdit1 && Editor != EasyEdit2)) {
+  if (Editor == nullptr || !DocumentTabs || !DocumentTabs->IsDocumentEditor(Editor)) {
     return;
   }
   if (Editor != CurrentEditor) {
@@ -160,7 +162,7 @@ void TZUBQEForm::EasyEdit1Enter(TObject* Sender) {
 }
 void TZUBQEForm::EasyEdit1GutterClick(TObject* Sender, int Line, int Part) {
   auto* Editor = dynamic_cast<TEasyEdit*>(Sender);
-  if (ProgramRunning() && Editor != nullptr && (Editor == EasyEdit1 || Editor == EasyEdit2) &&
+  if (ProgramRunning() && Editor != nullptr && DocumentTabs && DocumentTabs->IsDocumentEditor(Editor) &&
       (Part == -1 || Part == 0) && Editor->GetEditSource() != nullptr) {
     Editor->GetEditSource()->ToggleBookMark(0, TPoint{0, Line});
   }
@@ -376,7 +378,7 @@ int TZUBQEForm::SelectTab(TComponent* TabControl, int Index, int Flags) {
       Zodir::BeginControlUpdate(Editor->Handle());
     }
     Editor->SetEditSource(Document->text);
-    Document->RestoreScrollPosition(Editor == EasyEdit1 ? 0 : 1);
+    Document->RestoreScrollPosition(DocumentTabs->ScrollPlace(Editor));
     if (Redraw) {
       Zodir::FinishControlUpdate(Editor->Handle());
     }

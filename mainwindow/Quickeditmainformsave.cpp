@@ -10,6 +10,7 @@
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Documenttabs.h"
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Programrunning.h"
@@ -242,7 +243,8 @@ int TZUBQEForm::SaveALLFiles() {
   }
   WindowControl Busy(WINCTRL_SCREEN_CURSOR, nullptr, nullptr);
   Busy.setCursor(WindowControlHourGlass);
-  TComponent* Current = CurrentEditor != nullptr ? reinterpret_cast<TComponent*>(CurrentEditor->Tag()) : TabControl1;
+  TComponent* Current =
+      CurrentEditor != nullptr ? reinterpret_cast<TComponent*>(CurrentEditor->Tag()) : DocumentTabs->TabControl1;
   const int Remembered = TabIndex(Current);
   int Result = SAVE_DONE;
   PointerArrayManager* Sets = prg->volatileState->tabs;

@@ -2,6 +2,7 @@
 #include "mainwindow/Quickeditmainform.h"
 
 #include "mainwindow/Defaultdragdroptoolform.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Shellpane.h"
 
@@ -18,7 +19,7 @@ HWND TZUBQEForm::GetApplicationWindow() { return Application ? Application->Hand
 void TZUBQEForm::SetBusyCursor(bool Busy) { Screen->SetCursor(Busy ? crHourGlass : crDefault); }
 
 bool TZUBQEForm::GetEditorScroll(int Editor, int& Column, int& TopLine) {
-  TEasyEdit* Edit = Editor == 0 ? EasyEdit1 : Editor == 1 ? EasyEdit2 : nullptr;
+  TEasyEdit* Edit = DocumentTabs ? DocumentTabs->Editor(Editor) : nullptr;
   if (!Edit) {
     return false;
   }
@@ -28,14 +29,14 @@ bool TZUBQEForm::GetEditorScroll(int Editor, int& Column, int& TopLine) {
 }
 
 void TZUBQEForm::SetEditorScroll(int Editor, int Column, int TopLine) {
-  if (TEasyEdit* Edit = Editor == 0 ? EasyEdit1 : Editor == 1 ? EasyEdit2 : nullptr) {
+  if (TEasyEdit* Edit = DocumentTabs ? DocumentTabs->Editor(Editor) : nullptr) {
     Edit->SetWindowLine(TopLine);
     Edit->SetWindowChar(Column);
   }
 }
 
 TComponent* TZUBQEForm::GetEditorTabControl(int Editor) {
-  return Editor == 0 ? static_cast<TComponent*>(TabControl1) : Editor == 1 ? TabControl2 : nullptr;
+  return DocumentTabs ? DocumentTabs->EditorTabs(Editor) : nullptr;
 }
 
 int TZUBQEForm::TabCount(TComponent* TabControl) {

@@ -1,4 +1,4 @@
-// The main window's handlers of the shell panes (handed to the panes), the Opened list's commands and the view
+// The main window's handlers of the shell panes and the Opened list (handed to the panes) and the view
 // settings of the open and save dialogs.
 #include "mainwindow/Quickeditmainform.h"
 
@@ -7,6 +7,7 @@
 #include "core/Prgclass.h"
 #include "core/Stringarraystore.h"
 #include "core/Volatileclass.h"
+#include "mainwindow/Openedpane.h"
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Shellpane.h"
 
@@ -159,19 +160,9 @@ void TZUBQEForm::ResourcePageControlChange(TObject*) {
 }
 
 void TZUBQEForm::OpenedListViewClick(TObject*) {
-  if (!ProgramRunning() || OpenedListView == nullptr || CurrentEditor == nullptr) {
-    return;
+  if (Opened) {
+    Opened->SelectChosenDocument();
   }
-  TListItem* Row = OpenedListView->Selected();
-  auto* Document = Row != nullptr ? static_cast<fileinfoclass*>(Row->Data) : nullptr;
-  auto* Tabs = reinterpret_cast<TComponent*>(CurrentEditor->Tag());
-  const int Index = Document != nullptr ? prg->volatileState->documents->findPointer(Document) : -1;
-  if (Tabs != nullptr && Index >= 0) {
-    SelectingFromOpenedList = true;
-    (void)SelectTab(Tabs, Index, SELECT_UNLESS_CURRENT);  // reports its own failures
-    SelectingFromOpenedList = false;
-  }
-  (void)SafeSetFocus(CurrentEditor);  // nothing to report when it cannot take the focus
 }
 
 void TZUBQEForm::OpenedListViewColumnClick(TObject*, TListColumn* Column) {

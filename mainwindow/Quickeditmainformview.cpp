@@ -9,11 +9,15 @@
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Documenttabs.h"
 
 #include "editor/Easyeditgutter.h"
 #include "mainwindow/Linkspane.h"
+#include "mainwindow/Openedpane.h"
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Shellpane.h"
+#include "mainwindow/Splitlayout.h"
+#include "mainwindow/Structurepane.h"
 #include "platform/win/WinUser.h"
 #include "toolbars/Tb2dockpositions.h"
 
@@ -31,39 +35,6 @@ constexpr int MIN_RESULTS_HEIGHT = 150;
 constexpr int RESOURCE_ROOM = 100;
 constexpr int TREE_ROOM = 50;
 constexpr int MIN_RESOURCE_EXTENT = 100;
-constexpr int SPLITTER_THICKNESS = 3;
-
-// The extent of a control along an alignment: the width beside, the height above or below.
-int ExtentAlong(TControl* Control, TAlign Align) {
-  return (Align == alLeft || Align == alRight) ? Control->Width() : Control->Height();
-}
-
-void SetExtentAlong(TControl* Control, TAlign Align, int Extent) {
-  if (Align == alLeft || Align == alRight) {
-    Control->SetWidth(Extent);
-  } else {
-    Control->SetHeight(Extent);
-  }
-}
-
-// Puts a splitter right after its control along their common alignment, so that it sits between the control and
-// the rest.
-void PlaceSplitterAfter(TControl* Splitter, TControl* Control, TAlign Align) {
-  Splitter->SetAlign(Align);
-  if (Align == alTop) {
-    Splitter->SetTop(Control->Top() + Control->Height());
-  } else if (Align == alLeft) {
-    Splitter->SetLeft(Control->Left() + Control->Width());
-  }
-}
-
-void SetSplitterThickness(TControl* Splitter) {
-  if (Splitter->Align() == alLeft || Splitter->Align() == alRight) {
-    Splitter->SetWidth(SPLITTER_THICKNESS);
-  } else {
-    Splitter->SetHeight(SPLITTER_THICKNESS);
-  }
-}
 
 void SetButtonDown(TSpeedButton* Button, bool Down) {
   if (Button) {
@@ -75,14 +46,6 @@ void Check(TTBCustomItem* Item, bool On) {
   if (Item) {
     Item->SetChecked(On);
   }
-}
-
-// A stored share that is no fraction (outside (0, 1), or not a number at all) counts as half.
-float UsableSplitShare(float Share) { return (Share > 0.0f && Share < 1.0f) ? Share : 0.5f; }
-
-// The share of an extent in pixels, rounded to the nearest pixel.
-int SplitExtent(float Share, int Extent) {
-  return static_cast<int>(std::lround(static_cast<double>(UsableSplitShare(Share)) * Extent));
 }
 
 }  // namespace
@@ -120,7 +83,7 @@ int TZUBQEForm::ApplyViewSettings(int Flags) {
   MessageToolWindow->SetVisible(I->flags3.has(IF3::MessageWindow));
   ApplyFullScreen();
   UpdateMenuChecks();
-  ApplySplitView();
+  DocumentTabs->ApplySplitView();
   if (Browser) {
     Browser->Apply(Flags);
   }
@@ -142,7 +105,7 @@ void TZUBQEForm::ApplyShellOptions() {
 }
 
 void TZUBQEForm::ApplyEditorDisplayOptions() {
-  TEasyEdit* Active = CurrentEditor ? CurrentEditor : EasyEdit1;
+  TEasyEdit* Active = CurrentEditor ? CurrentEditor : DocumentTabs->EasyEdit1;
   if (!Active) {
     return;
   }
@@ -167,7 +130,7 @@ void TZUBQEForm::ApplyEditorDisplayOptions() {
   Options.Include(eoSelectFoundText);
   TEasyLineDividerOptions Divider = Active->LineDivider()->Options();
   Set(Divider, ldSeparateLines, I->flags.has(IF40::LineSeparators));
-  for (TEasyEdit* Editor : {EasyEdit1, EasyEdit2}) {
+  for (TEasyEdit* Editor : DocumentTabs->Editors()) {
     if (!Editor) {
       continue;
     }
@@ -209,48 +172,8 @@ void TZUBQEForm::ApplyFullScreen() {
   FullScreenState = 0;
 }
 
-void TZUBQEForm::ApplySplitView() {
-  interfaceclass* I = prg->interface;
-  if (!I->flags.has(IF40::SplitView)) {
-    if (Editor2Panel->Visible()) {
-      Editor2Panel->SetVisible(false);
-      EditorsSplitter->SetVisible(false);
-      Editor1Panel->SetAlign(alClient);
-      (void)SafeSetFocus(EasyEdit1);  // a hidden window cannot take the focus: nothing to do then
-    }
-    return;
-  }
-  const TAlign Wanted = I->flags.has(IF40::SplitHorizontal) ? alTop : alLeft;
-  I->editorSplit = UsableSplitShare(I->editorSplit);
-  // The first editor takes its size before the splitter shows, so that the splitter lands right after it.
-  const auto SizeFirst = [&] {
-    SetExtentAlong(Editor1Panel, Wanted, SplitExtent(I->editorSplit, ExtentAlong(BothEditorsPanel, Wanted)));
-  };
-  if (!Editor2Panel->Visible()) {
-    Editor1Panel->SetAlign(Wanted);
-    SizeFirst();
-    Editor2Panel->SetVisible(true);
-    PlaceSplitterAfter(EditorsSplitter, Editor1Panel, Wanted);
-    SetSplitterThickness(EditorsSplitter);
-    EditorsSplitter->SetVisible(true);
-    SizeFirst();
-  }
-  if (EditorsSplitter->Align() != Wanted || Editor1Panel->Align() != Wanted) {
-    Editor1Panel->SetAlign(Wanted);
-    SizeFirst();
-    if (Wanted == alLeft) {
-      Editor1Panel->SetLeft(0);
-    } else {
-      Editor1Panel->SetTop(0);
-    }
-    PlaceSplitterAfter(EditorsSplitter, Editor1Panel, Wanted);
-    SetSplitterThickness(EditorsSplitter);
-    SizeFirst();
-  }
-}
-
 void TZUBQEForm::FocusActiveEditor(int How) {
-  TEasyEdit* Editor = CurrentEditor ? CurrentEditor : EasyEdit1;
+  TEasyEdit* Editor = CurrentEditor ? CurrentEditor : DocumentTabs->EasyEdit1;
   if (!Editor || !Visible() || !Editor->CanFocus()) {
     return;
   }
@@ -271,7 +194,7 @@ int TZUBQEForm::ApplySettings(int Flags) {
   prgconfigclass* Config = prg->editorOptions;
   interfaceclass* I = prg->interface;
   if ((Flags & APPLY_RIGHT_MARGIN) != 0 && Config) {
-    for (TEasyEdit* Editor : {EasyEdit1, EasyEdit2}) {
+    for (TEasyEdit* Editor : DocumentTabs->Editors()) {
       if (Editor) {
         Editor->Margin()->SetPosition(Config->rightMargin);
       }
@@ -282,8 +205,8 @@ int TZUBQEForm::ApplySettings(int Flags) {
   }
   if ((Flags & APPLY_APPEARANCE) != 0) {
     try {
-      for (TEasyEdit* Editor : {EasyEdit1, EasyEdit2, StructureEdit, StructureEdit2, ScratchPad1Edit, ScratchPad2Edit,
-                                ResultsMessageEdit}) {
+      for (TEasyEdit* Editor : {DocumentTabs->EasyEdit1, DocumentTabs->EasyEdit2, StructureEdit,
+                                Structure->StructureEdit2, ScratchPad1Edit, ScratchPad2Edit, ResultsMessageEdit}) {
         if (Editor) {
           ApplyEditorAppearance(Editor, SETUP_APPLY);
         }
@@ -293,8 +216,8 @@ int TZUBQEForm::ApplySettings(int Flags) {
       // A font or colour an editor refuses ends the series; the editors keep what they had.
     }
   }
-  if ((Flags & APPLY_OPENED_CAPTION) != 0 && OpenedTabSheet) {
-    OpenedTabSheet->SetCaption("Open (" + std::to_string(prg->volatileState->documents->getCount()) + ")");
+  if ((Flags & APPLY_OPENED_CAPTION) != 0 && Opened) {
+    Opened->ShowDocumentCount();
   }
   if ((Flags & APPLY_VALIDATE_MENU) != 0) {
     BuildValidateMenu();
@@ -350,7 +273,7 @@ void TZUBQEForm::UpdateMenuChecks() {
   if (Browser) {
     Check(Browser->WBPreviewBtn, I->flags2.has(IF2::BrowserPreview));
   }
-  TEasyEdit* Active = CurrentEditor ? CurrentEditor : EasyEdit1;
+  TEasyEdit* Active = CurrentEditor ? CurrentEditor : DocumentTabs->EasyEdit1;
   const bool Gutter = Active && Active->Options().Contains(eoPaintGutter);
   Check(ViewGutter, Gutter);
   Check(ViewGutterBtn, Gutter);
@@ -476,21 +399,17 @@ void TZUBQEForm::Shell2SplitterMoved(TObject*) {
   }
 }
 
+// The document tabs go before the window's components do: an event of one of them while the window is destroyed
+// finds no document tabs, so each hand-over asks first.
 void TZUBQEForm::EditorsSplitterMoved(TObject*) {
-  const TAlign Align = Editor1Panel->Align();
-  const int Whole = ExtentAlong(BothEditorsPanel, Align);
-  // A window not laid out yet (or minimised) has no extent to divide by; a layout pass that moves the splitter
-  // itself is no choice of the user's.
-  if (ProgramRunning() && Whole > 0 && prg->volatileState->layoutReady != 0 && (Align == alLeft || Align == alTop)) {
-    prg->interface->editorSplit =
-        UsableSplitShare(static_cast<float>(ExtentAlong(Editor1Panel, Align)) / static_cast<float>(Whole));
+  if (DocumentTabs) {
+    DocumentTabs->StoreSplitShare();
   }
 }
 
 void TZUBQEForm::BothEditorsPanelResize(TObject*) {
-  const TAlign Align = Editor1Panel->Align();
-  if (ProgramRunning() && (Align == alLeft || Align == alTop)) {
-    SetExtentAlong(Editor1Panel, Align, SplitExtent(prg->interface->editorSplit, ExtentAlong(BothEditorsPanel, Align)));
+  if (DocumentTabs) {
+    DocumentTabs->KeepSplitShare();
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Programrunning.h"
 
 #include "platform/controls/Menus.h"
@@ -331,7 +332,8 @@ void TZUBQEForm::MessageToolWindowDockChanging(TObject*, bool Floating, TTBDock*
   } else if (DockingTo == EditorMenuBarDock) {
     MessageToolWindow->SetHeight(std::min(MessageToolWindow->Height(), Cut(ClientHeight(), TOP_DOCK_SHARE)));
   } else if (DockingTo == SmallToolbarDock) {
-    MessageToolWindow->SetWidth(std::min(MessageToolWindow->Width(), Cut(BothEditorsPanel->Width(), SIDE_DOCK_SHARE)));
+    MessageToolWindow->SetWidth(
+        std::min(MessageToolWindow->Width(), Cut(DocumentTabs->BothEditorsPanel->Width(), SIDE_DOCK_SHARE)));
   } else if (DockingTo == EditorBottomDock) {
     MessageToolWindow->SetHeight(std::min(MessageToolWindow->Height(), Cut(MainPanel->Height(), SIDE_DOCK_SHARE)));
   }

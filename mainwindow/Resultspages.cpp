@@ -15,6 +15,7 @@
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Resultsmodel.h"
+#include "mainwindow/Structurepane.h"
 #include "treeview/Dcntree.h"
 #include "treeview/Dcntreenode.h"
 #include "treeview/Dcntreenodes.h"
@@ -378,7 +379,7 @@ int FillStructurePage(fileinfoclass* D, int Flags) {
           ? D->structureText
           : (prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->structurePlaceholderSource
                                                              : nullptr);
-  for (TEasyEdit* Edit : {F->StructureEdit, F->StructureEdit2}) {
+  for (TEasyEdit* Edit : {F->StructureEdit, F->Structure->StructureEdit2}) {
     if (Edit != nullptr && Structure != nullptr) {
       Edit->SetEditSource(Structure);
     }
@@ -458,8 +459,7 @@ int ShowResults(fileinfoclass* D, int Flags) {
     (void)ReadLinkStatuses(D->resultLists, (Flags & SHOW_FRESH_STATUSES) != 0 ? 3 : 1);
   }
   const int Sub = Flags & (SHOW_SYNC_LINES | SHOW_FORCE);
-  const bool Structure =
-      F->ResourcePageControl != nullptr && F->ResourcePageControl->ActivePage() == F->Structure2Sheet;
+  const bool Structure = F->Structure->Shown();
   std::vector<int (*)(fileinfoclass*, int)> Steps;
   if (Structure || Active == F->StructureSheet) {
     Steps.push_back(FillStructurePage);
@@ -528,7 +528,7 @@ bool ClearResultViews(fileinfoclass* D) {
   // The structure editors may show the document's structure text, which is about to go.
   TEasyEditSource* Placeholder =
       prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->structurePlaceholderSource : nullptr;
-  for (TEasyEdit* Edit : {F->StructureEdit, F->StructureEdit2}) {
+  for (TEasyEdit* Edit : {F->StructureEdit, F->Structure->StructureEdit2}) {
     if (Edit != nullptr && D->structureText != nullptr && Edit->EditSource() == D->structureText) {
       if (Placeholder != nullptr) {
         Edit->SetEditSource(Placeholder);

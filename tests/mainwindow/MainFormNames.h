@@ -14,6 +14,14 @@ inline constexpr const char* MainFormComponentNames[] = {
 #include "mainwindow/Shellpane2_members.inc"
 #define LAYOUT_COMPONENT(Class, Name) #Name,
 #include "mainwindow/Browserpane_members.inc"
+#define LAYOUT_COMPONENT(Class, Name) #Name,
+#include "mainwindow/Openedpane_members.inc"
+#define LAYOUT_COMPONENT(Class, Name) #Name,
+#include "mainwindow/Structurepane_members.inc"
+#define LAYOUT_COMPONENT(Class, Name) #Name,
+#include "mainwindow/Structuretreepane_members.inc"
+#define LAYOUT_COMPONENT(Class, Name) #Name,
+#include "mainwindow/Documenttabs_members.inc"
 };
 
 // Handlers: each is a published method of the form.

@@ -8,6 +8,9 @@
 #include "core/Parserclass.h"
 #include "core/Splashstatus.h"
 #include "core/Errorreport.h"
+#include "mainwindow/Documenttabs.h"
+#include "mainwindow/Openedpane.h"
+#include "mainwindow/Structurepane.h"
 
 #include "platform/classes/TypInfo.h"
 #include "platform/win/MessageBox.h"
@@ -28,7 +31,7 @@ TEST_F(MainFormTest, EveryNamedComponentAndHandlerResolves) {
   for (const char* Name : MainFormHandlerNames) {
     EXPECT_NE(MethodAddress(TZUBQEForm::StaticClass(), Name), nullptr) << Name;
   }
-  EXPECT_EQ(Form->ActiveControl(), Form->EasyEdit1);
+  EXPECT_EQ(Form->ActiveControl(), Form->DocumentTabs->EasyEdit1);
   EXPECT_EQ(Form->StatusBar->Panels()->Count(), 4);
   EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Width(), 1600);
   EXPECT_EQ(Form->ResultsPageControl->PageCount(), 7);
@@ -39,7 +42,7 @@ TEST_F(MainFormTest, EveryNamedComponentAndHandlerResolves) {
 // get it.
 TEST_F(MainFormTest, TheOpenedListShowsTheShellsSmallIcons) {
   ASSERT_NE(Form->SystemImageList, nullptr);
-  EXPECT_EQ(Form->OpenedListView->SmallImages(), Form->SystemImageList);
+  EXPECT_EQ(Form->Opened->OpenedListView->SmallImages(), Form->SystemImageList);
 
   // Each row shows its file's icon; a document without a file shows none.
   const std::string Page = Temp / "page.html";
@@ -48,7 +51,7 @@ TEST_F(MainFormTest, TheOpenedListShowsTheShellsSmallIcons) {
   SHFILEINFO Info;
   ASSERT_NE(SHGetFileInfo(Page.c_str(), 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u);
   ASSERT_EQ(Form->RefillOpenedList(1), 0);
-  TListItems* Rows = Form->OpenedListView->Items();
+  TListItems* Rows = Form->Opened->OpenedListView->Items();
   ASSERT_GE(Rows->Count(), 1);
   for (int I = 0; I < Rows->Count(); ++I) {
     auto* Document = static_cast<fileinfoclass*>(Rows->Item(I)->Data);
@@ -90,9 +93,9 @@ TEST_F(MainFormTest, CreationSetsHintsBookmarksAndSpellConfiguration) {
   if (Key != 0) {
     RegCloseKey(Key);
   }
-  EXPECT_TRUE(Form->TreeStructureTabSheet->TabVisible() == false);
-  EXPECT_FALSE(Form->Editor2Panel->Visible());
-  EXPECT_EQ(Form->CurrentEditor, Form->EasyEdit1);
+  EXPECT_TRUE(Form->Structure->TreeStructureTabSheet->TabVisible() == false);
+  EXPECT_FALSE(Form->DocumentTabs->Editor2Panel->Visible());
+  EXPECT_EQ(Form->CurrentEditor, Form->DocumentTabs->EasyEdit1);
 }
 
 // A stored split ratio out of range is corrected in the settings and used corrected.
@@ -237,9 +240,9 @@ TEST_F(MainFormTest, TitleNamesTheDocumentItsStateAndShutdown) {
   Document->name = "/work/page.html";
   Document->text->Modified = true;
   Document->text->SetReadOnly(true);
-  EXPECT_EQ(Form->GetTitleText(Form->TabControl1),
+  EXPECT_EQ(Form->GetTitleText(Form->DocumentTabs->TabControl1),
             "ZUB Quillon Pro v6.01 - " + std::string(Document->GetName(NAME_DISPLAY)) + "** - [READ-ONLY]");
-  EXPECT_EQ(Application->Title, Form->GetTitleText(Form->TabControl1));
+  EXPECT_EQ(Application->Title, Form->GetTitleText(Form->DocumentTabs->TabControl1));
   prg->volatileState->shuttingDown = 1;
   Form->UpdateTitle(0);
   EXPECT_EQ(Form->Caption(), "[shutting down]");

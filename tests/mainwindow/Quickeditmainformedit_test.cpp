@@ -7,6 +7,7 @@
 #include "editor/Easyeditsource.h"
 #include "editor/Easyprintdlg.h"
 #include "editor/Easysettings.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Gotoline.h"
 #include "mainwindow/Shellpane.h"
 #include "platform/graphics/Clipbrd.h"
@@ -88,9 +89,9 @@ protected:
 
 TEST_F(MainFormEdit, CommandsOnTheDocumentEditor) {
   SetText("one two\r\nthree");
-  Focus(Form->EasyEdit1);
+  Focus(Form->DocumentTabs->EasyEdit1);
   Form->EditSelectAllClick(nullptr);
-  EXPECT_EQ(Form->EasyEdit1->GetSelText(), "one two\r\nthree");
+  EXPECT_EQ(Form->DocumentTabs->EasyEdit1->GetSelText(), "one two\r\nthree");
   Form->EditCopyClick(nullptr);
   EXPECT_EQ(Clipboard()->AsText(), "one two\r\nthree");
   Form->EditCutClick(nullptr);
@@ -102,7 +103,7 @@ TEST_F(MainFormEdit, CommandsOnTheDocumentEditor) {
   Form->EditRedoClick(nullptr);
   EXPECT_EQ(AllText(), "one two\r\nthree\r\n");
   // Indenting works on the active editor's selection.
-  Form->EasyEdit1->SetSelection(Rect(0, 0, 0, 1), slStream);
+  Form->DocumentTabs->EasyEdit1->SetSelection(Rect(0, 0, 0, 1), slStream);
   Form->IndentBtnClick(nullptr);
   EXPECT_NE(Text()->Strings()->Get(0), "one two");
   Form->UnindentBtnClick(nullptr);
@@ -129,7 +130,7 @@ TEST_F(MainFormEdit, CommandsOnAReadOnlyStructureView) {
   EXPECT_FALSE(Form->GenericMemoPopupPaste->Enabled());
   EXPECT_TRUE(Form->GenericMemoPopupCopy->Enabled());
   EXPECT_TRUE(Form->GenericMemoPopupSelectAll->Enabled());
-  Focus(Form->EasyEdit1);
+  Focus(Form->DocumentTabs->EasyEdit1);
   Form->GenericMemoPopupPopup(nullptr);
   EXPECT_TRUE(Form->GenericMemoPopupCut->Enabled());
 }
@@ -165,7 +166,7 @@ TEST_F(MainFormEdit, CommandsOnAComboBox) {
 
 TEST_F(MainFormEdit, GoToLineWithTypedEntries) {
   SetText("a\r\nb\r\nc\r\nd\r\ne");
-  Focus(Form->EasyEdit1);
+  Focus(Form->DocumentTabs->EasyEdit1);
   const std::size_t Before = Dialogs.Shown().size();
   GoToLine("3", "");
   EXPECT_EQ(LastLabel, "Go to &line (1-5):");
@@ -215,7 +216,7 @@ TEST_F(MainFormEdit, OpenFileFromTheSelection) {
   ASSERT_EQ(Form->AddNewFileTab(nullptr, Page.c_str(), 0, nullptr), 0);
   // A selection over two lines opens the first line's text, relative to the document's folder.
   SetText("sub/other.html\r\nmore");
-  Form->EasyEdit1->SetSelection(Rect(0, 0, 2, 1), slStream);
+  Form->DocumentTabs->EasyEdit1->SetSelection(Rect(0, 0, 2, 1), slStream);
   Form->EditorPopupOpenFileClick(nullptr);
   ASSERT_NE(Form->GetCurrentFile(), nullptr);
   EXPECT_EQ(std::string(Form->GetCurrentFile()->name.text), Other);
@@ -223,7 +224,7 @@ TEST_F(MainFormEdit, OpenFileFromTheSelection) {
   // An untitled document takes the text as it is.
   Form->FileNewClick(nullptr);
   SetText(Page);
-  Form->EasyEdit1->SetSelection(Rect(0, 0, static_cast<int>(Page.size()), 0), slStream);
+  Form->DocumentTabs->EasyEdit1->SetSelection(Rect(0, 0, static_cast<int>(Page.size()), 0), slStream);
   Form->EditorPopupOpenFileClick(nullptr);
   EXPECT_EQ(std::string(Form->GetCurrentFile()->name.text), Page);
 }
@@ -269,7 +270,7 @@ TEST_F(MainFormEdit, PrintsToPdfPreviewsAndSetsUpThePrinter) {
   Pdf.OutputFileName = Dir + "/out.pdf";
   TPrinter* Old = SetPrinter(&Pdf);
   SetText("A line to print\r\nand another");
-  Focus(Form->EasyEdit1);
+  Focus(Form->DocumentTabs->EasyEdit1);
   {
     TLater Confirm([&] {
       TFrmPrintDlg* Dialog = OpenForm<TFrmPrintDlg>();

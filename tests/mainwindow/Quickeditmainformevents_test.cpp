@@ -3,6 +3,7 @@
 
 #include "core/Commandqueue.h"
 #include "core/Splashstatus.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Splashform.h"
 
 #include "platform/controls/TestHarnessDesktop.h"
@@ -32,7 +33,7 @@ TEST_F(MainFormTest, IdleWithTheFocusInTheResultsListEnablesTheEditCommands) {
   Form->Show();
   Form->ResultsListView->SetVisible(true);
   // An empty read-only document editor would disable all of them.
-  Form->EasyEdit1->GetEditSource()->SetReadOnly(true);
+  Form->DocumentTabs->EasyEdit1->GetEditSource()->SetReadOnly(true);
   for (TTBCustomItem* Item : {Form->EditCut, Form->EditCopy, Form->EditPaste, Form->EditSelectAll, Form->EditUndo}) {
     Item->SetEnabled(false);
   }
@@ -42,7 +43,7 @@ TEST_F(MainFormTest, IdleWithTheFocusInTheResultsListEnablesTheEditCommands) {
     EXPECT_TRUE(Item->Enabled()) << Item->Name();
   }
   // In the empty read-only editor itself they follow the editor.
-  Form->SetActiveControl(Form->EasyEdit1);
+  Form->SetActiveControl(Form->DocumentTabs->EasyEdit1);
   RunIdle(Form);
   for (TTBCustomItem* Item : {Form->EditCut, Form->EditPaste, Form->EditSelectAll, Form->SearchReplace}) {
     EXPECT_FALSE(Item->Enabled()) << Item->Name();

@@ -10,6 +10,7 @@
 #include "core/Tabinfoclass.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Documenttabs.h"
 #include "platform/win/MessageBox.h"
 
 #include <unistd.h>
@@ -45,8 +46,8 @@ protected:
   }
   Strings Captions() {
     Strings Out;
-    for (int I = 0; I < Form->TabControl1->Tabs()->Count(); ++I) {
-      Out.push_back(Form->TabControl1->Tabs()->Strings(I));
+    for (int I = 0; I < Form->DocumentTabs->TabControl1->Tabs()->Count(); ++I) {
+      Out.push_back(Form->DocumentTabs->TabControl1->Tabs()->Strings(I));
     }
     return Out;
   }
@@ -63,10 +64,10 @@ TEST_F(MainFormFilesTest, PlaceholderGivesWayUnlessWrittenInto) {
   EXPECT_EQ(Names(), Strings{"a.html"});
   EXPECT_EQ(Captions(), Strings{"a.html"});
   EXPECT_EQ(Form->GetCurrentFile(), Document(0));
-  EXPECT_EQ(Form->EasyEdit1->GetEditSource(), Document(0)->text);
+  EXPECT_EQ(Form->DocumentTabs->EasyEdit1->GetEditSource(), Document(0)->text);
 
   // Closing the last document leaves a new untitled one; written into, it stays when a file comes.
-  ASSERT_EQ(Form->CloseFileTab(Form->TabControl1, 0, 0), 0);
+  ASSERT_EQ(Form->CloseFileTab(Form->DocumentTabs->TabControl1, 0, 0), 0);
   ASSERT_EQ(Names(), Strings{"[Untitled]"});
   Modify(0);
   ASSERT_EQ(Open(MakeFile("b.html")), 0);
@@ -85,7 +86,7 @@ TEST_F(MainFormFilesTest, AnOpenFileSelectsItsTabAndNamesCompareWithCase) {
   ASSERT_EQ(Open(Lower), 0);
   EXPECT_EQ(Documents().getCount(), 2);
   EXPECT_EQ(Form->GetCurrentFile(), Document(0));
-  EXPECT_EQ(Form->TabControl1->TabIndex(), 0);
+  EXPECT_EQ(Form->DocumentTabs->TabControl1->TabIndex(), 0);
   // Both stay in the recent-files list: they are different files.
   EXPECT_EQ(prg->interface->recentDocuments.getCount(), 2);
 }
@@ -195,7 +196,7 @@ TEST_F(MainFormFilesTest, YesAtTheSaveQuestionWritesTheFileAndAnUntitledTextGoes
   Document(0)->text->Strings()->SetText("<p>new</p>\n");
   Modify(0);
   Dialogs.QueueAnswer(IDYES);
-  EXPECT_EQ(Form->CloseFileTab(Form->TabControl1, 0, 0), 0);
+  EXPECT_EQ(Form->CloseFileTab(Form->DocumentTabs->TabControl1, 0, 0), 0);
   std::ifstream In(Path);
   std::string Line;
   std::getline(In, Line);
@@ -208,7 +209,7 @@ TEST_F(MainFormFilesTest, YesAtTheSaveQuestionWritesTheFileAndAnUntitledTextGoes
   Dialogs.QueueAnswer(IDYES);
   int Closed = 0;
   EXPECT_EQ(FileDialogSteps::Answer("Save As", {FileDialogSteps::CancelDialog},
-                                    [&] { Closed = Form->CloseFileTab(Form->TabControl1, 0, 1); }),
+                                    [&] { Closed = Form->CloseFileTab(Form->DocumentTabs->TabControl1, 0, 1); }),
             1);
   EXPECT_EQ(Closed, 1);
   EXPECT_EQ(Documents().getCount(), 1);
@@ -217,7 +218,8 @@ TEST_F(MainFormFilesTest, YesAtTheSaveQuestionWritesTheFileAndAnUntitledTextGoes
   // A name given there saves the text under it before the document closes.
   const std::string Named = Dir + "/kept.html";
   Dialogs.QueueAnswer(IDYES);
-  EXPECT_EQ(FileDialogSteps::Answer("Save As", {Named}, [&] { Closed = Form->CloseFileTab(Form->TabControl1, 0, 1); }),
+  EXPECT_EQ(FileDialogSteps::Answer("Save As", {Named},
+                                    [&] { Closed = Form->CloseFileTab(Form->DocumentTabs->TabControl1, 0, 1); }),
             1);
   EXPECT_EQ(Closed, 0);
   std::ifstream Kept(Named);
@@ -270,7 +272,7 @@ TEST_F(MainFormFilesTest, TheRecentFilesMenusHoldFifteenEntriesAndCanBeCleared) 
     EXPECT_EQ(Menu->Items(16)->Caption(), "Clear Recent Files List");
   }
   // An entry opens (here: selects) its file.
-  ASSERT_EQ(Form->CloseFileTab(Form->TabControl1, 3, 0), 0);
+  ASSERT_EQ(Form->CloseFileTab(Form->DocumentTabs->TabControl1, 3, 0), 0);
   Form->FileOpen->Items(12)->Click();
   Harness::RunUntilIdle();
   EXPECT_EQ(std::string(Form->GetCurrentFile()->name.text), Paths[3]);
@@ -326,15 +328,15 @@ TEST_F(MainFormFilesTest, TabCommandsWrapAndTheEditorEventsFollowTheDocument) {
 
   // A gutter click toggles bookmark 0 on its line.
   TEasyEditSource* Text = Form->GetCurrentFile()->text;
-  Form->EasyEdit1GutterClick(Form->EasyEdit1, 0, 0);
+  Form->EasyEdit1GutterClick(Form->DocumentTabs->EasyEdit1, 0, 0);
   TPoint At{};
   EXPECT_TRUE(Text->FindBookMark(0, At));
-  Form->EasyEdit1GutterClick(Form->EasyEdit1, 0, 0);
+  Form->EasyEdit1GutterClick(Form->DocumentTabs->EasyEdit1, 0, 0);
   EXPECT_FALSE(Text->FindBookMark(0, At));
 
   // A change of the text's modified state shows in the title and the state panel.
   Text->Modified = true;
-  Form->EasyEdit1SourceChanged(Form->EasyEdit1, TEasyEditSourceStates{csModifiedChanged});
+  Form->EasyEdit1SourceChanged(Form->DocumentTabs->EasyEdit1, TEasyEditSourceStates{csModifiedChanged});
   EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro v6.01 - " + Dir + "/t3.html**");
   EXPECT_EQ(Form->StatusBar->Panels()->Items(2)->Text(), "CHANGED");
 }

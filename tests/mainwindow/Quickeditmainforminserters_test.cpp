@@ -7,6 +7,7 @@
 #include "core/Inserterclass.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Documenttabs.h"
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ protected:
     MainFormTest::SetUp();
     Form->Show();
     Harness::RunUntilIdle();
-    Form->SetActiveControl(Form->EasyEdit1);
+    Form->SetActiveControl(Form->DocumentTabs->EasyEdit1);
   }
   inserterclass* Tag() { return FindInserter(prg->volatileState->inserters, IF2::TagInserter, 1); }
   inserterclass* User() { return FindInserter(prg->volatileState->inserters, IF2::UserInserter, 1); }
@@ -108,7 +109,7 @@ TEST_F(MainFormInserters, ItemsInsertTheirTexts) {
   TTBItem* P = AddItem(Tag(), Record("<p>|</p>", 0));
   SetText("a word here");
   Source()->SetCurrentPosition(TPoint{6, 0});
-  Form->EasyEdit1->SetSelection(Rect(2, 0, 6, 0), slStream);
+  Form->DocumentTabs->EasyEdit1->SetSelection(Rect(2, 0, 6, 0), slStream);
   Form->InserterItemClick(P);
   EXPECT_EQ(Line(0), "a <p>word</p> here");
 

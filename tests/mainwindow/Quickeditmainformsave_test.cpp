@@ -7,6 +7,7 @@
 #include "core/Stringarraystore.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Documenttabs.h"
 #include "platform/win/MessageBox.h"
 
 #include <unistd.h>
@@ -63,7 +64,7 @@ TEST_F(MainFormSaveTest, AnUntitledTextIsSavedUnderTheNameGivenWithTheDefaultExt
   EXPECT_EQ(std::string(Current()->name.text), Saved);
   EXPECT_EQ(Current()->onDisk, 1);
   EXPECT_FALSE(Current()->text->Modified);
-  EXPECT_EQ(Form->TabControl1->Tabs()->Strings(0), "fresh.html");
+  EXPECT_EQ(Form->DocumentTabs->TabControl1->Tabs()->Strings(0), "fresh.html");
   EXPECT_EQ(std::string(prg->interface->recentDocuments.getString(0)), Saved);
   EXPECT_EQ(TZUBQEForm::LastSaveFolder, Dir);
   EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro v6.01 - " + Saved);
@@ -157,22 +158,22 @@ TEST_F(MainFormSaveTest, SaveAllDropsTheUnsavedMarkFromTheTitleAndEveryTab) {
   const std::string Second = MakeFile("two.html");
   ASSERT_EQ(Open(First), 0);
   ASSERT_EQ(Open(Second), 0);
-  ASSERT_EQ(Form->TabCount(Form->TabControl1), 2);
+  ASSERT_EQ(Form->TabCount(Form->DocumentTabs->TabControl1), 2);
   for (int I = 0; I < 2; ++I) {
-    ASSERT_EQ(Form->SelectTab(Form->TabControl1, I, 0), 0);
+    ASSERT_EQ(Form->SelectTab(Form->DocumentTabs->TabControl1, I, 0), 0);
     Write("<p>changed " + std::to_string(I) + "</p>\n");
-    ASSERT_EQ(Form->UpdateTab(Form->TabControl1, I), 0);
+    ASSERT_EQ(Form->UpdateTab(Form->DocumentTabs->TabControl1, I), 0);
   }
   Form->UpdateTitle(0);
   ASSERT_EQ(Form->Caption(), "ZUB Quillon Pro v6.01 - " + Second + "**");
-  ASSERT_EQ(Form->TabControl1->Tabs()->Strings(0), "one.html**");
+  ASSERT_EQ(Form->DocumentTabs->TabControl1->Tabs()->Strings(0), "one.html**");
 
   Form->FileSaveAllClick(nullptr);
   EXPECT_EQ(Read(First), "<p>changed 0</p>\n");
   EXPECT_EQ(Read(Second), "<p>changed 1</p>\n");
   EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro v6.01 - " + Second);
-  EXPECT_EQ(Form->TabControl1->Tabs()->Strings(0), "one.html");
-  EXPECT_EQ(Form->TabControl1->Tabs()->Strings(1), "two.html");
+  EXPECT_EQ(Form->DocumentTabs->TabControl1->Tabs()->Strings(0), "one.html");
+  EXPECT_EQ(Form->DocumentTabs->TabControl1->Tabs()->Strings(1), "two.html");
 }
 
 TEST_F(MainFormSaveTest, ReloadAsksBeforeDroppingChangesAndRefusesAnUntitledText) {

@@ -5,6 +5,7 @@
 #include "core/Fileinfoclass.h"
 #include "core/Prgclass.h"
 
+#include "mainwindow/Openedpane.h"
 #include "mainwindow/Shellpane.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/TestHarness.h"
@@ -146,7 +147,7 @@ TEST_F(MainFormShellTest, UpAndNewFolderActOnTheShellPageShown) {
   }
   EXPECT_EQ(Folders, 2);
 
-  ShowPage(Form->OpenedTabSheet);
+  ShowPage(Form->Opened->OpenedTabSheet);
   EXPECT_FALSE(Form->ShellGoUpBtn->Enabled());
   Form->ShellGoUpBtnClick(Form->ShellGoUpBtn);
   Form->ShellListNewFolderClick(nullptr);
@@ -158,9 +159,9 @@ TEST_F(MainFormShellTest, OpenedPageSelectsSortsAndRefreshes) {
   for (const char* Name : {"b.html", "a.html"}) {
     ASSERT_EQ(Form->AddNewFileTab(nullptr, (Files + "/" + Name).c_str(), 0, nullptr), 0);
   }
-  ShowPage(Form->OpenedTabSheet);
+  ShowPage(Form->Opened->OpenedTabSheet);
   ASSERT_EQ(Form->RefillOpenedList(1), 0);
-  TListItems* Rows = Form->OpenedListView->Items();
+  TListItems* Rows = Form->Opened->OpenedListView->Items();
   ASSERT_EQ(Rows->Count(), 2);
   auto RowNames = [&] {
     Strings Out;
@@ -170,7 +171,7 @@ TEST_F(MainFormShellTest, OpenedPageSelectsSortsAndRefreshes) {
     return Out;
   };
   const Strings First = RowNames();
-  Form->OpenedListViewColumnClick(Form->OpenedListView, Form->OpenedListView->Columns()->Items(0));
+  Form->OpenedListViewColumnClick(Form->Opened->OpenedListView, Form->Opened->OpenedListView->Columns()->Items(0));
   const Strings Second = RowNames();
   EXPECT_EQ(Second, (Strings{First[1], First[0]}));  // the name column again turns the order round
 
@@ -182,9 +183,9 @@ TEST_F(MainFormShellTest, OpenedPageSelectsSortsAndRefreshes) {
   for (int I = 0; I < Rows->Count(); ++I) {
     Rows->Item(I)->SetSelected(Rows->Item(I)->Data == Wanted);
   }
-  Form->OpenedListViewClick(Form->OpenedListView);
+  Form->OpenedListViewClick(Form->Opened->OpenedListView);
   EXPECT_EQ(Form->GetCurrentFile(), Wanted);
-  EXPECT_FALSE(Form->SelectingFromOpenedList);
+  EXPECT_FALSE(Form->Opened->SelectingFromOpenedList);
 
   Rows->Clear();
   Form->OpenedRefreshClick(nullptr);

@@ -7,6 +7,8 @@
 #include "core/Validatorlib.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Documenttabs.h"
+#include "mainwindow/Structurepane.h"
 #include "platform/classes/Registry.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TestHarness.h"
@@ -138,9 +140,9 @@ protected:
 
 TEST_F(MainFormSpellTest, ChecksTheSelectionOrTheWholeDocument) {
   fileinfoclass* Document = OpenText("words.html", "<p>blorp cat dgo mat</p>\n");
-  Form->EasyEdit1->SetFocus();
-  Form->EasyEdit1->SetSelection(Rect(13, 0, 16, 0), slStream);  // "dgo"
-  ASSERT_GT(Form->EasyEdit1->GetSelLength(), 0);
+  Form->DocumentTabs->EasyEdit1->SetFocus();
+  Form->DocumentTabs->EasyEdit1->SetSelection(Rect(13, 0, 16, 0), slStream);  // "dgo"
+  ASSERT_GT(Form->DocumentTabs->EasyEdit1->GetSelLength(), 0);
   const std::size_t Before = Dialogs.Shown().size();
   Run([&] { Form->ToolsSpellCheckClick(nullptr); }, {{"dgo", "ChangeButton", "dog"}});
   EXPECT_EQ(Seen, Strings{"dgo"});
@@ -150,7 +152,7 @@ TEST_F(MainFormSpellTest, ChecksTheSelectionOrTheWholeDocument) {
   EXPECT_NE(Dialogs.Shown().back().Text.find("The spell check is complete."), std::string::npos);
 
   // Without a selection, F7 reads the whole document.
-  Form->EasyEdit1->SetSelection(Rect(0, 0, 0, 0), slStream);
+  Form->DocumentTabs->EasyEdit1->SetSelection(Rect(0, 0, 0, 0), slStream);
   Run([&] { Form->ToolsSpellCheckClick(nullptr); }, {{"blorp", "IgnoreButton", ""}});
   EXPECT_EQ(Seen, Strings{"blorp"});
 }
@@ -169,7 +171,7 @@ TEST_F(MainFormSpellTest, F7OnAUtf8PageShowsAndWritesWholeCharacters) {
   fileinfoclass* Document = OpenText("accents.html",
                                      "<meta charset=\"utf-8\">\n<p>The caf\u00E9 s\u00E9rved a soufle, \u65E5\u672C "
                                      "\u0141\u00F3d\u017A dgo</p>\n");
-  ASSERT_TRUE(Form->EasyEdit1->GetUtf8());
+  ASSERT_TRUE(Form->DocumentTabs->EasyEdit1->GetUtf8());
   Run([&] { Form->ToolsSpellCheckClick(nullptr); }, {{"s\xE9rved", "ChangeButton", "served"},
                                                      {"soufle", "ChangeButton", "souffl\xE9"},
                                                      {"dgo", "ChangeButton", "dog"}});
@@ -205,9 +207,9 @@ TEST_F(MainFormSpellTest, CheckAllEndsOnceAndStopsWhenTheUserCancels) {
 TEST_F(MainFormSpellTest, ReadOnlyViewsGiveWayToTheDocumentAndReadOnlyDocumentsAreRefused) {
   fileinfoclass* Document = OpenText("page.html", "<p>blorp</p>\n");
   // The structure view cannot be written: the document's editor is checked.
-  Form->ResourcePageControl->SetActivePage(Form->Structure2Sheet);
-  Form->StructureEdit2->SetFocus();
-  EXPECT_EQ(Form->GetSpellCheckEditor(1), Form->EasyEdit1);
+  Form->ResourcePageControl->SetActivePage(Form->Structure->Structure2Sheet);
+  Form->Structure->StructureEdit2->SetFocus();
+  EXPECT_EQ(Form->GetSpellCheckEditor(1), Form->DocumentTabs->EasyEdit1);
   EXPECT_EQ(Form->GetSpellCheckEditor(0), nullptr);
   EXPECT_EQ(Form->CanSpellCheck(nullptr, 2), 1);
   Run([&] { Form->ToolsSpellCheckClick(nullptr); }, {{"blorp", "IgnoreButton", ""}});
@@ -288,8 +290,8 @@ TEST_F(MainFormSpellTest, LiveSpellingFlipsItsBitFromItsHiddenMenuItem) {
 // selection only.
 TEST_F(MainFormSpellTest, F7AndTheEditorPopupCheckFromTheKeyboardAndTheMenu) {
   fileinfoclass* Document = OpenText("keys.html", "<p>blorp cat dgo</p>\n");
-  Form->EasyEdit1->SetFocus();
-  ASSERT_EQ(GetFocus(), Form->EasyEdit1->Handle());
+  Form->DocumentTabs->EasyEdit1->SetFocus();
+  ASSERT_EQ(GetFocus(), Form->DocumentTabs->EasyEdit1->Handle());
   // The key is queued as input: the loop runs until the check has ended.
   const auto PressF7 = [&] {
     Harness::KeyPress(VK_F7);
@@ -302,7 +304,7 @@ TEST_F(MainFormSpellTest, F7AndTheEditorPopupCheckFromTheKeyboardAndTheMenu) {
   EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(), "Beginning spell check for entire document...");
 
   Document->text->Strings()->SetText("<p>zork quux</p>\n");
-  Form->EasyEdit1->SetSelection(Rect(8, 0, 12, 0), slStream);  // "quux"
+  Form->DocumentTabs->EasyEdit1->SetSelection(Rect(8, 0, 12, 0), slStream);  // "quux"
   Run([&] { Form->EditorPopupSpellCheckClick(nullptr); }, {{"quux", "IgnoreButton", ""}});
   EXPECT_EQ(Seen, Strings{"quux"});
   EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(), "Beginning spell check for selected text only...");

@@ -6,6 +6,7 @@
 #include "core/Fileinfoclass.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Shellpane.h"
 #include "platform/win/MessageBox.h"
 
@@ -166,10 +167,10 @@ protected:
     MainFormTest::SetUp();
     Form->Show();
     Harness::RunUntilIdle();
-    Form->SetActiveControl(Form->EasyEdit1);
+    Form->SetActiveControl(Form->DocumentTabs->EasyEdit1);
   }
   TEasyEditSource* Source() { return Form->GetCurrentFile()->text; }
-  TEasyEdit* Edit() { return Form->EasyEdit1; }
+  TEasyEdit* Edit() { return Form->DocumentTabs->EasyEdit1; }
   void SetText(const std::string& S) {
     Source()->Strings()->SetTextBuffer(S.data(), S.size());
     Source()->UndoList()->Clear();

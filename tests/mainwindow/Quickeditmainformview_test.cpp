@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/Validatorlib.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Linkspane.h"
 
 #include "editor/Easyeditgutter.h"
@@ -67,26 +68,32 @@ const std::vector<ViewCase>& ViewCases() {
       {"Message", &TZUBQEForm::ViewMessageClick, Word::F3, 0x20, Change::Flip,
        [](TZUBQEForm& F) { return F.MessageToolWindow->Visible(); }},
       {"SplitView", &TZUBQEForm::ViewSplitViewClick, Word::F40, 0x8000, Change::Flip,
-       [](TZUBQEForm& F) { return F.Editor2Panel->Visible() && F.EditorsSplitter->Visible(); }},
+       [](TZUBQEForm& F) {
+         return F.DocumentTabs->Editor2Panel->Visible() && F.DocumentTabs->EditorsSplitter->Visible();
+       }},
       {"HorzSplit", &TZUBQEForm::ViewHorzSplitBtnClick, Word::F40, 0x400000, Change::Flip, nullptr},
       {"Gutter", &TZUBQEForm::ViewGutterClick, Word::F40, 0x100, Change::Flip,
        [](TZUBQEForm& F) {
-         return F.EasyEdit1->Options().Contains(eoPaintGutter) && F.EasyEdit2->Options().Contains(eoPaintGutter) &&
-                F.EasyEdit2->LineNumbers()->Options().Contains(lnPaintOnGutter);
+         return F.DocumentTabs->EasyEdit1->Options().Contains(eoPaintGutter) &&
+                F.DocumentTabs->EasyEdit2->Options().Contains(eoPaintGutter) &&
+                F.DocumentTabs->EasyEdit2->LineNumbers()->Options().Contains(lnPaintOnGutter);
        }},
       {"LineNumbers", &TZUBQEForm::ViewLineNumbersClick, Word::F40, 0x80, Change::Flip,
-       [](TZUBQEForm& F) { return F.EasyEdit1->LineNumbers()->Visible() && F.EasyEdit2->LineNumbers()->Visible(); }},
+       [](TZUBQEForm& F) {
+         return F.DocumentTabs->EasyEdit1->LineNumbers()->Visible() &&
+                F.DocumentTabs->EasyEdit2->LineNumbers()->Visible();
+       }},
       {"RightMargin", &TZUBQEForm::ViewRightMarginClick, Word::F40, 0x200, Change::Flip,
-       [](TZUBQEForm& F) { return F.EasyEdit2->Options().Contains(eoPaintMargin); }},
+       [](TZUBQEForm& F) { return F.DocumentTabs->EasyEdit2->Options().Contains(eoPaintMargin); }},
       {"LineSeparators", &TZUBQEForm::ViewLineSeparatorsClick, Word::F40, 0x10000000, Change::Flip,
        [](TZUBQEForm& F) {
-         return F.EasyEdit1->LineDivider()->Options().Contains(ldSeparateLines) &&
-                F.EasyEdit2->LineDivider()->Options().Contains(ldSeparateLines);
+         return F.DocumentTabs->EasyEdit1->LineDivider()->Options().Contains(ldSeparateLines) &&
+                F.DocumentTabs->EasyEdit2->LineDivider()->Options().Contains(ldSeparateLines);
        }},
       {"Symbols", &TZUBQEForm::ViewSymbolsButtonClick, Word::F2, 0x8, Change::Flip,
-       [](TZUBQEForm& F) { return F.EasyEdit2->Options().Contains(eoPaintFormattingMarks); }},
+       [](TZUBQEForm& F) { return F.DocumentTabs->EasyEdit2->Options().Contains(eoPaintFormattingMarks); }},
       {"WordWrap", &TZUBQEForm::OptionsWordWrapClick, Word::F40, 0x2, Change::Flip,
-       [](TZUBQEForm& F) { return F.EasyEdit1->WordWrap() && F.EasyEdit2->WordWrap(); }},
+       [](TZUBQEForm& F) { return F.DocumentTabs->EasyEdit1->WordWrap() && F.DocumentTabs->EasyEdit2->WordWrap(); }},
       {"ResourceToTop", &TZUBQEForm::MoveResourceToTopBtnClick, Word::F40, 0x2000, Change::Set,
        [](TZUBQEForm& F) { return F.ResourcePanel->Align() == alTop; }},
       {"ResourceToLeft", &TZUBQEForm::MoveResourceToLeftBtnClick, Word::F40, 0x2000, Change::Clear,
@@ -141,12 +148,12 @@ TEST_F(MainFormView, FreshSettingsGiveTheDefaultLayout) {
   EXPECT_TRUE(Form->ResourcePanel->Visible());
   EXPECT_EQ(Form->ResourcePanel->Align(), alLeft);
   EXPECT_TRUE(Form->Links->LinksPanel->Visible());
-  EXPECT_FALSE(Form->Editor2Panel->Visible());
+  EXPECT_FALSE(Form->DocumentTabs->Editor2Panel->Visible());
   EXPECT_EQ(Form->FullScreenState, 0);
   EXPECT_EQ(prg->volatileState->layoutReady, 1);
-  EXPECT_TRUE(Form->EasyEdit1->Options().Contains(eoEnableSelection));
-  EXPECT_TRUE(Form->EasyEdit1->Options().Contains(eoOverwriteBlocks));
-  EXPECT_FALSE(Form->EasyEdit1->Options().Contains(eoPersistentBlocks));
+  EXPECT_TRUE(Form->DocumentTabs->EasyEdit1->Options().Contains(eoEnableSelection));
+  EXPECT_TRUE(Form->DocumentTabs->EasyEdit1->Options().Contains(eoOverwriteBlocks));
+  EXPECT_FALSE(Form->DocumentTabs->EasyEdit1->Options().Contains(eoPersistentBlocks));
 }
 
 TEST_F(MainFormView, MenuChecksFollowRandomBitWords) {
@@ -204,7 +211,7 @@ TEST_F(MainFormView, MenuChecksFollowRandomBitWords) {
     EXPECT_EQ(Form->LineHighlightButton->Checked(), (Options & 0x20000000) != 0);
     EXPECT_EQ(Form->ViewLineHighlighting->Checked(), (Options & 0x20000000) != 0);
     EXPECT_EQ(Form->ViewHorzSplitBtn->Enabled(), (Bits(Word::F40) & 0x8000) != 0);
-    EXPECT_EQ(Form->ViewGutter->Checked(), Form->EasyEdit1->Options().Contains(eoPaintGutter));
+    EXPECT_EQ(Form->ViewGutter->Checked(), Form->DocumentTabs->EasyEdit1->Options().Contains(eoPaintGutter));
   }
 }
 
@@ -223,7 +230,7 @@ TEST_F(MainFormView, LayoutPassGuards) {
   I().flags.set(IF40::LineNumbers, false);
   I().flags2.set(IF2::DynamicShellRefresh, true);
   EXPECT_EQ(Form->ApplyViewSettings(0), 1);
-  EXPECT_FALSE(Form->EasyEdit1->LineNumbers()->Visible());
+  EXPECT_FALSE(Form->DocumentTabs->EasyEdit1->LineNumbers()->Visible());
   EXPECT_TRUE(Form->Shells[0]->Tree->Options().Contains(ptstoDynamicRefresh));
   EXPECT_TRUE(Form->Shells[1]->List->Options().Contains(ptsloDynamicRefresh));
   EXPECT_TRUE(Form->StatusBar->Visible());
@@ -253,7 +260,7 @@ TEST_F(MainFormView, FullScreenTwiceLeavesStateAndFrame) {
       EXPECT_EQ(GetWindowLong(Form->Handle(), GWL_STYLE) & 0xC00000, 0);
       EXPECT_FALSE(Form->StatusBar->Visible());
       EXPECT_FALSE(Form->ResourcePanel->Visible());
-      EXPECT_EQ(Form->ActiveControl(), Form->EasyEdit1);
+      EXPECT_EQ(Form->ActiveControl(), Form->DocumentTabs->EasyEdit1);
       // A pass that finds the bit unchanged touches neither state nor frame.
       EXPECT_EQ(Form->ApplyViewSettings(0), 0);
       EXPECT_EQ(Form->FullScreenState, 1);
@@ -358,19 +365,21 @@ TEST_F(MainFormView, SplitViewSizesTheFirstEditorByItsShare) {
     I().flags.set(IF40::SplitView, true);
     ASSERT_EQ(Form->ApplyViewSettings(0), 0);
     const TAlign Along = Stacked ? alTop : alLeft;
-    EXPECT_EQ(Form->Editor1Panel->Align(), Along);
-    EXPECT_EQ(Form->EditorsSplitter->Align(), Along);
-    const int Whole = Stacked ? Form->BothEditorsPanel->Height() : Form->BothEditorsPanel->Width();
-    const int First = Stacked ? Form->Editor1Panel->Height() : Form->Editor1Panel->Width();
+    EXPECT_EQ(Form->DocumentTabs->Editor1Panel->Align(), Along);
+    EXPECT_EQ(Form->DocumentTabs->EditorsSplitter->Align(), Along);
+    const int Whole =
+        Stacked ? Form->DocumentTabs->BothEditorsPanel->Height() : Form->DocumentTabs->BothEditorsPanel->Width();
+    const int First = Stacked ? Form->DocumentTabs->Editor1Panel->Height() : Form->DocumentTabs->Editor1Panel->Width();
     EXPECT_NEAR(First, std::lround(0.3 * Whole), 1);
   }
   // The splitter writes the share back; within a pixel of what the panel shows.
-  Form->Editor1Panel->SetWidth(Form->BothEditorsPanel->Width() / 2);
+  Form->DocumentTabs->Editor1Panel->SetWidth(Form->DocumentTabs->BothEditorsPanel->Width() / 2);
   Form->EditorsSplitterMoved(nullptr);
-  EXPECT_NEAR(I().editorSplit * Form->BothEditorsPanel->Width(), Form->Editor1Panel->Width(), 1.0);
+  EXPECT_NEAR(I().editorSplit * Form->DocumentTabs->BothEditorsPanel->Width(),
+              Form->DocumentTabs->Editor1Panel->Width(), 1.0);
   Form->ViewSplitViewClick(nullptr);
-  EXPECT_FALSE(Form->Editor2Panel->Visible());
-  EXPECT_EQ(Form->Editor1Panel->Align(), alClient);
+  EXPECT_FALSE(Form->DocumentTabs->Editor2Panel->Visible());
+  EXPECT_EQ(Form->DocumentTabs->Editor1Panel->Align(), alClient);
 }
 
 TEST_F(MainFormView, SplitHandlersSkipAZeroExtentAndStoredSharesThatAreNoFraction) {
@@ -378,12 +387,12 @@ TEST_F(MainFormView, SplitHandlersSkipAZeroExtentAndStoredSharesThatAreNoFractio
   I().flags.set(IF40::SplitView, true);
   ASSERT_EQ(Form->ApplyViewSettings(0), 0);
   // A panel not laid out yet has no width to divide by.
-  Form->BothEditorsPanel->SetAlign(alNone);
-  Form->BothEditorsPanel->SetWidth(0);
+  Form->DocumentTabs->BothEditorsPanel->SetAlign(alNone);
+  Form->DocumentTabs->BothEditorsPanel->SetWidth(0);
   I().editorSplit = 0.25f;
   Form->EditorsSplitterMoved(nullptr);
   EXPECT_FLOAT_EQ(I().editorSplit, 0.25f);
-  Form->BothEditorsPanel->SetAlign(alClient);
+  Form->DocumentTabs->BothEditorsPanel->SetAlign(alClient);
   for (const float Bad :
        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f, 1.5f, -2.0f}) {
     I().editorSplit = Bad;
@@ -394,7 +403,7 @@ TEST_F(MainFormView, SplitHandlersSkipAZeroExtentAndStoredSharesThatAreNoFractio
     I().flags.set(IF40::SplitView, true);
     ASSERT_EQ(Form->ApplyViewSettings(0), 0);
     EXPECT_FLOAT_EQ(I().editorSplit, 0.5f);
-    EXPECT_NEAR(Form->Editor1Panel->Width(), Form->BothEditorsPanel->Width() / 2.0, 1.0);
+    EXPECT_NEAR(Form->DocumentTabs->Editor1Panel->Width(), Form->DocumentTabs->BothEditorsPanel->Width() / 2.0, 1.0);
   }
   Form->StructureSheet->SetWidth(0);
   I().structureSplit = 0.4f;
@@ -457,7 +466,7 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
       {Form->EditorRightDock, true, [&] { return std::lround(0.3 * Form->MainPanel->Width()); }},
       {Form->EditorLeftDock, true, [&] { return std::lround(0.3 * Form->MainPanel->Width()); }},
       {Form->EditorMenuBarDock, false, [&] { return std::lround(0.25 * Form->ClientHeight()); }},
-      {Form->SmallToolbarDock, true, [&] { return std::lround(0.3 * Form->BothEditorsPanel->Width()); }},
+      {Form->SmallToolbarDock, true, [&] { return std::lround(0.3 * Form->DocumentTabs->BothEditorsPanel->Width()); }},
       {Form->EditorBottomDock, false, [&] { return std::lround(0.3 * Form->MainPanel->Height()); }},
   };
   TTBToolWindow* Window = Form->MessageToolWindow;
@@ -606,9 +615,9 @@ TEST_F(MainFormView, SplitPositionsSurviveARestart) {
   I().flags.set(IF40::SplitHorizontal, false);
   I().flags.set(IF40::SplitView, true);
   ASSERT_EQ(Form->ApplyViewSettings(0), 0);
-  Form->Editor1Panel->SetWidth(Form->BothEditorsPanel->Width() / 3);
+  Form->DocumentTabs->Editor1Panel->SetWidth(Form->DocumentTabs->BothEditorsPanel->Width() / 3);
   Form->EditorsSplitterMoved(nullptr);
-  const int EditorWidth = Form->Editor1Panel->Width();
+  const int EditorWidth = Form->DocumentTabs->Editor1Panel->Width();
   ASSERT_EQ(SaveSettings(), 1);
   ASSERT_TRUE(CloseAndDestroy());
   MakeRootAndSettings();
@@ -617,9 +626,9 @@ TEST_F(MainFormView, SplitPositionsSurviveARestart) {
   Harness::RunUntilIdle();
   EXPECT_EQ(Form->ResourcePanel->Width(), 250);
   EXPECT_EQ(Form->ResultsPanel->Height(), 190);
-  ASSERT_EQ(Form->Editor1Panel->Align(), alLeft);
-  EXPECT_NE(EditorWidth, Form->BothEditorsPanel->Width());
-  EXPECT_NEAR(Form->Editor1Panel->Width(), EditorWidth, 1);
+  ASSERT_EQ(Form->DocumentTabs->Editor1Panel->Align(), alLeft);
+  EXPECT_NE(EditorWidth, Form->DocumentTabs->BothEditorsPanel->Width());
+  EXPECT_NEAR(Form->DocumentTabs->Editor1Panel->Width(), EditorWidth, 1);
 }
 
 }  // namespace
