@@ -167,8 +167,12 @@ void TPTFrmOpenDlg::AfterConstruction() {
     ModalResult = mrOk;
     Handled = true;
   };
+  // A folder picked in the tree empties the name box. The tree's own first fill (it selects its first folder,
+  // shown or not) and a tree that only comes to show the list's folder are no such pick: the name given to the
+  // window stays.
   PTShellTree1->OnChange = [this](TObject*, TTreeNode*) {
-    if (FShowing) {
+    if (FShowing && PTShellTree1->ShellList() == PTShellList1 &&
+        WithoutTrailingSlash(PTShellTree1->GetSelectedPathName()) != CurrentFolder()) {
       FileNameEdt->SetText("");
     }
   };
