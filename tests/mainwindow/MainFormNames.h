@@ -12,6 +12,8 @@ inline constexpr const char* MainFormComponentNames[] = {
 #include "mainwindow/Shellpane1_members.inc"
 #define LAYOUT_COMPONENT(Class, Name) #Name,
 #include "mainwindow/Shellpane2_members.inc"
+#define LAYOUT_COMPONENT(Class, Name) #Name,
+#include "mainwindow/Resultspane_members.inc"
 };
 
 // Handlers: each is a published method of the form.
