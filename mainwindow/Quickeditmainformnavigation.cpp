@@ -15,15 +15,12 @@
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
 #include "mainwindow/Resultspane.h"
-#include "treeview/Dcntreenode.h"
-#include "treeview/Dcntreenodes.h"
 
 #include "platform/win/MessageBox.h"
 
 #include <cctype>
 #include <string>
 #include <strings.h>
-#include <vector>
 
 namespace {
 

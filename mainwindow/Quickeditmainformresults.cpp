@@ -16,7 +16,6 @@
 #include "mainwindow/Resultspages.h"
 #include "mainwindow/Resultspane.h"
 #include "treeview/Dcntreenode.h"
-#include "treeview/Dcntreenodes.h"
 
 #include "platform/rtl/CodePage.h"
 #include "platform/controls/ExtCtrls.h"
