@@ -24,6 +24,7 @@
 #include "mainwindow/Editoroptionsfrm.h"
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Quickeditmainform.h"
+#include "mainwindow/Resultspane.h"
 #include "mainwindow/Splashform.h"
 #include "mainwindow/Structurepane.h"
 #include "spell/Lx3enginecallback.h"
@@ -90,15 +91,16 @@ TImageList* ImagesFromResources(TComponent* Owner, const char* Prefix, int Size)
 void SetUpImages(TZUBQEForm& Form) {
   Status("Processing images...");
   TImageList* Results = ImagesFromResources(&Form, "LISTVIEWVALRESULTIMAGE", 12);
-  Form.ResultsListView->SetSmallImages(Results);
+  Form.Results->ResultsListView->SetSmallImages(Results);
   Form.Links->LinksListView->SetSmallImages(ImagesFromResources(&Form, "LISTVIEWVALRESULTIMAGE", 12));
-  for (ZEZTree* Tree : {Form.ResultsTreeView, Form.AccessibilityTreeView, Form.StyleMessagesTreeView}) {
+  for (ZEZTree* Tree :
+       {Form.Results->ResultsTreeView, Form.Results->AccessibilityTreeView, Form.Results->StyleMessagesTreeView}) {
     if (Tree != nullptr) {
       Tree->SetImages(ImagesFromResources(&Form, "LISTVIEWVALRESULTIMAGE", 12));
     }
   }
-  Form.ResultsPageControl->SetImages(ImagesFromResources(&Form, "RESULTSPAGECONTROLIMAGE", 8));
-  Form.MessagesSheet->SetImageIndex(4);
+  Form.Results->ResultsPageControl->SetImages(ImagesFromResources(&Form, "RESULTSPAGECONTROLIMAGE", 8));
+  Form.Results->MessagesSheet->SetImageIndex(4);
   Form.Links->LinksSheet->SetImageIndex(4);
 }
 
@@ -109,9 +111,10 @@ void SetUpEditors(TZUBQEForm& Form) {
   };
   for (const TRole& R :
        {TRole{Form.DocumentTabs->EasyEdit1, EDITOR_DOCUMENT}, TRole{Form.DocumentTabs->EasyEdit2, EDITOR_DOCUMENT},
-        TRole{Form.StructureEdit, EDITOR_STRUCTURE}, TRole{Form.Structure->StructureEdit2, EDITOR_STRUCTURE},
-        TRole{Form.ResultsMessageEdit, EDITOR_RESULTS_MESSAGE}, TRole{Form.ScratchPad1Edit, EDITOR_SCRATCH_PAD_1},
-        TRole{Form.ScratchPad2Edit, EDITOR_SCRATCH_PAD_2}}) {
+        TRole{Form.Results->StructureEdit, EDITOR_STRUCTURE}, TRole{Form.Structure->StructureEdit2, EDITOR_STRUCTURE},
+        TRole{Form.ResultsMessageEdit, EDITOR_RESULTS_MESSAGE},
+        TRole{Form.Results->ScratchPad1Edit, EDITOR_SCRATCH_PAD_1},
+        TRole{Form.Results->ScratchPad2Edit, EDITOR_SCRATCH_PAD_2}}) {
     if (R.Editor != nullptr) {
       (void)SetupEditor(R.Editor, R.Role);  // an editor it cannot set up keeps its layout's settings
     }

@@ -13,6 +13,7 @@
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
+#include "mainwindow/Resultspane.h"
 
 #include "platform/classes/Streams.h"
 #include "platform/controls/TestHarness.h"
@@ -90,14 +91,14 @@ void BM_FillMessagesPage(benchmark::State& State) {
   for (auto _ : State) {
     benchmark::DoNotOptimize(FillMessagesPage(D, SHOW_FORCE));
   }
-  State.counters["rows"] = Env().Form->ResultsListView->Items()->Count();
+  State.counters["rows"] = Env().Form->Results->ResultsListView->Items()->Count();
 }
 BENCHMARK(BM_FillMessagesPage)->Unit(benchmark::kMillisecond);
 
 void BM_SortMessagesByText(benchmark::State& State) {
   fileinfoclass* D = BigResult();
   (void)FillMessagesPage(D, SHOW_FORCE);
-  TListView* List = Env().Form->ResultsListView;
+  TListView* List = Env().Form->Results->ResultsListView;
   int Word = 0x11 | SORT_CHOSEN;
   for (auto _ : State) {
     SortMessagesList(List, Word);

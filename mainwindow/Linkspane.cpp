@@ -18,6 +18,7 @@
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
+#include "mainwindow/Resultspane.h"
 
 #include "platform/rtl/FileUtils.h"
 
@@ -67,13 +68,13 @@ void TLinksPane::UpdateButtons() {
 
 int TLinksPane::CheckLinks(int Flags) {
   if ((Flags & CHECKLINKS_SHOW_PAGE_FIRST) != 0) {
-    Form.ActivateResultsPage(LinksSheet);
+    Form.Results->ActivateResultsPage(LinksSheet);
   }
   if (ChecksRunning() > 0) {
     return CHECKLINKS_RUNNING;
   }
   if ((Flags & CHECKLINKS_STAY) == 0) {
-    Form.ActivateResultsPage(LinksSheet);
+    Form.Results->ActivateResultsPage(LinksSheet);
   }
   fileinfoclass* D = Form.GetCurrentFile();
   if (D == nullptr) {
@@ -109,7 +110,7 @@ int TLinksPane::CheckLinks(int Flags) {
 }
 
 void TLinksPane::StopCheck() {
-  Form.ActivateResultsPage(LinksSheet);
+  Form.Results->ActivateResultsPage(LinksSheet);
   if (ZUBCalls.ZUBSetFlag2 != nullptr) {
     (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK, 1);
   }

@@ -36,6 +36,7 @@ class TEasyLineStyles;
 class TLexiSpell3;
 class TLinksPane;
 class TOpenedPane;
+class TResultsPane;
 class TShellPane;
 class TStructurePane;
 class TUpdateCheckForm;
@@ -412,8 +413,6 @@ public:
   void ApplicationMinimize(TObject* Sender);
   // OnEnter of the document editors when the core binds it at run time (the same work as EasyEdit1Enter).
   void EasyEditEnter(TObject* Sender);
-  // A click in the results list or a results tree.
-  void MessageClick(TObject* Sender);
   // The web browser's refresh timer.
   void BrowserTimerTimer(TObject* Sender);
   // The inserter toolbars' items and visibility.
@@ -565,13 +564,6 @@ public:
   void FillLinksPage(fileinfoclass* Document, int Flags) override;
   void UpdateLinksPageImage(fileinfoclass* Document, int Flags) override;
   int ApplyMessageLineStyles(fileinfoclass* Document, int Flags) override;
-  // The message of the selected row or node of the active message page (the remembered row on the Messages page
-  // when none is selected); null when none.
-  msginfoclass* SelectedPageMessage();
-  // Selects a message's row or node with the selection events muted.
-  void SelectQuietly(TListItem* Item, ZEZTreeNode* Node);
-  // Makes a results page active and runs the page-change handler.
-  void ActivateResultsPage(TTabSheet* Page);
   void FocusCurrentEditor();
   // The popup's run-time items: a program flag's submenu (the link items are the Links pane's).
   void AddFlagItem(int Flag);
@@ -656,6 +648,8 @@ public:
   // ---- Areas of the window, each a class that owns its components and the work on them ---------------------
   // The results panel's Links page; made once the layout is read (Loaded), kept until the window goes.
   std::unique_ptr<TLinksPane> Links;
+  // The results panel but its Links page; made with the Links pane.
+  std::unique_ptr<TResultsPane> Results;
   // The resource window's Shell pages ("Shell" and "Shell 2", in that order); made with the Links pane.
   std::array<std::unique_ptr<TShellPane>, 2> Shells;
   // The web browser pane (its tool window, the browser in it and the browser's timer); made with the Links pane.

@@ -15,6 +15,7 @@
 #include "platform/win/Modules.h"
 #include "mainwindow/Programimages.h"
 #include "mainwindow/Openedpane.h"
+#include "mainwindow/Resultspane.h"
 #include "mainwindow/Shellpane.h"
 #include "mainwindow/Structurepane.h"
 
@@ -192,6 +193,7 @@ void TZUBQEForm::Loaded() {
   TForm::Loaded();
   // The layout is read (before OnCreate): the areas take their components.
   Links = std::make_unique<TLinksPane>(*this);
+  Results = std::make_unique<TResultsPane>(*this);
   for (int I = 0; I < static_cast<int>(Shells.size()); ++I) {
     Shells[I] = std::make_unique<TShellPane>(*this, I);
   }
@@ -368,11 +370,11 @@ void TZUBQEForm::SetUpSpellChecker() {
 void TZUBQEForm::SetUpEditorsAndTabs() {
   const std::pair<TEasyEdit*, int> Editors[] = {{DocumentTabs->EasyEdit1, EDITOR_DOCUMENT},
                                                 {DocumentTabs->EasyEdit2, EDITOR_DOCUMENT},
-                                                {StructureEdit, EDITOR_STRUCTURE},
+                                                {Results->StructureEdit, EDITOR_STRUCTURE},
                                                 {Structure->StructureEdit2, EDITOR_STRUCTURE},
                                                 {ResultsMessageEdit, EDITOR_RESULTS_MESSAGE},
-                                                {ScratchPad1Edit, EDITOR_SCRATCH_PAD_1},
-                                                {ScratchPad2Edit, EDITOR_SCRATCH_PAD_2}};
+                                                {Results->ScratchPad1Edit, EDITOR_SCRATCH_PAD_1},
+                                                {Results->ScratchPad2Edit, EDITOR_SCRATCH_PAD_2}};
   for (const auto& [Editor, Role] : Editors) {
     (void)SetupEditor(Editor, Role);  // every editor of the layout takes its role
   }
@@ -396,9 +398,9 @@ void TZUBQEForm::SetUpMenusAndHints() {
 }
 
 void TZUBQEForm::SetUpTreesAndShell() {
-  const std::pair<ZEZTree*, int> Trees[] = {{ResultsTreeView, 1},
-                                            {StyleMessagesTreeView, 2},
-                                            {AccessibilityTreeView, 8},
+  const std::pair<ZEZTree*, int> Trees[] = {{Results->ResultsTreeView, 1},
+                                            {Results->StyleMessagesTreeView, 2},
+                                            {Results->AccessibilityTreeView, 8},
                                             {Structure->StructureTree, TREEVIEW_STRUCTURE}};
   for (const auto& [Tree, Role] : Trees) {
     (void)SetupTreeView(Tree, Role);  // every tree of the layout takes its role
@@ -414,8 +416,8 @@ void TZUBQEForm::SetUpSizes() {
   PTOpenDialog->FormHeight = I->openDialogHeight;
   PTSaveDialog->FormWidth = I->saveDialogWidth;
   PTSaveDialog->FormHeight = I->saveDialogHeight;
-  ResultsPanel->Constraints()->SetMinHeight(MinResultsHeight);
-  ResultsPanel->SetHeight(I->horzSplit1);
+  Results->ResultsPanel->Constraints()->SetMinHeight(MinResultsHeight);
+  Results->ResultsPanel->SetHeight(I->horzSplit1);
   const std::pair<TPanel*, int> Trees[] = {{Shells[0]->TreePanel, I->horzSplit2},
                                            {Shells[1]->TreePanel, I->horzSplit2Second}};
   for (const auto& [Panel, Size] : Trees) {
@@ -427,8 +429,10 @@ void TZUBQEForm::SetUpSizes() {
   }
   ResourcePanel->SetWidth(I->vertSplit1);
   DocumentTabs->ShowFirstOnly();
-  TagCountListView->SetWidth(SplitWidth(StructureSheet->Width(), CorrectedSplitRatio(I->structureSplit)));
-  ScratchPad1Edit->SetWidth(SplitWidth(ScratchSheet->Width(), CorrectedSplitRatio(I->scratchPadSplit)));
+  Results->TagCountListView->SetWidth(
+      SplitWidth(Results->StructureSheet->Width(), CorrectedSplitRatio(I->structureSplit)));
+  Results->ScratchPad1Edit->SetWidth(
+      SplitWidth(Results->ScratchSheet->Width(), CorrectedSplitRatio(I->scratchPadSplit)));
   Links->LinksListView->ReadOnly = true;
   Links->LinksListView->RowSelect = true;
   Browser->WebBrowserToolWindow->SetCaption("Web Browser Window");

@@ -17,6 +17,7 @@
 #include "editor/Easysettings.h"
 #include "mainwindow/Browserpane.h"
 #include "mainwindow/Programrunning.h"
+#include "mainwindow/Resultspane.h"
 #include "mainwindow/Shellpane.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Desktop.h"
@@ -57,10 +58,7 @@ void TZUBQEForm::FormShow(TObject*) {
   if (prg->interface->flags.has(IF40::WasMaximized)) {
     SetWindowState(wsMaximized);
   }
-  ResultsPageControl->SetActivePage(MessagesSheet);
-  ResultsListView->SetVisible(false);
-  MessagesPanel->SetAlign(alClient);
-  MessagesPanel->SetVisible(true);
+  Results->ShowFirstPage();
   ResourcePageControl->SetActivePage(Shells[0]->Sheet);
 }
 

@@ -1,5 +1,6 @@
-// TZUBQEForm: walking through the messages (next, previous, the first error or warning), moving between the
-// results pages, and the results popup menu with its program-flag, message-identifier, help and link items.
+// TZUBQEForm: walking through the messages (next, previous, the first error or warning) and moving between the
+// results pages, handed to the results pane, and the results popup menu with its program-flag, message-identifier,
+// help and link items.
 #include "mainwindow/Quickeditmainform.h"
 
 #include "core/Filestore.h"
@@ -13,29 +14,15 @@
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
-#include "treeview/Dcntreenode.h"
-#include "treeview/Dcntreenodes.h"
+#include "mainwindow/Resultspane.h"
 
 #include "platform/win/MessageBox.h"
 
 #include <cctype>
 #include <string>
 #include <strings.h>
-#include <vector>
 
 namespace {
-
-std::vector<ZEZTreeNode*> AllNodes(ZEZTree* Tree) {
-  std::vector<ZEZTreeNode*> Nodes;
-  for (ZEZTreeNode* N = Tree->Items()->GetFirstNode(); N != nullptr; N = N->GetNext()) {
-    Nodes.push_back(N);
-  }
-  return Nodes;
-}
-
-msginfoclass* NodeMessage(ZEZTreeNode* N) { return N != nullptr ? static_cast<msginfoclass*>(N->Data()) : nullptr; }
-
-bool IsErrorOrWarning(msginfoclass* M) { return M != nullptr && M->IsErrorOrWarning(); }
 
 // The caption without "&", for comparing.
 std::string Plain(const std::string& Caption) {
@@ -65,202 +52,21 @@ int ConfigInt2(int Id, int Index) {
 
 }  // namespace
 
-void TZUBQEForm::ActivateResultsPage(TTabSheet* Page) {
-  if (ResultsPageControl == nullptr || Page == nullptr) {
-    return;
-  }
-  if (ResultsPageControl->ActivePage() != Page) {
-    ResultsPageControl->SetActivePage(Page);
-  }
-  ResultsPageControlChange(ResultsPageControl);
-}
-
-int TZUBQEForm::GoToMessage(TObject* Sender, int Flags) {
-  fileinfoclass* D = GetCurrentFile();
-  if (D != nullptr && D->GetResultCount(COUNT_MESSAGES) == COUNT_UNKNOWN) {
-    ToolsValidateClick(Sender);
-    return GOTO_VALIDATED;
-  }
-  for (int Round = 0; Round < 3; ++Round) {
-    TTabSheet* Active = ResultsPageControl->ActivePage();
-    TTabSheet* Wanted = nullptr;
-    if ((Flags & GOTO_MESSAGES_PAGE) != 0 && Active != MessagesSheet) {
-      Wanted = MessagesSheet;
-    } else if ((Flags & GOTO_GROUPED_PAGE) != 0 && Active != TreeViewSheet) {
-      Wanted = TreeViewSheet;
-    } else if ((Flags & GOTO_STYLES_PAGE) != 0 && Active != StylesSheet) {
-      Wanted = StylesSheet;
-    } else if ((Flags & GOTO_ACCESSIBILITY_PAGE) != 0 && Active != AccessibilitySheet) {
-      Wanted = AccessibilitySheet;
-    } else if (Active != MessagesSheet && Active != TreeViewSheet && Active != StylesSheet &&
-               Active != AccessibilitySheet) {
-      Wanted = MessagesSheet;
-    }
-    if (Wanted == nullptr) {
-      break;
-    }
-    ActivateResultsPage(Wanted);
-  }
-  TTabSheet* Active = ResultsPageControl->ActivePage();
-  // The page shows the document's result whatever the results area's state: a fill of a page that shows it
-  // already returns at once.
-  if (D != nullptr) {
-    (void)::ShowResults(D, 0);
-  }
-  const bool ErrorsOnly = (Flags & GOTO_ERRORS_ONLY) != 0;
-  if (Active == MessagesSheet) {
-    TListItems* Items = ResultsListView->Items();
-    const int N = Items->Count();
-    if (N == 0) {
-      (void)ShowInfoKind(INFO_NO_MESSAGES);
-      return GOTO_NO_ENTRIES;
-    }
-    TListItem* Selected = ResultsListView->Selected();
-    int Start = Selected != nullptr ? Selected->Index() + 1 : 0;
-    if (Start < 0 || Start >= N) {
-      Start = 0;
-    }
-    TListItem* Found = nullptr;
-    for (int I = Start; I < N && Found == nullptr; ++I) {
-      if (!ErrorsOnly || IsErrorOrWarning(static_cast<msginfoclass*>(Items->Item(I)->Data))) {
-        Found = Items->Item(I);
-      }
-    }
-    if (Found != nullptr) {
-      SelectQuietly(Found, nullptr);
-      Found->MakeVisible(false);
-      prg->volatileState->lastResultsListItem = Found;
-      (void)SelectMessage(static_cast<msginfoclass*>(Found->Data), SELECT_FROM_LIST);
-    }
-    FocusCurrentEditor();
-    return GOTO_DONE;
-  }
-  ZEZTree* Tree = Active == TreeViewSheet ? ResultsTreeView
-                  : Active == StylesSheet ? StyleMessagesTreeView
-                                          : AccessibilityTreeView;
-  const std::vector<ZEZTreeNode*> Nodes = AllNodes(Tree);
-  const int N = static_cast<int>(Nodes.size());
-  if (N == 0) {
-    (void)ShowInfoKind(INFO_NO_MESSAGES);
-    return GOTO_NO_ENTRIES;
-  }
-  int Index = 0;
-  bool Wrapped = true;
-  if (ZEZTreeNode* Selected = Tree->Selected()) {
-    const int At = Selected->GetAbsoluteIndex() + 1;
-    if (At >= 0 && At < N) {
-      Index = At;
-      Wrapped = false;
-    }
-  }
-  while (Index < N && NodeMessage(Nodes[static_cast<std::size_t>(Index)]) == nullptr) {
-    ++Index;
-  }
-  const bool RanOff = Index >= N;
-  if (RanOff || Wrapped) {
-    Tree->SetTopItem(Nodes.front());
-  }
-  if (RanOff) {
-    Index = 0;
-  }
-  ZEZTreeNode* Found = nullptr;
-  for (int I = Index; I < N && Found == nullptr; ++I) {
-    if (!ErrorsOnly || IsErrorOrWarning(NodeMessage(Nodes[static_cast<std::size_t>(I)]))) {
-      Found = Nodes[static_cast<std::size_t>(I)];
-    }
-    if (!ErrorsOnly) {
-      break;
-    }
-  }
-  if (Found != nullptr) {
-    SelectQuietly(nullptr, Found);
-    prg->volatileState->lastResultsTreeNode = Found;
-    if (msginfoclass* M = NodeMessage(Found)) {
-      (void)SelectMessage(M, SELECT_FROM_TREE);
-    }
-  }
-  FocusCurrentEditor();
-  return GOTO_DONE;
-}
+int TZUBQEForm::GoToMessage(TObject* Sender, int Flags) { return Results ? Results->GoToMessage(Sender, Flags) : 0; }
 
 void TZUBQEForm::ViewNextMessageClick(TObject* Sender) { (void)GoToMessage(Sender, GOTO_NEXT); }
 
 void TZUBQEForm::ViewPreviousMessageClick(TObject* Sender) {
-  fileinfoclass* D = GetCurrentFile();
-  if (D != nullptr && D->GetResultCount(COUNT_MESSAGES) == COUNT_UNKNOWN) {
-    ToolsValidateClick(Sender);
-    return;
+  if (Results) {
+    Results->GoToPreviousMessage(Sender);
   }
-  TTabSheet* Active = ResultsPageControl->ActivePage();
-  if (Active != MessagesSheet && Active != TreeViewSheet && Active != StylesSheet && Active != AccessibilitySheet) {
-    ActivateResultsPage(MessagesSheet);
-    Active = MessagesSheet;
-  }
-  if (D != nullptr) {
-    (void)::ShowResults(D, 0);
-  }
-  if (Active == MessagesSheet) {
-    TListItems* Items = ResultsListView->Items();
-    const int N = Items->Count();
-    if (N == 0) {
-      (void)ShowInfoKind(INFO_NO_MESSAGES);
-      return;
-    }
-    TListItem* Selected = ResultsListView->Selected();
-    const int Index = Selected == nullptr || Selected->Index() <= 0 ? N - 1 : Selected->Index() - 1;
-    TListItem* Row = Items->Item(Index);
-    SelectQuietly(Row, nullptr);
-    Row->MakeVisible(false);
-    prg->volatileState->lastResultsListItem = Row;
-    (void)SelectMessage(static_cast<msginfoclass*>(Row->Data), SELECT_FROM_LIST);
-  } else {
-    ZEZTree* Tree = Active == TreeViewSheet ? ResultsTreeView
-                    : Active == StylesSheet ? StyleMessagesTreeView
-                                            : AccessibilityTreeView;
-    const std::vector<ZEZTreeNode*> Nodes = AllNodes(Tree);
-    const int N = static_cast<int>(Nodes.size());
-    if (N == 0) {
-      (void)ShowInfoKind(INFO_NO_MESSAGES);
-      return;
-    }
-    int Index = N - 1;
-    if (ZEZTreeNode* Selected = Tree->Selected()) {
-      const int At = Selected->GetAbsoluteIndex();
-      Index = At >= 0 && At < N ? At - 1 : N - 1;
-    }
-    while (Index >= 0 && NodeMessage(Nodes[static_cast<std::size_t>(Index)]) == nullptr) {
-      --Index;
-    }
-    if (Index < 0) {
-      Index = N - 1;
-    }
-    ZEZTreeNode* Node = Nodes[static_cast<std::size_t>(Index)];
-    SelectQuietly(nullptr, Node);
-    prg->volatileState->lastResultsTreeNode = Node;
-    if (msginfoclass* M = NodeMessage(Node)) {
-      (void)SelectMessage(M, SELECT_FROM_TREE);
-    }
-  }
-  FocusCurrentEditor();
 }
-
-namespace {
-
-void StepResultsPage(TZUBQEForm* F, int Step) {
-  TPageControl* Pages = F->ResultsPageControl;
-  const int Count = Pages->PageCount();
-  if (Count == 0) {
-    return;
-  }
-  const int Next = ((Pages->ActivePageIndex() < 0 ? 0 : Pages->ActivePageIndex()) + Step + Count) % Count;
-  F->ActivateResultsPage(Pages->Pages(Next));
-}
-
-}  // namespace
 
 void TZUBQEForm::ViewNextResultsPageClick(TObject* Sender) {
   if (prg->interface->flags.has(IF40::ResultsWindow) || ResultsAreaShown()) {
-    StepResultsPage(this, 1);
+    if (Results) {
+      Results->StepPage(1);
+    }
   } else {
     ViewResultsClick(Sender);
   }
@@ -268,32 +74,15 @@ void TZUBQEForm::ViewNextResultsPageClick(TObject* Sender) {
 
 void TZUBQEForm::ViewPreviousResultsPageClick(TObject* Sender) {
   if (prg->interface->flags.has(IF40::ResultsWindow) || ResultsAreaShown()) {
-    StepResultsPage(this, -1);
+    if (Results) {
+      Results->StepPage(-1);
+    }
   } else {
     ViewResultsClick(Sender);
   }
 }
 
 // ---- The results popup ----------------------------------------------------------------------------------------------
-
-msginfoclass* TZUBQEForm::SelectedPageMessage() {
-  TTabSheet* Active = ResultsPageControl->ActivePage();
-  if (Active == MessagesSheet) {
-    TListItem* Item = ResultsListView->Selected();
-    if (Item == nullptr) {
-      auto* Last = static_cast<TListItem*>(prg->volatileState->lastResultsListItem);
-      if (Last != nullptr && ResultsListView->Items()->IndexOf(Last) >= 0) {
-        Item = Last;
-      }
-    }
-    return Item != nullptr ? static_cast<msginfoclass*>(Item->Data) : nullptr;
-  }
-  ZEZTree* Tree = Active == TreeViewSheet        ? ResultsTreeView
-                  : Active == StylesSheet        ? StyleMessagesTreeView
-                  : Active == AccessibilitySheet ? AccessibilityTreeView
-                                                 : nullptr;
-  return Tree != nullptr ? NodeMessage(Tree->Selected()) : nullptr;
-}
 
 void TZUBQEForm::AddFlagItem(int Flag) {
   TTBCustomItem* Root = ResultsPopupMenu->Items();
@@ -348,12 +137,11 @@ void TZUBQEForm::ResultsPopupMenuPopup(TObject*) {
   ResultsListClear->SetEnabled(HasResult);
   ResultsPopupCopyToClipboard->SetEnabled(HasResult);
   ResultsPopupExportLinks->SetEnabled(D != nullptr && D->linkCount > 0);
-  TTabSheet* Active = ResultsPageControl->ActivePage();
-  if (Active == Links->LinksSheet) {
+  if (Results && Results->ActivePage() == Links->LinksSheet) {
     Links->AddPopupItems(Root);
     return;
   }
-  msginfoclass* M = SelectedPageMessage();
+  msginfoclass* M = Results ? Results->SelectedPageMessage() : nullptr;
   if (M == nullptr) {
     return;
   }

@@ -14,6 +14,7 @@
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Editoroptionsfrm.h"
 #include "mainwindow/Programrunning.h"
+#include "mainwindow/Resultspane.h"
 
 #include "platform/win/Files.h"
 #include "platform/win/MessageBox.h"
@@ -236,7 +237,7 @@ void TZUBQEForm::ApplyEditorOptions() {
     }
     (void)ApplyToAllDocuments(V.documents, ALLDOCUMENTS_DOCUMENT_TYPES);     // a type that fails stays as it was
     (void)ApplyViewSettings(VIEW_APPLY_SETTINGS | VIEW_KEEP_DOCUMENT_TYPE);  // 1 or 2: nothing to lay out now
-    ResultsListView->Invalidate();
+    Results->ResultsListView->Invalidate();
   }
   if (!Saved) {
     // The options are in force for this run; without this the user would only find out at the next start.

@@ -1,6 +1,6 @@
 // TZUBQEForm: the results pages' window side: the services the core calls, showing a document's results, the
-// status counts, selecting a message, the selection and click events, sorting, the structure click and the
-// results window's option toggles.
+// status counts, selecting a message, the selection and click events and sorting (handed to the results pane), the
+// structure click and the results window's option toggles.
 #include "mainwindow/Quickeditmainform.h"
 
 #include "core/Fileinfoclass.h"
@@ -14,8 +14,8 @@
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
+#include "mainwindow/Resultspane.h"
 #include "treeview/Dcntreenode.h"
-#include "treeview/Dcntreenodes.h"
 
 #include "platform/rtl/CodePage.h"
 #include "platform/controls/ExtCtrls.h"
@@ -24,23 +24,6 @@
 #include <string>
 
 namespace {
-
-// Mutes the selection events while the program itself selects.
-class SelectionMute {
-public:
-  SelectionMute() {
-    if (prg != nullptr && prg->volatileState != nullptr) {
-      ++prg->volatileState->selectionGuard;
-    }
-  }
-  ~SelectionMute() {
-    if (prg != nullptr && prg->volatileState != nullptr) {
-      --prg->volatileState->selectionGuard;
-    }
-  }
-  SelectionMute(const SelectionMute&) = delete;
-  SelectionMute& operator=(const SelectionMute&) = delete;
-};
 
 bool Muted() { return prg != nullptr && prg->volatileState != nullptr && prg->volatileState->selectionGuard > 0; }
 
@@ -89,7 +72,7 @@ void TZUBQEForm::ShowResultCounts(int) {
     return;
   }
   fileinfoclass* D = GetCurrentFile();
-  const bool LinksActive = ResultsPageControl != nullptr && ResultsPageControl->ActivePage() == Links->LinksSheet;
+  const bool LinksActive = Results && Results->ActivePage() == Links->LinksSheet;
   if (LinksActive) {
     ShowLinkSummary(D, 1);
     return;
@@ -111,20 +94,8 @@ void TZUBQEForm::ShowResultCounts(int) {
 }
 
 int TZUBQEForm::SelectMessage(msginfoclass* Message, int Flags) {
-  if (Message == nullptr && (Flags & SELECT_RESOLVE) != 0) {
-    if ((Flags & SELECT_FROM_LIST) != 0 && ResultsListView != nullptr) {
-      if (TListItem* Item = ResultsListView->Selected()) {
-        Message = static_cast<msginfoclass*>(Item->Data);
-      }
-    } else {
-      ZEZTree* Tree = (Flags & SELECT_FROM_TREE) != 0       ? ResultsTreeView
-                      : (Flags & SELECT_FROM_STYLES) != 0   ? StyleMessagesTreeView
-                      : (Flags & SELECT_FROM_ACCESSIBILITY) ? AccessibilityTreeView
-                                                            : nullptr;
-      if (Tree != nullptr && Tree->Selected() != nullptr) {
-        Message = static_cast<msginfoclass*>(Tree->Selected()->Data());
-      }
-    }
+  if (Message == nullptr && (Flags & SELECT_RESOLVE) != 0 && Results) {
+    Message = Results->SelectionMessage(Flags);
   }
   if (Message == nullptr) {
     return 1;
@@ -200,42 +171,10 @@ void TZUBQEForm::ResultsTreeViewChange(TObject* Sender, ZEZTreeNode* Node) {
   }
 }
 
-void TZUBQEForm::SelectQuietly(TListItem* Item, ZEZTreeNode* Node) {
-  SelectionMute Mute;
-  if (Item != nullptr) {
-    ResultsListView->SetSelected(Item);
-  }
-  if (Node != nullptr && Node->TreeView() != nullptr) {
-    Node->TreeView()->SetSelected(Node);
-  }
-}
-
-void TZUBQEForm::MessageClick(TObject* Sender) {
-  try {
-    if (Sender == ResultsListView && ResultsListView != nullptr && ResultsListView->Selected() == nullptr) {
-      auto* Last = static_cast<TListItem*>(prg->volatileState->lastResultsListItem);
-      if (Last != nullptr && ResultsListView->Items()->IndexOf(Last) >= 0) {
-        SelectQuietly(Last, nullptr);
-      }
-      return;
-    }
-    auto* Tree = dynamic_cast<ZEZTree*>(Sender);
-    if (Tree != nullptr && Tree->Selected() == nullptr) {
-      auto* Last = static_cast<ZEZTreeNode*>(prg->volatileState->lastResultsTreeNode);
-      for (ZEZTreeNode* N = Tree->Items()->GetFirstNode(); N != nullptr && Last != nullptr; N = N->GetNext()) {
-        if (N == Last) {
-          SelectQuietly(nullptr, N);
-          break;
-        }
-      }
-    }
-  } catch (const Exception&) {
-    // A row or node that went away meanwhile leaves the selection as it is.
-  }
-}
-
 void TZUBQEForm::ResultsListViewClick(TObject* Sender) {
-  MessageClick(Sender);
+  if (Results) {
+    Results->MessageClick(Sender);
+  }
   if (prg->interface->flags2.has(IF2::SingleClickMessages)) {
     FocusCurrentEditor();
   }
@@ -244,15 +183,17 @@ void TZUBQEForm::ResultsListViewClick(TObject* Sender) {
 void TZUBQEForm::ResultsTreeViewClick(TObject* Sender) { ResultsListViewClick(Sender); }
 
 void TZUBQEForm::ResultsListViewDblClick(TObject* Sender) {
-  MessageClick(Sender);
+  if (Results) {
+    Results->MessageClick(Sender);
+  }
   FocusCurrentEditor();
 }
 
 void TZUBQEForm::ResultsTreeViewDblClick(TObject* Sender) { ResultsListViewDblClick(Sender); }
 
 void TZUBQEForm::ResultsListViewEnter(TObject*) {
-  if (ResultsListView != nullptr) {
-    ResultsListView->ClearSelection();
+  if (Results) {
+    Results->ClearListSelection();
   }
 }
 
@@ -283,28 +224,15 @@ void TZUBQEForm::ResultsListClearClick(TObject*) {
 }
 
 void TZUBQEForm::ResultsListViewColumnClick(TObject*, TListColumn* Column) {
-  fileinfoclass* D = GetCurrentFile();
-  if (D == nullptr || Column == nullptr || ResultsListView == nullptr) {
-    return;
+  if (Results) {
+    Results->SortMessagesByColumn(Column);
   }
-  // The chosen mark is part of every first-click word, so that a first click on a column always sorts.
-  int& Word = D->sortModes[SORTWORD_MESSAGES];
-  Word = NextSortWord(Word | SORT_CHOSEN, Column->Index(), {3 | SORT_CHOSEN, 9 | SORT_CHOSEN, 0x11 | SORT_CHOSEN});
-  ResultsListView->Items()->BeginUpdate();
-  SortMessagesList(ResultsListView, Word);
-  ResultsListView->Items()->EndUpdate();
 }
 
 void TZUBQEForm::TagCountListViewColumnClick(TObject*, TListColumn* Column) {
-  fileinfoclass* D = GetCurrentFile();
-  if (D == nullptr || Column == nullptr || TagCountListView == nullptr) {
-    return;
+  if (Results) {
+    Results->SortTagCountsByColumn(Column);
   }
-  int& Word = D->sortModes[SORTWORD_TAGS];
-  Word = NextSortWord(Word, Column->Index(), {3, 0x20, 4, 8, 0x10});
-  TagCountListView->Items()->BeginUpdate();
-  SortTagCountList(TagCountListView, Word);
-  TagCountListView->Items()->EndUpdate();
 }
 
 void TZUBQEForm::StructureEdit2MouseUp(TObject* Sender, TMouseButton, TShiftState, int, int) {

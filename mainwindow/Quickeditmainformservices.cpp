@@ -4,6 +4,7 @@
 #include "mainwindow/Defaultdragdroptoolform.h"
 #include "mainwindow/Documenttabs.h"
 #include "mainwindow/Linkspane.h"
+#include "mainwindow/Resultspane.h"
 #include "mainwindow/Shellpane.h"
 
 #include "core/Splashstatus.h"
@@ -80,11 +81,7 @@ void TZUBQEForm::InvalidateTabControl(TComponent* TabControl) {
   }
 }
 
-TComponent* TZUBQEForm::ResultPlaceholder(int Index) {
-  TComponent* const Placeholders[] = {MessagesPanel,      TreeViewPanel, StylesPanel,
-                                      AccessibilityPanel, Links->LinksPanel2,   StructurePanel};
-  return Index >= 0 && Index < static_cast<int>(std::size(Placeholders)) ? Placeholders[Index] : nullptr;
-}
+TComponent* TZUBQEForm::ResultPlaceholder(int Index) { return Results ? Results->Placeholder(Index) : nullptr; }
 
 void TZUBQEForm::SetControlTextNow(TComponent* Control, const char* Text) {
   if (auto* C = dynamic_cast<TControl*>(Control)) {
@@ -108,8 +105,9 @@ int TZUBQEForm::ShellListSortColumn() {
 }
 
 int TZUBQEForm::VisibleResultsPanelHeight() {
-  return ResultsPanel && EditorResultsSplitter && EditorResultsSplitter->Visible() ? ResultsPanel->Height()
-                                                                                   : RESULTS_PANEL_HIDDEN;
+  return Results && Results->ResultsPanel && EditorResultsSplitter && EditorResultsSplitter->Visible()
+             ? Results->ResultsPanel->Height()
+             : RESULTS_PANEL_HIDDEN;
 }
 
 TFont* TZUBQEForm::CurrentEditorFont() { return CurrentEditor ? CurrentEditor->Font() : nullptr; }
@@ -137,10 +135,10 @@ bool TZUBQEForm::GetShellTreeFolder(int Pane, StrStore& Folder) {
 }
 
 bool TZUBQEForm::GetSplitWidths(int& TagCountList, int& StructurePage, int& ScratchPad1, int& ScratchPage) {
-  TagCountList = TagCountListView->Width();
-  StructurePage = StructureSheet->Width();
-  ScratchPad1 = ScratchPad1Edit->Width();
-  ScratchPage = ScratchSheet->Width();
+  TagCountList = Results->TagCountListView->Width();
+  StructurePage = Results->StructureSheet->Width();
+  ScratchPad1 = Results->ScratchPad1Edit->Width();
+  ScratchPage = Results->ScratchSheet->Width();
   return true;
 }
 

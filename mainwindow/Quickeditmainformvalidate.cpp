@@ -15,6 +15,7 @@
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
+#include "mainwindow/Resultspane.h"
 #include "shell/Uptdialogs.h"
 
 #include "platform/controls/ExtCtrls.h"
@@ -38,11 +39,12 @@ fileinfoclass* DocumentAt(PointerArrayManager* Array, int I) {
 }  // namespace
 
 bool TZUBQEForm::ResultsAreaShown() {
-  if (ResultsPanel == nullptr || (EditorResultsSplitter != nullptr && !EditorResultsSplitter->Visible())) {
+  if (!Results || Results->ResultsPanel == nullptr ||
+      (EditorResultsSplitter != nullptr && !EditorResultsSplitter->Visible())) {
     return false;
   }
   // Hidden with any of its containers.
-  for (TControl* C = ResultsPanel; C != nullptr && C != this; C = C->Parent()) {
+  for (TControl* C = Results->ResultsPanel; C != nullptr && C != this; C = C->Parent()) {
     if (!C->Visible()) {
       return false;
     }

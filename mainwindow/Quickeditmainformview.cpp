@@ -15,6 +15,7 @@
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Openedpane.h"
 #include "mainwindow/Programrunning.h"
+#include "mainwindow/Resultspane.h"
 #include "mainwindow/Shellpane.h"
 #include "mainwindow/Splitlayout.h"
 #include "mainwindow/Structurepane.h"
@@ -35,12 +36,6 @@ constexpr int MIN_RESULTS_HEIGHT = 150;
 constexpr int RESOURCE_ROOM = 100;
 constexpr int TREE_ROOM = 50;
 constexpr int MIN_RESOURCE_EXTENT = 100;
-
-void SetButtonDown(TSpeedButton* Button, bool Down) {
-  if (Button) {
-    Button->SetDown(Down);
-  }
-}
 
 void Check(TTBCustomItem* Item, bool On) {
   if (Item) {
@@ -192,7 +187,6 @@ int TZUBQEForm::ApplySettings(int Flags) {
     Flags |= APPLY_ALL_MASK;
   }
   prgconfigclass* Config = prg->editorOptions;
-  interfaceclass* I = prg->interface;
   if ((Flags & APPLY_RIGHT_MARGIN) != 0 && Config) {
     for (TEasyEdit* Editor : DocumentTabs->Editors()) {
       if (Editor) {
@@ -205,8 +199,9 @@ int TZUBQEForm::ApplySettings(int Flags) {
   }
   if ((Flags & APPLY_APPEARANCE) != 0) {
     try {
-      for (TEasyEdit* Editor : {DocumentTabs->EasyEdit1, DocumentTabs->EasyEdit2, StructureEdit,
-                                Structure->StructureEdit2, ScratchPad1Edit, ScratchPad2Edit, ResultsMessageEdit}) {
+      for (TEasyEdit* Editor : {DocumentTabs->EasyEdit1, DocumentTabs->EasyEdit2, Results->StructureEdit,
+                                Structure->StructureEdit2, Results->ScratchPad1Edit, Results->ScratchPad2Edit,
+                                ResultsMessageEdit}) {
         if (Editor) {
           ApplyEditorAppearance(Editor, SETUP_APPLY);
         }
@@ -231,23 +226,11 @@ int TZUBQEForm::ApplySettings(int Flags) {
   if ((Flags & APPLY_BROWSER_STATUS_BAR) != 0 && Browser) {
     Browser->ShowStatusBar();
   }
-  if ((Flags & APPLY_SINGLE_CLICK_BUTTON) != 0) {
-    SetButtonDown(ResultsWindowMsgSingleClickBtn, I->flags2.has(IF2::SingleClickMessages));
-  }
-  if ((Flags & APPLY_TOOLTIPS) != 0) {
-    const bool Tips = I->flags2.has(IF2::MessageToolTips);
-    SetButtonDown(ResultsWindowShowToolTips, Tips);
-    for (ZEZTree* Tree : {ResultsTreeView, AccessibilityTreeView, StyleMessagesTreeView}) {
-      if (Tree) {
-        Tree->SetShowHint(Tips);
-      }
-    }
+  if (Results) {
+    Results->ApplyOptions(Flags);  // the option buttons and the message trees' tooltips
   }
   if ((Flags & APPLY_FORM_BOUNDS) != 0) {
     SaveFormBounds();
-  }
-  if ((Flags & APPLY_SELECT_BUTTON) != 0) {
-    SetButtonDown(ResultsWindowSelectBtn, I->flags2.has(IF2::SelectMessageText));
   }
   if ((Flags & APPLY_MESSAGE_LINES) != 0) {
     UpdateMenuChecks();
@@ -311,16 +294,16 @@ void TZUBQEForm::UpdateMenuChecks() {
 
 int TZUBQEForm::ShowResultsArea(int Show) {
   if (EditorResultsSplitter->Visible() && Show == 0) {
-    prg->interface->horzSplit1 = ResultsPanel->Height();
+    prg->interface->horzSplit1 = Results->ResultsPanel->Height();
     EditorResultsSplitter->SetVisible(false);
-    ResultsPanel->SetVisible(false);
+    Results->ResultsPanel->SetVisible(false);
   } else if (!EditorResultsSplitter->Visible() && Show == 1) {
     interfaceclass* I = prg->interface;
     I->horzSplit1 = std::max(I->horzSplit1, MIN_RESULTS_HEIGHT);
-    ResultsPanel->SetVisible(true);
-    ResultsPanel->SetHeight(I->horzSplit1);
+    Results->ResultsPanel->SetVisible(true);
+    Results->ResultsPanel->SetHeight(I->horzSplit1);
     // The splitter goes right above the panel.
-    EditorResultsSplitter->SetTop(ResultsPanel->Top() - 1);
+    EditorResultsSplitter->SetTop(Results->ResultsPanel->Top() - 1);
     EditorResultsSplitter->SetVisible(true);
   }
   return 0;
@@ -376,8 +359,8 @@ int TZUBQEForm::PlaceResourceWindow(int Show) {
 // ---- Splitters and resizing -----------------------------------------------------------------------------------
 
 void TZUBQEForm::HorzSplit1Change(TObject*) {
-  if (ProgramRunning() && EditorResultsSplitter->Visible()) {
-    prg->interface->horzSplit1 = ResultsPanel->Height();
+  if (ProgramRunning() && Results && EditorResultsSplitter->Visible()) {
+    prg->interface->horzSplit1 = Results->ResultsPanel->Height();
   }
 }
 
@@ -414,36 +397,41 @@ void TZUBQEForm::BothEditorsPanelResize(TObject*) {
 }
 
 void TZUBQEForm::StructureSplitterMoved(TObject*) {
-  if (ProgramRunning() && StructureSheet->Width() > 0) {
+  if (ProgramRunning() && Results && Results->StructureSheet->Width() > 0) {
     prg->interface->structureSplit =
-        static_cast<float>(TagCountListView->Width()) / static_cast<float>(StructureSheet->Width());
+        static_cast<float>(Results->TagCountListView->Width()) / static_cast<float>(Results->StructureSheet->Width());
   }
 }
 
 void TZUBQEForm::StructureSheetResize(TObject*) {
-  if (ProgramRunning() && StructureSheet->Width() > 0) {
-    TagCountListView->SetWidth(SplitExtent(prg->interface->structureSplit, StructureSheet->Width()));
+  if (ProgramRunning() && Results && Results->StructureSheet->Width() > 0) {
+    Results->TagCountListView->SetWidth(SplitExtent(prg->interface->structureSplit, Results->StructureSheet->Width()));
   }
 }
 
 void TZUBQEForm::ScratchSplitterMoved(TObject*) {
-  if (ProgramRunning() && ScratchSheet->Width() > 0) {
+  if (ProgramRunning() && Results && Results->ScratchSheet->Width() > 0) {
     prg->interface->scratchPadSplit =
-        static_cast<float>(ScratchPad1Edit->Width()) / static_cast<float>(ScratchSheet->Width());
+        static_cast<float>(Results->ScratchPad1Edit->Width()) / static_cast<float>(Results->ScratchSheet->Width());
   }
 }
 
 void TZUBQEForm::ScratchSheetResize(TObject*) {
-  if (ProgramRunning() && ScratchSheet->Width() > 0) {
-    ScratchPad1Edit->SetWidth(SplitExtent(prg->interface->scratchPadSplit, ScratchSheet->Width()));
+  if (ProgramRunning() && Results && Results->ScratchSheet->Width() > 0) {
+    Results->ScratchPad1Edit->SetWidth(SplitExtent(prg->interface->scratchPadSplit, Results->ScratchSheet->Width()));
   }
 }
 
 void TZUBQEForm::ScratchPad2EditResize(TObject*) {
   constexpr int MinScratchPadWidth = 50;
-  if (ScratchPad2Edit->Width() < MinScratchPadWidth && ScratchPad1Edit->Width() > MinScratchPadWidth) {
-    ScratchPad1Edit->SetWidth(
-        std::max(MinScratchPadWidth, ScratchSheet->ClientWidth() - MinScratchPadWidth - ScratchSplitter->Width()));
+  if (!Results) {
+    return;
+  }
+  if (Results->ScratchPad2Edit->Width() < MinScratchPadWidth &&
+      Results->ScratchPad1Edit->Width() > MinScratchPadWidth) {
+    Results->ScratchPad1Edit->SetWidth(
+        std::max(MinScratchPadWidth,
+                 Results->ScratchSheet->ClientWidth() - MinScratchPadWidth - Results->ScratchSplitter->Width()));
   }
 }
 

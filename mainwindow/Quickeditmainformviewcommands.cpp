@@ -11,6 +11,7 @@
 #include "mainwindow/Browserpane.h"
 #include "mainwindow/Documenttabs.h"
 #include "mainwindow/Programrunning.h"
+#include "mainwindow/Resultspane.h"
 
 #include "platform/controls/Menus.h"
 #include "platform/win/WinUser.h"
@@ -326,8 +327,9 @@ void TZUBQEForm::MessageToolWindowDockChanging(TObject*, bool Floating, TTBDock*
     return;
   }
   const auto Cut = [](int Extent, double Share) { return static_cast<int>(std::lround(Extent * Share)); };
-  if (DockingTo == ResultWindowRightDock || DockingTo == ResultWindowLeftDock || DockingTo == EditorRightDock ||
-      DockingTo == EditorLeftDock) {
+  const bool ResultsDock =
+      Results && (DockingTo == Results->ResultWindowRightDock || DockingTo == Results->ResultWindowLeftDock);
+  if (ResultsDock || DockingTo == EditorRightDock || DockingTo == EditorLeftDock) {
     MessageToolWindow->SetWidth(std::min(MessageToolWindow->Width(), Cut(MainPanel->Width(), SIDE_DOCK_SHARE)));
   } else if (DockingTo == EditorMenuBarDock) {
     MessageToolWindow->SetHeight(std::min(MessageToolWindow->Height(), Cut(ClientHeight(), TOP_DOCK_SHARE)));

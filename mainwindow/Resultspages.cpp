@@ -16,6 +16,7 @@
 #include "mainwindow/Quickeditmainform.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Structurepane.h"
+#include "mainwindow/Resultspane.h"
 #include "treeview/Dcntree.h"
 #include "treeview/Dcntreenode.h"
 #include "treeview/Dcntreenodes.h"
@@ -95,11 +96,12 @@ int FirstClassImage(fileinfoclass* D, int FirstTag) {
 // The tree pages share one routine: Which is 0 Grouped Messages, 1 Styles, 2 Accessibility.
 int FillTreePage(fileinfoclass* D, int Flags, int Which) {
   TZUBQEForm* F = ZUBQEForm;
-  if (F == nullptr) {
+  TResultsPane* R = F != nullptr ? F->Results.get() : nullptr;
+  if (R == nullptr) {
     return FILL_NO_VIEW;
   }
-  ZEZTree* Tree = Which == 0 ? F->ResultsTreeView : Which == 1 ? F->StyleMessagesTreeView : F->AccessibilityTreeView;
-  TPanel* Panel = Which == 0 ? F->TreeViewPanel : Which == 1 ? F->StylesPanel : F->AccessibilityPanel;
+  ZEZTree* Tree = Which == 0 ? R->ResultsTreeView : Which == 1 ? R->StyleMessagesTreeView : R->AccessibilityTreeView;
+  TPanel* Panel = Which == 0 ? R->TreeViewPanel : Which == 1 ? R->StylesPanel : R->AccessibilityPanel;
   if (Tree == nullptr) {
     return FILL_NO_VIEW;
   }
@@ -305,10 +307,11 @@ void SortTagCountList(TListView* List, int Word) {
 
 int FillMessagesPage(fileinfoclass* D, int Flags) {
   TZUBQEForm* F = ZUBQEForm;
-  if (F == nullptr || F->ResultsListView == nullptr) {
+  TResultsPane* R = F != nullptr ? F->Results.get() : nullptr;
+  if (R == nullptr || R->ResultsListView == nullptr) {
     return FILL_NO_VIEW;
   }
-  TListView* List = F->ResultsListView;
+  TListView* List = R->ResultsListView;
   if ((Flags & SHOW_FORCE) != 0) {
     List->SetTag(0);
   }
@@ -323,12 +326,12 @@ int FillMessagesPage(fileinfoclass* D, int Flags) {
   Items->Clear();
   List->SetTag(0);
   if (D == nullptr || D->resultHandle < 0) {
-    ShowEmptyPanel(F->MessagesPanel, List, EMPTY_MESSAGES_TEXT);
+    ShowEmptyPanel(R->MessagesPanel, List, EMPTY_MESSAGES_TEXT);
     EmptyMessagePane();
     Items->EndUpdate();
     return FILL_EMPTY_STATE;
   }
-  ShowView(F->MessagesPanel, List);
+  ShowView(R->MessagesPanel, List);
   List->Repaint();
   (void)ReadResults(D, READ_MESSAGES);
   BusyCursor Busy(F);
@@ -360,10 +363,11 @@ int FillAccessibilityPage(fileinfoclass* D, int Flags) { return FillTreePage(D, 
 
 int FillStructurePage(fileinfoclass* D, int Flags) {
   TZUBQEForm* F = ZUBQEForm;
-  if (F == nullptr || F->TagCountListView == nullptr) {
+  TResultsPane* R = F != nullptr ? F->Results.get() : nullptr;
+  if (R == nullptr || R->TagCountListView == nullptr) {
     return FILL_NO_VIEW;
   }
-  TListView* List = F->TagCountListView;
+  TListView* List = R->TagCountListView;
   if ((Flags & SHOW_FORCE) != 0) {
     List->SetTag(0);
   }
@@ -379,7 +383,7 @@ int FillStructurePage(fileinfoclass* D, int Flags) {
           ? D->structureText
           : (prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->structurePlaceholderSource
                                                              : nullptr);
-  for (TEasyEdit* Edit : {F->StructureEdit, F->Structure->StructureEdit2}) {
+  for (TEasyEdit* Edit : {R->StructureEdit, F->Structure->StructureEdit2}) {
     if (Edit != nullptr && Structure != nullptr) {
       Edit->SetEditSource(Structure);
     }
@@ -387,9 +391,9 @@ int FillStructurePage(fileinfoclass* D, int Flags) {
   if (D == nullptr || D->resultHandle < 0) {
     Items->EndUpdate();
     List->Hide();
-    if (F->StructurePanel != nullptr) {
-      F->StructurePanel->SetCaption(EMPTY_STRUCTURE_TEXT);
-      F->StructurePanel->Show();
+    if (R->StructurePanel != nullptr) {
+      R->StructurePanel->SetCaption(EMPTY_STRUCTURE_TEXT);
+      R->StructurePanel->Show();
     }
     return FILL_EMPTY_STATE;
   }
@@ -426,13 +430,14 @@ int FillStructurePage(fileinfoclass* D, int Flags) {
 
 void UpdateMessagesPageImage(fileinfoclass* D) {
   TZUBQEForm* F = ZUBQEForm;
-  if (F == nullptr) {
+  TResultsPane* R = F != nullptr ? F->Results.get() : nullptr;
+  if (R == nullptr) {
     return;
   }
-  const std::pair<TTabSheet*, int> Pages[] = {{F->MessagesSheet, MSGTAG_LISTED},
-                                              {F->TreeViewSheet, MSGTAG_GROUPED},
-                                              {F->StylesSheet, MSGTAG_STYLES},
-                                              {F->AccessibilitySheet, MSGTAG_ACCESSIBILITY}};
+  const std::pair<TTabSheet*, int> Pages[] = {{R->MessagesSheet, MSGTAG_LISTED},
+                                              {R->TreeViewSheet, MSGTAG_GROUPED},
+                                              {R->StylesSheet, MSGTAG_STYLES},
+                                              {R->AccessibilitySheet, MSGTAG_ACCESSIBILITY}};
   for (const auto& [Sheet, Tag] : Pages) {
     if (Sheet != nullptr) {
       Sheet->SetImageIndex(FirstClassImage(D, Tag));
@@ -445,12 +450,12 @@ int ShowResults(fileinfoclass* D, int Flags) {
     return SHOW_SHUTTING_DOWN;
   }
   TZUBQEForm* F = ZUBQEForm;
-  if (F == nullptr || F->ResultsPageControl == nullptr) {
+  TResultsPane* R = F != nullptr ? F->Results.get() : nullptr;
+  if (R == nullptr || R->ResultsPageControl == nullptr) {
     return FILL_NO_VIEW;
   }
-  TTabSheet* Active = F->ResultsPageControl->ActivePage();
-  const bool MessagePage = Active == F->MessagesSheet || Active == F->TreeViewSheet || Active == F->StylesSheet ||
-                           Active == F->AccessibilitySheet;
+  TTabSheet* Active = R->ResultsPageControl->ActivePage();
+  const bool MessagePage = R->IsMessagePage(Active);
   const bool LinkSummary = (Flags & SHOW_SELECT_AND_COUNT) != 0 && Active == F->Links->LinksSheet;
   const bool Counts = (Flags & SHOW_SELECT_AND_COUNT) != 0 && MessagePage;
   if (D != nullptr) {
@@ -461,19 +466,19 @@ int ShowResults(fileinfoclass* D, int Flags) {
   const int Sub = Flags & (SHOW_SYNC_LINES | SHOW_FORCE);
   const bool Structure = F->Structure->Shown();
   std::vector<int (*)(fileinfoclass*, int)> Steps;
-  if (Structure || Active == F->StructureSheet) {
+  if (Structure || Active == R->StructureSheet) {
     Steps.push_back(FillStructurePage);
   }
   if (Active == F->Links->LinksSheet || (Flags & SHOW_LINKS) != 0) {
     Steps.push_back(FillLinksPage);
   }
-  if (Active == F->MessagesSheet) {
+  if (Active == R->MessagesSheet) {
     Steps.push_back(FillMessagesPage);
-  } else if (Active == F->TreeViewSheet) {
+  } else if (Active == R->TreeViewSheet) {
     Steps.push_back(FillGroupedMessagesPage);
-  } else if (Active == F->StylesSheet) {
+  } else if (Active == R->StylesSheet) {
     Steps.push_back(FillStylesPage);
-  } else if (Active == F->AccessibilitySheet) {
+  } else if (Active == R->AccessibilitySheet) {
     Steps.push_back(FillAccessibilityPage);
   }
   int Result = FILL_DONE;
@@ -492,13 +497,13 @@ int ShowResults(fileinfoclass* D, int Flags) {
   UpdateMessagesPageImage(D);
   UpdateLinksPageImage(D, 1);
   if ((Flags & SHOW_SELECT_AND_COUNT) != 0) {
-    if (Active == F->TreeViewSheet) {
+    if (Active == R->TreeViewSheet) {
       (void)F->SelectMessage(nullptr, 0x19);
-    } else if (Active == F->StylesSheet) {
+    } else if (Active == R->StylesSheet) {
       (void)F->SelectMessage(nullptr, 0x1C);
-    } else if (Active == F->AccessibilitySheet) {
+    } else if (Active == R->AccessibilitySheet) {
       (void)F->SelectMessage(nullptr, 0x38);
-    } else if (Active == F->MessagesSheet) {
+    } else if (Active == R->MessagesSheet) {
       (void)F->SelectMessage(nullptr, 0x1A);
     }
   }
@@ -507,18 +512,19 @@ int ShowResults(fileinfoclass* D, int Flags) {
 
 bool ClearResultViews(fileinfoclass* D) {
   TZUBQEForm* F = ZUBQEForm;
-  if (F == nullptr || D == nullptr) {
+  TResultsPane* R = F != nullptr ? F->Results.get() : nullptr;
+  if (R == nullptr || D == nullptr) {
     return false;
   }
   bool Cleared = false;
-  for (TListView* List : {F->ResultsListView, F->Links->LinksListView, F->TagCountListView}) {
+  for (TListView* List : {R->ResultsListView, F->Links->LinksListView, R->TagCountListView}) {
     if (List != nullptr && List->Tag() == Key(D)) {
       List->Items()->Clear();
       List->SetTag(0);
       Cleared = true;
     }
   }
-  for (ZEZTree* Tree : {F->ResultsTreeView, F->StyleMessagesTreeView, F->AccessibilityTreeView}) {
+  for (ZEZTree* Tree : {R->ResultsTreeView, R->StyleMessagesTreeView, R->AccessibilityTreeView}) {
     if (Tree != nullptr && Tree->Tag() == Key(D)) {
       Tree->Items()->Clear();
       Tree->SetTag(0);
@@ -528,7 +534,7 @@ bool ClearResultViews(fileinfoclass* D) {
   // The structure editors may show the document's structure text, which is about to go.
   TEasyEditSource* Placeholder =
       prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->structurePlaceholderSource : nullptr;
-  for (TEasyEdit* Edit : {F->StructureEdit, F->Structure->StructureEdit2}) {
+  for (TEasyEdit* Edit : {R->StructureEdit, F->Structure->StructureEdit2}) {
     if (Edit != nullptr && D->structureText != nullptr && Edit->EditSource() == D->structureText) {
       if (Placeholder != nullptr) {
         Edit->SetEditSource(Placeholder);

@@ -13,6 +13,7 @@
 #include "mainwindow/Linkspage.h"
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultspages.h"
+#include "mainwindow/Resultspane.h"
 #include "support/SiteServer.h"
 
 #include <fstream>
@@ -94,7 +95,7 @@ protected:
 TEST_F(LinkcheckTest, CheckLinksReportsGoodBadWarningAndTheSummaryThroughTheQueue) {
   fileinfoclass* D = OpenPage();
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   ASSERT_EQ(Form->Links->LinksListView->Items()->Count(), 6);
   EXPECT_TRUE(Form->Links->LinksPlayBtn->Enabled());
   EXPECT_FALSE(Form->Links->LinksStopBtn->Enabled());
@@ -164,7 +165,7 @@ TEST_F(LinkcheckTest, TheCheckJobNamesTheMessageWindowAndItsMessage) {
 TEST_F(LinkcheckTest, SecondDoubleClickFindsTheNextOccurrence) {
   fileinfoclass* D = OpenPage();
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   TListItems* Items = Form->Links->LinksListView->Items();
   TListItem* Local = nullptr;
   for (int I = 0; I < Items->Count(); ++I) {
@@ -194,7 +195,7 @@ TEST_F(LinkcheckTest, SummaryWordsAndTheResetCommand) {
   Form->ResultsPopupResetLinkCacheClick(nullptr);
   Form->LinksStopBtnClick(nullptr);
   EXPECT_EQ(Status(), "Stopping link check... please wait...");
-  EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->Links->LinksSheet);
+  EXPECT_EQ(Form->Results->ResultsPageControl->ActivePage(), Form->Links->LinksSheet);
 }
 
 TEST_F(LinkcheckTest, StopAgainstAStalledServerEndsTheCheckAndTheButtonsFollowIt) {
@@ -244,7 +245,7 @@ TEST_F(LinkcheckTest, DocumentWithoutLinksKeepsCheckLinksDisabled) {
   std::ofstream(Path) << "<html><head><title>t</title></head><body><p>x</p></body></html>\n";
   ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   EXPECT_FALSE(Form->Links->LinksPlayBtn->Enabled());
   EXPECT_FALSE(Form->ResultsPopupCheckLinks->Enabled());
 }
@@ -252,7 +253,7 @@ TEST_F(LinkcheckTest, DocumentWithoutLinksKeepsCheckLinksDisabled) {
 TEST_F(LinkcheckTest, PopupOffersToOpenALocalLinkInTheEditor) {
   OpenPage();
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   TListItems* Items = Form->Links->LinksListView->Items();
   for (int I = 0; I < Items->Count(); ++I) {
     if (Items->Item(I)->Caption() == "4") {
@@ -268,22 +269,22 @@ TEST_F(LinkcheckTest, PopupOffersToOpenALocalLinkInTheEditor) {
   Root->Items(0)->Click();
   EXPECT_STREQ(Form->GetCurrentFile()->name.text, (Dir + "/local.html").c_str());
   // The unresolvable link's address is not a link to open.
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
 }
 
 TEST_F(LinkcheckTest, MessageIdentifierItemsWriteTheEngineConfiguration) {
   prg->interface->flags2.set(IF2::GroupedInMessages, true);
   OpenPage();
-  Form->ActivateResultsPage(Form->MessagesSheet);
+  Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
   Form->ToolsValidateClick(nullptr);
   TListItem* Row = nullptr;
-  for (int I = 0; I < Form->ResultsListView->Items()->Count() && Row == nullptr; ++I) {
-    auto* M = static_cast<msginfoclass*>(Form->ResultsListView->Items()->Item(I)->Data);
-    Row = M->messageid > 0 ? Form->ResultsListView->Items()->Item(I) : nullptr;
+  for (int I = 0; I < Form->Results->ResultsListView->Items()->Count() && Row == nullptr; ++I) {
+    auto* M = static_cast<msginfoclass*>(Form->Results->ResultsListView->Items()->Item(I)->Data);
+    Row = M->messageid > 0 ? Form->Results->ResultsListView->Items()->Item(I) : nullptr;
   }
   ASSERT_NE(Row, nullptr);
   const int Id = static_cast<msginfoclass*>(Row->Data)->messageid;
-  Form->SelectQuietly(Row, nullptr);
+  Form->Results->SelectQuietly(Row, nullptr);
   ASSERT_EQ(ZUBCalls.ZUBGetIntegerEZ(EngineConfigHandle(), ZUB_CONFIG_MESSAGE_IDS), 1);
   Form->ResultsPopupMenuPopup(nullptr);
   EXPECT_TRUE(Form->ResultsPopupOptions->Enabled());
@@ -307,7 +308,7 @@ TEST_F(LinkcheckTest, SummaryOfAPageWithoutLinksCountsNothing) {
   std::ofstream(Path) << "<html><head><title>t</title></head><body><p>x</p></body></html>\n";
   ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   EXPECT_EQ(Status(), "0 bad links, 0 warning links, 0 good links, 0 links not checked, 0 total links.");
   EXPECT_EQ(Form->Links->LinksSheet->ImageIndex(), PAGEIMAGE_NONE);
 }
@@ -333,7 +334,7 @@ TEST_F(LinkcheckTest, OpenLinkInEditorCarriesTheCredentialsOnlyUnderTheBaseFolde
   ASSERT_EQ(Form->AddNewFileTab(nullptr, nullptr, 0x20, &Origin), 0);
   const int PageTab = Form->TabIndex(Form->GetEditorTabControl(0));
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   TListItems* Items = Form->Links->LinksListView->Items();
   ASSERT_EQ(Items->Count(), 2);
   for (const char* Order : {"1", "2"}) {
@@ -354,7 +355,7 @@ TEST_F(LinkcheckTest, OpenLinkInEditorCarriesTheCredentialsOnlyUnderTheBaseFolde
     EXPECT_EQ(std::string(Opened->webOrigin->userName.text), Under ? "user" : "") << Order;
     EXPECT_EQ(fileinfoextraclass::UsesCredentials(Opened->webOrigin, 1), Under ? 1 : 0) << Order;
     (void)Form->SelectTab(nullptr, PageTab, 0);
-    Form->ActivateResultsPage(Form->Links->LinksSheet);
+    Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   }
 }
 
@@ -422,7 +423,7 @@ TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
   // The column clicks: the first click's word per column, a second click on it flips the direction.
   fileinfoclass* D = OpenPage();
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   EXPECT_EQ(D->sortModes[SORTWORD_LINKS], 0x21);
   const int First[] = {3, 9, 0x11, 0x21, 5, 0x41};
   for (int Column = 0; Column < 6; ++Column) {
@@ -442,7 +443,7 @@ TEST_F(LinkcheckTest, SelectingALinkShowsItReadably) {
                          "</p></body></html>\n";
   ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   ASSERT_EQ(Form->Links->LinksListView->Items()->Count(), 1);
   EXPECT_EQ(Form->Links->LinkLabel->Caption(), "NA");
   Form->Links->LinksListView->SetSelected(Form->Links->LinksListView->Items()->Item(0));
@@ -468,7 +469,7 @@ TEST_F(LinkcheckTest, LocalLinksOpenDecodedWithTheirPlusSignsReadAsTheFilesAre) 
   for (const auto& [Order, Opened] : Cases) {
     SCOPED_TRACE(Order);
     (void)Form->SelectTab(nullptr, PageTab, 0);
-    Form->ActivateResultsPage(Form->Links->LinksSheet);
+    Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
     TListItems* Items = Form->Links->LinksListView->Items();
     for (int I = 0; I < Items->Count(); ++I) {
       if (Items->Item(I)->Caption() == Order) {
@@ -486,7 +487,7 @@ TEST_F(LinkcheckTest, LocalLinksOpenDecodedWithTheirPlusSignsReadAsTheFilesAre) 
 TEST_F(LinkcheckTest, LinksPageShowsOnlyAStripAFewPixelsHigh) {
   (void)OpenPage();
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   Harness::RunUntilIdle();
   TListView* List = Form->Links->LinksListView;
   ASSERT_EQ(List->Items()->Count(), 6);

@@ -22,6 +22,8 @@ inline constexpr const char* MainFormComponentNames[] = {
 #include "mainwindow/Structuretreepane_members.inc"
 #define LAYOUT_COMPONENT(Class, Name) #Name,
 #include "mainwindow/Documenttabs_members.inc"
+#define LAYOUT_COMPONENT(Class, Name) #Name,
+#include "mainwindow/Resultspane_members.inc"
 };
 
 // Handlers: each is a published method of the form.

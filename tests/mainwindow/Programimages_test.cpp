@@ -4,6 +4,7 @@
 
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Programimages.h"
+#include "mainwindow/Resultspane.h"
 
 #include "platform/controls/Buttons.h"
 #include "platform/controls/TestHarnessDesktop.h"
@@ -63,10 +64,11 @@ TEST_F(MainFormTest, TheToolbarsShowTheStripAndTheDesktopTheProgramsIcon) {
 // Every picture button of the window shows a glyph of its own: no button is left blank.
 TEST_F(MainFormTest, ThePictureButtonsShowTheirGlyphs) {
   std::set<std::string> Looks;
-  for (TSpeedButton* Button : {Form->ShellGoUpBtn, Form->MoveResourceToTopBtn, Form->MoveResourceToLeftBtn,
-                               Form->ResultsWindowMsgSingleClickBtn, Form->ResultsWindowShowToolTips,
-                               Form->ResultsWindowSelectBtn, Form->HideResultsWindowBtn, Form->Links->LinksPlayBtn,
-                               Form->Links->LinksStopBtn, Form->Links->LinksNetworkOptionsBtn, Form->Links->LinksHelpBtn}) {
+  for (TSpeedButton* Button :
+       {Form->ShellGoUpBtn, Form->MoveResourceToTopBtn, Form->MoveResourceToLeftBtn,
+        Form->Results->ResultsWindowMsgSingleClickBtn, Form->Results->ResultsWindowShowToolTips,
+        Form->Results->ResultsWindowSelectBtn, Form->Results->HideResultsWindowBtn, Form->Links->LinksPlayBtn,
+        Form->Links->LinksStopBtn, Form->Links->LinksNetworkOptionsBtn, Form->Links->LinksHelpBtn}) {
     ASSERT_NE(Button, nullptr);
     TBitmap* Glyph = Button->Glyph();
     ASSERT_NE(Glyph, nullptr) << Button->Name();

@@ -10,6 +10,7 @@
 #include "core/Errorreport.h"
 #include "mainwindow/Documenttabs.h"
 #include "mainwindow/Openedpane.h"
+#include "mainwindow/Resultspane.h"
 #include "mainwindow/Structurepane.h"
 
 #include "platform/classes/TypInfo.h"
@@ -34,7 +35,7 @@ TEST_F(MainFormTest, EveryNamedComponentAndHandlerResolves) {
   EXPECT_EQ(Form->ActiveControl(), Form->DocumentTabs->EasyEdit1);
   EXPECT_EQ(Form->StatusBar->Panels()->Count(), 4);
   EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Width(), 1600);
-  EXPECT_EQ(Form->ResultsPageControl->PageCount(), 7);
+  EXPECT_EQ(Form->Results->ResultsPageControl->PageCount(), 7);
   EXPECT_EQ(Form->ResourcePageControl->PageCount(), 5);
 }
 
@@ -114,8 +115,8 @@ protected:
 TEST_F(MainFormSplitRatio, OutOfRangeRatiosAreStoredAndUsedCorrected) {
   EXPECT_FLOAT_EQ(prg->interface->structureSplit, 0.1f);
   EXPECT_FLOAT_EQ(prg->interface->scratchPadSplit, 0.9f);
-  EXPECT_EQ(Form->TagCountListView->Width(),
-            std::max(50, static_cast<int>(static_cast<float>(Form->StructureSheet->Width()) * 0.1f)));
+  EXPECT_EQ(Form->Results->TagCountListView->Width(),
+            std::max(50, static_cast<int>(static_cast<float>(Form->Results->StructureSheet->Width()) * 0.1f)));
 }
 
 // The window's set-up as the splash tells it: each status line written as its step begins, with what the

@@ -10,6 +10,7 @@
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Browserpane.h"
 #include "mainwindow/Linkspane.h"
+#include "mainwindow/Resultspane.h"
 #include "platform/classes/Registry.h"
 #include "platform/controls/BrowserControl.h"
 #include "platform/controls/ExtCtrls.h"
@@ -242,7 +243,7 @@ TEST_F(MainFormBrowserTest, BrowsedPagesAreValidatedWhenAsked) {
   ASSERT_NE(Source(), nullptr);
   EXPECT_EQ(Form->GetCurrentFile(), Source());
   ASSERT_GE(Source()->resultHandle, 0);
-  EXPECT_GT(Form->ResultsListView->Items()->Count(), 0);  // its missing end tag is listed
+  EXPECT_GT(Form->Results->ResultsListView->Items()->Count(), 0);  // its missing end tag is listed
 }
 
 TEST_F(MainFormBrowserTest, PreviewShowsTheDocumentAndRefusesWhatCannotBeShown) {
@@ -491,7 +492,7 @@ TEST_F(MainFormBrowserTest, ALinkOfTheLinksPageOpensInTheBrowser) {
                       << Site.Url("/target.html") << "\">t</a></p></body></html>\n";
   ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   ASSERT_EQ(Form->Links->LinksListView->Items()->Count(), 1);
   Form->Links->LinksListView->SetSelected(Form->Links->LinksListView->Items()->Item(0));
   Form->ResultsPopupMenuPopup(nullptr);
@@ -538,8 +539,8 @@ TEST_F(MainFormBrowserTest, TheDockedPaneTakesHalfTheEditorsAndItsEdgeDragsIt) {
   prg->interface->flags.set(IF40::ResultsWindow, true);
   (void)Form->ApplyViewSettings(VIEW_NO_PREVIEW);
   Harness::RunUntilIdle();
-  ASSERT_TRUE(Form->ResultsPanel->Visible());
-  const int ResultsHeight = Form->ResultsPanel->Height();
+  ASSERT_TRUE(Form->Results->ResultsPanel->Visible());
+  const int ResultsHeight = Form->Results->ResultsPanel->Height();
   const int Half = std::min(Form->MainPanel->ClientWidth(), Form->EditorsAndWBPanel->ClientWidth()) / 2;
   ASSERT_GT(Half, 200);
 
@@ -551,9 +552,10 @@ TEST_F(MainFormBrowserTest, TheDockedPaneTakesHalfTheEditorsAndItsEdgeDragsIt) {
   ASSERT_EQ(Window->CurrentDock(), Form->EditorRightDock);
   EXPECT_EQ(Window->ClientAreaWidth(), Half);
   EXPECT_GE(Window->Height(), Form->MainPanel->Height());
-  EXPECT_TRUE(Form->ResultsPanel->Visible());
-  EXPECT_EQ(Form->ResultsPanel->Height(), ResultsHeight);
-  EXPECT_EQ(Form->ResultsPanel->Top() + Form->ResultsPanel->Height(), Form->EditorsAndWBPanel->ClientHeight());
+  EXPECT_TRUE(Form->Results->ResultsPanel->Visible());
+  EXPECT_EQ(Form->Results->ResultsPanel->Height(), ResultsHeight);
+  EXPECT_EQ(Form->Results->ResultsPanel->Top() + Form->Results->ResultsPanel->Height(),
+            Form->EditorsAndWBPanel->ClientHeight());
   EXPECT_GT(Form->EditorsAndWBPanel->ClientWidth(), 0);
 
   const TPoint Edge = Point(0, 100);
@@ -563,7 +565,7 @@ TEST_F(MainFormBrowserTest, TheDockedPaneTakesHalfTheEditorsAndItsEdgeDragsIt) {
   Harness::MouseUp(Window->Handle(), Point(Edge.X - 60, Edge.Y));
   Harness::RunUntilIdle();
   EXPECT_EQ(Window->ClientAreaWidth(), Half + 60);
-  EXPECT_TRUE(Form->ResultsPanel->Visible());
+  EXPECT_TRUE(Form->Results->ResultsPanel->Visible());
 }
 
 }  // namespace

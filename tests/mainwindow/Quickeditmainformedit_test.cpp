@@ -9,6 +9,7 @@
 #include "editor/Easysettings.h"
 #include "mainwindow/Documenttabs.h"
 #include "mainwindow/Gotoline.h"
+#include "mainwindow/Resultspane.h"
 #include "mainwindow/Shellpane.h"
 #include "platform/graphics/Clipbrd.h"
 #include "platform/graphics/Printers.h"
@@ -111,20 +112,20 @@ TEST_F(MainFormEdit, CommandsOnTheDocumentEditor) {
 }
 
 TEST_F(MainFormEdit, CommandsOnAReadOnlyStructureView) {
-  Form->ResultsPageControl->SetActivePage(Form->StructureSheet);
+  Form->Results->ResultsPageControl->SetActivePage(Form->Results->StructureSheet);
   Form->ViewResultsClick(nullptr);
   Harness::RunUntilIdle();
-  Focus(Form->StructureEdit);
-  TCustomEasyEditSource* Structure = Form->StructureEdit->GetEditSource();
+  Focus(Form->Results->StructureEdit);
+  TCustomEasyEditSource* Structure = Form->Results->StructureEdit->GetEditSource();
   Structure->Strings()->SetTextBuffer("<html>\r\n<body>", 14);
   const std::string Before = Structure->Strings()->Text();
-  ASSERT_TRUE(Form->StructureEdit->GetReadOnly());
+  ASSERT_TRUE(Form->Results->StructureEdit->GetReadOnly());
   Form->EditSelectAllClick(nullptr);
   Form->EditCopyClick(nullptr);
   EXPECT_EQ(Clipboard()->AsText(), "<html>\r\n<body>");
   Form->EditCutClick(nullptr);
   Form->EditPasteClick(nullptr);
-  EXPECT_EQ(Form->StructureEdit->GetEditSource()->Strings()->Text(), Before);
+  EXPECT_EQ(Form->Results->StructureEdit->GetEditSource()->Strings()->Text(), Before);
   Form->GenericMemoPopupPopup(nullptr);
   EXPECT_FALSE(Form->GenericMemoPopupCut->Enabled());
   EXPECT_FALSE(Form->GenericMemoPopupPaste->Enabled());

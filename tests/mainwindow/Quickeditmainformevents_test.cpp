@@ -4,6 +4,7 @@
 #include "core/Commandqueue.h"
 #include "core/Splashstatus.h"
 #include "mainwindow/Documenttabs.h"
+#include "mainwindow/Resultspane.h"
 #include "mainwindow/Splashform.h"
 
 #include "platform/controls/TestHarnessDesktop.h"
@@ -31,13 +32,13 @@ void RunIdle(TZUBQEForm* Form) {
 
 TEST_F(MainFormTest, IdleWithTheFocusInTheResultsListEnablesTheEditCommands) {
   Form->Show();
-  Form->ResultsListView->SetVisible(true);
+  Form->Results->ResultsListView->SetVisible(true);
   // An empty read-only document editor would disable all of them.
   Form->DocumentTabs->EasyEdit1->GetEditSource()->SetReadOnly(true);
   for (TTBCustomItem* Item : {Form->EditCut, Form->EditCopy, Form->EditPaste, Form->EditSelectAll, Form->EditUndo}) {
     Item->SetEnabled(false);
   }
-  Form->SetActiveControl(Form->ResultsListView);
+  Form->SetActiveControl(Form->Results->ResultsListView);
   RunIdle(Form);
   for (TTBCustomItem* Item : {Form->EditCut, Form->EditCopy, Form->EditPaste, Form->EditSelectAll, Form->EditUndo}) {
     EXPECT_TRUE(Item->Enabled()) << Item->Name();

@@ -12,6 +12,7 @@
 #include "mainwindow/Linkspane.h"
 
 #include "editor/Easyeditgutter.h"
+#include "mainwindow/Resultspane.h"
 #include "mainwindow/Shellpane.h"
 #include "platform/win/WinUser.h"
 
@@ -62,9 +63,9 @@ const std::vector<ViewCase>& ViewCases() {
       {"Resource", &TZUBQEForm::ViewResourceClick, Word::F40, 0x10, Change::Flip,
        [](TZUBQEForm& F) { return F.ResourcePanel->Visible() && F.VertSplit1->Visible(); }},
       {"Results", &TZUBQEForm::ViewResultsClick, Word::F40, 0x400, Change::Flip,
-       [](TZUBQEForm& F) { return F.ResultsPanel->Visible() && F.EditorResultsSplitter->Visible(); }},
+       [](TZUBQEForm& F) { return F.Results->ResultsPanel->Visible() && F.EditorResultsSplitter->Visible(); }},
       {"HideResults", &TZUBQEForm::HideResultsWindowClick, Word::F40, 0x400, Change::Clear,
-       [](TZUBQEForm& F) { return F.ResultsPanel->Visible(); }},
+       [](TZUBQEForm& F) { return F.Results->ResultsPanel->Visible(); }},
       {"Message", &TZUBQEForm::ViewMessageClick, Word::F3, 0x20, Change::Flip,
        [](TZUBQEForm& F) { return F.MessageToolWindow->Visible(); }},
       {"SplitView", &TZUBQEForm::ViewSplitViewClick, Word::F40, 0x8000, Change::Flip,
@@ -140,7 +141,7 @@ TEST_F(MainFormView, FreshSettingsGiveTheDefaultLayout) {
   ASSERT_EQ(Form->ApplyViewSettings(VIEW_APPLY_SETTINGS | VIEW_NO_PREVIEW), 0);
   EXPECT_EQ(I().flags.bits, 0x2FC2039Fu);
   EXPECT_EQ(I().flags2.bits, 0x3FF78000u);
-  EXPECT_FALSE(Form->ResultsPanel->Visible());
+  EXPECT_FALSE(Form->Results->ResultsPanel->Visible());
   EXPECT_TRUE(Form->StatusBar->Visible());
   EXPECT_TRUE(Form->EditorToolbar->Visible());
   EXPECT_TRUE(Form->SmallToolbar->Visible());
@@ -279,13 +280,13 @@ TEST_F(MainFormView, FullScreenShowsTheResultsAreaOnlyWithBothBits) {
   I().flags.set(IF40::ResultsWindow, true);
   I().flags.set(IF40::FullScreen, true);
   ASSERT_EQ(Form->ApplyViewSettings(0), 0);
-  EXPECT_TRUE(Form->ResultsPanel->Visible());
+  EXPECT_TRUE(Form->Results->ResultsPanel->Visible());
   I().flags.set(IF40::ResultsInFullScreen, false);
   ASSERT_EQ(Form->ApplyViewSettings(0), 0);
-  EXPECT_FALSE(Form->ResultsPanel->Visible());
+  EXPECT_FALSE(Form->Results->ResultsPanel->Visible());
   I().flags.set(IF40::FullScreen, false);
   ASSERT_EQ(Form->ApplyViewSettings(0), 0);
-  EXPECT_TRUE(Form->ResultsPanel->Visible());
+  EXPECT_TRUE(Form->Results->ResultsPanel->Visible());
 }
 
 // A window whose first pass finds full screen set leaves it to the normal state.
@@ -313,22 +314,22 @@ TEST_F(MainFormStartsInFullScreen, LeavingRestoresTheNormalState) {
 
 TEST_F(MainFormView, ResultsAreaKeepsItsHeightAndNeverComesBackBelow150) {
   Form->ViewResultsClick(nullptr);
-  ASSERT_TRUE(Form->ResultsPanel->Visible());
-  Form->ResultsPanel->SetHeight(210);
+  ASSERT_TRUE(Form->Results->ResultsPanel->Visible());
+  Form->Results->ResultsPanel->SetHeight(210);
   Form->HorzSplit1Change(nullptr);
   EXPECT_EQ(I().horzSplit1, 210);
   Form->ViewResultsClick(nullptr);
-  EXPECT_FALSE(Form->ResultsPanel->Visible());
+  EXPECT_FALSE(Form->Results->ResultsPanel->Visible());
   EXPECT_EQ(I().horzSplit1, 210);
   Form->ViewResultsClick(nullptr);
-  EXPECT_EQ(Form->ResultsPanel->Height(), 210);
-  EXPECT_LT(Form->EditorResultsSplitter->Top(), Form->ResultsPanel->Top());
+  EXPECT_EQ(Form->Results->ResultsPanel->Height(), 210);
+  EXPECT_LT(Form->EditorResultsSplitter->Top(), Form->Results->ResultsPanel->Top());
 
   Form->ViewResultsClick(nullptr);
   I().horzSplit1 = 90;
   Form->ViewResultsClick(nullptr);
   EXPECT_EQ(I().horzSplit1, 150);
-  EXPECT_EQ(Form->ResultsPanel->Height(), 150);
+  EXPECT_EQ(Form->Results->ResultsPanel->Height(), 150);
 }
 
 TEST_F(MainFormView, ResourceWindowOnTopOfASmallWindowLowersTheStoredSizes) {
@@ -405,7 +406,7 @@ TEST_F(MainFormView, SplitHandlersSkipAZeroExtentAndStoredSharesThatAreNoFractio
     EXPECT_FLOAT_EQ(I().editorSplit, 0.5f);
     EXPECT_NEAR(Form->DocumentTabs->Editor1Panel->Width(), Form->DocumentTabs->BothEditorsPanel->Width() / 2.0, 1.0);
   }
-  Form->StructureSheet->SetWidth(0);
+  Form->Results->StructureSheet->SetWidth(0);
   I().structureSplit = 0.4f;
   Form->StructureSplitterMoved(nullptr);
   EXPECT_FLOAT_EQ(I().structureSplit, 0.4f);
@@ -436,8 +437,8 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
       {&TZUBQEForm::EditorMenuBarDockRequestDock, {Form->EditorMenuBarDock, false, true}},
       {&TZUBQEForm::SmallToolbarDockRequestDock, {Form->SmallToolbarDock, false, true}},
       {&TZUBQEForm::EditorLeftDockRequestDock, {Form->EditorLeftDock, false, true}},
-      {&TZUBQEForm::ZUBQEFormBottomDockRequestDock, {Form->ResultWindowRightDock, false, true}},
-      {&TZUBQEForm::ResultWindowLeftDockRequestDock, {Form->ResultWindowLeftDock, false, true}},
+      {&TZUBQEForm::ZUBQEFormBottomDockRequestDock, {Form->Results->ResultWindowRightDock, false, true}},
+      {&TZUBQEForm::ResultWindowLeftDockRequestDock, {Form->Results->ResultWindowLeftDock, false, true}},
   };
   for (const auto& [Handler, Row] : Docks) {
     SCOPED_TRACE(Row.Dock->Name());
@@ -450,7 +451,7 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
     EXPECT_EQ(Accept, Row.AcceptsMessage);
   }
   bool Accept = true;
-  Form->ResultWindowLeftDockRequestDock(Form->ResultWindowLeftDock, Form->SmallToolbar, Accept);
+  Form->ResultWindowLeftDockRequestDock(Form->Results->ResultWindowLeftDock, Form->SmallToolbar, Accept);
   EXPECT_FALSE(Accept);
   Form->EditorMenuBarDockRequestDock(Form->EditorMenuBarDock, Form->SmallToolbar, Accept);
   EXPECT_TRUE(Accept);
@@ -461,8 +462,8 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
     std::function<int()> Limit;
   };
   const std::vector<CutRow> Cuts = {
-      {Form->ResultWindowRightDock, true, [&] { return std::lround(0.3 * Form->MainPanel->Width()); }},
-      {Form->ResultWindowLeftDock, true, [&] { return std::lround(0.3 * Form->MainPanel->Width()); }},
+      {Form->Results->ResultWindowRightDock, true, [&] { return std::lround(0.3 * Form->MainPanel->Width()); }},
+      {Form->Results->ResultWindowLeftDock, true, [&] { return std::lround(0.3 * Form->MainPanel->Width()); }},
       {Form->EditorRightDock, true, [&] { return std::lround(0.3 * Form->MainPanel->Width()); }},
       {Form->EditorLeftDock, true, [&] { return std::lround(0.3 * Form->MainPanel->Width()); }},
       {Form->EditorMenuBarDock, false, [&] { return std::lround(0.25 * Form->ClientHeight()); }},
@@ -610,7 +611,7 @@ TEST_F(MainFormView, SplitPositionsSurviveARestart) {
   Form->ResourcePanel->SetWidth(250);
   Form->VertSplit1Moved(nullptr);
   Form->ViewResultsClick(nullptr);
-  Form->ResultsPanel->SetHeight(190);
+  Form->Results->ResultsPanel->SetHeight(190);
   Form->HorzSplit1Change(nullptr);
   I().flags.set(IF40::SplitHorizontal, false);
   I().flags.set(IF40::SplitView, true);
@@ -625,7 +626,7 @@ TEST_F(MainFormView, SplitPositionsSurviveARestart) {
   Form->Show();
   Harness::RunUntilIdle();
   EXPECT_EQ(Form->ResourcePanel->Width(), 250);
-  EXPECT_EQ(Form->ResultsPanel->Height(), 190);
+  EXPECT_EQ(Form->Results->ResultsPanel->Height(), 190);
   ASSERT_EQ(Form->DocumentTabs->Editor1Panel->Align(), alLeft);
   EXPECT_NE(EditorWidth, Form->DocumentTabs->BothEditorsPanel->Width());
   EXPECT_NEAR(Form->DocumentTabs->Editor1Panel->Width(), EditorWidth, 1);

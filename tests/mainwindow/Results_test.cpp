@@ -12,6 +12,7 @@
 #include "mainwindow/Resultsexport.h"
 #include "mainwindow/Resultsmodel.h"
 #include "mainwindow/Resultspages.h"
+#include "mainwindow/Resultspane.h"
 #include "support/Corpus.h"
 #include "treeview/Dcntreenode.h"
 #include "treeview/Dcntreenodes.h"
@@ -129,13 +130,13 @@ protected:
   }
   std::vector<msginfoclass*> Rows() {
     std::vector<msginfoclass*> Out;
-    for (int I = 0; I < Form->ResultsListView->Items()->Count(); ++I) {
-      Out.push_back(static_cast<msginfoclass*>(Form->ResultsListView->Items()->Item(I)->Data));
+    for (int I = 0; I < Form->Results->ResultsListView->Items()->Count(); ++I) {
+      Out.push_back(static_cast<msginfoclass*>(Form->Results->ResultsListView->Items()->Item(I)->Data));
     }
     return Out;
   }
   msginfoclass* SelectedRow() {
-    TListItem* Item = Form->ResultsListView->Selected();
+    TListItem* Item = Form->Results->ResultsListView->Selected();
     return Item != nullptr ? static_cast<msginfoclass*>(Item->Data) : nullptr;
   }
   int BoxesCaptioned(const std::string& Caption) {
@@ -172,11 +173,11 @@ TEST_F(ResultsTest, ValidateARealPageWithDefaultSettingsJumpsToTheFirstErrorOrWa
   prg->interface->flags2 = InterfaceFlags2V45{0x3FF78000u};
   for (const bool AreaHidden : {false, true}) {
     SCOPED_TRACE(AreaHidden ? "results area hidden" : "results area shown");
-    Form->ActivateResultsPage(Form->MessagesSheet);
+    Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
     fileinfoclass* D = Open(CorpusDir() + "html/FAQ.html");
     ASSERT_NE(D, nullptr);
     if (AreaHidden) {
-      Form->ResultsPanel->Hide();
+      Form->Results->ResultsPanel->Hide();
     }
     Form->ToolsValidateClick(nullptr);
     ASSERT_GE(D->resultHandle, 0);
@@ -188,7 +189,7 @@ TEST_F(ResultsTest, ValidateARealPageWithDefaultSettingsJumpsToTheFirstErrorOrWa
     ASSERT_GT(D->GetResultCount(COUNT_ERRORS_AND_WARNINGS), 0);
     // The main findings carry no category: the Messages page lists them, and the jump stays there.
     ASSERT_GT(MessageTag(D, MSGTAG_LISTED) + MessageTag(D, MSGTAG_LISTED + 1), 0);
-    EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->MessagesSheet);
+    EXPECT_EQ(Form->Results->ResultsPageControl->ActivePage(), Form->Results->MessagesSheet);
     msginfoclass* First = nullptr;
     for (msginfoclass* M : Rows()) {
       First = First == nullptr && M->IsErrorOrWarning() ? M : First;
@@ -202,7 +203,7 @@ TEST_F(ResultsTest, ValidateARealPageWithDefaultSettingsJumpsToTheFirstErrorOrWa
       EXPECT_EQ(Caret.X, D->text->GetRealPos(Caret.Y, First->charpos - 1));
     }
     // The Messages page lists exactly the listed messages, in the engine's order (sorting by type is off).
-    Form->ActivateResultsPage(Form->MessagesSheet);
+    Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
     std::vector<msginfoclass*> Listed;
     for (msginfoclass* M : Messages(D)) {
       if (M->listed == 1) {
@@ -214,8 +215,8 @@ TEST_F(ResultsTest, ValidateARealPageWithDefaultSettingsJumpsToTheFirstErrorOrWa
     for (int C = 3; C >= 0; --C) {
       Image = MessageTag(D, MSGTAG_LISTED + C) > 0 ? C : Image;
     }
-    EXPECT_EQ(Form->MessagesSheet->ImageIndex(), Image);
-    Form->ResultsPanel->Show();
+    EXPECT_EQ(Form->Results->MessagesSheet->ImageIndex(), Image);
+    Form->Results->ResultsPanel->Show();
   }
 }
 
@@ -249,7 +250,7 @@ TEST_F(ResultsTest, ValidateListsEveryMessageByTypeAndSelectsTheFirstError) {
   prg->interface->flags2.set(IF2::SortMessagesByType, true);
   fileinfoclass* D = Open(CorpusDir() + "html/FAQ.html");
   Form->ToolsValidateClick(nullptr);
-  EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->MessagesSheet);
+  EXPECT_EQ(Form->Results->ResultsPageControl->ActivePage(), Form->Results->MessagesSheet);
   const std::vector<msginfoclass*> Shown = Rows();
   ASSERT_EQ(static_cast<int>(Shown.size()), D->messages.getCount());
   for (std::size_t I = 1; I < Shown.size(); ++I) {
@@ -267,8 +268,8 @@ TEST_F(ResultsTest, ValidationThatFailsMarksThePanels) {
   Form->ToolsValidateClick(nullptr);
   ZUBCalls.ZUBRunJob = Run;
   EXPECT_LT(D->resultHandle, 0);
-  for (TPanel* Panel : {Form->MessagesPanel, Form->TreeViewPanel, Form->StylesPanel, Form->AccessibilityPanel,
-                        Form->Links->LinksPanel2, Form->StructurePanel}) {
+  for (TPanel* Panel : {Form->Results->MessagesPanel, Form->Results->TreeViewPanel, Form->Results->StylesPanel,
+                        Form->Results->AccessibilityPanel, Form->Links->LinksPanel2, Form->Results->StructurePanel}) {
     EXPECT_EQ(Panel->Caption(), "A problem occurred.") << Panel->Name();
   }
   EXPECT_EQ(Form->ValidateDocuments(nullptr, nullptr, VALIDATEDOCS_GIVEN, -1), -1);
@@ -346,34 +347,35 @@ TEST_F(ResultsTest, The157thMessageWithALineGetsNoBookmarkAndTheWarningComesOnce
 
 TEST_F(ResultsTest, EmptyStatesWithoutAResultAndAClickOnThePanelValidates) {
   fileinfoclass* D = OpenText("none.html", SmallPage());
-  const std::pair<TTabSheet*, TPanel*> Pages[] = {{Form->MessagesSheet, Form->MessagesPanel},
-                                                  {Form->TreeViewSheet, Form->TreeViewPanel},
-                                                  {Form->StylesSheet, Form->StylesPanel},
-                                                  {Form->AccessibilitySheet, Form->AccessibilityPanel}};
+  const std::pair<TTabSheet*, TPanel*> Pages[] = {
+      {Form->Results->MessagesSheet, Form->Results->MessagesPanel},
+      {Form->Results->TreeViewSheet, Form->Results->TreeViewPanel},
+      {Form->Results->StylesSheet, Form->Results->StylesPanel},
+      {Form->Results->AccessibilitySheet, Form->Results->AccessibilityPanel}};
   for (const auto& [Sheet, Panel] : Pages) {
-    Form->ActivateResultsPage(Sheet);
+    Form->Results->ActivateResultsPage(Sheet);
     EXPECT_EQ(Panel->Caption(), EMPTY_MESSAGES_TEXT) << Sheet->Name();
     EXPECT_TRUE(Panel->Visible()) << Sheet->Name();
     EXPECT_EQ(Sheet->ImageIndex(), PAGEIMAGE_NONE) << Sheet->Name();
   }
-  Form->ActivateResultsPage(Form->StructureSheet);
-  EXPECT_EQ(Form->StructurePanel->Caption(), EMPTY_STRUCTURE_TEXT);
-  Form->ActivateResultsPage(Form->Links->LinksSheet);
+  Form->Results->ActivateResultsPage(Form->Results->StructureSheet);
+  EXPECT_EQ(Form->Results->StructurePanel->Caption(), EMPTY_STRUCTURE_TEXT);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
   EXPECT_EQ(Form->Links->LinksPanel2->Caption(),
             "You must first validate the document (F6 or click here) to extract the links.");
   EXPECT_EQ(Form->Links->LinksSheet->ImageIndex(), PAGEIMAGE_NONE);
   // The panels' click is the Validate command.
-  Form->ActivateResultsPage(Form->MessagesSheet);
-  ASSERT_TRUE(Form->MessagesPanel->OnClick);
-  Form->MessagesPanel->OnClick(Form->MessagesPanel);
+  Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
+  ASSERT_TRUE(Form->Results->MessagesPanel->OnClick);
+  Form->Results->MessagesPanel->OnClick(Form->Results->MessagesPanel);
   EXPECT_GE(D->resultHandle, 0);
-  EXPECT_GT(Form->ResultsListView->Items()->Count(), 0);
+  EXPECT_GT(Form->Results->ResultsListView->Items()->Count(), 0);
 }
 
 TEST_F(ResultsTest, SortByMessageKeepsEqualTextsInLineOrderAndTypeOrderPutsCommentsLast) {
   fileinfoclass* D = OpenText("sort.html", SmallPage());
   Form->ToolsValidateClick(nullptr);
-  TListView* List = Form->ResultsListView;
+  TListView* List = Form->Results->ResultsListView;
   ASSERT_GT(List->Items()->Count(), 1);
   auto Lines = [&] {
     std::vector<std::pair<std::string, int>> Out;
@@ -485,14 +487,14 @@ TEST_F(ResultsTest, LinkExportMakesANewDocumentThatCannotBeUndoneLineByLine) {
 TEST_F(ResultsTest, NextMessageWrapsAndTheErrorSearchFindsNothingAfterTheLastOne) {
   OpenText("walk.html", SmallPage());
   Form->ToolsValidateClick(nullptr);
-  TListItems* Items = Form->ResultsListView->Items();
+  TListItems* Items = Form->Results->ResultsListView->Items();
   const int N = Items->Count();
   ASSERT_GT(N, 1);
-  Form->ResultsListView->SetSelected(Items->Item(N - 1));
+  Form->Results->ResultsListView->SetSelected(Items->Item(N - 1));
   Form->ViewNextMessageClick(nullptr);
-  EXPECT_EQ(Form->ResultsListView->Selected(), Items->Item(0));
+  EXPECT_EQ(Form->Results->ResultsListView->Selected(), Items->Item(0));
   Form->ViewPreviousMessageClick(nullptr);
-  EXPECT_EQ(Form->ResultsListView->Selected(), Items->Item(N - 1));
+  EXPECT_EQ(Form->Results->ResultsListView->Selected(), Items->Item(N - 1));
   // From the last error or warning the search finds nothing among the rows after it: the selection stays.
   int LastErrorOrWarning = -1;
   for (int I = 0; I < N; ++I) {
@@ -502,13 +504,13 @@ TEST_F(ResultsTest, NextMessageWrapsAndTheErrorSearchFindsNothingAfterTheLastOne
   }
   ASSERT_GE(LastErrorOrWarning, 0);
   ASSERT_LT(LastErrorOrWarning, N - 1);
-  Form->ResultsListView->SetSelected(Items->Item(LastErrorOrWarning));
+  Form->Results->ResultsListView->SetSelected(Items->Item(LastErrorOrWarning));
   EXPECT_EQ(Form->GoToMessage(nullptr, GOTO_ERRORS_ONLY | GOTO_MESSAGES_PAGE), GOTO_DONE);
-  EXPECT_EQ(Form->ResultsListView->Selected(), Items->Item(LastErrorOrWarning));
+  EXPECT_EQ(Form->Results->ResultsListView->Selected(), Items->Item(LastErrorOrWarning));
   // From the last row the search starts again at the top.
-  Form->ResultsListView->SetSelected(Items->Item(N - 1));
+  Form->Results->ResultsListView->SetSelected(Items->Item(N - 1));
   (void)Form->GoToMessage(nullptr, GOTO_ERRORS_ONLY | GOTO_MESSAGES_PAGE);
-  EXPECT_EQ(Form->ResultsListView->Selected(), Items->Item(0));
+  EXPECT_EQ(Form->Results->ResultsListView->Selected(), Items->Item(0));
   // A document without a result is validated first.
   OpenText("fresh.html", SmallPage());
   EXPECT_EQ(Form->GoToMessage(nullptr, GOTO_NEXT), GOTO_VALIDATED);
@@ -520,19 +522,19 @@ TEST_F(ResultsTest, EmptyMessagePageShowsTheInformationBox) {
            "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
            "<html><head><title>t</title></head><body><p>x</p></body></html>\n");
   Form->ToolsValidateClick(nullptr);
-  Form->ResultsListView->Items()->Clear();  // a page that lists nothing
+  Form->Results->ResultsListView->Items()->Clear();  // a page that lists nothing
   EXPECT_EQ(Form->GoToMessage(nullptr, GOTO_NEXT | GOTO_MESSAGES_PAGE), GOTO_NO_ENTRIES);
   EXPECT_TRUE(BoxWithText("There are no messages available."));
 }
 
 TEST_F(ResultsTest, ResultsPagesCycleWithWrapping) {
-  Form->ActivateResultsPage(Form->MessagesSheet);
+  Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
   prg->interface->flags.set(IF40::ResultsWindow, true);
-  const int Count = Form->ResultsPageControl->PageCount();
+  const int Count = Form->Results->ResultsPageControl->PageCount();
   Form->ViewPreviousResultsPageClick(nullptr);
-  EXPECT_EQ(Form->ResultsPageControl->ActivePageIndex(), Count - 1);
+  EXPECT_EQ(Form->Results->ResultsPageControl->ActivePageIndex(), Count - 1);
   Form->ViewNextResultsPageClick(nullptr);
-  EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->MessagesSheet);
+  EXPECT_EQ(Form->Results->ResultsPageControl->ActivePage(), Form->Results->MessagesSheet);
 }
 
 TEST_F(ResultsTest, PopupAddsEachFlagSubmenuOnceAndTheIdentifierItemsByTheMessage) {
@@ -546,9 +548,9 @@ TEST_F(ResultsTest, PopupAddsEachFlagSubmenuOnceAndTheIdentifierItemsByTheMessag
     }
   }
   ASSERT_NE(Flagged, nullptr);
-  for (int I = 0; I < Form->ResultsListView->Items()->Count(); ++I) {
-    if (Form->ResultsListView->Items()->Item(I)->Data == Flagged) {
-      Form->SelectQuietly(Form->ResultsListView->Items()->Item(I), nullptr);
+  for (int I = 0; I < Form->Results->ResultsListView->Items()->Count(); ++I) {
+    if (Form->Results->ResultsListView->Items()->Item(I)->Data == Flagged) {
+      Form->Results->SelectQuietly(Form->Results->ResultsListView->Items()->Item(I), nullptr);
     }
   }
   TTBCustomItem* Root = Form->ResultsPopupMenu->Items();
@@ -603,27 +605,27 @@ TEST_F(ResultsTest, DisablingAFlagAsksAndTakesEffectAtTheNextValidation) {
 TEST_F(ResultsTest, ClosingAValidatedDocumentWhoseStructureIsShowingLeavesThePlaceholder) {
   fileinfoclass* D = OpenText("structure.html", SmallPage());
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->StructureSheet);
-  ASSERT_EQ(Form->StructureEdit->EditSource(), D->structureText);
-  EXPECT_GT(Form->TagCountListView->Items()->Count(), 0);
+  Form->Results->ActivateResultsPage(Form->Results->StructureSheet);
+  ASSERT_EQ(Form->Results->StructureEdit->EditSource(), D->structureText);
+  EXPECT_GT(Form->Results->TagCountListView->Items()->Count(), 0);
   (void)Form->MarkDocumentSaved(D);
   TComponent* Tabs = Form->GetEditorTabControl(0);
   ASSERT_EQ(Form->CloseFileTab(Tabs, Form->TabIndex(Tabs), 0), 0);
-  EXPECT_EQ(Form->StructureEdit->EditSource(), prg->volatileState->structurePlaceholderSource);
-  EXPECT_EQ(Form->TagCountListView->Tag(), 0);
+  EXPECT_EQ(Form->Results->StructureEdit->EditSource(), prg->volatileState->structurePlaceholderSource);
+  EXPECT_EQ(Form->Results->TagCountListView->Tag(), 0);
 }
 
 TEST_F(ResultsTest, StructureClickJumpsAndFlashesTheLine) {
   fileinfoclass* D = OpenText("click.html", SmallPage());
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->StructureSheet);
+  Form->Results->ActivateResultsPage(Form->Results->StructureSheet);
   int Waited = 0;
   int StyleDuringWait = -2;
   Form->StructureMarkWait = [&](int Ms) {
     Waited = Ms;
     StyleDuringWait = D->text->GetLineStyle(Form->CurrentEditor->GetCurrentPosition().Y);
   };
-  TCustomEasyEditSource* Structure = Form->StructureEdit->GetEditSource();
+  TCustomEasyEditSource* Structure = Form->Results->StructureEdit->GetEditSource();
   int Target = -1;
   for (int I = 0; I < Structure->Strings()->Count() && Target < 0; ++I) {
     if (D->GetStructureSourcePos(I, STRUCTURE_LINE) > 1) {
@@ -632,7 +634,7 @@ TEST_F(ResultsTest, StructureClickJumpsAndFlashesTheLine) {
   }
   ASSERT_GE(Target, 0);
   Structure->JumpTo(0, Target);
-  Form->StructureEdit2MouseUp(Form->StructureEdit, mbLeft, TShiftState(), 0, 0);
+  Form->StructureEdit2MouseUp(Form->Results->StructureEdit, mbLeft, TShiftState(), 0, 0);
   EXPECT_EQ(Waited, 200);
   EXPECT_EQ(Form->CurrentEditor->GetCurrentPosition().Y, D->GetStructureSourcePos(Target, STRUCTURE_LINE) - 1);
   EXPECT_EQ(StyleDuringWait, LINESTYLE_STRUCT);
@@ -650,8 +652,8 @@ TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseIsLeftO
                               "<p><table height=\"10\"><tr><td>x</td></tr></table></p>\n"
                               "</body></html>\n");
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->TreeViewSheet);
-  ZEZTreeNodes* Nodes = Form->ResultsTreeView->Items();
+  Form->Results->ActivateResultsPage(Form->Results->TreeViewSheet);
+  ZEZTreeNodes* Nodes = Form->Results->ResultsTreeView->Items();
   int Groups = 0;
   for (ZEZTreeNode* G = Nodes->GetFirstNode(); G != nullptr; G = G->GetNextSibling()) {
     ++Groups;
@@ -684,8 +686,8 @@ TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseIsLeftO
 TEST_F(ResultsTest, TagStatisticsPrintThePercentOfClosedTags) {
   OpenText("stats.html", SmallPage() + "<br><img src=\"x.png\" alt=\"\">\n");
   Form->ToolsValidateClick(nullptr);
-  Form->ActivateResultsPage(Form->StructureSheet);
-  TListItems* Rows = Form->TagCountListView->Items();
+  Form->Results->ActivateResultsPage(Form->Results->StructureSheet);
+  TListItems* Rows = Form->Results->TagCountListView->Items();
   ASSERT_GT(Rows->Count(), 0);
   for (int I = 0; I < Rows->Count(); ++I) {
     TStrings* Sub = Rows->Item(I)->SubItems();
@@ -702,7 +704,7 @@ TEST_F(ResultsTest, TagStatisticsPrintThePercentOfClosedTags) {
   for (int I = 1; I < Rows->Count(); ++I) {
     EXPECT_LE(::strcasecmp(Rows->Item(I - 1)->Caption().c_str(), Rows->Item(I)->Caption().c_str()), 0);
   }
-  Form->TagCountListViewColumnClick(nullptr, Form->TagCountListView->Columns()->Items(1));
+  Form->TagCountListViewColumnClick(nullptr, Form->Results->TagCountListView->Columns()->Items(1));
   for (int I = 1; I < Rows->Count(); ++I) {
     EXPECT_GE(std::stoi(Rows->Item(I - 1)->SubItems()->Strings(0)), std::stoi(Rows->Item(I)->SubItems()->Strings(0)));
   }
@@ -758,18 +760,18 @@ TEST_F(ResultsTest, OptionTogglesFlipTheirBits) {
 TEST_F(ResultsTest, SelectionEventsAreMutedAndAClickOutsideTheRowsRestoresTheLastOne) {
   OpenText("select.html", SmallPage());
   Form->ToolsValidateClick(nullptr);
-  TListItems* Items = Form->ResultsListView->Items();
+  TListItems* Items = Form->Results->ResultsListView->Items();
   ASSERT_GT(Items->Count(), 2);
   TEasyEditSource* Pane = prg->volatileState->resultsMessageSource;
-  Form->ResultsListViewSelectItem(Form->ResultsListView, Items->Item(1), true);
+  Form->ResultsListViewSelectItem(Form->Results->ResultsListView, Items->Item(1), true);
   EXPECT_EQ(Pane->Strings()->Strings(0), static_cast<msginfoclass*>(Items->Item(1)->Data)->text.text);
   ++prg->volatileState->selectionGuard;
-  Form->ResultsListViewSelectItem(Form->ResultsListView, Items->Item(2), true);
+  Form->ResultsListViewSelectItem(Form->Results->ResultsListView, Items->Item(2), true);
   --prg->volatileState->selectionGuard;
   EXPECT_EQ(Pane->Strings()->Strings(0), static_cast<msginfoclass*>(Items->Item(1)->Data)->text.text);
-  Form->ResultsListView->ClearSelection();
-  Form->ResultsListViewClick(Form->ResultsListView);
-  EXPECT_EQ(Form->ResultsListView->Selected(), Items->Item(1));
+  Form->Results->ResultsListView->ClearSelection();
+  Form->ResultsListViewClick(Form->Results->ResultsListView);
+  EXPECT_EQ(Form->Results->ResultsListView->Selected(), Items->Item(1));
 }
 
 TEST_F(ResultsTest, FreedMessagesTakeTheirBookmarksAlongAndTheXhtmlTestReadsTheFirstTwoLines) {
@@ -794,14 +796,14 @@ TEST_F(ResultsTest, AResultOfOnlyCommentsSelectsNothingAfterValidating) {
   TRewrittenMessages Comments([](int Id, int Value) { return Id == ZUB_MSG_TYPE ? MSGTYPE_COMMENT : Value; }, nullptr);
   fileinfoclass* D = OpenText("comments.html", SmallPage());
   Form->ToolsValidateClick(nullptr);
-  ASSERT_GT(Form->ResultsListView->Items()->Count(), 0);
+  ASSERT_GT(Form->Results->ResultsListView->Items()->Count(), 0);
   for (msginfoclass* M : Rows()) {
     EXPECT_EQ(M->classindex, MSGCLASS_COMMENT);
   }
   EXPECT_EQ(SelectedRow(), nullptr);
-  EXPECT_EQ(Form->ResultsTreeView->Selected(), nullptr);
-  EXPECT_EQ(Form->ResultsPageControl->ActivePage(), Form->MessagesSheet);
-  EXPECT_EQ(Form->MessagesSheet->ImageIndex(), MSGCLASS_COMMENT);
+  EXPECT_EQ(Form->Results->ResultsTreeView->Selected(), nullptr);
+  EXPECT_EQ(Form->Results->ResultsPageControl->ActivePage(), Form->Results->MessagesSheet);
+  EXPECT_EQ(Form->Results->MessagesSheet->ImageIndex(), MSGCLASS_COMMENT);
   EXPECT_EQ(D->text->CurrentPosition.Y, 0);
 }
 
@@ -825,8 +827,8 @@ TEST_F(ResultsTest, AStyleMessageWithoutACategoryIsFiledUnderNoCategory) {
   }
   ASSERT_EQ(D->stringLists[CATEGORIES_STYLE].getCount(), 1);
   EXPECT_EQ(D->stringLists[CATEGORIES_PLAIN].getCount(), 0);
-  Form->ActivateResultsPage(Form->StylesSheet);
-  ZEZTreeNode* Group = Form->StyleMessagesTreeView->Items()->GetFirstNode();
+  Form->Results->ActivateResultsPage(Form->Results->StylesSheet);
+  ZEZTreeNode* Group = Form->Results->StyleMessagesTreeView->Items()->GetFirstNode();
   ASSERT_NE(Group, nullptr);
   EXPECT_EQ(Group->GetText(), "No Category");
   EXPECT_EQ(Group->GetNextSibling(), nullptr);
@@ -907,8 +909,8 @@ TEST_F(ResultsTest, RefreshFollowsEditsAndClearForgetsTheResult) {
   fileinfoclass* D = OpenText("refresh.html", SmallPage());
   Form->ToolsValidateClick(nullptr);
   auto LineOfFoo = [&] {
-    for (int I = 0; I < Form->ResultsListView->Items()->Count(); ++I) {
-      TListItem* Row = Form->ResultsListView->Items()->Item(I);
+    for (int I = 0; I < Form->Results->ResultsListView->Items()->Count(); ++I) {
+      TListItem* Row = Form->Results->ResultsListView->Items()->Item(I);
       if (std::string(static_cast<msginfoclass*>(Row->Data)->text.text).find("<foo>") != std::string::npos) {
         return Row->SubItems()->Strings(0);
       }
@@ -920,17 +922,17 @@ TEST_F(ResultsTest, RefreshFollowsEditsAndClearForgetsTheResult) {
   D->text->BreakString();
   Form->ResultsListRefreshClick(nullptr);
   EXPECT_EQ(LineOfFoo(), "5");
-  Form->ResultsListView->SetSelected(Form->ResultsListView->Items()->Item(0));
-  Form->ResultsListViewEnter(Form->ResultsListView);
-  EXPECT_EQ(Form->ResultsListView->Selected(), nullptr);
+  Form->Results->ResultsListView->SetSelected(Form->Results->ResultsListView->Items()->Item(0));
+  Form->ResultsListViewEnter(Form->Results->ResultsListView);
+  EXPECT_EQ(Form->Results->ResultsListView->Selected(), nullptr);
   TRightClickAction Action = raSelect;
-  Form->ResultsTreeViewRightClickNode(Form->ResultsTreeView, nullptr, Action);
+  Form->ResultsTreeViewRightClickNode(Form->Results->ResultsTreeView, nullptr, Action);
   EXPECT_EQ(Action, raMakeSelected);  // a right click selects the node it hits
 
   Form->ResultsListClearClick(nullptr);
   EXPECT_LT(D->resultHandle, 0);
-  EXPECT_EQ(Form->ResultsListView->Items()->Count(), 0);
-  EXPECT_TRUE(Form->MessagesPanel->Visible());
-  EXPECT_EQ(Form->MessagesPanel->Caption(), EMPTY_MESSAGES_TEXT);
-  EXPECT_EQ(Form->MessagesSheet->ImageIndex(), PAGEIMAGE_NONE);
+  EXPECT_EQ(Form->Results->ResultsListView->Items()->Count(), 0);
+  EXPECT_TRUE(Form->Results->MessagesPanel->Visible());
+  EXPECT_EQ(Form->Results->MessagesPanel->Caption(), EMPTY_MESSAGES_TEXT);
+  EXPECT_EQ(Form->Results->MessagesSheet->ImageIndex(), PAGEIMAGE_NONE);
 }
