@@ -1,6 +1,7 @@
 // The registry's hive files: cached trees kept in step with the files, durable lock-protected updates, damaged files.
 #include "platform/win/RegistryStore.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -401,6 +402,7 @@ bool WriteHiveFile(THive& H) {
 
 struct TWriteBatch {
   int Depth = 0;
+  std::atomic<int> Held{0};  // holds of writes open (any thread); changed under the store's lock
   std::unique_ptr<THiveFileLock> Locks[5];  // by hive index, taken at the hive's first change in the batch
   bool Dirty[5] = {false, false, false, false, false};
 };
@@ -410,7 +412,25 @@ TWriteBatch& Batch() {
   return B;
 }
 
-bool BatchOpen() { return Batch().Depth > 0; }
+// Changes go to the cached trees and are written later: inside a batch (of this thread, which holds the store's
+// lock) or while writes are held.
+bool Deferring() { return Batch().Depth > 0 || Batch().Held > 0; }
+
+// Writes each marked hive once and gives back the file locks taken for the deferred changes.
+LONG WriteMarked() {
+  TWriteBatch& B = Batch();
+  LONG Result = ERROR_SUCCESS;
+  for (int I = 0; I < 5; ++I) {
+    THive& H = State().Hives[I];
+    if (B.Dirty[I] && !WriteHiveFile(H)) {
+      H.Loaded = false;  // drop the changes that did not reach the file
+      Result = ERROR_CANTWRITE;
+    }
+    B.Dirty[I] = false;
+    B.Locks[I].reset();
+  }
+  return Result;
+}
 
 int HiveIndex(const THive& H) { return static_cast<int>(&H - State().Hives); }
 
@@ -449,22 +469,46 @@ LONG RegBeginWriteBatch() {
 LONG RegEndWriteBatch() {
   TWriteBatch& B = Batch();
   LONG Result = ERROR_SUCCESS;
-  if (B.Depth == 1) {
-    for (int I = 0; I < 5; ++I) {
-      THive& H = State().Hives[I];
-      if (B.Dirty[I] && !WriteHiveFile(H)) {
-        H.Loaded = false;  // drop the changes that did not reach the file
-        Result = ERROR_CANTWRITE;
-      }
-      B.Dirty[I] = false;
-      B.Locks[I].reset();
-    }
+  if (B.Depth == 1 && B.Held == 0) {
+    Result = WriteMarked();
   }
   if (B.Depth > 0) {
     --B.Depth;
     RegStoreMutex().unlock();
   }
   return Result;
+}
+
+LONG RegHoldWrites() {
+  std::lock_guard Guard(RegStoreMutex());
+  Store();
+  ++Batch().Held;
+  return ERROR_SUCCESS;
+}
+
+LONG RegReleaseWrites() {
+  std::lock_guard Guard(RegStoreMutex());
+  TWriteBatch& B = Batch();
+  if (B.Held == 0) {
+    return ERROR_SUCCESS;
+  }
+  --B.Held;
+  // A batch of this thread still open writes at its end.
+  return B.Held == 0 && B.Depth == 0 ? WriteMarked() : ERROR_SUCCESS;
+}
+
+LONG RegFlushHeldWrites() {
+  TWriteBatch& B = Batch();
+  if (B.Held.load() == 0) {
+    return ERROR_SUCCESS;  // the usual case, told without the store's lock
+  }
+  // A batch another thread has open: its changes stay whole, and the caller (about to wait for the user) must not
+  // wait for that thread, which may be waiting for it.
+  std::unique_lock Guard(RegStoreMutex(), std::try_to_lock);
+  if (!Guard.owns_lock()) {
+    return ERROR_SUCCESS;
+  }
+  return B.Held > 0 && B.Depth == 0 ? WriteMarked() : ERROR_SUCCESS;
 }
 
 std::recursive_mutex& RegStoreMutex() {
@@ -498,7 +542,7 @@ LONG RegWriteHive(HKEY Root, const std::function<LONG(TRegStoreKey& HiveRoot, bo
   if (!EnsureDirectory(S.Dir)) {
     return ERROR_CANTWRITE;
   }
-  if (BatchOpen()) {
+  if (Deferring()) {
     return BatchedWrite(*H, Fn);
   }
   THiveFileLock Lock(*H);
@@ -539,6 +583,13 @@ void RegistryResetForTests() {
   TStoreState& S = State();
   S.Initialised = false;
   S.Reports.clear();
+  if (TWriteBatch& B = Batch(); B.Depth == 0) {
+    B.Held = 0;  // a hold a test left open: its changes are forgotten with the trees
+    for (int I = 0; I < 5; ++I) {
+      B.Dirty[I] = false;
+      B.Locks[I].reset();
+    }
+  }
   for (THive& H : S.Hives) {
     H.Loaded = false;
     H.ReadOnly = false;
