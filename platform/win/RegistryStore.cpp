@@ -275,7 +275,11 @@ bool ReadWholeFile(int Fd, std::string& Text) {
 
 // Brings the hive's tree up to date with its file. Locked: the caller holds the hive's file lock, so a damaged
 // file can be moved aside without racing a writer that is replacing it.
+bool FileLockedHere(const THive& H);
 void Refresh(THive& H, bool Locked) {
+  if (H.Loaded && FileLockedHere(H)) {
+    return;  // this process holds the file lock for deferred changes: nobody else replaced the file
+  }
   const std::string Path = HivePath(H);
   if (H.Loaded && H.Known.Exists) {
     // Every read asks this; an unchanged file is told by one system call without opening it.
@@ -434,6 +438,9 @@ LONG WriteMarked() {
 
 int HiveIndex(const THive& H) { return static_cast<int>(&H - State().Hives); }
 
+// Whether the hive's file lock is held for an open batch or held writes (the store's lock guards the answer).
+bool FileLockedHere(const THive& H) { return Batch().Locks[HiveIndex(H)] != nullptr; }
+
 // A change inside a batch: applied to the cached tree under the hive's file lock, written at the batch's end.
 LONG BatchedWrite(THive& H, const std::function<LONG(TRegStoreKey& HiveRoot, bool& Changed)>& Fn) {
   TWriteBatch& B = Batch();
@@ -443,8 +450,8 @@ LONG BatchedWrite(THive& H, const std::function<LONG(TRegStoreKey& HiveRoot, boo
     if (!Lock->Held()) {
       return ERROR_CANTWRITE;
     }
-    B.Locks[I] = std::move(Lock);
     Refresh(H, true);
+    B.Locks[I] = std::move(Lock);
   }
   if (H.Damaged) {
     return ERROR_BADDB;
@@ -539,11 +546,12 @@ LONG RegWriteHive(HKEY Root, const std::function<LONG(TRegStoreKey& HiveRoot, bo
   if (H->ReadOnly) {
     return ERROR_ACCESS_DENIED;
   }
+  if (Deferring()) {
+    // The folder is there while its lock file is held.
+    return FileLockedHere(*H) || EnsureDirectory(S.Dir) ? BatchedWrite(*H, Fn) : ERROR_CANTWRITE;
+  }
   if (!EnsureDirectory(S.Dir)) {
     return ERROR_CANTWRITE;
-  }
-  if (Deferring()) {
-    return BatchedWrite(*H, Fn);
   }
   THiveFileLock Lock(*H);
   if (!Lock.Held()) {
