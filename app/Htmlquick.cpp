@@ -34,9 +34,12 @@
 #include "platform/win/Desktop.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/RegistryStore.h"
 #include "platform/win/SessionEnd.h"
 
+#include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace {
@@ -56,6 +59,19 @@ constexpr int ReopenCount = HISTORY_COUNT_STORED;
 
 TSplashForm* Splash = nullptr;
 TZUBEditorMessageWindow* MessageWindow = nullptr;
+
+// The settings the start writes step by step (defaults on a first start, lists read and stored back, toolbar
+// places) reach the store's files in one write instead of one each: the changes are held from the start until the
+// window is set up, and written before any question waits for the user.
+std::optional<TRegistryHeldWrites> StartWrites;
+
+void WriteStartSettings() {
+  if (StartWrites && StartWrites->Release() != ERROR_SUCCESS) {
+    // The program goes on with the settings it has; they are stored again when it closes.
+    std::fputs("ZUB Quillon: the settings changed while starting could not be stored\n", stderr);
+  }
+  StartWrites.reset();
+}
 
 void Status(const char* Text) { (void)SplashStatus(Text); }  // without a splash there is nothing to show
 
@@ -201,6 +217,7 @@ void AskFirstRunQuestions(TZUBQEForm& Form) {
 
 // Deletes the root object and closes the splash: the end of every path out of WinMain.
 int CleanUp(int ExitCode) {
+  WriteStartSettings();
   CloseSplash();
   Splash = nullptr;
   delete prg;  // documents, tabs and the engine library go with it
@@ -225,6 +242,7 @@ int ShowSplash(int Flags) {
 int StartupPhase1(const char* CommandLine, StartupRecord* Record) {
   Record->stop = 1;
   if (HWND Running = FindWindow(MESSAGE_WINDOW_CLASS, MESSAGE_WINDOW_CAPTION)) {
+    WriteStartSettings();  // the running instance may write settings while it takes the names over
     EkRegistryEx Reg(EKREG_USE_FALLBACK);
     Reg.SetRootKey(HKEY_CURRENT_USER);
     bool Ask = false;
@@ -297,6 +315,7 @@ int StartupPhase3(HINSTANCE, StartupRecord* Record) {
   ReopenDocuments(Form);
   Status("Creating Inserter Window(s)...");
   (void)UpdateInserters(V.inserters, INSERTERS_SHOW);  // an inserter that cannot be shown says so itself
+  WriteStartSettings();  // before the questions and the update check, which wait for the user or the network
   AskFirstRunQuestions(Form);
   if (V.shuttingDown != 0) {
     Record->stop = 0;  // closed while a question or the update check waited: nothing more to set up
@@ -312,6 +331,7 @@ int StartupPhase3(HINSTANCE, StartupRecord* Record) {
 
 int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
   Application->Initialize();
+  StartWrites.emplace();
   new prgclass();  // the root object makes itself global
   int ExitCode = EXIT_NORMAL;
   StartupRecord Record;

@@ -7,6 +7,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/RegistryStore.h"
 #include "platform/win/WindowInternals.h"
 
 #include <algorithm>
@@ -289,6 +290,7 @@ TModalResult TCustomForm::ShowModal() {
   FModal = true;
   ModalResult = mrNone;
   TModalResult Result = mrNone;
+  (void)RegFlushHeldWrites();  // held settings changes reach their files before the wait for the user
   try {
     Show();
     SendMessage(Handle(), CM_ACTIVATE, 0, 0);

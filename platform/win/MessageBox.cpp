@@ -1,6 +1,7 @@
 // The message box and the dialog service it goes through.
 #include "platform/win/MessageBox.h"
 #include "platform/win/DialogService.h"
+#include "platform/win/RegistryStore.h"
 #include "platform/win/WindowBackend.h"
 #include "platform/win/WinUser.h"
 
@@ -56,14 +57,25 @@ public:
   }
 };
 
+// Every dialog goes through here: settings changes held back to be written together reach their files before the
+// program waits for the user, and no other process waits for their lock meanwhile.
+class TFlushBeforeWaiting final : public TDialogService {
+public:
+  TDialogAnswer Run(const TDialogRequest& Request) override {
+    (void)RegFlushHeldWrites();  // a hive that cannot be written keeps its file as it was
+    if (auto* S = Installed.load()) {
+      return S->Run(Request);
+    }
+    static TPlatformRouter Router;
+    return Router.Run(Request);
+  }
+};
+
 }  // namespace
 
 TDialogService& DialogService() {
-  if (auto* S = Installed.load()) {
-    return *S;
-  }
-  static TPlatformRouter Router;
-  return Router;
+  static TFlushBeforeWaiting Service;
+  return Service;
 }
 
 void RegisterPlatformDialogKind(const std::string& Kind, TDialogService* Service) {

@@ -1,6 +1,7 @@
 // The registry's hive files: cached trees kept in step with the files, durable lock-protected updates, damaged files.
 #include "platform/win/RegistryStore.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -274,7 +275,11 @@ bool ReadWholeFile(int Fd, std::string& Text) {
 
 // Brings the hive's tree up to date with its file. Locked: the caller holds the hive's file lock, so a damaged
 // file can be moved aside without racing a writer that is replacing it.
+bool FileLockedHere(const THive& H);
 void Refresh(THive& H, bool Locked) {
+  if (H.Loaded && FileLockedHere(H)) {
+    return;  // this process holds the file lock for deferred changes: nobody else replaced the file
+  }
   const std::string Path = HivePath(H);
   if (H.Loaded && H.Known.Exists) {
     // Every read asks this; an unchanged file is told by one system call without opening it.
@@ -401,6 +406,7 @@ bool WriteHiveFile(THive& H) {
 
 struct TWriteBatch {
   int Depth = 0;
+  std::atomic<int> Held{0};  // holds of writes open (any thread); changed under the store's lock
   std::unique_ptr<THiveFileLock> Locks[5];  // by hive index, taken at the hive's first change in the batch
   bool Dirty[5] = {false, false, false, false, false};
 };
@@ -410,9 +416,30 @@ TWriteBatch& Batch() {
   return B;
 }
 
-bool BatchOpen() { return Batch().Depth > 0; }
+// Changes go to the cached trees and are written later: inside a batch (of this thread, which holds the store's
+// lock) or while writes are held.
+bool Deferring() { return Batch().Depth > 0 || Batch().Held > 0; }
+
+// Writes each marked hive once and gives back the file locks taken for the deferred changes.
+LONG WriteMarked() {
+  TWriteBatch& B = Batch();
+  LONG Result = ERROR_SUCCESS;
+  for (int I = 0; I < 5; ++I) {
+    THive& H = State().Hives[I];
+    if (B.Dirty[I] && !WriteHiveFile(H)) {
+      H.Loaded = false;  // drop the changes that did not reach the file
+      Result = ERROR_CANTWRITE;
+    }
+    B.Dirty[I] = false;
+    B.Locks[I].reset();
+  }
+  return Result;
+}
 
 int HiveIndex(const THive& H) { return static_cast<int>(&H - State().Hives); }
+
+// Whether the hive's file lock is held for an open batch or held writes (the store's lock guards the answer).
+bool FileLockedHere(const THive& H) { return Batch().Locks[HiveIndex(H)] != nullptr; }
 
 // A change inside a batch: applied to the cached tree under the hive's file lock, written at the batch's end.
 LONG BatchedWrite(THive& H, const std::function<LONG(TRegStoreKey& HiveRoot, bool& Changed)>& Fn) {
@@ -423,8 +450,8 @@ LONG BatchedWrite(THive& H, const std::function<LONG(TRegStoreKey& HiveRoot, boo
     if (!Lock->Held()) {
       return ERROR_CANTWRITE;
     }
-    B.Locks[I] = std::move(Lock);
     Refresh(H, true);
+    B.Locks[I] = std::move(Lock);
   }
   if (H.Damaged) {
     return ERROR_BADDB;
@@ -449,22 +476,46 @@ LONG RegBeginWriteBatch() {
 LONG RegEndWriteBatch() {
   TWriteBatch& B = Batch();
   LONG Result = ERROR_SUCCESS;
-  if (B.Depth == 1) {
-    for (int I = 0; I < 5; ++I) {
-      THive& H = State().Hives[I];
-      if (B.Dirty[I] && !WriteHiveFile(H)) {
-        H.Loaded = false;  // drop the changes that did not reach the file
-        Result = ERROR_CANTWRITE;
-      }
-      B.Dirty[I] = false;
-      B.Locks[I].reset();
-    }
+  if (B.Depth == 1 && B.Held == 0) {
+    Result = WriteMarked();
   }
   if (B.Depth > 0) {
     --B.Depth;
     RegStoreMutex().unlock();
   }
   return Result;
+}
+
+LONG RegHoldWrites() {
+  std::lock_guard Guard(RegStoreMutex());
+  Store();
+  ++Batch().Held;
+  return ERROR_SUCCESS;
+}
+
+LONG RegReleaseWrites() {
+  std::lock_guard Guard(RegStoreMutex());
+  TWriteBatch& B = Batch();
+  if (B.Held == 0) {
+    return ERROR_SUCCESS;
+  }
+  --B.Held;
+  // A batch of this thread still open writes at its end.
+  return B.Held == 0 && B.Depth == 0 ? WriteMarked() : ERROR_SUCCESS;
+}
+
+LONG RegFlushHeldWrites() {
+  TWriteBatch& B = Batch();
+  if (B.Held.load() == 0) {
+    return ERROR_SUCCESS;  // the usual case, told without the store's lock
+  }
+  // A batch another thread has open: its changes stay whole, and the caller (about to wait for the user) must not
+  // wait for that thread, which may be waiting for it.
+  std::unique_lock Guard(RegStoreMutex(), std::try_to_lock);
+  if (!Guard.owns_lock()) {
+    return ERROR_SUCCESS;
+  }
+  return B.Held > 0 && B.Depth == 0 ? WriteMarked() : ERROR_SUCCESS;
 }
 
 std::recursive_mutex& RegStoreMutex() {
@@ -495,11 +546,12 @@ LONG RegWriteHive(HKEY Root, const std::function<LONG(TRegStoreKey& HiveRoot, bo
   if (H->ReadOnly) {
     return ERROR_ACCESS_DENIED;
   }
+  if (Deferring()) {
+    // The folder is there while its lock file is held.
+    return FileLockedHere(*H) || EnsureDirectory(S.Dir) ? BatchedWrite(*H, Fn) : ERROR_CANTWRITE;
+  }
   if (!EnsureDirectory(S.Dir)) {
     return ERROR_CANTWRITE;
-  }
-  if (BatchOpen()) {
-    return BatchedWrite(*H, Fn);
   }
   THiveFileLock Lock(*H);
   if (!Lock.Held()) {
@@ -539,6 +591,13 @@ void RegistryResetForTests() {
   TStoreState& S = State();
   S.Initialised = false;
   S.Reports.clear();
+  if (TWriteBatch& B = Batch(); B.Depth == 0) {
+    B.Held = 0;  // a hold a test left open: its changes are forgotten with the trees
+    for (int I = 0; I < 5; ++I) {
+      B.Dirty[I] = false;
+      B.Locks[I].reset();
+    }
+  }
   for (THive& H : S.Hives) {
     H.Loaded = false;
     H.ReadOnly = false;

@@ -129,3 +129,43 @@ public:
 private:
   bool FEnded = false;
 };
+
+// ---- Held writes ----------------------------------------------------------------------------------------------
+// While writes are held (a program's start, whose steps each write settings of their own), every change, of any
+// thread, goes to the cached tree at once (reads see it) and marks its hive, as in a batch; the hives changed are
+// written once, each atomically, at the release or at a flush. Unlike a batch the store's lock is not kept in
+// between: other threads of the process go on reading and writing. A hive's file lock is taken at its first change
+// and kept to the next flush, so no other process writes in between; a process killed before it leaves each file as
+// it was, whole. The layer's dialogs and modal forms flush before they wait for the user. A batch that ends while
+// writes are held leaves its changes to the release. Holds nest; only the outermost release writes (or the end of
+// a batch open at that moment).
+// Holding: always ERROR_SUCCESS.
+LONG RegHoldWrites();
+// Releasing: ERROR_SUCCESS, or ERROR_CANTWRITE when a hive could not be written (its held changes are dropped and
+// the tree is read again from the file on next use).
+LONG RegReleaseWrites();
+// Writes what is held and gives the file locks back; the hold goes on. Nothing is written inside a batch (its
+// changes stay whole). Outside a hold: ERROR_SUCCESS at once.
+LONG RegFlushHeldWrites();
+// The hold as a scope; Release reports the outcome, the destructor releases when Release was not called.
+class TRegistryHeldWrites {
+public:
+  TRegistryHeldWrites() { RegHoldWrites(); }
+  ~TRegistryHeldWrites() {
+    if (!FReleased) {
+      RegReleaseWrites();
+    }
+  }
+  TRegistryHeldWrites(const TRegistryHeldWrites&) = delete;
+  TRegistryHeldWrites& operator=(const TRegistryHeldWrites&) = delete;
+  LONG Release() {
+    if (FReleased) {
+      return ERROR_SUCCESS;
+    }
+    FReleased = true;
+    return RegReleaseWrites();
+  }
+
+private:
+  bool FReleased = false;
+};

@@ -1,7 +1,10 @@
 // Write batches of the registry store: one durable write per batch, reads that see the batch, nesting, refusals,
-// and a process killed inside a batch.
+// and a process killed inside a batch; held writes, their flush before a dialog waits, and a process killed while
+// they are held.
 #include "platform/win/RegistryStore.h"
 #include "tests/support/TempFolder.h"
+#include "platform/win/DialogService.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/WinReg.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +14,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,4 +165,97 @@ TEST_F(RegistryBatch, ProcessKilledInsideABatchLeavesThePreviousState) {
       EXPECT_EQ(GetInt("V0"), 0xFFFFFFFFu);
     }
   }
+}
+
+TEST_F(RegistryBatch, HeldWritesOfEveryThreadReachTheFileOnceAtTheRelease) {
+  ASSERT_EQ(SetInt("Before", 1), ERROR_SUCCESS);
+  const std::string Old = Hive();
+  const ino_t OldInode = HiveInode();
+  {
+    TRegistryHeldWrites Held;
+    ASSERT_EQ(SetInt("First", 2), ERROR_SUCCESS);
+    {
+      TRegistryWriteBatch Batch;  // a batch ending inside the hold leaves its changes to the release
+      ASSERT_EQ(SetInt("Batched", 3), ERROR_SUCCESS);
+      EXPECT_EQ(Batch.End(), ERROR_SUCCESS);
+    }
+    // Another thread is not kept waiting by the hold, and its change is held as well.
+    LONG Other = ERROR_INVALID_FUNCTION;
+    std::thread([&Other] { Other = SetInt("OtherThread", 4); }).join();
+    EXPECT_EQ(Other, ERROR_SUCCESS);
+    EXPECT_EQ(GetInt("Batched"), 3u);
+    EXPECT_EQ(GetInt("OtherThread"), 4u);
+    EXPECT_EQ(Hive(), Old);
+    EXPECT_EQ(HiveInode(), OldInode);
+    EXPECT_EQ(Held.Release(), ERROR_SUCCESS);
+  }
+  EXPECT_NE(HiveInode(), OldInode);
+  RegistryResetForTests();
+  for (const auto& [Name, Value] : {std::pair<const char*, DWORD>{"Before", 1}, {"First", 2}, {"Batched", 3},
+                                    {"OtherThread", 4}}) {
+    EXPECT_EQ(GetInt(Name), Value) << Name;
+  }
+}
+
+namespace {
+
+// Answers at once, noting whether the hive's file then held the value and whether another process could have
+// taken the hive's file lock.
+class TLockProbe final : public TDialogService {
+public:
+  explicit TLockProbe(std::string ADir) : Dir(std::move(ADir)) {}
+  TDialogAnswer Run(const TDialogRequest& Request) override {
+    std::ifstream In(Dir + "/HKCU.reg");
+    std::stringstream S;
+    S << In.rdbuf();
+    Written = S.str().find("\"Asked\"") != std::string::npos;
+    const int Fd = open((Dir + "/HKCU.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    LockFree = Fd >= 0 && flock(Fd, LOCK_EX | LOCK_NB) == 0;
+    if (Fd >= 0) {
+      close(Fd);
+    }
+    return TDialogAnswer{Request.DefaultButton};
+  }
+  std::string Dir;
+  bool Written = false;
+  bool LockFree = false;
+};
+
+}  // namespace
+
+TEST_F(RegistryBatch, ADialogWritesTheHeldChangesAndFreesTheFileBeforeItWaits) {
+  TLockProbe Probe(Dir);
+  TScopedDialogService Scope(Probe);
+  TRegistryHeldWrites Held;
+  ASSERT_EQ(SetInt("Asked", 1), ERROR_SUCCESS);
+  EXPECT_EQ(MessageBox(0, "Question?", "Caption", MB_YESNO), IDYES);
+  EXPECT_TRUE(Probe.Written);
+  EXPECT_TRUE(Probe.LockFree);
+  // The hold goes on after the dialog.
+  const std::string AfterDialog = Hive();
+  ASSERT_EQ(SetInt("Later", 2), ERROR_SUCCESS);
+  EXPECT_EQ(Hive(), AfterDialog);
+  EXPECT_EQ(Held.Release(), ERROR_SUCCESS);
+  RegistryResetForTests();
+  EXPECT_EQ(GetInt("Later"), 2u);
+}
+
+TEST_F(RegistryBatch, ProcessKilledWhileWritesAreHeldLeavesThePreviousState) {
+  ASSERT_EQ(SetInt("Before", 1), ERROR_SUCCESS);
+  const std::string Old = Hive();
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    RegistryResetForTests();
+    RegHoldWrites();
+    for (DWORD I = 0; I < 100; ++I) {
+      SetInt(("V" + std::to_string(I)).c_str(), I);
+    }
+    _exit(0);  // without a release: as if killed
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  RegistryResetForTests();
+  EXPECT_EQ(Hive(), Old);
+  EXPECT_EQ(GetInt("V0"), 0xFFFFFFFFu);
 }
