@@ -4,6 +4,7 @@
 #include "platform/rtl/LargeBlock.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace Dcstring {
@@ -77,15 +78,27 @@ void TInternalStrings::FreeBlocks() {
   FBlocks.clear();
 }
 
+std::size_t TInternalStrings::FreeRecords() const {
+  std::size_t Free = FFreeSlots.size();
+  for (const TItemBlock& Block : FBlocks) {
+    Free += Block.Slots - Block.Used;
+  }
+  return Free;
+}
+
 void TInternalStrings::ReserveLines(Integer Lines) {
   if (Lines <= 0) {
     return;
   }
-  if (GetCount() + Lines > FCapacity) {
-    FCapacity = GetCount() + Lines;
+  const bool Pool = PlainItems();
+  const std::size_t MostMore = static_cast<std::size_t>(std::numeric_limits<Integer>::max() - GetCount());
+  const auto Room = static_cast<Integer>(
+      std::min(static_cast<std::size_t>(Lines) + (Pool ? FreeRecords() : 0), MostMore));
+  if (GetCount() + Room > FCapacity) {
+    FCapacity = GetCount() + Room;
     FItems.reserve(static_cast<std::size_t>(FCapacity));
   }
-  if (PlainItems()) {
+  if (Pool) {
     // One block for every record of the load (with huge pages when it is large, so filling it faults rarely).
     FBlocks.reserve(FBlocks.size() + 1);
     TItemBlock Block;
@@ -96,6 +109,23 @@ void TInternalStrings::ReserveLines(Integer Lines) {
       FBlocks.push_back(Block);
     }
   }
+}
+
+void TInternalStrings::TakeLines(TInternalStrings& Other) {
+  if (&Other == this) {
+    return;
+  }
+  ++FGeneration;
+  ++Other.FGeneration;
+  FreeAll();
+  FItems = std::move(Other.FItems);
+  FBlocks = std::move(Other.FBlocks);
+  FFreeSlots = std::move(Other.FFreeSlots);
+  FCapacity = std::max(Other.FCapacity, static_cast<Integer>(FItems.size()));
+  Other.FItems.clear();
+  Other.FBlocks.clear();
+  Other.FFreeSlots.clear();
+  Other.FCapacity = 0;
 }
 
 void TInternalStrings::AppendLine(std::string&& S) {

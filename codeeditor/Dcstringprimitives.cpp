@@ -120,7 +120,7 @@ bool TCustomMemoSource::InsertEx(const std::string& S, const std::string& ColorS
     const bool HasTabs = LineHasTabs(Item);
     // The line's strings move out and back, so typing into a long line copies nothing.
     std::string Raw = std::move(Item->Text);
-    std::string Colour = std::move(Item->ColorData);
+    std::string Colour = Item->ColorData.Take();
     if (Colors) {
       Colour.resize(Raw.size(), '\0');
     }
