@@ -17,6 +17,37 @@ namespace {
 constexpr Integer MinGrowth = 64;
 }  // namespace
 
+void TStringItem::SetObject(TObject* Value) {
+  if (Value != nullptr && !FRare) {
+    FRare = std::make_unique<TRare>();
+  }
+  if (FRare) {
+    FRare->Object = Value;
+    DropRareIfEmpty();
+  }
+}
+
+const std::string& TStringItem::SavedText() const {
+  static const std::string None;
+  return FRare ? FRare->SavedText : None;
+}
+
+void TStringItem::SetSavedText(std::string Value) {
+  if (!Value.empty() && !FRare) {
+    FRare = std::make_unique<TRare>();
+  }
+  if (FRare) {
+    FRare->SavedText = std::move(Value);
+    DropRareIfEmpty();
+  }
+}
+
+void TStringItem::DropRareIfEmpty() {
+  if (FRare->Object == nullptr && FRare->SavedText.empty()) {
+    FRare.reset();
+  }
+}
+
 TInternalStrings::~TInternalStrings() { FreeAll(); }
 
 TStringItem* TInternalStrings::NewItem() {
@@ -26,9 +57,10 @@ TStringItem* TInternalStrings::NewItem() {
       FFreeSlots.pop_back();
       return ::new (Slot) TStringItem;
     }
-    for (TItemBlock& Block : FBlocks) {
-      if (Block.Used < Block.Slots) {
-        return ::new (Block.Memory + Block.Used++ * sizeof(TStringItem)) TStringItem;
+    // The newest block first: a load fills its blocks in the order they were made.
+    for (auto Block = FBlocks.rbegin(); Block != FBlocks.rend(); ++Block) {
+      if (Block->Used < Block->Slots) {
+        return ::new (Block->Memory + Block->Used++ * sizeof(TStringItem)) TStringItem;
       }
     }
     return new TStringItem();
@@ -158,7 +190,7 @@ std::string TInternalStrings::Get(Integer Index) const {
 
 TObject* TInternalStrings::GetObject(Integer Index) const {
   const TStringItem* Item = Items(Index);
-  return Item != nullptr ? Item->Object : nullptr;
+  return Item != nullptr ? Item->Object() : nullptr;
 }
 
 void TInternalStrings::Put(Integer Index, const std::string& S) {
@@ -171,7 +203,7 @@ void TInternalStrings::Put(Integer Index, const std::string& S) {
 
 void TInternalStrings::PutObject(Integer Index, TObject* AObject) {
   if (TStringItem* Item = Items(Index)) {
-    Item->Object = AObject;
+    Item->SetObject(AObject);
   }
 }
 
@@ -208,7 +240,7 @@ void TInternalStrings::InsertObject(Integer Index, const std::string& S, TObject
   ++FGeneration;
   TStringItem* Item = NewItem();
   Item->Text = S;
-  Item->Object = AObject;
+  Item->SetObject(AObject);
   FItems.insert(FItems.begin() + Index, Item);
 }
 

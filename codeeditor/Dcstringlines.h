@@ -78,8 +78,8 @@ using TMemoStates = TSet<TMemoState, msReadOnlyChanged>;
 inline const TStringsOptions DefaultStringsOptions{soBackUnindents, soGroupUndo,        soForceCutCopy,   soAutoIndent,
                                                    soSmartTab,      soFindTextAtCursor, soOverwriteBlocks};
 
-// Bytes kept beside a line's text (its style codes, the text a split carries over). Most lines of a large file
-// have none, so a value never set takes one null pointer instead of a whole string. Reads as a string.
+// Bytes kept beside a line's text, as its style codes. Most lines of a large file have none, so a value never
+// set takes one null pointer instead of a whole string. Reads as a string.
 class TLineBytes {
 public:
   TLineBytes() = default;
@@ -180,15 +180,14 @@ private:
 };
 
 // One line: its text and what the model and the editors keep per line. Made from the store's item class. The
-// fields are ordered so that the record has no holes: the store keeps one per line.
+// store keeps one per line: the fields are ordered so that the record has no holes, and what few lines have (an
+// object, a text a split carries over) is kept apart, made when first set.
 class TStringItem : public TObject {
   Z_CLASS(TStringItem, TObject)
 public:
   TStringItem() = default;
   std::string Text;
-  TLineBytes SavedText;  // copied to the new line when a line is split or joined at column 0
   TLineBytes ColorData;  // one style byte per character of Text
-  TObject* Object = nullptr;
   Integer EndState = 0;
   Integer StartState = 0;
   Integer LineHeight = 0;
@@ -197,6 +196,20 @@ public:
   Word ImageBits = 0;
   TStringItemStates ItemState;
   Byte TextStyle = 0;
+
+  TObject* Object() const { return FRare ? FRare->Object : nullptr; }
+  void SetObject(TObject* Value);
+  // Copied to the new line when a line is split or joined at column 0.
+  const std::string& SavedText() const;
+  void SetSavedText(std::string Value);
+
+private:
+  struct TRare {
+    TObject* Object = nullptr;
+    std::string SavedText;
+  };
+  void DropRareIfEmpty();
+  std::unique_ptr<TRare> FRare;
 };
 
 // Expands the tabs of a stored line for display.
