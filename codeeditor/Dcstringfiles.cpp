@@ -60,13 +60,19 @@ std::string TrimRightBlanks(std::string S) {
   return S;
 }
 
+// How much of a stream a load reads at a time.
+constexpr std::size_t Piece = 1 << 20;
+
 // Splits text handed over whole or a piece at a time at CR, LF or CR LF; a final line break adds no line. A line
-// that runs over the end of a piece is put together in Pending.
+// that runs over the end of a piece is put together in Pending and handed over as a string Add may take over; a
+// line longer than a piece gets room for all the text still to come at once (memory never written to costs
+// nothing), so that putting it together copies it once.
 template <class F> class TLineSplitter {
 public:
   explicit TLineSplitter(F& AAdd) : Add(AAdd) {}
 
-  void Feed(std::string_view Text) {
+  // Left is how many bytes of the text are still to come after Text.
+  void Feed(std::string_view Text, std::size_t Left = 0) {
     const char* P = Text.data();
     const char* const End = P + Text.size();
     if (AfterReturn && P < End && *P == '\n') {
@@ -86,12 +92,12 @@ public:
       }
       const char* Stop = std::min(NextFeed, NextReturn);
       if (Stop == End) {
-        Pending.append(P, static_cast<std::size_t>(End - P));
+        Hold(P, End, Left);
         return;
       }
       if (!Pending.empty()) {
-        Pending.append(P, static_cast<std::size_t>(Stop - P));
-        Add(std::string_view(Pending));
+        Hold(P, Stop, 0);
+        Add(std::move(Pending));
         Pending.clear();
       } else {
         Add(std::string_view(P, static_cast<std::size_t>(Stop - P)));
@@ -110,12 +116,20 @@ public:
   // Hands over the text after the last line break, when there is any.
   void Finish() {
     if (!Pending.empty()) {
-      Add(std::string_view(Pending));
+      Add(std::move(Pending));
       Pending.clear();
     }
   }
 
 private:
+  void Hold(const char* From, const char* To, std::size_t Left) {
+    const auto Size = static_cast<std::size_t>(To - From);
+    if (Pending.size() + Size > Pending.capacity() && Pending.size() + Size > Piece) {
+      Pending.reserve(Pending.size() + Size + Left);
+    }
+    Pending.append(From, Size);
+  }
+
   static const char* Find(const char* P, const char* End, char C) {
     const void* At = std::memchr(P, C, static_cast<std::size_t>(End - P));
     return At != nullptr ? static_cast<const char*>(At) : End;
@@ -133,10 +147,10 @@ public:
   TLineLoader(TCustomMemoSource* AMemo, TInternalStrings& AStore)
       : Memo(AMemo), Store(AStore), Keep(AMemo->KeepTrailingBlanks), Splitter(Adder) {}
 
-  // Left is how many bytes of the text are still to come after Piece.
-  void Feed(std::string_view Piece, std::size_t Left) {
-    Reserve(Piece, Left);
-    Splitter.Feed(Piece);
+  // Left is how many bytes of the text are still to come after Text.
+  void Feed(std::string_view Text, std::size_t Left) {
+    Reserve(Text, Left);
+    Splitter.Feed(Text, Left);
   }
   void Finish() { Splitter.Finish(); }
 
@@ -144,7 +158,23 @@ private:
   struct TAdder {
     TLineLoader* Loader;
     void operator()(std::string_view Line) const { Loader->Append(Line); }
+    void operator()(std::string&& Line) const { Loader->Append(std::move(Line)); }
   };
+
+  // A line put together from pieces is taken over when it has no tab and little spare room.
+  void Append(std::string&& Line) {
+    if (!Keep) {
+      while (!Line.empty() && static_cast<Byte>(Line.back()) <= ' ') {
+        Line.pop_back();
+      }
+    }
+    if (Line.capacity() - Line.size() > Line.size() / 8 || Line.find('\t') != std::string::npos) {
+      Append(std::string_view(Line));
+      return;
+    }
+    Store.AppendLine(std::move(Line));
+    Counted();
+  }
 
   void Append(std::string_view Line) {
     if (!Keep) {
@@ -158,6 +188,10 @@ private:
     } else {
       Store.AppendLine(Memo->ConvertTabs(std::string(Line)));
     }
+    Counted();
+  }
+
+  void Counted() {
     ++Made;
     if (Made == Reserved) {
       // The density of the first piece foretold too few lines: room for the rest at the density so far.
@@ -169,20 +203,20 @@ private:
 
   // Makes room for as many lines as the text holds at the density of its first piece (at most one a line feed;
   // one a carriage return when it has no line feed), or, when that room is used up, of the lines made so far.
-  void Reserve(std::string_view Piece, std::size_t Left) {
-    Seen += Piece.size();
-    Ahead = Left + Piece.size();
+  void Reserve(std::string_view Text, std::size_t Left) {
+    Seen += Text.size();
+    Ahead = Left + Text.size();
     if (Reserved > 0) {
       return;
     }
-    std::size_t Breaks = CountByte(Piece, '\n');
+    std::size_t Breaks = CountByte(Text, '\n');
     if (Breaks == 0) {
-      Breaks = CountByte(Piece, '\r');
+      Breaks = CountByte(Text, '\r');
     }
     std::size_t Want = Breaks + 1;
     if (Left > 0) {
       Want += static_cast<std::size_t>(static_cast<double>(Breaks + 1) * static_cast<double>(Left) /
-                                       static_cast<double>(Piece.size()) * 1.05);
+                                       static_cast<double>(Text.size()) * 1.05);
     }
     Grow(Want);
   }
@@ -409,7 +443,6 @@ std::string TExternalStrings::GetTextStr() const {
 void TExternalStrings::ReadLines(TStream* Stream, TInternalStrings& Into) const {
   // The stream is read a piece at a time into one buffer, each piece split while it is still in the cache: no
   // copy of the whole text is made besides the lines.
-  constexpr std::size_t Piece = 1 << 20;
   const Int64 Size = Stream->Size() - Stream->Position();
   std::size_t Left = static_cast<std::size_t>(std::max<Int64>(Size, 0));
   Into.SetItemClass(FMemoSource->GetStrings()->ItemClass());
