@@ -49,6 +49,10 @@ public:
   void Assign(TPersistent* Source) override;
   std::string GetTextStr() const override;  // the stored text, joined with CR LF, without a final line break
   void SetTextStr(std::string_view Value) override;
+  // Reads the rest of Stream into lines of a store of their own, as a load keeps them; SetLines then puts them
+  // in place of the memo source's lines. A read that fails leaves the lines as they were.
+  void ReadLines(TStream* Stream, TInternalStrings& Into) const;
+  void SetLines(TInternalStrings& Loaded);
 
 protected:
   std::string Get(Integer Index) const override;

@@ -17,10 +17,13 @@
 #include "suitebase/Regstore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,52 +60,204 @@ std::string TrimRightBlanks(std::string S) {
   return S;
 }
 
-std::string_view TrimRightBlanks(std::string_view S) {
-  while (!S.empty() && static_cast<Byte>(S.back()) <= ' ') {
-    S.remove_suffix(1);
-  }
-  return S;
-}
+// How much of a stream a load reads at a time.
+constexpr std::size_t Piece = 1 << 20;
 
-// The lines ForEachLine finds at most in text that breaks its lines with LF or CR LF (more with CR alone).
-Integer CountLines(std::string_view Text) {
-  std::size_t Feeds = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n'));
-  if (Feeds == 0) {
-    Feeds = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\r'));
-  }
-  return static_cast<Integer>(std::min<std::size_t>(Feeds + 1, MaxInt));
-}
+// Splits text handed over whole or a piece at a time at CR, LF or CR LF; a final line break adds no line. A line
+// that runs over the end of a piece is put together in Pending and handed over as a string Add may take over; a
+// line longer than a piece gets room for all the text still to come at once (memory never written to costs
+// nothing), so that putting it together copies it once.
+template <class F> class TLineSplitter {
+public:
+  explicit TLineSplitter(F& AAdd) : Add(AAdd) {}
 
-// Splits text at CR, LF or CR LF; a final line break adds no line.
-template <class F>
-void ForEachLine(std::string_view Text, F&& Add) {
-  std::size_t Start = 0;
-  const std::size_t N = Text.size();
-  std::size_t I = 0;
-  while (I < N) {
-    const char C = Text[I];
-    if (C == '\r' || C == '\n') {
-      Add(Text.substr(Start, I - Start));
-      if (C == '\r' && I + 1 < N && Text[I + 1] == '\n') {
-        ++I;
-      }
-      Start = I + 1;
+  // Left is how many bytes of the text are still to come after Text.
+  void Feed(std::string_view Text, std::size_t Left = 0) {
+    const char* P = Text.data();
+    const char* const End = P + Text.size();
+    if (AfterReturn && P < End && *P == '\n') {
+      ++P;  // the second half of a CR LF split between pieces
     }
-    ++I;
+    AfterReturn = false;
+    // The next line feed and carriage return at or after P (End when none), each searched for once per piece
+    // and again only when passed.
+    const char* NextFeed = nullptr;
+    const char* NextReturn = nullptr;
+    while (P < End) {
+      if (NextFeed < P) {
+        NextFeed = Find(P, End, '\n');
+      }
+      if (NextReturn < P) {
+        NextReturn = Find(P, End, '\r');
+      }
+      const char* Stop = std::min(NextFeed, NextReturn);
+      if (Stop == End) {
+        Hold(P, End, Left);
+        return;
+      }
+      if (!Pending.empty()) {
+        Hold(P, Stop, 0);
+        Add(std::move(Pending));
+        Pending.clear();
+      } else {
+        Add(std::string_view(P, static_cast<std::size_t>(Stop - P)));
+      }
+      P = Stop + 1;
+      if (*Stop == '\r') {
+        if (P == End) {
+          AfterReturn = true;
+        } else if (*P == '\n') {
+          ++P;
+        }
+      }
+    }
   }
-  if (Start < N) {
-    Add(Text.substr(Start));
-  }
-}
 
-std::string ReadRest(TStream* S) {
-  const Int64 Left = S->Size() - S->Position();
-  std::string Text(static_cast<std::size_t>(std::max<Int64>(Left, 0)), '\0');
-  if (!Text.empty()) {
-    S->ReadBuffer(Text.data(), static_cast<Integer>(Text.size()));
+  // Hands over the text after the last line break, when there is any.
+  void Finish() {
+    if (!Pending.empty()) {
+      Add(std::move(Pending));
+      Pending.clear();
+    }
   }
-  return Text;
-}
+
+private:
+  void Hold(const char* From, const char* To, std::size_t Left) {
+    const auto Size = static_cast<std::size_t>(To - From);
+    if (Pending.size() + Size > Pending.capacity() && Pending.size() + Size > Piece) {
+      Pending.reserve(Pending.size() + Size + Left);
+    }
+    Pending.append(From, Size);
+  }
+
+  static const char* Find(const char* P, const char* End, char C) {
+    const void* At = std::memchr(P, C, static_cast<std::size_t>(End - P));
+    return At != nullptr ? static_cast<const char*>(At) : End;
+  }
+  F& Add;
+  std::string Pending;
+  bool AfterReturn = false;
+};
+
+// Fills a store of its own with the lines of a text handed over whole or a piece at a time, as the memo source
+// keeps them: trailing blanks trimmed unless it keeps them, tabs expanded as it expands them. The records are
+// made in as few blocks as the line count seen so far foretells.
+class TLineLoader {
+public:
+  TLineLoader(TCustomMemoSource* AMemo, TInternalStrings& AStore)
+      : Memo(AMemo), Store(AStore), Keep(AMemo->KeepTrailingBlanks), Splitter(Adder) {}
+
+  // Left is how many bytes of the text are still to come after Text.
+  void Feed(std::string_view Text, std::size_t Left) {
+    Reserve(Text, Left);
+    Splitter.Feed(Text, Left);
+  }
+  void Finish() { Splitter.Finish(); }
+
+private:
+  struct TAdder {
+    TLineLoader* Loader;
+    void operator()(std::string_view Line) const { Loader->Append(Line); }
+    void operator()(std::string&& Line) const { Loader->Append(std::move(Line)); }
+  };
+
+  // A line put together from pieces is taken over when it has no tab and little spare room.
+  void Append(std::string&& Line) {
+    if (!Keep) {
+      while (!Line.empty() && static_cast<Byte>(Line.back()) <= ' ') {
+        Line.pop_back();
+      }
+    }
+    if (Line.capacity() - Line.size() > Line.size() / 8 || Line.find('\t') != std::string::npos) {
+      Append(std::string_view(Line));
+      return;
+    }
+    Store.AppendLine(std::move(Line));
+    Counted();
+  }
+
+  void Append(std::string_view Line) {
+    if (!Keep) {
+      // Trailing tabs are blanks too, so trimming before the tabs are expanded trims the same.
+      while (!Line.empty() && static_cast<Byte>(Line.back()) <= ' ') {
+        Line.remove_suffix(1);
+      }
+    }
+    if (Line.find('\t') == std::string_view::npos) {
+      Store.AppendLine(std::string(Line));
+    } else {
+      Store.AppendLine(Memo->ConvertTabs(std::string(Line)));
+    }
+    Counted();
+  }
+
+  void Counted() {
+    ++Made;
+    if (Made == Reserved) {
+      // The density of the first piece foretold too few lines: room for the rest at the density so far.
+      Grow(std::max<std::size_t>(
+          1024, static_cast<std::size_t>(static_cast<double>(Made) * static_cast<double>(Ahead) /
+                                         static_cast<double>(Seen) * 1.05)));
+    }
+  }
+
+  // Makes room for as many lines as the text holds at the density of its first piece (at most one a line feed;
+  // one a carriage return when it has no line feed), or, when that room is used up, of the lines made so far.
+  void Reserve(std::string_view Text, std::size_t Left) {
+    Seen += Text.size();
+    Ahead = Left + Text.size();
+    if (Reserved > 0) {
+      return;
+    }
+    std::size_t Breaks = CountByte(Text, '\n');
+    if (Breaks == 0) {
+      Breaks = CountByte(Text, '\r');
+    }
+    std::size_t Want = Breaks + 1;
+    if (Left > 0) {
+      Want += static_cast<std::size_t>(static_cast<double>(Breaks + 1) * static_cast<double>(Left) /
+                                       static_cast<double>(Text.size()) * 1.05);
+    }
+    Grow(Want);
+  }
+
+  void Grow(std::size_t More) {
+    More = std::min<std::size_t>(More, MaxInt);
+    Store.ReserveLines(static_cast<Integer>(More));
+    Reserved += More;
+  }
+
+  // How many bytes of Text are C, eight at a time.
+  static std::size_t CountByte(std::string_view Text, char C) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t Pattern = Ones * static_cast<Byte>(C);
+    std::size_t Count = 0;
+    std::size_t I = 0;
+    for (; I + 8 <= Text.size(); I += 8) {
+      std::uint64_t Word;
+      std::memcpy(&Word, Text.data() + I, 8);
+      Word ^= Pattern;  // a byte that was C is now 0
+      // The top bit of each byte of Set is clear exactly where the byte is 0.
+      const std::uint64_t Set = ((Word & Lows) + Lows) | Word;
+      Count += static_cast<std::size_t>(std::popcount(~Set & ~Lows));
+    }
+    for (; I < Text.size(); ++I) {
+      Count += Text[I] == C ? 1 : 0;
+    }
+    return Count;
+  }
+
+  TCustomMemoSource* Memo;
+  TInternalStrings& Store;
+  bool Keep;
+  TAdder Adder{this};
+  TLineSplitter<TAdder> Splitter;
+  std::size_t Seen = 0;      // bytes handed over
+  std::size_t Ahead = 0;     // bytes not yet split, at most
+  std::size_t Made = 0;      // lines made
+  std::size_t Reserved = 0;  // lines room was made for
+};
 
 // The file a save writes to: a symbolic link's target, so that the link stays.
 std::string ResolveTarget(const std::string& Name) {
@@ -285,41 +440,46 @@ std::string TExternalStrings::GetTextStr() const {
   return Text;
 }
 
-void TExternalStrings::SetTextStr(std::string_view Value) {
+void TExternalStrings::ReadLines(TStream* Stream, TInternalStrings& Into) const {
+  // The stream is read a piece at a time into one buffer, each piece split while it is still in the cache: no
+  // copy of the whole text is made besides the lines.
+  const Int64 Size = Stream->Size() - Stream->Position();
+  std::size_t Left = static_cast<std::size_t>(std::max<Int64>(Size, 0));
+  Into.SetItemClass(FMemoSource->GetStrings()->ItemClass());
+  TLineLoader Loader(FMemoSource, Into);
+  const auto Buffer = std::make_unique_for_overwrite<char[]>(std::min(Left, Piece));
+  while (Left > 0) {
+    const std::size_t N = std::min(Left, Piece);
+    Stream->ReadBuffer(Buffer.get(), static_cast<Integer>(N));
+    Left -= N;
+    Loader.Feed(std::string_view(Buffer.get(), N), Left);
+  }
+  Loader.Finish();
+}
+
+void TExternalStrings::SetLines(TInternalStrings& Loaded) {
   TCustomMemoSource* M = FMemoSource;
   InUpdate(M, Reason::LinesText, [&] {
-    const bool Old = M->BulkLoad;
-    M->BulkLoad = true;
-    try {
-      M->ForgetTabFree();
-      M->GetStrings()->Clear();
-      M->BookMarks()->ClearRecords();
-      M->HiddenLines()->Clear();
-      TInternalStrings* Store = M->GetStrings();
-      const bool Keep = M->KeepTrailingBlanks;
-      Store->ReserveLines(CountLines(Value));
-      ForEachLine(Value, [&](std::string_view Line) {
-        if (!Keep) {
-          // Trailing tabs are blanks too, so trimming before the tabs are expanded trims the same.
-          Line = TrimRightBlanks(Line);
-        }
-        if (Line.find('\t') == std::string_view::npos) {
-          Store->AppendLine(std::string(Line));
-        } else {
-          Store->AppendLine(M->ConvertTabs(std::string(Line)));
-        }
-      });
-    } catch (...) {
-      M->BulkLoad = Old;
-      throw;
-    }
-    M->BulkLoad = Old;
+    M->ForgetTabFree();
+    M->GetStrings()->Clear();
+    M->BookMarks()->ClearRecords();
+    M->HiddenLines()->Clear();
+    M->GetStrings()->TakeLines(Loaded);
     M->UpdateChanged(0, MaxInt);
     M->ReCalculateMaxLine();
     M->CaretPos()->SetPosition(0, 0);
     M->FSelectionType = stNotSelected;
   });
   M->ClearUndoBuffer();
+}
+
+void TExternalStrings::SetTextStr(std::string_view Value) {
+  TInternalStrings Loaded;
+  Loaded.SetItemClass(FMemoSource->GetStrings()->ItemClass());
+  TLineLoader Loader(FMemoSource, Loaded);
+  Loader.Feed(Value, 0);
+  Loader.Finish();
+  SetLines(Loaded);
 }
 
 void TExternalStrings::SetUpdateState(bool Updating) {
@@ -333,9 +493,10 @@ void TExternalStrings::SetUpdateState(bool Updating) {
 
 void TExternalStrings::LoadFromStream(TStream* Stream) {
   TCustomMemoSource* M = FMemoSource;
-  const std::string Text = ReadRest(Stream);
+  TInternalStrings Loaded;
+  ReadLines(Stream, Loaded);
   InUpdate(M, Reason::LinesText, [&] {
-    SetTextStr(Text);
+    SetLines(Loaded);
     M->JumpTo(0, 0);
   });
   M->ClearUndoBuffer();
@@ -402,9 +563,10 @@ void TCustomMemoSource::QuickLoadFromFile(const std::string& Name) {
 }
 
 void TCustomMemoSource::LoadFromStream(TStream* S) {
-  const std::string Text = ReadRest(S);
+  TInternalStrings Loaded;
+  FLines->ReadLines(S, Loaded);
   InUpdate(this, Reason::Load, [&] {
-    FLines->SetTextStr(Text);
+    FLines->SetLines(Loaded);
     State = TMemoStates{msPositionChanged, msUndo,           msBlockChanged, msInsState, msCountChanged,
                         msModifiedChanged, msObjNameChanged, msParserChanged};
     UpdateChangedLines(0, MaxInt);

@@ -4,6 +4,7 @@
 #include "platform/rtl/LargeBlock.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace Dcstring {
@@ -16,6 +17,37 @@ namespace {
 constexpr Integer MinGrowth = 64;
 }  // namespace
 
+void TStringItem::SetObject(TObject* Value) {
+  if (Value != nullptr && !FRare) {
+    FRare = std::make_unique<TRare>();
+  }
+  if (FRare) {
+    FRare->Object = Value;
+    DropRareIfEmpty();
+  }
+}
+
+const std::string& TStringItem::SavedText() const {
+  static const std::string None;
+  return FRare ? FRare->SavedText : None;
+}
+
+void TStringItem::SetSavedText(std::string Value) {
+  if (!Value.empty() && !FRare) {
+    FRare = std::make_unique<TRare>();
+  }
+  if (FRare) {
+    FRare->SavedText = std::move(Value);
+    DropRareIfEmpty();
+  }
+}
+
+void TStringItem::DropRareIfEmpty() {
+  if (FRare->Object == nullptr && FRare->SavedText.empty()) {
+    FRare.reset();
+  }
+}
+
 TInternalStrings::~TInternalStrings() { FreeAll(); }
 
 TStringItem* TInternalStrings::NewItem() {
@@ -25,9 +57,10 @@ TStringItem* TInternalStrings::NewItem() {
       FFreeSlots.pop_back();
       return ::new (Slot) TStringItem;
     }
-    for (TItemBlock& Block : FBlocks) {
-      if (Block.Used < Block.Slots) {
-        return ::new (Block.Memory + Block.Used++ * sizeof(TStringItem)) TStringItem;
+    // The newest block first: a load fills its blocks in the order they were made.
+    for (auto Block = FBlocks.rbegin(); Block != FBlocks.rend(); ++Block) {
+      if (Block->Used < Block->Slots) {
+        return ::new (Block->Memory + Block->Used++ * sizeof(TStringItem)) TStringItem;
       }
     }
     return new TStringItem();
@@ -77,15 +110,27 @@ void TInternalStrings::FreeBlocks() {
   FBlocks.clear();
 }
 
+std::size_t TInternalStrings::FreeRecords() const {
+  std::size_t Free = FFreeSlots.size();
+  for (const TItemBlock& Block : FBlocks) {
+    Free += Block.Slots - Block.Used;
+  }
+  return Free;
+}
+
 void TInternalStrings::ReserveLines(Integer Lines) {
   if (Lines <= 0) {
     return;
   }
-  if (GetCount() + Lines > FCapacity) {
-    FCapacity = GetCount() + Lines;
+  const bool Pool = PlainItems();
+  const std::size_t MostMore = static_cast<std::size_t>(std::numeric_limits<Integer>::max() - GetCount());
+  const auto Room = static_cast<Integer>(
+      std::min(static_cast<std::size_t>(Lines) + (Pool ? FreeRecords() : 0), MostMore));
+  if (GetCount() + Room > FCapacity) {
+    FCapacity = GetCount() + Room;
     FItems.reserve(static_cast<std::size_t>(FCapacity));
   }
-  if (PlainItems()) {
+  if (Pool) {
     // One block for every record of the load (with huge pages when it is large, so filling it faults rarely).
     FBlocks.reserve(FBlocks.size() + 1);
     TItemBlock Block;
@@ -96,6 +141,23 @@ void TInternalStrings::ReserveLines(Integer Lines) {
       FBlocks.push_back(Block);
     }
   }
+}
+
+void TInternalStrings::TakeLines(TInternalStrings& Other) {
+  if (&Other == this) {
+    return;
+  }
+  ++FGeneration;
+  ++Other.FGeneration;
+  FreeAll();
+  FItems = std::move(Other.FItems);
+  FBlocks = std::move(Other.FBlocks);
+  FFreeSlots = std::move(Other.FFreeSlots);
+  FCapacity = std::max(Other.FCapacity, static_cast<Integer>(FItems.size()));
+  Other.FItems.clear();
+  Other.FBlocks.clear();
+  Other.FFreeSlots.clear();
+  Other.FCapacity = 0;
 }
 
 void TInternalStrings::AppendLine(std::string&& S) {
@@ -128,7 +190,7 @@ std::string TInternalStrings::Get(Integer Index) const {
 
 TObject* TInternalStrings::GetObject(Integer Index) const {
   const TStringItem* Item = Items(Index);
-  return Item != nullptr ? Item->Object : nullptr;
+  return Item != nullptr ? Item->Object() : nullptr;
 }
 
 void TInternalStrings::Put(Integer Index, const std::string& S) {
@@ -141,7 +203,7 @@ void TInternalStrings::Put(Integer Index, const std::string& S) {
 
 void TInternalStrings::PutObject(Integer Index, TObject* AObject) {
   if (TStringItem* Item = Items(Index)) {
-    Item->Object = AObject;
+    Item->SetObject(AObject);
   }
 }
 
@@ -178,7 +240,7 @@ void TInternalStrings::InsertObject(Integer Index, const std::string& S, TObject
   ++FGeneration;
   TStringItem* Item = NewItem();
   Item->Text = S;
-  Item->Object = AObject;
+  Item->SetObject(AObject);
   FItems.insert(FItems.begin() + Index, Item);
 }
 

@@ -402,8 +402,8 @@ void TCustomMemoSource::AssignLineProps(TStringItem* From, TStringItem* To) {
   if (To->TextStyle == 0) {
     To->TextStyle = From->TextStyle;
   }
-  if (To->Object == nullptr) {
-    To->Object = From->Object;
+  if (To->Object() == nullptr) {
+    To->SetObject(From->Object());
   }
 }
 
@@ -411,7 +411,7 @@ void TCustomMemoSource::MoveLineProps(TStringItem* From, TStringItem* To) {
   AssignLineProps(From, To);
   From->ImageBits = 0;
   From->TextStyle = 0;
-  From->Object = nullptr;
+  From->SetObject(nullptr);
 }
 
 // ---- visibility and collapsing ----

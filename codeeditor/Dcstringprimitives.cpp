@@ -120,7 +120,7 @@ bool TCustomMemoSource::InsertEx(const std::string& S, const std::string& ColorS
     const bool HasTabs = LineHasTabs(Item);
     // The line's strings move out and back, so typing into a long line copies nothing.
     std::string Raw = std::move(Item->Text);
-    std::string Colour = std::move(Item->ColorData);
+    std::string Colour = Item->ColorData.Take();
     if (Colors) {
       Colour.resize(Raw.size(), '\0');
     }
@@ -396,7 +396,7 @@ void TCustomMemoSource::BreakLine() {
     Item->Text.erase(static_cast<std::size_t>(Index));
     Item->ItemState.Exclude(isWasParsed);
     if (Col == 0) {
-      NewItem->SavedText = Item->SavedText;
+      NewItem->SetSavedText(Item->SavedText());
     }
     // Bookmarks at or right of the caret go to the new line, the ones below one line down.
     for (Integer I = 0; I < FBookMarks->Count(); ++I) {
@@ -491,7 +491,7 @@ void TCustomMemoSource::JoinLines() {
     Item->Text += Next->Text;
     Item->ItemState.Exclude(isWasParsed);
     if (Col == 0) {
-      Item->SavedText = Next->SavedText;
+      Item->SetSavedText(Next->SavedText());
     }
     AssignLineProps(Next, Item);
     GetStringsDelete(Line + 1);

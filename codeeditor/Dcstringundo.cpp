@@ -166,7 +166,7 @@ void TCustomMemoSource::Undo() {
           if (StoreColorData() && !Rec.ColorText.empty()) {
             if (TStringItem* Item = GetStringItem(Rec.Value1)) {
               FColorUndo = true;
-              MoveColorData(Rec.ColorText, Item->ColorData, Rec.Value2, Rec.Value1);
+              MoveColorData(Rec.ColorText, Item->ColorData.Mutable(), Rec.Value2, Rec.Value1);
               FColorUndo = false;
               Item->ItemState.Exclude(isWasParsed);
               UpdateString(Rec.Value1);

@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Dcstring;
 
@@ -48,6 +50,89 @@ TEST_F(FileTest, LoadingLeavesTheSourceUnmodifiedWithoutUndo) {
   EXPECT_FALSE(M->UndoAvailable());
   EXPECT_EQ(Caret(), (TPoint{0, 0}));
   EXPECT_THROW(M->LoadFromFile(Path("missing.txt")), Exception);
+  EXPECT_EQ(M->UpdateCount(), 0);
+}
+
+namespace {
+// Lines split at CR, LF or CR LF; a final line break adds no line.
+std::vector<std::string> SplitLines(const std::string& T) {
+  std::vector<std::string> R;
+  std::size_t Start = 0;
+  for (std::size_t I = 0; I < T.size(); ++I) {
+    if (T[I] == '\r' || T[I] == '\n') {
+      R.push_back(T.substr(Start, I - Start));
+      if (T[I] == '\r' && I + 1 < T.size() && T[I + 1] == '\n') {
+        ++I;
+      }
+      Start = I + 1;
+    }
+  }
+  if (Start < T.size()) {
+    R.push_back(T.substr(Start));
+  }
+  return R;
+}
+
+// Hands out its text up to Limit bytes, then nothing: a read beyond that fails.
+class TCutStream : public TStringStream {
+public:
+  TCutStream(std::string Text, Int64 ALimit) : TStringStream(std::move(Text)), Limit(ALimit) {}
+  LongInt Read(void* Buffer, LongInt Count) override {
+    const Int64 Here = Position();
+    return Here >= Limit ? 0 : TStringStream::Read(Buffer, static_cast<LongInt>(std::min<Int64>(Count, Limit - Here)));
+  }
+  Int64 Limit;
+};
+}  // namespace
+
+// A stream is read a megabyte at a time: lines and line breaks that straddle a piece's end split as the whole text
+// does, and a text whose first piece foretells too few lines still loads every line.
+TEST_F(FileTest, StreamsSplitTheSameWhateverThePiecesAre) {
+  constexpr std::size_t Piece = 1 << 20;
+  std::string CarriageReturns;
+  while (CarriageReturns.size() < 2 * Piece + Piece / 2) {
+    CarriageReturns += "a line ended by CR\r";
+  }
+  std::string LongThenShort = std::string(Piece - 10, 'l') + "\n";
+  while (LongThenShort.size() < 2 * Piece) {
+    LongThenShort += "short line\n";
+  }
+  const struct {
+    const char* Name;
+    std::string Text;
+  } Cases[] = {
+      {"CR LF across a piece's end", std::string(Piece - 1, 'x') + "\r\nnext\n"},
+      {"a line across a piece's end", "head\n" + std::string(Piece, 'y') + "\ntail"},
+      {"LF first in a piece", std::string(Piece, 'w') + "\n\nlast"},
+      {"CR last in the text", std::string(Piece - 1, 'z') + "\r"},
+      {"CR alone over three pieces", CarriageReturns},
+      {"a long line, then many short ones", LongThenShort},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TStringStream S(C.Text);
+    M->LoadFromStream(&S);
+    const std::vector<std::string> Want = SplitLines(C.Text);
+    ASSERT_EQ(M->GetStrCount(), static_cast<Integer>(Want.size()));
+    std::string Joined;
+    for (std::size_t I = 0; I < Want.size(); ++I) {
+      Joined += (I > 0 ? "\n" : "") + Want[I];
+    }
+    EXPECT_TRUE(Text() == Joined);  // not printed: megabytes
+  }
+}
+
+TEST_F(FileTest, AStreamThatFailsPartWayLeavesTheLinesAsTheyWere) {
+  Load("one\ntwo");
+  std::string NewText;
+  while (NewText.size() < (3u << 20)) {
+    NewText += "a line of the new text\n";
+  }
+  TCutStream Lines(NewText, 2 << 20);
+  EXPECT_THROW(M->Lines()->LoadFromStream(&Lines), Exception);
+  TCutStream Source(NewText, (1 << 20) + 7);
+  EXPECT_THROW(M->LoadFromStream(&Source), Exception);
+  EXPECT_EQ(Text(), "one\ntwo");
   EXPECT_EQ(M->UpdateCount(), 0);
 }
 
