@@ -88,7 +88,7 @@ TSwitches& Switches() {
   return S;
 }
 
-bool EnvironmentUnchanged(const TEnvironmentMark& S) {
+inline bool EnvironmentUnchanged(const TEnvironmentMark& S) {
   char** const List = environ;
   if (!S.Read || List != S.List) {
     return false;
@@ -163,18 +163,23 @@ struct TFailingEntryPoints {
   std::vector<std::string> Names;
 };
 
+namespace {
+
+// Takes the failing entry points from the switches again (the environment has changed).
+[[gnu::noinline]] void TakeSwitches(TFailingEntryPoints& F) {
+  TSwitches& S = Switches();
+  std::lock_guard<std::mutex> G(S.Lock);
+  RefreshSwitches(S);
+  F.Mark = S.Mark;
+  F.Names = S.Failing;
+}
+
+}  // namespace
+
 bool FailSwitch(const char* EntryPoint) {
-  TEngine& E = Engine();
-  if (!E.Failing) {
-    E.Failing = std::make_unique<TFailingEntryPoints>();
-  }
-  TFailingEntryPoints& F = *E.Failing;
+  TFailingEntryPoints& F = *Engine().Failing;
   if (!EnvironmentUnchanged(F.Mark)) {
-    TSwitches& S = Switches();
-    std::lock_guard<std::mutex> G(S.Lock);
-    RefreshSwitches(S);
-    F.Mark = S.Mark;
-    F.Names = S.Failing;
+    TakeSwitches(F);
   }
   for (const std::string& Name : F.Names) {
     if (Name == EntryPoint) {
@@ -211,7 +216,7 @@ ZUBInt Version() {
   return EnvInt("ZUBQ_ENGINE_VERSION", V) ? static_cast<ZUBInt>(V) : EngineVersion;
 }
 
-TEngine::TEngine() = default;
+TEngine::TEngine() : Failing(std::make_unique<TFailingEntryPoints>()) {}
 TEngine::~TEngine() = default;
 
 }  // namespace zubengine
