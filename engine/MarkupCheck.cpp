@@ -220,13 +220,15 @@ struct TScanState {
   std::unordered_map<std::string, std::size_t, TLowerHash, TLowerEqual> StatIndex;
   std::vector<bool> StatVoid;   // per statistic: its element is empty by definition
   std::vector<bool> StatStyle;  // per statistic: its element is a style block
+  std::vector<const char*> StatLink;  // per statistic: the attribute that holds its element's link, or null
   TNamedList* Links = nullptr;
   TNamedList* Types = nullptr;
   TNamedList* Base = nullptr;
 };
 
-void NoteLink(const TTag& Tag, TScanState& St) {
-  const char* Attr = LinkAttribute(Tag.Name);
+// The tag's link, when its element has one in the attribute Attr (null: none). Lower is the element's name in lower
+// case, or empty when it is still to be made.
+void NoteLink(const TTag& Tag, const char* Attr, std::string_view Lower, TScanState& St) {
   if (!Attr) {
     return;
   }
@@ -248,7 +250,10 @@ void NoteLink(const TTag& Tag, TScanState& St) {
       St.Base->Items.emplace_back(V);
     } else {
       St.Links->Items.emplace_back(V);
-      St.Types->Items.push_back(LowerCopy(Tag.Name) + " " + Attr);
+      std::string Type = Lower.empty() ? LowerCopy(Tag.Name) : std::string(Lower);
+      Type += ' ';
+      Type += Attr;
+      St.Types->Items.push_back(std::move(Type));
     }
     break;
   }
@@ -320,18 +325,23 @@ void ScanDocument(const TSourceText& Doc, const TCheckOptions* Options, TMarkupF
     if (Tag.Kind != TTag::Start && Tag.Kind != TTag::EndTag) {
       continue;
     }
-    NoteLink(Tag, St);
     if (!Options) {
+      NoteLink(Tag, LinkAttribute(Tag.Name), {}, St);
       continue;
     }
     auto It = St.StatIndex.find(Tag.Name);
     if (It == St.StatIndex.end()) {
       It = St.StatIndex.emplace(std::string(Tag.Name), Out.TagStats.size()).first;
       Out.TagStats.push_back({LowerCopy(Tag.Name), 0, 0, 0});
-      St.StatVoid.push_back(IsVoidElement(Out.TagStats.back().Name));
-      St.StatStyle.push_back(Out.TagStats.back().Name == "style");
+      const std::string& Lower = Out.TagStats.back().Name;
+      St.StatVoid.push_back(IsVoidElement(Lower));
+      St.StatStyle.push_back(Lower == "style");
+      St.StatLink.push_back(LinkAttribute(Lower));
     }
     const std::size_t Index = It->second;
+    if (Tag.Kind == TTag::Start) {
+      NoteLink(Tag, St.StatLink[Index], Out.TagStats[Index].Name, St);
+    }
     TTagStat& Stat = Out.TagStats[Index];
     if (Tag.Kind == TTag::Start) {
       ++Stat.Used;
