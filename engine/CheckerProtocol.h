@@ -47,6 +47,13 @@ public:
   int Line(std::size_t I) const { return Entries[I].Line; }
   int Column(std::size_t I) const { return Entries[I].Column; }
   void Add(std::string_view Text, int Line, int Column);
+  // The same with the text written by Write, which appends it to the string it is given.
+  template <class TWrite>
+  void AddWritten(int Line, int Column, TWrite&& Write) {
+    Entries.push_back({Texts.size(), Line, Column});
+    Write(Texts);
+    Texts.push_back('\0');
+  }
   void clear() {
     Texts.clear();
     Entries.clear();

@@ -132,7 +132,7 @@ ZUB_EXPORT ZUBInt ZUBFreeHandle(ZUBInt H, ZUBInt) {
       J->Lines.clear();
       std::swap(J->Lines, E.SpareLines);
     }
-    E.Handles.erase(It);
+    RemoveHandle(It);
     return 0;
   });
 }

@@ -4,6 +4,7 @@
 #include "engine/EngineState.h"
 #include "engine/EngineTexts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -174,21 +175,32 @@ void TJobLines::Assign(const std::vector<std::string>& Lines) {
   }
 }
 
+void TJobLines::Grow(std::size_t Bytes) {
+  // At least doubled, so that a page handed over line by line is copied a few times only.
+  const std::size_t NewRoom = std::max({Size + Bytes, Room * 2, std::size_t{4096}});
+  std::unique_ptr<char[]> Grown(new char[NewRoom]);
+  if (Size > 0) {
+    std::memcpy(Grown.get(), Data.get(), Size);
+  }
+  Data = std::move(Grown);
+  Room = NewRoom;
+}
+
 void TJobLines::JoinInto(std::string& Out) const {
-  Out.resize(Data.size());
+  Out.resize(Size);
   JoinInto(Out.data());
 }
 
 void TJobLines::JoinInto(char* Out) const {
   // A line's text holds no NUL: the NULs are exactly the ends of the lines, each just before the next start.
-  if (Data.empty()) {
+  if (Size == 0) {
     return;
   }
-  std::memcpy(Out, Data.data(), Data.size());
+  std::memcpy(Out, Data.get(), Size);
   for (std::size_t I = 1; I < Starts.size(); ++I) {
     Out[Starts[I] - 1] = '\n';
   }
-  Out[Data.size() - 1] = '\n';
+  Out[Size - 1] = '\n';
 }
 
 bool ValidJobKind(ZUBInt Kind) { return Kind >= ZUB_JOB_LOWER_CASE && Kind <= ZUB_JOB_QUOTE_VALUES; }
@@ -376,7 +388,8 @@ ZUBInt SetStringOf(ZUBInt H, ZUBInt Id, const char* Text) {
       return 0;
     }
     if (Id == ZUB_JOB_LINE) {
-      J->Lines.Add(Text ? std::string_view(Text) : std::string_view());
+      const char* Line = Text ? Text : "";
+      J->Lines.AddTerminated(Line, std::strlen(Line));
       return 0;
     }
     return -1;

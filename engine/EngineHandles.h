@@ -6,8 +6,11 @@
 #include "engine/ZubValidator.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zubengine {
@@ -26,32 +29,61 @@ struct THandleObject {
 // stands) with their starts: a large page costs no allocation per line. Adding a line may move the others.
 class TJobLines {
 public:
-  void Add(std::string_view Line) {
-    Starts.push_back(Data.size());
-    Data.append(Line);
-    Data.push_back('\0');
+  TJobLines() = default;
+  TJobLines(TJobLines&& Other) noexcept { Swap(Other); }
+  TJobLines& operator=(TJobLines&& Other) noexcept {
+    TJobLines Taken(std::move(Other));
+    Swap(Taken);
+    return *this;
   }
+  void Swap(TJobLines& Other) noexcept {
+    std::swap(Data, Other.Data);
+    std::swap(Size, Other.Size);
+    std::swap(Room, Other.Room);
+    Starts.swap(Other.Starts);
+  }
+  void Add(std::string_view Line) {
+    char* At = Append(Line.size() + 1);
+    std::memcpy(At, Line.data(), Line.size());
+    At[Line.size()] = '\0';
+  }
+  // The same for a line of Size bytes whose NUL follows it (copied with it).
+  void AddTerminated(const char* Line, std::size_t LineSize) { std::memcpy(Append(LineSize + 1), Line, LineSize + 1); }
   void Assign(const std::vector<std::string>& Lines);
   void clear() {
-    Data.clear();
+    Size = 0;
     Starts.clear();
   }
   std::size_t size() const { return Starts.size(); }
   // The memory held for the lines' texts.
-  std::size_t capacity() const { return Data.capacity(); }
-  const char* c_str(std::size_t I) const { return Data.data() + Starts[I]; }
+  std::size_t capacity() const { return Room; }
+  const char* c_str(std::size_t I) const { return Data.get() + Starts[I]; }
   std::string_view Line(std::size_t I) const {
-    const std::size_t End = I + 1 < Starts.size() ? Starts[I + 1] : Data.size();
-    return std::string_view(Data).substr(Starts[I], End - Starts[I] - 1);
+    const std::size_t End = I + 1 < Starts.size() ? Starts[I + 1] : Size;
+    return std::string_view(Data.get() + Starts[I], End - Starts[I] - 1);
   }
   // The lines, each followed by LF, into Out (whose memory is reused).
   void JoinInto(std::string& Out) const;
   // The same into Out's first TextSize() bytes.
   void JoinInto(char* Out) const;
-  std::size_t TextSize() const { return Data.size(); }
+  std::size_t TextSize() const { return Size; }
 
 private:
-  std::string Data;
+  // Room for a new line of Bytes bytes (its NUL included) at the end; where it goes.
+  char* Append(std::size_t Bytes) {
+    if (Room - Size < Bytes) {
+      Grow(Bytes);
+    }
+    Starts.push_back(Size);
+    char* At = Data.get() + Size;
+    Size += Bytes;
+    return At;
+  }
+  void Grow(std::size_t Bytes);
+
+  std::unique_ptr<char[]> Data;
+  std::size_t Size = 0;  // bytes in use
+  std::size_t Room = 0;  // bytes held
   std::vector<std::size_t> Starts;
 };
 

@@ -31,13 +31,20 @@ __attribute__((destructor)) void DestroyEngine() {
 
 }  // namespace
 
-TEngine::~TEngine() = default;
-
 TEngine& Engine() { return *LiveEngine; }
 
 bool EngineAlive() { return LiveEngine != nullptr; }
 
 std::recursive_mutex& EngineLock() { return LiveEngine->Lock; }
+
+void RemoveHandle(std::unordered_map<ZUBInt, std::unique_ptr<THandleObject>>::iterator It) {
+  auto& E = Engine();
+  if (E.FoundHandle == It->first) {
+    E.FoundHandle = 0;
+    E.FoundObject = nullptr;
+  }
+  E.Handles.erase(It);
+}
 
 ZUBInt AddHandle(std::unique_ptr<THandleObject> Object) {
   auto& E = Engine();
@@ -59,13 +66,17 @@ namespace {
 // replace, and close up the list behind one they take out, so that an unchanged list, an unchanged last entry
 // and unchanged engine entries at their places mean unchanged switches. Every entry point pays a few word
 // compares, not a walk over the whole environment.
-struct TSwitches {
-  std::mutex Lock;
+struct TEnvironmentMark {
   bool Read = false;
-  char** List = nullptr;                                     // the environment's list when the switches were read
+  char** List = nullptr;                                     // the environment's list
   std::size_t Count = 0;                                     // its entries
   const char* Last = nullptr;                                // its last entry
   std::vector<std::pair<std::size_t, const char*>> Entries;  // the engine's entries and their places
+};
+
+struct TSwitches {
+  std::mutex Lock;
+  TEnvironmentMark Mark;
   std::unordered_map<std::string, std::string> Values;
   std::vector<std::string> Failing;  // the entry points named in ZUBQ_ENGINE_FAIL
 };
@@ -77,7 +88,7 @@ TSwitches& Switches() {
   return S;
 }
 
-bool EnvironmentUnchanged(const TSwitches& S) {
+inline bool EnvironmentUnchanged(const TEnvironmentMark& S) {
   char** const List = environ;
   if (!S.Read || List != S.List) {
     return false;
@@ -102,22 +113,23 @@ bool EnvironmentUnchanged(const TSwitches& S) {
 
 // Reads the switches again when the environment is not the one they were read from; the caller holds the lock.
 void RefreshSwitches(TSwitches& S) {
-  if (EnvironmentUnchanged(S)) {
+  TEnvironmentMark& M = S.Mark;
+  if (EnvironmentUnchanged(M)) {
     return;
   }
-  S.Read = true;
-  S.List = environ;
-  S.Count = 0;
-  S.Last = nullptr;
-  S.Entries.clear();
+  M.Read = true;
+  M.List = environ;
+  M.Count = 0;
+  M.Last = nullptr;
+  M.Entries.clear();
   S.Values.clear();
   S.Failing.clear();
-  for (char** E = environ; E && *E; ++E, ++S.Count) {
-    S.Last = *E;
+  for (char** E = environ; E && *E; ++E, ++M.Count) {
+    M.Last = *E;
     const std::string_view Entry(*E);
     const std::size_t Equals = Entry.find('=');
     if (Equals != std::string_view::npos && Entry.substr(0, SwitchPrefix.size()) == SwitchPrefix) {
-      S.Entries.emplace_back(S.Count, *E);
+      M.Entries.emplace_back(M.Count, *E);
       S.Values.emplace(std::string(Entry.substr(0, Equals)), std::string(Entry.substr(Equals + 1)));
     }
   }
@@ -144,11 +156,32 @@ __attribute__((constructor)) void ReadSwitches() {
 
 }  // namespace
 
-bool FailSwitch(const char* EntryPoint) {
+// The engine's copy of the failing entry points, asked by every entry point: checked against the environment
+// under the engine's lock, and taken again from the switches only when the environment has changed.
+struct TFailingEntryPoints {
+  TEnvironmentMark Mark;
+  std::vector<std::string> Names;
+};
+
+namespace {
+
+// Takes the failing entry points from the switches again (the environment has changed).
+[[gnu::noinline]] void TakeSwitches(TFailingEntryPoints& F) {
   TSwitches& S = Switches();
   std::lock_guard<std::mutex> G(S.Lock);
   RefreshSwitches(S);
-  for (const std::string& Name : S.Failing) {
+  F.Mark = S.Mark;
+  F.Names = S.Failing;
+}
+
+}  // namespace
+
+bool FailSwitch(const char* EntryPoint) {
+  TFailingEntryPoints& F = *Engine().Failing;
+  if (!EnvironmentUnchanged(F.Mark)) {
+    TakeSwitches(F);
+  }
+  for (const std::string& Name : F.Names) {
     if (Name == EntryPoint) {
       return true;
     }
@@ -182,5 +215,8 @@ ZUBInt Version() {
   long V = 0;
   return EnvInt("ZUBQ_ENGINE_VERSION", V) ? static_cast<ZUBInt>(V) : EngineVersion;
 }
+
+TEngine::TEngine() : Failing(std::make_unique<TFailingEntryPoints>()) {}
+TEngine::~TEngine() = default;
 
 }  // namespace zubengine

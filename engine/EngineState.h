@@ -18,10 +18,12 @@
 
 namespace zubengine {
 
+struct TFailingEntryPoints;
+
 // One per loaded library: made when the library is loaded and destroyed when it is unloaded (or the process
 // ends), so a library loaded again starts from a fresh engine.
 struct TEngine {
-  TEngine() = default;
+  TEngine();
   ~TEngine();
   TEngine(const TEngine&) = delete;
   TEngine& operator=(const TEngine&) = delete;
@@ -45,6 +47,11 @@ struct TEngine {
   std::string JobText;
   // The (emptied) line block of a job freed, handed to the next new job for the same reason.
   TJobLines SpareLines;
+  // The handle last looked up and its object: a page's lines are handed to one job line by line.
+  ZUBInt FoundHandle = 0;
+  THandleObject* FoundObject = nullptr;
+  // The entry points named to fail, as the environment last said (read under the engine's lock).
+  std::unique_ptr<TFailingEntryPoints> Failing;
 };
 
 // Hands back a scratch buffer kept from job to job once it has grown past a few megabytes: a very large page's
@@ -62,39 +69,51 @@ TEngine& Engine();
 template <class T>
 T* Find(ZUBInt H) {
   auto& E = Engine();
-  const auto It = E.Handles.find(H);
-  if (It == E.Handles.end()) {
-    return nullptr;
+  THandleObject* O = E.FoundObject;
+  if (H != E.FoundHandle || !O) {
+    const auto It = E.Handles.find(H);
+    if (It == E.Handles.end()) {
+      return nullptr;
+    }
+    // A handle in the table always owns its object, and handles are positive.
+    ZUBQ_ASSERT(H > 0 && It->second != nullptr);
+    O = It->second.get();
+    E.FoundHandle = H;
+    E.FoundObject = O;
   }
-  // A handle in the table always owns its object, and handles are positive.
-  ZUBQ_ASSERT(H > 0 && It->second != nullptr);
-  THandleObject* O = It->second.get();
   return O->Kind == T::HandleKind ? static_cast<T*>(O) : nullptr;
 }
+
+// Takes a handle out of the table, its object destroyed.
+void RemoveHandle(std::unordered_map<ZUBInt, std::unique_ptr<THandleObject>>::iterator It);
 
 // Adds an object to the handle table; its new handle.
 ZUBInt AddHandle(std::unique_ptr<THandleObject> Object);
 
 // Test switches: the environment's ZUBQ_ENGINE_ variables, read when the library is loaded and read again only
-// when the environment has changed since. FailSwitch: the entry point is named in ZUBQ_ENGINE_FAIL. EnvText and
-// EnvInt: the variable is set, not empty (and a whole number); its value in Out.
+// when the environment has changed since. FailSwitch: the entry point is named in ZUBQ_ENGINE_FAIL (asked with
+// the engine's lock held). EnvText and EnvInt: the variable is set, not empty (and a whole number); its value in
+// Out.
 bool FailSwitch(const char* EntryPoint);
 bool EnvText(const char* Name, std::string& Out);
 bool EnvInt(const char* Name, long& Out);
 ZUBInt Version();
 
 // Every entry point runs inside this: the engine's lock, and no exception leaves the library. A call made while
-// the engine is not there (during unload) fails.
+// the engine is not there (during unload) fails, and so does one named to fail.
 bool EngineAlive();
 std::recursive_mutex& EngineLock();
 
 template <class R, class Fn>
 R Guarded(const char* Name, R Failure, Fn&& Body) {
-  if (FailSwitch(Name) || !EngineAlive()) {
+  if (!EngineAlive()) {
     return Failure;
   }
   try {
     std::lock_guard<std::recursive_mutex> G(EngineLock());
+    if (FailSwitch(Name)) {
+      return Failure;
+    }
     return Body();
   } catch (...) {
     return Failure;

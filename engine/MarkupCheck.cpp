@@ -19,18 +19,47 @@ namespace {
 // The encoding declaration and the document type are looked for in the document's first bytes.
 constexpr std::size_t HeadSize = 2048;
 
+// A character in lower case.
+inline unsigned char Lower(unsigned char U) {
+  if (U >= 'A' && U <= 'Z') {
+    return static_cast<unsigned char>(U | 0x20);
+  }
+  return U >= 0x80 ? static_cast<unsigned char>(std::tolower(U)) : U;
+}
+
 // S in lower case into Out (whose memory is reused).
 void LowerInto(std::string_view S, std::string& Out) {
   Out.assign(S);
   for (char& C : Out) {
-    const unsigned char U = static_cast<unsigned char>(C);
-    if (U >= 'A' && U <= 'Z') {
-      C = static_cast<char>(U | 0x20);
-    } else if (U >= 0x80) {
-      C = static_cast<char>(std::tolower(U));
-    }
+    C = static_cast<char>(Lower(static_cast<unsigned char>(C)));
   }
 }
+
+// Names that are the same in lower case are one key: a tag's name is looked up as it is written.
+struct TLowerHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view S) const {
+    std::size_t H = 14695981039346656037u;
+    for (const char C : S) {
+      H = (H ^ Lower(static_cast<unsigned char>(C))) * 1099511628211u;
+    }
+    return H;
+  }
+};
+struct TLowerEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view A, std::string_view B) const {
+    if (A.size() != B.size()) {
+      return false;
+    }
+    for (std::size_t I = 0; I < A.size(); ++I) {
+      if (A[I] != B[I] && Lower(static_cast<unsigned char>(A[I])) != Lower(static_cast<unsigned char>(B[I]))) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
 
 std::string LowerCopy(std::string_view S) {
   std::string R;
@@ -187,16 +216,19 @@ const char* LinkAttribute(std::string_view Tag) {
 }
 
 struct TScanState {
-  std::unordered_map<std::string, std::size_t> StatIndex;
-  std::vector<bool> StatVoid;  // per statistic: its element is empty by definition
-  std::string Name;            // the current tag's name in lower case (its memory reused)
+  // Per statistic, by the element's name however it is written: its index.
+  std::unordered_map<std::string, std::size_t, TLowerHash, TLowerEqual> StatIndex;
+  std::vector<bool> StatVoid;   // per statistic: its element is empty by definition
+  std::vector<bool> StatStyle;  // per statistic: its element is a style block
+  std::vector<const char*> StatLink;  // per statistic: the attribute that holds its element's link, or null
   TNamedList* Links = nullptr;
   TNamedList* Types = nullptr;
   TNamedList* Base = nullptr;
 };
 
-void NoteLink(const TTag& Tag, TScanState& St) {
-  const char* Attr = LinkAttribute(Tag.Name);
+// The tag's link, when its element has one in the attribute Attr (null: none). Lower is the element's name in lower
+// case, or empty when it is still to be made.
+void NoteLink(const TTag& Tag, const char* Attr, std::string_view Lower, TScanState& St) {
   if (!Attr) {
     return;
   }
@@ -218,7 +250,10 @@ void NoteLink(const TTag& Tag, TScanState& St) {
       St.Base->Items.emplace_back(V);
     } else {
       St.Links->Items.emplace_back(V);
-      St.Types->Items.push_back(LowerCopy(Tag.Name) + " " + Attr);
+      std::string Type = Lower.empty() ? LowerCopy(Tag.Name) : std::string(Lower);
+      Type += ' ';
+      Type += Attr;
+      St.Types->Items.push_back(std::move(Type));
     }
     break;
   }
@@ -290,21 +325,27 @@ void ScanDocument(const TSourceText& Doc, const TCheckOptions* Options, TMarkupF
     if (Tag.Kind != TTag::Start && Tag.Kind != TTag::EndTag) {
       continue;
     }
-    NoteLink(Tag, St);
     if (!Options) {
+      NoteLink(Tag, LinkAttribute(Tag.Name), {}, St);
       continue;
     }
-    std::string& Name = St.Name;
-    LowerInto(Tag.Name, Name);
-    auto [It, Added] = St.StatIndex.try_emplace(Name, Out.TagStats.size());
-    if (Added) {
-      Out.TagStats.push_back({Name, 0, 0, 0});
-      St.StatVoid.push_back(IsVoidElement(Name));
+    auto It = St.StatIndex.find(Tag.Name);
+    if (It == St.StatIndex.end()) {
+      It = St.StatIndex.emplace(std::string(Tag.Name), Out.TagStats.size()).first;
+      Out.TagStats.push_back({LowerCopy(Tag.Name), 0, 0, 0});
+      const std::string& Lower = Out.TagStats.back().Name;
+      St.StatVoid.push_back(IsVoidElement(Lower));
+      St.StatStyle.push_back(Lower == "style");
+      St.StatLink.push_back(LinkAttribute(Lower));
     }
-    TTagStat& Stat = Out.TagStats[It->second];
+    const std::size_t Index = It->second;
+    if (Tag.Kind == TTag::Start) {
+      NoteLink(Tag, St.StatLink[Index], Out.TagStats[Index].Name, St);
+    }
+    TTagStat& Stat = Out.TagStats[Index];
     if (Tag.Kind == TTag::Start) {
       ++Stat.Used;
-      if (!Tag.SelfClosing && !St.StatVoid[It->second]) {
+      if (!Tag.SelfClosing && !St.StatVoid[Index]) {
         ++Stat.Opened;
       }
     } else {
@@ -314,7 +355,7 @@ void ScanDocument(const TSourceText& Doc, const TCheckOptions* Options, TMarkupF
       XhtmlRules(Doc, Tag, Out.Messages);
     }
     if (Options->CssInMarkup && Tag.Kind == TTag::Start) {
-      if (Name == "style" && Tag.RawEnd > Tag.RawBegin) {
+      if (St.StatStyle[Index] && Tag.RawEnd > Tag.RawBegin) {
         CheckCss(Doc, Tag.RawBegin, Tag.RawEnd, false, Out.Messages);
       }
       for (const TTagAttr& A : Tag.Attrs) {

@@ -204,9 +204,10 @@ Bool TIDY_CALL CollectMessage(TidyMessage M) {
   return no;
 }
 
-// The element's structure line into Line: its name and its id, class and name attributes, indented by depth.
+// The element's structure line at the end of Line: its name and its id, class and name attributes, indented by
+// depth.
 void StructureText(TidyNode N, int Depth, std::string& Line) {
-  Line.assign(static_cast<std::size_t>(std::min(Depth, MaxIndentDepth)) * 2, ' ');
+  Line.append(static_cast<std::size_t>(std::min(Depth, MaxIndentDepth)) * 2, ' ');
   Line += '<';
   const char* Name = tidyNodeGetName(N);
   Line += Name ? Name : "?";
@@ -232,12 +233,11 @@ void BuildStructure(TidyDoc D, TCheckerStructure& Out) {
   }
   TidyNode N = tidyGetChild(Root);
   int Depth = 0;
-  std::string Line;
   while (N) {
     const TidyNodeType T = tidyNodeGetType(N);
     if (T == TidyNode_Start || T == TidyNode_StartEnd) {
-      StructureText(N, Depth, Line);
-      Out.Add(Line, static_cast<int>(tidyNodeLine(N)), static_cast<int>(tidyNodeColumn(N)));
+      Out.AddWritten(static_cast<int>(tidyNodeLine(N)), static_cast<int>(tidyNodeColumn(N)),
+                     [&](std::string& Text) { StructureText(N, Depth, Text); });
     }
     if (TidyNode Child = tidyGetChild(N)) {
       N = Child;

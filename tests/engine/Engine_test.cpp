@@ -118,6 +118,26 @@ TEST_F(Engine, StructureAndTagStatistics) {
   E.ZUBFreeHandle(R, 0);
 }
 
+// A name written in any case is one element: its statistic is kept under the name in lower case, and a style
+// block in capitals is checked as a style sheet all the same.
+TEST_F(Engine, TagStatisticsTakeANameInAnyCaseAsOneElement) {
+  const ZUBInt R = Run(6,
+                       "<html><head><title>t</title>\n<STYLE type=\"text/css\">p { colr: red }</Style>\n</head>\n"
+                       "<body><P>one</p><p>two</P><Br><bR>\n</body></html>\n");
+  const TApi& E = Api();
+  std::map<std::string, std::array<int, 3>> Stats;
+  for (int I = 0; I < E.ZUBGetIntegerEZ(R, 6006); ++I) {
+    Stats[E.ZUBGetString2(R, 12003, I)] = {E.ZUBGetInteger2EZ(R, 15006, I), E.ZUBGetInteger2EZ(R, 15007, I),
+                                           E.ZUBGetInteger2EZ(R, 15009, I)};
+  }
+  EXPECT_EQ(Stats.size(), 7u);  // html, head, title, style, body, p, br
+  EXPECT_EQ(Stats["p"], (std::array<int, 3>{2, 2, 2}));
+  EXPECT_EQ(Stats["br"], (std::array<int, 3>{0, 0, 2}));
+  EXPECT_EQ(Stats["style"], (std::array<int, 3>{1, 1, 1}));
+  EXPECT_NE(FindMsg(Messages(R), "colr"), nullptr);
+  E.ZUBFreeHandle(R, 0);
+}
+
 TEST_F(Engine, XhtmlRulesApplyOnlyToXhtmlDocuments) {
   const std::string Xhtml = ReadFile(DataFile("faults.xhtml"));
   const ZUBInt R = Run(6, Xhtml, "faults.xhtml");
