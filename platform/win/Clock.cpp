@@ -68,15 +68,14 @@ Int64 TManualClock::SystemTime100ns() {
 }
 
 void TManualClock::Sleep(DWORD Milliseconds) {
-  {
-    std::lock_guard<std::mutex> G(Lock);
-    Sleeps.push_back(Milliseconds);
-  }
+  std::unique_lock<std::mutex> L(Lock);
+  Sleeps.push_back(Milliseconds);
   if (Mode == smAdvance) {
+    L.unlock();
     Advance(Milliseconds);
     return;
   }
-  std::unique_lock<std::mutex> L(Lock);
+  // The sleep runs from the time it was asked for: an advance right after the call counts.
   const UInt64 Deadline = Now + static_cast<UInt64>(Milliseconds) * 1000000ull;
   Changed.wait(L, [&] { return Now >= Deadline; });
 }

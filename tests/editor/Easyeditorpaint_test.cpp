@@ -1,6 +1,7 @@
 // The editor control's paint pass, offscreen: a highlighted page from the corpus with gutter, line numbers,
 // bookmark and line-style images, margin, selection, found text, formatting marks and the spelling underline,
 // read back as a picture and probed at known cells.
+#include "platform/graphics/Caret.h"
 #include "tests/editor/EditorWindowSupport.h"
 
 #include "editor/Easyutils.h"
@@ -141,6 +142,13 @@ std::string LongMarkupLine() {
 
 TEST_P(LongLinePaint, LongLineScrolledFarRightPaintsAsTheWholeLine) {
   const TLongLineCase& C = GetParam();
+  // The caret stays on while the two views are read back one after the other: a blink between them is no
+  // difference of painting.
+  struct TSteadyCaret {
+    UINT Blink = GetCaretBlinkTime();
+    TSteadyCaret() { SetCaretBlinkTime(static_cast<UINT>(-1)); }
+    ~TSteadyCaret() { SetCaretBlinkTime(Blink); }
+  } Steady;
   Edit->SetBounds(0, 0, 340, 160);
   auto* Ref = new TWholeLineEdit(Form);
   Ref->AfterConstruction();

@@ -92,6 +92,7 @@ TEST(Clock, BlockingSleepAndTimedWaitsWakeWhenTheClockIsAdvanced) {
   TScopedClock Scope(Manual);
   std::atomic<bool> SleepDone{false};
   std::atomic<bool> WaitDone{false};
+  std::atomic<bool> WaitTimed{false};
   std::thread Sleeper([&] {
     Sleep(500);
     SleepDone = true;
@@ -101,11 +102,17 @@ TEST(Clock, BlockingSleepAndTimedWaitsWakeWhenTheClockIsAdvanced) {
     std::condition_variable C;
     std::unique_lock<std::mutex> L(M);
     const UInt64 Deadline = Clock().MonotonicNs() + 300 * 1000000ull;
+    WaitTimed = true;
     while (Clock().MonotonicNs() < Deadline) {
       Clock().WaitUntil(C, L, Deadline);
     }
     WaitDone = true;
   });
+  // Both have taken their start time before the clock moves, however slowly the threads start.
+  for (int I = 0; I < 2000 && (Manual.SleepCalls().empty() || !WaitTimed); ++I) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(WaitTimed && Manual.SleepCalls().size() == 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_FALSE(SleepDone);
   EXPECT_FALSE(WaitDone);
