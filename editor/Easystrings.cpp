@@ -5,10 +5,293 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 Z_IMPLEMENT_CLASS(TEasyStrings, TStrings)
+
+// ---- style codes ------------------------------------------------------------------------------------------------
+
+// A one-byte code: the low seven bits name a base (0 to 124 a style index; 125 the address style of a source
+// without highlighter, 32759; 126 and 127: 32767 and 32768), the high bit adds 32767 (a misspelled word). So
+// 0xFF is 65535 (no style) and 0xFE 65534 (a misspelled word without style).
+namespace {
+constexpr Word NarrowBase(int Low) {
+  return Low <= 124 ? static_cast<Word>(Low) : Low == 125 ? Word{32759} : Low == 126 ? Word{32767} : Word{32768};
+}
+constexpr int NarrowLow(int Base) {
+  return Base <= 124 ? Base : Base == 32759 ? 125 : Base == 32767 ? 126 : Base == 32768 ? 127 : -1;
+}
+}  // namespace
+
+const std::array<Word, 256>& TEasyStyleCodes::NarrowDecode() {
+  static const std::array<Word, 256> Table = [] {
+    std::array<Word, 256> T{};
+    for (int B = 0; B < 256; ++B) {
+      T[static_cast<std::size_t>(B)] = static_cast<Word>(NarrowBase(B & 0x7F) + ((B & 0x80) != 0 ? 32767 : 0));
+    }
+    return T;
+  }();
+  return Table;
+}
+
+int TEasyStyleCodes::NarrowCode(Word Code) {
+  const int Low = NarrowLow(Code);
+  if (Low >= 0) {
+    return Low;
+  }
+  const int Marked = Code >= 32767 ? NarrowLow(Code - 32767) : -1;
+  return Marked >= 0 ? (Marked | 0x80) : -1;
+}
+
+TEasyStyleCodes::TEasyStyleCodes(const TEasyStyleCodes& Other) { *this = Other; }
+
+TEasyStyleCodes& TEasyStyleCodes::operator=(const TEasyStyleCodes& Other) {
+  if (this == &Other) {
+    return *this;
+  }
+  const std::size_t N = Other.Count();
+  if (N == 0) {
+    Release();
+    return *this;
+  }
+  const std::size_t W = Other.Width();
+  Resize(0);
+  Room(N, W, false);
+  std::memcpy(Data(), Other.Data(), N * W);
+  Head()->Count = static_cast<std::uint32_t>(N);
+  return *this;
+}
+
+void TEasyStyleCodes::Release() {
+  std::free(FBlock);
+  FBlock = nullptr;
+}
+
+void TEasyStyleCodes::Room(std::size_t N, std::size_t W, bool Grow) {
+  if (N > 0x7FFFFFFFu) {
+    throw std::length_error("style codes");
+  }
+  if (FBlock && Width() == W && Head()->Capacity >= N) {
+    return;
+  }
+  if (FBlock && Width() != W) {
+    // Only ever from one byte to two: every code is moved to its new place from the last on.
+    std::size_t Cap = std::max<std::size_t>(N, Head()->Capacity);
+    const std::size_t Count = Head()->Count;
+    auto* Block = static_cast<unsigned char*>(std::realloc(FBlock, sizeof(THead) + Cap * 2));
+    if (Block == nullptr) {
+      throw std::bad_alloc();
+    }
+    FBlock = Block;
+    unsigned char* D = Data();
+    const std::array<Word, 256>& Decode = NarrowDecode();
+    for (std::size_t I = Count; I-- > 0;) {
+      const Word Code = Decode[D[I]];
+      D[I * 2] = static_cast<unsigned char>(Code & 0xFF);
+      D[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+    }
+    Head()->Capacity = static_cast<std::uint32_t>(Cap);
+    Head()->Wide = 1;
+    return;
+  }
+  std::size_t Cap = N;
+  if (Grow && FBlock) {
+    Cap = std::max<std::size_t>(N, std::min<std::size_t>(Head()->Capacity + Head()->Capacity / 2, 0x7FFFFFFFu));
+  }
+  const bool Fresh = FBlock == nullptr;
+  auto* Block = static_cast<unsigned char*>(std::realloc(FBlock, sizeof(THead) + Cap * W));
+  if (Block == nullptr) {
+    throw std::bad_alloc();
+  }
+  FBlock = Block;
+  if (Fresh) {
+    Head()->Count = 0;
+    Head()->Wide = W == 2 ? 1 : 0;
+  }
+  Head()->Capacity = static_cast<std::uint32_t>(Cap);
+}
+
+void TEasyStyleCodes::Widen() {
+  if (FBlock && !IsWide()) {
+    Room(Head()->Capacity, 2, false);
+  }
+}
+
+void TEasyStyleCodes::Put(std::size_t From, std::size_t To, Word Code) {
+  unsigned char* D = Data();
+  if (IsWide()) {
+    for (std::size_t I = From; I < To; ++I) {
+      D[I * 2] = static_cast<unsigned char>(Code & 0xFF);
+      D[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+    }
+  } else {
+    std::memset(D + From, NarrowCode(Code), To - From);
+  }
+}
+
+void TEasyStyleCodes::Fill(std::size_t From, std::size_t To, Word Code) {
+  To = std::min(To, Count());
+  if (From >= To) {
+    return;
+  }
+  if (!IsWide() && NarrowCode(Code) < 0) {
+    Widen();
+  }
+  Put(From, To, Code);
+}
+
+void TEasyStyleCodes::Assign(std::size_t N, Word Code) {
+  if (N == 0) {
+    Release();
+    return;
+  }
+  const std::size_t W = NarrowCode(Code) < 0 ? 2 : 1;
+  if (FBlock && Width() != W) {
+    Release();  // nothing of the old codes is kept
+  }
+  Room(N, W, false);
+  Head()->Count = static_cast<std::uint32_t>(N);
+  Put(0, N, Code);
+}
+
+void TEasyStyleCodes::Resize(std::size_t N, Word Code) {
+  if (N == 0) {
+    Release();
+    return;
+  }
+  const std::size_t Old = Count();
+  if (N > Old && !IsWide() && NarrowCode(Code) < 0) {
+    Widen();
+  }
+  Room(N, FBlock ? Width() : (NarrowCode(Code) < 0 ? 2 : 1), false);
+  Head()->Count = static_cast<std::uint32_t>(N);
+  if (N > Old) {
+    Put(Old, N, Code);
+  }
+}
+
+void TEasyStyleCodes::Reserve(std::size_t N) {
+  if (N > Count()) {
+    Room(N, FBlock ? Width() : 1, false);
+  }
+}
+
+void TEasyStyleCodes::Erase(std::size_t At, std::size_t N) {
+  const std::size_t Count = this->Count();
+  if (At >= Count || N == 0) {
+    return;
+  }
+  N = std::min(N, Count - At);
+  const std::size_t W = Width();
+  std::memmove(Data() + At * W, Data() + (At + N) * W, (Count - At - N) * W);
+  Head()->Count = static_cast<std::uint32_t>(Count - N);
+}
+
+void TEasyStyleCodes::Insert(std::size_t At, const TEasyStyleCodes& Piece) {
+  const std::size_t N = Piece.Count();
+  const std::size_t Count = this->Count();
+  if (N == 0 || At > Count) {
+    return;
+  }
+  if (&Piece == this) {
+    Insert(At, TEasyStyleCodes(Piece));
+    return;
+  }
+  if (Piece.IsWide()) {
+    Widen();
+  }
+  const std::size_t W = FBlock ? Width() : Piece.Width();
+  Room(Count + N, W, true);
+  unsigned char* D = Data();
+  std::memmove(D + (At + N) * W, D + At * W, (Count - At) * W);
+  if (W == Piece.Width()) {
+    std::memcpy(D + At * W, Piece.Data(), N * W);
+  } else {
+    for (std::size_t I = 0; I < N; ++I) {
+      const Word Code = Piece.At(I);
+      D[(At + I) * 2] = static_cast<unsigned char>(Code & 0xFF);
+      D[(At + I) * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+    }
+  }
+  Head()->Count = static_cast<std::uint32_t>(Count + N);
+}
+
+void TEasyStyleCodes::Append(const TEasyStyleCodes& Other, std::size_t From, std::size_t N) {
+  if (From >= Other.Count()) {
+    return;
+  }
+  N = std::min(N, Other.Count() - From);
+  if (&Other == this || From > 0 || N < Other.Count()) {
+    Insert(Count(), Other.Sub(From, N));
+  } else {
+    Insert(Count(), Other);
+  }
+}
+
+TEasyStyleCodes TEasyStyleCodes::Sub(std::size_t From, std::size_t N) const {
+  TEasyStyleCodes Out;
+  const std::size_t Count = this->Count();
+  if (From >= Count) {
+    return Out;
+  }
+  N = std::min(N, Count - From);
+  if (N == 0) {
+    return Out;
+  }
+  const std::size_t W = Width();
+  Out.Room(N, W, false);
+  std::memcpy(Out.Data(), Data() + From * W, N * W);
+  Out.Head()->Count = static_cast<std::uint32_t>(N);
+  return Out;
+}
+
+TEasyStyleCodes TEasyStyleCodes::FromWide(std::string_view Bytes) {
+  TEasyStyleCodes Out;
+  const std::size_t N = Bytes.size() / 2;
+  if (N == 0) {
+    return Out;
+  }
+  bool Narrow = true;
+  for (std::size_t I = 0; I < N && Narrow; ++I) {
+    const Word Code = static_cast<Word>(static_cast<unsigned char>(Bytes[I * 2]) |
+                                        (static_cast<unsigned char>(Bytes[I * 2 + 1]) << 8));
+    Narrow = NarrowCode(Code) >= 0;
+  }
+  Out.Room(N, Narrow ? 1 : 2, false);
+  unsigned char* D = Out.Data();
+  if (Narrow) {
+    for (std::size_t I = 0; I < N; ++I) {
+      const Word Code = static_cast<Word>(static_cast<unsigned char>(Bytes[I * 2]) |
+                                          (static_cast<unsigned char>(Bytes[I * 2 + 1]) << 8));
+      D[I] = static_cast<unsigned char>(NarrowCode(Code));
+    }
+  } else {
+    std::memcpy(D, Bytes.data(), N * 2);
+  }
+  Out.Head()->Count = static_cast<std::uint32_t>(N);
+  return Out;
+}
+
+std::string TEasyStyleCodes::Wide() const {
+  const std::size_t N = Count();
+  std::string Out(N * 2, '\0');
+  if (IsWide()) {
+    std::memcpy(Out.data(), Data(), N * 2);
+    return Out;
+  }
+  const unsigned char* D = Data();
+  const std::array<Word, 256>& Decode = NarrowDecode();
+  for (std::size_t I = 0; I < N; ++I) {
+    const Word Code = Decode[D[I]];
+    Out[I * 2] = static_cast<char>(Code & 0xFF);
+    Out[I * 2 + 1] = static_cast<char>(Code >> 8);
+  }
+  return Out;
+}
 
 namespace {
 // Text stamps are unique in the process: a store made where another was gets stamps the other never had.
@@ -58,6 +341,7 @@ void TEasyStrings::FreeItems() {
     FLines[I]->~TEasyStringItem();
   }
   FItems.Release();
+  FObjects.clear();
   FLines.Clear();
   FLines.SetCapacity(0);
   FParsedMarks.clear();
@@ -130,11 +414,22 @@ void TEasyStrings::SetCapacity(int N) {
   UpdateVisibleLines();
 }
 
-TObject* TEasyStrings::GetObject(int Index) const { return Valid(Index) ? FLines[Index]->Obj : nullptr; }
+TObject* TEasyStrings::GetObject(int Index) const {
+  if (!Valid(Index) || FObjects.empty()) {
+    return nullptr;
+  }
+  const auto It = FObjects.find(FLines[Index]);
+  return It == FObjects.end() ? nullptr : It->second;
+}
 
 void TEasyStrings::PutObject(int Index, TObject* Obj) {
-  if (Valid(Index)) {
-    FLines[Index]->Obj = Obj;
+  if (!Valid(Index)) {
+    return;
+  }
+  if (Obj != nullptr) {
+    FObjects[FLines[Index]] = Obj;
+  } else {
+    FObjects.erase(FLines[Index]);
   }
 }
 
@@ -218,6 +513,9 @@ void TEasyStrings::Delete(int Index) {
   if (FHideLines) {
     FHiddenLines->LineChanged(Index, -1);
   }
+  if (!FObjects.empty()) {
+    FObjects.erase(FLines[Index]);
+  }
   FItems.Delete(FLines[Index]);
   FLines.Delete(Index);
   ShiftParsedMarks(Index, -1);
@@ -242,8 +540,13 @@ void TEasyStrings::ExchangeItems(int Index1, int Index2) {
   TEasyStringItem* A = FLines[Index1];
   TEasyStringItem* B = FLines[Index2];
   std::swap(A->Text, B->Text);
-  std::swap(A->Styles, B->Styles);
-  std::swap(A->Obj, B->Obj);
+  swap(A->Styles, B->Styles);
+  if (!FObjects.empty()) {
+    TObject* ObjA = GetObject(Index1);
+    TObject* ObjB = GetObject(Index2);
+    PutObject(Index1, ObjB);
+    PutObject(Index2, ObjA);
+  }
   // The lexer states stay with their places, so what lexing could start from is no longer known.
   A->LexPoints.reset();
   B->LexPoints.reset();
@@ -503,31 +806,28 @@ const std::string& TEasyStrings::GetStrRef(int Index) const {
 }
 
 std::string TEasyStrings::GetStrData(int Index) const {
-  return Valid(Index) ? FLines[Index]->Styles : std::string();
+  return Valid(Index) ? FLines[Index]->Styles.Wide() : std::string();
 }
 
 int TEasyStrings::GetData(int Index, int Pos) const {
   if (!Valid(Index) || Pos < 1) {
     return -1;
   }
-  const std::string& S = FLines[Index]->Styles;
-  if (S.size() < static_cast<std::size_t>(Pos) * 2) {
+  const TEasyStyleCodes& S = FLines[Index]->Styles;
+  if (S.Count() < static_cast<std::size_t>(Pos)) {
     return -1;
   }
-  Word Code = 0;
-  std::memcpy(&Code, S.data() + (Pos - 1) * 2, 2);
-  return static_cast<SmallInt>(Code);
+  return static_cast<SmallInt>(S.At(static_cast<std::size_t>(Pos - 1)));
 }
 
 void TEasyStrings::PutData(int Index, int Pos, int Count, int Style) {
   if (!Valid(Index) || Pos < 1) {
     return;
   }
-  std::string& S = FLines[Index]->Styles.Mutable();
   FLines[Index]->LexPoints.reset();
-  const Word Code = static_cast<Word>(Style);
-  for (int I = 0; I < Count && static_cast<std::size_t>(Pos - 1 + I) * 2 + 2 <= S.size(); ++I) {
-    std::memcpy(S.data() + (Pos - 1 + I) * 2, &Code, 2);
+  if (Count > 0) {
+    FLines[Index]->Styles.Fill(static_cast<std::size_t>(Pos - 1), static_cast<std::size_t>(Pos - 1) + Count,
+                               static_cast<Word>(Style));
   }
 }
 
