@@ -142,7 +142,7 @@ void TCustomEasyEditSource::ExpandTabStrings() {
     }
     Item->Text = std::move(Text);
     Item->Styles = HasStyles ? TEasyStyleCodes::FromWide(Styles) : TEasyStyleCodes();
-    Item->LexPoints.reset();
+    FStrings->DropLexPoints(Item);
     if (AllowParsing()) {
       FStrings->ClearParsed(I, I);
     }
@@ -463,7 +463,7 @@ void PutStyle(TEasyStyleCodes& Styles, int From, int To, int Style) {
 void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool Urls) {
   const std::string& Text = Item->Text;
   const int Len = static_cast<int>(Text.size());
-  Item->LexPoints.reset();
+  FStrings->DropLexPoints(Item);
   std::unique_ptr<TEasyLexPoints> Points;
   if (Text.size() >= LexPointsFrom && FParser->TellsTokenReach()) {
     Points = std::make_unique<TEasyLexPoints>();
@@ -504,12 +504,12 @@ void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool U
   if (Urls) {
     DoCheckUrl(Text, Item->Styles);
   }
-  Item->LexPoints = std::move(Points);
+  FStrings->SetLexPoints(Item, std::move(Points));
 }
 
 void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
   const std::string& Text = Item->Text;
-  Item->LexPoints.reset();
+  FStrings->DropLexPoints(Item);
   // A long line's styles get the room its text has to grow, and a record that lets an edit mark again only
   // the addresses it touches.
   if (Text.size() >= LexPointsFrom) {
@@ -524,7 +524,7 @@ void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
     Points->Length = Text.size();
     Points->Generation = FLexGeneration;
     Points->UrlStyle = Urls ? GetUrlStyle() : -1;
-    Item->LexPoints = std::move(Points);
+    FStrings->SetLexPoints(Item, std::move(Points));
   }
 }
 
@@ -561,21 +561,21 @@ bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
     DoCheckUrlRange(Text, Item->Styles, Left, Right);
   }
   Old->Length = NewLen;
-  Item->LexPoints = std::move(Old);
+  FStrings->SetLexPoints(Item, std::move(Old));
   return true;
 }
 
 void TCustomEasyEditSource::BeginSplice(int Line, int At, int Removed) {
   EndSplice();
   TEasyStringItem* Item = FStrings->GetItem(Line);
-  if (!Item || !Item->LexPoints || Item->LexPoints->Length != Item->Text.size() ||
-      Item->Styles.Count() != Item->Text.size()) {
+  const TEasyLexPoints* Points = Item ? FStrings->LexPoints(Item) : nullptr;
+  if (!Points || Points->Length != Item->Text.size() || Item->Styles.Count() != Item->Text.size()) {
     return;
   }
   FSplice.Line = Line;
   FSplice.At = At;
   FSplice.Removed = Removed;
-  FSplice.Points = std::move(Item->LexPoints);
+  FSplice.Points = FStrings->TakeLexPoints(Item);
 }
 
 bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bool Urls) {
@@ -682,7 +682,7 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
     }
     DoCheckUrlRange(Text, Item->Styles, static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo));
   }
-  Item->LexPoints = std::move(Points);
+  FStrings->SetLexPoints(Item, std::move(Points));
   return true;
 }
 

@@ -342,6 +342,7 @@ void TEasyStrings::FreeItems() {
   }
   FItems.Release();
   FObjects.clear();
+  FLexPoints.clear();
   FLines.Clear();
   FLines.SetCapacity(0);
   FParsedMarks.clear();
@@ -414,6 +415,31 @@ void TEasyStrings::SetCapacity(int N) {
   UpdateVisibleLines();
 }
 
+TEasyLexPoints* TEasyStrings::LexPoints(const TEasyStringItem* Item) const {
+  if (FLexPoints.empty()) {
+    return nullptr;
+  }
+  const auto It = FLexPoints.find(Item);
+  return It == FLexPoints.end() ? nullptr : It->second.get();
+}
+
+void TEasyStrings::SetLexPoints(const TEasyStringItem* Item, std::unique_ptr<TEasyLexPoints> Points) {
+  if (Points) {
+    FLexPoints[Item] = std::move(Points);
+  } else {
+    DropLexPoints(Item);
+  }
+}
+
+std::unique_ptr<TEasyLexPoints> TEasyStrings::TakeLexPoints(const TEasyStringItem* Item) {
+  std::unique_ptr<TEasyLexPoints> Points;
+  if (const auto It = FLexPoints.find(Item); It != FLexPoints.end()) {
+    Points = std::move(It->second);
+    FLexPoints.erase(It);
+  }
+  return Points;
+}
+
 TObject* TEasyStrings::GetObject(int Index) const {
   if (!Valid(Index) || FObjects.empty()) {
     return nullptr;
@@ -440,7 +466,7 @@ void TEasyStrings::Put(int Index, const std::string& S) {
   Changing();
   TEasyStringItem* Item = FLines[Index];
   Item->Text = S;
-  Item->LexPoints.reset();
+  DropLexPoints(Item);
   if (OnGetString) {
     OnGetString(this, Item->Text, true);
   }
@@ -454,7 +480,7 @@ void TEasyStrings::PutStr(int Index, const std::string& S) {
   }
   Changing();
   FLines[Index]->Text = S;
-  FLines[Index]->LexPoints.reset();
+  DropLexPoints(FLines[Index]);
   LinesUpdated(Index, Index);
   Changed();
 }
@@ -516,6 +542,7 @@ void TEasyStrings::Delete(int Index) {
   if (!FObjects.empty()) {
     FObjects.erase(FLines[Index]);
   }
+  DropLexPoints(FLines[Index]);
   FItems.Delete(FLines[Index]);
   FLines.Delete(Index);
   ShiftParsedMarks(Index, -1);
@@ -548,8 +575,8 @@ void TEasyStrings::ExchangeItems(int Index1, int Index2) {
     PutObject(Index2, ObjA);
   }
   // The lexer states stay with their places, so what lexing could start from is no longer known.
-  A->LexPoints.reset();
-  B->LexPoints.reset();
+  DropLexPoints(A);
+  DropLexPoints(B);
   TextRewritten();
 }
 
@@ -824,7 +851,7 @@ void TEasyStrings::PutData(int Index, int Pos, int Count, int Style) {
   if (!Valid(Index) || Pos < 1) {
     return;
   }
-  FLines[Index]->LexPoints.reset();
+  DropLexPoints(FLines[Index]);
   if (Count > 0) {
     FLines[Index]->Styles.Fill(static_cast<std::size_t>(Pos - 1), static_cast<std::size_t>(Pos - 1) + Count,
                                static_cast<Word>(Style));

@@ -133,7 +133,6 @@ struct TEasyStringItem {
   bool NotShown = false;
   Byte Level = 0;
   Cardinal ParsedStamp = 0;  // when the line was last lexed (see TEasyStrings::IsParsed)
-  std::unique_ptr<TEasyLexPoints> LexPoints;  // long lines only; see TEasyLexPoints
 };
 
 // Line breaks written by SaveToStream.
@@ -222,6 +221,15 @@ public:
   void ExchangeItems(int Index1, int Index2);
   // The record of a line (null for a bad index); the edit source reads and writes it directly.
   TEasyStringItem* GetItem(int Index) const;
+  // The lexing points of a line of this store (long lines only; null when it has none).
+  TEasyLexPoints* LexPoints(const TEasyStringItem* Item) const;
+  void SetLexPoints(const TEasyStringItem* Item, std::unique_ptr<TEasyLexPoints> Points);
+  std::unique_ptr<TEasyLexPoints> TakeLexPoints(const TEasyStringItem* Item);
+  void DropLexPoints(const TEasyStringItem* Item) {
+    if (!FLexPoints.empty()) {
+      FLexPoints.erase(Item);
+    }
+  }
   // Stores raw text without the OnGetString filter, marking the line changed.
   void PutStr(int Index, const std::string& S);
   // As Put, but Change edits the stored text in place: a long line is not copied for a small change. From,
@@ -239,7 +247,7 @@ public:
       FNextFrom = From;
     }
     Changing();
-    GetItem(Index)->LexPoints.reset();
+    DropLexPoints(GetItem(Index));
     std::string& Text = GetItem(Index)->Text;
     Change(Text);
     if (OnGetString) {
@@ -298,6 +306,8 @@ private:
   TEasyRecordPool<TEasyStringItem> FItems;  // the records of FLines
   // The objects of the lines that have one: few lines ever do, so the records keep no room for them.
   std::unordered_map<const TEasyStringItem*, TObject*> FObjects;
+  // The lexing points of the long lines that have them.
+  std::unordered_map<const TEasyStringItem*, std::unique_ptr<TEasyLexPoints>> FLexPoints;
   TEasyGapArray<TEasyStringItem> FLines;
   TEasyVisibleLinesList* FHiddenLines;
   bool FHideLines = false;
