@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -62,62 +63,61 @@ TEasyStyleCodes& TEasyStyleCodes::operator=(const TEasyStyleCodes& Other) {
   Resize(0);
   Room(N, W, false);
   std::memcpy(Data(), Other.Data(), N * W);
-  Head()->Count = static_cast<std::uint32_t>(N);
+  SetCount(N);
   return *this;
 }
 
 void TEasyStyleCodes::Release() {
-  std::free(FBlock);
-  FBlock = nullptr;
+  std::free(FData);
+  FData = nullptr;
+  FInfo = 0;
 }
 
+std::size_t TEasyStyleCodes::Capacity() const { return FData ? ::malloc_usable_size(FData) / Width() : 0; }
+
 void TEasyStyleCodes::Room(std::size_t N, std::size_t W, bool Grow) {
-  if (N > 0x7FFFFFFFu) {
+  if (N > CountBits) {
     throw std::length_error("style codes");
   }
-  if (FBlock && Width() == W && Head()->Capacity >= N) {
+  if (FData && Width() == W && Capacity() >= N) {
     return;
   }
-  if (FBlock && Width() != W) {
+  const std::size_t Count = this->Count();
+  if (FData && Width() != W) {
     // Only ever from one byte to two: every code is moved to its new place from the last on.
-    std::size_t Cap = std::max<std::size_t>(N, Head()->Capacity);
-    const std::size_t Count = Head()->Count;
-    auto* Block = static_cast<unsigned char*>(std::realloc(FBlock, sizeof(THead) + Cap * 2));
+    auto* Block = static_cast<unsigned char*>(std::realloc(FData, std::max(N, Count) * 2));
     if (Block == nullptr) {
       throw std::bad_alloc();
     }
-    FBlock = Block;
-    unsigned char* D = Data();
+    FData = Block;
     const std::array<Word, 256>& Decode = NarrowDecode();
     for (std::size_t I = Count; I-- > 0;) {
-      const Word Code = Decode[D[I]];
-      D[I * 2] = static_cast<unsigned char>(Code & 0xFF);
-      D[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+      const Word Code = Decode[FData[I]];
+      FData[I * 2] = static_cast<unsigned char>(Code & 0xFF);
+      FData[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
     }
-    Head()->Capacity = static_cast<std::uint32_t>(Cap);
-    Head()->Wide = 1;
+    FInfo |= WideBit;
     return;
   }
   std::size_t Cap = N;
-  if (Grow && FBlock) {
-    Cap = std::max<std::size_t>(N, std::min<std::size_t>(Head()->Capacity + Head()->Capacity / 2, 0x7FFFFFFFu));
+  if (Grow && FData) {
+    const std::size_t Had = Capacity();
+    Cap = std::max<std::size_t>(N, std::min<std::size_t>(Had + Had / 2, CountBits));
   }
-  const bool Fresh = FBlock == nullptr;
-  auto* Block = static_cast<unsigned char*>(std::realloc(FBlock, sizeof(THead) + Cap * W));
+  const bool Fresh = FData == nullptr;
+  auto* Block = static_cast<unsigned char*>(std::realloc(FData, std::max<std::size_t>(Cap * W, 1)));
   if (Block == nullptr) {
     throw std::bad_alloc();
   }
-  FBlock = Block;
+  FData = Block;
   if (Fresh) {
-    Head()->Count = 0;
-    Head()->Wide = W == 2 ? 1 : 0;
+    FInfo = W == 2 ? WideBit : 0;
   }
-  Head()->Capacity = static_cast<std::uint32_t>(Cap);
 }
 
 void TEasyStyleCodes::Widen() {
-  if (FBlock && !IsWide()) {
-    Room(Head()->Capacity, 2, false);
+  if (FData && !IsWide()) {
+    Room(Capacity(), 2, false);
   }
 }
 
@@ -150,11 +150,11 @@ void TEasyStyleCodes::Assign(std::size_t N, Word Code) {
     return;
   }
   const std::size_t W = NarrowCode(Code) < 0 ? 2 : 1;
-  if (FBlock && Width() != W) {
+  if (FData && Width() != W) {
     Release();  // nothing of the old codes is kept
   }
   Room(N, W, false);
-  Head()->Count = static_cast<std::uint32_t>(N);
+  SetCount(N);
   Put(0, N, Code);
 }
 
@@ -167,8 +167,8 @@ void TEasyStyleCodes::Resize(std::size_t N, Word Code) {
   if (N > Old && !IsWide() && NarrowCode(Code) < 0) {
     Widen();
   }
-  Room(N, FBlock ? Width() : (NarrowCode(Code) < 0 ? 2 : 1), false);
-  Head()->Count = static_cast<std::uint32_t>(N);
+  Room(N, FData ? Width() : (NarrowCode(Code) < 0 ? 2 : 1), false);
+  SetCount(N);
   if (N > Old) {
     Put(Old, N, Code);
   }
@@ -176,7 +176,7 @@ void TEasyStyleCodes::Resize(std::size_t N, Word Code) {
 
 void TEasyStyleCodes::Reserve(std::size_t N) {
   if (N > Count()) {
-    Room(N, FBlock ? Width() : 1, false);
+    Room(N, FData ? Width() : 1, false);
   }
 }
 
@@ -188,7 +188,7 @@ void TEasyStyleCodes::Erase(std::size_t At, std::size_t N) {
   N = std::min(N, Count - At);
   const std::size_t W = Width();
   std::memmove(Data() + At * W, Data() + (At + N) * W, (Count - At - N) * W);
-  Head()->Count = static_cast<std::uint32_t>(Count - N);
+  SetCount(Count - N);
 }
 
 void TEasyStyleCodes::Insert(std::size_t At, const TEasyStyleCodes& Piece) {
@@ -204,7 +204,7 @@ void TEasyStyleCodes::Insert(std::size_t At, const TEasyStyleCodes& Piece) {
   if (Piece.IsWide()) {
     Widen();
   }
-  const std::size_t W = FBlock ? Width() : Piece.Width();
+  const std::size_t W = FData ? Width() : Piece.Width();
   Room(Count + N, W, true);
   unsigned char* D = Data();
   std::memmove(D + (At + N) * W, D + At * W, (Count - At) * W);
@@ -217,7 +217,7 @@ void TEasyStyleCodes::Insert(std::size_t At, const TEasyStyleCodes& Piece) {
       D[(At + I) * 2 + 1] = static_cast<unsigned char>(Code >> 8);
     }
   }
-  Head()->Count = static_cast<std::uint32_t>(Count + N);
+  SetCount(Count + N);
 }
 
 void TEasyStyleCodes::Append(const TEasyStyleCodes& Other, std::size_t From, std::size_t N) {
@@ -245,7 +245,7 @@ TEasyStyleCodes TEasyStyleCodes::Sub(std::size_t From, std::size_t N) const {
   const std::size_t W = Width();
   Out.Room(N, W, false);
   std::memcpy(Out.Data(), Data() + From * W, N * W);
-  Out.Head()->Count = static_cast<std::uint32_t>(N);
+  Out.SetCount(N);
   return Out;
 }
 
@@ -272,7 +272,7 @@ TEasyStyleCodes TEasyStyleCodes::FromWide(std::string_view Bytes) {
   } else {
     std::memcpy(D, Bytes.data(), N * 2);
   }
-  Out.Head()->Count = static_cast<std::uint32_t>(N);
+  Out.SetCount(N);
   return Out;
 }
 

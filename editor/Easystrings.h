@@ -54,13 +54,18 @@ public:
 
   TEasyStyleCodes() = default;
   TEasyStyleCodes(const TEasyStyleCodes& Other);
-  TEasyStyleCodes(TEasyStyleCodes&& Other) noexcept : FBlock(Other.FBlock) { Other.FBlock = nullptr; }
+  TEasyStyleCodes(TEasyStyleCodes&& Other) noexcept : FData(Other.FData), FInfo(Other.FInfo) {
+    Other.FData = nullptr;
+    Other.FInfo = 0;
+  }
   TEasyStyleCodes& operator=(const TEasyStyleCodes& Other);
   TEasyStyleCodes& operator=(TEasyStyleCodes&& Other) noexcept {
     if (this != &Other) {
       Release();
-      FBlock = Other.FBlock;
-      Other.FBlock = nullptr;
+      FData = Other.FData;
+      FInfo = Other.FInfo;
+      Other.FData = nullptr;
+      Other.FInfo = 0;
     }
     return *this;
   }
@@ -71,7 +76,7 @@ public:
   static TEasyStyleCodes FromWide(std::string_view Bytes);
   std::string Wide() const;
 
-  std::size_t Count() const { return FBlock ? Head()->Count : 0; }
+  std::size_t Count() const { return FInfo & CountBits; }
   bool Empty() const { return Count() == 0; }
   // The code of character I (0-based, below Count).
   Word At(std::size_t I) const {
@@ -97,21 +102,23 @@ public:
   // Other's codes From to From + N (cut at its end) put after the last.
   void Append(const TEasyStyleCodes& Other, std::size_t From = 0, std::size_t N = std::string::npos);
   TEasyStyleCodes Sub(std::size_t From, std::size_t N = std::string::npos) const;
-  friend void swap(TEasyStyleCodes& A, TEasyStyleCodes& B) noexcept { std::swap(A.FBlock, B.FBlock); }
+  friend void swap(TEasyStyleCodes& A, TEasyStyleCodes& B) noexcept {
+    std::swap(A.FData, B.FData);
+    std::swap(A.FInfo, B.FInfo);
+  }
 
   // The byte a code is kept as in a one-byte line, or -1 when it needs two.
   static int NarrowCode(Word Code);
 
 private:
-  struct THead {
-    std::uint32_t Count;
-    std::uint32_t Capacity : 31;  // in codes
-    std::uint32_t Wide : 1;       // two bytes per code, else one
-  };
   static const std::array<Word, 256>& NarrowDecode();
-  THead* Head() const { return reinterpret_cast<THead*>(FBlock); }
-  unsigned char* Data() const { return FBlock + sizeof(THead); }
-  bool IsWide() const { return FBlock && Head()->Wide != 0; }
+  static constexpr std::uint32_t CountBits = 0x7FFFFFFF;
+  static constexpr std::uint32_t WideBit = 0x80000000;
+  unsigned char* Data() const { return FData; }
+  bool IsWide() const { return (FInfo & WideBit) != 0; }
+  void SetCount(std::size_t N) { FInfo = (FInfo & WideBit) | static_cast<std::uint32_t>(N); }
+  // The codes the block holds room for.
+  std::size_t Capacity() const;
   std::size_t Width() const { return IsWide() ? 2 : 1; }
   // Makes room for N codes of Width bytes (growing by half again when Grow), keeping the codes.
   void Room(std::size_t N, std::size_t Width, bool Grow);
@@ -120,13 +127,16 @@ private:
   // Writes Code over From to To in the line's own width (which fits it).
   void Put(std::size_t From, std::size_t To, Word Code);
   void Release();
-  unsigned char* FBlock = nullptr;
+  // The codes, one or two bytes each, in a block of their own; the count and width are kept here, so that in a
+  // line's record they fill the room beside the pointer.
+  unsigned char* FData = nullptr;
+  std::uint32_t FInfo = 0;  // the count, and WideBit for two bytes a code
 };
 
 // One line, owned by its store.
 struct TEasyStringItem {
   std::string Text;
-  TEasyStyleCodes Styles;  // one code per character; empty until lexed
+  [[no_unique_address]] TEasyStyleCodes Styles;  // one code per character; empty until lexed
   Word EndState = 0;
   Word StartState = 0;
   Byte Flags = 0;
@@ -134,6 +144,9 @@ struct TEasyStringItem {
   Byte Level = 0;
   Cardinal ParsedStamp = 0;  // when the line was last lexed (see TEasyStrings::IsParsed)
 };
+// A large document keeps millions of records: the fields after the styles fill the room the styles' pointer
+// leaves after their count.
+static_assert(sizeof(TEasyStringItem) <= 56, "a line record grew");
 
 // Line breaks written by SaveToStream.
 enum : int { lbsCRLF = 0, lbsCR = 1, lbsLF = 2 };
