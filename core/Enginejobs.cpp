@@ -18,6 +18,8 @@
 
 #include "editor/Easyeditsource.h"
 
+#include <malloc.h>
+
 #include <memory>
 #include <new>
 #include <string>
@@ -120,7 +122,8 @@ int PrepareValidation(int Job, fileinfoclass* Document, int Mode, int Flags, con
 
 int fileinfoclass::Validate(int Mode, int Flags) { return ValidateDocument(this, Mode, Flags); }
 
-int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
+namespace {
+int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
   const bool Named = (Flags & VALIDATE_NAMED_FILE) != 0;
   if (!Named && Document == nullptr) {
     return VALIDATE_NO_DOCUMENT;
@@ -165,6 +168,15 @@ int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
     MainWindowResults().ShowResultCounts(0);
   }
   return JOB_DONE;
+}
+}  // namespace
+
+int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
+  const int Done = RunValidation(Document, Mode, Flags);
+  // The job's copy of a large text and what was read from the result are freed now; the heap hands their pages
+  // back to the system instead of keeping them resident beside the document.
+  (void)::malloc_trim(0);
+  return Done;
 }
 
 int fileinfoclass::SendTextToJob(int Job) {

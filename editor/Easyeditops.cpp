@@ -5,19 +5,6 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-const std::string NoStyleCode("\xFF\xFF", 2);
-
-std::string NoStyles(std::size_t Count) {
-  std::string S;
-  S.reserve(Count * 2);
-  for (std::size_t I = 0; I < Count; ++I) {
-    S += NoStyleCode;
-  }
-  return S;
-}
-}  // namespace
-
 void TCustomEasyEditSource::CheckLastLine() {
   if (CurrentPosition.Y < FStrings->Count()) {
     return;
@@ -48,7 +35,7 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
       BeforeTextChanged(N, Y, oprInsert, static_cast<int>(Inserted.size()), Styles);
       TEasyStringItem* Item = FStrings->GetItem(Y);
       const std::size_t Old = Item->Text.size();
-      const bool KeepStyles = !Item->Styles.empty() || !Styles.empty();
+      const bool KeepStyles = !Item->Styles.Empty() || !Styles.empty();
       // A long line is lexed again only around the change.
       BeginSplice(Y, static_cast<int>(std::min(At, Old)), 0);
       TSpliceScope Scope(*this);
@@ -63,13 +50,15 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
           },
           static_cast<int>(std::min(At, Old)));
       if (KeepStyles) {
-        std::string& NewStyles = FStrings->GetItem(Y)->Styles.Mutable();
-        NewStyles.resize(Old * 2, '\xFF');
-        NewStyles.resize(std::max(Old, At) * 2, '\xFF');
-        std::string Piece = NoStyles(static_cast<std::size_t>(std::max(InTab, 0)));
-        Piece.append(Styles, 0, std::min(Styles.size(), Text.size() * 2));
-        Piece.resize(Inserted.size() * 2, '\xFF');
-        NewStyles.insert(At * 2, Piece);
+        TEasyStyleCodes& NewStyles = FStrings->GetItem(Y)->Styles;
+        NewStyles.Resize(Old);
+        NewStyles.Resize(std::max(Old, At));
+        TEasyStyleCodes Piece;
+        Piece.Assign(static_cast<std::size_t>(std::max(InTab, 0)), TEasyStyleCodes::NoStyle);
+        Piece.Append(TEasyStyleCodes::FromWide(
+            std::string_view(Styles).substr(0, std::min(Styles.size(), Text.size() * 2))));
+        Piece.Resize(Inserted.size());
+        NewStyles.Insert(At, Piece);
       }
       AfterTextChanged(N, Y, oprInsert);
       // Touch the line before lexing it, so that editors hear of the change even when lexing fails.
@@ -153,10 +142,10 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
       const std::size_t From = static_cast<std::size_t>(Q);
       const std::size_t Cut = static_cast<std::size_t>(Len);
       TEasyStringItem* Item = FStrings->GetItem(Y);
-      const bool StylesCover = Item->Styles.size() >= (From + Cut) * 2;
+      const bool StylesCover = Item->Styles.Count() >= From + Cut;
       std::string DeletedStyles;
       if (StylesCover) {
-        DeletedStyles = Item->Styles.substr(From * 2, Cut * 2);
+        DeletedStyles = Item->Styles.Sub(From, Cut).Wide();
       }
       if (FOptions.Contains(srAllowUndo)) {
         auto* Rec = new TStoreStringRec{Line.substr(From, Cut), DeletedStyles, CurrentPosition, 0};
@@ -168,11 +157,11 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
       // The line and its styles are edited in place: a long line is moved once, not copied.
       FStrings->PutWith(
           Y, [&](std::string& Text) { Text.erase(From, Cut); }, static_cast<int>(From));
-      std::string& Styles = FStrings->GetItem(Y)->Styles.Mutable();
+      TEasyStyleCodes& Styles = FStrings->GetItem(Y)->Styles;
       if (StylesCover) {
-        Styles.erase(From * 2, Cut * 2);
+        Styles.Erase(From, Cut);
       } else {
-        Styles.clear();
+        Styles.Clear();
       }
       AfterTextChanged(Q, Y, oprDelete);
       LinesUpdated(X, INT_MAX, Y, Y, true);
@@ -224,14 +213,14 @@ void TCustomEasyEditSource::JoinStrings() {
       const int Pad = std::max(Cut - OldLength, 0);
       TEasyStringItem* Item = FStrings->GetItem(Y);
       TEasyStringItem* Next = FStrings->GetItem(Y + 1);
-      std::string Styles;
-      const bool KeepStyles = !Item->Styles.empty() || !Next->Styles.empty();
+      TEasyStyleCodes Styles;
+      const bool KeepStyles = !Item->Styles.Empty() || !Next->Styles.Empty();
       if (KeepStyles) {
-        Styles = Item->Styles.substr(0, static_cast<std::size_t>(OldLength) * 2);
-        Styles += NoStyles(static_cast<std::size_t>(OldLength + Pad) - Styles.size() / 2);
-        std::string NextStyles = Next->Styles.substr(0, Next->Text.size() * 2);
-        NextStyles += NoStyles(Next->Text.size() - NextStyles.size() / 2);
-        Styles += NextStyles;
+        Styles = Item->Styles.Sub(0, static_cast<std::size_t>(OldLength));
+        Styles.Resize(static_cast<std::size_t>(OldLength + Pad));
+        TEasyStyleCodes NextStyles = Next->Styles.Sub(0, Next->Text.size());
+        NextStyles.Resize(Next->Text.size());
+        Styles.Append(NextStyles);
       }
       Line.append(static_cast<std::size_t>(Pad), ' ');
       Line += Next->Text;
@@ -280,15 +269,15 @@ void TCustomEasyEditSource::BreakString() {
       }
       const int Length = static_cast<int>(Line.size());
       if (C < Length) {
-        std::string Styles = Item->Styles;
+        TEasyStyleCodes Styles = Item->Styles;
         FStrings->Put(Y + 1, Line.substr(static_cast<std::size_t>(C)));
         FStrings->Put(Y, Line.substr(0, static_cast<std::size_t>(C)));
-        if (Styles.size() == Line.size() * 2) {
-          FStrings->GetItem(Y + 1)->Styles = Styles.substr(static_cast<std::size_t>(C) * 2);
-          Styles.resize(static_cast<std::size_t>(C) * 2);
+        if (Styles.Count() == Line.size()) {
+          FStrings->GetItem(Y + 1)->Styles = Styles.Sub(static_cast<std::size_t>(C));
+          Styles.Resize(static_cast<std::size_t>(C));
           FStrings->GetItem(Y)->Styles = std::move(Styles);
         } else {
-          FStrings->GetItem(Y)->Styles.clear();
+          FStrings->GetItem(Y)->Styles.Clear();
         }
       }
       if (FOptions.Contains(srAllowUndo)) {
@@ -352,12 +341,14 @@ void TCustomEasyEditSource::UpdateStringData(const TPoint& Position, const std::
   }
   const int Count = static_cast<int>(Styles.size() / 2);
   StringDataChanged(Position.X, Line, Count, Styles);
-  FStrings->GetItem(Line)->LexPoints.reset();  // the styles are no longer what lexing gave
-  std::string& Target = FStrings->GetItem(Line)->Styles.Mutable();
-  const std::size_t Need = static_cast<std::size_t>(Position.X + Count) * 2;
-  if (Target.size() < Need) {
-    Target += NoStyles((Need - Target.size()) / 2);
+  FStrings->DropLexPoints(FStrings->GetItem(Line));  // the styles are no longer what lexing gave
+  TEasyStyleCodes& Target = FStrings->GetItem(Line)->Styles;
+  const std::size_t Need = static_cast<std::size_t>(Position.X + Count);
+  if (Target.Count() < Need) {
+    Target.Resize(Need);
   }
-  Target.replace(static_cast<std::size_t>(Position.X) * 2, static_cast<std::size_t>(Count) * 2, Styles, 0,
-                 static_cast<std::size_t>(Count) * 2);
+  for (int I = 0; I < Count; ++I) {
+    const auto Half = [&](int B) { return static_cast<unsigned char>(Styles[static_cast<std::size_t>(I * 2 + B)]); };
+    Target.Set(static_cast<std::size_t>(Position.X + I), static_cast<Word>(Half(0) | (Half(1) << 8)));
+  }
 }

@@ -117,8 +117,8 @@ void TCustomEasyEditSource::ExpandTabStrings() {
     // Each tab's style code is repeated over its blanks, so the codes stay one per character.
     // A tab reaches to the next stop after the cells before it (in UTF-8 a character is one cell, or two).
     std::string Text;
-    std::string Styles;
-    const bool HasStyles = Item->Styles.size() == Item->Text.size() * 2;
+    std::string Styles;  // two bytes a code
+    const bool HasStyles = Item->Styles.Count() == Item->Text.size();
     int Cells = 0;
     std::size_t SequenceEnd = 0;  // the end of the UTF-8 sequence the byte at C belongs to
     for (std::size_t C = 0; C < Item->Text.size(); ++C) {
@@ -133,14 +133,16 @@ void TCustomEasyEditSource::ExpandTabStrings() {
       }
       Text.append(Width, Item->Text[C] == '\t' ? ' ' : Item->Text[C]);
       if (HasStyles) {
+        const Word Code = Item->Styles.At(C);
         for (std::size_t W = 0; W < Width; ++W) {
-          Styles.append(Item->Styles, C * 2, 2);
+          Styles += static_cast<char>(Code & 0xFF);
+          Styles += static_cast<char>(Code >> 8);
         }
       }
     }
     Item->Text = std::move(Text);
-    Item->Styles = HasStyles ? std::move(Styles) : std::string();
-    Item->LexPoints.reset();
+    Item->Styles = HasStyles ? TEasyStyleCodes::FromWide(Styles) : TEasyStyleCodes();
+    FStrings->DropLexPoints(Item);
     if (AllowParsing()) {
       FStrings->ClearParsed(I, I);
     }
@@ -440,7 +442,7 @@ void TCustomEasyEditSource::ParseStrings(int First, int Last, bool Force) {
     FStrings->SetParsed(Line);
     Item->EndState = static_cast<Word>(RunState);
     if (Spell) {
-      DoCheckSpelling(Line, Text, Item->Styles.Mutable());
+      DoCheckSpelling(Line, Text, Item->Styles);
     }
   }
 }
@@ -451,11 +453,9 @@ constexpr std::size_t LexPointsFrom = 16 * 1024;
 constexpr int LexPointSpacing = 4096;
 
 // Writes Style over the characters From to To (1-based, To excluded) of Styles.
-void PutStyle(std::string& Styles, int From, int To, int Style) {
-  const Word Code = static_cast<Word>(Style);
-  char* Out = Styles.data();
-  for (int C = From; C < To; ++C) {
-    std::memcpy(Out + (C - 1) * 2, &Code, 2);
+void PutStyle(TEasyStyleCodes& Styles, int From, int To, int Style) {
+  if (From < To) {
+    Styles.Fill(static_cast<std::size_t>(From - 1), static_cast<std::size_t>(To - 1), static_cast<Word>(Style));
   }
 }
 }  // namespace
@@ -463,7 +463,7 @@ void PutStyle(std::string& Styles, int From, int To, int Style) {
 void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool Urls) {
   const std::string& Text = Item->Text;
   const int Len = static_cast<int>(Text.size());
-  Item->LexPoints.reset();
+  FStrings->DropLexPoints(Item);
   std::unique_ptr<TEasyLexPoints> Points;
   if (Text.size() >= LexPointsFrom && FParser->TellsTokenReach()) {
     Points = std::make_unique<TEasyLexPoints>();
@@ -474,9 +474,9 @@ void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool U
   // The tokens cover the whole line, so the styles need no clearing first. A long line's styles get the room
   // its text has to grow.
   if (Points) {
-    Item->Styles.Mutable().reserve(Text.capacity() * 2);
+    Item->Styles.Reserve(Text.capacity());
   }
-  Item->Styles.resize(Text.size() * 2);
+  Item->Styles.Resize(Text.size());
   int Pos = 1;
   int Start = 1;
   int Reach = 0;  // 0-based: no token so far looked at or beyond this offset
@@ -495,38 +495,36 @@ void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool U
       if (Points) {
         Reach = std::max(Reach, Start - 1 + std::max(FParser->TokenReach, Pos - Start + 1));
       }
-      PutStyle(Item->Styles.Mutable(), Start, std::min(Pos, Len + 1), Style);
+      PutStyle(Item->Styles, Start, std::min(Pos, Len + 1), Style);
     }
   } catch (...) {
-    const std::size_t Done = static_cast<std::size_t>(Start - 1) * 2;
-    std::string& Codes = Item->Styles.Mutable();
-    std::fill(Codes.begin() + static_cast<std::ptrdiff_t>(Done), Codes.end(), static_cast<char>(0xFF));
+    Item->Styles.Fill(static_cast<std::size_t>(Start - 1), Item->Styles.Count(), TEasyStyleCodes::NoStyle);
     throw;
   }
   if (Urls) {
-    DoCheckUrl(Text, Item->Styles.Mutable());
+    DoCheckUrl(Text, Item->Styles);
   }
-  Item->LexPoints = std::move(Points);
+  FStrings->SetLexPoints(Item, std::move(Points));
 }
 
 void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
   const std::string& Text = Item->Text;
-  Item->LexPoints.reset();
+  FStrings->DropLexPoints(Item);
   // A long line's styles get the room its text has to grow, and a record that lets an edit mark again only
   // the addresses it touches.
   if (Text.size() >= LexPointsFrom) {
-    Item->Styles.Mutable().reserve(Text.capacity() * 2);
+    Item->Styles.Reserve(Text.capacity());
   }
-  Item->Styles.Mutable().assign(Text.size() * 2, static_cast<char>(0xFF));
+  Item->Styles.Assign(Text.size(), TEasyStyleCodes::NoStyle);
   if (Urls) {
-    DoCheckUrl(Text, Item->Styles.Mutable());
+    DoCheckUrl(Text, Item->Styles);
   }
   if (Text.size() >= LexPointsFrom) {
     auto Points = std::make_unique<TEasyLexPoints>();
     Points->Length = Text.size();
     Points->Generation = FLexGeneration;
     Points->UrlStyle = Urls ? GetUrlStyle() : -1;
-    Item->LexPoints = std::move(Points);
+    FStrings->SetLexPoints(Item, std::move(Points));
   }
 }
 
@@ -535,7 +533,7 @@ bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
   FSplice.Line = -1;
   const std::string& Text = Item->Text;
   if (!Old || Old->Generation != FLexGeneration || Old->UrlStyle != (Urls ? GetUrlStyle() : -1) ||
-      Item->Styles.size() != Text.size() * 2) {
+      Item->Styles.Count() != Text.size()) {
     return false;
   }
   const std::size_t OldLen = Old->Length;
@@ -558,27 +556,26 @@ bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
   while (Right < NewLen && IsUrlChar(Right)) {
     ++Right;
   }
-  std::fill(Item->Styles.Mutable().begin() + static_cast<std::ptrdiff_t>(Left * 2),
-            Item->Styles.Mutable().begin() + static_cast<std::ptrdiff_t>(Right * 2), static_cast<char>(0xFF));
+  Item->Styles.Fill(Left, Right, TEasyStyleCodes::NoStyle);
   if (Urls) {
-    DoCheckUrlRange(Text, Item->Styles.Mutable(), Left, Right);
+    DoCheckUrlRange(Text, Item->Styles, Left, Right);
   }
   Old->Length = NewLen;
-  Item->LexPoints = std::move(Old);
+  FStrings->SetLexPoints(Item, std::move(Old));
   return true;
 }
 
 void TCustomEasyEditSource::BeginSplice(int Line, int At, int Removed) {
   EndSplice();
   TEasyStringItem* Item = FStrings->GetItem(Line);
-  if (!Item || !Item->LexPoints || Item->LexPoints->Length != Item->Text.size() ||
-      Item->Styles.size() != Item->Text.size() * 2) {
+  const TEasyLexPoints* Points = Item ? FStrings->LexPoints(Item) : nullptr;
+  if (!Points || Points->Length != Item->Text.size() || Item->Styles.Count() != Item->Text.size()) {
     return;
   }
   FSplice.Line = Line;
   FSplice.At = At;
   FSplice.Removed = Removed;
-  FSplice.Points = std::move(Item->LexPoints);
+  FSplice.Points = FStrings->TakeLexPoints(Item);
 }
 
 bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bool Urls) {
@@ -587,7 +584,7 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   const std::string& Text = Item->Text;
   if (!Old || Old->Generation != FLexGeneration || Old->UrlStyle != (Urls ? GetUrlStyle() : -1) ||
       Item->StartState != static_cast<Word>(RunState) || !FParser->TellsTokenReach() ||
-      Item->Styles.size() != Text.size() * 2 || Text.size() > static_cast<std::size_t>(INT_MAX / 2)) {
+      Item->Styles.Count() != Text.size() || Text.size() > static_cast<std::size_t>(INT_MAX / 2)) {
     return false;
   }
   const int OldLen = static_cast<int>(Old->Length);
@@ -659,12 +656,10 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
         Pos = Start + 1;
       }
       Reach = std::max(Reach, At + std::max(FParser->TokenReach, Pos - Start + 1));
-      PutStyle(Item->Styles.Mutable(), Start, std::min(Pos, NewLen + 1), Style);
+      PutStyle(Item->Styles, Start, std::min(Pos, NewLen + 1), Style);
     }
   } catch (...) {
-    const std::size_t Done = static_cast<std::size_t>(Start - 1) * 2;
-    std::string& Codes = Item->Styles.Mutable();
-    std::fill(Codes.begin() + static_cast<std::ptrdiff_t>(Done), Codes.end(), static_cast<char>(0xFF));
+    Item->Styles.Fill(static_cast<std::size_t>(Start - 1), Item->Styles.Count(), TEasyStyleCodes::NoStyle);
     throw;
   }
   int Until = NewLen;
@@ -685,9 +680,9 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
     while (UrlTo < NewLen && IsUrlChar(UrlTo)) {
       ++UrlTo;
     }
-    DoCheckUrlRange(Text, Item->Styles.Mutable(), static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo));
+    DoCheckUrlRange(Text, Item->Styles, static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo));
   }
-  Item->LexPoints = std::move(Points);
+  FStrings->SetLexPoints(Item, std::move(Points));
   return true;
 }
 

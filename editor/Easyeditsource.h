@@ -213,11 +213,11 @@ public:
 
   // URLs and live spelling.
   int GetUrlStyle() const;
-  void DoCheckUrl(const std::string& Text, std::string& Styles);
+  void DoCheckUrl(const std::string& Text, TEasyStyleCodes& Styles);
   // The same over the characters From to To (0-based, To excluded) alone; neither may split a run of
   // address characters.
-  void DoCheckUrlRange(const std::string& Text, std::string& Styles, std::size_t From, std::size_t To);
-  void DoCheckSpelling(int Line, const std::string& Text, std::string& Styles);
+  void DoCheckUrlRange(const std::string& Text, TEasyStyleCodes& Styles, std::size_t From, std::size_t To);
+  void DoCheckSpelling(int Line, const std::string& Text, TEasyStyleCodes& Styles);
   virtual bool CheckWordSpelling(const std::string& Word);
   bool NeedSpell();
   bool NeedUrls();

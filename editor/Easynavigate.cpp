@@ -324,10 +324,10 @@ bool TCustomEasyEditSource::RemoveTrailSpaces(bool Undoable) {
       } else {
         InternalEdit([&] {
           TEasyStringItem* Item = FStrings->GetItem(Y);
-          std::string Styles = Item->Styles;
+          TEasyStyleCodes Styles = Item->Styles;
           FStrings->Put(Y, Trimmed);
-          if (Styles.size() >= Trimmed.size() * 2) {
-            Styles.resize(Trimmed.size() * 2);
+          if (Styles.Count() >= Trimmed.size()) {
+            Styles.Resize(Trimmed.size());
             FStrings->GetItem(Y)->Styles = std::move(Styles);
           }
         });

@@ -713,11 +713,11 @@ void TEasyPainter::SyntaxPaint(const std::string& Text, const std::string& Marks
     if (Tabs || Hooked || Item == nullptr) {
       return GetSyntaxData(Line, Col);
     }
-    const std::size_t Pos = static_cast<std::size_t>(Col) * 2;
-    if (Pos + 1 >= Item->Styles.size()) {
+    const std::size_t Pos = static_cast<std::size_t>(Col);
+    if (Pos >= Item->Styles.Count()) {
       return 0xFFFF;
     }
-    return static_cast<unsigned char>(Item->Styles[Pos]) | (static_cast<unsigned char>(Item->Styles[Pos + 1]) << 8);
+    return Item->Styles.At(Pos);
   };
   // Runs of one style code and bracket state; neighbouring runs that look the same are drawn as one.
   struct TLook {

@@ -246,13 +246,13 @@ void TCustomEasyEditSource::SpellTokensChanged(TObject*) {
   }
 }
 
-void TCustomEasyEditSource::DoCheckUrl(const std::string& Text, std::string& Styles) {
+void TCustomEasyEditSource::DoCheckUrl(const std::string& Text, TEasyStyleCodes& Styles) {
   DoCheckUrlRange(Text, Styles, 0, Text.size());
 }
 
-void TCustomEasyEditSource::DoCheckUrlRange(const std::string& Text, std::string& Styles, std::size_t From,
+void TCustomEasyEditSource::DoCheckUrlRange(const std::string& Text, TEasyStyleCodes& Styles, std::size_t From,
                                             std::size_t To) {
-  if (Styles.size() != Text.size() * 2) {
+  if (Styles.Count() != Text.size()) {
     return;
   }
   const TEasyCharSet UrlChars = ValueSet | UrlSet;
@@ -271,9 +271,7 @@ void TCustomEasyEditSource::DoCheckUrlRange(const std::string& Text, std::string
     // The character after the run takes part in the test.
     const std::string_view Candidate(Text.data() + Start, (I < N ? I + 1 : I) - Start);
     if (IsHyperString(Candidate)) {
-      for (std::size_t C = Start; C < I; ++C) {
-        std::memcpy(Styles.data() + C * 2, &Code, 2);
-      }
+      Styles.Fill(Start, I, Code);
     }
   }
 }
@@ -291,9 +289,9 @@ bool TCustomEasyEditSource::CheckWordSpelling(const std::string& Word) {
   return Correct;
 }
 
-void TCustomEasyEditSource::DoCheckSpelling(int Line, const std::string& Text, std::string& Styles) {
+void TCustomEasyEditSource::DoCheckSpelling(int Line, const std::string& Text, TEasyStyleCodes& Styles) {
   const int N = static_cast<int>(Text.size());
-  if (N == 0 || Styles.size() != Text.size() * 2) {
+  if (N == 0 || Styles.Count() != Text.size()) {
     return;
   }
   const bool Typing = FUpdateCount > 0 && State.Contains(csEdit) && Line == CurrentPosition.Y;
@@ -311,8 +309,7 @@ void TCustomEasyEditSource::DoCheckSpelling(int Line, const std::string& Text, s
     if (Typing && Start + 1 <= CurrentPosition.X && I >= CurrentPosition.X) {
       continue;
     }
-    Word First = 0;
-    std::memcpy(&First, Styles.data() + Start * 2, 2);
+    const Word First = Styles.At(static_cast<std::size_t>(Start));
     if (FParser && First != 0xFFFF) {
       bool Listed = false;
       for (int T = 0; T < FSpellTokens->Count(); ++T) {
@@ -327,9 +324,7 @@ void TCustomEasyEditSource::DoCheckSpelling(int Line, const std::string& Text, s
     }
     if (!CheckWordSpelling(Text.substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(I - Start)))) {
       const Word Mark = First == 0xFFFF ? static_cast<Word>(65534) : static_cast<Word>(First + 32767);
-      for (int C = Start; C < I; ++C) {
-        std::memcpy(Styles.data() + C * 2, &Mark, 2);
-      }
+      Styles.Fill(static_cast<std::size_t>(Start), static_cast<std::size_t>(I), Mark);
     }
   }
 }

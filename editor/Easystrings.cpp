@@ -5,10 +5,293 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 Z_IMPLEMENT_CLASS(TEasyStrings, TStrings)
+
+// ---- style codes ------------------------------------------------------------------------------------------------
+
+// A one-byte code: the low seven bits name a base (0 to 124 a style index; 125 the address style of a source
+// without highlighter, 32759; 126 and 127: 32767 and 32768), the high bit adds 32767 (a misspelled word). So
+// 0xFF is 65535 (no style) and 0xFE 65534 (a misspelled word without style).
+namespace {
+constexpr Word NarrowBase(int Low) {
+  return Low <= 124 ? static_cast<Word>(Low) : Low == 125 ? Word{32759} : Low == 126 ? Word{32767} : Word{32768};
+}
+constexpr int NarrowLow(int Base) {
+  return Base <= 124 ? Base : Base == 32759 ? 125 : Base == 32767 ? 126 : Base == 32768 ? 127 : -1;
+}
+}  // namespace
+
+const std::array<Word, 256>& TEasyStyleCodes::NarrowDecode() {
+  static const std::array<Word, 256> Table = [] {
+    std::array<Word, 256> T{};
+    for (int B = 0; B < 256; ++B) {
+      T[static_cast<std::size_t>(B)] = static_cast<Word>(NarrowBase(B & 0x7F) + ((B & 0x80) != 0 ? 32767 : 0));
+    }
+    return T;
+  }();
+  return Table;
+}
+
+int TEasyStyleCodes::NarrowCode(Word Code) {
+  const int Low = NarrowLow(Code);
+  if (Low >= 0) {
+    return Low;
+  }
+  const int Marked = Code >= 32767 ? NarrowLow(Code - 32767) : -1;
+  return Marked >= 0 ? (Marked | 0x80) : -1;
+}
+
+TEasyStyleCodes::TEasyStyleCodes(const TEasyStyleCodes& Other) { *this = Other; }
+
+TEasyStyleCodes& TEasyStyleCodes::operator=(const TEasyStyleCodes& Other) {
+  if (this == &Other) {
+    return *this;
+  }
+  const std::size_t N = Other.Count();
+  if (N == 0) {
+    Release();
+    return *this;
+  }
+  const std::size_t W = Other.Width();
+  Resize(0);
+  Room(N, W, false);
+  std::memcpy(Data(), Other.Data(), N * W);
+  SetCount(N);
+  return *this;
+}
+
+void TEasyStyleCodes::Release() {
+  std::free(FData);
+  FData = nullptr;
+  FInfo = 0;
+}
+
+std::size_t TEasyStyleCodes::Capacity() const { return FData ? ::malloc_usable_size(FData) / Width() : 0; }
+
+void TEasyStyleCodes::Room(std::size_t N, std::size_t W, bool Grow) {
+  if (N > CountBits) {
+    throw std::length_error("style codes");
+  }
+  if (FData && Width() == W && Capacity() >= N) {
+    return;
+  }
+  const std::size_t Count = this->Count();
+  if (FData && Width() != W) {
+    // Only ever from one byte to two: every code is moved to its new place from the last on.
+    auto* Block = static_cast<unsigned char*>(std::realloc(FData, std::max(N, Count) * 2));
+    if (Block == nullptr) {
+      throw std::bad_alloc();
+    }
+    FData = Block;
+    const std::array<Word, 256>& Decode = NarrowDecode();
+    for (std::size_t I = Count; I-- > 0;) {
+      const Word Code = Decode[FData[I]];
+      FData[I * 2] = static_cast<unsigned char>(Code & 0xFF);
+      FData[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+    }
+    FInfo |= WideBit;
+    return;
+  }
+  std::size_t Cap = N;
+  if (Grow && FData) {
+    const std::size_t Had = Capacity();
+    Cap = std::max<std::size_t>(N, std::min<std::size_t>(Had + Had / 2, CountBits));
+  }
+  const bool Fresh = FData == nullptr;
+  auto* Block = static_cast<unsigned char*>(std::realloc(FData, std::max<std::size_t>(Cap * W, 1)));
+  if (Block == nullptr) {
+    throw std::bad_alloc();
+  }
+  FData = Block;
+  if (Fresh) {
+    FInfo = W == 2 ? WideBit : 0;
+  }
+}
+
+void TEasyStyleCodes::Widen() {
+  if (FData && !IsWide()) {
+    Room(Capacity(), 2, false);
+  }
+}
+
+void TEasyStyleCodes::Put(std::size_t From, std::size_t To, Word Code) {
+  unsigned char* D = Data();
+  if (IsWide()) {
+    for (std::size_t I = From; I < To; ++I) {
+      D[I * 2] = static_cast<unsigned char>(Code & 0xFF);
+      D[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+    }
+  } else {
+    std::memset(D + From, NarrowCode(Code), To - From);
+  }
+}
+
+void TEasyStyleCodes::Fill(std::size_t From, std::size_t To, Word Code) {
+  To = std::min(To, Count());
+  if (From >= To) {
+    return;
+  }
+  if (!IsWide() && NarrowCode(Code) < 0) {
+    Widen();
+  }
+  Put(From, To, Code);
+}
+
+void TEasyStyleCodes::Assign(std::size_t N, Word Code) {
+  if (N == 0) {
+    Release();
+    return;
+  }
+  const std::size_t W = NarrowCode(Code) < 0 ? 2 : 1;
+  if (FData && Width() != W) {
+    Release();  // nothing of the old codes is kept
+  }
+  Room(N, W, false);
+  SetCount(N);
+  Put(0, N, Code);
+}
+
+void TEasyStyleCodes::Resize(std::size_t N, Word Code) {
+  if (N == 0) {
+    Release();
+    return;
+  }
+  const std::size_t Old = Count();
+  if (N > Old && !IsWide() && NarrowCode(Code) < 0) {
+    Widen();
+  }
+  Room(N, FData ? Width() : (NarrowCode(Code) < 0 ? 2 : 1), false);
+  SetCount(N);
+  if (N > Old) {
+    Put(Old, N, Code);
+  }
+}
+
+void TEasyStyleCodes::Reserve(std::size_t N) {
+  if (N > Count()) {
+    Room(N, FData ? Width() : 1, false);
+  }
+}
+
+void TEasyStyleCodes::Erase(std::size_t At, std::size_t N) {
+  const std::size_t Count = this->Count();
+  if (At >= Count || N == 0) {
+    return;
+  }
+  N = std::min(N, Count - At);
+  const std::size_t W = Width();
+  std::memmove(Data() + At * W, Data() + (At + N) * W, (Count - At - N) * W);
+  SetCount(Count - N);
+}
+
+void TEasyStyleCodes::Insert(std::size_t At, const TEasyStyleCodes& Piece) {
+  const std::size_t N = Piece.Count();
+  const std::size_t Count = this->Count();
+  if (N == 0 || At > Count) {
+    return;
+  }
+  if (&Piece == this) {
+    Insert(At, TEasyStyleCodes(Piece));
+    return;
+  }
+  if (Piece.IsWide()) {
+    Widen();
+  }
+  const std::size_t W = FData ? Width() : Piece.Width();
+  Room(Count + N, W, true);
+  unsigned char* D = Data();
+  std::memmove(D + (At + N) * W, D + At * W, (Count - At) * W);
+  if (W == Piece.Width()) {
+    std::memcpy(D + At * W, Piece.Data(), N * W);
+  } else {
+    for (std::size_t I = 0; I < N; ++I) {
+      const Word Code = Piece.At(I);
+      D[(At + I) * 2] = static_cast<unsigned char>(Code & 0xFF);
+      D[(At + I) * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+    }
+  }
+  SetCount(Count + N);
+}
+
+void TEasyStyleCodes::Append(const TEasyStyleCodes& Other, std::size_t From, std::size_t N) {
+  if (From >= Other.Count()) {
+    return;
+  }
+  N = std::min(N, Other.Count() - From);
+  if (&Other == this || From > 0 || N < Other.Count()) {
+    Insert(Count(), Other.Sub(From, N));
+  } else {
+    Insert(Count(), Other);
+  }
+}
+
+TEasyStyleCodes TEasyStyleCodes::Sub(std::size_t From, std::size_t N) const {
+  TEasyStyleCodes Out;
+  const std::size_t Count = this->Count();
+  if (From >= Count) {
+    return Out;
+  }
+  N = std::min(N, Count - From);
+  if (N == 0) {
+    return Out;
+  }
+  const std::size_t W = Width();
+  Out.Room(N, W, false);
+  std::memcpy(Out.Data(), Data() + From * W, N * W);
+  Out.SetCount(N);
+  return Out;
+}
+
+TEasyStyleCodes TEasyStyleCodes::FromWide(std::string_view Bytes) {
+  TEasyStyleCodes Out;
+  const std::size_t N = Bytes.size() / 2;
+  if (N == 0) {
+    return Out;
+  }
+  bool Narrow = true;
+  for (std::size_t I = 0; I < N && Narrow; ++I) {
+    const Word Code = static_cast<Word>(static_cast<unsigned char>(Bytes[I * 2]) |
+                                        (static_cast<unsigned char>(Bytes[I * 2 + 1]) << 8));
+    Narrow = NarrowCode(Code) >= 0;
+  }
+  Out.Room(N, Narrow ? 1 : 2, false);
+  unsigned char* D = Out.Data();
+  if (Narrow) {
+    for (std::size_t I = 0; I < N; ++I) {
+      const Word Code = static_cast<Word>(static_cast<unsigned char>(Bytes[I * 2]) |
+                                          (static_cast<unsigned char>(Bytes[I * 2 + 1]) << 8));
+      D[I] = static_cast<unsigned char>(NarrowCode(Code));
+    }
+  } else {
+    std::memcpy(D, Bytes.data(), N * 2);
+  }
+  Out.SetCount(N);
+  return Out;
+}
+
+std::string TEasyStyleCodes::Wide() const {
+  const std::size_t N = Count();
+  std::string Out(N * 2, '\0');
+  if (IsWide()) {
+    std::memcpy(Out.data(), Data(), N * 2);
+    return Out;
+  }
+  const unsigned char* D = Data();
+  const std::array<Word, 256>& Decode = NarrowDecode();
+  for (std::size_t I = 0; I < N; ++I) {
+    const Word Code = Decode[D[I]];
+    Out[I * 2] = static_cast<char>(Code & 0xFF);
+    Out[I * 2 + 1] = static_cast<char>(Code >> 8);
+  }
+  return Out;
+}
 
 namespace {
 // Text stamps are unique in the process: a store made where another was gets stamps the other never had.
@@ -58,6 +341,8 @@ void TEasyStrings::FreeItems() {
     FLines[I]->~TEasyStringItem();
   }
   FItems.Release();
+  FObjects.clear();
+  FLexPoints.clear();
   FLines.Clear();
   FLines.SetCapacity(0);
   FParsedMarks.clear();
@@ -130,11 +415,47 @@ void TEasyStrings::SetCapacity(int N) {
   UpdateVisibleLines();
 }
 
-TObject* TEasyStrings::GetObject(int Index) const { return Valid(Index) ? FLines[Index]->Obj : nullptr; }
+TEasyLexPoints* TEasyStrings::LexPoints(const TEasyStringItem* Item) const {
+  if (FLexPoints.empty()) {
+    return nullptr;
+  }
+  const auto It = FLexPoints.find(Item);
+  return It == FLexPoints.end() ? nullptr : It->second.get();
+}
+
+void TEasyStrings::SetLexPoints(const TEasyStringItem* Item, std::unique_ptr<TEasyLexPoints> Points) {
+  if (Points) {
+    FLexPoints[Item] = std::move(Points);
+  } else {
+    DropLexPoints(Item);
+  }
+}
+
+std::unique_ptr<TEasyLexPoints> TEasyStrings::TakeLexPoints(const TEasyStringItem* Item) {
+  std::unique_ptr<TEasyLexPoints> Points;
+  if (const auto It = FLexPoints.find(Item); It != FLexPoints.end()) {
+    Points = std::move(It->second);
+    FLexPoints.erase(It);
+  }
+  return Points;
+}
+
+TObject* TEasyStrings::GetObject(int Index) const {
+  if (!Valid(Index) || FObjects.empty()) {
+    return nullptr;
+  }
+  const auto It = FObjects.find(FLines[Index]);
+  return It == FObjects.end() ? nullptr : It->second;
+}
 
 void TEasyStrings::PutObject(int Index, TObject* Obj) {
-  if (Valid(Index)) {
-    FLines[Index]->Obj = Obj;
+  if (!Valid(Index)) {
+    return;
+  }
+  if (Obj != nullptr) {
+    FObjects[FLines[Index]] = Obj;
+  } else {
+    FObjects.erase(FLines[Index]);
   }
 }
 
@@ -145,7 +466,7 @@ void TEasyStrings::Put(int Index, const std::string& S) {
   Changing();
   TEasyStringItem* Item = FLines[Index];
   Item->Text = S;
-  Item->LexPoints.reset();
+  DropLexPoints(Item);
   if (OnGetString) {
     OnGetString(this, Item->Text, true);
   }
@@ -159,7 +480,7 @@ void TEasyStrings::PutStr(int Index, const std::string& S) {
   }
   Changing();
   FLines[Index]->Text = S;
-  FLines[Index]->LexPoints.reset();
+  DropLexPoints(FLines[Index]);
   LinesUpdated(Index, Index);
   Changed();
 }
@@ -218,6 +539,10 @@ void TEasyStrings::Delete(int Index) {
   if (FHideLines) {
     FHiddenLines->LineChanged(Index, -1);
   }
+  if (!FObjects.empty()) {
+    FObjects.erase(FLines[Index]);
+  }
+  DropLexPoints(FLines[Index]);
   FItems.Delete(FLines[Index]);
   FLines.Delete(Index);
   ShiftParsedMarks(Index, -1);
@@ -242,11 +567,16 @@ void TEasyStrings::ExchangeItems(int Index1, int Index2) {
   TEasyStringItem* A = FLines[Index1];
   TEasyStringItem* B = FLines[Index2];
   std::swap(A->Text, B->Text);
-  std::swap(A->Styles, B->Styles);
-  std::swap(A->Obj, B->Obj);
+  swap(A->Styles, B->Styles);
+  if (!FObjects.empty()) {
+    TObject* ObjA = GetObject(Index1);
+    TObject* ObjB = GetObject(Index2);
+    PutObject(Index1, ObjB);
+    PutObject(Index2, ObjA);
+  }
   // The lexer states stay with their places, so what lexing could start from is no longer known.
-  A->LexPoints.reset();
-  B->LexPoints.reset();
+  DropLexPoints(A);
+  DropLexPoints(B);
   TextRewritten();
 }
 
@@ -503,31 +833,28 @@ const std::string& TEasyStrings::GetStrRef(int Index) const {
 }
 
 std::string TEasyStrings::GetStrData(int Index) const {
-  return Valid(Index) ? FLines[Index]->Styles : std::string();
+  return Valid(Index) ? FLines[Index]->Styles.Wide() : std::string();
 }
 
 int TEasyStrings::GetData(int Index, int Pos) const {
   if (!Valid(Index) || Pos < 1) {
     return -1;
   }
-  const std::string& S = FLines[Index]->Styles;
-  if (S.size() < static_cast<std::size_t>(Pos) * 2) {
+  const TEasyStyleCodes& S = FLines[Index]->Styles;
+  if (S.Count() < static_cast<std::size_t>(Pos)) {
     return -1;
   }
-  Word Code = 0;
-  std::memcpy(&Code, S.data() + (Pos - 1) * 2, 2);
-  return static_cast<SmallInt>(Code);
+  return static_cast<SmallInt>(S.At(static_cast<std::size_t>(Pos - 1)));
 }
 
 void TEasyStrings::PutData(int Index, int Pos, int Count, int Style) {
   if (!Valid(Index) || Pos < 1) {
     return;
   }
-  std::string& S = FLines[Index]->Styles.Mutable();
-  FLines[Index]->LexPoints.reset();
-  const Word Code = static_cast<Word>(Style);
-  for (int I = 0; I < Count && static_cast<std::size_t>(Pos - 1 + I) * 2 + 2 <= S.size(); ++I) {
-    std::memcpy(S.data() + (Pos - 1 + I) * 2, &Code, 2);
+  DropLexPoints(FLines[Index]);
+  if (Count > 0) {
+    FLines[Index]->Styles.Fill(static_cast<std::size_t>(Pos - 1), static_cast<std::size_t>(Pos - 1) + Count,
+                               static_cast<Word>(Style));
   }
 }
 

@@ -1,6 +1,6 @@
-// The line store of a document: per line the 8-bit text, one 16-bit style code per character, the lexer
-// states at the line's start and end and the folding marks; the list of folded-away lines; and the plain
-// text search over a line store.
+// The line store of a document: per line the 8-bit text, one 16-bit style code per character (kept in one
+// byte where it fits), the lexer states at the line's start and end and the folding marks; the list of
+// folded-away lines; and the plain text search over a line store.
 #pragma once
 
 #include "editor/Easyclasses.h"
@@ -9,11 +9,14 @@
 #include "platform/rtl/Sets.h"
 #include "platform/win/WinTypes.h"
 
-#include <functional>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Bits of TEasyStringItem::Flags.
@@ -40,79 +43,110 @@ struct TEasyLexPoints {
   int UrlStyle = -1;                  // the style addresses were marked with, -1 for none
 };
 
-// The style codes of a line. A line that was never styled holds one null pointer instead of an empty string:
-// most lines of a large file just loaded are never lexed, and the store keeps millions of them.
-class TEasyStyleBytes {
+// The style codes of a line, one per character. A code is a 16-bit value: a style index, the same plus 32767
+// for a misspelled word, 65534 for a misspelled word without style, 65535 (-1) for none. Nearly every code a
+// highlighter writes fits in one byte (see NarrowCode), so a line keeps one byte per character and turns to two
+// only when it gets a code that does not fit. A line that was never styled holds one null pointer: most lines
+// of a large file just loaded are never lexed, and the store keeps millions of them.
+class TEasyStyleCodes {
 public:
-  TEasyStyleBytes() = default;
-  TEasyStyleBytes(const TEasyStyleBytes& Other) { *this = Other.Str(); }
-  TEasyStyleBytes(TEasyStyleBytes&&) noexcept = default;
-  TEasyStyleBytes& operator=(const TEasyStyleBytes& Other) {
+  static constexpr Word NoStyle = 0xFFFF;
+
+  TEasyStyleCodes() = default;
+  TEasyStyleCodes(const TEasyStyleCodes& Other);
+  TEasyStyleCodes(TEasyStyleCodes&& Other) noexcept : FData(Other.FData), FInfo(Other.FInfo) {
+    Other.FData = nullptr;
+    Other.FInfo = 0;
+  }
+  TEasyStyleCodes& operator=(const TEasyStyleCodes& Other);
+  TEasyStyleCodes& operator=(TEasyStyleCodes&& Other) noexcept {
     if (this != &Other) {
-      *this = Other.Str();
+      Release();
+      FData = Other.FData;
+      FInfo = Other.FInfo;
+      Other.FData = nullptr;
+      Other.FInfo = 0;
     }
     return *this;
   }
-  TEasyStyleBytes& operator=(TEasyStyleBytes&&) noexcept = default;
-  TEasyStyleBytes& operator=(std::string Value) {
-    if (Value.empty()) {
-      FBytes.reset();
-    } else if (FBytes) {
-      *FBytes = std::move(Value);
-    } else {
-      FBytes = std::make_unique<std::string>(std::move(Value));
+  ~TEasyStyleCodes() { Release(); }
+
+  // The codes in their two-byte little-endian form, as undo records and callers keep them; an odd last byte
+  // is dropped.
+  static TEasyStyleCodes FromWide(std::string_view Bytes);
+  std::string Wide() const;
+
+  std::size_t Count() const { return FInfo & CountBits; }
+  bool Empty() const { return Count() == 0; }
+  // The code of character I (0-based, below Count).
+  Word At(std::size_t I) const {
+    const unsigned char* D = Data();
+    if (IsWide()) {
+      return static_cast<Word>(D[I * 2] | (D[I * 2 + 1] << 8));
     }
-    return *this;
+    return NarrowDecode()[D[I]];
+  }
+  void Set(std::size_t I, Word Code) { Fill(I, I + 1, Code); }
+  // Writes Code over the characters From to To (0-based, To excluded, within Count).
+  void Fill(std::size_t From, std::size_t To, Word Code);
+  // Count codes, all Code.
+  void Assign(std::size_t N, Word Code);
+  // Cuts or extends to N codes; new ones are Code. Resizing to 0 frees the codes.
+  void Resize(std::size_t N, Word Code = NoStyle);
+  // Room for N codes, so that a long line can grow without moving its codes.
+  void Reserve(std::size_t N);
+  void Clear() { Release(); }
+  void Erase(std::size_t At, std::size_t N);
+  // Piece's codes put before character At (at most Count).
+  void Insert(std::size_t At, const TEasyStyleCodes& Piece);
+  // Other's codes From to From + N (cut at its end) put after the last.
+  void Append(const TEasyStyleCodes& Other, std::size_t From = 0, std::size_t N = std::string::npos);
+  TEasyStyleCodes Sub(std::size_t From, std::size_t N = std::string::npos) const;
+  friend void swap(TEasyStyleCodes& A, TEasyStyleCodes& B) noexcept {
+    std::swap(A.FData, B.FData);
+    std::swap(A.FInfo, B.FInfo);
   }
 
-  // The codes to read (an empty string for a line never styled) and to change in place.
-  const std::string& Str() const { return FBytes ? *FBytes : EmptyBytes(); }
-  std::string& Mutable() {
-    if (!FBytes) {
-      FBytes = std::make_unique<std::string>();
-    }
-    return *FBytes;
-  }
-  operator const std::string&() const { return Str(); }
-
-  std::size_t size() const { return FBytes ? FBytes->size() : 0; }
-  bool empty() const { return !FBytes || FBytes->empty(); }
-  const char* data() const { return Str().data(); }
-  char operator[](std::size_t I) const { return Str()[I]; }
-  std::string::const_iterator begin() const { return Str().begin(); }
-  std::string::const_iterator end() const { return Str().end(); }
-  std::string substr(std::size_t Pos, std::size_t Count = std::string::npos) const { return Str().substr(Pos, Count); }
-  void clear() { FBytes.reset(); }
-  void resize(std::size_t Count, char Fill = '\0') {
-    if (Count == 0) {
-      FBytes.reset();
-    } else {
-      Mutable().resize(Count, Fill);
-    }
-  }
-  friend void swap(TEasyStyleBytes& A, TEasyStyleBytes& B) noexcept { A.FBytes.swap(B.FBytes); }
+  // The byte a code is kept as in a one-byte line, or -1 when it needs two.
+  static int NarrowCode(Word Code);
 
 private:
-  static const std::string& EmptyBytes() {
-    static const std::string Empty;
-    return Empty;
-  }
-  std::unique_ptr<std::string> FBytes;
+  static const std::array<Word, 256>& NarrowDecode();
+  static constexpr std::uint32_t CountBits = 0x7FFFFFFF;
+  static constexpr std::uint32_t WideBit = 0x80000000;
+  unsigned char* Data() const { return FData; }
+  bool IsWide() const { return (FInfo & WideBit) != 0; }
+  void SetCount(std::size_t N) { FInfo = (FInfo & WideBit) | static_cast<std::uint32_t>(N); }
+  // The codes the block holds room for.
+  std::size_t Capacity() const;
+  std::size_t Width() const { return IsWide() ? 2 : 1; }
+  // Makes room for N codes of Width bytes (growing by half again when Grow), keeping the codes.
+  void Room(std::size_t N, std::size_t Width, bool Grow);
+  // Turns the codes to two bytes each.
+  void Widen();
+  // Writes Code over From to To in the line's own width (which fits it).
+  void Put(std::size_t From, std::size_t To, Word Code);
+  void Release();
+  // The codes, one or two bytes each, in a block of their own; the count and width are kept here, so that in a
+  // line's record they fill the room beside the pointer.
+  unsigned char* FData = nullptr;
+  std::uint32_t FInfo = 0;  // the count, and WideBit for two bytes a code
 };
 
 // One line, owned by its store.
 struct TEasyStringItem {
   std::string Text;
-  TEasyStyleBytes Styles;  // two bytes per character, little-endian; -1 = no style; empty until lexed
+  [[no_unique_address]] TEasyStyleCodes Styles;  // one code per character; empty until lexed
   Word EndState = 0;
   Word StartState = 0;
   Byte Flags = 0;
   bool NotShown = false;
   Byte Level = 0;
   Cardinal ParsedStamp = 0;  // when the line was last lexed (see TEasyStrings::IsParsed)
-  TObject* Obj = nullptr;
-  std::unique_ptr<TEasyLexPoints> LexPoints;  // long lines only; see TEasyLexPoints
 };
+// A large document keeps millions of records: the fields after the styles fill the room the styles' pointer
+// leaves after their count.
+static_assert(sizeof(TEasyStringItem) <= 56, "a line record grew");
 
 // Line breaks written by SaveToStream.
 enum : int { lbsCRLF = 0, lbsCR = 1, lbsLF = 2 };
@@ -200,6 +234,15 @@ public:
   void ExchangeItems(int Index1, int Index2);
   // The record of a line (null for a bad index); the edit source reads and writes it directly.
   TEasyStringItem* GetItem(int Index) const;
+  // The lexing points of a line of this store (long lines only; null when it has none).
+  TEasyLexPoints* LexPoints(const TEasyStringItem* Item) const;
+  void SetLexPoints(const TEasyStringItem* Item, std::unique_ptr<TEasyLexPoints> Points);
+  std::unique_ptr<TEasyLexPoints> TakeLexPoints(const TEasyStringItem* Item);
+  void DropLexPoints(const TEasyStringItem* Item) {
+    if (!FLexPoints.empty()) {
+      FLexPoints.erase(Item);
+    }
+  }
   // Stores raw text without the OnGetString filter, marking the line changed.
   void PutStr(int Index, const std::string& S);
   // As Put, but Change edits the stored text in place: a long line is not copied for a small change. From,
@@ -217,7 +260,7 @@ public:
       FNextFrom = From;
     }
     Changing();
-    GetItem(Index)->LexPoints.reset();
+    DropLexPoints(GetItem(Index));
     std::string& Text = GetItem(Index)->Text;
     Change(Text);
     if (OnGetString) {
@@ -274,6 +317,10 @@ private:
   void ShiftParsedMarks(int Index, int Delta);
 
   TEasyRecordPool<TEasyStringItem> FItems;  // the records of FLines
+  // The objects of the lines that have one: few lines ever do, so the records keep no room for them.
+  std::unordered_map<const TEasyStringItem*, TObject*> FObjects;
+  // The lexing points of the long lines that have them.
+  std::unordered_map<const TEasyStringItem*, std::unique_ptr<TEasyLexPoints>> FLexPoints;
   TEasyGapArray<TEasyStringItem> FLines;
   TEasyVisibleLinesList* FHiddenLines;
   bool FHideLines = false;

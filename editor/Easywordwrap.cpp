@@ -35,6 +35,16 @@ void TEasyWrapList::ClearLines(int First, int Last) {
   }
 }
 
+void TEasyWrapList::Trim() {
+  const std::size_t Room = FRows.size() + FRows.size() / 16;
+  if (FRows.capacity() > Room + Room / 2) {
+    std::vector<TEasyWrapRow> Rows;
+    Rows.reserve(Room);
+    Rows.assign(FRows.begin(), FRows.end());
+    FRows.swap(Rows);
+  }
+}
+
 void TEasyWrapList::ReplaceLines(int First, int Last, const std::vector<TEasyWrapRow>& Rows) {
   const int From = FirstRowOf(First);
   const int To = Last == MaxInt ? Count() : FirstRowOf(Last + 1);
@@ -288,6 +298,11 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     const bool KeepBelow =
         Last != MaxInt && (Wrapped >= OldUpTo || NewRows == OldRows || !SheetWidths || SheetsWrapAlike());
     FWrapList->ReplaceLines(First, KeepBelow ? Wrapped : MaxInt, FPendingRows);
+    // Rows added a part at a time while paging through a long document leave the list up to twice the room
+    // it needs once it reaches the end.
+    if (Wrapped >= Count - 1) {
+      FWrapList->Trim();
+    }
     // A pass over a whole long document leaves room for millions of rows; the next pass usually wraps a few
     // lines, so such room is handed back instead of kept beside the row list.
     if (FPendingRows.capacity() > KeptPendingRows) {

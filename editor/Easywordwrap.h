@@ -40,6 +40,8 @@ public:
   void ReplaceLines(int First, int Last, const std::vector<TEasyWrapRow>& Rows);
   // The index of the first row of Line, or of the first row after it when it has none (no wrapping asked).
   int FirstRowOf(int Line) const;
+  // Hands back most of the room the rows have beyond their count, keeping a sixteenth for rows to come.
+  void Trim();
 
   // Whether row (ByRow) or line N is not wrapped yet; then the lines to wrap.
   bool NeedWrap(int N, bool ByRow, int& Last, int& First) const;

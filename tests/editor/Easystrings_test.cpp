@@ -157,7 +157,7 @@ TEST(EasyStrings, StyleCodesOfAnUnlexedLineAreNone) {
   S.Add("abc");
   EXPECT_EQ(S.GetData(0, 1), -1);
   EXPECT_EQ(S.GetData(5, 1), -1);
-  S.GetItem(0)->Styles.Mutable().assign(6, '\0');
+  S.GetItem(0)->Styles.Assign(3, 0);
   S.PutData(0, 2, 2, 7);
   EXPECT_EQ(S.GetData(0, 1), 0);
   EXPECT_EQ(S.GetData(0, 2), 7);
@@ -355,3 +355,33 @@ INSTANTIATE_TEST_SUITE_P(
         TSearchCase{"WholeWordPhrase", {"see foo bar."}, "foo bar", true, true, false, {1, 0}, true, {5, 0}},
         TSearchCase{"EmptyText", {"abc"}, "", true, false, false, {1, 0}, false, {}}),
     [](const ::testing::TestParamInfo<TSearchCase>& Info) { return std::string(Info.param.Name); });
+
+// Codes that fit a byte and codes that need two (a highlighter with many styles) read back as they were written,
+// also after edits that join codes of both kinds, and the two-byte form callers get is the same for both.
+TEST(EasyStrings, StyleCodesKeepEveryValueWhetherOrNotItFitsAByte) {
+  const std::vector<Word> Codes = {0, 7, 124, 125, 300, 32759, 32767, 32767 + 5, 32767 + 32759, 65534, 65535};
+  for (const Word Code : Codes) {
+    TEasyStyleCodes S;
+    S.Assign(4, 3);
+    S.Set(2, Code);
+    EXPECT_EQ(S.At(0), 3) << Code;
+    EXPECT_EQ(S.At(2), Code) << Code;
+    const std::string Wide = S.Wide();
+    ASSERT_EQ(Wide.size(), 8u);
+    EXPECT_EQ(static_cast<unsigned char>(Wide[4]) | (static_cast<unsigned char>(Wide[5]) << 8), Code);
+    EXPECT_EQ(TEasyStyleCodes::FromWide(Wide).Wide(), Wide) << Code;
+  }
+  TEasyStyleCodes Narrow;
+  Narrow.Assign(3, 1);
+  TEasyStyleCodes Wide;
+  Wide.Assign(2, 500);
+  Narrow.Insert(1, Wide);  // 1 500 500 1 1
+  Narrow.Erase(0, 1);      // 500 500 1 1
+  Narrow.Append(Wide, 1);  // 500 500 1 1 500
+  const std::vector<Word> Want = {500, 500, 1, 1, 500};
+  ASSERT_EQ(Narrow.Count(), Want.size());
+  for (std::size_t I = 0; I < Want.size(); ++I) {
+    EXPECT_EQ(Narrow.At(I), Want[I]) << I;
+  }
+  EXPECT_EQ(Narrow.Sub(1, 2).Wide(), std::string("\xF4\x01\x01\x00", 4));
+}
