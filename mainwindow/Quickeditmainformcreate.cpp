@@ -22,6 +22,7 @@
 #include "editor/Easyeditgutter.h"
 #include "platform/controls/Menus.h"
 #include "platform/win/ShlObj.h"
+#include "shell/Uptshellutils.h"
 #include "toolbars/Tb2dockpositions.h"
 
 #include <algorithm>
@@ -179,13 +180,12 @@ private:
 }  // namespace
 
 TZUBQEForm::TZUBQEForm(TComponent* AOwner) : TForm((RegisterLayoutClasses(), AOwner)) {
-  // The shell's small-icon list is shared: the Opened list shows it but never frees it.
-  SHFILEINFO Info;
-  const auto List = SHGetFileInfo("", 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+  // The shell's small-icon list is shared: the Opened list shows it but never frees it. (An empty path names no
+  // object, so the file-information call gives no list for it.)
   SystemImageList = new TImageList(this);
   SystemImageList->ShareImages = true;
-  if (List != 0) {
-    SystemImageList->SetHandle(static_cast<HIMAGELIST>(List));
+  if (HIMAGELIST List = ShellGetSystemImageList(ptsizSmall)) {
+    SystemImageList->SetHandle(List);
   }
 }
 

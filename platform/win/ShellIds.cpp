@@ -479,6 +479,10 @@ DWORD_PTR SHGetFileInfo(const char* Path, DWORD FileAttributes, SHFILEINFO* Info
   }
   if (!Place.Valid) {
     ILFree(Parsed);
+    // An empty path asks for nothing but the system image list, as programs do to share it.
+    if ((Flags & SHGFI_SYSICONINDEX) && !(Flags & SHGFI_PIDL) && Path && *Path == 0) {
+      return static_cast<DWORD_PTR>(SystemImages((Flags & SHGFI_SMALLICON) != 0));
+    }
     return 0;
   }
   std::string Name;

@@ -59,6 +59,37 @@ TEST_F(MainFormTest, TheOpenedListShowsTheShellsSmallIcons) {
     const bool IsPage = std::string(Document->GetName(NAME_FULL | NAME_EMPTY_NOT_NULL)) == Page;
     EXPECT_EQ(Rows->Item(I)->ImageIndex(), IsPage ? Info.iIcon : -1) << I;
   }
+  // And the icon is drawn: the page's row has pixels other than the list's background before its name.
+  Form->Show();
+  Form->ResourcePageControl->SetActivePage(Form->Opened->OpenedTabSheet);
+  Form->ResourcePageControlChange(Form->ResourcePageControl);
+  TListItem* Row = nullptr;
+  for (int I = 0; I < Rows->Count(); ++I) {
+    if (Rows->Item(I)->ImageIndex() >= 0) {
+      Row = Rows->Item(I);
+    }
+  }
+  ASSERT_NE(Row, nullptr);
+  EXPECT_GT(Form->SystemImageList->Count(), Row->ImageIndex());
+  Harness::RunUntilIdle();
+  const std::string Shot = Temp / "opened.png";
+  ASSERT_TRUE(Harness::SaveWindowPng(Form->Opened->OpenedListView->Handle(), Shot));
+  Harness::TSavedImage Image;
+  ASSERT_TRUE(Harness::LoadPng(Shot, Image));
+  const TRect Icon = Row->DisplayRect(drIcon);
+  TRect Window{};
+  GetWindowRect(Form->Opened->OpenedListView->Handle(), &Window);
+  TPoint Origin{0, 0};
+  ClientToScreen(Form->Opened->OpenedListView->Handle(), &Origin);
+  const int DX = Origin.X - Window.Left, DY = Origin.Y - Window.Top;
+  int Drawn = 0;
+  for (int Y = Icon.Top; Y < Icon.Bottom; ++Y) {
+    for (int X = Icon.Left; X < Icon.Right; ++X) {
+      Drawn += (Image.At(X + DX, Y + DY) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    }
+  }
+  EXPECT_GT(Drawn, 10) << "no icon drawn in " << Icon.Left << "," << Icon.Top << " " << Icon.Width() << "x"
+                       << Icon.Height();
 }
 
 TEST_F(MainFormTest, RegistersItselfAsTheCoresMainWindowAndMessageBox) {

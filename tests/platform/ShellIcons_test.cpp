@@ -156,6 +156,21 @@ TEST_F(ShellIcons, TheListsGrowOnlyForIconsNotSeenBefore) {
   EXPECT_EQ(ImageList_GetImageCount(Small), After);
 }
 
+// An empty path gives the shared lists themselves (programs ask so to show the shell's icons in lists of their
+// own); a path that names nothing gives none.
+TEST_F(ShellIcons, AnEmptyPathGivesTheSystemImageLists) {
+  HIMAGELIST Small = 0, Large = 0;
+  Index(Home / "docs/a.html", SHGFI_SMALLICON, &Small);
+  Index(Home / "docs/a.html", 0, &Large);
+  SHFILEINFO Info;
+  EXPECT_EQ(SHGetFileInfo("", 0, &Info, sizeof Info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON),
+            static_cast<DWORD_PTR>(Small));
+  EXPECT_EQ(SHGetFileInfo("", 0, &Info, sizeof Info, SHGFI_SYSICONINDEX | SHGFI_ICON | SHGFI_SMALLICON),
+            static_cast<DWORD_PTR>(Small));
+  EXPECT_EQ(SHGetFileInfo("", 0, &Info, sizeof Info, SHGFI_SYSICONINDEX), static_cast<DWORD_PTR>(Large));
+  EXPECT_EQ(SHGetFileInfo((Home / "no such file").c_str(), 0, &Info, sizeof Info, SHGFI_SYSICONINDEX), 0u);
+}
+
 TEST_F(ShellIcons, SharedAndLinkEmblemsAreOverlaysOneAndTwo) {
   HIMAGELIST Small = 0, Large = 0;
   const int File = Index(Home / "docs/a.html", SHGFI_SMALLICON, &Small);
