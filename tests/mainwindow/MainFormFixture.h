@@ -8,6 +8,7 @@
 #include "core/Tabinfoclass.h"
 #include "core/Volatileclass.h"
 #include "core/Zodir.h"
+#include "editor/Easysettings.h"
 #include "mainwindow/Editormessagewindow.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "tests/support/Forms.h"
@@ -74,6 +75,9 @@ protected:
     setenv("XDG_DATA_HOME", (Dir + "/data").c_str(), 1);  // the files the program keeps for the user
     unsetenv("ZUBQ_REGISTRY_READONLY");
     RegistryResetForTests();
+    // The editor's settings file lives in the temporary folder, named once per process: a test run in the same
+    // process as others names it in its own folder, not in the deleted folder of the test before.
+    SettingsFileName() = Dir + "/temp/EasySettings.txt";
   }
 
   // The root object, the settings, the engine and the shared text stores, as the start-up makes them.
