@@ -22,7 +22,6 @@
 #include "editor/Easyeditgutter.h"
 #include "platform/controls/Menus.h"
 #include "platform/win/ShlObj.h"
-#include "shell/Uptshellutils.h"
 #include "toolbars/Tb2dockpositions.h"
 
 #include <algorithm>
@@ -180,12 +179,13 @@ private:
 }  // namespace
 
 TZUBQEForm::TZUBQEForm(TComponent* AOwner) : TForm((RegisterLayoutClasses(), AOwner)) {
-  // The shell's small-icon list is shared: the Opened list shows it but never frees it. (An empty path names no
-  // object, so the file-information call gives no list for it.)
+  // The shell's small-icon list is shared: the Opened list shows it but never frees it.
+  SHFILEINFO Info;
+  const auto List = SHGetFileInfo("", 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
   SystemImageList = new TImageList(this);
   SystemImageList->ShareImages = true;
-  if (HIMAGELIST List = ShellGetSystemImageList(ptsizSmall)) {
-    SystemImageList->SetHandle(List);
+  if (List != 0) {
+    SystemImageList->SetHandle(static_cast<HIMAGELIST>(List));
   }
 }
 
