@@ -8,7 +8,6 @@
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
 #include "mainwindow/Programrunning.h"
-#include "mainwindow/Shellpane.h"
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
@@ -45,7 +44,8 @@ void TZUBQEForm::FileOpenClick(TObject*) {
   PTOpenDialog->SetFilter(I->dialogFilter.text ? I->dialogFilter.text : "");
   PTOpenDialog->SetFilterIndex(I->dialogFilterIndex);
   PTOpenDialog->Title = "Select File or Files to Open";
-  PTOpenDialog->InitialDir = LastOpenFolder.empty() ? Shells[0]->Tree->GetSelectedPathName() : LastOpenFolder;
+  // Before the first file was opened through the dialog, the dialog starts in the current directory.
+  PTOpenDialog->InitialDir = LastOpenFolder;
   PTOpenDialog->SetFilename("");
   TPTOpenOptions Multi = Options;
   Multi.Include(ptofAllowMultiselect);

@@ -14,7 +14,6 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Programrunning.h"
-#include "mainwindow/Shellpane.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
 
@@ -173,7 +172,7 @@ int TZUBQEForm::SaveFileTabAs(TComponent* Tabs, int Index, fileinfoclass* Docume
     PTSaveDialog->InitialDir.clear();
   } else {
     PTSaveDialog->SetFilename("");
-    PTSaveDialog->InitialDir = LastSaveFolder.empty() ? Shells[0]->Tree->GetSelectedPathName() : LastSaveFolder;
+    PTSaveDialog->InitialDir = LastSaveFolder;  // empty: the current directory
   }
   std::string Chosen;
   for (;;) {

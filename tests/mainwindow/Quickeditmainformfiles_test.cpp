@@ -11,11 +11,16 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Documenttabs.h"
+#include "mainwindow/Shellpane.h"
 #include "platform/win/MessageBox.h"
+#include "shell/Uptshelllist.h"
+#include "shell/Uptshelllocator.h"
+#include "shell/Uptshelltree.h"
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -255,6 +260,47 @@ TEST_F(MainFormFilesTest, TheOpenDialogOpensSeveralFilesAndOffersToCreateAMissin
             1);
   EXPECT_FALSE(std::filesystem::exists(Dir + "/other.html"));
   EXPECT_EQ(Documents().getCount(), 2);
+}
+
+// Where the open dialog and the save dialog of an untitled text start: the folder last chosen in them, and before
+// that the current directory, which every closing of a file dialog sets to its folder (not a folder the shell pages
+// happen to show).
+TEST_F(MainFormFilesTest, TheFileDialogsStartInTheLastChosenFolderOrTheCurrentDirectory) {
+  std::error_code NoCurrent;  // an earlier dialog may have left the process in a folder removed since
+  const std::string Before = std::filesystem::current_path(NoCurrent).string();
+  const std::string Other = Dir + "/other";
+  std::filesystem::create_directory(Other);
+  ASSERT_EQ(::chdir(Dir.c_str()), 0);
+  Form->Show();
+  Form->Shells[0]->Tree->SetSelectedPathName(Other);
+  ASSERT_TRUE(Harness::RunUntil([&] { return Form->Shells[0]->Tree->GetSelectedPathName() == Other; }, 5000));
+  const auto StartFolder = [&](const std::string& Caption, const std::function<void()>& Action) {
+    std::string Seen = "<not shown>";
+    TestSupport::TModalWindowDriver Driver(Caption, [&](TForm& Form) {
+      auto& Dialog = dynamic_cast<TPTFrmOpenDlg&>(Form);
+      Seen = Dialog.PTShellList1->Folder()->GetPathName();
+      TestSupport::TModalWindowDriver::Press(Dialog, "CancelBtn");
+    });
+    Driver.Arm();
+    Action();
+    Harness::RunUntilIdle();
+    return Seen;
+  };
+  const auto OpenDialog = [&] { Form->FileOpenClick(Form); };
+  const auto SaveUntitled = [&] { Form->SaveFileTabAs(Form->DocumentTabs->TabControl1, 0, Document(0), 1); };
+  TZUBQEForm::LastOpenFolder.clear();
+  TZUBQEForm::LastSaveFolder.clear();
+  EXPECT_EQ(StartFolder("Select File or Files to Open", OpenDialog), Dir);
+  EXPECT_EQ(StartFolder("Save As", SaveUntitled), Dir);
+  TZUBQEForm::LastOpenFolder = Other;
+  TZUBQEForm::LastSaveFolder = Other;
+  EXPECT_EQ(StartFolder("Select File or Files to Open", OpenDialog), Other);
+  EXPECT_EQ(StartFolder("Save As", SaveUntitled), Other);
+  TZUBQEForm::LastOpenFolder.clear();
+  TZUBQEForm::LastSaveFolder.clear();
+  if (!Before.empty()) {
+    EXPECT_EQ(::chdir(Before.c_str()), 0);
+  }
 }
 
 TEST_F(MainFormFilesTest, TheRecentFilesMenusHoldFifteenEntriesAndCanBeCleared) {
