@@ -908,7 +908,9 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   EndUpdate();
 }
 
-std::string TEasyStrings::GetStr(int Index) const { return Valid(Index) ? std::string(LineText(Index)) : std::string(); }
+std::string TEasyStrings::GetStr(int Index) const {
+  return Valid(Index) ? std::string(LineText(Index)) : std::string();
+}
 
 const std::string& TEasyStrings::GetStrRef(int Index) const {
   static const std::string Empty;
@@ -938,7 +940,7 @@ void TEasyStrings::PutData(int Index, int Pos, int Count, int Style) {
   DropLexPoints(Item);
   if (Count > 0) {
     Item->Styles.Fill(static_cast<std::size_t>(Pos - 1), static_cast<std::size_t>(Pos - 1) + Count,
-                               static_cast<Word>(Style));
+                      static_cast<Word>(Style));
   }
 }
 
@@ -1064,9 +1066,7 @@ void TEasyStrings::SetLineVisible(int Index, bool Value) {
 
 bool TEasyStrings::GetExpanded(int Index) const { return Valid(Index) && (LineFlags(Index) & sfExpanded) != 0; }
 
-bool TEasyStrings::GetCollapsed(int Index) const {
-  return Valid(Index) && (LineFlags(Index) & sfCollapsed) != 0;
-}
+bool TEasyStrings::GetCollapsed(int Index) const { return Valid(Index) && (LineFlags(Index) & sfCollapsed) != 0; }
 
 void TEasyStrings::SetLevel(int Index, Byte Level) {
   if (Valid(Index)) {

@@ -203,7 +203,7 @@ using TEasyStringsChangeEvent = std::function<void(TObject* Sender)>;
 using TEasyGetStringEvent = std::function<void(TObject* Sender, std::string& S, bool Storing)>;
 
 // The line store. Lines live in records allocated from the store's pool, reached through a gap array of
-// pointers.
+// pointers; lines loaded while KeepPacked is set live in one packed block instead until they are first reached.
 // Getters give neutral values for a bad index (empty text, null, 0, -1 for a style code) and setters
 // ignore it. Owned by its edit source (or the editor's selection).
 class TEasyStrings : public TStrings {
