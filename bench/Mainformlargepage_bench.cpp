@@ -17,6 +17,8 @@
 #include "support/Corpus.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -136,6 +138,13 @@ void BM_LargePageOpenScrollValidate(benchmark::State& State) {
     const auto T3 = Clock::now();
     PeakAll += (StatusBytes("VmHWM:") - Before) / Page;
     Kept += (StatusBytes("VmRSS:") - Before) / Page;
+    if (std::getenv("ZDUMP")) {
+      struct mallinfo2 M = mallinfo2();
+      std::fprintf(stderr, "ZDUMP before=%.1fMB rss=%.1fMB arena=%.1fMB hblkhd=%.1fMB used=%.1fMB free=%.1fMB\n", Before/1e6,
+                   StatusBytes("VmRSS:")/1e6, M.arena/1e6, M.hblkhd/1e6, M.uordblks/1e6, M.fordblks/1e6);
+      std::system((std::string("cp /proc/") + std::to_string(getpid()) + "/smaps " + std::getenv("ZDUMP")).c_str());
+      if (std::getenv("ZEXIT")) _exit(0);
+    }
     Open += Seconds(T0, T1);
     Scroll += Seconds(T1, T2);
     Validate += Seconds(T2, T3);

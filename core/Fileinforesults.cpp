@@ -229,6 +229,8 @@ int fileinfoclass::LoadResultText(int Handle, int Flags) {
     delete structureText;
     structureText = new TEasyEditSource(nullptr);
     structureText->SetUseGlobalSettings(true);
+    // A large page's structure is mostly only kept: its lines get their records when they are first shown.
+    structureText->Strings()->SetKeepPacked(true);
     if (Handle >= 0) {
       const int Count = EngineInt(Handle, ZUB_RESULT_STRUCTURE_LINES);
       // A structure line the engine does not give ends the structure text there.

@@ -324,6 +324,30 @@ void KeepRoom(std::string& Line) {
 }
 }  // namespace
 
+// ---- packed lines ----
+
+void TEasyPackedLines::Reserve(std::size_t Lines, std::size_t Bytes) {
+  const std::size_t Limit = UINT32_MAX;
+  FEnds.reserve(FEnds.size() + Lines);
+  FText.reserve(std::min(FText.size() + Bytes, Limit));
+}
+
+bool TEasyPackedLines::Add(const char* Text, std::size_t Length) {
+  if (Length > UINT32_MAX - FText.size()) {
+    return false;
+  }
+  FEnds.push_back(static_cast<std::uint32_t>(FText.size() + Length));
+  FText.append(Text, Length);
+  return true;
+}
+
+void TEasyPackedLines::Clear() {
+  std::string().swap(FText);
+  std::vector<std::uint32_t>().swap(FEnds);
+}
+
+// ---- the store ----
+
 TEasyStrings::TEasyStrings()
     : FHiddenLines(new TEasyVisibleLinesList()), FTextStamp(NextTextStamp()), FConfinedSince(FTextStamp) {}
 
@@ -338,9 +362,13 @@ TEasyStrings::~TEasyStrings() {
 void TEasyStrings::FreeItems() {
   // Every record goes with the pool's blocks; only what the records own is freed one by one.
   for (int I = 0; I < FLines.Count(); ++I) {
-    FLines[I]->~TEasyStringItem();
+    if (!Packed(I)) {
+      FLines[I]->~TEasyStringItem();
+    }
   }
   FItems.Release();
+  FPacked.Clear();
+  FPackedLeft = 0;
   FObjects.clear();
   FLexPoints.clear();
   FLines.Clear();
@@ -397,13 +425,33 @@ void TEasyStrings::SetUpdateState(bool Value) {
   }
 }
 
-TEasyStringItem* TEasyStrings::GetItem(int Index) const { return Valid(Index) ? FLines[Index] : nullptr; }
+TEasyStringItem* TEasyStrings::GetItem(int Index) const { return Valid(Index) ? Line(Index) : nullptr; }
+
+TEasyStringItem* TEasyStrings::Unpack(int Index) const {
+  const std::string_view Text = FPacked.Line(PackedIndex(FLines[Index]));
+  TEasyStringItem* Item = FItems.New();
+  try {
+    AssignLine(Item->Text, Text.data(), Text.size());
+  } catch (...) {
+    FItems.Delete(Item);
+    throw;
+  }
+  FLines.Set(Index, Item);
+  const_cast<TEasyStrings*>(this)->PackedLineGone();
+  return Item;
+}
+
+void TEasyStrings::PackedLineGone() {
+  if (FPackedLeft > 0 && --FPackedLeft == 0) {
+    FPacked.Clear();
+  }
+}
 
 std::string TEasyStrings::Get(int Index) const {
   if (!Valid(Index)) {
     return std::string();
   }
-  std::string S = FLines[Index]->Text;
+  std::string S = Line(Index)->Text;
   if (OnGetString) {
     OnGetString(const_cast<TEasyStrings*>(this), S, false);
   }
@@ -441,7 +489,7 @@ std::unique_ptr<TEasyLexPoints> TEasyStrings::TakeLexPoints(const TEasyStringIte
 }
 
 TObject* TEasyStrings::GetObject(int Index) const {
-  if (!Valid(Index) || FObjects.empty()) {
+  if (!Valid(Index) || FObjects.empty() || Packed(Index)) {
     return nullptr;
   }
   const auto It = FObjects.find(FLines[Index]);
@@ -453,8 +501,8 @@ void TEasyStrings::PutObject(int Index, TObject* Obj) {
     return;
   }
   if (Obj != nullptr) {
-    FObjects[FLines[Index]] = Obj;
-  } else {
+    FObjects[Line(Index)] = Obj;
+  } else if (!Packed(Index)) {
     FObjects.erase(FLines[Index]);
   }
 }
@@ -464,7 +512,7 @@ void TEasyStrings::Put(int Index, const std::string& S) {
     return;
   }
   Changing();
-  TEasyStringItem* Item = FLines[Index];
+  TEasyStringItem* Item = Line(Index);
   Item->Text = S;
   DropLexPoints(Item);
   if (OnGetString) {
@@ -479,8 +527,9 @@ void TEasyStrings::PutStr(int Index, const std::string& S) {
     return;
   }
   Changing();
-  FLines[Index]->Text = S;
-  DropLexPoints(FLines[Index]);
+  TEasyStringItem* Item = Line(Index);
+  Item->Text = S;
+  DropLexPoints(Item);
   LinesUpdated(Index, Index);
   Changed();
 }
@@ -539,11 +588,15 @@ void TEasyStrings::Delete(int Index) {
   if (FHideLines) {
     FHiddenLines->LineChanged(Index, -1);
   }
-  if (!FObjects.empty()) {
-    FObjects.erase(FLines[Index]);
+  if (Packed(Index)) {
+    PackedLineGone();
+  } else {
+    if (!FObjects.empty()) {
+      FObjects.erase(FLines[Index]);
+    }
+    DropLexPoints(FLines[Index]);
+    FItems.Delete(FLines[Index]);
   }
-  DropLexPoints(FLines[Index]);
-  FItems.Delete(FLines[Index]);
   FLines.Delete(Index);
   ShiftParsedMarks(Index, -1);
   LinesUpdated(Index, INT_MAX);
@@ -564,8 +617,8 @@ void TEasyStrings::ExchangeItems(int Index1, int Index2) {
   if (!Valid(Index1) || !Valid(Index2)) {
     return;
   }
-  TEasyStringItem* A = FLines[Index1];
-  TEasyStringItem* B = FLines[Index2];
+  TEasyStringItem* A = Line(Index1);
+  TEasyStringItem* B = Line(Index2);
   std::swap(A->Text, B->Text);
   swap(A->Styles, B->Styles);
   if (!FObjects.empty()) {
@@ -597,13 +650,13 @@ std::string TEasyStrings::GetSaveText() const {
   const int N = Count();
   std::size_t Total = 0;
   for (int I = 0; I < N; ++I) {
-    Total += FLines[I]->Text.size() + BreakLen;
+    Total += LineText(I).size() + BreakLen;
   }
   // Reserved and appended rather than sized first, so the large block is written once and not cleared before.
   std::string Result;
   Result.reserve(Total);
   for (int I = 0; I < N; ++I) {
-    Result.append(FLines[I]->Text);
+    Result.append(LineText(I));
     Result.append(Break, BreakLen);
   }
   return Result;
@@ -737,7 +790,7 @@ void TEasyStrings::SaveToStream(TStream* Stream) {
   };
   const int N = Count();
   for (int I = 0; I < N; ++I) {
-    const std::string& T = FLines[I]->Text;
+    const std::string_view T = LineText(I);
     if (T.size() >= Chunk) {
       Flush();
       Stream->WriteBuffer(T.data(), static_cast<LongInt>(T.size()));
@@ -763,7 +816,29 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   std::string Buffer(std::min(Left, Piece), '\0');
   TEasyRecordPool<TEasyStringItem> Pool;
   TEasyGapArray<TEasyStringItem> Made;
+  // Packed lines go into a block of their own; a line that would not fit gets its record as usual.
+  // A packed line holds what OnGetString makes of it, as a record would.
+  TEasyPackedLines Packing;
+  std::string Stored;
+  const bool Pack = FKeepPacked;
+  if (Pack) {
+    Packing.Reserve(0, Left);
+  }
   auto Add = [&](const char* Line, std::size_t Length) {
+    if (Pack) {
+      const char* Text = Line;
+      std::size_t Size = Length;
+      if (OnGetString) {
+        Stored.assign(Line, Length);
+        OnGetString(this, Stored, true);
+        Text = Stored.data();
+        Size = Stored.size();
+      }
+      if (Packing.Add(Text, Size)) {
+        Made.Insert(Made.Count(), PackedEntry(Packing.Count() - 1));
+        return;
+      }
+    }
     TEasyStringItem* Item = MakeItem(Pool, Line, Length);
     try {
       Made.Insert(Made.Count(), Item);
@@ -774,7 +849,9 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   };
   auto DestroyMade = [&] {
     for (int I = 0; I < Made.Count(); ++I) {
-      Made[I]->~TEasyStringItem();
+      if (!IsPacked(Made[I])) {
+        Made[I]->~TEasyStringItem();
+      }
     }
     Made.Clear();
   };
@@ -791,8 +868,12 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
         const double Estimate =
             static_cast<double>(Here + 1) * static_cast<double>(N + Left) / static_cast<double>(N) * 1.05;
         Made.SetCapacity(static_cast<int>(std::min(Estimate, static_cast<double>(INT_MAX))));
-        // The records of as many lines in one block.
-        Pool.Reserve(static_cast<std::size_t>(std::min(Estimate, static_cast<double>(INT_MAX))));
+        if (Pack) {
+          Packing.Reserve(static_cast<std::size_t>(std::min(Estimate, static_cast<double>(INT_MAX))), 0);
+        } else {
+          // The records of as many lines in one block.
+          Pool.Reserve(static_cast<std::size_t>(std::min(Estimate, static_cast<double>(INT_MAX))));
+        }
         First = false;
       }
       Splitter.Feed(Buffer.data(), N);
@@ -813,6 +894,8 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     Changing();
     FLines.Swap(Made);
     FItems.Swap(Pool);
+    FPacked.Swap(Packing);
+    FPackedLeft = FPacked.Count();
     if (Count() > 0) {
       LinesUpdated(0, INT_MAX);
     }
@@ -825,19 +908,21 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   EndUpdate();
 }
 
-std::string TEasyStrings::GetStr(int Index) const { return Valid(Index) ? FLines[Index]->Text : std::string(); }
+std::string TEasyStrings::GetStr(int Index) const {
+  return Valid(Index) ? std::string(LineText(Index)) : std::string();
+}
 
 const std::string& TEasyStrings::GetStrRef(int Index) const {
   static const std::string Empty;
-  return Valid(Index) ? FLines[Index]->Text : Empty;
+  return Valid(Index) ? Line(Index)->Text : Empty;
 }
 
 std::string TEasyStrings::GetStrData(int Index) const {
-  return Valid(Index) ? FLines[Index]->Styles.Wide() : std::string();
+  return Valid(Index) && !Packed(Index) ? FLines[Index]->Styles.Wide() : std::string();
 }
 
 int TEasyStrings::GetData(int Index, int Pos) const {
-  if (!Valid(Index) || Pos < 1) {
+  if (!Valid(Index) || Pos < 1 || Packed(Index)) {
     return -1;
   }
   const TEasyStyleCodes& S = FLines[Index]->Styles;
@@ -851,18 +936,19 @@ void TEasyStrings::PutData(int Index, int Pos, int Count, int Style) {
   if (!Valid(Index) || Pos < 1) {
     return;
   }
-  DropLexPoints(FLines[Index]);
+  TEasyStringItem* Item = Line(Index);
+  DropLexPoints(Item);
   if (Count > 0) {
-    FLines[Index]->Styles.Fill(static_cast<std::size_t>(Pos - 1), static_cast<std::size_t>(Pos - 1) + Count,
-                               static_cast<Word>(Style));
+    Item->Styles.Fill(static_cast<std::size_t>(Pos - 1), static_cast<std::size_t>(Pos - 1) + Count,
+                      static_cast<Word>(Style));
   }
 }
 
-int TEasyStrings::GetState(int Index) const { return Valid(Index) ? FLines[Index]->EndState : 0; }
+int TEasyStrings::GetState(int Index) const { return Valid(Index) && !Packed(Index) ? FLines[Index]->EndState : 0; }
 
 void TEasyStrings::SetState(int Index, int Value) {
   if (Valid(Index)) {
-    FLines[Index]->EndState = static_cast<Word>(Value);
+    Line(Index)->EndState = static_cast<Word>(Value);
   }
 }
 
@@ -874,7 +960,7 @@ void TEasyStrings::LinesUpdated(int First, int Last) {
 // ---- lexing marks ----
 
 bool TEasyStrings::IsParsed(int Index) const {
-  if (!Valid(Index)) {
+  if (!Valid(Index) || Packed(Index)) {
     return false;
   }
   const TEasyStringItem* Item = FLines[Index];
@@ -889,8 +975,9 @@ bool TEasyStrings::IsParsed(int Index) const {
 
 void TEasyStrings::SetParsed(int Index) {
   if (Valid(Index)) {
-    FLines[Index]->Flags |= sfParsed;
-    FLines[Index]->ParsedStamp = FParseStamp;
+    TEasyStringItem* Item = Line(Index);
+    Item->Flags |= sfParsed;
+    Item->ParsedStamp = FParseStamp;
   }
 }
 
@@ -902,7 +989,9 @@ void TEasyStrings::ClearParsed(int First, int Last) {
   }
   if (Last < Count() - 1 || Last - First < ParsedWalkLimit) {
     for (int I = First; I <= Last; ++I) {
-      FLines[I]->Flags &= static_cast<Byte>(~sfParsed);
+      if (!Packed(I)) {
+        FLines[I]->Flags &= static_cast<Byte>(~sfParsed);
+      }
     }
     return;
   }
@@ -927,19 +1016,19 @@ void TEasyStrings::ShiftParsedMarks(int Index, int Delta) {
 
 // ---- folding ----
 
-bool TEasyStrings::GetVisible(int Index) const { return !Valid(Index) || (FLines[Index]->Flags & sfHidden) == 0; }
+bool TEasyStrings::GetVisible(int Index) const { return !Valid(Index) || (LineFlags(Index) & sfHidden) == 0; }
 
 void TEasyStrings::SetVisible(int Index, bool Value) {
   if (!Valid(Index)) {
     return;
   }
-  TEasyStringItem* Item = FLines[Index];
+  TEasyStringItem* Item = Line(Index);
   if (Value) {
     Item->Flags &= static_cast<Byte>(~sfHidden);
   } else {
     Item->Flags |= sfHidden;
   }
-  if (Value || Index == 0 || FLines[Index - 1]->NotShown || (FLines[Index - 1]->Flags & sfCollapsed) != 0) {
+  if (Value || Index == 0 || LineNotShown(Index - 1) || (LineFlags(Index - 1) & sfCollapsed) != 0) {
     const bool Old = VisibilityChanging;
     VisibilityChanging = true;
     Changing();
@@ -961,7 +1050,7 @@ void TEasyStrings::SetLineVisible(int Index, bool Value) {
   if (!Valid(Index)) {
     return;
   }
-  FLines[Index]->NotShown = !Value;
+  Line(Index)->NotShown = !Value;
   if (FHideLines) {
     void* Entry = reinterpret_cast<void*>(static_cast<NativeInt>(Index));
     if (Value) {
@@ -975,15 +1064,13 @@ void TEasyStrings::SetLineVisible(int Index, bool Value) {
   }
 }
 
-bool TEasyStrings::GetExpanded(int Index) const { return Valid(Index) && (FLines[Index]->Flags & sfExpanded) != 0; }
+bool TEasyStrings::GetExpanded(int Index) const { return Valid(Index) && (LineFlags(Index) & sfExpanded) != 0; }
 
-bool TEasyStrings::GetCollapsed(int Index) const {
-  return Valid(Index) && (FLines[Index]->Flags & sfCollapsed) != 0;
-}
+bool TEasyStrings::GetCollapsed(int Index) const { return Valid(Index) && (LineFlags(Index) & sfCollapsed) != 0; }
 
 void TEasyStrings::SetLevel(int Index, Byte Level) {
   if (Valid(Index)) {
-    FLines[Index]->Level = Level;
+    Line(Index)->Level = Level;
   }
 }
 
@@ -994,12 +1081,12 @@ void TEasyStrings::SetExpandedOrCollapsed(int Index, bool Expanded, bool Collaps
   const bool Old = VisibilityChanging;
   VisibilityChanging = true;
   Changing();
-  Byte& Flags = FLines[Index]->Flags;
-  Flags &= static_cast<Byte>(~(sfExpanded | sfCollapsed));
+  Byte& Marks = Line(Index)->Flags;
+  Marks &= static_cast<Byte>(~(sfExpanded | sfCollapsed));
   if (Expanded) {
-    Flags |= sfExpanded;
+    Marks |= sfExpanded;
   } else if (Collapsed) {
-    Flags |= sfCollapsed;
+    Marks |= sfCollapsed;
   }
   UpdateVisible(Index);
   LinesUpdated(Index, INT_MAX);
@@ -1011,18 +1098,18 @@ void TEasyStrings::UpdateVisible(int Index) {
   if (!Valid(Index)) {
     return;
   }
-  const bool Show = (FLines[Index]->Flags & sfExpanded) != 0;
-  int Line = Index + 1;
-  if (Line >= Count() || (FLines[Line]->Flags & sfHidden) == 0) {
+  const bool Show = (LineFlags(Index) & sfExpanded) != 0;
+  int At = Index + 1;
+  if (At >= Count() || (LineFlags(At) & sfHidden) == 0) {
     return;
   }
-  const Byte BlockLevel = FLines[Line]->Level;
-  for (; Line < Count() && (FLines[Line]->Flags & sfHidden) != 0; ++Line) {
-    TEasyStringItem* Item = FLines[Line];
+  const Byte BlockLevel = Line(At)->Level;
+  for (; At < Count() && (LineFlags(At) & sfHidden) != 0; ++At) {
+    TEasyStringItem* Item = Line(At);
     if (Item->Level < BlockLevel) {
       break;
     }
-    SetLineVisible(Line, Show);
+    SetLineVisible(At, Show);
     if (Show && (Item->Flags & sfCollapsed) != 0) {
       Item->Flags = static_cast<Byte>((Item->Flags & ~sfCollapsed) | sfExpanded);
     }
@@ -1030,9 +1117,9 @@ void TEasyStrings::UpdateVisible(int Index) {
 }
 
 void TEasyStrings::ExpandPrev(int Index) {
-  for (int Line = std::min(Index, Count()) - 1; Line >= 0; --Line) {
-    if ((FLines[Line]->Flags & sfCollapsed) != 0) {
-      SetExpanded(Line, true);
+  for (int At = std::min(Index, Count()) - 1; At >= 0; --At) {
+    if ((LineFlags(At) & sfCollapsed) != 0) {
+      SetExpanded(At, true);
       return;
     }
   }
@@ -1049,7 +1136,7 @@ void TEasyStrings::UpdateVisibleLines() {
   FHiddenLines->Clear();
   if (FHideLines) {
     for (int I = 0; I < Count(); ++I) {
-      if (FLines[I]->NotShown) {
+      if (LineNotShown(I)) {
         FHiddenLines->TList::Add(reinterpret_cast<void*>(static_cast<NativeInt>(I)));
       }
     }
@@ -1071,7 +1158,7 @@ int TEasyStrings::RealToVisibleLineIndex(int Index) {
   }
   const int P = FHiddenLines->FindNear(Index, false, false);
   int Result = P >= 0 ? Index - P - 1 : Index;
-  if (Valid(Index) && FLines[Index]->NotShown) {
+  if (Valid(Index) && LineNotShown(Index)) {
     ++Result;
   }
   return Result;

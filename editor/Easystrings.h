@@ -148,6 +148,33 @@ struct TEasyStringItem {
 // leaves after their count.
 static_assert(sizeof(TEasyStringItem) <= 56, "a line record grew");
 
+// The texts of many lines in one block, one after the other, with where each ends: a store keeps the lines it
+// loaded packed this way until each is first reached, so that a large read-only text costs no record and no
+// allocation per line while nobody looks at it. Holds up to 4 GB of text.
+class TEasyPackedLines {
+public:
+  std::size_t Count() const { return FEnds.size(); }
+  std::size_t Bytes() const { return FText.size(); }
+  // The text of line I (below Count); valid until the next Add or Clear.
+  std::string_view Line(std::size_t I) const {
+    const std::size_t Start = I == 0 ? 0 : FEnds[I - 1];
+    return std::string_view(FText.data() + Start, FEnds[I] - Start);
+  }
+  // Room for Lines more lines of Bytes bytes in all, so that a load whose size is known copies nothing twice.
+  void Reserve(std::size_t Lines, std::size_t Bytes);
+  // Appends a line; false (and nothing added) when the block would pass its limit.
+  bool Add(const char* Text, std::size_t Length);
+  void Clear();
+  void Swap(TEasyPackedLines& Other) noexcept {
+    FText.swap(Other.FText);
+    FEnds.swap(Other.FEnds);
+  }
+
+private:
+  std::string FText;
+  std::vector<std::uint32_t> FEnds;
+};
+
 // Line breaks written by SaveToStream.
 enum : int { lbsCRLF = 0, lbsCR = 1, lbsLF = 2 };
 
@@ -176,7 +203,7 @@ using TEasyStringsChangeEvent = std::function<void(TObject* Sender)>;
 using TEasyGetStringEvent = std::function<void(TObject* Sender, std::string& S, bool Storing)>;
 
 // The line store. Lines live in records allocated from the store's pool, reached through a gap array of
-// pointers.
+// pointers; lines loaded while KeepPacked is set live in one packed block instead until they are first reached.
 // Getters give neutral values for a bad index (empty text, null, 0, -1 for a style code) and setters
 // ignore it. Owned by its edit source (or the editor's selection).
 class TEasyStrings : public TStrings {
@@ -209,6 +236,13 @@ public:
   void SetTextBuffer(const char* Text, std::size_t Length);
   // Loads the rest of the stream as SetTextBuffer does. A failed read leaves the lines as they were.
   void LoadFromStream(TStream* Stream) override;
+  // Whether LoadFromStream keeps the lines it loads packed in one block (see TEasyPackedLines), each getting its
+  // record when first reached; what the store gives for a line is the same either way. For a large text that is
+  // mostly only kept, such as a read-only view.
+  bool KeepPacked() const { return FKeepPacked; }
+  void SetKeepPacked(bool Value) { FKeepPacked = Value; }
+  // The lines still packed (those no caller has reached yet).
+  int PackedCount() const { return static_cast<int>(FPackedLeft); }
 
   virtual void Changed();
   virtual void Changing();
@@ -308,6 +342,29 @@ public:
   TEasyVisibleLinesList* HiddenLines() const { return FHiddenLines; }
 
 private:
+  // The record of line Index (valid), made from its packed text when it has none yet.
+  TEasyStringItem* Line(int Index) const {
+    TEasyStringItem* Item = FLines[Index];
+    return IsPacked(Item) ? Unpack(Index) : Item;
+  }
+  // A packed line stands in the array as its number in the packed block, shifted and marked by the low bit,
+  // which no record's address has.
+  static bool IsPacked(const TEasyStringItem* Item) { return (reinterpret_cast<std::uintptr_t>(Item) & 1) != 0; }
+  static std::size_t PackedIndex(const TEasyStringItem* Item) { return reinterpret_cast<std::uintptr_t>(Item) >> 1; }
+  static TEasyStringItem* PackedEntry(std::size_t I) {
+    return reinterpret_cast<TEasyStringItem*>((static_cast<std::uintptr_t>(I) << 1) | 1);
+  }
+  bool Packed(int Index) const { return IsPacked(FLines[Index]); }
+  // What a line holds, read without making a record for a packed line (which has the values of a new record).
+  std::string_view LineText(int Index) const {
+    const TEasyStringItem* Item = FLines[Index];
+    return IsPacked(Item) ? FPacked.Line(PackedIndex(Item)) : std::string_view(Item->Text);
+  }
+  Byte LineFlags(int Index) const { return Packed(Index) ? 0 : FLines[Index]->Flags; }
+  bool LineNotShown(int Index) const { return !Packed(Index) && FLines[Index]->NotShown; }
+  TEasyStringItem* Unpack(int Index) const;
+  // A packed line left the store without a record.
+  void PackedLineGone();
   void InsertItemText(int Index, const char* Text, std::size_t Length);
   // A record from Pool holding Length characters of Text passed through OnGetString.
   TEasyStringItem* MakeItem(TEasyRecordPool<TEasyStringItem>& Pool, const char* Text, std::size_t Length);
@@ -316,12 +373,18 @@ private:
   void FreeItems();
   void ShiftParsedMarks(int Index, int Delta);
 
-  TEasyRecordPool<TEasyStringItem> FItems;  // the records of FLines
+  // A packed line gets its record when first reached, also through a const getter: the records, the array and
+  // the count of packed lines change then, while what the store gives does not.
+  mutable TEasyRecordPool<TEasyStringItem> FItems;  // the records of FLines
   // The objects of the lines that have one: few lines ever do, so the records keep no room for them.
   std::unordered_map<const TEasyStringItem*, TObject*> FObjects;
   // The lexing points of the long lines that have them.
   std::unordered_map<const TEasyStringItem*, std::unique_ptr<TEasyLexPoints>> FLexPoints;
-  TEasyGapArray<TEasyStringItem> FLines;
+  mutable TEasyGapArray<TEasyStringItem> FLines;
+  // The texts of the packed lines, freed when none is left packed.
+  mutable TEasyPackedLines FPacked;
+  mutable std::size_t FPackedLeft = 0;
+  bool FKeepPacked = false;
   TEasyVisibleLinesList* FHiddenLines;
   bool FHideLines = false;
   bool FUpdating = false;

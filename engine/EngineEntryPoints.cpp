@@ -34,8 +34,10 @@ constexpr ZUBInt VersionUnit = 10000;
 // ShellExecute's results above this value mean success.
 constexpr int ShellExecuteOk = 32;
 // A freed job's line block up to this size is kept for the next job, so that handing over a page like the last
-// one neither grows its block step by step nor faults its memory in again.
-constexpr std::size_t MaxSpareLines = std::size_t{64} << 20;
+// one neither grows its block step by step nor faults its memory in again. A larger block goes back to the system
+// as the other scratch buffers do: a very large page's copy would otherwise stay resident beside the document long
+// after its job, for a saving that is small beside the time its check takes.
+constexpr std::size_t MaxSpareLines = KeptScratchBytes;
 
 // The program list's exchange file, beside the configuration.
 std::string ProgramExportName() { return FolderOf(DefaultConfigFileName()) + "programexport.xml"; }

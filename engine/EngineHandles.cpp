@@ -5,7 +5,9 @@
 #include "engine/EngineTexts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace zubengine {
@@ -176,13 +178,14 @@ void TJobLines::Assign(const std::vector<std::string>& Lines) {
 }
 
 void TJobLines::Grow(std::size_t Bytes) {
-  // At least doubled, so that a page handed over line by line is copied a few times only.
+  // At least doubled, so that a page handed over line by line is moved a few times only.
   const std::size_t NewRoom = std::max({Size + Bytes, Room * 2, std::size_t{4096}});
-  std::unique_ptr<char[]> Grown(new char[NewRoom]);
-  if (Size > 0) {
-    std::memcpy(Grown.get(), Data.get(), Size);
+  char* Grown = static_cast<char*>(std::realloc(Data.get(), NewRoom));
+  if (Grown == nullptr) {
+    throw std::bad_alloc();
   }
-  Data = std::move(Grown);
+  (void)Data.release();
+  Data.reset(Grown);
   Room = NewRoom;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ZubValidator.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -81,7 +82,11 @@ private:
   }
   void Grow(std::size_t Bytes);
 
-  std::unique_ptr<char[]> Data;
+  struct TFree {
+    void operator()(char* P) const { std::free(P); }
+  };
+  // From std::malloc, so that growing a large block moves its pages instead of copying them beside the old ones.
+  std::unique_ptr<char, TFree> Data;
   std::size_t Size = 0;  // bytes in use
   std::size_t Room = 0;  // bytes held
   std::vector<std::size_t> Starts;

@@ -174,6 +174,11 @@ TEST_F(EngineJobs, ResultCountsTextsReportsAndLinks) {
   ASSERT_NE(D->structureText, nullptr);
   EXPECT_EQ(D->structureText->Strings()->Count(),
             ZUBCalls.ZUBGetIntegerEZ(D->resultHandle, ZUB_RESULT_STRUCTURE_LINES));
+  for (int I = 0; I < D->structureText->Strings()->Count(); ++I) {
+    const char* Line = ZUBCalls.ZUBGetString2(D->resultHandle, ZUB_RESULT_STRUCTURE_LINE, I);
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(D->structureText->Strings()->GetStrRef(I), Line);
+  }
   EXPECT_TRUE(D->structureText->ReadOnly());
   // The engine's report lines, appended to a file, and the file copied to the clipboard.
   FileStore Report;

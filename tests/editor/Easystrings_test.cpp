@@ -385,3 +385,212 @@ TEST(EasyStrings, StyleCodesKeepEveryValueWhetherOrNotItFitsAByte) {
   }
   EXPECT_EQ(Narrow.Sub(1, 2).Wide(), std::string("\xF4\x01\x01\x00", 4));
 }
+
+// ---- packed lines ----
+
+namespace {
+std::vector<std::string> ManyLines(int N) {
+  std::vector<std::string> Out;
+  for (int I = 0; I < N; ++I) {
+    Out.push_back(I % 7 == 0 ? std::string() : "  <div class=\"row\"> " + std::to_string(I));
+  }
+  return Out;
+}
+
+std::string EveryByte() {
+  std::string All;
+  for (int C = 0; C < 256; ++C) {
+    All += static_cast<char>(C);
+  }
+  return All;
+}
+}  // namespace
+
+TEST(EasyPackedLines, GivesEveryLineByIndexAsAddedAlsoAfterGrowing) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Lines;
+  };
+  const std::vector<Case> Cases = {
+      {"one empty line", {""}},
+      {"empty lines", {"", "", "", ""}},
+      {"long lines", {std::string(300000, 'x'), "", std::string(70001, 'y'), "z"}},
+      {"many lines", ManyLines(100000)},
+      {"every byte value", {EveryByte(), "after"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (const bool Reserved : {false, true}) {
+      TEasyPackedLines P;
+      std::size_t Bytes = 0;
+      for (const std::string& L : C.Lines) {
+        Bytes += L.size();
+      }
+      if (Reserved) {
+        P.Reserve(C.Lines.size(), Bytes);
+      }
+      for (const std::string& L : C.Lines) {
+        ASSERT_TRUE(P.Add(L.data(), L.size()));
+      }
+      // More lines than were reserved: the block grows and moves, the lines stay.
+      for (const std::string& L : C.Lines) {
+        ASSERT_TRUE(P.Add(L.data(), L.size()));
+      }
+      ASSERT_EQ(P.Count(), 2 * C.Lines.size());
+      EXPECT_EQ(P.Bytes(), 2 * Bytes);
+      for (std::size_t I = 0; I < P.Count(); ++I) {
+        ASSERT_EQ(P.Line(I), C.Lines[I % C.Lines.size()]) << I;
+      }
+      P.Clear();
+      EXPECT_EQ(P.Count(), 0u);
+      EXPECT_EQ(P.Bytes(), 0u);
+    }
+  }
+}
+
+namespace {
+// A store that keeps its loads packed, beside one that does not, loaded with the same text through the same filter.
+struct PackedAndPlain {
+  TEasyStrings Packed;
+  TEasyStrings Plain;
+  int PackedFilterCalls = 0;
+  int PlainFilterCalls = 0;
+
+  PackedAndPlain() {
+    Packed.SetKeepPacked(true);
+    // Tabs become two spaces as they are stored, as an edit source that keeps no tabs does.
+    auto Filter = [](int& Calls) {
+      return [&Calls](TObject*, std::string& S, bool Storing) {
+        ++Calls;
+        for (std::size_t At; Storing && (At = S.find('\t')) != std::string::npos;) {
+          S.replace(At, 1, "  ");
+        }
+      };
+    };
+    Packed.OnGetString = Filter(PackedFilterCalls);
+    Plain.OnGetString = Filter(PlainFilterCalls);
+  }
+  void Load(const std::string& Text) {
+    LoadText(Packed, Text);
+    LoadText(Plain, Text);
+  }
+};
+}  // namespace
+
+TEST(EasyStrings, APackedLoadGivesWhatALoadOfRecordsGives) {
+  std::string Many;
+  for (const std::string& L : ManyLines(20000)) {
+    Many += L + "\n";
+  }
+  const std::vector<std::pair<const char*, std::string>> Texts = {
+      {"nothing", ""},
+      {"one break", "\n"},
+      {"every break kind and empty lines", "one\r\ntwo\rthree\n\n\nlast"},
+      {"tabs the filter replaces", "\ta\tb\n\t\n"},
+      {"long lines", std::string(200000, 'a') + "\n" + std::string(70000, 'b')},
+      {"many lines", Many},
+  };
+  for (const auto& [Name, Text] : Texts) {
+    SCOPED_TRACE(Name);
+    PackedAndPlain S;
+    S.Load(Text);
+    EXPECT_EQ(S.PackedFilterCalls, S.PlainFilterCalls);
+    ASSERT_EQ(S.Packed.Count(), S.Plain.Count());
+    EXPECT_EQ(S.Packed.PackedCount(), S.Packed.Count());
+    EXPECT_TRUE(Lines(&S.Packed) == Lines(&S.Plain));
+    EXPECT_EQ(SaveText(S.Packed), SaveText(S.Plain));
+    EXPECT_EQ(S.Packed.GetSaveText(), S.Plain.GetSaveText());
+    const int N = S.Packed.Count();
+    for (int I = 0; I < std::min(N, 50); ++I) {
+      EXPECT_EQ(S.Packed.GetState(I), S.Plain.GetState(I));
+      EXPECT_EQ(S.Packed.IsParsed(I), S.Plain.IsParsed(I));
+      EXPECT_EQ(S.Packed.GetVisible(I), S.Plain.GetVisible(I));
+      EXPECT_EQ(S.Packed.GetLineVisible(I), S.Plain.GetLineVisible(I));
+      EXPECT_EQ(S.Packed.GetExpanded(I), S.Plain.GetExpanded(I));
+      EXPECT_EQ(S.Packed.GetCollapsed(I), S.Plain.GetCollapsed(I));
+      EXPECT_EQ(S.Packed.GetData(I, 1), S.Plain.GetData(I, 1));
+      EXPECT_EQ(S.Packed.GetStrData(I), S.Plain.GetStrData(I));
+      EXPECT_EQ(S.Packed.GetObject(I), nullptr);
+    }
+    // Reading a line as above makes no record; reaching it does, once, and gives the same.
+    EXPECT_EQ(S.Packed.PackedCount(), N);
+    for (int I = N - 1; I >= 0 && I >= N - 30; --I) {
+      EXPECT_EQ(S.Packed.GetStrRef(I), S.Plain.GetStrRef(I));
+      EXPECT_EQ(S.Packed.GetItem(I)->Text, S.Plain.GetItem(I)->Text);
+      EXPECT_EQ(S.Packed.PackedCount(), I);
+    }
+    EXPECT_EQ(S.Packed.GetStrRef(N), "");  // a bad index as before
+    EXPECT_EQ(S.Packed.GetItem(-1), nullptr);
+  }
+}
+
+TEST(EasyStrings, PackedLinesAreEditedLikeOthersAndTheirBlockGoesWithTheLast) {
+  std::vector<std::string> Expected = ManyLines(5000);
+  std::string Text;
+  for (const std::string& L : Expected) {
+    Text += L + "\n";
+  }
+  TEasyStrings S;
+  S.SetKeepPacked(true);
+  LoadText(S, Text);
+  ASSERT_EQ(S.PackedCount(), 5000);
+  // Deleting a packed line, inserting between packed lines and changing one.
+  S.Delete(10);
+  Expected.erase(Expected.begin() + 10);
+  S.Insert(20, "inserted");
+  Expected.insert(Expected.begin() + 20, "inserted");
+  S.Put(30, "put");
+  Expected[30] = "put";
+  S.PutStr(31, "put raw");
+  Expected[31] = "put raw";
+  S.Exchange(40, 4000);
+  std::swap(Expected[40], Expected[4000]);
+  EXPECT_EQ(S.PackedCount(), 4999 - 4);
+  EXPECT_EQ(Lines(&S), Expected);
+  // Marks, states, styles and objects of a line that was packed.
+  TObject Tag;
+  S.PutObject(50, &Tag);
+  EXPECT_EQ(S.GetObject(50), &Tag);
+  S.PutObject(51, nullptr);
+  EXPECT_EQ(S.GetObject(51), nullptr);
+  S.SetState(60, 7);
+  EXPECT_EQ(S.GetState(60), 7);
+  S.SetParsed(61);
+  EXPECT_TRUE(S.IsParsed(61));
+  S.ClearParsed(0, 100);
+  EXPECT_FALSE(S.IsParsed(61));
+  S.SetLevel(70, 1);
+  S.SetLevel(71, 2);
+  S.SetLevel(72, 2);
+  S.SetExpanded(70, true);
+  S.SetVisible(71, false);
+  S.SetVisible(72, false);
+  S.SetCollapsed(70, true);
+  EXPECT_TRUE(S.GetCollapsed(70));
+  EXPECT_FALSE(S.GetVisible(71));
+  S.SetExpanded(70, true);
+  EXPECT_TRUE(S.GetExpanded(70));
+  EXPECT_EQ(Lines(&S), Expected);
+  // Once every line has its record, the packed block is gone and the lines are as they were.
+  for (int I = 0; I < S.Count(); ++I) {
+    ASSERT_EQ(S.GetStrRef(I), Expected[static_cast<std::size_t>(I)]);
+  }
+  EXPECT_EQ(S.PackedCount(), 0);
+  EXPECT_EQ(Lines(&S), Expected);
+  // A new load packs again; clearing drops what is packed.
+  LoadText(S, "a\nb\n");
+  EXPECT_EQ(S.PackedCount(), 2);
+  S.Clear();
+  EXPECT_EQ(S.PackedCount(), 0);
+  EXPECT_EQ(S.Count(), 0);
+}
+
+TEST(EasyStrings, AFailedPackedReadLeavesThePackedLinesAsTheyWere) {
+  TEasyStrings S;
+  S.SetKeepPacked(true);
+  LoadText(S, "kept\nlines");
+  TFailingStream In(std::string(3 << 20, 'a') + "\nb", 1 << 21);
+  EXPECT_THROW(S.LoadFromStream(&In), EReadError);
+  EXPECT_EQ(S.PackedCount(), 2);
+  EXPECT_EQ(Lines(&S), (std::vector<std::string>{"kept", "lines"}));
+}
