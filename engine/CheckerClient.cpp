@@ -194,8 +194,11 @@ bool TCheckerClient::PutShared(std::string_view Text) {
 
 void TCheckerClient::ReleaseLargeBuffers() {
   ReleaseLargeScratch(ReplyBuffer);
+  // The block's first pages are kept, as much as a scratch buffer keeps: a page just past that size would
+  // otherwise take a page fault for each of its pages at every job, as many as the block has.
   if (SharedFd >= 0 && SharedSize > KeptScratchBytes) {
-    (void)::fallocate(SharedFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(SharedSize));
+    (void)::fallocate(SharedFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(KeptScratchBytes),
+                      static_cast<off_t>(SharedSize - KeptScratchBytes));
   }
 }
 

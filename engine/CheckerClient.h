@@ -38,8 +38,9 @@ public:
   void StartEarly();
   // Ends the worker (if any) and waits for it.
   void Stop();
-  // After a job: a reply buffer or a shared document block grown past a few megabytes by a very large page is
-  // handed back (the block keeps its size and mappings; its pages are freed and come back, zeroed, when written).
+  // After a job: a reply buffer grown past a few megabytes by a very large page is handed back, and so is the
+  // shared document block's memory past as many megabytes (the block keeps its size and mappings; those pages
+  // are freed and come back, zeroed, when written).
   void ReleaseLargeBuffers();
   // The worker's process id, or -1 while there is none.
   pid_t WorkerId() const { return Pid; }
