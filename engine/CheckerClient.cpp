@@ -34,9 +34,9 @@ using TClock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds TimeoutBase{30000};
 constexpr std::chrono::milliseconds TimeoutPerMegabyte{5000};
 constexpr int ChannelBuffer = 4 << 20;
-// The engine looks for a reply without sleeping from a little before it is foreseen (a quarter of the foreseen
+// The engine looks for a reply without sleeping from a little before it is foreseen (an eighth of the foreseen
 // time, at most this much) to as long after.
-constexpr std::chrono::microseconds MaxReplyLead{1000};
+constexpr std::chrono::microseconds MaxReplyLead{500};
 // A reply larger than this is taken as nonsense.
 constexpr std::uint64_t MaxReplySize = std::uint64_t{1} << 31;
 
@@ -371,7 +371,7 @@ void TCheckerClient::AwaitReply() {
   }
   const std::chrono::nanoseconds Foreseen(
       static_cast<long long>(std::min(Rate * static_cast<double>(SentSize), 1e12)));
-  const std::chrono::nanoseconds Lead = std::min<std::chrono::nanoseconds>(Foreseen / 4, MaxReplyLead);
+  const std::chrono::nanoseconds Lead = std::min<std::chrono::nanoseconds>(Foreseen / 8, MaxReplyLead);
   const TClock::time_point From = SentAt + Foreseen - Lead;
   const TClock::time_point Until = std::min(SentAt + Foreseen + Lead, Deadline);
   pollfd P{Fd, POLLIN, 0};
