@@ -372,7 +372,7 @@ void TCheckerClient::AwaitReply() {
   const std::chrono::nanoseconds Foreseen(
       static_cast<long long>(std::min(Rate * static_cast<double>(SentSize), 1e12)));
   const std::chrono::nanoseconds Lead = std::min<std::chrono::nanoseconds>(Foreseen / 8, MaxReplyLead);
-  const TClock::time_point From = SentAt + Foreseen - Lead;
+  const TClock::time_point From = std::min(SentAt + Foreseen - Lead, Deadline);
   const TClock::time_point Until = std::min(SentAt + Foreseen + Lead, Deadline);
   pollfd P{Fd, POLLIN, 0};
   TClock::time_point Now = TClock::now();
