@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -33,6 +34,9 @@ using TClock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds TimeoutBase{30000};
 constexpr std::chrono::milliseconds TimeoutPerMegabyte{5000};
 constexpr int ChannelBuffer = 4 << 20;
+// The engine looks for a reply without sleeping from a little before it is foreseen (an eighth of the foreseen
+// time, at most this much) to as long after.
+constexpr std::chrono::microseconds MaxReplyLead{500};
 // A reply larger than this is taken as nonsense.
 constexpr std::uint64_t MaxReplySize = std::uint64_t{1} << 31;
 
@@ -190,8 +194,11 @@ bool TCheckerClient::PutShared(std::string_view Text) {
 
 void TCheckerClient::ReleaseLargeBuffers() {
   ReleaseLargeScratch(ReplyBuffer);
+  // The block's first pages are kept, as much as a scratch buffer keeps: a page just past that size would
+  // otherwise take a page fault for each of its pages at every job, as many as the block has.
   if (SharedFd >= 0 && SharedSize > KeptScratchBytes) {
-    (void)::fallocate(SharedFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(SharedSize));
+    (void)::fallocate(SharedFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(KeptScratchBytes),
+                      static_cast<off_t>(SharedSize - KeptScratchBytes));
   }
 }
 
@@ -345,15 +352,61 @@ bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
       (!Sent.Shared && !SendAll(Fd, Request.Text.data(), Request.Text.size(), Deadline, TimedOut))) {
     return Fail(TimedOut, Why);
   }
+  SentAt = TClock::now();
+  SentSize = Request.Text.size();
+  SentAccess = Request.AccessLevel > 0;
   return true;
+}
+
+// A process woken from its sleep by the reply runs again only after a while when its processor has gone idle
+// meanwhile: on a virtual machine tens to hundreds of microseconds, up to a tenth of the time the worker takes
+// over an ordinary page. Around the time the reply is foreseen (from how long the worker took over the last
+// request of the same kind, per byte), the engine looks for it without sleeping, giving its processor up between
+// looks to anything else that waits for it (the worker, when both share one). A reply that comes earlier wakes
+// it as before; one that comes later is then waited for by ReceiveAll.
+void TCheckerClient::AwaitReply() {
+  const double Rate = NanosecondsPerByte[SentAccess ? 1 : 0];
+  if (Rate <= 0 || SentSize == 0) {
+    return;
+  }
+  const std::chrono::nanoseconds Foreseen(
+      static_cast<long long>(std::min(Rate * static_cast<double>(SentSize), 1e12)));
+  const std::chrono::nanoseconds Lead = std::min<std::chrono::nanoseconds>(Foreseen / 8, MaxReplyLead);
+  const TClock::time_point From = std::min(SentAt + Foreseen - Lead, Deadline);
+  const TClock::time_point Until = std::min(SentAt + Foreseen + Lead, Deadline);
+  pollfd P{Fd, POLLIN, 0};
+  TClock::time_point Now = TClock::now();
+  if (Now < From) {
+    const auto Sleep = std::chrono::duration_cast<std::chrono::nanoseconds>(From - Now).count();
+    const timespec Wait{static_cast<time_t>(Sleep / 1000000000), static_cast<long>(Sleep % 1000000000)};
+    if (::ppoll(&P, 1, &Wait, nullptr) != 0) {
+      return;  // the reply (or the worker's end, or a signal) came before it was foreseen
+    }
+    Now = TClock::now();
+  }
+  while (Now < Until) {
+    if (::poll(&P, 1, 0) != 0) {
+      return;
+    }
+    ::sched_yield();
+    Now = TClock::now();
+  }
 }
 
 bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
   Why.clear();
   bool TimedOut = false;
   char Length[CheckerReplyLengthSize];
-  if (Fd < 0 || !ReceiveAll(Fd, Length, sizeof Length, Deadline, TimedOut)) {
+  if (Fd < 0) {
+    return Fail(false, Why);
+  }
+  AwaitReply();
+  if (!ReceiveAll(Fd, Length, sizeof Length, Deadline, TimedOut)) {
     return Fail(TimedOut, Why);
+  }
+  if (SentSize > 0) {
+    const auto Took = std::chrono::duration_cast<std::chrono::nanoseconds>(TClock::now() - SentAt).count();
+    NanosecondsPerByte[SentAccess ? 1 : 0] = static_cast<double>(Took) / static_cast<double>(SentSize);
   }
   const std::uint64_t Size = GetUint64(reinterpret_cast<const unsigned char*>(Length));
   if (Size > MaxReplySize) {

@@ -38,8 +38,9 @@ public:
   void StartEarly();
   // Ends the worker (if any) and waits for it.
   void Stop();
-  // After a job: a reply buffer or a shared document block grown past a few megabytes by a very large page is
-  // handed back (the block keeps its size and mappings; its pages are freed and come back, zeroed, when written).
+  // After a job: a reply buffer grown past a few megabytes by a very large page is handed back, and so is the
+  // shared document block's memory past as many megabytes (the block keeps its size and mappings; those pages
+  // are freed and come back, zeroed, when written).
   void ReleaseLargeBuffers();
   // The worker's process id, or -1 while there is none.
   pid_t WorkerId() const { return Pid; }
@@ -51,12 +52,21 @@ private:
   // Puts Text at the start of the shared block, growing it as needed; false when there is no block (the text
   // then goes over the channel).
   bool PutShared(std::string_view Text);
+  // Before the reply is read: looks for it without sleeping around the time it is foreseen.
+  void AwaitReply();
   // Makes the shared block (once) and grows it to hold Size bytes; false when it cannot.
   bool ReserveShared(std::size_t Size);
 
   pid_t Pid = -1;
   int Fd = -1;
   std::chrono::steady_clock::time_point Deadline;
+  // When the current request went, its size and kind (a diagnosis, or an accessibility pass); how long the
+  // worker took per byte over the last request of each kind (zero: not known yet), from which the next reply's
+  // time is foreseen.
+  std::chrono::steady_clock::time_point SentAt;
+  std::size_t SentSize = 0;
+  bool SentAccess = false;
+  double NanosecondsPerByte[2] = {0, 0};
   std::string ReplyBuffer;
   // Documents reach the worker through a block of memory both map, kept from document to document (and from
   // worker to worker), so that a large page is neither copied through the channel nor faulted in again.
