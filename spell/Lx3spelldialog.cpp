@@ -38,6 +38,20 @@ void TSpellDialog::RegisterLayoutClasses() {
 
 TSpellDialog::TSpellDialog(TComponent* AOwner) : TForm((RegisterLayoutClasses(), AOwner)) {}
 
+void TSpellDialog::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  bool FormAmongOwners = false;
+  for (TComponent* O = Owner(); O != nullptr && !FormAmongOwners; O = O->Owner()) {
+    FormAmongOwners = dynamic_cast<TCustomForm*>(O) != nullptr;
+  }
+  if (!FormAmongOwners) {
+    return;
+  }
+  if (auto* Window = dynamic_cast<TWinControl*>(Owner()->Owner())) {
+    Params.WndParent = Window->Handle();
+  }
+}
+
 void TSpellDialog::AfterConstruction() {
   TForm::AfterConstruction();
   if (!DialogControl) {

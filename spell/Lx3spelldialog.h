@@ -35,6 +35,11 @@ public:
 
   bool Repeated() const { return FRepeated; }
 
+protected:
+  // With a form among its owners, the dialog's window is owned by the window of its owner's owner (the main
+  // window for a check over its editor), so that it stays in front of that window.
+  void CreateParams(TCreateParams& Params) override;
+
 private:
   void ConfigurationAvailable();
   void PromptWord(const std::string& Word, bool Repeated);

@@ -821,6 +821,16 @@ void TQtBackend::Sync(HWND Wnd, bool Recurse) {
     MirrorMaximized(R, H);
     PlaceHost(Wnd, H);
   }
+  if (H->isWindow() && (R->Style & WS_VISIBLE)) {
+    // A window owned by a window on the desktop stays in front of it, as the desktop keeps a transient window
+    // in front of the one it is transient for (and iconifies it with it).
+    THostWidget* OwnerHost = R->Owner ? HostOf(R->Owner) : nullptr;
+    QWindow* Want = OwnerHost && OwnerHost->isWindow() ? OwnerHost->windowHandle() : nullptr;
+    (void)H->winId();
+    if (QWindow* W = H->windowHandle(); W && W->transientParent() != Want) {
+      W->setTransientParent(Want);
+    }
+  }
   H->setVisible(R->Style & WS_VISIBLE);
   if (H->isWindow() && (R->Style & WS_VISIBLE)) {
     // SW_MINIMIZE iconifies the window on the desktop; a restore in the layer shows it again.

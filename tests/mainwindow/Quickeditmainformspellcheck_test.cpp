@@ -47,6 +47,7 @@ protected:
   std::size_t Next = 0;
   Strings Seen;
   bool Busy = false;
+  HWND DialogOwner = 0;  // the window that owned the spell dialog when it last asked
 
   // The program's folder is the test's own, with the built dictionaries: the custom dictionary a check writes
   // stays there.
@@ -90,6 +91,7 @@ protected:
       return;
     }
     Busy = true;
+    DialogOwner = GetWindow(D->Handle(), GW_OWNER);
     auto* Word = dynamic_cast<TEdit*>(D->FindComponent("NotFoundEdit"));
     const std::string Shown = Word != nullptr ? Word->Text() : "";
     Seen.push_back(Shown);
@@ -146,6 +148,8 @@ TEST_F(MainFormSpellTest, ChecksTheSelectionOrTheWholeDocument) {
   const std::size_t Before = Dialogs.Shown().size();
   Run([&] { Form->ToolsSpellCheckClick(nullptr); }, {{"dgo", "ChangeButton", "dog"}});
   EXPECT_EQ(Seen, Strings{"dgo"});
+  // The main window owns the dialog, which so stays in front of it while the user works in the text.
+  EXPECT_EQ(DialogOwner, Form->Handle());
   EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(), "Beginning spell check for selected text only...");
   EXPECT_EQ(TextOf(Document), "<p>blorp cat dog mat</p>\n");
   ASSERT_EQ(Dialogs.Shown().size(), Before + 1);
