@@ -6,11 +6,40 @@
 #include "platform/win/MessageBox.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
+
+namespace {
+
+// The heap the start-up fills (forms, window images, fonts: some tens of megabytes) is grown once, by the padding,
+// and backed by large pages where the system gives them to a program that asks: touching a fresh page costs a fault
+// each, and there are thousands in a start, while a large page is one fault for 512 of them. Only the padding is
+// asked for; a heap that later grows beyond it grows as before.
+void PrepareHeap() {
+  constexpr std::size_t Padding = 32 << 20;
+  constexpr std::uintptr_t LargePage = 2 << 20;
+  ::mallopt(M_TOP_PAD, static_cast<int>(Padding));
+  void* Probe = std::malloc(256 << 10);  // below the mapping threshold: the heap grows by it and the padding
+  if (Probe == nullptr) {
+    return;
+  }
+  const auto From = (reinterpret_cast<std::uintptr_t>(Probe) + LargePage - 1) & ~(LargePage - 1);
+  std::free(Probe);  // below the trim threshold: the padding stays
+  const auto To = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~(LargePage - 1);
+  if (To > From) {
+    (void)::madvise(reinterpret_cast<void*>(From), To - From, MADV_HUGEPAGE);  // advice: refused, nothing changes
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Window images and document buffers of a few megabytes are made and freed many times, above all while forms are
@@ -18,6 +47,7 @@ int main(int argc, char** argv) {
   // every thread's view of it flushed) each time.
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  PrepareHeap();
   // The units' initialisations run before the main body and their finalisations after it.
   InitializeUnits();
   std::vector<std::string> Arguments(argv + 1, argv + argc);
