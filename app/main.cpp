@@ -25,16 +25,20 @@ namespace {
 // asked for; a heap that later grows beyond it grows as before.
 void PrepareHeap() {
   constexpr std::size_t Padding = 32 << 20;
+  constexpr std::size_t ProbeSize = 256 << 10;
   constexpr std::uintptr_t LargePage = 2 << 20;
   ::mallopt(M_TOP_PAD, static_cast<int>(Padding));
-  void* Probe = std::malloc(256 << 10);  // below the mapping threshold: the heap grows by it and the padding
+  void* Probe = std::malloc(ProbeSize);  // below the mapping threshold: the heap grows by it and the padding
   if (Probe == nullptr) {
     return;
   }
-  const auto From = (reinterpret_cast<std::uintptr_t>(Probe) + LargePage - 1) & ~(LargePage - 1);
+  const auto At = reinterpret_cast<std::uintptr_t>(Probe);
   std::free(Probe);  // below the trim threshold: the padding stays
-  const auto To = reinterpret_cast<std::uintptr_t>(::sbrk(0)) & ~(LargePage - 1);
-  if (To > From) {
+  const auto Top = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  // Only a heap that grew where the break is (not one the allocator had to map elsewhere) is advised.
+  const auto From = (At + LargePage - 1) & ~(LargePage - 1);
+  const auto To = Top & ~(LargePage - 1);
+  if (At < Top && Top - At <= Padding + ProbeSize + LargePage && To > From) {
     (void)::madvise(reinterpret_cast<void*>(From), To - From, MADV_HUGEPAGE);  // advice: refused, nothing changes
   }
 }
