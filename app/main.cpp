@@ -6,11 +6,44 @@
 #include "platform/win/MessageBox.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
+
+namespace {
+
+// The heap the start-up fills (forms, window images, fonts: some tens of megabytes) is grown once, by the padding,
+// and backed by large pages where the system gives them to a program that asks: touching a fresh page costs a fault
+// each, and there are thousands in a start, while a large page is one fault for 512 of them. Only the padding is
+// asked for; a heap that later grows beyond it grows as before.
+void PrepareHeap() {
+  constexpr std::size_t Padding = 32 << 20;
+  constexpr std::size_t ProbeSize = 256 << 10;
+  constexpr std::uintptr_t LargePage = 2 << 20;
+  ::mallopt(M_TOP_PAD, static_cast<int>(Padding));
+  void* Probe = std::malloc(ProbeSize);  // below the mapping threshold: the heap grows by it and the padding
+  if (Probe == nullptr) {
+    return;
+  }
+  const auto At = reinterpret_cast<std::uintptr_t>(Probe);
+  std::free(Probe);  // below the trim threshold: the padding stays
+  const auto Top = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  // Only a heap that grew where the break is (not one the allocator had to map elsewhere) is advised.
+  const auto From = (At + LargePage - 1) & ~(LargePage - 1);
+  const auto To = Top & ~(LargePage - 1);
+  if (At < Top && Top - At <= Padding + ProbeSize + LargePage && To > From) {
+    (void)::madvise(reinterpret_cast<void*>(From), To - From, MADV_HUGEPAGE);  // advice: refused, nothing changes
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Window images and document buffers of a few megabytes are made and freed many times, above all while forms are
@@ -18,6 +51,7 @@ int main(int argc, char** argv) {
   // every thread's view of it flushed) each time.
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  PrepareHeap();
   // The units' initialisations run before the main body and their finalisations after it.
   InitializeUnits();
   std::vector<std::string> Arguments(argv + 1, argv + argc);

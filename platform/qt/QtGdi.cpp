@@ -584,6 +584,13 @@ bool PaintWindowBacking(HWND Wnd, QPainter& P, const QRect& R) {
   if (!Img || Img->Data.empty()) {
     return false;
   }
-  P.drawImage(R.topLeft(), Wrap(*Img), R);
+  // In bands of a few rows: Qt hands a blend of more rows to a pool of threads, one per core, which the first paint
+  // of a window would start (each made while the window waits) to copy what is a megabyte or two.
+  constexpr int BandRows = 32;
+  const QImage Source = Wrap(*Img);
+  for (int Top = R.top(); Top <= R.bottom(); Top += BandRows) {
+    const QRect Band(R.left(), Top, R.width(), std::min(BandRows, R.bottom() + 1 - Top));
+    P.drawImage(Band.topLeft(), Source, Band);
+  }
   return true;
 }
