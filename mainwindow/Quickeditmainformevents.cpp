@@ -19,6 +19,7 @@
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultspane.h"
 #include "mainwindow/Shellpane.h"
+#include "mainwindow/Spellcheckrun.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Desktop.h"
 
@@ -185,6 +186,9 @@ void TZUBQEForm::SetIdleCommandStates(TEasyEdit* Editor, bool InEditor) {
 }
 
 void TZUBQEForm::FormCloseQuery(TObject*, bool& CanClose) {
+  // A spell check in progress ends first: closing (or the end of the session) comes from within its dialog's loop,
+  // and the documents it walks are about to close.
+  CancelSpellCheckQuietly(LexiSpell);
   // Shutdown asks, saves and may refuse; once it has run the window may always close.
   CanClose = ShutdownApplication() != 0;
 }

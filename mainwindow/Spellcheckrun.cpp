@@ -26,6 +26,13 @@ void StopSpellCheck(TLexiSpell3* Speller) {
   }
 }
 
+void CancelSpellCheckQuietly(TLexiSpell3* Speller) {
+  if (Speller != nullptr && Speller->Checking()) {
+    Speller->EndMessage = emNever;  // every check sets its own again
+    Speller->StopCheck(true);
+  }
+}
+
 bool SpellCheckCancelled(TLexiSpell3* Speller) { return Speller != nullptr && Speller->CheckCancelled(); }
 
 void SaveSpellConfiguration(TLexiSpell3* Speller) {

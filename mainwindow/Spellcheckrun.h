@@ -11,6 +11,8 @@ class TCustomEasyEdit;
 void RunSpellCheck(TLexiSpell3* Speller, TCustomEasyEdit* Editor, bool SelectionOnly, bool MoreFollow);
 // Stops a check that is running (not as a cancel by the user).
 void StopSpellCheck(TLexiSpell3* Speller);
+// Cancels a running check without its end message, before the program closes.
+void CancelSpellCheckQuietly(TLexiSpell3* Speller);
 // Whether the last check was cancelled by the user.
 bool SpellCheckCancelled(TLexiSpell3* Speller);
 // Saves the spell checker's configuration and every open custom dictionary, the active one included.

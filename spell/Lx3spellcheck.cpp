@@ -76,6 +76,11 @@ void TLexiSpell3Base::CheckParser(TControlParser* Parser, TCheckType CheckType) 
     }
   }
   while (SynchronousCheck && FChecking) {
+    if (Application->Terminated()) {
+      // The program is ending: no command will come to end the check, and the loop must not outlast the program.
+      StopCheck(true);
+      break;
+    }
     Application->HandleMessage();
   }
 }

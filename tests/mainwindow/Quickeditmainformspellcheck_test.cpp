@@ -8,6 +8,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Documenttabs.h"
+#include "mainwindow/Spellcheckrun.h"
 #include "mainwindow/Structurepane.h"
 #include "platform/classes/Registry.h"
 #include "platform/controls/ExtCtrls.h"
@@ -48,6 +49,9 @@ protected:
   Strings Seen;
   bool Busy = false;
   HWND DialogOwner = 0;  // the window that owned the spell dialog when it last asked
+  // An answer that closes the program instead of pressing a button, and what the close query said.
+  static inline const std::string CloseTheProgram = "<close>";
+  bool ClosedWhileChecking = false;
 
   // The program's folder is the test's own, with the built dictionaries: the custom dictionary a check writes
   // stays there.
@@ -100,6 +104,11 @@ protected:
     const TAnswer Answer = Expected ? Answers[Next++] : TAnswer{Shown, "CancelButton", ""};
     if (!Answer.Replacement.empty()) {
       dynamic_cast<TEdit*>(D->FindComponent("ReplaceWithEdit"))->SetText(Answer.Replacement);
+    }
+    if (Answer.Button == CloseTheProgram) {
+      ClosedWhileChecking = Form->CloseQuery();  // as the window manager's close or the session's end asks
+      Busy = false;
+      return;
     }
     auto* Button = dynamic_cast<TButton*>(D->FindComponent(Answer.Button));
     Harness::Click(Button->Handle(), TPoint{10, 10});
@@ -250,6 +259,20 @@ TEST_F(MainFormSpellTest, EndMessageTextsAndTheSavedConfiguration) {
     }
   }
   EXPECT_TRUE(Found);
+}
+
+// The program closed while a check waits for the user (the session ends, or the main window is closed): the check
+// ends first, cancelled and without its end message, and the program closes; it used to close the documents under
+// the check and then wait in the check's loop for ever.
+TEST_F(MainFormSpellTest, ClosingTheProgramDuringACheckEndsTheCheckQuietly) {
+  (void)OpenText("closing.html", "<p>zork blorp</p>\n");
+  const std::size_t Before = Dialogs.Shown().size();
+  Run([&] { Form->ToolsSpellCheckClick(nullptr); }, {{"zork", CloseTheProgram, ""}});
+  EXPECT_EQ(Seen, Strings{"zork"});
+  EXPECT_TRUE(ClosedWhileChecking);
+  EXPECT_TRUE(SpellCheckCancelled(Form->LexiSpell));  // and it ended: Run returned
+  EXPECT_EQ(Dialogs.Shown().size(), Before) << Dialogs.Shown().back().Text;
+  EXPECT_EQ(prg->volatileState->shuttingDown, 1);
 }
 
 // An installed program's folder is not the user's to write: the active custom dictionary is made in the user's

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 using namespace spelltest;
@@ -422,4 +425,21 @@ TEST(Lx3spellcheck, EditsDuringACheckResumeAtTheEarlierOfCaretAndLastWord) {
   F.Spell.Check_ControlEdited();
   EXPECT_EQ(F.Now(), "blorp");
   F.Spell.Check_Cancel();
+}
+
+// A check that keeps the caller in its loop ends, cancelled, when the program is told to end meanwhile: nothing
+// would answer it any more, and the loop must not keep the program alive. Run in a child process, as the program's
+// end stays in force for the rest of the process.
+TEST(Lx3spellcheckDeathTest, ASynchronousCheckEndsWhenTheProgramEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::alarm(30);  // a loop that outlasts the end fails the test instead of hanging it
+        TCheckFixture F;
+        F.Spell.SynchronousCheck = true;
+        F.Spell.OnPromptWord = [](TObject*, const std::string&, bool) { PostQuitMessage(0); };
+        F.Start("dog zork cat");
+        std::_Exit(!F.Spell.Checking() && F.Spell.CheckCancelled() && F.Text == "dog zork cat" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
