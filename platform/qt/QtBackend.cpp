@@ -484,6 +484,11 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
   if (Wnd == 0) {
     return;  // a window of Qt's own (a message box, a file dialog)
   }
+  if (Wnd == FActivationAsked) {
+    // The desktop focused the window the layer asked for: the request has landed, also when this report comes
+    // after the desktop's next activation (the user's, which must then count).
+    FActivationAsked = 0;
+  }
   const auto Now = std::chrono::steady_clock::now();
   const bool RealDesktop = QGuiApplication::platformName() != QLatin1String("offscreen");
   // On a loaded machine the desktop's reports come late. When the window manager names another window as its
@@ -511,9 +516,13 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
   }
   const HWND Active = GetActiveWindow();
   if (Active == Wnd) {
+    FDesktopAgreedAt = Now;
     return;
   }
-  if (RealDesktop &&
+  // Once the desktop has taken the layer's latest choice (made after the window appeared), what it reports next is
+  // a choice of its own (the user's): no late report of an older one.
+  const bool Agreed = FDesktopAgreedAt >= FLayerActivatedAt && FDesktopAgreedAt >= Host->ShownAt;
+  if (RealDesktop && !Agreed &&
       (Now - FLayerActivatedAt < std::chrono::milliseconds(500) || Now - Host->ShownAt < std::chrono::seconds(1))) {
     // A window manager focuses a window that appears by itself and reports the program's own activations late:
     // while the program's windows come and go, the desktop follows the layer's choice.

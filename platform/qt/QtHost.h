@@ -114,6 +114,8 @@ private:
   std::chrono::steady_clock::time_point FActivationAskedAt;
   // When the layer last moved its activation to another window.
   std::chrono::steady_clock::time_point FLayerActivatedAt;
+  // When the desktop last reported, and confirmed, the layer's active window as its own.
+  std::chrono::steady_clock::time_point FDesktopAgreedAt;
   // A report of the desktop's activation that the window manager does not confirm yet is looked at again until
   // then (an empty time when none waits).
   QTimer FFocusRecheck;
