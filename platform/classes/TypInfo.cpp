@@ -246,14 +246,15 @@ const TFieldEntry* FieldAddress(TClass AClass, std::string_view Name) {
   if (AClass == nullptr) {
     return nullptr;
   }
-  static std::mutex Lock;
-  static std::unordered_map<TClass, TFieldIndex> Indexes;
+  // Never freed: components released while the program's statics go still look their fields up.
+  static auto* Lock = new std::mutex;
+  static auto* Indexes = new std::unordered_map<TClass, TFieldIndex>;
   const std::size_t Count = FieldCount(AClass);
   if (Count == 0) {
     return nullptr;
   }
-  std::lock_guard<std::mutex> Guard(Lock);
-  TFieldIndex& Index = Indexes[AClass];
+  std::lock_guard<std::mutex> Guard(*Lock);
+  TFieldIndex& Index = (*Indexes)[AClass];
   if (Index.Count != Count) {
     Index.ByName.clear();
     for (TClass C = AClass; C != nullptr; C = C->ClassParent()) {
