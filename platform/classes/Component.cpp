@@ -116,7 +116,7 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
     return nullptr;
   }
   for (TComponent* C : FComponents) {
-    if (CompareText(C->FName, AName) == 0) {
+    if (SameText(C->FName, AName)) {
       return C;
     }
   }

@@ -214,15 +214,58 @@ std::string MethodName(TClass AClass, const TMethodEntry* Code) {
   return std::string();
 }
 
-const TFieldEntry* FieldAddress(TClass AClass, std::string_view Name) {
-  for (TClass C = AClass; C != nullptr; C = C->ClassParent()) {
-    for (const auto& F : C->OwnFields()) {
-      if (SameText(F->Name, Name)) {
-        return F.get();
-      }
+namespace {
+// The published fields a class has with its ancestors', by upper-cased name (the nearest declaration wins), built
+// on the first look-up: a form's reading looks up each of its many children's fields several times. Count is the
+// number of fields the index was built from; a class that gains a field later is indexed again.
+struct TFieldIndex {
+  std::size_t Count = 0;
+  std::unordered_map<std::string, const TFieldEntry*> ByName;
+};
+
+std::string UpperKey(std::string_view Name) {
+  std::string Key(Name);
+  for (char& C : Key) {
+    if (C >= 'a' && C <= 'z') {
+      C = static_cast<char>(C - 'a' + 'A');
     }
   }
-  return nullptr;
+  return Key;
+}
+
+std::size_t FieldCount(TClass AClass) {
+  std::size_t Count = 0;
+  for (TClass C = AClass; C != nullptr; C = C->ClassParent()) {
+    Count += C->OwnFields().size();
+  }
+  return Count;
+}
+}  // namespace
+
+const TFieldEntry* FieldAddress(TClass AClass, std::string_view Name) {
+  if (AClass == nullptr) {
+    return nullptr;
+  }
+  // Never freed: components released while the program's statics go still look their fields up.
+  static auto* Lock = new std::mutex;
+  static auto* Indexes = new std::unordered_map<TClass, TFieldIndex>;
+  const std::size_t Count = FieldCount(AClass);
+  if (Count == 0) {
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> Guard(*Lock);
+  TFieldIndex& Index = (*Indexes)[AClass];
+  if (Index.Count != Count) {
+    Index.ByName.clear();
+    for (TClass C = AClass; C != nullptr; C = C->ClassParent()) {
+      for (const auto& F : C->OwnFields()) {
+        Index.ByName.emplace(UpperKey(F->Name), F.get());
+      }
+    }
+    Index.Count = Count;
+  }
+  const auto It = Index.ByName.find(UpperKey(Name));
+  return It != Index.ByName.end() ? It->second : nullptr;
 }
 
 TClass GetFieldClass(TClass AClass, std::string_view ClassName) {

@@ -255,7 +255,10 @@ int CompareText(std::string_view S1, std::string_view S2) {
   return static_cast<int>(static_cast<Int64>(S1.size()) - static_cast<Int64>(S2.size()));
 }
 
-bool SameText(std::string_view S1, std::string_view S2) { return CompareText(S1, S2) == 0; }
+bool SameText(std::string_view S1, std::string_view S2) {
+  // Only ASCII letters fold: texts of different lengths never match (name look-ups mostly meet those).
+  return S1.size() == S2.size() && CompareText(S1, S2) == 0;
+}
 
 std::string IntToStr(Int64 Value) { return std::to_string(Value); }
 

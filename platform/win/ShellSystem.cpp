@@ -20,6 +20,8 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -242,8 +244,12 @@ TMimeDatabase& Mime() {
     for (auto It = D->Dirs.rbegin(); It != D->Dirs.rend(); ++It) {
       std::map<std::string, std::string> Ext;
       ParseMimeGlobs(ReadFile(*It + "/globs2"), Ext);
-      for (auto& [K, V] : Ext) {
-        D->Extensions[K] = V;  // later (higher-priority) folders win
+      if (D->Extensions.empty()) {
+        D->Extensions = std::move(Ext);
+      } else {
+        for (auto& [K, V] : Ext) {
+          D->Extensions[K] = std::move(V);  // later (higher-priority) folders win
+        }
       }
       ReadIconList(ReadFile(*It + "/icons"), D->Icons);
       ReadIconList(ReadFile(*It + "/generic-icons"), D->GenericIcons);
@@ -714,7 +720,7 @@ bool IsShortcutPath(const std::string& Path) {
 
 bool ParseMimeGlobs(std::string_view Text, std::map<std::string, std::string>& Extensions) {
   bool AllGood = true;
-  std::map<std::string, int> Weights;
+  std::unordered_map<std::string, int> Weights;
   for (std::size_t Pos = 0; Pos < Text.size();) {
     std::size_t End = Text.find('\n', Pos);
     if (End == std::string_view::npos) {
@@ -755,10 +761,10 @@ bool ParseMimeGlobs(std::string_view Text, std::map<std::string, std::string>& E
     for (char& C : Ext) {
       C = C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C;
     }
-    auto It = Weights.find(Ext);
-    if (It == Weights.end() || Weight > It->second) {
-      Weights[Ext] = Weight;
-      Extensions[Ext] = std::string(Type);
+    const auto [It, Added] = Weights.try_emplace(Ext, Weight);
+    if (Added || Weight > It->second) {
+      It->second = Weight;
+      Extensions.insert_or_assign(std::move(Ext), std::string(Type));
     }
   }
   return AllGood;

@@ -115,10 +115,34 @@ TEST_F(MainFormShellTest, FilterEntriesApplyOnlyWithTheirParentheses) {
 TEST_F(MainFormShellTest, FilterBoxesAreFilledFromTheStoredList) {
   ASSERT_GT(prg->interface->fileFilters.getCount(), 0);
   ASSERT_EQ(Form->FillFileFilterCombos(0), 0);
-  for (TComboBox* Combo : {Form->Shells[0]->FilterCombo, Form->Shells[1]->FilterCombo}) {
+  for (const auto& Pane : Form->Shells) {
+    ShowPage(Pane->Sheet);
+    TComboBox* Combo = Pane->FilterCombo;
     EXPECT_EQ(Combo->Items()->Count(), prg->interface->fileFilters.getCount());
     EXPECT_EQ(Combo->Text(), prg->interface->fileFilters.getString(0));
   }
+}
+
+// A page not shown takes its stored filter at once in its list; its combo shows the stored entry when it is shown.
+TEST_F(MainFormShellTest, AHiddenPageFiltersAtOnceAndShowsItsEntryWithThePage) {
+  ShowPage(Form->Shells[0]->Sheet);
+  ASSERT_EQ(Form->FillFileFilterCombos(0), 0);
+  StringArrayStore& Filters = prg->interface->fileFilters;
+  ASSERT_GT(Filters.getCount(), 1);
+  const std::string Entry = Filters.getString(1);
+  const std::size_t Open = Entry.find('(');
+  ASSERT_NE(Open, std::string::npos);
+  ASSERT_EQ(Entry.back(), ')');
+  prg->interface->shellListFileFilter2 = 1;
+  Form->Shells[1]->RestoreFilter();
+  EXPECT_EQ(Form->Shells[1]->List->FileFilter(), Entry.substr(Open + 1, Entry.size() - Open - 2));
+
+  ShowPage(Form->Shells[1]->Sheet);
+  TComboBox* Combo = Form->Shells[1]->FilterCombo;
+  EXPECT_EQ(Combo->Items()->Count(), Filters.getCount());
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  EXPECT_EQ(Combo->Text(), Entry);
+  EXPECT_EQ(prg->interface->shellListFileFilter2, 1);
 }
 
 TEST_F(MainFormShellTest, UpAndNewFolderActOnTheShellPageShown) {
