@@ -85,14 +85,6 @@ TShellPane::TShellPane(TZUBQEForm& AForm, int AIndex) : Form(AForm), Index(AInde
   constexpr std::size_t Count = std::tuple_size_v<TFields>;
   static_assert(std::size(FirstPageNames) == Count && std::size(SecondPageNames) == Count);
   BindByPosition(Form, Components(), Index == 0 ? FirstPageNames : SecondPageNames, std::make_index_sequence<Count>());
-  if (Sheet != nullptr) {
-    Sheet->OnShow = [this, Previous = Sheet->OnShow](TObject* Sender) {
-      PageShown();
-      if (Previous) {
-        Previous(Sender);
-      }
-    };
-  }
 }
 
 void TShellPane::RestoreSortColumn() {
@@ -115,18 +107,6 @@ void TShellPane::FillFilters(StringArrayStore& Filters) {
   if (FilterCombo == nullptr) {
     return;
   }
-  TPageControl* Pages = Sheet != nullptr ? Sheet->PageControl() : nullptr;
-  const bool Hidden = Pages != nullptr && Pages->ActivePage() != Sheet;
-  PendingIndex = -1;  // a fill leaves no entry chosen
-  if (Hidden && !FilterCombo->HandleAllocated()) {
-    PendingFilters = &Filters;
-    return;
-  }
-  PendingFilters = nullptr;
-  FillFiltersNow(Filters);
-}
-
-void TShellPane::FillFiltersNow(StringArrayStore& Filters) {
   TStrings* Items = FilterCombo->Items();
   Items->BeginUpdate();
   Items->Clear();
@@ -140,41 +120,7 @@ void TShellPane::FillFiltersNow(StringArrayStore& Filters) {
   FilterCombo->SetSelLength(0);
 }
 
-void TShellPane::PageShown() {
-  // A page shown while the window goes (its components freed one by one) fills nothing.
-  if (PendingFilters == nullptr || Form.ComponentState().Contains(csDestroying)) {
-    return;
-  }
-  StringArrayStore& Filters = *PendingFilters;
-  PendingFilters = nullptr;
-  FillFiltersNow(Filters);
-  if (PendingIndex >= 0) {
-    // The list has had the entry's filter since the start: the combo only shows the entry.
-    FilterCombo->SetItemIndex(PendingIndex);
-    PendingIndex = -1;
-  }
-}
-
 void TShellPane::RestoreFilter() {
-  if (PendingFilters != nullptr) {
-    // The list takes the stored entry's filter now, as the combo's change would; the combo shows the entry once
-    // the page is shown. An entry that names no filter leaves the list as it is, as the combo's change would; an
-    // index beyond the list fills the combo now and lets it decide.
-    const int Stored = prg->interface->*PageSettings[Index].FilterIndex;
-    const char* Entry =
-        Stored >= 0 && Stored < PendingFilters->getCount() ? PendingFilters->getString(Stored) : nullptr;
-    if (Entry != nullptr) {
-      std::string Filter;
-      if (ProgramRunning() && List != nullptr && FilterOfEntry(Entry, Filter)) {
-        List->SetFileFilter(Filter);
-      }
-      PendingIndex = Stored;
-      return;
-    }
-    StringArrayStore& Filters = *PendingFilters;
-    PendingFilters = nullptr;
-    FillFiltersNow(Filters);
-  }
   if (FilterCombo != nullptr) {
     FilterCombo->SetItemIndex(prg->interface->*PageSettings[Index].FilterIndex);
     Form.ShellListFileFilterComboChange(FilterCombo);

@@ -45,11 +45,9 @@ public:
   // The tree shows its folder in the list and selects the stored folder (one that no longer exists leaves the
   // tree at its root).
   void ShowStoredFolder();
-  // The filter combo's items are the filter list, its text the list's first entry with no edit selection. A page
-  // not shown whose combo has no window yet takes them when it is first shown (filling the combo makes its window).
+  // The filter combo's items are the filter list, its text the list's first entry with no edit selection.
   void FillFilters(StringArrayStore& Filters);
-  // The filter combo takes the stored item index and applies it (for a page whose filter list waits for its first
-  // show, then).
+  // The filter combo takes the stored item index and applies it.
   void RestoreFilter();
   // The combo's entry, such as "HTML Documents (*.htm;*.html)", becomes the list's file filter and its index is
   // stored; an entry without "(" or without a final ")" changes nothing.
@@ -64,13 +62,6 @@ public:
   void SetDynamicRefresh(bool Dynamic);
 
 private:
-  void FillFiltersNow(StringArrayStore& Filters);
-  // The page's first show after a fill that waits for it.
-  void PageShown();
-
   TZUBQEForm& Form;
   const int Index;
-  // The filter list and the stored index waiting for the page's first show.
-  StringArrayStore* PendingFilters = nullptr;
-  int PendingIndex = -1;
 };
