@@ -223,16 +223,6 @@ struct TFieldIndex {
   std::unordered_map<std::string, const TFieldEntry*> ByName;
 };
 
-std::string UpperKey(std::string_view Name) {
-  std::string Key(Name);
-  for (char& C : Key) {
-    if (C >= 'a' && C <= 'z') {
-      C = static_cast<char>(C - 'a' + 'A');
-    }
-  }
-  return Key;
-}
-
 std::size_t FieldCount(TClass AClass) {
   std::size_t Count = 0;
   for (TClass C = AClass; C != nullptr; C = C->ClassParent()) {
@@ -259,12 +249,12 @@ const TFieldEntry* FieldAddress(TClass AClass, std::string_view Name) {
     Index.ByName.clear();
     for (TClass C = AClass; C != nullptr; C = C->ClassParent()) {
       for (const auto& F : C->OwnFields()) {
-        Index.ByName.emplace(UpperKey(F->Name), F.get());
+        Index.ByName.emplace(UpperCase(F->Name), F.get());
       }
     }
     Index.Count = Count;
   }
-  const auto It = Index.ByName.find(UpperKey(Name));
+  const auto It = Index.ByName.find(UpperCase(Name));
   return It != Index.ByName.end() ? It->second : nullptr;
 }
 
