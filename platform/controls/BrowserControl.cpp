@@ -39,6 +39,9 @@ bool LoadEngine() {
     if (!LoadToolkit()) {
       return;
     }
+    if (TWindowBackend* Backend = WindowBackend(); !Backend || !Backend->PrepareBrowserEngine()) {
+      return;
+    }
     // The library registers the browser's native class while it loads, and stays loaded for the process's life.
     void* Handle = nullptr;
     if (std::string Folder = OwnFolder(); !Folder.empty()) {

@@ -25,6 +25,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -41,6 +42,9 @@
 #include <optional>
 
 using namespace WindowSystem;
+
+// Qt's own, exported but declared in none of its public headers: the context every new one shares with.
+void qt_gl_set_global_share_context(QOpenGLContext* Context);
 
 namespace {
 
@@ -375,9 +379,6 @@ TQtBackend::TQtBackend() {
     static int Argc = 1;
     static char Name[] = "zubquillon";
     static char* Argv[] = {Name, nullptr};
-    // The browser engine, loaded later from a library of its own, needs contexts that share with the
-    // application's; it must be asked for before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     FOwnApp = std::make_unique<QApplication>(Argc, Argv);
   }
   FFilter = std::make_unique<TQtEventFilter>();
@@ -540,6 +541,10 @@ TQtBackend::~TQtBackend() {
   if (auto* App = QCoreApplication::instance()) {
     App->removeEventFilter(FFilter.get());
   }
+  if (FShareContext) {
+    qt_gl_set_global_share_context(nullptr);
+    FShareContext.reset();
+  }
 }
 
 TQtBackend* TQtBackend::Instance() { return static_cast<TQtBackend*>(WindowBackend()); }
@@ -689,6 +694,29 @@ bool TQtBackend::DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized) {
 }
 
 void TQtBackend::ApplicationIconChanged(HICON Icon) { QApplication::setWindowIcon(IconOf(Icon)); }
+
+bool TQtBackend::PrepareBrowserEngine() {
+  // The engine draws with contexts that share with one context of the application's, which must be there before
+  // its library loads. Made here rather than with the application, as most runs never show a browser and making
+  // it loads the system's whole OpenGL stack. A context that cannot be made is handed over all the same: the
+  // engine then draws without OpenGL.
+  if (!QOpenGLContext::globalShareContext()) {
+    FShareContext = std::make_unique<QOpenGLContext>();
+    FShareContext->create();
+    qt_gl_set_global_share_context(FShareContext.get());
+    // The engine's views look at the attribute as they draw. Qt warns that it is late, which is meant for the
+    // context above, made here on purpose: that one warning is not shown.
+    static QtMessageHandler Previous = nullptr;
+    Previous = qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+      if (Previous && !Text.contains(QLatin1String("AA_ShareOpenGLContexts"))) {
+        Previous(Type, Context, Text);
+      }
+    });
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(Previous);
+  }
+  return true;
+}
 
 THostWidget* TQtBackend::EnsureHost(HWND Wnd) {
   if (THostWidget* H = HostOf(Wnd)) {

@@ -55,6 +55,7 @@ private:
 
 class TQtEventFilter;
 class QDragMoveEvent;
+class QOpenGLContext;
 class QDropEvent;
 
 // Drags from the desktop (QtOleDrag.cpp): the host widgets hand their drag events here; the window under the
@@ -79,6 +80,7 @@ public:
   bool SaveWindowImage(HWND Wnd, const std::string& FileName) override;
   std::vector<std::string> FontFamilies() override;
   void ApplicationIconChanged(HICON Icon) override;
+  bool PrepareBrowserEngine() override;
   bool DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized) override;
   // The icon of a layer icon handle; a null icon for 0 or a handle that is no icon.
   static QIcon IconOf(HICON Icon);
@@ -105,6 +107,8 @@ private:
   void DropHost(HWND Wnd);
 
   std::unique_ptr<QApplication> FOwnApp;
+  // The context the browser engine's contexts share with, made before the engine loads.
+  std::unique_ptr<QOpenGLContext> FShareContext;
   std::unique_ptr<TQtEventFilter> FFilter;
   QTimer FWakeTimer;
   std::unordered_map<HWND, THostWidget*> FHosts;

@@ -51,6 +51,8 @@ public:
   // Where the desktop has a top-level window on screen (screen coordinates) and whether it shows it maximized;
   // false when it does not show the window.
   virtual bool DesktopPlacement(HWND, TRect&, bool&) { return false; }
+  // Prepares what the browser engine needs of the toolkit before its library loads; false when it cannot.
+  virtual bool PrepareBrowserEngine() { return true; }
 };
 
 using TWindowBackendFactory = TWindowBackend* (*)();

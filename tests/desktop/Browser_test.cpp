@@ -1,5 +1,5 @@
-// The browser pane on a desktop: shown from the View menu beside the document, used, and the program closed; the
-// pane restored from the stored layout at the next start.
+// The browser pane on a desktop: shown from the View menu beside the document, typed into, and the program closed;
+// the pane restored from the stored layout at the next start.
 #include "tests/desktop/DesktopSession.h"
 
 #include <gtest/gtest.h>
@@ -11,35 +11,56 @@ namespace {
 using namespace Desktop;
 
 bool IsGreen(const unsigned char* P) { return P[0] < 40 && P[1] > 200 && P[2] < 40; }
+bool IsBlue(const unsigned char* P) { return P[0] < 40 && P[1] < 40 && P[2] > 200; }
 
 class BrowserTest : public TSession {
 protected:
-  // A page that the browser draws as one green area.
+  // A page that the browser draws as one green area under a field 60 pixels high; typing into the field turns
+  // the page blue.
   const std::string Green =
       "<!DOCTYPE html>\n<html><head><title>Green</title></head>\n"
-      "<body style=\"background:#00ff00; margin:0\"><p>green</p></body></html>\n";
+      "<body style=\"background:#00ff00; margin:0\">"
+      "<input style=\"display:block; width:100%; height:60px; margin:0\" "
+      "oninput=\"document.body.style.background='#0000ff'\"><p>green</p></body></html>\n";
 
-  // The width of the widest run of the page's green on the screen (0 when the page is not drawn).
-  int GreenWidth(const std::string& What) {
+  // The widest run of pixels of a colour on the screen, and where the first such run starts (0 wide when there is
+  // none).
+  struct TRun {
+    int X = 0, Y = 0, W = 0;
+  };
+  TRun WidestRun(const std::string& What, bool (*Colour)(const unsigned char*)) {
     const TPpmImage Shot = Screenshot(What);
-    int Widest = 0;
+    TRun Widest;
     for (int Y = 0; Y < Shot.H; Y += 16) {
       int Run = 0;
       for (int X = 0; X < Shot.W; ++X) {
-        Run = IsGreen(Shot.At(X, Y)) ? Run + 1 : 0;
-        Widest = std::max(Widest, Run);
+        Run = Colour(Shot.At(X, Y)) ? Run + 1 : 0;
+        if (Run > Widest.W) {
+          Widest = {X - Run + 1, Y, Run};
+        }
       }
     }
     return Widest;
+  }
+  int GreenWidth(const std::string& What) { return WidestRun(What, IsGreen).W; }
+
+  // The topmost row of the page's green at a column.
+  int GreenTop(const std::string& What, int X, int From) {
+    const TPpmImage Shot = Screenshot(What);
+    int Y = From;
+    while (Y > 0 && IsGreen(Shot.At(X, Y - 1))) {
+      --Y;
+    }
+    return Y;
   }
 
   // Shows the browser pane from the View menu.
   void ShowBrowserPane() { EXPECT_TRUE(ChooseFromMenu("alt+v", {"w", "Return"})); }
 };
 
-// The pane shows the page beside the document and the program ends cleanly; at the next start the pane comes back
-// from the stored layout and the program still ends cleanly.
-TEST_F(BrowserTest, ThePaneShowsThePageComesBackFromTheStoredLayoutAndTheProgramEndsCleanlyBothTimes) {
+// The pane shows the page beside the document, its field takes keys, and the program ends cleanly; at the next
+// start the pane comes back from the stored layout and the program still ends cleanly.
+TEST_F(BrowserTest, ThePaneShowsThePageTakesKeysComesBackFromTheStoredLayoutAndTheProgramEndsCleanlyBothTimes) {
   SeedSettings();
   const std::string Path = MakeDocument("green.html", Green);
   const pid_t Pid = Start({Path});
@@ -50,6 +71,17 @@ TEST_F(BrowserTest, ThePaneShowsThePageComesBackFromTheStoredLayoutAndTheProgram
   int Width = 0;
   ASSERT_TRUE(WaitUntil([&] { return (Width = GreenWidth("browser")) >= 120; }, 60s))
       << "the browser pane shows the page " << Width << " pixels wide";
+  // Keys typed into the page's field reach it: the page turns blue.
+  const TRun Page = WidestRun("page", IsGreen);
+  const int FieldX = Page.X + Page.W / 2;
+  Click(FieldX, GreenTop("field", FieldX, Page.Y) - 30);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Type("x");
+        return WaitUntil([&] { return WidestRun("typed", IsBlue).W >= 120; }, 1s);
+      },
+      30s))
+      << "the keys typed into the page's field did not reach it";
   (void)Activate(Main);  // the page's view may hold the focus: the window's menu keys still reach it
   EXPECT_EQ(ExitFromMenu(Pid), 0) << "the exit after the browser pane was shown did not end cleanly";
 
