@@ -51,6 +51,21 @@ std::string BaselinePath() {
   return Other != nullptr ? Other : "";
 }
 
+// The programs start offscreen, unless ZUBQ_BENCH_DISPLAY names an X display (":1") to start them on, as on a
+// desktop (a window manager running there).
+void UseDisplayIfNamed(THome& Home) {
+  const char* Display = std::getenv("ZUBQ_BENCH_DISPLAY");
+  if (Display == nullptr || *Display == '\0') {
+    return;
+  }
+  for (auto& [Name, Value] : Home.Env) {
+    if (Name == "QT_QPA_PLATFORM") {
+      Value = "xcb";
+    }
+  }
+  Home.Env.emplace_back("DISPLAY", Display);
+}
+
 // One start of the program (or of the build named) in Home until its main window answers, then its close: the
 // seconds to the window, or a negative number when it did not come up or did not close cleanly.
 double StartToUsableWindow(THome& Home, const std::string& Program = ProgramPath()) {
@@ -74,6 +89,7 @@ void BM_ProcessStartToIdle(benchmark::State& State) {
   int Runs = 0;
   {
     THome Home(Dir);
+    UseDisplayIfNamed(Home);
     // The earlier run that writes the store, not timed.
     if (State.range(0) != 0 && StartToUsableWindow(Home) < 0) {
       State.SkipWithError("the program did not come up");
@@ -143,6 +159,7 @@ void BM_StartToIdleBesidePeer(benchmark::State& State) {
   int Runs = 0;
   {
     THome Home(Dir);
+    UseDisplayIfNamed(Home);
     auto ForgetSettings = [&] {
       if (Fresh) {
         fs::remove_all(Dir + "/registry");
@@ -192,6 +209,7 @@ void BM_SecondInstanceHandOver(benchmark::State& State) {
   Harness::Start();
   {
     THome Home(Dir);
+    UseDisplayIfNamed(Home);
     const pid_t First = Home.Start(ZUBQ_PROGRAM_PATH, {}, "first.txt");
     const HWND Form = WaitForMainWindow();
     if (Form == 0 || !HandOverWithoutAsking(Home)) {

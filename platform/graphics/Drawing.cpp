@@ -131,7 +131,7 @@ bool PaintRect(TDraw& T, const TRect& R, HBRUSH Brush, BYTE Rop) {
       }
       Gdi::Touch(*T.D, I);
       for (int Y = I.Top; Y < I.Bottom; ++Y) {
-        std::fill(T.P->Row(Y) + I.Left, T.P->Row(Y) + I.Right, Fill);
+        Gdi::FillPixels(T.P->Row(Y) + I.Left, static_cast<std::size_t>(I.Right - I.Left), Fill);
       }
     }
   } else {

@@ -5,6 +5,7 @@
 #include "platform/win/WinGdi.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <memory>
@@ -139,6 +140,12 @@ COLORREF BrushColor(const TDCRec& D, HBRUSH Brush, bool& Null);
 // The 0xFFRRGGBB pixel of a COLORREF and back.
 inline std::uint32_t ToPixel(COLORREF C) { return 0xFF000000u | (GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C); }
 inline COLORREF FromPixel(std::uint32_t P) { return RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF); }
+// Sets Count pixels from From to one value, with the C library's wide fill (a 32-bit unit here), which writes
+// whole vector registers at a time: window backgrounds are filled this way many times while windows are laid out.
+inline void FillPixels(std::uint32_t* From, std::size_t Count, std::uint32_t Value) {
+  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "a wide character is a pixel's size");
+  std::wmemset(reinterpret_cast<wchar_t*>(From), static_cast<wchar_t>(Value), Count);
+}
 // The brush's pixel at surface point (X, Y) given the DC's brush origin (for pattern brushes).
 std::uint32_t BrushPixel(const TDCRec& D, const TGdiObject& Brush, int X, int Y);
 // Applies a ternary raster operation to one pixel.

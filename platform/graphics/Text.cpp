@@ -321,7 +321,7 @@ BOOL TextOutRun(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const TText
       std::uint32_t Bk = Gdi::ToPixel(D->S.BkColor);
       for (const TRect& R : Fill.Rects()) {
         for (int Yy = R.Top; Yy < R.Bottom; ++Yy) {
-          std::fill(P->Row(Yy) + R.Left, P->Row(Yy) + R.Right, Bk);
+          Gdi::FillPixels(P->Row(Yy) + R.Left, static_cast<std::size_t>(R.Right - R.Left), Bk);
         }
         Gdi::Touch(*D, R);
       }
@@ -360,7 +360,7 @@ BOOL TextOutRun(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const TText
     const std::uint32_t Px = Gdi::ToPixel(Color);
     for (const TRect& F : Fill.Rects()) {
       for (int Yy = F.Top; Yy < F.Bottom; ++Yy) {
-        std::fill(P->Row(Yy) + F.Left, P->Row(Yy) + F.Right, Px);
+        Gdi::FillPixels(P->Row(Yy) + F.Left, static_cast<std::size_t>(F.Right - F.Left), Px);
       }
     }
   };

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QThread>
 
+#include <map>
+
 namespace {
 
 QStyle::StandardPixmap StandardOf(TStandardIcon Icon) {
@@ -28,6 +30,32 @@ QStyle::StandardPixmap StandardOf(TStandardIcon Icon) {
     case TStandardIcon::None: break;
   }
   return QStyle::SP_CustomBase;
+}
+
+// The style's standard icon. Made once per icon and style: making one reads each of its images from the style's
+// resources, at every size it has; the icons go when the application does.
+QIcon StyleIcon(QStyle* Style, QStyle::StandardPixmap Sp) {
+  struct TCache {
+    QStyle* Style = nullptr;
+    std::map<int, QIcon> Icons;
+  };
+  static TCache* Cache = nullptr;
+  if (!Cache) {
+    Cache = new TCache;
+    qAddPostRoutine([] {
+      delete Cache;
+      Cache = nullptr;
+    });
+  }
+  if (Cache->Style != Style) {
+    Cache->Icons.clear();
+    Cache->Style = Style;
+  }
+  auto It = Cache->Icons.find(static_cast<int>(Sp));
+  if (It == Cache->Icons.end()) {
+    It = Cache->Icons.emplace(static_cast<int>(Sp), Style->standardIcon(Sp)).first;
+  }
+  return It->second;
 }
 
 // The icon drawn at Size x Size (centred when the icon has no image that large); false when nothing shows.
@@ -83,7 +111,7 @@ int QtDesktopIcon(const std::vector<std::string>& Names, TStandardIcon Standard,
     if (Sp == QStyle::SP_CustomBase || !Widgets || !QApplication::style()) {
       return 0;
     }
-    Icon = QApplication::style()->standardIcon(Sp);
+    Icon = StyleIcon(QApplication::style(), Sp);
     Key = "standard:" + std::to_string(static_cast<int>(Sp));
     if (Icon.isNull()) {
       return 0;
