@@ -14,7 +14,7 @@ packages=(
   poppler-utils
   libxslt1-dev
   python3 perl libjs-jquery fpc-source
-  xvfb xauth desktop-file-utils libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev
+  xvfb xauth desktop-file-utils libxcb1-dev libxcb-keysyms1-dev libfontconfig-dev libxcb-xtest0-dev
   openbox xdotool wmctrl imagemagick x11-utils util-linux
 )
 

@@ -169,23 +169,28 @@ PPixels BackingImage(HWND Wnd) {
   P->Width = W;
   P->Height = H;
   P->Data = TakeBuffer(Count);
+  P->Data.resize(Count);
   const auto Face = ToPixel(GetSysColor(COLOR_BTNFACE));
   if (It != M.end()) {
-    // A resized window keeps what it showed where both sizes overlap; the rest is the face colour. Each pixel
-    // is written once.
+    // A resized window keeps what it showed where both sizes overlap; the rest is the face colour.
     const TPixels& Old = *It->second;
-    const int Cw = std::min(W, Old.Width), Ch = std::min(H, Old.Height);
-    P->Data.clear();
-    P->Data.reserve(Count);
-    for (int Y = 0; Cw > 0 && Y < Ch; ++Y) {
-      P->Data.insert(P->Data.end(), Old.Row(Y), Old.Row(Y) + Cw);
-      P->Data.insert(P->Data.end(), static_cast<std::size_t>(W - Cw), Face);
+    const int Cw = std::max(0, std::min(W, Old.Width)), Ch = std::min(H, Old.Height);
+    for (int Y = 0; Y < H; ++Y) {
+      std::uint32_t* Row = P->Row(Y);
+      const int Kept = Y < Ch ? Cw : 0;
+      if (Kept > 0) {
+        std::memcpy(Row, Old.Row(Y), static_cast<std::size_t>(Kept) * sizeof(std::uint32_t));
+      }
+      if (W > Kept) {
+        FillPixels(Row + Kept, static_cast<std::size_t>(W - Kept), Face);
+      }
     }
-    P->Data.resize(Count, Face);
     Recycle(std::exchange(It->second, P));
     return P;
   }
-  P->Data.assign(Count, Face);
+  if (Count > 0) {
+    FillPixels(P->Data.data(), Count, Face);
+  }
   M[Wnd] = P;
   return P;
 }

@@ -34,6 +34,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -379,6 +380,10 @@ TQtBackend::TQtBackend() {
     static int Argc = 1;
     static char Name[] = "zubquillon";
     static char* Argv[] = {Name, nullptr};
+    // The first text drawn waits for the font configuration (tens of files parsed, the font caches loaded), which
+    // nothing in making the application object needs: it is read meanwhile, on a thread of its own. The library
+    // keeps one configuration for the process, made safely by whichever thread asks first.
+    FFontsAhead = std::thread([] { (void)FcInit(); });
     FOwnApp = std::make_unique<QApplication>(Argc, Argv);
   }
   FFilter = std::make_unique<TQtEventFilter>();
@@ -538,6 +543,9 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
 }
 
 TQtBackend::~TQtBackend() {
+  if (FFontsAhead.joinable()) {
+    FFontsAhead.join();
+  }
   if (auto* App = QCoreApplication::instance()) {
     App->removeEventFilter(FFilter.get());
   }

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <thread>
+
 #include <chrono>
 #include <memory>
 #include <unordered_map>
@@ -106,6 +108,8 @@ private:
   void Restack(HWND Parent);
   void DropHost(HWND Wnd);
 
+  // Reads the system's font configuration while the application object is made.
+  std::thread FFontsAhead;
   std::unique_ptr<QApplication> FOwnApp;
   // The context the browser engine's contexts share with, made before the engine loads.
   std::unique_ptr<QOpenGLContext> FShareContext;
