@@ -11,10 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <thread>
-
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 

@@ -32,28 +32,20 @@ QStyle::StandardPixmap StandardOf(TStandardIcon Icon) {
   return QStyle::SP_CustomBase;
 }
 
-// The style's standard icon. Made once per icon and style: making one reads each of its images from the style's
-// resources, at every size it has; the icons go when the application does.
-QIcon StyleIcon(QStyle* Style, QStyle::StandardPixmap Sp) {
-  struct TCache {
-    QStyle* Style = nullptr;
-    std::map<int, QIcon> Icons;
-  };
-  static TCache* Cache = nullptr;
-  if (!Cache) {
-    Cache = new TCache;
+// The style's standard icon, made once (the program keeps one style): making one reads each of its images from the
+// style's resources, at every size it has. The icons go when the application does.
+QIcon StyleIcon(QStyle::StandardPixmap Sp) {
+  static std::map<int, QIcon>* Icons = nullptr;
+  if (!Icons) {
+    Icons = new std::map<int, QIcon>;
     qAddPostRoutine([] {
-      delete Cache;
-      Cache = nullptr;
+      delete Icons;
+      Icons = nullptr;
     });
   }
-  if (Cache->Style != Style) {
-    Cache->Icons.clear();
-    Cache->Style = Style;
-  }
-  auto It = Cache->Icons.find(static_cast<int>(Sp));
-  if (It == Cache->Icons.end()) {
-    It = Cache->Icons.emplace(static_cast<int>(Sp), Style->standardIcon(Sp)).first;
+  auto It = Icons->find(static_cast<int>(Sp));
+  if (It == Icons->end()) {
+    It = Icons->emplace(static_cast<int>(Sp), QApplication::style()->standardIcon(Sp)).first;
   }
   return It->second;
 }
@@ -111,7 +103,7 @@ int QtDesktopIcon(const std::vector<std::string>& Names, TStandardIcon Standard,
     if (Sp == QStyle::SP_CustomBase || !Widgets || !QApplication::style()) {
       return 0;
     }
-    Icon = StyleIcon(QApplication::style(), Sp);
+    Icon = StyleIcon(Sp);
     Key = "standard:" + std::to_string(static_cast<int>(Sp));
     if (Icon.isNull()) {
       return 0;
