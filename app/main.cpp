@@ -22,9 +22,10 @@ namespace {
 // The heap the start-up fills (forms, window images, fonts: some tens of megabytes) is grown once, by the padding,
 // and backed by large pages where the system gives them to a program that asks: touching a fresh page costs a fault
 // each, and there are thousands in a start, while a large page is one fault for 512 of them. Only the padding is
-// asked for; a heap that later grows beyond it grows as before.
+// asked for; a heap that later grows beyond it grows as before. The padding is virtual memory: only what is
+// touched is backed; it is large enough for a start with its window images.
 void PrepareHeap() {
-  constexpr std::size_t Padding = 32 << 20;
+  constexpr std::size_t Padding = 64 << 20;
   constexpr std::size_t ProbeSize = 256 << 10;
   constexpr std::uintptr_t LargePage = 2 << 20;
   ::mallopt(M_TOP_PAD, static_cast<int>(Padding));

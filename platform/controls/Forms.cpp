@@ -5,12 +5,14 @@
 #include "platform/classes/Threads.h"
 #include "platform/controls/Hints.h"
 #include "platform/controls/Menus.h"
+#include "platform/win/CrossProcess.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/RegistryStore.h"
 #include "platform/win/WindowInternals.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 Z_IMPLEMENT_CLASS_PUBLISHED(TCustomForm, TWinControl, TCustomForm::Publish)
@@ -79,6 +81,9 @@ void TCustomForm::Publish(TMetaClass& Meta) {
 }
 
 void TCustomForm::AfterConstruction() {
+  // The windows the form makes (its own, its popup lists, its children's) are published to other processes once,
+  // when it is made, not at each one.
+  CrossProcess::TPublishBatch Batch;
   // The class library's forms read their layout here; forms made with CreateNew (plain TForm) have none.
   if (ClassType() != TForm::StaticClass() && ClassType() != TCustomForm::StaticClass()) {
     InitInheritedComponent(this, TCustomForm::StaticClass());
@@ -827,12 +832,29 @@ void TApplication::ProcessMessages() {
   }
 }
 
+namespace {
+
+// The batch that gathers the windows made while the program starts.
+std::optional<CrossProcess::TPublishBatch>& StartBatch() {
+  static std::optional<CrossProcess::TPublishBatch> Batch;
+  return Batch;
+}
+
+}  // namespace
+
+void TApplication::Initialize() {
+  if (!StartBatch()) {
+    StartBatch().emplace();
+  }
+}
+
 void TApplication::Run() {
   FTerminated = false;
   Hints().Install();
   if (FMainForm && ShowMainForm) {
     FMainForm->Show();
   }
+  StartBatch().reset();
   // While the loop runs, SIGTERM, SIGHUP and SIGINT close the main form through it, with its close query.
   const bool CatchSignals = !SessionEnd::Started() && SessionEnd::Start(Handle(), WM_LAYER_TERMINATE);
   do {

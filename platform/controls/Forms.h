@@ -154,7 +154,9 @@ public:
   explicit TApplication(TComponent* AOwner);
   void BeforeDestruction() override;
 
-  void Initialize() {}
+  // Until the loop runs (or a wait comes first), the windows the program makes are published to other processes
+  // together.
+  void Initialize();
   // Creates a form owned by the application (reading its layout); the first one becomes the main form. The
   // reference is set before the form's layout is read and OnCreate runs, so handlers may use it.
   template <class T> void CreateForm(T*& Reference) {

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <cwchar>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
+#include <utility>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -33,6 +34,28 @@ private:
   std::vector<TRect> FRects;
 };
 
+// An allocator whose new elements are left as the memory holds them: a buffer of pixels that is filled at once
+// is not cleared first (for a new window image, that clearing was a pass over megabytes of fresh memory).
+template <typename T>
+struct TUnclearedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = TUnclearedAllocator<U>;
+  };
+  TUnclearedAllocator() = default;
+  template <typename U>
+  TUnclearedAllocator(const TUnclearedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* At) noexcept {
+    ::new (static_cast<void*>(At)) U;
+  }
+  template <typename U, typename... A>
+  void construct(U* At, A&&... Args) {
+    ::new (static_cast<void*>(At)) U(std::forward<A>(Args)...);
+  }
+};
+using TPixelWords = std::vector<std::uint32_t, TUnclearedAllocator<std::uint32_t>>;
+
 // Pixels of a bitmap or a window's backing image: 0xFFRRGGBB words. Monochrome bitmaps hold only black and white.
 // Bottom-up DIB sections keep their rows in the caller's order (Stride < 0 walks them top-down).
 struct TPixels {
@@ -42,7 +65,7 @@ struct TPixels {
   int BitsPixel = 32;  // as reported by GetObject
   bool DibSection = false;
   bool BottomUp = false;
-  std::vector<std::uint32_t> Data;
+  TPixelWords Data;  // new words are set by whoever makes the pixels
   std::uint32_t* Row(int Y) { return Data.data() + static_cast<std::size_t>(BottomUp ? Height - 1 - Y : Y) * Width; }
   const std::uint32_t* Row(int Y) const {
     return Data.data() + static_cast<std::size_t>(BottomUp ? Height - 1 - Y : Y) * Width;

@@ -24,8 +24,8 @@ std::unordered_map<HWND, PPixels>& Images() {
 constexpr std::size_t SparePixelBudget = std::size_t{4} << 20;
 constexpr std::size_t SpareBufferCount = 6;
 
-std::vector<std::vector<std::uint32_t>>& SpareBuffers() {
-  static std::vector<std::vector<std::uint32_t>> Spares;
+std::vector<TPixelWords>& SpareBuffers() {
+  static std::vector<TPixelWords> Spares;
   return Spares;
 }
 
@@ -46,7 +46,7 @@ void Recycle(PPixels&& Image) {
 }
 
 // Memory for Count pixels: the smallest spare buffer that holds them, else a new one.
-std::vector<std::uint32_t> TakeBuffer(std::size_t Count) {
+TPixelWords TakeBuffer(std::size_t Count) {
   auto& Spares = SpareBuffers();
   auto Best = Spares.end();
   for (auto I = Spares.begin(); I != Spares.end(); ++I) {
@@ -57,7 +57,7 @@ std::vector<std::uint32_t> TakeBuffer(std::size_t Count) {
   if (Best == Spares.end()) {
     return {};
   }
-  std::vector<std::uint32_t> Taken = std::move(*Best);
+  TPixelWords Taken = std::move(*Best);
   Spares.erase(Best);
   return Taken;
 }

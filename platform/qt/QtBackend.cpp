@@ -5,6 +5,7 @@
 #include "platform/qt/QtGdi.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/win/CrossProcess.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/SessionEnd.h"
 #include "platform/win/WindowInternals.h"
@@ -563,6 +564,7 @@ void TQtBackend::ProcessEvents() {
 }
 
 void TQtBackend::WaitForEvents(int TimeoutMs) {
+  CrossProcess::WritePending();  // windows a batch kept back are findable while the thread waits
   TGuardPause Pause;
   // With no event loop of Qt's own running, deferred deletes only happen here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

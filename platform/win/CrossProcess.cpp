@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <random>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -292,6 +294,8 @@ struct TState {
   int StopPipe[2] = {-1, -1};
   std::thread* Listener = nullptr;
   std::map<HWND, TEntry> Published;  // in handle order, which is creation order
+  int Batches = 0;       // open publishing batches: the list is written when the last closes
+  bool Pending = false;  // a change a batch held back
 
   // Proxies for other processes' windows (never reused).
   std::mutex ProxyLock;
@@ -325,16 +329,27 @@ void ForgetInheritedLocked(TState& S) {
     S.Published.clear();
     S.Started = false;
     S.Failed = false;
+    S.Batches = 0;
+    S.Pending = false;
   }
   S.Pid = ::getpid();
   std::random_device Rd;
   S.Instance = (static_cast<std::uint64_t>(Rd()) << 32) ^ Rd() ^ static_cast<std::uint64_t>(S.Pid);
 }
 
+// Set while a batch holds a change back: a thread about to wait for messages looks at it without the lock.
+std::atomic<bool> AnyPending{false};
+
 void WriteListLocked(TState& S) {
   if (!S.Started) {
     return;
   }
+  if (S.Batches > 0) {
+    S.Pending = true;
+    AnyPending.store(true, std::memory_order_relaxed);
+    return;
+  }
+  S.Pending = false;
   std::string Text = std::string(ListHeader) + "\n";
   for (auto& [H, E] : S.Published) {
     char Handle[24];
@@ -794,6 +809,37 @@ void WindowChanged(HWND Wnd) {
   S.Published[Wnd] = std::move(E);
   if (StartLocked(S)) {
     WriteListLocked(S);
+  }
+}
+
+TPublishBatch::TPublishBatch() {
+  auto& S = State();
+  std::lock_guard G(S.Lock);
+  ForgetInheritedLocked(S);
+  ++S.Batches;
+}
+
+TPublishBatch::~TPublishBatch() {
+  auto& S = State();
+  std::lock_guard G(S.Lock);
+  ForgetInheritedLocked(S);
+  S.Batches = std::max(0, S.Batches - 1);
+  if (S.Batches == 0 && S.Pending) {
+    WriteListLocked(S);
+  }
+}
+
+void WritePending() {
+  if (!AnyPending.exchange(false, std::memory_order_relaxed)) {
+    return;
+  }
+  auto& S = State();
+  std::lock_guard G(S.Lock);
+  ForgetInheritedLocked(S);
+  if (S.Pending) {
+    const int Open = std::exchange(S.Batches, 0);
+    WriteListLocked(S);
+    S.Batches = Open;
   }
 }
 

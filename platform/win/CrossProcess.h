@@ -46,6 +46,19 @@ inline bool IsForeignHandle(HWND Wnd) { return Wnd >= FirstForeignHandle && Wnd 
 void WindowChanged(HWND Wnd);
 // A window is going away.
 void WindowGone(HWND Wnd);
+
+// While a batch is open (on any thread) the list is not rewritten at each change: it is written once, when the last
+// batch closes, or earlier when a thread of the process waits for messages (so that the process's windows are
+// findable whenever it could answer them). Forms hold one while they are made.
+class TPublishBatch {
+public:
+  TPublishBatch();
+  ~TPublishBatch();
+  TPublishBatch(const TPublishBatch&) = delete;
+  TPublishBatch& operator=(const TPublishBatch&) = delete;
+};
+// Writes the list now when a batch held a change back; cheap when none did.
+void WritePending();
 // The next findable window of another process after After (0: from the first) whose class and caption match as
 // FindWindowEx compares them (null or empty class: any; null caption: any); 0 when none.
 HWND FindForeignWindow(LPCSTR ClassName, LPCSTR WindowName, HWND After);

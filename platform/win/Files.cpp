@@ -488,10 +488,17 @@ int FindModuleByHandle(dl_phdr_info* Info, size_t, void* Data) {
   return 0;
 }
 
-std::string ExecutablePath() {
+std::string ReadExecutablePath() {
   char Buf[PATH_MAX];
   const ssize_t N = readlink("/proc/self/exe", Buf, sizeof(Buf) - 1);
   return N > 0 ? std::string(Buf, static_cast<size_t>(N)) : std::string();
+}
+
+// The program's file is the one it was started from for as long as it runs: asked once (callers ask for it often,
+// for every variable of the spelling checker's paths among others).
+std::string ExecutablePath() {
+  static const std::string Path = ReadExecutablePath();
+  return Path.empty() ? ReadExecutablePath() : Path;
 }
 }  // namespace
 

@@ -181,6 +181,7 @@ bool HasWork(TThreadQueue& Q) {
 // Waits until something may have arrived or the next timer is due, and no longer than CapNs (0: no cap) on the
 // current clock.
 void WaitForWork(TThreadQueue& Q, UInt64 CapNs = 0) {
+  CrossProcess::WritePending();  // windows a batch kept back are findable while the thread waits
   UInt64 Due = NextTimerDue();
   if (CapNs != 0 && (Due == 0 || CapNs < Due)) {
     Due = CapNs;

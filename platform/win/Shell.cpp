@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -287,12 +288,39 @@ std::string XdgBase(const char* Var, const char* Default) {
   return V && *V == '/' ? std::string(V) : Home() + "/" + Default;
 }
 
+// The lines of a small settings file, read again only when the file changed: the user folders are asked for at
+// every shell item that names the desktop.
+std::vector<std::string> LinesOfChangingFile(const std::string& Path) {
+  struct TRead {
+    std::string Path;
+    bool Exists = false;
+    struct stat St {};
+    std::vector<std::string> Lines;
+  };
+  static std::mutex Lock;
+  static TRead Last;
+  struct stat St {};
+  const bool Exists = ::stat(Path.c_str(), &St) == 0;
+  std::lock_guard G(Lock);
+  const bool Same = Last.Path == Path && Last.Exists == Exists &&
+                    (!Exists || (St.st_ino == Last.St.st_ino && St.st_dev == Last.St.st_dev &&
+                                 St.st_size == Last.St.st_size && St.st_mtim.tv_sec == Last.St.st_mtim.tv_sec &&
+                                 St.st_mtim.tv_nsec == Last.St.st_mtim.tv_nsec));
+  if (!Same) {
+    Last = TRead{Path, Exists, St, {}};
+    std::ifstream In(Path);
+    for (std::string Line; std::getline(In, Line);) {
+      Last.Lines.push_back(std::move(Line));
+    }
+  }
+  return Last.Lines;
+}
+
 // A folder of user-dirs.dirs (XDG_DESKTOP_DIR="$HOME/Desktop"), else ~/Fallback.
 std::string UserDir(const char* Key, const char* Fallback) {
-  std::ifstream In(XdgBase("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
-  std::string Line;
   const std::string Prefix = std::string(Key) + "=";
-  while (std::getline(In, Line)) {
+  const std::vector<std::string> Lines = LinesOfChangingFile(XdgBase("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+  for (const std::string& Line : Lines) {
     if (Line.rfind(Prefix, 0) != 0) {
       continue;
     }
@@ -385,12 +413,30 @@ BOOL SHGetSpecialFolderPath(HWND, LPSTR Path, int Csidl, BOOL Create) {
 // --- the user and the environment -------------------------------------------------------------------------------
 
 namespace {
-std::string UserName() {
+std::string AccountName(uid_t User) {
   passwd Pw{};
   passwd* Found = nullptr;
   char Buf[4096];
-  if (getpwuid_r(geteuid(), &Pw, Buf, sizeof(Buf), &Found) == 0 && Found && Found->pw_name) {
+  if (getpwuid_r(User, &Pw, Buf, sizeof(Buf), &Found) == 0 && Found && Found->pw_name) {
     return Found->pw_name;
+  }
+  return {};
+}
+
+// The account's name is looked up once per user id: each lookup goes through the name services (their
+// configuration and the password file read again).
+std::string UserName() {
+  static std::mutex Lock;
+  static uid_t Known = static_cast<uid_t>(-1);
+  static std::string Name;
+  const uid_t User = geteuid();
+  std::lock_guard G(Lock);
+  if (User != Known || Name.empty()) {
+    Name = AccountName(User);
+    Known = User;
+  }
+  if (!Name.empty()) {
+    return Name;
   }
   const char* U = std::getenv("USER");
   return U ? U : "";

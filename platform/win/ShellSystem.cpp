@@ -32,8 +32,10 @@ std::mutex& MountLock() {
   return *Lock;
 }
 
+const char* const SystemMountTable = "/proc/self/mounts";
+
 std::string& MountFile() {
-  static auto* Name = new std::string("/proc/self/mounts");
+  static auto* Name = new std::string(SystemMountTable);
   return *Name;
 }
 
@@ -100,15 +102,31 @@ UINT DriveTypeOf(const std::string& Type, const std::string& MountPoint) {
   return DRIVE_FIXED;
 }
 
+// The system's table is parsed again only after the mounts changed: its file tells poll() of every change, once
+// (shell lists ask for it at each item). Another file given in its place is read every time.
 std::vector<TMountEntry> ReadTable() {
-  std::string Name;
-  {
-    std::lock_guard<std::mutex> G(MountLock());
-    Name = MountFile();
+  std::unique_lock<std::mutex> G(MountLock());
+  const std::string Name = MountFile();
+  if (Name != SystemMountTable) {
+    G.unlock();
+    std::vector<TMountEntry> Entries;
+    ParseMountTable(ReadFile(Name), Entries);
+    return Entries;
   }
-  std::vector<TMountEntry> Entries;
-  ParseMountTable(ReadFile(Name), Entries);
-  return Entries;
+  static int Watch = -1;  // kept open for the process's life
+  static auto* Parsed = new std::vector<TMountEntry>;
+  bool Changed = Watch < 0;
+  if (Watch < 0) {
+    Watch = ::open(SystemMountTable, O_RDONLY | O_CLOEXEC);  // opened before reading: no change is missed
+  } else {
+    pollfd P{Watch, POLLPRI, 0};
+    Changed = ::poll(&P, 1, 0) != 0;  // a change, or an error: read again
+  }
+  if (Changed) {
+    Parsed->clear();
+    ParseMountTable(ReadFile(Name), *Parsed);
+  }
+  return *Parsed;
 }
 
 std::string VolumesKey(const std::vector<TMountEntry>& V) {
@@ -528,7 +546,7 @@ std::vector<TMountEntry> ShownVolumes() {
 
 void SetMountTableFile(const std::string& FileName) {
   std::lock_guard<std::mutex> G(MountLock());
-  MountFile() = FileName.empty() ? std::string("/proc/self/mounts") : FileName;
+  MountFile() = FileName.empty() ? std::string(SystemMountTable) : FileName;
 }
 
 UINT GetDriveType(LPCSTR RootPath) {

@@ -261,6 +261,56 @@ TEST_F(CrossProcessTest, SetForegroundWindowFromAnotherProcessActivatesTheWindow
   UnregisterClass("ZubqXprocFront", nullptr);
 }
 
+// Windows made or renamed while a batch is open are written to the registry once: when the batch closes, or
+// earlier when the thread waits for messages.
+TEST_F(CrossProcessTest, ABatchWritesTheListWhenItClosesOrWhenTheThreadWaits) {
+  Harness::Start();
+  ASSERT_NE(RegisterPlainClass("ZubqXprocBatch", DefWindowProc), 0);
+  // The captions this process's list holds now.
+  auto Listed = [] {
+    std::vector<std::string> Captions;
+    const std::string Own = std::to_string(::getpid()) + "-";
+    for (auto& E : std::filesystem::directory_iterator(PrivateRuntimeFolder() + "/zubq/windows")) {
+      const std::string Name = E.path().filename().string();
+      if (Name.rfind(Own, 0) == 0 && Name.size() > 5 && Name.compare(Name.size() - 5, 5, ".list") == 0) {
+        for (const auto& W : CrossProcess::ParseWindowList(ReadFile(E.path().string()))) {
+          Captions.push_back(W.Caption);
+        }
+      }
+    }
+    return Captions;
+  };
+  using TList = std::vector<std::string>;
+  HWND Plain = CreateHidden("ZubqXprocBatch", "Plain");  // without a batch: at once
+  ASSERT_NE(Plain, 0u);
+  EXPECT_EQ(Listed(), TList{"Plain"});
+  HWND A = 0, B = 0;
+  {
+    CrossProcess::TPublishBatch Outer;
+    A = CreateHidden("ZubqXprocBatch", "One");
+    {
+      CrossProcess::TPublishBatch Inner;
+      B = CreateHidden("ZubqXprocBatch", "Two");
+    }
+    SetWindowText(Plain, "Plain renamed");
+    EXPECT_EQ(Listed(), TList{"Plain"});  // the inner batch closed, the outer still holds them
+  }
+  EXPECT_EQ(Listed(), (TList{"Plain renamed", "One", "Two"}));
+  {
+    CrossProcess::TPublishBatch Batch;
+    SetWindowText(A, "One renamed");
+    DestroyWindow(B);
+    EXPECT_EQ(Listed(), (TList{"Plain renamed", "One", "Two"}));
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    EXPECT_EQ(Listed(), (TList{"Plain renamed", "One renamed"}));  // the batch is still open
+    SetWindowText(A, "One again");
+  }
+  EXPECT_EQ(Listed(), (TList{"Plain renamed", "One again"}));
+  DestroyWindow(A);
+  DestroyWindow(Plain);
+  UnregisterClass("ZubqXprocBatch", nullptr);
+}
+
 TEST_F(CrossProcessTest, RegistryFollowsRenamesAndForgetsDeadProcesses) {
   Peer = StartPeer("publisher");
   ASSERT_GT(Peer.Pid, 0);
