@@ -79,6 +79,10 @@ TDropAction DragFromDesktop(const TDesktopData& Data, const std::vector<std::pai
 // colour key cut the rest away); false outside the window or when it is not on screen.
 bool WindowShowsPoint(HWND Wnd, TPoint WindowPoint);
 
+// How often the toolkit has put the window on screen (painted its host from the window's image); -1 when it has no
+// host.
+int ToolkitPaints(HWND Wnd);
+
 // Saves the window's current look as a PNG file; false when it is not on screen.
 bool SaveWindowPng(HWND Wnd, const std::string& FileName);
 

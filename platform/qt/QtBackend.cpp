@@ -361,6 +361,7 @@ static void ApplyWindowShape(THostWidget* H) {
 }
 
 void THostWidget::paintEvent(QPaintEvent* E) {
+  ++Paints;
   // The host only shows what the window drew into its backing image; until it has one, the window face colour.
   {
     QPainter P(this);

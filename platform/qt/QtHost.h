@@ -30,6 +30,8 @@ public:
   bool LayerMaximized = false;
   // When the host was last shown: a window manager gives a window that appears its focus by itself.
   std::chrono::steady_clock::time_point ShownAt;
+  // How often the toolkit painted the host (tests).
+  int Paints = 0;
 
 protected:
   void paintEvent(QPaintEvent* E) override;

@@ -383,6 +383,13 @@ bool WindowShowsPoint(HWND Wnd, TPoint WindowPoint) {
   return H->rect().contains(P) && (H->mask().isEmpty() || H->mask().contains(P));
 }
 
+int ToolkitPaints(HWND Wnd) {
+  Start();
+  auto* B = TQtBackend::Instance();
+  THostWidget* H = B ? B->HostOf(Wnd) : nullptr;
+  return H ? H->Paints : -1;
+}
+
 bool HasTaskbarEntry(HWND Wnd) {
   Start();
   auto* B = TQtBackend::Instance();

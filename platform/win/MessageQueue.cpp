@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <unordered_map>
@@ -37,6 +38,21 @@ void PumpToolkit(TThreadQueue& Q) {
   if (!Q.GuiThread || InToolkit) {
     return;
   }
+  // While a window of the thread waits for its WM_PAINT, the toolkit's events wait for it (not longer than a
+  // frame): a window just shown is painted before the toolkit first shows it, and what a pass of paints draws
+  // reaches the screen at once.
+  using TClock = std::chrono::steady_clock;
+  thread_local TClock::time_point PaintsSince{};
+  if (PaintWaiting()) {
+    const auto Now = TClock::now();
+    if (PaintsSince == TClock::time_point{}) {
+      PaintsSince = Now;
+    }
+    if (Now - PaintsSince < std::chrono::milliseconds(30)) {
+      return;
+    }
+  }
+  PaintsSince = {};
   if (auto* B = Backend.load()) {
     InToolkit = true;
     struct TLeave {

@@ -164,12 +164,14 @@ void InvalidateWhole(HWND Wnd) {
   }
 }
 
-bool TakePaint(MSG& Msg, HWND Filter) {
+namespace {
+
+// The thread's next window to paint: parents before their children, top-level windows in z-order.
+HWND NextToPaint(HWND Filter) {
   auto& Q = CurrentQueue();
   if (Q.PaintPending <= 0) {
-    return false;
+    return 0;
   }
-  // Parents before their children, top-level windows in z-order.
   std::function<HWND(const std::vector<HWND>&)> Search = [&](const std::vector<HWND>& List) -> HWND {
     for (HWND W : List) {
       auto R = Find(W);
@@ -190,7 +192,15 @@ bool TakePaint(MSG& Msg, HWND Filter) {
     std::lock_guard G(TableLock());
     Tops = TopLevelWindows();
   }
-  HWND W = Search(Tops);
+  return Search(Tops);
+}
+
+}  // namespace
+
+bool PaintWaiting() { return NextToPaint(0) != 0; }
+
+bool TakePaint(MSG& Msg, HWND Filter) {
+  const HWND W = NextToPaint(Filter);
   if (!W) {
     return false;
   }

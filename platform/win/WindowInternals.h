@@ -229,6 +229,8 @@ bool MessageMatches(const MSG& Msg, HWND Filter, UINT Min, UINT Max);
 // Whether the window accepts WM_PAINT now, and its paint message: the first window (in table order) that needs
 // painting and matches the filter.
 bool TakePaint(MSG& Msg, HWND Filter);
+// Whether a visible window of the calling thread waits for its WM_PAINT.
+bool PaintWaiting();
 // Appends a raw input event to the calling (user-interface) thread's input queue and updates the asynchronous
 // key state and the cursor position. Returns the event's extra-info id.
 LPARAM QueueInputEvent(TInputEvent E);

@@ -138,6 +138,46 @@ TEST_F(Painting, ErasingSendsTheDCAndTheDefaultFillsTheClassBackground) {
   EXPECT_EQ(PixelOf(W, 15, 15), RGB(0, 0, 0));
 }
 
+// The toolkit puts a window on screen only once its window procedure has painted it, and what one pass of
+// WM_PAINT draws into several windows reaches the screen together, when the pass is over.
+TEST_F(Painting, TheToolkitShowsWindowsOnceTheirPaintsAreDone) {
+  HWND A = MakePainted("A", WS_POPUP, 0, 0, 60, 40);
+  HWND B = MakePainted("B", WS_POPUP, 80, 0, 60, 40);
+  std::vector<int> ShownBeforePaint;  // the toolkit's paints of a window when its WM_PAINT came
+  for (HWND W : {A, B}) {
+    Handlers[W] = [&ShownBeforePaint, Inner = PaintWith(Red)](HWND Wnd, UINT M, WPARAM Wp, LPARAM Lp, LRESULT& R) {
+      if (M == WM_PAINT) {
+        ShownBeforePaint.push_back(Harness::ToolkitPaints(Wnd));
+      }
+      return Inner(Wnd, M, Wp, Lp, R);
+    };
+  }
+  ShowWindow(A, SW_SHOWNOACTIVATE);
+  ShowWindow(B, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(Harness::RunUntil([&] { return Harness::ToolkitPaints(A) > 0 && Harness::ToolkitPaints(B) > 0; }));
+  Harness::RunUntilIdle();
+  EXPECT_EQ(ShownBeforePaint, (std::vector<int>{0, 0}));  // painted before they were first on screen
+  EXPECT_EQ(PixelOf(A, 30, 20), Red);
+
+  // One window painted, the other still waiting: the toolkit's turns leave the first one's drawing for later.
+  const int ShownA = Harness::ToolkitPaints(A), ShownB = Harness::ToolkitPaints(B);
+  InvalidateRect(A, nullptr, FALSE);
+  InvalidateRect(B, nullptr, FALSE);
+  MSG M;
+  ASSERT_TRUE(PeekMessage(&M, 0, WM_PAINT, WM_PAINT, PM_REMOVE));
+  DispatchMessage(&M);
+  const HWND Waiting = M.hwnd == A ? B : A;
+  TRect U;
+  for (int I = 0; I < 5; ++I) {
+    PeekMessage(&M, 0, WM_USER + 100, WM_USER + 100, PM_NOREMOVE);  // turns to the toolkit's events, takes nothing
+  }
+  EXPECT_TRUE(GetUpdateRect(Waiting, &U, FALSE));
+  EXPECT_EQ(Harness::ToolkitPaints(A), ShownA);
+  EXPECT_EQ(Harness::ToolkitPaints(B), ShownB);
+  ASSERT_TRUE(Harness::RunUntil([&] { return Harness::ToolkitPaints(A) > ShownA && Harness::ToolkitPaints(B) > ShownB; }));
+  EXPECT_FALSE(GetUpdateRect(Waiting, &U, FALSE));
+}
+
 TEST_F(Painting, WindowDCsDrawAtOnceAtTheirOrigins) {
   HWND W = MakePainted("W", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 40, 30);
   Harness::RunUntilIdle();
