@@ -8,10 +8,9 @@
 #include <cwchar>
 #include <functional>
 #include <memory>
-#include <string>
-#include <utility>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A set of pixels as disjoint rectangles, kept in bands (sorted by top, then left; horizontally touching
@@ -46,12 +45,8 @@ struct TUnclearedAllocator : std::allocator<T> {
   template <typename U>
   TUnclearedAllocator(const TUnclearedAllocator<U>&) noexcept {}
   template <typename U>
-  void construct(U* At) noexcept {
+  void construct(U* At) noexcept {  // with a value given, the standard construction is used
     ::new (static_cast<void*>(At)) U;
-  }
-  template <typename U, typename... A>
-  void construct(U* At, A&&... Args) {
-    ::new (static_cast<void*>(At)) U(std::forward<A>(Args)...);
   }
 };
 using TPixelWords = std::vector<std::uint32_t, TUnclearedAllocator<std::uint32_t>>;

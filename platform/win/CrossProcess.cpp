@@ -17,7 +17,6 @@
 #include <random>
 #include <thread>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -340,16 +339,12 @@ void ForgetInheritedLocked(TState& S) {
 // Set while a batch holds a change back: a thread about to wait for messages looks at it without the lock.
 std::atomic<bool> AnyPending{false};
 
-void WriteListLocked(TState& S) {
+// Writes the list now.
+void WriteListNowLocked(TState& S) {
+  S.Pending = false;
   if (!S.Started) {
     return;
   }
-  if (S.Batches > 0) {
-    S.Pending = true;
-    AnyPending.store(true, std::memory_order_relaxed);
-    return;
-  }
-  S.Pending = false;
   std::string Text = std::string(ListHeader) + "\n";
   for (auto& [H, E] : S.Published) {
     char Handle[24];
@@ -366,6 +361,16 @@ void WriteListLocked(TState& S) {
   if (!Ok || ::rename(Tmp.c_str(), (S.Base + ".list").c_str()) != 0) {
     ::unlink(Tmp.c_str());
   }
+}
+
+// Writes the list, or marks it for later while a batch is open.
+void WriteListLocked(TState& S) {
+  if (S.Started && S.Batches > 0) {
+    S.Pending = true;
+    AnyPending.store(true, std::memory_order_relaxed);
+    return;
+  }
+  WriteListNowLocked(S);
 }
 
 void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance);
@@ -837,9 +842,7 @@ void WritePending() {
   std::lock_guard G(S.Lock);
   ForgetInheritedLocked(S);
   if (S.Pending) {
-    const int Open = std::exchange(S.Batches, 0);
-    WriteListLocked(S);
-    S.Batches = Open;
+    WriteListNowLocked(S);
   }
 }
 

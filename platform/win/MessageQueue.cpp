@@ -197,7 +197,6 @@ bool HasWork(TThreadQueue& Q) {
 // Waits until something may have arrived or the next timer is due, and no longer than CapNs (0: no cap) on the
 // current clock.
 void WaitForWork(TThreadQueue& Q, UInt64 CapNs = 0) {
-  CrossProcess::WritePending();  // windows a batch kept back are findable while the thread waits
   UInt64 Due = NextTimerDue();
   if (CapNs != 0 && (Due == 0 || CapNs < Due)) {
     Due = CapNs;
@@ -220,6 +219,8 @@ void WaitForWork(TThreadQueue& Q, UInt64 CapNs = 0) {
       return;
     }
   }
+  CrossProcess::WritePending();  // windows a batch kept back are findable while the thread waits (the toolkit's
+                                 // wait above does the same)
   std::unique_lock L(Q.Lock);
   unsigned Seen = Q.Wakeups;
   if (!Q.Posted.empty() || !Q.Sent.empty() || !Q.Input.empty() || Q.QuitPosted) {
