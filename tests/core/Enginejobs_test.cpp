@@ -251,6 +251,9 @@ TEST_F(EngineJobs, QuickToolsReplaceTheDocumentAndKeepTheUndoCopy) {
   EXPECT_STREQ(New->name.text, "/docs/a.html");
   EXPECT_EQ(prg->volatileState->undoDocuments->getPointer(New->undoCopyIndex1), Old);
   EXPECT_EQ(Old->text->Strings()->GetStr(0), "<P CLASS=x>Text</P>");
+  // The tool's text differs from the file: the new document is changed, on its own fresh text store.
+  EXPECT_TRUE(New->text->Modified);
+  EXPECT_EQ(New->savedState, SAVEDSTATE_IS_CHANGED);
   // The validation's result moved to the new document; clearing the copy's results does not free it.
   EXPECT_EQ(New->resultHandle, Handle);
   EXPECT_EQ(Old->resultHandle, -1);

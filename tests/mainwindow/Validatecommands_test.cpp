@@ -106,8 +106,15 @@ TEST_F(ValidateCommandsTest, QuickToolThenUndoLastMajorChangeAsksWhenChangedAndR
   ASSERT_NE(Lowered, nullptr);
   EXPECT_EQ(Text(Lowered), "<p class=\"x\">Text</p>\n");
   ASSERT_GE(Lowered->undoCopyIndex1, 0);
+  // The tool's text is not in the file: the document shows as changed, and closing it asks (Cancel keeps it).
+  EXPECT_TRUE(Lowered->text->Modified);
+  EXPECT_TRUE(Form->GetTitleText(nullptr).ends_with("tool.html**")) << Form->GetTitleText(nullptr);
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(2)->Text(), "CHANGED");
+  Dialogs.QueueAnswer(IDCANCEL);
+  Form->FileCloseClick(nullptr);
+  EXPECT_EQ(Boxes("Quillon: Save Changes?"), 1);
+  ASSERT_EQ(Form->GetCurrentFile(), Lowered);
   // Changed since: the question comes, and No keeps everything.
-  Lowered->text->Modified = true;
   Dialogs.QueueAnswer(IDNO);
   Form->EditUndoLastMajorChangeClick(nullptr);
   EXPECT_EQ(Boxes("Quillon: Undo?"), 1);
@@ -118,6 +125,7 @@ TEST_F(ValidateCommandsTest, QuickToolThenUndoLastMajorChangeAsksWhenChangedAndR
   EXPECT_EQ(Text(Restored), Before);
   EXPECT_EQ(Restored->undoCopyIndex1, -1);
   EXPECT_TRUE(Restored->text->Modified);
+  EXPECT_TRUE(Form->GetTitleText(nullptr).ends_with("tool.html**")) << Form->GetTitleText(nullptr);
   // Nothing left to undo: no question.
   Form->EditUndoLastMajorChangeClick(nullptr);
   EXPECT_EQ(Boxes("Quillon: Undo?"), 2);
@@ -203,6 +211,8 @@ TEST_F(ValidateCommandsTest, EveryQuickToolChangesTheDocumentThroughTheEngine) {
     EXPECT_EQ(Text(Changed), C.After);
     EXPECT_GE(Changed->undoCopyIndex1, 0);
     EXPECT_NE(Changed, D);  // the original is kept as the undo copy
+    EXPECT_TRUE(Changed->text->Modified);
+    EXPECT_EQ(Changed->savedState, SAVEDSTATE_IS_CHANGED);
   }
 }
 
