@@ -78,7 +78,6 @@ object ZUBQEForm: TZUBQEForm
         end
         object FileClose: TTBItem
           Caption = '&Close'
-          ShortCut = 16499
           OnClick = FileCloseClick
           Hint = 'Close the document.'
         end
