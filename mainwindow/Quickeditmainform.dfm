@@ -2159,7 +2159,7 @@ object ZUBQEForm: TZUBQEForm
               ViewStyle = vsReport
               Columns = <
                 item
-                  Caption = 'Name'
+                  Caption = 'Tag Name'
                   Width = 70
                 end
                 item

@@ -687,6 +687,17 @@ TEST_F(ResultsTest, TagStatisticsPrintThePercentOfClosedTags) {
   OpenText("stats.html", SmallPage() + "<br><img src=\"x.png\" alt=\"\">\n");
   Form->ToolsValidateClick(nullptr);
   Form->Results->ActivateResultsPage(Form->Results->StructureSheet);
+  // The column captions, in order, name what the sort clicks and the rows' cells hold.
+  const auto Captions = [](TListView* List) {
+    std::vector<std::string> C;
+    for (int I = 0; I < List->Columns()->Count(); ++I) {
+      C.push_back(List->Columns()->Items(I)->Caption());
+    }
+    return C;
+  };
+  EXPECT_EQ(Captions(Form->Results->TagCountListView),
+            (std::vector<std::string>{"Tag Name", "Used", "Opened", "Closed", "Percent"}));
+  EXPECT_EQ(Captions(Form->Results->ResultsListView), (std::vector<std::string>{"Type", "Line", "Message"}));
   TListItems* Rows = Form->Results->TagCountListView->Items();
   ASSERT_GT(Rows->Count(), 0);
   for (int I = 0; I < Rows->Count(); ++I) {
