@@ -242,6 +242,9 @@ int PlaceUndoCopy(fileinfoclass* Old, int ResultHandle) {
   Placed->undoCopyIndex1 = Slot;
   Old->documentArray = Undo;
   (void)Placed->SetReadOnlyState(READONLY_CLEAR | READONLY_APPLY_TO_TEXT);  // cannot fail: it has a text
+  // The tool's text is not what the file holds: the document is changed (title, status, the questions on closing
+  // and exit, Save All), on a text store that starts out unmodified.
+  (void)Placed->SetSavedState(SAVEDSTATE_CHANGED | SAVEDSTATE_TO_STORE);  // always 0
   volatileclass* Vol = State();
   tabinfoclass::UpdateForFileInfoChange(Vol != nullptr ? Vol->tabs : nullptr, Placed, DocIndex, Documents, 5);
   (void)Placed->UpdateDocumentType(0);  // always 0
