@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -213,6 +214,10 @@ TEST_F(ValidateCommandsTest, EveryQuickToolChangesTheDocumentThroughTheEngine) {
     EXPECT_NE(Changed, D);  // the original is kept as the undo copy
     EXPECT_TRUE(Changed->text->Modified);
     EXPECT_EQ(Changed->savedState, SAVEDSTATE_IS_CHANGED);
+    // Save All writes the tool's work.
+    Form->FileSaveAllClick(nullptr);
+    std::ifstream In(Dir + "/tool" + std::to_string(&C - Cases) + ".html", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), C.After);
   }
 }
 
