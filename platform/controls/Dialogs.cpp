@@ -6,6 +6,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/ModalFocus.h"
 
 #include <algorithm>
 
@@ -20,10 +21,11 @@ Z_IMPLEMENT_CLASS(TPrinterSetupDialog, TCommonDialog)
 
 namespace {
 
-// Disables the thread's visible top-level windows while a modal dialog is up, as a modal form does.
+// Disables the thread's visible top-level windows while a modal dialog is up, as a modal form does; afterwards the
+// window that was active is again, with the control that had the keyboard.
 class TDisabledWindows {
 public:
-  TDisabledWindows() {
+  TDisabledWindows() : FActive(GetActiveWindow()), FFocus(GetFocus()) {
     std::vector<HWND> Windows;
     EnumThreadWindows(GetCurrentThreadId(), [](HWND W, LPARAM L) {
       if (IsWindowVisible(W) && IsWindowEnabled(W)) {
@@ -42,11 +44,18 @@ public:
         EnableWindow(W, TRUE);
       }
     }
+    try {
+      RestoreFocusAfterModal(FActive, FFocus);
+    } catch (...) {
+      // A handler of the activation failed: the dialog's own answer (or its exception) still counts.
+    }
   }
   TDisabledWindows(const TDisabledWindows&) = delete;
   TDisabledWindows& operator=(const TDisabledWindows&) = delete;
 
 private:
+  HWND FActive;
+  HWND FFocus;
   std::vector<HWND> FWindows;
 };
 

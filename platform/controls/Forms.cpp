@@ -8,6 +8,7 @@
 #include "platform/win/CrossProcess.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/ModalFocus.h"
 #include "platform/win/RegistryStore.h"
 #include "platform/win/WindowInternals.h"
 
@@ -289,6 +290,8 @@ TModalResult TCustomForm::ShowModal() {
     return TRUE;
   }, reinterpret_cast<LPARAM>(&Disabled));
   HWND ActiveBefore = GetActiveWindow();
+  // Disabling the windows takes the keyboard from the control that has it: it gets it back after the form.
+  const HWND FocusBefore = GetFocus();
   for (HWND W : Disabled) {
     EnableWindow(W, FALSE);
   }
@@ -334,7 +337,7 @@ TModalResult TCustomForm::ShowModal() {
   }
   Hide();
   if (IsWindow(ActiveBefore)) {
-    SetActiveWindow(ActiveBefore);
+    RestoreFocusAfterModal(ActiveBefore, FocusBefore);
   }
   if (FReleaseAfterModal) {
     FReleaseAfterModal = false;

@@ -1,6 +1,7 @@
 // The message box and the dialog service it goes through.
 #include "platform/win/MessageBox.h"
 #include "platform/win/DialogService.h"
+#include "platform/win/ModalFocus.h"
 #include "platform/win/RegistryStore.h"
 #include "platform/win/WindowBackend.h"
 #include "platform/win/WinUser.h"
@@ -142,6 +143,8 @@ int MessageBox(HWND Wnd, LPCSTR Text, LPCSTR Caption, UINT Type) {
   } else if (Wnd) {
     Candidates.push_back(GetAncestor(Wnd, GA_ROOT));
   }
+  // Disabling the windows takes the keyboard from the control that has it: it gets it back after the box.
+  const HWND FocusBefore = GetFocus();
   std::vector<HWND> Disabled;
   for (HWND W : Candidates) {
     if (W && IsWindowEnabled(W)) {
@@ -166,10 +169,9 @@ int MessageBox(HWND Wnd, LPCSTR Text, LPCSTR Caption, UINT Type) {
   }
   const HWND OwnerRoot = Wnd && IsWindow(Wnd) ? GetAncestor(Wnd, GA_ROOT) : HWND{0};
   if (OwnerRoot && IsWindowVisible(OwnerRoot) && !Disabled.empty()) {
-    SetActiveWindow(OwnerRoot);
-  } else if (ActiveBefore && IsWindow(ActiveBefore) && IsWindowVisible(ActiveBefore) &&
-             GetActiveWindow() != ActiveBefore) {
-    SetActiveWindow(ActiveBefore);
+    RestoreFocusAfterModal(OwnerRoot, FocusBefore);
+  } else if (ActiveBefore && IsWindow(ActiveBefore)) {
+    RestoreFocusAfterModal(ActiveBefore, FocusBefore);
   }
   return A.Result;
 }

@@ -212,6 +212,74 @@ TEST_F(EditingTest, SmallDialogsStartInTheirBoxAndTabMovesOnward) {
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
+// A message box takes the keyboard while it is up and gives it back to the editor after it: keys typed after
+// Escape on each box go into the document, with no click into the editor and no switch of windows between.
+TEST_F(EditingTest, KeysTypedAfterAMessageBoxGoIntoTheDocument) {
+  const std::string Path = MakeDocument("keys.txt", "\n");
+  const TWin Main = Open(Path, "keys.txt");
+  ASSERT_NE(Main, 0u);
+  Type("A");
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "keys.txt**"); })) << Title(Main);
+  // File > Close asks about the change; Escape cancels the close.
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"c"}));
+  const TWin Ask = WaitForWindow("Save Changes", 10s);
+  ASSERT_NE(Ask, 0u);
+  ASSERT_TRUE(Activate(Ask));
+  Key("Escape");
+  ASSERT_TRUE(WaitForNoWindow("Save Changes"));
+  Type("BC");
+  // Go To Line with a line the document lacks.
+  Key("ctrl+g");
+  ASSERT_NE(WaitForWindow("^Go To Line$"), 0u);
+  Type("99");
+  Key("Return");
+  const TWin Invalid = WaitForWindow("Invalid Line Number", 10s);
+  ASSERT_NE(Invalid, 0u);
+  ASSERT_TRUE(Activate(Invalid));
+  Key("Escape");
+  ASSERT_TRUE(WaitForNoWindow("Invalid Line Number"));
+  ASSERT_TRUE(WaitForNoWindow("^Go To Line$"));
+  Type("D");
+  // A search that finds nothing.
+  Key("ctrl+f");
+  ASSERT_NE(WaitForWindow("^Find Text$"), 0u);
+  Type("zzzz");
+  Key("Return");
+  const TWin NotFound = WaitForWindow("^Error$", 10s);
+  ASSERT_NE(NotFound, 0u) << "no box for the string not found";
+  ASSERT_TRUE(Activate(NotFound));
+  Key("Escape");
+  ASSERT_TRUE(WaitForNoWindow("^Error$"));
+  ASSERT_TRUE(WaitForNoWindow("^Find Text$"));
+  Type("E");
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "A"); }, 10s)) << "Ctrl+S after the boxes saved nothing";
+  EXPECT_EQ(Lines(ReadFile(Path)).front(), "ABCDE") << "keys after a box went nowhere";
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
+// A quick tool's text is a change of the document: the title marks it, closing asks, and Yes saves the tool's work.
+TEST_F(EditingTest, AQuickToolsResultIsAChangeThatClosingAsksAboutAndSaves) {
+  const std::string Path = MakeDocument("quote.html", "<P CLASS=a>x</P>\n");
+  const TWin Main = Open(Path, "quote.html");
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(ChooseFromMenu("alt+t", {"q"}));  // Quick Quote Tool
+  ASSERT_NE(WaitForWindow("Quick Quote Tool Results", 20s), 0u);
+  Key("Return");
+  ASSERT_TRUE(WaitForNoWindow("Quick Quote Tool Results"));
+  EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "quote.html**"); })) << Title(Main);
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"c"}));  // Close
+  const TWin Ask = WaitForWindow("Save Changes", 10s);
+  ASSERT_NE(Ask, 0u) << "closing threw the tool's work away without a question";
+  ASSERT_TRUE(Activate(Ask));
+  Key("y");
+  ASSERT_TRUE(WaitForNoWindow("Save Changes"));
+  EXPECT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "\"a\""); }, 10s)) << ReadFile(Path);
+  EXPECT_EQ(ReadFile(Path), "<P CLASS=\"a\">x</P>\n");
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
 // The share of dark (text) pixels in the gutter below the third line: a strip inside the gutter, left of the
 // border line of the narrowest (one-digit) gutter.
 double GutterInk(const TPpmImage& Shot, const TBox& Main) {

@@ -1,5 +1,6 @@
 // Controls and forms over the window system: message order for clicks, focus and Tab, shortcuts through the
 // form and the application, the modal loop, idle processing, exceptions, alignment.
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/classes/Filer.h"
 #include "platform/controls/Forms.h"
@@ -13,6 +14,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 using Strings = std::vector<std::string>;
 
@@ -391,6 +394,45 @@ TEST_F(Forms, MessageBoxesGoThroughTheDialogServiceAndNeverBlockTests) {
   EXPECT_EQ(MessageBox(A->Handle(), "Retry?", "Quillon", MB_RETRYCANCEL), IDRETRY);
   EXPECT_FALSE(Check.OwnerEnabled);  // the owner's form waited
   EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+}
+
+// Every modal wait disables the program's windows, which takes the keyboard from the focused control; afterwards
+// the control that had it has it again and takes the next keys: after a box owned by the form, a task-modal box of
+// the application, a common dialog and a modal form.
+TEST_F(Forms, TheFocusedControlHasTheKeyboardAgainAfterEveryModalBoxAndForm) {
+  TScriptedDialogs Script;
+  TScopedDialogService Use(Script);
+  const std::pair<const char*, std::function<void()>> Waits[] = {
+      {"box owned by the form", [&] { (void)MessageBox(Form->Handle(), "Save changes?", "Quillon", MB_YESNOCANCEL); }},
+      {"the application's box", [&] { (void)Application->MessageBox("Not found.", "Quillon", MB_OK); }},
+      {"common dialog",
+       [&] {
+         TOpenDialog Open(nullptr);
+         (void)Open.Execute();
+       }},
+      {"modal form",
+       [&] {
+         std::unique_ptr<TForm> Dialog(new TForm(Application));
+         Dialog->AfterConstruction();
+         Dialog->SetBounds(100, 100, 200, 100);
+         Dialog->OnShow = [&](TObject*) { Dialog->ModalResult = mrCancel; };
+         (void)Dialog->ShowModal();
+       }},
+  };
+  for (const auto& [Name, Wait] : Waits) {
+    SCOPED_TRACE(Name);
+    B->SetFocus();
+    Harness::RunUntilIdle();
+    ASSERT_EQ(GetFocus(), B->Handle());
+    Wait();
+    Harness::RunUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), Form->Handle());
+    EXPECT_EQ(GetFocus(), B->Handle());
+    Log.clear();
+    Harness::TypeText("x");
+    Harness::RunUntilIdle();
+    EXPECT_EQ(Log, (Strings{"B:OnKeyPress x"}));
+  }
 }
 
 // A service that records which windows of the program could be used while the box is up.
