@@ -98,9 +98,9 @@ public:
   // takes: a whole sequence in UTF-8 text, 1 otherwise and in the space after the line's end.
   int CharLengthAt(int Line, int X);
   int CharLengthBefore(int Line, int X);
-  // The column users see (0-based): the characters before position P.X of line P.Y (each tab-expanded column
-  // and each position after the line's end one), and its inverse, the position of such a column on Line.
-  // Both are the position itself in code page text.
+  // The character position in the line that users see (0-based): the characters of line P.Y before position
+  // P.X (a tab counts one however wide it shows, a UTF-8 sequence one, each position after the line's end one),
+  // and its inverse, the position of such a character on Line.
   int CharColumn(const TPoint& P);
   int PositionOfCharColumn(int Line, int Column);
   // The display cell position P.X of line P.Y starts at (an East Asian wide character takes two), and its

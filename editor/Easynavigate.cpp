@@ -136,21 +136,25 @@ int TCustomEasyEditSource::CharLengthBefore(int Line, int X) {
 }
 
 int TCustomEasyEditSource::CharColumn(const TPoint& P) {
-  if (!FUtf8 || P.X <= 0) {
+  if (P.X <= 0 || P.Y < 0 || P.Y >= FStrings->Count()) {
     return P.X;
   }
-  std::string Hold;
-  return static_cast<int>(
-      Utf8CharOfByte(PositionText(FStrings.get(), NeedTabs(), P.Y, Hold), static_cast<std::size_t>(P.X)));
+  const std::string& Raw = FStrings->GetStrRef(P.Y);
+  // A tab is one character of the line however many columns it takes on screen.
+  const int Index = NeedTabs() ? FTabs->PosToRealPos(Raw, P.X) : P.X;
+  if (!FUtf8 || Index <= 0) {
+    return Index;
+  }
+  return static_cast<int>(Utf8CharOfByte(Raw, static_cast<std::size_t>(Index)));
 }
 
 int TCustomEasyEditSource::PositionOfCharColumn(int Line, int Column) {
-  if (!FUtf8 || Column <= 0) {
+  if (Column <= 0 || Line < 0 || Line >= FStrings->Count()) {
     return Column;
   }
-  std::string Hold;
-  return static_cast<int>(
-      Utf8ByteOfChar(PositionText(FStrings.get(), NeedTabs(), Line, Hold), static_cast<std::size_t>(Column)));
+  const int Index =
+      FUtf8 ? static_cast<int>(Utf8ByteOfChar(FStrings->GetStrRef(Line), static_cast<std::size_t>(Column))) : Column;
+  return GetRealPos(Line, Index);
 }
 
 int TCustomEasyEditSource::CellColumn(const TPoint& P) {

@@ -200,6 +200,22 @@ TEST_F(MainFormEdit, GoToLineWithTypedEntries) {
   EXPECT_EQ(Dialogs.Shown().size(), Shown);
 }
 
+// The position panel and Go To Line count characters of the line: a tab is one however wide it shows.
+TEST_F(MainFormEdit, ThePositionPanelAndGoToLineCountATabAsOneCharacter) {
+  SetText("x\r\n\tab");
+  Focus(Form->DocumentTabs->EasyEdit1);
+  Harness::KeyPress(VK_HOME, {.Ctrl = true});
+  Harness::KeyPress(VK_DOWN);
+  Harness::KeyPress(VK_RIGHT);
+  Harness::RunUntilIdle();
+  const auto Position = [&] { return Form->StatusBar->Panels()->Items(0)->Text(); };
+  EXPECT_EQ(Position(), "2: 2");
+  GoToLine("2", "3");
+  EXPECT_EQ(Text()->GetCharacterPos(), (TPoint{2, 1}));
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Position(), "2: 3");
+}
+
 TEST_F(MainFormEdit, GoToLineOnAnEmptyDocumentSaysSoWithoutTheWindow) {
   Text()->Strings()->Clear();
   bool WindowShown = false;
