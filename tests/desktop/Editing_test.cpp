@@ -280,6 +280,23 @@ TEST_F(EditingTest, AQuickToolsResultIsAChangeThatClosingAsksAboutAndSaves) {
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
+// Ctrl+F4 opens the validator engine's options and leaves the page open: File > Close has no shortcut.
+TEST_F(EditingTest, CtrlF4OpensTheEngineOptionsAndClosesNoPage) {
+  const std::string Path = MakeDocument("kept.html", "<p>kept</p>\n");
+  const TWin Main = Open(Path, "kept.html");
+  ASSERT_NE(Main, 0u);
+  Key("ctrl+F4");
+  const TWin Options = WaitForWindow("^Validator Engine Options", 20s);
+  EXPECT_NE(Options, 0u) << "Ctrl+F4 did not open the engine's options";
+  EXPECT_TRUE(Contains(Title(Main), "kept.html")) << "Ctrl+F4 closed the page: " << Title(Main);
+  if (Options != 0) {
+    WmClose(Options);
+    ASSERT_TRUE(WaitForNoWindow("^Validator Engine Options"));
+  }
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
 // The share of dark (text) pixels in the gutter below the third line: a strip inside the gutter, left of the
 // border line of the narrowest (one-digit) gutter.
 double GutterInk(const TPpmImage& Shot, const TBox& Main) {
