@@ -22,7 +22,7 @@ Z_IMPLEMENT_CLASS(TPrinterSetupDialog, TCommonDialog)
 namespace {
 
 // Disables the thread's visible top-level windows while a modal dialog is up, as a modal form does; afterwards the
-// window that was active is again, with the control that had the keyboard.
+// window that was active is active again, with the control that had the keyboard.
 class TDisabledWindows {
 public:
   TDisabledWindows() : FActive(GetActiveWindow()), FFocus(GetFocus()) {

@@ -218,6 +218,9 @@ TEST_F(EditingTest, KeysTypedAfterAMessageBoxGoIntoTheDocument) {
   const std::string Path = MakeDocument("keys.txt", "\n");
   const TWin Main = Open(Path, "keys.txt");
   ASSERT_NE(Main, 0u);
+  // The desktop gives the main window the activation back by itself after each box, as a user sees before typing
+  // on; nothing here activates it.
+  const auto BackToMain = [&] { return WaitUntil([&] { return ActiveWindow() == Main; }, 10s); };
   Type("A");
   ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "keys.txt**"); })) << Title(Main);
   // File > Close asks about the change; Escape cancels the close.
@@ -227,6 +230,7 @@ TEST_F(EditingTest, KeysTypedAfterAMessageBoxGoIntoTheDocument) {
   ASSERT_TRUE(Activate(Ask));
   Key("Escape");
   ASSERT_TRUE(WaitForNoWindow("Save Changes"));
+  ASSERT_TRUE(BackToMain());
   Type("BC");
   // Go To Line with a line the document lacks.
   Key("ctrl+g");
@@ -238,6 +242,7 @@ TEST_F(EditingTest, KeysTypedAfterAMessageBoxGoIntoTheDocument) {
   ASSERT_TRUE(Activate(Invalid));
   Key("Escape");
   ASSERT_TRUE(WaitForNoWindow("Invalid Line Number"));
+  ASSERT_TRUE(BackToMain());
   ASSERT_TRUE(WaitForNoWindow("^Go To Line$"));
   Type("D");
   // A search that finds nothing.
@@ -250,6 +255,7 @@ TEST_F(EditingTest, KeysTypedAfterAMessageBoxGoIntoTheDocument) {
   ASSERT_TRUE(Activate(NotFound));
   Key("Escape");
   ASSERT_TRUE(WaitForNoWindow("^Error$"));
+  ASSERT_TRUE(BackToMain());
   ASSERT_TRUE(WaitForNoWindow("^Find Text$"));
   Type("E");
   Key("ctrl+s");
