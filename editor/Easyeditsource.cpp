@@ -207,6 +207,15 @@ void TCustomEasyEditSource::BeginSourceUpdate(TEasyOperation Operation) {
 }
 
 void TCustomEasyEditSource::EndSourceUpdate() {
+  if (FUpdateCount == 1 && FPendingSpelling.Line >= 0) {
+    // Still inside the update: the word being typed is left alone as in a check of the whole line.
+    try {
+      CheckPendingSpelling();
+    } catch (...) {
+      --FUpdateCount;
+      throw;
+    }
+  }
   if (FUpdateCount <= 0 || --FUpdateCount > 0) {
     return;
   }
@@ -423,27 +432,42 @@ void TCustomEasyEditSource::ParseStrings(int First, int Last, bool Force) {
       continue;
     }
     const std::string& Text = Item->Text;
+    bool Spliced = false;
     if (FParser) {
       FParser->CurrentLine = Line;
-      // Marked spelling depends on the caret, so a line checked for spelling is always lexed whole.
-      const bool Spliced = !Spell && FSplice.Line == Line && RelexSplice(Item, RunState, Urls);
-      if (Spliced) {
-        NoteFreshLine(Line);
-      } else {
+      Spliced = FSplice.Line == Line && RelexSplice(Item, RunState, Urls);
+      if (!Spliced) {
         Item->StartState = static_cast<Word>(RunState);
         LexLine(Item, RunState, Urls);
       }
-    } else if (!Spell && FSplice.Line == Line && RemarkSplice(Item, Urls)) {
-      NoteFreshLine(Line);
     } else {
-      Item->StartState = static_cast<Word>(RunState);
-      MarkPlainLine(Item, Urls);
+      Spliced = FSplice.Line == Line && RemarkSplice(Item, Urls);
+      if (!Spliced) {
+        Item->StartState = static_cast<Word>(RunState);
+        MarkPlainLine(Item, Urls);
+      }
+    }
+    if (Spliced) {
+      NoteFreshLine(Line);
     }
     FStrings->SetParsed(Line);
     Item->EndState = static_cast<Word>(RunState);
     if (Spell) {
-      DoCheckSpelling(Line, Text, Item->Styles);
+      // Around an edit only the words lexed again are checked, once the edit is done; else the whole line.
+      if (Spliced) {
+        NoteSpelling(Line, FSplicedRange.From, FSplicedRange.To);
+      } else {
+        DropPendingSpelling(Line);
+        DoCheckSpelling(Line, Text, Item->Styles);
+        // The caret may still move before the edit is done: the word it is in then is looked at again.
+        if (FUpdateCount > 0 && Line == CurrentPosition.Y) {
+          NoteSpelling(Line, Text.size(), Text.size());
+        }
+      }
     }
+  }
+  if (FUpdateCount == 0) {
+    CheckPendingSpelling();
   }
 }
 
@@ -530,6 +554,7 @@ void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
 
 bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
   std::unique_ptr<TEasyLexPoints> Old = std::move(FSplice.Points);
+  const int SpliceLine = FSplice.Line;
   FSplice.Line = -1;
   const std::string& Text = Item->Text;
   if (!Old || Old->Generation != FLexGeneration || Old->UrlStyle != (Urls ? GetUrlStyle() : -1) ||
@@ -560,6 +585,8 @@ bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
   if (Urls) {
     DoCheckUrlRange(Text, Item->Styles, Left, Right);
   }
+  MoveSpellPositions(SpliceLine, X, Removed, Inserted);
+  FSplicedRange = TSpellRange{Left, Right};
   Old->Length = NewLen;
   FStrings->SetLexPoints(Item, std::move(Old));
   return true;
@@ -580,6 +607,7 @@ void TCustomEasyEditSource::BeginSplice(int Line, int At, int Removed) {
 
 bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bool Urls) {
   std::unique_ptr<TEasyLexPoints> Old = std::move(FSplice.Points);
+  const int SpliceLine = FSplice.Line;
   FSplice.Line = -1;
   const std::string& Text = Item->Text;
   if (!Old || Old->Generation != FLexGeneration || Old->UrlStyle != (Urls ? GetUrlStyle() : -1) ||
@@ -608,6 +636,13 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   while (Right < NewLen && IsUrlChar(Right)) {
     ++Right;
   }
+  // With live spelling the lexing starts and stops between words, so that every word whose styles are made
+  // again is checked again whole.
+  const bool Words = FOptions.Contains(srLiveSpell) && AllowParsing();
+  auto BetweenWords = [&](int I) {
+    return !Words || I <= 0 || I >= NewLen || InCharSet(Text[static_cast<std::size_t>(I - 1)], SpellDelimiters) ||
+           InCharSet(Text[static_cast<std::size_t>(I)], SpellDelimiters);
+  };
   // The last point at or before Left whose tokens before it looked at nothing the change touched; else the
   // line's start.
   const std::vector<TEasyLexPoint>& P = Old->Points;
@@ -616,7 +651,7 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   int Reach = 0;
   RunState = Item->StartState;
   for (std::size_t I = 0; I < P.size() && P[I].Pos <= Left; ++I) {
-    if (P[I].Reach <= X) {
+    if (P[I].Reach <= X && BetweenWords(P[I].Pos)) {
       Kept = I;
       From = P[I].Pos;
       Reach = P[I].Reach;
@@ -642,7 +677,8 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
         while (Next < P.size() && P[Next].Pos + Delta < At) {
           ++Next;
         }
-        if (Next < P.size() && P[Next].Pos + Delta == At && P[Next].State == static_cast<Word>(RunState)) {
+        if (Next < P.size() && P[Next].Pos + Delta == At && P[Next].State == static_cast<Word>(RunState) &&
+            BetweenWords(At)) {
           Met = true;
           break;
         }
@@ -671,17 +707,20 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
       Points->Points.push_back(TEasyLexPoint{P[I].Pos + Delta, std::max(Reach, P[I].Reach + Delta), P[I].State});
     }
   }
+  int UrlFrom = From;
+  int UrlTo = Until;
   if (Urls) {
-    int UrlFrom = From;
     while (UrlFrom > 0 && IsUrlChar(UrlFrom - 1)) {
       --UrlFrom;
     }
-    int UrlTo = Until;
     while (UrlTo < NewLen && IsUrlChar(UrlTo)) {
       ++UrlTo;
     }
     DoCheckUrlRange(Text, Item->Styles, static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo));
   }
+  MoveSpellPositions(SpliceLine, static_cast<std::size_t>(X), static_cast<std::size_t>(Removed),
+                     static_cast<std::size_t>(Inserted));
+  FSplicedRange = TSpellRange{static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo)};
   FStrings->SetLexPoints(Item, std::move(Points));
   return true;
 }
