@@ -389,17 +389,28 @@ void TCustomEasyEditSource::UpdateDelimiters() {
 }
 
 void TCustomEasyEditSource::UpdateInternalStyles() {
-  ++FLexGeneration;
+  // Lines lexed before keep their lexing points unless the styles they were made with change: asking again
+  // after a line was lexed (a parser set, then shown) costs the first edit of a long line nothing.
   FUpdatingStyles = true;
   try {
-    UrlStyle = FParser ? FParser->GetStyleByName("turl") : -1;
+    const int Url = FParser ? FParser->GetStyleByName("turl") : -1;
+    bool Changed = Url != UrlStyle;
+    UrlStyle = Url;
     if (FOptions.Contains(srLiveSpell)) {
       for (int I = 0; I < FSpellTokens->Count(); ++I) {
         const int Style = FParser ? FParser->GetStyleByName(FSpellTokens->Strings(I)) : -1;
-        FSpellTokens->SetObjects(I, reinterpret_cast<TObject*>(static_cast<NativeInt>(Style)));
+        TObject* Code = reinterpret_cast<TObject*>(static_cast<NativeInt>(Style));
+        if (FSpellTokens->Objects(I) != Code) {
+          Changed = true;
+          FSpellTokens->SetObjects(I, Code);
+        }
       }
     }
+    if (Changed) {
+      ++FLexGeneration;
+    }
   } catch (...) {
+    ++FLexGeneration;
     FUpdatingStyles = false;
     throw;
   }
@@ -557,7 +568,7 @@ bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
   const int SpliceLine = FSplice.Line;
   FSplice.Line = -1;
   const std::string& Text = Item->Text;
-  if (!Old || Old->Generation != FLexGeneration || Old->UrlStyle != (Urls ? GetUrlStyle() : -1) ||
+    if (!Old || Old->Generation != FLexGeneration || Old->UrlStyle != (Urls ? GetUrlStyle() : -1) ||
       Item->Styles.Count() != Text.size()) {
     return false;
   }

@@ -307,6 +307,33 @@ TEST(LongLineEdits, AnEditChangingTheLexerStateRestylesOnlyAsFarAsItReaches) {
   Source->SetParser(nullptr);
 }
 
+// The lexing points made when a long line is first lexed serve its first edit, also when the parser is set
+// again, as an editor does once it shows the text: the first key checks a few words, not the line.
+TEST(LongLineEdits, TheFirstEditAfterLoadingWorksAroundItLikeLaterOnes) {
+  const std::string Line = Sheet(2000);
+  std::unique_ptr<TEasyEditorParser> Parser(new TEasyEditorParser(nullptr));
+  Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/css_lev2.xs");
+  std::unique_ptr<TEasyEditSource> Source(new TEasyEditSource(nullptr));
+  int Checked = 0;
+  SpellAndMarkAddresses(*Source);
+  Source->OnWordSpell = [&](TObject*, const std::string&, bool& Correct) {
+    ++Checked;
+    Correct = true;
+  };
+  TStringStream In(Line);
+  Source->LoadFromStream(&In);
+  Source->SetParser(Parser.get());
+  Source->ParseToString(0);
+  const int WholeLine = Checked;
+  ASSERT_GE(WholeLine, 2000);
+  Source->SetParser(Parser.get());
+  Source->JumpTo(static_cast<int>(Line.size() / 2), 0);
+  Checked = 0;
+  Source->InsertString("x");
+  EXPECT_LT(Checked, WholeLine / 20);
+  Source->SetParser(nullptr);
+}
+
 // A token whose rule looked far ahead for its end (a quote never closed on the line) changes when the end is
 // typed far beyond it, and so do all tokens between; an address broken in its middle loses its style whole.
 TEST(LongLineEdits, TokensThatLookedFarAheadAreLexedAgain) {
