@@ -12,6 +12,10 @@ Z_IMPLEMENT_CLASS(TCustomEasyEditSource, TComponent)
 Z_IMPLEMENT_CLASS(TEasyEditSource, TCustomEasyEditSource)
 
 namespace {
+// Lines at least this long keep lexing points, this far apart.
+constexpr std::size_t LexPointsFrom = 16 * 1024;
+constexpr int LexPointSpacing = 4096;
+
 // Characters 0 and 2 to 32; character 1 marks an embedded object and belongs to no word.
 TEasyCharSet DefaultDelimiters() {
   TEasyCharSet S = MakeCharSet({'\0'}, {{'\x02', ' '}});
@@ -229,6 +233,10 @@ void TCustomEasyEditSource::EndSourceUpdate() {
     Modified = true;
     if (FirstChangedLine >= 0) {
       FParsedUpTo = std::min(FParsedUpTo, FirstChangedLine);
+      // Lines put in or taken out move lines lexed only for their state.
+      if (FStrings->Count() != OldLineCount && FStatesOnlyFrom != INT_MAX) {
+        FStatesOnlyFrom = std::min(FStatesOnlyFrom, FirstChangedLine);
+      }
     }
   }
   if (FStrings->Count() != OldLineCount) {
@@ -352,6 +360,7 @@ void TCustomEasyEditSource::GetString(TObject*, std::string& S, bool Storing) {
 void TCustomEasyEditSource::ParserChanged(TObject*, NativeInt) {
   Bracket(oprOther, [&] {
     FParsedUpTo = 0;
+    FStatesOnlyFrom = INT_MAX;
     ++FLexGeneration;
     State.Include(csParserChanged);
     FStrings->ClearParsed(0, FStrings->Count() - 1);
@@ -423,6 +432,66 @@ void TCustomEasyEditSource::ParseToString(int Line) {
     ParseStrings(FParsedUpTo, Line, false);
     FParsedUpTo = Line + 1;
   }
+  if (FStatesOnlyFrom <= Line) {
+    const int From = FStatesOnlyFrom;
+    FStatesOnlyFrom = Line + 1;
+    ParseStrings(From, Line, false);
+  }
+}
+
+void TCustomEasyEditSource::ParseToString(int Line, int ShownFrom) {
+  // Fewer lines than this before the view are lexed whole.
+  constexpr int StatesOnlyFrom = 256;
+  Line = std::min(Line, FStrings->Count() - 1);
+  ShownFrom = std::max(ShownFrom, 0);
+  if (Line >= FParsedUpTo) {
+    const int Split = std::min(ShownFrom, Line + 1);
+    if (FParser && Split - FParsedUpTo >= StatesOnlyFrom) {
+      FStatesOnlyFrom = std::min(FStatesOnlyFrom, FParsedUpTo);
+      LexStates(FParsedUpTo, Split - 1);
+      ParseStrings(Split, Line, false);
+    } else {
+      ParseStrings(FParsedUpTo, Line, false);
+    }
+    FParsedUpTo = Line + 1;
+  }
+  if (FStatesOnlyFrom <= Line && ShownFrom <= Line) {
+    ParseStrings(ShownFrom, Line, false);
+  }
+}
+
+void TCustomEasyEditSource::LexStates(int First, int Last) {
+  Last = std::min(Last, FStrings->Count() - 1);
+  int RunState = First < 1 ? FParser->InitialState : FStrings->GetState(First - 1);
+  for (int Line = std::max(First, 0); Line <= Last; ++Line) {
+    TEasyStringItem* Item = FStrings->GetItem(Line);
+    if (FStrings->IsParsed(Line) && Item->StartState == static_cast<Word>(RunState)) {
+      RunState = Item->EndState;
+      continue;
+    }
+    if (Item->Text.size() >= LexPointsFrom) {
+      // A long line is lexed whole now, so that its lexing points are there for its first edit.
+      ParseStrings(Line, Line, true);
+      RunState = FStrings->GetState(Line);
+      continue;
+    }
+    if (FStrings->IsParsed(Line)) {
+      FStrings->ClearParsed(Line, Line);
+    }
+    Item->StartState = static_cast<Word>(RunState);
+    FParser->CurrentLine = Line;
+    const std::string& Text = Item->Text;
+    const int Len = static_cast<int>(Text.size());
+    int Pos = 1;
+    while (Pos <= Len) {
+      const int Start = Pos;
+      FParser->ParseString(RunState, Text, Pos);
+      if (Pos <= Start) {
+        Pos = Start + 1;
+      }
+    }
+    Item->EndState = static_cast<Word>(RunState);
+  }
 }
 
 void TCustomEasyEditSource::ParseStrings(int First, int Last, bool Force) {
@@ -483,9 +552,6 @@ void TCustomEasyEditSource::ParseStrings(int First, int Last, bool Force) {
 }
 
 namespace {
-// Lines at least this long keep lexing points, this far apart.
-constexpr std::size_t LexPointsFrom = 16 * 1024;
-constexpr int LexPointSpacing = 4096;
 
 // Writes Style over the characters From to To (1-based, To excluded) of Styles.
 void PutStyle(TEasyStyleCodes& Styles, int From, int To, int Style) {

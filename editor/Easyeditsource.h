@@ -11,6 +11,7 @@
 #include "platform/classes/Component.h"
 #include "platform/rtl/Sets.h"
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -163,6 +164,10 @@ public:
 
   // Lexing.
   void ParseToString(int Line);
+  // The same for a view that shows the lines from ShownFrom to Line: the lines before it that were never lexed
+  // are lexed only for the state they end in; they get their styles, addresses and spelling when shown or when
+  // asked for through ParseToString(int).
+  void ParseToString(int Line, int ShownFrom);
   void ParseStrings(int First, int Last, bool Force);
   void ParseString(int Line, bool Force) { ParseStrings(Line, Line, Force); }
   void SetParsedState(int First, int Last);
@@ -267,6 +272,8 @@ private:
     ~TSpliceScope() { Source.EndSplice(); }
     TCustomEasyEditSource& Source;
   };
+  // Lexes the lines First to Last only as far as the state at their ends, leaving them not lexed.
+  void LexStates(int First, int Last);
   // Lexes the whole line from RunState, leaving RunState as the state at its end.
   void LexLine(TEasyStringItem* Item, int& RunState, bool Urls);
   // Lexes again only what the pending splice of the line can have changed; false (and nothing done) when
@@ -322,6 +329,7 @@ private:
   int FInternalEditCount = 0;
   int FBlockUpdateCount = 0;
   int FParsedUpTo = 0;
+  int FStatesOnlyFrom = INT_MAX;  // no line before this was lexed only for its state
   bool FGroupStart = false;
   bool FUndoSwapped = false;
   bool FReadOnly = false;
