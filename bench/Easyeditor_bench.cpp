@@ -112,4 +112,30 @@ void BM_ScrollOnePage(benchmark::State& St) {
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
 
+// The end and the start of a page of about 8 MB (the corpus page repeated) just opened, with live spelling and
+// address marking on as the program has them: the first Ctrl+End after loading, then Ctrl+Home, each until the
+// loop is idle.
+void BM_CtrlEndThenHomeOnLargePage(benchmark::State& St) {
+  for (auto _ : St) {
+    St.PauseTiming();
+    auto B = std::make_unique<TBenchEditor>(1000, 800, 140000);
+    TCustomEasyEditSource* Source = B->Edit->GetEditSource();
+    Source->OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) { Correct = Word.size() % 7 != 0; };
+    TEasySourceOptions Options = Source->Options();
+    Options.Include(srLiveSpell);
+    Options.Include(srHighlightUrls);
+    Source->SetOptions(Options);
+    Harness::RunUntilIdle();
+    St.ResumeTiming();
+    B->Edit->Navigate(13);
+    Harness::RunUntilIdle();
+    B->Edit->Navigate(12);
+    Harness::RunUntilIdle();
+    St.PauseTiming();
+    B.reset();
+    St.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CtrlEndThenHomeOnLargePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

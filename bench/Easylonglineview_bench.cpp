@@ -2,7 +2,8 @@
 // its middle: a character typed until the editor is idle again, and a full repaint of the view, in code page
 // 1252 and in UTF-8, with the style sheet rules and without a highlighter. Beside each, the same bytes in lines
 // of about 100 characters with the caret in the middle one: the cost a long line should come close to.
-// Runs offscreen through the layer's harness.
+// With live spelling and address marking on as well, as the program has them by default, the first character
+// typed after the line is loaded is timed too. Runs offscreen through the layer's harness.
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditorparser.h"
 #include "platform/controls/Forms.h"
@@ -13,8 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -47,9 +51,29 @@ std::string Sheet(std::size_t Bytes, bool Broken) {
   return Text;
 }
 
+// A stand-in for the program's dictionary: a hashed word list, looked up in lower case, that knows the
+// sheets' property names and a few more.
+bool KnownWord(const std::string& Word) {
+  static const std::unordered_set<std::string> Words = [] {
+    std::unordered_set<std::string> W;
+    for (const char* S : {"color", "background", "margin", "padding", "border", "font", "size", "family", "weight",
+                          "width", "height", "left", "right", "top", "bottom", "text", "align", "display", "none",
+                          "block", "solid", "bold", "normal", "auto", "inherit", "important", "caf\xC3\xA9"}) {
+      W.insert(S);
+    }
+    return W;
+  }();
+  std::string Lower(Word);
+  for (char& C : Lower) {
+    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  }
+  return Words.count(Lower) != 0;
+}
+
 class TBenchEditor {
 public:
-  TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted) {
+  TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted, bool Spelling = false,
+               bool WarmUp = true) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Harness::Start();
     Form = new TForm(Application);
@@ -65,6 +89,14 @@ public:
     Edit->Font()->SetHeight(-10);
     Edit->LineNumbers()->SetVisible(true);
     Edit->SetUtf8(Utf8);
+    if (Spelling) {
+      TCustomEasyEditSource* Source = Edit->GetEditSource();
+      Source->OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) { Correct = KnownWord(Word); };
+      TEasySourceOptions Options = Source->Options();
+      Options.Include(srLiveSpell);
+      Options.Include(srHighlightUrls);
+      Source->SetOptions(Options);
+    }
     const std::string Text = Sheet(Bytes, !LongLine);
     Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
     if (Highlighted) {
@@ -82,6 +114,10 @@ public:
       ++Char;
     }
     Edit->GetEditSource()->JumpTo(Char, Line);
+    Harness::RunUntilIdle();
+    if (!WarmUp) {
+      return;
+    }
     // One character typed and taken out again: the first edit of a line just loaded makes room in it, a cost
     // of the text store that the long-line benchmarks of the store measure.
     Edit->GetEditSource()->InsertString("x");
@@ -99,23 +135,33 @@ public:
   TEasyEdit* Edit;
 };
 
+// Live spelling and address marking only with the long line and the highlighter, as the program opens a page.
 void Configure(benchmark::internal::Benchmark* B) {
-  B->ArgNames({"mb", "long", "utf8", "hl"});
+  B->ArgNames({"mb", "long", "utf8", "hl", "spell"});
   for (int Mb : {5, 50}) {
     for (int Long : {1, 0}) {
       for (int Utf8 : {0, 1}) {
         for (int Hl : {1, 0}) {
-          B->Args({Mb, Long, Utf8, Hl});
+          B->Args({Mb, Long, Utf8, Hl, 0});
+          if (Long == 1 && Hl == 1) {
+            B->Args({Mb, Long, Utf8, Hl, 1});
+          }
         }
       }
     }
   }
 }
 
+TBenchEditor* MakeEditor(const benchmark::State& St, bool WarmUp = true) {
+  return new TBenchEditor(static_cast<std::size_t>(St.range(0)) << 20, St.range(1) != 0, St.range(2) != 0,
+                          St.range(3) != 0, St.range(4) != 0, WarmUp);
+}
+
 // A character typed at the caret through the control's typing path, until the loop is idle (the repaint and
 // the caret placed); every 64 characters they are taken out again, outside the timing.
 void BM_TypeChar(benchmark::State& St) {
-  TBenchEditor B(static_cast<std::size_t>(St.range(0)) << 20, St.range(1) != 0, St.range(2) != 0, St.range(3) != 0);
+  std::unique_ptr<TBenchEditor> Made(MakeEditor(St));
+  TBenchEditor& B = *Made;
   TCustomEasyEditSource* Source = B.Edit->GetEditSource();
   int Typed = 0;
   for (auto _ : St) {
@@ -133,11 +179,26 @@ void BM_TypeChar(benchmark::State& St) {
 }
 BENCHMARK(BM_TypeChar)->Apply(Configure)->Unit(benchmark::kMillisecond);
 
-void BM_Repaint(benchmark::State& St) {
-  TBenchEditor B(static_cast<std::size_t>(St.range(0)) << 20, St.range(1) != 0, St.range(2) != 0, St.range(3) != 0);
+// The first character typed after the text is loaded and shown, until the loop is idle.
+void BM_FirstChar(benchmark::State& St) {
   for (auto _ : St) {
-    B.Edit->Invalidate();
-    UpdateWindow(B.Edit->Handle());
+    St.PauseTiming();
+    std::unique_ptr<TBenchEditor> B(MakeEditor(St, false));
+    St.ResumeTiming();
+    SendMessage(B->Edit->Handle(), WM_CHAR, 'x', 1);
+    Harness::RunUntilIdle();
+    St.PauseTiming();
+    B.reset();
+    St.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstChar)->Apply(Configure)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Repaint(benchmark::State& St) {
+  std::unique_ptr<TBenchEditor> B(MakeEditor(St));
+  for (auto _ : St) {
+    B->Edit->Invalidate();
+    UpdateWindow(B->Edit->Handle());
   }
 }
 BENCHMARK(BM_Repaint)->Apply(Configure)->Unit(benchmark::kMillisecond);

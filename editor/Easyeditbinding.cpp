@@ -184,7 +184,7 @@ void TCustomEasyEdit::HandleEvents(TObject* Sender, NativeInt Data) {
     const int First = TopLine();
     const int Upto = First + 100;
     if (L1 != L2 || Upto >= Source->ParsedUpTo()) {
-      Source->ParseToString(Upto);
+      Source->ParseToString(Upto, First);
     }
   }
   SourceChanged(S);

@@ -465,7 +465,13 @@ void TCustomEasyEdit::ParseStrings(int First, int Last) {
   if (Last == EasyMaxInt) {
     Last = First + cDefaultWrapDelta;
   }
-  GetEditSource()->ParseToString(Last);
+  // Wrapped lines are measured with their styles; else only the last rows asked for are lexed whole, the lines
+  // before them only for their states.
+  if (FWordWrap) {
+    GetEditSource()->ParseToString(Last);
+  } else {
+    GetEditSource()->ParseToString(Last, std::max(First, Last - cDefaultWrapDelta));
+  }
 }
 
 void TCustomEasyEdit::GetWrapLines(TStrings* Strings) {

@@ -80,8 +80,11 @@ void TCustomEasyEdit::PaintRect(TRect R) {
         const int Rows = (Rec->VisibleRect.Bottom - Row.Top) / std::max(FPainter->GetDefaultLineHeight(), 1) + 1;
         if (Source->Parser() || Source->NeedSpell() || Source->Options().Contains(srHighlightUrls)) {
           // In wrapped text the record starts at a display row: lex up to the line of the last row shown.
+          // Lines above the view are lexed only for their states.
           Source->ParseToString(FWordWrap ? FWrapList->WrapPointToPoint(TPoint{0, Rec->FirstVisibleLine + Rows}).Y
-                                          : Rec->FirstVisibleLine + Rows);
+                                          : Rec->FirstVisibleLine + Rows,
+                                FWordWrap ? FWrapList->WrapPointToPoint(TPoint{0, Rec->FirstVisibleLine}).Y
+                                          : Rec->FirstVisibleLine);
         }
         int Line = Rec->FirstVisibleLine;
         const int Count = Lines->Count();

@@ -12,6 +12,10 @@ Z_IMPLEMENT_CLASS(TCustomEasyEditSource, TComponent)
 Z_IMPLEMENT_CLASS(TEasyEditSource, TCustomEasyEditSource)
 
 namespace {
+// Lines at least this long keep lexing points, this far apart.
+constexpr std::size_t LexPointsFrom = 16 * 1024;
+constexpr int LexPointSpacing = 4096;
+
 // Characters 0 and 2 to 32; character 1 marks an embedded object and belongs to no word.
 TEasyCharSet DefaultDelimiters() {
   TEasyCharSet S = MakeCharSet({'\0'}, {{'\x02', ' '}});
@@ -207,6 +211,15 @@ void TCustomEasyEditSource::BeginSourceUpdate(TEasyOperation Operation) {
 }
 
 void TCustomEasyEditSource::EndSourceUpdate() {
+  if (FUpdateCount == 1 && FPendingSpelling.Line >= 0) {
+    // Still inside the update: the word being typed is left alone as in a check of the whole line.
+    try {
+      CheckPendingSpelling();
+    } catch (...) {
+      --FUpdateCount;
+      throw;
+    }
+  }
   if (FUpdateCount <= 0 || --FUpdateCount > 0) {
     return;
   }
@@ -220,6 +233,10 @@ void TCustomEasyEditSource::EndSourceUpdate() {
     Modified = true;
     if (FirstChangedLine >= 0) {
       FParsedUpTo = std::min(FParsedUpTo, FirstChangedLine);
+      // Lines put in or taken out move lines lexed only for their state.
+      if (FStrings->Count() != OldLineCount && FStatesOnlyFrom != INT_MAX) {
+        FStatesOnlyFrom = std::min(FStatesOnlyFrom, FirstChangedLine);
+      }
     }
   }
   if (FStrings->Count() != OldLineCount) {
@@ -343,6 +360,7 @@ void TCustomEasyEditSource::GetString(TObject*, std::string& S, bool Storing) {
 void TCustomEasyEditSource::ParserChanged(TObject*, NativeInt) {
   Bracket(oprOther, [&] {
     FParsedUpTo = 0;
+    FStatesOnlyFrom = INT_MAX;
     ++FLexGeneration;
     State.Include(csParserChanged);
     FStrings->ClearParsed(0, FStrings->Count() - 1);
@@ -380,17 +398,28 @@ void TCustomEasyEditSource::UpdateDelimiters() {
 }
 
 void TCustomEasyEditSource::UpdateInternalStyles() {
-  ++FLexGeneration;
+  // Lines lexed before keep their lexing points unless the styles they were made with change: asking again
+  // after a line was lexed (a parser set, then shown) costs the first edit of a long line nothing.
   FUpdatingStyles = true;
   try {
-    UrlStyle = FParser ? FParser->GetStyleByName("turl") : -1;
+    const int Url = FParser ? FParser->GetStyleByName("turl") : -1;
+    bool Changed = Url != UrlStyle;
+    UrlStyle = Url;
     if (FOptions.Contains(srLiveSpell)) {
       for (int I = 0; I < FSpellTokens->Count(); ++I) {
         const int Style = FParser ? FParser->GetStyleByName(FSpellTokens->Strings(I)) : -1;
-        FSpellTokens->SetObjects(I, reinterpret_cast<TObject*>(static_cast<NativeInt>(Style)));
+        TObject* Code = reinterpret_cast<TObject*>(static_cast<NativeInt>(Style));
+        if (FSpellTokens->Objects(I) != Code) {
+          Changed = true;
+          FSpellTokens->SetObjects(I, Code);
+        }
       }
     }
+    if (Changed) {
+      ++FLexGeneration;
+    }
   } catch (...) {
+    ++FLexGeneration;
     FUpdatingStyles = false;
     throw;
   }
@@ -402,6 +431,66 @@ void TCustomEasyEditSource::ParseToString(int Line) {
   if (Line >= FParsedUpTo) {
     ParseStrings(FParsedUpTo, Line, false);
     FParsedUpTo = Line + 1;
+  }
+  if (FStatesOnlyFrom <= Line) {
+    const int From = FStatesOnlyFrom;
+    FStatesOnlyFrom = Line + 1;
+    ParseStrings(From, Line, false);
+  }
+}
+
+void TCustomEasyEditSource::ParseToString(int Line, int ShownFrom) {
+  // Fewer lines than this before the view are lexed whole.
+  constexpr int StatesOnlyFrom = 256;
+  Line = std::min(Line, FStrings->Count() - 1);
+  ShownFrom = std::max(ShownFrom, 0);
+  if (Line >= FParsedUpTo) {
+    const int Split = std::min(ShownFrom, Line + 1);
+    if (FParser && Split - FParsedUpTo >= StatesOnlyFrom) {
+      FStatesOnlyFrom = std::min(FStatesOnlyFrom, FParsedUpTo);
+      LexStates(FParsedUpTo, Split - 1);
+      ParseStrings(Split, Line, false);
+    } else {
+      ParseStrings(FParsedUpTo, Line, false);
+    }
+    FParsedUpTo = Line + 1;
+  }
+  if (FStatesOnlyFrom <= Line && ShownFrom <= Line) {
+    ParseStrings(ShownFrom, Line, false);
+  }
+}
+
+void TCustomEasyEditSource::LexStates(int First, int Last) {
+  Last = std::min(Last, FStrings->Count() - 1);
+  int RunState = First < 1 ? FParser->InitialState : FStrings->GetState(First - 1);
+  for (int Line = std::max(First, 0); Line <= Last; ++Line) {
+    TEasyStringItem* Item = FStrings->GetItem(Line);
+    if (FStrings->IsParsed(Line) && Item->StartState == static_cast<Word>(RunState)) {
+      RunState = Item->EndState;
+      continue;
+    }
+    if (Item->Text.size() >= LexPointsFrom) {
+      // A long line is lexed whole now, so that its lexing points are there for its first edit.
+      ParseStrings(Line, Line, true);
+      RunState = FStrings->GetState(Line);
+      continue;
+    }
+    if (FStrings->IsParsed(Line)) {
+      FStrings->ClearParsed(Line, Line);
+    }
+    Item->StartState = static_cast<Word>(RunState);
+    FParser->CurrentLine = Line;
+    const std::string& Text = Item->Text;
+    const int Len = static_cast<int>(Text.size());
+    int Pos = 1;
+    while (Pos <= Len) {
+      const int Start = Pos;
+      FParser->ParseString(RunState, Text, Pos);
+      if (Pos <= Start) {
+        Pos = Start + 1;
+      }
+    }
+    Item->EndState = static_cast<Word>(RunState);
   }
 }
 
@@ -423,34 +512,46 @@ void TCustomEasyEditSource::ParseStrings(int First, int Last, bool Force) {
       continue;
     }
     const std::string& Text = Item->Text;
+    bool Spliced = false;
     if (FParser) {
       FParser->CurrentLine = Line;
-      // Marked spelling depends on the caret, so a line checked for spelling is always lexed whole.
-      const bool Spliced = !Spell && FSplice.Line == Line && RelexSplice(Item, RunState, Urls);
-      if (Spliced) {
-        NoteFreshLine(Line);
-      } else {
+      Spliced = FSplice.Line == Line && RelexSplice(Item, RunState, Urls);
+      if (!Spliced) {
         Item->StartState = static_cast<Word>(RunState);
         LexLine(Item, RunState, Urls);
       }
-    } else if (!Spell && FSplice.Line == Line && RemarkSplice(Item, Urls)) {
-      NoteFreshLine(Line);
     } else {
-      Item->StartState = static_cast<Word>(RunState);
-      MarkPlainLine(Item, Urls);
+      Spliced = FSplice.Line == Line && RemarkSplice(Item, Urls);
+      if (!Spliced) {
+        Item->StartState = static_cast<Word>(RunState);
+        MarkPlainLine(Item, Urls);
+      }
+    }
+    if (Spliced) {
+      NoteFreshLine(Line);
     }
     FStrings->SetParsed(Line);
     Item->EndState = static_cast<Word>(RunState);
     if (Spell) {
-      DoCheckSpelling(Line, Text, Item->Styles);
+      // Around an edit only the words lexed again are checked, once the edit is done; else the whole line.
+      if (Spliced) {
+        NoteSpelling(Line, FSplicedRange.From, FSplicedRange.To);
+      } else {
+        DropPendingSpelling(Line);
+        DoCheckSpelling(Line, Text, Item->Styles);
+        // The caret may still move before the edit is done: the word it is in then is looked at again.
+        if (FUpdateCount > 0 && Line == CurrentPosition.Y) {
+          NoteSpelling(Line, Text.size(), Text.size());
+        }
+      }
     }
+  }
+  if (FUpdateCount == 0) {
+    CheckPendingSpelling();
   }
 }
 
 namespace {
-// Lines at least this long keep lexing points, this far apart.
-constexpr std::size_t LexPointsFrom = 16 * 1024;
-constexpr int LexPointSpacing = 4096;
 
 // Writes Style over the characters From to To (1-based, To excluded) of Styles.
 void PutStyle(TEasyStyleCodes& Styles, int From, int To, int Style) {
@@ -530,9 +631,10 @@ void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
 
 bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
   std::unique_ptr<TEasyLexPoints> Old = std::move(FSplice.Points);
+  const int SpliceLine = FSplice.Line;
   FSplice.Line = -1;
   const std::string& Text = Item->Text;
-  if (!Old || Old->Generation != FLexGeneration || Old->UrlStyle != (Urls ? GetUrlStyle() : -1) ||
+    if (!Old || Old->Generation != FLexGeneration || Old->UrlStyle != (Urls ? GetUrlStyle() : -1) ||
       Item->Styles.Count() != Text.size()) {
     return false;
   }
@@ -560,6 +662,8 @@ bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
   if (Urls) {
     DoCheckUrlRange(Text, Item->Styles, Left, Right);
   }
+  MoveSpellPositions(SpliceLine, X, Removed, Inserted);
+  FSplicedRange = TSpellRange{Left, Right};
   Old->Length = NewLen;
   FStrings->SetLexPoints(Item, std::move(Old));
   return true;
@@ -580,6 +684,7 @@ void TCustomEasyEditSource::BeginSplice(int Line, int At, int Removed) {
 
 bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bool Urls) {
   std::unique_ptr<TEasyLexPoints> Old = std::move(FSplice.Points);
+  const int SpliceLine = FSplice.Line;
   FSplice.Line = -1;
   const std::string& Text = Item->Text;
   if (!Old || Old->Generation != FLexGeneration || Old->UrlStyle != (Urls ? GetUrlStyle() : -1) ||
@@ -608,6 +713,13 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   while (Right < NewLen && IsUrlChar(Right)) {
     ++Right;
   }
+  // With live spelling the lexing starts and stops between words, so that every word whose styles are made
+  // again is checked again whole.
+  const bool Words = FOptions.Contains(srLiveSpell) && AllowParsing();
+  auto BetweenWords = [&](int I) {
+    return !Words || I <= 0 || I >= NewLen || InCharSet(Text[static_cast<std::size_t>(I - 1)], SpellDelimiters) ||
+           InCharSet(Text[static_cast<std::size_t>(I)], SpellDelimiters);
+  };
   // The last point at or before Left whose tokens before it looked at nothing the change touched; else the
   // line's start.
   const std::vector<TEasyLexPoint>& P = Old->Points;
@@ -616,7 +728,7 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   int Reach = 0;
   RunState = Item->StartState;
   for (std::size_t I = 0; I < P.size() && P[I].Pos <= Left; ++I) {
-    if (P[I].Reach <= X) {
+    if (P[I].Reach <= X && BetweenWords(P[I].Pos)) {
       Kept = I;
       From = P[I].Pos;
       Reach = P[I].Reach;
@@ -642,7 +754,8 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
         while (Next < P.size() && P[Next].Pos + Delta < At) {
           ++Next;
         }
-        if (Next < P.size() && P[Next].Pos + Delta == At && P[Next].State == static_cast<Word>(RunState)) {
+        if (Next < P.size() && P[Next].Pos + Delta == At && P[Next].State == static_cast<Word>(RunState) &&
+            BetweenWords(At)) {
           Met = true;
           break;
         }
@@ -671,17 +784,20 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
       Points->Points.push_back(TEasyLexPoint{P[I].Pos + Delta, std::max(Reach, P[I].Reach + Delta), P[I].State});
     }
   }
+  int UrlFrom = From;
+  int UrlTo = Until;
   if (Urls) {
-    int UrlFrom = From;
     while (UrlFrom > 0 && IsUrlChar(UrlFrom - 1)) {
       --UrlFrom;
     }
-    int UrlTo = Until;
     while (UrlTo < NewLen && IsUrlChar(UrlTo)) {
       ++UrlTo;
     }
     DoCheckUrlRange(Text, Item->Styles, static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo));
   }
+  MoveSpellPositions(SpliceLine, static_cast<std::size_t>(X), static_cast<std::size_t>(Removed),
+                     static_cast<std::size_t>(Inserted));
+  FSplicedRange = TSpellRange{static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo)};
   FStrings->SetLexPoints(Item, std::move(Points));
   return true;
 }

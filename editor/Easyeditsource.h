@@ -11,9 +11,11 @@
 #include "platform/classes/Component.h"
 #include "platform/rtl/Sets.h"
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum TEasySourceOption {
   srAutoIndent, srBackUnindents, srUseTab, srCursorThroughTabs, srAlwaysOnTabs, srOptimalFill, srSmartTab,
@@ -162,6 +164,10 @@ public:
 
   // Lexing.
   void ParseToString(int Line);
+  // The same for a view that shows the lines from ShownFrom to Line: the lines before it that were never lexed
+  // are lexed only for the state they end in; they get their styles, addresses and spelling when shown or when
+  // asked for through ParseToString(int).
+  void ParseToString(int Line, int ShownFrom);
   void ParseStrings(int First, int Last, bool Force);
   void ParseString(int Line, bool Force) { ParseStrings(Line, Line, Force); }
   void SetParsedState(int First, int Last);
@@ -218,6 +224,12 @@ public:
   // address characters.
   void DoCheckUrlRange(const std::string& Text, TEasyStyleCodes& Styles, std::size_t From, std::size_t To);
   void DoCheckSpelling(int Line, const std::string& Text, TEasyStyleCodes& Styles);
+  // The same over the words that meet the characters From to To (0-based, To excluded) alone; marks already
+  // there are taken off first.
+  void DoCheckSpellingRange(int Line, const std::string& Text, TEasyStyleCodes& Styles, std::size_t From,
+                            std::size_t To);
+  // The words that begin in From to To, checked over styles that carry no marks.
+  void CheckWords(int Line, const std::string& Text, TEasyStyleCodes& Styles, std::size_t From, std::size_t To);
   virtual bool CheckWordSpelling(const std::string& Word);
   bool NeedSpell();
   bool NeedUrls();
@@ -260,6 +272,8 @@ private:
     ~TSpliceScope() { Source.EndSplice(); }
     TCustomEasyEditSource& Source;
   };
+  // Lexes the lines First to Last only as far as the state at their ends, leaving them not lexed.
+  void LexStates(int First, int Last);
   // Lexes the whole line from RunState, leaving RunState as the state at its end.
   void LexLine(TEasyStringItem* Item, int& RunState, bool Urls);
   // Lexes again only what the pending splice of the line can have changed; false (and nothing done) when
@@ -276,6 +290,27 @@ private:
     FFreshLine = Line;
     FFreshAt = FChangeCount;
   }
+  // The spelling of a long line edited is checked again only in the words the edit touched, once, when the
+  // edit's update closes: the words lexed again, the word the caret is in, and the word an earlier check left
+  // alone because the caret was in it. Positions are 0-based, To excluded.
+  struct TSpellRange {
+    std::size_t From = 0;
+    std::size_t To = 0;
+  };
+  struct TPendingSpelling {
+    int Line = -1;
+    int LineCount = 0;  // the store's line count when the words were noted
+    std::vector<TSpellRange> Ranges;
+  };
+  void NoteSpelling(int Line, std::size_t From, std::size_t To);
+  void NoteCaretWord(int Line);
+  // Moves the noted words and the word left alone on Line by a change at X that replaced Removed characters
+  // with Inserted ones.
+  void MoveSpellPositions(int Line, std::size_t X, std::size_t Removed, std::size_t Inserted);
+  void DropPendingSpelling(int Line);
+  void CheckPendingSpelling();
+  // What the last splice of a line lexed again (or marked again, without a highlighter): 0-based, To excluded.
+  TSpellRange FSplicedRange;
 
   std::unique_ptr<TEasyStrings> FStrings;
   std::unique_ptr<TEasyNotifierList> FNotifiers;
@@ -294,6 +329,7 @@ private:
   int FInternalEditCount = 0;
   int FBlockUpdateCount = 0;
   int FParsedUpTo = 0;
+  int FStatesOnlyFrom = INT_MAX;  // no line before this was lexed only for its state
   bool FGroupStart = false;
   bool FUndoSwapped = false;
   bool FReadOnly = false;
@@ -302,6 +338,9 @@ private:
   bool FFocused = false;
   bool FUpdatingStyles = false;
   TLineSplice FSplice;
+  TPendingSpelling FPendingSpelling;
+  int FSpellSkipLine = -1;  // the word a check left alone because the caret was in it
+  TSpellRange FSpellSkip;
   Cardinal FChangeCount = 0;  // changes the store has reported
   int FFreshLine = -1;
   Cardinal FFreshAt = 0;

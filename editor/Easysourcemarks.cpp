@@ -2,6 +2,7 @@
 #include "editor/Easyeditsource.h"
 #include "editor/Easyutils.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -221,6 +222,11 @@ bool TCustomEasyEditSource::FindOpenBracket(char Ch, TPoint& Point) {
 
 // ---- URLs and live spelling ----
 
+namespace {
+// A misspelled word's codes: the style of its first character raised by this.
+constexpr int EasyMarkedStyle = 32767;
+}  // namespace
+
 int TCustomEasyEditSource::GetUrlStyle() const {
   if (UrlStyle >= 0) {
     return UrlStyle;
@@ -235,8 +241,90 @@ bool TCustomEasyEditSource::NeedSpell() {
 bool TCustomEasyEditSource::NeedUrls() { return AllowParsing() && FOptions.Contains(srHighlightUrls); }
 
 void TCustomEasyEditSource::UpdateSpelling(int Line) {
-  if (FOptions.Contains(srLiveSpell)) {
-    ParseString(Line, true);
+  if (!FOptions.Contains(srLiveSpell)) {
+    return;
+  }
+  // A long line lexed around its edit checks again only the words about the caret; a short line is checked
+  // whole.
+  TEasyStringItem* Item = Line >= 0 && Line < FStrings->Count() ? FStrings->GetItem(Line) : nullptr;
+  if (Item != nullptr && AllowParsing() && FStrings->IsParsed(Line) && Item->Styles.Count() == Item->Text.size() &&
+      (FPendingSpelling.Line == Line || FStrings->LexPoints(Item) != nullptr)) {
+    NoteCaretWord(Line);
+    if (FUpdateCount == 0) {
+      CheckPendingSpelling();
+    }
+    return;
+  }
+  ParseString(Line, true);
+}
+
+void TCustomEasyEditSource::NoteSpelling(int Line, std::size_t From, std::size_t To) {
+  if (FPendingSpelling.Line != Line || FPendingSpelling.LineCount != FStrings->Count()) {
+    FPendingSpelling = TPendingSpelling();
+    FPendingSpelling.Line = Line;
+    FPendingSpelling.LineCount = FStrings->Count();
+  }
+  FPendingSpelling.Ranges.push_back(TSpellRange{From, std::max(From, To)});
+}
+
+void TCustomEasyEditSource::NoteCaretWord(int Line) {
+  // The check looks at the word the caret is in when it is done, and at the one left alone before.
+  const std::size_t End = FStrings->GetItem(Line)->Text.size();
+  NoteSpelling(Line, End, End);
+}
+
+void TCustomEasyEditSource::MoveSpellPositions(int Line, std::size_t X, std::size_t Removed, std::size_t Inserted) {
+  auto Move = [&](std::size_t P) {
+    return P <= X ? P : P >= X + Removed ? P - Removed + Inserted : X + Inserted;
+  };
+  if (FPendingSpelling.Line == Line) {
+    for (TSpellRange& R : FPendingSpelling.Ranges) {
+      R = TSpellRange{std::min(Move(R.From), X), Move(R.To)};
+    }
+  }
+  if (FSpellSkipLine == Line) {
+    FSpellSkip = TSpellRange{std::min(Move(FSpellSkip.From), X), Move(FSpellSkip.To)};
+  }
+}
+
+void TCustomEasyEditSource::DropPendingSpelling(int Line) {
+  if (FPendingSpelling.Line == Line) {
+    FPendingSpelling = TPendingSpelling();
+  }
+}
+
+void TCustomEasyEditSource::CheckPendingSpelling() {
+  if (FPendingSpelling.Line < 0) {
+    return;
+  }
+  TPendingSpelling Pending = std::move(FPendingSpelling);
+  FPendingSpelling = TPendingSpelling();
+  const int Line = Pending.Line;
+  // Lines put in or taken out since the words were noted: the line they were on is not known any more.
+  if (Line >= FStrings->Count() || Pending.LineCount != FStrings->Count()) {
+    return;
+  }
+  TEasyStringItem* Item = FStrings->GetItem(Line);
+  if (Item->Styles.Count() != Item->Text.size()) {
+    return;
+  }
+  if (FSpellSkipLine == Line) {
+    Pending.Ranges.push_back(FSpellSkip);
+  }
+  if (CurrentPosition.Y == Line) {
+    const std::size_t X = static_cast<std::size_t>(std::max(CurrentPosition.X, 0));
+    Pending.Ranges.push_back(TSpellRange{X > 0 ? X - 1 : 0, X});
+  }
+  std::vector<TSpellRange>& Ranges = Pending.Ranges;
+  std::sort(Ranges.begin(), Ranges.end(), [](const TSpellRange& A, const TSpellRange& B) { return A.From < B.From; });
+  SpellDelimiters = Delimiters | WordDelimSet;
+  std::size_t I = 0;
+  while (I < Ranges.size()) {
+    TSpellRange R = Ranges[I++];
+    while (I < Ranges.size() && Ranges[I].From <= R.To + 1) {
+      R.To = std::max(R.To, Ranges[I++].To);
+    }
+    DoCheckSpellingRange(Line, Item->Text, Item->Styles, R.From, R.To);
   }
 }
 
@@ -290,12 +378,48 @@ bool TCustomEasyEditSource::CheckWordSpelling(const std::string& Word) {
 }
 
 void TCustomEasyEditSource::DoCheckSpelling(int Line, const std::string& Text, TEasyStyleCodes& Styles) {
-  const int N = static_cast<int>(Text.size());
+  if (FSpellSkipLine == Line) {
+    FSpellSkipLine = -1;
+  }
+  CheckWords(Line, Text, Styles, 0, Text.size());
+}
+
+void TCustomEasyEditSource::DoCheckSpellingRange(int Line, const std::string& Text, TEasyStyleCodes& Styles,
+                                                 std::size_t From, std::size_t To) {
+  const std::size_t N = Text.size();
+  if (Styles.Count() != N) {
+    return;
+  }
+  From = std::min(From, N);
+  To = std::min(std::max(To, From), N);
+  auto InWord = [&](std::size_t I) { return !InCharSet(Text[I], SpellDelimiters); };
+  while (From > 0 && InWord(From - 1)) {
+    --From;
+  }
+  while (To < N && InWord(To)) {
+    ++To;
+  }
+  if (FSpellSkipLine == Line && FSpellSkip.From < To && FSpellSkip.To > From) {
+    FSpellSkipLine = -1;
+  }
+  // A misspelled word carries its first character's style raised into the marked range over all its characters.
+  for (std::size_t I = From; I < To; ++I) {
+    const Word Code = Styles.At(I);
+    if (Code >= static_cast<Word>(EasyMarkedStyle) && Code != TEasyStyleCodes::NoStyle) {
+      Styles.Set(I, Code == 65534 ? TEasyStyleCodes::NoStyle : static_cast<Word>(Code - EasyMarkedStyle));
+    }
+  }
+  CheckWords(Line, Text, Styles, From, To);
+}
+
+void TCustomEasyEditSource::CheckWords(int Line, const std::string& Text, TEasyStyleCodes& Styles, std::size_t From,
+                                       std::size_t To) {
+  const int N = static_cast<int>(std::min(To, Text.size()));
   if (N == 0 || Styles.Count() != Text.size()) {
     return;
   }
   const bool Typing = FUpdateCount > 0 && State.Contains(csEdit) && Line == CurrentPosition.Y;
-  int I = 0;
+  int I = static_cast<int>(From);
   while (I < N) {
     if (InCharSet(Text[static_cast<std::size_t>(I)], SpellDelimiters)) {
       ++I;
@@ -307,6 +431,8 @@ void TCustomEasyEditSource::DoCheckSpelling(int Line, const std::string& Text, T
     }
     // 1-based start Start + 1 and end I.
     if (Typing && Start + 1 <= CurrentPosition.X && I >= CurrentPosition.X) {
+      FSpellSkipLine = Line;
+      FSpellSkip = TSpellRange{static_cast<std::size_t>(Start), static_cast<std::size_t>(I)};
       continue;
     }
     const Word First = Styles.At(static_cast<std::size_t>(Start));
@@ -323,7 +449,7 @@ void TCustomEasyEditSource::DoCheckSpelling(int Line, const std::string& Text, T
       }
     }
     if (!CheckWordSpelling(Text.substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(I - Start)))) {
-      const Word Mark = First == 0xFFFF ? static_cast<Word>(65534) : static_cast<Word>(First + 32767);
+      const Word Mark = First == 0xFFFF ? static_cast<Word>(65534) : static_cast<Word>(First + EasyMarkedStyle);
       Styles.Fill(static_cast<std::size_t>(Start), static_cast<std::size_t>(I), Mark);
     }
   }

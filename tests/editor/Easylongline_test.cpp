@@ -158,6 +158,182 @@ TEST_P(LongLineRelexing, EditsAndUndoLexAsAFreshLineDoes) {
   Source->SetParser(nullptr);
 }
 
+// Live spelling and address marking on, as the program has them: a word is misspelled when its length is a
+// multiple of three. Every edit (a key typed as the control types it, a deletion, a paste of several words, an
+// undo, a redo) leaves the styles and the spelling marks a whole check of the line gives with the caret where it
+// is, the word being typed left alone.
+bool ShortWordsSpelled(const std::string& Word) { return Word.size() % 3 != 0; }
+
+void SpellAndMarkAddresses(TEasyEditSource& S) {
+  S.OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) { Correct = ShortWordsSpelled(Word); };
+  TEasySourceOptions Options = S.Options();
+  Options.Include(srLiveSpell);
+  Options.Include(srHighlightUrls);
+  S.SetOptions(Options);
+}
+
+TEST_P(LongLineRelexing, EditsAndUndoMarkSpellingAsAWholeCheckDoes) {
+  const TLongLineCase& C = GetParam();
+  const std::string Line = CorpusLine(C.File, 64 * 1024);
+  std::unique_ptr<TEasyEditorParser> Parser(new TEasyEditorParser(nullptr));
+  Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/" + C.Rules);
+  // The line lexed and checked whole inside an edit with the caret at Column, as typing there would.
+  auto Whole = [&](const std::string& Text, int Column) {
+    std::unique_ptr<TEasyEditSource> S(new TEasyEditSource(nullptr));
+    SpellAndMarkAddresses(*S);
+    S->SetParser(Parser.get());
+    TStringStream In(Text + "\nnext");
+    S->LoadFromStream(&In);
+    S->ParseToString(1);
+    S->JumpTo(Column, 0);
+    S->Bracket(oprOther, [&] {
+      S->State.Include(csEdit);
+      S->ParseString(0, true);
+    });
+    std::string Styles = S->Strings()->GetStrData(0);
+    S->SetParser(nullptr);
+    return Styles;
+  };
+  std::unique_ptr<TEasyEditSource> Source(new TEasyEditSource(nullptr));
+  SpellAndMarkAddresses(*Source);
+  Source->SetParser(Parser.get());
+  TStringStream In(Line + "\nnext");
+  Source->LoadFromStream(&In);
+  Source->ParseToString(1);
+  const char* Typed[] = {"\"", "'", "/*", "*/", "<", ">", "<!--", "-->", "x", " ", "ab", "http://a.org/b", "{",
+                         "}", "<script>", "//"};
+  unsigned Seed = 4242;
+  auto Next = [&](unsigned Bound) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % Bound;
+  };
+  for (int Step = 0; Step < 60; ++Step) {
+    const int Column = static_cast<int>(Next(static_cast<unsigned>(Source->Strings()->GetStr(0).size()) + 1));
+    Source->JumpTo(Column, 0);
+    const std::string Before = Source->Strings()->GetStr(0);
+    const std::string BeforeStyles = Source->Strings()->GetStrData(0);
+    const char* What = "type";
+    switch (Next(4)) {
+      case 0: {
+        // Typed keys go in one at a time, the caret after each, as the control does it.
+        const std::string Keys = Typed[Next(sizeof Typed / sizeof Typed[0])];
+        for (char K : Keys) {
+          Source->Bracket(oprInsert, [&] {
+            Source->InsertString(std::string(1, K));
+            Source->Navigate(1, 0);
+            Source->UpdateSpelling(0);
+          });
+        }
+        break;
+      }
+      case 1:
+        What = "delete";
+        Source->DeleteString(static_cast<int>(Next(30)) + 1);
+        break;
+      case 2:
+        What = "paste";
+        Source->InsertString("paste of sevn wrds http://b.org/c ");
+        break;
+      default:
+        What = "undo";
+        Source->Undo();
+        if (Next(2) == 0) {
+          What = "redo";
+          Source->Redo();
+        }
+        break;
+    }
+    const TPoint P = Source->CurrentPosition;
+    ASSERT_EQ(P.Y, 0);
+    const std::string Text = Source->Strings()->GetStr(0);
+    const std::string Styles = Source->Strings()->GetStrData(0);
+    if (Text == Before) {
+      // An undo that only moved the caret checks nothing again.
+      ASSERT_TRUE(Styles == BeforeStyles) << C.Name << ": " << What << " at step " << Step;
+    } else {
+      ASSERT_TRUE(Styles == Whole(Text, P.X)) << C.Name << ": " << What << " at step " << Step << " at " << Column;
+    }
+  }
+  Source->SetParser(nullptr);
+}
+
+// Opening a comment and a quoted value in the middle of a long line restyles the text up to where the comment or
+// the value ends and checks the spelling of those words, and no further.
+TEST(LongLineEdits, AnEditChangingTheLexerStateRestylesOnlyAsFarAsItReaches) {
+  std::string Line;
+  for (int I = 0; I < 3000; ++I) {
+    Line += ".c" + std::to_string(I) + "{font-family:\"some font\"}/* a note on it */";
+  }
+  std::unique_ptr<TEasyEditorParser> Parser(new TEasyEditorParser(nullptr));
+  Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/css_lev2.xs");
+  auto Fresh = [&](const std::string& Text) {
+    std::unique_ptr<TEasyEditSource> S(new TEasyEditSource(nullptr));
+    SpellAndMarkAddresses(*S);
+    S->SetParser(Parser.get());
+    TStringStream In(Text);
+    S->LoadFromStream(&In);
+    S->ParseToString(0);
+    std::string Styles = S->Strings()->GetStrData(0);
+    S->SetParser(nullptr);
+    return Styles;
+  };
+  std::unique_ptr<TEasyEditSource> Source(new TEasyEditSource(nullptr));
+  int Checked = 0;
+  SpellAndMarkAddresses(*Source);
+  Source->OnWordSpell = [&](TObject*, const std::string& Word, bool& Correct) {
+    ++Checked;
+    Correct = ShortWordsSpelled(Word);
+  };
+  Source->SetParser(Parser.get());
+  TStringStream In(Line);
+  Source->LoadFromStream(&In);
+  Source->ParseToString(0);
+  const int WholeLine = Checked;
+  ASSERT_GT(WholeLine, 10000);
+  const std::size_t Middle = Line.find(".c1500{");
+  struct {
+    std::size_t At;
+    const char* Typed;
+  } Edits[] = {{Middle, "/*"}, {Middle + 2, "*/"}, {Line.find("some", Middle + 40), "\""}};
+  for (const auto& E : Edits) {
+    Source->JumpTo(static_cast<int>(E.At), 0);
+    Checked = 0;
+    Source->InsertString(E.Typed);
+    // Words in the lexing points' reach of the change, never the line.
+    EXPECT_LT(Checked, WholeLine / 20) << "typing " << E.Typed;
+    const std::string Styles = Source->Strings()->GetStrData(0);
+    EXPECT_TRUE(Styles == Fresh(Source->Strings()->GetStr(0))) << "typing " << E.Typed;
+  }
+  Source->SetParser(nullptr);
+}
+
+// The lexing points made when a long line is first lexed serve its first edit, also when the parser is set
+// again, as an editor does once it shows the text: the first key checks a few words, not the line.
+TEST(LongLineEdits, TheFirstEditAfterLoadingWorksAroundItLikeLaterOnes) {
+  const std::string Line = Sheet(2000);
+  std::unique_ptr<TEasyEditorParser> Parser(new TEasyEditorParser(nullptr));
+  Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/css_lev2.xs");
+  std::unique_ptr<TEasyEditSource> Source(new TEasyEditSource(nullptr));
+  int Checked = 0;
+  SpellAndMarkAddresses(*Source);
+  Source->OnWordSpell = [&](TObject*, const std::string&, bool& Correct) {
+    ++Checked;
+    Correct = true;
+  };
+  TStringStream In(Line);
+  Source->LoadFromStream(&In);
+  Source->SetParser(Parser.get());
+  Source->ParseToString(0);
+  const int WholeLine = Checked;
+  ASSERT_GE(WholeLine, 2000);
+  Source->SetParser(Parser.get());
+  Source->JumpTo(static_cast<int>(Line.size() / 2), 0);
+  Checked = 0;
+  Source->InsertString("x");
+  EXPECT_LT(Checked, WholeLine / 20);
+  Source->SetParser(nullptr);
+}
+
 // A token whose rule looked far ahead for its end (a quote never closed on the line) changes when the end is
 // typed far beyond it, and so do all tokens between; an address broken in its middle loses its style whole.
 TEST(LongLineEdits, TokensThatLookedFarAheadAreLexedAgain) {

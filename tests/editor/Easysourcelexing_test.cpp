@@ -157,6 +157,45 @@ TEST_F(SourceLexing, LazyStylesEqualAFreshLexingOfTheWholeText) {
   }
 }
 
+// A view that jumps far down (Ctrl+End) lexes the lines above it only for their states: they are not lexed
+// whole until shown or asked for, and then, as the rows shown, they have the styles and states of lexing the
+// whole text afresh, also after an edit among them.
+TEST_F(SourceLexing, AJumpDownLexesTheLinesAboveTheViewOnlyForTheirStates) {
+  TEasyStrings* Lines = Source->Strings();
+  auto ExpectFresh = [&](int First, int Last, const char* When) {
+    int State = 0;
+    std::vector<int> Styles;
+    for (int L = 0; L <= Last; ++L) {
+      const std::string Text = Lines->GetStr(L);
+      EasyLexLine(Parser.get(), State, Text, Styles);
+      if (L < First) {
+        continue;
+      }
+      for (int C = 0; C < static_cast<int>(Text.size()); ++C) {
+        ASSERT_EQ(static_cast<int16_t>(Lines->GetData(L, C + 1)), Styles[C]) << When << ": line " << L;
+      }
+      ASSERT_EQ(Lines->GetState(L), State) << When << ": line " << L;
+    }
+  };
+  Source->ParseToString(39, 0);
+  Take();
+  Source->ParseToString(5999, 5960);
+  EXPECT_EQ(Take(), Range(40, 5999));
+  EXPECT_FALSE(Lines->IsParsed(3000));
+  EXPECT_TRUE(Lines->IsParsed(5960));
+  ExpectFresh(5960, 5999, "at the end");
+  // A comment opened among the lines lexed for their states changes the states down to where it is closed.
+  Source->JumpTo(0, 3002);
+  Source->InsertString("<!--");
+  Source->ParseToString(3039, 3000);
+  ExpectFresh(3000, 3039, "after the edit");
+  Source->ParseToString(5999, 5960);
+  ExpectFresh(5960, 5999, "at the end again");
+  // Asking for a line without a view gives every line before it its styles.
+  Source->ParseToString(Lines->Count() - 1);
+  ExpectFresh(0, Lines->Count() - 1, "all lines");
+}
+
 // Text and attribute values are what live spelling checks; markup is not; addresses get the URL style.
 TEST(SourceLexingHtml, SpellingAndAddressesFollowTheTokens) {
   TOwned<TEasyEditSource> Source(nullptr);
