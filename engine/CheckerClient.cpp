@@ -311,6 +311,9 @@ std::string TCheckerClient::WhyEnded() {
       }
       return std::string("the checker was ended by signal ") + std::to_string(Sig);
     }
+    if (WIFEXITED(Status) && WEXITSTATUS(Status) == CheckerRunawayExit) {
+      return "the checker crashed on this document (it went round in a loop)";
+    }
     if (WIFEXITED(Status)) {
       return "the checker ended on this document (exit code " + std::to_string(WEXITSTATUS(Status)) + ")";
     }
@@ -318,12 +321,19 @@ std::string TCheckerClient::WhyEnded() {
   return "the checker stopped answering";
 }
 
-// A failed exchange: why, and the worker ended.
+// A failed exchange: why, and the worker ended (and replaced, when it ended by itself).
 bool TCheckerClient::Fail(bool TimedOut, std::string& Why) {
+  const bool Ended = Why.empty() && !TimedOut;
   if (Why.empty()) {
     Why = TimedOut ? "the checker took too long over this document" : WhyEnded();
   }
   Stop();
+  // A worker that ended (crashed) is replaced at once, so that the new one's start and warm-up overlap what the
+  // program does with this result rather than delay the next document.
+  if (Ended) {
+    std::string Ignored;
+    (void)Start(Ignored);
+  }
   return false;
 }
 

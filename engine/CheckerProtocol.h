@@ -25,6 +25,12 @@ struct TCheckerRequest {
 // The worker's descriptor of the block of memory the engine shares with it for documents.
 inline constexpr int CheckerSharedBlock = 3;
 
+// The worker's exit code when the checker went round in a loop over a document (it reported far more findings
+// than the document can have): it ends at once instead of running on until its stack or memory runs out.
+inline constexpr int CheckerRunawayExit = 86;
+// The most findings a document of Size bytes can have from one run of the checker: a few per byte at most.
+inline constexpr std::uint64_t MaxCheckerFindings(std::uint64_t Size) { return 4096 + 16 * Size; }
+
 struct TCheckerFinding {
   int Level = 0;  // the checker's report level
   int Line = 0;

@@ -234,3 +234,32 @@ TEST_F(EngineChecker, ALoneCrKeepsFindingsOnTheirLines) {
 }
 
 }  // namespace
+
+// The checker goes round in a loop over this page, reporting without end until its stack runs out. The worker
+// ends it as soon as the findings pass what any document of its size can have, and a new worker is started at
+// once; pages with a finding at nearly every byte are still checked whole.
+TEST_F(EngineChecker, ACheckerInALoopIsEndedAtOnceAndReplaced) {
+  ASSERT_TRUE(CheckerWorks());
+  const pid_t Before = WorkerPids().at(0);
+  const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, "<button <!D C><li>\n");
+  ASSERT_GE(R, 0);
+  const std::vector<TFinding> Ms = Messages(R);
+  Api().ZUBFreeHandle(R, 0);
+  const TFinding* Failed = CheckerFailure(Ms);
+  ASSERT_NE(Failed, nullptr);
+  EXPECT_NE(Failed->Text.find("the checker crashed on this document (it went round in a loop)"), std::string::npos)
+      << Failed->Text;
+  const std::vector<pid_t> After = WorkerPids();
+  ASSERT_EQ(After.size(), 1u) << "the worker is replaced with the failed document's result";
+  EXPECT_NE(After[0], Before);
+  EXPECT_TRUE(CheckerWorks());
+
+  for (const std::string& Dense : {std::string(20000, '&'), "<p>" + std::string(20000, '<') + "</p>",
+                                   std::string(5000, '<') + "b>"}) {
+    const ZUBInt D = Run(ZUB_JOB_VALIDATE_MARKUP, Dense + "\n");
+    const std::vector<TFinding> DenseMs = Messages(D);
+    Api().ZUBFreeHandle(D, 0);
+    EXPECT_EQ(CheckerFailure(DenseMs), nullptr) << CheckerFailure(DenseMs)->Text;
+    EXPECT_GT(DenseMs.size(), 2u);
+  }
+}
