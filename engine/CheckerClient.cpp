@@ -193,7 +193,6 @@ bool TCheckerClient::PutShared(std::string_view Text) {
 }
 
 void TCheckerClient::ReleaseLargeBuffers() {
-  ReleaseLargeScratch(ReplyBuffer);
   // The block's first pages are kept, as much as a scratch buffer keeps: a page just past that size would
   // otherwise take a page fault for each of its pages at every job, as many as the block has.
   if (SharedFd >= 0 && SharedSize > KeptScratchBytes) {
@@ -423,15 +422,13 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
     Why = "the checker answered with a damaged reply";
     return Fail(false, Why);
   }
-  // The buffer is kept from reply to reply, so that its memory is not mapped and cleared again each time (a very
-  // large one only until the job ends: see ReleaseLargeBuffers).
-  if (ReplyBuffer.size() < Size) {
-    ReplyBuffer.resize(static_cast<std::size_t>(Size));
-  }
-  if (!ReceiveAll(Fd, ReplyBuffer.data(), static_cast<std::size_t>(Size), Deadline, TimedOut)) {
+  // The body is received into a block of its own (not cleared first), which the reply then keeps: the structure's
+  // texts, most of a large reply, are neither copied nor cleared on their way to the result.
+  std::unique_ptr<char[]> Body(new char[std::max<std::uint64_t>(Size, 1)]);
+  if (!ReceiveAll(Fd, Body.get(), static_cast<std::size_t>(Size), Deadline, TimedOut)) {
     return Fail(TimedOut, Why);
   }
-  if (!DecodeReply(std::string_view(ReplyBuffer.data(), static_cast<std::size_t>(Size)), Reply)) {
+  if (!DecodeReply(std::move(Body), static_cast<std::size_t>(Size), Reply)) {
     Why = "the checker answered with a damaged reply";
     return Fail(false, Why);
   }

@@ -7,6 +7,8 @@
 
 namespace zubengine {
 
+bool DecodeReplyHead(std::string_view Body, TCheckerReply& Reply, std::string_view& Texts);
+
 namespace {
 
 // Numbers go least significant byte first: on such a processor a number is copied as it lies.
@@ -143,13 +145,14 @@ bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, 
 }
 
 void TCheckerStructure::Add(std::string_view Text, int Line, int Column) {
+  TakeTexts();
   Entries.push_back({Texts.size(), Line, Column});
   Texts.append(Text);
   Texts.push_back('\0');
 }
 
 void EncodeReply(const TCheckerReply& Reply, std::string& Out) {
-  std::size_t Size = CheckerReplyLengthSize + 16 + Reply.Structure.Texts.size() + 16 * Reply.Structure.size();
+  std::size_t Size = CheckerReplyLengthSize + 16 + Reply.Structure.TextView().size() + 16 * Reply.Structure.size();
   for (const TCheckerFinding& F : Reply.Findings) {
     Size += 24 + F.Text.size() + F.Key.size();
   }
@@ -172,14 +175,16 @@ void EncodeReply(const TCheckerReply& Reply, std::string& Out) {
     PutUint32(Out, static_cast<std::uint32_t>(E.Line));
     PutUint32(Out, static_cast<std::uint32_t>(E.Column));
   }
-  PutUint64(Out, S.Texts.size());
-  Out += S.Texts;
+  const std::string_view Texts = S.TextView();
+  PutUint64(Out, Texts.size());
+  Out += Texts;
   std::string Length;
   PutUint64(Length, Out.size() - CheckerReplyLengthSize);
   Out.replace(0, CheckerReplyLengthSize, Length);
 }
 
-bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
+// Everything but the structure's texts, which are checked and left in Texts.
+bool DecodeReplyHead(std::string_view Body, TCheckerReply& Reply, std::string_view& Texts) {
   TReader R(Body);
   int Count = 0;
   if (!R.Int(Count) || Count < 0) {
@@ -208,7 +213,6 @@ bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
     }
     S.Entries.push_back(E);
   }
-  std::string_view Texts;
   if (!R.Bytes(Texts) || !R.AtEnd()) {
     return false;
   }
@@ -221,7 +225,34 @@ bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
       return false;
     }
   }
-  S.Texts.assign(Texts);
+  return true;
+}
+
+void TCheckerStructure::TakeTexts() {
+  if (Received) {
+    Texts.assign(ReceivedTexts);
+    Received.reset();
+    ReceivedTexts = {};
+  }
+}
+
+bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
+  std::string_view Texts;
+  if (!DecodeReplyHead(Body, Reply, Texts)) {
+    return false;
+  }
+  Reply.Structure.Texts.assign(Texts);
+  return true;
+}
+
+bool DecodeReply(std::unique_ptr<char[]> Body, std::size_t Size, TCheckerReply& Reply) {
+  std::string_view Texts;
+  if (!DecodeReplyHead(std::string_view(Body.get(), Size), Reply, Texts)) {
+    return false;
+  }
+  TCheckerStructure& S = Reply.Structure;
+  S.Received = std::move(Body);
+  S.ReceivedTexts = Texts;
   return true;
 }
 

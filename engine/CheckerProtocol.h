@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +50,14 @@ class TCheckerStructure {
 public:
   std::size_t size() const { return Entries.size(); }
   bool empty() const { return Entries.empty(); }
-  const char* Text(std::size_t I) const { return Texts.data() + Entries[I].Offset; }
+  const char* Text(std::size_t I) const { return TextBlock() + Entries[I].Offset; }
   int Line(std::size_t I) const { return Entries[I].Line; }
   int Column(std::size_t I) const { return Entries[I].Column; }
   void Add(std::string_view Text, int Line, int Column);
   // The same with the text written by Write, which appends it to the string it is given.
   template <class TWrite>
   void AddWritten(int Line, int Column, TWrite&& Write) {
+    TakeTexts();
     Entries.push_back({Texts.size(), Line, Column});
     Write(Texts);
     Texts.push_back('\0');
@@ -63,11 +65,20 @@ public:
   void clear() {
     Texts.clear();
     Entries.clear();
+    Received.reset();
+    ReceivedTexts = {};
   }
 
 private:
   friend void EncodeReply(const TCheckerReply& Reply, std::string& Out);
   friend bool DecodeReply(std::string_view Body, TCheckerReply& Reply);
+  friend bool DecodeReply(std::unique_ptr<char[]> Body, std::size_t Size, TCheckerReply& Reply);
+  friend bool DecodeReplyHead(std::string_view Body, TCheckerReply& Reply, std::string_view& Texts);
+  // A structure decoded in place gets a copy of its texts of its own before lines are added.
+  void TakeTexts();
+  // The block the texts lie in: written here, or kept in the reply they came in.
+  const char* TextBlock() const { return Received ? ReceivedTexts.data() : Texts.data(); }
+  std::string_view TextView() const { return Received ? ReceivedTexts : std::string_view(Texts); }
   struct TEntry {
     std::size_t Offset = 0;
     int Line = 0;
@@ -75,6 +86,9 @@ private:
   };
   std::string Texts;
   std::vector<TEntry> Entries;
+  // A reply decoded in place keeps its body, where the texts lie (ReceivedTexts), instead of a copy of them.
+  std::unique_ptr<char[]> Received;
+  std::string_view ReceivedTexts;
 };
 
 struct TCheckerReply {
@@ -98,6 +112,8 @@ bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, 
 void EncodeReply(const TCheckerReply& Reply, std::string& Out);
 // False when the body is damaged or cut short.
 bool DecodeReply(std::string_view Body, TCheckerReply& Reply);
+// The same for a body of Size bytes that the reply then keeps: its structure texts are not copied.
+bool DecodeReply(std::unique_ptr<char[]> Body, std::size_t Size, TCheckerReply& Reply);
 
 void PutUint64(std::string& Out, std::uint64_t V);
 std::uint64_t GetUint64(const unsigned char* P);

@@ -43,7 +43,14 @@ public:
     if (--Held > 0) {
       return;
     }
-    while (Chunks.size() > KeptChunks) {
+    Shrink(KeptChunks);
+  }
+  // With no document held: only the first Kept chunks stay.
+  void Shrink(std::size_t Kept) {
+    if (Held > 0) {
+      return;
+    }
+    while (Chunks.size() > Kept) {
       std::free(Chunks.back());
       Chunks.pop_back();
     }
@@ -51,6 +58,7 @@ public:
     Current = 0;
     Used = 0;
   }
+  static constexpr std::size_t IdleChunks = 16;
 
 private:
   static constexpr std::size_t HeaderSize = 16;  // keeps blocks aligned as the heap's are
@@ -265,6 +273,8 @@ void BuildStructure(TidyDoc D, TCheckerStructure& Out) {
 }
 
 }  // namespace
+
+void ReleaseCheckerMemory() { DocumentPool().Shrink(TDocumentPool::IdleChunks); }
 
 struct TCheckedDocument {
   TidyDoc Doc = nullptr;
