@@ -16,8 +16,8 @@ TCheckerReply SampleReply() {
   R.Findings.push_back({CheckerWarning, 3, 7, 1001, "missing </b>", "MISSING_ENDTAG_FOR"});
   R.Findings.push_back({CheckerError, 12, 1, 1002, "", "UNKNOWN_ELEMENT"});
   for (int I = 0; I < 2000; ++I) {
-    R.Structure.Add(std::string(static_cast<std::size_t>(I % 40), ' ') + "<p id=\"n" + std::to_string(I) + "\">",
-                    I + 1, I % 9 + 1);
+    R.Structure.Add(std::string(static_cast<std::size_t>(I % 40), ' ') + "<p id=\"n" + std::to_string(I) + "\">", I + 1,
+                    I % 9 + 1);
   }
   return R;
 }

@@ -219,7 +219,8 @@ TEST_F(EngineChecker, ALargePagesLinesAndStructureReadBackWhole) {
   const TApi& E = Api();
   std::vector<std::string> Page = {"<html><head><title>t</title></head><body>"};
   while (Page.size() < 40000) {
-    Page.push_back("<p id=\"p" + std::to_string(Page.size()) + "\">A paragraph with <b>bold</b> text, line after line.</p>");
+    Page.push_back("<p id=\"p" + std::to_string(Page.size()) +
+                   "\">A paragraph with <b>bold</b> text, line after line.</p>");
   }
   Page.push_back("<p>x</i></p></body></html>");
   const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
@@ -252,7 +253,8 @@ TEST_F(EngineChecker, ALargePagesLinesAndStructureReadBackWhole) {
   E.ZUBFreeHandle(R, 0);
   E.ZUBFreeHandle(Job, 0);
 
-  const ZUBInt Small = Run(ZUB_JOB_VALIDATE_MARKUP, "<html><head><title>t</title></head><body><p>x</p></body></html>\n");
+  const ZUBInt Small =
+      Run(ZUB_JOB_VALIDATE_MARKUP, "<html><head><title>t</title></head><body><p>x</p></body></html>\n");
   const ZUBInt SmallCount = E.ZUBGetIntegerEZ(Small, ZUB_RESULT_STRUCTURE_LINES);
   EXPECT_GE(SmallCount, 4);
   EXPECT_LT(SmallCount, 10);
@@ -300,8 +302,8 @@ TEST_F(EngineChecker, ACheckerInALoopIsEndedAtOnceAndReplaced) {
   EXPECT_NE(After[0], Before);
   EXPECT_TRUE(CheckerWorks());
 
-  for (const std::string& Dense : {std::string(20000, '&'), "<p>" + std::string(20000, '<') + "</p>",
-                                   std::string(5000, '<') + "b>"}) {
+  for (const std::string& Dense :
+       {std::string(20000, '&'), "<p>" + std::string(20000, '<') + "</p>", std::string(5000, '<') + "b>"}) {
     const ZUBInt D = Run(ZUB_JOB_VALIDATE_MARKUP, Dense + "\n");
     const std::vector<TFinding> DenseMs = Messages(D);
     Api().ZUBFreeHandle(D, 0);
