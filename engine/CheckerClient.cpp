@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 extern char** environ;
 
@@ -424,7 +425,10 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
   }
   // The body is received into a block of its own (not cleared first), which the reply then keeps: the structure's
   // texts, most of a large reply, are neither copied nor cleared on their way to the result.
-  std::unique_ptr<char[]> Body(new char[std::max<std::uint64_t>(Size, 1)]);
+  TReplyBlock Body(static_cast<char*>(std::malloc(std::max<std::size_t>(static_cast<std::size_t>(Size), 1))));
+  if (!Body) {
+    throw std::bad_alloc();
+  }
   if (!ReceiveAll(Fd, Body.get(), static_cast<std::size_t>(Size), Deadline, TimedOut)) {
     return Fail(TimedOut, Why);
   }

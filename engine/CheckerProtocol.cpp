@@ -245,14 +245,24 @@ bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
   return true;
 }
 
-bool DecodeReply(std::unique_ptr<char[]> Body, std::size_t Size, TCheckerReply& Reply) {
+bool DecodeReply(TReplyBlock Body, std::size_t Size, TCheckerReply& Reply) {
   std::string_view Texts;
   if (!DecodeReplyHead(std::string_view(Body.get(), Size), Reply, Texts)) {
     return false;
   }
+  // The texts come last: moved to the block's start (memory already in place), the findings and structure
+  // entries before them, decoded now, go back with the block's end.
+  const std::size_t Length = Texts.size();
+  if (Texts.data() != Body.get()) {
+    std::memmove(Body.get(), Texts.data(), Length);
+    if (char* Shrunk = static_cast<char*>(std::realloc(Body.get(), std::max<std::size_t>(Length, 1)))) {
+      (void)Body.release();
+      Body.reset(Shrunk);
+    }
+  }
   TCheckerStructure& S = Reply.Structure;
   S.Received = std::move(Body);
-  S.ReceivedTexts = Texts;
+  S.ReceivedTexts = std::string_view(S.Received.get(), Length);
   return true;
 }
 

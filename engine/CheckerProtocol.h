@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ struct TCheckerFinding {
 
 struct TCheckerReply;
 
+// A block of memory from std::malloc, as a received reply's body is kept.
+struct TFreeBlock {
+  void operator()(char* P) const { std::free(P); }
+};
+using TReplyBlock = std::unique_ptr<char, TFreeBlock>;
+
 // The document's element tree as the structure view shows it: a line of text for each element, with the
 // element's line and column. The texts lie in one block, each ended by a NUL, so that a large document's tens of
 // thousands of lines cross from the worker and reach the caller without a string of their own each.
@@ -72,7 +79,7 @@ public:
 private:
   friend void EncodeReply(const TCheckerReply& Reply, std::string& Out);
   friend bool DecodeReply(std::string_view Body, TCheckerReply& Reply);
-  friend bool DecodeReply(std::unique_ptr<char[]> Body, std::size_t Size, TCheckerReply& Reply);
+  friend bool DecodeReply(TReplyBlock Body, std::size_t Size, TCheckerReply& Reply);
   friend bool DecodeReplyHead(std::string_view Body, TCheckerReply& Reply, std::string_view& Texts);
   // A structure decoded in place gets a copy of its texts of its own before lines are added.
   void TakeTexts();
@@ -86,8 +93,9 @@ private:
   };
   std::string Texts;
   std::vector<TEntry> Entries;
-  // A reply decoded in place keeps its body, where the texts lie (ReceivedTexts), instead of a copy of them.
-  std::unique_ptr<char[]> Received;
+  // A reply decoded in place keeps its body's block, the texts moved to its start and the rest handed back
+  // (ReceivedTexts), instead of a copy of them.
+  TReplyBlock Received;
   std::string_view ReceivedTexts;
 };
 
@@ -112,8 +120,9 @@ bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, 
 void EncodeReply(const TCheckerReply& Reply, std::string& Out);
 // False when the body is damaged or cut short.
 bool DecodeReply(std::string_view Body, TCheckerReply& Reply);
-// The same for a body of Size bytes that the reply then keeps: its structure texts are not copied.
-bool DecodeReply(std::unique_ptr<char[]> Body, std::size_t Size, TCheckerReply& Reply);
+// The same for a body of Size bytes (from std::malloc) that the reply then keeps: its structure texts are not
+// copied to a new block.
+bool DecodeReply(TReplyBlock Body, std::size_t Size, TCheckerReply& Reply);
 
 void PutUint64(std::string& Out, std::uint64_t V);
 std::uint64_t GetUint64(const unsigned char* P);

@@ -28,8 +28,8 @@ std::string Body(const TCheckerReply& R) {
   return Encoded.substr(CheckerReplyLengthSize);
 }
 
-std::unique_ptr<char[]> Owned(const std::string& S) {
-  std::unique_ptr<char[]> P(new char[S.size() + 1]);
+TReplyBlock Owned(const std::string& S) {
+  TReplyBlock P(static_cast<char*>(std::malloc(S.size() + 1)));
   S.copy(P.get(), S.size());
   return P;
 }
