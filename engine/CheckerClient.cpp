@@ -194,6 +194,7 @@ bool TCheckerClient::PutShared(std::string_view Text) {
 }
 
 void TCheckerClient::ReleaseLargeBuffers() {
+  ReleaseLargeScratch(HeadBuffer);
   // The block's first pages are kept, as much as a scratch buffer keeps: a page just past that size would
   // otherwise take a page fault for each of its pages at every job, as many as the block has.
   if (SharedFd >= 0 && SharedSize > KeptScratchBytes) {
@@ -423,16 +424,30 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
     Why = "the checker answered with a damaged reply";
     return Fail(false, Why);
   }
-  // The body is received into a block of its own (not cleared first), which the reply then keeps: the structure's
-  // texts, most of a large reply, are neither copied nor cleared on their way to the result.
-  TReplyBlock Body(static_cast<char*>(std::malloc(std::max<std::size_t>(static_cast<std::size_t>(Size), 1))));
-  if (!Body) {
-    throw std::bad_alloc();
-  }
-  if (!ReceiveAll(Fd, Body.get(), static_cast<std::size_t>(Size), Deadline, TimedOut)) {
+  // The reply comes in two pieces: the findings and the structure's entries into a buffer kept from reply to
+  // reply, and the structure's texts (most of a large reply) into a block of their own, not cleared first, which
+  // the result then keeps: they are neither copied nor cleared on their way.
+  char TextsLength[CheckerReplyTextsSize];
+  if (Size < sizeof TextsLength || !ReceiveAll(Fd, TextsLength, sizeof TextsLength, Deadline, TimedOut)) {
     return Fail(TimedOut, Why);
   }
-  if (!DecodeReply(std::move(Body), static_cast<std::size_t>(Size), Reply)) {
+  const std::uint64_t TextsSize = GetUint64(reinterpret_cast<const unsigned char*>(TextsLength));
+  if (TextsSize > Size - sizeof TextsLength) {
+    Why = "the checker answered with a damaged reply";
+    return Fail(false, Why);
+  }
+  const std::size_t HeadSize = static_cast<std::size_t>(Size - TextsSize);
+  HeadBuffer.resize(HeadSize);
+  std::memcpy(HeadBuffer.data(), TextsLength, sizeof TextsLength);
+  TReplyBlock Texts(static_cast<char*>(std::malloc(std::max<std::size_t>(static_cast<std::size_t>(TextsSize), 1))));
+  if (!Texts) {
+    throw std::bad_alloc();
+  }
+  if (!ReceiveAll(Fd, HeadBuffer.data() + sizeof TextsLength, HeadSize - sizeof TextsLength, Deadline, TimedOut) ||
+      !ReceiveAll(Fd, Texts.get(), static_cast<std::size_t>(TextsSize), Deadline, TimedOut)) {
+    return Fail(TimedOut, Why);
+  }
+  if (!DecodeReply(HeadBuffer, std::move(Texts), static_cast<std::size_t>(TextsSize), Reply)) {
     Why = "the checker answered with a damaged reply";
     return Fail(false, Why);
   }

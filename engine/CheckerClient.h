@@ -38,7 +38,8 @@ public:
   void StartEarly();
   // Ends the worker (if any) and waits for it.
   void Stop();
-  // After a job: the shared document block's memory past a few megabytes is handed back (the block keeps its size and mappings; those pages
+  // After a job: a reply buffer grown past a few megabytes by a very large page is handed back, and so is the
+  // shared document block's memory past as many megabytes (the block keeps its size and mappings; those pages
   // are freed and come back, zeroed, when written).
   void ReleaseLargeBuffers();
   // The worker's process id, or -1 while there is none.
@@ -66,6 +67,8 @@ private:
   std::size_t SentSize = 0;
   bool SentAccess = false;
   double NanosecondsPerByte[2] = {0, 0};
+  // A reply's findings and structure entries (its texts go to a block of their own).
+  std::string HeadBuffer;
   // Documents reach the worker through a block of memory both map, kept from document to document (and from
   // worker to worker), so that a large page is neither copied through the channel nor faulted in again.
   int SharedFd = -1;

@@ -79,8 +79,8 @@ public:
 private:
   friend void EncodeReply(const TCheckerReply& Reply, std::string& Out);
   friend bool DecodeReply(std::string_view Body, TCheckerReply& Reply);
-  friend bool DecodeReply(TReplyBlock Body, std::size_t Size, TCheckerReply& Reply);
-  friend bool DecodeReplyHead(std::string_view Body, TCheckerReply& Reply, std::string_view& Texts);
+  friend bool DecodeReply(std::string_view Head, TReplyBlock Texts, std::size_t TextsSize, TCheckerReply& Reply);
+  friend bool DecodeReplyHead(std::string_view Head, TCheckerReply& Reply, std::string_view Texts);
   // A structure decoded in place gets a copy of its texts of its own before lines are added.
   void TakeTexts();
   // The block the texts lie in: written here, or kept in the reply they came in.
@@ -93,8 +93,7 @@ private:
   };
   std::string Texts;
   std::vector<TEntry> Entries;
-  // A reply decoded in place keeps its body's block, the texts moved to its start and the rest handed back
-  // (ReceivedTexts), instead of a copy of them.
+  // A reply received in pieces keeps the block its texts were received into (ReceivedTexts) instead of a copy.
   TReplyBlock Received;
   std::string_view ReceivedTexts;
 };
@@ -111,6 +110,8 @@ enum TCheckerLevel : int { CheckerInfo = 1, CheckerWarning, CheckerAccess, Check
 inline constexpr std::uint32_t CheckerRequestMagic = 0x5A43'4B31;  // "ZCK1"
 inline constexpr std::size_t CheckerRequestHeaderSize = 20;
 inline constexpr std::size_t CheckerReplyLengthSize = 8;
+// A reply's body starts with the length of the structure's texts, which end it.
+inline constexpr std::size_t CheckerReplyTextsSize = 8;
 
 std::string EncodeRequestHeader(const TCheckerRequest& Request);
 // Reads a request header; false when it is not one. TextSize gets the length of the text that follows.
@@ -120,9 +121,10 @@ bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, 
 void EncodeReply(const TCheckerReply& Reply, std::string& Out);
 // False when the body is damaged or cut short.
 bool DecodeReply(std::string_view Body, TCheckerReply& Reply);
-// The same for a body of Size bytes (from std::malloc) that the reply then keeps: its structure texts are not
-// copied to a new block.
-bool DecodeReply(TReplyBlock Body, std::size_t Size, TCheckerReply& Reply);
+// The same for a reply received in pieces: Head is the body up to the structure's texts (CheckerReplyTextsSize
+// bytes at its start give their length), the TextsSize bytes of texts that end it were received into a block of
+// their own, which the reply then keeps: they are not copied.
+bool DecodeReply(std::string_view Head, TReplyBlock Texts, std::size_t TextsSize, TCheckerReply& Reply);
 
 void PutUint64(std::string& Out, std::uint64_t V);
 std::uint64_t GetUint64(const unsigned char* P);

@@ -1,5 +1,5 @@
-// The reply of the checker's worker: decoded into its own copy or in place (the reply keeps the received body and
-// its structure texts are not copied), with every damaged or cut body refused.
+// The reply of the checker's worker: decoded whole into a copy, or in two pieces as the engine receives it (the
+// texts in a block of their own, which the reply keeps), with every damaged or cut body refused.
 #include "engine/CheckerProtocol.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,31 @@ std::string Body(const TCheckerReply& R) {
   return Encoded.substr(CheckerReplyLengthSize);
 }
 
+// A body split as the engine receives it: the head, and the texts' block (the texts' length leads the body).
+struct TPieces {
+  std::string Head;
+  TReplyBlock Texts;
+  std::size_t TextsSize = 0;
+};
+
+TReplyBlock Owned(const std::string& S);
+
+TPieces Split(const std::string& Body, std::size_t TextsSize) {
+  TPieces P;
+  P.TextsSize = TextsSize;
+  P.Head = Body.substr(0, Body.size() - TextsSize);
+  P.Texts = Owned(Body.substr(Body.size() - TextsSize));
+  return P;
+}
+
+std::size_t TextsSizeOf(const std::string& Body) {
+  std::size_t N = 0;
+  Body.copy(reinterpret_cast<char*>(&N), sizeof N);
+  return N;
+}
+
+bool DecodePieces(TPieces P, TCheckerReply& R) { return DecodeReply(P.Head, std::move(P.Texts), P.TextsSize, R); }
+
 TReplyBlock Owned(const std::string& S) {
   TReplyBlock P(static_cast<char*>(std::malloc(S.size() + 1)));
   S.copy(P.get(), S.size());
@@ -52,7 +77,7 @@ void ExpectSame(const TCheckerReply& A, const TCheckerReply& B) {
   }
 }
 
-TEST(CheckerProtocol, AReplyDecodedInPlaceReadsAsTheCopyAndOutlivesMovesAndNewLines) {
+TEST(CheckerProtocol, AReplyDecodedInPiecesReadsAsTheCopyAndOutlivesMovesAndNewLines) {
   const TCheckerReply Sent = SampleReply();
   const std::string B = Body(Sent);
   TCheckerReply Copied;
@@ -62,7 +87,7 @@ TEST(CheckerProtocol, AReplyDecodedInPlaceReadsAsTheCopyAndOutlivesMovesAndNewLi
   // Decoded over an earlier reply, as the engine does job after job.
   TCheckerReply InPlace = SampleReply();
   InPlace.Structure.Add("<stale>", 1, 1);
-  ASSERT_TRUE(DecodeReply(Owned(B), B.size(), InPlace));
+  ASSERT_TRUE(DecodePieces(Split(B, TextsSizeOf(B)), InPlace));
   ExpectSame(Sent, InPlace);
 
   // Moved on to the result, and encoded again: the same reply.
@@ -82,19 +107,23 @@ TEST(CheckerProtocol, AReplyDecodedInPlaceReadsAsTheCopyAndOutlivesMovesAndNewLi
 
 TEST(CheckerProtocol, ACutOrDamagedReplyIsRefusedByBothDecoders) {
   const std::string B = Body(SampleReply());
+  const std::size_t TextsSize = TextsSizeOf(B);
   for (std::size_t Cut = 0; Cut < B.size(); Cut += Cut < 200 ? 1 : 97) {
-    const std::string Part = B.substr(0, Cut);
     TCheckerReply R;
-    EXPECT_FALSE(DecodeReply(Part, R)) << Cut;
-    EXPECT_FALSE(DecodeReply(Owned(Part), Part.size(), R)) << Cut;
+    EXPECT_FALSE(DecodeReply(B.substr(0, Cut), R)) << Cut;
+    if (Cut >= TextsSize) {
+      EXPECT_FALSE(DecodePieces(Split(B.substr(0, Cut), TextsSize), R)) << Cut;
+    }
   }
-  // Texts not ended by a NUL.
+  TCheckerReply R;
+  // Texts not ended by a NUL; pieces split elsewhere than where the texts start.
   std::string Damaged = B;
   Damaged.back() = 'x';
-  TCheckerReply R;
   EXPECT_FALSE(DecodeReply(Damaged, R));
-  EXPECT_FALSE(DecodeReply(Owned(Damaged), Damaged.size(), R));
-  EXPECT_TRUE(DecodeReply(Owned(B + "x"), B.size(), R)) << "only Size bytes are the body";
+  EXPECT_FALSE(DecodePieces(Split(Damaged, TextsSize), R));
+  EXPECT_FALSE(DecodePieces(Split(B, TextsSize - 1), R));
+  EXPECT_FALSE(DecodePieces(Split(B, TextsSize + 1), R));
+  EXPECT_TRUE(DecodePieces(Split(B, TextsSize), R));
 }
 
 }  // namespace
