@@ -63,8 +63,9 @@ constexpr int LargeBlock = 32 << 20;
 // Larger documents are refused as damaged requests.
 constexpr std::uint64_t MaxDocumentSize = std::uint64_t{1} << 30;
 // After a document of this size or more, the worker gives back what it took once no request has come for a while
-// (a batch of large pages keeps its memory from page to page).
-constexpr std::uint64_t LargeDocument = std::uint64_t{2} << 20;
+// (a batch of large pages keeps its memory from page to page). What smaller pages take (a few hundred megabytes at
+// most) is kept, so that validating such a page again costs no page faults.
+constexpr std::uint64_t LargeDocument = std::uint64_t{16} << 20;
 constexpr int IdleBeforeRelease = 500;  // milliseconds
 
 bool ReadAll(int Fd, void* Data, std::size_t Size) {
