@@ -25,6 +25,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -246,10 +247,43 @@ const std::string& LargePage() {
   return Path;
 }
 
-// Peak and resident memory over the page's size, counted from before the step.
+// The resident size of this process's checker workers (children named after the worker).
+double WorkerResidentBytes() {
+  double Kb = 0;
+  for (const auto& E : std::filesystem::directory_iterator("/proc")) {
+    const std::string Name = E.path().filename().string();
+    if (Name.empty() || Name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::ifstream F(E.path() / "status");
+    std::string Line;
+    bool Worker = false;
+    bool Child = false;
+    double Rss = 0;
+    while (std::getline(F, Line)) {
+      if (Line.rfind("Name:", 0) == 0) {
+        Worker = Line.find("zubvalidator-wo") != std::string::npos;
+      } else if (Line.rfind("PPid:", 0) == 0) {
+        Child = std::atoi(Line.c_str() + 5) == ::getpid();
+      } else if (Line.rfind("VmRSS:", 0) == 0) {
+        Rss = std::atof(Line.c_str() + 6);
+      }
+    }
+    if (Worker && Child) {
+      Kb += Rss;
+    }
+  }
+  return Kb * 1024;
+}
+
+// Peak and resident memory over the page's size, counted from before the step, and the checker worker's resident
+// size over the page's just after the step and once it has been idle for a second.
 void ReportMemory(benchmark::State& State, double Before, double PageBytes) {
   State.counters["peak_x_page"] = (PeakBytes() - Before) / PageBytes;
   State.counters["kept_x_page"] = (ResidentBytes() - Before) / PageBytes;
+  State.counters["worker_x_page"] = WorkerResidentBytes() / PageBytes;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  State.counters["worker_idle_x_page"] = WorkerResidentBytes() / PageBytes;
 }
 
 // The page opened as a document and validated as the program does (F6), its results adopted.

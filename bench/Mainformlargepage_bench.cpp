@@ -28,6 +28,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +43,32 @@ double StatusBytes(const char* Key) {
       }
     }
     std::fclose(F);
+  }
+  return Kb * 1024;
+}
+
+// The resident size of this process's checker workers (children named after the worker).
+double WorkerBytes() {
+  double Kb = 0;
+  for (const auto& E : std::filesystem::directory_iterator("/proc")) {
+    const std::string Name = E.path().filename().string();
+    if (Name.empty() || Name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::ifstream F(E.path() / "status");
+    bool Worker = false;
+    bool Child = false;
+    double Rss = 0;
+    for (std::string Line; std::getline(F, Line);) {
+      if (Line.rfind("Name:", 0) == 0) {
+        Worker = Line.find("zubvalidator-wo") != std::string::npos;
+      } else if (Line.rfind("PPid:", 0) == 0) {
+        Child = std::atoi(Line.c_str() + 5) == ::getpid();
+      } else if (Line.rfind("VmRSS:", 0) == 0) {
+        Rss = std::atof(Line.c_str() + 6);
+      }
+    }
+    Kb += Worker && Child ? Rss : 0;
   }
   return Kb * 1024;
 }
@@ -106,6 +133,7 @@ void BM_LargePageOpenScrollValidate(benchmark::State& State) {
   using Clock = std::chrono::steady_clock;
   auto Seconds = [](Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); };
   double Open = 0, Scroll = 0, Validate = 0, PeakOpen = 0, PeakScroll = 0, KeptScroll = 0, PeakAll = 0, Kept = 0;
+  double Worker = 0, WorkerIdle = 0, Program = 0;
   for (auto _ : State) {
     (void)E.Form->CloseALLFiles(0);
     Harness::RunUntilIdle();
@@ -138,6 +166,11 @@ void BM_LargePageOpenScrollValidate(benchmark::State& State) {
     const auto T3 = Clock::now();
     PeakAll += (StatusBytes("VmHWM:") - Before) / Page;
     Kept += (StatusBytes("VmRSS:") - Before) / Page;
+    // The program and its checker worker, just after the results are shown and once the worker has been idle.
+    Program += StatusBytes("VmRSS:") / Page;
+    Worker += WorkerBytes() / Page;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    WorkerIdle += WorkerBytes() / Page;
     if (std::getenv("ZDUMP")) {
       struct mallinfo2 M = mallinfo2();
       std::fprintf(stderr, "ZDUMP before=%.1fMB rss=%.1fMB arena=%.1fMB hblkhd=%.1fMB used=%.1fMB free=%.1fMB\n", Before/1e6,
@@ -158,6 +191,9 @@ void BM_LargePageOpenScrollValidate(benchmark::State& State) {
   State.counters["kept_scroll_x_page"] = KeptScroll / N;
   State.counters["peak_x_page"] = PeakAll / N;
   State.counters["kept_x_page"] = Kept / N;
+  State.counters["program_x_page"] = Program / N;
+  State.counters["worker_x_page"] = Worker / N;
+  State.counters["worker_idle_x_page"] = WorkerIdle / N;
 }
 BENCHMARK(BM_LargePageOpenScrollValidate)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -16,9 +16,12 @@
 #include "platform/classes/Streams.h"
 #include "platform/win/Clipboard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -46,7 +49,10 @@ int Tag(const PointerArrayManager& Array, int Index) {
 // Replaces the lines of Source by Count lines of text id LineId of the result (a missing line: -1). The lines go
 // in as one text, so that a large result is taken over in one pass.
 int ReadResultLines(TCustomEasyEditSource* Source, int Handle, int Count, int LineId) {
-  std::string Text;
+  // The lines stay in the result while they are read: each is asked for once, and the text is made in one block.
+  std::vector<std::string_view> Lines;
+  Lines.reserve(static_cast<std::size_t>(std::max(Count, 0)));
+  std::size_t Size = 0;
   int Result = 0;
   for (int I = 0; I < Count; ++I) {
     const char* Line = EngineText2(Handle, LineId, I);
@@ -54,9 +60,16 @@ int ReadResultLines(TCustomEasyEditSource* Source, int Handle, int Count, int Li
       Result = -1;
       break;
     }
+    Lines.emplace_back(Line);
+    Size += Lines.back().size() + 1;
+  }
+  std::string Text;
+  Text.reserve(Size);
+  for (const std::string_view Line : Lines) {
     Text += Line;
     Text += '\n';
   }
+  std::vector<std::string_view>().swap(Lines);
   TStringStream Stream(std::move(Text));
   Source->LoadFromStream(&Stream);
   Source->JumpTo(0, 0);

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 extern char** environ;
 
@@ -193,7 +194,7 @@ bool TCheckerClient::PutShared(std::string_view Text) {
 }
 
 void TCheckerClient::ReleaseLargeBuffers() {
-  ReleaseLargeScratch(ReplyBuffer);
+  ReleaseLargeScratch(HeadBuffer);
   // The block's first pages are kept, as much as a scratch buffer keeps: a page just past that size would
   // otherwise take a page fault for each of its pages at every job, as many as the block has.
   if (SharedFd >= 0 && SharedSize > KeptScratchBytes) {
@@ -311,6 +312,9 @@ std::string TCheckerClient::WhyEnded() {
       }
       return std::string("the checker was ended by signal ") + std::to_string(Sig);
     }
+    if (WIFEXITED(Status) && WEXITSTATUS(Status) == CheckerRunawayExit) {
+      return "the checker crashed on this document (it went round in a loop)";
+    }
     if (WIFEXITED(Status)) {
       return "the checker ended on this document (exit code " + std::to_string(WEXITSTATUS(Status)) + ")";
     }
@@ -318,12 +322,19 @@ std::string TCheckerClient::WhyEnded() {
   return "the checker stopped answering";
 }
 
-// A failed exchange: why, and the worker ended.
+// A failed exchange: why, and the worker ended (and replaced, when it ended by itself).
 bool TCheckerClient::Fail(bool TimedOut, std::string& Why) {
+  const bool Ended = Why.empty() && !TimedOut;
   if (Why.empty()) {
     Why = TimedOut ? "the checker took too long over this document" : WhyEnded();
   }
   Stop();
+  // A worker that ended (crashed) is replaced at once, so that the new one's start and warm-up overlap what the
+  // program does with this result rather than delay the next document.
+  if (Ended) {
+    std::string Ignored;
+    (void)Start(Ignored);
+  }
   return false;
 }
 
@@ -413,15 +424,30 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
     Why = "the checker answered with a damaged reply";
     return Fail(false, Why);
   }
-  // The buffer is kept from reply to reply, so that its memory is not mapped and cleared again each time (a very
-  // large one only until the job ends: see ReleaseLargeBuffers).
-  if (ReplyBuffer.size() < Size) {
-    ReplyBuffer.resize(static_cast<std::size_t>(Size));
-  }
-  if (!ReceiveAll(Fd, ReplyBuffer.data(), static_cast<std::size_t>(Size), Deadline, TimedOut)) {
+  // The reply comes in two pieces: the findings and the structure's entries into a buffer kept from reply to
+  // reply, and the structure's texts (most of a large reply) into a block of their own, not cleared first, which
+  // the result then keeps: they are neither copied nor cleared on their way.
+  char TextsLength[CheckerReplyTextsSize];
+  if (Size < sizeof TextsLength || !ReceiveAll(Fd, TextsLength, sizeof TextsLength, Deadline, TimedOut)) {
     return Fail(TimedOut, Why);
   }
-  if (!DecodeReply(std::string_view(ReplyBuffer.data(), static_cast<std::size_t>(Size)), Reply)) {
+  const std::uint64_t TextsSize = GetUint64(reinterpret_cast<const unsigned char*>(TextsLength));
+  if (TextsSize > Size - sizeof TextsLength) {
+    Why = "the checker answered with a damaged reply";
+    return Fail(false, Why);
+  }
+  const std::size_t HeadSize = static_cast<std::size_t>(Size - TextsSize);
+  HeadBuffer.resize(HeadSize);
+  std::memcpy(HeadBuffer.data(), TextsLength, sizeof TextsLength);
+  TReplyBlock Texts(static_cast<char*>(std::malloc(std::max<std::size_t>(static_cast<std::size_t>(TextsSize), 1))));
+  if (!Texts) {
+    throw std::bad_alloc();
+  }
+  if (!ReceiveAll(Fd, HeadBuffer.data() + sizeof TextsLength, HeadSize - sizeof TextsLength, Deadline, TimedOut) ||
+      !ReceiveAll(Fd, Texts.get(), static_cast<std::size_t>(TextsSize), Deadline, TimedOut)) {
+    return Fail(TimedOut, Why);
+  }
+  if (!DecodeReply(HeadBuffer, std::move(Texts), static_cast<std::size_t>(TextsSize), Reply)) {
     Why = "the checker answered with a damaged reply";
     return Fail(false, Why);
   }

@@ -67,7 +67,8 @@ private:
   std::size_t SentSize = 0;
   bool SentAccess = false;
   double NanosecondsPerByte[2] = {0, 0};
-  std::string ReplyBuffer;
+  // A reply's findings and structure entries (its texts go to a block of their own).
+  std::string HeadBuffer;
   // Documents reach the worker through a block of memory both map, kept from document to document (and from
   // worker to worker), so that a large page is neither copied through the channel nor faulted in again.
   int SharedFd = -1;

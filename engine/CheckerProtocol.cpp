@@ -7,6 +7,8 @@
 
 namespace zubengine {
 
+bool DecodeReplyHead(std::string_view Head, TCheckerReply& Reply, std::string_view Texts);
+
 namespace {
 
 // Numbers go least significant byte first: on such a processor a number is copied as it lies.
@@ -62,30 +64,16 @@ public:
     Pos += static_cast<std::size_t>(Size);
     return true;
   }
-  // A 64-bit length or offset, which cannot pass the body's end.
-  bool Length(std::size_t& Out) {
+  bool AtEnd() const { return Pos == Data.size(); }
+  void Skip(std::size_t Bytes) { Pos += std::min(Bytes, Data.size() - Pos); }
+  bool Uint64(std::uint64_t& Out) {
     if (Data.size() - Pos < 8) {
       return false;
     }
-    const std::uint64_t V = GetUint64(reinterpret_cast<const unsigned char*>(Data.data() + Pos));
-    if (V > Data.size()) {
-      return false;
-    }
-    Out = static_cast<std::size_t>(V);
+    Out = GetUint64(reinterpret_cast<const unsigned char*>(Data.data() + Pos));
     Pos += 8;
     return true;
   }
-  // A block of bytes after its 64-bit length, as it lies in the body.
-  bool Bytes(std::string_view& Out) {
-    std::size_t Size = 0;
-    if (!Length(Size) || Data.size() - Pos < Size) {
-      return false;
-    }
-    Out = Data.substr(Pos, Size);
-    Pos += Size;
-    return true;
-  }
-  bool AtEnd() const { return Pos == Data.size(); }
 
 private:
   std::string_view Data;
@@ -143,19 +131,22 @@ bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, 
 }
 
 void TCheckerStructure::Add(std::string_view Text, int Line, int Column) {
+  TakeTexts();
   Entries.push_back({Texts.size(), Line, Column});
   Texts.append(Text);
   Texts.push_back('\0');
 }
 
 void EncodeReply(const TCheckerReply& Reply, std::string& Out) {
-  std::size_t Size = CheckerReplyLengthSize + 16 + Reply.Structure.Texts.size() + 16 * Reply.Structure.size();
+  std::size_t Size = CheckerReplyLengthSize + 16 + Reply.Structure.TextView().size() + 16 * Reply.Structure.size();
   for (const TCheckerFinding& F : Reply.Findings) {
     Size += 24 + F.Text.size() + F.Key.size();
   }
   Out.clear();
   Out.reserve(Size);
   PutUint64(Out, 0);  // the length, written when the body is there
+  const std::string_view Texts = Reply.Structure.TextView();
+  PutUint64(Out, Texts.size());
   PutUint32(Out, static_cast<std::uint32_t>(Reply.Findings.size()));
   for (const TCheckerFinding& F : Reply.Findings) {
     PutUint32(Out, static_cast<std::uint32_t>(F.Level));
@@ -172,21 +163,26 @@ void EncodeReply(const TCheckerReply& Reply, std::string& Out) {
     PutUint32(Out, static_cast<std::uint32_t>(E.Line));
     PutUint32(Out, static_cast<std::uint32_t>(E.Column));
   }
-  PutUint64(Out, S.Texts.size());
-  Out += S.Texts;
+  Out += Texts;
   std::string Length;
   PutUint64(Length, Out.size() - CheckerReplyLengthSize);
   Out.replace(0, CheckerReplyLengthSize, Length);
 }
 
-bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
-  TReader R(Body);
+// Everything but the structure's texts (Head: the body without them), checked against the texts.
+bool DecodeReplyHead(std::string_view Head, TCheckerReply& Reply, std::string_view Texts) {
+  if (Head.size() < CheckerReplyTextsSize ||
+      GetUint64(reinterpret_cast<const unsigned char*>(Head.data())) != Texts.size()) {
+    return false;
+  }
+  TReader R(Head);
+  R.Skip(CheckerReplyTextsSize);
   int Count = 0;
   if (!R.Int(Count) || Count < 0) {
     return false;
   }
   Reply.Findings.clear();
-  Reply.Findings.reserve(std::min<std::size_t>(static_cast<std::size_t>(Count), Body.size() / 24));
+  Reply.Findings.reserve(std::min<std::size_t>(static_cast<std::size_t>(Count), Head.size() / 24));
   for (int I = 0; I < Count; ++I) {
     TCheckerFinding F;
     if (!R.Int(F.Level) || !R.Int(F.Line) || !R.Int(F.Column) || !R.Int(F.Code) || !R.Text(F.Text) ||
@@ -200,16 +196,17 @@ bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
   if (!R.Int(Count) || Count < 0) {
     return false;
   }
-  S.Entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(Count), Body.size() / 16));
+  S.Entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(Count), Head.size() / 16));
   for (int I = 0; I < Count; ++I) {
     TCheckerStructure::TEntry E;
-    if (!R.Length(E.Offset) || !R.Int(E.Line) || !R.Int(E.Column)) {
+    std::uint64_t Offset = 0;
+    if (!R.Uint64(Offset) || Offset >= Texts.size() || !R.Int(E.Line) || !R.Int(E.Column)) {
       return false;
     }
+    E.Offset = static_cast<std::size_t>(Offset);
     S.Entries.push_back(E);
   }
-  std::string_view Texts;
-  if (!R.Bytes(Texts) || !R.AtEnd()) {
+  if (!R.AtEnd()) {
     return false;
   }
   // Every text starts inside the block and ends at a NUL in it.
@@ -221,7 +218,49 @@ bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
       return false;
     }
   }
-  S.Texts.assign(Texts);
+  return true;
+}
+
+void TCheckerStructure::TakeTexts() {
+  if (Received) {
+    Texts.assign(ReceivedTexts);
+    Received.reset();
+    ReceivedTexts = {};
+  }
+}
+
+// The texts' length leads the body, and the texts end it.
+bool SplitReply(std::string_view Body, std::string_view& Head, std::string_view& Texts) {
+  if (Body.size() < CheckerReplyTextsSize) {
+    return false;
+  }
+  const std::uint64_t TextsSize = GetUint64(reinterpret_cast<const unsigned char*>(Body.data()));
+  if (TextsSize > Body.size() - CheckerReplyTextsSize) {
+    return false;
+  }
+  Head = Body.substr(0, Body.size() - static_cast<std::size_t>(TextsSize));
+  Texts = Body.substr(Head.size());
+  return true;
+}
+
+bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
+  std::string_view Head;
+  std::string_view Texts;
+  if (!SplitReply(Body, Head, Texts) || !DecodeReplyHead(Head, Reply, Texts)) {
+    return false;
+  }
+  Reply.Structure.Texts.assign(Texts);
+  return true;
+}
+
+bool DecodeReply(std::string_view Head, TReplyBlock Texts, std::size_t TextsSize, TCheckerReply& Reply) {
+  const std::string_view View(Texts.get(), TextsSize);
+  if (!DecodeReplyHead(Head, Reply, View)) {
+    return false;
+  }
+  TCheckerStructure& S = Reply.Structure;
+  S.Received = std::move(Texts);
+  S.ReceivedTexts = View;
   return true;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,12 @@ struct TCheckerRequest {
 // The worker's descriptor of the block of memory the engine shares with it for documents.
 inline constexpr int CheckerSharedBlock = 3;
 
+// The worker's exit code when the checker went round in a loop over a document (it reported far more findings
+// than the document can have): it ends at once instead of running on until its stack or memory runs out.
+inline constexpr int CheckerRunawayExit = 86;
+// The most findings a document of Size bytes can have from one run of the checker: a few per byte at most.
+inline constexpr std::uint64_t MaxCheckerFindings(std::uint64_t Size) { return 4096 + 16 * Size; }
+
 struct TCheckerFinding {
   int Level = 0;  // the checker's report level
   int Line = 0;
@@ -36,6 +44,12 @@ struct TCheckerFinding {
 
 struct TCheckerReply;
 
+// A block of memory from std::malloc, as a received reply's body is kept.
+struct TFreeBlock {
+  void operator()(char* P) const { std::free(P); }
+};
+using TReplyBlock = std::unique_ptr<char, TFreeBlock>;
+
 // The document's element tree as the structure view shows it: a line of text for each element, with the
 // element's line and column. The texts lie in one block, each ended by a NUL, so that a large document's tens of
 // thousands of lines cross from the worker and reach the caller without a string of their own each.
@@ -43,13 +57,14 @@ class TCheckerStructure {
 public:
   std::size_t size() const { return Entries.size(); }
   bool empty() const { return Entries.empty(); }
-  const char* Text(std::size_t I) const { return Texts.data() + Entries[I].Offset; }
+  const char* Text(std::size_t I) const { return TextBlock() + Entries[I].Offset; }
   int Line(std::size_t I) const { return Entries[I].Line; }
   int Column(std::size_t I) const { return Entries[I].Column; }
   void Add(std::string_view Text, int Line, int Column);
   // The same with the text written by Write, which appends it to the string it is given.
   template <class TWrite>
   void AddWritten(int Line, int Column, TWrite&& Write) {
+    TakeTexts();
     Entries.push_back({Texts.size(), Line, Column});
     Write(Texts);
     Texts.push_back('\0');
@@ -57,11 +72,20 @@ public:
   void clear() {
     Texts.clear();
     Entries.clear();
+    Received.reset();
+    ReceivedTexts = {};
   }
 
 private:
   friend void EncodeReply(const TCheckerReply& Reply, std::string& Out);
   friend bool DecodeReply(std::string_view Body, TCheckerReply& Reply);
+  friend bool DecodeReply(std::string_view Head, TReplyBlock Texts, std::size_t TextsSize, TCheckerReply& Reply);
+  friend bool DecodeReplyHead(std::string_view Head, TCheckerReply& Reply, std::string_view Texts);
+  // A structure decoded in place gets a copy of its texts of its own before lines are added.
+  void TakeTexts();
+  // The block the texts lie in: written here, or kept in the reply they came in.
+  const char* TextBlock() const { return Received ? ReceivedTexts.data() : Texts.data(); }
+  std::string_view TextView() const { return Received ? ReceivedTexts : std::string_view(Texts); }
   struct TEntry {
     std::size_t Offset = 0;
     int Line = 0;
@@ -69,6 +93,9 @@ private:
   };
   std::string Texts;
   std::vector<TEntry> Entries;
+  // A reply received in pieces keeps the block its texts were received into (ReceivedTexts) instead of a copy.
+  TReplyBlock Received;
+  std::string_view ReceivedTexts;
 };
 
 struct TCheckerReply {
@@ -83,6 +110,8 @@ enum TCheckerLevel : int { CheckerInfo = 1, CheckerWarning, CheckerAccess, Check
 inline constexpr std::uint32_t CheckerRequestMagic = 0x5A43'4B31;  // "ZCK1"
 inline constexpr std::size_t CheckerRequestHeaderSize = 20;
 inline constexpr std::size_t CheckerReplyLengthSize = 8;
+// A reply's body starts with the length of the structure's texts, which end it.
+inline constexpr std::size_t CheckerReplyTextsSize = 8;
 
 std::string EncodeRequestHeader(const TCheckerRequest& Request);
 // Reads a request header; false when it is not one. TextSize gets the length of the text that follows.
@@ -92,6 +121,10 @@ bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, 
 void EncodeReply(const TCheckerReply& Reply, std::string& Out);
 // False when the body is damaged or cut short.
 bool DecodeReply(std::string_view Body, TCheckerReply& Reply);
+// The same for a reply received in pieces: Head is the body up to the structure's texts (CheckerReplyTextsSize
+// bytes at its start give their length), the TextsSize bytes of texts that end it were received into a block of
+// their own, which the reply then keeps: they are not copied.
+bool DecodeReply(std::string_view Head, TReplyBlock Texts, std::size_t TextsSize, TCheckerReply& Reply);
 
 void PutUint64(std::string& Out, std::uint64_t V);
 std::uint64_t GetUint64(const unsigned char* P);

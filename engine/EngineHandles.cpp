@@ -8,11 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 #include <string>
 
 namespace zubengine {
 
 namespace {
+
+// Line blocks from this size on are mapped on their own, in steps of this size.
+constexpr std::size_t MappedLines = std::size_t{1} << 20;
 
 template <class V>
 bool InRange(ZUBInt I, const V& Items) {
@@ -179,14 +184,46 @@ void TJobLines::Assign(const std::vector<std::string>& Lines) {
 
 void TJobLines::Grow(std::size_t Bytes) {
   // At least doubled, so that a page handed over line by line is moved a few times only.
-  const std::size_t NewRoom = std::max({Size + Bytes, Room * 2, std::size_t{4096}});
-  char* Grown = static_cast<char*>(std::realloc(Data.get(), NewRoom));
-  if (Grown == nullptr) {
+  std::size_t NewRoom = std::max({Size + Bytes, Room * 2, std::size_t{4096}});
+  if (NewRoom < MappedLines) {
+    char* Grown = static_cast<char*>(std::realloc(Data, NewRoom));
+    if (Grown == nullptr) {
+      throw std::bad_alloc();
+    }
+    Data = Grown;
+    Room = NewRoom;
+    return;
+  }
+  NewRoom = (NewRoom + MappedLines - 1) / MappedLines * MappedLines;
+  void* Grown = MAP_FAILED;
+  if (Mapped) {
+    Grown = ::mremap(Data, Room, NewRoom, MREMAP_MAYMOVE);
+  } else {
+    Grown = ::mmap(nullptr, NewRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Grown != MAP_FAILED && Size > 0) {
+      std::memcpy(Grown, Data, Size);
+    }
+  }
+  if (Grown == MAP_FAILED) {
     throw std::bad_alloc();
   }
-  (void)Data.release();
-  Data.reset(Grown);
+  if (!Mapped) {
+    std::free(Data);
+  }
+  Data = static_cast<char*>(Grown);
+  Mapped = true;
   Room = NewRoom;
+}
+
+void TJobLines::Free() {
+  if (Mapped) {
+    ::munmap(Data, Room);
+  } else {
+    std::free(Data);
+  }
+  Data = nullptr;
+  Mapped = false;
+  Room = Size = 0;
 }
 
 void TJobLines::JoinInto(std::string& Out) const {
@@ -199,7 +236,7 @@ void TJobLines::JoinInto(char* Out) const {
   if (Size == 0) {
     return;
   }
-  std::memcpy(Out, Data.get(), Size);
+  std::memcpy(Out, Data, Size);
   for (std::size_t I = 1; I < Starts.size(); ++I) {
     Out[Starts[I] - 1] = '\n';
   }

@@ -31,6 +31,7 @@ struct THandleObject {
 class TJobLines {
 public:
   TJobLines() = default;
+  ~TJobLines() { Free(); }
   TJobLines(TJobLines&& Other) noexcept { Swap(Other); }
   TJobLines& operator=(TJobLines&& Other) noexcept {
     TJobLines Taken(std::move(Other));
@@ -39,6 +40,7 @@ public:
   }
   void Swap(TJobLines& Other) noexcept {
     std::swap(Data, Other.Data);
+    std::swap(Mapped, Other.Mapped);
     std::swap(Size, Other.Size);
     std::swap(Room, Other.Room);
     Starts.swap(Other.Starts);
@@ -58,10 +60,10 @@ public:
   std::size_t size() const { return Starts.size(); }
   // The memory held for the lines' texts.
   std::size_t capacity() const { return Room; }
-  const char* c_str(std::size_t I) const { return Data.get() + Starts[I]; }
+  const char* c_str(std::size_t I) const { return Data + Starts[I]; }
   std::string_view Line(std::size_t I) const {
     const std::size_t End = I + 1 < Starts.size() ? Starts[I + 1] : Size;
-    return std::string_view(Data.get() + Starts[I], End - Starts[I] - 1);
+    return std::string_view(Data + Starts[I], End - Starts[I] - 1);
   }
   // The lines, each followed by LF, into Out (whose memory is reused).
   void JoinInto(std::string& Out) const;
@@ -76,17 +78,17 @@ private:
       Grow(Bytes);
     }
     Starts.push_back(Size);
-    char* At = Data.get() + Size;
+    char* At = Data + Size;
     Size += Bytes;
     return At;
   }
   void Grow(std::size_t Bytes);
+  void Free();
 
-  struct TFree {
-    void operator()(char* P) const { std::free(P); }
-  };
-  // From std::malloc, so that growing a large block moves its pages instead of copying them beside the old ones.
-  std::unique_ptr<char, TFree> Data;
+  // From std::malloc while small; a large block is mapped on its own and grown by moving its pages (never by
+  // copying them beside the old ones, which a heap's block of up to tens of megabytes would be).
+  char* Data = nullptr;
+  bool Mapped = false;
   std::size_t Size = 0;  // bytes in use
   std::size_t Room = 0;  // bytes held
   std::vector<std::size_t> Starts;

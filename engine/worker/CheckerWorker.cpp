@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -61,6 +62,11 @@ constexpr int KeptHeap = 1 << 30;
 constexpr int LargeBlock = 32 << 20;
 // Larger documents are refused as damaged requests.
 constexpr std::uint64_t MaxDocumentSize = std::uint64_t{1} << 30;
+// After a document of this size or more, the worker gives back what it took once no request has come for a while
+// (a batch of large pages keeps its memory from page to page). What smaller pages take (a few hundred megabytes at
+// most) is kept, so that validating such a page again costs no page faults.
+constexpr std::uint64_t LargeDocument = std::uint64_t{16} << 20;
+constexpr int IdleBeforeRelease = 500;  // milliseconds
 
 bool ReadAll(int Fd, void* Data, std::size_t Size) {
   auto* P = static_cast<char*>(Data);
@@ -155,6 +161,34 @@ void WarmUp() {
   EncodeReply(Reply, Encoded);
 }
 
+// Whether a request starts within Milliseconds (or the engine has gone, which the read then finds).
+bool RequestWithin(int Fd, int Milliseconds) {
+  pollfd P{Fd, POLLIN, 0};
+  for (;;) {
+    const int N = ::poll(&P, 1, Milliseconds);
+    if (N < 0 && errno == EINTR) {
+      continue;
+    }
+    return N != 0;
+  }
+}
+
+// What a large document took, handed back to the system: the buffers kept from document to document, the
+// shared block's mapping, the checker's pool past what an ordinary page needs, and the heap's free pages.
+void GiveBack(std::string& Text, std::string& Body, TCheckerReply& Reply, const char*& Shared,
+              std::size_t& SharedMapped) {
+  std::string().swap(Text);
+  std::string().swap(Body);
+  Reply = TCheckerReply();
+  if (Shared) {
+    ::munmap(const_cast<char*>(Shared), SharedMapped);
+    Shared = nullptr;
+    SharedMapped = 0;
+  }
+  ReleaseCheckerMemory();
+  ::malloc_trim(0);
+}
+
 // Answers the engine's requests until it goes; the process's exit code.
 int Serve(int Fd) {
   // Kept from document to document, so that their memory is reused: the text read from the channel, the shared
@@ -164,7 +198,12 @@ int Serve(int Fd) {
   std::size_t SharedMapped = 0;
   TCheckerReply Reply;
   std::string Body;
+  bool HoldsLarge = false;
   for (;;) {
+    if (HoldsLarge && !RequestWithin(Fd, IdleBeforeRelease)) {
+      GiveBack(Text, Body, Reply, Shared, SharedMapped);
+      HoldsLarge = false;
+    }
     unsigned char Header[CheckerRequestHeaderSize];
     if (!ReadAll(Fd, Header, sizeof Header)) {
       return 0;  // the engine has gone
@@ -211,6 +250,7 @@ int Serve(int Fd) {
     }
     // The engine has its answer: the document's tree is freed while it reads it.
     Checked.reset();
+    HoldsLarge = HoldsLarge || Size >= LargeDocument;
   }
 }
 

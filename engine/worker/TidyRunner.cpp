@@ -43,7 +43,14 @@ public:
     if (--Held > 0) {
       return;
     }
-    while (Chunks.size() > KeptChunks) {
+    Shrink(KeptChunks);
+  }
+  // With no document held: only the first Kept chunks stay.
+  void Shrink(std::size_t Kept) {
+    if (Held > 0) {
+      return;
+    }
+    while (Chunks.size() > Kept) {
       std::free(Chunks.back());
       Chunks.pop_back();
     }
@@ -51,6 +58,7 @@ public:
     Current = 0;
     Used = 0;
   }
+  static constexpr std::size_t IdleChunks = 16;
 
 private:
   static constexpr std::size_t HeaderSize = 16;  // keeps blocks aligned as the heap's are
@@ -167,6 +175,8 @@ TDocumentPool& DocumentPool() {
 struct TCollector {
   TCheckerReply* Reply = nullptr;
   bool AccessOnly = false;
+  std::uint64_t Seen = 0;   // messages of the checker so far, findings or not
+  std::uint64_t Limit = 0;  // more than this: the checker is going round in a loop
 };
 
 int LevelOf(TidyReportLevel Level) {
@@ -185,6 +195,11 @@ Bool TIDY_CALL CollectMessage(TidyMessage M) {
   auto* C = static_cast<TCollector*>(tidyGetAppData(tidyGetMessageDoc(M)));
   if (!C) {
     return no;
+  }
+  // A checker in a loop reports without end until its stack or the process's memory runs out, which takes
+  // seconds: the worker ends now, as it would then, without the wait.
+  if (++C->Seen > C->Limit) {
+    std::_Exit(CheckerRunawayExit);
   }
   const TidyReportLevel Level = tidyGetMessageLevel(M);
   const int Ours = LevelOf(Level);
@@ -259,6 +274,8 @@ void BuildStructure(TidyDoc D, TCheckerStructure& Out) {
 
 }  // namespace
 
+void ReleaseCheckerMemory() { DocumentPool().Shrink(TDocumentPool::IdleChunks); }
+
 struct TCheckedDocument {
   TidyDoc Doc = nullptr;
   TidyBuffer Errors{};
@@ -281,6 +298,7 @@ TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Re
   TCollector& Collector = Checked->Collector;
   Collector.Reply = &Reply;
   Collector.AccessOnly = Request.AccessLevel > 0;
+  Collector.Limit = MaxCheckerFindings(Request.Text.size());
   tidySetAppData(D, &Collector);
   tidySetMessageCallback(D, CollectMessage);
   // Text is 8-bit: the system code page, except that a document that says it is UTF-8 is taken byte by byte

@@ -17,4 +17,7 @@ using TCheckedDocumentPtr = std::unique_ptr<TCheckedDocument, TCheckedDocumentFr
 
 TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Reply);
 
+// While no document is held: the checker's memory pool keeps only what an ordinary page needs.
+void ReleaseCheckerMemory();
+
 }  // namespace zubengine

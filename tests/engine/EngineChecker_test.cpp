@@ -213,6 +213,54 @@ TEST_F(EngineChecker, PagesOfEverySizeInTurnGetTheirOwnFindings) {
   EXPECT_TRUE(Findings(Small) == SmallFirst);
 }
 
+// A page handed over in lines well past a megabyte keeps its lines as handed, and its structure (kept in the
+// worker's reply) reads back line by line; the next page's result has only its own.
+TEST_F(EngineChecker, ALargePagesLinesAndStructureReadBackWhole) {
+  const TApi& E = Api();
+  std::vector<std::string> Page = {"<html><head><title>t</title></head><body>"};
+  while (Page.size() < 40000) {
+    Page.push_back("<p id=\"p" + std::to_string(Page.size()) +
+                   "\">A paragraph with <b>bold</b> text, line after line.</p>");
+  }
+  Page.push_back("<p>x</i></p></body></html>");
+  const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+  ASSERT_EQ(E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP), 0);
+  for (const std::string& L : Page) {
+    ASSERT_EQ(E.ZUBSetString(Job, ZUB_JOB_LINE, L.c_str()), 0);
+  }
+  for (const std::size_t I : {std::size_t{0}, std::size_t{1}, Page.size() / 2, Page.size() - 1}) {
+    const char* Back = E.ZUBGetString2(Job, ZUB_JOB_INPUT_LINE, static_cast<ZUBInt>(I));
+    ASSERT_NE(Back, nullptr);
+    EXPECT_EQ(Back, Page[I]) << I;
+  }
+  const ZUBInt R = E.ZUBRunJob(0, Config, Job, 0);
+  ASSERT_GE(R, 0);
+  const ZUBInt Count = E.ZUBGetIntegerEZ(R, ZUB_RESULT_STRUCTURE_LINES);
+  ASSERT_GE(Count, 40000);
+  ZUBInt Paragraphs = 0;
+  for (ZUBInt I = 0; I < Count; ++I) {
+    const char* Text = E.ZUBGetString2(R, ZUB_RESULT_STRUCTURE_LINE, I);
+    ASSERT_NE(Text, nullptr);
+    const ZUBInt Line = E.ZUBGetInteger2EZ(R, ZUB_STRUCTURE_LINE, I);
+    if (std::string(Text).find("<p id=\"p") != std::string::npos) {
+      ++Paragraphs;
+      EXPECT_NE(std::string(Text).find("<p id=\"p" + std::to_string(Line - 1) + "\">"), std::string::npos)
+          << Line << ": " << Text;
+    }
+  }
+  EXPECT_EQ(Paragraphs, 39999);
+  EXPECT_NE(FindMsg(Messages(R), "</i>"), nullptr);
+  E.ZUBFreeHandle(R, 0);
+  E.ZUBFreeHandle(Job, 0);
+
+  const ZUBInt Small =
+      Run(ZUB_JOB_VALIDATE_MARKUP, "<html><head><title>t</title></head><body><p>x</p></body></html>\n");
+  const ZUBInt SmallCount = E.ZUBGetIntegerEZ(Small, ZUB_RESULT_STRUCTURE_LINES);
+  EXPECT_GE(SmallCount, 4);
+  EXPECT_LT(SmallCount, 10);
+  E.ZUBFreeHandle(Small, 0);
+}
+
 // A CR alone inside a handed line is a character of that line: the findings after it stay on their lines, and
 // none points past the end of the document.
 TEST_F(EngineChecker, ALoneCrKeepsFindingsOnTheirLines) {
@@ -234,3 +282,32 @@ TEST_F(EngineChecker, ALoneCrKeepsFindingsOnTheirLines) {
 }
 
 }  // namespace
+
+// The checker goes round in a loop over this page, reporting without end until its stack runs out. The worker
+// ends it as soon as the findings pass what any document of its size can have, and a new worker is started at
+// once; pages with a finding at nearly every byte are still checked whole.
+TEST_F(EngineChecker, ACheckerInALoopIsEndedAtOnceAndReplaced) {
+  ASSERT_TRUE(CheckerWorks());
+  const pid_t Before = WorkerPids().at(0);
+  const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, "<button <!D C><li>\n");
+  ASSERT_GE(R, 0);
+  const std::vector<TFinding> Ms = Messages(R);
+  Api().ZUBFreeHandle(R, 0);
+  const TFinding* Failed = CheckerFailure(Ms);
+  ASSERT_NE(Failed, nullptr);
+  EXPECT_NE(Failed->Text.find("the checker crashed on this document (it went round in a loop)"), std::string::npos)
+      << Failed->Text;
+  const std::vector<pid_t> After = WorkerPids();
+  ASSERT_EQ(After.size(), 1u) << "the worker is replaced with the failed document's result";
+  EXPECT_NE(After[0], Before);
+  EXPECT_TRUE(CheckerWorks());
+
+  for (const std::string& Dense :
+       {std::string(20000, '&'), "<p>" + std::string(20000, '<') + "</p>", std::string(5000, '<') + "b>"}) {
+    const ZUBInt D = Run(ZUB_JOB_VALIDATE_MARKUP, Dense + "\n");
+    const std::vector<TFinding> DenseMs = Messages(D);
+    Api().ZUBFreeHandle(D, 0);
+    EXPECT_EQ(CheckerFailure(DenseMs), nullptr) << CheckerFailure(DenseMs)->Text;
+    EXPECT_GT(DenseMs.size(), 2u);
+  }
+}
