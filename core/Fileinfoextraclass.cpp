@@ -13,6 +13,7 @@
 #include "net/Httpprot.h"
 #include "platform/classes/Streams.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -301,6 +302,17 @@ int fileinfoextraclass::Download(fileinfoextraclass* Record) {
     ShowBox(Message, OpenFailedCaption, MSGBOX_ERROR);
     return DOWNLOAD_FAILED;
   }
+  // A download that does not end whole leaves no part of it behind, however it ends (a failure, a cancel, the
+  // program closing, an exception on the way).
+  struct TPartialFile {
+    std::string Name;
+    bool Keep = false;
+    ~TPartialFile() {
+      if (!Keep) {
+        (void)std::remove(Name.c_str());
+      }
+    }
+  } Partial{Record->localFile.text};
   Client.RcvdStream = Local.get();
   ActiveClient = &Client;
   CancelRequested = false;
@@ -329,10 +341,14 @@ int fileinfoextraclass::Download(fileinfoextraclass* Record) {
   }
   if (Raised || Client.StatusCode() > 399 || Client.StatusCode() <= 0) {
     StrStore Message("Failed: ");
-    Message.appendInt(Client.StatusCode()).appendChar(' ');
+    // A failure the client found itself (no connection, a reply it refused) has no status of the server's.
+    const bool FromServer = Client.StatusFromReply();
+    if (FromServer) {
+      Message.appendInt(Client.StatusCode()).appendChar(' ');
+    }
     Message.append(Client.ReasonPhrase().empty() ? "[no reason given]" : Client.ReasonPhrase().c_str());
     const int Code = Client.StatusCode();
-    if (Code != 401 && Code != 403 && Code != 404) {
+    if (!FromServer || (Code != 401 && Code != 403 && Code != 404)) {
       Message.append("; You may want to check your network connection and proxy settings.");
     }
     ShowBox(Message, OpenFailedCaption, MSGBOX_ERROR);
@@ -354,5 +370,6 @@ int fileinfoextraclass::Download(fileinfoextraclass* Record) {
     Message.append("\".");
     ShowBox(Message, "Quillon: Redirected", MSGBOX_INFORMATION);
   }
+  Partial.Keep = true;
   return DOWNLOAD_DONE;
 }
