@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char MakerSite[] = "http://www.palvane.com/";
 constexpr const char OpenFailedCaption[] = "Quillon: Open From The Web Failed";
+constexpr const char DownloadCaption[] = "Quillon: Opening...";
 
 THttpCli* ActiveClient = nullptr;
 bool CancelRequested = false;
@@ -38,7 +39,7 @@ class DownloadScope {
 public:
   DownloadScope() {
     MainWindowStatus().SetBusyCursor(true);
-    MainWindowStatus().ShowWaitWindow("Quillon: Opening...", "Downloading, please wait...");
+    MainWindowStatus().ShowWaitWindow(DownloadCaption, "Downloading, please wait...");
   }
   ~DownloadScope() { End(); }
   // Hides the wait window before the download's messages are shown.
@@ -314,6 +315,20 @@ int fileinfoextraclass::Download(fileinfoextraclass* Record) {
     }
   } Partial{Record->localFile.text};
   Client.RcvdStream = Local.get();
+  // The wait window counts what came, a megabyte at a time, so that a long download shows that it goes on.
+  Int64 ShownMegabytes = 0;
+  Client.OnDocData = [&Client, &ShownMegabytes](TObject*, const void*, int) {
+    const Int64 Megabytes = Client.RcvdBodyCount() >> 20;
+    if (Megabytes == ShownMegabytes) {
+      return;
+    }
+    ShownMegabytes = Megabytes;
+    std::string Text = "Downloading, please wait... " + std::to_string(Megabytes) + " MB";
+    if (Client.RcvdContentLength() > 0) {
+      Text += " of " + std::to_string((Client.RcvdContentLength() + (1 << 20) - 1) >> 20) + " MB";
+    }
+    MainWindowStatus().ShowWaitWindow(DownloadCaption, (Text + " received.").c_str());
+  };
   ActiveClient = &Client;
   CancelRequested = false;
   bool Raised = false;

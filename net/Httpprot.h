@@ -131,7 +131,7 @@ public:
   const std::string& CurrentLocation() const { return FLocation; }
   const std::string& DocName() const { return FDocName; }
   TStrings* RcvdHeaderLines() const { return FRcvdHeader.get(); }
-  int RcvdBodyCount() const { return FRcvdCount; }
+  Int64 RcvdBodyCount() const { return FRcvdCount; }  // a body may pass 2 GB
   int PostedCount() const { return FSentCount; }
   THttpState HttpState() const { return FState; }
   bool IsConnected() const { return FConnected; }
@@ -255,7 +255,7 @@ protected:
   int FContentLength = -1;
   std::string FLocation;
   std::string FDocName;
-  int FRcvdCount = 0;
+  Int64 FRcvdCount = 0;
   int FSentCount = 0;
   bool FConnected = false;
   bool FMultiThreaded = false;
