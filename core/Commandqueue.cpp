@@ -3,6 +3,7 @@
 
 #include "core/Enginedialogs.h"
 #include "core/Enginejobs.h"
+#include "core/Errorreport.h"
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
 #include "core/Mainsetup.h"
@@ -17,11 +18,13 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/win/Atoms.h"
+#include "platform/win/CrossProcess.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinUser.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -70,8 +73,10 @@ bool PostCommand(HWND MessageWindow, const std::string& Command) {
     return false;
   }
   if (PostMessage(MessageWindow, REMOTE_COMMAND_MESSAGE, 0, static_cast<LPARAM>(Atom)) == 0) {
-    (void)GlobalDeleteAtom(Atom);  // nobody will read it; a failure leaves only a stale atom behind
-    return false;
+    // The command went over whole and only the answer was late: the running instance has it and carries it out.
+    const bool Delivered = GetLastError() == ERROR_TIMEOUT;
+    (void)GlobalDeleteAtom(Atom);  // the atom's text went over, not the atom; a failure leaves a stale atom
+    return Delivered;
   }
   return true;
 }
@@ -308,10 +313,20 @@ int ProcessCommandQueue(StringArrayStore* Queue) {
     return 0;
   }
   const HWND Foreground = GetForegroundWindow();
+  // The failures of a batch of documents to open (say, many handed over that do not exist) come in one box. A
+  // command that opens a window of its own is not grouped: what that window tells must show at once.
+  std::optional<MessageBoxGroup> Boxes;
   while (Queue->getCount() > 0) {
     StrStore Command(Queue->getString(0));
     (void)Queue->removePointer(0, 1);  // the top entry exists: the loop just read it
     const StrStore Word = TakeWord(Command);
+    const bool Opens = Word.length > 0 && (Word.text[0] != '-' || IsWord(Word, OPEN_SWITCH) ||
+                                           IsWord(Word, VALIDATE_SWITCH));
+    if (Opens && !Boxes) {
+      Boxes.emplace();
+    } else if (!Opens) {
+      Boxes.reset();
+    }
     RunCommand(Word, Command, Foreground);
   }
   return 0;

@@ -89,13 +89,15 @@ TCharsetDeclaration MetaDeclaration(std::string_view Head, std::size_t& I) {
   std::string_view Content;
   bool ContentTypePragma = false;
   bool HasCharset = false;
+  bool Closed = false;
   while (I < Head.size()) {
     SkipBlanks(Head, I);
     if (I >= Head.size()) {
-      return TCharsetDeclaration::None;  // cut off by the end of the window: not a declaration
+      break;
     }
     if (Head[I] == '>') {
       ++I;
+      Closed = true;
       break;
     }
     if (Head[I] == '/') {
@@ -122,6 +124,11 @@ TCharsetDeclaration MetaDeclaration(std::string_view Head, std::size_t& I) {
     } else if (EqualsNoCase(Name, "http-equiv")) {
       ContentTypePragma = EqualsNoCase(Value, "content-type");
     }
+  }
+  if (!Closed) {
+    // Cut off by the end of the window or of the document (whether or not a line break ends it): not a
+    // declaration.
+    return TCharsetDeclaration::None;
   }
   if (HasCharset) {
     return CharsetNameDeclaration(Charset);

@@ -3,7 +3,9 @@
 
 #include "platform/win/MessageBox.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,69 @@ const UINT PlatformErrorBox = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
 void SetMainWindowMessageBox(MainWindowMessageBox* Box) { MainBox = Box; }
 
 MainWindowMessageBox* GetMainWindowMessageBox() { return MainBox; }
+
+namespace {
+
+struct TKeptBox {
+  std::string Text;
+  std::string Caption;
+  int Flags = 0;
+};
+
+int GroupDepth = 0;
+std::vector<TKeptBox>& KeptBoxes() {
+  static std::vector<TKeptBox> Kept;
+  return Kept;
+}
+
+// The one box that stands for the kept ones.
+void ShowKeptBoxes(std::vector<TKeptBox> Kept) {
+  MainWindowMessageBox* Box = GetMainWindowMessageBox();
+  if (Kept.empty() || Box == nullptr) {
+    return;
+  }
+  if (Kept.size() == 1) {
+    (void)Box->ShowMessageBox(StrStore(Kept[0].Text.c_str()), StrStore(Kept[0].Caption.c_str()),
+                              Kept[0].Flags | MSGBOX_NO_STATUS);
+    return;
+  }
+  bool SameCaption = true;
+  bool AnyError = false;
+  for (const TKeptBox& K : Kept) {
+    SameCaption = SameCaption && K.Caption == Kept[0].Caption;
+    AnyError = AnyError || (K.Flags & MSGBOX_ERROR) != 0;
+  }
+  std::string Text = "The commands gave " + std::to_string(Kept.size()) + " messages:";
+  const std::size_t Listed = std::min<std::size_t>(Kept.size(), MESSAGE_BOX_GROUP_LISTED);
+  for (std::size_t I = 0; I < Listed; ++I) {
+    Text += "\n\n" + Kept[I].Text;
+  }
+  if (Kept.size() > Listed) {
+    Text += "\n\n... and " + std::to_string(Kept.size() - Listed) + " more.";
+  }
+  (void)Box->ShowMessageBox(StrStore(Text.c_str()), StrStore(SameCaption ? Kept[0].Caption.c_str() : ""),
+                            (AnyError ? MSGBOX_ERROR : MSGBOX_INFORMATION) | MSGBOX_NO_STATUS);
+}
+
+}  // namespace
+
+MessageBoxGroup::MessageBoxGroup() { ++GroupDepth; }
+
+MessageBoxGroup::~MessageBoxGroup() {
+  if (--GroupDepth == 0) {
+    ShowKeptBoxes(std::move(KeptBoxes()));
+    KeptBoxes().clear();
+  }
+}
+
+bool KeepGroupedMessageBox(const StrStore& Text, const StrStore& Caption, int Flags) {
+  if (GroupDepth == 0 || (Flags & (MSGBOX_QUESTION | MSGBOX_NO_BOX)) != 0) {
+    return false;
+  }
+  KeptBoxes().push_back({Text.text != nullptr ? Text.text : "", Caption.text != nullptr ? Caption.text : "",
+                         Flags & (MSGBOX_ERROR | MSGBOX_INFORMATION)});
+  return true;
+}
 
 void SetEngineConfigurationNameHook(EngineConfigurationNameHook Hook) { ConfigurationName() = std::move(Hook); }
 

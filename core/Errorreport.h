@@ -24,6 +24,22 @@ public:
 void SetMainWindowMessageBox(MainWindowMessageBox* Box);
 MainWindowMessageBox* GetMainWindowMessageBox();
 
+// A group of message boxes: while one is open, the main window's boxes that only tell something (errors and
+// information, not questions) are kept instead of shown, and when the outermost group ends they are shown as one
+// box that lists them (a single kept box is shown as it was). Groups nest; one lives on the stack of the code that
+// runs a batch of commands.
+class MessageBoxGroup {
+public:
+  MessageBoxGroup();
+  ~MessageBoxGroup();
+  MessageBoxGroup(const MessageBoxGroup&) = delete;
+  MessageBoxGroup& operator=(const MessageBoxGroup&) = delete;
+};
+// The most boxes one grouped box lists; the rest are counted.
+inline constexpr int MESSAGE_BOX_GROUP_LISTED = 15;
+// Called by the main window's box before it shows one: true when a group is open and kept the box.
+bool KeepGroupedMessageBox(const StrStore& Text, const StrStore& Caption, int Flags);
+
 // Bits of ReportEngineError: the engine call that failed.
 inline constexpr unsigned short ENGINE_FAILED_CONFIGURATION = 0x1;
 inline constexpr unsigned short ENGINE_FAILED_CONFIGURATION_EDITOR = 0x2;

@@ -1,6 +1,7 @@
 // fileinfoclass: construction and deletion, names and kinds, the document-type decision, loading, saving and the
 // file's time on disk.
 #include "core/Fileinfoclass.h"
+#include "core/Loadprogress.h"
 
 #include "core/Editsourceoptions.h"
 #include "core/Errorreport.h"
@@ -423,7 +424,7 @@ int LoadEditSourceFromFile(const char* Path, TCustomEasyEditSource* Source, int 
   Options.Include(srLeaveTabs);
   Source->SetOptions(Options);
   try {
-    Source->LoadFromFile(Path);
+    LoadFileWithProgress(Source, Path);  // a large file shows how far it got
   } catch (...) {
     return FILE_FAILED;
   }

@@ -13,6 +13,7 @@
 #include "net/Httpprot.h"
 #include "platform/classes/Streams.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char MakerSite[] = "http://www.palvane.com/";
 constexpr const char OpenFailedCaption[] = "Quillon: Open From The Web Failed";
+constexpr const char DownloadCaption[] = "Quillon: Opening...";
 
 THttpCli* ActiveClient = nullptr;
 bool CancelRequested = false;
@@ -37,7 +39,7 @@ class DownloadScope {
 public:
   DownloadScope() {
     MainWindowStatus().SetBusyCursor(true);
-    MainWindowStatus().ShowWaitWindow("Quillon: Opening...", "Downloading, please wait...");
+    MainWindowStatus().ShowWaitWindow(DownloadCaption, "Downloading, please wait...");
   }
   ~DownloadScope() { End(); }
   // Hides the wait window before the download's messages are shown.
@@ -301,7 +303,32 @@ int fileinfoextraclass::Download(fileinfoextraclass* Record) {
     ShowBox(Message, OpenFailedCaption, MSGBOX_ERROR);
     return DOWNLOAD_FAILED;
   }
+  // A download that does not end whole leaves no part of it behind, however it ends (a failure, a cancel, the
+  // program closing, an exception on the way).
+  struct TPartialFile {
+    std::string Name;
+    bool Keep = false;
+    ~TPartialFile() {
+      if (!Keep) {
+        (void)std::remove(Name.c_str());
+      }
+    }
+  } Partial{Record->localFile.text};
   Client.RcvdStream = Local.get();
+  // The wait window counts what came, a megabyte at a time, so that a long download shows that it goes on.
+  Int64 ShownMegabytes = 0;
+  Client.OnDocData = [&Client, &ShownMegabytes](TObject*, const void*, int) {
+    const Int64 Megabytes = Client.RcvdBodyCount() >> 20;
+    if (Megabytes == ShownMegabytes) {
+      return;
+    }
+    ShownMegabytes = Megabytes;
+    std::string Text = "Downloading, please wait... " + std::to_string(Megabytes) + " MB";
+    if (Client.RcvdContentLength() > 0) {
+      Text += " of " + std::to_string((Client.RcvdContentLength() + (1 << 20) - 1) >> 20) + " MB";
+    }
+    MainWindowStatus().ShowWaitWindow(DownloadCaption, (Text + " received.").c_str());
+  };
   ActiveClient = &Client;
   CancelRequested = false;
   bool Raised = false;
@@ -329,10 +356,14 @@ int fileinfoextraclass::Download(fileinfoextraclass* Record) {
   }
   if (Raised || Client.StatusCode() > 399 || Client.StatusCode() <= 0) {
     StrStore Message("Failed: ");
-    Message.appendInt(Client.StatusCode()).appendChar(' ');
+    // A failure the client found itself (no connection, a reply it refused) has no status of the server's.
+    const bool FromServer = Client.StatusFromReply();
+    if (FromServer) {
+      Message.appendInt(Client.StatusCode()).appendChar(' ');
+    }
     Message.append(Client.ReasonPhrase().empty() ? "[no reason given]" : Client.ReasonPhrase().c_str());
     const int Code = Client.StatusCode();
-    if (Code != 401 && Code != 403 && Code != 404) {
+    if (!FromServer || (Code != 401 && Code != 403 && Code != 404)) {
       Message.append("; You may want to check your network connection and proxy settings.");
     }
     ShowBox(Message, OpenFailedCaption, MSGBOX_ERROR);
@@ -354,5 +385,6 @@ int fileinfoextraclass::Download(fileinfoextraclass* Record) {
     Message.append("\".");
     ShowBox(Message, "Quillon: Redirected", MSGBOX_INFORMATION);
   }
+  Partial.Keep = true;
   return DOWNLOAD_DONE;
 }

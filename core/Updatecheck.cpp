@@ -206,7 +206,9 @@ int CheckForUpdate(HWND Window, int Flags) {
   }
   if (Failed || Client.StatusCode() > 399 || Client.StatusCode() <= 0) {
     (void)Box(Window,
-              "Failed: " + std::to_string(Client.StatusCode()) + " " + Client.ReasonPhrase() +
+              "Failed: " +
+                  (Client.StatusFromReply() ? std::to_string(Client.StatusCode()) + " " : std::string()) +
+                  Client.ReasonPhrase() +
                   "\n\nYou may want to try again later and/or check your network connection and proxy settings.",
               "Quillon: Update Check Failed", MB_OK | MB_ICONERROR);
     return 1;

@@ -58,7 +58,9 @@ TWebRequestEnd RunWebRequest(THttpCli& Client, bool& Raised) {
   }
   TRunningRequest Request{&Client};
   TRunningScope Scope(Request);
-  const UInt64 Deadline = Clock().MonotonicNs() + static_cast<UInt64>(TimeoutMs) * NsPerMs;
+  UInt64 Deadline = Clock().MonotonicNs() + static_cast<UInt64>(TimeoutMs) * NsPerMs;
+  THttpState LastState = Client.HttpState();
+  Int64 LastCount = Client.RcvdBodyCount();
   // A quit that was asked for before the request began is not this request's to answer.
   const bool QuitBefore = QuitPending();
   TWebRequestEnd End = TWebRequestEnd::Answered;
@@ -72,6 +74,12 @@ TWebRequestEnd RunWebRequest(THttpCli& Client, bool& Raised) {
       continue;
     }
     const UInt64 Now = Clock().MonotonicNs();
+    if (Client.HttpState() != LastState || Client.RcvdBodyCount() != LastCount) {
+      // The request moves on: the time-out counts from its last step.
+      LastState = Client.HttpState();
+      LastCount = Client.RcvdBodyCount();
+      Deadline = Now + static_cast<UInt64>(TimeoutMs) * NsPerMs;
+    }
     if (Now >= Deadline) {
       End = TWebRequestEnd::TimedOut;
       break;

@@ -4,7 +4,8 @@
 
 class THttpCli;
 
-// How long a request may take before it is given up: the batch wizard's download time-out, 60 s.
+// How long a request may go without any progress (a step of the client or bytes received) before it is given up:
+// the batch wizard's download time-out, 60 s. A long download that keeps coming is never cut off.
 inline constexpr unsigned WEB_REQUEST_TIMEOUT_MS = 60000;
 
 // How a request ended.

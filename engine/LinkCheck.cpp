@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -188,6 +189,7 @@ bool StartsWithNoCase(const std::string& S, const char* P) {
 struct TTransfer {
   std::string StatusLine;
   const std::function<bool()>* Stop = nullptr;
+  char Error[CURL_ERROR_SIZE] = {};  // libcurl's own words for a failure
 };
 
 size_t OnHeader(char* Data, size_t Size, size_t Count, void* User) {
@@ -226,6 +228,7 @@ CURL* NewRequest(const std::string& Url, bool Head, const std::string& User, con
   Curl().easy_setopt(C, CURLOPT_USERAGENT, Agent.empty() ? DefaultAgent : Agent.c_str());
   Curl().easy_setopt(C, CURLOPT_HEADERFUNCTION, OnHeader);
   Curl().easy_setopt(C, CURLOPT_HEADERDATA, &T);
+  Curl().easy_setopt(C, CURLOPT_ERRORBUFFER, T.Error);
   Curl().easy_setopt(C, CURLOPT_WRITEFUNCTION, OnBody);
   if (T.Stop) {
     Curl().easy_setopt(C, CURLOPT_NOPROGRESS, 0L);
@@ -273,6 +276,13 @@ CURLcode RequestOutcome(CURL* C, CURLcode R, const TTransfer& T, long& Code, std
   if (R == CURLE_WRITE_ERROR && Code > 0) {
     R = CURLE_OK;  // we stopped the body ourselves
   }
+  if (R == CURLE_OUT_OF_MEMORY) {
+    // libcurl reports a reply's header line past its fixed limit as lack of memory (often without a word of its
+    // own): for a request of a few hundred bytes that limit is the only likely cause.
+    Reason = T.Error[0] == '\0' || std::strstr(T.Error, "header") != nullptr
+                 ? "The reply's header is longer than a link check accepts"
+                 : T.Error;
+  }
   return R;
 }
 
@@ -307,7 +317,8 @@ struct TWebCheck {
       return true;
     }
     if (R != CURLE_OK) {
-      Out = {3, "Connection failed", Curl().easy_strerror(R)};
+      Out = {3, "Connection failed",
+             R == CURLE_OUT_OF_MEMORY && !Reason.empty() ? Reason : std::string(Curl().easy_strerror(R))};
       return true;
     }
     const std::string Text = std::to_string(Code) + (Reason.empty() ? "" : " " + Reason);

@@ -1,11 +1,12 @@
 // The HTTP client's reply parser: a server on 127.0.0.1 answers every request with the input; the client gets a
 // document through it (as its proxy, so that redirections stay on this machine too) and comes back with a
-// status or an error, never hanging or crashing.
+// status or an error, never hanging or crashing, and its credentials go to no other origin.
 #include "net/Httpprot.h"
 #include "support/NetTestServer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,11 +18,33 @@ std::string Reply;
 std::unique_ptr<NetTest::TServer> Server;
 int Runs = 0;
 
+// The client's credentials, given for http://fuzz.test only, and their header.
+const char* const User = "fuzzuser";
+const char* const Password = "fuzzpass";
+const char* const CredentialsHeader = "\r\nAuthorization: Basic ZnV6enVzZXI6ZnV6enBhc3M=\r\n";
+
+// The credentials never go to another origin, wherever the replies redirect the client.
+void CheckCredentials(const std::string& Request) {
+  if (Request.find(CredentialsHeader) == std::string::npos) {
+    return;
+  }
+  const std::size_t Start = Request.find(' ');
+  const std::size_t End = Start == std::string::npos ? Start : Request.find(' ', Start + 1);
+  if (End == std::string::npos) {
+    std::abort();
+  }
+  std::string Proto, U, P, Host, Port, Path;
+  ParseURL(Request.substr(Start + 1, End - Start - 1), Proto, U, P, Host, Port, Path);
+  if (LowerCase(Proto) != "http" || LowerCase(Host) != "fuzz.test" || !(Port.empty() || Port == "80")) {
+    std::abort();
+  }
+}
+
 // The server keeps a thread per connection until it goes: a fresh one every few hundred inputs.
 void StartServer() {
   Server.reset();
   Server.reset(new NetTest::TServer([](NetTest::TConn& C, int) {
-    C.ReadRequest(2000);
+    CheckCredentials(C.ReadRequest(2000));
     std::string Answer;
     {
       std::lock_guard<std::mutex> G(ReplyLock);
@@ -52,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   H.Proxy = "127.0.0.1";
   H.ProxyPort = Server->PortStr();
   H.URL = "http://fuzz.test/dir/page.htm";
+  H.Username = User;
+  H.Password = Password;
   try {
     H.Get();
   } catch (const Exception&) {

@@ -44,8 +44,8 @@ int TZUBQEForm::ShowMessageBox(const StrStore& Text, const StrStore& Caption, in
   if ((Flags & MSG_NOT_ON_STATUS_BAR) == 0) {
     (void)SetStatusText(Message.c_str());  // always 1
   }
-  if ((Flags & MSG_STATUS_BAR_ONLY) != 0) {
-    return 0;
+  if ((Flags & MSG_STATUS_BAR_ONLY) != 0 || KeepGroupedMessageBox(Text, Caption, Flags)) {
+    return 0;  // a box of a group is shown with the others when the group ends
   }
   std::string Title(Caption.text ? Caption.text : "");
   if (CompareText(Title, "") == 0) {

@@ -2,6 +2,7 @@
 #include "net/Httpprot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 Z_IMPLEMENT_CLASS(EHttpException, Exception)
@@ -25,6 +26,28 @@ std::string BaseOf(const std::string& P) {
 // The host part of an address: the host, with the port when it is not the default one.
 std::string HostAndPort(const std::string& Host, const std::string& Port) {
   return Port.empty() || Port == "80" ? Host : Host + ":" + Port;
+}
+
+// The origin of a target: the scheme ("http" when none), the host in lower case and the port ("80" when none).
+std::string OriginOf(const std::string& Proto, const std::string& Host, const std::string& Port) {
+  return LowerCase(Proto.empty() ? std::string("http") : Proto) + "://" + LowerCase(Host) + ":" +
+         (Port.empty() ? std::string("80") : Port);
+}
+
+// The scheme an address names, in lower case ("" for a relative address): letters, digits, "+", "-" and "."
+// before the first ":", beginning with a letter.
+std::string SchemeOf(const std::string& Address) {
+  const std::size_t Colon = Address.find(':');
+  if (Colon == std::string::npos || Colon == 0 || !std::isalpha(static_cast<unsigned char>(Address[0]))) {
+    return {};
+  }
+  for (std::size_t I = 1; I < Colon; ++I) {
+    const unsigned char Ch = static_cast<unsigned char>(Address[I]);
+    if (!std::isalnum(Ch) && Ch != '+' && Ch != '-' && Ch != '.') {
+      return {};
+    }
+  }
+  return LowerCase(Address.substr(0, Colon));
 }
 
 }  // namespace
@@ -277,6 +300,10 @@ void THttpCli::DoRequestAsync(THttpRequest Rq) {
   if (!Pass.empty()) {
     Password = Pass;
   }
+  FTargetOrigin = OriginOf(Proto, Host, Port);
+  FAuthOrigin = FTargetOrigin;
+  FAuthUser = Username;
+  FAuthPass = Password;
   if (Proxy.empty()) {
     FPath = Path;
     FHostName = Host;
@@ -477,8 +504,9 @@ void THttpCli::SendRequest(const std::string& Method, const std::string& Version
   if (ModifiedSince != 0) {
     Headers.Add("If-Modified-Since: " + RFC1123_Date(ModifiedSince) + " GMT");
   }
-  if (!Username.empty()) {
-    Headers.Add("Authorization: Basic " + EncodeStr(encBase64, Username + ":" + Password));
+  // A redirection to another origin does not take the credentials along.
+  if (!FAuthUser.empty() && FTargetOrigin == FAuthOrigin) {
+    Headers.Add("Authorization: Basic " + EncodeStr(encBase64, FAuthUser + ":" + FAuthPass));
   }
   if (!Proxy.empty() && !ProxyUsername.empty()) {
     Headers.Add("Proxy-Authorization: Basic " + EncodeStr(encBase64, ProxyUsername + ":" + ProxyPassword));
@@ -743,7 +771,21 @@ void THttpCli::LocationStep(const std::string& Value) {
   std::string Host;
   std::string Port;
   std::string Path;
-  const bool Absolute = Value.compare(0, 7, "http://") == 0;
+  const std::string Scheme = SchemeOf(Value);
+  if (!Scheme.empty() && Scheme != "http") {
+    // Only plain HTTP is fetched: another scheme is neither followed nor taken as a path on this server.
+    FailReply("Redirection to another scheme refused (" + Scheme + ":)", httperrRedirectRefused);
+    return;
+  }
+  const bool Absolute = !Scheme.empty();
+  // Credentials that the address itself carries belong to the origin it names.
+  const auto TakeCredentials = [&] {
+    if (!User.empty() && !Pass.empty()) {
+      FAuthUser = User;
+      FAuthPass = Pass;
+      FAuthOrigin = FTargetOrigin;
+    }
+  };
   if (Proxy.empty()) {
     if (!Value.empty() && Value[0] == '/') {
       FPath = Value;
@@ -759,21 +801,17 @@ void THttpCli::LocationStep(const std::string& Value) {
         FTargetHost = Host;
       }
       FPort = Port.empty() ? std::string("80") : Port;
-      if (!User.empty() && !Pass.empty()) {
-        Username = User;
-        Password = Pass;
-      }
-      FLocation = Proto + "://" + HostAndPort(FTargetHost, FPort) + FPath;
+      FTargetOrigin = OriginOf(Proto, FTargetHost, FPort);
+      TakeCredentials();
+      FLocation = "http://" + HostAndPort(FTargetHost, FPort) + FPath;
     }
     return;
   }
   if (!Value.empty() && Value[0] == '/') {
     std::string Cur = FPath;
     ParseURL(Cur, Proto, User, Pass, Host, Port, Path);
-    if (!User.empty() && !Pass.empty()) {
-      Username = User;
-      Password = Pass;
-    }
+    FTargetOrigin = OriginOf(Proto, Host, Port);
+    TakeCredentials();
     FLocation = (Proto.empty() ? std::string("http") : Proto) + "://" + HostAndPort(Host, Port) + Value;
     FPath = FLocation;
   } else if (!Absolute) {
@@ -782,14 +820,12 @@ void THttpCli::LocationStep(const std::string& Value) {
   } else {
     ParseURL(Value, Proto, User, Pass, Host, Port, Path);
     FPort = Port.empty() ? std::string("80") : Port;
-    if (!User.empty() && !Pass.empty()) {
-      Username = User;
-      Password = Pass;
-    }
     if (!Host.empty()) {
       FTargetHost = Host;
     }
-    FLocation = Proto + "://" + HostAndPort(FTargetHost, Port) + (Path.empty() ? std::string("/") : Path);
+    FTargetOrigin = OriginOf(Proto, FTargetHost, Port);
+    TakeCredentials();
+    FLocation = "http://" + HostAndPort(FTargetHost, Port) + (Path.empty() ? std::string("/") : Path);
     FPath = FLocation;
   }
 }

@@ -43,6 +43,8 @@ enum THttpState {
 inline constexpr Word httperrBusy = 1;
 inline constexpr Word httperrNoData = 2;
 inline constexpr Word httperrLineTooLong = 4;
+// A redirection to an address the client does not fetch (another scheme than http).
+inline constexpr Word httperrRedirectRefused = 5;
 
 class EHttpException : public Exception {
   Z_CLASS(EHttpException, Exception)
@@ -129,7 +131,7 @@ public:
   const std::string& CurrentLocation() const { return FLocation; }
   const std::string& DocName() const { return FDocName; }
   TStrings* RcvdHeaderLines() const { return FRcvdHeader.get(); }
-  int RcvdBodyCount() const { return FRcvdCount; }
+  Int64 RcvdBodyCount() const { return FRcvdCount; }  // a body may pass 2 GB
   int PostedCount() const { return FSentCount; }
   THttpState HttpState() const { return FState; }
   bool IsConnected() const { return FConnected; }
@@ -204,7 +206,7 @@ protected:
   void SendRequest(const std::string& Method, const std::string& Version);
   void LocationStep(const std::string& Value);
   void SwitchToBody();
-  // Ends the request at once with a 404 and the given reason (a reply the client refuses).
+  // Ends the request at once with the given reason (a reply the client refuses); StatusFromReply() is false.
   void FailReply(const std::string& Reason, Word Error);
   void BindSocketEvents();
   // Closes the socket without reporting the close to this client.
@@ -221,6 +223,12 @@ protected:
   std::string FTargetHost;
   std::string FPath;
   std::string FDnsResult;
+  // The origin ("http://host:port", host in lower case) of the current target, and the origin and Basic credentials
+  // of the request: the credentials go only to the origin they were given for.
+  std::string FTargetOrigin;
+  std::string FAuthOrigin;
+  std::string FAuthUser;
+  std::string FAuthPass;
   char FSendBuffer[8193] = {};
   char FReceiveBuffer[8193] = {};
   int FReceiveLen = 0;
@@ -247,7 +255,7 @@ protected:
   int FContentLength = -1;
   std::string FLocation;
   std::string FDocName;
-  int FRcvdCount = 0;
+  Int64 FRcvdCount = 0;
   int FSentCount = 0;
   bool FConnected = false;
   bool FMultiThreaded = false;

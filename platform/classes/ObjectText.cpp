@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 constexpr int LineLength = 64;      // characters of a string per text line
@@ -23,6 +24,8 @@ const char* const CRLF = "\r\n";
 
 #if LDBL_MANT_DIG == 64
 using TExt = long double;
+// The largest value the ten bytes of an extended value hold.
+constexpr TExt MaxExt = std::numeric_limits<long double>::max();
 TExt BytesToExt(const Byte B[10]) {
   long double V = 0;
   std::memcpy(&V, B, 10);
@@ -35,6 +38,7 @@ void ExtToBytes(TExt V, Byte B[10]) {
 }
 #else
 using TExt = long double;
+constexpr TExt MaxExt = std::numeric_limits<double>::max();
 TExt BytesToExt(const Byte B[10]) { return Extended80ToDouble(B); }
 void ExtToBytes(TExt V, Byte B[10]) { DoubleToExtended80(static_cast<double>(V), B); }
 #endif
@@ -663,6 +667,13 @@ private:
       return;
     }
     TExt V = TextToExt(FTokenString);
+    // A number past what its kind holds would come back as another value, or as the identifier INF: refused.
+    const TExt Limit = FFloatType == 'S'   ? static_cast<TExt>(std::numeric_limits<float>::max())
+                       : FFloatType == 'D' ? static_cast<TExt>(std::numeric_limits<double>::max())
+                                           : MaxExt;
+    if (std::isnan(V) || (std::fabs(V) > Limit && !SameText(FTokenString, "-INF"))) {
+      Error("Number out of range");
+    }
     if (FFloatType == 'S') {
       FWriter.WriteSingle(static_cast<float>(V));
     } else if (FFloatType == 'D') {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,11 @@ namespace {
 
 constexpr int PostTimeoutMs = 2000;
 constexpr int SendTimeoutMs = 5000;
-constexpr int PeerReadTimeoutMs = 2000;  // how long the listener waits for a request to arrive in full
+// How long the listener waits for a peer's whole request after accepting it: a peer writes it at once, so a slow or
+// idle peer is let go soon and never holds up the others.
+constexpr int PeerRequestLimitMs = 500;
+// The most peers whose requests are awaited at once; a further one lets the oldest go.
+constexpr std::size_t MaxWaitingPeers = 64;
 constexpr std::uint32_t RequestMagic = 0x5A515831;  // "ZQX1"
 constexpr std::uint32_t ReplyMagic = 0x5A515852;    // "ZQXR"
 constexpr std::size_t MaxAtomText = 255;
@@ -411,7 +416,7 @@ bool StartLocked(TState& S) {
   ::unlink(Addr.sun_path);
   S.ListenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (S.ListenFd < 0 || ::bind(S.ListenFd, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr) != 0 ||
-      ::listen(S.ListenFd, 32) != 0 || ::pipe2(S.StopPipe, O_CLOEXEC) != 0) {
+      ::listen(S.ListenFd, SOMAXCONN) != 0 || ::pipe2(S.StopPipe, O_CLOEXEC) != 0) {
     CloseFd(S.ListenFd);
     ::unlink((Base + ".lock").c_str());
     CloseFd(S.LockFd);
@@ -531,6 +536,82 @@ void HandleSend(int Fd, TIncoming In) {
   ::close(Fd);
 }
 
+// How far the bytes of a request go: still short of it, not a request, or a whole one.
+enum class TRequestRead { Incomplete, Refused, Complete };
+// The most bytes a request takes: its header and three texts of the longest length.
+constexpr std::size_t MaxRequestBytes = sizeof(TWireRequest) + 3 * MaxAtomText;
+
+// Reads a request from the bytes a peer has sent so far (bytes past the request are left alone).
+TRequestRead ReadRequest(const std::string& Bytes, TIncoming& In) {
+  std::uint32_t Magic = 0;
+  if (Bytes.size() >= sizeof Magic) {
+    std::memcpy(&Magic, Bytes.data(), sizeof Magic);
+    if (Magic != RequestMagic) {
+      return TRequestRead::Refused;
+    }
+  }
+  if (Bytes.size() < sizeof In.Req) {
+    return TRequestRead::Incomplete;
+  }
+  std::memcpy(&In.Req, Bytes.data(), sizeof In.Req);
+  if (In.Req.Kind != kPost && In.Req.Kind != kSend) {
+    return TRequestRead::Refused;
+  }
+  std::size_t At = sizeof In.Req;
+  for (int I = 0; I < 3; ++I) {
+    if (In.Req.Len[I] > MaxAtomText) {
+      return TRequestRead::Refused;
+    }
+  }
+  if (Bytes.size() < At + In.Req.Len[0] + In.Req.Len[1] + In.Req.Len[2]) {
+    return TRequestRead::Incomplete;
+  }
+  for (int I = 0; I < 3; ++I) {
+    In.Texts[I].assign(Bytes, At, In.Req.Len[I]);
+    At += In.Req.Len[I];
+    if (In.Texts[I].find('\0') != std::string::npos) {
+      return TRequestRead::Refused;
+    }
+  }
+  return TRequestRead::Complete;
+}
+
+// True when the peer of a connection runs as this process's user.
+bool PeerIsThisUser(int Fd) {
+  ucred Cred{};
+  socklen_t CredLen = sizeof Cred;
+  return ::getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Cred, &CredLen) == 0 && Cred.uid == ::geteuid();
+}
+
+// Answers a whole request of a peer and closes Fd (a send does so on a helper thread).
+void AnswerRequest(int Fd, TIncoming In, std::uint64_t Instance) {
+  if (In.Req.Instance != Instance) {
+    Reply(Fd, false, ERROR_INVALID_WINDOW_HANDLE, 0);  // meant for an earlier process with the same id
+    ::close(Fd);
+    return;
+  }
+  if (In.Req.Kind == kSend) {
+    SetTimeouts(Fd, SendTimeoutMs);
+    std::thread(HandleSend, Fd, std::move(In)).detach();
+    return;
+  }
+  UINT Msg;
+  WPARAM W;
+  LPARAM L;
+  std::vector<ATOM> Fresh;
+  LONG Error = 0;
+  bool Ok = Localise(In, Msg, W, L, Fresh, Error);
+  if (Ok && !PostMessage(static_cast<HWND>(In.Req.Wnd), Msg, W, L)) {
+    Ok = false;
+    Error = GetLastError();
+    for (ATOM A : Fresh) {
+      GlobalDeleteAtom(A);
+    }
+  }
+  Reply(Fd, Ok, Error, 0);
+  ::close(Fd);
+}
+
 }  // namespace
 
 namespace CrossProcess {
@@ -570,84 +651,144 @@ std::vector<TPublishedWindow> ParseWindowList(const std::string& Content) {
 }
 
 void ServeConnection(int Fd, std::uint64_t Instance) {
-  ucred Cred{};
-  socklen_t CredLen = sizeof Cred;
-  if (::getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Cred, &CredLen) != 0 || Cred.uid != ::geteuid()) {
+  if (!PeerIsThisUser(Fd)) {
     ::close(Fd);
     return;
   }
-  SetTimeouts(Fd, PeerReadTimeoutMs);
+  SetTimeouts(Fd, PeerRequestLimitMs);
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerRequestLimitMs);
+  std::string Bytes;
   TIncoming In;
-  if (!ReadAll(Fd, &In.Req, sizeof In.Req) || In.Req.Magic != RequestMagic ||
-      (In.Req.Kind != kPost && In.Req.Kind != kSend)) {
+  TRequestRead State = TRequestRead::Incomplete;
+  while (State == TRequestRead::Incomplete && std::chrono::steady_clock::now() < Deadline) {
+    char Buffer[MaxRequestBytes];
+    const ssize_t N = ::recv(Fd, Buffer, MaxRequestBytes - Bytes.size(), 0);
+    if (N < 0 && errno == EINTR) {
+      continue;
+    }
+    if (N <= 0) {
+      break;  // closed, or the time ran out
+    }
+    Bytes.append(Buffer, static_cast<std::size_t>(N));
+    State = ReadRequest(Bytes, In);
+  }
+  if (State != TRequestRead::Complete) {
     ::close(Fd);
     return;
   }
-  for (int I = 0; I < 3; ++I) {
-    if (In.Req.Len[I] > MaxAtomText) {
-      ::close(Fd);
-      return;
-    }
-    In.Texts[I].assign(In.Req.Len[I], '\0');
-    if (In.Req.Len[I] && !ReadAll(Fd, In.Texts[I].data(), In.Req.Len[I])) {
-      ::close(Fd);
-      return;
-    }
-    if (In.Texts[I].find('\0') != std::string::npos) {
-      ::close(Fd);
-      return;
-    }
-  }
-  if (In.Req.Instance != Instance) {
-    Reply(Fd, false, ERROR_INVALID_WINDOW_HANDLE, 0);  // meant for an earlier process with the same id
-    ::close(Fd);
-    return;
-  }
-  if (In.Req.Kind == kSend) {
-    SetTimeouts(Fd, SendTimeoutMs);
-    std::thread(HandleSend, Fd, std::move(In)).detach();
-    return;
-  }
-  UINT Msg;
-  WPARAM W;
-  LPARAM L;
-  std::vector<ATOM> Fresh;
-  LONG Error = 0;
-  bool Ok = Localise(In, Msg, W, L, Fresh, Error);
-  if (Ok && !PostMessage(static_cast<HWND>(In.Req.Wnd), Msg, W, L)) {
-    Ok = false;
-    Error = GetLastError();
-    for (ATOM A : Fresh) {
-      GlobalDeleteAtom(A);
-    }
-  }
-  Reply(Fd, Ok, Error, 0);
-  ::close(Fd);
+  AnswerRequest(Fd, std::move(In), Instance);
 }
 
 }  // namespace CrossProcess
 
 namespace {
 
-void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance) {
+// A peer whose request is awaited.
+struct TWaitingPeer {
+  int Fd = -1;
+  std::string Bytes;
+  std::chrono::steady_clock::time_point Deadline;
+};
+
+// Reads what a peer has sent so far: false when it is done with (answered, refused or gone).
+bool TakePeerBytes(TWaitingPeer& P, std::uint64_t Instance) {
   for (;;) {
-    pollfd P[2] = {{ListenFd, POLLIN, 0}, {StopFd, POLLIN, 0}};
-    int N = ::poll(P, 2, -1);
+    char Buffer[MaxRequestBytes];
+    const std::size_t Room = MaxRequestBytes - P.Bytes.size();
+    const ssize_t N = ::recv(P.Fd, Buffer, Room, MSG_DONTWAIT);
+    if (N < 0 && errno == EINTR) {
+      continue;
+    }
+    if (N < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      return true;  // the rest is still on its way
+    }
+    if (N <= 0) {
+      ::close(P.Fd);
+      return false;
+    }
+    P.Bytes.append(Buffer, static_cast<std::size_t>(N));
+    TIncoming In;
+    const TRequestRead State = ReadRequest(P.Bytes, In);
+    if (State == TRequestRead::Refused) {
+      ::close(P.Fd);
+      return false;
+    }
+    if (State == TRequestRead::Complete) {
+      SetTimeouts(P.Fd, PeerRequestLimitMs);  // the reply is small: it never waits for long
+      AnswerRequest(P.Fd, std::move(In), Instance);
+      return false;
+    }
+  }
+}
+
+// Serves the peers of the listening socket side by side: each request is answered as soon as it is whole, and a
+// peer that does not send its request within PeerRequestLimitMs is let go, so that no peer holds up another.
+void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance) {
+  std::vector<TWaitingPeer> Peers;
+  const auto LetAllGo = [&] {
+    for (TWaitingPeer& P : Peers) {
+      ::close(P.Fd);
+    }
+    Peers.clear();
+  };
+  std::vector<pollfd> Polled;
+  for (;;) {
+    Polled.assign({{ListenFd, POLLIN, 0}, {StopFd, POLLIN, 0}});
+    auto Now = std::chrono::steady_clock::now();
+    int TimeoutMs = -1;
+    for (const TWaitingPeer& P : Peers) {
+      Polled.push_back({P.Fd, POLLIN, 0});
+      const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(P.Deadline - Now).count() + 1;
+      TimeoutMs = TimeoutMs < 0 ? static_cast<int>(std::max<long long>(Left, 0))
+                                : std::min(TimeoutMs, static_cast<int>(std::max<long long>(Left, 0)));
+    }
+    int N = ::poll(Polled.data(), Polled.size(), TimeoutMs);
     if (N < 0) {
       if (errno == EINTR) {
         continue;
       }
+      LetAllGo();
       return;
     }
-    if (P[1].revents) {
+    if (Polled[1].revents) {
+      LetAllGo();
       return;
     }
-    if (P[0].revents & POLLIN) {
-      int Fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (Fd >= 0) {
-        CrossProcess::ServeConnection(Fd, Instance);
+    Now = std::chrono::steady_clock::now();
+    std::vector<TWaitingPeer> Still;
+    Still.reserve(Peers.size() + 1);
+    for (std::size_t I = 0; I < Peers.size(); ++I) {
+      TWaitingPeer& P = Peers[I];
+      if (Polled[I + 2].revents != 0) {
+        if (!TakePeerBytes(P, Instance)) {
+          continue;
+        }
       }
-    } else if (P[0].revents) {
+      if (Now >= P.Deadline) {
+        ::close(P.Fd);  // too slow, or idle
+        continue;
+      }
+      Still.push_back(std::move(P));
+    }
+    Peers = std::move(Still);
+    if (Polled[0].revents & POLLIN) {
+      int Fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (Fd >= 0) {
+        if (!PeerIsThisUser(Fd)) {
+          ::close(Fd);
+          continue;
+        }
+        if (Peers.size() >= MaxWaitingPeers) {
+          ::close(Peers.front().Fd);
+          Peers.erase(Peers.begin());
+        }
+        TWaitingPeer P;
+        P.Fd = Fd;
+        P.Deadline = Now + std::chrono::milliseconds(PeerRequestLimitMs);
+        Peers.push_back(std::move(P));
+      }
+    } else if (Polled[0].revents) {
+      LetAllGo();
       return;
     }
   }

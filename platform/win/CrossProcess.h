@@ -79,10 +79,12 @@ struct TPublishedWindow {
 // read so, an unfinished last line, and handles that are 0 or in the proxy range are left out; a file without
 // the header gives nothing.
 std::vector<TPublishedWindow> ParseWindowList(const std::string& Content);
-// Serves one accepted connection of the listening socket: reads one request (a fixed header, then up to three
-// texts of at most 255 bytes), checks it and posts or sends the message it carries to this process's window,
-// answers and closes Fd. A request of another user, a short or malformed one, or one for another instance of the
-// process id (Instance is this process's) is refused. A send is handled on a helper thread that closes Fd.
+// Serves one accepted connection of the listening socket as the listener serves each of its peers: reads one
+// request (a fixed header, then up to three texts of at most 255 bytes) that must arrive whole within half a
+// second, checks it and posts or sends the message it carries to this process's window, answers and closes Fd. A
+// request of another user, a short, slow or malformed one, or one for another instance of the process id
+// (Instance is this process's) is refused. A send is handled on a helper thread that closes Fd. (The listener
+// itself reads its peers side by side, never waiting on one.)
 void ServeConnection(int Fd, std::uint64_t Instance);
 
 // Withdraws the process's windows from the registry, stops listening and removes its files. Runs at normal exit;

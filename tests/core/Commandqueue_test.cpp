@@ -6,6 +6,7 @@
 #include "core/Batchwizclass.h"
 #include "core/Commandqueue.h"
 #include "core/Ekregistryex.h"
+#include "core/Errorreport.h"
 #include "core/Shellintegration.h"
 
 #include "platform/win/Atoms.h"
@@ -295,6 +296,53 @@ TEST_F(CommandQueueTest, CommandsQueuedWhileOneRunsRunInTheSameCall) {
   EXPECT_EQ(ProcessCommandQueue(&Queue()), 0);
   EXPECT_EQ(Window.Calls, (Strings{"open:a.html:0", "open:b.html:0", "open:c.html:0"}));
   EXPECT_EQ(ProcessCommandQueue(nullptr), 0);
+}
+
+// The main window's box as the program's shows it: a box of an open group waits for the group's end.
+class TGroupingBox final : public MainWindowMessageBox {
+public:
+  int ShowMessageBox(const StrStore& Text, const StrStore& Caption, int Flags) override {
+    if (KeepGroupedMessageBox(Text, Caption, Flags)) {
+      return 0;
+    }
+    Shown.push_back(std::string(Caption.text) + "|" + Text.text);
+    return (Flags & MSGBOX_QUESTION) != 0 ? 6 : 0;
+  }
+  Strings Shown;
+};
+
+TEST_F(CommandQueueTest, FailuresOfABatchOfOpensComeInOneBox) {
+  TGroupingBox Box;
+  MainWindowMessageBox* const Before = GetMainWindowMessageBox();
+  SetMainWindowMessageBox(&Box);
+  Window.OnOpen = [&Box](const char* Name) {
+    if (std::string(Name).rfind("missing", 0) == 0) {
+      (void)GetMainWindowMessageBox()->ShowMessageBox(StrStore((std::string("Cannot open ") + Name).c_str()),
+                                                      StrStore("Quillon: Error Opening File"), MSGBOX_ERROR);
+    } else if (std::string(Name) == "ask.html") {
+      // A question is answered at once, in the middle of a group.
+      EXPECT_EQ(GetMainWindowMessageBox()->ShowMessageBox(StrStore("Create it?"), StrStore("Q"), MSGBOX_QUESTION), 6);
+    }
+  };
+  for (int I = 0; I < 400; ++I) {
+    ASSERT_EQ(Queue().addString(("missing" + std::to_string(I) + ".html").c_str(), ADDSTRING_AT_END), 1);
+  }
+  ASSERT_EQ(Queue().addString("ask.html", ADDSTRING_AT_END), 1);
+  EXPECT_EQ(ProcessCommandQueue(&Queue()), 0);
+  ASSERT_EQ(Box.Shown.size(), 2u);
+  EXPECT_EQ(Box.Shown[0], "Q|Create it?");
+  std::string Expected = "Quillon: Error Opening File|The commands gave 400 messages:";
+  for (int I = 0; I < MESSAGE_BOX_GROUP_LISTED; ++I) {
+    Expected += "\n\nCannot open missing" + std::to_string(I) + ".html";
+  }
+  Expected += "\n\n... and " + std::to_string(400 - MESSAGE_BOX_GROUP_LISTED) + " more.";
+  EXPECT_EQ(Box.Shown[1], Expected);
+
+  // One failure is shown as it is.
+  Box.Shown.clear();
+  Run("missing-one.html");
+  EXPECT_EQ(Box.Shown, Strings{"Quillon: Error Opening File|Cannot open missing-one.html"});
+  SetMainWindowMessageBox(Before);
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"MetaPastTheWindowIgnored", Padding(5000) + "<meta charset=\"iso-8859-1\"><p>" + Cafe, "", U},
         DetectCase{"MetaWithoutCharsetThenOne", "<meta name=\"x\" content=\"y\"><meta charset=utf-8>", "", U},
         DetectCase{"MetaCutByTheWindow", Padding(4090) + "<meta charset=\"utf-8\">" + Cafe1252, "", W},
+        // An element the document's end cuts off declares nothing, with or without a final line break.
+        DetectCase{"MetaCutByTheEnd", "<p>x</p><meta charset=utf-8", "", W},
+        DetectCase{"MetaCutByTheEndThenLineBreak", "<p>x</p><meta charset=utf-8\n", "", W},
+        DetectCase{"MetaCutByTheEndInQuotes", "<p>" + Cafe + "</p><meta charset=\"iso-8859-1", "", U},
+        DetectCase{"MetaOtherCutByTheEnd", "<p>" + Cafe + "</p><meta charset=iso-8859-1", "", U},
         DetectCase{"XmlDeclaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>" + Cafe1252 + "</a>", "", U},
         DetectCase{"XmlDeclarationOther", "<?xml version='1.0' encoding='ISO-8859-1'?><a>" + Cafe + "</a>", "", W},
         DetectCase{"CssCharset", "@charset \"UTF-8\";\np { content: \"" + Cafe1252 + "\" }", "", U},

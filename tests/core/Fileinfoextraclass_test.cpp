@@ -253,6 +253,63 @@ TEST_F(Downloads, AStalledServerCanBeCancelled) {
   ASSERT_EQ(Window->Boxes.size(), 1u);
   EXPECT_EQ(Window->Boxes[0].Text, "The download was cancelled.");
   EXPECT_FALSE(CancelActiveDownload());
+  EXPECT_FALSE(std::filesystem::exists(Local));  // the part that came is not left behind
+}
+
+// A download longer than the time-out goes on while bytes keep coming, and the wait window counts them.
+TEST_F(Downloads, ALongDownloadThatKeepsComingShowsItsProgressAndIsNotCutOff) {
+  const std::string Piece((1 << 20) / 4, 'x');
+  TServer S([&](TConn& C, int) {
+    C.ReadRequest();
+    C.Send("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(12 * Piece.size()) +
+           "\r\n\r\n");
+    for (int I = 0; I < 12; ++I) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      C.Send(Piece);
+    }
+  });
+  SetWebRequestTimeout(500);  // the whole download takes more than twice as long
+  fileinfoextraclass R = Record(Url(S, "/long"));
+  EXPECT_EQ(R.Download(), DOWNLOAD_DONE);
+  SetWebRequestTimeout(0);
+  EXPECT_TRUE(Window->Boxes.empty());
+  EXPECT_EQ(std::filesystem::file_size(Local), 12 * Piece.size());
+  const std::vector<std::string> Counted(Window->WaitWindow.begin() + 1, Window->WaitWindow.end() - 1);
+  EXPECT_EQ(Counted, (std::vector<std::string>{
+                         "show:Quillon: Opening...|Downloading, please wait... 1 MB of 3 MB received.",
+                         "show:Quillon: Opening...|Downloading, please wait... 2 MB of 3 MB received.",
+                         "show:Quillon: Opening...|Downloading, please wait... 3 MB of 3 MB received."}));
+}
+
+// Failures the client finds itself carry no status the server never sent, and leave no partial file.
+TEST_F(Downloads, ClientSideFailuresSayWhatTheyAre) {
+  TServer S([](TConn& C, int) {
+    const std::string Rq = C.ReadRequest();
+    if (Rq.find("/long") != std::string::npos) {
+      C.Send("HTTP/1.0 200 OK\r\nX-Long: " + std::string(20000, 'x') + "\r\n\r\nbody");
+    } else if (Rq.find("/file") != std::string::npos) {
+      C.Send("HTTP/1.0 302 Found\r\nLocation: file:///etc/passwd\r\n\r\n");
+    } else {
+      C.Send("HTTP/1.0 200 OK\r\n\r\nstart of a body");  // then closes before its length
+    }
+  });
+  const char* const Hint = "; You may want to check your network connection and proxy settings.";
+  const struct {
+    const char* Path;
+    std::string Text;
+  } Cases[] = {
+      {"/long", std::string("Failed: HTTP line too long") + Hint},
+      {"/file", std::string("Failed: Redirection to another scheme refused (file:)") + Hint},
+  };
+  for (const auto& C : Cases) {
+    Window->Boxes.clear();
+    fileinfoextraclass R = Record(Url(S, C.Path));
+    EXPECT_EQ(R.Download(), DOWNLOAD_FAILED) << C.Path;
+    ASSERT_EQ(Window->Boxes.size(), 1u);
+    EXPECT_EQ(Window->Boxes[0].Text, C.Text);
+    EXPECT_FALSE(std::filesystem::exists(Local)) << C.Path;
+  }
+  EXPECT_EQ(S.Accepted(), 2);  // the other scheme was not asked for on the server
 }
 
 TEST_F(Downloads, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
@@ -274,6 +331,7 @@ TEST_F(Downloads, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
             "network connection and proxy settings.");
   EXPECT_EQ(Window->WaitWindow.back(), "hide");
   EXPECT_FALSE(CancelActiveDownload());
+  EXPECT_FALSE(std::filesystem::exists(Local));
 }
 
 TEST_F(Downloads, ReloadingAWebDocument) {

@@ -206,6 +206,7 @@ TEST_F(EngineLinks, ResultsOfAPageWithDuplicatesAnUnresolvableHostAndASlowServer
       {Server.Url("/slow?3"), 2, "200 OK", ""},
       {"http://127.0.0.1:1/closed", 3, "Connection failed", "Couldn't connect to server"},
       {Local + ".gone", 3, "File not found", ""},
+      {Server.Url("/longheader"), 3, "Connection failed", "The reply's header is longer than a link check accepts"},
   };
   std::vector<std::string> Links;
   for (const TCase& C : Cases) Links.push_back(C.Address);
@@ -219,7 +220,8 @@ TEST_F(EngineLinks, ResultsOfAPageWithDuplicatesAnUnresolvableHostAndASlowServer
     const TCase& C = Cases[I];
     EXPECT_EQ(E.ZUBGetInteger6EZ(30001, Ids[I]), C.Status) << C.Address;
     EXPECT_STREQ(E.ZUBGetString5(24000, C.Address.c_str()), C.Text) << C.Address;
-    EXPECT_EQ(std::string(E.ZUBGetString5(24001, C.Address.c_str())).rfind(C.Comment, 0), 0u) << C.Address;
+    const std::string Comment = E.ZUBGetString5(24001, C.Address.c_str());
+    EXPECT_EQ(Comment.rfind(C.Comment, 0), 0u) << C.Address << ": " << Comment;
   }
   // Addresses that differ only in their fragment were asked for once.
   EXPECT_EQ(Server.Count("HEAD /slow HTTP/1.1"), 1u);

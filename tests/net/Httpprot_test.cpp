@@ -317,6 +317,77 @@ TEST(HttpRedirect, EndlessChainEndsWithAnError) {
   EXPECT_EQ(Server.Accepted(), THttpCli::MaxRedirections + 1);
 }
 
+bool HasAuthorization(const std::string& Request) { return Request.find("\r\nAuthorization: ") != std::string::npos; }
+
+TEST(HttpRedirect, CredentialsGoOnlyToTheOriginTheyWereGivenFor) {
+  std::string BackUrl;
+  TServer Other([&](TConn& C, int) {
+    Other.Record(C.ReadRequest());
+    C.Send("HTTP/1.0 302 Found\r\nLocation: " + BackUrl + "\r\n\r\n");
+  });
+  TServer Server([&](TConn& C, int I) {
+    Server.Record(C.ReadRequest());
+    if (I == 0) {
+      C.Send("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" + Other.PortStr() + "/elsewhere\r\n\r\n");
+    } else {
+      C.Send("HTTP/1.0 200 OK\r\n\r\nback");
+    }
+  });
+  BackUrl = "http://127.0.0.1:" + Server.PortStr() + "/back";
+  THttpCli H(nullptr);
+  H.Username = "user";
+  H.Password = "secret";
+  H.URL = "http://127.0.0.1:" + Server.PortStr() + "/start";
+  H.Get();
+  EXPECT_EQ(H.StatusCode(), 200);
+  // The same host on another port is another origin; back on the first one, the credentials are sent again.
+  ASSERT_EQ(Other.Requests().size(), 1u);
+  EXPECT_FALSE(HasAuthorization(Other.Requests()[0])) << Other.Requests()[0];
+  ASSERT_EQ(Server.Requests().size(), 2u);
+  EXPECT_TRUE(HasAuthorization(Server.Requests()[0]));
+  EXPECT_TRUE(HasAuthorization(Server.Requests()[1]));
+  EXPECT_EQ(H.Username, "user");
+}
+
+TEST(HttpRedirect, ThroughAProxyOnlyTheProxyCredentialsFollowToAnotherHost) {
+  TServer Proxy([&](TConn& C, int I) {
+    Proxy.Record(C.ReadRequest());
+    C.Send(I == 0 ? "HTTP/1.0 302 Found\r\nLocation: http://other.test/y\r\n\r\n" : "HTTP/1.0 200 OK\r\n\r\ny");
+  });
+  THttpCli H(nullptr);
+  H.Proxy = "127.0.0.1:" + Proxy.PortStr();
+  H.ProxyUsername = "pu";
+  H.ProxyPassword = "pp";
+  H.URL = "http://user:secret@target.test/x";
+  H.Get();
+  auto R = Proxy.Requests();
+  ASSERT_EQ(R.size(), 2u);
+  EXPECT_TRUE(HasAuthorization(R[0]));
+  EXPECT_EQ(R[1], "GET http://other.test/y HTTP/1.0\r\n" + DefaultHeaders +
+                      "Host: other.test\r\nProxy-Authorization: Basic cHU6cHA=\r\n\r\n");
+}
+
+TEST(HttpRedirect, AnotherSchemeIsRefusedWithoutARequest) {
+  for (const char* Location : {"file:///etc/passwd", "https://127.0.0.1/x", "FTP://127.0.0.1/x"}) {
+    TServer Server([&](TConn& C, int) {
+      C.ReadRequest();
+      C.Send("HTTP/1.0 302 Found\r\nLocation: " + std::string(Location) + "\r\n\r\n");
+    });
+    THttpCli H(nullptr);
+    TDone Done;
+    Done.Attach(H);
+    H.URL = "http://127.0.0.1:" + Server.PortStr() + "/";
+    H.GetASync();
+    ASSERT_TRUE(PumpUntil([&] { return Done.Count == 1; })) << Location;
+    PumpFor(50);
+    EXPECT_EQ(Done.Count, 1);
+    EXPECT_EQ(Server.Accepted(), 1) << Location;
+    EXPECT_FALSE(H.StatusFromReply());
+    const std::string Scheme = LowerCase(std::string(Location).substr(0, std::string(Location).find(':')));
+    EXPECT_EQ(H.ReasonPhrase(), "Redirection to another scheme refused (" + Scheme + ":)");
+  }
+}
+
 // ---- Failures and Abort -----------------------------------------------------------------------------------------
 
 TEST(HttpFailure, RefusedConnectionEndsWith404AndRaisesForSyncCallers) {
@@ -512,6 +583,7 @@ TEST_P(HttpHostile, RequestEndsWithAnErrorAndTheClientStaysUsable) {
   PumpFor(50);
   EXPECT_EQ(Done.Count, 1);
   EXPECT_EQ(H.StatusCode(), 404);
+  EXPECT_FALSE(H.StatusFromReply());
   if (*C.Reason) {
     EXPECT_EQ(H.ReasonPhrase(), C.Reason);
   }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include <csignal>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,6 +238,91 @@ TEST_F(CrossProcessTest, SecondInstanceHandsItsCommandLineToTheFirst) {
   EXPECT_FALSE(Received.WasSent);  // arrived through the queue
   EXPECT_TRUE(Received.AtomDeleted);
   EXPECT_EQ(GlobalFindAtom(CommandLine), 0);
+  DestroyWindow(W);
+  UnregisterClass(MessageClass, nullptr);
+}
+
+// This process's listening socket, as the registry names it; empty when there is none.
+std::string OwnSocket() {
+  const std::string Prefix = std::to_string(::getpid()) + "-";
+  for (const auto& E : std::filesystem::recursive_directory_iterator(PrivateRuntimeFolder())) {
+    const std::string Name = E.path().filename().string();
+    if (Name.rfind(Prefix, 0) == 0 && E.path().extension() == ".sock") {
+      return E.path().string();
+    }
+  }
+  return {};
+}
+
+// Keeps Count connections to a socket open until stopped, each idle or holding the first byte of a request, and
+// replaces each one the listener lets go.
+class TPeerFlood {
+public:
+  TPeerFlood(std::string Socket, std::size_t Count)
+      : FThread([this, Socket = std::move(Socket), Count] { Run(Socket, Count); }) {}
+  ~TPeerFlood() {
+    FStop = true;
+    FThread.join();
+  }
+  int LetGo() const { return FLetGo.load(); }
+
+private:
+  void Run(const std::string& Socket, std::size_t Count) {
+    sockaddr_un Addr{};
+    Addr.sun_family = AF_UNIX;
+    std::snprintf(Addr.sun_path, sizeof Addr.sun_path, "%s", Socket.c_str());
+    std::vector<int> Open;
+    while (!FStop) {
+      for (std::size_t I = 0; I < Open.size();) {
+        char C;
+        if (::recv(Open[I], &C, 1, MSG_DONTWAIT) == 0) {
+          ::close(Open[I]);
+          Open.erase(Open.begin() + static_cast<std::ptrdiff_t>(I));
+          ++FLetGo;
+        } else {
+          ++I;
+        }
+      }
+      while (Open.size() < Count) {
+        const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (::connect(Fd, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr) != 0) {
+          ::close(Fd);
+          break;  // the queue is full
+        }
+        if (Open.size() % 2 == 0) {
+          (void)::send(Fd, "Z", 1, MSG_NOSIGNAL);
+        }
+        Open.push_back(Fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (int Fd : Open) {
+      ::close(Fd);
+    }
+  }
+  std::atomic<bool> FStop{false};
+  std::atomic<int> FLetGo{0};
+  std::thread FThread;
+};
+
+TEST_F(CrossProcessTest, IdleAndUnfinishedPeersDoNotHoldUpASecondInstance) {
+  Harness::Start();
+  ASSERT_NE(RegisterPlainClass(MessageClass, MessageWindowProc), 0);
+  HWND W = CreateHidden(MessageClass, MessageCaption);
+  ASSERT_NE(W, 0u);
+  const std::string Socket = OwnSocket();
+  ASSERT_FALSE(Socket.empty());
+  Received = TReceived();
+  {
+    TPeerFlood Flood(Socket, 80);
+    Peer = StartPeer("second-instance", CommandLine);
+    ASSERT_GT(Peer.Pid, 0);
+    EXPECT_TRUE(Harness::RunUntil([&] { return PeerStatus(Peer) >= 0 && Received.Count > 0; }, 15000));
+    EXPECT_EQ(Peer.Status, 0) << ReadFile(PrivateRuntimeFolder() + "/peer-second-instance.txt");
+    EXPECT_EQ(Received.Count, 1);
+    EXPECT_EQ(Received.Text, CommandLine);
+    EXPECT_GT(Flood.LetGo(), 0);  // peers that send no whole request are let go
+  }
   DestroyWindow(W);
   UnregisterClass(MessageClass, nullptr);
 }

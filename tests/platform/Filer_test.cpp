@@ -453,6 +453,12 @@ TEST(FilerTest, TextErrorsNameTheLine) {
       {"object A: TGadget\n  Data = {0G}\nend\n", "Invalid binary value on line 2"},
       {"thing A: TGadget\nend\n", "'object' expected on line 1"},
       {"object A: TGadget\n  Count = 1\n", "'end' expected on line 3"},
+      // Numbers past the range of their kind would be written back as another value or as the identifier INF.
+      {"object A: TGadget\n  Top = 1E4933\n  Left = 1\nend\n", "Number out of range on line 2"},
+      {"object A: TGadget\n  Ratio = -1E5000\nend\n", "Number out of range on line 2"},
+      {"object A: TGadget\n  Scale = 1E39s\nend\n", "Number out of range on line 2"},
+      {"object A: TGadget\n  When = 1E309d\nend\n", "Number out of range on line 2"},
+      {"object A: TGadget\n  Ratio = -INFINITY\nend\n", "Number out of range on line 2"},
   };
   for (const auto& C : Cases) {
     try {
@@ -461,6 +467,15 @@ TEST(FilerTest, TextErrorsNameTheLine) {
     } catch (const EParserError& E) {
       EXPECT_EQ(E.Message(), C.Message);
     }
+  }
+}
+
+TEST(FilerTest, NumbersAtTheEdgesOfTheirRangeKeepTheTextRoundTrip) {
+  for (const char* Value : {"-INF", "1.18973149535723176502E4932", "-3.64519953188247460253E-4951", "0.25s"}) {
+    const std::string Property = std::string("  Ratio = ") + Value;
+    const std::string Text = Lines({"object A: TGadget", Property.c_str(), "end"});
+    const std::string Binary = BinaryOfText(Text);
+    EXPECT_EQ(BinaryOfText(TextOf(Binary)), Binary) << Value;
   }
 }
 

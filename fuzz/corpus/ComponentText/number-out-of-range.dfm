@@ -1,0 +1,5 @@
+object Form1: TForm
+  Left = 1
+  Top = 1E4933
+  Tag = -INF
+end
