@@ -580,11 +580,14 @@ void TGroupBox::Paint() {
   C.Rectangle(Rect(Frame.Left, Frame.Top, Frame.Right - 1, Frame.Bottom - 1));
   const std::string Text = Caption();
   if (!Text.empty()) {
+    // The caption shows its accelerator underlined ("&&" is one ampersand), as every caption does.
+    TRect T = Rect(9, 0, 9, TextH);
+    DrawText(C.Handle(), Text.c_str(), static_cast<int>(Text.size()), &T, DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
     C.Brush()->SetStyle(bsSolid);
     C.Brush()->SetColor(Color());
-    TRect T = Rect(8, 0, 8 + C.TextWidth(Text) + 2, TextH);
-    C.FillRect(T);
-    C.TextOut(9, 0, Text);
+    C.FillRect(Rect(8, 0, T.Right + 1, TextH));
+    C.Brush()->SetStyle(bsClear);
+    DrawText(C.Handle(), Text.c_str(), static_cast<int>(Text.size()), &T, DT_SINGLELINE | DT_LEFT);
   }
   TCustomControl::Paint();
 }

@@ -244,6 +244,7 @@ TDialogAnswer ShowMessageDlg(const TDialogRequest& R) {
   if (R.Params.count("X")) {
     Box.move(IntParam(R, "X"), IntParam(R, "Y"));
   }
+  FitMessageBoxToTitle(Box);
   RunDialog(Box);
   auto It = Results.find(Box.clickedButton());
   return TDialogAnswer(It == Results.end() ? 0 : It->second);
