@@ -226,4 +226,46 @@ TEST_F(PrintForms, EscapeClosesThePreviewAsItsCloseButtonDoes) {
   }
 }
 
+// A click on a button of the preview's bar leaves every other button of the bar drawn: each shows its picture
+// (dark pixels) after the click as before it.
+TEST_F(PrintForms, AClickOnThePreviewsBarLeavesEveryButtonDrawn) {
+  TPreviewForm* F = PrintPreview(Edit);
+  Harness::RunUntilIdle();
+  TSpeedButton* Buttons[] = {F->tbPrint,     F->tbMagnifier, F->tbOnePage,  F->tbMultiplePages, F->tbPrintSetup,
+                             F->sbFirstPage, F->sbPrevPage,  F->sbNextPage, F->sbLastPage};
+  const std::string File = ::testing::TempDir() + "previewbar_" + std::to_string(::getpid()) + ".png";
+  auto DrawnButtons = [&] {
+    std::vector<std::string> Drawn;
+    EXPECT_TRUE(Harness::SaveWindowPng(F->ToolPanel->Handle(), File));
+    Harness::TSavedImage Shot;
+    EXPECT_TRUE(Harness::LoadPng(File, Shot));
+    // Anything but the bar's own colour inside a flat button is its picture, enabled or greyed.
+    const std::uint32_t Face = Shot.At(Shot.Width - 3, Shot.Height / 2);
+    for (TSpeedButton* B : Buttons) {
+      const TRect R = B->BoundsRect();
+      int Picture = 0;
+      for (int Y = R.Top + 2; Y < R.Bottom - 2 && Y < Shot.Height; ++Y) {
+        for (int X = R.Left + 2; X < R.Right - 2 && X < Shot.Width; ++X) {
+          Picture += Shot.At(X, Y) != Face;
+        }
+      }
+      if (Picture > 4) {
+        Drawn.push_back(B->Name());
+      }
+    }
+    return Drawn;
+  };
+  const std::vector<std::string> Before = DrawnButtons();
+  ASSERT_EQ(Before.size(), std::size(Buttons));
+  for (TSpeedButton* Clicked : {F->tbOnePage, F->tbMultiplePages, F->sbLastPage}) {
+    Harness::Click(F->ToolPanel->Handle(), Point(Clicked->Left() + 12, Clicked->Top() + 12));
+    Harness::MouseMove(F->ToolPanel->Handle(), Point(F->ToolPanel->Width() - 5, 2));
+    Harness::RunUntilIdle();
+    EXPECT_EQ(DrawnButtons(), Before) << "after a click on " << Clicked->Name();
+  }
+  std::remove(File.c_str());
+  F->btCloseClick(F->btClose);
+  Harness::RunUntilIdle();
+}
+
 }  // namespace
