@@ -458,6 +458,9 @@ TDialogAnswer ShowPrintDialog(const TDialogRequest& R) {
   QPrinter Printer;
   Printer.setCopyCount(std::max(1, IntParam(R, "Copies", 1)));
   Printer.setCollateCopies(Param(R, "Collate") == "1");
+  if (Param(R, "PrintToFile") == "1" && !Param(R, "FileName").empty()) {
+    Printer.setOutputFileName(FileNameToQString(Param(R, "FileName")));
+  }
   QPrintDialog D(&Printer, ParentOf(R.Owner));
   D.setWindowTitle(AnsiToQString(R.Caption));
   QAbstractPrintDialog::PrintDialogOptions Options = QAbstractPrintDialog::PrintShowPageSize;
@@ -491,6 +494,7 @@ TDialogAnswer ShowPrintDialog(const TDialogRequest& R) {
   A.Params["Copies"] = std::to_string(Printer.copyCount());
   A.Params["Collate"] = Printer.collateCopies() ? "1" : "0";
   A.Params["PrintToFile"] = Printer.outputFileName().isEmpty() ? "0" : "1";
+  A.Params["FileName"] = QStringToFileName(Printer.outputFileName());
   return A;
 }
 
