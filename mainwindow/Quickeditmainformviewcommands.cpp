@@ -326,23 +326,23 @@ void TZUBQEForm::MessageToolWindowDockChanging(TObject*, bool Floating, TTBDock*
   if (Floating || DockingTo == nullptr || !MessageToolWindow) {
     return;
   }
-  FitMessageWindow(DockingTo);
+  FitMessageWindow(DockingTo, false);
 }
 
-void TZUBQEForm::FitMessageWindow(TTBDock* Dock) {
+void TZUBQEForm::FitMessageWindow(TTBDock* Dock, bool Settled) {
   if (Dock == nullptr || !MessageToolWindow || !MainPanel) {
     return;
   }
   const auto Cut = [](int Extent, double Share) { return static_cast<int>(std::lround(Extent * Share)); };
-  // A dock outside the main panel takes its room from the panel: the panel's extent counts what the window
-  // itself holds now, so that the share stays the same however often it is fitted.
+  // A dock outside the main panel takes its room from the panel: the panel's extent counts what the dock holds
+  // now, so that the share stays the same however often it is fitted.
   bool Inside = false;
   for (TWinControl* P = Dock->Parent(); P != nullptr && !Inside; P = P->Parent()) {
     Inside = P == MainPanel;
   }
-  const bool Here = MessageToolWindow->Docked() && MessageToolWindow->CurrentDock() == Dock;
-  const int PanelWidth = MainPanel->Width() + (Inside || !Here ? 0 : MessageToolWindow->Width());
-  const int PanelHeight = MainPanel->Height() + (Inside || !Here ? 0 : MessageToolWindow->Height());
+  const bool Here = Settled && MessageToolWindow->Docked() && MessageToolWindow->CurrentDock() == Dock;
+  const int PanelWidth = MainPanel->Width() + (Inside || !Here ? 0 : Dock->Width());
+  const int PanelHeight = MainPanel->Height() + (Inside || !Here ? 0 : Dock->Height());
   const bool ResultsDock = Results && (Dock == Results->ResultWindowRightDock || Dock == Results->ResultWindowLeftDock);
   // Across its dock the window takes its share of the panel; along it, the dock's whole length, so that the
   // selected finding's text reads in lines and not a letter a line.
@@ -364,13 +364,21 @@ void TZUBQEForm::FitMessageWindow(TTBDock* Dock) {
   // The frame around the client area stays as it is.
   const int FrameWidth = MessageToolWindow->Width() - MessageToolWindow->ClientAreaWidth();
   const int FrameHeight = MessageToolWindow->Height() - MessageToolWindow->ClientAreaHeight();
-  MessageToolWindow->SetClientAreaSize(std::max(Width - FrameWidth, MessageToolWindow->MinClientWidth),
-                                       std::max(Height - FrameHeight, MessageToolWindow->MinClientHeight));
+  const int ClientWidth = std::max(Width - FrameWidth, MessageToolWindow->MinClientWidth);
+  const int ClientHeight = std::max(Height - FrameHeight, MessageToolWindow->MinClientHeight);
+  // A window within a few pixels of its size stays as it is: the docks are not laid out again for nothing.
+  if (std::abs(ClientWidth - MessageToolWindow->ClientAreaWidth()) > 2 ||
+      std::abs(ClientHeight - MessageToolWindow->ClientAreaHeight()) > 2) {
+    MessageToolWindow->SetClientAreaSize(ClientWidth, ClientHeight);
+    if (Here) {
+      Dock->ArrangeToolbars();  // the dock and the panel beside it follow at once
+    }
+  }
 }
 
 void TZUBQEForm::FitDockedMessageWindow() {
   if (MessageToolWindow && MessageToolWindow->Visible() && MessageToolWindow->Docked()) {
-    FitMessageWindow(MessageToolWindow->CurrentDock());
+    FitMessageWindow(MessageToolWindow->CurrentDock(), true);
   }
 }
 
