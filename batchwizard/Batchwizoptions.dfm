@@ -2,12 +2,12 @@ object WizardOptionsForm: TWizardOptionsForm
   BorderStyle = bsDialog
   Caption = 'ZUB Quillon Pro Batch Wizard Options'
   ClientHeight = 394
-  ClientWidth = 480
+  ClientWidth = 630
   Position = poOwnerFormCenter
   object OptionsPageControl: TPageControl
     Left = 8
     Top = 8
-    Width = 464
+    Width = 614
     Height = 346
     ActivePage = GeneralSheet
     object GeneralSheet: TTabSheet
@@ -15,7 +15,7 @@ object WizardOptionsForm: TWizardOptionsForm
       object ToolGroupBox: TGroupBox
         Left = 8
         Top = 8
-        Width = 440
+        Width = 590
         Height = 52
         Caption = '&Tool To Use'
         object ToolComboBox: TComboBox
@@ -36,7 +36,7 @@ object WizardOptionsForm: TWizardOptionsForm
       object MiscGroupBox: TGroupBox
         Left = 8
         Top = 66
-        Width = 440
+        Width = 590
         Height = 210
         Caption = 'Miscellaneous'
         object MaximumTargetsLabel: TLabel
@@ -68,49 +68,49 @@ object WizardOptionsForm: TWizardOptionsForm
         object AutoDeselectCheckBox: TCheckBox
           Left = 12
           Top = 48
-          Width = 420
+          Width = 570
           Height = 17
           Caption = 'After validating a target list, set process to ''&No'' for the targets with no errors, warnings, or bad links'
         end
         object AutoOpenHTMLReportCheckBox: TCheckBox
           Left = 12
           Top = 70
-          Width = 420
+          Width = 570
           Height = 17
           Caption = '&Automatically open HTML report after validating a target list'
         end
         object AutoAutoSizeCheckBox: TCheckBox
           Left = 12
           Top = 92
-          Width = 420
+          Width = 570
           Height = 17
           Caption = 'Automatically AutoSize &columns when a new target list is loaded'
         end
         object DCOpenInEditorCheckBox: TCheckBox
           Left = 12
           Top = 114
-          Width = 420
+          Width = 570
           Height = 17
           Caption = '&Double-clicking a target opens target in editor (file or URL targets); if unchecked, target properties are displayed'
         end
         object VerboseCheckBox: TCheckBox
           Left = 12
           Top = 136
-          Width = 420
+          Width = 570
           Height = 17
           Caption = 'Display &verbose messages in the Batch Progress Tab'
         end
         object AutoSetIFlagCheckBox: TCheckBox
           Left = 12
           Top = 158
-          Width = 420
+          Width = 570
           Height = 17
           Caption = 'Automatically set the &I flag to include subdirectories when adding a directory target'
         end
         object ShowProgressCheckBox: TCheckBox
           Left = 12
           Top = 180
-          Width = 420
+          Width = 570
           Height = 17
           Caption = 'Show &progress bar for Batch Wizard operations'
         end
@@ -121,7 +121,7 @@ object WizardOptionsForm: TWizardOptionsForm
       object OtherOptionsGroupBox: TGroupBox
         Left = 8
         Top = 8
-        Width = 440
+        Width = 590
         Height = 114
         Caption = 'Other Options'
         object ReportsPerPageLabel: TLabel
@@ -140,21 +140,21 @@ object WizardOptionsForm: TWizardOptionsForm
         object OnlyErrorOrWarningResultsCheckBox: TCheckBox
           Left = 12
           Top = 46
-          Width = 420
+          Width = 570
           Height = 17
           Caption = '&Include message reports only for documents containing errors or warnings'
         end
         object IncludeSummaryCheckBox: TCheckBox
           Left = 12
           Top = 68
-          Width = 420
+          Width = 570
           Height = 17
           Caption = 'Include &summary report (list of documents containing 1) errors, 2) warnings, 3) no errors or warnings), etc.'
         end
         object MultipleHTMLPageReport: TCheckBox
           Left = 12
           Top = 90
-          Width = 420
+          Width = 570
           Height = 17
           Caption = '&Generate a multiple HTML page report (recommended for large target lists)'
         end
@@ -162,7 +162,7 @@ object WizardOptionsForm: TWizardOptionsForm
       object FileOptionsGroupBox: TGroupBox
         Left = 8
         Top = 126
-        Width = 440
+        Width = 590
         Height = 142
         Caption = 'File Options'
         object ReportFileLabel: TLabel
@@ -175,11 +175,11 @@ object WizardOptionsForm: TWizardOptionsForm
         object ReportFileEdit: TEdit
           Left = 12
           Top = 32
-          Width = 330
+          Width = 480
           Height = 21
         end
         object ReportFileBrowseBtn: TButton
-          Left = 350
+          Left = 500
           Top = 31
           Width = 75
           Height = 23
@@ -195,11 +195,11 @@ object WizardOptionsForm: TWizardOptionsForm
         object CSSFileEdit: TEdit
           Left = 12
           Top = 72
-          Width = 330
+          Width = 480
           Height = 21
         end
         object CSSFileBrowseBtn: TButton
-          Left = 350
+          Left = 500
           Top = 71
           Width = 75
           Height = 23
@@ -215,11 +215,11 @@ object WizardOptionsForm: TWizardOptionsForm
         object FooterFileEdit: TEdit
           Left = 12
           Top = 112
-          Width = 330
+          Width = 480
           Height = 21
         end
         object FooterFileBrowseBtn: TButton
-          Left = 350
+          Left = 500
           Top = 111
           Width = 75
           Height = 23
@@ -229,7 +229,7 @@ object WizardOptionsForm: TWizardOptionsForm
       object IncludeSourceGroupBox: TGroupBox
         Left = 8
         Top = 272
-        Width = 440
+        Width = 590
         Height = 42
         Caption = 'Include HTML Source Lines in Report For'
         object IncludeErrorsCheckBox: TCheckBox
@@ -260,48 +260,48 @@ object WizardOptionsForm: TWizardOptionsForm
       object LinkReportingGroupBox: TGroupBox
         Left = 8
         Top = 8
-        Width = 440
+        Width = 590
         Height = 156
         Caption = 'Link Reporting Options'
         object IncludeFailedLinksCheckBox: TCheckBox
           Left = 12
           Top = 20
-          Width = 420
+          Width = 570
           Height = 17
           Caption = 'Include links that have &failed the link check in the link report'
         end
         object IncludeNotCheckedLinksCheckBox: TCheckBox
           Left = 12
           Top = 42
-          Width = 420
+          Width = 570
           Height = 17
           Caption = 'Include links that &could not be checked in the link report'
         end
         object IncludePassedLinksCheckBox: TCheckBox
           Left = 12
           Top = 64
-          Width = 420
+          Width = 570
           Height = 17
           Caption = 'Include links that have &passed the link check in the link report'
         end
         object ActuallyLinkCheckBox: TCheckBox
           Left = 12
           Top = 86
-          Width = 420
+          Width = 570
           Height = 17
           Caption = '&Link each link in the link report to the link it represents'
         end
         object AlwaysGenerateLinkReportCheckBox: TCheckBox
           Left = 12
           Top = 108
-          Width = 420
+          Width = 570
           Height = 17
           Caption = '&Always generate a link report (even for documents with no errors or warnings)'
         end
         object EnableLinkCheckingCheckBox: TCheckBox
           Left = 12
           Top = 130
-          Width = 420
+          Width = 570
           Height = 17
           Caption = '&Enable link checking (and generate a link report) when validating'
         end
@@ -309,7 +309,7 @@ object WizardOptionsForm: TWizardOptionsForm
       object TextEditGroupBox: TGroupBox
         Left = 8
         Top = 170
-        Width = 440
+        Width = 590
         Height = 70
         Caption = 'Text Edit Options'
         object DefaultLinkFollowExtensionsLabel: TLabel
@@ -322,14 +322,14 @@ object WizardOptionsForm: TWizardOptionsForm
         object DefaultLinkFollowExtensionsEdit: TEdit
           Left = 12
           Top = 36
-          Width = 410
+          Width = 560
           Height = 21
         end
       end
     end
   end
   object OKBtn: TButton
-    Left = 236
+    Left = 386
     Top = 362
     Width = 75
     Height = 23
@@ -338,7 +338,7 @@ object WizardOptionsForm: TWizardOptionsForm
     ModalResult = 1
   end
   object CancelBtn: TButton
-    Left = 316
+    Left = 466
     Top = 362
     Width = 75
     Height = 23
@@ -347,7 +347,7 @@ object WizardOptionsForm: TWizardOptionsForm
     ModalResult = 2
   end
   object HelpBtn: TButton
-    Left = 396
+    Left = 546
     Top = 362
     Width = 75
     Height = 23

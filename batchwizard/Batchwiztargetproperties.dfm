@@ -2,12 +2,12 @@ object WizardPropertiesForm: TWizardPropertiesForm
   BorderStyle = bsDialog
   Caption = 'Target Properties'
   ClientHeight = 248
-  ClientWidth = 476
+  ClientWidth = 626
   Position = poOwnerFormCenter
   object PropertiesPageControl: TPageControl
     Left = 8
     Top = 8
-    Width = 460
+    Width = 610
     Height = 200
     ActivePage = GeneralSheet
     object GeneralSheet: TTabSheet
@@ -15,7 +15,7 @@ object WizardPropertiesForm: TWizardPropertiesForm
       object OptionsGroupBox: TGroupBox
         Left = 8
         Top = 8
-        Width = 436
+        Width = 586
         Height = 130
         Caption = 'Options'
         object TargetLabel: TLabel
@@ -28,20 +28,20 @@ object WizardPropertiesForm: TWizardPropertiesForm
         object TargetEdit: TEdit
           Left = 70
           Top = 20
-          Width = 350
+          Width = 500
           Height = 21
         end
         object ProcessTargetCheckBox: TCheckBox
           Left = 12
           Top = 52
-          Width = 420
+          Width = 570
           Height = 30
           Caption = '&Process this target when the target list is processed, otherwise the target is ignored.'
         end
         object NeverValidateCheckBox: TCheckBox
           Left = 12
           Top = 88
-          Width = 420
+          Width = 570
           Height = 30
           Caption = '&Never validate this target. If checked, only tools other than the validation tool will be used on this target. (N flag)'
         end
@@ -55,14 +55,14 @@ object WizardPropertiesForm: TWizardPropertiesForm
       object IncludeSubdirectoriesCheckBox: TCheckBox
         Left = 12
         Top = 12
-        Width = 420
+        Width = 570
         Height = 30
         Caption = '&Include subdirectories (also includes all directories within the subdirectories) (I flag)'
       end
       object ExcludeUnderscoreDirsCheckBox: TCheckBox
         Left = 12
         Top = 48
-        Width = 420
+        Width = 570
         Height = 30
         Caption = '&When including subdirectories, exclude directories that begin with an underscore (_) or are named "CVS"'
       end
@@ -79,13 +79,13 @@ object WizardPropertiesForm: TWizardPropertiesForm
       object AgentEdit: TEdit
         Left = 90
         Top = 12
-        Width = 340
+        Width = 490
         Height = 21
       end
       object UseUPCheckBox: TCheckBox
         Left = 12
         Top = 44
-        Width = 420
+        Width = 570
         Height = 17
         Caption = 'U&se username and password (required for some requests) (P flag)'
       end
@@ -128,7 +128,7 @@ object WizardPropertiesForm: TWizardPropertiesForm
       object FollowLinksCheckBox: TCheckBox
         Left = 12
         Top = 12
-        Width = 420
+        Width = 570
         Height = 17
         Caption = '&Follow and validate links contained in this target when validating (L flag)'
       end
@@ -142,7 +142,7 @@ object WizardPropertiesForm: TWizardPropertiesForm
       object LimitToEdit: TEdit
         Left = 90
         Top = 40
-        Width = 340
+        Width = 490
         Height = 21
       end
       object ExtensionsLabel: TLabel
@@ -155,7 +155,7 @@ object WizardPropertiesForm: TWizardPropertiesForm
       object ExtensionsEdit: TEdit
         Left = 90
         Top = 72
-        Width = 340
+        Width = 490
         Height = 21
       end
       object DepthLabel: TLabel
@@ -174,7 +174,7 @@ object WizardPropertiesForm: TWizardPropertiesForm
       object FollowNoteLabel: TLabel
         Left = 12
         Top = 136
-        Width = 420
+        Width = 570
         Height = 26
         WordWrap = True
         Caption = 'NOTE: When validating, not all links may be followed from documents with too many errors or warnings.'
@@ -182,7 +182,7 @@ object WizardPropertiesForm: TWizardPropertiesForm
     end
   end
   object OKBtn: TButton
-    Left = 232
+    Left = 382
     Top = 216
     Width = 75
     Height = 23
@@ -190,7 +190,7 @@ object WizardPropertiesForm: TWizardPropertiesForm
     Default = True
   end
   object CancelBtn: TButton
-    Left = 312
+    Left = 462
     Top = 216
     Width = 75
     Height = 23
@@ -199,7 +199,7 @@ object WizardPropertiesForm: TWizardPropertiesForm
     ModalResult = 2
   end
   object HelpBtn: TButton
-    Left = 392
+    Left = 542
     Top = 216
     Width = 75
     Height = 23

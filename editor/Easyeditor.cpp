@@ -490,6 +490,8 @@ void TCustomEasyEdit::GetWrapLines(TStrings* Strings) {
 }
 
 void TCustomEasyEdit::AssignContent(TCustomEasyEdit* Other, bool SelectionOnly) {
+  // The lines are bytes: they read as the other editor's do only in its encoding.
+  SetUtf8(Other->GetUtf8());
   if (SelectionOnly) {
     GetLines()->Assign(Other->SelStrings());
   } else {

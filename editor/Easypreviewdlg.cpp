@@ -242,6 +242,10 @@ void TPreviewForm::tbPrintSetupClick(TObject*) {
 }
 
 void TPreviewForm::tbPrintClick(TObject*) {
+  const TPrintTarget Target(PrintDialog, false);
+  if (!Target.Ready()) {
+    return;
+  }
   const bool Range = PrintDialog->PrintRange == prPageNums;
   EasyPrintPreview->PrintEx(Range ? PrintDialog->FromPage : 0, Range ? PrintDialog->ToPage : 0, Range,
                             PrintDialog->Copies);

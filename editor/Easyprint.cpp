@@ -3,6 +3,7 @@
 #include "editor/Easyprint.h"
 
 #include "editor/Easyeditor.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/win/Cursors.h"
 #include "platform/graphics/Printers.h"
@@ -188,6 +189,48 @@ void PrintEditor(TCustomEasyEdit* Editor) {
   Preview->HandleNeeded();
   Preview->SetEditor(Editor);
   Preview->Print();
+}
+
+TPrintTarget::TPrintTarget(TPrintDialog* Dialog, bool Ask)
+    : FSavedFileName(Printer()->OutputFileName), FSavedIndex(Printer()->PrinterIndex()) {
+  TPrinter* P = Printer();
+  if (Dialog != nullptr && Dialog->PrintToFile && !Dialog->PrintFileName.empty()) {
+    // A file named in the dialog takes the job even where a printer is installed.
+    P->SetPrinterIndex(0);
+    P->OutputFileName = Dialog->PrintFileName;
+  }
+  if (!P->PrintsToFile() || !P->OutputFileName.empty()) {
+    FReady = true;
+    return;
+  }
+  if (Ask) {
+    std::unique_ptr<TPrintDialog> Own;
+    TPrintDialog* D = Dialog;
+    if (D == nullptr) {
+      Own = std::make_unique<TPrintDialog>(nullptr);
+      Own->Options = TPrintDialogOptions{poPrintToFile};
+      D = Own.get();
+    }
+    D->PrintToFile = true;
+    if (!D->Execute()) {
+      return;
+    }
+    if (D->PrintToFile && !D->PrintFileName.empty()) {
+      P->OutputFileName = D->PrintFileName;
+      FReady = true;
+      return;
+    }
+  }
+  MessageDlg(Ask ? "No printer is installed and no file to print to was named: nothing was printed."
+                 : "No printer is installed: choose Print Setup and name a file to print to.",
+             mtWarning, TMsgDlgButtons{mbOK}, 0);
+}
+
+TPrintTarget::~TPrintTarget() {
+  Printer()->OutputFileName = FSavedFileName;
+  if (Printer()->PrinterIndex() != FSavedIndex && !Printer()->Printing()) {
+    Printer()->SetPrinterIndex(FSavedIndex);
+  }
 }
 
 void RegisterMagnifierCursors() {

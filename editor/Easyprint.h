@@ -68,6 +68,29 @@ TEasyPrintSettings* PrintSettings();
 void InitPrintSettings(TCustomEasyEdit* Editor);
 // Prints Editor with the print settings through an invisible preview.
 void PrintEditor(TCustomEasyEdit* Editor);
+
+class TPrintDialog;
+
+// Where one print job goes: a system printer when there is one, else only a file the user named in the print
+// dialog. While it lives, the printer writes to that file; the printer's own file name comes back after it.
+class TPrintTarget {
+public:
+  // Dialog holds the user's choices so far (the preview's), or is null. With no printer and no file named,
+  // Ask shows the print dialog (print to a file) first; without Ask, or when no file is named in it, the user
+  // is told that there is nowhere to print to. A cancelled dialog says nothing.
+  TPrintTarget(TPrintDialog* Dialog, bool Ask);
+  ~TPrintTarget();
+  TPrintTarget(const TPrintTarget&) = delete;
+  TPrintTarget& operator=(const TPrintTarget&) = delete;
+  // Whether the job can go ahead.
+  bool Ready() const { return FReady; }
+
+private:
+  std::string FSavedFileName;
+  int FSavedIndex = -1;
+  bool FReady = false;
+};
+
 // Registers the magnifier cursors under crMagnifierIn and crMagnifierOut (once).
 void RegisterMagnifierCursors();
 

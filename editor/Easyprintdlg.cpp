@@ -111,6 +111,9 @@ bool EditPrintSettings(TCustomEasyEdit* Editor) {
 
 void PrintWithDialog(TCustomEasyEdit* Editor) {
   if (EditPrintSettings(Editor)) {
-    PrintEditor(Editor);
+    const TPrintTarget Target(nullptr, true);
+    if (Target.Ready()) {
+      PrintEditor(Editor);
+    }
   }
 }

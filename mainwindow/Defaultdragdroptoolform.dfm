@@ -2,7 +2,7 @@ object DragDropToolForm: TDragDropToolForm
   BorderStyle = bsDialog
   Caption = 'Drag and Drop Default Tool Select'
   ClientHeight = 206
-  ClientWidth = 340
+  ClientWidth = 380
   Position = poOwnerFormCenter
   Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
@@ -12,7 +12,7 @@ object DragDropToolForm: TDragDropToolForm
   object ToolSelectRadioGroup: TRadioGroup
     Left = 8
     Top = 8
-    Width = 324
+    Width = 364
     Height = 112
     Caption = 'Default Tool for Drag and Drop'
     Items.Strings = (
@@ -26,13 +26,13 @@ object DragDropToolForm: TDragDropToolForm
   object ShowDragDropToolDialogCheckBox: TCheckBox
     Left = 8
     Top = 130
-    Width = 324
+    Width = 364
     Height = 30
     Caption = 'S&how this dialog box when files are dropped for tool processing'
     TabOrder = 1
   end
   object OKBtn: TButton
-    Left = 95
+    Left = 135
     Top = 172
     Width = 75
     Height = 25
@@ -42,7 +42,7 @@ object DragDropToolForm: TDragDropToolForm
     TabOrder = 2
   end
   object CancelBtn: TButton
-    Left = 176
+    Left = 216
     Top = 172
     Width = 75
     Height = 25
@@ -52,7 +52,7 @@ object DragDropToolForm: TDragDropToolForm
     TabOrder = 3
   end
   object HelpBtn: TButton
-    Left = 257
+    Left = 297
     Top = 172
     Width = 75
     Height = 25

@@ -522,6 +522,11 @@ public:
   void LoadToolbarPositions() override;
   // OnDockChanging of the message window: docking beside or below the editors cuts it to a share of the window.
   void MessageToolWindowDockChanging(TObject* Sender, bool Floating, TTBDock* DockingTo);
+  // Sizes the message window for Dock: its share of the main panel across the dock, the dock's length along it.
+  // Settled: the window is in Dock already, and the room it takes there counts as the panel's.
+  void FitMessageWindow(TTBDock* Dock, bool Settled);
+  // The same for the dock the message window is in, when it is shown docked (after the layout and resizes).
+  void FitDockedMessageWindow();
   // The steps of ApplyViewSettings (Quickeditmainformview.cpp).
   void ApplyShellOptions();
   void ApplyEditorDisplayOptions();

@@ -76,6 +76,7 @@ int TZUBQEForm::ApplyViewSettings(int Flags) {
   EditorToolbar->SetVisible(I->flags.has(IF40::MainToolbar));
   SmallToolbar->SetVisible(I->flags2.has(IF2::SmallToolbar));
   MessageToolWindow->SetVisible(I->flags3.has(IF3::MessageWindow));
+  FitDockedMessageWindow();
   ApplyFullScreen();
   UpdateMenuChecks();
   DocumentTabs->ApplySplitView();
@@ -435,7 +436,7 @@ void TZUBQEForm::ScratchPad2EditResize(TObject*) {
   }
 }
 
-void TZUBQEForm::FormResize(TObject*) {}
+void TZUBQEForm::FormResize(TObject*) { FitDockedMessageWindow(); }
 void TZUBQEForm::FormCanResize(TObject*, int&, int&, bool&) {}
 void TZUBQEForm::ResultsPanelResize(TObject*) {}
 void TZUBQEForm::EditorDecorationPanelResize(TObject*) {}

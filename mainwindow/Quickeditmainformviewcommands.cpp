@@ -326,18 +326,59 @@ void TZUBQEForm::MessageToolWindowDockChanging(TObject*, bool Floating, TTBDock*
   if (Floating || DockingTo == nullptr || !MessageToolWindow) {
     return;
   }
+  FitMessageWindow(DockingTo, false);
+}
+
+void TZUBQEForm::FitMessageWindow(TTBDock* Dock, bool Settled) {
+  if (Dock == nullptr || !MessageToolWindow || !MainPanel) {
+    return;
+  }
   const auto Cut = [](int Extent, double Share) { return static_cast<int>(std::lround(Extent * Share)); };
-  const bool ResultsDock =
-      Results && (DockingTo == Results->ResultWindowRightDock || DockingTo == Results->ResultWindowLeftDock);
-  if (ResultsDock || DockingTo == EditorRightDock || DockingTo == EditorLeftDock) {
-    MessageToolWindow->SetWidth(std::min(MessageToolWindow->Width(), Cut(MainPanel->Width(), SIDE_DOCK_SHARE)));
-  } else if (DockingTo == EditorMenuBarDock) {
-    MessageToolWindow->SetHeight(std::min(MessageToolWindow->Height(), Cut(ClientHeight(), TOP_DOCK_SHARE)));
-  } else if (DockingTo == SmallToolbarDock) {
-    MessageToolWindow->SetWidth(
-        std::min(MessageToolWindow->Width(), Cut(DocumentTabs->BothEditorsPanel->Width(), SIDE_DOCK_SHARE)));
-  } else if (DockingTo == EditorBottomDock) {
-    MessageToolWindow->SetHeight(std::min(MessageToolWindow->Height(), Cut(MainPanel->Height(), SIDE_DOCK_SHARE)));
+  // A dock outside the main panel takes its room from the panel: the panel's extent counts what the dock holds
+  // now, so that the share stays the same however often it is fitted.
+  bool Inside = false;
+  for (TWinControl* P = Dock->Parent(); P != nullptr && !Inside; P = P->Parent()) {
+    Inside = P == MainPanel;
+  }
+  const bool Here = Settled && MessageToolWindow->Docked() && MessageToolWindow->CurrentDock() == Dock;
+  const int PanelWidth = MainPanel->Width() + (Inside || !Here ? 0 : Dock->Width());
+  const int PanelHeight = MainPanel->Height() + (Inside || !Here ? 0 : Dock->Height());
+  const bool ResultsDock = Results && (Dock == Results->ResultWindowRightDock || Dock == Results->ResultWindowLeftDock);
+  // Across its dock the window takes its share of the panel; along it, the dock's whole length, so that the
+  // selected finding's text reads in lines and not a letter a line.
+  int Width = MessageToolWindow->Width();
+  int Height = MessageToolWindow->Height();
+  if (ResultsDock || Dock == EditorRightDock || Dock == EditorLeftDock) {
+    Width = Cut(PanelWidth, SIDE_DOCK_SHARE);
+    Height = Dock->Height();
+  } else if (Dock == EditorMenuBarDock) {
+    Width = Dock->Width();
+    Height = Cut(ClientHeight(), TOP_DOCK_SHARE);
+  } else if (Dock == SmallToolbarDock) {
+    Width = Cut(DocumentTabs->BothEditorsPanel->Width(), SIDE_DOCK_SHARE);
+    Height = Dock->Height();
+  } else if (Dock == EditorBottomDock) {
+    Width = Dock->Width();
+    Height = Cut(PanelHeight, SIDE_DOCK_SHARE);
+  }
+  // The frame around the client area stays as it is.
+  const int FrameWidth = MessageToolWindow->Width() - MessageToolWindow->ClientAreaWidth();
+  const int FrameHeight = MessageToolWindow->Height() - MessageToolWindow->ClientAreaHeight();
+  const int ClientWidth = std::max(Width - FrameWidth, MessageToolWindow->MinClientWidth);
+  const int ClientHeight = std::max(Height - FrameHeight, MessageToolWindow->MinClientHeight);
+  // A window within a few pixels of its size stays as it is: the docks are not laid out again for nothing.
+  if (std::abs(ClientWidth - MessageToolWindow->ClientAreaWidth()) > 2 ||
+      std::abs(ClientHeight - MessageToolWindow->ClientAreaHeight()) > 2) {
+    MessageToolWindow->SetClientAreaSize(ClientWidth, ClientHeight);
+    if (Here) {
+      Dock->ArrangeToolbars();  // the dock and the panel beside it follow at once
+    }
+  }
+}
+
+void TZUBQEForm::FitDockedMessageWindow() {
+  if (MessageToolWindow && MessageToolWindow->Visible() && MessageToolWindow->Docked()) {
+    FitMessageWindow(MessageToolWindow->CurrentDock(), true);
   }
 }
 

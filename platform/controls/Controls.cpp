@@ -830,6 +830,8 @@ void TWinControl::CreateWnd() {
     throw EOSError("Error creating window of '" + ClassName() + "'");
   }
   UpdateBounds();  // the window may have been placed or sized by the system (default positions, limits)
+  // A native control draws its text in the control's font from the start, not in the toolkit's.
+  Perform(WM_SETFONT, static_cast<WPARAM>(Font()->Handle()), 0);
   FShowing = (GetWindowLong(FHandle, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 

@@ -419,6 +419,7 @@ bool TPrintDialog::Execute() {
     R.Params["MaxPage"] = std::to_string(MaxPage);
     R.Params["PrintRange"] = Ranges[PrintRange];
     R.Params["PrintToFile"] = PrintToFile ? "1" : "0";
+    R.Params["FileName"] = PrintFileName;
     R.Params["Options"] = SetNames(Options, {"poPrintToFile", "poPageNums", "poSelection", "poWarning", "poHelp",
                                              "poDisablePrintToFile"});
     TDialogAnswer A = Run(R);
@@ -445,6 +446,7 @@ bool TPrintDialog::Execute() {
     Copies = IntParamOr(A, "Copies", Copies);
     Collate = IntParamOr(A, "Collate", Collate ? 1 : 0) != 0;
     PrintToFile = IntParamOr(A, "PrintToFile", PrintToFile ? 1 : 0) != 0;
+    PrintFileName = PrintToFile ? ParamOr(A, "FileName", PrintFileName) : std::string();
     return true;
   }
 }

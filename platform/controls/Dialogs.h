@@ -180,8 +180,8 @@ enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poH
 using TPrintDialogOptions = TSet<TPrintDialogOption, poDisablePrintToFile>;
 
 // The print dialog. Request: Kind "PrintDialog", Params "Copies", "Collate", "FromPage", "ToPage", "MinPage",
-// "MaxPage", "PrintRange" (prAllPages...), "PrintToFile", "Options". Answer: Result IDOK and the same names for
-// what the user changed. Page numbers outside MinPage..MaxPage are refused with a message and asked again, as
+// "MaxPage", "PrintRange" (prAllPages...), "PrintToFile", "FileName", "Options". Answer: Result IDOK and the same
+// names for what the user changed ("FileName": the file named for printing to a file). Page numbers outside MinPage..MaxPage are refused with a message and asked again, as
 // the platform's dialog does.
 class TPrintDialog : public TCommonDialog {
   Z_CLASS(TPrintDialog, TCommonDialog)
@@ -198,6 +198,8 @@ public:
   TPrintDialogOptions Options;
   TPrintRange PrintRange = prAllPages;
   bool PrintToFile = false;
+  // The file the user named for printing to a file; empty when none was named.
+  std::string PrintFileName;
 };
 
 // The printer setup dialog. Request: Kind "PrinterSetupDialog"; answer Result IDOK to confirm.

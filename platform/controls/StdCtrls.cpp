@@ -521,23 +521,6 @@ void TEdit::Publish(TMetaClass& Meta) {
 
 namespace {
 
-// Draws on the control's window at once (the layer shows what is drawn when the context is released).
-class TWindowCanvas {
-public:
-  explicit TWindowCanvas(TWinControl* C) : FWnd(C->Handle()), FDC(GetDC(FWnd)) { Canvas.SetHandle(FDC); }
-  ~TWindowCanvas() {
-    Canvas.SetHandle(0);
-    ReleaseDC(FWnd, FDC);
-  }
-  TWindowCanvas(const TWindowCanvas&) = delete;
-  TWindowCanvas& operator=(const TWindowCanvas&) = delete;
-  TCanvas Canvas;
-
-private:
-  HWND FWnd;
-  HDC FDC;
-};
-
 void Frame3D(TCanvas& C, TRect& R, TColor TopLeft, TColor BottomRight, int Width) {
   for (int I = 0; I < Width; ++I) {
     C.Pen()->SetColor(TopLeft);
@@ -564,10 +547,12 @@ void TGroupBox::AdjustClientRect(TRect& Rect) {
 }
 
 void TGroupBox::Paint() {
-  TWindowCanvas W(this);
-  TCanvas& C = W.Canvas;
+  // The paint context: clipped to what needs painting, so that the graphic controls painted after this over
+  // the same part are all the ones there are.
+  TCanvas& C = *Canvas();
   C.SetFont(Font());
   TRect R = ClientRect();
+  C.Brush()->SetStyle(bsSolid);
   C.Brush()->SetColor(Color());
   C.FillRect(R);
   const int TextH = C.TextHeight("0");
@@ -580,11 +565,14 @@ void TGroupBox::Paint() {
   C.Rectangle(Rect(Frame.Left, Frame.Top, Frame.Right - 1, Frame.Bottom - 1));
   const std::string Text = Caption();
   if (!Text.empty()) {
+    // The caption shows its accelerator underlined ("&&" is one ampersand), as every caption does.
+    TRect T = Rect(9, 0, 9, TextH);
+    DrawText(C.Handle(), Text.c_str(), static_cast<int>(Text.size()), &T, DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
     C.Brush()->SetStyle(bsSolid);
     C.Brush()->SetColor(Color());
-    TRect T = Rect(8, 0, 8 + C.TextWidth(Text) + 2, TextH);
-    C.FillRect(T);
-    C.TextOut(9, 0, Text);
+    C.FillRect(Rect(8, 0, T.Right + 1, TextH));
+    C.Brush()->SetStyle(bsClear);
+    DrawText(C.Handle(), Text.c_str(), static_cast<int>(Text.size()), &T, DT_SINGLELINE | DT_LEFT);
   }
   TCustomControl::Paint();
 }
@@ -621,10 +609,11 @@ void TPanel::AdjustClientRect(TRect& Rect) {
 }
 
 void TPanel::Paint() {
-  TWindowCanvas W(this);
-  TCanvas& C = W.Canvas;
+  // The paint context, clipped as the graphic controls painted over it are.
+  TCanvas& C = *Canvas();
   C.SetFont(Font());
   TRect R = ClientRect();
+  C.Brush()->SetStyle(bsSolid);
   C.Brush()->SetColor(Color());
   C.FillRect(R);
   auto Bevel = [&](TPanelBevel B) {

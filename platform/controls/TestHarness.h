@@ -115,8 +115,9 @@ public:
   // toolkit's class name of anything else.
   virtual std::string Kind() const = 0;
   virtual std::string Title() const = 0;
-  virtual std::string Text() const = 0;  // a message box's text
-  // A message box's buttons in order, or a menu's items (separators as "-"); captions without '&'.
+  virtual std::string Text() const = 0;  // a message box's text; a font dialog's current family
+  // A message box's buttons in order, a menu's items (separators as "-"), captions without '&'; the families a
+  // font dialog offers.
   virtual std::vector<std::string> Buttons() const = 0;
   virtual std::string DefaultButton() const = 0;
   // Clicks a button, or chooses a menu item (a submenu's item opens the submenu, which the next step gets).

@@ -208,9 +208,15 @@ void TPrinter::SetOrientation(TPrinterOrientation Value) {
   }
 }
 
+bool TPrinter::PrintsToFile() {
+  // The list holds "PDF" first and the system's default printer next.
+  const Integer Index = FPrinterIndex >= 0 ? FPrinterIndex : (Printers()->Count() > 1 ? 1 : 0);
+  return Printers()->Strings(Index) == "PDF";
+}
+
 HDC TPrinter::Handle() {
   if (!FDC) {
-    std::string Device = Printers()->Strings(FPrinterIndex < 0 ? 0 : FPrinterIndex);
+    std::string Device = Printers()->Strings(FPrinterIndex >= 0 ? FPrinterIndex : (Printers()->Count() > 1 ? 1 : 0));
     FDC = CreatePrinterDC(Device, FOrientation == poLandscape);
   }
   return FDC;
@@ -231,9 +237,9 @@ void TPrinter::BeginDoc() {
   if (FPrinting) {
     throw EPrinter("Printing in progress");
   }
-  std::string Output = OutputFileName;
-  if (Output.empty()) {
-    Output = IncludeTrailingPathDelimiter(GetTempPathString()) + (Title.empty() ? std::string("Document") : Title) + ".pdf";
+  const std::string Output = OutputFileName;
+  if (Output.empty() && PrintsToFile()) {
+    throw EPrinter("No printer is installed and no file to print to was chosen");
   }
   DOCINFO Info;
   Info.lpszDocName = Title.c_str();

@@ -41,11 +41,14 @@ public:
 
   TStrings* Printers();
   Integer PrinterIndex() const { return FPrinterIndex; }
-  void SetPrinterIndex(Integer Value);  // -1: the default printer
+  void SetPrinterIndex(Integer Value);  // -1: the default printer (the system's, else "PDF")
   std::string Title;
   Integer Copies = 1;
-  // Where the "PDF" printer writes; empty: "<Title>.pdf" in the temporary folder.
+  // Where the "PDF" printer writes: a file the user chose. Printing to the "PDF" printer without one raises
+  // EPrinter; nothing is ever written to a file the user did not name.
   std::string OutputFileName;
+  // Whether a job would go to the "PDF" printer (chosen, or the default when no system printer is installed).
+  bool PrintsToFile();
   TPrinterOrientation Orientation() const { return FOrientation; }
   void SetOrientation(TPrinterOrientation Value);
   Integer PageWidth();

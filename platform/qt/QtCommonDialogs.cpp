@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QGuiApplication>
 #include <QMenu>
@@ -242,6 +244,7 @@ TDialogAnswer ShowMessageDlg(const TDialogRequest& R) {
   if (R.Params.count("X")) {
     Box.move(IntParam(R, "X"), IntParam(R, "Y"));
   }
+  FitMessageBoxToTitle(Box);
   RunDialog(Box);
   auto It = Results.find(Box.clickedButton());
   return TDialogAnswer(It == Results.end() ? 0 : It->second);
@@ -363,30 +366,66 @@ TDialogAnswer ShowBrowseForFolder(const TDialogRequest& R) {
 
 // ---- Font, colour, print ----------------------------------------------------------------------------------------
 
+// The installed family the dialog shows for a stored face name: the face itself when it is installed (and of
+// fixed pitch where only those are offered), else the face the desktop's font configuration draws for it
+// ("Courier New" is drawn with Liberation Mono), else the first installed family of fixed pitch.
+QString InstalledFamily(const QString& Name, bool FixedOnly) {
+  const QStringList Families = QFontDatabase::families();
+  auto Fits = [&](const QString& Family) {
+    return Families.contains(Family) && (!FixedOnly || QFontDatabase::isFixedPitch(Family));
+  };
+  for (const QString& Family : Families) {
+    if (Family.compare(Name, Qt::CaseInsensitive) == 0 && Fits(Family)) {
+      return Family;
+    }
+  }
+  QFont Wanted(Name);
+  if (FixedOnly) {
+    Wanted.setStyleHint(QFont::TypeWriter);
+  }
+  const QString Substitute = QFontInfo(Wanted).family();
+  if (Fits(Substitute)) {
+    return Substitute;
+  }
+  for (const QString& Family : Families) {
+    if (Fits(Family)) {
+      return Family;
+    }
+  }
+  return Substitute;
+}
+
 TDialogAnswer ShowFontDialog(const TDialogRequest& R) {
-  QFont Initial(AnsiToQString(Param(R, "Name")), IntParam(R, "Size", 8));
+  const bool FixedOnly = HasOption(R, "fdFixedPitchOnly");
+  const QString Stored = AnsiToQString(Param(R, "Name"));
+  const QString Shown = InstalledFamily(Stored, FixedOnly);
+  QFont Initial(Shown, IntParam(R, "Size", 8));
   const std::string Style = "," + Param(R, "Style") + ",";
   Initial.setBold(Style.find(",fsBold,") != std::string::npos);
   Initial.setItalic(Style.find(",fsItalic,") != std::string::npos);
   Initial.setUnderline(Style.find(",fsUnderline,") != std::string::npos);
   Initial.setStrikeOut(Style.find(",fsStrikeOut,") != std::string::npos);
-  QFontDialog D(Initial, ParentOf(R.Owner));
+  // The filters go in before the first font: the family list is built from them.
+  QFontDialog D(ParentOf(R.Owner));
   if (ShowRealDialogs()) {
     D.setOption(QFontDialog::DontUseNativeDialog, true);
   }
   D.setWindowTitle(AnsiToQString(R.Caption));
-  if (HasOption(R, "fdFixedPitchOnly")) {
+  if (FixedOnly) {
     D.setOption(QFontDialog::MonospacedFonts, true);
+    D.setOption(QFontDialog::ProportionalFonts, false);
   }
   if (HasOption(R, "fdScalableOnly") || HasOption(R, "fdTrueTypeOnly")) {
     D.setOption(QFontDialog::ScalableFonts, true);
   }
+  D.setCurrentFont(Initial);
   if (RunDialog(D) != QDialog::Accepted) {
     return TDialogAnswer(IDCANCEL);
   }
   const QFont F = D.selectedFont();
   TDialogAnswer A(IDOK);
-  A.Params["Name"] = QStringToAnsi(F.family());
+  // The face shown for a stored name stands for it: kept, that name stays.
+  A.Params["Name"] = QStringToAnsi(F.family() == Shown && !Stored.isEmpty() ? Stored : F.family());
   A.Params["Size"] = std::to_string(F.pointSize() > 0 ? F.pointSize() : IntParam(R, "Size", 8));
   std::string S;
   for (auto [On, Name] : {std::pair{F.bold(), "fsBold"}, std::pair{F.italic(), "fsItalic"},
@@ -419,6 +458,9 @@ TDialogAnswer ShowPrintDialog(const TDialogRequest& R) {
   QPrinter Printer;
   Printer.setCopyCount(std::max(1, IntParam(R, "Copies", 1)));
   Printer.setCollateCopies(Param(R, "Collate") == "1");
+  if (Param(R, "PrintToFile") == "1" && !Param(R, "FileName").empty()) {
+    Printer.setOutputFileName(FileNameToQString(Param(R, "FileName")));
+  }
   QPrintDialog D(&Printer, ParentOf(R.Owner));
   D.setWindowTitle(AnsiToQString(R.Caption));
   QAbstractPrintDialog::PrintDialogOptions Options = QAbstractPrintDialog::PrintShowPageSize;
@@ -452,6 +494,7 @@ TDialogAnswer ShowPrintDialog(const TDialogRequest& R) {
   A.Params["Copies"] = std::to_string(Printer.copyCount());
   A.Params["Collate"] = Printer.collateCopies() ? "1" : "0";
   A.Params["PrintToFile"] = Printer.outputFileName().isEmpty() ? "0" : "1";
+  A.Params["FileName"] = QStringToFileName(Printer.outputFileName());
   return A;
 }
 

@@ -96,6 +96,7 @@ public:
     if (Before == nullptr) {
       Before = B->HostOf(GetActiveWindow());
     }
+    FitMessageBoxToTitle(Box);
     bool Done = false;
     QObject::connect(&Box, &QMessageBox::finished, [&](int) { Done = true; });
     Box.open();

@@ -15,6 +15,10 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QSpacerItem>
 
 #include <algorithm>
 #include <array>
@@ -467,6 +471,25 @@ const QEvent* KeptEvent(LPARAM ExtraInfo) {
 }
 
 // ---- Text -------------------------------------------------------------------------------------------------------
+
+void FitMessageBoxToTitle(QMessageBox& Box) {
+  auto* Grid = qobject_cast<QGridLayout*>(Box.layout());
+  if (!Grid) {
+    return;
+  }
+  // The title bar's font is the window manager's: a bold face a little larger than the dialog's is a safe
+  // measure; the icon and the three buttons of the bar take about 120 pixels.
+  QFont Title = Box.font();
+  Title.setBold(true);
+  if (Title.pointSizeF() > 0) {
+    Title.setPointSizeF(Title.pointSizeF() * 1.2);
+  } else if (Title.pixelSize() > 0) {
+    Title.setPixelSize(Title.pixelSize() * 6 / 5);
+  }
+  const int Needed = QFontMetrics(Title).horizontalAdvance(Box.windowTitle()) + 120;
+  Grid->addItem(new QSpacerItem(Needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), Grid->rowCount(), 0, 1,
+                Grid->columnCount());
+}
 
 QString AnsiToQString(const std::string& S) {
   if (!HasNonAscii(S)) {

@@ -17,6 +17,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QMessageBox;
 
 // The toolkit half of one native window, owned by the window system from the window's first message to
 // WM_NCDESTROY. It owns its widget; the window's host widget shows it over the client area once the window is
@@ -108,6 +109,9 @@ const QEvent* KeptEvent(LPARAM ExtraInfo);
 // bytes would not read as UTF-8, in UTF-8 otherwise, so that a round trip keeps every character.
 QString AnsiToQString(const std::string& S);
 std::string QStringToAnsi(const QString& S);
+// Widens a message box so that its title fits in the window manager's title bar beside its buttons: a narrow box
+// would show its title cut short.
+void FitMessageBoxToTitle(QMessageBox& Box);
 // File names cross to Qt as the file system's bytes: they are never text in code page 1252. A name Qt gives is
 // its local encoding; a file URL's path is taken from its percent-encoded bytes, so that names that are not
 // UTF-8 come back byte for byte.

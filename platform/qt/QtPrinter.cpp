@@ -32,8 +32,15 @@ std::vector<std::string> QtPrinterNames() {
   if (!QCoreApplication::instance()) {
     WindowBackend();
   }
+  // The system's default printer comes first after "PDF": it is the one a job goes to unless another is chosen.
+  const QString Default = QPrinterInfo::defaultPrinterName();
+  if (!Default.isEmpty()) {
+    Names.push_back(Default.toStdString());
+  }
   for (const QString& N : QPrinterInfo::availablePrinterNames()) {
-    Names.push_back(N.toStdString());
+    if (N != Default) {
+      Names.push_back(N.toStdString());
+    }
   }
   return Names;
 }

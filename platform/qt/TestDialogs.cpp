@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -67,6 +68,9 @@ public:
   }
   std::string Title() const override { return QStringToAnsi(W->windowTitle()); }
   std::string Text() const override {
+    if (auto* Font = qobject_cast<QFontDialog*>(W)) {
+      return QStringToAnsi(Font->currentFont().family());
+    }
     auto* Box = qobject_cast<QMessageBox*>(W);
     return Box ? QStringToAnsi(Box->text()) : std::string();
   }
@@ -75,6 +79,13 @@ public:
     if (auto* Menu = qobject_cast<QMenu*>(W)) {
       for (QAction* A : Menu->actions()) {
         Out.push_back(A->isSeparator() ? "-" : QStringToAnsi(Plain(A->text())));
+      }
+    } else if (qobject_cast<QFontDialog*>(W)) {
+      // The families offered: the dialog's first list.
+      if (auto* List = W->findChild<QListView*>(); List && List->model()) {
+        for (int Row = 0; Row < List->model()->rowCount(); ++Row) {
+          Out.push_back(QStringToAnsi(List->model()->index(Row, 0).data().toString()));
+        }
       }
     } else if (auto* Box = qobject_cast<QMessageBox*>(W)) {
       // In the order the box was given them (the layout may order them by role).

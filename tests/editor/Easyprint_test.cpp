@@ -418,6 +418,35 @@ TEST_F(Printing, ThePreviewPaintsScaledSheets) {
   EXPECT_EQ(Image.At(First.Left - 5, First.Top + 5), Argb(Preview->InternalEditor()->BorderColor())) << "background";
 }
 
+// The print editor reads the lines in the editor's encoding: a UTF-8 "\u00e9" is one character cell, and the
+// whole text and a selection print what the editor shows.
+TEST_F(Printing, AUtf8DocumentPrintsTheCharactersTheEditorShows) {
+  std::string Accents;
+  for (int I = 0; I < 10; ++I) {
+    Accents += "\xC3\xA9";
+  }
+  const std::string Text = "Copyright \xC2\xA9 2000-2022\r\n" + Accents + "\r\n";
+  Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
+  Edit->SetUtf8(true);
+  TEasyPrintPreview* Preview = NewPreview();
+  for (const bool Selection : {false, true}) {
+    SCOPED_TRACE(Selection ? "selection" : "whole text");
+    PrintSettings()->Scope = Selection ? psSelectedText : psGlobal;
+    if (Selection) {
+      Edit->SetSelection(Rect(0, 0, 0, 2), slStream);
+    }
+    Preview->SetEditor(nullptr);
+    Preview->SetEditor(Edit);
+    TCustomEasyEdit* Internal = Preview->InternalEditor();
+    ASSERT_GE(Internal->LineCount(), 2);
+    EXPECT_TRUE(Internal->GetUtf8());
+    EXPECT_EQ(Internal->GetLines()->Get(1), Accents);
+    const int End = static_cast<int>(Accents.size());
+    EXPECT_EQ(Internal->GetEditSource()->CellColumn(TPoint{End, 1}), 10);
+    EXPECT_EQ(Internal->GetEditSource()->CellColumn(TPoint{12, 0}), 11) << "the copyright sign is one cell";
+  }
+}
+
 TEST_F(Printing, PrintEditorPrintsEveryPageWithoutShowingAnything) {
   FillPages(2, 80);
   const int Forms = Screen->FormCount();

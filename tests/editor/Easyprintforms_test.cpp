@@ -6,6 +6,9 @@
 #include "editor/Easypreviewdlg.h"
 #include "editor/Easyprintdlg.h"
 #include "platform/graphics/Printers.h"
+#include "platform/win/DialogService.h"
+#include "platform/win/Files.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/UtilWindow.h"
 
 #include <filesystem>
@@ -224,6 +227,115 @@ TEST_F(PrintForms, EscapeClosesThePreviewAsItsCloseButtonDoes) {
       delete F;
     }
   }
+}
+
+// With no printer installed a job goes only to a file the user named in the print dialog: a cancelled dialog
+// prints nothing, a dialog closed without a file says so, and nothing is ever written where the user did not
+// ask. The preview's print button prints to the file named in its own dialog, and says so when there is none.
+TEST_F(PrintForms, WithoutAPrinterPrintingGoesOnlyToAFileTheUserNamed) {
+  if (Jobs.Printers()->Count() > 1) {
+    GTEST_SKIP() << "a system printer is installed";
+  }
+  Jobs.OutputFileName.clear();
+  const std::string Chosen =
+      (std::filesystem::temp_directory_path() / ("zubq_chosen_" + std::to_string(::getpid()) + ".pdf")).string();
+  std::filesystem::remove(Chosen);
+  TScriptedDialogs Script;
+  TScopedDialogService Use(Script);
+  auto PrintFromTheSettings = [&] {
+    TLater Confirm([] {
+      if (TFrmPrintDlg* D = OpenPrintDialog()) {
+        PostMessage(D->OkBut->Handle(), BM_CLICK, 0, 0);
+      }
+    });
+    PrintWithDialog(Edit);
+    Harness::RunUntilIdle();
+  };
+  auto LastKind = [&] { return Script.Shown().empty() ? std::string() : Script.Shown().back().Kind; };
+  TDialogAnswer Named(IDOK);
+  Named.Params["PrintToFile"] = "1";
+  Named.Params["FileName"] = Chosen;
+
+  Script.QueueAnswer(IDCANCEL);
+  PrintFromTheSettings();
+  EXPECT_EQ(LastKind(), "PrintDialog");
+  EXPECT_EQ(Script.Shown().back().Params["PrintToFile"], "1") << "the dialog offers printing to a file";
+  EXPECT_EQ(Jobs.Docs, 0) << "cancelled: nothing printed";
+
+  Script.QueueAnswer(IDOK);  // the print dialog, closed without a file
+  Script.QueueAnswer(IDOK);  // the message
+  PrintFromTheSettings();
+  EXPECT_EQ(LastKind(), "MessageDlg");
+  EXPECT_NE(Script.Shown().back().Text.find("No printer"), std::string::npos) << Script.Shown().back().Text;
+  EXPECT_EQ(Jobs.Docs, 0);
+
+  Script.QueueAnswer(Named);
+  PrintFromTheSettings();
+  EXPECT_EQ(Jobs.Docs, 1);
+  EXPECT_TRUE(std::filesystem::exists(Chosen));
+  EXPECT_TRUE(Jobs.OutputFileName.empty()) << "the file was for that job only";
+
+  TPreviewForm* F = PrintPreview(Edit);
+  Harness::RunUntilIdle();
+  Script.QueueAnswer(IDOK);
+  F->tbPrintClick(F->tbPrint);
+  EXPECT_EQ(LastKind(), "MessageDlg");
+  EXPECT_EQ(Jobs.Docs, 1);
+  std::filesystem::remove(Chosen);
+  Script.QueueAnswer(Named);
+  F->tbPrintSetupClick(F->tbPrintSetup);
+  F->tbPrintClick(F->tbPrint);
+  EXPECT_EQ(Jobs.Docs, 2);
+  EXPECT_TRUE(std::filesystem::exists(Chosen));
+  F->btCloseClick(F->btClose);
+  Harness::RunUntilIdle();
+
+  for (const auto& E : std::filesystem::directory_iterator(GetTempPathString())) {
+    EXPECT_NE(E.path().extension(), ".pdf") << E.path() << " was written without being asked for";
+  }
+  std::filesystem::remove(Chosen);
+}
+
+// A click on a button of the preview's bar leaves every other button of the bar drawn: each shows its picture
+// (dark pixels) after the click as before it.
+TEST_F(PrintForms, AClickOnThePreviewsBarLeavesEveryButtonDrawn) {
+  TPreviewForm* F = PrintPreview(Edit);
+  Harness::RunUntilIdle();
+  TSpeedButton* Buttons[] = {F->tbPrint,     F->tbMagnifier, F->tbOnePage,  F->tbMultiplePages, F->tbPrintSetup,
+                             F->sbFirstPage, F->sbPrevPage,  F->sbNextPage, F->sbLastPage};
+  const std::string File = ::testing::TempDir() + "previewbar_" + std::to_string(::getpid()) + ".png";
+  auto DrawnButtons = [&] {
+    std::vector<std::string> Drawn;
+    EXPECT_TRUE(Harness::SaveWindowPng(F->ToolPanel->Handle(), File));
+    Harness::TSavedImage Shot;
+    EXPECT_TRUE(Harness::LoadPng(File, Shot));
+    // Anything but the bar's own colour inside a flat button is its picture, enabled or greyed.
+    const std::uint32_t Face = Shot.At(Shot.Width - 3, Shot.Height / 2);
+    for (TSpeedButton* B : Buttons) {
+      const TRect R = B->BoundsRect();
+      int Picture = 0;
+      for (int Y = R.Top + 2; Y < R.Bottom - 2 && Y < Shot.Height; ++Y) {
+        for (int X = R.Left + 2; X < R.Right - 2 && X < Shot.Width; ++X) {
+          Picture += Shot.At(X, Y) != Face;
+        }
+      }
+      if (Picture > 4) {
+        Drawn.push_back(B->Name());
+      }
+    }
+    return Drawn;
+  };
+  const std::vector<std::string> Before = DrawnButtons();
+  ASSERT_EQ(Before.size(), std::size(Buttons));
+  for (TSpeedButton* Clicked : {F->tbOnePage, F->tbMultiplePages, F->sbLastPage}) {
+    Harness::Click(F->ToolPanel->Handle(), Point(Clicked->Left() + 12, Clicked->Top() + 12));
+    Harness::MouseMove(F->ToolPanel->Handle(), Point(F->ToolPanel->Width() - 5, 2));
+    Harness::RunUntilIdle();
+    EXPECT_EQ(DrawnButtons(), Before) << "after a click on " << Clicked->Name();
+  }
+  std::remove(File.c_str());
+  F->btCloseClick(F->btClose);
+  Harness::RunUntilIdle();
 }
 
 }  // namespace

@@ -476,9 +476,10 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
     Window->SetBounds(Window->Left(), Window->Top(), 2000, 2000);
     Form->MessageToolWindowDockChanging(Window, false, Row.Dock);
     EXPECT_EQ(Row.Width ? Window->Width() : Window->Height(), Row.Limit());
+    // A small window (the layout's, 32 pixels) takes its share as well: it is for reading a finding's text.
     Window->SetBounds(Window->Left(), Window->Top(), 20, 20);
     Form->MessageToolWindowDockChanging(Window, false, Row.Dock);
-    EXPECT_EQ(Row.Width ? Window->Width() : Window->Height(), 20);
+    EXPECT_EQ(Row.Width ? Window->Width() : Window->Height(), Row.Limit());
   }
   Window->SetBounds(Window->Left(), Window->Top(), 2000, 2000);
   Form->MessageToolWindowDockChanging(Window, true, nullptr);

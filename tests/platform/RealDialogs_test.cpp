@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -270,6 +271,41 @@ TEST_F(RealDialogs, FontAndColourDialogsReturnThePickedValues) {
   EXPECT_FALSE(Colors.Execute());
   ExpectDriven();
   EXPECT_EQ(Colors.Color, static_cast<int>(RGB(10, 20, 30)));
+}
+
+// A fixed-pitch font dialog offers only installed fixed-pitch families; a stored face that is not installed
+// ("Courier New") opens as the face drawn for it, and OK without a change keeps the stored name.
+TEST_F(RealDialogs, AFixedPitchFontDialogOffersInstalledFixedFacesAndKeepsTheStoredName) {
+  TFontDialog Fonts(nullptr);
+  Fonts.Font()->SetName("Courier New");
+  Fonts.Font()->SetSize(10);
+  Fonts.Options = TFontDialogOptions{fdAnsiOnly, fdFixedPitchOnly, fdForceFontExist, fdNoVectorFonts};
+  std::string Current;
+  Strings Families;
+  Harness::DriveDialogs({[&](Harness::TDialogDriver& D) {
+    Current = D.Text();
+    Families = D.Buttons();
+    D.Accept();
+  }});
+  ASSERT_TRUE(Fonts.Execute());
+  ExpectDriven();
+  EXPECT_EQ(Current, "Liberation Mono");
+  EXPECT_EQ(Fonts.Font()->Name(), "Courier New");
+  EXPECT_EQ(Fonts.Font()->Size(), 10);
+  ASSERT_FALSE(Families.empty());
+  for (const char* Proportional : {"Liberation Sans", "DejaVu Sans", "Liberation Serif", "Sans Serif"}) {
+    EXPECT_EQ(std::count(Families.begin(), Families.end(), Proportional), 0) << Proportional;
+  }
+  EXPECT_EQ(std::count(Families.begin(), Families.end(), "Liberation Mono"), 1);
+
+  // A face chosen in the dialog is stored by its own name.
+  Harness::DriveDialogs({[&](Harness::TDialogDriver& D) {
+    EXPECT_TRUE(D.ChooseFont("DejaVu Sans Mono", 12, false));
+    D.Accept();
+  }});
+  ASSERT_TRUE(Fonts.Execute());
+  ExpectDriven();
+  EXPECT_EQ(Fonts.Font()->Name(), "DejaVu Sans Mono");
 }
 
 TEST_F(RealDialogs, PrintSetupRunsWithoutAPrinter) {

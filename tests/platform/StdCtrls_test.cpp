@@ -638,3 +638,51 @@ TEST_F(StdCtrls, BevelsDrawTheirShapeInShadowAndHighlight) {
   ReleaseDC(Form->Handle(), DC);
   (void)Box;
 }
+
+namespace {
+
+// Native controls draw in their own font from the moment they are made; a group box shows its caption's
+// accelerator underlined, not as an ampersand.
+TEST_F(StdCtrls, CaptionsAreDrawnInTheControlsFontWithTheirAccelerators) {
+  Form->Font()->SetName("MS Sans Serif");
+  Form->Font()->SetHeight(-11);
+  auto* Check = Make<TCheckBox>(Form, Form, "Check", Rect(10, 10, 200, 27));
+  auto* Button = Make<TButton>(Form, Form, "Button", Rect(10, 30, 90, 55));
+  auto* Group = Make<TGroupBox>(Form, Form, "Group", Rect(10, 60, 300, 140));
+  Group->SetCaption("&Tool To Use");
+  Form->Show();
+  Harness::RunUntilIdle();
+  for (TWinControl* C : {static_cast<TWinControl*>(Check), static_cast<TWinControl*>(Button)}) {
+    EXPECT_EQ(SendMessage(C->Handle(), WM_GETFONT, 0, 0), static_cast<LRESULT>(C->Font()->Handle())) << C->Name();
+  }
+  const std::string File = ::testing::TempDir() + "groupcaption_" + std::to_string(::getpid()) + ".png";
+  ASSERT_TRUE(Harness::SaveWindowPng(Group->Handle(), File));
+  Harness::TSavedImage Shot;
+  ASSERT_TRUE(Harness::LoadPng(File, Shot));
+  std::remove(File.c_str());
+  // The frame's top line runs from the right edge up to the caption's background.
+  TBitmap Measure;
+  Measure.Canvas()->SetFont(Group->Font());
+  const int TextH = Measure.Canvas()->TextHeight("0");
+  const std::uint32_t Line = Shot.At(Shot.Width - 4, TextH / 2);
+  int CaptionEnd = Shot.Width - 4;
+  while (CaptionEnd > 0 && Shot.At(CaptionEnd - 1, TextH / 2) == Line) {
+    --CaptionEnd;
+  }
+  const int Shown = 9 + Measure.Canvas()->TextWidth("Tool To Use");
+  EXPECT_NEAR(CaptionEnd, Shown, 3) << "with the ampersand it would reach "
+                                    << 9 + Measure.Canvas()->TextWidth("&Tool To Use");
+  // The underline of the T: a dark run below the text, under the first letter only.
+  int Underlined = 0;
+  for (int Y = TextH - 4; Y < TextH + 1 && Y < Shot.Height; ++Y) {
+    int Run = 0;
+    for (int X = 9; X < 9 + Measure.Canvas()->TextWidth("T") + 1; ++X) {
+      const std::uint32_t P = Shot.At(X, Y);
+      Run += ((P >> 16) & 0xFF) < 100 && ((P >> 8) & 0xFF) < 100 && (P & 0xFF) < 100;
+    }
+    Underlined = std::max(Underlined, Run);
+  }
+  EXPECT_GE(Underlined, Measure.Canvas()->TextWidth("T") - 2);
+}
+
+}  // namespace

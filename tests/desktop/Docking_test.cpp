@@ -1,0 +1,44 @@
+// The docked message window on a desktop: the room it takes in the main window when the program starts and
+// after the window manager resizes the main window.
+#include "tests/desktop/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Desktop;
+
+class DockingTest : public TSession {};
+
+bool IsWhite(const unsigned char* P) { return P[0] > 240 && P[1] > 240 && P[2] > 240; }
+
+// The share of white (the message window's text field) in a strip along the bottom of the main window's client
+// area, just above the status bar: a third of the width, from the left edge.
+double MessageWindowWhite(const TPpmImage& Shot, const TBox& Main) {
+  const TBox Strip{Main.X + 24, Main.Y + Main.H - 70, Main.W / 3, 36};
+  return Share(Shot, Strip, IsWhite);
+}
+
+TEST_F(DockingTest, TheDockedMessageWindowTakesItsShareOfTheWindowAndKeepsItWhenResized) {
+  SeedSettings();
+  const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
+  const TWin Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_TRUE(WaitUntil([&] { return MessageWindowWhite(Screenshot("started"), Geometry(Main)) > 0.9; }, 10s))
+      << "the message window is not shown along the bottom";
+  WmResize(Main, 760, 560);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W < 800; }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return MessageWindowWhite(Screenshot("smaller"), Geometry(Main)) > 0.9; }, 10s))
+      << "the message window lost its room when the window was made smaller";
+  WmResize(Main, 1100, 800);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > 1000; }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return MessageWindowWhite(Screenshot("larger"), Geometry(Main)) > 0.9; }, 10s))
+      << "the message window did not follow the larger window";
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+}  // namespace
