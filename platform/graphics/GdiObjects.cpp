@@ -14,9 +14,10 @@ struct TTables {
   std::uintptr_t Next = 0x100;
 };
 
+// Never destroyed: objects that statics own are deleted by the exit handlers, in any order.
 TTables& Tables() {
-  static TTables T;
-  return T;
+  static auto* T = new TTables;
+  return *T;
 }
 
 HGDIOBJ StockObjects[DC_PEN + 1] = {};
