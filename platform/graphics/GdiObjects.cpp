@@ -98,8 +98,8 @@ void EnsureStock() {
 namespace Gdi {
 
 std::recursive_mutex& Lock() {
-  static std::recursive_mutex M;
-  return M;
+  static auto* M = new std::recursive_mutex;  // as the tables: taken by releases in the exit handlers
+  return *M;
 }
 
 PGdiObject Object(HGDIOBJ H) {
