@@ -20,8 +20,9 @@ int main(int Argc, char** Argv) {
   namespace fs = std::filesystem;
   std::vector<fs::path> Files;
   for (int I = 1; I < Argc; ++I) {
-    const fs::path Arg = Argv[I];
+    // Absolute: a target may change the working folder (the spell check's does) before the next input is read.
     std::error_code Ec;
+    const fs::path Arg = fs::absolute(Argv[I], Ec);
     if (fs::is_directory(Arg, Ec)) {
       std::vector<fs::path> In;
       for (const auto& E : fs::directory_iterator(Arg)) {

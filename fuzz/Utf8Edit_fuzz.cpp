@@ -1,14 +1,17 @@
 // Reads any bytes as a UTF-8 document in an editor: steps the caret over every line both ways, maps each
 // position to its pixel and back, deletes and types characters and undoes it all. The caret must only ever
-// stand on a character's start, pixels must grow with positions, and undo must give the bytes back.
+// stand on a character's start, pixels must grow with positions, and undo must give the bytes back, less the
+// trailing blanks the editor trims from the lines the caret left.
 #include "editor/Easyeditor.h"
 #include "editor/Easyutils.h"
+#include "fuzz/FuzzEditorText.h"
 #include "platform/controls/TestHarness.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const bool Started = [] {
@@ -25,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Edit->AfterConstruction();
   Edit->SetUtf8(true);
   Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
-  const std::string Before = Edit->GetLines()->Text();
+  const std::vector<std::string> Before = FuzzEditor::RawLines(*Edit);
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   for (int Y = 0; Y < Edit->LineCount(); ++Y) {
     const std::string Line = Edit->GetLines()->Get(Y);
@@ -65,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   while (Edit->GetCanUndo()) {
     Edit->Undo();
   }
-  if (Edit->GetLines()->Text() != Before) {
+  if (!FuzzEditor::UndoneToTheTrailingBlanks(Before, FuzzEditor::RawLines(*Edit))) {
     std::abort();  // undo did not give the bytes back
   }
   return 0;

@@ -1,8 +1,10 @@
 // The interactive spell check over any bytes as a document's text: the first byte picks the encoding (odd UTF-8,
 // even 1252), the rest is the text. With no dictionary every word stops the check; the answers change the word
 // (to a replacement holding a character 1252 lacks), ignore it or undo. At every stop the selected text must be
-// the word the checker shows, and undoing the editor's changes must give the bytes back.
+// the word the checker shows, and undoing the editor's changes must give the bytes back, less the trailing blanks
+// the editor trims from the lines the caret left.
 #include "editor/Easyeditor.h"
+#include "fuzz/FuzzEditorText.h"
 #include "platform/controls/TestHarness.h"
 #include "spell/Easyspelladapter.h"
 #include "spell/Lx3spellbase.h"
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -40,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Edit->AfterConstruction();
   Edit->SetUtf8(Utf8);
   Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
-  const std::string Before = Edit->GetLines()->Text();
+  const std::vector<std::string> Before = FuzzEditor::RawLines(*Edit);
 
   // The configuration lives nowhere, and no dictionary folder, learning or custom dictionary is named.
   TLexiSpell3Base Spell(nullptr);
@@ -70,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   while (Edit->GetCanUndo()) {
     Edit->Undo();
   }
-  if (Edit->GetLines()->Text() != Before) {
+  if (!FuzzEditor::UndoneToTheTrailingBlanks(Before, FuzzEditor::RawLines(*Edit))) {
     std::abort();  // a change the editor cannot take back
   }
   return 0;

@@ -22,7 +22,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-60}
 shift || true
-build=${ZUBQ_FUZZ_BUILD_DIR:-build-fuzz}
+# Absolute, as every path handed to a target is: a target may change its working folder (the spell check's does).
+build=$(realpath -m "${ZUBQ_FUZZ_BUILD_DIR:-build-fuzz}")
 parallel=${ZUBQ_FUZZ_PARALLEL:-2}
 jobs=${ZUBQ_JOBS:-4}
 
@@ -62,10 +63,6 @@ fi
 cmake -S . -B "$build" -G Ninja "${flags[@]}" -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DZUBQ_FUZZ=ON -DZUBQ_BUILD_TESTS=$whole -DZUBQ_BUILD_BENCH=$whole \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST -DZUBQ_WERROR="${ZUBQ_WERROR:-OFF}" >/dev/null
-build_start=$SECONDS
-cmake --build "$build" -j "$jobs" --target "$build_target"
-echo "clang build took $((SECONDS - build_start)) s"
-
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
@@ -75,13 +72,25 @@ else
     targets+=("$name")
   done
 fi
+# Targets named on the command line are built alone (with what they link), unless the whole tree is wanted.
+build_targets=("$build_target")
+if [ $# -gt 0 ] && [ "$whole" = OFF ]; then
+  build_targets=()
+  for name in "${targets[@]}"; do
+    if [ -f "fuzz/${name}_fuzz.cpp" ]; then build_targets+=("${name}_fuzz"); fi
+  done
+  if [ ${#build_targets[@]} -eq 0 ]; then build_targets=("$build_target"); fi
+fi
+build_start=$SECONDS
+cmake --build "$build" -j "$jobs" --target "${build_targets[@]}"
+echo "clang build took $((SECONDS - build_start)) s"
 
 run_one() {
   local name=$1
   local work="$build/corpus/$name" artifacts="$build/artifacts/$name" log="$build/logs/$name.log"
   mkdir -p "$work" "$artifacts" "$build/logs"
   local inputs=("$work")
-  for dir in "fuzz/corpus/$name" "fuzz/regressions/$name"; do
+  for dir in "$root/fuzz/corpus/$name" "$root/fuzz/regressions/$name"; do
     if [ -d "$dir" ]; then inputs+=("$dir"); fi
   done
   local length=(-max_total_time="$seconds")

@@ -1,11 +1,13 @@
 // Colour arithmetic and image drawing shared by the skinned painters.
 #include "toolbars/Tbskinshared.h"
 
+#include "platform/rtl/UnitInit.h"
 #include "platform/win/WinGdi.h"
 #include "toolbars/Tb2itemviewer.h"
 #include "toolbars/Tb2view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -21,9 +23,26 @@ COLORREF Make(int R, int G, int B) {
   return RGB(Clamp(R), Clamp(G), Clamp(B));
 }
 
-// The two work bitmaps of the icon painters, kept for the program's lifetime.
+// The two work bitmaps of the icon painters, kept for the program's lifetime and released with the units: the exit
+// handlers never destroy them, as they can run after the layer's lists that the bitmaps release into are gone (the
+// first graphics object of a process may be made inside a painter). A process that never ends its units leaves
+// them to the system.
+std::array<std::unique_ptr<TBitmap>, 2>& WorkBitmaps() {
+  static auto* Bitmaps = new std::array<std::unique_ptr<TBitmap>, 2>;
+  return *Bitmaps;
+}
+
+// Finalised after the program's units, which may still paint, and before any exit handler.
+constexpr int WorkBitmapsUnitOrder = UnitOrder::SuiteConstants - 900;
+
+void ReleaseWorkBitmaps() {
+  for (std::unique_ptr<TBitmap>& B : WorkBitmaps()) {
+    B.reset();
+  }
+}
+
 TBitmap* StockBitmap(int Which) {
-  static std::unique_ptr<TBitmap> Bitmaps[2];
+  auto& Bitmaps = WorkBitmaps();
   if (!Bitmaps[Which]) {
     Bitmaps[Which] = std::make_unique<TBitmap>();
     Bitmaps[Which]->SetPixelFormat(pf32bit);
@@ -60,6 +79,8 @@ void CombineIcon(TCanvas* Canvas, const TRect& R, TCustomImageList* ImageList, i
 }
 
 }  // namespace
+
+Z_REGISTER_UNIT(WorkBitmapsUnitOrder, "Tbskinshared.WorkBitmaps", nullptr, &ReleaseWorkBitmaps)
 
 TColor BlendColors(TColor C1, TColor C2, double Amount) {
   const COLORREF A = ColorToRGB(C1);

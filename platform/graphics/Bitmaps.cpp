@@ -105,9 +105,10 @@ struct TIconRec {
   ICONINFO Info;
 };
 
+// Never destroyed: icons that statics own are destroyed by the exit handlers, in any order.
 std::unordered_map<HICON, TIconRec>& Icons() {
-  static std::unordered_map<HICON, TIconRec> M;
-  return M;
+  static auto* M = new std::unordered_map<HICON, TIconRec>;
+  return *M;
 }
 
 HBITMAP CopyBitmap(HBITMAP B) {

@@ -14,9 +14,10 @@ struct TTables {
   std::uintptr_t Next = 0x100;
 };
 
+// Never destroyed: objects that statics own are deleted by the exit handlers, in any order.
 TTables& Tables() {
-  static TTables T;
-  return T;
+  static auto* T = new TTables;
+  return *T;
 }
 
 HGDIOBJ StockObjects[DC_PEN + 1] = {};
@@ -97,8 +98,8 @@ void EnsureStock() {
 namespace Gdi {
 
 std::recursive_mutex& Lock() {
-  static std::recursive_mutex M;
-  return M;
+  static auto* M = new std::recursive_mutex;  // as the tables: taken by releases in the exit handlers
+  return *M;
 }
 
 PGdiObject Object(HGDIOBJ H) {

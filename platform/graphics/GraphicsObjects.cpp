@@ -115,9 +115,10 @@ struct TResourceCache {
   std::map<HGDIOBJ, std::string> Keys;
 };
 
+// Never destroyed: graphics objects that statics own are released by the exit handlers, in any order.
 TResourceCache& Cache() {
-  static TResourceCache C;
-  return C;
+  static auto* C = new TResourceCache;
+  return *C;
 }
 
 template <class TRec, class TMake>

@@ -32,9 +32,10 @@ struct TListRec {
   TListRec() { std::fill(std::begin(Overlays), std::end(Overlays), -1); }
 };
 
+// Never destroyed: image lists that statics own are destroyed by the exit handlers, in any order.
 std::unordered_map<HIMAGELIST, TListRec>& Lists() {
-  static std::unordered_map<HIMAGELIST, TListRec> M;
-  return M;
+  static auto* M = new std::unordered_map<HIMAGELIST, TListRec>;
+  return *M;
 }
 
 TListRec* ListOf(HIMAGELIST H) {

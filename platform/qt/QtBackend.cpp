@@ -374,6 +374,22 @@ void THostWidget::paintEvent(QPaintEvent* E) {
 
 // ---- The backend ------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The backend's thread that reads the font configuration ahead, while the backend lives. The backend is never
+// destroyed, so the process waits for the thread when it ends, before the exit handlers that were there before it
+// and the libraries' own clean-up: a process that ends right after it made the application object (a batch run
+// stopped at once) would otherwise end under a thread still reading the font files.
+std::thread* FontsAhead = nullptr;
+
+void WaitForFontsAhead() {
+  if (FontsAhead != nullptr && FontsAhead->joinable()) {
+    FontsAhead->join();
+  }
+}
+
+}  // namespace
+
 TQtBackend::TQtBackend() {
   if (!QCoreApplication::instance()) {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -386,6 +402,8 @@ TQtBackend::TQtBackend() {
     // nothing in making the application object needs: it is read meanwhile, on a thread of its own. The library
     // keeps one configuration for the process, made safely by whichever thread asks first.
     FFontsAhead = std::thread([] { (void)FcInit(); });
+    FontsAhead = &FFontsAhead;
+    std::atexit(&WaitForFontsAhead);
     FOwnApp = std::make_unique<QApplication>(Argc, Argv);
   }
   FFilter = std::make_unique<TQtEventFilter>();
@@ -545,9 +563,8 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
 }
 
 TQtBackend::~TQtBackend() {
-  if (FFontsAhead.joinable()) {
-    FFontsAhead.join();
-  }
+  WaitForFontsAhead();
+  FontsAhead = nullptr;
   if (auto* App = QCoreApplication::instance()) {
     App->removeEventFilter(FFilter.get());
   }

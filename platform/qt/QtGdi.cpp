@@ -82,9 +82,10 @@ struct TQtFont {
   bool FallbacksMade = false;
 };
 
+// Never destroyed, nor the table below: fonts that statics own are deleted by the exit handlers, in any order.
 std::unordered_map<HFONT, std::shared_ptr<TQtFont>>& FontCache() {
-  static std::unordered_map<HFONT, std::shared_ptr<TQtFont>> C;
-  return C;
+  static auto* C = new std::unordered_map<HFONT, std::shared_ptr<TQtFont>>;
+  return *C;
 }
 
 // Every font made so far by its description: the handles of one description (each font object of the forms makes
@@ -103,8 +104,8 @@ std::string FontKey(const LOGFONT& L) {
 }
 
 std::unordered_map<std::string, std::shared_ptr<TQtFont>>& FontsByDescription() {
-  static std::unordered_map<std::string, std::shared_ptr<TQtFont>> C;
-  return C;
+  static auto* C = new std::unordered_map<std::string, std::shared_ptr<TQtFont>>;
+  return *C;
 }
 
 // The proportions of lower-case letters in text, by which the average character width is weighted.

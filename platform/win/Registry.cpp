@@ -24,9 +24,10 @@ struct THandleTable {
   HKEY Next = 0x100;
 };
 
+// Never destroyed: keys that statics hold open are closed by the exit handlers, in any order.
 THandleTable& Handles() {
-  static THandleTable T;
-  return T;
+  static auto* T = new THandleTable;
+  return *T;
 }
 
 bool IsPredefined(HKEY Key) { return Key >= 0x80000000u && Key <= 0x8000000Fu; }
