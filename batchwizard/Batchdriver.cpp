@@ -4,13 +4,22 @@
 #include "batchwizard/Batchreports.h"
 #include "batchwizard/Batchwizardhost.h"
 #include "batchwizard/Httppool.h"
+#include "core/Fileinfoclass.h"
 #include "core/Prgclass.h"
 #include "core/Timeutils.h"
 
+#include "platform/classes/Streams.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Clock.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <new>
 
 namespace {
@@ -26,10 +35,116 @@ bool SameFile(const char* A, const char* B) {
   return std::filesystem::equivalent(A, B, Ec) && !Ec;
 }
 
-// The report's base name, the style sheet beside it and the footer. False when out of memory.
-bool PrepareReportFiles(BatchWizardJobClass* Job, batchwizclass* S) {
-  const StrStore* Report = S->getString(BWGET_REPORT | BWGET_LIST_WINS);
-  Job->reportBaseName = Report != nullptr ? *Report : StrStore();
+// The largest style sheet template or footer taken into a report.
+constexpr std::size_t MostReportPartBytes = 4 << 20;
+
+// Reads a style sheet template or footer: a regular file of text (no NUL byte) of reasonable size. Empty with Why
+// otherwise.
+bool ReadReportPart(const char* Name, std::string& Text, std::string& Why) {
+  Why = NotRegularFileReason(Name);
+  const int Fd = Why.empty() ? OpenRegularFile(Name, O_RDONLY) : -1;
+  if (Fd < 0) {
+    if (Why.empty()) {
+      Why = std::strerror(errno);
+    }
+    return false;
+  }
+  Text.clear();
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t N = ::read(Fd, Buffer, sizeof(Buffer));
+    if (N < 0 && errno == EINTR) {
+      continue;
+    }
+    if (N < 0) {
+      Why = std::strerror(errno);
+      break;
+    }
+    if (N == 0) {
+      break;
+    }
+    if (Text.size() + static_cast<std::size_t>(N) > MostReportPartBytes) {
+      Why = "it is larger than 4 MB";
+      break;
+    }
+    Text.append(Buffer, static_cast<std::size_t>(N));
+  }
+  ::close(Fd);
+  if (Why.empty() && Text.find('\0') != std::string::npos) {
+    Why = "it is not a text file";
+  }
+  return Why.empty();
+}
+
+// " (named by the target list)" when the list gave Slot's text, else empty.
+const char* FromList(const batchwizclass* S, int Slot) {
+  return S->listOptions != nullptr && S->listOptions->fromListFile(Slot) ? " (named by the target list)" : "";
+}
+
+// The style sheet template copied beside the report as <report>.css, when it is a text file; an existing file of
+// that name is replaced only when the user chose the report's name, else used when it already holds the template.
+void PrepareStyleSheet(BatchWizardJobClass* Job, batchwizclass* S, bool UserChosen) {
+  Job->cssLinkName = Job->reportBaseName;
+  Job->cssLinkName.append(".css");
+  const StrStore* TemplateName = S->getString(BWGET_CSS | BWGET_LIST_WINS);
+  const StrStore Template = TemplateName != nullptr ? *TemplateName : StrStore();
+  StrStore Line;
+  if (DoesFileExist(Template.text) == 0) {
+    Line.assign("External CSS file \"");
+    Line.appendStore(Template).append(
+        "\" cannot be opened. Does it exist? Falling back to using internal default "
+        "CSS instead.");
+    Job->Log(LOG_L1, Line, LOG_ERROR);
+    return;
+  }
+  std::string Text;
+  std::string Why;
+  bool Ok = ReadReportPart(Template.text, Text, Why);
+  // A template that is the report's own style sheet is used as it stands: copying it onto itself would truncate it.
+  if (Ok && !SameFile(Template.text, Job->cssLinkName.text)) {
+    struct stat St {};
+    const bool Exists = ::lstat(Job->cssLinkName.text, &St) == 0;
+    std::string Old;
+    std::string OldWhy;
+    if (Exists && !UserChosen && !(S_ISREG(St.st_mode) && ReadReportPart(Job->cssLinkName.text, Old, OldWhy) &&
+                                   Old == Text)) {
+      Ok = false;
+      Why = "a different file of that name is there already";
+    } else if (!Exists || Old != Text) {
+      Ok = WriteFileReplacing(Job->cssLinkName.text, Text) == FILE_DONE;
+      if (!Ok) {
+        Why = "it cannot be written";
+      }
+    }
+  }
+  if (Ok) {
+    Line.assign("Successfully copied external CSS template file \"");
+    Line.appendStore(Template).append("\"").append(FromList(S, 2)).append(" to \"").appendStore(Job->cssLinkName);
+    Job->Log(*FromList(S, 2) != 0 ? LOG_L1 : LOG_L3, Line.append("\". Using this external stylesheet."));
+    Job->cssLinkName = GetPathFileName(Job->cssLinkName.text);
+    Job->cssFlags |= CSS_EXTERNAL_SHEET;
+  } else {
+    Line.assign("Failed to copy external CSS file \"");
+    Line.appendStore(Template).append("\" to \"").appendStore(Job->cssLinkName).append("\" (");
+    Line.append(Why.c_str());
+    Job->Log(LOG_L1, Line.append("). Falling back to using internal default CSS instead."), LOG_ERROR);
+  }
+}
+
+// The report's base name, the style sheet beside it and the footer. PREPARE_OK, PREPARE_NO_MEMORY, or
+// PREPARE_REFUSED when the report would replace a file that is not a report (told in the log and on the standard
+// error).
+constexpr int PREPARE_OK = 0;
+constexpr int PREPARE_NO_MEMORY = -1;
+constexpr int PREPARE_REFUSED = -2;
+
+int PrepareReportFiles(BatchWizardJobClass* Job, batchwizclass* S) {
+  bool UserChosen = true;
+  Job->reportBaseName = CurrentReportFile(&UserChosen);
+  if (const std::string Why = ReportFileRefusal(Job->reportBaseName.text, UserChosen); !Why.empty()) {
+    ReportRefused(Job, Job->reportBaseName.text, Why, !UserChosen);
+    return PREPARE_REFUSED;
+  }
   int Dot = -1;
   for (int I = Job->reportBaseName.length - 1; I >= 0 && Job->reportBaseName.text[I] != PathDelim; --I) {
     if (Job->reportBaseName.text[I] == '.') {
@@ -40,56 +155,35 @@ bool PrepareReportFiles(BatchWizardJobClass* Job, batchwizclass* S) {
   if (Dot >= 0) {
     Job->reportBaseName = SubString(Job->reportBaseName, 0, Dot - 1);
   }
-  Job->cssLinkName = Job->reportBaseName;
-  Job->cssLinkName.append(".css");
-  const StrStore* TemplateName = S->getString(BWGET_CSS | BWGET_LIST_WINS);
-  const StrStore Template = TemplateName != nullptr ? *TemplateName : StrStore();
-  if (DoesFileExist(Template.text) != 0) {
-    std::error_code Ec;
-    // A template that is the report's own style sheet is used as it stands: copying it onto itself would
-    // truncate it.
-    if (!SameFile(Template.text, Job->cssLinkName.text)) {
-      std::filesystem::copy_file(Template.text, Job->cssLinkName.text,
-                                 std::filesystem::copy_options::overwrite_existing, Ec);
-    }
-    if (!Ec) {
-      StrStore Line("Successfully copied external CSS template file \"");
-      Line.appendStore(Template).append("\" to \"").appendStore(Job->cssLinkName);
-      Job->Log(LOG_L3, Line.append("\". Using this external stylesheet."));
-      Job->cssLinkName = GetPathFileName(Job->cssLinkName.text);
-      Job->cssFlags |= CSS_EXTERNAL_SHEET;
-    } else {
-      StrStore Line("Failed to copy external CSS file \"");
-      Line.appendStore(Template).append("\" to \"").appendStore(Job->cssLinkName);
-      Job->Log(LOG_L1, Line.append("\". Falling back to using internal default CSS instead."), LOG_ERROR);
-    }
-  } else {
-    StrStore Line("External CSS file \"");
-    Line.appendStore(Template).append(
-        "\" cannot be opened. Does it exist? Falling back to using internal default "
-        "CSS instead.");
-    Job->Log(LOG_L1, Line, LOG_ERROR);
-  }
+  PrepareStyleSheet(Job, S, UserChosen);
   const StrStore* FooterName = S->getString(BWGET_FOOTER | BWGET_LIST_WINS);
   if (FooterName != nullptr && FooterName->length > 0) {
     Job->footerLines.reset(new (std::nothrow) FileStore);
     if (Job->footerLines == nullptr) {
-      return false;
+      return PREPARE_NO_MEMORY;
     }
     StrStore Line;
-    if (Job->footerLines->loadFile(FooterName->text, "rb") == 1) {
-      Line.assign("Successfully using footer file \"").appendStore(*FooterName).append("\".");
-      Job->Log(LOG_L3, Line);
+    std::string Text;
+    std::string Why;
+    if (ReadReportPart(FooterName->text, Text, Why) &&
+        Job->footerLines->buffer.setString(Text.data(), static_cast<int>(Text.size())) != 0 &&
+        Job->footerLines->parseWholeFile() == 1) {
+      // The file taken is always named: a list from elsewhere may point anywhere.
+      Line.assign("Successfully using footer file \"").appendStore(*FooterName).append("\"");
+      Job->Log(LOG_L1, Line.append(FromList(S, 4)).append("."));
     } else {
       Job->footerLines.reset();
       Line.assign("External footer file \"").appendStore(*FooterName);
       Line.append("\" cannot be opened. Does it exist? Falling back to using internal default footer instead.");
+      if (!Why.empty()) {
+        Line.append(" (").append(Why.c_str()).append(")");
+      }
       Job->Log(LOG_L1, Line, LOG_ERROR);
     }
   } else {
     Job->Log(LOG_L3, StrStore("Footer filename not specified so using internal default footer."));
   }
-  return true;
+  return PREPARE_OK;
 }
 
 // Steps 8 to 12 of a run: the temporary list, the downloads and the folder expansion. False when out of memory.
@@ -208,8 +302,10 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
   Job->configurationIndex = S->configurationIndex;
   Job->optionFlags = S->optionFlags;
   bool Ok = true;
+  int Prepared = PREPARE_OK;
   if (BatchWizardJobClass::ToolMakesReports(S->toolNumber)) {
-    Ok = PrepareReportFiles(Job, S);
+    Prepared = PrepareReportFiles(Job, S);
+    Ok = Prepared == PREPARE_OK;
   }
   int N = 0;
   if (DocumentsRun) {
@@ -245,5 +341,5 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
   SetBusyCursor(false);
   running = 0;
   UpdateRunningState(false);
-  return Ok ? 0 : -2;
+  return Ok ? PROCESSTARGETS_DONE : Prepared == PREPARE_REFUSED ? PROCESSTARGETS_REPORT_REFUSED : PROCESSTARGETS_NO_MEMORY;
 }

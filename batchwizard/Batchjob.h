@@ -66,6 +66,9 @@ public:
   StrStore cssLinkName;
   std::unique_ptr<FileStore> footerLines;
   int cssFlags = 0;  // CSS_EXTERNAL_SHEET
+  // The names this run's report pages take: 0 the plain ones, PAGENAME_SECOND_SET the others. A run writes its
+  // pages under the names the report's current root page does not link, so that a reader never meets a mix.
+  int reportPageSet = 0;
   PointerArrayManager excludeStrings{FreeStrStore};
   BatchWizardHost* host;  // the window running the job
   // The real folders (device, inode) this run expanded, so that links between folders expand each only once.

@@ -9,12 +9,19 @@
 #include "core/Timeutils.h"
 #include "core/Validatorlib.h"
 
+#include "platform/classes/Streams.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Clock.h"
 #include "platform/win/MessageBox.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -136,11 +143,7 @@ int ReportsPerPage() {
   return S != nullptr ? S->reportsPerPage : 10;
 }
 
-StrStore ReportFile() {
-  const batchwizclass* S = BatchSettings();
-  const StrStore* R = S != nullptr ? S->getString(BWGET_REPORT | BWGET_LIST_WINS) : nullptr;
-  return R != nullptr ? *R : StrStore();
-}
+StrStore ReportFile() { return CurrentReportFile(nullptr); }
 
 }  // namespace
 
@@ -164,6 +167,9 @@ StrStore GetReportPageFileName(const char* ReportFile, int Page, int Flags) {
       }
     }
     StrStore Number;
+    if ((Flags & PAGENAME_SECOND_SET) != 0) {
+      Number.append("_");
+    }
     Number.appendInt(Page);
     if (Dot < 0) {
       Name.appendStore(Number);
@@ -185,7 +191,8 @@ StrStore BuildPageNavigation(const BatchWizardJobClass* Job, int Page) {
   const StrStore Report = ReportFile();
   auto Link = [&](int P, const StrStore& Text) {
     StrStore L("<a href=\"");
-    L.appendStore(Safe(GetReportPageFileName(Report.text, P, PAGENAME_FILE_PART).text)).append("\">");
+    L.appendStore(Safe(GetReportPageFileName(Report.text, P, PAGENAME_FILE_PART | Job->reportPageSet).text));
+    L.append("\">");
     return L.appendStore(Text).append("</a>");
   };
   Nav.assign("  <p>Multiple page report: <b>");
@@ -462,9 +469,9 @@ struct SummaryLists {
 StrStore SummaryHref(const BatchWizardJobClass* Job, const batchwiztargetclass* T, int Page) {
   StrStore H;
   if (Page != REPORT_SINGLE_PAGE && T->reportPageNumber != Page) {
-    H = Safe(GetReportPageFileName(ReportFile().text, T->reportPageNumber, PAGENAME_FILE_PART).text);
+    H = Safe(GetReportPageFileName(ReportFile().text, T->reportPageNumber, PAGENAME_FILE_PART | Job->reportPageSet)
+                 .text);
   }
-  (void)Job;
   return H.append("#").appendInt(T->targetId);
 }
 
@@ -606,12 +613,11 @@ void WriteSections(FileStore* B, PointerArrayManager* Targets, int* Written, int
 
 namespace {
 
-// WriteReportPage; a file that cannot be written leaves the system's reason in Failure.
-int WritePage(PointerArrayManager* Targets, const char* FileName, int* Written, int Page, BatchWizardJobClass* Job,
-              std::string& Failure) {
+// The lines of page Page in the settings' page buffer; null without targets, job or settings.
+FileStore* BuildPage(PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
   batchwizclass* S = BatchSettings();
   if (Targets == nullptr || Job == nullptr || S == nullptr) {
-    return REPORT_NOTHING_TO_WRITE;
+    return nullptr;
   }
   S->prepareRun(PREPARE_PAGE_BUFFER);
   FileStore* B = S->pageBuffer.get();
@@ -631,16 +637,263 @@ int WritePage(PointerArrayManager* Targets, const char* FileName, int* Written, 
     WriteSections(B, Targets, Written, Page, Job);
   }
   WriteFoot(B, Navigation, Job);
+  return B;
+}
+
+void LogWriteError(BatchWizardJobClass* Job, const char* FileName, const std::string& Failure) {
+  StrStore Line("*** Error writing report file \"");
+  Job->Log(LOG_L1, Line.append(FileName).append("\": ").append(Failure.c_str()).append(". ***"), LOG_ERROR);
+}
+
+std::string ErrnoText(const char* Otherwise) {
+  const int Code = errno;
+  return Code != 0 ? std::strerror(Code) : Otherwise;
+}
+
+// WriteReportPage; a file that cannot be written leaves the system's reason in Failure.
+int WritePage(PointerArrayManager* Targets, const char* FileName, int* Written, int Page, BatchWizardJobClass* Job,
+              std::string& Failure) {
+  FileStore* B = BuildPage(Targets, Written, Page, Job);
+  if (B == nullptr) {
+    return REPORT_NOTHING_TO_WRITE;
+  }
   errno = 0;
   if (B->saveFile(FileName, "\r\n") != 0) {
-    const int Code = errno;
-    Failure = Code != 0 ? std::strerror(Code) : "the file could not be written";
-    StrStore Line("*** Error writing report file \"");
-    Job->Log(LOG_L1, Line.append(FileName).append("\": ").append(Failure.c_str()).append(". ***"), LOG_ERROR);
+    Failure = ErrnoText("the file could not be written");
+    LogWriteError(Job, FileName, Failure);
     return REPORT_NOT_SAVED;
   }
   return REPORT_WRITTEN;
 }
+
+std::string FolderOf(const char* FileName) {
+  const std::string Name(FileName != nullptr ? FileName : "");
+  const std::size_t Slash = Name.find_last_of(PathDelim);
+  return Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string(1, PathDelim) : Name.substr(0, Slash);
+}
+
+bool WriteLinesTo(int Fd, const FileStore* B) {
+  std::FILE* F = ::fdopen(Fd, "wb");
+  if (F == nullptr) {
+    ::close(Fd);
+    return false;
+  }
+  const bool Ok = B->writeLines(F, "\r\n") == FILESTORE_DONE;
+  return std::fclose(F) == 0 && Ok;
+}
+
+// A target page of the new run, written under a name the current root page does not link, so that it is written
+// in place: a file there is replaced only when it is one of our pages (a page of an earlier run that stopped).
+// Made durable with the whole set afterwards.
+bool WriteSetPage(const char* FileName, const FileStore* B, std::string& Failure) {
+  const int Fd = OpenRegularFile(FileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+  if (Fd < 0) {
+    Failure = ErrnoText("the file could not be made");
+    return false;
+  }
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0 || (St.st_size > 0 && !IsOwnReportPage(FileName))) {
+    Failure = "a file of that name is not a report page of this program";
+    ::close(Fd);
+    return false;
+  }
+  if (::ftruncate(Fd, 0) != 0 || !WriteLinesTo(Fd, B)) {
+    Failure = ErrnoText("the file could not be written");
+    return false;
+  }
+  return true;
+}
+
+// Writes the root page to a new file beside it. Its name, or empty with Failure.
+std::string WriteRootBeside(const char* FileName, const FileStore* B, std::string& Failure) {
+  std::string Temp = FolderOf(FileName) + PathDelim + ".~zubreport_XXXXXX";
+  const int Fd = CreateUniqueFile(Temp);
+  if (Fd < 0) {
+    Failure = ErrnoText("the file could not be made");
+    return std::string();
+  }
+  struct stat St {};
+  mode_t Mode = 0;
+  if (::stat(FileName, &St) == 0) {
+    Mode = St.st_mode & 07777;
+  } else {
+    const mode_t Mask = ::umask(0);
+    ::umask(Mask);
+    Mode = 0666 & ~Mask;
+  }
+  if (::fchmod(Fd, Mode) != 0 || !WriteLinesTo(Fd, B)) {
+    Failure = ErrnoText("the file could not be written");
+    ::unlink(Temp.c_str());
+    return std::string();
+  }
+  return Temp;
+}
+
+// The set of page names the next run takes: the one the current root page does not link.
+int NextPageSet(const char* Report) {
+  const StrStore Second = GetReportPageFileName(Report, 1, PAGENAME_FILE_PART | PAGENAME_SECOND_SET);
+  if (!IsOwnReportPage(Report)) {
+    return 0;
+  }
+  FileStore Root;
+  if (Root.loadFile(Report, "rb") != 1) {
+    return 0;
+  }
+  const std::string Link = std::string("href=\"") + Safe(Second.text).text + "\"";
+  for (int I = 0; I < Root.getLineCount(); ++I) {
+    const char* Line = Root.getLineText(I);
+    if (Line != nullptr && std::strstr(Line, Link.c_str()) != nullptr) {
+      return 0;  // the current pages carry the second names
+    }
+  }
+  return PAGENAME_SECOND_SET;
+}
+
+// Removes our pages that the root page no longer links: every page of the other set and the pages of this run's
+// set beyond its count. Only files recognised as our pages go.
+void RemoveUnlinkedPages(const char* Report, int Pages, int Set) {
+  for (const int Names : {0, PAGENAME_SECOND_SET}) {
+    for (int P = Names == Set ? Pages : 1;; ++P) {
+      const StrStore File = GetReportPageFileName(Report, P, Names);
+      struct stat St {};
+      if (::lstat(File.text, &St) != 0) {
+        break;
+      }
+      if (S_ISREG(St.st_mode) && IsOwnReportPage(File.text)) {
+        ::unlink(File.text);
+      }
+    }
+  }
+}
+
+// The whole report: target pages first, made durable together with the new root page (one sync), then the root
+// page replaces the old one in one rename. FailedFile and Failure tell a failure; the old report then stands.
+bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Written, StrStore& FailedFile,
+                    std::string& Failure) {
+  const bool Multi = Opt(Job, BWF::MultiPageReport);
+  const int Pages = Multi ? GetReportPageCount(Job) : 1;
+  Job->reportPageSet = Pages > 1 ? NextPageSet(Report.text) : 0;
+  std::string Temp;
+  auto Fail = [&](const StrStore& File) {
+    if (Failure.empty()) {
+      Failure = "the file could not be written";
+    }
+    LogWriteError(Job, File.text, Failure);
+    if (Multi) {
+      Job->Log(LOG_L1, StrStore("CompileReports2() failed, aborting further report compilation."), LOG_ERROR);
+    }
+    FailedFile = File;
+    if (!Temp.empty()) {
+      ::unlink(Temp.c_str());
+    }
+    return false;
+  };
+  // Written through a symbolic link: the link stays, its target gets the new report.
+  std::string Target(Report.text);
+  struct stat Link {};
+  if (::lstat(Report.text, &Link) == 0 && S_ISLNK(Link.st_mode)) {
+    char Resolved[PATH_MAX];
+    if (::realpath(Report.text, Resolved) == nullptr) {
+      Failure = ErrnoText("the link cannot be followed");
+      return Fail(Report);
+    }
+    Target = Resolved;
+  }
+  errno = 0;
+  const int Dir = ::open(FolderOf(Target.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Dir < 0) {
+    Failure = ErrnoText("the folder cannot be opened");
+    return Fail(Report);
+  }
+  for (int P = 1; P < Pages; ++P) {
+    const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
+    FileStore* B = BuildPage(&Job->temporaryTargets, Written, P, Job);
+    if (B == nullptr || !WriteSetPage(File.text, B, Failure)) {
+      ::close(Dir);
+      return Fail(File);
+    }
+  }
+  FileStore* Root = BuildPage(&Job->temporaryTargets, Written, Multi ? REPORT_ROOT_PAGE : REPORT_SINGLE_PAGE, Job);
+  if (Root == nullptr || (Temp = WriteRootBeside(Target.c_str(), Root, Failure)).empty()) {
+    ::close(Dir);
+    return Fail(Report);
+  }
+  // One sync makes every page of the set and the new root page durable before the root page is replaced.
+  if (::syncfs(Dir) != 0 || ::rename(Temp.c_str(), Target.c_str()) != 0) {
+    Failure = ErrnoText("the file could not be written");
+    ::close(Dir);
+    return Fail(Report);
+  }
+  (void)::fsync(Dir);  // the rename itself reaches the disk with the folder; the pages are there already
+  ::close(Dir);
+  RemoveUnlinkedPages(Report.text, Pages, Job->reportPageSet);
+  return true;
+}
+
+}  // namespace
+
+bool IsOwnReportPage(const char* FileName) {
+  const int Fd = OpenRegularFile(FileName, O_RDONLY);
+  if (Fd < 0) {
+    return false;
+  }
+  char Head[8192];
+  std::size_t Got = 0;
+  while (Got < sizeof(Head)) {
+    const ssize_t N = ::read(Fd, Head + Got, sizeof(Head) - Got);
+    if (N < 0 && errno == EINTR) {
+      continue;
+    }
+    if (N <= 0) {
+      break;
+    }
+    Got += static_cast<std::size_t>(N);
+  }
+  ::close(Fd);
+  const std::string_view Text(Head, Got);
+  const std::size_t Title = Text.find("ZUB Quillon Pro Batch Wizard Report</title>");
+  return Text.starts_with("<!DOCTYPE HTML PUBLIC") && Title != std::string_view::npos &&
+         Text.find("<meta name=\"Generator\" content=\"ZUB Quillon Professional", Title) != std::string_view::npos;
+}
+
+std::string ReportFileRefusal(const char* FileName, bool UserChosen) {
+  if (FileName == nullptr || *FileName == 0) {
+    return "no report file is named";
+  }
+  struct stat St {};
+  if (::stat(FileName, &St) != 0) {
+    return std::string();  // a new file (a folder that is missing is told by the write)
+  }
+  if (!S_ISREG(St.st_mode)) {
+    return NotRegularFileReason(FileName);
+  }
+  if (UserChosen || IsOwnReportPage(FileName)) {
+    return std::string();
+  }
+  return "the file exists and is not a report of this program";
+}
+
+StrStore CurrentReportFile(bool* UserChosen) {
+  const batchwizclass* S = BatchSettings();
+  const StrStore* R = S != nullptr ? S->getString(BWGET_REPORT | BWGET_LIST_WINS) : nullptr;
+  if (UserChosen != nullptr) {
+    *UserChosen = S == nullptr || S->listOptions == nullptr || !S->listOptions->fromListFile(1);
+  }
+  return R != nullptr ? *R : StrStore();
+}
+
+void ReportRefused(BatchWizardJobClass* Job, const char* FileName, const std::string& Why, bool FromList) {
+  StrStore Line("The report file \"");
+  Line.append(FileName != nullptr ? FileName : "").append(FromList ? "\" named by the target list" : "\"");
+  Line.append(" was not written: ").append(Why.c_str());
+  Line.append(". The file is left as it is; choose another report file in the window.");
+  if (Job != nullptr) {
+    Job->Log(LOG_L1, Line, LOG_ERROR);
+  }
+  std::fprintf(stderr, "ZUB Quillon: %s\n", Line.text);
+}
+
+namespace {
 
 int CountReportedTargets(PointerArrayManager& Targets) {
   int N = 0;
@@ -666,23 +919,16 @@ int CompileReports2(BatchWizardJobClass* Job) {
       (void)WriteLinkTable(static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(I)), Job);  // 0
     }
   }
-  const StrStore Report = ReportFile();
+  bool UserChosen = true;
+  const StrStore Report = CurrentReportFile(&UserChosen);
   int Written = 0;
   std::string Failure;
   StrStore FailedFile;
-  if (Opt(Job, BWF::MultiPageReport)) {
-    const int Pages = GetReportPageCount(Job);
-    for (int P = 0; P < Pages; ++P) {
-      const StrStore File = GetReportPageFileName(Report.text, P, 0);
-      if (WritePage(&Job->temporaryTargets, File.text, &Written, P, Job, Failure) < 0) {
-        Job->Log(LOG_L1, StrStore("CompileReports2() failed, aborting further report compilation."), LOG_ERROR);
-        FailedFile = File;
-        break;
-      }
-    }
-  } else if (WritePage(&Job->temporaryTargets, Report.text, &Written, REPORT_SINGLE_PAGE, Job, Failure) < 0) {
-    FailedFile = Report;
+  if (const std::string Why = ReportFileRefusal(Report.text, UserChosen); !Why.empty()) {
+    ReportRefused(Job, Report.text, Why, !UserChosen);
+    return 0;
   }
+  (void)WriteReportSet(Job, Report, &Written, FailedFile, Failure);  // a failure is told below
   if (!Failure.empty()) {
     // Nothing was compiled: no success line, and no page that is missing or incomplete is opened.
     if (Job->host != nullptr) {

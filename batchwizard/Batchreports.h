@@ -4,6 +4,8 @@
 
 #include "core/Strstore.h"
 
+#include <string>
+
 class BatchWizardJobClass;
 class FileStore;
 class PointerArrayManager;
@@ -14,6 +16,8 @@ inline constexpr int REPORT_SINGLE_PAGE = -1;
 inline constexpr int REPORT_ROOT_PAGE = 0;
 // Flags of GetReportPageFileName.
 inline constexpr int PAGENAME_FILE_PART = 0x1;
+// The second set of page names, used by every other run: "_" before the number (batchreport_1.html).
+inline constexpr int PAGENAME_SECOND_SET = 0x2;
 // The maker's site and notice written into every page.
 inline constexpr const char REPORT_MAKER_SITE[] = "http://www.palvane.com/";
 inline constexpr const char REPORT_MAKER_NOTICE[] = "Copyright (c) Palvane. All rights reserved.";
@@ -24,14 +28,27 @@ inline constexpr int REPORT_SKIPPED = 1;            // WriteMessageTable: a clea
 inline constexpr int REPORT_NOTHING_TO_WRITE = -1;  // no targets, job, handles or memory
 inline constexpr int REPORT_NOT_SAVED = -2;         // the page's file could not be written
 
-// Writes the report pages. 0.
+// Writes the report pages. 0. The pages of a run appear together: they are written under names the current root
+// page does not link, made durable, and only then does the new root page replace the old one in one step; the old
+// run's pages are removed after that. No file other than one of these reports is ever replaced.
 int CompileReports2(BatchWizardJobClass* Job);
+// A page of a report of this program (its head carries the report's title and generator).
+bool IsOwnReportPage(const char* FileName);
+// Why the report may not be written to FileName: a file there that is not one of our report pages is kept unless
+// the user chose that name in the window (UserChosen). Empty when it may be written.
+std::string ReportFileRefusal(const char* FileName, bool UserChosen);
+// The report file of the run, and whether the user chose it (in the window or the options) rather than the target
+// list file.
+StrStore CurrentReportFile(bool* UserChosen);
+// Logs Why for FileName and tells it on the standard error, which a run started from the command line shows.
+void ReportRefused(BatchWizardJobClass* Job, const char* FileName, const std::string& Why, bool FromList);
 // One page (see REPORT_*; n >= 1 a target page); Written counts the targets written. 0, -1 without targets, -2
 // when the file cannot be written.
 [[nodiscard]] int WriteReportPage(PointerArrayManager* Targets, const char* FileName, int* Written, int Page,
                                   BatchWizardJobClass* Job);
 int GetReportPageCount(const BatchWizardJobClass* Job);
-// The file of page n: the report file with n before its extension; pages below 1 give the report file.
+// The file of page n: the report file with n (or "_" and n in the second set) before its extension; pages below 1
+// give the report file.
 StrStore GetReportPageFileName(const char* ReportFile, int Page, int Flags);
 // The navigation paragraph of a page; empty unless the report has several pages.
 StrStore BuildPageNavigation(const BatchWizardJobClass* Job, int Page);

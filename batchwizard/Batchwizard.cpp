@@ -530,6 +530,7 @@ void TBatchWizardForm::SyncListOptions(int Flags) {
     if (S->listOptions != nullptr) {
       for (int I = 0; I < 4; ++I) {
         Copy.slots[I] = S->listOptions->slots[I];
+        Copy.listed[I] = S->listOptions->listed[I];
       }
     }
     const std::string Fields[3] = {HTMLReportFilenameEdit->Text(), HTMLReportCSSFilenameEdit->Text(),

@@ -242,13 +242,15 @@ bool StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
   }
   auto* Slot = reinterpret_cast<EkHttpArrayClass*>(Client->Tag());
   const batchwizclass* S = BatchSettings();
-  // The process id keeps the files of two instances sharing a working folder apart.
+  // The file is made new with a unique part in its name: a file or link already in a shared working folder is
+  // never written through.
   StrStore File(S != nullptr ? S->workingDirectory : StrStore());
   File.appendChar(PathDelim).append("ZUB").appendInt(static_cast<int>(::getpid())).append("-");
-  File.appendInt(T->targetId).append("temp.html");
-  Origin->localFile = File;
+  File.appendInt(T->targetId).append("temp-XXXXXX.html");
+  std::string Made(File.text);
   try {
-    Slot->stream = std::make_unique<TFileStream>(File.text, fmCreate);
+    Slot->stream = TFileStream::CreateUnique(Made, 5);
+    Origin->localFile.assign(Made.c_str());
   } catch (...) {
     Line.assign("Failed to initialize RcvdStream with \"").appendStore(File);
     Job->Log(LOG_L1, Line.append("\". This target will not be processed."), LOG_ERROR);

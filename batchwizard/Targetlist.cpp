@@ -285,6 +285,9 @@ int ReadTargetList(BatchWizardHost* Host, PointerArrayManager* List, const char*
     return R;
   }
   (void)List->setUnchanged(1);  // the previous state is not needed
+  for (int I = 0; I < 4; ++I) {
+    Options.listed[I] = Options.slots[I];
+  }
   if (batchwizclass* S = BatchSettings(); S != nullptr && S->SetCurrentListOptions(&Options) != 0) {
     return TARGETLIST_OPEN_BLOCK;
   }
@@ -333,6 +336,9 @@ int OpenTargetListFile(BatchWizardHost* Host, PointerArrayManager* List, StrStor
     Text.appendStore(FileName).append(
         "\". The file may no longer exist, may not be a target list, or may be in a "
         "format for a newer version.");
+    if (const std::string Reason = FileReadFailureReason(FileName.text); !Reason.empty()) {
+      Text.append(" (").append(Reason.c_str()).append(")");
+    }
     Notice(Host, Text.text, CannotOpenCaption, MB_ICONERROR);
     (void)ClearTargetList(List, View);  // an error here only means there is no list
     FileName.clear();

@@ -101,6 +101,7 @@ int batchwizclass::SetCurrentListOptions(const batchwizclass2* Options) {
   }
   for (int I = 0; I < 4; ++I) {
     Copy->slots[I] = Options->slots[I];
+    Copy->listed[I] = Options->listed[I];
   }
   Copy->onModified = MarkBatchListModified;
   Copy->context = this;

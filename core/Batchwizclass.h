@@ -60,11 +60,16 @@ inline constexpr int BWSET_LAST_REPORT = 0x80;
 class batchwizclass2 {
 public:
   StrStore slots[4];
+  // The texts of the slots as the target-list file gave them: a slot that still holds its listed text was not
+  // chosen in the window, and the report is written there only when that harms no other file.
+  StrStore listed[4];
   // Called when a slot changes, so that the owner marks the target list modified.
   void (*onModified)(void* Context) = nullptr;
   void* context = nullptr;
 
   const StrStore& slot(int N) const { return slots[N - 1]; }
+  // The slot holds a text that came from the target-list file (none when it is empty).
+  bool fromListFile(int N) const { return slots[N - 1].length > 0 && slots[N - 1].notEqual(listed[N - 1].text) == 0; }
   void setSlot(int N, const char* Text) {
     StrStore& S = slots[N - 1];
     if (S.notEqual(Text != nullptr ? Text : "") != 0) {

@@ -17,6 +17,9 @@
 #include "editor/Easyeditorparser.h"
 #include "editor/Easyeditsource.h"
 
+#include "platform/classes/Streams.h"
+#include "platform/win/Files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -435,11 +438,11 @@ std::string FileReadFailureReason(const char* Path) {
   if (Path == nullptr || *Path == 0) {
     return std::strerror(ENOENT);
   }
-  struct stat St {};
-  if (::stat(Path, &St) == 0 && S_ISDIR(St.st_mode)) {
-    return std::strerror(EISDIR);  // a folder opens for reading, but holds no text
+  // A folder, named pipe or device is named as such, and looked at without opening it: a pipe would wait.
+  if (std::string Kind = NotRegularFileReason(Path); !Kind.empty()) {
+    return Kind;
   }
-  const int Fd = ::open(Path, O_RDONLY | O_CLOEXEC);
+  const int Fd = OpenRegularFile(Path, O_RDONLY);
   if (Fd < 0) {
     return std::strerror(errno);
   }
@@ -545,9 +548,92 @@ void RemoveStaleSaveFiles(const std::string& Folder, const timespec& Start) {
   ::closedir(D);
 }
 
+bool WriteAllAt(int Fd, const char* P, std::size_t Left) {
+  off_t At = 0;
+  while (Left > 0) {
+    const ssize_t N = ::pwrite(Fd, P, Left, At);
+    if (N < 0 && errno == EINTR) {
+      continue;
+    }
+    if (N <= 0) {
+      return false;
+    }
+    P += N;
+    At += N;
+    Left -= static_cast<std::size_t>(N);
+  }
+  return true;
+}
+
+bool ReadWhole(int Fd, std::string& Out) {
+  Out.clear();
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t N = ::read(Fd, Buffer, sizeof(Buffer));
+    if (N < 0 && errno == EINTR) {
+      continue;
+    }
+    if (N < 0) {
+      return false;
+    }
+    if (N == 0) {
+      return true;
+    }
+    Out.append(Buffer, static_cast<std::size_t>(N));
+  }
+}
+
+thread_local std::string SaveNote;
+
+// Saves into the file itself, for a file the user may write in a folder that takes no new file. The old content is
+// first copied, and made durable, into the user's own temporary folder under the file's name, so that a crash while
+// the file is rewritten leaves the old text there and the new text (or the old) in the file; the copy is removed
+// once the new content is on disk. A failure that cannot put the old content back keeps the copy and says where.
+int SaveInPlace(const std::string& Target, const std::string& Content) {
+  const int Fd = OpenRegularFile(Target.c_str(), O_RDWR | O_NOFOLLOW);
+  if (Fd < 0) {
+    return FILE_FAILED;
+  }
+  std::string Old;
+  if (::flock(Fd, LOCK_EX | LOCK_NB) != 0 || !ReadWhole(Fd, Old)) {
+    ::close(Fd);
+    return FILE_FAILED;
+  }
+  std::string Copy = GetTempPathString() + FilePart(Target.c_str()).text + ".before-save-XXXXXX";
+  const int CopyFd = CreateUniqueFile(Copy);
+  if (CopyFd < 0) {
+    ::close(Fd);
+    return FILE_FAILED;
+  }
+  bool Kept = WriteAllAt(CopyFd, Old.data(), Old.size()) && ::fsync(CopyFd) == 0;
+  Kept = ::close(CopyFd) == 0 && Kept;
+  if (!Kept) {
+    ::unlink(Copy.c_str());
+    ::close(Fd);
+    return FILE_FAILED;
+  }
+  const bool Ok = WriteAllAt(Fd, Content.data(), Content.size()) &&
+                  ::ftruncate(Fd, static_cast<off_t>(Content.size())) == 0 && ::fsync(Fd) == 0;
+  bool Restored = Ok;
+  if (!Ok) {
+    Restored = WriteAllAt(Fd, Old.data(), Old.size()) && ::ftruncate(Fd, static_cast<off_t>(Old.size())) == 0 &&
+               ::fsync(Fd) == 0;
+  }
+  ::close(Fd);
+  if (Restored) {
+    ::unlink(Copy.c_str());
+  } else {
+    SaveNote = "The previous content of \"" + Target + "\" is kept in \"" + Copy + "\".";
+  }
+  return Ok ? FILE_DONE : FILE_FAILED;
+}
+
 }  // namespace
 
+std::string LastSaveFailureNote() { return SaveNote; }
+
 int WriteFileReplacing(const std::string& Path, const std::string& Content) {
+  SaveNote.clear();
   if (Path.empty()) {
     return FILE_FAILED;
   }
@@ -584,7 +670,9 @@ int WriteFileReplacing(const std::string& Path, const std::string& Content) {
   std::string Temp = Folder + "/" + SaveFilePrefix + "XXXXXX";
   const int Fd = ::mkostemp(Temp.data(), O_CLOEXEC);
   if (Fd < 0) {
-    return FILE_FAILED;
+    // A folder the user may not write, holding a file the user may write: the file is saved in place.
+    const int Code = errno;
+    return Exists && (Code == EACCES || Code == EPERM) ? SaveInPlace(Target, Content) : FILE_FAILED;
   }
   // Held until the file is renamed or removed, so that a save running elsewhere never takes it for stale.
   ::flock(Fd, LOCK_EX);

@@ -285,4 +285,9 @@ void SaveScrollPositions();
 // file beside it is written, flushed and renamed over it (through a symbolic link to its target), keeping the
 // permission bits. A target that exists without write permission is refused. Temporary files that interrupted
 // saves left in that folder (older than this save, their lock free) are removed first. FILE_DONE or FILE_FAILED.
+// In a folder that takes no new file (the user may not write it) a file the user may write is saved in place: its
+// old content is kept meanwhile in the user's temporary folder and removed once the new content is on disk.
 [[nodiscard]] int WriteFileReplacing(const std::string& Path, const std::string& Content);
+// After a failed WriteFileReplacing on this thread: where the previous content was kept when it could not be put
+// back (empty otherwise).
+std::string LastSaveFailureNote();

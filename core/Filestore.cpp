@@ -2,11 +2,14 @@
 #include "core/Filestore.h"
 
 #include "core/Fileinfoclass.h"
+#include "platform/classes/Streams.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <new>
 #include <string>
 
@@ -203,7 +206,14 @@ int FileStore::fail(int Code, const char* Message) {
 }
 
 int FileStore::loadFile(const char* Name, const char* Mode) {
-  std::FILE* F = (Name != nullptr) ? std::fopen(Name, Mode != nullptr ? Mode : "rb") : nullptr;
+  // Only a regular file is read: a named pipe without a writer would otherwise hold the caller in the open.
+  std::FILE* F = nullptr;
+  if (const int Fd = OpenRegularFile(Name, O_RDONLY); Fd >= 0) {
+    F = ::fdopen(Fd, Mode != nullptr && std::strchr(Mode, 'r') != nullptr ? Mode : "rb");
+    if (F == nullptr) {
+      ::close(Fd);
+    }
+  }
   if (F == nullptr) {
     return fail(FILESTORE_CANNOT_OPEN, "loadFile() can't open file");
   }

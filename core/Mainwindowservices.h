@@ -167,6 +167,7 @@ inline constexpr int PROCESSTARGETS_NO_WINDOW = 1;
 inline constexpr int PROCESSTARGETS_NO_LIST = -1;  // PROCESS_DOCUMENTS without a list
 inline constexpr int PROCESSTARGETS_NO_MEMORY = -2;
 inline constexpr int PROCESSTARGETS_RUNNING = -3;  // a run is active already
+inline constexpr int PROCESSTARGETS_REPORT_REFUSED = -4;  // the report would replace a file that is not a report
 
 class BatchWizardServices {
 public:

@@ -1,5 +1,9 @@
 // Fuzz target: batch target list files, current and older format. A read either succeeds or leaves the list
-// empty; a list read writes back and reads again to the same number of targets.
+// empty; a list read writes back and reads again to the same number of targets; a report file the list names counts
+// as the list's, not the user's. The same bytes as a report file: a file that is not one of our pages is never
+// taken for one to replace.
+#include "batchwizard/Batchjob.h"
+#include "batchwizard/Batchreports.h"
 #include "batchwizard/Targetlist.h"
 #include "core/Batchwizclass.h"
 
@@ -9,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::abort();  // a failed read leaves no targets behind
   }
   if (R == TARGETLIST_READ) {
+    const batchwizclass* S = BatchSettings();
+    if (S != nullptr && S->listOptions != nullptr && S->listOptions->slot(1).length > 0 &&
+        !S->listOptions->fromListFile(1)) {
+      std::abort();  // a name from the file would pass for one the user chose
+    }
     if (WriteTargetList(nullptr, &List, Out.c_str()) != 0) {
       std::abort();
     }
@@ -39,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (ReadTargetList(nullptr, &Back, Out.c_str(), nullptr) != TARGETLIST_READ || Back.getCount() != List.getCount()) {
       std::abort();
     }
+  }
+  // The bytes as an existing report file named by a list: replaced only when they are one of our pages.
+  const bool Own = IsOwnReportPage(In.c_str());
+  const std::string Refusal = ReportFileRefusal(In.c_str(), false);
+  if (Own != Refusal.empty() || (Own && std::string_view(reinterpret_cast<const char*>(Data), Size).find(
+                                            "ZUB Quillon Pro Batch Wizard Report</title>") == std::string_view::npos)) {
+    std::abort();
   }
   std::remove(In.c_str());
   std::remove(Out.c_str());

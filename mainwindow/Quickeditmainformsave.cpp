@@ -132,7 +132,10 @@ int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
   } else {
     (void)MarkDocumentModified(Document);  // 0 with a document
     Result = SAVE_WRITE_FAILED;
-    const std::string Text = "Error saving " + Quoted(Short) + ". Check the path, filename, and disk access rights.";
+    std::string Text = "Error saving " + Quoted(Short) + ". Check the path, filename, and disk access rights.";
+    if (const std::string Note = LastSaveFailureNote(); !Note.empty()) {
+      Text += " " + Note;
+    }
     (void)ShowMessageBox(StrStore(Text.c_str()), StrStore("Quillon: Error"), MSG_ERROR);  // no answer to act on
   }
   if (Result == SAVE_DONE && Browser && Browser->PreviewedDocument() == Document &&

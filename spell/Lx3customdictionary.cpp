@@ -3,6 +3,8 @@
 
 #include "spell/Lx3utils.h"
 
+#include "platform/classes/Streams.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,6 +72,9 @@ int TCustomDictionary::KindIndex(char Kind) {
 }
 
 bool TCustomDictionary::IsCustomDictionary(const std::string& Name) {
+  if (!NotRegularFileReason(Name.c_str()).empty()) {
+    return false;  // a named pipe or device is never read: opening it could wait for ever
+  }
   std::ifstream In(Name, std::ios::binary);
   if (Name.empty() || !In) {
     return Name.empty() || CanFileBeWritten(Name, true);
@@ -159,6 +164,9 @@ bool TCustomDictionary::EnsureLoaded() {
 }
 
 bool TCustomDictionary::LoadDictionary() {
+  if (!NotRegularFileReason(FFilename.c_str()).empty()) {
+    return false;  // as above
+  }
   std::ifstream In(FFilename, std::ios::binary);
   if (!In) {
     return false;
@@ -576,12 +584,17 @@ bool TCustomDictionary::SaveDictionary(const std::string& Name) {
   Bytes.append(FArea.data(), FUsed);
 
   // Write beside the file and rename it over the old one, so that a failed write never loses the old file.
-  const std::string Temp = Name + ".saving~";
-  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The file beside it is made new with a unique name: nothing already there is written through.
+  std::string Temp = Name + ".saving~XXXXXX";
+  const int Fd = CreateUniqueFile(Temp);
   if (Fd >= 0) {
     struct stat Old {};
     if (::stat(Name.c_str(), &Old) == 0) {
       ::fchmod(Fd, Old.st_mode & 07777);
+    } else {
+      const mode_t Mask = ::umask(0);
+      ::umask(Mask);
+      ::fchmod(Fd, 0666 & ~Mask);
     }
     const bool Ok = WriteAll(Fd, Bytes) && ::fsync(Fd) == 0;
     ::close(Fd);

@@ -1,6 +1,7 @@
 // The spell component's dictionary set: folders, lookup, loading and management of dictionaries.
 #include "spell/Lx3spellbase.h"
 
+#include "platform/classes/Streams.h"
 #include "platform/classes/Registry.h"
 #include "platform/rtl/FileUtils.h"
 #include "spell/Lx3customdictionary.h"
@@ -114,8 +115,8 @@ std::unique_ptr<TCustomDictionary> TLexiSpell3Base::GetCustomDictionary(const st
 }
 
 std::unique_ptr<TCustomDictionary> TLexiSpell3Base::GetMSWordCustomDictionary(const std::string& FileName) {
-  if (!FileExists(FileName)) {
-    return nullptr;
+  if (!FileExists(FileName) || !NotRegularFileReason(FileName.c_str()).empty()) {
+    return nullptr;  // a named pipe or device is never read: opening it could wait for ever
   }
   auto D = std::make_unique<TCustomDictionary>();
   std::ifstream In(FileName, std::ios::binary);

@@ -1,6 +1,7 @@
 // Read-only access to one compiled main dictionary.
 #include "spell/Lx3maindictionary.h"
 
+#include "platform/classes/Streams.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Files.h"
@@ -46,6 +47,9 @@ constexpr std::size_t MaxPhoneticResults = 500;
 TMainDictionary::~TMainDictionary() { Release(); }
 
 void TMainDictionary::WriteFilename(const std::string& Name) {
+  if (!NotRegularFileReason(Name.c_str()).empty()) {
+    return;  // a named pipe or device is never read: opening it could wait for ever
+  }
   std::ifstream In(Name, std::ios::binary);
   if (Name.empty() || !In) {
     return;

@@ -116,6 +116,47 @@ void THandleStream::SetSize(Int64 NewSize) {
 
 // ---- TFileStream ----
 
+int OpenRegularFile(const char* Name, int Flags, unsigned Mode) {
+  if (Name == nullptr) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int Fd = ::open(Name, Flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(Mode));
+  if (Fd < 0) {
+    return -1;
+  }
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    const int Code = S_ISDIR(St.st_mode) ? EISDIR : EINVAL;
+    ::close(Fd);
+    errno = Code;
+    return -1;
+  }
+  if ((Flags & O_NONBLOCK) == 0) {
+    const int Now = ::fcntl(Fd, F_GETFL);
+    if (Now < 0 || ::fcntl(Fd, F_SETFL, Now & ~O_NONBLOCK) != 0) {
+      const int Code = errno;
+      ::close(Fd);
+      errno = Code;
+      return -1;
+    }
+  }
+  return Fd;
+}
+
+std::string NotRegularFileReason(const char* Name) {
+  struct stat St {};
+  if (Name == nullptr || ::stat(Name, &St) != 0 || S_ISREG(St.st_mode)) {
+    return std::string();
+  }
+  const char* Kind = S_ISDIR(St.st_mode)    ? "a folder"
+                     : S_ISFIFO(St.st_mode) ? "a named pipe"
+                     : S_ISSOCK(St.st_mode) ? "a socket"
+                     : S_ISCHR(St.st_mode) || S_ISBLK(St.st_mode) ? "a device"
+                                                                   : "a special file";
+  return std::string("it is ") + Kind + ", not a regular file";
+}
+
 namespace {
 int OpenFile(const std::string& FileName, Word Mode) {
   bool Create = Mode == fmCreate;
@@ -136,13 +177,9 @@ int OpenFile(const std::string& FileName, Word Mode) {
     }
   }
   // File names are the file system's bytes, as listings and dialogs hand them out: never converted.
-  int Fd = ::open(FileName.c_str(), Flags, 0666);
+  // A named pipe or device is refused before anything could wait on it; a new file is not truncated here.
+  int Fd = OpenRegularFile(FileName.c_str(), Flags, 0666);
   if (Fd < 0) {
-    return -1;
-  }
-  struct stat St {};
-  if (::fstat(Fd, &St) != 0 || S_ISDIR(St.st_mode)) {
-    ::close(Fd);
     return -1;
   }
   // Advisory locks stand in for share modes. A stream that denies others keeps a lock (exclusive for
@@ -183,6 +220,18 @@ TFileStream::TFileStream(const std::string& FileName, Word Mode)
     }
     throw EFOpenError(Format(RtlConsts::SFOpenError, {FileName}));
   }
+}
+
+int CreateUniqueFile(std::string& Template, int SuffixLength) {
+  return ::mkostemps(Template.data(), SuffixLength, O_CLOEXEC);
+}
+
+std::unique_ptr<TFileStream> TFileStream::CreateUnique(std::string& Template, int SuffixLength) {
+  const int Fd = CreateUniqueFile(Template, SuffixLength);
+  if (Fd < 0) {
+    throw EFCreateError(Format(RtlConsts::SFCreateError, {Template}));
+  }
+  return std::unique_ptr<TFileStream>(new TFileStream(Fd, Template));
 }
 
 TFileStream::~TFileStream() {

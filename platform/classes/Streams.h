@@ -3,6 +3,7 @@
 
 #include "platform/rtl/System.h"
 
+#include <memory>
 #include <string>
 
 class TComponent;
@@ -87,15 +88,32 @@ protected:
 // for reading while anyone holds an exclusive one. Programs that take no locks are not held back: Linux has
 // no mandatory sharing.
 // Failure raises EFCreateError "Cannot create file <name>" or EFOpenError "Cannot open file <name>";
-// directories are refused.
+// only regular files are opened: folders, named pipes, devices and sockets are refused without waiting on them.
+// Opens Name with the open(2) Flags (O_CLOEXEC is added) only when it is a regular file. The check never waits:
+// the file is opened without blocking and looked at before anything reads or writes it, so a named pipe without
+// a writer cannot hold the caller. -1 with errno otherwise (EISDIR for a folder, EINVAL for any other kind).
+int OpenRegularFile(const char* Name, int Flags, unsigned Mode = 0666);
+// What keeps Name from being read as a regular file ("a named pipe, not a regular file" and so on), found
+// without opening it; empty for a regular file and for a name that cannot be looked at (open reports that).
+std::string NotRegularFileReason(const char* Name);
+
+// Makes a new file from Template, whose six X before its last SuffixLength characters are replaced with a unique
+// part: the file is created exclusively (never an existing file, never through a link), readable and writable by
+// the user only. The handle (close-on-exec), and Template holds the name; -1 with errno when no file could be made.
+int CreateUniqueFile(std::string& Template, int SuffixLength = 0);
+
 class TFileStream : public THandleStream {
   Z_CLASS(TFileStream, THandleStream)
 public:
   TFileStream(const std::string& FileName, Word Mode);
   ~TFileStream() override;
   const std::string& FileName() const { return FFileName; }
+  // A stream over a new file made by CreateUniqueFile from Template (which then holds its name); EFCreateError
+  // when it cannot be made.
+  static std::unique_ptr<TFileStream> CreateUnique(std::string& Template, int SuffixLength = 0);
 
 private:
+  TFileStream(int OwnedHandle, const std::string& FileName) : THandleStream(OwnedHandle), FFileName(FileName) {}
   std::string FFileName;
 };
 

@@ -247,9 +247,13 @@ bool ModifyFile(const std::string& Path, bool CreateMissing, const std::function
   if (Change(Ini)) {
     const std::size_t Slash = Path.find_last_of('/');
     const std::string Dir = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Path.substr(0, Slash));
-    const std::string Temp = Dir + "/." + Path.substr(Slash + 1) + ".tmp-" + std::to_string(getpid());
+    // Made new with a unique name, so that nothing already in the folder is written through.
+    std::string Temp = Dir + "/." + Path.substr(Slash + 1) + ".tmp-XXXXXX";
     const std::string Out = Ini.Format();
-    const int T = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, St.st_mode & 07777);
+    const int T = mkostemp(Temp.data(), O_CLOEXEC);
+    if (T >= 0) {
+      fchmod(T, St.st_mode & 07777);
+    }
     if (T < 0) {
       Ok = Fail(ErrnoToError(errno));
     } else {

@@ -379,7 +379,8 @@ bool WriteHiveFile(THive& H) {
   const std::string Path = HivePath(H);
   const std::string Temp = Path + ".tmp";  // only ever written under the hive's file lock
   const std::string Text = RegFormatHive(H.Tree);
-  const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Never through a link planted under that name.
+  const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (Fd < 0) {
     return false;
   }

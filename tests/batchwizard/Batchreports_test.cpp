@@ -5,10 +5,17 @@
 
 #include "batchwizard/Batchjob.h"
 #include "batchwizard/Batchreports.h"
+#include "core/Mainwindowservices.h"
 #include "platform/rtl/CodePage.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -282,4 +289,198 @@ TEST_F(BatchReports, CleanTargetsWithoutSectionsAreNotReportedAsNothingProcessed
                          "only."),
             std::make_pair(1, false));
   EXPECT_FALSE(std::filesystem::exists(ReportDir() + "/batchreport1.html"));
+}
+
+namespace {
+
+// A report compiled straight from report sections, without the engine: Count targets "<Tag>-<n>.html", each
+// section holding Body(n) lines of text, written as a report of several pages.
+class ReportSets : public BatchReports {
+protected:
+  void Compile(const std::string& Tag, int Count, int BigTarget = -1) {
+    BatchWizardJobClass Job(&Host);
+    Job.toolNumber = TOOL_VALIDATE;
+    Job.optionFlags.set(BWF::MultiPageReport, true);
+    for (int I = 0; I < Count; ++I) {
+      auto* T = new batchwiztargetclass;
+      T->targetText.assign((Dir + "/" + Tag + "-" + std::to_string(10 + I) + ".html").c_str());
+      T->targetId = I + 1;
+      T->errorCount = 1;
+      T->setBit(TARGET_PROCESSED, true);
+      ASSERT_GE(Job.temporaryTargets.addPointer(T), 0);
+      ASSERT_EQ(WriteTargetHeading(T, &Job), 0);
+      AddReportText(T->targetReport, ("  <p>" + Tag + "</p>").c_str());
+      if (I == BigTarget) {
+        AddReportText(T->targetReport, ("  <p>" + std::string(300000, 'x') + "</p>").c_str());
+      }
+    }
+    ASSERT_EQ(CompileReports2(&Job), 0);
+  }
+  // The run tag every page linked from the root page carries ("" with a mix, or a linked page that is missing).
+  std::string LinkedRun() {
+    const std::string Root = BatchTest::Read(ReportDir() + "/batchreport.html");
+    const std::string Tag = Root.find("run1-") != std::string::npos ? "run1" : "run2";
+    const std::string Other = Tag == "run1" ? "run2" : "run1";
+    for (std::size_t At = Root.find("href=\"batchreport"); At != std::string::npos;
+         At = Root.find("href=\"batchreport", At + 1)) {
+      const std::size_t Start = At + 6;
+      const std::string Name = Root.substr(Start, Root.find('"', Start) - Start);
+      const std::string Page = BatchTest::Read(ReportDir() + "/" + Name.substr(0, Name.find('#')));
+      if (Page.find("<p>" + Tag + "</p>") == std::string::npos || Page.find(Other) != std::string::npos) {
+        return "";
+      }
+    }
+    return Tag;
+  }
+  std::string ReportFiles() {
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(ReportDir())) {
+      Names.push_back(E.path().filename().string());
+    }
+    std::sort(Names.begin(), Names.end());
+    std::string Out;
+    for (const std::string& N : Names) {
+      Out += N + " ";
+    }
+    return Out;
+  }
+};
+
+}  // namespace
+
+TEST_F(ReportSets, EachRunsPagesReplaceTheLastRunsTogether) {
+  Compile("run1", 25);
+  EXPECT_EQ(LinkedRun(), "run1");
+  EXPECT_EQ(ReportFiles(), "batchreport.html batchreport1.html batchreport2.html batchreport3.html ");
+  // The next run takes the names the root page does not link, and the old pages go once the root page is new.
+  Compile("run2", 15);
+  EXPECT_EQ(LinkedRun(), "run2");
+  EXPECT_EQ(ReportFiles(), "batchreport.html batchreport_1.html batchreport_2.html ");
+  Compile("run1", 5);
+  EXPECT_EQ(LinkedRun(), "run1");
+  EXPECT_EQ(ReportFiles(), "batchreport.html batchreport1.html ");
+}
+
+TEST_F(ReportSets, ARunStoppedPartWayLeavesThePreviousReportWhole) {
+  Compile("run1", 25);
+  ASSERT_EQ(LinkedRun(), "run1");
+  // The second page of the next run cannot be written (the file size limit stands in for a full disk or a kill).
+  rlimit Old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
+  const auto Previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit Small = Old;
+  Small.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+  TScriptedDialogs Boxes;
+  {
+    TScopedDialogService Use(Boxes);
+    Compile("run2", 25, 15);
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Old), 0);
+  std::signal(SIGXFSZ, Previous);
+  EXPECT_TRUE(Host.Has("CompileReports2() failed, aborting further report compilation.")) << Host.Text();
+  EXPECT_EQ(LinkedRun(), "run1") << "the root page links pages of two runs";
+  // The next whole run replaces it.
+  Compile("run2", 25);
+  EXPECT_EQ(LinkedRun(), "run2");
+  EXPECT_EQ(ReportFiles(), "batchreport.html batchreport_1.html batchreport_2.html batchreport_3.html ");
+}
+
+TEST_F(BatchReports, AReportNamedByAListReplacesOnlyAReportOrNothing) {
+  Write(Site() + "/broken.html", Page(Broken));
+  Add(Site() + "/broken.html", TARGET_KIND_FILE);
+  const std::string Profile = Dir + "/profile";
+  const std::string Kept = "export PATH=/usr/bin\n";
+  const struct {
+    const char* name;
+    std::string report;
+    bool chosenInWindow;
+    bool multiPage;
+    int result;
+  } Cases[] = {
+      {"a file of the user, named by the list", Profile, false, false, PROCESSTARGETS_REPORT_REFUSED},
+      {"the same, a report of pages", Profile, false, true, PROCESSTARGETS_REPORT_REFUSED},
+      {"a new file, named by the list", Dir + "/new.html", false, false, 0},
+      {"our own report, named by the list", Dir + "/new.html", false, true, 0},
+      {"a file the user chose in the window", Profile, true, false, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.name);
+    Host.Lines.clear();
+    Write(Profile, Kept);
+    batchwizclass2 Options;
+    Options.slots[0].assign(C.report.c_str());
+    Options.listed[0].assign(C.chosenInWindow ? "" : C.report.c_str());
+    ASSERT_EQ(Settings().SetCurrentListOptions(&Options), 0);
+    Settings().optionFlags.set(BWF::MultiPageReport, C.multiPage);
+    Settings().optionFlags.set(BWF::OpenReport, false);
+    Target(0)->targetFlags |= TARGET_PROCESS;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(), C.result);
+    const std::string Told = testing::internal::GetCapturedStderr();
+    if (C.result != 0) {
+      EXPECT_EQ(BatchTest::Read(Profile), Kept);
+      const std::string Line = "The report file \"" + Profile +
+                               "\" named by the target list was not written: the file exists and is not a report "
+                               "of this program. The file is left as it is; choose another report file in the window.";
+      EXPECT_EQ(Host.LevelOf(Line), std::make_pair(1, true)) << Host.Text();
+      EXPECT_NE(Told.find(Line), std::string::npos) << Told;
+      EXPECT_EQ(Host.Count("Processing targets..."), 0) << "the run stops before its work";
+    } else {
+      EXPECT_TRUE(IsOwnReportPage(C.report.c_str()));
+      EXPECT_EQ(Told, "");
+    }
+  }
+  ASSERT_EQ(Settings().SetCurrentListOptions(nullptr), 0);
+  // A page name beside a report is never taken from a file that is not a page of ours.
+  Settings().reportFileName.assign((Dir + "/new.html").c_str());
+  Settings().optionFlags.set(BWF::MultiPageReport, true);
+  const std::string Before = BatchTest::Read(Dir + "/new.html");
+  for (const char* Page : {"/new1.html", "/new_1.html"}) {
+    Write(Dir + Page, Kept);
+  }
+  TScriptedDialogs Boxes;
+  TScopedDialogService Use(Boxes);
+  Target(0)->targetFlags |= TARGET_PROCESS;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(BatchTest::Read(Dir + "/new1.html"), Kept);
+  EXPECT_EQ(BatchTest::Read(Dir + "/new_1.html"), Kept);
+  EXPECT_EQ(BatchTest::Read(Dir + "/new.html"), Before);
+  EXPECT_NE(Host.Text().find("a file of that name is not a report page of this program"), std::string::npos)
+      << Host.Text();
+}
+
+TEST_F(BatchReports, AFooterIsTakenOnlyFromATextFileAndNamedInTheLog) {
+  Write(Site() + "/broken.html", Page(Broken));
+  Add(Site() + "/broken.html", TARGET_KIND_FILE);
+  Write(Dir + "/footer.txt", "<p>Listed footer</p>\n");
+  Write(Dir + "/binary", std::string("ab\0cd", 5));
+  ASSERT_EQ(mkfifo((Dir + "/pipe").c_str(), 0600), 0);
+  const struct {
+    std::string file;
+    const char* why;  // empty: taken
+  } Cases[] = {
+      {Dir + "/footer.txt", ""},
+      {Dir + "/pipe", "it is a named pipe, not a regular file"},
+      {Dir + "/binary", "it is not a text file"},
+      {Dir, "it is a folder, not a regular file"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.file);
+    Host.Lines.clear();
+    Settings().footerFileName.assign(C.file.c_str());
+    Target(0)->targetFlags |= TARGET_PROCESS;
+    ASSERT_EQ(Run(), 0);  // a named pipe never holds the run
+    const std::string Report = BatchTest::Read(ReportDir() + "/batchreport.html");
+    if (*C.why == 0) {
+      EXPECT_EQ(Host.LevelOf("Successfully using footer file \"" + C.file + "\"."), std::make_pair(1, false))
+          << Host.Text();
+      EXPECT_NE(Report.find("<p>Listed footer</p>"), std::string::npos);
+    } else {
+      EXPECT_TRUE(Host.Has("External footer file \"" + C.file + "\" cannot be opened. Does it exist? Falling back to "
+                           "using internal default footer instead. (" + C.why + ")"))
+          << Host.Text();
+      EXPECT_NE(Report.find("Begin default footer"), std::string::npos);
+    }
+  }
 }

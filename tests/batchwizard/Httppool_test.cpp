@@ -405,3 +405,28 @@ TEST_F(Downloads, AClientServingTheNextDownloadCarriesNoCredentialsOfThePrevious
   EXPECT_FALSE(Authorized["GET /c.html HTTP/1.0"]);
   EXPECT_TRUE(Host.Has("3 targets validated, 0 target reports generated.")) << Host.Text();
 }
+
+// Downloads land in files made new in the working folder: a link planted under the name a download would have had
+// writes nothing through it.
+TEST_F(Downloads, ADownloadNeverWritesThroughAFileOrLinkPlantedInTheWorkingFolder) {
+  Write(Root() + "/p.html", Page("<p>page</p>"));
+  NetTest::TSiteServer Site(Root());
+  AddUrl(Site.Url("/p.html"));
+  const std::string Victim = Dir + "/victim.txt";
+  Write(Victim, "keep");
+  std::filesystem::create_directories(Dir + "/temp");
+  std::vector<std::string> Planted;
+  for (int Id = 0; Id < 64; ++Id) {
+    Planted.push_back(Dir + "/temp/ZUB" + std::to_string(::getpid()) + "-" + std::to_string(Id) + "temp.html");
+    ASSERT_EQ(::symlink(Victim.c_str(), Planted.back().c_str()), 0);
+  }
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(Host.Has("Completed request for \"" + Site.Url("/p.html") + "\". Status: 200, Reason: OK."))
+      << Host.Text();
+  EXPECT_EQ(BatchTest::Read(Victim), "keep");
+  for (const std::string& Link : Planted) {
+    EXPECT_TRUE(std::filesystem::is_symlink(Link)) << Link;
+    std::filesystem::remove(Link);
+  }
+  EXPECT_TRUE(NoDownloadFilesLeft());
+}

@@ -2,6 +2,7 @@
 // read-only files, and saves that never lose the user's text.
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
+#include "core/Filestore.h"
 #include "core/Parserclass.h"
 
 #include "FakeMainWindow.h"
@@ -21,6 +22,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -417,3 +420,90 @@ TEST_F(Documents, UndoCopiesAndMovedResultHandles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs Body in a child process and gives its exit code (-1 when it had to be killed after a few seconds).
+int InChild(const std::function<int()>& Body) {
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    ::_exit(Body());
+  }
+  for (int I = 0; I < 1000; ++I) {
+    int Status = 0;
+    if (::waitpid(Child, &Status, WNOHANG) == Child) {
+      return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    }
+    ::usleep(10000);
+  }
+  ::kill(Child, SIGKILL);
+  ::waitpid(Child, nullptr, 0);
+  return -1;
+}
+
+}  // namespace
+
+TEST_F(Documents, ANamedPipeIsNeitherLoadedNorWaitedOn) {
+  const std::string Pipe = File("pipe.html");
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  EXPECT_EQ(InChild([&] { return FileReadFailureReason(Pipe.c_str()) == "it is a named pipe, not a regular file" ? 0 : 1; }),
+            0);
+  EXPECT_EQ(InChild([&] { return NewDoc()->LoadFromFile(Pipe.c_str(), 0) == FILE_FAILED ? 0 : 1; }), 0);
+  EXPECT_EQ(InChild([&] {
+              FileStore Lines;
+              return Lines.loadFile(Pipe.c_str(), "rb") != 1 ? 0 : 1;
+            }),
+            0);
+}
+
+// A file the user may write, in a folder the user may not write: saved in place, with the old content kept in the
+// user's temporary folder only while the new one is written. Run as "nobody" when the tests run as the superuser,
+// whom folder permissions do not hold back.
+TEST_F(Documents, AWritableFileInAFolderThatTakesNoNewFileIsSavedInPlace) {
+  char Base[] = "/tmp/zubq-inplace-XXXXXX";
+  ASSERT_NE(::mkdtemp(Base), nullptr);
+  const std::string Root = Base;
+  const std::string Locked = Root + "/locked";
+  const std::string Copies = Root + "/copies";
+  ASSERT_EQ(::mkdir(Locked.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Copies.c_str(), 0777), 0);
+  ::chmod(Root.c_str(), 0755);
+  ::chmod(Copies.c_str(), 0777);
+  WriteAll(Locked + "/open.html", "old text that is longer than the new one\n");
+  WriteAll(Locked + "/closed.html", "kept\n");
+  ::chmod((Locked + "/open.html").c_str(), 0666);
+  ::chmod((Locked + "/closed.html").c_str(), 0644);
+  const bool Root0 = ::geteuid() == 0;
+  if (!Root0) {
+    ::chmod(Locked.c_str(), 0555);
+  }
+  const int Result = InChild([&] {
+    if (Root0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      return 10;
+    }
+    if (::access(Locked.c_str(), W_OK) == 0) {
+      return 11;  // the folder is writable after all: nothing to show
+    }
+    ::setenv("ZUBQ_TEMP", Copies.c_str(), 1);
+    int Failed = 0;
+    Failed |= WriteFileReplacing(Locked + "/open.html", "new\n") == FILE_DONE ? 0 : 1;
+    Failed |= WriteFileReplacing(Locked + "/closed.html", "lost\n") == FILE_FAILED ? 0 : 2;
+    Failed |= WriteFileReplacing(Locked + "/missing.html", "new\n") == FILE_FAILED ? 0 : 4;
+    return Failed;
+  });
+  if (Result == 10) {
+    GTEST_SKIP() << "the superuser's rights cannot be dropped here";
+  }
+  EXPECT_EQ(Result, 0);
+  EXPECT_EQ(ReadAll(Locked + "/open.html"), "new\n");
+  EXPECT_EQ(ReadAll(Locked + "/closed.html"), "kept\n");
+  EXPECT_FALSE(std::filesystem::exists(Locked + "/missing.html"));
+  EXPECT_TRUE(std::filesystem::is_empty(Copies)) << "the copy of the old content is removed after the save";
+  int Others = 0;
+  for (const auto& E : std::filesystem::directory_iterator(Locked)) {
+    Others += E.path().filename() != "open.html" && E.path().filename() != "closed.html" ? 1 : 0;
+  }
+  EXPECT_EQ(Others, 0);
+  ::chmod(Locked.c_str(), 0755);
+  std::filesystem::remove_all(Root);
+}

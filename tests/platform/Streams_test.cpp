@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -186,3 +192,89 @@ TEST(FileStreamTest, ShareModesHoldOtherStreamsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs Body in a child process; false when it has not ended after a few seconds (it is then killed).
+bool EndsWithoutWaiting(const std::function<void()>& Body) {
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    Body();
+    ::_exit(0);
+  }
+  for (int I = 0; I < 500; ++I) {
+    int Status = 0;
+    if (::waitpid(Child, &Status, WNOHANG) == Child) {
+      return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    }
+    ::usleep(10000);
+  }
+  ::kill(Child, SIGKILL);
+  ::waitpid(Child, nullptr, 0);
+  return false;
+}
+
+}  // namespace
+
+TEST(FileStreamTest, ANamedPipeOrFolderIsRefusedWithoutWaitingOnIt) {
+  const std::string Pipe = TempName("stream_pipe.html");
+  std::remove(Pipe.c_str());
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } Cases[] = {
+      {"read", [&] { TFileStream S(Pipe, fmOpenRead | fmShareDenyWrite); }},
+      {"create", [&] { TFileStream S(Pipe, fmCreate); }},
+      {"read and write", [&] { TFileStream S(Pipe, fmOpenReadWrite); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.name);
+    EXPECT_TRUE(EndsWithoutWaiting([&] {
+      try {
+        C.open();
+      } catch (const EFOpenError&) {
+        ::_exit(0);
+      } catch (const EFCreateError&) {
+        ::_exit(0);
+      }
+      ::_exit(2);  // opened: a pipe is no document
+    }));
+  }
+  EXPECT_TRUE(EndsWithoutWaiting([&] { ::_exit(OpenRegularFile(Pipe.c_str(), O_RDONLY) < 0 && errno == EINVAL ? 0 : 2); }));
+  EXPECT_EQ(NotRegularFileReason(Pipe.c_str()), "it is a named pipe, not a regular file");
+  EXPECT_EQ(NotRegularFileReason(testing::TempDir().c_str()), "it is a folder, not a regular file");
+  EXPECT_EQ(NotRegularFileReason("/dev/null"), "it is a device, not a regular file");
+  EXPECT_EQ(OpenRegularFile(testing::TempDir().c_str(), O_RDONLY), -1);
+  EXPECT_EQ(errno, EISDIR);
+  std::remove(Pipe.c_str());
+  // A regular file opens as before, blocking again for what follows.
+  const std::string Plain = TempName("stream_plain.txt");
+  { TFileStream S(Plain, fmCreate); }
+  const int Fd = OpenRegularFile(Plain.c_str(), O_RDONLY);
+  ASSERT_GE(Fd, 0);
+  EXPECT_EQ(::fcntl(Fd, F_GETFL) & O_NONBLOCK, 0);
+  ::close(Fd);
+  EXPECT_EQ(NotRegularFileReason(Plain.c_str()), "");
+  std::remove(Plain.c_str());
+}
+
+TEST(FileStreamTest, AUniqueFileIsMadeNewForTheUserOnly) {
+  const std::string Victim = TempName("stream_victim.txt");
+  std::string Names[2];
+  for (std::string& Name : Names) {
+    Name = TempName("stream_dl-XXXXXX.html");
+    auto S = TFileStream::CreateUnique(Name, 5);
+    S->WriteBuffer("page", 4);
+    EXPECT_EQ(Name.size(), TempName("stream_dl-XXXXXX.html").size());
+    EXPECT_EQ(Name.substr(Name.size() - 5), ".html");
+    struct stat St {};
+    ASSERT_EQ(::lstat(Name.c_str(), &St), 0);
+    EXPECT_TRUE(S_ISREG(St.st_mode));
+    EXPECT_EQ(St.st_mode & 077, 0u) << "readable by the user only";
+  }
+  EXPECT_NE(Names[0], Names[1]);
+  for (const std::string& Name : {Names[0], Names[1], Victim}) {
+    std::remove(Name.c_str());
+  }
+}
