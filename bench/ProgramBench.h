@@ -9,6 +9,7 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -199,26 +200,48 @@ inline TActivity Activity(const std::vector<pid_t>& Pids) {
   return A;
 }
 
-// Waits until the processes have worked since Since's activity (a thread ran) and then stayed idle (no thread
-// running, no processor time added) for Quiet: the moment the last work was seen, or Clock::time_point{} when
-// they did not start or did not become idle within Limit.
+// Waits until the processes have worked since Since's activity (a thread ran) and then stayed idle for Quiet: no
+// thread running and less than a fiftieth of Quiet of processor time added (a caret's blink or a timer's tick is
+// not work). Returns the moment after which they used less than that, or Clock::time_point{} when they did not
+// start or did not become idle within Limit.
 inline Clock::time_point WaitUntilIdle(const std::vector<pid_t>& Pids, const TActivity& Since,
                                        std::chrono::microseconds Quiet, std::chrono::milliseconds Limit = 120s) {
+  struct TSample {
+    Clock::time_point At;
+    unsigned long long RunNs;
+  };
+  const unsigned long long Slack = static_cast<unsigned long long>(Quiet.count()) * 1000 / 50;
+  const auto Poll = std::clamp<std::chrono::microseconds>(Quiet / 100, 50us, 1ms);
   const auto End = Clock::now() + Limit;
-  TActivity Last = Since;
-  bool Started = false;
-  Clock::time_point LastWork{};
+  std::vector<TSample> History;
+  Clock::time_point LastRunning{};
   while (Clock::now() < End) {
     const TActivity Now = Activity(Pids);
     const auto At = Clock::now();
-    if (Now.Running || Now.RunNs != Last.RunNs) {
-      Started = true;
-      LastWork = At;
-    } else if (Started && At - LastWork >= Quiet) {
-      return LastWork;
+    if (History.empty() && !Now.Running && Now.RunNs == Since.RunNs) {
+      std::this_thread::sleep_for(Poll);
+      continue;  // not started yet
     }
-    Last = Now;
-    std::this_thread::sleep_for(50us);
+    if (Now.Running) {
+      LastRunning = At;
+    }
+    History.push_back({At, Now.RunNs});
+    if (At - LastRunning >= Quiet && At - History.front().At >= Quiet) {
+      // The processor time of the last Quiet, from the first sample inside it.
+      std::size_t From = History.size() - 1;
+      while (From > 0 && At - History[From - 1].At <= Quiet) {
+        --From;
+      }
+      if (Now.RunNs - History[From].RunNs <= Slack) {
+        // The first moment from which less than Slack was still to come.
+        std::size_t Last = History.size() - 1;
+        while (Last > 0 && Now.RunNs - History[Last - 1].RunNs <= Slack) {
+          --Last;
+        }
+        return std::max(History[Last].At, LastRunning);
+      }
+    }
+    std::this_thread::sleep_for(Poll);
   }
   return {};
 }

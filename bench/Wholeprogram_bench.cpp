@@ -171,7 +171,8 @@ public:
   }
   ~TRunning() {
     if (Pid > 0) {
-      // Ours is asked to close without saving; whatever still runs is ended.
+      // The program and its children are ended (the documents are not saved).
+      Remember(ProcessTree(Pid));
       ::kill(Pid, SIGKILL);
       ::waitpid(Pid, nullptr, 0);
       for (pid_t Child : Children) {
@@ -478,8 +479,22 @@ BENCHMARK(BM_MoveIn8MBPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 // ---- Validation -------------------------------------------------------------------------------------------------
 
-// The checker's command line on Path, to its end: the seconds and its peak resident bytes.
+// Whether the checker's command line is installed.
+bool HaveTidy() {
+  static const bool Have = [] {
+    const pid_t Pid = StartBackground({"tidy", "-v"}, "/dev/null");
+    int Status = 0;
+    return Pid > 0 && ::waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  }();
+  return Have;
+}
+
+// The checker's command line on Path, to its end: the seconds and its peak resident bytes; zeros when it is not
+// installed.
 std::pair<double, double> RunTidy(const std::string& Path) {
+  if (!HaveTidy()) {
+    return {0, 0};
+  }
   const auto Begin = Clock::now();
   const pid_t Pid = StartBackground({"tidy", "-q", "-e", Path}, Session().Dir + "/tidy.txt");
   if (Pid <= 0) {
@@ -535,7 +550,7 @@ void BM_ValidateWithF6(benchmark::State& State) {
     const double Command = RunTidy(Path).first;
     const double Called = RunLibrary(Path);
     if (Time < 0 || Command < 0) {
-      State.SkipWithError("the program or tidy did not validate the page");
+      State.SkipWithError(Time < 0 ? "the program did not become idle after F6" : "tidy did not validate the page");
       break;
     }
     State.SetIterationTime(Time);
@@ -548,6 +563,7 @@ void BM_ValidateWithF6(benchmark::State& State) {
     State.counters["tidy_ms"] = Tidy * 1000 / Runs;
     State.counters["libtidy_ms"] = Library * 1000 / Runs;
     State.counters["x_tidy"] = Tidy > 0 ? Own / Tidy : 0;
+    State.counters["x_libtidy"] = Library > 0 ? Own / Library : 0;
   }
 }
 BENCHMARK(BM_ValidateWithF6)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
