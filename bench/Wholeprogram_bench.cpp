@@ -183,13 +183,14 @@ public:
 
   // Types Keys and waits until the process tree is idle: the seconds to the last work, negative when it did not
   // work or did not become idle.
-  double KeyUntilIdle(const std::vector<xcb_keysym_t>& Keys, std::chrono::microseconds Quiet = 5ms) {
+  double KeyUntilIdle(const std::vector<xcb_keysym_t>& Keys, std::chrono::microseconds Quiet = 5ms,
+                      std::chrono::milliseconds Limit = 120s) {
     const std::vector<pid_t> Tree = ProcessTree(Pid);
     Remember(Tree);
     const TActivity Before = Activity(Tree);
     const auto Begin = Clock::now();
     Session().Display->Key(Keys);
-    const auto End = WaitUntilIdle(Tree, Before, Quiet);
+    const auto End = WaitUntilIdle(Tree, Before, Quiet, Limit);
     return End == Clock::time_point{} ? -1 : Seconds(Begin, End);
   }
 
@@ -545,7 +546,7 @@ void BM_ValidateWithF6(benchmark::State& State) {
   int Runs = 0;
   for (auto _ : State) {
     auto P = TRunning::Program(Path);
-    const double Time = P ? P->KeyUntilIdle({Keysym::F6}, 500ms) : -1;
+    const double Time = P ? P->KeyUntilIdle({Keysym::F6}, 500ms, 600s) : -1;
     P.reset();
     const double Command = RunTidy(Path).first;
     const double Called = RunLibrary(Path);
@@ -587,7 +588,7 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
       break;
     }
     const std::vector<double> Opened = P->Resident();
-    const double Time = P->KeyUntilIdle({Keysym::F6}, 1s);
+    const double Time = P->KeyUntilIdle({Keysym::F6}, 1s, 900s);
     const std::vector<double> Validated = P->Resident();
     P.reset();
     if (Time < 0) {
