@@ -5,6 +5,7 @@
 // is this tree's C++ sources, repeated.
 #include "codeeditor/Dclanguages.h"
 #include "codeeditor/Dcstring.h"
+#include "editor/Easyeditorparser.h"
 #include "editor/Easyeditsource.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -236,6 +239,59 @@ void BM_EditorStoreLoad10MB(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_EditorStoreLoad10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The 10 MB of ordinary lines loaded and coloured to the last line, as a document opened with its highlighter and
+// read to its end: the memo source with the C++ tokenizer beside the editor component's store with its C++ rules
+// ("resident_mb": what the process holds afterwards beyond what it held before).
+double ResidentMb() {
+  std::ifstream In("/proc/self/statm");
+  double Pages = 0, Resident = 0;
+  In >> Pages >> Resident;
+  return Resident * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void BM_LoadAndColour10MB(benchmark::State& State) {
+  static const TTenMBFiles Files;
+  double Kept = 0;
+  for (auto _ : State) {
+    const double Before = ResidentMb();
+    Dcparser::TCPPParser Parser(nullptr);
+    auto M = std::make_unique<TMemoSource>(nullptr);
+    M->SetSyntaxParser(&Parser);
+    M->LoadFromFile(Files.Short);
+    M->ParseStrings(0, M->GetStrCount() - 1, false);
+    benchmark::DoNotOptimize(M->GetStrCount());
+    State.PauseTiming();
+    Kept += ResidentMb() - Before;
+    M->SetSyntaxParser(nullptr);
+    M.reset();
+    State.ResumeTiming();
+  }
+  State.counters["resident_mb"] = Kept / static_cast<double>(State.iterations());
+}
+BENCHMARK(BM_LoadAndColour10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_EditorStoreLoadAndLex10MB(benchmark::State& State) {
+  static const TTenMBFiles Files;
+  TEasyEditorParser Parser(nullptr);
+  Parser.LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/c++builder.xs");
+  double Kept = 0;
+  for (auto _ : State) {
+    const double Before = ResidentMb();
+    auto Source = std::make_unique<TEasyEditSource>(nullptr);
+    Source->SetParser(&Parser);
+    Source->LoadFromFile(Files.Short);
+    Source->ParseStrings(0, Source->Strings()->Count() - 1, false);
+    benchmark::DoNotOptimize(Source->Strings()->Count());
+    State.PauseTiming();
+    Kept += ResidentMb() - Before;
+    Source->SetParser(nullptr);
+    Source.reset();
+    State.ResumeTiming();
+  }
+  State.counters["resident_mb"] = Kept / static_cast<double>(State.iterations());
+}
+BENCHMARK(BM_EditorStoreLoadAndLex10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UndoOf100000TypedCharacters(benchmark::State& State) {
   for (auto _ : State) {

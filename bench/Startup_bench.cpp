@@ -10,6 +10,8 @@
 #include "mainwindow/Quickeditmainform.h"
 #include "support/ProgramProcess.h"
 
+#include "ProgramBench.h"
+
 #include "platform/controls/TestHarness.h"
 #include "platform/win/RegistryStore.h"
 
@@ -27,15 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace ProgramProcess;
-
-std::string FreshDir(const char* Name) {
-  std::string Template = "/tmp/zubq-" + std::string(Name) + "-XXXXXX";
-  return mkdtemp(Template.data()) != nullptr ? Template : "/tmp/zubq-" + std::string(Name);
-}
-
-double Seconds(Clock::time_point From, Clock::time_point To) {
-  return std::chrono::duration<double>(To - From).count();
-}
+using ProgramBench::FreshDir;
+using ProgramBench::Seconds;
+using ProgramBench::UseDisplayIfNamed;
 
 // The program the start-up is measured on: this build's, or another build's named in ZUBQ_BENCH_PROGRAM (to set
 // two builds side by side).
@@ -49,21 +45,6 @@ std::string ProgramPath() {
 std::string BaselinePath() {
   const char* Other = std::getenv("ZUBQ_BENCH_BASELINE");
   return Other != nullptr ? Other : "";
-}
-
-// The programs start offscreen, unless ZUBQ_BENCH_DISPLAY names an X display (":1") to start them on, as on a
-// desktop (a window manager running there).
-void UseDisplayIfNamed(THome& Home) {
-  const char* Display = std::getenv("ZUBQ_BENCH_DISPLAY");
-  if (Display == nullptr || *Display == '\0') {
-    return;
-  }
-  for (auto& [Name, Value] : Home.Env) {
-    if (Name == "QT_QPA_PLATFORM") {
-      Value = "xcb";
-    }
-  }
-  Home.Env.emplace_back("DISPLAY", Display);
 }
 
 // One start of the program (or of the build named) in Home until its main window answers, then its close: the

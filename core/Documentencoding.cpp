@@ -319,7 +319,7 @@ TDocumentEncoding DetectDocumentEncoding(const TEasyStrings& Lines, std::string_
   const int Count = Lines.GetCount();
   std::string Head;
   for (int K = 0; K < Count && Head.size() < CharsetDeclarationWindow; ++K) {
-    Head += Lines.GetStrRef(K);
+    Head += Lines.GetStrView(K);
     Head += '\n';
   }
   const TCharsetDeclaration D = HeadDecision(Head, ServerContentType);
@@ -328,7 +328,7 @@ TDocumentEncoding DetectDocumentEncoding(const TEasyStrings& Lines, std::string_
   }
   TUtf8Scan Scan;
   for (int K = 0; K < Count; ++K) {
-    if (!Scan.Add(Lines.GetStrRef(K))) {
+    if (!Scan.Add(Lines.GetStrView(K))) {
       return TDocumentEncoding::Cp1252;
     }
   }

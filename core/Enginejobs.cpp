@@ -186,7 +186,7 @@ int fileinfoclass::SendTextToJob(int Job) {
   TEasyStrings* Lines = text->Strings();
   const int Count = Lines->Count();
   for (int I = 0; I < Count; ++I) {
-    if (SetString(Job, ZUB_JOB_LINE, Lines->GetStrRef(I).c_str()) < 0) {
+    if (SetString(Job, ZUB_JOB_LINE, Lines->GetStrView(I).data()) < 0) {
       return SENDTEXT_FAILED;
     }
   }

@@ -326,24 +326,45 @@ void KeepRoom(std::string& Line) {
 
 // ---- packed lines ----
 
-void TEasyPackedLines::Reserve(std::size_t Lines, std::size_t Bytes) {
-  const std::size_t Limit = UINT32_MAX;
-  FEnds.reserve(FEnds.size() + Lines);
-  FText.reserve(std::min(FText.size() + Bytes, Limit));
+void TEasyPackedLines::Allocate(std::size_t Bytes) {
+  Clear();
+  bool Mapped = false;
+  auto* Data = static_cast<char*>(EasyAllocateBlock(Bytes + 1, Mapped));
+  if (Data == nullptr) {
+    throw std::bad_alloc();
+  }
+  Data[Bytes] = '\0';
+  FData = Data;
+  FBytes = Bytes;
+  FMapped = Mapped;
 }
 
-bool TEasyPackedLines::Add(const char* Text, std::size_t Length) {
-  if (Length > UINT32_MAX - FText.size()) {
-    return false;
+void TEasyPackedLines::Shrink(std::size_t Bytes) {
+  if (Bytes >= FBytes) {
+    return;
   }
-  FEnds.push_back(static_cast<std::uint32_t>(FText.size() + Length));
-  FText.append(Text, Length);
-  return true;
+  if (FMapped) {
+    // A mapped block is whole huge pages; the pages after the kept text go back to the system.
+    constexpr std::size_t HugePage = 2 * 1024 * 1024;
+    const std::size_t Keep = (Bytes + 1 + HugePage - 1) & ~(HugePage - 1);
+    const std::size_t Had = (FBytes + 1 + HugePage - 1) & ~(HugePage - 1);
+    if (Keep < Had) {
+      EasyFreeBlock(FData + Keep, Had - Keep, true);
+    }
+  } else if (auto* Data = static_cast<char*>(std::realloc(FData, Bytes + 1))) {
+    FData = Data;
+  }
+  FBytes = Bytes;
+  FData[Bytes] = '\0';
 }
 
 void TEasyPackedLines::Clear() {
-  std::string().swap(FText);
-  std::vector<std::uint32_t>().swap(FEnds);
+  if (FData != nullptr) {
+    EasyFreeBlock(FData, FBytes + 1, FMapped);
+  }
+  FData = nullptr;
+  FBytes = 0;
+  FMapped = false;
 }
 
 // ---- the store ----
@@ -369,6 +390,7 @@ void TEasyStrings::FreeItems() {
   FItems.Release();
   FPacked.Clear();
   FPackedLeft = 0;
+  FPackedLive = 0;
   FObjects.clear();
   FLexPoints.clear();
   FLines.Clear();
@@ -428,7 +450,7 @@ void TEasyStrings::SetUpdateState(bool Value) {
 TEasyStringItem* TEasyStrings::GetItem(int Index) const { return Valid(Index) ? Line(Index) : nullptr; }
 
 TEasyStringItem* TEasyStrings::Unpack(int Index) const {
-  const std::string_view Text = FPacked.Line(PackedIndex(FLines[Index]));
+  const std::string_view Text = PackedText(FLines[Index]);
   TEasyStringItem* Item = FItems.New();
   try {
     AssignLine(Item->Text, Text.data(), Text.size());
@@ -437,21 +459,45 @@ TEasyStringItem* TEasyStrings::Unpack(int Index) const {
     throw;
   }
   FLines.Set(Index, Item);
-  const_cast<TEasyStrings*>(this)->PackedLineGone();
+  PackedLineGone(Text.size());
   return Item;
 }
 
-void TEasyStrings::PackedLineGone() {
+void TEasyStrings::PackedLineGone(std::size_t Length) const {
+  FPackedLive -= std::min(FPackedLive, Length + 1);
   if (FPackedLeft > 0 && --FPackedLeft == 0) {
     FPacked.Clear();
+    FPackedLive = 0;
+    return;
   }
+  // Once most of the block is text of lines that left it, the lines still packed are moved together and the
+  // block shrinks, so that a document whose lines are reached one by one is never held twice over.
+  constexpr std::size_t CompactFrom = 1 << 20;
+  if (FPacked.Bytes() < CompactFrom || FPackedLive >= FPacked.Bytes() / 2) {
+    return;
+  }
+  // Packed lines stand in the array in the order of their texts in the block, so each moves down or stays.
+  char* Data = FPacked.Data();
+  std::size_t To = 0;
+  for (int I = 0; I < FLines.Count(); ++I) {
+    const TEasyStringItem* Entry = FLines[I];
+    if (IsPacked(Entry)) {
+      const std::size_t Size = PackedLength(Entry);
+      std::memmove(Data + To, Data + PackedStart(Entry), Size);
+      Data[To + Size] = '\0';
+      FLines.Set(I, PackedEntry(To, Size));
+      To += Size + 1;
+    }
+  }
+  FPacked.Shrink(To);
+  FPackedLive = To;
 }
 
 std::string TEasyStrings::Get(int Index) const {
   if (!Valid(Index)) {
     return std::string();
   }
-  std::string S = Line(Index)->Text;
+  std::string S(LineText(Index));
   if (OnGetString) {
     OnGetString(const_cast<TEasyStrings*>(this), S, false);
   }
@@ -588,16 +634,19 @@ void TEasyStrings::Delete(int Index) {
   if (FHideLines) {
     FHiddenLines->LineChanged(Index, -1);
   }
-  if (Packed(Index)) {
-    PackedLineGone();
-  } else {
+  const std::size_t PackedSize = Packed(Index) ? PackedLength(FLines[Index]) : 0;
+  if (!Packed(Index)) {
     if (!FObjects.empty()) {
       FObjects.erase(FLines[Index]);
     }
     DropLexPoints(FLines[Index]);
     FItems.Delete(FLines[Index]);
   }
+  const bool WasPacked = Packed(Index);
   FLines.Delete(Index);
+  if (WasPacked) {
+    PackedLineGone(PackedSize);
+  }
   ShiftParsedMarks(Index, -1);
   LinesUpdated(Index, INT_MAX);
   Changed();
@@ -806,46 +855,61 @@ void TEasyStrings::SaveToStream(TStream* Stream) {
 }
 
 void TEasyStrings::LoadFromStream(TStream* Stream) {
-  // The stream is read and split a piece at a time: each piece is still in the cache while its lines are
-  // copied out, and no copy of the whole document is made besides the lines. The lines are made apart from
-  // the store, in a pool and an array of their own, and take the place of its lines only when the whole
-  // stream has been read, so a read that fails leaves the store as it was.
+  // The rest of the stream is read a piece at a time straight into one block and split while each piece is still
+  // in the cache. Packed lines stay where they were read; a line the filter changes, or every line when the store
+  // does not keep its loads packed, gets its record. The lines are made apart from the store, in a block, a pool
+  // and an array of their own, and take the place of its lines only when the whole stream has been read, so a
+  // read that fails leaves the store as it was.
   constexpr std::size_t Piece = 1 << 20;
   const Int64 Size = Stream->Size() - Stream->Position();
-  std::size_t Left = static_cast<std::size_t>(Size > 0 ? Size : 0);
-  std::string Buffer(std::min(Left, Piece), '\0');
+  const std::size_t Total = static_cast<std::size_t>(Size > 0 ? Size : 0);
+  TEasyPackedLines Block;
   TEasyRecordPool<TEasyStringItem> Pool;
   TEasyGapArray<TEasyStringItem> Made;
-  // Packed lines go into a block of their own; a line that would not fit gets its record as usual.
-  // A packed line holds what OnGetString makes of it, as a record would.
-  TEasyPackedLines Packing;
+  std::size_t PackedMade = 0;
+  std::size_t PackedBytes = 0;  // the packed lines' texts with one byte of break each
   std::string Stored;
   const bool Pack = FKeepPacked;
-  if (Pack) {
-    Packing.Reserve(0, Left);
-  }
-  auto Add = [&](const char* Line, std::size_t Length) {
-    if (Pack) {
-      const char* Text = Line;
-      std::size_t Size = Length;
-      if (OnGetString) {
-        Stored.assign(Line, Length);
-        OnGetString(this, Stored, true);
-        Text = Stored.data();
-        Size = Stored.size();
+  auto Record = [&](const char* Line, std::size_t Length, bool Filtered) {
+    TEasyStringItem* Item = nullptr;
+    if (Filtered) {
+      Item = Pool.New();
+      try {
+        AssignLine(Item->Text, Line, Length);
+        KeepRoom(Item->Text);
+      } catch (...) {
+        Pool.Delete(Item);
+        throw;
       }
-      if (Packing.Add(Text, Size)) {
-        Made.Insert(Made.Count(), PackedEntry(Packing.Count() - 1));
-        return;
-      }
+    } else {
+      Item = MakeItem(Pool, Line, Length);
     }
-    TEasyStringItem* Item = MakeItem(Pool, Line, Length);
     try {
       Made.Insert(Made.Count(), Item);
     } catch (...) {
       Pool.Delete(Item);
       throw;
     }
+  };
+  // A line of Length bytes at Start in the block; the break after it has been read.
+  auto Add = [&](std::size_t Start, std::size_t Length) {
+    const char* Line = Block.Data() + Start;
+    if (!Pack || Length > PackedMaxLength || Start > PackedMaxStart) {
+      Record(Line, Length, false);
+      return;
+    }
+    if (OnGetString) {
+      // A packed line holds what the filter makes of it, as a record would.
+      Stored.assign(Line, Length);
+      OnGetString(this, Stored, true);
+      if (Stored.size() != Length || std::memcmp(Stored.data(), Line, Length) != 0) {
+        Record(Stored.data(), Stored.size(), true);
+        return;
+      }
+    }
+    Made.Insert(Made.Count(), PackedEntry(Start, Length));
+    ++PackedMade;
+    PackedBytes += Length + 1;
   };
   auto DestroyMade = [&] {
     for (int I = 0; I < Made.Count(); ++I) {
@@ -855,38 +919,80 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     }
     Made.Clear();
   };
-  TLineSplitter<decltype(Add)> Splitter(Add);
+  std::size_t Read = 0;       // bytes in the block so far
+  std::size_t LineStart = 0;  // where the line being read starts
+  std::size_t Scanned = 0;    // where the search for the next break goes on
+  std::size_t Feeds = 0;      // line feeds passed so far
+  // Hands over every line whose break has been read; at the end, also the text after the last break.
+  auto Split = [&](bool Last) {
+    char* const Data = Block.Data();
+    const char* NextFeed = nullptr;  // the next line feed at or after P, End when none
+    const char* NextReturn = nullptr;
+    char* P = Data + Scanned;
+    char* const End = Data + Read;
+    while (P < End) {
+      if (NextFeed < P) {
+        NextFeed = static_cast<const char*>(std::memchr(P, '\n', static_cast<std::size_t>(End - P)));
+        NextFeed = NextFeed ? NextFeed : End;
+      }
+      if (NextReturn < P) {
+        NextReturn = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(End - P)));
+        NextReturn = NextReturn ? NextReturn : End;
+      }
+      char* Stop = Data + (std::min(NextFeed, NextReturn) - Data);
+      if (Stop == End || (*Stop == '\r' && Stop + 1 == End && !Last)) {
+        P = Stop;  // a CR at the end of what was read may be the first half of a CR LF
+        break;
+      }
+      std::size_t Break = 1;
+      if (*Stop == '\r' && Stop + 1 < End && Stop[1] == '\n') {
+        Break = 2;
+      }
+      Feeds += *Stop == '\n' || Break == 2 ? 1 : 0;
+      // The line is followed by a null byte in the block, as a string is.
+      *Stop = '\0';
+      Add(LineStart, static_cast<std::size_t>(Stop - (Data + LineStart)));
+      P = Stop + Break;
+      LineStart = static_cast<std::size_t>(P - Data);
+    }
+    Scanned = static_cast<std::size_t>(P - Data);
+    if (Last && LineStart < Read) {
+      Add(LineStart, Read - LineStart);
+      LineStart = Read;
+    }
+  };
   try {
+    Block.Allocate(Total);
     bool First = true;
-    while (Left > 0) {
-      const std::size_t N = std::min(Left, Piece);
-      Stream->ReadBuffer(Buffer.data(), static_cast<LongInt>(N));
-      Left -= N;
+    while (Read < Total) {
+      const std::size_t N = std::min(Total - Read, Piece);
+      Stream->ReadBuffer(Block.Data() + Read, static_cast<LongInt>(N));
       if (First) {
         // Room for as many lines as the whole stream holds at the density of its first piece.
-        const std::size_t Here = CountFeeds(Buffer.data(), N);
+        const std::size_t Here = CountFeeds(Block.Data(), N);
         const double Estimate =
-            static_cast<double>(Here + 1) * static_cast<double>(N + Left) / static_cast<double>(N) * 1.05;
-        Made.SetCapacity(static_cast<int>(std::min(Estimate, static_cast<double>(INT_MAX))));
-        if (Pack) {
-          Packing.Reserve(static_cast<std::size_t>(std::min(Estimate, static_cast<double>(INT_MAX))), 0);
-        } else {
+            static_cast<double>(Here + 1) * static_cast<double>(Total) / static_cast<double>(N) * 1.05;
+        const auto Lines = static_cast<std::size_t>(std::min(Estimate, static_cast<double>(INT_MAX)));
+        Made.SetCapacity(static_cast<int>(Lines));
+        if (!Pack) {
           // The records of as many lines in one block.
-          Pool.Reserve(static_cast<std::size_t>(std::min(Estimate, static_cast<double>(INT_MAX))));
+          Pool.Reserve(Lines);
         }
         First = false;
       }
-      Splitter.Feed(Buffer.data(), N);
+      Read += N;
+      Split(Read == Total);
     }
-    Splitter.Finish();
     // As much room as a load of the whole text at once makes.
-    const std::size_t Room = std::max(Splitter.Feeds + 1, static_cast<std::size_t>(Made.Count()));
+    const std::size_t Room = std::max(Feeds + 1, static_cast<std::size_t>(Made.Count()));
     Made.SetCapacity(static_cast<int>(std::min<std::size_t>(Room, INT_MAX)));
   } catch (...) {
     DestroyMade();
     throw;
   }
-  std::string().swap(Buffer);
+  if (PackedMade == 0) {
+    Block.Clear();
+  }
   BeginUpdate();
   try {
     Clear();
@@ -894,8 +1000,9 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     Changing();
     FLines.Swap(Made);
     FItems.Swap(Pool);
-    FPacked.Swap(Packing);
-    FPackedLeft = FPacked.Count();
+    FPacked.Swap(Block);
+    FPackedLeft = PackedMade;
+    FPackedLive = PackedBytes;
     if (Count() > 0) {
       LinesUpdated(0, INT_MAX);
     }
@@ -915,6 +1022,10 @@ std::string TEasyStrings::GetStr(int Index) const {
 const std::string& TEasyStrings::GetStrRef(int Index) const {
   static const std::string Empty;
   return Valid(Index) ? Line(Index)->Text : Empty;
+}
+
+std::string_view TEasyStrings::GetStrView(int Index) const {
+  return Valid(Index) ? LineText(Index) : std::string_view("");
 }
 
 std::string TEasyStrings::GetStrData(int Index) const {

@@ -148,31 +148,32 @@ struct TEasyStringItem {
 // leaves after their count.
 static_assert(sizeof(TEasyStringItem) <= 56, "a line record grew");
 
-// The texts of many lines in one block, one after the other, with where each ends: a store keeps the lines it
-// loaded packed this way until each is first reached, so that a large read-only text costs no record and no
-// allocation per line while nobody looks at it. Holds up to 4 GB of text.
+// The text of a load as it was read, in one block: a store keeps the lines it loaded as slices of it until each
+// is first reached, so that a large text costs no record and no allocation per line while nobody looks at it.
+// A large block is taken from the system in huge pages, so that reading into it faults once per 2 MB.
 class TEasyPackedLines {
 public:
-  std::size_t Count() const { return FEnds.size(); }
-  std::size_t Bytes() const { return FText.size(); }
-  // The text of line I (below Count); valid until the next Add or Clear.
-  std::string_view Line(std::size_t I) const {
-    const std::size_t Start = I == 0 ? 0 : FEnds[I - 1];
-    return std::string_view(FText.data() + Start, FEnds[I] - Start);
-  }
-  // Room for Lines more lines of Bytes bytes in all, so that a load whose size is known copies nothing twice.
-  void Reserve(std::size_t Lines, std::size_t Bytes);
-  // Appends a line; false (and nothing added) when the block would pass its limit.
-  bool Add(const char* Text, std::size_t Length);
+  TEasyPackedLines() = default;
+  TEasyPackedLines(const TEasyPackedLines&) = delete;
+  TEasyPackedLines& operator=(const TEasyPackedLines&) = delete;
+  ~TEasyPackedLines() { Clear(); }
+  // Room for Bytes bytes of text and a null byte after them; what the block held goes.
+  void Allocate(std::size_t Bytes);
+  // Keeps the first Bytes bytes (and a null byte after them) and hands the rest of the block back.
+  void Shrink(std::size_t Bytes);
+  char* Data() const { return FData; }
+  std::size_t Bytes() const { return FBytes; }
   void Clear();
   void Swap(TEasyPackedLines& Other) noexcept {
-    FText.swap(Other.FText);
-    FEnds.swap(Other.FEnds);
+    std::swap(FData, Other.FData);
+    std::swap(FBytes, Other.FBytes);
+    std::swap(FMapped, Other.FMapped);
   }
 
 private:
-  std::string FText;
-  std::vector<std::uint32_t> FEnds;
+  char* FData = nullptr;
+  std::size_t FBytes = 0;
+  bool FMapped = false;
 };
 
 // Line breaks written by SaveToStream.
@@ -236,9 +237,8 @@ public:
   void SetTextBuffer(const char* Text, std::size_t Length);
   // Loads the rest of the stream as SetTextBuffer does. A failed read leaves the lines as they were.
   void LoadFromStream(TStream* Stream) override;
-  // Whether LoadFromStream keeps the lines it loads packed in one block (see TEasyPackedLines), each getting its
-  // record when first reached; what the store gives for a line is the same either way. For a large text that is
-  // mostly only kept, such as a read-only view.
+  // Whether LoadFromStream keeps the lines it loads as slices of the text it read (see TEasyPackedLines), each
+  // getting its record when first reached (on by default); what the store gives for a line is the same either way.
   bool KeepPacked() const { return FKeepPacked; }
   void SetKeepPacked(bool Value) { FKeepPacked = Value; }
   // The lines still packed (those no caller has reached yet).
@@ -259,6 +259,10 @@ public:
   void InsertItem(int Index, const std::string& S);
   std::string GetStr(int Index) const;      // raw text
   const std::string& GetStrRef(int Index) const;  // raw text without a copy; empty for a bad index
+  // Raw text without a copy and without making a record for a line still packed, valid until the lines change or
+  // another line gets its record; a null byte follows it, so that its data() is also the line as a C string.
+  // Empty for a bad index.
+  std::string_view GetStrView(int Index) const;
   std::string GetStrData(int Index) const;  // raw style string
   int GetData(int Index, int Pos) const;    // style code of character Pos (1-based) or -1
   void PutData(int Index, int Pos, int Count, int Style);
@@ -347,24 +351,38 @@ private:
     TEasyStringItem* Item = FLines[Index];
     return IsPacked(Item) ? Unpack(Index) : Item;
   }
-  // A packed line stands in the array as its number in the packed block, shifted and marked by the low bit,
-  // which no record's address has.
+  // A packed line stands in the array as the place of its text in the packed block: its offset, its length and
+  // the low bit, which no record's address has. A line too long or too far in for this gets a record.
+  static constexpr unsigned PackedLengthBits = 25;
+  static constexpr std::uint64_t PackedMaxLength = (std::uint64_t{1} << PackedLengthBits) - 1;
+  static constexpr std::uint64_t PackedMaxStart = (std::uint64_t{1} << (63 - PackedLengthBits)) - 1;
+  static_assert(sizeof(std::uintptr_t) == sizeof(std::uint64_t), "a packed line's place needs 64 bits");
   static bool IsPacked(const TEasyStringItem* Item) { return (reinterpret_cast<std::uintptr_t>(Item) & 1) != 0; }
-  static std::size_t PackedIndex(const TEasyStringItem* Item) { return reinterpret_cast<std::uintptr_t>(Item) >> 1; }
-  static TEasyStringItem* PackedEntry(std::size_t I) {
-    return reinterpret_cast<TEasyStringItem*>((static_cast<std::uintptr_t>(I) << 1) | 1);
+  static std::size_t PackedStart(const TEasyStringItem* Item) {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(Item) >> (PackedLengthBits + 1));
+  }
+  static std::size_t PackedLength(const TEasyStringItem* Item) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(Item) >> 1) & PackedMaxLength);
+  }
+  static TEasyStringItem* PackedEntry(std::size_t Start, std::size_t Length) {
+    return reinterpret_cast<TEasyStringItem*>((static_cast<std::uintptr_t>(Start) << (PackedLengthBits + 1)) |
+                                              (static_cast<std::uintptr_t>(Length) << 1) | 1);
+  }
+  std::string_view PackedText(const TEasyStringItem* Item) const {
+    return std::string_view(FPacked.Data() + PackedStart(Item), PackedLength(Item));
   }
   bool Packed(int Index) const { return IsPacked(FLines[Index]); }
   // What a line holds, read without making a record for a packed line (which has the values of a new record).
   std::string_view LineText(int Index) const {
     const TEasyStringItem* Item = FLines[Index];
-    return IsPacked(Item) ? FPacked.Line(PackedIndex(Item)) : std::string_view(Item->Text);
+    return IsPacked(Item) ? PackedText(Item) : std::string_view(Item->Text);
   }
   Byte LineFlags(int Index) const { return Packed(Index) ? 0 : FLines[Index]->Flags; }
   bool LineNotShown(int Index) const { return !Packed(Index) && FLines[Index]->NotShown; }
   TEasyStringItem* Unpack(int Index) const;
   // A packed line left the store without a record.
-  void PackedLineGone();
+  // A packed line of Length bytes left the store or got its record.
+  void PackedLineGone(std::size_t Length) const;
   void InsertItemText(int Index, const char* Text, std::size_t Length);
   // A record from Pool holding Length characters of Text passed through OnGetString.
   TEasyStringItem* MakeItem(TEasyRecordPool<TEasyStringItem>& Pool, const char* Text, std::size_t Length);
@@ -384,7 +402,8 @@ private:
   // The texts of the packed lines, freed when none is left packed.
   mutable TEasyPackedLines FPacked;
   mutable std::size_t FPackedLeft = 0;
-  bool FKeepPacked = false;
+  mutable std::size_t FPackedLive = 0;  // the packed lines' texts with one byte after each
+  bool FKeepPacked = true;
   TEasyVisibleLinesList* FHiddenLines;
   bool FHideLines = false;
   bool FUpdating = false;

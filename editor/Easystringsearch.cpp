@@ -63,7 +63,7 @@ bool OnBoundaries(const std::string& Line, int Pos, int Len) {
 // Reads a line as the search sees it: through the store's filter, without trailing blanks, folded when
 // the search ignores case. Reuses Buffer's memory from line to line. Returns the untrimmed length.
 int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, std::string& Buffer) {
-  Buffer.assign(Strings->GetStrRef(Index));
+  Buffer.assign(Strings->GetStrView(Index));
   if (Strings->OnGetString) {
     Strings->OnGetString(Strings, Buffer, false);
   }

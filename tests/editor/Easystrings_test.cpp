@@ -109,12 +109,15 @@ TEST(EasyStrings, LoadingALargeStreamSplitsAsTheWholeTextDoes) {
     Text[At + 1] = K % 2 == 0 ? '\n' : 'x';
   }
   Text += "\r";
-  TEasyStrings S;
-  LoadText(S, Text);
-  EXPECT_TRUE(Lines(&S) == SplitPlainly(Text));
   TEasyStrings Whole;
   Whole.SetTextBuffer(Text.data(), Text.size());
-  EXPECT_TRUE(Lines(&S) == Lines(&Whole));
+  for (const bool Pack : {true, false}) {
+    TEasyStrings S;
+    S.SetKeepPacked(Pack);
+    LoadText(S, Text);
+    EXPECT_TRUE(Lines(&S) == SplitPlainly(Text));
+    EXPECT_TRUE(Lines(&S) == Lines(&Whole));
+  }
 }
 
 // A load of many lines takes its records from one large block; the lines stay editable, deleted records are used
@@ -406,46 +409,84 @@ std::string EveryByte() {
 }
 }  // namespace
 
-TEST(EasyPackedLines, GivesEveryLineByIndexAsAddedAlsoAfterGrowing) {
-  struct Case {
-    const char* Name;
-    std::vector<std::string> Lines;
+// A store is loaded again and again: each load's lines are its own, whether they were packed, reached or
+// edited before, and each line reads as a C string as well.
+TEST(EasyStrings, EachLoadIntoAStoreGivesItsOwnLinesAlone) {
+  const std::vector<std::pair<const char*, std::string>> Loads = {
+      {"many lines",
+       [] {
+         std::string T;
+         for (const std::string& L : ManyLines(30000)) {
+           T += L + "\r\n";
+         }
+         return T;
+       }()},
+      {"shorter, every break kind", "one\r\ntwo\rthree\n\nlast"},
+      {"nothing", ""},
+      {"every byte value", EveryByte() + "\n" + EveryByte()},
+      {"a long line and no break at the end", std::string(3 << 20, 'w') + "\nend"},
   };
-  const std::vector<Case> Cases = {
-      {"one empty line", {""}},
-      {"empty lines", {"", "", "", ""}},
-      {"long lines", {std::string(300000, 'x'), "", std::string(70001, 'y'), "z"}},
-      {"many lines", ManyLines(100000)},
-      {"every byte value", {EveryByte(), "after"}},
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    for (const bool Reserved : {false, true}) {
-      TEasyPackedLines P;
-      std::size_t Bytes = 0;
-      for (const std::string& L : C.Lines) {
-        Bytes += L.size();
+  for (const bool Pack : {true, false}) {
+    TEasyStrings S;
+    S.SetKeepPacked(Pack);
+    for (int Round = 0; Round < 2; ++Round) {
+      for (const auto& [Name, Text] : Loads) {
+        SCOPED_TRACE(std::string(Name) + (Pack ? ", packed" : ", records"));
+        LoadText(S, Text);
+        const std::vector<std::string> Expected = SplitPlainly(Text);
+        ASSERT_EQ(S.Count(), static_cast<int>(Expected.size()));
+        for (int I = 0; I < S.Count(); ++I) {
+          const std::string_view View = S.GetStrView(I);
+          ASSERT_EQ(View, Expected[static_cast<std::size_t>(I)]) << I;
+          ASSERT_EQ(View.data()[View.size()], '\0') << I;
+        }
+        // Some lines reached and one edited before the next load replaces them all.
+        if (S.Count() > 2) {
+          EXPECT_EQ(S.GetItem(1)->Text, Expected[1]);
+          S.Put(2, "edited");
+          EXPECT_EQ(S.GetStrView(2), "edited");
+          EXPECT_EQ(S.GetStrView(1), Expected[1]);
+        }
       }
-      if (Reserved) {
-        P.Reserve(C.Lines.size(), Bytes);
-      }
-      for (const std::string& L : C.Lines) {
-        ASSERT_TRUE(P.Add(L.data(), L.size()));
-      }
-      // More lines than were reserved: the block grows and moves, the lines stay.
-      for (const std::string& L : C.Lines) {
-        ASSERT_TRUE(P.Add(L.data(), L.size()));
-      }
-      ASSERT_EQ(P.Count(), 2 * C.Lines.size());
-      EXPECT_EQ(P.Bytes(), 2 * Bytes);
-      for (std::size_t I = 0; I < P.Count(); ++I) {
-        ASSERT_EQ(P.Line(I), C.Lines[I % C.Lines.size()]) << I;
-      }
-      P.Clear();
-      EXPECT_EQ(P.Count(), 0u);
-      EXPECT_EQ(P.Bytes(), 0u);
     }
   }
+}
+
+// Lines reached one by one, here and there, and packed lines deleted: the block the rest stay packed in shrinks
+// as it empties, and every line keeps its text.
+TEST(EasyStrings, PackedLinesKeepTheirTextsWhileTheirBlockShrinks) {
+  std::vector<std::string> Expected = ManyLines(120000);
+  std::string Text;
+  for (const std::string& L : Expected) {
+    Text += L + "\n";
+  }
+  ASSERT_GT(Text.size(), 2u << 20);
+  TEasyStrings S;
+  LoadText(S, Text);
+  auto Check = [&] {
+    ASSERT_EQ(S.Count(), static_cast<int>(Expected.size()));
+    for (int I = 0; I < S.Count(); ++I) {
+      const std::string_view View = S.GetStrView(I);
+      ASSERT_EQ(View, Expected[static_cast<std::size_t>(I)]) << I;
+      ASSERT_EQ(View.data()[View.size()], '\0') << I;
+    }
+  };
+  for (int Step : {7, 3, 2}) {
+    for (int I = S.Count() - 1; I >= 0; I -= Step) {
+      ASSERT_EQ(S.GetStrRef(I), Expected[static_cast<std::size_t>(I)]);
+    }
+    for (int I = 5; I < S.Count(); I += Step * 11) {
+      S.Delete(I);
+      Expected.erase(Expected.begin() + I);
+    }
+    Check();
+  }
+  ASSERT_GT(S.PackedCount(), 0);
+  for (int I = 0; I < S.Count(); ++I) {
+    ASSERT_EQ(S.GetItem(I)->Text, Expected[static_cast<std::size_t>(I)]);
+  }
+  EXPECT_EQ(S.PackedCount(), 0);
+  Check();
 }
 
 namespace {
@@ -458,6 +499,7 @@ struct PackedAndPlain {
 
   PackedAndPlain() {
     Packed.SetKeepPacked(true);
+    Plain.SetKeepPacked(false);
     // Tabs become two spaces as they are stored, as an edit source that keeps no tabs does.
     auto Filter = [](int& Calls) {
       return [&Calls](TObject*, std::string& S, bool Storing) {
@@ -496,7 +538,13 @@ TEST(EasyStrings, APackedLoadGivesWhatALoadOfRecordsGives) {
     S.Load(Text);
     EXPECT_EQ(S.PackedFilterCalls, S.PlainFilterCalls);
     ASSERT_EQ(S.Packed.Count(), S.Plain.Count());
-    EXPECT_EQ(S.Packed.PackedCount(), S.Packed.Count());
+    // A line the filter changes gets its record at once; the others stay packed.
+    const std::vector<std::string> Raw = SplitPlainly(Text);
+    std::vector<int> PackedBefore(1, 0);  // lines packed before each line
+    for (const std::string& L : Raw) {
+      PackedBefore.push_back(PackedBefore.back() + (L.find('\t') == std::string::npos ? 1 : 0));
+    }
+    EXPECT_EQ(S.Packed.PackedCount(), PackedBefore.back());
     EXPECT_TRUE(Lines(&S.Packed) == Lines(&S.Plain));
     EXPECT_EQ(SaveText(S.Packed), SaveText(S.Plain));
     EXPECT_EQ(S.Packed.GetSaveText(), S.Plain.GetSaveText());
@@ -513,11 +561,11 @@ TEST(EasyStrings, APackedLoadGivesWhatALoadOfRecordsGives) {
       EXPECT_EQ(S.Packed.GetObject(I), nullptr);
     }
     // Reading a line as above makes no record; reaching it does, once, and gives the same.
-    EXPECT_EQ(S.Packed.PackedCount(), N);
+    EXPECT_EQ(S.Packed.PackedCount(), PackedBefore.back());
     for (int I = N - 1; I >= 0 && I >= N - 30; --I) {
       EXPECT_EQ(S.Packed.GetStrRef(I), S.Plain.GetStrRef(I));
       EXPECT_EQ(S.Packed.GetItem(I)->Text, S.Plain.GetItem(I)->Text);
-      EXPECT_EQ(S.Packed.PackedCount(), I);
+      EXPECT_EQ(S.Packed.PackedCount(), PackedBefore[static_cast<std::size_t>(I)]);
     }
     EXPECT_EQ(S.Packed.GetStrRef(N), "");  // a bad index as before
     EXPECT_EQ(S.Packed.GetItem(-1), nullptr);

@@ -1,0 +1,622 @@
+// The whole program as a user meets it: the built program started with the settings of a first start (live
+// spelling, highlighter and URL marking on), a page opened, keys typed through the X server into its window, each
+// timed beside its peers in the same run:
+// - a key typed until the program is idle (the first key after loading, then later ones) in a one-line page of 5
+//   and 50 MB (code page 1252 and UTF-8) and at line 500,000 of 1,000,000 lines, beside the editor control alone
+//   in this process and a minimal QPlainTextEdit editor (platform/qt/bench/MinimalQtEditor.cpp);
+// - Ctrl+End, Ctrl+Home and Page Down on an 8 MB real page until the window shows the change, beside the minimal
+//   editor;
+// - F6 on the 8 MB page until the program and its checker worker are idle with the results shown, beside
+//   `tidy -q -e` on the same file and the checker library called in this process;
+// - the resident memory of the program and of each child process (the checker worker) after opening a 59 MB real
+//   page and after validating it, beside the minimal editor with the page and `tidy -q -e` on it.
+// The programs run on the X display named in ZUBQ_BENCH_DISPLAY, else on a private Xvfb with openbox (the offscreen
+// platform takes no input from other processes). An idle process: no thread of it (or of its children) running
+// or given processor time for a while; the time is taken to the last moment one worked.
+#include "ProgramBench.h"
+
+#include "editor/Easyeditor.h"
+#include "editor/Easyeditorparser.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/TestHarness.h"
+#include "platform/win/Messages.h"
+#include "support/Corpus.h"
+
+#include <benchmark/benchmark.h>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
+#include <tidy.h>
+#include <tidybuffio.h>
+#pragma GCC diagnostic pop
+
+#include <climits>
+#include <map>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace ProgramBench;
+using ProgramProcess::THome;
+
+// ---- Pages ------------------------------------------------------------------------------------------------------
+
+// The corpus manual's body as one line (its line breaks turned into spaces), with accented and CJK words in the
+// page's encoding after every paragraph, repeated up to Bytes, in a page of one line that names its encoding.
+std::string OneLinePage(std::size_t Bytes, bool Utf8) {
+  const std::string Accents = Utf8 ? " caf\xC3\xA9 na\xC3\xAFve \xE6\x97\xA5\xE6\x9C\xAC " : " caf\xE9 na\xEFve ";
+  std::string Body;
+  bool InBody = false;
+  std::istringstream Manual(ReadCorpusFile("html/valgrind-cg-manual.html"));
+  for (std::string L; std::getline(Manual, L);) {
+    if (!L.empty() && L.back() == '\r') {
+      L.pop_back();
+    }
+    if (L.find("<body") != std::string::npos) {
+      InBody = true;
+      continue;
+    }
+    if (L.find("</body>") != std::string::npos) {
+      break;
+    }
+    if (InBody) {
+      Body += L;
+      Body += L.find("</p>") != std::string::npos ? Accents : " ";
+    }
+  }
+  if (Body.empty()) {
+    Body = "<p>Ordinary running text with words to check and a link to http://example.invalid/page.</p>" + Accents;
+  }
+  std::string Page = std::string("<html><head><meta charset=\"") + (Utf8 ? "utf-8" : "windows-1252") +
+                     "\"><title>Long line</title></head><body>";
+  while (Page.size() < Bytes) {
+    Page += Body;
+  }
+  Page += "</body></html>\n";
+  return Page;
+}
+
+// The corpus manual, its body repeated up to Bytes, one line of it to a line.
+std::string RealPage(std::size_t Bytes) {
+  std::string Page;
+  for (const std::string& L : RealPageLines(Bytes)) {
+    Page += L;
+    Page += '\n';
+  }
+  return Page;
+}
+
+// A page of Count lines of the corpus manual.
+std::string ManyLines(int Count) {
+  return RepeatedCorpusLines("html/valgrind-cg-manual.html", Count, "<p>Ordinary running text of a document.</p>\n");
+}
+
+// ---- The program and its peer in their processes ----------------------------------------------------------------
+
+// The setting every run shares: a private home, the display and the pages written once.
+struct TSession {
+  std::string Dir = FreshDir("wholeprogram-bench");
+  std::unique_ptr<THome> Home;
+  std::unique_ptr<TXDisplay> Display;
+  std::map<std::string, std::string> Pages;
+  TSession() {
+    Home = std::make_unique<THome>(Dir);
+    Display = std::make_unique<TXDisplay>(Dir);
+    UseDisplay(*Home, Display->Name);
+  }
+  ~TSession() {
+    Home.reset();
+    Display.reset();
+    fs::remove_all(Dir);
+  }
+  // The page Name written once with Make's text; its path.
+  template <typename TMake>
+  std::string Page(const std::string& Name, TMake Make) {
+    if (auto It = Pages.find(Name); It != Pages.end()) {
+      return It->second;
+    }
+    const std::string Path = Dir + "/docs/" + Name;
+    std::ofstream(Path, std::ios::binary) << Make();
+    return Pages[Name] = Path;
+  }
+  // The settings of a first start: the store removed, only the first start's questions answered.
+  void FirstStartSettings() const {
+    fs::remove_all(Dir + "/registry");
+    fs::create_directories(Dir + "/registry");
+    std::ofstream(Dir + "/registry/HKCU.reg") << "ZUB Quillon registry hive 1\n[" << SETTINGS_ROOT << "]\n"
+                                              << "\"FirstTimeAfterInstall\"=dword:00000000\nend\n";
+  }
+};
+
+TSession& Session() {
+  static TSession S;
+  return S;
+}
+
+// A running program (ours or the peer) with a page open, idle; closed when it goes.
+class TRunning {
+public:
+  // Ours: started on Page with the settings of a first start; the page is open once the window's caption names
+  // it and the program (with its children) is idle.
+  static std::unique_ptr<TRunning> Program(const std::string& Page) {
+    TSession& S = Session();
+    S.FirstStartSettings();
+    auto R = std::unique_ptr<TRunning>(new TRunning);
+    const TActivity None{};
+    R->Pid = S.Home->Start(ZUBQ_PROGRAM_PATH, {Page}, "program.txt");
+    R->Form = ProgramProcess::WaitForMainWindow(60s);
+    if (R->Form == 0 || !ProgramProcess::WaitForCaption(R->Form, fs::path(Page).filename().string(), 120s) ||
+        !S.Display->WaitForFocusTitle(fs::path(Page).filename().string()) ||
+        WaitUntilIdle(ProcessTree(R->Pid), None, 500ms) == Clock::time_point{}) {
+      return nullptr;
+    }
+    return R;
+  }
+  // The minimal QPlainTextEdit editor on Page with the caret on Line, once it is ready and idle.
+  static std::unique_ptr<TRunning> Peer(const std::string& Page, int Line = 1) {
+    TSession& S = Session();
+    auto R = std::unique_ptr<TRunning>(new TRunning);
+    R->Pid = S.Home->Start(ZUBQ_EDITOR_PEER_PATH, {Page, std::to_string(Line)}, "peer.txt");
+    const auto End = Clock::now() + 120s;
+    while (S.Home->Output("peer.txt").find("ready") == std::string::npos) {
+      if (Clock::now() > End) {
+        return nullptr;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    if (!S.Display->WaitForFocusTitle("Minimal Qt Editor") ||
+        WaitUntilIdle({R->Pid}, TActivity{}, 500ms) == Clock::time_point{}) {
+      return nullptr;
+    }
+    return R;
+  }
+  ~TRunning() {
+    if (Pid > 0) {
+      // The program and its children are ended (the documents are not saved).
+      Remember(ProcessTree(Pid));
+      ::kill(Pid, SIGKILL);
+      ::waitpid(Pid, nullptr, 0);
+      for (pid_t Child : Children) {
+        ::kill(Child, SIGKILL);
+      }
+    }
+  }
+
+  // Types Keys and waits until the process tree is idle: the seconds to the last work, negative when it did not
+  // work or did not become idle.
+  double KeyUntilIdle(const std::vector<xcb_keysym_t>& Keys, std::chrono::microseconds Quiet = 5ms,
+                      std::chrono::milliseconds Limit = 120s) {
+    const std::vector<pid_t> Tree = ProcessTree(Pid);
+    Remember(Tree);
+    const TActivity Before = Activity(Tree);
+    const auto Begin = Clock::now();
+    Session().Display->Key(Keys);
+    const auto End = WaitUntilIdle(Tree, Before, Quiet, Limit);
+    return End == Clock::time_point{} ? -1 : Seconds(Begin, End);
+  }
+
+  // Types Keys and waits until the window shows the change: the seconds, negative when it did not change; then
+  // waits until the process is idle again (not timed).
+  double KeyUntilShown(const std::vector<xcb_keysym_t>& Keys) {
+    TXDisplay& X = *Session().Display;
+    const std::string Before = X.MiddleBand();
+    const TActivity Idle = Activity(ProcessTree(Pid));
+    const auto Begin = Clock::now();
+    X.Key(Keys);
+    const auto Shown = X.WaitForChange(Before);
+    (void)WaitUntilIdle(ProcessTree(Pid), Idle, 20ms, 30s);
+    return Shown == Clock::time_point{} ? -1 : Seconds(Begin, Shown);
+  }
+
+  // The resident bytes of the program and of its children, each.
+  std::vector<double> Resident() {
+    std::vector<double> Bytes;
+    for (pid_t P : ProcessTree(Pid)) {
+      Bytes.push_back(ResidentBytes(P));
+    }
+    return Bytes;
+  }
+
+  pid_t Pid = -1;
+  HWND Form = 0;
+
+private:
+  TRunning() = default;
+  void Remember(const std::vector<pid_t>& Tree) {
+    for (std::size_t I = 1; I < Tree.size(); ++I) {
+      Children.push_back(Tree[I]);
+    }
+  }
+  std::vector<pid_t> Children;
+};
+
+// ---- The editor control alone in this process --------------------------------------------------------------------
+
+class TControl {
+public:
+  TControl(const std::string& Text, bool Utf8, int Line) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    Harness::Start();
+    Form = new TForm(Application);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 1040, 860);
+    Parser = new TEasyEditorParser(Form);
+    Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/html.xs");
+    Edit = new TEasyEdit(Form);
+    Edit->AfterConstruction();
+    Edit->SetParent(Form);
+    Edit->SetBounds(0, 0, 1000, 800);
+    Edit->SetUtf8(Utf8);
+    Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
+    Edit->SetParser(Parser);
+    Form->Show();
+    Edit->SetFocus();
+    Edit->GetEditSource()->JumpTo(0, Line);
+    Harness::RunUntilIdle();
+  }
+  ~TControl() {
+    Edit->SetParser(nullptr);
+    delete Form;
+    Harness::RunUntilIdle();
+  }
+  // One character typed through the control's typing path until its loop is idle: the seconds.
+  double Key() {
+    const auto Begin = Clock::now();
+    SendMessage(Edit->Handle(), WM_KEYDOWN, 'X', 1);
+    SendMessage(Edit->Handle(), WM_CHAR, 'x', 1);
+    SendMessage(Edit->Handle(), WM_KEYUP, 'X', 1);
+    Harness::RunUntilIdle();
+    return Seconds(Begin, Clock::now());
+  }
+  TForm* Form;
+  TEasyEditorParser* Parser;
+  TEasyEdit* Edit;
+};
+
+// ---- Keys -------------------------------------------------------------------------------------------------------
+
+constexpr int LaterKeys = 5;
+
+struct TKeyTimes {
+  double First = 0;
+  double Later = 0;  // the mean of the later keys
+};
+
+template <typename TKey>
+bool TimeKeys(TKey Key, TKeyTimes& Out, int Later = LaterKeys) {
+  Out.First = Key();
+  if (Out.First < 0) {
+    return false;
+  }
+  double Sum = 0;
+  for (int I = 0; I < Later; ++I) {
+    const double T = Key();
+    if (T < 0) {
+      return false;
+    }
+    Sum += T;
+  }
+  Out.Later = Sum / Later;
+  return true;
+}
+
+// Counters of a key benchmark: the program's, the control's and the peer's first and later keys (means over the
+// runs) and the program's over the peer's.
+void ReportKeys(benchmark::State& State, const std::vector<TKeyTimes>& Program, const std::vector<TKeyTimes>& Control,
+                const std::vector<TKeyTimes>& Peer) {
+  auto Mean = [](const std::vector<TKeyTimes>& V, bool First) {
+    double Sum = 0;
+    for (const TKeyTimes& T : V) {
+      Sum += First ? T.First : T.Later;
+    }
+    return V.empty() ? 0 : Sum * 1000 / static_cast<double>(V.size());
+  };
+  State.counters["first_key_ms"] = Mean(Program, true);
+  State.counters["later_key_ms"] = Mean(Program, false);
+  State.counters["control_first_ms"] = Mean(Control, true);
+  State.counters["control_later_ms"] = Mean(Control, false);
+  State.counters["qt_first_ms"] = Mean(Peer, true);
+  State.counters["qt_later_ms"] = Mean(Peer, false);
+  const double Qt = Mean(Peer, false);
+  State.counters["later_x_qt"] = Qt > 0 ? Mean(Program, false) / Qt : 0;
+}
+
+// A key typed at the start of a one-line page of Arg 0 MB (Arg 1: UTF-8, else code page 1252): the program's first
+// key after loading and later ones, each until it is idle, beside the control and the minimal editor. The iteration
+// time is the program's first key.
+void BM_KeyInOneLine(benchmark::State& State) {
+  const auto Bytes = static_cast<std::size_t>(State.range(0)) << 20;
+  const bool Utf8 = State.range(1) != 0;
+  TSession& S = Session();
+  if (!S.Display->Ready) {
+    State.SkipWithError("no X display (Xvfb) to type into");
+    return;
+  }
+  const std::string Name = "line" + std::to_string(State.range(0)) + (Utf8 ? "-utf8" : "-1252") + ".html";
+  const std::string Path = S.Page(Name, [&] { return OneLinePage(Bytes, Utf8); });
+  const std::string Text = ProgramProcess::ReadFile(Path);
+  const xcb_keysym_t X = 'x';
+  std::vector<TKeyTimes> Program, Control, Peer;
+  for (auto _ : State) {
+    TKeyTimes Own, Alone, Other;
+    {
+      auto P = TRunning::Program(Path);
+      const std::string Title = S.Display->FocusTitle();
+      if (!P || !TimeKeys([&] { return P->KeyUntilIdle({X}); }, Own) || S.Display->FocusTitle() == Title) {
+        State.SkipWithError("the program did not open the page or did not take the keys");
+        break;
+      }
+    }
+    {
+      TControl C(Text, Utf8, 0);
+      (void)TimeKeys([&] { return C.Key(); }, Alone);
+    }
+    // The minimal editor lays a line out whole at every key (seconds at 5 MB): one later key at 5 MB, none at 50.
+    if (State.range(0) < 50) {
+      auto Q = TRunning::Peer(Path);
+      if (!Q || !TimeKeys([&] { return Q->KeyUntilIdle({X}); }, Other, 1)) {
+        State.SkipWithError("the minimal editor did not open the page or did not take the keys");
+        break;
+      }
+    }
+    State.SetIterationTime(Own.First);
+    Program.push_back(Own);
+    Control.push_back(Alone);
+    Peer.push_back(Other);
+  }
+  ReportKeys(State, Program, Control, Peer);
+}
+BENCHMARK(BM_KeyInOneLine)
+    ->ArgNames({"mb", "utf8"})
+    ->ArgsProduct({{5}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_KeyInOneLine)
+    ->ArgNames({"mb", "utf8"})
+    ->ArgsProduct({{50}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A key typed at the start of line 500,000 of 1,000,000 lines (reached with Go To Line in the program), as above.
+void BM_KeyAtLine500000(benchmark::State& State) {
+  TSession& S = Session();
+  if (!S.Display->Ready) {
+    State.SkipWithError("no X display (Xvfb) to type into");
+    return;
+  }
+  const std::string Path = S.Page("lines.html", [] { return ManyLines(1000000); });
+  const std::string Text = ProgramProcess::ReadFile(Path);
+  const xcb_keysym_t X = 'x';
+  std::vector<TKeyTimes> Program, Control, Peer;
+  for (auto _ : State) {
+    TKeyTimes Own, Alone, Other;
+    {
+      auto P = TRunning::Program(Path);
+      bool Ok = P != nullptr;
+      const std::string Title = Ok ? S.Display->FocusTitle() : std::string();
+      if (Ok) {
+        S.Display->Key({Keysym::ControlL, 'g'});
+        Ok = S.Display->WaitForFocusTitle("Go To Line", 10s);
+      }
+      if (Ok) {
+        S.Display->Type("500000");
+        S.Display->Key({Keysym::Return});
+        Ok = S.Display->WaitForFocusTitle("line", 10s) &&
+             WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 300ms) != Clock::time_point{};
+      }
+      if (!Ok || !TimeKeys([&] { return P->KeyUntilIdle({X}); }, Own) || S.Display->FocusTitle() == Title) {
+        State.SkipWithError("the program did not open the page, go to the line or take the keys");
+        break;
+      }
+    }
+    {
+      TControl C(Text, false, 499999);
+      (void)TimeKeys([&] { return C.Key(); }, Alone);
+    }
+    {
+      auto Q = TRunning::Peer(Path, 500000);
+      if (!Q || !TimeKeys([&] { return Q->KeyUntilIdle({X}); }, Other)) {
+        State.SkipWithError("the minimal editor did not open the page or did not take the keys");
+        break;
+      }
+    }
+    State.SetIterationTime(Own.First);
+    Program.push_back(Own);
+    Control.push_back(Alone);
+    Peer.push_back(Other);
+  }
+  ReportKeys(State, Program, Control, Peer);
+}
+BENCHMARK(BM_KeyAtLine500000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- Moving through a large page ----------------------------------------------------------------------------------
+
+const std::string& EightMegabytePage() {
+  static const std::string Path = Session().Page("manual-8mb.html", [] { return RealPage(8u << 20); });
+  return Path;
+}
+
+// Ctrl+End, then Ctrl+Home, then Page Down on the 8 MB page, each until the window shows the change, in the program
+// and in the minimal editor by turns. The iteration time is the program's Ctrl+End.
+void BM_MoveIn8MBPage(benchmark::State& State) {
+  TSession& S = Session();
+  if (!S.Display->Ready) {
+    State.SkipWithError("no X display (Xvfb) to type into");
+    return;
+  }
+  const std::string& Path = EightMegabytePage();
+  const std::vector<std::vector<xcb_keysym_t>> Moves = {
+      {Keysym::ControlL, Keysym::End}, {Keysym::ControlL, Keysym::Home}, {Keysym::PageDown}};
+  const char* Names[] = {"ctrl_end", "ctrl_home", "page_down"};
+  double Own[3] = {}, Other[3] = {};
+  int Runs = 0;
+  for (auto _ : State) {
+    double Times[2][3];
+    for (int Which = 0; Which < 2; ++Which) {
+      auto R = Which == 0 ? TRunning::Program(Path) : TRunning::Peer(Path);
+      for (int M = 0; M < 3 && R; ++M) {
+        Times[Which][M] = R->KeyUntilShown(Moves[static_cast<std::size_t>(M)]);
+      }
+      if (!R || Times[Which][0] < 0 || Times[Which][1] < 0 || Times[Which][2] < 0) {
+        State.SkipWithError("the program or the minimal editor did not open the page or did not move");
+        return;
+      }
+    }
+    State.SetIterationTime(Times[0][0]);
+    for (int M = 0; M < 3; ++M) {
+      Own[M] += Times[0][M];
+      Other[M] += Times[1][M];
+    }
+    ++Runs;
+  }
+  for (int M = 0; M < 3 && Runs > 0; ++M) {
+    State.counters[std::string(Names[M]) + "_ms"] = Own[M] * 1000 / Runs;
+    State.counters[std::string("qt_") + Names[M] + "_ms"] = Other[M] * 1000 / Runs;
+    State.counters[std::string(Names[M]) + "_x_qt"] = Other[M] > 0 ? Own[M] / Other[M] : 0;
+  }
+}
+BENCHMARK(BM_MoveIn8MBPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Validation -------------------------------------------------------------------------------------------------
+
+// Whether the checker's command line is installed.
+bool HaveTidy() {
+  static const bool Have = [] {
+    const pid_t Pid = StartBackground({"tidy", "-v"}, "/dev/null");
+    int Status = 0;
+    return Pid > 0 && ::waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  }();
+  return Have;
+}
+
+// The checker's command line on Path, to its end: the seconds and its peak resident bytes; zeros when it is not
+// installed.
+std::pair<double, double> RunTidy(const std::string& Path) {
+  if (!HaveTidy()) {
+    return {0, 0};
+  }
+  const auto Begin = Clock::now();
+  const pid_t Pid = StartBackground({"tidy", "-q", "-e", Path}, Session().Dir + "/tidy.txt");
+  if (Pid <= 0) {
+    return {-1, 0};
+  }
+  int Status = 0;
+  rusage Usage{};
+  ::wait4(Pid, &Status, 0, &Usage);
+  const double Time = Seconds(Begin, Clock::now());
+  fs::remove(Session().Dir + "/tidy.txt");
+  // tidy ends with 1 for warnings and 2 for errors: both are a finished run.
+  return {WIFEXITED(Status) && WEXITSTATUS(Status) <= 2 ? Time : -1, static_cast<double>(Usage.ru_maxrss) * 1024};
+}
+
+// The checker library in this process on the same bytes, as its command line runs it for "-e": the seconds.
+double RunLibrary(const std::string& Path) {
+  std::string Text = ProgramProcess::ReadFile(Path);
+  const auto Begin = Clock::now();
+  TidyDoc D = tidyCreate();
+  tidyOptSetBool(D, TidyQuiet, yes);
+  tidyOptSetInt(D, TidyShowErrors, INT_MAX / 2);
+  TidyBuffer Errors;
+  tidyBufInit(&Errors);
+  tidySetErrorBuffer(D, &Errors);
+  TidyBuffer In;
+  tidyBufInit(&In);
+  tidyBufAttach(&In, reinterpret_cast<byte*>(Text.data()), static_cast<uint>(Text.size()));
+  tidyParseBuffer(D, &In);
+  tidyBufDetach(&In);
+  if (tidyCleanAndRepair(D) >= 0) {
+    tidyRunDiagnostics(D);
+  }
+  tidyBufFree(&Errors);
+  tidyRelease(D);
+  return Seconds(Begin, Clock::now());
+}
+
+// F6 on the 8 MB page until the program and its checker worker are idle (the results shown and the link check
+// that follows done), beside `tidy -q -e` and the library on the same file. The iteration time is the program's.
+void BM_ValidateWithF6(benchmark::State& State) {
+  TSession& S = Session();
+  if (!S.Display->Ready) {
+    State.SkipWithError("no X display (Xvfb) to type into");
+    return;
+  }
+  const std::string& Path = EightMegabytePage();
+  double Tidy = 0, Library = 0, Own = 0;
+  int Runs = 0;
+  for (auto _ : State) {
+    auto P = TRunning::Program(Path);
+    const double Time = P ? P->KeyUntilIdle({Keysym::F6}, 500ms, 600s) : -1;
+    P.reset();
+    const double Command = RunTidy(Path).first;
+    const double Called = RunLibrary(Path);
+    if (Time < 0 || Command < 0) {
+      State.SkipWithError(Time < 0 ? "the program did not become idle after F6" : "tidy did not validate the page");
+      break;
+    }
+    State.SetIterationTime(Time);
+    Own += Time;
+    Tidy += Command;
+    Library += Called;
+    ++Runs;
+  }
+  if (Runs > 0) {
+    State.counters["tidy_ms"] = Tidy * 1000 / Runs;
+    State.counters["libtidy_ms"] = Library * 1000 / Runs;
+    State.counters["x_tidy"] = Tidy > 0 ? Own / Tidy : 0;
+    State.counters["x_libtidy"] = Library > 0 ? Own / Library : 0;
+  }
+}
+BENCHMARK(BM_ValidateWithF6)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A 59 MB real page opened, then validated (F6): the resident memory of the program and of its children (the
+// checker worker) after each, in MB and over the page's size, beside the minimal editor with the page open and
+// `tidy -q -e` on it (its peak). The iteration time is the program's F6 until idle.
+void BM_MemoryOf59MBPage(benchmark::State& State) {
+  TSession& S = Session();
+  if (!S.Display->Ready) {
+    State.SkipWithError("no X display (Xvfb) to type into");
+    return;
+  }
+  const std::string Path = S.Page("manual-59mb.html", [] { return RealPage(59u << 20); });
+  const double Page = static_cast<double>(fs::file_size(Path));
+  constexpr double Mb = 1024.0 * 1024.0;
+  for (auto _ : State) {
+    auto P = TRunning::Program(Path);
+    if (!P) {
+      State.SkipWithError("the program did not open the page");
+      break;
+    }
+    const std::vector<double> Opened = P->Resident();
+    const double Time = P->KeyUntilIdle({Keysym::F6}, 1s, 900s);
+    const std::vector<double> Validated = P->Resident();
+    P.reset();
+    if (Time < 0) {
+      State.SkipWithError("the program did not validate the page");
+      break;
+    }
+    State.SetIterationTime(Time);
+    auto Children = [](const std::vector<double>& V) {
+      double Sum = 0;
+      for (std::size_t I = 1; I < V.size(); ++I) {
+        Sum += V[I];
+      }
+      return Sum;
+    };
+    State.counters["page_mb"] = Page / Mb;
+    State.counters["opened_program_mb"] = Opened[0] / Mb;
+    State.counters["opened_children_mb"] = Children(Opened) / Mb;
+    State.counters["validated_program_mb"] = Validated[0] / Mb;
+    State.counters["validated_children_mb"] = Children(Validated) / Mb;
+    State.counters["validated_x_page"] = (Validated[0] + Children(Validated)) / Page;
+    State.counters["children"] = static_cast<double>(Validated.size() - 1);
+    {
+      auto Q = TRunning::Peer(Path);
+      State.counters["qt_opened_mb"] = Q ? ResidentBytes(Q->Pid) / Mb : 0;
+    }
+    State.counters["tidy_peak_mb"] = RunTidy(Path).second / Mb;
+  }
+}
+BENCHMARK(BM_MemoryOf59MBPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
