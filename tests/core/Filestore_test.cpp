@@ -88,11 +88,10 @@ TEST_F(FileStoreTest, FailedLoads) {
   EXPECT_STREQ(F.error.getMessage(), "loadFile() can't open file");
   EXPECT_EQ(F.getLineCount(), 1);  // the open failed: what was loaded stays
 
-  // A folder opens here but cannot be read: the load fails after the open and leaves the store empty.
+  // A folder is not a regular file: it is refused before anything is read, and what was loaded stays.
   EXPECT_EQ(F.loadFile(Dir.c_str(), "rb"), ZUB_GENERAL_FAILURE);
   EXPECT_NE(F.error.code, 0);
-  EXPECT_EQ(F.getLineCount(), 0);
-  EXPECT_EQ(F.buffer.length, 0);
+  EXPECT_EQ(F.getLineCount(), 1);
 
   EXPECT_EQ(F.loadFile(static_cast<std::FILE*>(nullptr), 0), ZUB_GENERAL_FAILURE);
   EXPECT_EQ(F.error.code, FILESTORE_NULL_FILE);

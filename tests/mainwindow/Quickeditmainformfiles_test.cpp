@@ -123,7 +123,7 @@ TEST_F(MainFormFilesTest, OpenErrorOfAnUnreadableFileOrAFolderGivesTheSystemsRea
     std::string Path;
     const char* Reason;
   };
-  std::vector<Case> Cases = {{Folder, "(Is a directory)"}, {Dir + "/missing.html", "(No such file or directory)"}};
+  std::vector<Case> Cases = {{Folder, "(it is a folder, not a regular file)"}, {Dir + "/missing.html", "(No such file or directory)"}};
   if (geteuid() != 0) {  // the superuser reads any file
     Cases.push_back({Unreadable, "(Permission denied)"});
   }
