@@ -315,7 +315,7 @@ TEST_F(CommandQueueTest, FailuresOfABatchOfOpensComeInOneBox) {
   TGroupingBox Box;
   MainWindowMessageBox* const Before = GetMainWindowMessageBox();
   SetMainWindowMessageBox(&Box);
-  Window.OnOpen = [&Box](const char* Name) {
+  Window.OnOpen = [](const char* Name) {
     if (std::string(Name).rfind("missing", 0) == 0) {
       (void)GetMainWindowMessageBox()->ShowMessageBox(StrStore((std::string("Cannot open ") + Name).c_str()),
                                                       StrStore("Quillon: Error Opening File"), MSGBOX_ERROR);
