@@ -283,6 +283,10 @@ CURLcode RequestOutcome(CURL* C, CURLcode R, const TTransfer& T, long& Code, std
                  ? "The reply's header is longer than a link check accepts"
                  : T.Error;
   }
+  if (R == CURLE_UNSUPPORTED_PROTOCOL && std::strstr(T.Error, "HTTP") != nullptr) {
+    // The server answered, but with a status line libcurl does not read ("HTTP/1.1 99999999999999999999 ...").
+    Reason = "Invalid reply: malformed status line";
+  }
   return R;
 }
 
@@ -318,7 +322,9 @@ struct TWebCheck {
     }
     if (R != CURLE_OK) {
       Out = {3, "Connection failed",
-             R == CURLE_OUT_OF_MEMORY && !Reason.empty() ? Reason : std::string(Curl().easy_strerror(R))};
+             (R == CURLE_OUT_OF_MEMORY || R == CURLE_UNSUPPORTED_PROTOCOL) && !Reason.empty()
+                 ? Reason
+                 : std::string(Curl().easy_strerror(R))};
       return true;
     }
     const std::string Text = std::to_string(Code) + (Reason.empty() ? "" : " " + Reason);

@@ -15,6 +15,13 @@ constexpr UINT WM_HTTP_REQUEST_DONE = WM_USER + 1;
 constexpr UINT WM_HTTP_SET_READY = WM_USER + 2;
 constexpr UINT WM_HTTP_LOGIN = WM_USER + 3;
 
+// "HTTP/1.x 200 OK" or "HTTP/1.x 200": a space, exactly three digits, then a space or the end of the line.
+bool WellFormedStatusLine(const std::string& Line) {
+  const auto Digit = [&](std::size_t I) { return std::isdigit(static_cast<unsigned char>(Line[I])) != 0; };
+  return Line.size() >= 12 && Line[8] == ' ' && Digit(9) && Digit(10) && Digit(11) &&
+         (Line.size() == 12 || Line[12] == ' ');
+}
+
 // Base(P): P up to and including the last "/" or ":" before its first "?".
 std::string BaseOf(const std::string& P) {
   std::size_t Query = P.find('?');
@@ -657,9 +664,13 @@ void THttpCli::GetHeaderLineNext() {
   if (!Line.empty()) {
     FRcvdHeader->Add(Line);
     if (Line.compare(0, 8, "HTTP/1.0") == 0 || Line.compare(0, 8, "HTTP/1.1") == 0) {
-      FStatusCode = StrToIntDef(Trim(Copy(Line, 10, 3)), 0);
+      if (!WellFormedStatusLine(Line)) {
+        FailReply("Invalid reply: malformed status line", httperrInvalidReply);
+        return;
+      }
+      FStatusCode = (Line[9] - '0') * 100 + (Line[10] - '0') * 10 + (Line[11] - '0');
       FStatusFromReply = true;
-      FReasonPhrase = Copy(Line, 14, static_cast<int>(Line.size()));
+      FReasonPhrase = Line.size() > 13 ? Line.substr(13) : std::string();
     } else {
       std::size_t Colon = Line.find(':');
       if (Colon != std::string::npos) {

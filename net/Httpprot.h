@@ -45,6 +45,8 @@ inline constexpr Word httperrNoData = 2;
 inline constexpr Word httperrLineTooLong = 4;
 // A redirection to an address the client does not fetch (another scheme than http).
 inline constexpr Word httperrRedirectRefused = 5;
+// A status line that is not "HTTP/1.x", a space and a code of three digits (then a space and the phrase, or nothing).
+inline constexpr Word httperrInvalidReply = 6;
 
 class EHttpException : public Exception {
   Z_CLASS(EHttpException, Exception)

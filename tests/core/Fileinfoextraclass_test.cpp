@@ -287,6 +287,8 @@ TEST_F(Downloads, ClientSideFailuresSayWhatTheyAre) {
     const std::string Rq = C.ReadRequest();
     if (Rq.find("/long") != std::string::npos) {
       C.Send("HTTP/1.0 200 OK\r\nX-Long: " + std::string(20000, 'x') + "\r\n\r\nbody");
+    } else if (Rq.find("/status") != std::string::npos) {
+      C.Send("HTTP/1.1 99999999999999999999 Overflow\r\n\r\nbody");
     } else if (Rq.find("/file") != std::string::npos) {
       C.Send("HTTP/1.0 302 Found\r\nLocation: file:///etc/passwd\r\n\r\n");
     } else {
@@ -300,6 +302,7 @@ TEST_F(Downloads, ClientSideFailuresSayWhatTheyAre) {
   } Cases[] = {
       {"/long", std::string("Failed: HTTP line too long") + Hint},
       {"/file", std::string("Failed: Redirection to another scheme refused (file:)") + Hint},
+      {"/status", std::string("Failed: Invalid reply: malformed status line") + Hint},
   };
   for (const auto& C : Cases) {
     Window->Boxes.clear();
@@ -309,7 +312,7 @@ TEST_F(Downloads, ClientSideFailuresSayWhatTheyAre) {
     EXPECT_EQ(Window->Boxes[0].Text, C.Text);
     EXPECT_FALSE(std::filesystem::exists(Local)) << C.Path;
   }
-  EXPECT_EQ(S.Accepted(), 2);  // the other scheme was not asked for on the server
+  EXPECT_EQ(S.Accepted(), 3);  // the other scheme was not asked for on the server
 }
 
 TEST_F(Downloads, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut) {

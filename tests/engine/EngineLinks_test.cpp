@@ -207,6 +207,7 @@ TEST_F(EngineLinks, ResultsOfAPageWithDuplicatesAnUnresolvableHostAndASlowServer
       {"http://127.0.0.1:1/closed", 3, "Connection failed", "Couldn't connect to server"},
       {Local + ".gone", 3, "File not found", ""},
       {Server.Url("/longheader"), 3, "Connection failed", "The reply's header is longer than a link check accepts"},
+      {Server.Url("/overflow"), 3, "Connection failed", "Invalid reply: malformed status line"},
   };
   std::vector<std::string> Links;
   for (const TCase& C : Cases) Links.push_back(C.Address);

@@ -197,7 +197,8 @@ inline std::vector<std::string> NamedList(ZUBInt Result, const char* Name) {
 }
 
 // A tiny HTTP/1.0 server on 127.0.0.1 answering by path: "/good" 200, "/missing" 404, "/moved" 301 to "/good",
-// "/headless" 405 for HEAD and 200 for GET; "/longheader" 404 with a header line of 10 MB; anything else 404. It records the requests it saw.
+// "/headless" 405 for HEAD and 200 for GET; "/longheader" 404 with a header line of 10 MB; "/overflow" a status code of 20 digits;
+// anything else 404. It records the requests it saw.
 class THttpServer {
 public:
   THttpServer() {
@@ -283,6 +284,7 @@ private:
     }
     if (Path == "/headless") Status = Head ? "405 Method Not Allowed" : "200 OK";
     if (Path == "/longheader") Extra = "X-Long: " + std::string(10 << 20, 'h') + "\r\n";
+    if (Path == "/overflow") Status = "99999999999999999999 Overflow";
     const std::string Body = "<html><body>" + Status + "</body></html>";
     std::string Reply = "HTTP/1.0 " + Status + "\r\nContent-Type: text/html\r\nContent-Length: " +
                         std::to_string(Body.size()) + "\r\n" + Extra + "Connection: close\r\n\r\n";

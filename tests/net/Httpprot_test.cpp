@@ -615,6 +615,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "Connection aborted on request"},
         THostileCase{"GarbageStatusLine",
                      [](TConn& C) { C.Send(std::string("\x00\x01\xff\xfe garbage\r\n\r\nrest", 20)); }, ""},
+        THostileCase{"StatusCodeOfTwentyDigits",
+                     [](TConn& C) { C.Send("HTTP/1.1 99999999999999999999 Overflow\r\n\r\nbody"); },
+                     "Invalid reply: malformed status line"},
+        THostileCase{"StatusCodeOfTwoDigits", [](TConn& C) { C.Send("HTTP/1.0 20 OK\r\n\r\nbody"); },
+                     "Invalid reply: malformed status line"},
+        THostileCase{"StatusCodeWithSign", [](TConn& C) { C.Send("HTTP/1.0 -20 OK\r\n\r\nbody"); },
+                     "Invalid reply: malformed status line"},
         THostileCase{"ClosesWithoutAnswer", [](TConn&) {}, ""}),
     [](const ::testing::TestParamInfo<THostileCase>& I) { return std::string(I.param.Name); });
 
