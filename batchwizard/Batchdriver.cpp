@@ -49,25 +49,11 @@ bool ReadReportPart(const char* Name, std::string& Text, std::string& Why) {
     }
     return false;
   }
-  Text.clear();
-  char Buffer[65536];
-  for (;;) {
-    const ssize_t N = ::read(Fd, Buffer, sizeof(Buffer));
-    if (N < 0 && errno == EINTR) {
-      continue;
-    }
-    if (N < 0) {
-      Why = std::strerror(errno);
-      break;
-    }
-    if (N == 0) {
-      break;
-    }
-    if (Text.size() + static_cast<std::size_t>(N) > MostReportPartBytes) {
-      Why = "it is larger than 4 MB";
-      break;
-    }
-    Text.append(Buffer, static_cast<std::size_t>(N));
+  const int Error = ReadToEnd(Fd, Text, MostReportPartBytes);
+  if (Error == EFBIG) {
+    Why = "it is larger than 4 MB";
+  } else if (Error != 0) {
+    Why = std::strerror(Error);
   }
   ::close(Fd);
   if (Why.empty() && Text.find('\0') != std::string::npos) {

@@ -565,24 +565,6 @@ bool WriteAllAt(int Fd, const char* P, std::size_t Left) {
   return true;
 }
 
-bool ReadWhole(int Fd, std::string& Out) {
-  Out.clear();
-  char Buffer[65536];
-  for (;;) {
-    const ssize_t N = ::read(Fd, Buffer, sizeof(Buffer));
-    if (N < 0 && errno == EINTR) {
-      continue;
-    }
-    if (N < 0) {
-      return false;
-    }
-    if (N == 0) {
-      return true;
-    }
-    Out.append(Buffer, static_cast<std::size_t>(N));
-  }
-}
-
 thread_local std::string SaveNote;
 
 // Saves into the file itself, for a file the user may write in a folder that takes no new file. The old content is
@@ -595,7 +577,7 @@ int SaveInPlace(const std::string& Target, const std::string& Content) {
     return FILE_FAILED;
   }
   std::string Old;
-  if (::flock(Fd, LOCK_EX | LOCK_NB) != 0 || !ReadWhole(Fd, Old)) {
+  if (::flock(Fd, LOCK_EX | LOCK_NB) != 0 || ReadToEnd(Fd, Old) != 0) {
     ::close(Fd);
     return FILE_FAILED;
   }

@@ -1,6 +1,8 @@
 // The registry's hive files: cached trees kept in step with the files, durable lock-protected updates, damaged files.
 #include "platform/win/RegistryStore.h"
 
+#include "platform/classes/Streams.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -256,23 +258,6 @@ void Salvage(THive& H, const TFileId& Id, TRegStoreKey& Parsed, const std::vecto
          (Written ? "" : " (to be written at the next change)") + "; the file as it was is at " + Target);
 }
 
-bool ReadWholeFile(int Fd, std::string& Text) {
-  char Buf[65536];
-  for (;;) {
-    const ssize_t N = read(Fd, Buf, sizeof Buf);
-    if (N < 0 && errno == EINTR) {
-      continue;
-    }
-    if (N < 0) {
-      return false;
-    }
-    if (N == 0) {
-      return true;
-    }
-    Text.append(Buf, static_cast<std::size_t>(N));
-  }
-}
-
 // Brings the hive's tree up to date with its file. Locked: the caller holds the hive's file lock, so a damaged
 // file can be moved aside without racing a writer that is replacing it.
 bool FileLockedHere(const THive& H);
@@ -314,7 +299,7 @@ void Refresh(THive& H, bool Locked) {
     return;
   }
   std::string Text;
-  const bool ReadOk = ReadWholeFile(Fd, Text);
+  const bool ReadOk = ReadToEnd(Fd, Text) == 0;
   close(Fd);
   TRegStoreKey Parsed;
   std::string Error;
