@@ -2,6 +2,7 @@
 #include "shell/Uptframes.h"
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Messages.h"
 
 Z_IMPLEMENT_CLASS(TPTCustomGroup, TCustomControl)
@@ -308,15 +309,11 @@ void TPTCustomGroup::WMNCPaint(TMessage& Message) {
   TCanvas Canvas;
   Canvas.SetHandle(DC);
   Canvas.Font()->Assign(Font());
-  try {
-    PaintNonClient(&Canvas, Rect(0, 0, W.Width(), W.Height()));
-  } catch (...) {
+  TScopeGuard Release([&] {
     Canvas.SetHandle(0);
     ReleaseDC(Handle(), DC);
-    throw;
-  }
-  Canvas.SetHandle(0);
-  ReleaseDC(Handle(), DC);
+  });
+  PaintNonClient(&Canvas, Rect(0, 0, W.Width(), W.Height()));
 }
 
 void TPTCustomGroup::PaintNonClient(TCanvas* Canvas, const TRect& R) {

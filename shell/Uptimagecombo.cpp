@@ -3,6 +3,7 @@
 
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/ListControls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinMenu.h"
@@ -342,13 +343,8 @@ void TPTCustomImageCombo::Dispatch(TMessage& Message) {
       TPTCustomCombobox::Dispatch(Message);
       if (!FInFontChange) {
         FInFontChange = true;
-        try {
-          DoAutoSize(Font());
-        } catch (...) {
-          FInFontChange = false;
-          throw;
-        }
-        FInFontChange = false;
+        TScopeGuard Done([this] { FInFontChange = false; });
+        DoAutoSize(Font());
       }
       return;
     default: break;

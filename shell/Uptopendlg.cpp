@@ -4,6 +4,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Files.h"
@@ -591,20 +592,17 @@ void TPTFrmOpenDlg::ShowTree(bool Show) {
       return;
     }
     ShowTreeBtn->SetDown(true);
-    try {
-      if (!Linked) {
-        TPTBusyCursor Busy;
-        PTShellTree1->SetSelectedFolder(PTShellList1->Folder());
-        PTShellCombo1->SetShellList(nullptr);
-        PTShellCombo1->SetShellTree(PTShellTree1);
-        PTShellTree1->SetShellList(PTShellList1);
-        PTSplitter1->SetPane1MinSize(4);
-      }
-      PTSplitter1->SetPosition(FFormSplitterPos >= 0 ? FFormSplitterPos : 200);
-    } catch (...) {
-      ShowTreeBtn->SetDown(false);
-      throw;
+    TScopeGuard Undo([this] { ShowTreeBtn->SetDown(false); });
+    if (!Linked) {
+      TPTBusyCursor Busy;
+      PTShellTree1->SetSelectedFolder(PTShellList1->Folder());
+      PTShellCombo1->SetShellList(nullptr);
+      PTShellCombo1->SetShellTree(PTShellTree1);
+      PTShellTree1->SetShellList(PTShellList1);
+      PTSplitter1->SetPane1MinSize(4);
     }
+    PTSplitter1->SetPosition(FFormSplitterPos >= 0 ? FFormSplitterPos : 200);
+    Undo.Release();
     FOptions.Include(ptofShowTree);
     PTShellTree1->TabStop = true;
   } else {

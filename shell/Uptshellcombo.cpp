@@ -3,6 +3,7 @@
 #include "shell/Uptshellcombo.h"
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/controls/Forms.h"
 #include "platform/win/ListControls.h"
 #include "platform/win/Messages.h"
@@ -44,15 +45,10 @@ void SortPidls(IShellFolder_NRC* Folder, std::vector<LPITEMIDLIST>& Lists) {
     throw Exception("Recursive call to SortPidls");
   }
   SortFolder = Folder;
-  try {
-    std::stable_sort(Lists.begin(), Lists.end(), [](LPITEMIDLIST A, LPITEMIDLIST B) {
-      return static_cast<short>(SortFolder->CompareIDs(0, A, B) & 0xFFFF) < 0;
-    });
-  } catch (...) {
-    SortFolder = nullptr;
-    throw;
-  }
-  SortFolder = nullptr;
+  TScopeGuard Done([] { SortFolder = nullptr; });
+  std::stable_sort(Lists.begin(), Lists.end(), [](LPITEMIDLIST A, LPITEMIDLIST B) {
+    return static_cast<short>(SortFolder->CompareIDs(0, A, B) & 0xFFFF) < 0;
+  });
 }
 
 bool SameItem(IShellFolder_NRC* Folder, LPCITEMIDLIST A, LPCITEMIDLIST B) {
@@ -256,19 +252,14 @@ void TPTCustomShellCombo::Loaded() {
     return;
   }
   ++FNesting;
-  try {
-    FillItems();
-    if (FShellTree) {
-      FShellTree->SetSelectedFolder(FSelectedFolder.get());
-      FShellTree->RefreshNodes();
-    } else if (FShellList) {
-      FShellList->ListFolder()->Assign(FSelectedFolder.get());
-    }
-  } catch (...) {
-    --FNesting;
-    throw;
+  TScopeGuard Done([this] { --FNesting; });
+  FillItems();
+  if (FShellTree) {
+    FShellTree->SetSelectedFolder(FSelectedFolder.get());
+    FShellTree->RefreshNodes();
+  } else if (FShellList) {
+    FShellList->ListFolder()->Assign(FSelectedFolder.get());
   }
-  --FNesting;
 }
 
 // ---- Selection and links in motion -------------------------------------------------------------------------------
@@ -277,18 +268,15 @@ void TPTCustomShellCombo::SelectedFolderChanged() {
   if (FNesting > 0) {
     return;
   }
-  ++FNesting;
-  try {
+  {
+    ++FNesting;
+    TScopeGuard Done([this] { --FNesting; });
     if (FShellTree) {
       FShellTree->SetSelectedFolder(FSelectedFolder.get());
     } else if (FShellList) {
       FShellList->ListFolder()->SetIdList(FSelectedFolder->GetIdList());
     }
-  } catch (...) {
-    --FNesting;
-    throw;
   }
-  --FNesting;
   FillItems();
 }
 
@@ -379,32 +367,26 @@ void TPTCustomShellCombo::FillItems() {
   };
   std::vector<LPITEMIDLIST> Chain;
   TFolderHolder Desktop;
-  try {
-    SetItemIndex(-1);
-    ClearItems();
-    TPTIdListArray Array(FSelectedFolder->GetIdList());
-    for (int I = 0; I < Array.GetCount(); ++I) {
-      Chain.push_back(CopyIdList(nullptr, Array.GetItem(I)));
-    }
-    const HRESULT Hr = ShellGetDesktopFolder(Desktop.Folder);
-    if (FAILED(Hr)) {
-      PTShRaiseSysError(Hr);
-    }
-    FillCombo(Desktop.Folder, nullptr, &Chain, -1);
-    if (ItemIndex() < 0 && ItemCount() > 0) {
-      SetItemIndex(0);
-    }
-  } catch (...) {
+  TScopeGuard Done([&] {
     for (LPITEMIDLIST L : Chain) {
       ShellMemFree(L);
     }
     Finish();
-    throw;
+  });
+  SetItemIndex(-1);
+  ClearItems();
+  TPTIdListArray Array(FSelectedFolder->GetIdList());
+  for (int I = 0; I < Array.GetCount(); ++I) {
+    Chain.push_back(CopyIdList(nullptr, Array.GetItem(I)));
   }
-  for (LPITEMIDLIST L : Chain) {
-    ShellMemFree(L);
+  const HRESULT Hr = ShellGetDesktopFolder(Desktop.Folder);
+  if (FAILED(Hr)) {
+    PTShRaiseSysError(Hr);
   }
-  Finish();
+  FillCombo(Desktop.Folder, nullptr, &Chain, -1);
+  if (ItemIndex() < 0 && ItemCount() > 0) {
+    SetItemIndex(0);
+  }
 }
 
 TPTImageComboItem* TPTCustomShellCombo::AddFolderEntry(IShellFolder_NRC* Folder, LPCITEMIDLIST ParentAbs,
@@ -486,53 +468,48 @@ void TPTCustomShellCombo::FillCombo(IShellFolder_NRC* Folder, LPCITEMIDLIST Pare
       Enum = nullptr;
     }
   };
-  try {
-    for (;;) {
-      LPITEMIDLIST Item = nullptr;
-      ULONG Fetched = 0;
-      if (Enum->Next(1, &Item, &Fetched) != S_OK || Fetched == 0) {
-        break;
-      }
-      Subfolders.push_back(Item);
+  TScopeGuard Free(FreeAll);
+  for (;;) {
+    LPITEMIDLIST Item = nullptr;
+    ULONG Fetched = 0;
+    if (Enum->Next(1, &Item, &Fetched) != S_OK || Fetched == 0) {
+      break;
     }
-    SortPidls(Folder, Subfolders);
-    for (LPITEMIDLIST Id : Subfolders) {
-      const ULONG Attributes = AttributesOf(Folder, Id);
-      const bool Wanted = FOptions.Contains(ptscoNonFilesystemAncestors) ||
-                          (Attributes & (SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR)) != 0;
-      if (!Wanted || !CanAdd(Folder, ParentAbs, Level, Attributes, Id)) {
-        continue;
-      }
-      const int Depth = Chain ? static_cast<int>(Chain->size()) : 0;
-      const bool OnPath = Depth >= Level && SameItem(Folder, Id, (*Chain)[static_cast<std::size_t>(Level) - 1]);
-      const bool IsSelected = OnPath && Depth == Level;
-      TIdListHolder Abs;
-      Abs.List = ConcatIdLists(nullptr, ParentAbs, Id);
-      const bool IsDrives = Level == 1 && PTIdListsEqual(Abs.List, Drives.List);
-      AddFolderEntry(Folder, ParentAbs, Id, Attributes, Level, IsSelected);
-      if (OnPath) {
-        if (!IsSelected && !IsDrives) {
-          AddChainBelow(Folder, Abs.List, *Chain, Level);
-        }
-        // The drives folder keeps the chain: it is matched against the drives below it.
-        if (!IsDrives) {
-          Chain = nullptr;
-        }
-      }
-      if (IsDrives) {
-        TFolderHolder DrivesFolder;
-        DrivesFolder.Folder = BindFolder(Folder, Id);
-        FillCombo(DrivesFolder.Folder, Abs.List, IsSelected ? nullptr : Chain, 2);
-        if (OnPath) {
-          Chain = nullptr;
-        }
-      }
-    }
-  } catch (...) {
-    FreeAll();
-    throw;
+    Subfolders.push_back(Item);
   }
-  FreeAll();
+  SortPidls(Folder, Subfolders);
+  for (LPITEMIDLIST Id : Subfolders) {
+    const ULONG Attributes = AttributesOf(Folder, Id);
+    const bool Wanted = FOptions.Contains(ptscoNonFilesystemAncestors) ||
+                        (Attributes & (SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR)) != 0;
+    if (!Wanted || !CanAdd(Folder, ParentAbs, Level, Attributes, Id)) {
+      continue;
+    }
+    const int Depth = Chain ? static_cast<int>(Chain->size()) : 0;
+    const bool OnPath = Depth >= Level && SameItem(Folder, Id, (*Chain)[static_cast<std::size_t>(Level) - 1]);
+    const bool IsSelected = OnPath && Depth == Level;
+    TIdListHolder Abs;
+    Abs.List = ConcatIdLists(nullptr, ParentAbs, Id);
+    const bool IsDrives = Level == 1 && PTIdListsEqual(Abs.List, Drives.List);
+    AddFolderEntry(Folder, ParentAbs, Id, Attributes, Level, IsSelected);
+    if (OnPath) {
+      if (!IsSelected && !IsDrives) {
+        AddChainBelow(Folder, Abs.List, *Chain, Level);
+      }
+      // The drives folder keeps the chain: it is matched against the drives below it.
+      if (!IsDrives) {
+        Chain = nullptr;
+      }
+    }
+    if (IsDrives) {
+      TFolderHolder DrivesFolder;
+      DrivesFolder.Folder = BindFolder(Folder, Id);
+      FillCombo(DrivesFolder.Folder, Abs.List, IsSelected ? nullptr : Chain, 2);
+      if (OnPath) {
+        Chain = nullptr;
+      }
+    }
+  }
 }
 
 // ---- Entries -----------------------------------------------------------------------------------------------------
@@ -575,13 +552,8 @@ void TPTCustomShellCombo::Dispatch(TMessage& Message) {
     // The shared system images are drawn on the box's colour while it paints.
     const HIMAGELIST List = FImages->Handle();
     const COLORREF Kept = ImageList_SetBkColor(List, ColorToRGB(Color()));
-    try {
-      TPTCustomImageCombo::Dispatch(Message);
-    } catch (...) {
-      ImageList_SetBkColor(List, Kept);
-      throw;
-    }
-    ImageList_SetBkColor(List, Kept);
+    TScopeGuard Restore([List, Kept] { ImageList_SetBkColor(List, Kept); });
+    TPTCustomImageCombo::Dispatch(Message);
     return;
   }
   TPTCustomImageCombo::Dispatch(Message);

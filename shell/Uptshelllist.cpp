@@ -6,6 +6,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Ole.h"
@@ -88,34 +89,25 @@ void TPTCustomShellList::InitImageLists() {
 
 void TPTCustomShellList::CreateWnd() {
   FCreatingWindow = true;
-  try {
-    TPTCustomListView::CreateWnd();
-  } catch (...) {
-    FCreatingWindow = false;
-    throw;
-  }
+  TScopeGuard Done([this] { FCreatingWindow = false; });
+  TPTCustomListView::CreateWnd();
   if (!IsDesigning() && FOptions.Contains(ptsloOleDrop)) {
     RegisterDropTarget(true);
   }
   if (FOptions.Contains(ptsloAutoFill) && Items()->Count() == 0) {
     PostMessage(Handle(), AM_DEFERREDFILL, 0, 0);
   }
-  FCreatingWindow = false;
 }
 
 void TPTCustomShellList::DestroyWnd() {
   FDestroyingWindow = true;
-  ++FFolderChangeNesting;
-  try {
+  TScopeGuard Done([this] { FDestroyingWindow = false; });
+  {
+    ++FFolderChangeNesting;
+    TScopeGuard Unnest([this] { --FFolderChangeNesting; });
     ClearItems();
-  } catch (...) {
-    --FFolderChangeNesting;
-    FDestroyingWindow = false;
-    throw;
   }
-  --FFolderChangeNesting;
   TPTCustomListView::DestroyWnd();
-  FDestroyingWindow = false;
 }
 
 void TPTCustomShellList::Loaded() {
@@ -144,14 +136,10 @@ void TPTCustomShellList::ClearItems() {
     return;
   }
   ClearSelection();
-  Items()->BeginUpdate();
-  try {
+  {
+    TUpdateGuard Update(*Items());
     Items()->Clear();
-  } catch (...) {
-    Items()->EndUpdate();
-    throw;
   }
-  Items()->EndUpdate();
   FDropItem = nullptr;
 }
 
@@ -223,22 +211,17 @@ void TPTCustomShellList::FolderChanged() {
 void TPTCustomShellList::HandleOnFolderChanged() {
   if (FFolderChangeNesting == 0) {
     ++FFolderChangeNesting;
-    try {
-      if (FShellTree) {
-        FShellTree->SetSelectedFolder(FFolder.get());
-      } else if (FShellCombo) {
-        if (TPTShellLocator* L = FShellCombo->ComboSelectedFolder()) {
-          L->Assign(FFolder.get());
-        }
+    TScopeGuard Unnest([this] { --FFolderChangeNesting; });
+    if (FShellTree) {
+      FShellTree->SetSelectedFolder(FFolder.get());
+    } else if (FShellCombo) {
+      if (TPTShellLocator* L = FShellCombo->ComboSelectedFolder()) {
+        L->Assign(FFolder.get());
       }
-      if (!ComponentState().Contains(csLoading)) {
-        FillItems();
-      }
-    } catch (...) {
-      --FFolderChangeNesting;
-      throw;
     }
-    --FFolderChangeNesting;
+    if (!ComponentState().Contains(csLoading)) {
+      FillItems();
+    }
   }
   FolderChanged();
 }
@@ -378,14 +361,11 @@ void TPTCustomShellList::AMChangeNotify() {
 
 void TPTCustomShellList::TimerElapsed(TObject*) {
   FTimer->SetEnabled(false);
-  ++FFolderChangeNesting;
-  try {
+  {
+    ++FFolderChangeNesting;
+    TScopeGuard Unnest([this] { --FFolderChangeNesting; });
     Synchronize(true);
-  } catch (...) {
-    --FFolderChangeNesting;
-    throw;
   }
-  --FFolderChangeNesting;
   RefreshItems();
 }
 
@@ -395,15 +375,10 @@ void TPTCustomShellList::DeviceChangeDetected(TPTDeviceChangeHandler*, TMessage&
   }
   FlushDriveInfoCache();
   LockFlushDriveInfoCache();
-  try {
-    if (HandleAllocated() && ShellCSIDLEqualsIdList(FFolderPidl, csidlDrives)) {
-      FillItems();
-    }
-  } catch (...) {
-    UnlockFlushDriveInfoCache();
-    throw;
+  TScopeGuard Unlock([] { UnlockFlushDriveInfoCache(); });
+  if (HandleAllocated() && ShellCSIDLEqualsIdList(FFolderPidl, csidlDrives)) {
+    FillItems();
   }
-  UnlockFlushDriveInfoCache();
 }
 
 // ---- Messages ----------------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
@@ -216,7 +217,13 @@ void TPTCustomShellList::RunMenu(IShellFolder_NRC* Folder, const std::vector<LPC
       FInDragOrMenu = false;
     }
   };
-  try {
+  {
+    // Every way through closes the menu; a failure before that closes it here.
+    TScopeGuard Close([&] {
+      if (FOpenMenu) {
+        Done();
+      }
+    });
     Id = TrackPopupMenu(Popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, Screen.X, Screen.Y, 0, Handle(), nullptr);
     if (Id == static_cast<int>(1000 + ShellCmdRename)) {
       Done();
@@ -233,11 +240,6 @@ void TPTCustomShellList::RunMenu(IShellFolder_NRC* Folder, const std::vector<LPC
         ProcessSendTo(Id - 1);
       }
     }
-  } catch (...) {
-    if (FOpenMenu) {
-      Done();
-    }
-    throw;
   }
   if (Guarded && FRefreshPending) {
     FRefreshPending = false;
@@ -313,14 +315,11 @@ HRESULT TPTCustomShellList::DoCommandForFolder(const char* Verb) {
   }
   auto* Menu = static_cast<IContextMenu_NRC*>(Out);
   HRESULT Hr = E_FAIL;
-  try {
+  {
+    TScopeGuard Release([Menu] { Menu->Release(); });
     Hr = IsVerbOffset(Verb) || HasVerb(Menu, Verb) ? PTShInvokeCommand(PTShGetOwnerFormHandle(this), Menu, Verb)
                                                    : E_INVALIDARG;
-  } catch (...) {
-    Menu->Release();
-    throw;
   }
-  Menu->Release();
   if (FAILED(Hr)) {
     PTShRaiseSysError(Hr);
   }

@@ -3,6 +3,7 @@
 #include "shell/Uptshelllist.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Messages.h"
 
@@ -53,16 +54,15 @@ void TPTCustomShellList::OleBeginDrag(int Button) {
     FOutData = nullptr;
     Data->Release();
   };
-  try {
+  bool Refresh = false;
+  {
+    TScopeGuard Done([&] {
+      FRefreshPending = false;
+      Cleanup();
+    });
     Hr = DoDragDrop(Data, Source, Allowed, &Effect);
-  } catch (...) {
-    FRefreshPending = false;
-    Cleanup();
-    throw;
+    Refresh = Hr == DRAGDROP_S_DROP || FRefreshPending;
   }
-  const bool Refresh = Hr == DRAGDROP_S_DROP || FRefreshPending;
-  FRefreshPending = false;
-  Cleanup();
   if (Refresh) {
     RefreshItems();
     SortList();
@@ -194,22 +194,17 @@ HRESULT TPTCustomShellList::OnDropTarget_Drop(IDataObject_NRC* Data, DWORD Keys,
   bool Refused = false;
   IDropTarget_NRC* Target = DropTargetAt(Pt, Keys, Item, Refused, true);
   HRESULT Hr = S_OK;
-  try {
-    if (Target) {
-      if (FOutData && !Item) {
-        Effect &= ~DROPEFFECT_MOVE;  // the list's own items into their own folder: never a move
-      }
-      Keys |= FKeysAtEntry & (MK_LBUTTON | MK_RBUTTON);
-      Hr = PTShDropOnTarget(Target, Data, Keys, Pt, Effect);
-      RefreshItems();
-    } else {
-      Effect = DROPEFFECT_NONE;
+  TScopeGuard Leave([this] { OnDropTarget_DragLeave(); });
+  if (Target) {
+    if (FOutData && !Item) {
+      Effect &= ~DROPEFFECT_MOVE;  // the list's own items into their own folder: never a move
     }
-  } catch (...) {
-    OnDropTarget_DragLeave();
-    throw;
+    Keys |= FKeysAtEntry & (MK_LBUTTON | MK_RBUTTON);
+    Hr = PTShDropOnTarget(Target, Data, Keys, Pt, Effect);
+    RefreshItems();
+  } else {
+    Effect = DROPEFFECT_NONE;
   }
-  OnDropTarget_DragLeave();
   return Hr;
 }
 

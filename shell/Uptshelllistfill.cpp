@@ -4,6 +4,7 @@
 
 #include "platform/classes/Registry.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Files.h"
 #include "platform/win/MessageBox.h"
@@ -278,17 +279,12 @@ void TPTCustomShellList::FillItems() {
     }
     LPITEMIDLIST Copy = CopyIdList(nullptr, Target);
     Items()->BeginUpdate();
-    try {
-      FillList(Folder, Copy);
-    } catch (...) {
+    TScopeGuard Done([&] {
       Items()->EndUpdate();
       Folder->Release();
       ShellMemFree(Copy);
-      throw;
-    }
-    Items()->EndUpdate();
-    Folder->Release();
-    ShellMemFree(Copy);
+    });
+    FillList(Folder, Copy);
   }
   SortList();
   if (Items()->Count() > 0) {
@@ -335,69 +331,68 @@ void TPTCustomShellList::FillList(IShellFolder_NRC* Folder, LPCITEMIDLIST Folder
     Items()->EndUpdate();
     FillComplete();
   };
-  try {
-    FFolderPidl = CopyIdList(nullptr, FolderIdList);
-    Folder->AddRef();
-    FFolderShf = Folder;
-    if (FDetails) {
-      FDetails->Release();
-      FDetails = nullptr;
-    }
-    FDetailsFetched = false;
-    InitColumns(GetCurrentFolderIShellDetails());
-    if (FAILED(Folder->EnumObjects(Handle(), EnumFlags(), &Enum)) || !Enum) {
-      Enum = nullptr;
-      RestoreOld();
-      Finish();
-      return;
-    }
-    HRESULT Hr = S_OK;
-    for (;;) {
-      LPITEMIDLIST Item = nullptr;
-      ULONG Fetched = 0;
-      Hr = Enum->Next(1, &Item, &Fetched);
-      if (Hr != S_OK || Fetched == 0 || !Item) {
-        break;
-      }
-      if (Collected.size() == Collected.capacity()) {
-        Collected.reserve(Collected.size() + 500);
-      }
-      auto* Data = new TPTShListData(this);
-      Data->SetData(Item);
-      Collected.push_back(Data);
-    }
-    if (Hr != S_OK && Hr != S_FALSE && Hr != HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS)) {
-      if (Hr == E_FAIL) {
-        RestoreOld();
-        Finish();
-        return;
-      }
-      PTShRaiseSysError(Hr);
-    }
-    FilterPreApply();
-    Items()->SetCapacity(static_cast<int>(Collected.size()));
-    for (std::size_t I = 0; I < Collected.size(); ++I) {
-      TPTShListData* Data = Collected[I];
-      Collected[I] = nullptr;
-      ULONG Attr = 0;
-      if (ShouldInclude(Folder, Data->GetRelativeIdList(), Attr)) {
-        AddItem(Data, Attr);
-      } else {
-        delete Data;
-      }
-    }
-    FilterPostApply();
-  } catch (...) {
+  TScopeGuard Done(Finish);
+  // A failure puts the old folder back; the ways out that keep it do so themselves.
+  TScopeGuard Undo([&] {
     FilterPostApply();
     RestoreOld();
-    Finish();
-    throw;
+  });
+  FFolderPidl = CopyIdList(nullptr, FolderIdList);
+  Folder->AddRef();
+  FFolderShf = Folder;
+  if (FDetails) {
+    FDetails->Release();
+    FDetails = nullptr;
   }
+  FDetailsFetched = false;
+  InitColumns(GetCurrentFolderIShellDetails());
+  if (FAILED(Folder->EnumObjects(Handle(), EnumFlags(), &Enum)) || !Enum) {
+    Enum = nullptr;
+    Undo.Release();
+    RestoreOld();
+    return;
+  }
+  HRESULT Hr = S_OK;
+  for (;;) {
+    LPITEMIDLIST Item = nullptr;
+    ULONG Fetched = 0;
+    Hr = Enum->Next(1, &Item, &Fetched);
+    if (Hr != S_OK || Fetched == 0 || !Item) {
+      break;
+    }
+    if (Collected.size() == Collected.capacity()) {
+      Collected.reserve(Collected.size() + 500);
+    }
+    auto* Data = new TPTShListData(this);
+    Data->SetData(Item);
+    Collected.push_back(Data);
+  }
+  if (Hr != S_OK && Hr != S_FALSE && Hr != HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS)) {
+    if (Hr == E_FAIL) {
+      Undo.Release();
+      RestoreOld();
+      return;
+    }
+    PTShRaiseSysError(Hr);
+  }
+  FilterPreApply();
+  Items()->SetCapacity(static_cast<int>(Collected.size()));
+  for (std::size_t I = 0; I < Collected.size(); ++I) {
+    TPTShListData* Data = Collected[I];
+    Collected[I] = nullptr;
+    ULONG Attr = 0;
+    if (ShouldInclude(Folder, Data->GetRelativeIdList(), Attr)) {
+      AddItem(Data, Attr);
+    } else {
+      delete Data;
+    }
+  }
+  FilterPostApply();
+  Undo.Release();
   ShellMemFree(OldPidl);
   if (OldFolder) {
     OldFolder->Release();
   }
-  Finish();
 }
 
 bool TPTCustomShellList::ShouldInclude(IShellFolder_NRC* Folder, LPCITEMIDLIST Relative, ULONG& Attributes) {
@@ -430,16 +425,12 @@ bool TPTCustomShellList::CanAdd(IShellFolder_NRC* Folder, LPCITEMIDLIST ParentAb
 void TPTCustomShellList::AddItem(TPTShListData* Data, ULONG Attributes) {
   FPendingData = Data;
   FPendingAttributes = Attributes;
-  try {
-    Items()->Add();
-  } catch (...) {
+  // An item that did not reach InsertItem leaves its data behind.
+  TScopeGuard Drop([this] {
     delete FPendingData;
     FPendingData = nullptr;
-    throw;
-  }
-  // An item that did not reach InsertItem leaves its data behind.
-  delete FPendingData;
-  FPendingData = nullptr;
+  });
+  Items()->Add();
 }
 
 void TPTCustomShellList::InsertItem(TListItem* Item) {
@@ -552,30 +543,24 @@ void TPTCustomShellList::RefreshItems() {
     }
   }
   Items()->BeginUpdate();
-  try {
-    std::vector<int> Gone;
-    for (int I = 0; I < A.GetCount(); ++I) {
-      if (auto* Item = reinterpret_cast<TListItem*>(A.GetObject(I))) {
-        Gone.push_back(Item->Index());
-      }
-    }
-    Items()->DeleteSeveral(Gone);
-    for (int I = 0; I < B.GetCount(); ++I) {
-      if (New[static_cast<std::size_t>(I)]) {
-        AddNewShellItem(Folder, B.GetPIDL(I));
-      }
-    }
-  } catch (...) {
+  TScopeGuard Done([&] {
     Items()->EndUpdate();
     FilterPostApply();
     Folder->Release();
     FillComplete();
-    throw;
+  });
+  std::vector<int> Gone;
+  for (int I = 0; I < A.GetCount(); ++I) {
+    if (auto* Item = reinterpret_cast<TListItem*>(A.GetObject(I))) {
+      Gone.push_back(Item->Index());
+    }
   }
-  Items()->EndUpdate();
-  FilterPostApply();
-  Folder->Release();
-  FillComplete();
+  Items()->DeleteSeveral(Gone);
+  for (int I = 0; I < B.GetCount(); ++I) {
+    if (New[static_cast<std::size_t>(I)]) {
+      AddNewShellItem(Folder, B.GetPIDL(I));
+    }
+  }
 }
 
 // ---- Columns -----------------------------------------------------------------------------------------------------
@@ -631,8 +616,8 @@ void TPTCustomShellList::ApplyRememberedWidths() {
 
 void TPTCustomShellList::InitColumns(IShellDetails* Details) {
   RememberColumnWidths();
-  Columns()->BeginUpdate();
-  try {
+  {
+    TUpdateGuard Update(*Columns());
     Columns()->Clear();
     std::string Path;
     ShellGetPathFromIdList(FFolderPidl, Path);
@@ -674,11 +659,7 @@ void TPTCustomShellList::InitColumns(IShellDetails* Details) {
       Kept = Bytes;
       FWidthsRemembered = true;
     }
-  } catch (...) {
-    Columns()->EndUpdate();
-    throw;
   }
-  Columns()->EndUpdate();
   SetHeaderODStyle();
   if (FSortColumn > Columns()->Count()) {
     FSortColumn = 1;

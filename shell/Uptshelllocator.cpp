@@ -4,6 +4,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinUser.h"
 
 bool PTIdListsEqual(LPCITEMIDLIST A, LPCITEMIDLIST B, bool* Comparable) {
@@ -162,24 +163,20 @@ void TPTShellLocator::ReadPidl(TStream* Stream) {
     throw EReadError("Invalid Pidl property length: " + std::to_string(Length));
   }
   auto* Bytes = static_cast<BYTE*>(ShellMemAlloc(static_cast<std::size_t>(Length)));
-  try {
-    Stream->ReadBuffer(Bytes, Length);
-  } catch (...) {
-    ShellMemFree(Bytes);
-    throw;
-  }
+  // The bytes are freed unless they become the locator's list.
+  TScopeGuard Free([Bytes] { ShellMemFree(Bytes); });
+  Stream->ReadBuffer(Bytes, Length);
   if (!ILIsValid(Bytes, static_cast<std::size_t>(Length)) ||
       ILGetSize(reinterpret_cast<LPCITEMIDLIST>(Bytes)) != static_cast<UINT>(Length)) {
-    ShellMemFree(Bytes);
     throw EReadError("Invalid Pidl property: the item id list is not well made");
   }
   ShellMemFree(FIdList);
   FWhich = usePidl;
   FCSIDL = csidlNone;
   if (Length <= 2) {
-    ShellMemFree(Bytes);
     FIdList = nullptr;
   } else {
+    Free.Release();
     FIdList = reinterpret_cast<LPITEMIDLIST>(Bytes);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Ole.h"
 
@@ -245,20 +246,17 @@ void TPTCustomShellTree::FillItems() {
   if (FAILED(Hr) || !Folder) {
     PTShRaiseSysError(Hr);
   }
-  try {
+  {
+    TScopeGuard Release([Folder] { Folder->Release(); });
     FillTree(Folder, nullptr);
-  } catch (...) {
-    Folder->Release();
-    throw;
+    if (FSelectedFolder->GetIdList()) {
+      DoSetSelectedIdList(FSelectedFolder->GetIdList());
+    } else if (Items()->Count() > 0) {
+      FApplyNow = true;
+      SetSelected(Items()->Item(0));
+    }
+    Synchronize(false);
   }
-  if (FSelectedFolder->GetIdList()) {
-    DoSetSelectedIdList(FSelectedFolder->GetIdList());
-  } else if (Items()->Count() > 0) {
-    FApplyNow = true;
-    SetSelected(Items()->Item(0));
-  }
-  Synchronize(false);
-  Folder->Release();
   if (FOptions.Contains(ptstoDynamicRefresh) && !IsDesigning()) {
     InstallChangeHandlersForAllLocalDrives();
   }
@@ -276,82 +274,70 @@ void TPTCustomShellTree::FillTree(IShellFolder_NRC* Folder, TTreeNode* Node) {
     }
     FillComplete();
   };
-  try {
-    if (Node) {
-      TPTShTreeData* D = GetDataFromNode(Node);
-      Abs = CopyIdList(nullptr, D->ParentData() ? nullptr : D->GetAbsPidl());
-      if (D->ParentData()) {
-        ShellMemFree(Abs);
-        Abs = ConcatIdLists(nullptr, D->ParentData()->GetAbsPidl(), D->GetRelPidl());
-      }
-    } else {
-      Abs = CopyIdList(nullptr, FBaseFolder->GetIdList());
-      std::string Caption;
-      ShellGetFriendlyNameForLastIdListElement(Abs, Caption);
-      Node = Items()->AddObject(nullptr, Caption, nullptr);
-      Node->SetImageIndex(ShellGetIconIndex(Abs, SHGFI_SMALLICON));
-      Node->SetSelectedIndex(ShellGetIconIndex(Abs, SHGFI_SMALLICON | SHGFI_OPENICON));
-      auto* Data = new TPTShTreeData(this);
-      Data->SetData(nullptr, Abs);
-      Data->SetThisIShf(Folder);
-      Node->Data = Data;
-      DoOnInsertItem(Node);
-      Created = true;
+  TScopeGuard Done(Cleanup);
+  if (Node) {
+    TPTShTreeData* D = GetDataFromNode(Node);
+    Abs = CopyIdList(nullptr, D->ParentData() ? nullptr : D->GetAbsPidl());
+    if (D->ParentData()) {
+      ShellMemFree(Abs);
+      Abs = ConcatIdLists(nullptr, D->ParentData()->GetAbsPidl(), D->GetRelPidl());
     }
-    DWORD Flags = SHCONTF_FOLDERS;
-    if (FOptions.Contains(ptstoShowHidden)) {
-      Flags |= SHCONTF_INCLUDEHIDDEN;
-    }
-    if (FOptions.Contains(ptstoIncludeNonFolders)) {
-      Flags |= SHCONTF_NONFOLDERS;
-    }
-    if (FAILED(Folder->EnumObjects(GetParentHWND(), Flags, &Enum)) || !Enum) {
-      Node->SetHasChildren(true);
-      Enum = nullptr;
-      Cleanup();
-      Abort();
-    }
-    HRESULT Hr = S_OK;
-    Items()->BeginUpdate();
-    try {
-      for (;;) {
-        LPITEMIDLIST Item = nullptr;
-        ULONG Fetched = 0;
-        Hr = Enum->Next(1, &Item, &Fetched);
-        if (Hr != S_OK || Fetched == 0) {
-          break;
-        }
-        const HRESULT Add = AddNewShellNode(Folder, Abs, Item, Node);
-        ShellMemFree(Item);
-        if (FAILED(Add)) {
-          PTShRaiseSysError(Add);
-        }
-      }
-    } catch (...) {
-      Items()->EndUpdate();
-      throw;
-    }
-    Items()->EndUpdate();
-    if (Node->Count() == 0) {
-      Node->SetHasChildren(false);
-    }
-    if (Hr != S_FALSE && Hr != S_OK) {
-      if (Hr != E_FAIL) {
-        PTShRaiseSysError(Hr);
-      }
-    } else {
-      SortNode(Node);
-      if (Created) {
-        Node->Expand(false);
-      }
-    }
-  } catch (const EAbort&) {
-    throw;
-  } catch (...) {
-    Cleanup();
-    throw;
+  } else {
+    Abs = CopyIdList(nullptr, FBaseFolder->GetIdList());
+    std::string Caption;
+    ShellGetFriendlyNameForLastIdListElement(Abs, Caption);
+    Node = Items()->AddObject(nullptr, Caption, nullptr);
+    Node->SetImageIndex(ShellGetIconIndex(Abs, SHGFI_SMALLICON));
+    Node->SetSelectedIndex(ShellGetIconIndex(Abs, SHGFI_SMALLICON | SHGFI_OPENICON));
+    auto* Data = new TPTShTreeData(this);
+    Data->SetData(nullptr, Abs);
+    Data->SetThisIShf(Folder);
+    Node->Data = Data;
+    DoOnInsertItem(Node);
+    Created = true;
   }
-  Cleanup();
+  DWORD Flags = SHCONTF_FOLDERS;
+  if (FOptions.Contains(ptstoShowHidden)) {
+    Flags |= SHCONTF_INCLUDEHIDDEN;
+  }
+  if (FOptions.Contains(ptstoIncludeNonFolders)) {
+    Flags |= SHCONTF_NONFOLDERS;
+  }
+  if (FAILED(Folder->EnumObjects(GetParentHWND(), Flags, &Enum)) || !Enum) {
+    Node->SetHasChildren(true);
+    Enum = nullptr;
+    Abort();
+  }
+  HRESULT Hr = S_OK;
+  {
+    TUpdateGuard Update(*Items());
+    for (;;) {
+      LPITEMIDLIST Item = nullptr;
+      ULONG Fetched = 0;
+      Hr = Enum->Next(1, &Item, &Fetched);
+      if (Hr != S_OK || Fetched == 0) {
+        break;
+      }
+      const HRESULT Add = AddNewShellNode(Folder, Abs, Item, Node);
+      ShellMemFree(Item);
+      if (FAILED(Add)) {
+        PTShRaiseSysError(Add);
+      }
+    }
+  }
+  if (Node->Count() == 0) {
+    Node->SetHasChildren(false);
+  }
+  if (Hr != S_FALSE && Hr != S_OK) {
+    if (Hr != E_FAIL) {
+      PTShRaiseSysError(Hr);
+    }
+  } else {
+    SortNode(Node);
+    if (Created) {
+      Node->Expand(false);
+    }
+  }
 }
 
 HRESULT TPTCustomShellTree::AddNewShellNode(IShellFolder_NRC* Folder, LPCITEMIDLIST ParentAbs,
@@ -527,21 +513,16 @@ void TPTCustomShellTree::ApplySelection(TTreeNode* Node) {
     return;
   }
   ++FInternalChange;
+  TScopeGuard Done([this] { --FInternalChange; });
   FSelectedFolder->OnChange = nullptr;
   FSelectedFolder->SetIdList(D->GetAbsPidl());
   FSelectedFolder->OnChange = [this](TObject*) { SelectedFolderChanged(); };
-  try {
-    if (FShellList) {
-      FShellList->TreeChanged(Node);
-    }
-    if (FShellCombo) {
-      FShellCombo->TreeChanged(Node);
-    }
-  } catch (...) {
-    --FInternalChange;
-    throw;
+  if (FShellList) {
+    FShellList->TreeChanged(Node);
   }
-  --FInternalChange;
+  if (FShellCombo) {
+    FShellCombo->TreeChanged(Node);
+  }
 }
 
 void TPTCustomShellTree::Change(TTreeNode* Node) {
@@ -671,13 +652,8 @@ void TPTCustomShellTree::Loaded() {
     }
   }
   FExpansionBlock = true;
-  try {
-    TPTCustomTreeView::Loaded();
-  } catch (...) {
-    FExpansionBlock = false;
-    throw;
-  }
-  FExpansionBlock = false;
+  TScopeGuard Done([this] { FExpansionBlock = false; });
+  TPTCustomTreeView::Loaded();
 }
 
 void TPTCustomShellTree::Dispatch(TMessage& Message) {

@@ -5,6 +5,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
@@ -25,21 +26,17 @@ void TPTCustomShellTree::RefreshNodes() {
   }
   TPTBusyCursor Busy;
   FillStart();
-  ++FInternalChange;
-  TTreeNode* Remembered = Selected();
-  SetSelected(nullptr);
-  Items()->BeginUpdate();
-  try {
+  TTreeNode* Remembered = nullptr;
+  {
+    ++FInternalChange;
+    TScopeGuard Unnest([this] { --FInternalChange; });
+    Remembered = Selected();
+    SetSelected(nullptr);
+    TUpdateGuard Update(*Items());
     if (TTreeNode* Root = Items()->GetFirstNode()) {
       RefreshNode(Root, Remembered);
     }
-  } catch (...) {
-    Items()->EndUpdate();
-    --FInternalChange;
-    throw;
   }
-  Items()->EndUpdate();
-  --FInternalChange;
   if (Remembered) {
     FApplyNow = true;
     SetSelected(Remembered);
@@ -135,19 +132,14 @@ void TPTCustomShellTree::AMChangeNotify(TMessage&) {
 void TPTCustomShellTree::TimerElapsed(TObject*) {
   FTimer->SetEnabled(false);
   const auto Tag = FTimer->Tag();
-  try {
-    if (Tag == 1) {
-      if (NodeHasData(Selected())) {
-        ApplySelection(Selected());
-      }
-    } else if (Tag == 2) {
-      RefreshNodes();
+  TScopeGuard Done([this] { FTimer->SetTag(0); });
+  if (Tag == 1) {
+    if (NodeHasData(Selected())) {
+      ApplySelection(Selected());
     }
-  } catch (...) {
-    FTimer->SetTag(0);
-    throw;
+  } else if (Tag == 2) {
+    RefreshNodes();
   }
-  FTimer->SetTag(0);
 }
 
 void TPTCustomShellTree::InstallChangeHandler(const std::string& Path) {
@@ -204,13 +196,8 @@ void TPTCustomShellTree::DeviceChangeDetected(TPTDeviceChangeHandler*, TMessage&
   }
   FlushDriveInfoCache();
   LockFlushDriveInfoCache();
-  try {
-    RefreshNodes();
-  } catch (...) {
-    UnlockFlushDriveInfoCache();
-    throw;
-  }
-  UnlockFlushDriveInfoCache();
+  TScopeGuard Unlock([] { UnlockFlushDriveInfoCache(); });
+  RefreshNodes();
 }
 
 // ---- Renaming ---------------------------------------------------------------------------------------------------------
@@ -335,14 +322,9 @@ HRESULT TPTCustomShellTree::DoCommandForNode(TTreeNode* Node, const char* Verb) 
   }
   auto* Menu = static_cast<IContextMenu_NRC*>(Out);
   HRESULT Hr = E_FAIL;
-  try {
-    Hr = PTShInvokeCommand(GetParentHWND(), Menu, Verb);
-    RefreshNodes();
-  } catch (...) {
-    Menu->Release();
-    throw;
-  }
-  Menu->Release();
+  TScopeGuard Release([Menu] { Menu->Release(); });
+  Hr = PTShInvokeCommand(GetParentHWND(), Menu, Verb);
+  RefreshNodes();
   return Hr;
 }
 
@@ -477,7 +459,13 @@ void TPTCustomShellTree::ProcessMenu(TTreeNode* Node, TPoint Pt) {
   const TPoint Screen = ClientToScreen(Pt);
   const int Id = TrackPopupMenu(Popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, Screen.X, Screen.Y, 0, Handle(), nullptr);
   bool Invoked = false;
-  try {
+  {
+    TScopeGuard Close([&] {
+      FInDragOrMenu = false;
+      FOpenMenu = nullptr;
+      Menu->Release();
+      DestroyMenu(Popup);
+    });
     if (Id == 1000 + ShellCmdRename) {
       Node->EditText();
     } else if (Id >= 1000) {
@@ -486,17 +474,7 @@ void TPTCustomShellTree::ProcessMenu(TTreeNode* Node, TPoint Pt) {
     } else if (Id >= 1) {
       ProcessSendTo(Node, Id - 1);
     }
-  } catch (...) {
-    FInDragOrMenu = false;
-    FOpenMenu = nullptr;
-    Menu->Release();
-    DestroyMenu(Popup);
-    throw;
   }
-  FInDragOrMenu = false;
-  FOpenMenu = nullptr;
-  Menu->Release();
-  DestroyMenu(Popup);
   if (Invoked) {
     FRefreshPending = false;
     RefreshNodes();

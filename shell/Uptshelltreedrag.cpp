@@ -4,6 +4,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SystemParams.h"
@@ -104,20 +105,17 @@ void TPTCustomShellTree::OleBeginDrag(int Button) {
   IDropSource_NRC* Source = CreateIDropSource(Button, Data);
   DWORD Effect = DROPEFFECT_NONE;
   HRESULT Hr = E_FAIL;
-  try {
+  bool Refresh = false;
+  {
+    TScopeGuard Done([&] {
+      FInDragOrMenu = FRefreshPending = false;
+      Source->Release();
+      FOutData = nullptr;
+      Data->Release();
+    });
     Hr = DoDragDrop(Data, Source, Allowed, &Effect);
-  } catch (...) {
-    FInDragOrMenu = FRefreshPending = false;
-    Source->Release();
-    FOutData = nullptr;
-    Data->Release();
-    throw;
+    Refresh = Hr == DRAGDROP_S_DROP || FRefreshPending;
   }
-  const bool Refresh = Hr == DRAGDROP_S_DROP || FRefreshPending;
-  FInDragOrMenu = FRefreshPending = false;
-  Source->Release();
-  FOutData = nullptr;
-  Data->Release();
   if (Refresh) {
     RefreshNodes();
   }
@@ -214,19 +212,14 @@ HRESULT TPTCustomShellTree::OnDropTarget_Drop(IDataObject_NRC* Data, DWORD Keys,
   if (NodeHasData(Node)) {
     GetDataFromNode(Node)->GetIDropTarget(GetParentHWND(), Target);
   }
-  try {
-    if (Target) {
-      Keys |= FKeysAtEntry & (MK_LBUTTON | MK_RBUTTON);
-      Hr = PTShDropOnTarget(Target, Data, Keys, Pt, Effect);
-      RefreshNodes();
-    } else {
-      Effect = DROPEFFECT_NONE;
-    }
-  } catch (...) {
-    OnDropTarget_DragLeave();
-    throw;
+  TScopeGuard Leave([this] { OnDropTarget_DragLeave(); });
+  if (Target) {
+    Keys |= FKeysAtEntry & (MK_LBUTTON | MK_RBUTTON);
+    Hr = PTShDropOnTarget(Target, Data, Keys, Pt, Effect);
+    RefreshNodes();
+  } else {
+    Effect = DROPEFFECT_NONE;
   }
-  OnDropTarget_DragLeave();
   return Hr;
 }
 

@@ -2,6 +2,7 @@
 #include "toolbars/Tb2dockable.h"
 
 #include "platform/classes/Filer.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinGdi.h"
 #include "toolbars/Tb2common.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 Z_IMPLEMENT_CLASS_PUBLISHED(TTBCustomDockableWindow, TCustomControl, TTBCustomDockableWindow::Publish)
 Z_IMPLEMENT_CLASS(TTBFloatingWindowParent, TCustomForm)
@@ -227,27 +229,22 @@ void TTBCustomDockableWindow::SetFloating(bool Value) {
     return;
   }
   if (!FFloatFrameCache || FFloatFrameCache->ParentForm() != Form) {
-    auto* Frame = new TTBFloatingWindowParent(nullptr);
-    try {
-      Frame->AfterConstruction();
-      Frame->SetParentForm(Form);
-      Frame->SetDockableWindow(this);
-      char Buf[40];
-      std::snprintf(Buf, sizeof Buf, "NBFloatingWindowParent_%.8x",
-                    static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(Frame)));
-      Frame->SetName(Buf);
-      Frame->SetCaption(Caption());
-      Frame->BorderStyle = bsToolWindow;
-      Frame->SetBounds(0, 0, 100, 100);
-      Frame->SetClientWidth(ClientWidth());
-      Frame->SetClientHeight(ClientHeight());
-      Frame->SetShowHint(true);
-    } catch (...) {
-      delete Frame;
-      throw;
-    }
+    auto Frame = std::make_unique<TTBFloatingWindowParent>(nullptr);
+    Frame->AfterConstruction();
+    Frame->SetParentForm(Form);
+    Frame->SetDockableWindow(this);
+    char Buf[40];
+    std::snprintf(Buf, sizeof Buf, "NBFloatingWindowParent_%.8x",
+                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(Frame.get())));
+    Frame->SetName(Buf);
+    Frame->SetCaption(Caption());
+    Frame->BorderStyle = bsToolWindow;
+    Frame->SetBounds(0, 0, 100, 100);
+    Frame->SetClientWidth(ClientWidth());
+    Frame->SetClientHeight(ClientHeight());
+    Frame->SetShowHint(true);
     delete FFloatFrameCache;
-    FFloatFrameCache = Frame;
+    FFloatFrameCache = Frame.release();
   }
   Form->FreeNotification(this);
   SetParent(FFloatFrameCache);
@@ -307,15 +304,17 @@ void TTBCustomDockableWindow::SetDefaultDock(TTBDock* Value) {
 void TTBCustomDockableWindow::ReparentKeepingHandle(TWinControl* AParent) {
   HWND Kept = AParent ? FHandle : 0;
   FHandle = Kept ? 0 : FHandle;  // taking the old parent's control away must not destroy the window
-  try {
+  {
+    // A parent that will not let go keeps the window with its handle.
+    TScopeGuard Restore([this, Kept] {
+      if (Kept) {
+        FHandle = Kept;
+      }
+    });
     if (Parent()) {
       Parent()->RemoveControl(this);
     }
-  } catch (...) {
-    if (Kept) {
-      FHandle = Kept;
-    }
-    throw;
+    Restore.Release();
   }
   FCurrentDock = dynamic_cast<TTBDock*>(AParent);
   FFloating = dynamic_cast<TTBFloatingWindowParent*>(AParent) != nullptr;
@@ -405,13 +404,15 @@ void TTBCustomDockableWindow::SetParent(TWinControl* AParent) {
       OldDock->ToolbarVisibilityChanged(this, true);
     }
     auto* OldFrame = dynamic_cast<TTBFloatingWindowParent*>(Parent());
-    try {
+    {
+      // A move that fails leaves the window's state saying where it still is.
+      TScopeGuard Resync([this] {
+        FCurrentDock = dynamic_cast<TTBDock*>(Parent());
+        FFloating = dynamic_cast<TTBFloatingWindowParent*>(Parent()) != nullptr;
+        FDocked = FCurrentDock != nullptr;
+      });
       ReparentKeepingHandle(AParent);
-    } catch (...) {
-      FCurrentDock = dynamic_cast<TTBDock*>(Parent());
-      FFloating = dynamic_cast<TTBFloatingWindowParent*>(Parent()) != nullptr;
-      FDocked = FCurrentDock != nullptr;
-      throw;
+      Resync.Release();
     }
     if (FDragMode && OldFrame) {
       OldFrame->SetShouldShow(false);  // kept for the rest of the drag, out of sight
@@ -557,13 +558,8 @@ void TTBCustomDockableWindow::ChangeSize(int AWidth, int AHeight) {
     }
   }
   ++FPositioningLock;
-  try {
-    SetBounds(Left(), Top(), AWidth, AHeight);
-  } catch (...) {
-    --FPositioningLock;
-    throw;
-  }
-  --FPositioningLock;
+  TScopeGuard Unlock([this] { --FPositioningLock; });
+  SetBounds(Left(), Top(), AWidth, AHeight);
 }
 
 int TTBCustomDockableWindow::DragHandleSize() {

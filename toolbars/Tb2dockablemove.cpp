@@ -3,6 +3,7 @@
 #include "toolbars/Tb2common.h"
 #include "toolbars/Tb2dockable.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Cursors.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -575,8 +576,8 @@ void TTBCustomDockableWindow::BeginSizing(TTBSizeHandle SizeHandle) {
   const DWORD Pos = GetMessagePos();
   const TPoint StartPos = Point(static_cast<short>(LOWORD(Pos)), static_cast<short>(HIWORD(Pos)));
   auto Apply = [&](const TRect& R) {
-    BeginUpdate();
-    try {
+    {
+      TUpdateGuard Update(*this);
       ResizeTrackAccept();
       TTBFloatingWindowParent* F = FloatingParent();
       if (F) {
@@ -584,11 +585,7 @@ void TTBCustomDockableWindow::BeginSizing(TTBSizeHandle SizeHandle) {
         FFloatingPosition = Point(R.Left, R.Top);
         SetBounds(0, 0, F->ClientWidth(), F->ClientHeight());
       }
-    } catch (...) {
-      EndUpdate();
-      throw;
     }
-    EndUpdate();
     MoveOnScreen(true);
   };
   bool Accepted = false;

@@ -2,6 +2,8 @@
 #include "toolbars/Tb2dock.h"
 #include "toolbars/Tb2dockable.h"
 
+#include "platform/rtl/ScopeGuard.h"
+
 #include <algorithm>
 
 namespace {
@@ -354,24 +356,19 @@ void TTBDock::TRowArrangement::PlaceWindows() {
     for (std::size_t K = 0; K < Row.size(); ++K) {
       TTBCustomDockableWindow* B = Row[K]->Bar;
       ++B->FPositioningLock;
-      try {
-        if (Row[K]->NeedArrange) {
-          B->FArrangeNeeded = true;
-        }
-        if (Vertical) {
-          B->SetBounds(Offset, Row[K]->Pos, Thick, Row[K]->CurSize);
-        } else {
-          B->SetBounds(Row[K]->Pos, Offset, Row[K]->CurSize, Thick);
-        }
-        if (B->FArrangeNeeded) {
-          B->Arrange();
-        }
-        B->FCurrentShrunkSize = Shrunk[K];
-      } catch (...) {
-        --B->FPositioningLock;
-        throw;
+      TScopeGuard Unlock([B] { --B->FPositioningLock; });
+      if (Row[K]->NeedArrange) {
+        B->FArrangeNeeded = true;
       }
-      --B->FPositioningLock;
+      if (Vertical) {
+        B->SetBounds(Offset, Row[K]->Pos, Thick, Row[K]->CurSize);
+      } else {
+        B->SetBounds(Row[K]->Pos, Offset, Row[K]->CurSize, Thick);
+      }
+      if (B->FArrangeNeeded) {
+        B->Arrange();
+      }
+      B->FCurrentShrunkSize = Shrunk[K];
     }
     Offset += Thick;
   }

@@ -2,6 +2,7 @@
 #include "toolbars/Tb2item.h"
 
 #include "platform/classes/Filer.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "toolbars/Tb2consts.h"
 #include "toolbars/Tb2itemviewer.h"
 
@@ -68,14 +69,9 @@ void TTBCustomItem::Insert(int NewIndex, TTBCustomItem* AItem) {
   FItems.insert(FItems.begin() + NewIndex, AItem);
   AItem->FParent = this;
   ViewBeginUpdate();
-  try {
-    Notify(this, tbicInserted, NewIndex, AItem);
-    AItem->RefreshOptions();
-  } catch (...) {
-    ViewEndUpdate();
-    throw;
-  }
-  ViewEndUpdate();
+  TScopeGuard End([this] { ViewEndUpdate(); });
+  Notify(this, tbicInserted, NewIndex, AItem);
+  AItem->RefreshOptions();
 }
 
 void TTBCustomItem::Delete(int Index) {
@@ -124,14 +120,9 @@ void TTBCustomItem::Move(int CurIndex, int NewIndex) {
   }
   TTBCustomItem* Item = GetItem(CurIndex);
   ViewBeginUpdate();
-  try {
-    Delete(CurIndex);
-    Insert(NewIndex, Item);
-  } catch (...) {
-    ViewEndUpdate();
-    throw;
-  }
-  ViewEndUpdate();
+  TScopeGuard End([this] { ViewEndUpdate(); });
+  Delete(CurIndex);
+  Insert(NewIndex, Item);
 }
 
 bool TTBCustomItem::ContainsItem(const TTBCustomItem* AItem) const {

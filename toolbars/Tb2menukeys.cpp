@@ -4,6 +4,7 @@
 #include "toolbars/Tb2view.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -168,16 +169,14 @@ void TTBView::EnterToolbarLoop(TTBEnterToolbarLoopOptions Options) {
     Kept.Include(vsShowAccels);
   }
   FState = Kept;
-  try {
+  {
+    TScopeGuard Close([this] {
+      StopAllTimers();
+      CloseChildPopups();
+    });
     RunMenuLoop(Options.Contains(tbetMouseDown), Options.Contains(tbetDropDownMenus), Done, false,
                 Options.Contains(tbetKeyboardControl));
-  } catch (...) {
-    StopAllTimers();
-    CloseChildPopups();
-    throw;
   }
-  StopAllTimers();
-  CloseChildPopups();
   TPoint P;
   GetCursorPos(&P);
   UpdateSelection(&P, true);

@@ -2,6 +2,7 @@
 #include "toolbars/Tb2popup.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/SystemParams.h"
@@ -325,188 +326,186 @@ TTBPopupWindow* TBCreatePopup(TTBCustomItem* Item, TTBView* ParentView, TTBItemV
   const bool Opposite = ParentView && ParentView->State().Contains(vsOppositePopup);
   auto* Window = new TTBPopupWindow(nullptr, ParentView, ChevronParent ? ParentView->ParentItem() : Item,
                                     Customizing);
-  try {
-    Window->AfterConstruction();
-    TTBPopupView* View = Window->View();
-    if (ChevronParent) {
-      View->SetChevronParentView(ChevronParent);
-      View->SetIsToolbar(true);
-      View->SetBackgroundColor(clBtnFace);
-    }
-    TRect R;
-    TRect M;
-    if (ParentView) {
-      ParentView->ValidatePositions();
-      const TRect B = ParentViewer->BoundsRect();
-      const TPoint TL = ParentView->Window()->ClientToScreen(Point(B.Left, B.Top));
-      R = Rect(TL.X, TL.Y, TL.X + B.Width(), TL.Y + B.Height());
-      M = ParentView->MonitorRect();
-      if (M.Right <= M.Left || M.Bottom <= M.Top) {
-        M = Screen->WorkAreaRect();
-      }
-    } else {
-      R = Rect(Pt.X, Pt.Y, Pt.X, Pt.Y);
+  // The window is the caller's once it shows; until then a failure frees it.
+  TScopeGuard Free([Window] { delete Window; });
+  Window->AfterConstruction();
+  TTBPopupView* View = Window->View();
+  if (ChevronParent) {
+    View->SetChevronParentView(ChevronParent);
+    View->SetIsToolbar(true);
+    View->SetBackgroundColor(clBtnFace);
+  }
+  TRect R;
+  TRect M;
+  if (ParentView) {
+    ParentView->ValidatePositions();
+    const TRect B = ParentViewer->BoundsRect();
+    const TPoint TL = ParentView->Window()->ClientToScreen(Point(B.Left, B.Top));
+    R = Rect(TL.X, TL.Y, TL.X + B.Width(), TL.Y + B.Height());
+    M = ParentView->MonitorRect();
+    if (M.Right <= M.Left || M.Bottom <= M.Top) {
       M = Screen->WorkAreaRect();
     }
-    View->SetMonitorRect(M);
-    const int N = PopupNCSize;
-    if (ChevronParent) {
-      View->SetWrapOffset(M.Width() - 2 * N);
-    } else {
-      View->SetMaxHeight(M.Height() - 2 * N);
+  } else {
+    R = Rect(Pt.X, Pt.Y, Pt.X, Pt.Y);
+    M = Screen->WorkAreaRect();
+  }
+  View->SetMonitorRect(M);
+  const int N = PopupNCSize;
+  if (ChevronParent) {
+    View->SetWrapOffset(M.Width() - 2 * N);
+  } else {
+    View->SetMaxHeight(M.Height() - 2 * N);
+  }
+  if (SelectFirstItem) {
+    View->SetSelected(View->FirstSelectable());
+  }
+  const TPoint Client = View->UpdatePositions();
+  const int W = Client.X + 2 * N;
+  const int H = Client.Y + 2 * N;
+  const bool ParentVertical = ParentView && ParentView->Orientation() == tbvoVertical;
+  int X = 0;
+  int Y = 0;
+  if (!ParentView) {
+    X = Pt.X - (Alignment == tbpaRight ? W : Alignment == tbpaCenter ? W / 2 : 0);
+    Y = Pt.Y;
+  } else if (PositionAsSubmenu) {
+    X = R.Right - N;
+    Y = R.Top - N;
+  } else if (ChevronParent) {
+    X = ParentVertical ? R.Left - W : R.Right - W;
+    Y = ParentVertical ? R.Top : R.Bottom;
+  } else if (ParentVertical) {
+    X = R.Left - W;
+    Y = R.Top;
+  } else {
+    X = GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0 ? R.Right - W : R.Left;
+    Y = R.Bottom;
+  }
+  // Vertical fit: above the opener when there is no room below.
+  if (Y + H > M.Bottom && !ParentVertical) {
+    const int Above = (PositionAsSubmenu ? R.Bottom + N : R.Top) - H;
+    if (Above >= M.Top) {
+      Y = Above;
+      LastPopupPosition = tbpTop;
     }
-    if (SelectFirstItem) {
-      View->SetSelected(View->FirstSelectable());
-    }
-    const TPoint Client = View->UpdatePositions();
-    const int W = Client.X + 2 * N;
-    const int H = Client.Y + 2 * N;
-    const bool ParentVertical = ParentView && ParentView->Orientation() == tbvoVertical;
-    int X = 0;
-    int Y = 0;
-    if (!ParentView) {
-      X = Pt.X - (Alignment == tbpaRight ? W : Alignment == tbpaCenter ? W / 2 : 0);
-      Y = Pt.Y;
-    } else if (PositionAsSubmenu) {
-      X = R.Right - N;
-      Y = R.Top - N;
-    } else if (ChevronParent) {
-      X = ParentVertical ? R.Left - W : R.Right - W;
-      Y = ParentVertical ? R.Top : R.Bottom;
-    } else if (ParentVertical) {
-      X = R.Left - W;
-      Y = R.Top;
-    } else {
-      X = GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0 ? R.Right - W : R.Left;
-      Y = R.Bottom;
-    }
-    // Vertical fit: above the opener when there is no room below.
-    if (Y + H > M.Bottom && !ParentVertical) {
-      const int Above = (PositionAsSubmenu ? R.Bottom + N : R.Top) - H;
-      if (Above >= M.Top) {
-        Y = Above;
-        LastPopupPosition = tbpTop;
-      }
-    }
-    Y = std::max(M.Top, std::min(Y, M.Bottom - H));
-    TTBViewState NewState = View->State();
-    if (PositionAsSubmenu) {
-      bool Opp = Opposite;
-      for (int Pass = 0; Pass < 2; ++Pass) {
-        int TryX = R.Right - N;
-        if (Opp || TryX + W > M.Right) {
-          TryX = (ParentView ? R.Left + N : R.Left) - W;
-          if (Opposite && Pass == 0 && TryX < M.Left) {
-            Opp = false;  // no room on the left any more: try the right once more
-            continue;
-          }
-          NewState.Include(vsOppositePopup);
+  }
+  Y = std::max(M.Top, std::min(Y, M.Bottom - H));
+  TTBViewState NewState = View->State();
+  if (PositionAsSubmenu) {
+    bool Opp = Opposite;
+    for (int Pass = 0; Pass < 2; ++Pass) {
+      int TryX = R.Right - N;
+      if (Opp || TryX + W > M.Right) {
+        TryX = (ParentView ? R.Left + N : R.Left) - W;
+        if (Opposite && Pass == 0 && TryX < M.Left) {
+          Opp = false;  // no room on the left any more: try the right once more
+          continue;
         }
-        X = TryX;
-        break;
+        NewState.Include(vsOppositePopup);
       }
-      X = std::max(X, M.Left);
-    } else {
-      if (Alignment == tbpaRight && !ParentView && X < M.Left) {
-        X += W;
-      }
-      if (X + W > M.Right) {
-        X = (ParentView || Alignment != tbpaLeft) ? M.Right - W : X - W;
-      }
-      X = std::max(X, M.Left);
-      if (ParentView) {
-        TRect Here = Rect(X, Y, X + W, Y + H);
-        if (ParentVertical) {
-          if (R.Right + W <= M.Right) {
-            const TRect Right = Rect(R.Right, Y, R.Right + W, Y + H);
-            if (Coverage(ParentView, Right) < Coverage(ParentView, Here) || Overlaps(Here, R)) {
-              X = R.Right;
-              LastPopupPosition = tbpRight;
-              Here = Right;
-            }
-            if (Overlaps(Here, R)) {
-              Y = std::max(M.Top, R.Bottom + H > M.Bottom ? R.Top - H : R.Bottom);
-            }
-          }
-        } else if (R.Top - H >= M.Top) {
-          const TRect Up = Rect(X, R.Top - H, X + W, R.Top);
-          if (Coverage(ParentView, Up) < Coverage(ParentView, Here) || Overlaps(Here, R)) {
-            Y = R.Top - H;
-            LastPopupPosition = tbpTop;
-            Here = Up;
+      X = TryX;
+      break;
+    }
+    X = std::max(X, M.Left);
+  } else {
+    if (Alignment == tbpaRight && !ParentView && X < M.Left) {
+      X += W;
+    }
+    if (X + W > M.Right) {
+      X = (ParentView || Alignment != tbpaLeft) ? M.Right - W : X - W;
+    }
+    X = std::max(X, M.Left);
+    if (ParentView) {
+      TRect Here = Rect(X, Y, X + W, Y + H);
+      if (ParentVertical) {
+        if (R.Right + W <= M.Right) {
+          const TRect Right = Rect(R.Right, Y, R.Right + W, Y + H);
+          if (Coverage(ParentView, Right) < Coverage(ParentView, Here) || Overlaps(Here, R)) {
+            X = R.Right;
+            LastPopupPosition = tbpRight;
+            Here = Right;
           }
           if (Overlaps(Here, R)) {
-            X = std::max(M.Left, R.Right + W > M.Right ? R.Left - W : R.Right);
+            Y = std::max(M.Top, R.Bottom + H > M.Bottom ? R.Top - H : R.Bottom);
           }
+        }
+      } else if (R.Top - H >= M.Top) {
+        const TRect Up = Rect(X, R.Top - H, X + W, R.Top);
+        if (Coverage(ParentView, Up) < Coverage(ParentView, Here) || Overlaps(Here, R)) {
+          Y = R.Top - H;
+          LastPopupPosition = tbpTop;
+          Here = Up;
+        }
+        if (Overlaps(Here, R)) {
+          X = std::max(M.Left, R.Right + W > M.Right ? R.Left - W : R.Right);
         }
       }
     }
-    const bool Overlap = SkinActive(DefaultSkin) && DefaultSkin->Options().Contains(tboPopupOverlap);
-    TTBBaseSkin* ParentSkin = ParentView ? ParentView->ActiveSkin() : nullptr;
-    if (ParentView && !ParentSkin) {
-      if (!Overlap) {
-        X += 3;
-        Y += 2;
-      }
-    } else if (ParentSkin && !ParentSkin->Options().Contains(tboPopupOverlap) && PositionAsSubmenu &&
-               !ParentView->IsToolbar() && !ChevronParent) {
-      X += 2;
+  }
+  const bool Overlap = SkinActive(DefaultSkin) && DefaultSkin->Options().Contains(tboPopupOverlap);
+  TTBBaseSkin* ParentSkin = ParentView ? ParentView->ActiveSkin() : nullptr;
+  if (ParentView && !ParentSkin) {
+    if (!Overlap) {
+      X += 3;
       Y += 2;
     }
-    TTBAnimationDirection Dir;
-    if (PositionAsSubmenu) {
-      Dir.Include(X + W / 2 < (R.Left + R.Right) / 2 ? tbadLeft : tbadRight);
-    } else {
-      if (Y + H <= R.Top) {
-        Dir.Include(tbadUp);
-      } else if (Y >= R.Bottom) {
-        Dir.Include(tbadDown);
-      }
-      if (X + W <= R.Left) {
-        Dir.Include(tbadLeft);
-      } else if (X >= R.Right) {
-        Dir.Include(tbadRight);
-      }
-    }
-    Window->SetAnimationDirection(Dir);
-    // An Office XP popup overlaps its toolbar button so that the two look joined.
-    if (ParentSkin && ParentSkin->SkinType() == tbsOfficeXP && ParentView->IsToolbar()) {
-      if (ParentVertical) {
-        X += LastPopupPosition == tbpRight ? -2 : 2;
-      } else {
-        Y += LastPopupPosition == tbpTop ? 2 : -2;
-      }
-    }
-    NewState.Include(vsDrawInOrder);
-    View->SetState(NewState);
-    Window->SetBounds(X, Y, W, H);
-    if (ParentView && ParentView->IsToolbar() && !ChevronParent) {
-      Window->SetOpener(R, LastPopupPosition);
-    }
-    if (ParentView) {
-      ParentView->SetOpenViewer(Window, View, ParentViewer);
-      if (ParentView->IsToolbar()) {
-        ParentView->Invalidate(ParentViewer);
-        ParentView->Window()->Update();
-      }
-    }
-    // The first popup of the process shows before its sound starts (loading the sound takes a while); later
-    // ones start the sound first.
-    static bool FirstPopup = true;
-    const bool Sound = NeedToPlaySound("MenuPopup");
-    if (Sound && !FirstPopup) {
-      PlaySound("MenuPopup", 0, SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOSTOP);
-    }
-    Window->ShowPopup();
-    if (Sound && FirstPopup) {
-      Window->Update();
-      PlaySound("MenuPopup", 0, SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOSTOP);
-    }
-    FirstPopup = false;
-  } catch (...) {
-    delete Window;
-    throw;
+  } else if (ParentSkin && !ParentSkin->Options().Contains(tboPopupOverlap) && PositionAsSubmenu &&
+             !ParentView->IsToolbar() && !ChevronParent) {
+    X += 2;
+    Y += 2;
   }
+  TTBAnimationDirection Dir;
+  if (PositionAsSubmenu) {
+    Dir.Include(X + W / 2 < (R.Left + R.Right) / 2 ? tbadLeft : tbadRight);
+  } else {
+    if (Y + H <= R.Top) {
+      Dir.Include(tbadUp);
+    } else if (Y >= R.Bottom) {
+      Dir.Include(tbadDown);
+    }
+    if (X + W <= R.Left) {
+      Dir.Include(tbadLeft);
+    } else if (X >= R.Right) {
+      Dir.Include(tbadRight);
+    }
+  }
+  Window->SetAnimationDirection(Dir);
+  // An Office XP popup overlaps its toolbar button so that the two look joined.
+  if (ParentSkin && ParentSkin->SkinType() == tbsOfficeXP && ParentView->IsToolbar()) {
+    if (ParentVertical) {
+      X += LastPopupPosition == tbpRight ? -2 : 2;
+    } else {
+      Y += LastPopupPosition == tbpTop ? 2 : -2;
+    }
+  }
+  NewState.Include(vsDrawInOrder);
+  View->SetState(NewState);
+  Window->SetBounds(X, Y, W, H);
+  if (ParentView && ParentView->IsToolbar() && !ChevronParent) {
+    Window->SetOpener(R, LastPopupPosition);
+  }
+  if (ParentView) {
+    ParentView->SetOpenViewer(Window, View, ParentViewer);
+    if (ParentView->IsToolbar()) {
+      ParentView->Invalidate(ParentViewer);
+      ParentView->Window()->Update();
+    }
+  }
+  // The first popup of the process shows before its sound starts (loading the sound takes a while); later
+  // ones start the sound first.
+  static bool FirstPopup = true;
+  const bool Sound = NeedToPlaySound("MenuPopup");
+  if (Sound && !FirstPopup) {
+    PlaySound("MenuPopup", 0, SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOSTOP);
+  }
+  Window->ShowPopup();
+  if (Sound && FirstPopup) {
+    Window->Update();
+    PlaySound("MenuPopup", 0, SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOSTOP);
+  }
+  FirstPopup = false;
+  Free.Release();
   return Window;
 }
 
@@ -514,15 +513,12 @@ TTBCustomItem* TBPopupItem(TTBCustomItem* Item, TPoint Pt, TTBPopupAlignment Ali
                            bool SelectFirstItem) {
   TTBPopupWindow* Window = TBCreatePopup(Item, nullptr, nullptr, false, SelectFirstItem, false, Pt, Alignment);
   TTBDoneActionData Done;
-  try {
+  {
+    TScopeGuard Free([Window] { delete Window; });
     TTBView* View = Window->View();
     View->SetState(View->State() + TTBViewState{vsIgnoreFirstMouseUp});
     View->RunMenuLoop(false, false, Done, TrackRightButton, SelectFirstItem);
-  } catch (...) {
-    delete Window;
-    throw;
   }
-  delete Window;
   ExecuteDoneAction(Done);
   return Done.DoneAction == tbdaClickItem ? Done.ClickItem : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "toolbars/Tbskinshared.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "toolbars/Tb2common.h"
 #include "toolbars/Tb2hook.h"
 
@@ -139,13 +140,8 @@ void TTBToolbarView::DoUpdatePositions(TPoint& ASize) {
     }
   }
   ++FToolbar->FArranging;
-  try {
-    TTBView::DoUpdatePositions(ASize);
-  } catch (...) {
-    --FToolbar->FArranging;
-    throw;
-  }
-  --FToolbar->FArranging;
+  TScopeGuard Done([this] { --FToolbar->FArranging; });
+  TTBView::DoUpdatePositions(ASize);
 }
 
 TFont* TTBToolbarView::GetFont() { return FToolbar->SystemFont() ? ToolbarFont() : FToolbar->Font(); }
@@ -263,32 +259,30 @@ bool TTBCustomToolbar::KeyboardOpen(char Key, bool RequirePrimaryAccel) {
   V->SetAccelsVisibility(true);
   TTBItemViewer* Found = nullptr;
   bool Result = false;
-  try {
-    if (Key != 0) {
-      bool Only = false;
-      Found = V->NextSelectableWithAccel(nullptr, Key, RequirePrimaryAccel, Only);
-      if (Found && Found->Item()->Enabled()) {
-        Result = true;
-        if (Only && !Found->Item()->ItemStyle().Contains(tbisSubmenu)) {
-          V->SetAccelsVisibility(false);
-          Found->Item()->Click();
-        } else if (Only) {
-          V->SetSelected(Found);
-          V->EnterToolbarLoop(TTBEnterToolbarLoopOptions{tbetDropDownMenus, tbetKeyboardControl});
-        } else if (FMenuBar) {
-          V->SetSelected(Found);
-          V->EnterToolbarLoop(TTBEnterToolbarLoopOptions{tbetKeyboardControl});
-        }
-      }
-    } else if ((Found = V->FirstSelectable())) {
+  // A failure hides the accelerators; otherwise they stay shown only while nothing was found.
+  TScopeGuard Hide([V] { V->SetAccelsVisibility(false); });
+  if (Key != 0) {
+    bool Only = false;
+    Found = V->NextSelectableWithAccel(nullptr, Key, RequirePrimaryAccel, Only);
+    if (Found && Found->Item()->Enabled()) {
       Result = true;
-      V->SetSelected(Found);
-      V->EnterToolbarLoop(TTBEnterToolbarLoopOptions{tbetKeyboardControl});
+      if (Only && !Found->Item()->ItemStyle().Contains(tbisSubmenu)) {
+        V->SetAccelsVisibility(false);
+        Found->Item()->Click();
+      } else if (Only) {
+        V->SetSelected(Found);
+        V->EnterToolbarLoop(TTBEnterToolbarLoopOptions{tbetDropDownMenus, tbetKeyboardControl});
+      } else if (FMenuBar) {
+        V->SetSelected(Found);
+        V->EnterToolbarLoop(TTBEnterToolbarLoopOptions{tbetKeyboardControl});
+      }
     }
-  } catch (...) {
-    V->SetAccelsVisibility(false);
-    throw;
+  } else if ((Found = V->FirstSelectable())) {
+    Result = true;
+    V->SetSelected(Found);
+    V->EnterToolbarLoop(TTBEnterToolbarLoopOptions{tbetKeyboardControl});
   }
+  Hide.Release();
   if (Found) {
     V->SetAccelsVisibility(false);
   }
@@ -405,15 +399,8 @@ TPoint TTBCustomToolbar::DoArrange(bool CanMoveControls, TTBDockType PreviousDoc
   if (CanMoveControls) {
     UpdateViewProperties();
     ++FArranging;
-    TPoint Size{0, 0};
-    try {
-      Size = FView->UpdatePositions();
-    } catch (...) {
-      --FArranging;
-      throw;
-    }
-    --FArranging;
-    return Size;
+    TScopeGuard Done([this] { --FArranging; });
+    return FView->UpdatePositions();
   }
   TTBViewOrientation O = tbvoHorizontal;
   switch (TBGetDockTypeOf(NewDock, NewFloating)) {

@@ -2,6 +2,7 @@
 #include "toolbars/Tb2toolwindow.h"
 
 #include "platform/graphics/ImgList.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "toolbars/Tb2common.h"
 
 #include <algorithm>
@@ -157,8 +158,8 @@ bool TTBResizeableToolWindow::DockedSizingLoop(int X, int Y) {
   const int StartCoord = HeightResize ? Start.Y : Start.X;
   const int StartSize = HeightResize ? ClientHeight() : ClientWidth();
   auto Apply = [&](int NewSize) {
-    D->BeginUpdate();
-    try {
+    {
+      TUpdateGuard Update(*D);
       for (TTBToolWindow* T : Row) {
         if (HeightResize) {
           T->SetClientAreaSize(T->ClientAreaWidth(), NewSize);
@@ -166,11 +167,7 @@ bool TTBResizeableToolWindow::DockedSizingLoop(int X, int Y) {
           T->SetClientAreaSize(NewSize, T->ClientAreaHeight());
         }
       }
-    } catch (...) {
-      D->EndUpdate();
-      throw;
     }
-    D->EndUpdate();
     D->ArrangeToolbars();
   };
   struct TEnd {

@@ -8,6 +8,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -284,43 +285,39 @@ void ZEZCustomTreeView::SetAutoCheck(bool Value) {
   }
   ++FParentCheckLock;
   ++FChildCheckLock;
-  try {
-    // Bottom up: children with children first, then the node from its check-box children.
-    std::function<void(ZEZTreeNode*)> Align = [&](ZEZTreeNode* N) {
-      for (ZEZTreeNode* C = N->GetFirstChild(); C; C = C->GetNextSibling()) {
-        if (C->GetFirstChild()) {
-          Align(C);
-        }
-      }
-      bool Any = false;
-      TCheckBoxState S = cbUnchecked;
-      for (ZEZTreeNode* C = N->GetFirstChild(); C; C = C->GetNextSibling()) {
-        if (C->NodeType() != ntCheckBox) {
-          continue;
-        }
-        if (!Any) {
-          S = C->State();
-          Any = true;
-        } else if (C->State() != S) {
-          S = cbGrayed;
-        }
-      }
-      if (Any) {
-        N->SetState(S);
-      }
-    };
-    for (ZEZTreeNode* N = FRoot->GetFirstChild(); N; N = N->GetNextSibling()) {
-      if (N->GetFirstChild()) {
-        Align(N);
-      }
-    }
-  } catch (...) {
+  TScopeGuard Unlock([this] {
     --FParentCheckLock;
     --FChildCheckLock;
-    throw;
+  });
+  // Bottom up: children with children first, then the node from its check-box children.
+  std::function<void(ZEZTreeNode*)> Align = [&](ZEZTreeNode* N) {
+    for (ZEZTreeNode* C = N->GetFirstChild(); C; C = C->GetNextSibling()) {
+      if (C->GetFirstChild()) {
+        Align(C);
+      }
+    }
+    bool Any = false;
+    TCheckBoxState S = cbUnchecked;
+    for (ZEZTreeNode* C = N->GetFirstChild(); C; C = C->GetNextSibling()) {
+      if (C->NodeType() != ntCheckBox) {
+        continue;
+      }
+      if (!Any) {
+        S = C->State();
+        Any = true;
+      } else if (C->State() != S) {
+        S = cbGrayed;
+      }
+    }
+    if (Any) {
+      N->SetState(S);
+    }
+  };
+  for (ZEZTreeNode* N = FRoot->GetFirstChild(); N; N = N->GetNextSibling()) {
+    if (N->GetFirstChild()) {
+      Align(N);
+    }
   }
-  --FParentCheckLock;
-  --FChildCheckLock;
 }
 
 void ZEZCustomTreeView::SetBorderStyle(TBorderStyle Value) {
@@ -626,43 +623,39 @@ void ZEZCustomTreeView::SetSelected(ZEZTreeNode* Node) {
     return;
   }
   ++FSelectLock;
-  try {
-    std::vector<ZEZTreeNode*> Old = FSelection;
-    for (auto It = Old.rbegin(); It != Old.rend(); ++It) {
-      if (*It != Node) {
-        (*It)->SetSelected(false);
-      }
-    }
-    if (Node) {
-      Node->SetFocused(true);
-      if (!Node->GetSelected()) {
-        Node->InternalSetSelected(true);
-        FSelection.push_back(Node);
-        FSelectPending = true;
-      }
-    } else if (FFocused) {
-      ZEZTreeNode* F = FFocused;
-      F->SetFocused(false);
-      if (F->GetSelected()) {
-        F->SetSelected(false);
-      }
-      FFocused = nullptr;
-      StopEditTimer();
-    } else {
-      FFocused = nullptr;
-    }
-    EndEditNode(false);
-  } catch (...) {
+  // Unlocked however the block is left; the selection and change events follow.
+  TScopeGuard Unlock([this, Node] {
     --FSelectLock;
-    if (FSelectLock == 0 && FSelectPending) DoSelectionChanged();
+    if (FSelectLock == 0 && FSelectPending) {
+      DoSelectionChanged();
+    }
     Change(Node);
-    throw;
+  });
+  std::vector<ZEZTreeNode*> Old = FSelection;
+  for (auto It = Old.rbegin(); It != Old.rend(); ++It) {
+    if (*It != Node) {
+      (*It)->SetSelected(false);
+    }
   }
-  --FSelectLock;
-  if (FSelectLock == 0 && FSelectPending) {
-    DoSelectionChanged();
+  if (Node) {
+    Node->SetFocused(true);
+    if (!Node->GetSelected()) {
+      Node->InternalSetSelected(true);
+      FSelection.push_back(Node);
+      FSelectPending = true;
+    }
+  } else if (FFocused) {
+    ZEZTreeNode* F = FFocused;
+    F->SetFocused(false);
+    if (F->GetSelected()) {
+      F->SetSelected(false);
+    }
+    FFocused = nullptr;
+    StopEditTimer();
+  } else {
+    FFocused = nullptr;
   }
-  Change(Node);
+  EndEditNode(false);
 }
 
 void ZEZCustomTreeView::DeselectPrevious(ZEZTreeNode* Keep) {
@@ -695,27 +688,15 @@ bool ZEZCustomTreeView::IsFocused() { return FEditing || (HandleAllocated() && G
 // ---- expansion -------------------------------------------------------------------------------------------------
 
 void ZEZCustomTreeView::FullExpand() {
-  FItems->BeginUpdate();
-  try {
-    for (ZEZTreeNode* N = FRoot->GetFirstChild(); N; N = N->GetNextSibling()) {
-      N->Expand(true);
-    }
-  } catch (...) {
-    FItems->EndUpdate();
-    throw;
+  TUpdateGuard Update(*FItems);
+  for (ZEZTreeNode* N = FRoot->GetFirstChild(); N; N = N->GetNextSibling()) {
+    N->Expand(true);
   }
-  FItems->EndUpdate();
 }
 
 void ZEZCustomTreeView::FullCollapse() {
-  FItems->BeginUpdate();
-  try {
-    for (ZEZTreeNode* N = FRoot->GetFirstChild(); N; N = N->GetNextSibling()) {
-      N->Collapse(true);
-    }
-  } catch (...) {
-    FItems->EndUpdate();
-    throw;
+  TUpdateGuard Update(*FItems);
+  for (ZEZTreeNode* N = FRoot->GetFirstChild(); N; N = N->GetNextSibling()) {
+    N->Collapse(true);
   }
-  FItems->EndUpdate();
 }

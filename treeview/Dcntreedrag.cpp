@@ -3,6 +3,7 @@
 // rests on, and scrolling near the edges.
 #include "treeview/Dcntree.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinHooks.h"
 
 #include <algorithm>
@@ -158,15 +159,11 @@ void ZEZCustomTreeView::ShowDragImage() {
 void ZEZCustomTreeView::DoEndDrag(TObject* Target, int X, int Y) {
   FDragPending = false;
   FDropNode = nullptr;
-  try {
-    TWinControl::DoEndDrag(Target, X, Y);
-  } catch (...) {
+  TScopeGuard Done([this] {
     RemoveKeyboardHook();
     FDragImages->Clear();
-    throw;
-  }
-  RemoveKeyboardHook();
-  FDragImages->Clear();
+  });
+  TWinControl::DoEndDrag(Target, X, Y);
 }
 
 void ZEZCustomTreeView::SetDropTarget(ZEZTreeNode* Node) {
@@ -193,15 +190,13 @@ void ZEZCustomTreeView::DragOver(TObject* Source, int X, int Y, TDragState State
     FDropNode = FDropTarget;
     KillScrollTimer();
     StopTimer(3, FExpandTimerOn);
-    try {
-      TWinControl::DragOver(Source, X, Y, State, Accept);
-    } catch (...) {
-      if (FDropTarget) FDropTarget->SetDropTarget(false);
+    TScopeGuard Leave([this] {
+      if (FDropTarget) {
+        FDropTarget->SetDropTarget(false);
+      }
       FDragOver = false;
-      throw;
-    }
-    if (FDropTarget) FDropTarget->SetDropTarget(false);
-    FDragOver = false;
+    });
+    TWinControl::DragOver(Source, X, Y, State, Accept);
     return;
   }
   if (State == dsDragEnter) {
@@ -231,15 +226,16 @@ void ZEZCustomTreeView::CMDragMessage(TMessage& Message) {
   if (Kind == dmDragDrop) {
     FLastDropNode = FDropNode;
   }
-  try {
+  {
+    // A failed dispatch leaves no drag object behind.
+    TScopeGuard Lose([this] { FDragObject = nullptr; });
+    TScopeGuard Forget([this, Kind] {
+      if (Kind == dmDragDrop) {
+        FLastDropNode = nullptr;
+      }
+    });
     TWinControl::Dispatch(Message);
-  } catch (...) {
-    if (Kind == dmDragDrop) FLastDropNode = nullptr;
-    FDragObject = nullptr;
-    throw;
-  }
-  if (Kind == dmDragDrop) {
-    FLastDropNode = nullptr;
+    Lose.Release();
   }
   FDragObject = Rec ? Rec->Source : nullptr;
   if (Kind == dmDragLeave || Kind == dmDragDrop || Kind == dmDragCancel) {

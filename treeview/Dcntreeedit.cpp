@@ -4,6 +4,7 @@
 #include "treeview/Dcntreeeditor.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 TClass ZEZCustomTreeView::GetEditorClass(ZEZTreeNode* Node, Integer Column) {
   (void)Column;
@@ -46,15 +47,8 @@ TControl* ZEZCustomTreeView::GetEditor(ZEZTreeNode* Node, Integer Column) {
 
 TControl* ZEZCustomTreeView::GetNodeEditor(ZEZTreeNode* Node) {
   FMakingEditor = true;
-  TControl* E = nullptr;
-  try {
-    E = GetEditor(Node, 0);
-  } catch (...) {
-    FMakingEditor = false;
-    throw;
-  }
-  FMakingEditor = false;
-  return E;
+  TScopeGuard Done([this] { FMakingEditor = false; });
+  return GetEditor(Node, 0);
 }
 
 bool ZEZCustomTreeView::CanEdit(ZEZTreeNode* Node) {
@@ -140,7 +134,9 @@ void ZEZCustomTreeView::EndEditNode(bool Cancel) {
   }
   FEndingEdit = true;
   std::string Text;
-  try {
+  {
+    // Editing goes on unless the edit is checked and taken.
+    TScopeGuard Undo([this] { FEndingEdit = false; });
     if (!Cancel) {
       FEditor->Perform(DMSaveChanges, reinterpret_cast<WPARAM>(&Text), 0);
       const std::string Copy = Text;
@@ -155,55 +151,42 @@ void ZEZCustomTreeView::EndEditNode(bool Cancel) {
         if (Text != Copy) {
           FEditor->SetText(Text);
         }
-        FEndingEdit = false;
         Abort();
       }
     }
-  } catch (...) {
-    FEndingEdit = false;
-    throw;
+    Undo.Release();
   }
   ZEZTreeNode* Node = FEditNode;
   FEditNode = nullptr;
-  try {
-    if (Cancel) {
-      FEditor->Perform(DMCancelChanges, 0, 0);
-      CancelEdit();
-    } else if (FEditor->Perform(DMGetModified, 0, 0) != 0) {
-      DoEdit(Node, Text);
-      Edit(Node, Text);
-    } else {
-      CancelEdit();
-    }
-    DoAfterEditing(Node, Cancel);
-  } catch (...) {
+  TScopeGuard Done([this, Node] {
     CloseEditor();
     FEndingEdit = false;
     Node->Invalidate({npText});
     UpdateToolTip();
-    throw;
+  });
+  if (Cancel) {
+    FEditor->Perform(DMCancelChanges, 0, 0);
+    CancelEdit();
+  } else if (FEditor->Perform(DMGetModified, 0, 0) != 0) {
+    DoEdit(Node, Text);
+    Edit(Node, Text);
+  } else {
+    CancelEdit();
   }
-  CloseEditor();
-  FEndingEdit = false;
-  Node->Invalidate({npText});
-  UpdateToolTip();
+  DoAfterEditing(Node, Cancel);
 }
 
 bool ZEZCustomTreeView::EditorMessage(TMessage& Message) {
   switch (Message.Msg) {
     case DMSaveChanges: EndEditNode(false); return true;
     case DMCancelChanges: EndEditNode(true); return true;
-    case DMKillFocus:
+    case DMKillFocus: {
       InvalidateSelected();
       FInKillFocus = true;
-      try {
-        EndEditNode(false);
-      } catch (...) {
-        FInKillFocus = false;
-        throw;
-      }
-      FInKillFocus = false;
+      TScopeGuard Done([this] { FInKillFocus = false; });
+      EndEditNode(false);
       return true;
+    }
     case DMHideEditor:
       if (FEditor && !FEditing) {
         FEditor->Perform(DMHideEditor, 0, 0);

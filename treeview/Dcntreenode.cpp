@@ -8,6 +8,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/rtl/Assert.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 void ZEZTreeNode::Publish(TMetaClass& Meta) {
   TPublisher<ZEZTreeNode> P(Meta);
@@ -620,25 +621,15 @@ void ZEZTreeNode::SetState(TCheckBoxState NewState) {
   if (V && V->AutoCheck()) {
     if (V->FParentCheckLock == 0) {
       ++V->FChildCheckLock;
-      try {
-        PropagateStateDown(NewState);
-      } catch (...) {
-        --V->FChildCheckLock;
-        throw;
-      }
-      --V->FChildCheckLock;
+      TScopeGuard Unlock([V] { --V->FChildCheckLock; });
+      PropagateStateDown(NewState);
     }
     if (V->FChildCheckLock == 0) {
       ++V->FParentCheckLock;
-      try {
-        if (FParent) {
-          FParent->UpdateAutoCheck();
-        }
-      } catch (...) {
-        --V->FParentCheckLock;
-        throw;
+      TScopeGuard Unlock([V] { --V->FParentCheckLock; });
+      if (FParent) {
+        FParent->UpdateAutoCheck();
       }
-      --V->FParentCheckLock;
     }
   }
   Repaint({npCheckBox});

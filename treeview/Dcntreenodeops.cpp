@@ -2,6 +2,7 @@
 #include "treeview/Dcntree.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -254,16 +255,12 @@ void ZEZTreeNode::DeleteChildren() {
   if (!FFirstChild) {
     return;
   }
-  FOwner->BeginUpdate();
-  try {
+  {
+    TUpdateGuard Update(*FOwner);
     while (FFirstChild) {
       delete FFirstChild;
     }
-  } catch (...) {
-    FOwner->EndUpdate();
-    throw;
   }
-  FOwner->EndUpdate();
   if (GetIsVisible()) {
     InvalidateBelow(false);
     if (FTreeView) {
@@ -411,7 +408,11 @@ bool ZEZTreeNode::CustomSort(const TZEZTVCompare& SortProc, Integer Data) {
       C->LinkLast(this);
     }
   };
-  try {
+  {
+    TScopeGuard Relink([&] {
+      Rebuild();
+      FOwner->ClearCache();
+    });
     while (Rest) {
       Child = Rest;
       Rest = Rest->FNext;
@@ -460,13 +461,7 @@ bool ZEZTreeNode::CustomSort(const TZEZTVCompare& SortProc, Integer Data) {
       }
       Pending = false;
     }
-  } catch (...) {
-    Rebuild();
-    FOwner->ClearCache();
-    throw;
   }
-  Rebuild();
-  FOwner->ClearCache();
   if (V && !FOwner->Locked()) {
     V->TopItemChanged();
   }

@@ -4,6 +4,7 @@
 #include "treeview/Dcntree.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cstdlib>
 
@@ -75,37 +76,27 @@ ZEZTreeNode* ZEZTreeNodes::InternalAdd(ZEZTreeNode* Node, const std::string& S, 
     }
   }
   ZEZTreeNode* N = nullptr;
-  try {
+  {
+    // The class the event chose makes this node only.
+    TScopeGuard Restore([V, Remembered] { V->FDefaultNodeClass = Remembered; });
     N = V->CreateNode();
-  } catch (...) {
-    V->FDefaultNodeClass = Remembered;
-    throw;
+    ZEZTreeNode* Root = V->Root();
+    ZEZTreeNode* Container = Node ? Node : Root;
+    switch (Mode) {
+      case naAdd: N->LinkLast(Container == Root ? Root : Container->InternalParent()); break;
+      case naAddFirst: N->LinkFirst(Container == Root ? Root : Container->InternalParent()); break;
+      case naAddChild: N->LinkLast(Container); break;
+      case naAddChildFirst: N->LinkFirst(Container); break;
+      case naInsert:
+        if (Container == Root) {
+          N->LinkLast(Root);
+        } else {
+          N->LinkBefore(Container);
+        }
+        break;
+    }
+    N->FParent = N->FInternalParent == Root ? nullptr : N->FInternalParent;
   }
-  ZEZTreeNode* Root = V->Root();
-  ZEZTreeNode* Container = Node ? Node : Root;
-  switch (Mode) {
-    case naAdd:
-      N->LinkLast(Container == Root ? Root : Container->InternalParent());
-      break;
-    case naAddFirst:
-      N->LinkFirst(Container == Root ? Root : Container->InternalParent());
-      break;
-    case naAddChild:
-      N->LinkLast(Container);
-      break;
-    case naAddChildFirst:
-      N->LinkFirst(Container);
-      break;
-    case naInsert:
-      if (Container == Root) {
-        N->LinkLast(Root);
-      } else {
-        N->LinkBefore(Container);
-      }
-      break;
-  }
-  N->FParent = N->FInternalParent == Root ? nullptr : N->FInternalParent;
-  V->FDefaultNodeClass = Remembered;
   N->SetTextInternal(S);
   N->FData = Ptr;
   V->DoAfterInsert(N);
@@ -115,14 +106,8 @@ ZEZTreeNode* ZEZTreeNodes::InternalAdd(ZEZTreeNode* Node, const std::string& S, 
 // ---- clearing and deleting -------------------------------------------------------------------------------------
 
 void ZEZTreeNodes::Clear() {
-  BeginUpdate();
-  try {
-    InternalClear();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateGuard Update(*this);
+  InternalClear();
 }
 
 void ZEZTreeNodes::InternalClear() {
@@ -347,37 +332,31 @@ void ZEZTreeNodes::Assign(TPersistent* Source) {
   if (S == this) {
     return;
   }
-  BeginUpdate();
-  try {
-    Clear();
-    struct TFrame {
-      ZEZTreeNode* Source;
-      ZEZTreeNode* DestParent;
-      ZEZTreeNode* Dest;  // set once added; assigned when its children are done
-      bool ChildrenDone;
-    };
-    std::vector<TFrame> Stack;
-    for (ZEZTreeNode* N = S->GetFirstNode() ? S->Owner()->Root()->GetLastChild() : nullptr; N; N = N->GetPrevSibling()) {
-      Stack.push_back({N, nullptr, nullptr, false});
-    }
-    while (!Stack.empty()) {
-      TFrame F = Stack.back();
-      Stack.pop_back();
-      if (F.ChildrenDone) {
-        F.Dest->Assign(F.Source);
-        continue;
-      }
-      FOwner->SetDefaultNodeClass(F.Source->ClassType());
-      ZEZTreeNode* D = AddChild(F.DestParent, "");
-      FOwner->DoExpandNode(F.Source);
-      Stack.push_back({F.Source, F.DestParent, D, true});
-      for (ZEZTreeNode* C = F.Source->GetLastChild(); C; C = C->GetPrevSibling()) {
-        Stack.push_back({C, D, nullptr, false});
-      }
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TUpdateGuard Update(*this);
+  Clear();
+  struct TFrame {
+    ZEZTreeNode* Source;
+    ZEZTreeNode* DestParent;
+    ZEZTreeNode* Dest;  // set once added; assigned when its children are done
+    bool ChildrenDone;
+  };
+  std::vector<TFrame> Stack;
+  for (ZEZTreeNode* N = S->GetFirstNode() ? S->Owner()->Root()->GetLastChild() : nullptr; N; N = N->GetPrevSibling()) {
+    Stack.push_back({N, nullptr, nullptr, false});
   }
-  EndUpdate();
+  while (!Stack.empty()) {
+    TFrame F = Stack.back();
+    Stack.pop_back();
+    if (F.ChildrenDone) {
+      F.Dest->Assign(F.Source);
+      continue;
+    }
+    FOwner->SetDefaultNodeClass(F.Source->ClassType());
+    ZEZTreeNode* D = AddChild(F.DestParent, "");
+    FOwner->DoExpandNode(F.Source);
+    Stack.push_back({F.Source, F.DestParent, D, true});
+    for (ZEZTreeNode* C = F.Source->GetLastChild(); C; C = C->GetPrevSibling()) {
+      Stack.push_back({C, D, nullptr, false});
+    }
+  }
 }

@@ -2,6 +2,7 @@
 // colours of normal, selected, hot and drop-target rows, the focus rectangle and the insertion mark.
 #include "treeview/Dcntree.h"
 #include "platform/graphics/CaptionText.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -80,35 +81,31 @@ void ZEZCustomTreeView::WMPaint(TMessage& Message) {
   FCanvas->Flags = ZEZCanvasFlags{};
   FCanvas->SetHandle(Use);
   HideDragImage();
-  try {
-    FPaintingFrame = true;
-    DrawTreeView(Area);
-    FPaintingFrame = false;
-    if (FRubberBand && !FFrameHidden) {
-      FCanvas->DrawFocusRect(RubberBandRect());
-    }
-    FScrollSumX = FScrollSumY = 0;
-  } catch (...) {
+  // A paint that fails also gives back the scroll position and canvas flags it found; one that ends does so only
+  // when it interrupted a print.
+  bool Painted = false;
+  TScopeGuard Restore([&] {
     ShowDragImage();
     FPaintingFrame = false;
     FCanvas->SetHandle(0);
-    if (WasPrinting)
+    if (WasPrinting) {
       ResetTextCache();
-    FPrinting = WasPrinting;
-    FHorzPos = SavedHorz;
-    FCanvas->Flags = SavedFlags;
+    }
+    if (WasPrinting || !Painted) {
+      FPrinting = WasPrinting;
+      FHorzPos = SavedHorz;
+      FCanvas->Flags = SavedFlags;
+    }
     EndPaint(Handle(), &Ps);
-    throw;
+  });
+  FPaintingFrame = true;
+  DrawTreeView(Area);
+  FPaintingFrame = false;
+  if (FRubberBand && !FFrameHidden) {
+    FCanvas->DrawFocusRect(RubberBandRect());
   }
-  ShowDragImage();
-  FCanvas->SetHandle(0);
-  if (WasPrinting) {
-    ResetTextCache();
-    FPrinting = true;
-    FHorzPos = SavedHorz;
-    FCanvas->Flags = SavedFlags;
-  }
-  EndPaint(Handle(), &Ps);
+  FScrollSumX = FScrollSumY = 0;
+  Painted = true;
 }
 
 void ZEZCustomTreeView::DrawTreeView(const TRect& Rect) {

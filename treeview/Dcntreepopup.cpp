@@ -2,6 +2,7 @@
 #include "treeview/Dcntreepopup.h"
 
 #include "platform/graphics/Images.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/SystemParams.h"
 #include "platform/win/WinHooks.h"
 
@@ -178,13 +179,8 @@ void ZEZPopupWindow::PopupShow(TPoint P) {
   P.X = std::min(P.X, Work.Right - Width());
   P.Y = std::min(P.Y, Work.Bottom - Height());
   SetBounds(P.X, P.Y, Width(), Height());
-  try {
-    ShowModal();
-  } catch (...) {
-    RemoveHooks();
-    throw;
-  }
-  RemoveHooks();
+  TScopeGuard Unhook([this] { RemoveHooks(); });
+  ShowModal();
 }
 
 void ZEZPopupWindow::PopupHide(TModalResult Result) {
@@ -239,34 +235,28 @@ bool SizeablePopup(TControl* Control, TControl* Origin, Integer X, Integer Y, bo
     Popup->SetControl(nullptr);
     Popup.reset();
   };
-  try {
-    if (Control) {
-      Saved.Parent = Control->Parent();
-      Saved.Visible = Control->Visible();
-      Saved.Align = Control->Align();
-      Saved.Bounds =
-          Rect(Control->Left(), Control->Top(), Control->Left() + Control->Width(), Control->Top() + Control->Height());
-      Saved.OnDblClick = Control->OnDblClick;
-      Popup->SetClientWidth(Control->Width());
-      Popup->Panel()->SetVisible(ShowPanel);
-      Popup->SetClientHeight(Control->Height() + (ShowPanel ? Popup->Panel()->Height() : 0));
-      Control->SetVisible(false);
-      Control->SetAlign(alClient);
-      ZEZPopupWindow* Window = Popup.get();
-      Control->OnDblClick = [Window](TObject* Sender) { Window->OKBtnClick(Sender); };
-      Control->SetParent(Popup.get());
-      Control->SetVisible(true);
-    } else {
-      Popup->Panel()->SetVisible(ShowPanel);
-      Popup->SetBounds(Popup->Left(), Popup->Top(), MinWidth, MinHeight);
-    }
-    const TPoint P = Origin ? Origin->ClientToScreen(Point(X, Y)) : Point(X, Y);
-    Popup->PopupShow(P);
-  } catch (...) {
-    Restore();
-    throw;
+  TScopeGuard Done(Restore);
+  if (Control) {
+    Saved.Parent = Control->Parent();
+    Saved.Visible = Control->Visible();
+    Saved.Align = Control->Align();
+    Saved.Bounds =
+        Rect(Control->Left(), Control->Top(), Control->Left() + Control->Width(), Control->Top() + Control->Height());
+    Saved.OnDblClick = Control->OnDblClick;
+    Popup->SetClientWidth(Control->Width());
+    Popup->Panel()->SetVisible(ShowPanel);
+    Popup->SetClientHeight(Control->Height() + (ShowPanel ? Popup->Panel()->Height() : 0));
+    Control->SetVisible(false);
+    Control->SetAlign(alClient);
+    ZEZPopupWindow* Window = Popup.get();
+    Control->OnDblClick = [Window](TObject* Sender) { Window->OKBtnClick(Sender); };
+    Control->SetParent(Popup.get());
+    Control->SetVisible(true);
+  } else {
+    Popup->Panel()->SetVisible(ShowPanel);
+    Popup->SetBounds(Popup->Left(), Popup->Top(), MinWidth, MinHeight);
   }
-  const bool Accepted = Popup->ModalResult == mrOk;
-  Restore();
-  return Accepted;
+  const TPoint P = Origin ? Origin->ClientToScreen(Point(X, Y)) : Point(X, Y);
+  Popup->PopupShow(P);
+  return Popup->ModalResult == mrOk;
 }

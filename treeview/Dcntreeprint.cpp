@@ -8,6 +8,7 @@
 #include "platform/graphics/Metafiles.h"
 #include "platform/graphics/Printers.h"
 #include "platform/win/WinGdi.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -211,31 +212,26 @@ void ZEZCustomTreeView::Print(bool All) {
     ResetTextCache();
     Progress.reset();
   };
-  try {
-    if (FPrintOptions->Options.Contains(poShowProgress)) {
-      Progress = std::make_unique<TMemoPrintProgress>(Application);
-      Progress->AfterConstruction();
-      Job.Progress = Progress.get();
-      const Integer Index = Job.Printer->PrinterIndex();
-      TStrings* Names = Job.Printer->Printers();
-      const std::string Name = Names->Count() > 0 ? Names->Strings(Index < 0 ? 0 : Index) : std::string();
-      Progress->lblPrinter->SetCaption(Format("Printing on printer %s", {Name}));
-      Progress->lblFileName->SetCaption(FPrintOptions->Header);
-      Progress->lblProgress->SetCaption(Format("Printing page %d from %s", {1, " ... "}));
-      Progress->ProgressBar->SetPosition(0);
-      Progress->Show();
-      Application->ProcessMessages();
-    }
-    PrintPages(Job);
-  } catch (...) {
+  TScopeGuard Done([&] {
     Restore();
     RecalcAll();
     Invalidate();
-    throw;
+  });
+  if (FPrintOptions->Options.Contains(poShowProgress)) {
+    Progress = std::make_unique<TMemoPrintProgress>(Application);
+    Progress->AfterConstruction();
+    Job.Progress = Progress.get();
+    const Integer Index = Job.Printer->PrinterIndex();
+    TStrings* Names = Job.Printer->Printers();
+    const std::string Name = Names->Count() > 0 ? Names->Strings(Index < 0 ? 0 : Index) : std::string();
+    Progress->lblPrinter->SetCaption(Format("Printing on printer %s", {Name}));
+    Progress->lblFileName->SetCaption(FPrintOptions->Header);
+    Progress->lblProgress->SetCaption(Format("Printing page %d from %s", {1, " ... "}));
+    Progress->ProgressBar->SetPosition(0);
+    Progress->Show();
+    Application->ProcessMessages();
   }
-  Restore();
-  RecalcAll();
-  Invalidate();
+  PrintPages(Job);
 }
 
 void ZEZCustomTreeView::PrintPages(TPrintJob& Job) {
@@ -314,7 +310,17 @@ void ZEZCustomTreeView::PrintPages(TPrintJob& Job) {
   P->Title = FPrintOptions->Title;
   P->BeginDoc();
   IntersectClipRect(P->Handle(), Job.LeftMargin, Job.TopMargin, Job.RightEdge, Job.BottomEdge);
-  try {
+  // A print that fails is abandoned rather than ended.
+  TScopeGuard Abandon([P] {
+    if (P->Printing()) {
+      P->Abort();
+    }
+  });
+  {
+    TScopeGuard Restore([this, P] {
+      SelectClipRgn(P->Handle(), 0);
+      FHorzPos = FSavedHorzPos;
+    });
     bool First = true;
     for (Integer Down = 0; Down < Job.Down; ++Down) {
       for (Integer Across = 0; Across < Job.Across; ++Across) {
@@ -330,16 +336,8 @@ void ZEZCustomTreeView::PrintPages(TPrintJob& Job) {
         PrintPage(Job, Across, Down);
       }
     }
-  } catch (...) {
-    SelectClipRgn(P->Handle(), 0);
-    FHorzPos = FSavedHorzPos;
-    if (P->Printing()) {
-      P->Abort();
-    }
-    throw;
   }
-  SelectClipRgn(P->Handle(), 0);
-  FHorzPos = FSavedHorzPos;
+  Abandon.Release();
   P->EndDoc();
 }
 

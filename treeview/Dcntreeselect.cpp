@@ -2,6 +2,8 @@
 // selection notification and the rubber band with its auto-scroll.
 #include "treeview/Dcntree.h"
 
+#include "platform/rtl/ScopeGuard.h"
+
 #include <algorithm>
 
 namespace {
@@ -42,27 +44,22 @@ void ZEZCustomTreeView::ProcessShiftSelect(ZEZTreeNode* Target) {
   }
   ZEZTreeNode* Anchor = FShiftAnchor;
   LockSelectionChanged();
-  try {
-    Target->SetFocused(true);
-    SelectRange(Anchor, Target);
-    if (SelectOnlySiblings()) {
-      const bool Down = CompareVisibleOrder(Anchor, Target) <= 0;
-      for (ZEZTreeNode* N = Anchor; N; N = Down ? N->GetNextVisibleSimple() : N->GetPrevVisibleSimple()) {
-        if (N->GetSelected()) {
-          Anchor = N;
-          break;
-        }
-        if (N == Target) {
-          break;
-        }
+  TScopeGuard Unlock([this] { UnlockSelectionChanged(); });
+  Target->SetFocused(true);
+  SelectRange(Anchor, Target);
+  if (SelectOnlySiblings()) {
+    const bool Down = CompareVisibleOrder(Anchor, Target) <= 0;
+    for (ZEZTreeNode* N = Anchor; N; N = Down ? N->GetNextVisibleSimple() : N->GetPrevVisibleSimple()) {
+      if (N->GetSelected()) {
+        Anchor = N;
+        break;
+      }
+      if (N == Target) {
+        break;
       }
     }
-    FShiftAnchor = Anchor;
-  } catch (...) {
-    UnlockSelectionChanged();
-    throw;
   }
-  UnlockSelectionChanged();
+  FShiftAnchor = Anchor;
 }
 
 void ZEZCustomTreeView::RemoveFromMultiSelect(ZEZTreeNode* Node) {
@@ -79,19 +76,13 @@ void ZEZCustomTreeView::RemoveFromMultiSelect(ZEZTreeNode* Node) {
 }
 
 void ZEZCustomTreeView::DeleteSelectedItems() {
-  FItems->BeginUpdate();
-  try {
-    while (!FSelection.empty()) {
-      ZEZTreeNode* N = FSelection.front();
-      N->Delete();
-    }
-    // The selection went on purpose: no neighbour takes it over.
-    FPendingSelected = nullptr;
-  } catch (...) {
-    FItems->EndUpdate();
-    throw;
+  TUpdateGuard Update(*FItems);
+  while (!FSelection.empty()) {
+    ZEZTreeNode* N = FSelection.front();
+    N->Delete();
   }
-  FItems->EndUpdate();
+  // The selection went on purpose: no neighbour takes it over.
+  FPendingSelected = nullptr;
 }
 
 void ZEZCustomTreeView::InvalidateSelected() {
@@ -193,8 +184,9 @@ void ZEZCustomTreeView::MouseSelectProcess() {
   GetItemsInAbsRect(List, NormalizeRect(Rect(FRubberAnchor.X, FRubberAnchor.Y, P.X, P.Y)));
   EraseSelectFrame();
   FRubberCorner = P;
-  LockSelectionChanged();
-  try {
+  {
+    LockSelectionChanged();
+    TScopeGuard Unlock([this] { UnlockSelectionChanged(); });
     std::vector<ZEZTreeNode*> Old = FSelection;
     for (ZEZTreeNode* N : Old) {
       if (std::find(List.begin(), List.end(), N) == List.end()) {
@@ -206,11 +198,7 @@ void ZEZCustomTreeView::MouseSelectProcess() {
         N->SetSelected(true);
       }
     }
-  } catch (...) {
-    UnlockSelectionChanged();
-    throw;
   }
-  UnlockSelectionChanged();
   PaintSelectFrame();
 }
 

@@ -1,6 +1,7 @@
 // ZEZCustomTreeView: sorting the children of every node by text, by the application's comparison or both.
 #include "treeview/Dcntree.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 bool ZEZCustomTreeView::IsSorted() const {
@@ -34,8 +35,12 @@ bool ZEZCustomTreeView::CustomSort(const TZEZTVCompare& SortProc, Integer Data) 
   if (IsSortLocked()) {
     return true;
   }
-  FItems->BeginLock();
-  try {
+  {
+    FItems->BeginLock();
+    TScopeGuard Unlock([this] {
+      FItems->EndLock();
+      FItems->ClearCache();
+    });
     // Parents before their children, over the whole tree, without recursion.
     for (ZEZTreeNode* N = FRoot; N;) {
       if (N->GetFirstChild()) {
@@ -50,13 +55,7 @@ bool ZEZCustomTreeView::CustomSort(const TZEZTVCompare& SortProc, Integer Data) 
       }
       N = N && N != FRoot ? N->GetNextSibling() : nullptr;
     }
-  } catch (...) {
-    FItems->EndLock();
-    FItems->ClearCache();
-    throw;
   }
-  FItems->EndLock();
-  FItems->ClearCache();
   TopItemChanged();
   return true;
 }

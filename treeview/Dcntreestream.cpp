@@ -5,6 +5,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cstdint>
 
@@ -304,13 +305,7 @@ void ZEZTreeNodes::ReadData(TStream* Stream) {
   RegisterTreeNodeClasses();
   Byte Version[2] = {};
   Stream->ReadBuffer(Version, 2);
-  BeginUpdate();
-  try {
-    Clear();
-    ReadNodeList(FOwner, Stream, nullptr, 0);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateGuard Update(*this);
+  Clear();
+  ReadNodeList(FOwner, Stream, nullptr, 0);
 }

@@ -4,6 +4,7 @@
 #include "shell/Uptshelltree.h"
 
 #include "platform/controls/TestHarness.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
@@ -107,6 +108,31 @@ TEST_F(ShellTree, ShowsTheDesktopWithItsFoldersAndExpandsOnDemand) {
   Tree->Selected()->Expand(false);
   EXPECT_EQ(Children(Tree->Selected()), "other,sub,page.html");
   EXPECT_TRUE(Child(Tree->Selected(), "other")->HasChildren());
+}
+
+// A handler that aborts the fill of an expanding folder (EAbort, the silent exception) ends the fill like any
+// other failure: the completion event pairs the start, and the tree fills again afterwards.
+TEST_F(ShellTree, AnInsertHandlerThatAbortsStillEndsTheFill) {
+  HomeNode()->Expand(false);
+  TTreeNode* Docs = Child(HomeNode(), "docs");
+  ASSERT_NE(Docs, nullptr);
+  int Starts = 0;
+  int Completes = 0;
+  Tree->OnFillStart = [&](TObject*) { ++Starts; };
+  Tree->OnFillComplete = [&](TObject*) { ++Completes; };
+  Tree->OnInsertItem = [](TObject*, TTreeNode* Node) {
+    if (Node->Text() == "sub") {
+      Abort();
+    }
+  };
+  Docs->Expand(false);
+  EXPECT_EQ(Starts, 1);
+  EXPECT_EQ(Completes, 1);
+  Tree->OnInsertItem = nullptr;
+  Tree->FillItems();
+  EXPECT_EQ(Starts, 2);
+  EXPECT_EQ(Completes, 2);
+  EXPECT_EQ(Children(Root()), "Home,Computer,Trash");
 }
 
 TEST_F(ShellTree, SelectsByPathAndByLocator) {
