@@ -107,7 +107,8 @@ void SetFolderModes(const std::string& Root, fs::perms Mode) {
 class Installed : public ::testing::Test {
 protected:
   TestSupport::TTempFolder Root{"zubq-install"};
-  const std::string Prefix = Root / "prefix";
+  // The prefix as the program sees its own folder: every link on the way resolved.
+  const std::string Prefix = fs::canonical(Root.Path()).string() + "/prefix";
   const std::string ProgramFolder = Prefix + "/lib/zubquillon";
   const std::string Home = Root / "home";
   const std::string Runtime = Root / "runtime";
