@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -146,10 +147,20 @@ protected:
                                     // Pages the program opens in the browser (its first run's and the report) are
                                     // written down instead.
                                     "ZUBQ_SHELLEXECUTE_LOG=" + Home + "/shellexecute.log"};
-    // A sanitized build's program takes the sanitizers' settings (their suppressions) as the test does.
+    // A sanitized build's program takes the sanitizers' settings as the test does, with copies of their
+    // suppression files that the program's user can read.
     for (const char* Name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
       if (const char* Value = std::getenv(Name)) {
-        Env.push_back(std::string(Name) + "=" + Value);
+        std::string Options = Value;
+        const std::string Key = "suppressions=";
+        if (const std::size_t At = Options.find(Key); At != std::string::npos) {
+          const std::size_t From = At + Key.size();
+          const std::size_t To = std::min(Options.find(':', From), Options.size());
+          const std::string Copy = Root / (std::string(Name) + ".supp");
+          Write(Copy, ReadFile(Options.substr(From, To - From)));
+          Options.replace(From, To - From, Copy);
+        }
+        Env.push_back(std::string(Name) + "=" + Options);
       }
     }
     std::vector<std::string> Args = {"zubquillon"};
