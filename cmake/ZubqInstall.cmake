@@ -3,7 +3,7 @@
 # checker's worker, the browser library, and the files it reads beside itself (rules files, inserter files, main
 # dictionaries, documentation, the report style sheet, its icons). <prefix>/bin/zubquillon is a relative link to
 # the program: the program finds its folder through its own file's real path, and its libraries through RPATH
-# $ORIGIN, so the installed tree can be moved as a whole. The desktop's menus get the program's desktop entry (the
+# $ORIGIN; nothing installed names the build folder. The desktop's menus get the program's desktop entry (the
 # one its file associations write) in <prefix>/share/applications and its icon in the hicolor theme. Nothing
 # installed is written by the program: what it writes for the user goes to the user's own folders.
 set(ZUBQ_INSTALL_PROGRAM_DIR lib/zubquillon)
@@ -43,12 +43,12 @@ install(CODE "
   if(NOT zubq_result EQUAL 0)
     message(FATAL_ERROR \"The desktop entry could not be written (\${zubq_result}): \${zubq_entry}\")
   endif()
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${zubq_entry}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/share/applications/zubquillon.desktop\")
 
   set(zubq_link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/zubquillon\")
   message(STATUS \"Installing: \${zubq_link} -> ../${ZUBQ_INSTALL_PROGRAM_DIR}/zubquillon\")
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
   file(REMOVE \"\${zubq_link}\")
   file(CREATE_LINK \"../${ZUBQ_INSTALL_PROGRAM_DIR}/zubquillon\" \"\${zubq_link}\" SYMBOLIC)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${zubq_link}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/bin/zubquillon\")
 ")
