@@ -125,6 +125,10 @@ protected:
     }
     fs::permissions(Runtime, fs::perms::owner_all);
     if (AsOtherUser) {
+      for (fs::path P = fs::path(Root.Path()).parent_path(); P != P.root_path(); P = P.parent_path()) {
+        ASSERT_NE(fs::status(P).permissions() & fs::perms::others_exec, fs::perms::none)
+            << P << " cannot be passed by other users: give TMPDIR a folder they can reach";
+      }
       ASSERT_EQ(::chown(Home.c_str(), OtherUser, OtherUser), 0);
       ASSERT_EQ(::chown(Runtime.c_str(), OtherUser, OtherUser), 0);
     }
