@@ -12,7 +12,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,19 +67,33 @@ struct TChild {
   }
 };
 
-// Runs Args with the output into Log: the exit code, or -1.
-int RunToEnd(std::vector<std::string> Args, const std::string& Log) {
+// Runs Args with the output into Log, in this process's environment but for HOME and the desktop's data folders
+// (the program's run sees only the system's: the install's entry takes its types from the same shared MIME
+// database): the exit code, or -1.
+int RunToEnd(std::vector<std::string> Args, const std::string& Log, const std::string& Home) {
   std::vector<char*> ArgP;
   for (std::string& A : Args) {
     ArgP.push_back(A.data());
   }
   ArgP.push_back(nullptr);
+  std::vector<std::string> Env = {"HOME=" + Home};
+  for (char** E = environ; *E != nullptr; ++E) {
+    const std::string Entry = *E;
+    if (Entry.rfind("HOME=", 0) != 0 && Entry.rfind("XDG_DATA_", 0) != 0) {
+      Env.push_back(Entry);
+    }
+  }
+  std::vector<char*> EnvP;
+  for (std::string& E : Env) {
+    EnvP.push_back(E.data());
+  }
+  EnvP.push_back(nullptr);
   posix_spawn_file_actions_t Actions;
   posix_spawn_file_actions_init(&Actions);
   posix_spawn_file_actions_addopen(&Actions, 1, Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&Actions, 1, 2);
   TChild Child;
-  const bool Started = posix_spawn(&Child.Pid, ArgP[0], &Actions, nullptr, ArgP.data(), environ) == 0;
+  const bool Started = posix_spawn(&Child.Pid, ArgP[0], &Actions, nullptr, ArgP.data(), EnvP.data()) == 0;
   posix_spawn_file_actions_destroy(&Actions);
   const int Result = Started ? WaitForEnd(Child.Pid, 120s) : -1;
   return Result == -2 ? -1 : Result;
@@ -245,7 +258,10 @@ protected:
 };
 
 TEST_F(Installed, AUserWhoCannotWriteThePrefixValidatesAPageIntoAReportInTheirHomeAndTheProgramEndsWithZero) {
-  ASSERT_EQ(RunToEnd({ZUBQ_CMAKE_COMMAND, "--install", ZUBQ_BINARY_DIR, "--prefix", Prefix}, Root / "install.txt"), 0)
+  fs::create_directories(Root / "installer");
+  ASSERT_EQ(RunToEnd({ZUBQ_CMAKE_COMMAND, "--install", ZUBQ_BINARY_DIR, "--prefix", Prefix}, Root / "install.txt",
+                     Root / "installer"),
+            0)
       << ReadFile(Root / "install.txt");
   CheckLayout();
 
