@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -287,20 +288,23 @@ TEST_F(Installed, AUserWhoCannotWriteThePrefixValidatesAPageIntoAReportInTheirHo
   ASSERT_EQ(Ended, -2) << "the program ended before its report was shown: " << Output();
   ASSERT_TRUE(Contains(ReadFile(Opened), "batchreport.html")) << ReadFile(Opened) << Output();
 
-  // It runs from the prefix alone: its file and every library of its own that it loaded are the installed ones.
+  // It runs from the prefix alone: its file, and every library of its own that it loaded (the layer through
+  // RPATH, the toolkit's backend and the engine by name from its folder), are the installed ones.
   const std::string Proc = "/proc/" + std::to_string(Program.Pid);
   const std::string Folder = fs::canonical(ProgramFolder).string() + "/";
   EXPECT_EQ(fs::read_symlink(Proc + "/exe").string(), Folder + "zubquillon");
   std::istringstream Maps(ReadFile(Proc + "/maps"));
-  int OwnLibraries = 0;
+  std::set<std::string> Loaded;
   for (std::string Line; std::getline(Maps, Line);) {
     const std::size_t Path = Line.find('/');
     if (Path != std::string::npos && Contains(Line.substr(Path), "/libzub")) {
-      ++OwnLibraries;
+      Loaded.insert(fs::path(Line.substr(Path)).filename().string());
       EXPECT_EQ(Line.compare(Path, Folder.size(), Folder), 0) << Line;
     }
   }
-  EXPECT_GT(OwnLibraries, 0);
+  for (const char* Library : {"libzubplatform.so", "libzubplatformqt.so", "libzubvalidatorV60.so"}) {
+    EXPECT_EQ(Loaded.count(Library), 1u) << Library;
+  }
 
   // It ends as a close does (a close while the run's end is still being shown is asked again).
   int Result = -2;
