@@ -152,8 +152,8 @@ protected:
 
   void Write(const std::string& Name, const std::string& Text) const {
     std::ofstream(Name, std::ios::binary) << Text;
-    fs::permissions(Name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::others_read);
+    fs::permissions(Name,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   }
 
   // Starts the installed program through its link with Arguments, in a clean environment of its own (nothing of
@@ -224,11 +224,22 @@ protected:
     const std::string Link = Prefix + "/bin/zubquillon";
     ASSERT_TRUE(fs::is_symlink(Link));
     EXPECT_EQ(fs::read_symlink(Link).string(), "../lib/zubquillon/zubquillon");
-    std::vector<std::string> Files = {
-        "zubquillon", "libzubplatform.so", "libzubplatformqt.so", "libzubvalidatorV60.so", "zubvalidator-worker",
-        "ParserRules/html.xs", "ParserRules/css_lev2.xs", "taginsertercfg.txt", "cssinsertercfg.txt",
-        "userinsertercfg.txt", "batchreporttemplate.css", "Documentation/gettingstarted.html",
-        "Dictionary/American.adm", "Dictionary/BrumAdd.adm", "applicationxp.ico", "application.ico"};
+    std::vector<std::string> Files = {"zubquillon",
+                                      "libzubplatform.so",
+                                      "libzubplatformqt.so",
+                                      "libzubvalidatorV60.so",
+                                      "zubvalidator-worker",
+                                      "ParserRules/html.xs",
+                                      "ParserRules/css_lev2.xs",
+                                      "taginsertercfg.txt",
+                                      "cssinsertercfg.txt",
+                                      "userinsertercfg.txt",
+                                      "batchreporttemplate.css",
+                                      "Documentation/gettingstarted.html",
+                                      "Dictionary/American.adm",
+                                      "Dictionary/BrumAdd.adm",
+                                      "applicationxp.ico",
+                                      "application.ico"};
 #ifdef ZUBQ_INSTALLS_BROWSER_LIBRARY
     Files.push_back("libzubplatformweb.so");
 #endif
