@@ -12,8 +12,9 @@ set(ZUBQ_INSTALLED_TARGETS zubquillon zubplatform zubplatformqt zubengine zubval
 if(TARGET zubplatformweb)
   list(APPEND ZUBQ_INSTALLED_TARGETS zubplatformweb)
 endif()
-add_custom_target(zubq_installed DEPENDS ${ZUBQ_INSTALLED_TARGETS} zubcore_data zubmainwindow_documentation
-                  zubbatchwizard_data zubq_dictionaries zubq_icons zubq_desktopentry)
+add_custom_target(zubq_installed)
+add_dependencies(zubq_installed ${ZUBQ_INSTALLED_TARGETS} zubcore_data zubmainwindow_documentation zubbatchwizard_data
+                 zubq_dictionaries zubq_icons zubq_desktopentry)
 
 # The program, its libraries and the worker. RPATH $ORIGIN (the build's own) finds the libraries beside each.
 install(TARGETS ${ZUBQ_INSTALLED_TARGETS}
