@@ -149,14 +149,7 @@ std::vector<std::string> AssociatedMimeTypes() {
 }
 
 bool AddDesktopAssociations(const StrStore& Editor, const StrStore& Validator) {
-  TApplicationEntry Entry;
-  Entry.Name = ProgramDisplayName;
-  Entry.Exec = QuoteExecArgument(Editor.text) + " " + EditArgument + " %f";
-  Entry.MimeTypes = AssociatedMimeTypes();
-  Entry.Actions = {
-      {"Validate", MenuName(ValidateMenuText), QuoteExecArgument(Validator.text) + " " + ValidateArgument + " %f"},
-      {"Edit", MenuName(EditMenuText), QuoteExecArgument(Editor.text) + " " + EditArgument + " %f"},
-  };
+  const TApplicationEntry Entry = ProgramDesktopEntry(Editor.text, Validator.text);
   if (!WriteTextFileAtomic(DesktopEntryPath(), FormatApplicationEntry(Entry))) {
     return false;
   }
@@ -183,6 +176,24 @@ bool RemoveDesktopAssociations() {
   Ok = (Left.empty() ? std::remove(List.c_str()) == 0 : WriteTextFileAtomic(List, Left)) && Ok;
   return Ok;
 }
+
+}  // namespace
+
+TApplicationEntry ProgramDesktopEntry(const std::string& Editor, const std::string& Validator) {
+  TApplicationEntry Entry;
+  Entry.Name = ProgramDisplayName;
+  Entry.Icon = DESKTOP_ICON_NAME;
+  Entry.Exec = QuoteExecArgument(Editor) + " " + EditArgument + " %f";
+  Entry.MimeTypes = AssociatedMimeTypes();
+  Entry.Categories = {"Development", "WebDevelopment"};
+  Entry.Actions = {
+      {"Validate", MenuName(ValidateMenuText), QuoteExecArgument(Validator) + " " + ValidateArgument + " %f"},
+      {"Edit", MenuName(EditMenuText), QuoteExecArgument(Editor) + " " + EditArgument + " %f"},
+  };
+  return Entry;
+}
+
+namespace {
 
 // ---- The registry's side ---------------------------------------------------------------------------------------
 

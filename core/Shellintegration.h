@@ -4,7 +4,10 @@
 
 #include "core/Strstore.h"
 
+#include "platform/win/DesktopFiles.h"
 #include "platform/win/WinTypes.h"
+
+#include <string>
 
 // Modes of GetPathFromRegistry.
 inline constexpr int REGPATH_NAMED_VALUE = 0;  // the path ends in the named value's text
@@ -19,8 +22,9 @@ inline constexpr const char VALIDATOR_EXE_VALUE[] = "ValidatorEXE";
 inline constexpr const char VALIDATE_VERB[] = "ValidateZUB";
 inline constexpr const char EDIT_VERB[] = "EditZUB";
 
-// The desktop's name of the program's entry (its desktop id).
+// The desktop's name of the program's entry (its desktop id), and the icon theme's name of the program's icon.
 inline constexpr const char DESKTOP_ENTRY_ID[] = "zubquillon.desktop";
+inline constexpr const char DESKTOP_ICON_NAME[] = "zubquillon";
 
 // The browser's source-viewer key under HKEY_LOCAL_MACHINE, and the value that keeps the viewer it had.
 inline constexpr const char SOURCE_VIEWER_PARENT[] = "SOFTWARE\\Microsoft\\Internet Explorer\\View Source Editor";
@@ -31,6 +35,10 @@ inline constexpr const char SOURCE_VIEWER_SAVED[] = "ZUBOldDefaultValue";
 // The hot key that brings the main window back: id 0, no modifier keys, F2.
 inline constexpr int MAIN_HOTKEY_ID = 0;
 
+// The program's desktop entry: the one the associations write for the user, and the one an install puts in the
+// desktop's menus. Editor and Validator are the program files the entry and its actions start; its types are those
+// of the association table that the shared MIME database knows.
+TApplicationEntry ProgramDesktopEntry(const std::string& Editor, const std::string& Validator);
 // Path = the program folder ("InstallDir"), a separator and (mode 0) the named value's text or (mode 1) the name.
 // A value missing from the settings is taken from the running program (its folder; its file name for the editor
 // and the validator, which is this program) and written as the installer would. 1 done; 0 after the error message

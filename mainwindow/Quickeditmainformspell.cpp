@@ -35,11 +35,14 @@ TLexiSpell3* CreateMainSpellChecker(TComponent* Owner, const std::string& UserFo
   TRegistryWriteBatch Batch;
   auto* LexiSpell = new TLexiSpell3(Owner);
   // The first change of the folder lines loads the configuration from the component's default key; the writes
-  // of the storage, the name and the key below each save it there and load it from the new place.
-  LexiSpell->ConfigDictionaryDir()->Clear();
-  LexiSpell->ConfigDictionaryDir()->Add(UserFolder);
-  LexiSpell->ConfigDictionaryDir()->Add(DictionaryFolder);
+  // of the storage, the name and the key below each save it there and load it from the new place. The learning
+  // dictionary's name and both folders are in place for that first load, so that it opens (and makes) the user's
+  // dictionaries in the user's folder, never beside the program or in the current folder.
   LexiSpell->WriteSuggestionsDictFN(UserFolder + "/%UserName%_sp.adl");
+  TStringList Folders;
+  Folders.Add(UserFolder);
+  Folders.Add(DictionaryFolder);
+  LexiSpell->WriteConfigDictionaryDir(&Folders);
   LexiSpell->ConfigDefaultMain()->Clear();
   for (const char* Name : {"American.adm", "DEVIVOro.dar", "BrumAdd.adm"}) {
     LexiSpell->ConfigDefaultMain()->Add(Name);

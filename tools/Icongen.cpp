@@ -1,9 +1,13 @@
 // zubq_icongen <out.ico> [--flat]: draws the program's icon (a page with a check mark) at 32 and 16 pixels and
 // writes it as an icon file. Without --flat the edges are smoothed with partial transparency (the look of newer
 // desktops); with it every pixel is either opaque or transparent, for desktops without alpha.
+// zubq_icongen --png <size> <out.png>: draws it smoothed at size x size pixels as a PNG image, for the desktop's
+// icon theme.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,11 +133,101 @@ std::string ImageData(const TImage& Img) {
   return Out;
 }
 
+// ---- PNG -------------------------------------------------------------------------------------------------------
+
+std::uint32_t Crc32(const std::string& Data, std::size_t From) {
+  static const std::vector<std::uint32_t> Table = [] {
+    std::vector<std::uint32_t> T(256);
+    for (std::uint32_t N = 0; N < 256; ++N) {
+      std::uint32_t C = N;
+      for (int K = 0; K < 8; ++K) {
+        C = (C & 1) != 0 ? 0xEDB88320u ^ (C >> 1) : C >> 1;
+      }
+      T[N] = C;
+    }
+    return T;
+  }();
+  std::uint32_t C = 0xFFFFFFFFu;
+  for (std::size_t I = From; I < Data.size(); ++I) {
+    C = Table[(C ^ static_cast<unsigned char>(Data[I])) & 0xFF] ^ (C >> 8);
+  }
+  return C ^ 0xFFFFFFFFu;
+}
+
+void PutBig32(std::string& Out, std::uint32_t V) {
+  for (int Shift = 24; Shift >= 0; Shift -= 8) {
+    Out.push_back(static_cast<char>((V >> Shift) & 0xFF));
+  }
+}
+
+void AddChunk(std::string& Png, const char* Type, const std::string& Data) {
+  PutBig32(Png, static_cast<std::uint32_t>(Data.size()));
+  const std::size_t Start = Png.size();
+  Png += Type;
+  Png += Data;
+  PutBig32(Png, Crc32(Png, Start));
+}
+
+// The image as a PNG file: 8-bit RGBA rows, each with filter 0, in a zlib stream of stored blocks.
+std::string PngData(const TImage& Img) {
+  std::string Raw;
+  for (int Y = 0; Y < Img.Size; ++Y) {
+    Raw.push_back(0);
+    for (int X = 0; X < Img.Size; ++X) {
+      const std::uint32_t P = Img.Argb[static_cast<std::size_t>(Y * Img.Size + X)];
+      for (const int Shift : {16, 8, 0, 24}) {
+        Raw.push_back(static_cast<char>((P >> Shift) & 0xFF));
+      }
+    }
+  }
+  std::string Z = {0x78, 0x01};
+  constexpr std::size_t MaxBlock = 65535;
+  for (std::size_t At = 0; At < Raw.size(); At += MaxBlock) {
+    const std::size_t N = std::min(MaxBlock, Raw.size() - At);
+    Z.push_back(At + N >= Raw.size() ? 1 : 0);
+    Put16(Z, static_cast<unsigned>(N));
+    Put16(Z, static_cast<unsigned>(~N & 0xFFFF));
+    Z.append(Raw, At, N);
+  }
+  std::uint32_t A = 1, B = 0;
+  for (const char C : Raw) {
+    A = (A + static_cast<unsigned char>(C)) % 65521;
+    B = (B + A) % 65521;
+  }
+  PutBig32(Z, (B << 16) | A);
+  std::string Header;
+  PutBig32(Header, static_cast<std::uint32_t>(Img.Size));
+  PutBig32(Header, static_cast<std::uint32_t>(Img.Size));
+  Header += std::string{8, 6, 0, 0, 0};  // bit depth, RGBA, deflate, adaptive filters, no interlace
+  std::string Png = "\x89PNG\r\n\x1a\n";
+  AddChunk(Png, "IHDR", Header);
+  AddChunk(Png, "IDAT", Z);
+  AddChunk(Png, "IEND", "");
+  return Png;
+}
+
+bool WriteFile(const char* Name, const std::string& Data) {
+  FILE* Out = std::fopen(Name, "wb");
+  if (Out == nullptr || std::fwrite(Data.data(), 1, Data.size(), Out) != Data.size() || std::fclose(Out) != 0) {
+    std::fprintf(stderr, "zubq_icongen: cannot write %s\n", Name);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
+  if (Argc == 4 && std::strcmp(Argv[1], "--png") == 0) {
+    const int Size = std::atoi(Argv[2]);
+    if (Size < 16 || Size > 1024) {
+      std::fprintf(stderr, "zubq_icongen: the size must be 16 to 1024 pixels\n");
+      return 2;
+    }
+    return WriteFile(Argv[3], PngData(Draw(Size, false))) ? 0 : 1;
+  }
   if (Argc < 2) {
-    std::fprintf(stderr, "usage: zubq_icongen <out.ico> [--flat]\n");
+    std::fprintf(stderr, "usage: zubq_icongen <out.ico> [--flat] | zubq_icongen --png <size> <out.png>\n");
     return 2;
   }
   const bool Flat = Argc > 2 && std::strcmp(Argv[2], "--flat") == 0;
@@ -158,10 +252,5 @@ int main(int Argc, char** Argv) {
   for (const std::string& Image : Images) {
     File += Image;
   }
-  FILE* Out = std::fopen(Argv[1], "wb");
-  if (Out == nullptr || std::fwrite(File.data(), 1, File.size(), Out) != File.size() || std::fclose(Out) != 0) {
-    std::fprintf(stderr, "zubq_icongen: cannot write %s\n", Argv[1]);
-    return 1;
-  }
-  return 0;
+  return WriteFile(Argv[1], File) ? 0 : 1;
 }

@@ -177,14 +177,22 @@ std::string FormatApplicationEntry(const TApplicationEntry& Entry) {
   if (!Entry.Comment.empty()) {
     Out += "Comment=" + EscapeDesktopValue(Entry.Comment) + "\n";
   }
-  Out += "Exec=" + EscapeDesktopValue(Entry.Exec) + "\n";
-  if (!Entry.MimeTypes.empty()) {
-    Out += "MimeType=";
-    for (const std::string& Type : Entry.MimeTypes) {
-      Out += Type + ";";
-    }
-    Out += "\n";
+  if (!Entry.Icon.empty()) {
+    Out += "Icon=" + EscapeDesktopValue(Entry.Icon) + "\n";
   }
+  Out += "Exec=" + EscapeDesktopValue(Entry.Exec) + "\n";
+  // A list key: each item followed by ';'. An empty list writes no key.
+  const auto AddList = [&Out](const char* Key, const std::vector<std::string>& Items) {
+    if (!Items.empty()) {
+      Out += Key;
+      for (const std::string& Item : Items) {
+        Out += Item + ";";
+      }
+      Out += "\n";
+    }
+  };
+  AddList("MimeType=", Entry.MimeTypes);
+  AddList("Categories=", Entry.Categories);
   if (!Entry.Actions.empty()) {
     Out += "Actions=";
     for (const TDesktopAction& Action : Entry.Actions) {

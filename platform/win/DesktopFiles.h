@@ -29,8 +29,10 @@ struct TDesktopAction {
 struct TApplicationEntry {
   std::string Name;
   std::string Comment;
+  std::string Icon;  // a name of the icon theme, or an absolute file name
   std::string Exec;  // as TDesktopAction::Exec
   std::vector<std::string> MimeTypes;
+  std::vector<std::string> Categories;  // the menu categories
   std::vector<TDesktopAction> Actions;
 };
 // The entry's text: "[Desktop Entry]" with Type=Application and the keys given, then one group per action.

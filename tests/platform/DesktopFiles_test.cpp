@@ -47,6 +47,21 @@ TEST(DesktopFiles, AnApplicationEntryWithActions) {
             "Exec=/usr/bin/zubquillon -v %f\n");
 }
 
+TEST(DesktopFiles, AMenuEntryNamesItsIconAndCategories) {
+  TApplicationEntry Entry;
+  Entry.Name = "ZUB Quillon Pro";
+  Entry.Icon = "zubquillon";
+  Entry.Exec = "/usr/lib/zubquillon/zubquillon -o %f";
+  Entry.Categories = {"Development", "WebDevelopment"};
+  EXPECT_EQ(FormatApplicationEntry(Entry),
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=ZUB Quillon Pro\n"
+            "Icon=zubquillon\n"
+            "Exec=/usr/lib/zubquillon/zubquillon -o %f\n"
+            "Categories=Development;WebDevelopment;\n");
+}
+
 struct MimeAppsCase {
   const char* Name;
   const char* Before;
