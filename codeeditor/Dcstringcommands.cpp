@@ -56,13 +56,8 @@ void TCustomMemoSource::CursorRight() {
 void TCustomMemoSource::JumpTo(Integer Char, Integer Line) {
   const bool Old = FJumping;
   FJumping = true;
-  try {
-    Navigate(Line - GetCurLine(), Char - GetCurChar());
-  } catch (...) {
-    FJumping = Old;
-    throw;
-  }
-  FJumping = Old;
+  const TScopeGuard Restore([this, Old] { FJumping = Old; });
+  Navigate(Line - GetCurLine(), Char - GetCurChar());
 }
 
 void TCustomMemoSource::JumpToFileEnd() {

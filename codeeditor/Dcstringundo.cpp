@@ -143,7 +143,15 @@ void TCustomMemoSource::Undo() {
   const Byte R = Consumed->Last()->Reason;
   BeginUpdate(R);
   State.Include(msUndo);
-  try {
+  {
+    // However the replay ends, the update closes and the lists go back where they were.
+    const TScopeGuard Finish([this] {
+      FColorUndo = false;
+      FJumping = false;
+      FSelectionType = stNotSelected;
+      EndUpdate();
+      SwapUndoRedoLists();
+    });
     while (Consumed->Count() > 0) {
       FNewUndoGroup = true;
       TUndoRecord Rec = *Consumed->Last();
@@ -183,32 +191,18 @@ void TCustomMemoSource::Undo() {
         break;
       }
     }
-  } catch (...) {
-    FColorUndo = false;
-    FJumping = false;
-    FSelectionType = stNotSelected;
-    EndUpdate();
-    SwapUndoRedoLists();
-    throw;
   }
-  FJumping = false;
-  FSelectionType = stNotSelected;
-  EndUpdate();
-  SwapUndoRedoLists();
   if (FModified && !FUndoSwapped) {
     CheckModified(IsSourceModified());
   }
 }
 
 void TCustomMemoSource::Redo() {
-  SwapUndoRedoLists();
-  try {
-    Undo();
-  } catch (...) {
+  {
     SwapUndoRedoLists();
-    throw;
+    const TScopeGuard SwapBack([this] { SwapUndoRedoLists(); });
+    Undo();
   }
-  SwapUndoRedoLists();
   if (FModified) {
     CheckModified(IsSourceModified());
   }
