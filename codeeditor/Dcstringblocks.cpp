@@ -479,7 +479,7 @@ void TCustomMemoSource::PasteBlockFromStringsEx(TStrings* Strings, TStrings* Col
     if (Count == 1 || AsBlock) {
       if (Count == 1) {
         Integer Width = 0;
-        InsertEx(Strings->Strings(0), ColorOf(0), &Width);
+        (void)InsertEx(Strings->Strings(0), ColorOf(0), &Width);  // an empty or refused line leaves Width 0
         FBlockBegin->SetPosition(StartCol, StartLine);
         FBlockEnd->SetPosition(StartCol + Width, StartLine);
         FSelectionType = Width > 0 ? stStreamSel : stNotSelected;
@@ -492,7 +492,7 @@ void TCustomMemoSource::PasteBlockFromStringsEx(TStrings* Strings, TStrings* Col
         Integer Width0 = 0;
         for (Integer I = 0; I < Count; ++I) {
           Integer W = 0;
-          InsertEx(Strings->Strings(I), I == 0 ? ColorOf(0) : std::string(), &W);
+          (void)InsertEx(Strings->Strings(I), I == 0 ? ColorOf(0) : std::string(), &W);  // as above
           if (I == 0) {
             Width0 = W;
           }
@@ -507,15 +507,16 @@ void TCustomMemoSource::PasteBlockFromStringsEx(TStrings* Strings, TStrings* Col
         FSelectionType = stBlockSel;
       }
     } else {
+      // An empty line of the list inserts nothing (false) and is still a line of the paste.
       BreakLine();
-      InsertEx(Strings->Strings(0), ColorOf(0));
+      (void)InsertEx(Strings->Strings(0), ColorOf(0));
       JumpTo(0, StartLine + 1);
       Integer LastWidth = 0;
-      InsertEx(Strings->Strings(Count - 1), ColorOf(Count - 1), &LastWidth);
+      (void)InsertEx(Strings->Strings(Count - 1), ColorOf(Count - 1), &LastWidth);
       for (Integer I = 1; I <= Count - 2; ++I) {
         JumpTo(0, StartLine + I);
         BreakLine();
-        InsertEx(Strings->Strings(I), ColorOf(I));
+        (void)InsertEx(Strings->Strings(I), ColorOf(I));
       }
       const Integer EndLine = StartLine + Count - 1;
       const Integer EndCol =

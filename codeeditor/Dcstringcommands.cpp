@@ -393,7 +393,7 @@ void TCustomMemoSource::PressEnter() {
     } else {
       Text.assign(static_cast<std::size_t>(Indent), ' ');
     }
-    Insert(Text);
+    (void)Insert(Text);  // an indent of nothing inserts nothing
     JumpTo(GetRelativeTabIndex(Text, static_cast<Integer>(Text.size())), GetCurLine());
   });
 }

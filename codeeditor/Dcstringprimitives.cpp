@@ -267,7 +267,7 @@ void TCustomMemoSource::DeleteRight(Integer Count) {
       Delta = Col - TabStart;
       BeginUndoBlock();
       Navigate(0, -Delta);
-      Insert(std::string(static_cast<std::size_t>(Delta), ' '));
+      (void)Insert(std::string(static_cast<std::size_t>(Delta), ' '));  // the line was found writable above
       Navigate(0, Delta);
       EndUndoBlock();
       Item = GetStringItem(Line);
@@ -344,7 +344,7 @@ void TCustomMemoSource::BreakLine() {
         const Integer Delta = Col - TabStart;
         BeginUndoBlock();
         Navigate(0, -Delta);
-        Insert(std::string(static_cast<std::size_t>(Delta), ' '));
+        (void)Insert(std::string(static_cast<std::size_t>(Delta), ' '));  // the line was found writable above
         Navigate(0, Delta);
         EndUndoBlock();
         Col = GetCurChar();
@@ -448,7 +448,7 @@ void TCustomMemoSource::JoinLines() {
     } else {
       // The blanks up to the caret become an insertion of their own, which undo removes again.
       Navigate(0, -Gap);
-      Insert(std::string(static_cast<std::size_t>(Gap), ' '));
+      (void)Insert(std::string(static_cast<std::size_t>(Gap), ' '));  // the line was found writable above
       Navigate(0, Gap);
     }
   }

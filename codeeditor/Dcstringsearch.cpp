@@ -474,7 +474,7 @@ void TCustomMemoSource::ReplaceFound(Integer Len) {
     // Len counts display columns: a match may end or start inside a tab's expansion.
     if (O->Direction == sdBackward) {
       DeleteColumns(Len);
-      Insert(O->ReplaceWith);
+      (void)Insert(O->ReplaceWith);  // an empty replacement only deletes
     } else {
       Navigate(0, -Len);
       if (StoreColorData()) {
@@ -483,7 +483,7 @@ void TCustomMemoSource::ReplaceFound(Integer Len) {
       DeleteColumns(Len);
       if (!O->ReplaceWith.empty()) {
         Integer Width = 0;
-        InsertEx(O->ReplaceWith, std::string(), &Width);
+        (void)InsertEx(O->ReplaceWith, std::string(), &Width);  // a refused insert leaves Width 0
         Navigate(0, Width);
       }
       if (Len == 0) {
@@ -784,7 +784,7 @@ void TCustomMemoSource::ShowSearchDialog() {
   const int R = Dialog->ShowModal();
   Dialog.reset();
   if (R == mrOk && FLastSource != nullptr) {
-    Find();
+    (void)Find();  // the search tells of a miss itself
   }
 }
 
@@ -801,7 +801,7 @@ void TCustomMemoSource::ShowReplaceDialog() {
   const int R = Dialog->ShowModal();
   Dialog.reset();
   if ((R == mrOk || R == Replunit::mrReplaceAll) && FLastSource != nullptr) {
-    Replace();
+    (void)Replace();  // as above
   }
 }
 

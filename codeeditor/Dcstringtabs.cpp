@@ -140,7 +140,8 @@ void TCustomMemoSource::SplitTabAt(Integer Col, Integer Line) {
   }
   JumpTo(Start, Line);
   DeleteRight(1);
-  Insert(std::string(static_cast<std::size_t>(End - Start), ' '));
+  // Refused only on a line that refused the deletion as well, which leaves the tab as it was.
+  (void)Insert(std::string(static_cast<std::size_t>(End - Start), ' '));
 }
 
 Integer TCustomMemoSource::SplitIndexAt(Integer Col, Integer Line) {

@@ -164,10 +164,11 @@ void TCustomMemoSource::Undo() {
         case soBreakLine: JoinLines(); break;
         case soJoinLines: BreakLine(); break;
         case soDeleteRight:
+          // The deleted text comes back where it was taken from; an empty record inserts nothing.
           if (StoreColorData() && !Rec.ColorText.empty()) {
-            InsertEx(Rec.Text, Rec.ColorText);
+            (void)InsertEx(Rec.Text, Rec.ColorText);
           } else {
-            Insert(Rec.Text);
+            (void)Insert(Rec.Text);
           }
           break;
         case soUpdateColorData:

@@ -419,7 +419,7 @@ void TCustomVUVudi::SetSelText(const std::string& S) {
   TCustomMemoSource* Src = GetSource();
   const TUpdateGuard Updating(*Src, Reason::ChangeBlock);
   Src->DeleteBlock();
-  Src->Insert(S);
+  (void)Src->Insert(S);  // an empty text only deletes the selection
 }
 
 Integer TCustomVUVudi::GetMaxLineLen() const { return GetSource()->MaxLineLength; }

@@ -1244,7 +1244,7 @@ void TCustomVUVudi::InsertHint(const std::string& S) {
     if (Typed > 0 && Src->GetCurLine() == FHintAnchor.Y) {
       Src->DeleteRight(Typed);
     }
-    Src->Insert(Text);
+    (void)Src->Insert(Text);
     Src->JumpTo(FHintAnchor.X + static_cast<Integer>(Text.size()), FHintAnchor.Y);
     Src->ClearSelection();
   });
