@@ -1244,8 +1244,10 @@ void TCustomVUVudi::InsertHint(const std::string& S) {
     if (Typed > 0 && Src->GetCurLine() == FHintAnchor.Y) {
       Src->DeleteRight(Typed);
     }
-    (void)Src->Insert(Text);
-    Src->JumpTo(FHintAnchor.X + static_cast<Integer>(Text.size()), FHintAnchor.Y);
+    // A source that refuses the text keeps the caret at the anchor, not behind text that is not there.
+    if (Src->Insert(Text)) {
+      Src->JumpTo(FHintAnchor.X + static_cast<Integer>(Text.size()), FHintAnchor.Y);
+    }
     Src->ClearSelection();
   });
 }
