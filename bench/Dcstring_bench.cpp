@@ -98,7 +98,7 @@ void BM_TypeInTheMiddle(benchmark::State& State) {
   L.Memo.OnAfterParse = [&](TObject*, Integer, std::string&, std::string&) { Parsed += 1; };
   for (auto _ : State) {
     L.Memo.BeginUpdate(Reason::Insert);
-    L.Memo.Insert(std::string(1, Typed[K++ % Typed.size()]));
+    (void)L.Memo.Insert(std::string(1, Typed[K++ % Typed.size()]));
     L.Memo.Navigate(0, 1);
     L.Memo.EndUpdate();
     if (L.Memo.GetCurChar() > 80) {
@@ -301,7 +301,7 @@ void BM_UndoOf100000TypedCharacters(benchmark::State& State) {
     M.JumpTo(5, 0);
     for (int I = 0; I < 100000; ++I) {
       M.BeginUpdate(Reason::Insert);
-      M.Insert(std::string(1, static_cast<char>('a' + I % 26)));
+      (void)M.Insert(std::string(1, static_cast<char>('a' + I % 26)));
       M.Navigate(0, 1);
       M.EndUpdate();
     }
@@ -373,7 +373,7 @@ void BM_ReplaceAll100000In10MB(benchmark::State& State) {
     O->Direction = sdForward;
     O->Origin = soEntireScope;
     State.ResumeTiming();
-    M.Replace();
+    (void)M.Replace();
     State.PauseTiming();
     State.counters["replacements"] = M.ReplaceCount;
     O->ReplaceAll = false;
@@ -414,7 +414,7 @@ void BM_ReplaceAllLongLine(benchmark::State& State) {
     O->Origin = soEntireScope;
     O->Scope = ssGlobal;
     State.ResumeTiming();
-    L->Memo.Replace();
+    (void)L->Memo.Replace();
     State.PauseTiming();
     State.counters["replacements"] = L->Memo.ReplaceCount;
     State.counters["records"] = L->Memo.CurrentUndoList()->Count();

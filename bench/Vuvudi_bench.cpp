@@ -98,7 +98,7 @@ void BM_InsertCharDeepInDocument(benchmark::State& St) {
   B.Paint();
   for (auto _ : St) {
     Source->BeginUpdate(Dcstring::Reason::Insert);
-    Source->Insert("x");
+    (void)Source->Insert("x");
     Source->EndUpdate();
     B.Paint();
   }

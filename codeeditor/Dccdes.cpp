@@ -4,6 +4,7 @@
 
 #include "codeeditor/Dccdesdelphi.h"
 #include "platform/classes/ClassRegistry.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/UnitInit.h"
 
 #include "platform/classes/TypInfoImpl.h"
@@ -238,19 +239,15 @@ void TStringsCodeDesigner::CreateMethod(const std::string& Name, PTypeData TypeD
   if (FStrings == nullptr) {
     return;
   }
-  FStrings->BeginUpdate();
-  try {
+  {
+    const TUpdateGuard Updating(*FStrings);
     if (FStrings->Count() > 0 && !FStrings->Strings(FStrings->Count() - 1).empty()) {
       FStrings->Add("");
     }
     std::unique_ptr<TStringList> Template(new TStringList());
     GetMethodTemplate(Name, TypeData, Template.get());
     FStrings->AddStrings(Template.get());
-  } catch (...) {
-    FStrings->EndUpdate();
-    throw;
   }
-  FStrings->EndUpdate();
   ShowSource(0, FStrings->Count() - 2);
 }
 

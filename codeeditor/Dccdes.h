@@ -47,8 +47,8 @@ public:
   // From just after a method's start keyword: the point after its end (x the scan column, y the line); true when
   // its body holds no token.
   virtual bool GetMethodEnd(TPoint& Point);
-  virtual bool FindMethod(const std::string& Name, TPoint& Point);       // the name's point
-  virtual bool FindMethodStart(const std::string& Name, TPoint& Point);  // (keyword column + 1, line)
+  [[nodiscard]] virtual bool FindMethod(const std::string& Name, TPoint& Point);       // the name's point
+  [[nodiscard]] virtual bool FindMethodStart(const std::string& Name, TPoint& Point);  // (keyword column + 1, line)
   virtual std::string ScanMethodName();                                  // the next non-comment token
   virtual bool IsMethodStart() = 0;
   virtual bool IsEqualDeclaration(PTypeData TypeData) = 0;
@@ -64,7 +64,7 @@ public:
   Dcparser::TStringsParser* GetSyntaxParser();  // the tokenizer (none for a designer without one)
   Dcparser::TStringsParser* GetParser();        // the tokenizer reset on the current lines; none without lines
   std::string GetMethodName();                  // the current token's text
-  bool ScanForMethodStart();                    // reads on to the next method start keyword
+  [[nodiscard]] bool ScanForMethodStart();      // reads on to the next method start keyword
   bool IsMethodEmpty();                         // GetMethodEnd without moving
   void FilterUsedUnits(TStrings* Wanted, TStrings* Result, bool Flag);
   void RefreshStrings();
@@ -81,12 +81,12 @@ public:
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Resets the tokenizer on the lines where method searches start; false without lines or tokenizer.
-  virtual bool StartScan();
+  [[nodiscard]] virtual bool StartScan();
   // Deletes the text from Start (1-based column) to End (0-based end column) as DeleteMethod does.
   void DeleteRange(TPoint Start, TPoint End);
   // The first empty method from the current scan position on, deleted at its own place; false when none.
   // ResumeLine: where the scan goes on.
-  bool DeleteNextEmptyMethod(Integer& ResumeLine);
+  [[nodiscard]] bool DeleteNextEmptyMethod(Integer& ResumeLine);
   // Deletes a method found at Start..End; returns the number of lines deleted above Start.
   virtual Integer DeleteFoundMethod(const std::string& Name, TPoint Start, TPoint End);
   bool TokenIs(const char* Text, bool IgnoreCase) const;

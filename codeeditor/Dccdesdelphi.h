@@ -38,12 +38,12 @@ public:
                                bool ParamsOnly);
   // The (column + 1, line) of the first reserved word Word from the start; (0, -1) when absent.
   TPoint GetResWordPosition(const std::string& Word);
-  bool FindUses(TPoint& Point, bool InterfacePart);
+  [[nodiscard]] bool FindUses(TPoint& Point, bool InterfacePart);
 
 protected:
   // Method searches start after "implementation" (at the start when there is none).
-  bool StartScan() override;
-  bool StartMethodsScan();
+  [[nodiscard]] bool StartScan() override;
+  [[nodiscard]] bool StartMethodsScan();
   virtual bool QualifiedOnly() { return false; }
   virtual std::string OwnerClassName() { return {}; }
 
@@ -69,23 +69,23 @@ public:
   // The line where the component declarations begin (the token after the class header's ")"), -1 when none.
   Integer GetOwnerCompsDesc();
   void InsertMethodInTypeDesc(const std::string& Name, PTypeData TypeData);
-  Integer SkipToFinalEnd();  // the line of the final "end.", -1 when none
+  [[nodiscard]] Integer SkipToFinalEnd();  // the line of the final "end.", -1 when none
   Integer GetCompStringIndex(TComponent* Component);
   void RenameOwner(const std::string& NewName);
-  Integer FindMethodInTypeDesc(const std::string& Name);  // the declaration's line, -1 when none
+  [[nodiscard]] Integer FindMethodInTypeDesc(const std::string& Name);  // the declaration's line, -1 when none
   std::string PeekTokenStr2();                            // the token after the next one, without moving
 
 protected:
   bool QualifiedOnly() override { return FQualifiedOnly; }
   std::string OwnerClassName() override;
   Integer DeleteFoundMethod(const std::string& Name, TPoint Start, TPoint End) override;
-  bool StartScan() override;
+  [[nodiscard]] bool StartScan() override;
 
 private:
-  bool FindOwnerClass(Integer& DeclLine, Integer& CompsLine);
+  [[nodiscard]] bool FindOwnerClass(Integer& DeclLine, Integer& CompsLine);
   template <class F>
-  Integer FindClassLine(F Test);
-  Integer PrivateLine();  // the "private" line of the class, -1 when none
+  [[nodiscard]] Integer FindClassLine(F Test);
+  [[nodiscard]] Integer PrivateLine();  // the "private" line of the class, -1 when none
   bool FQualifiedOnly = false;
   void DeleteDeclarationAndTidy(const std::string& Name, Integer& StartLine);
 };

@@ -612,9 +612,9 @@ public:
   Integer ParseRtfNumber();
 
   // Reads a numeric parameter ("-" and digits) at the scan position; false when there is none.
-  bool ReadParam(Integer& Value);
+  [[nodiscard]] bool ReadParam(Integer& Value);
   // True when the next token is the known control word Id; the position does not change.
-  bool PeekIsWord(Integer Id, std::string* Text = nullptr);
+  [[nodiscard]] bool PeekIsWord(Integer Id, std::string* Text = nullptr);
   std::string_view TokenText() const { return TokenView(); }
 
 private:

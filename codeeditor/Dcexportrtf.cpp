@@ -3,6 +3,7 @@
 #include "codeeditor/Dcexport.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <array>
 #include <cmath>
@@ -555,36 +556,32 @@ Integer AddColor(TDCRTFExporter* Exporter, TColor Color) {
 void DCExportTo(IDCExporter* Exporter, const std::string& S) {
   Exporter->StartDocument("");
   Exporter->StartFontSize(10);
-  try {
-    std::size_t Pos = 0;
-    bool First = true;
-    while (Pos < S.size()) {
-      std::size_t End = Pos;
-      while (End < S.size() && S[End] != '\r' && S[End] != '\n') {
-        ++End;
-      }
-      if (!First) {
-        Exporter->NewLine();
-      }
-      First = false;
-      Exporter->WriteString(Exporter->TranslateString(S.substr(Pos, End - Pos)));
-      Pos = End;
-      if (Pos < S.size() && S[Pos] == '\r') {
-        ++Pos;
-        if (Pos < S.size() && S[Pos] == '\n') {
-          ++Pos;
-        }
-      } else if (Pos < S.size()) {
-        ++Pos;
-      }
-    }
-  } catch (...) {
+  const TScopeGuard Finish([Exporter] {
     Exporter->FinishFontSize();
     Exporter->FinishDocument();
-    throw;
+  });
+  std::size_t Pos = 0;
+  bool First = true;
+  while (Pos < S.size()) {
+    std::size_t End = Pos;
+    while (End < S.size() && S[End] != '\r' && S[End] != '\n') {
+      ++End;
+    }
+    if (!First) {
+      Exporter->NewLine();
+    }
+    First = false;
+    Exporter->WriteString(Exporter->TranslateString(S.substr(Pos, End - Pos)));
+    Pos = End;
+    if (Pos < S.size() && S[Pos] == '\r') {
+      ++Pos;
+      if (Pos < S.size() && S[Pos] == '\n') {
+        ++Pos;
+      }
+    } else if (Pos < S.size()) {
+      ++Pos;
+    }
   }
-  Exporter->FinishFontSize();
-  Exporter->FinishDocument();
 }
 
 void DCExportToRTFStream(TStream* Stream, const std::string& S) {

@@ -3,6 +3,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <array>
@@ -352,20 +353,18 @@ void ZEZIncludeParser::AddIncludeStream(TStream* Stream, const std::string& Name
     ErrorFmt(SIncludeTooDeep, {MaxIncludeDepth, Name});
   }
   (void)SoftPushState();  // popped when the file ends
-  try {
-    auto Buffer = std::make_shared<std::string>(static_cast<std::size_t>(Stream->Size() - Stream->Position()), '\0');
-    if (!Buffer->empty()) {
-      Stream->ReadBuffer(Buffer->data(), static_cast<LongInt>(Buffer->size()));
-    }
-    FLinePos = 0;
-    FCurPtr = FLinePtr = FTokenPtr = Buffer->c_str();
-    FToken = tokNone;
-    FIncludeBuffers.push_back(Buffer);
-    StoreOperation(Buffer, 0);
-  } catch (...) {
-    (void)SoftPopState();  // back where the directive was; the error goes on
-    throw;
+  // A stream that cannot be read leaves the parser back where the directive was; the error goes on.
+  TScopeGuard PopOnError([this] { (void)SoftPopState(); });
+  auto Buffer = std::make_shared<std::string>(static_cast<std::size_t>(Stream->Size() - Stream->Position()), '\0');
+  if (!Buffer->empty()) {
+    Stream->ReadBuffer(Buffer->data(), static_cast<LongInt>(Buffer->size()));
   }
+  FLinePos = 0;
+  FCurPtr = FLinePtr = FTokenPtr = Buffer->c_str();
+  FToken = tokNone;
+  FIncludeBuffers.push_back(Buffer);
+  StoreOperation(Buffer, 0);
+  PopOnError.Release();
 }
 
 bool ZEZIncludeParser::PopIncludeStream() {

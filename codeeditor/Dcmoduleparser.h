@@ -96,7 +96,7 @@ public:
 
   void AddIncludeFile(const std::string& FileName, bool Source);
   void AddIncludeStream(TStream* Stream, const std::string& Name = {});
-  bool PopIncludeStream();
+  [[nodiscard]] bool PopIncludeStream();
   void StoreOperation(std::shared_ptr<std::string> Buffer, Byte Kind);
   void LoadUnitPaths(const std::string& Text);  // ";"-separated folders
 
@@ -109,7 +109,7 @@ public:
 
 private:
   friend class ZEZIncludeTokenData;
-  bool TryInclude(const std::string& FileName, bool Source);
+  [[nodiscard]] bool TryInclude(const std::string& FileName, bool Source);
 
   std::string FParsedFileName;
   std::unique_ptr<TStringList> FUnitPaths;
@@ -138,8 +138,8 @@ void CreateINTsForDir(const std::string& Folder);
 // Lists the string literals of the "*.pas" units of Folder (and its subfolders) that are not resource strings
 // into OutputFile (placed in the program's folder when it names none); the units named in the SkipListFile are
 // left out. True when one was found.
-bool SearchNotResourcedStrings(const std::string& Folder, const std::string& OutputFile,
-                               const std::string& SkipListFile, bool SubFolders);
+[[nodiscard]] bool SearchNotResourcedStrings(const std::string& Folder, const std::string& OutputFile,
+                                             const std::string& SkipListFile, bool SubFolders);
 
 // Numbers strings: the same text gets the same number, from 1.
 class TDCIDStringConvert : public TObject {

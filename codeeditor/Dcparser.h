@@ -113,8 +113,8 @@ public:
   std::string NextTokenStr();
   std::string NextValidTokenStr();
   Integer SkipTokens(Integer Count);
-  bool SkipToResWord(Integer Id);
-  bool SkipToChar(char C);
+  [[nodiscard]] bool SkipToResWord(Integer Id);
+  [[nodiscard]] bool SkipToChar(char C);
   Integer PeekToken();
   std::string PeekTokenStr();
   std::string PeekValidTokenStr();
@@ -133,7 +133,7 @@ public:
   std::string_view TokenView() const { return {FTokenPtr, static_cast<std::size_t>(FCurPtr - FTokenPtr)}; }
 
   // ---- reserved words ----
-  bool FindResWord(std::string_view Text);  // sets ResWordId when found
+  [[nodiscard]] bool FindResWord(std::string_view Text);  // sets ResWordId when found
   void SetCaseSensitive(bool Value);
   bool CaseSensitive() const { return FCaseSensitive; }
   TStrings* ResWords() const { return FResWords; }
@@ -175,7 +175,7 @@ public:
   Integer StateCount() const { return static_cast<Integer>(FTables.size()); }
 
   // ---- shared handlers and scanning routines ----
-  bool SkipToCharOrEol(char C);
+  [[nodiscard]] bool SkipToCharOrEol(char C);
   void SkipDigits();
   void SkipHexDigits();
   Integer ParseWhiteChar();

@@ -154,7 +154,7 @@ public:
   virtual TForm* CreateReplaceDialog();
   virtual TForm* CreateSearchDialog();
   virtual TForm* CreateNotModalSearchDialog();
-  virtual bool HandleSearchException(const std::string& Error);
+  [[nodiscard]] virtual bool HandleSearchException(const std::string& Error);
   virtual void PasteFromClipboard(TStrings* Strings);
   virtual void ParserOnChange(TObject* Sender, NativeInt A, NativeInt B);
   virtual void SetUseGlobalOptions(bool Value);
@@ -168,7 +168,7 @@ public:
   virtual void Navigate(Integer DeltaLine, Integer DeltaChar);
   virtual void BreakLine();
   virtual void JoinLines();
-  virtual bool Insert(const std::string& S);
+  [[nodiscard]] virtual bool Insert(const std::string& S);
   virtual void DeleteRight(Integer Count);
   virtual bool ChangeObjectName(const std::string& Name);
   virtual void ProcessEscape() {}
@@ -180,9 +180,9 @@ public:
   virtual void PressEnter();
   virtual void ShowSearchDialog();
   virtual void ShowReplaceDialog();
-  virtual bool Find();
-  virtual bool Replace();
-  virtual bool FindNext();
+  [[nodiscard]] virtual bool Find();
+  [[nodiscard]] virtual bool Replace();
+  [[nodiscard]] virtual bool FindNext();
 
   // ---- attached editors and updates ----
   void RegisterNotifier(const TMemoNotifyProc& Notifier, bool Update);
@@ -229,7 +229,7 @@ public:
   std::string GetShortObjectName() const;
 
   // ---- caret and editing ----
-  bool InsertEx(const std::string& S, const std::string& ColorS, Integer* Inserted = nullptr);
+  [[nodiscard]] bool InsertEx(const std::string& S, const std::string& ColorS, Integer* Inserted = nullptr);
   void InsertLine() { BreakLine(); }
   void CursorUp() { Navigate(-1, 0); }
   void CursorDown() { Navigate(1, 0); }
@@ -266,7 +266,8 @@ public:
   void SetDelimeters(const std::string& S);
   bool InDelimSet(const std::string& S, Integer Pos) const;  // 1-based Pos
   bool IsDelimiter(char C) const { return FDelimSet[static_cast<Byte>(C)]; }
-  bool WordBounds(Integer Col, Integer Line, TWordSelectionType Type, Integer& WordEnd, Integer& WordStart);
+  [[nodiscard]] bool WordBounds(Integer Col, Integer Line, TWordSelectionType Type, Integer& WordEnd,
+                                Integer& WordStart);
   std::string GetTextAt(Integer Col, Integer Line);
   std::string GetTextAtCursor() { return GetTextAt(GetCurChar(), GetCurLine()); }
   std::string CorrectTextAt(Integer Col, Integer Line);
@@ -368,10 +369,10 @@ public:
   void DeleteBlock();
   bool CheckOverwriteBlock();
   void DuplicateBlock();
-  bool MoveBlock() { return MoveBlockEx(true); }
-  bool CopyBlockToPos() { return MoveBlockEx(false); }
-  void KeyMoveBlock() { MoveBlock(); }
-  bool MoveBlockEx(bool Move);
+  [[nodiscard]] bool MoveBlock() { return MoveBlockEx(true); }
+  [[nodiscard]] bool CopyBlockToPos() { return MoveBlockEx(false); }
+  void KeyMoveBlock() { (void)MoveBlock(); }  // a refused move leaves text and selection as they were
+  [[nodiscard]] bool MoveBlockEx(bool Move);
   void WriteBlockToStream(TStream* S);
   void WriteBlockToFile(const std::string& Name);
   void ReadBlockFromStream(TStream* S) { ReadBlockFromStreamEx(S, false); }
@@ -453,7 +454,7 @@ public:
   void ToggleBookMark(Integer Number);
   void ToggleBookMarkForLine(Integer Number, Integer Line);
   void GoToBookmark(Integer Number);
-  bool FindBookMark(Integer Number, TPoint& P);
+  [[nodiscard]] bool FindBookMark(Integer Number, TPoint& P);
   Integer NextBookmarkNumber();
   Integer GetBookmarkFromRange(Integer Line, Integer FromCol, Integer ToCol) {
     return FBookMarks->GetBookmarkFromRange(Line, FromCol, ToCol);
@@ -507,21 +508,21 @@ public:
   void ToggleCaseSensitiveSearch();
   void ToggleRegularExprSearch();
   void SmartSearchOptions();
-  bool InternalFind(Integer& FoundLen);
-  bool InternalReplace();
-  void KeyFindNext() { FindNext(); }
-  void KeyReplace() { Replace(); }
-  Integer FindWord(const std::string& S, const TPoint& P, bool Forward, bool WholeWord);
-  bool FindCloseBracket(char Open, bool MoveCaret, TPoint& P);
-  bool FindOpenBracket(char Close, bool MoveCaret, TPoint& P);
+  [[nodiscard]] bool InternalFind(Integer& FoundLen);
+  [[nodiscard]] bool InternalReplace();
+  void KeyFindNext() { (void)FindNext(); }  // the search tells of a miss itself
+  void KeyReplace() { (void)Replace(); }
+  [[nodiscard]] Integer FindWord(const std::string& S, const TPoint& P, bool Forward, bool WholeWord);
+  [[nodiscard]] bool FindCloseBracket(char Open, bool MoveCaret, TPoint& P);
+  [[nodiscard]] bool FindOpenBracket(char Close, bool MoveCaret, TPoint& P);
   void NextBracket();
   void PrevBracket();
   void FindNextBracket();
   char CorrectCharUnderCursor(TPoint& P);
   Integer ReplaceCount = 0;
-  bool CheckNotModalSearchRepl(Integer PageIndex);
-  bool ReadIntegerDialog(const std::string& Caption, const std::string& Prompt, Integer HelpContext, Integer& Value,
-                         const TCreateDialogEvent& Callback, TObject* Sender);
+  [[nodiscard]] bool CheckNotModalSearchRepl(Integer PageIndex);
+  [[nodiscard]] bool ReadIntegerDialog(const std::string& Caption, const std::string& Prompt, Integer HelpContext,
+                                       Integer& Value, const TCreateDialogEvent& Callback, TObject* Sender);
   void ShowGoToLineDialog();
 
   // ---- templates ----
@@ -539,7 +540,7 @@ public:
   void SaveToStream(TStream* S);
   void SaveToFile(const std::string& Name);
   void SaveToProp(TPersistent* Obj, const std::string& PropName);
-  Integer SaveWithQuestion();
+  [[nodiscard]] Integer SaveWithQuestion();
   void LoadGlobalOptions();
   bool UseGlobalOptions() const { return FUseGlobalOptions; }
   bool KeepTrailingBlanks = false;
@@ -665,12 +666,12 @@ private:
   void DoTextDelete(Integer Line, Integer Col, Integer Count);
   Integer DisplayLength(Integer Line);
   void MaxLineAfterInsert(Integer Line, bool Recalc);
-  bool ReplaceStep();
+  [[nodiscard]] bool ReplaceStep();
   // Replaces the match of Len display columns left of the caret (the caret ends behind the replacement).
   void ReplaceFound(Integer Len);
   // Replace All's step: finds the next match and replaces it, together with every later match on its line when
   // the line and the search allow that (one rebuild of the line, undone in one step with the rest).
-  bool ReplaceAllStep();
+  [[nodiscard]] bool ReplaceAllStep();
   // Replaces the matches of Len characters at the stored indices Starts (ascending, apart, the first one left of
   // the caret) of a line without tabs, rebuilding the line once.
   void ReplaceInLine(const std::vector<Integer>& Starts, Integer Len);
@@ -789,8 +790,8 @@ void InUpdate(TCustomMemoSource* Source, Integer Reason, F&& Body) {
 // On the first search of Options (FirstSearch) with the entire scope as origin, the start is the first or the last
 // line's end. Delims are the characters that bound a whole word. False for an empty list or nothing found; an
 // invalid regular expression raises its error.
-bool SearchinStrings(TStrings* Strings, TSearchOptions* Options, TPoint& Pos, const std::bitset<256>& Delims,
-                     Integer& FoundLen);
+[[nodiscard]] bool SearchinStrings(TStrings* Strings, TSearchOptions* Options, TPoint& Pos,
+                                   const std::bitset<256>& Delims, Integer& FoundLen);
 
 // Every live memo source, in creation order.
 TList* MemoSources();

@@ -171,8 +171,9 @@ void TCustomMemoSource::UnivMarkWith(TSelectionType SelType, const std::function
     const Integer C0 = GetCurChar();
     const Integer L0 = GetCurLine();
     TRect R = GetSelectionRect();
-    ++SelectionLock;
-    try {
+    {
+      ++SelectionLock;
+      const TScopeGuard Unlock([this] { --SelectionLock; });
       if (FSelectionType != stNotSelected && IsValidBlockPos(C0, L0)) {
         if (MoveProc) {
           MoveProc();
@@ -231,11 +232,7 @@ void TCustomMemoSource::UnivMarkWith(TSelectionType SelType, const std::function
           }
         }
       }
-    } catch (...) {
-      --SelectionLock;
-      throw;
     }
-    --SelectionLock;
     FBlockBegin->SetPosition(R.Left, R.Top);
     FBlockEnd->SetPosition(R.Right, R.Bottom);
     FSelectionType = SelType;
@@ -281,30 +278,22 @@ void TCustomMemoSource::SelectAll() {
     return;
   }
   ++SelectionLock;
-  try {
-    InUpdate(this, Reason::SelectAll, [&] {
-      FSelectionType = stNotSelected;
-      JumpToFileBegin();
-      FBlockBegin->Assign(FCaretPos);
+  const TScopeGuard Unlock([this] { --SelectionLock; });
+  InUpdate(this, Reason::SelectAll, [&] {
+    FSelectionType = stNotSelected;
+    JumpToFileBegin();
+    FBlockBegin->Assign(FCaretPos);
+    {
       const bool Keep = KeepTrailingBlanks;
       KeepTrailingBlanks = true;  // the whole last line, blanks included
-      try {
-        JumpToFileEnd();
-      } catch (...) {
-        KeepTrailingBlanks = Keep;
-        throw;
-      }
-      KeepTrailingBlanks = Keep;
-      FBlockEnd->Assign(FCaretPos);
-      TSelectionType T = stStreamSel;
-      CheckSelectionType(T);
-      FSelectionType = T;
-    });
-  } catch (...) {
-    --SelectionLock;
-    throw;
-  }
-  --SelectionLock;
+      const TScopeGuard RestoreKeep([this, Keep] { KeepTrailingBlanks = Keep; });
+      JumpToFileEnd();
+    }
+    FBlockEnd->Assign(FCaretPos);
+    TSelectionType T = stStreamSel;
+    CheckSelectionType(T);
+    FSelectionType = T;
+  });
 }
 
 void TCustomMemoSource::MarkLine() {
@@ -384,20 +373,17 @@ void TCustomMemoSource::CopyBlock() {
     }
     return;
   }
-  GetStrings()->IgnoreTabs = true;
   std::string Text;
-  try {
+  {
+    GetStrings()->IgnoreTabs = true;
+    const TScopeGuard RestoreTabs([this] { GetStrings()->IgnoreTabs = false; });
     for (Integer I = 0; I < FSelectionStrings->Count(); ++I) {
       if (I > 0) {
         Text += "\r\n";
       }
       Text += FSelectionStrings->Strings(I);
     }
-  } catch (...) {
-    GetStrings()->IgnoreTabs = false;
-    throw;
   }
-  GetStrings()->IgnoreTabs = false;
   Clipboard()->SetAsText(Text);
   ClipSelType = FSelectionType == stBlockSel ? 1 : 0;
   FOwnCopySequence = GetClipboardSequenceNumber();
@@ -464,25 +450,17 @@ void TCustomMemoSource::InsertStrings(TStrings* Strings, bool AsBlock) {
 void TCustomMemoSource::InsertString(const std::string& S) {
   InUpdate(this, Reason::InsertString, [&] {
     const TSelectionType T = FSelectionType;
-    TPosition* B = CopyPosition(FBlockBegin);
-    TPosition* E = CopyPosition(FBlockEnd);
-    try {
-      TStringList L;
-      L.SetText(S);
-      if (!S.empty() && (S.back() == '\n' || S.back() == '\r')) {
-        L.Add("");
-      }
-      InsertStrings(&L, false);
-    } catch (...) {
-      delete B;
-      delete E;
-      throw;
+    const std::unique_ptr<TPosition> B(CopyPosition(FBlockBegin));
+    const std::unique_ptr<TPosition> E(CopyPosition(FBlockEnd));
+    TStringList L;
+    L.SetText(S);
+    if (!S.empty() && (S.back() == '\n' || S.back() == '\r')) {
+      L.Add("");
     }
+    InsertStrings(&L, false);
     FSelectionType = T;
-    FBlockBegin->Assign(B);
-    FBlockEnd->Assign(E);
-    delete B;
-    delete E;
+    FBlockBegin->Assign(B.get());
+    FBlockEnd->Assign(E.get());
   });
 }
 
@@ -501,7 +479,7 @@ void TCustomMemoSource::PasteBlockFromStringsEx(TStrings* Strings, TStrings* Col
     if (Count == 1 || AsBlock) {
       if (Count == 1) {
         Integer Width = 0;
-        InsertEx(Strings->Strings(0), ColorOf(0), &Width);
+        (void)InsertEx(Strings->Strings(0), ColorOf(0), &Width);  // an empty or refused line leaves Width 0
         FBlockBegin->SetPosition(StartCol, StartLine);
         FBlockEnd->SetPosition(StartCol + Width, StartLine);
         FSelectionType = Width > 0 ? stStreamSel : stNotSelected;
@@ -514,7 +492,7 @@ void TCustomMemoSource::PasteBlockFromStringsEx(TStrings* Strings, TStrings* Col
         Integer Width0 = 0;
         for (Integer I = 0; I < Count; ++I) {
           Integer W = 0;
-          InsertEx(Strings->Strings(I), I == 0 ? ColorOf(0) : std::string(), &W);
+          (void)InsertEx(Strings->Strings(I), I == 0 ? ColorOf(0) : std::string(), &W);  // as above
           if (I == 0) {
             Width0 = W;
           }
@@ -529,15 +507,16 @@ void TCustomMemoSource::PasteBlockFromStringsEx(TStrings* Strings, TStrings* Col
         FSelectionType = stBlockSel;
       }
     } else {
+      // An empty line of the list inserts nothing (false) and is still a line of the paste.
       BreakLine();
-      InsertEx(Strings->Strings(0), ColorOf(0));
+      (void)InsertEx(Strings->Strings(0), ColorOf(0));
       JumpTo(0, StartLine + 1);
       Integer LastWidth = 0;
-      InsertEx(Strings->Strings(Count - 1), ColorOf(Count - 1), &LastWidth);
+      (void)InsertEx(Strings->Strings(Count - 1), ColorOf(Count - 1), &LastWidth);
       for (Integer I = 1; I <= Count - 2; ++I) {
         JumpTo(0, StartLine + I);
         BreakLine();
-        InsertEx(Strings->Strings(I), ColorOf(I));
+        (void)InsertEx(Strings->Strings(I), ColorOf(I));
       }
       const Integer EndLine = StartLine + Count - 1;
       const Integer EndCol =
@@ -624,16 +603,11 @@ bool TCustomMemoSource::MoveBlockEx(bool Move) {
     const bool AsBlock = FSelectionType == stBlockSel;
     TMemoryStream S;
     WriteBlockToStream(&S);
-    TPosition* Caret = CopyCurrent();
-    try {
-      if (Move) {
-        DeleteBlock();
-      }
-    } catch (...) {
-      delete Caret;
-      throw;
+    std::unique_ptr<TPosition> Caret(CopyCurrent());
+    if (Move) {
+      DeleteBlock();
     }
-    RestorePosition(Caret);
+    RestorePosition(Caret.release());
     S.SetPosition(0);
     ReadBlockFromStreamEx(&S, AsBlock);
   });
@@ -713,37 +687,24 @@ void TCustomMemoSource::AssignLines(TStrings* Strings, bool SelectionOnly) {
 }
 
 void TCustomMemoSource::DoWithBlock(Integer AReason, bool KeepCaret, TMemoProc Action, TMemoProc Marker) {
-  TPosition* B = CopyPosition(FBlockBegin);
-  TPosition* E = CopyPosition(FBlockEnd);
+  const std::unique_ptr<TPosition> B(CopyPosition(FBlockBegin));
+  const std::unique_ptr<TPosition> E(CopyPosition(FBlockEnd));
   const TSelectionType T = FSelectionType;
-  try {
-    InUpdate(this, AReason, [&] {
-      TPosition* Caret = KeepCaret ? CopyCurrent() : nullptr;
-      try {
-        if (Marker != nullptr) {
-          (this->*Marker)();
-        }
-        if (Action != nullptr) {
-          (this->*Action)();
-        }
-      } catch (...) {
-        delete Caret;
-        throw;
-      }
-      if (Caret != nullptr) {
-        RestorePosition(Caret);
-      }
-      FSelectionType = T;
-      FBlockBegin->Assign(B);
-      FBlockEnd->Assign(E);
-    });
-  } catch (...) {
-    delete B;
-    delete E;
-    throw;
-  }
-  delete B;
-  delete E;
+  InUpdate(this, AReason, [&] {
+    std::unique_ptr<TPosition> Caret(KeepCaret ? CopyCurrent() : nullptr);
+    if (Marker != nullptr) {
+      (this->*Marker)();
+    }
+    if (Action != nullptr) {
+      (this->*Action)();
+    }
+    if (Caret != nullptr) {
+      RestorePosition(Caret.release());
+    }
+    FSelectionType = T;
+    FBlockBegin->Assign(B.get());
+    FBlockEnd->Assign(E.get());
+  });
 }
 
 void TCustomMemoSource::DoWithBlockStr(Integer AReason, bool KeepCaret, const TStrFunc& StrFunc) {
@@ -751,8 +712,8 @@ void TCustomMemoSource::DoWithBlockStr(Integer AReason, bool KeepCaret, const TS
     return;
   }
   InUpdate(this, AReason, [&] {
-    TPosition* Caret = KeepCaret ? CopyCurrent() : nullptr;
-    try {
+    std::unique_ptr<TPosition> Caret(KeepCaret ? CopyCurrent() : nullptr);
+    {
       const bool AsBlock = FSelectionType == stBlockSel;
       const bool Colors = StoreColorData();
       TStringList L;
@@ -777,14 +738,11 @@ void TCustomMemoSource::DoWithBlockStr(Integer AReason, bool KeepCaret, const TS
           FBlockEnd->SetPosition(0, R.Top + L.Count() - 1);
         }
       }
-    } catch (...) {
-      delete Caret;
-      throw;
     }
     if (Caret != nullptr) {
       ++SelectionLock;
-      RestorePosition(Caret);
-      --SelectionLock;
+      const TScopeGuard Unlock([this] { --SelectionLock; });
+      RestorePosition(Caret.release());
     }
   });
 }

@@ -351,27 +351,21 @@ void TCustomMemoSource::ParserChanged() {
   if (FDestroying) {
     return;
   }
-  BeginUpdate(Reason::ParserChange);
-  try {
-    State.Include(msParserChanged);
-    const bool Keep = StoreColorData();
-    for (Integer I = 0; I < GetStrCount(); ++I) {
-      TStringItem* Item = GetStringItem(I);
-      Item->ItemState.Exclude(isWasParsed);
-      if (!Keep) {
-        Item->ColorData.clear();
-      }
-      Item->LineHeight = 0;
-      Item->LineWidth = 0;
-      Item->BaseLine = 0;
+  const TUpdateGuard Updating(*this, Reason::ParserChange);
+  State.Include(msParserChanged);
+  const bool Keep = StoreColorData();
+  for (Integer I = 0; I < GetStrCount(); ++I) {
+    TStringItem* Item = GetStringItem(I);
+    Item->ItemState.Exclude(isWasParsed);
+    if (!Keep) {
+      Item->ColorData.clear();
     }
-    ParsedCount = 0;
-    ReCalculateMaxLine();
-  } catch (...) {
-    EndUpdate();
-    throw;
+    Item->LineHeight = 0;
+    Item->LineWidth = 0;
+    Item->BaseLine = 0;
   }
-  EndUpdate();
+  ParsedCount = 0;
+  ReCalculateMaxLine();
 }
 
 void TCustomMemoSource::ParserOnChange(TObject* Sender, NativeInt, NativeInt) {

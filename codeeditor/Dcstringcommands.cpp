@@ -56,13 +56,8 @@ void TCustomMemoSource::CursorRight() {
 void TCustomMemoSource::JumpTo(Integer Char, Integer Line) {
   const bool Old = FJumping;
   FJumping = true;
-  try {
-    Navigate(Line - GetCurLine(), Char - GetCurChar());
-  } catch (...) {
-    FJumping = Old;
-    throw;
-  }
-  FJumping = Old;
+  const TScopeGuard Restore([this, Old] { FJumping = Old; });
+  Navigate(Line - GetCurLine(), Char - GetCurChar());
 }
 
 void TCustomMemoSource::JumpToFileEnd() {
@@ -398,7 +393,7 @@ void TCustomMemoSource::PressEnter() {
     } else {
       Text.assign(static_cast<std::size_t>(Indent), ' ');
     }
-    Insert(Text);
+    (void)Insert(Text);  // an indent of nothing inserts nothing
     JumpTo(GetRelativeTabIndex(Text, static_cast<Integer>(Text.size())), GetCurLine());
   });
 }

@@ -346,15 +346,12 @@ void TExternalStrings::Put(Integer Index, const std::string& S) {
   if (Index < 0 || Index >= M->GetStrCount()) {
     return;
   }
-  M->BeginSafeUpdate(Reason::LinesPut);
-  try {
+  {
+    M->BeginSafeUpdate(Reason::LinesPut);
+    const TScopeGuard Ending([M] { M->EndUpdate(); });
     M->GetStrings()->SetStrings(Index, M->ConvertTabs(S));
     M->UpdateChanged(Index, Index);
-  } catch (...) {
-    M->EndUpdate();
-    throw;
   }
-  M->EndUpdate();
   M->ClearUndoBuffer();
 }
 
@@ -368,17 +365,14 @@ void TExternalStrings::Insert(Integer Index, const std::string& S) {
     M->GetStrings()->Insert(Index, M->KeepTrailingBlanks ? T : TrimRightBlanks(T));
     return;
   }
-  M->BeginSafeUpdate(Reason::InsertString);
-  try {
+  {
+    M->BeginSafeUpdate(Reason::InsertString);
+    const TScopeGuard Ending([M] { M->EndUpdate(); });
     M->CaretPos()->SetPosition(0, Index);
     M->UpdatePositions(soBreakLine, 0);
     M->GetStrings()->Insert(Index, M->ConvertTabs(S));
     M->UpdateChanged(Index, MaxInt);
-  } catch (...) {
-    M->EndUpdate();
-    throw;
   }
-  M->EndUpdate();
   M->ClearUndoBuffer();
 }
 
@@ -387,26 +381,24 @@ void TExternalStrings::Delete(Integer Index) {
   if (Index < 0 || Index >= M->GetStrCount()) {
     return;
   }
-  M->BeginSafeUpdate(Reason::DeleteLine);
-  try {
+  {
+    M->BeginSafeUpdate(Reason::DeleteLine);
+    const TScopeGuard Ending([M] { M->EndUpdate(); });
     M->CaretPos()->SetPosition(0, Index);
     M->UpdatePositions(soDeleteRight, static_cast<Integer>(M->GetDisplay(Index).size()));
     M->UpdatePositions(soJoinLines, 0);
     M->ForgetTabFree();
     M->GetStrings()->Delete(Index);
     M->UpdateChanged(Index, MaxInt);
-  } catch (...) {
-    M->EndUpdate();
-    throw;
   }
-  M->EndUpdate();
   M->ClearUndoBuffer();
 }
 
 void TExternalStrings::Clear() {
   TCustomMemoSource* M = FMemoSource;
-  M->BeginSafeUpdate(Reason::Clear);
-  try {
+  {
+    M->BeginSafeUpdate(Reason::Clear);
+    const TScopeGuard Ending([M] { M->EndUpdate(); });
     M->ForgetTabFree();
     M->GetStrings()->Clear();
     M->UpdateChanged(0, MaxInt);
@@ -419,11 +411,7 @@ void TExternalStrings::Clear() {
     M->BookMarks()->ClearRecords();
     M->HiddenLines()->Clear();
     M->ReCalculateMaxLine();
-  } catch (...) {
-    M->EndUpdate();
-    throw;
   }
-  M->EndUpdate();
   M->ClearUndoBuffer();
 }
 
@@ -553,13 +541,8 @@ void TCustomMemoSource::DoLoadFromFile(const std::string& FileName) {
 void TCustomMemoSource::QuickLoadFromFile(const std::string& Name) {
   const bool Old = BulkLoad;
   BulkLoad = true;
-  try {
-    LoadFromFile(Name);
-  } catch (...) {
-    BulkLoad = Old;
-    throw;
-  }
-  BulkLoad = Old;
+  const TScopeGuard Restore([this, Old] { BulkLoad = Old; });
+  LoadFromFile(Name);
 }
 
 void TCustomMemoSource::LoadFromStream(TStream* S) {
@@ -636,21 +619,19 @@ void TCustomMemoSource::SaveToFile(const std::string& Name) {
   const std::string Target = ResolveTarget(Name);
   const std::string Temp = WriteTempBeside(Target, TextForSave());
   const std::string Back = GetBackupName(Target);
-  try {
-    struct stat St {};
-    if (::lstat(Back.c_str(), &St) == 0 && ::unlink(Back.c_str()) != 0) {
-      throw Exception(Format(SErrDeleteFile, {Back}));
-    }
-    if (::lstat(Target.c_str(), &St) == 0 && ::rename(Target.c_str(), Back.c_str()) != 0) {
-      throw Exception(Format(SErrRenameFile, {Target, Back}));
-    }
-    if (::rename(Temp.c_str(), Target.c_str()) != 0) {
-      throw Exception(Format(SErrRenameFile, {Temp, Target}));
-    }
-  } catch (...) {
-    ::unlink(Temp.c_str());
-    throw;
+  // The temporary copy goes again unless it has become the file.
+  TScopeGuard RemoveTemp([&Temp] { ::unlink(Temp.c_str()); });
+  struct stat St {};
+  if (::lstat(Back.c_str(), &St) == 0 && ::unlink(Back.c_str()) != 0) {
+    throw Exception(Format(SErrDeleteFile, {Back}));
   }
+  if (::lstat(Target.c_str(), &St) == 0 && ::rename(Target.c_str(), Back.c_str()) != 0) {
+    throw Exception(Format(SErrRenameFile, {Target, Back}));
+  }
+  if (::rename(Temp.c_str(), Target.c_str()) != 0) {
+    throw Exception(Format(SErrRenameFile, {Temp, Target}));
+  }
+  RemoveTemp.Release();
 }
 
 void TCustomMemoSource::SaveToProp(TPersistent* Obj, const std::string& PropName) {
@@ -743,29 +724,23 @@ void LoadEachValue(Dorazori::TOptionExt* O) {
     }
     return;
   }
-  O->BeginUpdate();
-  try {
-    const std::string Key = O->GetKey();
-    Vivaridiriz::ForEachProp(O, true, 0, [&](TPersistent* Obj, PPropInfo Info, NativeInt) {
-      if (Info->PropType->Kind == tkClass) {
-        return;
+  const TUpdateGuard Updating(*O);
+  const std::string Key = O->GetKey();
+  Vivaridiriz::ForEachProp(O, true, 0, [&](TPersistent* Obj, PPropInfo Info, NativeInt) {
+    if (Info->PropType->Kind == tkClass) {
+      return;
+    }
+    const std::string Path = Key + Info->Name;
+    try {
+      const Variant Current = Vivaridiriz::GetPropValueByPropInfo(Obj, Info);
+      if (!VarIsEmpty(Current) && Dorazori::RegValueExists(Path)) {
+        Vivaridiriz::SetPropValueByPropInfo(Obj, Info,
+                                            Vivaridiriz::CorrectBool(Dorazori::ReadFromRegistry(Path, Current)));
       }
-      const std::string Path = Key + Info->Name;
-      try {
-        const Variant Current = Vivaridiriz::GetPropValueByPropInfo(Obj, Info);
-        if (!VarIsEmpty(Current) && Dorazori::RegValueExists(Path)) {
-          Vivaridiriz::SetPropValueByPropInfo(Obj, Info,
-                                              Vivaridiriz::CorrectBool(Dorazori::ReadFromRegistry(Path, Current)));
-        }
-      } catch (Exception&) {
-        // This value keeps what it had.
-      }
-    });
-  } catch (...) {
-    O->EndUpdate();
-    throw;
-  }
-  O->EndUpdate();
+    } catch (Exception&) {
+      // This value keeps what it had.
+    }
+  });
 }
 }  // namespace
 
@@ -928,32 +903,21 @@ TClipBoardSource::~TClipBoardSource() {
 
 void TClipBoardSource::CopyBlock() {
   FOwnCopy = true;
-  try {
-    TCustomMemoSource::CopyBlock();
-  } catch (...) {
-    FOwnCopy = false;
-    throw;
-  }
-  FOwnCopy = false;
+  const TScopeGuard Restore([this] { FOwnCopy = false; });
+  TCustomMemoSource::CopyBlock();
 }
 
 LRESULT TClipBoardSource::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Msg == WM_DRAWCLIPBOARD) {
     if (!FOwnCopy && Clipboard()->HasFormat(CF_TEXT)) {
       const std::string Text = Clipboard()->AsText();
-      BeginUpdate(Reason::Insert);
-      try {
+      const TUpdateGuard Updating(*this, Reason::Insert);
+      JumpToFileEnd();
+      if (GetStrCount() > 0) {
+        BreakLine();
         JumpToFileEnd();
-        if (GetStrCount() > 0) {
-          BreakLine();
-          JumpToFileEnd();
-        }
-        InsertString(Text);
-      } catch (...) {
-        EndUpdate();
-        throw;
       }
-      EndUpdate();
+      InsertString(Text);
     }
     if (FNextViewer != 0) {
       SendMessage(FNextViewer, Msg, WParam, LParam);

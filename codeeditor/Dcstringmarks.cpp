@@ -250,16 +250,11 @@ void TCustomMemoSource::ToggleBookMark(Integer Number) {
 
 void TCustomMemoSource::ToggleBookMarkForLine(Integer Number, Integer Line) {
   BeginSafeUpdate(Reason::SetBookmark);
-  try {
-    JumpTo(GetCurChar(), Line);
-    if (GetCurLine() == Line) {
-      ToggleBookMark(Number);
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  const TScopeGuard Ending([this] { EndUpdate(); });
+  JumpTo(GetCurChar(), Line);
+  if (GetCurLine() == Line) {
+    ToggleBookMark(Number);
   }
-  EndUpdate();
 }
 
 void TCustomMemoSource::GoToBookmark(Integer Number) {
@@ -268,13 +263,8 @@ void TCustomMemoSource::GoToBookmark(Integer Number) {
     return;
   }
   BookmarkJump = true;
-  try {
-    JumpTo(Rec.Col, Rec.Line);
-  } catch (...) {
-    BookmarkJump = false;
-    throw;
-  }
-  BookmarkJump = false;
+  const TScopeGuard Restore([this] { BookmarkJump = false; });
+  JumpTo(Rec.Col, Rec.Line);
 }
 
 bool TCustomMemoSource::FindBookMark(Integer Number, TPoint& P) {

@@ -398,30 +398,24 @@ bool TCustomMemoSource::ReadOnlyNextLine() {
 }
 
 void TCustomMemoSource::Clear() {
-  BeginUpdate(Reason::Clear);
-  try {
-    if (FBlockOption == bkNone) {
-      // No selection can be made here, so the text goes line by line.
-      JumpTo(0, 0);
-      while (GetStrCount() > 0 && !GetReadOnly()) {
-        const Integer Before = GetStrCount();
-        JumpTo(0, 0);
-        DeleteRight(MaxInt);
-        JoinLines();
-        if (GetStrCount() == Before) {
-          break;
-        }
-      }
-    } else {
-      SelectAll();
-      DeleteBlock();
-    }
+  const TUpdateGuard Updating(*this, Reason::Clear);
+  if (FBlockOption == bkNone) {
+    // No selection can be made here, so the text goes line by line.
     JumpTo(0, 0);
-  } catch (...) {
-    EndUpdate();
-    throw;
+    while (GetStrCount() > 0 && !GetReadOnly()) {
+      const Integer Before = GetStrCount();
+      JumpTo(0, 0);
+      DeleteRight(MaxInt);
+      JoinLines();
+      if (GetStrCount() == Before) {
+        break;
+      }
+    }
+  } else {
+    SelectAll();
+    DeleteBlock();
   }
-  EndUpdate();
+  JumpTo(0, 0);
 }
 
 bool TCustomMemoSource::ChangeObjectName(const std::string& Name) {

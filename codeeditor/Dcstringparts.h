@@ -87,8 +87,8 @@ public:
   Integer GetBookMarkForLine(Integer Line) const;     // the leftmost bookmark's number, or 0
   Integer GetBookmarkFromRange(Integer Line, Integer FromCol, Integer ToCol) const;
   void GetBookmarksFromRange(Integer Line, Integer FromCol, Integer ToCol, std::vector<TBookMarkRec>& List) const;
-  bool ClearBookMark(Integer Number, Integer& Line);  // removes the last record with that number
-  bool FindBookMark(Integer Number, TBookMarkRec& Rec) const;
+  [[nodiscard]] bool ClearBookMark(Integer Number, Integer& Line);  // removes the last record with that number
+  [[nodiscard]] bool FindBookMark(Integer Number, TBookMarkRec& Rec) const;
   // On Line, records at or right of Col (Delta > 0) or right of Col (Delta < 0) move by Delta columns.
   void CharChanged(Integer Line, Integer Col, Integer Delta);
   // Records below Line, and on Line at or right of Col, move by Delta lines.

@@ -367,78 +367,72 @@ bool TCustomMemoSource::InternalFind(Integer& FoundLen) {
   FoundLen = 0;
   TSearchOptions* O = GetSearchOptions();
   ++SelectionLock;
+  const TScopeGuard Unlock([this] { --SelectionLock; });
   bool Result = false;
-  try {
-    BeforeFindReplace(false);
-    const bool Selection = O->Scope == ssSelectedText;
-    if (Selection && FSelectionType == stNotSelected) {
-      if (O->FirstSearch && !HandleSearchException(SErrEmptySel)) {
-        throw Exception(SErrEmptySel);
-      }
-      --SelectionLock;
-      return false;
+  BeforeFindReplace(false);
+  const bool Selection = O->Scope == ssSelectedText;
+  if (Selection && FSelectionType == stNotSelected) {
+    if (O->FirstSearch && !HandleSearchException(SErrEmptySel)) {
+      throw Exception(SErrEmptySel);
     }
-    InUpdate(this, Reason::Find, [&] {
-      if (O->WholeWordsOnly && !O->RegularExpr &&
-          std::any_of(O->TextToFind.begin(), O->TextToFind.end(), [&](char C) { return IsDelimiter(C); })) {
-        O->WholeWordsOnly = false;
-      }
-      TPoint Start = GetCaretPoint();
-      if (Selection) {
-        if (O->FirstSearch && O->Origin == soFromCursor && !IsPosInBlock(Start.X, Start.Y) &&
-            !IsValidBlockPos(Start.X, Start.Y)) {
-          if (!HandleSearchException(SErrOutsideSel)) {
-            throw Exception(SErrOutsideSel);
-          }
-          return;
-        }
-        Start = PointToSelPoint(Start);
-      }
-      Integer Line = Start.Y;
-      Integer Col = O->Direction == sdForward ? Start.X + 1 : Start.X + 1;
-      bool Found = false;
-      bool Failed = false;
-      {
-        TBusyCursor Busy;
-        try {
-          TDisplayLines Display(this);
-          TPoint At{Col, Line};
-          Found = SearchinStrings(Selection ? static_cast<TStrings*>(FSelectionStrings) : &Display, O, At, FDelimSet,
-                                  FoundLen);
-          Col = At.X;
-          Line = At.Y;
-        } catch (Exception& E) {
-          Failed = true;
-          if (!HandleSearchException(E.Message())) {
-            Inform(E.Message());
-          }
-        }
-      }
-      if (Found) {
-        TPoint P{Col - 1, Line};
-        if (Selection) {
-          P = SelPointToPoint(P);
-        }
-        FoundRect = TRect{P.X, P.Y, P.X + FoundLen, P.Y + 1};
-        if (FOptions.Contains(soSelectFoundText) && (FSelectionType == stNotSelected || !Selection)) {
-          FBlockBegin->SetPosition(P.X, P.Y);
-          FBlockEnd->SetPosition(P.X + FoundLen, P.Y);
-          FSelectionType = FoundLen > 0 ? stStreamSel : stNotSelected;
-        }
-        JumpTo(O->Direction == sdForward ? P.X + FoundLen : P.X, P.Y);
-        Result = true;
-      } else if (!Failed && O->ShowNotFound) {
-        const std::string Msg = Format(SErrNotFound, {O->GetDisplayTextToFind()});
-        if (!HandleSearchException(Msg)) {
-          Inform(Msg);
-        }
-      }
-    });
-  } catch (...) {
-    --SelectionLock;
-    throw;
+    return false;
   }
-  --SelectionLock;
+  InUpdate(this, Reason::Find, [&] {
+    if (O->WholeWordsOnly && !O->RegularExpr &&
+        std::any_of(O->TextToFind.begin(), O->TextToFind.end(), [&](char C) { return IsDelimiter(C); })) {
+      O->WholeWordsOnly = false;
+    }
+    TPoint Start = GetCaretPoint();
+    if (Selection) {
+      if (O->FirstSearch && O->Origin == soFromCursor && !IsPosInBlock(Start.X, Start.Y) &&
+          !IsValidBlockPos(Start.X, Start.Y)) {
+        if (!HandleSearchException(SErrOutsideSel)) {
+          throw Exception(SErrOutsideSel);
+        }
+        return;
+      }
+      Start = PointToSelPoint(Start);
+    }
+    Integer Line = Start.Y;
+    Integer Col = O->Direction == sdForward ? Start.X + 1 : Start.X + 1;
+    bool Found = false;
+    bool Failed = false;
+    {
+      TBusyCursor Busy;
+      try {
+        TDisplayLines Display(this);
+        TPoint At{Col, Line};
+        Found = SearchinStrings(Selection ? static_cast<TStrings*>(FSelectionStrings) : &Display, O, At, FDelimSet,
+                                FoundLen);
+        Col = At.X;
+        Line = At.Y;
+      } catch (Exception& E) {
+        Failed = true;
+        if (!HandleSearchException(E.Message())) {
+          Inform(E.Message());
+        }
+      }
+    }
+    if (Found) {
+      TPoint P{Col - 1, Line};
+      if (Selection) {
+        P = SelPointToPoint(P);
+      }
+      FoundRect = TRect{P.X, P.Y, P.X + FoundLen, P.Y + 1};
+      if (FOptions.Contains(soSelectFoundText) && (FSelectionType == stNotSelected || !Selection)) {
+        FBlockBegin->SetPosition(P.X, P.Y);
+        FBlockEnd->SetPosition(P.X + FoundLen, P.Y);
+        FSelectionType = FoundLen > 0 ? stStreamSel : stNotSelected;
+      }
+      JumpTo(O->Direction == sdForward ? P.X + FoundLen : P.X, P.Y);
+      Result = true;
+    } else if (!Failed && O->ShowNotFound) {
+      const std::string Msg = Format(SErrNotFound, {O->GetDisplayTextToFind()});
+      if (!HandleSearchException(Msg)) {
+        Inform(Msg);
+      }
+    }
+  });
   return Result;
 }
 
@@ -480,7 +474,7 @@ void TCustomMemoSource::ReplaceFound(Integer Len) {
     // Len counts display columns: a match may end or start inside a tab's expansion.
     if (O->Direction == sdBackward) {
       DeleteColumns(Len);
-      Insert(O->ReplaceWith);
+      (void)Insert(O->ReplaceWith);  // an empty replacement only deletes
     } else {
       Navigate(0, -Len);
       if (StoreColorData()) {
@@ -489,7 +483,7 @@ void TCustomMemoSource::ReplaceFound(Integer Len) {
       DeleteColumns(Len);
       if (!O->ReplaceWith.empty()) {
         Integer Width = 0;
-        InsertEx(O->ReplaceWith, std::string(), &Width);
+        (void)InsertEx(O->ReplaceWith, std::string(), &Width);  // a refused insert leaves Width 0
         Navigate(0, Width);
       }
       if (Len == 0) {
@@ -673,32 +667,25 @@ void TCustomMemoSource::ReplaceAllLoop() {
   TSearchOptions* O = GetSearchOptions();
   const bool Prompt = O->PromptOnReplace;
   std::unique_ptr<TBusyCursor> Busy;
-  try {
-    if (!Prompt) {
-      BeginUpdate(Reason::Replace);
-      Busy = std::make_unique<TBusyCursor>();
-    }
-    bool First = true;
-    while (ReplaceAllStep()) {
-      if (First) {
-        O->ShowNotFound = false;
-        First = false;
-      }
-    }
-  } catch (...) {
+  // Every update still open is closed at the end, however the loop ends.
+  const TScopeGuard Finish([this, Prompt] {
     if (!Prompt) {
       FoundRect = TRect{};
     }
     while (FUpdateCount > 0) {
       EndUpdate();
     }
-    throw;
-  }
+  });
   if (!Prompt) {
-    FoundRect = TRect{};
+    BeginUpdate(Reason::Replace);
+    Busy = std::make_unique<TBusyCursor>();
   }
-  while (FUpdateCount > 0) {
-    EndUpdate();
+  bool First = true;
+  while (ReplaceAllStep()) {
+    if (First) {
+      O->ShowNotFound = false;
+      First = false;
+    }
   }
 }
 
@@ -709,29 +696,23 @@ bool TCustomMemoSource::InternalReplace() {
   }
   TSearchOptions* O = GetSearchOptions();
   ++SelectionLock;
-  bool Result = false;
-  try {
-    BeforeFindReplace(true);
-    if (O->ReplaceAll) {
-      ReplaceAllLoop();
-    } else {
-      Result = ReplaceStep();
-      O->ShowNotFound = false;
-      if (Result && O->ReplaceAll) {
-        ReplaceAllLoop();
-        Result = false;
-      }
-    }
-  } catch (...) {
+  const TScopeGuard Unlock([this] {
     --SelectionLock;
     if (StoreColorData()) {
       CurrentAttr = -1;
     }
-    throw;
-  }
-  --SelectionLock;
-  if (StoreColorData()) {
-    CurrentAttr = -1;
+  });
+  bool Result = false;
+  BeforeFindReplace(true);
+  if (O->ReplaceAll) {
+    ReplaceAllLoop();
+  } else {
+    Result = ReplaceStep();
+    O->ShowNotFound = false;
+    if (Result && O->ReplaceAll) {
+      ReplaceAllLoop();
+      Result = false;
+    }
   }
   return Result;
 }
@@ -803,7 +784,7 @@ void TCustomMemoSource::ShowSearchDialog() {
   const int R = Dialog->ShowModal();
   Dialog.reset();
   if (R == mrOk && FLastSource != nullptr) {
-    Find();
+    (void)Find();  // the search tells of a miss itself
   }
 }
 
@@ -820,7 +801,7 @@ void TCustomMemoSource::ShowReplaceDialog() {
   const int R = Dialog->ShowModal();
   Dialog.reset();
   if ((R == mrOk || R == Replunit::mrReplaceAll) && FLastSource != nullptr) {
-    Replace();
+    (void)Replace();  // as above
   }
 }
 

@@ -140,7 +140,8 @@ void TCustomMemoSource::SplitTabAt(Integer Col, Integer Line) {
   }
   JumpTo(Start, Line);
   DeleteRight(1);
-  Insert(std::string(static_cast<std::size_t>(End - Start), ' '));
+  // Refused only on a line that refused the deletion as well, which leaves the tab as it was.
+  (void)Insert(std::string(static_cast<std::size_t>(End - Start), ' '));
 }
 
 Integer TCustomMemoSource::SplitIndexAt(Integer Col, Integer Line) {
@@ -334,46 +335,38 @@ Integer TCustomMemoSource::GetSmartTabPos(Integer StopIndex, Integer Col, Intege
 
 void TCustomMemoSource::PressTab() {
   BeginUndoBlock();
-  BeginUpdate(Reason::Tab);
-  try {
-    bool Indent = false;
-    if (FSelectionType != stNotSelected) {
-      const TRect R = GetSelectionRect();
-      if (R.Bottom > R.Top) {
-        Indent = true;
-      } else {
-        DeleteBlock();
-      }
+  const TScopeGuard EndUndo([this] { EndUndoBlock(); });
+  const TUpdateGuard Updating(*this, Reason::Tab);
+  bool Indent = false;
+  if (FSelectionType != stNotSelected) {
+    const TRect R = GetSelectionRect();
+    if (R.Bottom > R.Top) {
+      Indent = true;
+    } else {
+      DeleteBlock();
     }
-    const Integer Col = GetCurChar();
-    Integer Stop = 0;
-    while (GetVirtualTabStop(Stop) <= Col) {
-      ++Stop;
-    }
-    const Integer Target = std::max(GetSmartTabPos(Stop, Col, GetCurLine()), Col + 1);
-    const bool Tabs = FOptions.Contains(soUseTabCharacter);
-    const std::string Text = Tabs ? std::string("\t") : std::string(static_cast<std::size_t>(Target - Col), ' ');
-    if (Indent) {
-      FBlockIndentStr = Text;
-      IndentBlock();
-      FBlockIndentStr.clear();
-    } else if (GetOverwrite()) {
-      Navigate(0, Target - Col);
-    } else if (Insert(Text)) {
-      if (Tabs) {
-        TabCursorRight();
-      } else {
-        Navigate(0, Target - Col);
-      }
-    }
-  } catch (...) {
-    FBlockIndentStr.clear();
-    EndUpdate();
-    EndUndoBlock();
-    throw;
   }
-  EndUpdate();
-  EndUndoBlock();
+  const Integer Col = GetCurChar();
+  Integer Stop = 0;
+  while (GetVirtualTabStop(Stop) <= Col) {
+    ++Stop;
+  }
+  const Integer Target = std::max(GetSmartTabPos(Stop, Col, GetCurLine()), Col + 1);
+  const bool Tabs = FOptions.Contains(soUseTabCharacter);
+  const std::string Text = Tabs ? std::string("\t") : std::string(static_cast<std::size_t>(Target - Col), ' ');
+  if (Indent) {
+    FBlockIndentStr = Text;
+    const TScopeGuard ClearIndent([this] { FBlockIndentStr.clear(); });
+    IndentBlock();
+  } else if (GetOverwrite()) {
+    Navigate(0, Target - Col);
+  } else if (Insert(Text)) {
+    if (Tabs) {
+      TabCursorRight();
+    } else {
+      Navigate(0, Target - Col);
+    }
+  }
 }
 
 void TCustomMemoSource::PressShiftTab() {
@@ -393,13 +386,8 @@ void TCustomMemoSource::PressShiftTab() {
   if (Lines >= 2) {
     const Integer Smart = GetSmartTabPos(Stop, Col, Line);
     FBlockIndentStr = std::string(static_cast<std::size_t>(std::max<Integer>(Smart - Col, 0)), ' ');
-    try {
-      OutDentBlock();
-    } catch (...) {
-      FBlockIndentStr.clear();
-      throw;
-    }
-    FBlockIndentStr.clear();
+    const TScopeGuard ClearIndent([this] { FBlockIndentStr.clear(); });
+    OutDentBlock();
     return;
   }
   const Integer Caret = GetCurChar();
@@ -443,16 +431,13 @@ Integer TCustomMemoSource::GetMemoIndent(Integer Column) {
   if (!OnGetPosition) {
     return Column;
   }
-  IndentRequest = true;
   Integer DeltaLine = Column;
   Integer DeltaChar = Column;
-  try {
+  IndentRequest = true;
+  {
+    const TScopeGuard EndRequest([this] { IndentRequest = false; });
     OnGetPosition(this, DeltaLine, DeltaChar);
-  } catch (...) {
-    IndentRequest = false;
-    throw;
   }
-  IndentRequest = false;
   return DeltaChar;
 }
 
@@ -499,32 +484,26 @@ void TCustomMemoSource::JustifyBlock() {
   if (FSelectionType == stNotSelected) {
     return;
   }
-  BeginUpdate(Reason::Paste);
-  try {
-    const TPoint Caret = GetCaretPoint();
-    const TSelectionType T = FSelectionType;
-    const TRect R = GetSelectionRect();
-    TStringList L;
-    Integer Width = 0;
-    for (Integer I = 0; I < FSelectionStrings->Count(); ++I) {
-      std::string S = FSelectionStrings->Strings(I);
-      while (!S.empty() && static_cast<Byte>(S.back()) <= ' ' && S.back() != '\t') {
-        S.pop_back();
-      }
-      Width = std::max<Integer>(Width, static_cast<Integer>(S.size()));
-      L.Add(S);
+  const TUpdateGuard Updating(*this, Reason::Paste);
+  const TPoint Caret = GetCaretPoint();
+  const TSelectionType T = FSelectionType;
+  const TRect R = GetSelectionRect();
+  TStringList L;
+  Integer Width = 0;
+  for (Integer I = 0; I < FSelectionStrings->Count(); ++I) {
+    std::string S = FSelectionStrings->Strings(I);
+    while (!S.empty() && static_cast<Byte>(S.back()) <= ' ' && S.back() != '\t') {
+      S.pop_back();
     }
-    ExpandStrings(&L, Width);
-    DeleteBlock();
-    JumpTo(R.Left, R.Top);
-    PasteBlockFromStrings(&L, T == stBlockSel);
-    JumpTo(Caret.X, Caret.Y);
-    FSelectionType = stNotSelected;
-  } catch (...) {
-    EndUpdate();
-    throw;
+    Width = std::max<Integer>(Width, static_cast<Integer>(S.size()));
+    L.Add(S);
   }
-  EndUpdate();
+  ExpandStrings(&L, Width);
+  DeleteBlock();
+  JumpTo(R.Left, R.Top);
+  PasteBlockFromStrings(&L, T == stBlockSel);
+  JumpTo(Caret.X, Caret.Y);
+  FSelectionType = stNotSelected;
 }
 
 void TCustomMemoSource::JustifyText() {

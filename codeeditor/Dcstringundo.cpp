@@ -143,7 +143,15 @@ void TCustomMemoSource::Undo() {
   const Byte R = Consumed->Last()->Reason;
   BeginUpdate(R);
   State.Include(msUndo);
-  try {
+  {
+    // However the replay ends, the update closes and the lists go back where they were.
+    const TScopeGuard Finish([this] {
+      FColorUndo = false;
+      FJumping = false;
+      FSelectionType = stNotSelected;
+      EndUpdate();
+      SwapUndoRedoLists();
+    });
     while (Consumed->Count() > 0) {
       FNewUndoGroup = true;
       TUndoRecord Rec = *Consumed->Last();
@@ -156,10 +164,11 @@ void TCustomMemoSource::Undo() {
         case soBreakLine: JoinLines(); break;
         case soJoinLines: BreakLine(); break;
         case soDeleteRight:
+          // The deleted text comes back where it was taken from; an empty record inserts nothing.
           if (StoreColorData() && !Rec.ColorText.empty()) {
-            InsertEx(Rec.Text, Rec.ColorText);
+            (void)InsertEx(Rec.Text, Rec.ColorText);
           } else {
-            Insert(Rec.Text);
+            (void)Insert(Rec.Text);
           }
           break;
         case soUpdateColorData:
@@ -183,32 +192,18 @@ void TCustomMemoSource::Undo() {
         break;
       }
     }
-  } catch (...) {
-    FColorUndo = false;
-    FJumping = false;
-    FSelectionType = stNotSelected;
-    EndUpdate();
-    SwapUndoRedoLists();
-    throw;
   }
-  FJumping = false;
-  FSelectionType = stNotSelected;
-  EndUpdate();
-  SwapUndoRedoLists();
   if (FModified && !FUndoSwapped) {
     CheckModified(IsSourceModified());
   }
 }
 
 void TCustomMemoSource::Redo() {
-  SwapUndoRedoLists();
-  try {
-    Undo();
-  } catch (...) {
+  {
     SwapUndoRedoLists();
-    throw;
+    const TScopeGuard SwapBack([this] { SwapUndoRedoLists(); });
+    Undo();
   }
-  SwapUndoRedoLists();
   if (FModified) {
     CheckModified(IsSourceModified());
   }

@@ -116,7 +116,7 @@ private:
   void CheckBlocks();
   Integer StateWord() const;
   void SelectBlock(const TBlockInfo* Head);
-  bool FindDelim(const std::vector<TDelimEntry>& List, Integer& Item, bool StringOpeners = false);
+  [[nodiscard]] bool FindDelim(const std::vector<TDelimEntry>& List, Integer& Item, bool StringOpeners = false);
   bool ReadIdentifier();
   bool ReadHexRun();
   bool ReadSuffixes(bool Multiple);

@@ -359,14 +359,11 @@ void TCustomVUVudi::CMEnter(TMessage& Message) {
 
 // Leaving may be refused by the source or the exit handler throwing: the focus then comes back here.
 void TCustomVUVudi::CMExit(TMessage& Message) {
-  try {
-    if (GetSource()->MemoNotify(this, Message)) {
-      ZEZCustomControl::Dispatch(Message);
-    }
-  } catch (...) {
-    SetFocus();
-    throw;
+  TScopeGuard Refocus([this] { SetFocus(); });
+  if (GetSource()->MemoNotify(this, Message)) {
+    ZEZCustomControl::Dispatch(Message);
   }
+  Refocus.Release();
 }
 
 void TCustomVUVudi::CMMouseLeave(TMessage& Message) {
@@ -420,15 +417,9 @@ std::string TCustomVUVudi::GetSelText() const {
 
 void TCustomVUVudi::SetSelText(const std::string& S) {
   TCustomMemoSource* Src = GetSource();
-  Src->BeginUpdate(Reason::ChangeBlock);
-  try {
-    Src->DeleteBlock();
-    Src->Insert(S);
-  } catch (...) {
-    Src->EndUpdate();
-    throw;
-  }
-  Src->EndUpdate();
+  const TUpdateGuard Updating(*Src, Reason::ChangeBlock);
+  Src->DeleteBlock();
+  (void)Src->Insert(S);  // an empty text only deletes the selection
 }
 
 Integer TCustomVUVudi::GetMaxLineLen() const { return GetSource()->MaxLineLength; }

@@ -768,7 +768,7 @@ public:
   void PromptedGotoLine();
   void CenteredJumpTo(Integer Char, Integer Line);
   void InsertSpace() { InsertChar(' '); }
-  bool MoveBlockToPosEx(bool Move);
+  [[nodiscard]] bool MoveBlockToPosEx(bool Move);
   // Scrolls by whole wheel notches (120 units) and keeps the remainder.
   void MouseWheel(Integer Delta);
   void MarkToTop();
@@ -823,7 +823,7 @@ public:
   void PopupBoxKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void PopupBoxKeyPress(TObject* Sender, char& Key);
   virtual bool ClosePopupListBox(Word& Key, TShiftState Shift);
-  virtual bool DoFindInPopupBox(TStrings* Strings, const std::string& S, Integer& Index);
+  [[nodiscard]] virtual bool DoFindInPopupBox(TStrings* Strings, const std::string& S, Integer& Index);
   virtual void HintCallBack(TObject* Sender, Integer Index);
   virtual void InsertHint(const std::string& S);
   virtual void HintInsert(std::string& S);

@@ -92,36 +92,32 @@ bool MoveRtfBlockToPos(TCustomVUVudi* Memo, bool Move) {
   const Integer SavedKind = Dcstring::TCustomMemoSource::ClipSelType;
   Dcstring::TCustomMemoSource::ClipSelType = S->SelectionType() == Dcstring::stBlockSel ? 1 : 0;
   S->BeginUndoBlock();
-  try {
-    // Deleting the block shifts a caret that lies after it: the target follows the text.
-    const TPoint Caret = S->GetCaretPoint();
-    const TRect Sel = S->GetSelectionRect();
-    TPoint Target = Caret;
-    if (Move) {
-      if (S->SelectionType() == Dcstring::stStreamSel &&
-          (Caret.Y > Sel.Bottom || (Caret.Y == Sel.Bottom && Caret.X >= Sel.Right))) {
-        if (Caret.Y == Sel.Bottom) {
-          Target.X -= Sel.Right - (Sel.Top == Sel.Bottom ? Sel.Left : 0);
-          if (Sel.Top != Sel.Bottom) {
-            Target.X += Sel.Left;
-          }
-        }
-        Target.Y -= Sel.Bottom - Sel.Top;
-      } else if (S->SelectionType() == Dcstring::stBlockSel && Caret.Y >= Sel.Top && Caret.Y <= Sel.Bottom &&
-                 Caret.X > Sel.Right) {
-        Target.X -= Sel.Right - Sel.Left + 1;
-      }
-      S->DeleteBlock();
-    }
-    S->JumpTo(Target.X, Target.Y);
-    PasteFromRtfStream(Memo, &Out);
-  } catch (...) {
+  const TScopeGuard Finish([S, SavedKind] {
     S->EndUndoBlock();
     Dcstring::TCustomMemoSource::ClipSelType = SavedKind;
-    throw;
+  });
+  // Deleting the block shifts a caret that lies after it: the target follows the text.
+  const TPoint Caret = S->GetCaretPoint();
+  const TRect Sel = S->GetSelectionRect();
+  TPoint Target = Caret;
+  if (Move) {
+    if (S->SelectionType() == Dcstring::stStreamSel &&
+        (Caret.Y > Sel.Bottom || (Caret.Y == Sel.Bottom && Caret.X >= Sel.Right))) {
+      if (Caret.Y == Sel.Bottom) {
+        Target.X -= Sel.Right - (Sel.Top == Sel.Bottom ? Sel.Left : 0);
+        if (Sel.Top != Sel.Bottom) {
+          Target.X += Sel.Left;
+        }
+      }
+      Target.Y -= Sel.Bottom - Sel.Top;
+    } else if (S->SelectionType() == Dcstring::stBlockSel && Caret.Y >= Sel.Top && Caret.Y <= Sel.Bottom &&
+               Caret.X > Sel.Right) {
+      Target.X -= Sel.Right - Sel.Left + 1;
+    }
+    S->DeleteBlock();
   }
-  S->EndUndoBlock();
-  Dcstring::TCustomMemoSource::ClipSelType = SavedKind;
+  S->JumpTo(Target.X, Target.Y);
+  PasteFromRtfStream(Memo, &Out);
   return true;
 }
 

@@ -169,87 +169,81 @@ void ExportToEx(TCustomVUVudi* Memo, ZEZExporter* Exporter, bool SelectionOnly) 
     Opening.Styles = TFontStyles{};
   }
   OpenFormat(Exporter, Opening);
-  try {
-    const Dcstring::TSelectionType SelType = S->SelectionType();
-    const TRect R = S->GetSelectionRect();
-    const bool HasSel = SelType != Dcstring::stNotSelected;
-    Integer First = 0;
-    Integer Last = S->GetStrCount() - 1;
-    if (SelectionOnly) {
-      First = HasSel ? std::max(R.Top, 0) : 0;
-      Last = HasSel ? std::min(R.Bottom, Last) : -1;
-    }
-    const bool LinkStyle = S->HighlightUrls() && !Painted;
-    // Styles do not change while the text is written: each style's format and each pair's equality is asked once.
-    std::vector<std::unique_ptr<TRunFormat>> Formats(256);
-    std::vector<signed char> Equal(256 * 256, -1);
-    auto FormatFor = [&](unsigned char Style) -> const TRunFormat& {
-      std::unique_ptr<TRunFormat>& F = Formats[Style];
-      if (!F) {
-        F = std::make_unique<TRunFormat>(Style == 0 && LinkStyle ? FormatOf(Memo->Font(), Memo->Color())
-                                                                  : FormatOf(Memo->GetFontFromTextStyle(Style),
-                                                                             Memo->GetColorFromTextStyle(Style)));
-      }
-      return *F;
-    };
-    auto SameStyle = [&](unsigned char A, unsigned char B) {
-      signed char& E = Equal[static_cast<std::size_t>(A) * 256 + B];
-      if (E < 0) {
-        E = Memo->EqualStyles(A, B, false) ? 1 : 0;
-      }
-      return E == 1;
-    };
-    const TRunFormat MemoFormat = FormatOf(Memo->Font(), Memo->Color());
-    for (Integer Line = First; Line <= Last; ++Line) {
-      if (Line > First) {
-        Exporter->NewLine();
-      }
-      const TExportLine L = LineOf(S, Line, Tabs, SelectionOnly, R, SelType, Painted);
-      if (!Painted) {
-        Write(Memo, Exporter, L.Text);
-        continue;
-      }
-      const auto N = static_cast<Integer>(L.Text.size());
-      TRunFormat Previous;
-      for (Integer Start = 0; Start < N;) {
-        const auto Style = static_cast<unsigned char>(L.Codes[static_cast<std::size_t>(Start)]);
-        Integer End = Start + 1;
-        while (End < N) {
-          const auto Next = static_cast<unsigned char>(L.Codes[static_cast<std::size_t>(End)]);
-          if (Next != Style && !SameStyle(Style, Next)) {
-            break;
-          }
-          ++End;
-        }
-        TRunFormat F = FormatFor(Style);
-        const bool FirstRun = Start == 0;
-        F.Face = FirstRun || *F.Name != *Previous.Name || *F.Name != *MemoFormat.Name;
-        F.SizeOn = FirstRun || F.Size != Previous.Size || F.Size != MemoFormat.Size;
-        F.ColorOn = FirstRun || F.Color != Previous.Color || F.Color != MemoFormat.Color;
-        F.Back = F.BackColor != MemoFormat.BackColor;
-        OpenFormat(Exporter, F);
-        Write(Memo, Exporter, L.Text.substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start)));
-        if (End >= N) {
-          while (Line < Last && S->GetStringItem(Line + 1)->Text.empty()) {
-            Exporter->NewLine();
-            ++Line;
-          }
-        }
-        CloseFormat(Exporter, F);
-        Previous = F;
-        Start = End;
-      }
-    }
-  } catch (...) {
-    Opening.Face = Opening.SizeOn = Opening.ColorOn = true;
+  const TScopeGuard Finish([Exporter, &Opening] {
     CloseFormat(Exporter, Opening);
     Exporter->FinishBackground();
     Exporter->FinishDocument();
-    throw;
+  });
+  const Dcstring::TSelectionType SelType = S->SelectionType();
+  const TRect R = S->GetSelectionRect();
+  const bool HasSel = SelType != Dcstring::stNotSelected;
+  Integer First = 0;
+  Integer Last = S->GetStrCount() - 1;
+  if (SelectionOnly) {
+    First = HasSel ? std::max(R.Top, 0) : 0;
+    Last = HasSel ? std::min(R.Bottom, Last) : -1;
   }
-  CloseFormat(Exporter, Opening);
-  Exporter->FinishBackground();
-  Exporter->FinishDocument();
+  const bool LinkStyle = S->HighlightUrls() && !Painted;
+  // Styles do not change while the text is written: each style's format and each pair's equality is asked once.
+  std::vector<std::unique_ptr<TRunFormat>> Formats(256);
+  std::vector<signed char> Equal(256 * 256, -1);
+  auto FormatFor = [&](unsigned char Style) -> const TRunFormat& {
+    std::unique_ptr<TRunFormat>& F = Formats[Style];
+    if (!F) {
+      F = std::make_unique<TRunFormat>(
+          Style == 0 && LinkStyle ? FormatOf(Memo->Font(), Memo->Color())
+                                  : FormatOf(Memo->GetFontFromTextStyle(Style), Memo->GetColorFromTextStyle(Style)));
+    }
+    return *F;
+  };
+  auto SameStyle = [&](unsigned char A, unsigned char B) {
+    signed char& E = Equal[static_cast<std::size_t>(A) * 256 + B];
+    if (E < 0) {
+      E = Memo->EqualStyles(A, B, false) ? 1 : 0;
+    }
+    return E == 1;
+  };
+  const TRunFormat MemoFormat = FormatOf(Memo->Font(), Memo->Color());
+  for (Integer Line = First; Line <= Last; ++Line) {
+    if (Line > First) {
+      Exporter->NewLine();
+    }
+    const TExportLine L = LineOf(S, Line, Tabs, SelectionOnly, R, SelType, Painted);
+    if (!Painted) {
+      Write(Memo, Exporter, L.Text);
+      continue;
+    }
+    const auto N = static_cast<Integer>(L.Text.size());
+    TRunFormat Previous;
+    for (Integer Start = 0; Start < N;) {
+      const auto Style = static_cast<unsigned char>(L.Codes[static_cast<std::size_t>(Start)]);
+      Integer End = Start + 1;
+      while (End < N) {
+        const auto Next = static_cast<unsigned char>(L.Codes[static_cast<std::size_t>(End)]);
+        if (Next != Style && !SameStyle(Style, Next)) {
+          break;
+        }
+        ++End;
+      }
+      TRunFormat F = FormatFor(Style);
+      const bool FirstRun = Start == 0;
+      F.Face = FirstRun || *F.Name != *Previous.Name || *F.Name != *MemoFormat.Name;
+      F.SizeOn = FirstRun || F.Size != Previous.Size || F.Size != MemoFormat.Size;
+      F.ColorOn = FirstRun || F.Color != Previous.Color || F.Color != MemoFormat.Color;
+      F.Back = F.BackColor != MemoFormat.BackColor;
+      OpenFormat(Exporter, F);
+      Write(Memo, Exporter, L.Text.substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start)));
+      if (End >= N) {
+        while (Line < Last && S->GetStringItem(Line + 1)->Text.empty()) {
+          Exporter->NewLine();
+          ++Line;
+        }
+      }
+      CloseFormat(Exporter, F);
+      Previous = F;
+      Start = End;
+    }
+  }
 }
 
 void ExportToStreamEx(TCustomVUVudi* Memo, TStream* Stream, const TExporterMaker& Maker, bool SelectionOnly) {
@@ -366,25 +360,21 @@ void PasteFromImportStream(TCustomVUVudi* Memo, TStream* Stream, const TImporter
     return;
   }
   S->BeginUpdate(Dcstring::Reason::ImportPaste);
-  try {
-    const Integer PasteColumn = S->GetCurChar();
-    if (S->BlockOption() == Dcstring::bkStreamSel || S->BlockOption() == Dcstring::bkNone) {
-      Dcstring::TCustomMemoSource::SetClipSelToStream();
-    }
-    S->ImportFlag = true;
-    (void)GetSelAttributes(Memo);
-    Memo->ImportColumn = PasteColumn;
-    Importer->OnParseText = [Memo](TObject* Sender, const std::string& Run, TFont* Font, TColor Color) {
-      Memo->ImportText(Sender, Run, Font, Color);
-    };
-    Importer->ParseText(Text);
-  } catch (...) {
+  const TScopeGuard Finish([S] {
     S->ImportFlag = false;
     S->EndUpdate();
-    throw;
+  });
+  const Integer PasteColumn = S->GetCurChar();
+  if (S->BlockOption() == Dcstring::bkStreamSel || S->BlockOption() == Dcstring::bkNone) {
+    Dcstring::TCustomMemoSource::SetClipSelToStream();
   }
-  S->ImportFlag = false;
-  S->EndUpdate();
+  S->ImportFlag = true;
+  (void)GetSelAttributes(Memo);
+  Memo->ImportColumn = PasteColumn;
+  Importer->OnParseText = [Memo](TObject* Sender, const std::string& Run, TFont* Font, TColor Color) {
+    Memo->ImportText(Sender, Run, Font, Color);
+  };
+  Importer->ParseText(Text);
 }
 
 void PasteFromHtmlStream(TCustomVUVudi* M, TStream* S) { PasteFromImportStream(M, S, &HtmlImporter); }
@@ -410,25 +400,19 @@ void LoadFromImportStream(TCustomVUVudi* Memo, TStream* Stream, const TImporterM
   Dcstring::TCustomMemoSource::SetClipSelToStream();
   S->SetAllowUndo(false);
   S->BeginUpdate(Dcstring::Reason::ImportPaste);
-  auto Done = [&] {
+  const TScopeGuard Done([&] {
     Dcstring::TCustomMemoSource::ClipSelType = ClipSel;
     S->SetAllowUndo(Undo);
     S->EndUpdate();
     S->SetModified(false);
-  };
-  try {
-    S->Clear();
-    if (auto* P = dynamic_cast<TAttributeParser*>(S->SyntaxParser())) {
-      P->ClearStyles();
-    }
-    PasteFromImportStream(Memo, Stream, Maker);
-    S->JumpTo(0, 0);
-    S->ClearUndoBuffer();
-  } catch (...) {
-    Done();
-    throw;
+  });
+  S->Clear();
+  if (auto* P = dynamic_cast<TAttributeParser*>(S->SyntaxParser())) {
+    P->ClearStyles();
   }
-  Done();
+  PasteFromImportStream(Memo, Stream, Maker);
+  S->JumpTo(0, 0);
+  S->ClearUndoBuffer();
 }
 }  // namespace
 

@@ -125,36 +125,31 @@ bool TCustomVUVudi::InsertChar(char Ch) {
   const bool Persistent = SrcStringsOptions().Contains(soPersistentBlocks);
   S->BeginUpdate(Reason::Insert);
   const Integer SavedAttr = S->CurrentAttr;
-  try {
-    S->CurrentAttr = -1;
-    S->CurrentAttr = S->GetAttr(S->GetCaretPoint());
-    const bool KeepRect = Persistent && TCustomMemoSource::GetOverwrite();
-    const TRect Rect = S->GetSelectionRect();
-    const TSelectionType SelType = S->SelectionType();
-    if (!S->CheckOverwriteBlock()) {
-      S->CurrentAttr = SavedAttr;
-    }
-    if (TCustomMemoSource::GetOverwrite()) {
-      S->DeleteRight(1);
-    }
-    if (S->Insert(std::string(1, Ch))) {
-      S->CursorRight();
-    }
-    if (KeepRect) {
-      S->SetSelectionType(SelType);
-      S->SetSelectionRect(Rect);
-    } else if (!Persistent && !SrcStringsOptions().Contains(soOverwriteBlocks)) {
-      S->ClearSelection();
-    }
-  } catch (...) {
+  const TScopeGuard Finish([this, S, SavedAttr] {
     S->CurrentAttr = SavedAttr;
     FKeyState = 0;
     S->EndUpdate();
-    throw;
+  });
+  S->CurrentAttr = -1;
+  S->CurrentAttr = S->GetAttr(S->GetCaretPoint());
+  const bool KeepRect = Persistent && TCustomMemoSource::GetOverwrite();
+  const TRect Rect = S->GetSelectionRect();
+  const TSelectionType SelType = S->SelectionType();
+  if (!S->CheckOverwriteBlock()) {
+    S->CurrentAttr = SavedAttr;
   }
-  S->CurrentAttr = SavedAttr;
-  FKeyState = 0;
-  S->EndUpdate();
+  if (TCustomMemoSource::GetOverwrite()) {
+    S->DeleteRight(1);
+  }
+  if (S->Insert(std::string(1, Ch))) {
+    S->CursorRight();
+  }
+  if (KeepRect) {
+    S->SetSelectionType(SelType);
+    S->SetSelectionRect(Rect);
+  } else if (!Persistent && !SrcStringsOptions().Contains(soOverwriteBlocks)) {
+    S->ClearSelection();
+  }
   return true;
 }
 
@@ -190,14 +185,8 @@ namespace {
 // Runs Body inside one source update of the given reason.
 template <class F>
 void InSourceUpdate(TCustomMemoSource* S, Integer AReason, F&& Body) {
-  S->BeginUpdate(AReason);
-  try {
-    Body();
-  } catch (...) {
-    S->EndUpdate();
-    throw;
-  }
-  S->EndUpdate();
+  const TUpdateGuard Updating(*S, AReason);
+  Body();
 }
 }  // namespace
 
@@ -736,13 +725,8 @@ void TCustomVUVudi::SetPosByMouse(Integer X, Integer Y) {
   TStringsOptions Keep = Saved;
   Keep.Include(soPersistentBlocks);
   S->SetOptions(Keep);
-  try {
-    S->JumpTo(P.X, P.Y);
-  } catch (...) {
-    S->SetOptions(Saved);
-    throw;
-  }
-  S->SetOptions(Saved);
+  const TScopeGuard Restore([S, &Saved] { S->SetOptions(Saved); });
+  S->JumpTo(P.X, P.Y);
 }
 
 void TCustomVUVudi::DoSelTimer() {
@@ -1042,19 +1026,16 @@ void TCustomVUVudi::SetClipboardBuffer(UINT Format, const void* Buffer, Integer 
   if (!OpenClipboard(HandleAllocated() ? Handle() : 0)) {
     return;
   }
+  const TScopeGuard Close([] { CloseClipboard(); });
   HGLOBAL Block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<std::size_t>(std::max<Integer>(Size, 0)));
-  try {
-    if (void* P = GlobalLock(Block)) {
-      std::memcpy(P, Buffer, static_cast<std::size_t>(std::max<Integer>(Size, 0)));
-      GlobalUnlock(Block);
-    }
-    SetClipboardData(Format, Block);
-  } catch (...) {
-    GlobalFree(Block);
-    CloseClipboard();
-    throw;
+  // The clipboard owns the block once it has taken it.
+  TScopeGuard FreeBlock([Block] { GlobalFree(Block); });
+  if (void* P = GlobalLock(Block)) {
+    std::memcpy(P, Buffer, static_cast<std::size_t>(std::max<Integer>(Size, 0)));
+    GlobalUnlock(Block);
   }
-  CloseClipboard();
+  SetClipboardData(Format, Block);
+  FreeBlock.Release();
 }
 
 void TCustomVUVudi::UndoClick(TObject*) { GetSource()->Undo(); }
@@ -1263,8 +1244,10 @@ void TCustomVUVudi::InsertHint(const std::string& S) {
     if (Typed > 0 && Src->GetCurLine() == FHintAnchor.Y) {
       Src->DeleteRight(Typed);
     }
-    Src->Insert(Text);
-    Src->JumpTo(FHintAnchor.X + static_cast<Integer>(Text.size()), FHintAnchor.Y);
+    // A source that refuses the text keeps the caret at the anchor, not behind text that is not there.
+    if (Src->Insert(Text)) {
+      Src->JumpTo(FHintAnchor.X + static_cast<Integer>(Text.size()), FHintAnchor.Y);
+    }
     Src->ClearSelection();
   });
 }
@@ -1447,38 +1430,32 @@ void TCustomVUVudi::Print() {
   TMemoPrintProgress* Progress = nullptr;
   std::unique_ptr<ZEZMemo> Clone;
   bool Begun = false;
-  try {
-    if (O.Contains(poShowProgress)) {
-      ProgressForm.reset(CreatePrintProgressDialog());
-      Progress = dynamic_cast<TMemoPrintProgress*>(ProgressForm.get());
-      if (Progress != nullptr) {
-        ShowPrintProgress(Progress, P);
-      }
-    }
-    std::string DocName;
-    Clone = MakePrintClone(O, DocName);
-    if (Progress != nullptr) {
-      Progress->lblFileName->SetCaption(DocName);
-    }
-    const TPrintLayout Layout = LayOutPrintPages(*Clone, P, O);
-    if (Progress != nullptr) {
-      Progress->lblProgress->SetCaption(Format("Printing page %d from %s", {1, IntToStr(Layout.Pages)}));
-      Progress->ProgressBar->SetMax(4 * Layout.Pages);
-    }
-    if (!PrintCancelled(Progress)) {
-      PrintPages(*Clone, P, O, Layout, DocName, Progress, Begun);
-    }
-  } catch (...) {
+  const TScopeGuard Finish([S, P, &Begun] {
     if (Begun) {
       P->EndDoc();
     }
     S->EndUpdate();
-    throw;
+  });
+  if (O.Contains(poShowProgress)) {
+    ProgressForm.reset(CreatePrintProgressDialog());
+    Progress = dynamic_cast<TMemoPrintProgress*>(ProgressForm.get());
+    if (Progress != nullptr) {
+      ShowPrintProgress(Progress, P);
+    }
   }
-  if (Begun) {
-    P->EndDoc();
+  std::string DocName;
+  Clone = MakePrintClone(O, DocName);
+  if (Progress != nullptr) {
+    Progress->lblFileName->SetCaption(DocName);
   }
-  S->EndUpdate();
+  const TPrintLayout Layout = LayOutPrintPages(*Clone, P, O);
+  if (Progress != nullptr) {
+    Progress->lblProgress->SetCaption(Format("Printing page %d from %s", {1, IntToStr(Layout.Pages)}));
+    Progress->ProgressBar->SetMax(4 * Layout.Pages);
+  }
+  if (!PrintCancelled(Progress)) {
+    PrintPages(*Clone, P, O, Layout, DocName, Progress, Begun);
+  }
 }
 
 std::unique_ptr<ZEZMemo> TCustomVUVudi::MakePrintClone(const ZEZPrintOptions& O, std::string& DocName) {
@@ -1673,20 +1650,15 @@ void TCustomVUVudi::DrawToMetaFileEx(TMetafile* Metafile, HDC ReferenceDC, const
   FOffScreenSize = TPoint{Metafile->Width(), Metafile->Height()};
   FDrawingToPicture = true;
   FWinChar = 0;
-  try {
-    TMetafileCanvas C(Metafile, ReferenceDC);
-    IntersectClipRect(C.Handle(), 0, 0, Metafile->Width(), Metafile->Height() + Offset.Y);
-    SetViewportOrgEx(C.Handle(), -Offset.X, -Offset.Y, nullptr);
-    Perform(WM_PAINT, reinterpret_cast<WPARAM>(C.Handle()), 0);
-  } catch (...) {
+  const TScopeGuard Restore([this, SavedWinChar, SavedSize, SavedFlag] {
     FWinChar = SavedWinChar;
     FOffScreenSize = SavedSize;
     FDrawingToPicture = SavedFlag;
-    throw;
-  }
-  FWinChar = SavedWinChar;
-  FOffScreenSize = SavedSize;
-  FDrawingToPicture = SavedFlag;
+  });
+  TMetafileCanvas C(Metafile, ReferenceDC);
+  IntersectClipRect(C.Handle(), 0, 0, Metafile->Width(), Metafile->Height() + Offset.Y);
+  SetViewportOrgEx(C.Handle(), -Offset.X, -Offset.Y, nullptr);
+  Perform(WM_PAINT, reinterpret_cast<WPARAM>(C.Handle()), 0);
 }
 
 void TCustomVUVudi::DrawToBitmap(TBitmap* Bitmap) {

@@ -292,14 +292,14 @@ TEST_F(MemoTest, UndoLimitLetsTheListGrowBy100BeforeTheCut) {
   M->SetOptions(O);
   Integer Max = 0;
   for (int I = 0; I < 150; ++I) {
-    M->Insert("x");
+    (void)M->Insert("x");
     Max = std::max(Max, M->CurrentUndoList()->Count());
   }
   EXPECT_EQ(Max, 111);
   EXPECT_LE(M->CurrentUndoList()->Count(), 111);
   M->SetAllowUndo(false);
   EXPECT_FALSE(M->UndoAvailable());
-  M->Insert("y");
+  (void)M->Insert("y");
   EXPECT_FALSE(M->UndoAvailable());
 }
 

@@ -294,7 +294,7 @@ TEST_F(BlockTest, BackwardCaseInsensitiveAndWholeWordSearches) {
   EXPECT_TRUE(M->FindNext());
   EXPECT_EQ(Caret(), (TPoint{16, 0}));  // xabc is not a whole word
   O->TextToFind = "c a";
-  M->Find();
+  (void)M->Find();
   EXPECT_FALSE(O->WholeWordsOnly);
 }
 
@@ -360,7 +360,7 @@ TEST_F(BlockTest, SelectionSearchFromACursorOutsideRaises) {
   M->SetSelection(stStreamSel, 0, 0, 3, 0);
   M->JumpTo(1, 1);
   try {
-    M->Find();
+    (void)M->Find();
     FAIL();
   } catch (Exception& E) {
     EXPECT_EQ(E.Message(), "Tried to search marked block from cursor but cursor is outside block");
@@ -370,7 +370,7 @@ TEST_F(BlockTest, SelectionSearchFromACursorOutsideRaises) {
   ModalSearchAndReplace = true;
   M->ClearSelection();
   O->Scope = ssSelectedText;
-  EXPECT_THROW(M->Find(), Exception);
+  EXPECT_THROW((void)M->Find(), Exception);
 }
 
 TEST_F(BlockTest, ReplaceAllCountsAndLeavesNoUpdateOpen) {
@@ -379,7 +379,7 @@ TEST_F(BlockTest, ReplaceAllCountsAndLeavesNoUpdateOpen) {
   O->TextToFind = "a";
   O->ReplaceWith = "bb";
   O->ReplaceAll = true;
-  M->Replace();
+  (void)M->Replace();
   EXPECT_EQ(M->ReplaceCount, 5);
   EXPECT_EQ(Text(), "bb x bb\nbb bb\nend bb");
   EXPECT_EQ(M->UpdateCount(), 0);
@@ -408,7 +408,7 @@ TEST_F(BlockTest, ReplaceAllAcrossTabsGainedOrHeld) {
     const std::string Before = Text();
     O->TextToFind = C.Find;
     O->ReplaceWith = C.With;
-    M->Replace();
+    (void)M->Replace();
     EXPECT_EQ(Text(), C.Expected) << C.Name;
     M->Undo();
     EXPECT_EQ(Text(), Before) << C.Name;
@@ -436,7 +436,7 @@ TEST_F(BlockTest, PromptedReplaceAnswersYesNoCancelAndAll) {
   Scripted.QueueAnswer(mrNo);
   Scripted.QueueAnswer(mrYes);
   Scripted.QueueAnswer(mrAll);
-  M->Replace();
+  (void)M->Replace();
   EXPECT_EQ(Text(), "a B B B");
   EXPECT_EQ(M->UpdateCount(), 0);
 }
@@ -463,7 +463,7 @@ TEST_F(BlockTest, PromptsOfTheSourceAnswerInsteadOfMessageBoxes) {
   O->PromptOnReplace = true;
   O->ReplaceAll = true;
   Load("a a a");
-  M->Replace();
+  (void)M->Replace();
   EXPECT_EQ(Text(), "a B B");
   EXPECT_EQ(Asked, (std::vector<std::string>{"Replace this occurence of 'a'?", "Replace this occurence of 'a'?"}));
   O->TextToFind = "zz";
@@ -496,7 +496,7 @@ TEST_F(BlockTest, ReplaceAllOfAnEmptyMatchInsertsOnceAtEveryPlace) {
     O->TextToFind = C.Pattern;
     O->ReplaceWith = C.With;
     O->Direction = C.Direction;
-    M->Replace();
+    (void)M->Replace();
     EXPECT_EQ(Text(), C.Expected) << C.Name;
     EXPECT_EQ(M->ReplaceCount, C.Count) << C.Name;
     EXPECT_EQ(M->UpdateCount(), 0) << C.Name;
@@ -510,7 +510,7 @@ TEST_F(BlockTest, ReplaceAllOfAnEmptyMatchInsertsOnceAtEveryPlace) {
     O->TextToFind = "x*";
     O->ReplaceWith = "-";
     O->Direction = D;
-    M->Replace();
+    (void)M->Replace();
     EXPECT_EQ(Text(), "-a-b\n-c-d\nef") << D;
     EXPECT_EQ(M->UpdateCount(), 0);
   }
@@ -527,7 +527,7 @@ TEST_F(BlockTest, ReplaceAllOfAnEmptyMatchAdvances) {
       O->TextToFind = Pattern;
       O->Direction = D;
       O->Origin = soEntireScope;
-      M->Replace();
+      (void)M->Replace();
       EXPECT_EQ(Text(), "ab\ncd");
       EXPECT_EQ(M->UpdateCount(), 0);
     }
@@ -590,7 +590,7 @@ TEST_F(BlockTest, ReplaceAllReachesEmptyLines) {
       O->TextToFind = C.Pattern;
       O->ReplaceWith = C.With;
       O->Direction = D;
-      M->Replace();
+      (void)M->Replace();
       EXPECT_EQ(Text(), C.Expected) << C.Pattern << " " << D;
       EXPECT_EQ(M->ReplaceCount, C.Count) << C.Pattern << " " << D;
       EXPECT_EQ(M->UpdateCount(), 0) << C.Pattern << " " << D;
@@ -640,7 +640,7 @@ TEST_F(BlockTest, ReplacingAcrossTabsReplacesExactlyTheMatchedColumns) {
     O->ReplaceWith = C.With;
     O->RegularExpr = C.RegularExpr;
     O->Direction = C.Direction;
-    M->Replace();
+    (void)M->Replace();
     EXPECT_EQ(M->GetDisplay(0) + "|" + M->GetDisplay(1), C.Expected) << C.Find << " " << C.Direction;
     EXPECT_EQ(M->ReplaceCount, C.Count) << C.Find << " " << C.Direction;
     while (M->UndoAvailable()) {
@@ -722,7 +722,7 @@ TEST_F(BlockTest, ReplaceAllOnOneLineMovesMarksAsEachReplacementWould) {
     M->JumpTo(0, 0);
     O->TextToFind = C.Find;
     O->ReplaceWith = C.With;
-    M->Replace();
+    (void)M->Replace();
     EXPECT_EQ(M->DebugDump(), C.Replaced) << C.Name;
     const std::string Replaced = Text();
     M->Undo();
@@ -747,7 +747,7 @@ TEST_F(BlockTest, ReplaceAllOnALongLineEqualsAPlainReplacementAndUndoesInOneStep
   O->TextToFind = "key";
   O->ReplaceWith = "value";
   O->ReplaceAll = true;
-  M->Replace();
+  (void)M->Replace();
   EXPECT_EQ(M->ReplaceCount, 3000);
   EXPECT_EQ(Text(), "head\n" + Expected + "\ntail");
   EXPECT_EQ(Caret(), (TPoint{static_cast<Integer>(Expected.rfind("value")) + 5, 1}));
@@ -777,7 +777,7 @@ TEST_F(BlockTest, ReplacingAMatchThatEndsWhereATabEndsLeavesNoExtraBlank) {
       O->TextToFind = C.Find;
       O->ReplaceWith = C.With;
       O->Direction = D;
-      M->Replace();
+      (void)M->Replace();
       EXPECT_EQ(M->GetDisplay(0), C.Expected) << C.Text << " " << C.Find << " " << D;
       EXPECT_EQ(M->ReplaceCount, 1);
       M->Undo();

@@ -65,12 +65,12 @@ TEST_F(ColorTest, OpeningACommentMarksToTheEndAndClosingItStopsWhereStatesAgree)
   M->SetSyntaxParser(&Parser);
   LoadSource();
   M->JumpTo(0, 9);
-  M->Insert("*/");
+  (void)M->Insert("*/");
   M->ParseStrings(0, M->GetStrCount() - 1, false);
   TMemoListener L;
   M->RegisterNotifier(L.Method(), false);
   M->JumpTo(0, 5);
-  M->Insert("/*");
+  (void)M->Insert("/*");
   ASSERT_FALSE(L.Calls.empty());
   EXPECT_EQ(L.Calls.back().First, 5);
   EXPECT_EQ(L.Calls.back().Last, MaxInt);
@@ -121,7 +121,7 @@ TEST_F(ColorTest, StoredColoursFollowEditsUndoAndRedo) {
   M->SetSyntaxParser(&Parser);
   Load("plain");
   M->JumpTo(5, 0);
-  M->InsertEx("abc", std::string(3, '\x03'));
+  (void)M->InsertEx("abc", std::string(3, '\x03'));  // the line is checked next
   EXPECT_EQ(M->GetStringItem(0)->ColorData, std::string(5, '\0') + std::string(3, '\x03'));
   M->JumpTo(8, 0);
   Type("d");  // takes the style left of the caret
@@ -158,7 +158,7 @@ TEST_F(ColorTest, ReplaceAllOnOneLineKeepsColoursAroundTheMatchesAndUndoRestores
   O->Scope = ssGlobal;
   O->Origin = soEntireScope;
   O->ReplaceAll = true;
-  M->Replace();
+  (void)M->Replace();
   O->ReplaceAll = false;
   EXPECT_EQ(M->ReplaceCount, 3);
   EXPECT_EQ(Text(), "xyz-xyz-xyz");

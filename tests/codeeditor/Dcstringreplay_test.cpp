@@ -192,7 +192,7 @@ TEST_F(ReplayTest, ALongSessionKeepsItsInvariants) {
           P.Include(soPersistentBlocks);
           M->SetOptions(P);
           M->JumpTo(0, Pick(Count));
-          M->MoveBlock();
+          (void)M->MoveBlock();  // a move onto the block itself is refused; the replay compares either outcome
           P.Exclude(soPersistentBlocks);
           M->SetOptions(P);
           break;
@@ -205,7 +205,7 @@ TEST_F(ReplayTest, ALongSessionKeepsItsInvariants) {
         case 13: M->CapitalizeWord(); break;
         case 14:
           GetSearchOptions()->ReplaceAll = false;
-          M->Replace();
+          (void)M->Replace();
           break;
         case 16: M->DeleteToLineBegin(); break;
         case 17:

@@ -579,7 +579,7 @@ TEST_F(VuvudiTest, TwoControlsShareOneSource) {
   Harness::RunUntilIdle();
   Source->JumpTo(0, 2);
   Source->BeginUpdate(Reason::Insert);
-  Source->Insert("x");
+  (void)Source->Insert("x");
   Source->EndUpdate();
   EXPECT_EQ(Changes, 1);
   TRect R{};  // the other control repaints the edited line too
@@ -935,7 +935,7 @@ TEST_F(VuvudiTest, TypingRepaintsOnlyItsLine) {
   Memo->GetSource()->JumpTo(2, 4);
   Harness::RunUntilIdle();
   Memo->GetSource()->BeginUpdate(Reason::Insert);
-  Memo->GetSource()->Insert("x");
+  (void)Memo->GetSource()->Insert("x");
   Memo->GetSource()->EndUpdate();
   TRect R{};
   GetUpdateRect(Memo->Handle(), &R, FALSE);
@@ -1162,7 +1162,7 @@ TEST_F(VuvudiTest, ProportionalLinesHaveTheirOwnHeights) {
   const Integer Before = Memo->GetRealLineHeight(0);
   Memo->GetSource()->JumpTo(3, 0);
   Memo->GetSource()->BeginUpdate(Reason::Insert);
-  Memo->GetSource()->Insert("5");
+  (void)Memo->GetSource()->Insert("5");
   Memo->GetSource()->EndUpdate();
   EXPECT_GT(Memo->GetRealLineHeight(0), Before);
   TRect R{};

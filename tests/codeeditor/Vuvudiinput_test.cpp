@@ -271,6 +271,18 @@ TEST_F(VuvudiInput, PopupListSearchesThePrefixAndReplacesIt) {
   EXPECT_EQ(Memo->GetCaretPoint(), (TPoint{16, 0}));
 }
 
+TEST_F(VuvudiInput, AHintTheSourceRefusesLeavesTheCaretAtTheAnchor) {
+  SetText("Sys\n");
+  Memo->GetSource()->JumpTo(3, 0);
+  TStringList Items;
+  Items.Add("System");
+  Memo->ShowPopupListBox(&Items);  // the anchor: the caret
+  Memo->GetSource()->SetReadOnly(true);
+  Memo->InsertHint("tem");
+  EXPECT_EQ(Memo->GetSource()->GetRaw(0), "Sys");
+  EXPECT_EQ(Memo->GetCaretPoint(), (TPoint{3, 0}));
+}
+
 TEST_F(VuvudiInput, CodeTemplates) {
   SetText("    \n\nfoo bar\n");
   TMemoCodeTemplates* T = Memo->GetSource()->CodeTemplates();
