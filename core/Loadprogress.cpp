@@ -7,6 +7,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/win/WinUser.h"
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -14,6 +15,9 @@ namespace {
 long long Threshold = LOAD_PROGRESS_THRESHOLD;
 
 constexpr const char LoadCaption[] = "Quillon: Opening...";
+
+// The longest the windows wait between two chances to paint and answer the desktop while a file is read.
+constexpr std::chrono::milliseconds PUMP_INTERVAL{100};
 
 // Reads through another stream and tells how many bytes have been read so far.
 class TProgressStream final : public TStream {
@@ -87,12 +91,18 @@ void LoadFileWithProgress(TCustomEasyEditSource* Source, const std::string& Path
   TLoadWaitWindow Wait;
   const std::string Prefix = "Loading \"" + NameOf(Path) + "\"... ";
   int Shown = -1;
+  auto Pumped = std::chrono::steady_clock::now();
   TProgressStream Progress(File, [&](Int64 Done) {
     const int Percent = static_cast<int>(Done * 100 / Total);
-    if (Percent != Shown) {
-      Shown = Percent;
-      Wait.Show(Prefix + std::to_string(Percent) + "%");
+    const auto Now = std::chrono::steady_clock::now();
+    // The windows answer between pieces at least every PUMP_INTERVAL, however slowly the percentage moves.
+    if (Percent != Shown || Now - Pumped >= PUMP_INTERVAL) {
+      if (Percent != Shown) {
+        Shown = Percent;
+        Wait.Show(Prefix + std::to_string(Percent) + "%");
+      }
       PaintWaitingWindows();
+      Pumped = std::chrono::steady_clock::now();
     }
   });
   Wait.Show(Prefix + "0%");

@@ -3,6 +3,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/classes/Filer.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 
 // ---- TComponent ----
 
@@ -48,18 +49,12 @@ void TStrings::DefineProperties(TFiler* Filer) {
       "Strings",
       [this](TReader* Reader) {
         Reader->ReadListBegin();
-        BeginUpdate();
-        try {
-          Clear();
-          while (!Reader->EndOfList()) {
-            Add(Reader->ReadString());
-          }
-          Reader->ReadListEnd();
-        } catch (...) {
-          EndUpdate();
-          throw;
+        const TUpdateGuard Update(*this);
+        Clear();
+        while (!Reader->EndOfList()) {
+          Add(Reader->ReadString());
         }
-        EndUpdate();
+        Reader->ReadListEnd();
       },
       [this](TWriter* Writer) {
         Writer->WriteListBegin();

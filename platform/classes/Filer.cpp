@@ -4,6 +4,7 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <atomic>
@@ -300,15 +301,9 @@ Z_IMPLEMENT_CLASS(EParserError, Exception)
 Z_IMPLEMENT_CLASS(TFiler, TObject)
 
 void TFiler::DefinePropertiesOf(TPersistent* Instance) {
-  TPersistent* Outer = FPropertiesInstance;
+  const TScopeGuard Restore([this, Outer = FPropertiesInstance] { FPropertiesInstance = Outer; });
   FPropertiesInstance = Instance;
-  try {
-    Instance->DefineProperties(this);
-  } catch (...) {
-    FPropertiesInstance = Outer;
-    throw;
-  }
-  FPropertiesInstance = Outer;
+  Instance->DefineProperties(this);
 }
 
 TFiler::TFiler(TStream* Stream, Integer BufSize) : FStream(Stream) {

@@ -3,6 +3,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <mutex>
 #include <vector>
@@ -108,15 +109,9 @@ bool InitClass(TClass Class, TClass RootAncestor, TComponent* Instance) {
 
 bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
   BeginGlobalLoading();
-  bool Result = false;
-  try {
-    Result = InitClass(Instance->ClassType(), RootAncestor, Instance);
-    NotifyGlobalLoading();
-  } catch (...) {
-    EndGlobalLoading();
-    throw;
-  }
-  EndGlobalLoading();
+  const TScopeGuard Ended([] { EndGlobalLoading(); });
+  const bool Result = InitClass(Instance->ClassType(), RootAncestor, Instance);
+  NotifyGlobalLoading();
   return Result;
 }
 

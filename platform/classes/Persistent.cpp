@@ -3,6 +3,7 @@
 
 #include "platform/classes/Lists.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -175,12 +176,9 @@ TCollectionItem* TCollection::Add() {
 
 TCollectionItem* TCollection::Insert(Integer Index) {
   TCollectionItem* Result = Add();
-  try {
-    Result->SetIndex(Index);
-  } catch (...) {
-    delete Result;
-    throw;
-  }
+  TScopeGuard Discard([Result] { delete Result; });  // an item that cannot take the place does not stay
+  Result->SetIndex(Index);
+  Discard.Release();
   return Result;
 }
 
@@ -190,17 +188,11 @@ void TCollection::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  BeginUpdate();
-  try {
-    Clear();
-    for (TCollectionItem* Item : Src->FItems) {
-      Add()->Assign(Item);
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  const TUpdateGuard Update(*this);
+  Clear();
+  for (TCollectionItem* Item : Src->FItems) {
+    Add()->Assign(Item);
   }
-  EndUpdate();
 }
 
 void TCollection::BeginUpdate() {
@@ -222,16 +214,10 @@ void TCollection::Clear() {
   if (FItems.empty()) {
     return;
   }
-  BeginUpdate();
-  try {
-    while (!FItems.empty()) {
-      delete FItems.back();
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  const TUpdateGuard Update(*this);
+  while (!FItems.empty()) {
+    delete FItems.back();
   }
-  EndUpdate();
 }
 
 void TCollection::Delete(Integer Index) {

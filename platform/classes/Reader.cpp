@@ -4,6 +4,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/FilerSupport.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -564,29 +565,23 @@ void TReader::ReadCollection(TCollection* Collection) {
   if (Nesting.TooDeep()) {
     throw EReadError(ZubFiler::SNestingTooDeep);
   }
-  Collection->BeginUpdate();
-  try {
-    if (!EndOfList()) {
-      Collection->Clear();
+  const TUpdateGuard Update(*Collection);
+  if (!EndOfList()) {
+    Collection->Clear();
+  }
+  while (!EndOfList()) {
+    TValueType Next = NextValue();
+    if (Next == vaInt8 || Next == vaInt16 || Next == vaInt32) {
+      ReadInteger();  // the item's order index is not needed
     }
+    TCollectionItem* Item = Collection->Add();
+    ReadListBegin();
     while (!EndOfList()) {
-      TValueType Next = NextValue();
-      if (Next == vaInt8 || Next == vaInt16 || Next == vaInt32) {
-        ReadInteger();  // the item's order index is not needed
-      }
-      TCollectionItem* Item = Collection->Add();
-      ReadListBegin();
-      while (!EndOfList()) {
-        ReadProperty(Item);
-      }
-      ReadListEnd();
+      ReadProperty(Item);
     }
     ReadListEnd();
-  } catch (...) {
-    Collection->EndUpdate();
-    throw;
   }
-  Collection->EndUpdate();
+  ReadListEnd();
 }
 
 // ---- components ----
@@ -756,36 +751,34 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
 void TReader::ReadData(TComponent* Instance) {
   const bool TopLevel = !FTopLevel;
   FTopLevel = true;
-  try {
+  {
+    // A failed read of the outermost component drops the references it left to fix.
+    TScopeGuard Abandon([this, TopLevel] {
+      if (TopLevel) {
+        FTopLevel = false;
+        FFixups.clear();
+      }
+    });
     while (!EndOfList()) {
       ReadProperty(Instance);
     }
     ReadListEnd();
-    TComponent* OldParent = FParent;
-    TComponent* OldOwner = FOwner;
-    FParent = Instance->GetChildParent();
-    FOwner = Instance->GetChildOwner();
-    if (FOwner == nullptr) {
-      FOwner = FRoot;
-    }
-    try {
+    {
+      const TScopeGuard Restore([this, OldParent = FParent, OldOwner = FOwner] {
+        FParent = OldParent;
+        FOwner = OldOwner;
+      });
+      FParent = Instance->GetChildParent();
+      FOwner = Instance->GetChildOwner();
+      if (FOwner == nullptr) {
+        FOwner = FRoot;
+      }
       while (!EndOfList()) {
         ReadComponent(nullptr);
       }
       ReadListEnd();
-    } catch (...) {
-      FParent = OldParent;
-      FOwner = OldOwner;
-      throw;
     }
-    FParent = OldParent;
-    FOwner = OldOwner;
-  } catch (...) {
-    if (TopLevel) {
-      FTopLevel = false;
-      FFixups.clear();
-    }
-    throw;
+    Abandon.Release();
   }
   if (TopLevel) {
     FTopLevel = false;
@@ -904,7 +897,13 @@ void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent, TReadCompo
   FParent = AParent;
   FLoaded.clear();
   FTopLevel = true;
-  try {
+  {
+    // A failed read leaves nothing to fix up or to tell that it was loaded.
+    TScopeGuard Abandon([this] {
+      FTopLevel = false;
+      FFixups.clear();
+      FLoaded.clear();
+    });
     while (!EndOfList()) {
       ReadSignature();
       TComponent* C = ReadComponent(nullptr);
@@ -913,11 +912,7 @@ void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent, TReadCompo
       }
     }
     ReadListEnd();
-  } catch (...) {
-    FTopLevel = false;
-    FFixups.clear();
-    FLoaded.clear();
-    throw;
+    Abandon.Release();
   }
   FTopLevel = false;
   DoFixupReferences();

@@ -3,6 +3,7 @@
 
 #include "platform/classes/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cmath>
 #include <cstring>
@@ -253,25 +254,21 @@ bool TRegistry::DeleteKey(const std::string& Key) {
   if (Doomed != 0) {
     // Sub keys go first, from the last one down, each relative to the key being deleted.
     SetCurrentKey(Doomed);
-    try {
-      TRegKeyInfo Info;
-      if (GetKeyInfo(Info)) {
-        std::vector<char> Name(static_cast<std::size_t>(Info.MaxSubKeyLen) + 1);
-        for (Integer I = Info.NumSubKeys - 1; I >= 0; --I) {
-          DWORD Len = static_cast<DWORD>(Name.size());
-          if (RegEnumKeyEx(Doomed, static_cast<DWORD>(I), Name.data(), &Len, nullptr, nullptr, nullptr, nullptr) ==
-              ERROR_SUCCESS) {
-            DeleteKey(std::string(Name.data(), Len));
-          }
-        }
-      }
-    } catch (...) {
+    const TScopeGuard Restore([this, OldKey, Doomed] {
       SetCurrentKey(OldKey);
       RegCloseKey(Doomed);
-      throw;
+    });
+    TRegKeyInfo Info;
+    if (GetKeyInfo(Info)) {
+      std::vector<char> Name(static_cast<std::size_t>(Info.MaxSubKeyLen) + 1);
+      for (Integer I = Info.NumSubKeys - 1; I >= 0; --I) {
+        DWORD Len = static_cast<DWORD>(Name.size());
+        if (RegEnumKeyEx(Doomed, static_cast<DWORD>(I), Name.data(), &Len, nullptr, nullptr, nullptr, nullptr) ==
+            ERROR_SUCCESS) {
+          DeleteKey(std::string(Name.data(), Len));
+        }
+      }
     }
-    SetCurrentKey(OldKey);
-    RegCloseKey(Doomed);
   }
   return RegDeleteKey(GetBaseKey(Relative), S.c_str()) == ERROR_SUCCESS;
 }
@@ -478,15 +475,11 @@ template <class TFn> bool TRegIniFile::WithSection(const std::string& Section, b
   }
   const HKEY OldKey = CurrentKey();
   SetCurrentKey(NewKey);
-  try {
-    Fn();
-  } catch (...) {
+  const TScopeGuard Restore([this, OldKey, NewKey] {
     SetCurrentKey(OldKey);
     RegCloseKey(NewKey);
-    throw;
-  }
-  SetCurrentKey(OldKey);
-  RegCloseKey(NewKey);
+  });
+  Fn();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cmath>
 #include <cstring>
@@ -399,17 +400,13 @@ void TWriter::WriteObjectProp(TPersistent* Instance, PPropInfo PropInfo) {
   if (auto* Nested = dynamic_cast<TPersistent*>(Obj)) {
     const std::string OldPath = FPropPath;
     TPersistent* OldAncestor = FAncestor;
-    FPropPath = OldPath + PropInfo->Name + ".";
-    FAncestor = dynamic_cast<TPersistent*>(AncObj);
-    try {
-      WriteProperties(Nested);
-    } catch (...) {
+    const TScopeGuard Restore([this, &OldPath, OldAncestor] {
       FPropPath = OldPath;
       FAncestor = OldAncestor;
-      throw;
-    }
-    FPropPath = OldPath;
-    FAncestor = OldAncestor;
+    });
+    FPropPath = OldPath + PropInfo->Name + ".";
+    FAncestor = dynamic_cast<TPersistent*>(AncObj);
+    WriteProperties(Nested);
   }
 }
 
@@ -427,21 +424,17 @@ void TWriter::WriteCollection(TCollection* Value) {
   if (Value != nullptr) {
     const std::string OldPath = FPropPath;
     TPersistent* OldAncestor = FAncestor;
-    FPropPath.clear();
-    FAncestor = nullptr;
-    try {
-      for (Integer I = 0; I < Value->Count(); ++I) {
-        WriteListBegin();
-        WriteProperties(Value->Items(I));
-        WriteListEnd();
-      }
-    } catch (...) {
+    const TScopeGuard Restore([this, &OldPath, OldAncestor] {
       FPropPath = OldPath;
       FAncestor = OldAncestor;
-      throw;
+    });
+    FPropPath.clear();
+    FAncestor = nullptr;
+    for (Integer I = 0; I < Value->Count(); ++I) {
+      WriteListBegin();
+      WriteProperties(Value->Items(I));
+      WriteListEnd();
     }
-    FPropPath = OldPath;
-    FAncestor = OldAncestor;
   }
   WriteListEnd();
 }
@@ -465,6 +458,11 @@ void TWriter::WriteData(TComponent* Instance) {
     std::vector<TComponent*> OldChildren = std::move(FAncestorChildren);
     const bool OldHas = FHasAncestorChildren;
     TComponent* OldLookupRoot = FLookupRoot;
+    const TScopeGuard Restore([this, &OldChildren, OldHas, OldLookupRoot] {
+      FAncestorChildren = std::move(OldChildren);
+      FHasAncestorChildren = OldHas;
+      FLookupRoot = OldLookupRoot;
+    });
     FAncestorChildren.clear();
     FHasAncestorChildren = true;
     if (auto* AncComponent = dynamic_cast<TComponent*>(FAncestor)) {
@@ -474,17 +472,7 @@ void TWriter::WriteData(TComponent* Instance) {
     if (Instance->ComponentState().Contains(csInline)) {
       FLookupRoot = Instance;
     }
-    try {
-      Instance->GetChildren([this](TComponent* C) { WriteComponent(C); }, FRoot);
-    } catch (...) {
-      FAncestorChildren = std::move(OldChildren);
-      FHasAncestorChildren = OldHas;
-      FLookupRoot = OldLookupRoot;
-      throw;
-    }
-    FAncestorChildren = std::move(OldChildren);
-    FHasAncestorChildren = OldHas;
-    FLookupRoot = OldLookupRoot;
+    Instance->GetChildren([this](TComponent* C) { WriteComponent(C); }, FRoot);
   }
   WriteListEnd();
 }
@@ -501,15 +489,11 @@ void TWriter::WriteComponent(TComponent* Component) {
     }
   }
   Component->FComponentState.Include(csWriting);
-  try {
-    Component->WriteState(this);
-  } catch (...) {
+  const TScopeGuard Written([this, Component, OldAncestor] {
     Component->FComponentState.Exclude(csWriting);
     FAncestor = OldAncestor;
-    throw;
-  }
-  Component->FComponentState.Exclude(csWriting);
-  FAncestor = OldAncestor;
+  });
+  Component->WriteState(this);
 }
 
 void TWriter::WriteDescendent(TComponent* Root, TComponent* AAncestor) {

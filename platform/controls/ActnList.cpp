@@ -5,6 +5,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/graphics/ImgList.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -282,23 +283,18 @@ void TCustomAction::SetChecked(bool Value) {
     return;
   }
   FChecking = true;
-  try {
-    ForEachLink([&](TActionLink* L) { L->SetChecked(Value); });
-    FChecked = Value;
-    if (FGroupIndex > 0 && FChecked && FActionList) {
-      for (auto* A : std::vector<TContainedAction*>(FActionList->FActions)) {
-        auto* Other = dynamic_cast<TCustomAction*>(A);
-        if (Other && Other != this && Other->FGroupIndex == FGroupIndex) {
-          Other->SetChecked(false);
-        }
+  const TScopeGuard Checked([this] { FChecking = false; });
+  ForEachLink([&](TActionLink* L) { L->SetChecked(Value); });
+  FChecked = Value;
+  if (FGroupIndex > 0 && FChecked && FActionList) {
+    for (auto* A : std::vector<TContainedAction*>(FActionList->FActions)) {
+      auto* Other = dynamic_cast<TCustomAction*>(A);
+      if (Other && Other != this && Other->FGroupIndex == FGroupIndex) {
+        Other->SetChecked(false);
       }
     }
-    Change();
-  } catch (...) {
-    FChecking = false;
-    throw;
   }
-  FChecking = false;
+  Change();
 }
 
 void TCustomAction::SetEnabled(bool Value) {

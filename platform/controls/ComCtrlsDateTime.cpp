@@ -6,6 +6,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/NativeControls.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cmath>
 
@@ -148,12 +149,9 @@ void TDateTimePicker::SetDateTime(TDateTime Value) {
   }
   const TDateTime Old = FDateTime;
   FDateTime = Value;
-  try {
-    SendValue();
-  } catch (...) {
-    FDateTime = Old;
-    throw;
-  }
+  TScopeGuard Restore([this, Old] { FDateTime = Old; });  // a value the control refuses is not kept
+  SendValue();
+  Restore.Release();
 }
 
 TDateTime TDateTimePicker::Date() const { return DatePart(DateTime()); }

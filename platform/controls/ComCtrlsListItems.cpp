@@ -9,6 +9,7 @@
 #include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
 #include "platform/win/WinMenu.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -478,25 +479,19 @@ void TListItems::ReadData(TStream* Stream) {
       }
     }
   }
-  BeginUpdate();
-  try {
-    Clear();
-    for (const TStoredItem& From : Read) {
-      TListItem* To = Add();
-      To->FCaption = From.Caption;
-      To->FImageIndex = From.ImageIndex;
-      To->FStateIndex = From.StateIndex;
-      To->FOverlayIndex = From.OverlayIndex;
-      for (const std::string& Sub : From.SubItems) {
-        To->FSubItems->Add(Sub);
-      }
-      To->FSubItemImages.assign(From.SubItemImages.begin(), From.SubItemImages.end());
+  const TUpdateGuard Update(*this);
+  Clear();
+  for (const TStoredItem& From : Read) {
+    TListItem* To = Add();
+    To->FCaption = From.Caption;
+    To->FImageIndex = From.ImageIndex;
+    To->FStateIndex = From.StateIndex;
+    To->FOverlayIndex = From.OverlayIndex;
+    for (const std::string& Sub : From.SubItems) {
+      To->FSubItems->Add(Sub);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
+    To->FSubItemImages.assign(From.SubItemImages.begin(), From.SubItemImages.end());
   }
-  EndUpdate();
 }
 
 void TListItems::WriteData(TStream* Stream) {

@@ -7,6 +7,7 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -504,27 +505,21 @@ void TTreeNodes::ReadData(TStream* Stream) {
     Pending.push_back(N.Fields[5]);
     Stored.push_back(std::move(N));
   }
-  BeginUpdate();
-  try {
-    Clear();
-    std::vector<std::pair<TTreeNode*, std::int32_t>> Open{{&FRoot, Count}};  // parent, children still to add
-    for (const TStoredNode& N : Stored) {
-      while (Open.back().second == 0) {
-        Open.pop_back();
-      }
-      --Open.back().second;
-      TTreeNode* Node = InternalAdd(Open.back().first, -1, N.Text, nullptr);
-      Node->FImageIndex = N.Fields[0];
-      Node->FSelectedIndex = N.Fields[1];
-      Node->FStateIndex = N.Fields[2];
-      Node->FOverlayIndex = N.Fields[3];
-      Open.emplace_back(Node, N.Fields[5]);
+  const TUpdateGuard Update(*this);
+  Clear();
+  std::vector<std::pair<TTreeNode*, std::int32_t>> Open{{&FRoot, Count}};  // parent, children still to add
+  for (const TStoredNode& N : Stored) {
+    while (Open.back().second == 0) {
+      Open.pop_back();
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
+    --Open.back().second;
+    TTreeNode* Node = InternalAdd(Open.back().first, -1, N.Text, nullptr);
+    Node->FImageIndex = N.Fields[0];
+    Node->FSelectedIndex = N.Fields[1];
+    Node->FStateIndex = N.Fields[2];
+    Node->FOverlayIndex = N.Fields[3];
+    Open.emplace_back(Node, N.Fields[5]);
   }
-  EndUpdate();
 }
 
 void TTreeNodes::WriteData(TStream* Stream) {

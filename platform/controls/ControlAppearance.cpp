@@ -2,6 +2,7 @@
 // records that let layouts name colours and cursors.
 #include "platform/classes/ClassRegistry.h"
 #include "platform/controls/Controls.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <iterator>
 
@@ -74,13 +75,8 @@ void TControl::SetParentFont(bool Value) {
 void TControl::TakeParentFont() {
   if (FParentFont && FParent) {
     FTakingParentFont = true;
-    try {
-      FFont->Assign(FParent->Font());
-    } catch (...) {
-      FTakingParentFont = false;
-      throw;
-    }
-    FTakingParentFont = false;
+    const TScopeGuard Taken([this] { FTakingParentFont = false; });
+    FFont->Assign(FParent->Font());
   }
 }
 
@@ -207,29 +203,21 @@ void TCustomControl::Dispatch(TMessage& Message) {
   PAINTSTRUCT Ps;
   HDC DC = Message.WParam ? static_cast<HDC>(Message.WParam) : BeginPaint(FHandle, &Ps);
   FCanvas->Lock();
-  try {
-    FCanvas->SetHandle(DC);
-    FCanvas->SetFont(Font());
-    FCanvas->Brush()->SetColor(Color());
-    ControlState.Include(csCustomPaint);
-    Paint();
-    // The graphic controls on top draw with their own canvases into the same context.
-    PaintControls(DC, nullptr);
-  } catch (...) {
+  const TScopeGuard Painted([this, &Message, &Ps] {
     ControlState.Exclude(csCustomPaint);
     FCanvas->SetHandle(0);
     FCanvas->Unlock();
     if (!Message.WParam) {
       EndPaint(FHandle, &Ps);
     }
-    throw;
-  }
-  ControlState.Exclude(csCustomPaint);
-  FCanvas->SetHandle(0);
-  FCanvas->Unlock();
-  if (!Message.WParam) {
-    EndPaint(FHandle, &Ps);
-  }
+  });
+  FCanvas->SetHandle(DC);
+  FCanvas->SetFont(Font());
+  FCanvas->Brush()->SetColor(Color());
+  ControlState.Include(csCustomPaint);
+  Paint();
+  // The graphic controls on top draw with their own canvases into the same context.
+  PaintControls(DC, nullptr);
 }
 
 void TCustomControl::Paint() {

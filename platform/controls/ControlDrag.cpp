@@ -430,11 +430,10 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
   Drag = TDragProgress{};
   Drag.Control = this;
   TDragObject* O = nullptr;
-  try {
+  {
+    TScopeGuard Forget([] { Drag = TDragProgress{}; });  // a start handler that fails leaves no drag begun
     DoStartDrag(O);
-  } catch (...) {
-    Drag = TDragProgress{};
-    throw;
+    Forget.Release();
   }
   if (Drag.Control != this) {
     // The start handler cancelled the drag.

@@ -1,6 +1,7 @@
 // Size constraints and anchors of controls: limits applied to every new size, and distances to the parent's
 // edges kept when the parent's client area changes.
 #include "platform/controls/Controls.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -126,11 +127,6 @@ void TControl::AnchorTo(int ParentWidth, int ParentHeight) {
   Axis(FAnchors.Contains(akTop), FAnchors.Contains(akBottom), B.Top, B.Height(), ParentHeight - FAnchorParentHeight, T,
        H);
   FAnchoring = true;
-  try {
-    SetBounds(L, T, std::max(W, 0), std::max(H, 0));
-  } catch (...) {
-    FAnchoring = false;
-    throw;
-  }
-  FAnchoring = false;
+  const TScopeGuard Anchored([this] { FAnchoring = false; });
+  SetBounds(L, T, std::max(W, 0), std::max(H, 0));
 }

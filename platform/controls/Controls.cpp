@@ -7,6 +7,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/classes/Filer.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -312,18 +313,13 @@ void TControl::WMMouseWheel(TMessage& Message) {
     return;
   }
   RoutingWheel = true;
-  try {
-    Message.Result = 0;
-    MouseWheelHandler(Message);
-    // Nobody handled it: the window's own handling (a list scrolls).
-    if (Message.Result == 0) {
-      DefaultHandler(Message);
-    }
-  } catch (...) {
-    RoutingWheel = false;
-    throw;
+  const TScopeGuard Routed([] { RoutingWheel = false; });
+  Message.Result = 0;
+  MouseWheelHandler(Message);
+  // Nobody handled it: the window's own handling (a list scrolls).
+  if (Message.Result == 0) {
+    DefaultHandler(Message);
   }
-  RoutingWheel = false;
 }
 
 void TControl::MouseWheelHandler(TMessage& Message) {
@@ -684,11 +680,11 @@ void TWinControl::Publish(TMetaClass& Meta) {
 
 void TWinControl::ReadState(TReader* Reader) {
   DisableAlign();
-  try {
+  {
+    // A failed read ends the disabled alignment without aligning what was half read.
+    TScopeGuard Undisable([this] { --FAlignLevel; });
     TControl::ReadState(Reader);
-  } catch (...) {
-    --FAlignLevel;
-    throw;
+    Undisable.Release();
   }
   // The children's tab orders as the layout gives them: each child with an order in range takes that place; the
   // others fill the places left, in the order they came.
@@ -1566,18 +1562,16 @@ void TGraphicControl::Dispatch(TMessage& Message) {
     return;
   }
   FCanvas->Lock();
-  try {
+  {
+    const TScopeGuard Painted([this] {
+      FCanvas->SetHandle(0);
+      FCanvas->Unlock();
+    });
     FCanvas->SetHandle(static_cast<HDC>(Message.WParam));
     FCanvas->SetFont(Font());
     FCanvas->Brush()->SetColor(Color());
     Paint();
-  } catch (...) {
-    FCanvas->SetHandle(0);
-    FCanvas->Unlock();
-    throw;
   }
-  FCanvas->SetHandle(0);
-  FCanvas->Unlock();
   Message.Result = 0;
 }
 

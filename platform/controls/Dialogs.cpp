@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalFocus.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -181,20 +182,13 @@ TDialogAnswer TCommonDialog::Run(TDialogRequest& Request) {
   if (OnShow) {
     OnShow(this);
   }
-  TDialogAnswer A;
-  try {
-    TDisabledWindows Disabled;
-    A = DialogService().Run(Request);
-  } catch (...) {
+  const TScopeGuard Closed([this] {
     if (OnClose) {
       OnClose(this);
     }
-    throw;
-  }
-  if (OnClose) {
-    OnClose(this);
-  }
-  return A;
+  });
+  const TDisabledWindows Disabled;
+  return DialogService().Run(Request);
 }
 
 // ---- TOpenDialog ------------------------------------------------------------------------------------------------

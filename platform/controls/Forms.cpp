@@ -11,6 +11,7 @@
 #include "platform/win/ModalFocus.h"
 #include "platform/win/RegistryStore.h"
 #include "platform/win/WindowInternals.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <optional>
@@ -299,7 +300,20 @@ TModalResult TCustomForm::ShowModal() {
   ModalResult = mrNone;
   TModalResult Result = mrNone;
   (void)RegFlushHeldWrites();  // held settings changes reach their files before the wait for the user
-  try {
+  {
+    // A form left by an exception is released (when asked) after the other windows are enabled again.
+    TScopeGuard ReleaseAfterFailure([this] {
+      if (FReleaseAfterModal) {
+        FReleaseAfterModal = false;
+        Release();
+      }
+    });
+    const TScopeGuard Restore([this, &Disabled] {
+      FModal = false;
+      for (HWND W : Disabled) {
+        EnableWindow(W, TRUE);
+      }
+    });
     Show();
     SendMessage(Handle(), CM_ACTIVATE, 0, 0);
     do {
@@ -320,20 +334,7 @@ TModalResult TCustomForm::ShowModal() {
     } while (ModalResult == mrNone);
     Result = ModalResult;
     SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
-  } catch (...) {
-    FModal = false;
-    for (HWND W : Disabled) {
-      EnableWindow(W, TRUE);
-    }
-    if (FReleaseAfterModal) {
-      FReleaseAfterModal = false;
-      Release();
-    }
-    throw;
-  }
-  FModal = false;
-  for (HWND W : Disabled) {
-    EnableWindow(W, TRUE);
+    ReleaseAfterFailure.Release();
   }
   Hide();
   if (IsWindow(ActiveBefore)) {

@@ -3,6 +3,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/win/UtilWindow.h"
 #include "platform/win/WinUser.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cstring>
 #include <memory>
@@ -81,17 +82,12 @@ void TClipboard::Clear() {
 
 void TClipboard::SetBuffer(UINT Format, const void* Buffer, std::size_t Size) {
   Open();
-  try {
-    Adding();
-    HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, Size);
-    std::memcpy(GlobalLock(H), Buffer, Size);
-    GlobalUnlock(H);
-    SetClipboardData(Format, H);
-  } catch (...) {
-    Close();
-    throw;
-  }
-  Close();
+  const TScopeGuard Closed([this] { Close(); });
+  Adding();
+  HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, Size);
+  std::memcpy(GlobalLock(H), Buffer, Size);
+  GlobalUnlock(H);
+  SetClipboardData(Format, H);
 }
 
 std::string TClipboard::GetBuffer(UINT Format) {

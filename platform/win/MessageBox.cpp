@@ -5,6 +5,7 @@
 #include "platform/win/RegistryStore.h"
 #include "platform/win/WindowBackend.h"
 #include "platform/win/WinUser.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <atomic>
 #include <map>
@@ -156,16 +157,13 @@ int MessageBox(HWND Wnd, LPCSTR Text, LPCSTR Caption, UINT Type) {
   // such as the application's own window, would take the activation from every visible window).
   const HWND ActiveBefore = GetActiveWindow();
   TDialogAnswer A;
-  try {
+  {
+    const TScopeGuard Enable([&Disabled] {
+      for (HWND W : Disabled) {
+        EnableWindow(W, TRUE);
+      }
+    });
     A = DialogService().Run(R);
-  } catch (...) {
-    for (HWND W : Disabled) {
-      EnableWindow(W, TRUE);
-    }
-    throw;
-  }
-  for (HWND W : Disabled) {
-    EnableWindow(W, TRUE);
   }
   const HWND OwnerRoot = Wnd && IsWindow(Wnd) ? GetAncestor(Wnd, GA_ROOT) : HWND{0};
   if (OwnerRoot && IsWindowVisible(OwnerRoot) && !Disabled.empty()) {
