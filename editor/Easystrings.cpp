@@ -2,6 +2,7 @@
 #include "editor/Easystrings.h"
 
 #include "platform/classes/Streams.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <climits>
@@ -804,8 +805,8 @@ std::size_t CountFeeds(const char* Text, std::size_t Length) {
 }  // namespace
 
 void TEasyStrings::SetTextBuffer(const char* Text, std::size_t Length) {
-  BeginUpdate();
-  try {
+  {
+    TUpdateGuard Updating(*this);
     Clear();
     // Room for every line at once: counting the line feeds is cheaper than regrowing the array.
     const std::size_t Feeds = CountFeeds(Text, Length);
@@ -817,11 +818,7 @@ void TEasyStrings::SetTextBuffer(const char* Text, std::size_t Length) {
     TLineSplitter<decltype(Add)> Splitter(Add);
     Splitter.Feed(Text, Length);
     Splitter.Finish();
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 void TEasyStrings::SaveToStream(TStream* Stream) {
@@ -993,7 +990,7 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   if (PackedMade == 0) {
     Block.Clear();
   }
-  BeginUpdate();
+  TUpdateGuard Updating(*this);
   try {
     Clear();
     // Appended lines move no lexing mark and no folded-away line, so only the change is recorded.
@@ -1009,10 +1006,8 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     Changed();
   } catch (...) {
     DestroyMade();
-    EndUpdate();
     throw;
   }
-  EndUpdate();
 }
 
 std::string TEasyStrings::GetStr(int Index) const {
