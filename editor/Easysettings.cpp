@@ -317,16 +317,11 @@ void TEasySettings::SaveSettings() {
 
 TEasySearchSettings::TEasySearchSettings() {
   Init();
-  try {
-    LoadSettings();
-  } catch (...) {
-    // A bad entry is replaced by what was read before the error, then the error goes to the caller.
-    try {
-      SaveSettings();
-    } catch (...) {
-    }
-    throw;
-  }
+  // A bad entry is replaced by what was read before the error, then the error goes to the caller (a failure to
+  // write is dropped in favour of it).
+  TScopeGuard Repair([this] { SaveSettings(); });
+  LoadSettings();
+  Repair.Release();
 }
 
 TEasySearchSettings::~TEasySearchSettings() {
