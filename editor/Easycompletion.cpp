@@ -7,6 +7,7 @@
 #include "editor/Easypopup.h"
 #include "editor/Easyutils.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/VirtualKeys.h"
 
@@ -37,15 +38,11 @@ template <class F>
 void OneUndoStep(TCustomEasyEditSource* Source, TEasyOperation Operation, F&& Body) {
   Source->LockUndo();
   Source->BeginSourceUpdate(Operation);
-  try {
-    Body();
-  } catch (...) {
+  TScopeGuard Close([Source] {
     Source->EndSourceUpdate();
     Source->UnlockUndo();
-    throw;
-  }
-  Source->EndSourceUpdate();
-  Source->UnlockUndo();
+  });
+  Body();
 }
 }  // namespace
 
@@ -169,6 +166,7 @@ void TCustomEasyEdit::ShowPopupListBoxEx(TStrings* List, bool HookKeys, bool Rem
 }
 
 void TCustomEasyEdit::PopupCallBack(TObject*) {
+  TScopeGuard TemplatesDone([this] { ShowingTemplates = false; });
   TEasyListBox* LB = PopupListBox();
   const int I = LB->ItemIndex();
   TStrings* Items = FPopupWindow->Items();
@@ -179,7 +177,8 @@ void TCustomEasyEdit::PopupCallBack(TObject*) {
     } else {
       TCustomEasyEditSource* Source = GetEditSource();
       Source->BeginSourceUpdate(oprInsert);
-      try {
+      {
+        TScopeGuard Ended([Source] { Source->EndSourceUpdate(); });
         std::string S = Items->Strings(I);
         BeforeInsertPopup(S);
         const TPoint Caret = GetCurrentPosition();
@@ -191,15 +190,9 @@ void TCustomEasyEdit::PopupCallBack(TObject*) {
         Source->InsertString(S);
         Source->JumpTo(Source->GetRealPos(At.Y, At.X + static_cast<int>(S.size())), At.Y);
         SetSelType(slNone);
-      } catch (...) {
-        Source->EndSourceUpdate();
-        ShowingTemplates = false;
-        throw;
       }
-      Source->EndSourceUpdate();
     }
   }
-  ShowingTemplates = false;
 }
 
 void TCustomEasyEdit::PopupListBoxKeyDown(TObject*, Word& Key, TShiftState Shift) {
@@ -515,13 +508,10 @@ void TCustomEasyEdit::FindBracket() {
   }
   if (Found) {
     Source->BeginSourceUpdate(oprNavigate);
-    try {
+    {
+      TScopeGuard Ended([Source] { Source->EndSourceUpdate(); });
       Source->JumpTo(Source->GetRealPos(P.Y, P.X), P.Y);
-    } catch (...) {
-      Source->EndSourceUpdate();
-      throw;
     }
-    Source->EndSourceUpdate();
   }
 }
 

@@ -2,6 +2,7 @@
 #include "editor/Easycontrols.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 
 #include <algorithm>
@@ -165,17 +166,13 @@ void TEasyControlBackground::Publish(TMetaClass& Meta) {
 
 void TEasyControlBackground::Assign(TPersistent* Source) {
   if (auto* B = dynamic_cast<TEasyControlBackground*>(Source)) {
-    BeginUpdate();
-    try {
+    {
+      TUpdateGuard Updating(*this);
       SetBitmap(B->Bitmap());
       SetOption(B->Option());
       SetGradientStartColor(B->GradientStartColor());
       SetGradientEndColor(B->GradientEndColor());
-    } catch (...) {
-      EndUpdate();
-      throw;
     }
-    EndUpdate();
     return;
   }
   TPersistent::Assign(Source);

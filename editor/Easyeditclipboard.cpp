@@ -4,6 +4,7 @@
 #include "editor/Easyutils.h"
 
 #include "platform/graphics/Clipbrd.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clipboard.h"
 #include "platform/rtl/CodePage.h"
 
@@ -161,10 +162,12 @@ void TCustomEasyEdit::PasteStrings(TEasyStrings* Lines, TEasySelType Kind) {
   const int X = Start.X;
   const int Y = Start.Y;
   ++SelectionHold;
-  try {
+  {
+    TScopeGuard Release([this] { --SelectionHold; });
     Source->Bracket(oprInsertBlock, [&] {
       Source->BeginBlockUpdate();
-      try {
+      {
+        TScopeGuard EndBlock([Source] { Source->EndBlockUpdate(); });
         if (N > 1 && Kind != slBlock) {
           Source->BreakString();
           Source->InsertString(Lines->Get(0));
@@ -198,7 +201,8 @@ void TCustomEasyEdit::PasteStrings(TEasyStrings* Lines, TEasySelType Kind) {
           TEasySourceOptions Beyond = Saved;
           Beyond.Include(srBeyondEof);
           Source->SetOptions(Beyond);
-          try {
+          {
+            TScopeGuard RestoreOptions([Source, &Saved] { Source->SetOptions(Saved); });
             WrapNavigate(0, N - 1);
             for (int I = N - 1; I >= 0; --I) {
               Source->InsertString(Lines->Get(I));
@@ -207,11 +211,7 @@ void TCustomEasyEdit::PasteStrings(TEasyStrings* Lines, TEasySelType Kind) {
               }
             }
             WrapNavigate(0, N - 1);
-          } catch (...) {
-            Source->SetOptions(Saved);
-            throw;
           }
-          Source->SetOptions(Saved);
           if (FWordWrap) {
             SetSelType(slNone);
           } else {
@@ -223,17 +223,9 @@ void TCustomEasyEdit::PasteStrings(TEasyStrings* Lines, TEasySelType Kind) {
             SetSelection(BlockPositions(Rect(Left, Y, Left + Width - 1, Y + N - 1)), slBlock);
           }
         }
-      } catch (...) {
-        Source->EndBlockUpdate();
-        throw;
       }
-      Source->EndBlockUpdate();
     });
-  } catch (...) {
-    --SelectionHold;
-    throw;
   }
-  --SelectionHold;
 }
 
 bool TCustomEasyEdit::MoveBlock(bool Move) {
@@ -249,13 +241,10 @@ bool TCustomEasyEdit::MoveBlock(bool Move) {
     if (Move) {
       TPoint Target = P;
       TrackedPoint1 = &Target;
-      try {
+      {
+        TScopeGuard Untrack([this] { TrackedPoint1 = nullptr; });
         DeleteBlock();
-      } catch (...) {
-        TrackedPoint1 = nullptr;
-        throw;
       }
-      TrackedPoint1 = nullptr;
       Source->JumpTo(Target.X, Target.Y);
     }
     PasteStrings(&Copy, Kind);

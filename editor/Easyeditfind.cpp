@@ -6,6 +6,7 @@
 #include "editor/Easyutils.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -137,16 +138,13 @@ void TCustomEasyEdit::ExecuteDialog(Byte Code) {
   // A registered instance belongs to whoever registered it; every other form is the editor's to free.
   const bool Registered = Form == GlobalSearchDialog || Form == GlobalReplaceDialog || Form == GlobalGotoLineDialog;
   TModalResult Result = mrCancel;
-  try {
+  {
+    TScopeGuard Free([Form, Registered] {
+      if (!Registered) {
+        delete Form;
+      }
+    });
     Result = Form->ShowModal();
-  } catch (...) {
-    if (!Registered) {
-      delete Form;
-    }
-    throw;
-  }
-  if (!Registered) {
-    delete Form;
   }
   if (Result == mrCancel) {
     return;
@@ -322,7 +320,8 @@ void TCustomEasyEdit::FindNext(Byte Code) {
     IncrSearchRunning = true;
     THold Hold(SearchRectHold);
     bool Found = false;
-    try {
+    {
+      TScopeGuard Restore([this, OldRunning] { IncrSearchRunning = OldRunning; });
       TSourceBracket Bracket(Source, oprNavigate);
       if (!IncrSearchText.empty() && !IsNullRect(SearchRect)) {
         Source->Navigate(static_cast<int>(IncrSearchText.size()), 0);
@@ -332,11 +331,7 @@ void TCustomEasyEdit::FindNext(Byte Code) {
         Source->JumpTo(OldCaret.X, OldCaret.Y);
         SetSearchRect(OldRect);
       }
-    } catch (...) {
-      IncrSearchRunning = OldRunning;
-      throw;
     }
-    IncrSearchRunning = OldRunning;
     if (!Found && S->ShowNotFound) {
       ShowSearchError(Format(EasyConsts::sNotFound, {IncrSearchText}));
     }
@@ -465,48 +460,38 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
       Source->LockUndo();
       Source->BeginSourceUpdate(oprOther);
     }
-    try {
-      TReplaceAnswer Answer = TReplaceAnswer::Yes;
-      do {
-        Result = ReplaceStep(this, Count, OpenBrackets, Answer, LastEmpty);
-        S->ShowNotFound = false;
-      } while (Result);
-    } catch (...) {
+    TScopeGuard Close([Source, Quiet] {
       if (Quiet) {
         Source->EndSourceUpdate();
         Source->UnlockUndo();
       }
-      throw;
-    }
+    });
+    TReplaceAnswer Answer = TReplaceAnswer::Yes;
+    do {
+      Result = ReplaceStep(this, Count, OpenBrackets, Answer, LastEmpty);
+      S->ShowNotFound = false;
+    } while (Result);
     if (Quiet) {
       SearchRect = TRect{0, 0, 0, 0};
-      Source->EndSourceUpdate();
-      Source->UnlockUndo();
     }
   };
-  auto CloseOpened = [&] {
+  TScopeGuard CloseOpened([&] {
     for (; OpenBrackets > 0; --OpenBrackets) {
       Source->EndSourceUpdate();
       Source->UnlockUndo();
     }
     S->ShowNotFound = SavedShowNotFound;
-  };
-  try {
-    if (S->ReplaceAll) {
+  });
+  if (S->ReplaceAll) {
+    RunLoop();
+  } else {
+    TReplaceAnswer Answer = TReplaceAnswer::Yes;
+    Result = ReplaceStep(this, Count, OpenBrackets, Answer, LastEmpty);
+    S->ShowNotFound = false;
+    if (Result && Answer == TReplaceAnswer::All) {
       RunLoop();
-    } else {
-      TReplaceAnswer Answer = TReplaceAnswer::Yes;
-      Result = ReplaceStep(this, Count, OpenBrackets, Answer, LastEmpty);
-      S->ShowNotFound = false;
-      if (Result && Answer == TReplaceAnswer::All) {
-        RunLoop();
-      }
     }
-  } catch (...) {
-    CloseOpened();
-    throw;
   }
-  CloseOpened();
   return Result;
 }
 
@@ -571,15 +556,12 @@ bool TCustomEasyEdit::IncrementalSearch(const std::string& Chars, bool Backspace
     IncrSearchText = Candidate;
     const bool OldRunning = IncrSearchRunning;
     IncrSearchRunning = true;
-    try {
+    {
+      TScopeGuard Restore([this, OldRunning] { IncrSearchRunning = OldRunning; });
       // The caret stays at the match's start searching forward (its end backward), so that the next
       // character extends the same match.
       StringFound(scGlobal, !Forward, Len, Start);
-    } catch (...) {
-      IncrSearchRunning = OldRunning;
-      throw;
     }
-    IncrSearchRunning = OldRunning;
     return true;
   }
   if (Backspace) {

@@ -5,6 +5,7 @@
 
 #include "editor/Easyutils.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Cursors.h"
 #include "platform/graphics/Images.h"
 #include "platform/rtl/SysUtils.h"
@@ -147,13 +148,10 @@ void TCustomEasyEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       if (SelType != slNone && InsideBlock(C.X, C.Y) && FOptions.Contains(eoEnableDragging) && !Source->ReadOnly()) {
         if (Shift.Contains(ssShift)) {
           PlatformDragging = true;
-          try {
+          {
+            TScopeGuard Done([this] { PlatformDragging = false; });
             BeginDrag(true);
-          } catch (...) {
-            PlatformDragging = false;
-            throw;
           }
-          PlatformDragging = false;
         } else {
           MouseSelState = seDrag;
           WordAnchorEnd = C;
@@ -255,19 +253,17 @@ void TCustomEasyEdit::SetPosByMouse(int X, int Y) {
   ++NavigateCount;
   ++SelectionHold;
   WrapColumnValid = false;
-  try {
+  {
+    TScopeGuard Release([this] {
+      --NavigateCount;
+      --SelectionHold;
+    });
     if (T.X == Source->CurrentPosition.X && T.Y == Source->CurrentPosition.Y) {
       UpdateCaret();
     } else {
       Source->JumpTo(T.X, T.Y);
     }
-  } catch (...) {
-    --NavigateCount;
-    --SelectionHold;
-    throw;
   }
-  --NavigateCount;
-  --SelectionHold;
 }
 
 bool TCustomEasyEdit::CheckEndOfLine(const TPoint& P) {
@@ -332,13 +328,10 @@ void TCustomEasyEdit::MouseSelect() {
   TCustomEasyEditSource* Source = GetEditSource();
   if (MouseSelState == seDrag) {
     ++SelectionHold;
-    try {
+    {
+      TScopeGuard Release([this] { --SelectionHold; });
       Source->JumpTo(T.X, std::max(T.Y, 0));
-    } catch (...) {
-      --SelectionHold;
-      throw;
     }
-    --SelectionHold;
     WordAnchorEnd = T;
     const TPoint C = Source->CurrentPosition;
     Screen->SetCursor(static_cast<TCursor>(InsideBlock(C.X, C.Y) ? crNoDrop : DragCursor));
@@ -346,7 +339,11 @@ void TCustomEasyEdit::MouseSelect() {
   }
   ++SelectionHold;
   ++NavigateCount;
-  try {
+  {
+    TScopeGuard Release([this] {
+      --SelectionHold;
+      --NavigateCount;
+    });
     Source->Bracket(oprOther, [&] {
       if (T.X != WordAnchorEnd.X) {
         WordAnchorForward = T.X > WordAnchorEnd.X;
@@ -394,13 +391,7 @@ void TCustomEasyEdit::MouseSelect() {
         WordAnchorExtended = true;
       }
     });
-  } catch (...) {
-    --SelectionHold;
-    --NavigateCount;
-    throw;
   }
-  --SelectionHold;
-  --NavigateCount;
 }
 
 void TCustomEasyEdit::MoveProc() {

@@ -5,6 +5,7 @@
 
 #include "editor/Easyutils.h"
 #include "platform/graphics/Caret.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinGdi.h"
 
@@ -199,13 +200,10 @@ void TCustomEasyEdit::NavigateLineEnd(TCustomEasyEditSource* Source, const TPoin
   }
   CaretAtRowEnd = AtRowEnd;
   ++NavigateCount;
-  try {
+  {
+    TScopeGuard Release([this] { --NavigateCount; });
     Source->JumpToChar(Column);
-  } catch (...) {
-    --NavigateCount;
-    throw;
   }
-  --NavigateCount;
   if (!FOptions.Contains(eoPersistentBlocks)) {
     SetSelType(slNone);
   }
@@ -266,13 +264,8 @@ void TCustomEasyEdit::NavigateNextWordStart(TCustomEasyEditSource* Source, const
       }
     }
   };
-  try {
-    Source->Bracket(oprNavigate, Body);
-  } catch (...) {
-    Source->Delimiters = Saved;
-    throw;
-  }
-  Source->Delimiters = Saved;
+  TScopeGuard Restore([Source, &Saved] { Source->Delimiters = Saved; });
+  Source->Bracket(oprNavigate, Body);
 }
 
 void TCustomEasyEdit::WrapNavigate(int DX, int DY) {
@@ -313,13 +306,10 @@ void TCustomEasyEdit::WrapNavigate(int DX, int DY) {
   FWindowChar = WrapWindowChar;
   int Line = Row;
   int Column = 0;
-  try {
+  {
+    TScopeGuard Restore([this, SavedChar] { FWindowChar = SavedChar; });
     Column = PixelToTextChar(Line, WrapColumnX, true, CaretAtRowEnd, false);
-  } catch (...) {
-    FWindowChar = SavedChar;
-    throw;
   }
-  FWindowChar = SavedChar;
   bool AtRowEnd = false;
   if (FWordWrap) {
     const int I = FWrapList->IndexFromWrapPoint(TPoint{0, Row});
@@ -327,16 +317,12 @@ void TCustomEasyEdit::WrapNavigate(int DX, int DY) {
   }
   ++NavigateCount;
   WrapNavigating = true;
-  try {
-    CaretAtRowEnd = AtRowEnd;
-    Source->JumpTo(Column, Line);
-  } catch (...) {
+  TScopeGuard Release([this] {
     --NavigateCount;
     WrapNavigating = false;
-    throw;
-  }
-  --NavigateCount;
-  WrapNavigating = false;
+  });
+  CaretAtRowEnd = AtRowEnd;
+  Source->JumpTo(Column, Line);
 }
 
 bool TCustomEasyEdit::PageUpOrDown(bool Up) {
@@ -364,20 +350,16 @@ bool TCustomEasyEdit::PageUpOrDown(bool Up) {
     }
   }
   NoScrollRepaint = true;
-  try {
+  {
+    TScopeGuard Restore([this] { NoScrollRepaint = false; });
     Source->Bracket(oprNavigate, [&] {
       SetWindowLine(Target);
       if (Target >= 0) {
         const TPoint T = PixelToTextPoint(PageScrollPos, CaretAtRowEnd);
         ++NavigateCount;
-        try {
-          CaretAtRowEnd = CheckEndOfLine(PageScrollPos);
-          Source->JumpTo(T.X, std::min(T.Y, std::max(LineCount() - 1, 0)));
-        } catch (...) {
-          --NavigateCount;
-          throw;
-        }
-        --NavigateCount;
+        TScopeGuard Release([this] { --NavigateCount; });
+        CaretAtRowEnd = CheckEndOfLine(PageScrollPos);
+        Source->JumpTo(T.X, std::min(T.Y, std::max(LineCount() - 1, 0)));
       } else if (FWordWrap) {
         int Row = 0;
         const int Column = PixelToTextChar(Row, PageScrollPos.X, true, false, false);
@@ -389,11 +371,7 @@ bool TCustomEasyEdit::PageUpOrDown(bool Up) {
       Invalidate();
       Update();
     });
-  } catch (...) {
-    NoScrollRepaint = false;
-    throw;
   }
-  NoScrollRepaint = false;
   PageScrollDone = Target >= 0;
   return PageScrollDone;
 }

@@ -1,6 +1,7 @@
 // The edit source's text operations: insert, delete, join, break, whole lines, clearing and style data.
 #include "editor/Easyeditsource.h"
 #include "editor/Easyutils.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <climits>
@@ -95,16 +96,11 @@ void TCustomEasyEditSource::DeleteString(int Count) {
     if (InTab > 0) {
       // Inside a tab: turn the part of the tab before the caret into blanks first, as one undo step.
       LockUndo();
-      try {
-        Navigate(-InTab, 0);
-        InsertString(std::string(static_cast<std::size_t>(InTab), ' '));
-        Navigate(InTab, 0);
-        DeleteChars(Count);
-      } catch (...) {
-        UnlockUndo();
-        throw;
-      }
-      UnlockUndo();
+      TScopeGuard Unlock([this] { UnlockUndo(); });
+      Navigate(-InTab, 0);
+      InsertString(std::string(static_cast<std::size_t>(InTab), ' '));
+      Navigate(InTab, 0);
+      DeleteChars(Count);
       return;
     }
   }

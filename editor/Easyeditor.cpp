@@ -5,6 +5,7 @@
 #include "editor/Easysettings.h"
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Caret.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/Resources.h"
 
@@ -475,18 +476,12 @@ void TCustomEasyEdit::ParseStrings(int First, int Last) {
 }
 
 void TCustomEasyEdit::GetWrapLines(TStrings* Strings) {
-  Strings->BeginUpdate();
-  try {
-    Strings->Clear();
-    TEasyStrings* Lines = GetLines();
-    for (int I = 0; I < Lines->Count(); ++I) {
-      Strings->Add(Lines->Get(I));
-    }
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
+  TUpdateGuard Updating(*Strings);
+  Strings->Clear();
+  TEasyStrings* Lines = GetLines();
+  for (int I = 0; I < Lines->Count(); ++I) {
+    Strings->Add(Lines->Get(I));
   }
-  Strings->EndUpdate();
 }
 
 void TCustomEasyEdit::AssignContent(TCustomEasyEdit* Other, bool SelectionOnly) {

@@ -2,6 +2,7 @@
 #include "editor/Easyeditorparser.h"
 #include "editor/Easysettings.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Colors.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -345,7 +346,8 @@ void TEasyEditorParser::UpdateColors(TCustomEasyEditorColors* Colors, bool ToPar
     return;
   }
   FStyles->InUpdateColors = true;
-  try {
+  {
+    TScopeGuard Done([this] { FStyles->InUpdateColors = false; });
     for (int K = 0; K < FStyles->Count(); ++K) {
       TEasyParserStyle* S = FStyles->Style(K);
       const int Which = FStyles->IndexOfColor(S->Name());
@@ -391,11 +393,7 @@ void TEasyEditorParser::UpdateColors(TCustomEasyEditorColors* Colors, bool ToPar
         }
       }
     }
-  } catch (...) {
-    FStyles->InUpdateColors = false;
-    throw;
   }
-  FStyles->InUpdateColors = false;
 }
 
 void TEasyEditorParser::UpdateStyles() {

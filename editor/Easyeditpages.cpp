@@ -5,6 +5,7 @@
 
 #include "editor/Easyruler.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -60,15 +61,8 @@ TEasyPage* TCustomEasyEdit::GetPageAtPoint(const TPoint& P, bool AtRowEnd) {
   // The lookup reads the row-end flag from the caret's; the position's own flag stands in for the call.
   const bool Saved = CaretAtRowEnd;
   CaretAtRowEnd = AtRowEnd;
-  TEasyPage* Page = nullptr;
-  try {
-    Page = GetPageAt(P, true);
-  } catch (...) {
-    CaretAtRowEnd = Saved;
-    throw;
-  }
-  CaretAtRowEnd = Saved;
-  return Page;
+  TScopeGuard Restore([this, Saved] { CaretAtRowEnd = Saved; });
+  return GetPageAt(P, true);
 }
 
 TPoint TCustomEasyEdit::PageLayoutTextToPixel(const TPoint& P, bool AtRowEnd) {
@@ -344,7 +338,8 @@ void TCustomEasyEdit::PaintPageNumber(int Index, const TRect& R) {
   const std::string Text = std::to_string(Index + 1);
   TCanvas* C = Canvas();
   C->Font()->Assign(FPageNumFont.get());
-  try {
+  {
+    TScopeGuard RestoreFont([this, C] { C->Font()->Assign(Font()); });
     HDC DC = C->Handle();
     const int OldMode = SetBkMode(DC, TRANSPARENT);
     const TSize S = C->TextExtent(Text);
@@ -356,11 +351,7 @@ void TCustomEasyEdit::PaintPageNumber(int Index, const TRect& R) {
     }
     C->TextOut(X, R.Bottom - S.cy - 1, Text);
     SetBkMode(DC, OldMode);
-  } catch (...) {
-    C->Font()->Assign(Font());
-    throw;
   }
-  C->Font()->Assign(Font());
 }
 
 void TCustomEasyEdit::PaintPageBreak(int Index, int Y) {
@@ -393,18 +384,13 @@ void TCustomEasyEdit::PaintSinglePageTo(TCanvas* Target, int PageIndex) {
   PaintPageIndex = PageIndex;
   TCanvas* C = Canvas();
   C->Lock();
-  try {
-    C->SetHandle(Target->Handle());
-    Paint();
-  } catch (...) {
+  TScopeGuard Release([this, C] {
     C->SetHandle(0);
     C->Unlock();
     PaintSinglePage = false;
-    throw;
-  }
-  C->SetHandle(0);
-  C->Unlock();
-  PaintSinglePage = false;
+  });
+  C->SetHandle(Target->Handle());
+  Paint();
 }
 
 int TCustomEasyEdit::SelRowLeft(int Line) {

@@ -5,6 +5,7 @@
 #include "editor/Easyeditor.h"
 #include "editor/Easyexport.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Messages.h"
 
@@ -55,7 +56,8 @@ void TCustomEasyEdit::SetSelText(const std::string& S) {
   TEasyStrings Lines;
   SplitText(S, Lines);
   ++SelectionHold;  // the inserted text ends selected
-  try {
+  {
+    TScopeGuard Release([this] { --SelectionHold; });
     GetEditSource()->Bracket(oprInsert, [&] {
       if (SelType != slNone) {
         const TEasySelType Kind = SelType;
@@ -65,11 +67,7 @@ void TCustomEasyEdit::SetSelText(const std::string& S) {
         PasteStrings(&Lines, slStream);
       }
     });
-  } catch (...) {
-    --SelectionHold;
-    throw;
   }
-  --SelectionHold;
 }
 
 int TCustomEasyEdit::GetSelLength() { return static_cast<int>(GetSelText().size()); }

@@ -5,6 +5,7 @@
 #include "editor/Easyutils.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Caret.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinGdi.h"
 
@@ -171,18 +172,15 @@ void TCustomEasyEdit::UpdateScrollPos() {
     return;
   }
   UpdatingScrollPos = true;
-  try {
+  {
+    TScopeGuard Done([this] { UpdatingScrollPos = false; });
     if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
       SetScrollPos(SB_VERT, FWindowLine);
     }
     if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) {
       SetScrollPos(SB_HORZ, FWindowChar);
     }
-  } catch (...) {
-    UpdatingScrollPos = false;
-    throw;
   }
-  UpdatingScrollPos = false;
   if (!WrapUpdating) {
     UpdateCaret();
   }

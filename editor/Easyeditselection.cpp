@@ -3,6 +3,7 @@
 #include "editor/Easyeditor.h"
 
 #include "editor/Easyutils.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -82,7 +83,11 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
     }
     return GetCurrentPosition();
   };
-  try {
+  {
+    TScopeGuard Release([this] {
+      --SelectionHold;
+      --NavigateCount;
+    });
     if (OldType != slNone && IsValidBlockPos(From.X, From.Y)) {
       const TPoint P = Move();
       if (NewType == slBlock) {
@@ -137,13 +142,7 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
       R = BlockPositions(R);
     }
     SetSelection(R, NewType);
-  } catch (...) {
-    --SelectionHold;
-    --NavigateCount;
-    throw;
   }
-  --SelectionHold;
-  --NavigateCount;
   if (SelType != slNone) {
     const TPoint P = GetCurrentPosition();
     if (P.X == SelRect.Left && P.Y == SelRect.Top) {

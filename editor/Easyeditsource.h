@@ -9,6 +9,7 @@
 #include "editor/Easytab.h"
 #include "editor/Easyundo.h"
 #include "platform/classes/Component.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Sets.h"
 
 #include <climits>
@@ -356,22 +357,12 @@ public:
 
 template <class F> void TCustomEasyEditSource::Bracket(TEasyOperation Operation, F&& Body) {
   BeginSourceUpdate(Operation);
-  try {
-    Body();
-  } catch (...) {
-    EndSourceUpdate();
-    throw;
-  }
-  EndSourceUpdate();
+  TScopeGuard Ended([this] { EndSourceUpdate(); });
+  Body();
 }
 
 template <class F> void TCustomEasyEditSource::InternalEdit(F&& Body) {
   ++FInternalEditCount;
-  try {
-    Body();
-  } catch (...) {
-    --FInternalEditCount;
-    throw;
-  }
-  --FInternalEditCount;
+  TScopeGuard Done([this] { --FInternalEditCount; });
+  Body();
 }

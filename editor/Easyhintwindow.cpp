@@ -2,6 +2,7 @@
 #include "editor/Easyhintwindow.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 
 #include <algorithm>
@@ -57,13 +58,10 @@ void TEasyHintWindow::SetHintText(const std::string& Text) {
 
 void TEasyHintWindow::ActivateHint(TRect R, const std::string& AHint) {
   FSameText = Caption() == AHint;
-  try {
+  {
+    TScopeGuard Done([this] { FSameText = false; });
     SetHintText(AHint);
-  } catch (...) {
-    FSameText = false;
-    throw;
   }
-  FSameText = false;
   R.Bottom += 4;
   int W = R.Width();
   int H = R.Height();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/rtl/Assert.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -142,12 +143,10 @@ public:
       Slot = FBlocks.back().Start + FUsed * sizeof(TSlot);
       ++FUsed;
     }
-    try {
-      return new (Slot) T();
-    } catch (...) {
-      PushFree(Slot);
-      throw;
-    }
+    TScopeGuard GiveBack([this, Slot] { PushFree(Slot); });
+    T* Item = new (Slot) T();
+    GiveBack.Release();
+    return Item;
   }
 
   // Destroys a record made by New and keeps its slot for the next one.

@@ -2,6 +2,7 @@
 #include "editor/Easyeditsource.h"
 #include "editor/Easyutils.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <climits>
@@ -102,13 +103,8 @@ void TCustomEasyEditSource::Navigate(int DX, int DY) {
 void TCustomEasyEditSource::JumpTo(int X, int Y) {
   const bool Old = Jumping;
   Jumping = true;
-  try {
-    Navigate(X - CurrentPosition.X, Y - CurrentPosition.Y);
-  } catch (...) {
-    Jumping = Old;
-    throw;
-  }
-  Jumping = Old;
+  TScopeGuard Restore([this, Old] { Jumping = Old; });
+  Navigate(X - CurrentPosition.X, Y - CurrentPosition.Y);
 }
 
 int TCustomEasyEditSource::CharLengthAt(int Line, int X) {
@@ -317,7 +313,8 @@ bool TCustomEasyEditSource::RemoveTrailSpaces(bool Undoable) {
   Bracket(oprDelete, [&] {
     const TEasySourceOptions Saved = FOptions;
     FOptions.Include(srBeyondEol);
-    try {
+    {
+      TScopeGuard Restore([this, &Saved] { FOptions = Saved; });
       if (Undoable) {
         const int X = CurrentPosition.X;
         const int From = NeedTabs() ? FTabs->RealPosToPos(Raw, static_cast<int>(Trimmed.size()))
@@ -338,11 +335,7 @@ bool TCustomEasyEditSource::RemoveTrailSpaces(bool Undoable) {
       }
       NeedUpdate(Y);
       LinesUpdated(0, INT_MAX, Y, Y, true);
-    } catch (...) {
-      FOptions = Saved;
-      throw;
     }
-    FOptions = Saved;
   });
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "editor/Easyeditor.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -556,8 +557,8 @@ int TEasyPages::GetPageIndexAt(TPoint P, bool ByText) {
     return Result;
   }
   if (LaidOut == Count() && ComparePage(P, ByText, Count() - 1) < 0) {
-    BeginUpdate();
-    try {
+    {
+      TUpdateGuard Updating(*this);
       while (!TextEndsOnPage(Count() - 1)) {
         TEasyPage* New = Add();
         if (New->LastLine < New->FirstLine) {
@@ -572,11 +573,7 @@ int TEasyPages::GetPageIndexAt(TPoint P, bool ByText) {
           break;
         }
       }
-    } catch (...) {
-      EndUpdate();
-      throw;
     }
-    EndUpdate();
     return Result;
   }
   int Index = 0;

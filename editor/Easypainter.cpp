@@ -4,6 +4,7 @@
 #include "editor/Easyeditor.h"
 #include "editor/Easyfontman.h"
 #include "editor/Easyutils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 
 #include <algorithm>
@@ -497,13 +498,10 @@ int TEasyPainter::LinesOnPage(const TPoint& Origin, const TRect& R, int& LastCha
   // The text point at the height of the page's text ends the page; a row partly below it does not count.
   ++MeasureLock;
   TPoint P;
-  try {
+  {
+    TScopeGuard Release([this] { --MeasureLock; });
     P = PixelToTextPoint(TPoint{0, Height}, Origin, Height, false, false, false, true);
-  } catch (...) {
-    --MeasureLock;
-    throw;
   }
-  --MeasureLock;
   if (P.Y >= Count) {
     return Count - Origin.Y;
   }

@@ -5,6 +5,7 @@
 #include "editor/Easyeditor.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Cursors.h"
 #include "platform/graphics/Printers.h"
 #include "platform/win/WinGdi.h"
@@ -705,7 +706,12 @@ void TEasyPrintPreview::PrintEx(int FirstPage, int LastPage, bool Range, int Cop
         PrintProgress(ppHide, 0, 0);
       }
     };
-    try {
+    {
+      // A failure while finishing a job that already failed is dropped: the first error is the one to report.
+      TScopeGuard Done([&] {
+        PrintProgress(ppProgress, Count, Count);
+        Finish();
+      });
       if (Reports) {
         PrintProgress(ppShow, 0, 0);
       }
@@ -720,17 +726,7 @@ void TEasyPrintPreview::PrintEx(int FirstPage, int LastPage, bool Range, int Cop
         }
         PrintPage(Page);
       }
-    } catch (...) {
-      try {
-        PrintProgress(ppProgress, Count, Count);
-        Finish();
-      } catch (...) {
-        // The first error is the one to report.
-      }
-      throw;
     }
-    PrintProgress(ppProgress, Count, Count);
-    Finish();
   }
 }
 
@@ -768,20 +764,15 @@ void TEasyPrintPreview::PaintHandler(TMessage& Message) {
   HDC DC = Message.WParam ? static_cast<HDC>(Message.WParam) : BeginPaint(Handle(), &Ps);
   FCanvas->Lock();
   FCanvas->SetHandle(DC);
-  try {
+  {
+    TScopeGuard Release([&] {
+      FCanvas->SetHandle(0);
+      FCanvas->Unlock();
+      if (!Message.WParam) {
+        EndPaint(Handle(), &Ps);
+      }
+    });
     Paint();
-  } catch (...) {
-    FCanvas->SetHandle(0);
-    FCanvas->Unlock();
-    if (!Message.WParam) {
-      EndPaint(Handle(), &Ps);
-    }
-    throw;
-  }
-  FCanvas->SetHandle(0);
-  FCanvas->Unlock();
-  if (!Message.WParam) {
-    EndPaint(Handle(), &Ps);
   }
   Message.Result = 0;
 }
@@ -797,16 +788,13 @@ void TEasyPrintPreview::Paint() {
   std::vector<TRect> Rects(static_cast<std::size_t>(std::max(Count, 1)));
   GridRect(true, Rects.data(), Count);
   FInternal->PaintSinglePage = true;
-  try {
+  {
+    TScopeGuard Done([this] { FInternal->PaintSinglePage = false; });
     for (int I = 0; I < Count; ++I) {
       PaintPage(TPoint{Rects[static_cast<std::size_t>(I)].Left, Rects[static_cast<std::size_t>(I)].Top},
                 FPageIndex + I);
     }
-  } catch (...) {
-    FInternal->PaintSinglePage = false;
-    throw;
   }
-  FInternal->PaintSinglePage = false;
 }
 
 void TEasyPrintPreview::Resize() {

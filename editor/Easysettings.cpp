@@ -5,6 +5,7 @@
 #include "editor/Easyregistry.h"
 #include "editor/Easyutils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <cstring>
 #include <functional>
@@ -296,18 +297,12 @@ void TEasySettings::EndUpdate() {
 }
 
 void TEasySettings::LoadSettings() {
-  BeginUpdate();
-  try {
-    if (StoreSettingsToRegistry) {
-      ReadPersistentFromRegistry(this, GetSettingsKey());
-    } else {
-      ReadPersistentFromFile(this, SettingsFileName(), GetKey());
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TUpdateGuard Updating(*this);
+  if (StoreSettingsToRegistry) {
+    ReadPersistentFromRegistry(this, GetSettingsKey());
+  } else {
+    ReadPersistentFromFile(this, SettingsFileName(), GetKey());
   }
-  EndUpdate();
 }
 
 void TEasySettings::SaveSettings() {
@@ -322,16 +317,11 @@ void TEasySettings::SaveSettings() {
 
 TEasySearchSettings::TEasySearchSettings() {
   Init();
-  try {
-    LoadSettings();
-  } catch (...) {
-    // A bad entry is replaced by what was read before the error, then the error goes to the caller.
-    try {
-      SaveSettings();
-    } catch (...) {
-    }
-    throw;
-  }
+  // A bad entry is replaced by what was read before the error, then the error goes to the caller (a failure to
+  // write is dropped in favour of it).
+  TScopeGuard Repair([this] { SaveSettings(); });
+  LoadSettings();
+  Repair.Release();
 }
 
 TEasySearchSettings::~TEasySearchSettings() {

@@ -2,6 +2,7 @@
 #include "editor/Easystrings.h"
 
 #include "platform/classes/Streams.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <climits>
@@ -452,12 +453,9 @@ TEasyStringItem* TEasyStrings::GetItem(int Index) const { return Valid(Index) ? 
 TEasyStringItem* TEasyStrings::Unpack(int Index) const {
   const std::string_view Text = PackedText(FLines[Index]);
   TEasyStringItem* Item = FItems.New();
-  try {
-    AssignLine(Item->Text, Text.data(), Text.size());
-  } catch (...) {
-    FItems.Delete(Item);
-    throw;
-  }
+  TScopeGuard FreeItem([this, Item] { FItems.Delete(Item); });
+  AssignLine(Item->Text, Text.data(), Text.size());
+  FreeItem.Release();
   FLines.Set(Index, Item);
   PackedLineGone(Text.size());
   return Item;
@@ -596,28 +594,22 @@ void TEasyStrings::InsertItem(int Index, const std::string& S) { InsertItemText(
 
 TEasyStringItem* TEasyStrings::MakeItem(TEasyRecordPool<TEasyStringItem>& Pool, const char* Text, std::size_t Length) {
   TEasyStringItem* Item = Pool.New();
-  try {
-    AssignLine(Item->Text, Text, Length);
-    if (OnGetString) {
-      OnGetString(this, Item->Text, true);
-      KeepRoom(Item->Text);
-    }
-  } catch (...) {
-    Pool.Delete(Item);
-    throw;
+  TScopeGuard FreeItem([&Pool, Item] { Pool.Delete(Item); });
+  AssignLine(Item->Text, Text, Length);
+  if (OnGetString) {
+    OnGetString(this, Item->Text, true);
+    KeepRoom(Item->Text);
   }
+  FreeItem.Release();
   return Item;
 }
 
 void TEasyStrings::InsertItemText(int Index, const char* Text, std::size_t Length) {
   Changing();
   TEasyStringItem* Item = MakeItem(FItems, Text, Length);
-  try {
-    FLines.Insert(Index, Item);
-  } catch (...) {
-    FItems.Delete(Item);
-    throw;
-  }
+  TScopeGuard FreeItem([this, Item] { FItems.Delete(Item); });
+  FLines.Insert(Index, Item);
+  FreeItem.Release();
   ShiftParsedMarks(Index, 1);
   if (FHideLines) {
     FHiddenLines->LineChanged(Index, 1);
@@ -804,8 +796,8 @@ std::size_t CountFeeds(const char* Text, std::size_t Length) {
 }  // namespace
 
 void TEasyStrings::SetTextBuffer(const char* Text, std::size_t Length) {
-  BeginUpdate();
-  try {
+  {
+    TUpdateGuard Updating(*this);
     Clear();
     // Room for every line at once: counting the line feeds is cheaper than regrowing the array.
     const std::size_t Feeds = CountFeeds(Text, Length);
@@ -817,11 +809,7 @@ void TEasyStrings::SetTextBuffer(const char* Text, std::size_t Length) {
     TLineSplitter<decltype(Add)> Splitter(Add);
     Splitter.Feed(Text, Length);
     Splitter.Finish();
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 void TEasyStrings::SaveToStream(TStream* Stream) {
@@ -874,22 +862,16 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     TEasyStringItem* Item = nullptr;
     if (Filtered) {
       Item = Pool.New();
-      try {
-        AssignLine(Item->Text, Line, Length);
-        KeepRoom(Item->Text);
-      } catch (...) {
-        Pool.Delete(Item);
-        throw;
-      }
+      TScopeGuard FreeItem([&Pool, Item] { Pool.Delete(Item); });
+      AssignLine(Item->Text, Line, Length);
+      KeepRoom(Item->Text);
+      FreeItem.Release();
     } else {
       Item = MakeItem(Pool, Line, Length);
     }
-    try {
-      Made.Insert(Made.Count(), Item);
-    } catch (...) {
-      Pool.Delete(Item);
-      throw;
-    }
+    TScopeGuard FreeItem([&Pool, Item] { Pool.Delete(Item); });
+    Made.Insert(Made.Count(), Item);
+    FreeItem.Release();
   };
   // A line of Length bytes at Start in the block; the break after it has been read.
   auto Add = [&](std::size_t Start, std::size_t Length) {
@@ -961,7 +943,8 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
       LineStart = Read;
     }
   };
-  try {
+  {
+    TScopeGuard DropMade([&] { DestroyMade(); });
     Block.Allocate(Total);
     bool First = true;
     while (Read < Total) {
@@ -986,15 +969,14 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     // As much room as a load of the whole text at once makes.
     const std::size_t Room = std::max(Feeds + 1, static_cast<std::size_t>(Made.Count()));
     Made.SetCapacity(static_cast<int>(std::min<std::size_t>(Room, INT_MAX)));
-  } catch (...) {
-    DestroyMade();
-    throw;
+    DropMade.Release();
   }
   if (PackedMade == 0) {
     Block.Clear();
   }
-  BeginUpdate();
-  try {
+  TUpdateGuard Updating(*this);
+  {
+    TScopeGuard DropMade([&] { DestroyMade(); });
     Clear();
     // Appended lines move no lexing mark and no folded-away line, so only the change is recorded.
     Changing();
@@ -1007,12 +989,8 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
       LinesUpdated(0, INT_MAX);
     }
     Changed();
-  } catch (...) {
-    DestroyMade();
-    EndUpdate();
-    throw;
+    DropMade.Release();
   }
-  EndUpdate();
 }
 
 std::string TEasyStrings::GetStr(int Index) const {

@@ -1,6 +1,8 @@
 // Undo and redo on the edit source: recording, grouping, lock blocks and replay.
 #include "editor/Easyeditsource.h"
 
+#include "platform/rtl/ScopeGuard.h"
+
 #include <climits>
 
 bool TCustomEasyEditSource::UndoAvailable() const {
@@ -92,12 +94,17 @@ void TCustomEasyEditSource::Undo() {
     return;
   }
   FUndoSwapped = !FUndoSwapped;
-  try {
+  {
+    TScopeGuard SwapBack([this] { FUndoSwapped = !FUndoSwapped; });
     TEasyUndoList* Replayed = RedoList();
     const TEasyOperation Group = Replayed->Last()->Group;
     BeginSourceUpdate(Group);
     BeginBlockUpdate();
-    try {
+    {
+      TScopeGuard Ended([this] {
+        EndBlockUpdate();
+        EndSourceUpdate();
+      });
       bool FirstOfStep = true;
       while (Replayed->Count() > 0) {
         FGroupStart = true;
@@ -109,39 +116,21 @@ void TCustomEasyEditSource::Undo() {
         if (Q.Operation == oprBlockUndo && !FirstOfStep) {
           break;
         }
-        try {
+        {
+          TScopeGuard Drop([Replayed] { Replayed->DeleteLast(); });
           ProcessUndo(Q);
-        } catch (...) {
-          Replayed->DeleteLast();
-          throw;
         }
-        Replayed->DeleteLast();
         FirstOfStep = false;
         if (Q.First && !FOptions.Contains(srGroupUndo) && !Q.Locked) {
           break;
         }
       }
-    } catch (...) {
-      EndBlockUpdate();
-      EndSourceUpdate();
-      throw;
     }
-    EndBlockUpdate();
-    EndSourceUpdate();
-  } catch (...) {
-    FUndoSwapped = !FUndoSwapped;
-    throw;
   }
-  FUndoSwapped = !FUndoSwapped;
 }
 
 void TCustomEasyEditSource::Redo() {
   FUndoSwapped = !FUndoSwapped;
-  try {
-    Undo();
-  } catch (...) {
-    FUndoSwapped = !FUndoSwapped;
-    throw;
-  }
-  FUndoSwapped = !FUndoSwapped;
+  TScopeGuard SwapBack([this] { FUndoSwapped = !FUndoSwapped; });
+  Undo();
 }

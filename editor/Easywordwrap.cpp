@@ -5,6 +5,7 @@
 
 #include "editor/Easyeditor.h"
 #include "editor/Easypages.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -213,13 +214,10 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     FWrapList->Clear();
     WrappedUpTo = -1;
     WrapUpdating = true;
-    try {
+    {
+      TScopeGuard Done([this] { WrapUpdating = false; });
       WordWrapUpdated(false);
-    } catch (...) {
-      WrapUpdating = false;
-      throw;
     }
-    WrapUpdating = false;
     if (Had && NeedPages()) {
       // The pages were split by rows; now they hold whole lines again.
       PageChanged(GetDefaultPage());
@@ -243,7 +241,12 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
   WrapUpdating = true;
   bool Changed = true;
   int Wrapped = First - 1;
-  try {
+  {
+    // A pass that fails drops the rows it made; one that ends has handed them over already.
+    TScopeGuard Done([this] {
+      WrapUpdating = false;
+      FPendingRows.clear();
+    });
     int Row = FirstRow;
     FPainter->InitWordWrap(SheetWidths ? PageLayoutWrapWidth(FPages->Page(Sheet.Settings)) : GetWrapWidth(),
                            std::string());
@@ -312,12 +315,7 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     }
     WrappedUpTo = KeepBelow ? std::max(OldUpTo, Wrapped) : Wrapped;
     Changed = !(First == Last && FWrapList->Count() == OldCount);
-  } catch (...) {
-    WrapUpdating = false;
-    FPendingRows.clear();
-    throw;
   }
-  WrapUpdating = false;
   if (Paged && First == 0 && Last == MaxInt) {
     // Everything was wrapped anew (or wrapping was just switched on): every page is laid out again.
     PageChanged(GetDefaultPage());
