@@ -223,6 +223,30 @@ struct TFieldIndex {
   std::unordered_map<std::string, const TFieldEntry*> ByName;
 };
 
+// Never freed: components released while the program's statics go still look their fields up.
+struct TFieldIndexes {
+  std::mutex Lock;
+  std::unordered_map<TClass, TFieldIndex> ByClass;
+};
+TFieldIndexes& FieldIndexes() {
+  static auto* Indexes = new TFieldIndexes;
+  return *Indexes;
+}
+
+// A meta class that goes (its library unloaded) takes the indexes of its own fields and of the classes derived from
+// it along: a library loaded again may put its classes at the same addresses, with fields at new ones.
+void ForgetFieldIndexes(TClass Gone) {
+  TFieldIndexes& I = FieldIndexes();
+  std::lock_guard<std::mutex> Guard(I.Lock);
+  for (auto It = I.ByClass.begin(); It != I.ByClass.end();) {
+    bool Derived = false;
+    for (TClass K = It->first; K != nullptr && !Derived; K = K->ClassParent()) {
+      Derived = K == Gone;
+    }
+    It = Derived ? I.ByClass.erase(It) : std::next(It);
+  }
+}
+
 std::size_t FieldCount(TClass AClass) {
   std::size_t Count = 0;
   for (TClass C = AClass; C != nullptr; C = C->ClassParent()) {
@@ -236,15 +260,13 @@ const TFieldEntry* FieldAddress(TClass AClass, std::string_view Name) {
   if (AClass == nullptr) {
     return nullptr;
   }
-  // Never freed: components released while the program's statics go still look their fields up.
-  static auto* Lock = new std::mutex;
-  static auto* Indexes = new std::unordered_map<TClass, TFieldIndex>;
   const std::size_t Count = FieldCount(AClass);
   if (Count == 0) {
     return nullptr;
   }
-  std::lock_guard<std::mutex> Guard(*Lock);
-  TFieldIndex& Index = (*Indexes)[AClass];
+  TFieldIndexes& Indexes = FieldIndexes();
+  std::lock_guard<std::mutex> Guard(Indexes.Lock);
+  TFieldIndex& Index = Indexes.ByClass[AClass];
   if (Index.Count != Count) {
     Index.ByName.clear();
     for (TClass C = AClass; C != nullptr; C = C->ClassParent()) {
@@ -308,6 +330,7 @@ TPropListCache& Cache() {
 }
 
 void ForgetPropInfos(TClass Gone) {
+  ForgetFieldIndexes(Gone);
   TPropListCache& C = Cache();
   std::lock_guard<std::mutex> Guard(C.Lock);
   for (auto It = C.Lists.begin(); It != C.Lists.end();) {

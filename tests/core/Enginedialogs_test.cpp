@@ -118,6 +118,21 @@ TEST_F(Enginedialogs, ANewNamedConfigurationIsReadBackAfterTheEngineIsLoadedAgai
   EXPECT_TRUE(Dialogs.Shown().empty());
 }
 
+// The engine's windows are read from their layouts again after the engine was unloaded and loaded: what the first
+// load's classes left behind (their published fields) is not taken for the second load's.
+TEST_F(Enginedialogs, TheOptionsWindowOpensAgainAfterTheEngineIsLoadedAgain) {
+  volatileclass& Vol = *prg->volatileState;
+  for (int Round = 0; Round < 3; ++Round) {
+    TModalWindowDriver Driver(OptionsCaption, [](TForm& F) { TModalWindowDriver::Press(F, "CancelButton"); });
+    Driver.Arm();
+    EXPECT_EQ(OpenValidatorOptions(0, 0), 0) << Round;
+    ASSERT_TRUE(Driver.Driven()) << Round;
+    Vol.FreeValidatorLibrary();
+    ASSERT_EQ(Vol.LoadValidatorLibrary(0, 0), 0);
+  }
+  EXPECT_TRUE(Dialogs.Shown().empty());
+}
+
 // What the main window's services make of the chooser, as the core sees it.
 class ChooserWindow : public MainWindowStandIn {
 public:
