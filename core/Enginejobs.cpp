@@ -175,9 +175,16 @@ struct TJobEnd {
 
 bool EngineJobOut() { return JobOut; }
 
+namespace {
+int EngineLoops = 0;
+}  // namespace
+
+EngineLoopScope::EngineLoopScope() { ++EngineLoops; }
+EngineLoopScope::~EngineLoopScope() { --EngineLoops; }
+
 int RunJobWhileWindowsWork(HWND Owner, int Config, int Job) {
-  if (ZUBCalls.ZUBRunJob == nullptr) {
-    return RunJob(Owner, Config, Job, 0);  // reports the missing entry point
+  if (ZUBCalls.ZUBRunJob == nullptr || EngineLoops > 0) {
+    return RunJob(Owner, Config, Job, 0);  // reports a missing entry point
   }
   auto End = std::make_shared<TJobEnd>();
   const DWORD WindowThread = GetCurrentThreadId();
@@ -503,6 +510,7 @@ int RunLinkCheckJob(int Flags) {
     (void)SetFlag(Job.Get(), ZUB_JOB_FLAGS, ZUB_JOB_CHECK_ALL_LINKS, 1);
   }
   const int RunFlags = ZUB_RUN_WAIT | (Flags & (LINKCHECK_ENGINE_FLAG_2 | LINKCHECK_ENGINE_FLAG_4));
+  const EngineLoopScope Waiting;
   if (RunJob(MainWindowFrame().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), RunFlags) < 0) {
     return JOB_FAILED;
   }

@@ -418,4 +418,21 @@ TEST_F(EngineJobs, WhileAValidationIsOutTheThreadHandlesMessagesAndHoldsInputAnd
   DeallocateHWnd(Wnd);
 }
 
+// A validation asked for while the engine runs a loop of its own on this thread (a link check waited for, its
+// option windows) runs on this thread: the engine's lock is this thread's, and a job thread would wait forever.
+TEST_F(EngineJobs, AValidationInsideAnEngineLoopRunsOnTheLoopsThread) {
+  fileinfoclass* D = NewDoc("/docs/page.html", {"<html><head><title>t</title></head><body><p>x</body></html>"});
+  ProbeRan = true;
+  RealRunJob = ZUBCalls.ZUBRunJob;
+  ZUBCalls.ZUBRunJob = GatedRunJob;
+  int Done = -1;
+  {
+    const EngineLoopScope Loop;
+    Done = D->Validate(VALIDATE_LAST_CONFIGURATION, VALIDATE_QUIET);
+  }
+  ZUBCalls.ZUBRunJob = RealRunJob;
+  EXPECT_EQ(Done, JOB_DONE);
+  EXPECT_EQ(JobThread, std::this_thread::get_id());
+}
+
 }  // namespace
