@@ -182,6 +182,21 @@ int EngineLoops = 0;
 EngineLoopScope::EngineLoopScope() { ++EngineLoops; }
 EngineLoopScope::~EngineLoopScope() { --EngineLoops; }
 
+void LetWindowsWork() {
+  if (EngineLoops > 0) {
+    return;
+  }
+  const bool WasOut = JobOut;
+  JobOut = true;
+  bool Quit = false;
+  int QuitCode = 0;
+  HandleUnheldMessages(Quit, QuitCode);
+  JobOut = WasOut;
+  if (Quit) {
+    PostQuitMessage(QuitCode);
+  }
+}
+
 int RunJobWhileWindowsWork(HWND Owner, int Config, int Job) {
   if (ZUBCalls.ZUBRunJob == nullptr || EngineLoops > 0) {
     return RunJob(Owner, Config, Job, 0);  // reports a missing entry point
@@ -278,6 +293,7 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
       return JOB_FAILED;
     }
     (void)Result.Release();  // the document owns the handle now
+    LetWindowsWork();
   }
   if ((Flags & (VALIDATE_QUIET | VALIDATE_NO_COUNTS)) == 0) {
     MainWindowResults().ShowResultCounts(0);

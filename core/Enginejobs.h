@@ -96,6 +96,10 @@ inline constexpr int JOB_BUSY = -9;         // a validation is out: nothing was 
 [[nodiscard]] int RunJobWhileWindowsWork(HWND Owner, int Config, int Job);
 // True while such a job is out. ValidateDocument, RunTool and RunLinkCheckJob refuse to start then (JOB_BUSY).
 bool EngineJobOut();
+// Between the long steps of reading and showing a result: handles the messages that are handled while a job is
+// out (input, commands and close requests stay queued), with jobs refused meanwhile. Does nothing inside an
+// EngineLoopScope.
+void LetWindowsWork();
 
 // Held around an engine call that keeps the engine busy while it runs a message loop of its own on this thread
 // (a link check waited for, the engine's option windows): a job asked for from that loop runs on this thread, as

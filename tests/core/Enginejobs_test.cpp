@@ -435,4 +435,43 @@ TEST_F(EngineJobs, AValidationInsideAnEngineLoopRunsOnTheLoopsThread) {
   EXPECT_EQ(JobThread, std::this_thread::get_id());
 }
 
+// Between the steps of reading a large result the thread handles its messages as while a job is out, refusing
+// jobs meanwhile; inside an engine loop it handles none.
+TEST_F(EngineJobs, BetweenTheStepsOfAResultTheThreadHandlesMessagesAndHoldsInput) {
+  fileinfoclass* D = NewDoc("/docs/page.html", {"<p>x"});
+  std::vector<std::string> Seen;
+  int Refused = 0;
+  bool Out = false;
+  const HWND Wnd = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg == WM_APP) {
+      Seen.push_back("probe");
+      Out = EngineJobOut();
+      Refused = D->Validate(VALIDATE_LAST_CONFIGURATION, VALIDATE_QUIET);
+    } else if (M.Msg == WM_KEYDOWN) {
+      Seen.push_back("key");
+    } else {
+      M.Result = DefWindowProc(Wnd, M.Msg, M.WParam, M.LParam);
+    }
+  });
+  ASSERT_NE(Wnd, HWND{0});
+  ASSERT_TRUE(PostMessage(Wnd, WM_KEYDOWN, 0, 0));
+  ASSERT_TRUE(PostMessage(Wnd, WM_APP, 0, 0));
+  {
+    const EngineLoopScope Loop;
+    LetWindowsWork();
+  }
+  EXPECT_TRUE(Seen.empty());
+  LetWindowsWork();
+  EXPECT_EQ(Seen, std::vector<std::string>{"probe"});
+  EXPECT_TRUE(Out);
+  EXPECT_EQ(Refused, JOB_BUSY);
+  EXPECT_FALSE(EngineJobOut());
+  MSG M;
+  while (PeekMessage(&M, 0, 0, 0, PM_REMOVE) != 0) {
+    DispatchMessage(&M);
+  }
+  EXPECT_EQ(Seen, (std::vector<std::string>{"probe", "key"}));
+  DeallocateHWnd(Wnd);
+}
+
 }  // namespace
