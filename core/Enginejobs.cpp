@@ -177,7 +177,11 @@ bool EngineJobOut() { return JobOut; }
 
 namespace {
 int EngineLoops = 0;
+int FreshResult = -1;
 }  // namespace
+
+bool IsFreshResult(int ResultHandle) { return ResultHandle >= 0 && ResultHandle == FreshResult; }
+void ForgetFreshResult() { FreshResult = -1; }
 
 EngineLoopScope::EngineLoopScope() { ++EngineLoops; }
 EngineLoopScope::~EngineLoopScope() { --EngineLoops; }
@@ -293,6 +297,7 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
       return JOB_FAILED;
     }
     (void)Result.Release();  // the document owns the handle now
+    FreshResult = Document->resultHandle;
     LetWindowsWork();
   }
   if ((Flags & (VALIDATE_QUIET | VALIDATE_NO_COUNTS)) == 0) {
@@ -306,6 +311,7 @@ int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
   if (JobOut) {
     return JOB_BUSY;
   }
+  ForgetFreshResult();
   const int Done = RunValidation(Document, Mode, Flags);
   // The job's copy of a large text and what was read from the result are freed now; the heap hands their pages
   // back to the system instead of keeping them resident beside the document.

@@ -100,6 +100,10 @@ bool EngineJobOut();
 // out (input, commands and close requests stay queued), with jobs refused meanwhile. Does nothing inside an
 // EngineLoopScope.
 void LetWindowsWork();
+// The result a validation has just adopted (its handle), until the results pages have taken it in: only then do
+// they let the windows work between their steps, as the command that validated waits for them.
+bool IsFreshResult(int ResultHandle);
+void ForgetFreshResult();
 
 // Held around an engine call that keeps the engine busy while it runs a message loop of its own on this thread
 // (a link check waited for, the engine's option windows): a job asked for from that loop runs on this thread, as

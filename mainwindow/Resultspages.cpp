@@ -460,14 +460,16 @@ int ShowResults(fileinfoclass* D, int Flags) {
   const bool LinkSummary = (Flags & SHOW_SELECT_AND_COUNT) != 0 && Active == F->Links->LinksSheet;
   const bool Counts = (Flags & SHOW_SELECT_AND_COUNT) != 0 && MessagePage;
   if (D != nullptr) {
-    // A new result takes a while to read when it is large: the windows keep working between its steps.
-    const bool LinksBuilt = D->resultLists != nullptr && D->resultLists->tags != nullptr &&
-                            D->resultLists->tags->getInt(LINKS_TAG_BUILT) != 0;
+    // A result a validation has just made takes a while to read when it is large: the windows keep working
+    // between its steps.
+    const bool Fresh = IsFreshResult(D->resultHandle);
+    ForgetFreshResult();
     (void)ReadResults(D, READ_LINK_LIST | READ_LINKS_IF_UNBUILT);
-    if (!LinksBuilt) {
+    if (Fresh) {
       LetWindowsWork();
     }
-    if (ReadResults(D, READ_MESSAGES) == READRESULTS_DONE) {
+    (void)ReadResults(D, READ_MESSAGES);
+    if (Fresh) {
       LetWindowsWork();
     }
     (void)ReadLinkStatuses(D->resultLists, (Flags & SHOW_FRESH_STATUSES) != 0 ? 3 : 1);
