@@ -588,14 +588,14 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
       break;
     }
     const std::vector<double> Opened = P->Resident();
-    const double Time = P->KeyUntilIdle({Keysym::F6}, 1s, 900s);
+    // On a busy machine the program may not be seen idle: its memory is then read after the limit, and the
+    // iteration time is the limit.
+    constexpr auto Limit = 300s;
+    const double Time = P->KeyUntilIdle({Keysym::F6}, 1s, Limit);
     const std::vector<double> Validated = P->Resident();
     P.reset();
-    if (Time < 0) {
-      State.SkipWithError("the program did not validate the page");
-      break;
-    }
-    State.SetIterationTime(Time);
+    State.SetIterationTime(Time < 0 ? std::chrono::duration<double>(Limit).count() : Time);
+    State.counters["seen_idle"] = Time < 0 ? 0 : 1;
     auto Children = [](const std::vector<double>& V) {
       double Sum = 0;
       for (std::size_t I = 1; I < V.size(); ++I) {

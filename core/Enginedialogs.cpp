@@ -1,6 +1,7 @@
 // The engine's windows opened for an owner, the default-tool chooser and the start-up refusal.
 #include "core/Enginedialogs.h"
 
+#include "core/Enginejobs.h"
 #include "core/Errorreport.h"
 #include "core/Mainwindowservices.h"
 #include "core/Prgclass.h"
@@ -112,6 +113,7 @@ HWND EngineDialogOwnerWindow(int Flags, bool AllowNone) {
 
 int OpenConfigurationEditor(int Value, int Flags) {
   const HWND Owner = EngineDialogOwnerWindow(Flags, false);
+  const EngineLoopScope Open;
   const int R =
       ZUBCalls.ZUBOpenConfigurationEditor ? ZUBCalls.ZUBOpenConfigurationEditor(Owner, ConfigHandle(), Value) : -1;
   if (R < 0) {
@@ -125,6 +127,7 @@ int OpenValidatorOptions(int Value, int Flags) {
   if (!ZUBCalls.ZUBOpenValidatorOptions) {
     return 0;
   }
+  const EngineLoopScope Open;
   return ZUBCalls.ZUBOpenValidatorOptions(Owner, ConfigHandle(), Value) == 1 ? 1 : 0;
 }
 

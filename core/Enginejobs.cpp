@@ -18,11 +18,18 @@
 
 #include "editor/Easyeditsource.h"
 
+#include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
+
 #include <malloc.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -118,6 +125,132 @@ int PrepareValidation(int Job, fileinfoclass* Document, int Mode, int Flags, con
 
 }  // namespace
 
+// ---- jobs run while the windows work ----------------------------------------------------------------------------
+
+namespace {
+
+bool JobOut = false;
+
+// The messages that wait in the queue while a job is out: input (keys, characters, the input method, mouse and
+// non-client mouse, hover), commands and close requests. Everything else (painting, timers, the program's own
+// posted messages, sizing) is handled meanwhile.
+// In ascending order; the last non-client mouse message and the horizontal wheel have no names here.
+constexpr UINT HeldMessages[][2] = {
+    {WM_CLOSE, WM_CLOSE},        {WM_NCMOUSEMOVE, 0x00AD}, {WM_KEYFIRST, WM_IME_KEYLAST},
+    {WM_COMMAND, WM_SYSCOMMAND}, {WM_MOUSEFIRST, 0x020E},  {WM_MOUSEHOVER, WM_MOUSELEAVE},
+};
+
+// Handles every message that is not held; a quit request is taken out and remembered.
+void HandleUnheldMessages(bool& Quit, int& QuitCode) {
+  auto HandleRange = [&](UINT Min, UINT Max) {
+    MSG M;
+    while (!Quit && PeekMessage(&M, 0, Min, Max, PM_REMOVE) != 0) {
+      if (M.message == WM_QUIT) {
+        Quit = true;
+        QuitCode = static_cast<int>(M.wParam);
+        break;
+      }
+      TranslateMessage(&M);
+      DispatchMessage(&M);
+    }
+  };
+  // The first range starts at WM_NULL and ends above it, so that its filter never reads as "every message".
+  UINT From = WM_NULL;
+  for (const auto& Held : HeldMessages) {
+    HandleRange(From, Held[0] - 1);
+    From = Held[1] + 1;
+  }
+  HandleRange(From, 0xFFFFFFFFu);
+}
+
+// The job's end, told by the thread that runs it.
+struct TJobEnd {
+  std::mutex Lock;
+  std::condition_variable Ended;
+  bool Done = false;
+  int Result = -1;
+};
+
+}  // namespace
+
+bool EngineJobOut() { return JobOut; }
+
+namespace {
+int EngineLoops = 0;
+int FreshResult = -1;
+}  // namespace
+
+bool IsFreshResult(int ResultHandle) { return ResultHandle >= 0 && ResultHandle == FreshResult; }
+void ForgetFreshResult() { FreshResult = -1; }
+
+EngineLoopScope::EngineLoopScope() { ++EngineLoops; }
+EngineLoopScope::~EngineLoopScope() { --EngineLoops; }
+
+void LetWindowsWork() {
+  if (EngineLoops > 0) {
+    return;
+  }
+  const bool WasOut = JobOut;
+  JobOut = true;
+  bool Quit = false;
+  int QuitCode = 0;
+  HandleUnheldMessages(Quit, QuitCode);
+  JobOut = WasOut;
+  if (Quit) {
+    PostQuitMessage(QuitCode);
+  }
+}
+
+int RunJobWhileWindowsWork(HWND Owner, int Config, int Job) {
+  if (ZUBCalls.ZUBRunJob == nullptr || EngineLoops > 0) {
+    return RunJob(Owner, Config, Job, 0);  // reports a missing entry point
+  }
+  auto End = std::make_shared<TJobEnd>();
+  const DWORD WindowThread = GetCurrentThreadId();
+  JobOut = true;
+  std::thread Runner([End, Owner, Config, Job, WindowThread] {
+    const int Result = ZUBCalls.ZUBRunJob(Owner, Config, Job, 0);
+    {
+      const std::lock_guard<std::mutex> G(End->Lock);
+      End->Result = Result;
+      End->Done = true;
+    }
+    End->Ended.notify_all();
+    // Wakes the window thread's wait (a message without a window that nobody handles).
+    (void)PostThreadMessage(WindowThread, WM_NULL, 0, 0);
+  });
+  bool Quit = false;
+  int QuitCode = 0;
+  auto Done = [&End] {
+    const std::lock_guard<std::mutex> G(End->Lock);
+    return End->Done;
+  };
+  for (;;) {
+    HandleUnheldMessages(Quit, QuitCode);
+    if (Done()) {
+      break;
+    }
+    MSG Waiting;
+    if (Quit || PeekMessage(&Waiting, 0, 0, 0, PM_NOREMOVE) != 0) {
+      // Only held messages are there, and the queue's wait would return at once: the job's end is waited for a
+      // short while instead, then the queues are looked at again.
+      std::unique_lock<std::mutex> L(End->Lock);
+      End->Ended.wait_for(L, std::chrono::milliseconds(10), [&End] { return End->Done; });
+    } else {
+      (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+    }
+  }
+  Runner.join();
+  JobOut = false;
+  if (Quit) {
+    PostQuitMessage(QuitCode);
+  }
+  if (End->Result < 0 && End->Result != ZUB_RUN_NO_RESULT) {
+    (void)ReportEngineError(ENGINE_FAILED_RUNJOB);
+  }
+  return End->Result;
+}
+
 // ---- validation -------------------------------------------------------------------------------------------------
 
 int fileinfoclass::Validate(int Mode, int Flags) { return ValidateDocument(this, Mode, Flags); }
@@ -143,7 +276,8 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
   if (const int Failed = PrepareValidation(Job.Get(), Document, Mode, Flags, File); Failed != JOB_DONE) {
     return Failed;
   }
-  EngineHandleGuard Result(RunJob(MainWindowFrame().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), 0));
+  EngineHandleGuard Result(
+      RunJobWhileWindowsWork(MainWindowFrame().GetApplicationWindow(), EngineConfigHandle(), Job.Get()));
   if (Result.Get() < 0) {
     if ((Flags & VALIDATE_QUIET) == 0) {
       Status("Validation failed.");
@@ -163,6 +297,8 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
       return JOB_FAILED;
     }
     (void)Result.Release();  // the document owns the handle now
+    FreshResult = Document->resultHandle;
+    LetWindowsWork();
   }
   if ((Flags & (VALIDATE_QUIET | VALIDATE_NO_COUNTS)) == 0) {
     MainWindowResults().ShowResultCounts(0);
@@ -172,6 +308,10 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
 }  // namespace
 
 int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
+  if (JobOut) {
+    return JOB_BUSY;
+  }
+  ForgetFreshResult();
   const int Done = RunValidation(Document, Mode, Flags);
   // The job's copy of a large text and what was read from the result are freed now; the heap hands their pages
   // back to the system instead of keeping them resident beside the document.
@@ -282,6 +422,9 @@ void ReportToolResult(int Tool, int Result, int Quoted) {
 }  // namespace
 
 int RunTool(int Tool, int Flags) {
+  if (JobOut) {
+    return JOB_BUSY;
+  }
   if ((Flags & TOOL_QUIET) == 0) {
     Status("Processing...");
   }
@@ -374,6 +517,9 @@ int SubmitLinksForCheck(PointerArrayManager* Links, int Flags) {
 }
 
 int RunLinkCheckJob(int Flags) {
+  if (JobOut) {
+    return JOB_BUSY;
+  }
   EngineHandleGuard Job(GetNewHandle(ZUB_KIND_JOB));
   if (Job.Get() < 0) {
     return JOB_NO_HANDLE;
@@ -386,6 +532,7 @@ int RunLinkCheckJob(int Flags) {
     (void)SetFlag(Job.Get(), ZUB_JOB_FLAGS, ZUB_JOB_CHECK_ALL_LINKS, 1);
   }
   const int RunFlags = ZUB_RUN_WAIT | (Flags & (LINKCHECK_ENGINE_FLAG_2 | LINKCHECK_ENGINE_FLAG_4));
+  const EngineLoopScope Waiting;
   if (RunJob(MainWindowFrame().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), RunFlags) < 0) {
     return JOB_FAILED;
   }

@@ -6,6 +6,8 @@
 
 #include "engine/ZubValidator.h"
 
+#include "platform/win/WinUser.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +85,36 @@ inline constexpr int JOB_INPUT_NOT_HANDED_OVER = -6;
 inline constexpr int VALIDATE_NO_DOCUMENT = -7;
 inline constexpr int TOOL_REPORTED_FAILURE = -7;
 inline constexpr int TOOL_NOT_PLACED = -8;  // the tool's text could not be read or its document not placed
+inline constexpr int JOB_BUSY = -9;         // a validation is out: nothing was started
+
+// Runs a job with the engine (ZUBRunJob without run flags) on a thread of its own while this thread keeps handling
+// its messages: painting, timers, sizing and the program's posted messages go on, and input, commands and close
+// requests wait in the queue until the job is done (so a key typed meanwhile, a second F6, closing the document
+// or the window are taken in order afterwards); a quit request is posted again at the end. The job must not call
+// back into the program (a spell check does). Inside an EngineLoopScope the job runs on this thread, as RunJob.
+// The engine's answer; a failure is reported as RunJob reports it.
+[[nodiscard]] int RunJobWhileWindowsWork(HWND Owner, int Config, int Job);
+// True while such a job is out. ValidateDocument, RunTool and RunLinkCheckJob refuse to start then (JOB_BUSY).
+bool EngineJobOut();
+// Between the long steps of reading and showing a result: handles the messages that are handled while a job is
+// out (input, commands and close requests stay queued), with jobs refused meanwhile. Does nothing inside an
+// EngineLoopScope.
+void LetWindowsWork();
+// The result a validation has just adopted (its handle), until the results pages have taken it in: only then do
+// they let the windows work between their steps, as the command that validated waits for them.
+bool IsFreshResult(int ResultHandle);
+void ForgetFreshResult();
+
+// Held around an engine call that keeps the engine busy while it runs a message loop of its own on this thread
+// (a link check waited for, the engine's option windows): a job asked for from that loop runs on this thread, as
+// the engine's lock is this thread's until the call returns and a thread of the job's own would wait for it.
+class EngineLoopScope {
+public:
+  EngineLoopScope();
+  ~EngineLoopScope();
+  EngineLoopScope(const EngineLoopScope&) = delete;
+  EngineLoopScope& operator=(const EngineLoopScope&) = delete;
+};
 
 // Validates the document, or with VALIDATE_NAMED_FILE the last validated file (Document may be null then).
 // fileinfoclass::Validate is this function for its own document. JOB_DONE; JOB_NO_HANDLE, JOB_NOT_SET_UP,

@@ -280,12 +280,15 @@ int ClearLineStyles(TCustomEasyEditSource* Source) {
   if (Source == nullptr) {
     return 1;
   }
-  const int Count = Source->Strings()->Count();
-  for (int I = 0; I < Count; ++I) {
-    if (Source->GetLineStyle(I) != -1) {
-      Source->SetLineStyle(I, -1);
+  // One update of the text: its editors hear of the lines once.
+  Source->Bracket(oprOther, [Source] {
+    const int Count = Source->Strings()->Count();
+    for (int I = 0; I < Count; ++I) {
+      if (Source->GetLineStyle(I) != -1) {
+        Source->SetLineStyle(I, -1);
+      }
     }
-  }
+  });
   return 0;
 }
 

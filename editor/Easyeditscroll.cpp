@@ -442,6 +442,16 @@ void TCustomEasyEdit::InvalidateEditor(int First, int Last) {
   if (!HandleAllocated()) {
     return;
   }
+  // Lines below the view need no painting: the range ends at the last line the view can show (each shown line
+  // takes a row at least), so that a change far down a large text does not lay out every line above it.
+  if (!NeedPages() && !InvisibleLines()) {
+    const int Row = std::max(FPainter->GetDefaultLineHeight(), 1);
+    const long long LastShown = static_cast<long long>(WindowLine()) + ClientHeight() / Row + 1;
+    if (First > LastShown) {
+      return;
+    }
+    Last = static_cast<int>(std::min<long long>(Last, LastShown));
+  }
   const TRect R = RectFromTextPoint(Rect(0, First, MaxInt, Last));
   if (R.Right > R.Left && R.Bottom > R.Top) {
     InvalidateRect(Handle(), &R, FALSE);

@@ -3,6 +3,7 @@
 // help and link items.
 #include "mainwindow/Quickeditmainform.h"
 
+#include "core/Enginejobs.h"
 #include "core/Filestore.h"
 #include "core/Fileinfoclass.h"
 #include "core/Linklist.h"
@@ -266,6 +267,7 @@ void TZUBQEForm::ResultsPopupDisableMessageClick(TObject* Sender) {
 
 void TZUBQEForm::ResultsPopupQuickHelpClick(TObject*) {
   if (ZUBCalls.ZUBDisplayMessage != nullptr) {
+    const EngineLoopScope Shown;  // the engine's window runs inside the engine
     (void)ZUBCalls.ZUBDisplayMessage(reinterpret_cast<ZUBWindow>(Handle()), ZUB_QUICK_HELP, 0);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "core/Editsourceoptions.h"
 #include "core/Enginedialogs.h"
+#include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Prgclass.h"
 #include "core/Settings.h"
@@ -45,6 +46,7 @@ void SetEngineFlag(int Word, int Bit, bool On) {
 
 void RunConfigurationCommand(HWND Owner, int Command) {
   if (ZUBCalls.ZUBHTMLConfiguration != nullptr) {
+    const EngineLoopScope Dialogs;                                        // its file dialogs run inside the engine
     (void)ZUBCalls.ZUBHTMLConfiguration(Owner, ConfigHandle(), Command);  // the engine tells the user itself
   }
 }

@@ -265,37 +265,9 @@ int ReadResults(fileinfoclass* Document, int Flags) {
   return Result;
 }
 
-void SetMessageBookmarks(fileinfoclass* Document) {
-  TEasyEditSource* Text = Document->text;
-  if (Text != nullptr) {
-    int Next = FIRST_MESSAGE_BOOKMARK;
-    const int N = Document->messages.getCount();
-    for (int I = 0; I < N; ++I) {
-      auto* M = static_cast<msginfoclass*>(Document->messages.getPointer(I));
-      if (M == nullptr) {
-        continue;
-      }
-      if (M->line > 0 && Next >= MESSAGE_BOOKMARK_END && !WarningShown) {
-        WarningShown = true;
-        ZUBQEFormBox(StrStore(BookmarkWarningText), StrStore(BookmarkWarningCaption),
-                     MSGBOX_INFORMATION | MSGBOX_NO_STATUS);
-      }
-      if (M->line > 0 && Next < MESSAGE_BOOKMARK_END) {
-        Text->ClearBookmark(Next);
-        Text->SetBookMark(Next, TPoint{0, M->line - 1});
-        M->bookmark = Next++;
-      } else {
-        M->bookmark = -1;
-      }
-    }
-  }
-  (void)ApplyMessageLineStyles(Document);
-}
+namespace {
 
-int ApplyMessageLineStyles(fileinfoclass* Document) {
-  if (Document == nullptr) {
-    return LINESTYLES_NOT_READ;
-  }
+int ApplyLineStylesNow(fileinfoclass* Document) {
   (void)Document->ClearLineStyles();
   if (!MessagesRead(Document->messages)) {
     return LINESTYLES_NOT_READ;
@@ -329,6 +301,59 @@ int ApplyMessageLineStyles(fileinfoclass* Document) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+void SetMessageBookmarks(fileinfoclass* Document) {
+  TEasyEditSource* Text = Document->text;
+  if (Text == nullptr) {
+    (void)ApplyMessageLineStyles(Document);
+    return;
+  }
+  // Every bookmark and line style goes in within one update of the text, so that its editors hear of the changed
+  // lines once instead of once per message; the warning about too many bookmarks comes after it.
+  bool Warn = false;
+  Text->Bracket(oprOther, [&] {
+    int Next = FIRST_MESSAGE_BOOKMARK;
+    const int N = Document->messages.getCount();
+    for (int I = 0; I < N; ++I) {
+      auto* M = static_cast<msginfoclass*>(Document->messages.getPointer(I));
+      if (M == nullptr) {
+        continue;
+      }
+      if (M->line > 0 && Next >= MESSAGE_BOOKMARK_END && !WarningShown) {
+        WarningShown = true;
+        Warn = true;
+      }
+      if (M->line > 0 && Next < MESSAGE_BOOKMARK_END) {
+        Text->ClearBookmark(Next);
+        Text->SetBookMark(Next, TPoint{0, M->line - 1});
+        M->bookmark = Next++;
+      } else {
+        M->bookmark = -1;
+      }
+    }
+    (void)ApplyLineStylesNow(Document);
+  });
+  if (Warn) {
+    ZUBQEFormBox(StrStore(BookmarkWarningText), StrStore(BookmarkWarningCaption),
+                 MSGBOX_INFORMATION | MSGBOX_NO_STATUS);
+  }
+}
+
+int ApplyMessageLineStyles(fileinfoclass* Document) {
+  if (Document == nullptr) {
+    return LINESTYLES_NOT_READ;
+  }
+  TEasyEditSource* Text = Document->text;
+  if (Text == nullptr) {
+    return ApplyLineStylesNow(Document);
+  }
+  // One update of the text for every line style taken off and put on.
+  int Result = 0;
+  Text->Bracket(oprOther, [&] { Result = ApplyLineStylesNow(Document); });
+  return Result;
 }
 
 int FindBookmarkLine(TCustomEasyEditSource* Source, int Bookmark) {

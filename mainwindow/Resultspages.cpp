@@ -3,6 +3,7 @@
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultspages.h"
 
+#include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Linklist.h"
 #include "core/Msginfoclass.h"
@@ -459,8 +460,18 @@ int ShowResults(fileinfoclass* D, int Flags) {
   const bool LinkSummary = (Flags & SHOW_SELECT_AND_COUNT) != 0 && Active == F->Links->LinksSheet;
   const bool Counts = (Flags & SHOW_SELECT_AND_COUNT) != 0 && MessagePage;
   if (D != nullptr) {
+    // A result a validation has just made takes a while to read when it is large: the windows keep working
+    // between its steps.
+    const bool Fresh = IsFreshResult(D->resultHandle);
+    ForgetFreshResult();
     (void)ReadResults(D, READ_LINK_LIST | READ_LINKS_IF_UNBUILT);
+    if (Fresh) {
+      LetWindowsWork();
+    }
     (void)ReadResults(D, READ_MESSAGES);
+    if (Fresh) {
+      LetWindowsWork();
+    }
     (void)ReadLinkStatuses(D->resultLists, (Flags & SHOW_FRESH_STATUSES) != 0 ? 3 : 1);
   }
   const int Sub = Flags & (SHOW_SYNC_LINES | SHOW_FORCE);

@@ -58,7 +58,8 @@ public:
     Current = 0;
     Used = 0;
   }
-  static constexpr std::size_t IdleChunks = 16;
+  // What stays once a large document's memory is given back: enough for the first megabytes of the next page.
+  static constexpr std::size_t IdleChunks = 4;
 
 private:
   static constexpr std::size_t HeaderSize = 16;  // keeps blocks aligned as the heap's are

@@ -14,14 +14,19 @@
 #include "editor/Easyeditsource.h"
 #include "platform/classes/StringList.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Messages.h"
+#include "platform/win/UtilWindow.h"
 #include "support/NetTestServer.h"
 #include "support/Corpus.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -341,6 +346,132 @@ TEST_F(EngineJobs, TheSpellCallbackAnswersTheFlagProtocol) {
   EXPECT_EQ(EngineSpellCallback(nullptr, 0x10), 0);
   EXPECT_EQ(EngineSpellCallback(nullptr, 0x20), 0);
   SetSpellWordParserFactory(nullptr);
+}
+
+// While a validation's job is out, its thread keeps handling its messages; input, commands and close requests
+// wait until the job is done and come in their order, a second validation, a tool and a link check are refused,
+// and a quit request is posted again afterwards.
+std::atomic<bool> ProbeRan{false};
+std::thread::id JobThread;
+ZUBRunJob_t RealRunJob = nullptr;
+ZUBInt GatedRunJob(ZUBWindow Owner, ZUBInt Config, ZUBInt Job, ZUBInt Flags) {
+  JobThread = std::this_thread::get_id();
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ProbeRan && std::chrono::steady_clock::now() < Limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return RealRunJob(Owner, Config, Job, Flags);
+}
+
+TEST_F(EngineJobs, WhileAValidationIsOutTheThreadHandlesMessagesAndHoldsInputAndCommands) {
+  fileinfoclass* D = NewDoc("/docs/page.html", {"<html><head><title>t</title></head><body><p>x</body></html>"});
+  std::vector<std::string> Seen;
+  int Busy[3] = {0, 0, 0};
+  bool OutDuringJob = false;
+  const HWND Wnd = AllocateHWnd([&](TMessage& M) {
+    switch (M.Msg) {
+      case WM_APP:
+        Seen.push_back("probe");
+        OutDuringJob = EngineJobOut();
+        Busy[0] = D->Validate(VALIDATE_LAST_CONFIGURATION, 0);
+        Busy[1] = RunTool(ZUB_JOB_LOWER_CASE, TOOL_QUIET);
+        Busy[2] = RunLinkCheckJob(0);
+        PostQuitMessage(7);
+        ProbeRan = true;
+        break;
+      case WM_KEYDOWN: Seen.push_back("key"); break;
+      case WM_COMMAND: Seen.push_back("command"); break;
+      case WM_SYSCOMMAND: Seen.push_back("syscommand"); break;
+      case WM_CLOSE: Seen.push_back("close"); break;
+      default: M.Result = DefWindowProc(Wnd, M.Msg, M.WParam, M.LParam); break;
+    }
+  });
+  ASSERT_NE(Wnd, HWND{0});
+  ProbeRan = false;
+  RealRunJob = ZUBCalls.ZUBRunJob;
+  ZUBCalls.ZUBRunJob = GatedRunJob;
+  for (UINT Msg : {WM_KEYDOWN, WM_COMMAND, WM_CLOSE, WM_SYSCOMMAND, WM_APP}) {
+    ASSERT_TRUE(PostMessage(Wnd, Msg, 0, 0));
+  }
+  const int Done = D->Validate(VALIDATE_LAST_CONFIGURATION, 0);
+  ZUBCalls.ZUBRunJob = RealRunJob;
+  EXPECT_EQ(Done, JOB_DONE);
+  EXPECT_GE(D->resultHandle, 0);
+  EXPECT_NE(JobThread, std::this_thread::get_id());
+  EXPECT_TRUE(OutDuringJob);
+  EXPECT_FALSE(EngineJobOut());
+  EXPECT_EQ(Busy[0], JOB_BUSY);
+  EXPECT_EQ(Busy[1], JOB_BUSY);
+  EXPECT_EQ(Busy[2], JOB_BUSY);
+  EXPECT_EQ(Seen, std::vector<std::string>{"probe"});
+  MSG M;
+  int Quit = -1;
+  while (PeekMessage(&M, 0, 0, 0, PM_REMOVE) != 0) {
+    if (M.message == WM_QUIT) {
+      Quit = static_cast<int>(M.wParam);
+      break;
+    }
+    DispatchMessage(&M);
+  }
+  EXPECT_EQ(Seen, (std::vector<std::string>{"probe", "key", "command", "close", "syscommand"}));
+  EXPECT_EQ(Quit, 7);
+  DeallocateHWnd(Wnd);
+}
+
+// A validation asked for while the engine runs a loop of its own on this thread (a link check waited for, its
+// option windows) runs on this thread: the engine's lock is this thread's, and a job thread would wait forever.
+TEST_F(EngineJobs, AValidationInsideAnEngineLoopRunsOnTheLoopsThread) {
+  fileinfoclass* D = NewDoc("/docs/page.html", {"<html><head><title>t</title></head><body><p>x</body></html>"});
+  ProbeRan = true;
+  RealRunJob = ZUBCalls.ZUBRunJob;
+  ZUBCalls.ZUBRunJob = GatedRunJob;
+  int Done = -1;
+  {
+    const EngineLoopScope Loop;
+    Done = D->Validate(VALIDATE_LAST_CONFIGURATION, VALIDATE_QUIET);
+  }
+  ZUBCalls.ZUBRunJob = RealRunJob;
+  EXPECT_EQ(Done, JOB_DONE);
+  EXPECT_EQ(JobThread, std::this_thread::get_id());
+}
+
+// Between the steps of reading a large result the thread handles its messages as while a job is out, refusing
+// jobs meanwhile; inside an engine loop it handles none.
+TEST_F(EngineJobs, BetweenTheStepsOfAResultTheThreadHandlesMessagesAndHoldsInput) {
+  fileinfoclass* D = NewDoc("/docs/page.html", {"<p>x"});
+  std::vector<std::string> Seen;
+  int Refused = 0;
+  bool Out = false;
+  const HWND Wnd = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg == WM_APP) {
+      Seen.push_back("probe");
+      Out = EngineJobOut();
+      Refused = D->Validate(VALIDATE_LAST_CONFIGURATION, VALIDATE_QUIET);
+    } else if (M.Msg == WM_KEYDOWN) {
+      Seen.push_back("key");
+    } else {
+      M.Result = DefWindowProc(Wnd, M.Msg, M.WParam, M.LParam);
+    }
+  });
+  ASSERT_NE(Wnd, HWND{0});
+  ASSERT_TRUE(PostMessage(Wnd, WM_KEYDOWN, 0, 0));
+  ASSERT_TRUE(PostMessage(Wnd, WM_APP, 0, 0));
+  {
+    const EngineLoopScope Loop;
+    LetWindowsWork();
+  }
+  EXPECT_TRUE(Seen.empty());
+  LetWindowsWork();
+  EXPECT_EQ(Seen, std::vector<std::string>{"probe"});
+  EXPECT_TRUE(Out);
+  EXPECT_EQ(Refused, JOB_BUSY);
+  EXPECT_FALSE(EngineJobOut());
+  MSG M;
+  while (PeekMessage(&M, 0, 0, 0, PM_REMOVE) != 0) {
+    DispatchMessage(&M);
+  }
+  EXPECT_EQ(Seen, (std::vector<std::string>{"probe", "key"}));
+  DeallocateHWnd(Wnd);
 }
 
 }  // namespace

@@ -211,4 +211,31 @@ INSTANTIATE_TEST_SUITE_P(Views, LongLinePaint,
                                            TLongLineCase{"utf8_rich", true, true}),
                          [](const ::testing::TestParamInfo<TLongLineCase>& I) { return std::string(I.param.Name); });
 
+// A line style set far below the view repaints nothing and lays out no line above it (the results of a large page
+// style thousands of lines at once); one set inside the view repaints its row.
+TEST_F(EditorPaint, ALineStyleFarBelowTheViewRepaintsNothingAndLexesNothing) {
+  std::string Text;
+  for (int I = 0; I < 20000; ++I) {
+    Text += "<p>line " + std::to_string(I) + " of a long page</p>\n";
+  }
+  Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
+  Edit->SetParser(HtmlParser());
+  Edit->SetWordWrap(true);
+  auto* Style = static_cast<TEasyLineStyle*>(Edit->LineStyles()->Add());
+  Style->SetBackColor(static_cast<TColor>(RGB(255, 255, 160)));
+  Harness::RunUntilIdle();
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  const int Lexed = Source->ParsedUpTo();
+  ASSERT_LT(Lexed, 1000);
+  TRect Dirty{};
+  Source->SetLineStyle(19000, 0);
+  EXPECT_FALSE(GetUpdateRect(Edit->Handle(), &Dirty, FALSE));
+  EXPECT_EQ(Source->ParsedUpTo(), Lexed);
+  Source->SetLineStyle(2, 0);
+  ASSERT_TRUE(GetUpdateRect(Edit->Handle(), &Dirty, FALSE));
+  const int LH = Edit->EasyPainter()->LineHeight();
+  EXPECT_LE(Dirty.Top, 2 * LH);
+  EXPECT_GE(Dirty.Bottom, 3 * LH);
+}
+
 }  // namespace

@@ -1,0 +1,165 @@
+// F6 on an 8 MB real page in the main window, with the program's first-start settings: the time until the results
+// are shown beside the engine's own job on the same lines (goal: within 1.5x), and the longest time the window's
+// thread went without handling a message meanwhile, read from a timer that ticks every 10 ms (goal: 200 ms at
+// most). The link check that follows runs while the window keeps ticking; it is not part of the F6 time.
+#include "core/Fileinfoclass.h"
+#include "core/Prgclass.h"
+#include "core/Settings.h"
+#include "core/Validatorlib.h"
+#include "core/Volatileclass.h"
+#include "mainwindow/Editormessagewindow.h"
+#include "mainwindow/Quickeditmainform.h"
+
+#include "platform/controls/TestHarness.h"
+#include "platform/win/DialogService.h"
+#include "platform/win/Messages.h"
+#include "platform/win/UtilWindow.h"
+#include "support/Corpus.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); }
+
+struct Setting {
+  std::string Dir;
+  TScriptedDialogs Dialogs;
+  std::unique_ptr<prgclass> Root;
+  TZUBQEForm* Form = nullptr;
+  TZUBEditorMessageWindow* MessageWindow = nullptr;
+  std::string Page;
+  std::vector<std::string> Lines;
+
+  Setting() {
+    char Template[] = "/tmp/zubvalidatebench-XXXXXX";
+    Dir = ::mkdtemp(Template);
+    for (const char* Sub : {"/registry", "/temp", "/files"}) {
+      std::filesystem::create_directories(Dir + Sub);
+    }
+    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
+    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    (void)SetDialogService(&Dialogs);  // every question gets its default answer at once
+    Harness::Start();
+    Root = std::make_unique<prgclass>();
+    (void)LoadSettings();
+    (void)Root->volatileState->LoadValidatorLibrary(0, 0);
+    (void)Root->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
+    Application->CreateForm(Form);
+    Application->CreateForm(MessageWindow);
+    Form->Show();
+    Harness::RunUntilIdle();
+    Page = Dir + "/files/manual-8mb.html";
+    Lines = RealPageLines(8u << 20);
+    std::ofstream Out(Page, std::ios::binary);
+    for (const std::string& L : Lines) {
+      Out << L << '\n';
+    }
+  }
+  ~Setting() { std::filesystem::remove_all(Dir); }
+};
+
+Setting& Env() {
+  static Setting S;
+  return S;
+}
+
+// The engine's own validation job on the page's lines, as the program hands them over: the seconds.
+double EngineJob(Setting& E) {
+  const int Config = E.Root->volatileState->configHandle;
+  const auto Begin = Clock::now();
+  const int Job = ZUBCalls.ZUBGetNewHandle(ZUB_KIND_JOB);
+  ZUBCalls.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  ZUBCalls.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_VALIDATION, 1);
+  ZUBCalls.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_VALIDATION2, 1);
+  ZUBCalls.ZUBSetInteger(Job, ZUB_JOB_TEXT_START, 0);
+  for (const auto& S : E.Lines) {
+    ZUBCalls.ZUBSetString(Job, ZUB_JOB_LINE, S.c_str());
+  }
+  ZUBCalls.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_TEXT_HANDED_OVER, 1);
+  ZUBCalls.ZUBSetString(Job, ZUB_JOB_NAME, E.Page.c_str());
+  const int Result = ZUBCalls.ZUBRunJob(0, Config, Job, 0);
+  const double Took = Seconds(Begin, Clock::now());
+  ZUBCalls.ZUBFreeHandle(Result, 0);
+  ZUBCalls.ZUBFreeHandle(Job, 0);
+  return Result < 0 ? -1 : Took;
+}
+
+// The page open, then F6 (the Validate command) until the results are shown, and on until the program is idle (the
+// link check that follows done), the timer ticking all the while; by turns with the engine's own job. The
+// iteration time is F6 until the results are shown.
+void BM_F6OnLargePage(benchmark::State& State) {
+  Setting& E = Env();
+  std::vector<Clock::time_point> Ticks;
+  const HWND Ticker = AllocateHWnd([&Ticks](TMessage& M) {
+    if (M.Msg == WM_TIMER) {
+      Ticks.push_back(Clock::now());
+    }
+  });
+  double Shown = 0, Job = 0, Longest = 0, LongestShown = 0;
+  int Runs = 0;
+  for (auto _ : State) {
+    (void)E.Form->CloseALLFiles(0);
+    Harness::RunUntilIdle();
+    (void)E.Form->AddNewFileTab(nullptr, E.Page.c_str(), 0, nullptr);
+    Harness::RunUntilIdle();
+    Ticks.clear();
+    (void)SetTimer(Ticker, 1, 10, nullptr);
+    const auto Begin = Clock::now();
+    E.Form->ToolsValidateClick(nullptr);
+    const auto Done = Clock::now();
+    Harness::RunUntilIdle();
+    const auto Idle = Clock::now();
+    (void)KillTimer(Ticker, 1);
+    // The longest time between ticks (and from F6 to the first, and from the last to the end), up to when the
+    // results were shown and up to idle.
+    auto LongestGap = [&Ticks, Begin](Clock::time_point Until) {
+      Clock::time_point Last = Begin;
+      double Gap = 0;
+      for (const auto& T : Ticks) {
+        if (T > Until) {
+          break;
+        }
+        Gap = std::max(Gap, Seconds(Last, T));
+        Last = T;
+      }
+      return std::max(Gap, Seconds(Last, Until));
+    };
+    LongestShown = std::max(LongestShown, LongestGap(Done));
+    Longest = std::max(Longest, LongestGap(Idle));
+    const double Own = Seconds(Begin, Done);
+    const double Engine = EngineJob(E);
+    if (E.Form->GetCurrentFile() == nullptr || E.Form->GetCurrentFile()->resultHandle < 0 || Engine < 0) {
+      State.SkipWithError("the page was not validated");
+      break;
+    }
+    State.SetIterationTime(Own);
+    Shown += Own;
+    Job += Engine;
+    ++Runs;
+  }
+  DeallocateHWnd(Ticker);
+  if (Runs > 0) {
+    State.counters["shown_ms"] = Shown * 1000 / Runs;
+    State.counters["engine_job_ms"] = Job * 1000 / Runs;
+    State.counters["x_engine_job"] = Job > 0 ? Shown / Job : 0;
+    State.counters["longest_gap_until_shown_ms"] = LongestShown * 1000;
+    State.counters["longest_gap_until_idle_ms"] = Longest * 1000;
+  }
+}
+BENCHMARK(BM_F6OnLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
