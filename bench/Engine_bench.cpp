@@ -15,6 +15,7 @@
 #include <tidybuffio.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -387,5 +388,64 @@ void BM_Same8MBRealPageCalledDirectly(benchmark::State& State) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * 8 * 1024 * 1024);
 }
 BENCHMARK(BM_Same8MBRealPageCalledDirectly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The engine job and the checker library's full diagnosis in the process, interleaved in one run, on the real
+// page at 66 KB (argument 0), 1 MB (1) and 8 MB (2): each round times both, the one first that went second the
+// round before, so that a change of the machine's load falls on both alike. "engine_ms" and "checker_ms" are
+// their medians, "ratio" the median of the rounds' ratios (the engine's time over the checker's).
+void BM_EngineBesideChecker(benchmark::State& State) {
+  const TEngine& E = Engine();
+  const std::int64_t Which = State.range(0);
+  const auto& Lines = Which == 2 ? LargeRealPageLines() : RealPageLines(Which);
+  if (E.Config < 0 || Lines.size() < 100) {
+    State.SkipWithError("the engine or the page did not load");
+    return;
+  }
+  std::string Text;
+  for (const std::string& L : Lines) {
+    Text += L + "\n";
+  }
+  ValidateOnce(E, Lines);
+  CheckDirectly(Text, true);
+  std::vector<double> Ours;
+  std::vector<double> Peer;
+  std::vector<double> Ratios;
+  bool OursFirst = true;
+  for (auto _ : State) {
+    double Times[2] = {0, 0};
+    for (int Turn = 0; Turn < 2; ++Turn) {
+      const bool RunOurs = (Turn == 0) == OursFirst;
+      const auto Begin = std::chrono::steady_clock::now();
+      if (RunOurs) {
+        benchmark::DoNotOptimize(ValidateOnce(E, Lines));
+      } else {
+        benchmark::DoNotOptimize(CheckDirectly(Text, true));  // the page says it is UTF-8
+      }
+      Times[RunOurs ? 0 : 1] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Begin).count();
+    }
+    OursFirst = !OursFirst;
+    Ours.push_back(Times[0]);
+    Peer.push_back(Times[1]);
+    Ratios.push_back(Times[1] > 0 ? Times[0] / Times[1] : 0);
+  }
+  auto Median = [](std::vector<double> V) {
+    if (V.empty()) {
+      return 0.0;
+    }
+    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
+    return V[V.size() / 2];
+  };
+  State.counters["engine_ms"] = Median(Ours);
+  State.counters["checker_ms"] = Median(Peer);
+  State.counters["ratio"] = Median(Ratios);
+}
+BENCHMARK(BM_EngineBesideChecker)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgNames({"page"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 }  // namespace
