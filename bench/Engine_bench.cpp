@@ -421,7 +421,8 @@ void BM_EngineBesideChecker(benchmark::State& State) {
       } else {
         benchmark::DoNotOptimize(CheckDirectly(Text, true));  // the page says it is UTF-8
       }
-      Times[RunOurs ? 0 : 1] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Begin).count();
+      Times[RunOurs ? 0 : 1] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Begin).count();
     }
     OursFirst = !OursFirst;
     Ours.push_back(Times[0]);
