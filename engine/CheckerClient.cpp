@@ -212,6 +212,7 @@ char* TCheckerClient::LendShared(std::size_t Size) {
 }
 
 void TCheckerClient::Stop() {
+  NoteOwed = false;
   if (Fd >= 0) {
     ::close(Fd);
     Fd = -1;
@@ -282,6 +283,7 @@ bool TCheckerClient::Start(std::string& Why) {
   }
   Pid = NewPid;
   Fd = Pair[0];
+  NoteOwed = true;
   WorkerShares = SharedFd >= 0;
   // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
@@ -338,6 +340,29 @@ bool TCheckerClient::Fail(bool TimedOut, std::string& Why) {
   return false;
 }
 
+bool TCheckerClient::TakeReadyNote(bool Wait, bool& TimedOut, bool& Damaged) {
+  if (!NoteOwed) {
+    return true;
+  }
+  unsigned char Note[CheckerReadyNoteSize];
+  if (!Wait && ::recv(Fd, Note, sizeof Note, MSG_PEEK | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof Note)) {
+    return true;  // still warming up: the note is taken before the reply
+  }
+  double Rate = 0;
+  if (!ReceiveAll(Fd, reinterpret_cast<char*>(Note), sizeof Note, Deadline, TimedOut)) {
+    return false;
+  }
+  if (!DecodeReadyNote(Note, Rate)) {
+    Damaged = true;
+    return false;
+  }
+  NoteOwed = false;
+  if (NanosecondsPerByte[0] <= 0) {
+    NanosecondsPerByte[0] = Rate;
+  }
+  return true;
+}
+
 bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
   Why.clear();
   // A worker that ended while idle (killed from outside) is replaced before it is given the document.
@@ -350,6 +375,13 @@ bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
   }
   Deadline = TClock::now() + TimeoutFor(Request.Text.size());
   bool TimedOut = false;
+  bool Damaged = false;
+  if (!TakeReadyNote(false, TimedOut, Damaged)) {
+    if (Damaged) {
+      Why = "the checker answered with a damaged reply";
+    }
+    return Fail(TimedOut, Why);
+  }
   TCheckerRequest Sent = Request;
   if (!WorkerShares || Request.Text.empty()) {
     Sent.Shared = false;
@@ -410,6 +442,14 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
   char Length[CheckerReplyLengthSize];
   if (Fd < 0) {
     return Fail(false, Why);
+  }
+  // A worker still warming up when the request went sends its note first.
+  bool Damaged = false;
+  if (!TakeReadyNote(true, TimedOut, Damaged)) {
+    if (Damaged) {
+      Why = "the checker answered with a damaged reply";
+    }
+    return Fail(TimedOut, Why);
   }
   AwaitReply();
   if (!ReceiveAll(Fd, Length, sizeof Length, Deadline, TimedOut)) {

@@ -373,6 +373,14 @@ bool TextDeclaresUtf8(std::string_view Text) { return DeclaresUtf8(Text); }
 
 void ExtractLinks(const TSourceText& Doc, TMarkupFindings& Out) { ScanDocument(Doc, nullptr, Out); }
 
+void PrepareMarkupCheck() {
+  static bool Prepared = false;
+  if (!Prepared) {
+    Prepared = true;
+    PrefaultCode(reinterpret_cast<const void*>(&PrepareMarkupCheck));
+  }
+}
+
 void BeginMarkupCheck(std::string_view Text, TCheckerClient& Checker, TMarkupHandOver& Sent) {
   // The checker counts a lone CR as a line break and the engine does not (the program hands over lines, and a CR
   // inside one is a character of that line): it gets a blank in its place, so that both count lines alike.
