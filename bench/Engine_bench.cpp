@@ -449,4 +449,100 @@ BENCHMARK(BM_EngineBesideChecker)
     ->UseRealTime()
     ->MinTime(3);
 
+// 200 real pages (the corpus's pages in turn) in a folder, validated in one process as a batch run validates them:
+// an engine job per page that reads its file, beside the checker library's full diagnosis of each page in the
+// process (the file read too). Each round checks every page both ways, the order of the two sides changing from
+// round to round. "engine_pages_per_s" and "checker_pages_per_s" are the medians of the rounds, "ratio" the
+// median of the rounds' ratios (the engine's pages per second over the checker's: the goal is 0.9 or more).
+const std::vector<std::string>& SitePages() {
+  static const std::vector<std::string> Names = [] {
+    std::vector<std::string> Seeds;
+    for (const auto& Entry : std::filesystem::directory_iterator(CorpusDir() + "html")) {
+      Seeds.push_back(Entry.path().string());
+    }
+    std::sort(Seeds.begin(), Seeds.end());
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "zubengine-bench-site";
+    std::filesystem::create_directories(Folder);
+    std::vector<std::string> Out;
+    for (std::size_t I = 0; I < 200 && !Seeds.empty(); ++I) {
+      const std::string Name = (Folder / ("page" + std::to_string(I) + ".html")).string();
+      std::filesystem::copy_file(Seeds[I % Seeds.size()], Name, std::filesystem::copy_options::overwrite_existing);
+      Out.push_back(Name);
+    }
+    return Out;
+  }();
+  return Names;
+}
+
+ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
+  const ZUBInt Job = E.GetNewHandle(ZUB_KIND_JOB);
+  E.SetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  E.SetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  E.SetString(Job, ZUB_JOB_NAME, Name.c_str());
+  E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  const ZUBInt R = E.RunJob(0, E.Config, Job, 0);
+  const ZUBInt Count = E.GetIntegerEZ(R, ZUB_RESULT_MESSAGES);
+  E.FreeHandle(R, 0);
+  E.FreeHandle(Job, 0);
+  return Count;
+}
+
+std::size_t CheckFileDirectly(const std::string& Name) {
+  std::ifstream F(Name, std::ios::binary);
+  std::string Text((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+  std::string Head = Text.substr(0, 2048);
+  std::transform(Head.begin(), Head.end(), Head.begin(), [](unsigned char C) { return std::tolower(C); });
+  return CheckDirectly(Text, Head.find("utf-8") != std::string::npos);
+}
+
+void BM_200PagesBesideChecker(benchmark::State& State) {
+  const TEngine& E = Engine();
+  const std::vector<std::string>& Pages = SitePages();
+  if (E.Config < 0 || Pages.size() < 200) {
+    State.SkipWithError("the engine or the pages did not load");
+    return;
+  }
+  std::uintmax_t Bytes = 0;
+  for (const std::string& P : Pages) {
+    Bytes += std::filesystem::file_size(P);
+    ValidateFile(E, P);
+    CheckFileDirectly(P);
+  }
+  std::vector<double> Ours;
+  std::vector<double> Peer;
+  std::vector<double> Ratios;
+  bool OursFirst = true;
+  for (auto _ : State) {
+    double Times[2] = {0, 0};
+    for (int Turn = 0; Turn < 2; ++Turn) {
+      const bool RunOurs = (Turn == 0) == OursFirst;
+      const auto Begin = std::chrono::steady_clock::now();
+      for (const std::string& P : Pages) {
+        if (RunOurs) {
+          benchmark::DoNotOptimize(ValidateFile(E, P));
+        } else {
+          benchmark::DoNotOptimize(CheckFileDirectly(P));
+        }
+      }
+      Times[RunOurs ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+    }
+    OursFirst = !OursFirst;
+    Ours.push_back(static_cast<double>(Pages.size()) / Times[0]);
+    Peer.push_back(static_cast<double>(Pages.size()) / Times[1]);
+    Ratios.push_back(Times[0] > 0 ? Times[1] / Times[0] : 0);
+  }
+  auto Median = [](std::vector<double> V) {
+    if (V.empty()) {
+      return 0.0;
+    }
+    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
+    return V[V.size() / 2];
+  };
+  State.counters["engine_pages_per_s"] = Median(Ours);
+  State.counters["checker_pages_per_s"] = Median(Peer);
+  State.counters["ratio"] = Median(Ratios);
+  State.counters["megabytes"] = static_cast<double>(Bytes) / (1 << 20);
+}
+BENCHMARK(BM_200PagesBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 }  // namespace
