@@ -38,6 +38,8 @@ constexpr int ChannelBuffer = 4 << 20;
 // The engine looks for a reply without sleeping from a little before it is foreseen (an eighth of the foreseen
 // time, at most this much) to as long after.
 constexpr std::chrono::microseconds MaxReplyLead{500};
+// The shared block's first size: an ordinary page fits.
+constexpr std::size_t OrdinaryPageRoom = std::size_t{1} << 20;
 // A reply larger than this is taken as nonsense.
 constexpr std::uint64_t MaxReplySize = std::uint64_t{1} << 31;
 
@@ -249,8 +251,12 @@ bool TCheckerClient::Start(std::string& Why) {
   // cross in few steps (the system may grant less).
   const int Buffer = ChannelBuffer;
   ::setsockopt(Child, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
-  // The shared block for documents, made once; it becomes the worker's descriptor CheckerSharedBlock.
-  (void)ReserveShared(0);
+  // The shared block for documents, made once; it becomes the worker's descriptor CheckerSharedBlock. It starts
+  // with room for an ordinary page, its memory taken now (in one step, not a fault per page at the first job),
+  // which the worker maps as it readies itself.
+  if (SharedSize == 0 && ReserveShared(OrdinaryPageRoom)) {
+    (void)::madvise(SharedData, SharedSize, MADV_POPULATE_WRITE);
+  }
   const std::string Path = CheckerWorkerPath();
   posix_spawn_file_actions_t Actions;
   posix_spawnattr_t Attr;

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -188,9 +189,20 @@ double CheckThrowaway(const std::string& Page) {
 // short, and a request that comes meanwhile ends the warm-up before the next step, so that it waits for one step
 // at most; the processor is given up between steps to whatever else waits for it (the program starting, most
 // often). The ordinary page's time per byte, or 0 when the warm-up ended before it.
-double WarmUp(int Fd) {
+double WarmUp(int Fd, const char*& Shared, std::size_t& SharedMapped) {
   PrefaultCode(reinterpret_cast<const void*>(&WarmUpPage));
   PrefaultChecker();
+  // The shared block as far as the engine has made it, mapped now rather than at the first document.
+  struct stat Block {};
+  if (::fstat(CheckerSharedBlock, &Block) == 0 && Block.st_size > 0) {
+    const auto Size = static_cast<std::size_t>(Block.st_size);
+    void* P = ::mmap(nullptr, Size, PROT_READ, MAP_SHARED, CheckerSharedBlock, 0);
+    if (P != MAP_FAILED) {
+      (void)::madvise(P, Size, MADV_POPULATE_READ);
+      Shared = static_cast<const char*>(P);
+      SharedMapped = Size;
+    }
+  }
   constexpr std::size_t Small = 2 << 10;
   constexpr std::size_t Ordinary = 64 << 10;
   double Rate = 0;
@@ -236,12 +248,10 @@ void GiveBack(std::string& Text, std::string& Body, TCheckerReply& Reply, const 
 }
 
 // Answers the engine's requests until it goes; the process's exit code.
-int Serve(int Fd) {
+int Serve(int Fd, const char* Shared, std::size_t SharedMapped) {
   // Kept from document to document, so that their memory is reused: the text read from the channel, the shared
-  // block as far as it is mapped, and the reply.
+  // block as far as it is mapped (Shared, SharedMapped), and the reply.
   std::string Text;
-  const char* Shared = nullptr;
-  std::size_t SharedMapped = 0;
   TCheckerReply Reply;
   std::string Body;
   bool HoldsLarge = false;
@@ -344,9 +354,11 @@ int main(int, char** Argv) {
   if (Fd < 0) {
     return 1;
   }
-  const std::string Ready = EncodeReadyNote(WarmUp(Fd));
+  const char* Shared = nullptr;
+  std::size_t SharedMapped = 0;
+  const std::string Ready = EncodeReadyNote(WarmUp(Fd, Shared, SharedMapped));
   if (!WriteAll(Fd, Ready.data(), Ready.size())) {
     return 0;
   }
-  return Serve(Fd);
+  return Serve(Fd, Shared, SharedMapped);
 }
