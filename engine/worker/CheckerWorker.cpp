@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -206,15 +207,18 @@ double WarmUp(int Fd, const char*& Shared, std::size_t& SharedMapped) {
   constexpr std::size_t Small = 2 << 10;
   constexpr std::size_t Ordinary = 64 << 10;
   double Rate = 0;
-  // The ordinary page twice: its first run grows the heap, its second is timed as later ones will run.
-  const std::size_t Steps[] = {Small, Ordinary, Ordinary};
+  // The ordinary page three times: its first run grows the heap, the faster of the others is the pace of later
+  // ones (the engine looks for its first reply without sleeping from a little before that pace foresees it).
+  const std::size_t Steps[] = {Small, Ordinary, Ordinary, Ordinary};
   for (std::size_t I = 0; I < std::size(Steps); ++I) {
     ::sched_yield();
     if (RequestWithin(Fd, 0)) {
       break;
     }
     const double Took = CheckThrowaway(WarmUpPage(Steps[I]));
-    Rate = I + 1 == std::size(Steps) ? Took : 0;
+    if (I >= 2) {
+      Rate = Rate > 0 ? std::min(Rate, Took) : Took;
+    }
   }
   return Rate;
 }
