@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 const char* const BUILT_IN_REPORT_CSS[] = {
     "body { background-color: white; font-family: arial, helvetica, sans-serif; font-size: small; color: black; }",
@@ -255,28 +257,84 @@ const char* EngineText6(int Id, int Arg) {
   return ZUBCalls.ZUBGetString6 != nullptr ? ZUBCalls.ZUBGetString6(Id, Arg) : nullptr;
 }
 
+// A source line as the report quotes it: encoded once (as AppendSafe encodes it), with where each of its bytes
+// starts in the encoded text and, in a UTF-8 line, where each character starts in the line. A page's findings
+// often come many to a line (a minified page's are all on a few very long ones): each is then a cut of the same
+// encoded text rather than a decoding of the whole line again.
+struct TQuotedLine {
+  std::string Text;                 // the line as it stands
+  bool Utf8 = false;                // it reads as UTF-8: findings count characters
+  std::string Encoded;              // the whole line encoded
+  std::vector<std::size_t> At;      // per byte of the line (and its end): where it starts in Encoded
+  std::vector<std::size_t> Starts;  // in a UTF-8 line, per character (and the end): its first byte
+
+  void Take(std::string_view Line) {
+    Text.assign(Line);
+    Utf8 = ReadsAsUtf8(Line);
+    Encoded.clear();
+    At.assign(Line.size() + 1, 0);
+    for (std::size_t I = 0; I < Line.size();) {
+      At[I] = Encoded.size();
+      const auto C = static_cast<unsigned char>(Line[I]);
+      const char* Entity = C == '&' ? "&amp;" : C == '<' ? "&lt;" : C == '>' ? "&gt;" : C == '"' ? "&quot;" : nullptr;
+      if (Entity != nullptr) {
+        Encoded.append(Entity);
+        ++I;
+        continue;
+      }
+      if (C < 0x80) {
+        Encoded.push_back(static_cast<char>(C));
+        ++I;
+        continue;
+      }
+      std::size_t Length = 1;
+      const char32_t Code = Utf8 ? Utf8CodePointAt(Line, I, Length) : Cp1252ToUnicode(C);
+      Encoded.append("&#").append(std::to_string(static_cast<std::uint32_t>(Code))).append(";");
+      for (std::size_t K = 1; K < Length && I + K < Line.size(); ++K) {
+        At[I + K] = Encoded.size();
+      }
+      I += Length;
+    }
+    At[Line.size()] = Encoded.size();
+    Starts.clear();
+    if (Utf8) {
+      std::size_t I = 0;
+      for (; I < Line.size(); I = Utf8NextCharEnd(Line, I)) {
+        Starts.push_back(I);
+      }
+      Starts.push_back(std::min(I, Line.size()));
+    }
+  }
+  int Chars() const { return Utf8 ? static_cast<int>(Starts.size() - 1) : static_cast<int>(Text.size()); }
+  std::size_t ByteOf(int Char) const {
+    return Utf8 ? Starts[static_cast<std::size_t>(Char)] : static_cast<std::size_t>(Char);
+  }
+};
+
 void QuoteSourceLineInto(std::string& Row, const char* Source, int Column, int Length) {
   const std::string_view Line(Source);
-  const int N = static_cast<int>(Line.size());
-  // A finding in a UTF-8 line counts characters; the line is cut at the bytes of those characters.
-  const bool Utf8 = ReadsAsUtf8(Line);
+  // The last line quoted, kept for the findings that follow on the same line.
+  thread_local TQuotedLine Quoted;
+  if (Line != Quoted.Text || Quoted.At.empty()) {
+    Quoted.Take(Line);
+  }
+  const std::string& Encoded = Quoted.Encoded;
   Row.append("<p class=\"htmlsource\">");
-  const int Chars = Utf8 ? static_cast<int>(Utf8CharCount(Line)) : N;
+  // A finding in a UTF-8 line counts characters; the line is cut at the bytes of those characters.
+  const int Chars = Quoted.Chars();
   if (Column < 1 || Column > Chars) {
-    AppendSafe(Row, Source, N, Utf8);
+    Row.append(Encoded);
   } else {
     const int Span = Length < 0 ? 1 : Length;
-    int From = Column - 1;
-    int To = From + Span > Chars ? Chars : From + Span;
-    if (Utf8) {
-      From = static_cast<int>(Utf8ByteOfChar(Line, static_cast<std::size_t>(From)));
-      To = static_cast<int>(Utf8ByteOfChar(Line, static_cast<std::size_t>(To)));
-    }
-    AppendSafe(Row, Source, From, Utf8);
+    const int From = Column - 1;
+    const int To = From + Span > Chars ? Chars : From + Span;
+    const std::size_t A = Quoted.At[Quoted.ByteOf(From)];
+    const std::size_t B = Quoted.At[Quoted.ByteOf(To)];
+    Row.append(Encoded, 0, A);
     Row.append("<span class=\"htmlsourcehighlight\">");
-    AppendSafe(Row, Source + From, To - From, Utf8);
+    Row.append(Encoded, A, B - A);
     Row.append("</span>");
-    AppendSafe(Row, Source + To, N - To, Utf8);
+    Row.append(Encoded, B, std::string::npos);
   }
   Row.append("<br>&nbsp;</p>");
 }

@@ -1,6 +1,7 @@
-// Batch runs: 1,000 local pages validated and reported beside the same engine jobs run one by one, a report of
-// 100,000 messages written (validation excluded), and 100 pages of 20 KB downloaded from 127.0.0.1 through pools of
-// 10 and 1, with and without a 50 ms delay per reply.
+// Batch runs: 1,000 local pages validated and reported beside the same engine jobs run one by one, a site of 200
+// real pages validated and reported beside the HTML checker library's full diagnosis of the same files in the
+// process, a report of 100,000 messages written (validation excluded), and 100 pages of 20 KB downloaded from
+// 127.0.0.1 through pools of 10 and 1, with and without a 50 ms delay per reply.
 #include "batchwizard/Batchjob.h"
 #include "batchwizard/Batchreports.h"
 #include "batchwizard/Batchwizardhost.h"
@@ -16,6 +17,17 @@
 #include "platform/win/DialogService.h"
 
 #include <benchmark/benchmark.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
+#include <tidy.h>
+#include <tidybuffio.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <iterator>
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +104,126 @@ void BM_DirectJobs1000Pages(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_DirectJobs1000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A site of 200 real pages (the corpus's pages in turn), in a folder of its own.
+const std::string& SiteFolder() {
+  static const std::string Folder = [] {
+    const std::string F = Env().Dir + "/site";
+    std::filesystem::create_directories(F);
+    std::vector<std::string> Seeds;
+    for (const auto& E : std::filesystem::directory_iterator(CorpusDir() + "html")) {
+      Seeds.push_back(E.path().string());
+    }
+    std::sort(Seeds.begin(), Seeds.end());
+    for (std::size_t I = 0; I < 200 && !Seeds.empty(); ++I) {
+      std::filesystem::copy_file(Seeds[I % Seeds.size()], F + "/page" + std::to_string(1000 + I) + ".html",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    return F;
+  }();
+  return Folder;
+}
+
+Bool TIDY_CALL CountMessage(TidyMessage M) {
+  if (tidyGetMessageLevel(M) < TidyDialogueSummary) {
+    ++*static_cast<std::size_t*>(tidyGetAppData(tidyGetMessageDoc(M)));
+  }
+  return no;
+}
+
+// The checker library's full diagnosis of a file in the process (read, parse, repair, diagnostics), with the
+// engine's options: the number of messages.
+std::size_t CheckFileDirectly(const std::string& Name) {
+  std::ifstream F(Name, std::ios::binary);
+  std::string Text((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+  std::string Head = Text.substr(0, 2048);
+  std::transform(Head.begin(), Head.end(), Head.begin(), [](unsigned char C) { return std::tolower(C); });
+  std::size_t Messages = 0;
+  TidyDoc D = tidyCreate();
+  tidySetAppData(D, &Messages);
+  tidySetMessageCallback(D, CountMessage);
+  tidyOptSetValue(D, TidyInCharEncoding, Head.find("utf-8") != std::string::npos ? "raw" : "win1252");
+  tidyOptSetInt(D, TidyTabSize, 1);
+  tidyOptSetBool(D, TidyShowWarnings, yes);
+  tidyOptSetBool(D, TidyShowInfo, yes);
+  tidyOptSetInt(D, TidyShowErrors, INT_MAX / 2);
+  tidyOptSetBool(D, TidyQuiet, yes);
+  TidyBuffer Errors;
+  tidyBufInit(&Errors);
+  tidySetErrorBuffer(D, &Errors);
+  TidyBuffer In;
+  tidyBufInit(&In);
+  tidyBufAttach(&In, reinterpret_cast<byte*>(Text.data()), static_cast<uint>(Text.size()));
+  tidyParseBuffer(D, &In);
+  tidyBufDetach(&In);
+  if (tidyCleanAndRepair(D) >= 0) {
+    tidyRunDiagnostics(D);
+  }
+  tidyBufFree(&Errors);
+  tidyRelease(D);
+  return Messages;
+}
+
+// The batch wizard's validation of the site with its report, beside the checker library over the same files, in
+// turns (the side that went second goes first the next round). "batch_pages_per_s" and "checker_pages_per_s" are
+// the medians of the rounds, "ratio" the median of the rounds' ratios (the batch run's pages per second over the
+// checker's: the goal is 0.9 or more).
+void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
+  const std::string Folder = SiteFolder();
+  std::vector<std::string> Files;
+  for (const auto& E : std::filesystem::directory_iterator(Folder)) {
+    Files.push_back(E.path().string());
+  }
+  QuietHost Host;
+  batchwizclass& S = *Env().Root->batchWizard;
+  S.toolNumber = TOOL_VALIDATE;
+  S.reportFileName.assign((Env().Dir + "/report/sitereport.html").c_str());
+  PointerArrayManager* List = Env().Root->volatileState->batchTargets;
+  auto RunBatch = [&] {
+    (void)List->removeAllPointers(0);                                           // the target callback never refuses
+    (void)AddTarget(List, Folder.c_str(), TARGET_KIND_DIRECTORY | ADD_NO_ROW);  // a fresh list: always added
+    benchmark::DoNotOptimize(Host.ProcessTargets(nullptr, nullptr, 0));
+  };
+  auto RunChecker = [&] {
+    for (const std::string& F : Files) {
+      benchmark::DoNotOptimize(CheckFileDirectly(F));
+    }
+  };
+  RunBatch();
+  RunChecker();
+  std::vector<double> Ours;
+  std::vector<double> Peer;
+  std::vector<double> Ratios;
+  bool OursFirst = true;
+  for (auto _ : State) {
+    double Times[2] = {0, 0};
+    for (int Turn = 0; Turn < 2; ++Turn) {
+      const bool RunOurs = (Turn == 0) == OursFirst;
+      const auto Begin = std::chrono::steady_clock::now();
+      if (RunOurs) {
+        RunBatch();
+      } else {
+        RunChecker();
+      }
+      Times[RunOurs ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+    }
+    OursFirst = !OursFirst;
+    Ours.push_back(static_cast<double>(Files.size()) / Times[0]);
+    Peer.push_back(static_cast<double>(Files.size()) / Times[1]);
+    Ratios.push_back(Times[0] > 0 ? Times[1] / Times[0] : 0);
+  }
+  auto Median = [](std::vector<double> V) {
+    if (V.empty()) {
+      return 0.0;
+    }
+    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
+    return V[V.size() / 2];
+  };
+  State.counters["batch_pages_per_s"] = Median(Ours);
+  State.counters["checker_pages_per_s"] = Median(Peer);
+  State.counters["ratio"] = Median(Ratios);
+}
+BENCHMARK(BM_BatchValidateSiteBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The report of one page with 100,000 images without alt text: message table and page, validation excluded.
 void BM_Report100000Messages(benchmark::State& State) {

@@ -15,6 +15,7 @@
 #include <tidybuffio.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -387,5 +388,161 @@ void BM_Same8MBRealPageCalledDirectly(benchmark::State& State) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * 8 * 1024 * 1024);
 }
 BENCHMARK(BM_Same8MBRealPageCalledDirectly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The engine job and the checker library's full diagnosis in the process, interleaved in one run, on the real
+// page at 66 KB (argument 0), 1 MB (1) and 8 MB (2): each round times both, the one first that went second the
+// round before, so that a change of the machine's load falls on both alike. "engine_ms" and "checker_ms" are
+// their medians, "ratio" the median of the rounds' ratios (the engine's time over the checker's).
+void BM_EngineBesideChecker(benchmark::State& State) {
+  const TEngine& E = Engine();
+  const std::int64_t Which = State.range(0);
+  const auto& Lines = Which == 2 ? LargeRealPageLines() : RealPageLines(Which);
+  if (E.Config < 0 || Lines.size() < 100) {
+    State.SkipWithError("the engine or the page did not load");
+    return;
+  }
+  std::string Text;
+  for (const std::string& L : Lines) {
+    Text += L + "\n";
+  }
+  ValidateOnce(E, Lines);
+  CheckDirectly(Text, true);
+  std::vector<double> Ours;
+  std::vector<double> Peer;
+  std::vector<double> Ratios;
+  bool OursFirst = true;
+  for (auto _ : State) {
+    double Times[2] = {0, 0};
+    for (int Turn = 0; Turn < 2; ++Turn) {
+      const bool RunOurs = (Turn == 0) == OursFirst;
+      const auto Begin = std::chrono::steady_clock::now();
+      if (RunOurs) {
+        benchmark::DoNotOptimize(ValidateOnce(E, Lines));
+      } else {
+        benchmark::DoNotOptimize(CheckDirectly(Text, true));  // the page says it is UTF-8
+      }
+      Times[RunOurs ? 0 : 1] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Begin).count();
+    }
+    OursFirst = !OursFirst;
+    Ours.push_back(Times[0]);
+    Peer.push_back(Times[1]);
+    Ratios.push_back(Times[1] > 0 ? Times[0] / Times[1] : 0);
+  }
+  auto Median = [](std::vector<double> V) {
+    if (V.empty()) {
+      return 0.0;
+    }
+    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
+    return V[V.size() / 2];
+  };
+  State.counters["engine_ms"] = Median(Ours);
+  State.counters["checker_ms"] = Median(Peer);
+  State.counters["ratio"] = Median(Ratios);
+}
+BENCHMARK(BM_EngineBesideChecker)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgNames({"page"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+
+// 200 real pages (the corpus's pages in turn) in a folder, validated in one process as a batch run validates them:
+// an engine job per page that reads its file, beside the checker library's full diagnosis of each page in the
+// process (the file read too). Each round checks every page both ways, the order of the two sides changing from
+// round to round. "engine_pages_per_s" and "checker_pages_per_s" are the medians of the rounds, "ratio" the
+// median of the rounds' ratios (the engine's pages per second over the checker's: the goal is 0.9 or more).
+const std::vector<std::string>& SitePages() {
+  static const std::vector<std::string> Names = [] {
+    std::vector<std::string> Seeds;
+    for (const auto& Entry : std::filesystem::directory_iterator(CorpusDir() + "html")) {
+      Seeds.push_back(Entry.path().string());
+    }
+    std::sort(Seeds.begin(), Seeds.end());
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "zubengine-bench-site";
+    std::filesystem::create_directories(Folder);
+    std::vector<std::string> Out;
+    for (std::size_t I = 0; I < 200 && !Seeds.empty(); ++I) {
+      const std::string Name = (Folder / ("page" + std::to_string(I) + ".html")).string();
+      std::filesystem::copy_file(Seeds[I % Seeds.size()], Name, std::filesystem::copy_options::overwrite_existing);
+      Out.push_back(Name);
+    }
+    return Out;
+  }();
+  return Names;
+}
+
+ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
+  const ZUBInt Job = E.GetNewHandle(ZUB_KIND_JOB);
+  E.SetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  E.SetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  E.SetString(Job, ZUB_JOB_NAME, Name.c_str());
+  E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  const ZUBInt R = E.RunJob(0, E.Config, Job, 0);
+  const ZUBInt Count = E.GetIntegerEZ(R, ZUB_RESULT_MESSAGES);
+  E.FreeHandle(R, 0);
+  E.FreeHandle(Job, 0);
+  return Count;
+}
+
+std::size_t CheckFileDirectly(const std::string& Name) {
+  std::ifstream F(Name, std::ios::binary);
+  std::string Text((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+  std::string Head = Text.substr(0, 2048);
+  std::transform(Head.begin(), Head.end(), Head.begin(), [](unsigned char C) { return std::tolower(C); });
+  return CheckDirectly(Text, Head.find("utf-8") != std::string::npos);
+}
+
+void BM_200PagesBesideChecker(benchmark::State& State) {
+  const TEngine& E = Engine();
+  const std::vector<std::string>& Pages = SitePages();
+  if (E.Config < 0 || Pages.size() < 200) {
+    State.SkipWithError("the engine or the pages did not load");
+    return;
+  }
+  std::uintmax_t Bytes = 0;
+  for (const std::string& P : Pages) {
+    Bytes += std::filesystem::file_size(P);
+    ValidateFile(E, P);
+    CheckFileDirectly(P);
+  }
+  std::vector<double> Ours;
+  std::vector<double> Peer;
+  std::vector<double> Ratios;
+  bool OursFirst = true;
+  for (auto _ : State) {
+    double Times[2] = {0, 0};
+    for (int Turn = 0; Turn < 2; ++Turn) {
+      const bool RunOurs = (Turn == 0) == OursFirst;
+      const auto Begin = std::chrono::steady_clock::now();
+      for (const std::string& P : Pages) {
+        if (RunOurs) {
+          benchmark::DoNotOptimize(ValidateFile(E, P));
+        } else {
+          benchmark::DoNotOptimize(CheckFileDirectly(P));
+        }
+      }
+      Times[RunOurs ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+    }
+    OursFirst = !OursFirst;
+    Ours.push_back(static_cast<double>(Pages.size()) / Times[0]);
+    Peer.push_back(static_cast<double>(Pages.size()) / Times[1]);
+    Ratios.push_back(Times[0] > 0 ? Times[1] / Times[0] : 0);
+  }
+  auto Median = [](std::vector<double> V) {
+    if (V.empty()) {
+      return 0.0;
+    }
+    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
+    return V[V.size() / 2];
+  };
+  State.counters["engine_pages_per_s"] = Median(Ours);
+  State.counters["checker_pages_per_s"] = Median(Peer);
+  State.counters["ratio"] = Median(Ratios);
+  State.counters["megabytes"] = static_cast<double>(Bytes) / (1 << 20);
+}
+BENCHMARK(BM_200PagesBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

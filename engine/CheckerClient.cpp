@@ -38,6 +38,8 @@ constexpr int ChannelBuffer = 4 << 20;
 // The engine looks for a reply without sleeping from a little before it is foreseen (an eighth of the foreseen
 // time, at most this much) to as long after.
 constexpr std::chrono::microseconds MaxReplyLead{500};
+// The shared block's first size: an ordinary page fits.
+constexpr std::size_t OrdinaryPageRoom = std::size_t{1} << 20;
 // A reply larger than this is taken as nonsense.
 constexpr std::uint64_t MaxReplySize = std::uint64_t{1} << 31;
 
@@ -212,6 +214,7 @@ char* TCheckerClient::LendShared(std::size_t Size) {
 }
 
 void TCheckerClient::Stop() {
+  NoteOwed = false;
   if (Fd >= 0) {
     ::close(Fd);
     Fd = -1;
@@ -248,8 +251,12 @@ bool TCheckerClient::Start(std::string& Why) {
   // cross in few steps (the system may grant less).
   const int Buffer = ChannelBuffer;
   ::setsockopt(Child, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
-  // The shared block for documents, made once; it becomes the worker's descriptor CheckerSharedBlock.
-  (void)ReserveShared(0);
+  // The shared block for documents, made once; it becomes the worker's descriptor CheckerSharedBlock. It starts
+  // with room for an ordinary page, its memory taken now (in one step, not a fault per page at the first job),
+  // which the worker maps as it readies itself.
+  if (SharedSize == 0 && ReserveShared(OrdinaryPageRoom)) {
+    (void)::madvise(SharedData, SharedSize, MADV_POPULATE_WRITE);
+  }
   const std::string Path = CheckerWorkerPath();
   posix_spawn_file_actions_t Actions;
   posix_spawnattr_t Attr;
@@ -282,6 +289,7 @@ bool TCheckerClient::Start(std::string& Why) {
   }
   Pid = NewPid;
   Fd = Pair[0];
+  NoteOwed = true;
   WorkerShares = SharedFd >= 0;
   // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
@@ -338,6 +346,29 @@ bool TCheckerClient::Fail(bool TimedOut, std::string& Why) {
   return false;
 }
 
+bool TCheckerClient::TakeReadyNote(bool Wait, bool& TimedOut, bool& Damaged) {
+  if (!NoteOwed) {
+    return true;
+  }
+  unsigned char Note[CheckerReadyNoteSize];
+  if (!Wait && ::recv(Fd, Note, sizeof Note, MSG_PEEK | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof Note)) {
+    return true;  // still warming up: the note is taken before the reply
+  }
+  double Rate = 0;
+  if (!ReceiveAll(Fd, reinterpret_cast<char*>(Note), sizeof Note, Deadline, TimedOut)) {
+    return false;
+  }
+  if (!DecodeReadyNote(Note, Rate)) {
+    Damaged = true;
+    return false;
+  }
+  NoteOwed = false;
+  if (NanosecondsPerByte[0] <= 0) {
+    NanosecondsPerByte[0] = Rate;
+  }
+  return true;
+}
+
 bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
   Why.clear();
   // A worker that ended while idle (killed from outside) is replaced before it is given the document.
@@ -350,6 +381,13 @@ bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
   }
   Deadline = TClock::now() + TimeoutFor(Request.Text.size());
   bool TimedOut = false;
+  bool Damaged = false;
+  if (!TakeReadyNote(false, TimedOut, Damaged)) {
+    if (Damaged) {
+      Why = "the checker answered with a damaged reply";
+    }
+    return Fail(TimedOut, Why);
+  }
   TCheckerRequest Sent = Request;
   if (!WorkerShares || Request.Text.empty()) {
     Sent.Shared = false;
@@ -410,6 +448,14 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
   char Length[CheckerReplyLengthSize];
   if (Fd < 0) {
     return Fail(false, Why);
+  }
+  // A worker still warming up when the request went sends its note first.
+  bool Damaged = false;
+  if (!TakeReadyNote(true, TimedOut, Damaged)) {
+    if (Damaged) {
+      Why = "the checker answered with a damaged reply";
+    }
+    return Fail(TimedOut, Why);
   }
   AwaitReply();
   if (!ReceiveAll(Fd, Length, sizeof Length, Deadline, TimedOut)) {

@@ -1,8 +1,14 @@
 // Framing of the engine's requests to its checker worker and of the worker's replies.
 #include "engine/CheckerProtocol.h"
 
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace zubengine {
@@ -251,6 +257,66 @@ bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
   }
   Reply.Structure.Texts.assign(Texts);
   return true;
+}
+
+std::string EncodeReadyNote(double NanosecondsPerByte) {
+  std::string Note;
+  PutUint32(Note, CheckerReadyMagic);
+  PutUint32(Note, 0);
+  const double Picoseconds =
+      std::isfinite(NanosecondsPerByte) && NanosecondsPerByte > 0 ? NanosecondsPerByte * 1000 : 0;
+  PutUint64(Note, static_cast<std::uint64_t>(std::min(Picoseconds, 1e15)));
+  return Note;
+}
+
+bool DecodeReadyNote(const unsigned char* Note, double& NanosecondsPerByte) {
+  if (GetUint32(Note) != CheckerReadyMagic || GetUint32(Note + 4) != 0) {
+    return false;
+  }
+  NanosecondsPerByte = static_cast<double>(GetUint64(Note + 8)) / 1000;
+  return true;
+}
+
+namespace {
+
+struct TCodeObject {
+  const void* Base = nullptr;  // the object's load address, as the dynamic loader knows it
+};
+
+int PrefaultSegments(dl_phdr_info* Info, std::size_t, void* Data) {
+  const auto* Wanted = static_cast<TCodeObject*>(Data);
+  if (reinterpret_cast<const void*>(Info->dlpi_addr) != Wanted->Base) {
+    return 0;
+  }
+  const auto Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  for (int I = 0; I < Info->dlpi_phnum; ++I) {
+    const ElfW(Phdr)& P = Info->dlpi_phdr[I];
+    // Code and constant data only: writable data is the object's own copy, made when first written.
+    if (P.p_type != PT_LOAD || (P.p_flags & PF_W) != 0) {
+      continue;
+    }
+    const std::uintptr_t Begin = (Info->dlpi_addr + P.p_vaddr) & ~(Page - 1);
+    const std::uintptr_t End = (Info->dlpi_addr + P.p_vaddr + P.p_memsz + Page - 1) & ~(Page - 1);
+    // Before the call existed (older systems) this does nothing; the pages then come as they are reached.
+    (void)::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_POPULATE_READ);
+  }
+  return 1;
+}
+
+}  // namespace
+
+void PrefaultCode(const void* Address) {
+  Dl_info Info{};
+  if (::dladdr(Address, &Info) == 0) {
+    return;
+  }
+  // The object's load bias, which is what dl_iterate_phdr names it by.
+  link_map* Map = nullptr;
+  if (::dladdr1(Address, &Info, reinterpret_cast<void**>(&Map), RTLD_DL_LINKMAP) == 0 || !Map) {
+    return;
+  }
+  TCodeObject Wanted{reinterpret_cast<const void*>(Map->l_addr)};
+  ::dl_iterate_phdr(PrefaultSegments, &Wanted);
 }
 
 bool DecodeReply(std::string_view Head, TReplyBlock Texts, std::size_t TextsSize, TCheckerReply& Reply) {

@@ -8,6 +8,7 @@
 #include "engine/EngineTexts.h"
 #include "engine/EngineWindows.h"
 #include "engine/LinkCheck.h"
+#include "engine/MarkupCheck.h"
 
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
@@ -445,6 +446,7 @@ ZUB_EXPORT ZUBInt ZUBSetFlag2(ZUBInt Id, ZUBInt Bit, ZUBInt Value) {
     }
     if (Value && (Mask & static_cast<std::uint32_t>(ZUB_ENGINE_START_CHECKER)) != 0) {
       Engine().Checker.StartEarly();
+      PrepareMarkupCheck();
     }
     return 0;
   });

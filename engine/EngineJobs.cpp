@@ -141,17 +141,55 @@ bool ReadsAsUtf8(const TJob& J, std::string_view Text) {
   return HasNonAscii(Text) && IsValidUtf8(Text);
 }
 
+// Per byte of a line (and its end): the characters before it, as Utf8CharOfByte counts them, made once for a line
+// that findings follow one another on (a minified page has most of its findings on a few very long lines).
+class TLineCharacters {
+public:
+  std::size_t CharOfByte(const TSourceText& Doc, int LineNo, std::size_t Byte) {
+    if (LineNo != Line) {
+      Take(Doc.LineText(LineNo));
+      Line = LineNo;
+    }
+    return Byte < CharOf.size() ? CharOf[Byte] : Utf8CharOfByte(Text, Byte);
+  }
+
+private:
+  void Take(std::string_view L) {
+    Text = L;
+    CharOf.assign(L.size() + 1, 0);
+    std::size_t N = 0;
+    std::size_t I = 0;
+    while (I < L.size()) {
+      const std::size_t Next = Utf8NextCharEnd(L, I);
+      // A byte inside a character has the characters before that character.
+      for (std::size_t K = I; K < Next && K < L.size(); ++K) {
+        CharOf[K] = N;
+      }
+      if (Next > L.size()) {
+        CharOf[L.size()] = N;
+        return;
+      }
+      I = Next;
+      ++N;
+    }
+    CharOf[L.size()] = N;
+  }
+  int Line = 0;
+  std::string_view Text;
+  std::vector<std::size_t> CharOf;
+};
+
 // Makes the columns and lengths of findings in a UTF-8 text count characters instead of bytes.
 void CountCharacters(std::vector<TMessage>& Messages, const TSourceText& Doc) {
+  TLineCharacters Chars;
   for (TMessage& M : Messages) {
     if (M.Line <= 0 || M.Char <= 0) {
       continue;
     }
-    const std::string_view Line = Doc.LineText(M.Line);
     const std::size_t Byte = static_cast<std::size_t>(M.Char - 1);
-    const std::size_t Char = Utf8CharOfByte(Line, Byte);
+    const std::size_t Char = Chars.CharOfByte(Doc, M.Line, Byte);
     if (M.Length > 0) {
-      M.Length = static_cast<int>(Utf8CharOfByte(Line, Byte + static_cast<std::size_t>(M.Length)) - Char);
+      M.Length = static_cast<int>(Chars.CharOfByte(Doc, M.Line, Byte + static_cast<std::size_t>(M.Length)) - Char);
     }
     M.Char = static_cast<int>(Char) + 1;
   }
@@ -357,8 +395,22 @@ bool ReadInput(TJob& J, TResult& R, std::string& Text) {
     Count(R, J.Name);
     return false;
   }
-  // The job keeps the file's lines, as it would keep lines handed over.
-  J.Lines.Assign(SplitLines(Text));
+  // The job keeps the file's lines, as it would keep lines handed over (split as SplitLines splits them, without
+  // a string made for each).
+  J.Lines.clear();
+  for (std::size_t Pos = 0; Pos < Text.size();) {
+    const std::size_t E = Text.find('\n', Pos);
+    if (E == std::string::npos) {
+      J.Lines.Add(std::string_view(Text).substr(Pos));
+      break;
+    }
+    std::size_t L = E;
+    if (L > Pos && Text[L - 1] == '\r') {
+      --L;
+    }
+    J.Lines.Add(std::string_view(Text).substr(Pos, L - Pos));
+    Pos = E + 1;
+  }
   if (J.JobKind != ZUB_JOB_TEXT_FORMAT) {
     std::replace(Text.begin(), Text.end(), '\0', ' ');
   }

@@ -54,9 +54,11 @@ struct TEngine {
   std::unique_ptr<TFailingEntryPoints> Failing;
 };
 
-// Hands back a scratch buffer kept from job to job once it has grown past a few megabytes: a very large page's
-// buffers would otherwise stay with the program, several times the page, long after its job.
-inline constexpr std::size_t KeptScratchBytes = std::size_t{8} << 20;
+// Hands back a scratch buffer kept from job to job once it has grown past what a page under 16 MB needs (the
+// size up to which the checker's worker keeps its memory too): a very large page's buffers would otherwise stay
+// with the program, several times the page, long after its job, while the pages most documents are like are
+// validated again without their buffers' memory faulted in anew (which costs about a tenth of their check).
+inline constexpr std::size_t KeptScratchBytes = std::size_t{16} << 20;
 inline void ReleaseLargeScratch(std::string& Buffer) {
   if (Buffer.capacity() > KeptScratchBytes) {
     std::string().swap(Buffer);

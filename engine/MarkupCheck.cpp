@@ -373,6 +373,27 @@ bool TextDeclaresUtf8(std::string_view Text) { return DeclaresUtf8(Text); }
 
 void ExtractLinks(const TSourceText& Doc, TMarkupFindings& Out) { ScanDocument(Doc, nullptr, Out); }
 
+void PrepareMarkupCheck() {
+  static bool Prepared = false;
+  if (Prepared) {
+    return;
+  }
+  Prepared = true;
+  PrefaultCode(reinterpret_cast<const void*>(&PrepareMarkupCheck));
+  // The engine's own scan over a small page of its own, as an XHTML page with style: its first run's costs are
+  // paid now rather than by the first document. Nothing of it is kept.
+  static constexpr char Page[] =
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">\n<html><head><title>t</title>\n"
+      "<style type=\"text/css\">p { color: #333; margin: 0 1em }</style></head>\n<body>\n"
+      "<h1 id=\"a\">Head</h1>\n<p class=\"c\" style=\"width: 10px\">Text &amp; <a href=\"b.html\">a link</a></p>\n"
+      "<img src=\"p.png\" alt=\"p\" /><br /><!-- a note -->\n</body></html>\n";
+  const TSourceText Doc(Page);
+  TCheckOptions Options;
+  TMarkupFindings Thrown;
+  Thrown.Xhtml = LooksLikeXhtml(Doc.Text());
+  ScanDocument(Doc, &Options, Thrown);
+}
+
 void BeginMarkupCheck(std::string_view Text, TCheckerClient& Checker, TMarkupHandOver& Sent) {
   // The checker counts a lone CR as a line break and the engine does not (the program hands over lines, and a CR
   // inside one is a character of that line): it gets a blank in its place, so that both count lines alike.

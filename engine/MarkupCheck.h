@@ -26,6 +26,10 @@ struct TMarkupHandOver {
   std::string Why;  // why it could not be handed over
 };
 
+// Readies the engine's side of markup checks while the program is idle after its start: the engine's code is
+// mapped in, so that the first validation takes no page fault for each page of it that it reaches.
+void PrepareMarkupCheck();
+
 // Hands Text to the checker: the first step of a markup check, taken before the engine indexes the text.
 void BeginMarkupCheck(std::string_view Text, TCheckerClient& Checker, TMarkupHandOver& Sent);
 

@@ -7,14 +7,19 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 using namespace zubengine;
@@ -35,9 +40,12 @@ namespace {
 // The sanitizer's frames are larger, and it reserves far more address space than it uses.
 constexpr std::size_t CheckerStackSize = std::size_t{64} << 20;
 constexpr bool LimitAddressSpace = false;
+// The sanitizer learns the main thread's stack at the start: the worker starts itself again with the limit set.
+constexpr bool RestartForStack = true;
 #else
 constexpr std::size_t CheckerStackSize = std::size_t{16} << 20;
 constexpr bool LimitAddressSpace = true;
+constexpr bool RestartForStack = false;
 #endif
 
 }  // namespace
@@ -132,33 +140,87 @@ int TakeStream() {
   return Fd;
 }
 
-// Runs the checker over a page of the common kinds of markup and faults before the first request, so that the
-// checker's code and tables are ready and the heap has grown to what an ordinary page needs (it is kept between
-// documents) when the engine's first document comes: the worker is started ahead of need, and its first document
-// then costs what later ones cost.
-void WarmUp() {
+// Whether a request starts within Milliseconds (or the engine has gone, which the read then finds).
+bool RequestWithin(int Fd, int Milliseconds);
+
+// A page of the common kinds of markup, about Size bytes long, with the common faults once near its start (as most
+// pages have a few: a page of faults throughout would be checked at another pace than they are).
+std::string WarmUpPage(std::size_t Size) {
   static constexpr char Head[] =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>t</title>\n"
       "<style>p { margin: 0 }</style>\n<script>var x = 1;</script>\n</head>\n<body>\n";
+  static constexpr char Faults[] =
+      "<p class=\"c\">Text <b>bold <i>x</b></i></p>\n<ul><li>One<li>Two</ul>\n<table><tr><td>Cell<td>Cell</table>\n"
+      "<img src=\"p.png\">\n<foo>x</foo> &bad; <center>c</center>\n"
+      "<form action=\"f\"><input type=\"text\" name=\"n\"><select><option>o</select></form>\n";
   static constexpr char Body[] =
-      "<h1 id=\"a\">Head</h1>\n<p class=\"c\">Text &amp; <a href=\"b.html\">a link</a> <b>bold <i>x</b></i></p>\n"
-      "<ul><li>One<li>Two</ul>\n<table><tr><td>Cell<td>Cell</table>\n<img src=\"p.png\">\n<foo>x</foo> &bad;\n"
-      "<form action=\"f\"><input type=\"text\" name=\"n\"><select><option>o</select></form>\n"
-      "<pre>  code </pre><div><span>s</span></div>\n";
-  constexpr std::size_t PageSize = 64 << 10;
+      "<h2 id=\"a\">A heading</h2>\n<p class=\"c\">Running text &amp; more text with <a href=\"b.html\">a link</a>, "
+      "<em>emphasis</em> and <code>code</code> in it.</p>\n<ul>\n<li>One item</li>\n<li>Another item</li>\n</ul>\n"
+      "<table>\n<tr><th>Name</th><td>Value</td></tr>\n</table>\n<div class=\"d\"><span>s</span> "
+      "<img src=\"p.png\" alt=\"a picture\"></div>\n<pre>  some code\n  more code</pre>\n";
   std::string Page = Head;
-  while (Page.size() < PageSize) {
+  Page += Faults;
+  do {
     Page += Body;
-  }
+  } while (Page.size() < Size);
   Page += "</body>\n</html>\n";
+  return Page;
+}
+
+// The checker over a page, as a request is checked and answered (the answer goes nowhere); its time per byte.
+double CheckThrowaway(const std::string& Page) {
   TCheckerRequest Request;
   Request.RawEncoding = true;
   Request.WantStructure = true;
   Request.Text = Page;
   TCheckerReply Reply;
+  const auto Begin = std::chrono::steady_clock::now();
   TCheckedDocumentPtr Checked = RunChecker(Request, Reply);
   std::string Encoded;
   EncodeReply(Reply, Encoded);
+  const auto Took = std::chrono::steady_clock::now() - Begin;
+  return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(Took).count()) /
+         static_cast<double>(Page.size());
+}
+
+// Readies the worker before its first request, so that the engine's first document costs what later ones cost:
+// the checker's code and the worker's own are mapped in, then a small page and an ordinary one are checked (the
+// checker's tables made, the heap grown to what such a page needs: it is kept between documents), and the
+// ordinary one again for the time per byte. Each step is
+// short, and a request that comes meanwhile ends the warm-up before the next step, so that it waits for one step
+// at most; the processor is given up between steps to whatever else waits for it (the program starting, most
+// often). The ordinary page's time per byte, or 0 when the warm-up ended before it.
+double WarmUp(int Fd, const char*& Shared, std::size_t& SharedMapped) {
+  PrefaultCode(reinterpret_cast<const void*>(&WarmUpPage));
+  PrefaultChecker();
+  // The shared block as far as the engine has made it, mapped now rather than at the first document.
+  struct stat Block {};
+  if (::fstat(CheckerSharedBlock, &Block) == 0 && Block.st_size > 0) {
+    const auto Size = static_cast<std::size_t>(Block.st_size);
+    void* P = ::mmap(nullptr, Size, PROT_READ, MAP_SHARED, CheckerSharedBlock, 0);
+    if (P != MAP_FAILED) {
+      (void)::madvise(P, Size, MADV_POPULATE_READ);
+      Shared = static_cast<const char*>(P);
+      SharedMapped = Size;
+    }
+  }
+  constexpr std::size_t Small = 2 << 10;
+  constexpr std::size_t Ordinary = 64 << 10;
+  double Rate = 0;
+  // The ordinary page three times: its first run grows the heap, the faster of the others is the pace of later
+  // ones (the engine looks for its first reply without sleeping from a little before that pace foresees it).
+  const std::size_t Steps[] = {Small, Ordinary, Ordinary, Ordinary};
+  for (std::size_t I = 0; I < std::size(Steps); ++I) {
+    ::sched_yield();
+    if (RequestWithin(Fd, 0)) {
+      break;
+    }
+    const double Took = CheckThrowaway(WarmUpPage(Steps[I]));
+    if (I >= 2) {
+      Rate = Rate > 0 ? std::min(Rate, Took) : Took;
+    }
+  }
+  return Rate;
 }
 
 // Whether a request starts within Milliseconds (or the engine has gone, which the read then finds).
@@ -190,12 +252,10 @@ void GiveBack(std::string& Text, std::string& Body, TCheckerReply& Reply, const 
 }
 
 // Answers the engine's requests until it goes; the process's exit code.
-int Serve(int Fd) {
+int Serve(int Fd, const char* Shared, std::size_t SharedMapped) {
   // Kept from document to document, so that their memory is reused: the text read from the channel, the shared
-  // block as far as it is mapped, and the reply.
+  // block as far as it is mapped (Shared, SharedMapped), and the reply.
   std::string Text;
-  const char* Shared = nullptr;
-  std::size_t SharedMapped = 0;
   TCheckerReply Reply;
   std::string Body;
   bool HoldsLarge = false;
@@ -255,8 +315,8 @@ int Serve(int Fd) {
 }
 
 // The checker runs on the main thread, whose stack grows up to the process's stack limit: the worker sets the
-// limit to CheckerStackSize and starts itself again once, so that the room is laid out (and a sanitizer knows
-// the stack) from the start. The main thread's own stack, not a thread made for the work, keeps the worker a
+// limit to CheckerStackSize (the system leaves far more room than that below the stack), and under a sanitizer
+// starts itself again once, so that the sanitizer knows the stack from the start. The main thread's own stack, not a thread made for the work, keeps the worker a
 // single thread: one wake-up per document, and a worker killed between documents is gone at once, never a
 // thread group still ending while the engine hands it the next document.
 void SetStackLimit(char** Argv) {
@@ -270,6 +330,11 @@ void SetStackLimit(char** Argv) {
     return;
   }
   L.rlim_cur = Wanted;
+  if (!RestartForStack) {
+    // The main thread's stack grows as far as the limit in force when it grows: set now, it holds for the checker.
+    (void)::setrlimit(RLIMIT_STACK, &L);
+    return;
+  }
   // Started again under its own file name, which the process keeps as its name.
   char Path[PATH_MAX];
   const ssize_t N = ::readlink("/proc/self/exe", Path, sizeof Path - 1);
@@ -293,6 +358,11 @@ int main(int, char** Argv) {
   if (Fd < 0) {
     return 1;
   }
-  WarmUp();
-  return Serve(Fd);
+  const char* Shared = nullptr;
+  std::size_t SharedMapped = 0;
+  const std::string Ready = EncodeReadyNote(WarmUp(Fd, Shared, SharedMapped));
+  if (!WriteAll(Fd, Ready.data(), Ready.size())) {
+    return 0;
+  }
+  return Serve(Fd, Shared, SharedMapped);
 }

@@ -275,6 +275,8 @@ void BuildStructure(TidyDoc D, TCheckerStructure& Out) {
 
 }  // namespace
 
+void PrefaultChecker() { PrefaultCode(reinterpret_cast<const void*>(&tidyCreate)); }
+
 void ReleaseCheckerMemory() { DocumentPool().Shrink(TDocumentPool::IdleChunks); }
 
 struct TCheckedDocument {

@@ -17,6 +17,9 @@ using TCheckedDocumentPtr = std::unique_ptr<TCheckedDocument, TCheckedDocumentFr
 
 TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Reply);
 
+// The checker library's code mapped in ahead of its first document.
+void PrefaultChecker();
+
 // While no document is held: the checker's memory pool keeps only what an ordinary page needs.
 void ReleaseCheckerMemory();
 

@@ -2,6 +2,9 @@
 // by that worker, and a worker that cannot be started is reported by the first validation that needs it.
 #include "EngineTestUtil.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace EngineTest;
 
 namespace {
@@ -30,7 +33,7 @@ protected:
     ASSERT_EQ(E.ZUBHTMLConfiguration(0, Config, 1), 0);
   }
   void SayIdle() { ASSERT_EQ(E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1), 0); }
-  // A markup validation of Text: the texts of its findings.
+  // A markup validation of Text: its findings, each as "type line:column id text".
   std::vector<std::string> Validate(const std::string& Text) {
     const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
     E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
@@ -46,7 +49,10 @@ protected:
     const int N = E.ZUBGetIntegerEZ(Result, ZUB_RESULT_MESSAGES);
     for (int I = 1; I <= N; ++I) {
       const char* T = E.ZUBGetString2(Result, 12001, I);
-      Texts.emplace_back(T ? T : "");
+      Texts.push_back(std::to_string(E.ZUBGetInteger2EZ(Result, 15000, I)) + " " +
+                      std::to_string(E.ZUBGetInteger2EZ(Result, 15001, I)) + ":" +
+                      std::to_string(E.ZUBGetInteger2EZ(Result, 15002, I)) + " " +
+                      std::to_string(E.ZUBGetInteger2EZ(Result, 15015, I)) + " " + (T ? T : ""));
     }
     E.ZUBFreeHandle(Result, 0);
     E.ZUBFreeHandle(Job, 0);
@@ -84,6 +90,43 @@ TEST_F(EngineEarlyWorker, TheWorkerStartedAtIdleServesTheFirstValidation) {
   FreeLibrary(E.Module);
   E.Module = nullptr;
   EXPECT_TRUE(WorkerPids().empty());
+}
+
+// The worker readies itself with pages of its own before its first request and says so ahead of its first reply:
+// a validation handed over while it is still starting or warming up, and one handed over once it is ready, get
+// the findings of every later one, in the same order and at the same places, and nothing of the warm-up's pages.
+TEST_F(EngineEarlyWorker, TheWarmUpLeavesNothingInTheFirstValidations) {
+  const std::string Faulty =
+      "<!DOCTYPE html>\n<html><head><title>t</title></head>\n<body>\n<p>one <b>two</p>\n<zork>x</zork> &nope;\n"
+      "<img src=\"a.png\">\n<table><tr><td>c</table>\n</body></html>\n";
+  Load();
+  SayIdle();
+  const std::vector<std::string> AtOnce = Validate(Faulty);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::vector<std::string> Soon = Validate(Faulty);
+  const std::vector<std::string> Later = Validate(Faulty);
+  EXPECT_GT(Later.size(), 4u);
+  EXPECT_TRUE(Holds(Later, "zork"));
+  EXPECT_FALSE(Holds(Later, "The HTML checker could not check"));
+  EXPECT_EQ(AtOnce, Later);
+  EXPECT_EQ(Soon, Later);
+  // The warm-up's own page has a <center> and a <foo>: neither shows.
+  EXPECT_FALSE(Holds(AtOnce, "center"));
+  EXPECT_FALSE(Holds(AtOnce, "foo"));
+
+  // A worker left to finish its warm-up serves the same findings, and so does a worker started by the first
+  // validation itself (no idle notice).
+  FreeLibrary(E.Module);
+  E.Module = nullptr;
+  Load();
+  SayIdle();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(Validate(Faulty), Later);
+  FreeLibrary(E.Module);
+  E.Module = nullptr;
+  Load();
+  EXPECT_EQ(Validate(Faulty), Later);
+  EXPECT_EQ(Validate(Faulty), Later);
 }
 
 TEST_F(EngineEarlyWorker, AWorkerThatCannotBeStartedIsReportedByTheFirstValidation) {
