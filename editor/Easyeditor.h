@@ -802,6 +802,20 @@ private:
   int FAutoCompletePause = 500;
   std::string FAutoCorrectDelims;
   std::vector<TEasyWrapRow> FPendingRows;
+  // The last long line wrapped whole and what it was wrapped with: its next edit wraps again only the rows
+  // around the change (WrapAroundEdit).
+  struct TWrapMemo {
+    TEasyStrings* Strings = nullptr;
+    int Line = -1;
+    Cardinal Stamp = 0;
+    int Length = 0;
+    int WrapLen = 0;
+    bool Utf8 = false;
+    TEasyCharSet Delimiters;
+  };
+  TWrapMemo FWrapMemo;
+  bool WrapAroundEdit(int Line, const std::string& Text, int FirstRow);
+  void NoteWrapped(int Line, const std::string& Text);
   // Whether every page wraps at the same width: -1 until asked after a page's geometry changed.
   int FSheetsAlike = -1;
   bool FDestroying = false;

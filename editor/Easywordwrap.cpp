@@ -46,8 +46,10 @@ void TEasyWrapList::Trim() {
 }
 
 void TEasyWrapList::ReplaceLines(int First, int Last, const std::vector<TEasyWrapRow>& Rows) {
-  const int From = FirstRowOf(First);
-  const int To = Last == MaxInt ? Count() : FirstRowOf(Last + 1);
+  ReplaceRows(FirstRowOf(First), Last == MaxInt ? Count() : FirstRowOf(Last + 1), Rows);
+}
+
+void TEasyWrapList::ReplaceRows(int From, int To, const std::vector<TEasyWrapRow>& Rows) {
   const int Old = To - From;
   const int New = static_cast<int>(Rows.size());
   // The common edit changes one line without changing its row count: the rows are overwritten in place.
@@ -57,6 +59,18 @@ void TEasyWrapList::ReplaceLines(int First, int Last, const std::vector<TEasyWra
     FRows.insert(FRows.begin() + To, Rows.begin() + Common, Rows.end());
   } else if (Old > New) {
     FRows.erase(FRows.begin() + From + New, FRows.begin() + To);
+  }
+}
+
+void TEasyWrapList::SpliceRows(int From, int To, int End, const std::vector<TEasyWrapRow>& Rows, int Delta) {
+  ReplaceRows(From, To, Rows);
+  End += static_cast<int>(Rows.size()) - (To - From);
+  for (int I = From + static_cast<int>(Rows.size()); I < End; ++I) {
+    TEasyWrapRow& R = FRows[static_cast<std::size_t>(I)];
+    R.StartChar += Delta;
+    if (R.EndChar != EasyMaxInt) {
+      R.EndChar += Delta;
+    }
   }
 }
 
@@ -227,6 +241,9 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     return Had;
   }
   const bool Paged = NeedPages() && FPages->Count() > 0;
+  if (Paged) {
+    FWrapMemo.Line = -1;  // rows follow the sheets' widths
+  }
   const int OldCount = FWrapList->Count();
   const int OldUpTo = WrappedUpTo;
   const int FirstRow = FWrapList->FirstRowOf(First);
@@ -262,6 +279,7 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
       }
     };
     FPendingRows.clear();
+    bool Spliced = false;  // the rows were put in place around an edit
     const int End = std::min(Last, Count - 1);
     for (int D = First; D <= End; ++D) {
       if (PastView && D > First) {
@@ -270,7 +288,10 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
       std::string Extra;
       BeforeWrapString(D, Extra);
       const std::string& Text = GetLines()->GetStrRef(D);
-      if (FWordWrap && !Text.empty()) {
+      if (FWordWrap && !Paged && First == Last && WrapAroundEdit(D, Text, FirstRow)) {
+        Spliced = true;
+        Row = FWrapList->FirstRowOf(D + 1);
+      } else if (FWordWrap && !Text.empty()) {
         int Start = 0;
         int Pos = 1;
         while (Pos <= static_cast<int>(Text.size())) {
@@ -281,6 +302,9 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
             break;
           }
           Start = Pos - 1;
+        }
+        if (!Paged) {
+          NoteWrapped(D, Text);
         }
       } else {
         FPendingRows.push_back(TEasyWrapRow{D, MaxInt, 0});
@@ -297,7 +321,9 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     // otherwise they are dropped and wrapped again, at their new sheets' widths, when they are needed.
     const bool KeepBelow =
         Last != MaxInt && (Wrapped >= OldUpTo || NewRows == OldRows || !SheetWidths || SheetsWrapAlike());
-    FWrapList->ReplaceLines(First, KeepBelow ? Wrapped : MaxInt, FPendingRows);
+    if (!Spliced) {
+      FWrapList->ReplaceLines(First, KeepBelow ? Wrapped : MaxInt, FPendingRows);
+    }
     // Rows added a part at a time while paging through a long document leave the list up to twice the room
     // it needs once it reaches the end.
     if (Wrapped >= Count - 1) {
@@ -336,6 +362,98 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     WordWrapUpdated(First == 0 && Last == MaxInt);
   }
   return Changed;
+}
+
+namespace {
+// Lines shorter than this are wrapped whole at every edit.
+constexpr int WrapMemoFrom = 16384;
+}  // namespace
+
+void TCustomEasyEdit::NoteWrapped(int Line, const std::string& Text) {
+  if (static_cast<int>(Text.size()) < WrapMemoFrom) {
+    if (FWrapMemo.Line == Line) {
+      FWrapMemo.Line = -1;
+    }
+    return;
+  }
+  TEasyStrings* Strings = GetEditSource()->Strings();
+  FWrapMemo = TWrapMemo{Strings,
+                        Line,
+                        Strings->TextStamp(),
+                        static_cast<int>(Text.size()),
+                        FPainter->GetWrapLenForLine(Line, Text, 1),
+                        GetEditSource()->Utf8(),
+                        GetEditSource()->Delimiters};
+}
+
+// Wraps Line again around what changed since it was wrapped whole, into FPendingRows: the rows before the change
+// whose breaks looked at nothing it touched are kept, the rows from there are wrapped again until one starts
+// where an old row started in the unchanged end of the line, and from there the old rows follow, moved by the
+// change. False (nothing done) when the line's rows or what they were made with are not known.
+bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int FirstRow) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  TEasyStrings* Strings = Source->Strings();
+  TWrapMemo& M = FWrapMemo;
+  int From = 0;
+  int Tail = 0;
+  const int Length = static_cast<int>(Text.size());
+  const int N = FPainter->GetWrapLenForLine(Line, Text, 1);
+  if (M.Line != Line || M.Strings != Strings || Length < WrapMemoFrom || M.WrapLen != N ||
+      M.Utf8 != Source->Utf8() || M.Delimiters != Source->Delimiters || WrappedUpTo < Line ||
+      !Strings->ChangedOnlyBetween(M.Stamp, Line, From, Tail)) {
+    return false;
+  }
+  const int OldEnd = FWrapList->FirstRowOf(Line + 1);
+  if (OldEnd <= FirstRow || FWrapList->Row(OldEnd - 1).EndChar != MaxInt ||
+      FWrapList->Row(FirstRow).StartChar != 0) {
+    return false;
+  }
+  const int Delta = Length - M.Length;
+  Tail = std::min(Tail, std::min(Length, M.Length));
+  From = std::min(From, Length);
+  // A break looks at most at the bytes of a row's cells and a character's bytes around them.
+  const int Reach = 4 * N + 16;
+  // The last old row that starts far enough before the change.
+  int Lo = FirstRow;
+  for (int A = FirstRow + 1, B = OldEnd - 1; A <= B;) {
+    const int Mid = A + (B - A) / 2;
+    if (FWrapList->Row(Mid).StartChar + Reach <= From) {
+      Lo = Mid;
+      A = Mid + 1;
+    } else {
+      B = Mid - 1;
+    }
+  }
+  FPendingRows.clear();
+  // Rows starting here in the new text are rows of the old text moved by the change.
+  const int Same = Length - Tail + 8;
+  int Start = FWrapList->Row(Lo).StartChar;
+  int Pos = Start + 1;
+  int Old = Lo;
+  while (Pos <= Length) {
+    WordBreakProc(Line, Text, Pos);
+    FPendingRows.push_back(TEasyWrapRow{Line, Pos == MaxInt ? MaxInt : Pos - 1, Start});
+    if (Pos == MaxInt) {
+      break;
+    }
+    Start = Pos - 1;
+    if (Start >= Same) {
+      while (Old < OldEnd && FWrapList->Row(Old).StartChar < Start - Delta) {
+        ++Old;
+      }
+      if (Old < OldEnd && FWrapList->Row(Old).StartChar == Start - Delta) {
+        break;
+      }
+    }
+  }
+  if (Pos == MaxInt || Pos > Length) {
+    Old = OldEnd;  // wrapped to the line's end
+  }
+  // The rows from Lo up to the old row met are replaced; the old rows from there on move with the change.
+  FWrapList->SpliceRows(Lo, Old, OldEnd, FPendingRows, Delta);
+  M.Stamp = Strings->TextStamp();
+  M.Length = Length;
+  return true;
 }
 
 TCustomEasyEdit::TWrapSheet TCustomEasyEdit::FirstWrapSheet(int Row) {
