@@ -398,14 +398,13 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   int Tail = 0;
   const int Length = static_cast<int>(Text.size());
   const int N = FPainter->GetWrapLenForLine(Line, Text, 1);
-  if (M.Line != Line || M.Strings != Strings || Length < WrapMemoFrom || M.WrapLen != N ||
-      M.Utf8 != Source->Utf8() || M.Delimiters != Source->Delimiters || WrappedUpTo < Line ||
+  if (M.Line != Line || M.Strings != Strings || Length < WrapMemoFrom || M.WrapLen != N || M.Utf8 != Source->Utf8() ||
+      M.Delimiters != Source->Delimiters || WrappedUpTo < Line ||
       !Strings->ChangedOnlyBetween(M.Stamp, Line, From, Tail)) {
     return false;
   }
   const int OldEnd = FWrapList->FirstRowOf(Line + 1);
-  if (OldEnd <= FirstRow || FWrapList->Row(OldEnd - 1).EndChar != MaxInt ||
-      FWrapList->Row(FirstRow).StartChar != 0) {
+  if (OldEnd <= FirstRow || FWrapList->Row(OldEnd - 1).EndChar != MaxInt || FWrapList->Row(FirstRow).StartChar != 0) {
     return false;
   }
   const int Delta = Length - M.Length;

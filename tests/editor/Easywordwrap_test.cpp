@@ -152,7 +152,8 @@ TEST_F(WordWrap, AnEditedLongLineWrapsAsTheSameTextWrappedAnew) {
       {"a blank inside a word", [this](int Mid) { Caret(Mid + 2, 0), Type(" "); }},
       {"a long word", [this](int Mid) { Caret(Mid, 0), Type("abcdefghijklmnopqrstuv"); }},
       {"a backspace", [this](int Mid) { Caret(Mid + 1, 0), Key(VK_BACK); }},
-      {"a run deleted", [this](int Mid) {
+      {"a run deleted",
+       [this](int Mid) {
          Caret(Mid, 0);
          for (int I = 0; I < 30; ++I) {
            Key(VK_DELETE);
@@ -160,7 +161,8 @@ TEST_F(WordWrap, AnEditedLongLineWrapsAsTheSameTextWrappedAnew) {
        }},
       {"a letter near the end", [this](int Mid) { Caret(2 * Mid - 5, 0), Type("y"); }},
       {"undo", [this](int) { Key('Z', Ctrl()); }},
-      {"a letter overwritten", [this](int Mid) {
+      {"a letter overwritten",
+       [this](int Mid) {
          Key(VK_INSERT);
          Caret(Mid + 3, 0), Type(" ");
          Key(VK_INSERT);
