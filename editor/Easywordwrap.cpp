@@ -281,6 +281,10 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     FPendingRows.clear();
     bool Spliced = false;  // the rows were put in place around an edit
     const int End = std::min(Last, Count - 1);
+    // Every line takes a row at least: a long pass to a given line takes its room at once, not by growing.
+    if (Last != MaxInt && End - First >= static_cast<int>(KeptPendingRows)) {
+      FPendingRows.reserve(static_cast<std::size_t>(End - First + 1) + static_cast<std::size_t>(End - First) / 8);
+    }
     for (int D = First; D <= End; ++D) {
       if (PastView && D > First) {
         break;
