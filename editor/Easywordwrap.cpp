@@ -7,6 +7,7 @@
 #include "editor/Easypages.h"
 
 #include <algorithm>
+#include <chrono>
 
 Z_IMPLEMENT_CLASS(TEasyWrapList, TObject)
 
@@ -219,7 +220,7 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
   First = std::min(First, WrappedUpTo + 1);
   First = std::max(First, 0);
   TCustomEasyEditSource* Source = GetEditSource();
-  if (Source->Parser() || Source->NeedSpell() || Source->Options().Contains(srHighlightUrls)) {
+  if (!FWrapAhead && (Source->Parser() || Source->NeedSpell() || Source->Options().Contains(srHighlightUrls))) {
     ParseStrings(First, Last);
   }
   if (!FWordWrap && !NeedStoreInfo()) {
@@ -457,6 +458,49 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   M.Stamp = Strings->TextStamp();
   M.Length = Length;
   return true;
+}
+
+bool TCustomEasyEdit::WorkAhead(int BudgetMs) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  const int Count = LineCount();
+  if (!HandleAllocated() || Source == nullptr || PageLayout() || Count == 0) {
+    return false;
+  }
+  // Pieces of this many lines, until the time is up.
+  constexpr int Piece = 4096;
+  const bool Lexing = Source->Parser() != nullptr;
+  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(BudgetMs);
+  bool Wrapped = false;
+  for (;;) {
+    const bool Lex = Lexing && Source->ParsedUpTo() < Count;
+    const bool Wrap = FWordWrap && WrappedUpTo < Count - 1;
+    if (!Lex && !Wrap) {
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= End) {
+      break;
+    }
+    if (Lex) {
+      // Only states: a line gets its styles, addresses and spelling when it is shown.
+      const int Last = std::min(Source->ParsedUpTo() + Piece, Count - 1);
+      Source->ParseToString(Last, Last + 1);
+    } else {
+      const int First = WrappedUpTo + 1;
+      FWrapAhead = true;
+      try {
+        UpdateWordWrap(First, std::min(First + Piece, Count - 1), false);
+      } catch (...) {
+        FWrapAhead = false;
+        throw;
+      }
+      FWrapAhead = false;
+      Wrapped = true;
+    }
+  }
+  if (Wrapped) {
+    WordWrapUpdated(false);
+  }
+  return (Lexing && Source->ParsedUpTo() < Count) || (FWordWrap && WrappedUpTo < Count - 1);
 }
 
 TCustomEasyEdit::TWrapSheet TCustomEasyEdit::FirstWrapSheet(int Row) {
