@@ -193,3 +193,28 @@ TEST_F(WordWrap, AnEditedLongLineWrapsAsTheSameTextWrappedAnew) {
     }
   }
 }
+
+// Idle work wraps the lines below the view a piece at a time: the rows it leaves are those of wrapping the whole
+// text at once.
+TEST_F(WordWrap, WorkAheadWrapsTheRestAsOnePassWould) {
+  std::string Text;
+  for (int I = 0; I < 12000; ++I) {
+    Text += I % 7 == 0 ? "a line long enough to take three rows\n" : "short\n";
+  }
+  SetText(Text);
+  WrapAtTen();
+  const int Count = Edit->LineCount();
+  ASSERT_LT(Edit->WrappedUpTo, Count - 1) << "the first wrap stops below the view";
+  int Calls = 0;
+  while (Edit->WorkAhead(1)) {
+    ASSERT_LT(++Calls, 10000);
+  }
+  EXPECT_EQ(Edit->WrappedUpTo, Count - 1);
+  const std::string Ahead = Rows();
+  Edit->SetWordWrap(false);
+  Edit->SetWordWrap(true);
+  Edit->WrapList()->CheckWrapUpdated(Count - 1, false);
+  EXPECT_EQ(Ahead.size(), Rows().size());
+  EXPECT_TRUE(Ahead == Rows()) << "the rows differ from one pass over the whole text";
+  EXPECT_FALSE(Edit->WorkAhead(1)) << "nothing left to do";
+}
