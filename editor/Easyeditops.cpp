@@ -49,7 +49,7 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
             }
             Line.insert(At, Inserted);
           },
-          static_cast<int>(std::min(At, Old)));
+          static_cast<int>(std::min(At, Old)), static_cast<int>(Old - std::min(At, Old)));
       if (KeepStyles) {
         TEasyStyleCodes& NewStyles = FStrings->GetItem(Y)->Styles;
         NewStyles.Resize(Old);
@@ -152,7 +152,8 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
       TSpliceScope Scope(*this);
       // The line and its styles are edited in place: a long line is moved once, not copied.
       FStrings->PutWith(
-          Y, [&](std::string& Text) { Text.erase(From, Cut); }, static_cast<int>(From));
+          Y, [&](std::string& Text) { Text.erase(From, Cut); }, static_cast<int>(From),
+          Length - static_cast<int>(From + Cut));
       TEasyStyleCodes& Styles = FStrings->GetItem(Y)->Styles;
       if (StylesCover) {
         Styles.Erase(From, Cut);

@@ -466,13 +466,9 @@ void TCustomEasyEdit::ParseStrings(int First, int Last) {
   if (Last == EasyMaxInt) {
     Last = First + cDefaultWrapDelta;
   }
-  // Wrapped lines are measured with their styles; else only the last rows asked for are lexed whole, the lines
-  // before them only for their states.
-  if (FWordWrap) {
-    GetEditSource()->ParseToString(Last);
-  } else {
-    GetEditSource()->ParseToString(Last, std::max(First, Last - cDefaultWrapDelta));
-  }
+  // Only the last rows asked for are lexed whole, the lines before them only for their states: wrapping measures
+  // text, not styles, and a line gets its styles, addresses and spelling when it is shown.
+  GetEditSource()->ParseToString(Last, std::max(First, Last - cDefaultWrapDelta));
 }
 
 void TCustomEasyEdit::GetWrapLines(TStrings* Strings) {

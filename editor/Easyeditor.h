@@ -248,6 +248,9 @@ public:
 
   // ---- word wrap, caret and pages: the places later behaviour fills ----
   bool UpdateWordWrap(int First, int Last, bool Repaint);
+  // Lexes (for their states only) and wraps the lines below those done so far for about BudgetMs milliseconds,
+  // so that a later jump far down finds them ready; for the program's idle time. False once every line is done.
+  bool WorkAhead(int BudgetMs);
   // Repaints everything when asked, then updates the scroll bars (Easywordwrap.cpp).
   void WordWrapUpdated(bool Invalidate);
   // The wrap list's request for more rows.
@@ -802,6 +805,21 @@ private:
   int FAutoCompletePause = 500;
   std::string FAutoCorrectDelims;
   std::vector<TEasyWrapRow> FPendingRows;
+  // The last long line wrapped whole and what it was wrapped with: its next edit wraps again only the rows
+  // around the change (WrapAroundEdit).
+  struct TWrapMemo {
+    TEasyStrings* Strings = nullptr;
+    int Line = -1;
+    Cardinal Stamp = 0;
+    int Length = 0;
+    int WrapLen = 0;
+    bool Utf8 = false;
+    TEasyCharSet Delimiters;
+  };
+  TWrapMemo FWrapMemo;
+  bool FWrapAhead = false;  // a wrap pass of WorkAhead: its lines are lexed already, for their states
+  bool WrapAroundEdit(int Line, const std::string& Text, int FirstRow);
+  void NoteWrapped(int Line, const std::string& Text);
   // Whether every page wraps at the same width: -1 until asked after a page's geometry changed.
   int FSheetsAlike = -1;
   bool FDestroying = false;

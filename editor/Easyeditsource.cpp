@@ -347,10 +347,8 @@ void TCustomEasyEditSource::StringsChanged(TObject*) {
 }
 
 void TCustomEasyEditSource::GetString(TObject*, std::string& S, bool Storing) {
-  if (S.find('\t') == std::string::npos) {
-    return;
-  }
-  if (Storing ? (!NeedTabs() && FInternalEditCount == 0) : NeedTabs()) {
+  // The line is searched for tabs only when they are to be expanded: an edit's own store keeps them.
+  if ((Storing ? (!NeedTabs() && FInternalEditCount == 0) : NeedTabs()) && S.find('\t') != std::string::npos) {
     S = FTabs->GetRealString(S);
   }
 }

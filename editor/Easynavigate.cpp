@@ -6,20 +6,31 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
-// The line as positions count it: tab-expanded when tabs are kept.
-std::string_view PositionText(TEasyStrings* Strings, bool Tabs, int Line, std::string& Hold) {
+// The line as positions count it: tab-expanded when tabs are kept. Only the positions before Upto are read
+// from the result: with no tab before it the stored line is returned as it stands, and is not searched further.
+std::string_view PositionText(TEasyStrings* Strings, bool Tabs, int Line, std::string& Hold,
+                              std::size_t Upto = std::string::npos) {
   if (Line < 0 || Line >= Strings->Count()) {
     return std::string_view();
   }
   const std::string& Raw = Strings->GetStrRef(Line);
-  if (Tabs && Raw.find('\t') != std::string::npos) {
+  if (Tabs && std::memchr(Raw.data(), '\t', std::min(Raw.size(), Upto)) != nullptr) {
     Hold = Strings->Get(Line);
     return Hold;
   }
   return Raw;
+}
+
+// How far PositionText must be exact for a look at position X and the few bytes of its character around it.
+std::size_t Near(int X) { return static_cast<std::size_t>(std::max(X, 0)) + 4; }
+
+// The characters of the stored line (0 for no line).
+int StoredLength(TEasyStrings* Strings, int Line) {
+  return Line < 0 || Line >= Strings->Count() ? 0 : static_cast<int>(Strings->GetStrRef(Line).size());
 }
 
 }  // namespace
@@ -55,7 +66,8 @@ void TCustomEasyEditSource::Navigate(int DX, int DY) {
     // A move up or down keeps the caret's cell: in UTF-8 lines the same cell may be another byte offset.
     DX = PositionOfCell(Target, CellColumn(CurrentPosition), false) - X;
   }
-  const int Length = LineLength(Target);
+  // A line is at least as long in positions as in characters: it is measured only for a move past those.
+  const int Length = X + DX > StoredLength(FStrings.get(), Target) ? LineLength(Target) : X + DX;
   if (X + DX > Length) {
     if (FOptions.Contains(srBeyondEol)) {
       // The editors may correct the move (a word-wrapping editor does).
@@ -70,7 +82,7 @@ void TCustomEasyEditSource::Navigate(int DX, int DY) {
   if (FUtf8 && !Replaying() && X + DX > 0) {
     // In UTF-8 text the caret stands only on a character's start (or in the space after the line's end).
     std::string Hold;
-    DX = Utf8CharStart(PositionText(FStrings.get(), NeedTabs(), Target, Hold), X + DX) - X;
+    DX = Utf8CharStart(PositionText(FStrings.get(), NeedTabs(), Target, Hold, Near(X + DX)), X + DX) - X;
   }
   if (FOptions.Contains(srAlwaysOnTabs) && NeedTabs() && Target >= 0 && Target < FStrings->Count()) {
     int InTab = 0;
@@ -112,7 +124,7 @@ int TCustomEasyEditSource::CharLengthAt(int Line, int X) {
     return 1;
   }
   std::string Hold;
-  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold);
+  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold, Near(X));
   if (X < 0 || X >= static_cast<int>(S.size())) {
     return 1;
   }
@@ -124,7 +136,7 @@ int TCustomEasyEditSource::CharLengthBefore(int Line, int X) {
     return 1;
   }
   std::string Hold;
-  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold);
+  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold, Near(X));
   if (X <= 0 || X > static_cast<int>(S.size())) {
     return 1;
   }
@@ -158,15 +170,22 @@ int TCustomEasyEditSource::CellColumn(const TPoint& P) {
     return P.X;
   }
   std::string Hold;
-  return Utf8Cells(PositionText(FStrings.get(), NeedTabs(), P.Y, Hold), 0, P.X);
+  return Utf8Cells(PositionText(FStrings.get(), NeedTabs(), P.Y, Hold, Near(P.X)), 0, P.X);
 }
 
 int TCustomEasyEditSource::PositionOfCell(int Line, int Cell, bool RoundUp) {
   if (!FUtf8 || Cell <= 0) {
     return Cell;
   }
+  if (Line < 0 || Line >= FStrings->Count()) {
+    return Utf8ByteAtCell(std::string_view(), 0, Cell, RoundUp);
+  }
+  // Found in the stored line first: the answer stands when no tab comes before the place found.
+  const std::string& Raw = FStrings->GetStrRef(Line);
+  const int Found = Utf8ByteAtCell(Raw, 0, Cell, RoundUp);
   std::string Hold;
-  return Utf8ByteAtCell(PositionText(FStrings.get(), NeedTabs(), Line, Hold), 0, Cell, RoundUp);
+  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold, Near(Found));
+  return S.data() == Raw.data() ? Found : Utf8ByteAtCell(S, 0, Cell, RoundUp);
 }
 
 void TCustomEasyEditSource::SetUtf8(bool Value) {
@@ -179,7 +198,8 @@ void TCustomEasyEditSource::SetUtf8(bool Value) {
     State.Include(csParserChanged);
     if (FUtf8) {
       std::string Hold;
-      const std::string_view S = PositionText(FStrings.get(), NeedTabs(), CurrentPosition.Y, Hold);
+      const std::string_view S =
+          PositionText(FStrings.get(), NeedTabs(), CurrentPosition.Y, Hold, Near(CurrentPosition.X));
       CurrentPosition.X = Utf8CharStart(S, CurrentPosition.X);
     }
   });
@@ -216,7 +236,7 @@ void TCustomEasyEditSource::MoveRightEx(bool Force) {
       return;
     }
   }
-  if (FOptions.Contains(srMoveDownAtLineEnd) && X >= LineLength(Y)) {
+  if (FOptions.Contains(srMoveDownAtLineEnd) && X >= StoredLength(FStrings.get(), Y) && X >= LineLength(Y)) {
     if (Y < FStrings->Count() - 1 || FOptions.Contains(srBeyondEof)) {
       JumpTo(0, Y + 1);
     }

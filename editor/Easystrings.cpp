@@ -417,6 +417,14 @@ bool TEasyStrings::ChangedOnlyAfter(Cardinal Stamp, int Line, int& From) const {
   return true;
 }
 
+bool TEasyStrings::ChangedOnlyBetween(Cardinal Stamp, int Line, int& From, int& Tail) const {
+  if (!ChangedOnlyAfter(Stamp, Line, From)) {
+    return false;
+  }
+  Tail = Stamp == FTextStamp ? INT_MAX : FConfinedTail;
+  return true;
+}
+
 void TEasyStrings::TextRewritten() {
   FConfinedSince = FTextStamp;
   FConfinedLine = -1;
@@ -426,12 +434,15 @@ void TEasyStrings::TextRewritten() {
 void TEasyStrings::Changing() {
   if (FNextLine >= 0 && FNextLine == FConfinedLine) {
     FConfinedFrom = std::min(FConfinedFrom, FNextFrom);
+    FConfinedTail = std::min(FConfinedTail, FNextTail);
   } else {
     FConfinedSince = FTextStamp;
     FConfinedLine = FNextLine;
     FConfinedFrom = FNextFrom;
+    FConfinedTail = FNextTail;
   }
   FNextLine = -1;
+  FNextTail = 0;
   FTextStamp = NextTextStamp();
   if (!FUpdating && OnChanging) {
     OnChanging(this);

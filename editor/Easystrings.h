@@ -252,6 +252,9 @@ public:
   Cardinal TextStamp() const { return FTextStamp; }
   // Whether every change after Stamp was made on Line at byte From or after (From receives the smallest).
   bool ChangedOnlyAfter(Cardinal Stamp, int Line, int& From) const;
+  // As ChangedOnlyAfter; Tail receives how many bytes at the end of Line every change since Stamp left as they
+  // were (the smallest).
+  bool ChangedOnlyBetween(Cardinal Stamp, int Line, int& From, int& Tail) const;
   // Advances the stamp for a change made to the lines' records directly, outside Changing.
   void TextRewritten();
 
@@ -284,9 +287,10 @@ public:
   // Stores raw text without the OnGetString filter, marking the line changed.
   void PutStr(int Index, const std::string& S);
   // As Put, but Change edits the stored text in place: a long line is not copied for a small change. From,
-  // when not negative, says that Change leaves the bytes before From as they are.
+  // when not negative, says that Change leaves the bytes before From as they are, and Tail that it leaves the
+  // last Tail bytes as they are (a caller that passes it stores text the OnGetString filter keeps as it is).
   template <typename F>
-  void PutWith(int Index, F&& Change, int From = -1) {
+  void PutWith(int Index, F&& Change, int From = -1, int Tail = 0) {
     if (!Valid(Index)) {
       return;
     }
@@ -296,6 +300,7 @@ public:
         !(OnGetString && std::memchr(Old.data(), '\t', std::min(Old.size(), static_cast<std::size_t>(From))))) {
       FNextLine = Index;
       FNextFrom = From;
+      FNextTail = std::max(Tail, 0);
     }
     Changing();
     DropLexPoints(GetItem(Index));
@@ -422,6 +427,8 @@ private:
   int FConfinedFrom = 0;
   int FNextLine = -1;
   int FNextFrom = 0;
+  int FConfinedTail = 0;  // the bytes at FConfinedLine's end left as they were since FConfinedSince
+  int FNextTail = 0;
 };
 
 // The search parameters of SearchInStrings.

@@ -152,12 +152,17 @@ std::string TTabStopList::GetRealString(std::string_view Line) {
 }
 
 int TTabStopList::RealPosToPos(std::string_view Line, int Index) {
-  if (FUtf8 && HasNonAscii(Line)) {
+  // Only the characters before Index count: with no tab among them the column is the index.
+  const int Limit = std::clamp(Index, 0, static_cast<int>(Line.size()));
+  const std::string_view Before = Line.substr(0, static_cast<std::size_t>(Limit));
+  if (std::memchr(Before.data(), '\t', Before.size()) == nullptr) {
+    return Index;
+  }
+  if (FUtf8 && HasNonAscii(Before)) {
     return Utf8RealPosToPos(Line, Index);
   }
   int Result = Index;
   int Extra = 0;
-  const int Limit = Index < static_cast<int>(Line.size()) ? Index : static_cast<int>(Line.size());
   // Only tabs before the character shift it; a tab's own column is where its expansion starts.
   for (int Q = 0; Q < Limit; ++Q) {
     if (Line[static_cast<std::size_t>(Q)] == '\t') {
@@ -174,11 +179,14 @@ int TTabStopList::PosToRealPos(std::string_view Line, int Column, int& InTab, in
   InTab = 0;
   TabWidth = 0;
   const char* Base = Line.data();
-  const void* FirstTab = std::memchr(Base, '\t', Line.size());
-  if (!FirstTab || static_cast<const char*>(FirstTab) - Base + 1 > Column) {
+  // A tab at index Q starts at column Q + 1 or later, and the walk stops at Column: only the characters before
+  // Column are looked at.
+  const std::size_t Walked = std::min(Line.size(), static_cast<std::size_t>(std::max(Column, 0)));
+  const void* FirstTab = std::memchr(Base, '\t', Walked);
+  if (!FirstTab) {
     return Column;
   }
-  if (FUtf8 && HasNonAscii(Line)) {
+  if (FUtf8 && HasNonAscii(Line.substr(0, Walked))) {
     return Utf8PosToRealPos(Line, Column, InTab, TabWidth);
   }
   int Extra = 0;  // extra width of the tabs walked

@@ -8,6 +8,7 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
+#include <chrono>
 
 Z_IMPLEMENT_CLASS(TEasyWrapList, TObject)
 
@@ -47,8 +48,10 @@ void TEasyWrapList::Trim() {
 }
 
 void TEasyWrapList::ReplaceLines(int First, int Last, const std::vector<TEasyWrapRow>& Rows) {
-  const int From = FirstRowOf(First);
-  const int To = Last == MaxInt ? Count() : FirstRowOf(Last + 1);
+  ReplaceRows(FirstRowOf(First), Last == MaxInt ? Count() : FirstRowOf(Last + 1), Rows);
+}
+
+void TEasyWrapList::ReplaceRows(int From, int To, const std::vector<TEasyWrapRow>& Rows) {
   const int Old = To - From;
   const int New = static_cast<int>(Rows.size());
   // The common edit changes one line without changing its row count: the rows are overwritten in place.
@@ -58,6 +61,18 @@ void TEasyWrapList::ReplaceLines(int First, int Last, const std::vector<TEasyWra
     FRows.insert(FRows.begin() + To, Rows.begin() + Common, Rows.end());
   } else if (Old > New) {
     FRows.erase(FRows.begin() + From + New, FRows.begin() + To);
+  }
+}
+
+void TEasyWrapList::SpliceRows(int From, int To, int End, const std::vector<TEasyWrapRow>& Rows, int Delta) {
+  ReplaceRows(From, To, Rows);
+  End += static_cast<int>(Rows.size()) - (To - From);
+  for (int I = From + static_cast<int>(Rows.size()); I < End; ++I) {
+    TEasyWrapRow& R = FRows[static_cast<std::size_t>(I)];
+    R.StartChar += Delta;
+    if (R.EndChar != EasyMaxInt) {
+      R.EndChar += Delta;
+    }
   }
 }
 
@@ -206,7 +221,7 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
   First = std::min(First, WrappedUpTo + 1);
   First = std::max(First, 0);
   TCustomEasyEditSource* Source = GetEditSource();
-  if (Source->Parser() || Source->NeedSpell() || Source->Options().Contains(srHighlightUrls)) {
+  if (!FWrapAhead && (Source->Parser() || Source->NeedSpell() || Source->Options().Contains(srHighlightUrls))) {
     ParseStrings(First, Last);
   }
   if (!FWordWrap && !NeedStoreInfo()) {
@@ -225,6 +240,9 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     return Had;
   }
   const bool Paged = NeedPages() && FPages->Count() > 0;
+  if (Paged) {
+    FWrapMemo.Line = -1;  // rows follow the sheets' widths
+  }
   const int OldCount = FWrapList->Count();
   const int OldUpTo = WrappedUpTo;
   const int FirstRow = FWrapList->FirstRowOf(First);
@@ -265,7 +283,12 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
       }
     };
     FPendingRows.clear();
+    bool Spliced = false;  // the rows were put in place around an edit
     const int End = std::min(Last, Count - 1);
+    // Every line takes a row at least: a long pass to a given line takes its room at once, not by growing.
+    if (Last != MaxInt && End - First >= static_cast<int>(KeptPendingRows)) {
+      FPendingRows.reserve(static_cast<std::size_t>(End - First + 1) + static_cast<std::size_t>(End - First) / 8);
+    }
     for (int D = First; D <= End; ++D) {
       if (PastView && D > First) {
         break;
@@ -273,7 +296,10 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
       std::string Extra;
       BeforeWrapString(D, Extra);
       const std::string& Text = GetLines()->GetStrRef(D);
-      if (FWordWrap && !Text.empty()) {
+      if (FWordWrap && !Paged && First == Last && WrapAroundEdit(D, Text, FirstRow)) {
+        Spliced = true;
+        Row = FWrapList->FirstRowOf(D + 1);
+      } else if (FWordWrap && !Text.empty()) {
         int Start = 0;
         int Pos = 1;
         while (Pos <= static_cast<int>(Text.size())) {
@@ -284,6 +310,9 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
             break;
           }
           Start = Pos - 1;
+        }
+        if (!Paged) {
+          NoteWrapped(D, Text);
         }
       } else {
         FPendingRows.push_back(TEasyWrapRow{D, MaxInt, 0});
@@ -300,7 +329,9 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     // otherwise they are dropped and wrapped again, at their new sheets' widths, when they are needed.
     const bool KeepBelow =
         Last != MaxInt && (Wrapped >= OldUpTo || NewRows == OldRows || !SheetWidths || SheetsWrapAlike());
-    FWrapList->ReplaceLines(First, KeepBelow ? Wrapped : MaxInt, FPendingRows);
+    if (!Spliced) {
+      FWrapList->ReplaceLines(First, KeepBelow ? Wrapped : MaxInt, FPendingRows);
+    }
     // Rows added a part at a time while paging through a long document leave the list up to twice the room
     // it needs once it reaches the end.
     if (Wrapped >= Count - 1) {
@@ -334,6 +365,140 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
     WordWrapUpdated(First == 0 && Last == MaxInt);
   }
   return Changed;
+}
+
+namespace {
+// Lines shorter than this are wrapped whole at every edit.
+constexpr int WrapMemoFrom = 16384;
+}  // namespace
+
+void TCustomEasyEdit::NoteWrapped(int Line, const std::string& Text) {
+  if (static_cast<int>(Text.size()) < WrapMemoFrom) {
+    if (FWrapMemo.Line == Line) {
+      FWrapMemo.Line = -1;
+    }
+    return;
+  }
+  TEasyStrings* Strings = GetEditSource()->Strings();
+  FWrapMemo = TWrapMemo{Strings,
+                        Line,
+                        Strings->TextStamp(),
+                        static_cast<int>(Text.size()),
+                        FPainter->GetWrapLenForLine(Line, Text, 1),
+                        GetEditSource()->Utf8(),
+                        GetEditSource()->Delimiters};
+}
+
+// Wraps Line again around what changed since it was wrapped whole, into FPendingRows: the rows before the change
+// whose breaks looked at nothing it touched are kept, the rows from there are wrapped again until one starts
+// where an old row started in the unchanged end of the line, and from there the old rows follow, moved by the
+// change. False (nothing done) when the line's rows or what they were made with are not known.
+bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int FirstRow) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  TEasyStrings* Strings = Source->Strings();
+  TWrapMemo& M = FWrapMemo;
+  int From = 0;
+  int Tail = 0;
+  const int Length = static_cast<int>(Text.size());
+  const int N = FPainter->GetWrapLenForLine(Line, Text, 1);
+  if (M.Line != Line || M.Strings != Strings || Length < WrapMemoFrom || M.WrapLen != N || M.Utf8 != Source->Utf8() ||
+      M.Delimiters != Source->Delimiters || WrappedUpTo < Line ||
+      !Strings->ChangedOnlyBetween(M.Stamp, Line, From, Tail)) {
+    return false;
+  }
+  const int OldEnd = FWrapList->FirstRowOf(Line + 1);
+  if (OldEnd <= FirstRow || FWrapList->Row(OldEnd - 1).EndChar != MaxInt || FWrapList->Row(FirstRow).StartChar != 0) {
+    return false;
+  }
+  const int Delta = Length - M.Length;
+  Tail = std::min(Tail, std::min(Length, M.Length));
+  From = std::min(From, Length);
+  // A break looks at most at the bytes of a row's cells and a character's bytes around them.
+  const int Reach = 4 * N + 16;
+  // The last old row that starts far enough before the change.
+  int Lo = FirstRow;
+  for (int A = FirstRow + 1, B = OldEnd - 1; A <= B;) {
+    const int Mid = A + (B - A) / 2;
+    if (FWrapList->Row(Mid).StartChar + Reach <= From) {
+      Lo = Mid;
+      A = Mid + 1;
+    } else {
+      B = Mid - 1;
+    }
+  }
+  FPendingRows.clear();
+  // Rows starting here in the new text are rows of the old text moved by the change.
+  const int Same = Length - Tail + 8;
+  int Start = FWrapList->Row(Lo).StartChar;
+  int Pos = Start + 1;
+  int Old = Lo;
+  while (Pos <= Length) {
+    WordBreakProc(Line, Text, Pos);
+    FPendingRows.push_back(TEasyWrapRow{Line, Pos == MaxInt ? MaxInt : Pos - 1, Start});
+    if (Pos == MaxInt) {
+      break;
+    }
+    Start = Pos - 1;
+    if (Start >= Same) {
+      while (Old < OldEnd && FWrapList->Row(Old).StartChar < Start - Delta) {
+        ++Old;
+      }
+      if (Old < OldEnd && FWrapList->Row(Old).StartChar == Start - Delta) {
+        break;
+      }
+    }
+  }
+  if (Pos == MaxInt || Pos > Length) {
+    Old = OldEnd;  // wrapped to the line's end
+  }
+  // The rows from Lo up to the old row met are replaced; the old rows from there on move with the change.
+  FWrapList->SpliceRows(Lo, Old, OldEnd, FPendingRows, Delta);
+  M.Stamp = Strings->TextStamp();
+  M.Length = Length;
+  return true;
+}
+
+bool TCustomEasyEdit::WorkAhead(int BudgetMs) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  const int Count = LineCount();
+  if (!HandleAllocated() || Source == nullptr || PageLayout() || Count == 0) {
+    return false;
+  }
+  // Pieces of this many lines, until the time is up.
+  constexpr int Piece = 4096;
+  const bool Lexing = Source->Parser() != nullptr;
+  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(BudgetMs);
+  bool Wrapped = false;
+  for (;;) {
+    const bool Lex = Lexing && Source->ParsedUpTo() < Count;
+    const bool Wrap = FWordWrap && WrappedUpTo < Count - 1;
+    if (!Lex && !Wrap) {
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= End) {
+      break;
+    }
+    if (Lex) {
+      // Only states: a line gets its styles, addresses and spelling when it is shown.
+      const int Last = std::min(Source->ParsedUpTo() + Piece, Count - 1);
+      Source->ParseToString(Last, Last + 1);
+    } else {
+      const int First = WrappedUpTo + 1;
+      FWrapAhead = true;
+      try {
+        UpdateWordWrap(First, std::min(First + Piece, Count - 1), false);
+      } catch (...) {
+        FWrapAhead = false;
+        throw;
+      }
+      FWrapAhead = false;
+      Wrapped = true;
+    }
+  }
+  if (Wrapped) {
+    WordWrapUpdated(false);
+  }
+  return (Lexing && Source->ParsedUpTo() < Count) || (FWordWrap && WrappedUpTo < Count - 1);
 }
 
 TCustomEasyEdit::TWrapSheet TCustomEasyEdit::FirstWrapSheet(int Row) {

@@ -38,6 +38,9 @@ public:
   void ClearLines(int First, int Last);
   // Puts Rows (the rows of lines First .. Last, in order) in place of the rows those lines have now.
   void ReplaceLines(int First, int Last, const std::vector<TEasyWrapRow>& Rows);
+  // Puts Rows in place of the rows From .. To - 1 and moves the start and end of the rows after them up to
+  // End (excluded) by Delta characters; End counts the rows before the change.
+  void SpliceRows(int From, int To, int End, const std::vector<TEasyWrapRow>& Rows, int Delta);
   // The index of the first row of Line, or of the first row after it when it has none (no wrapping asked).
   int FirstRowOf(int Line) const;
   // Hands back most of the room the rows have beyond their count, keeping a sixteenth for rows to come.
@@ -59,6 +62,7 @@ public:
   TUpdateWordWrapEvent OnUpdateWordWrap;
 
 private:
+  void ReplaceRows(int From, int To, const std::vector<TEasyWrapRow>& Rows);
   // The first index whose (Line, EndChar) is not less than (Line, EndChar).
   int LowerBound(int Line, int EndChar) const;
   TCustomEasyEdit* FEdit;

@@ -98,7 +98,7 @@ void TZUBQEForm::RestoreFromHotKey(TMessage&) {
   SetActiveWindow(Handle());
 }
 
-void TZUBQEForm::ApplicationIdle(TObject*, bool&) {
+void TZUBQEForm::ApplicationIdle(TObject*, bool& Done) {
   CloseSplash();
   if (!ProgramRunning()) {
     return;
@@ -143,6 +143,12 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool&) {
   (void)UpdateInserters(prg->volatileState->inserters, INSERTERS_SHOW);  // as in FormActivate
   if (BatchWizard().BatchWizardForm()) {
     BatchWizard().UpdateCommandStates();
+  }
+  // While nothing else waits, the page's lines below those shown are lexed and wrapped a piece at a time, so that
+  // a jump to its end finds them ready; a message that comes in is handled between two pieces.
+  constexpr int WorkAheadMs = 8;
+  if (Editor->WorkAhead(WorkAheadMs)) {
+    Done = false;
   }
 }
 

@@ -2,6 +2,9 @@
 // moving and painting in wrapped text.
 #include "tests/editor/EditorInputSupport.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 class WordWrap : public EditorInputTest {
@@ -141,3 +144,77 @@ TEST_F(WordWrap, EachRowOfAWrappedLinePaintsItsOwnPartOfTheSelection) {
 }
 
 }  // namespace
+
+// A long line edited in many places: its rows after each edit are those of the same text wrapped anew.
+TEST_F(WordWrap, AnEditedLongLineWrapsAsTheSameTextWrappedAnew) {
+  const std::vector<std::pair<const char*, std::function<void(int)>>> Edits = {
+      {"a letter at the start", [this](int) { Caret(0, 0), Type("x"); }},
+      {"a blank inside a word", [this](int Mid) { Caret(Mid + 2, 0), Type(" "); }},
+      {"a long word", [this](int Mid) { Caret(Mid, 0), Type("abcdefghijklmnopqrstuv"); }},
+      {"a backspace", [this](int Mid) { Caret(Mid + 1, 0), Key(VK_BACK); }},
+      {"a run deleted",
+       [this](int Mid) {
+         Caret(Mid, 0);
+         for (int I = 0; I < 30; ++I) {
+           Key(VK_DELETE);
+         }
+       }},
+      {"a letter near the end", [this](int Mid) { Caret(2 * Mid - 5, 0), Type("y"); }},
+      {"undo", [this](int) { Key('Z', Ctrl()); }},
+      {"a letter overwritten",
+       [this](int Mid) {
+         Key(VK_INSERT);
+         Caret(Mid + 3, 0), Type(" ");
+         Key(VK_INSERT);
+       }},
+  };
+  for (const bool Utf8 : {false, true}) {
+    std::string Text;
+    for (int I = 0; Text.size() < 40000; ++I) {
+      Text += std::string(static_cast<std::size_t>(1 + I * 7 % 13), Utf8 && I % 5 == 0 ? 'a' : 'b');
+      Text += Utf8 && I % 3 == 0 ? "\xC3\xA9 " : " ";
+    }
+    Edit->SetUtf8(Utf8);
+    SetText(Text);
+    WrapAtTen();
+    const int Mid = static_cast<int>(Text.size() / 2);
+    for (const auto& [Name, Do] : Edits) {
+      Do(Mid);
+      Harness::RunUntilIdle();
+      const std::string Rewrapped = Rows();
+      Edit->SetWordWrap(false);
+      Edit->SetWordWrap(true);
+      Harness::RunUntilIdle();
+      const std::string Anew = Rows();
+      const std::size_t At = static_cast<std::size_t>(
+          std::mismatch(Rewrapped.begin(), Rewrapped.end(), Anew.begin(), Anew.end()).first - Rewrapped.begin());
+      EXPECT_EQ(Rewrapped.substr(At, 40), Anew.substr(At, 40))
+          << Name << (Utf8 ? " (UTF-8)" : "") << ": the rows differ from byte " << At;
+    }
+  }
+}
+
+// Idle work wraps the lines below the view a piece at a time: the rows it leaves are those of wrapping the whole
+// text at once.
+TEST_F(WordWrap, WorkAheadWrapsTheRestAsOnePassWould) {
+  std::string Text;
+  for (int I = 0; I < 12000; ++I) {
+    Text += I % 7 == 0 ? "a line long enough to take three rows\n" : "short\n";
+  }
+  SetText(Text);
+  WrapAtTen();
+  const int Count = Edit->LineCount();
+  ASSERT_LT(Edit->WrappedUpTo, Count - 1) << "the first wrap stops below the view";
+  int Calls = 0;
+  while (Edit->WorkAhead(1)) {
+    ASSERT_LT(++Calls, 10000);
+  }
+  EXPECT_EQ(Edit->WrappedUpTo, Count - 1);
+  const std::string Ahead = Rows();
+  Edit->SetWordWrap(false);
+  Edit->SetWordWrap(true);
+  Edit->WrapList()->CheckWrapUpdated(Count - 1, false);
+  EXPECT_EQ(Ahead.size(), Rows().size());
+  EXPECT_TRUE(Ahead == Rows()) << "the rows differ from one pass over the whole text";
+  EXPECT_FALSE(Edit->WorkAhead(1)) << "nothing left to do";
+}
