@@ -6,6 +6,7 @@
 
 #include "editor/Easysettings.h"
 #include "editor/Easyutils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/VirtualKeys.h"
 
@@ -169,13 +170,10 @@ void TCustomEasyEdit::CheckAutoCorrect() {
   int End = 0;
   const TEasyCharSet Saved = Source->Delimiters;
   Source->Delimiters |= WordDelimSet;
-  try {
+  {
+    TScopeGuard Restore([Source, &Saved] { Source->Delimiters = Saved; });
     Source->GetWord(P, Start, End, wsWord);
-  } catch (...) {
-    Source->Delimiters = Saved;
-    throw;
   }
-  Source->Delimiters = Saved;
   if (Start > End || (Start == 0 && End == 0)) {
     return;
   }
@@ -328,24 +326,14 @@ std::string TCustomEasyEdit::TabStepText() {
 
 void TCustomEasyEdit::EnTabBlock() {
   IndentText = TabStepText();
-  try {
-    ProcessBlock(33);
-  } catch (...) {
-    IndentText.clear();
-    throw;
-  }
-  IndentText.clear();
+  TScopeGuard Clear([this] { IndentText.clear(); });
+  ProcessBlock(33);
 }
 
 void TCustomEasyEdit::DeTabBlock() {
   IndentText = TabStepText();
-  try {
-    ProcessBlock(37);
-  } catch (...) {
-    IndentText.clear();
-    throw;
-  }
-  IndentText.clear();
+  TScopeGuard Clear([this] { IndentText.clear(); });
+  ProcessBlock(37);
 }
 
 // ---- deletion ----
@@ -421,10 +409,12 @@ void TCustomEasyEdit::DeleteBlock() {
   const TRect R = SelRect;
   const TEasySelType Type = SelType;
   ++SelectionHold;
-  try {
+  {
+    TScopeGuard Release([this] { --SelectionHold; });
     Source->Bracket(oprDeleteBlock, [&] {
       Source->BeginBlockUpdate();
-      try {
+      {
+        TScopeGuard EndBlock([Source] { Source->EndBlockUpdate(); });
         const int Count = LineCount();
         if (Type == slStream) {
           if (R.Top == R.Bottom) {
@@ -458,17 +448,9 @@ void TCustomEasyEdit::DeleteBlock() {
           }
           Source->JumpTo(R.Left, R.Top);
         }
-      } catch (...) {
-        Source->EndBlockUpdate();
-        throw;
       }
-      Source->EndBlockUpdate();
     });
-  } catch (...) {
-    --SelectionHold;
-    throw;
   }
-  --SelectionHold;
   SetSelType(slNone);
 }
 
@@ -477,26 +459,23 @@ void TCustomEasyEdit::DeleteBlock() {
 void TCustomEasyEdit::DoProcessBlock(int Before, int Navigation, int After, bool Restore) {
   TCustomEasyEditSource* Source = GetEditSource();
   const TPoint P = Source->CurrentPosition;
-  auto Cleanup = [&] {
-    TrackedPoint1 = TrackedPoint2 = nullptr;
-    if (Restore) {
-      Source->JumpTo(P.X, P.Y);
-    }
-  };
   Source->Bracket(oprOther, [&] {
-    try {
+    {
+      TScopeGuard Cleanup([&] {
+        TrackedPoint1 = TrackedPoint2 = nullptr;
+        if (Restore) {
+          Source->JumpTo(P.X, P.Y);
+        }
+      });
       if (Before >= 0) {
         ProcessBlock(static_cast<Byte>(Before));
       }
       if (Navigation >= 0) {
         ++NavigateCount;
-        try {
+        {
+          TScopeGuard Navigated([this] { --NavigateCount; });
           Navigate(static_cast<Byte>(Navigation));
-        } catch (...) {
-          --NavigateCount;
-          throw;
         }
-        --NavigateCount;
         TPoint A = P;
         TPoint B = Source->CurrentPosition;
         if (B.Y < A.Y || (B.Y == A.Y && B.X < A.X)) {
@@ -512,11 +491,7 @@ void TCustomEasyEdit::DoProcessBlock(int Before, int Navigation, int After, bool
       } else if (After >= 0) {
         ProcessBlock(static_cast<Byte>(After));
       }
-    } catch (...) {
-      Cleanup();
-      throw;
     }
-    Cleanup();
   });
 }
 
@@ -527,7 +502,8 @@ void TCustomEasyEdit::DoProcessString(bool Restore, TEasyStrProc Proc) {
   TCustomEasyEditSource* Source = GetEditSource();
   const TPoint P = Source->CurrentPosition;
   ++SelectionHold;
-  try {
+  {
+    TScopeGuard Release([this] { --SelectionHold; });
     Source->Bracket(oprOther, [&] {
       TEasyStrings Copy;
       const int N = FSelStrings->Count();
@@ -550,11 +526,7 @@ void TCustomEasyEdit::DoProcessString(bool Restore, TEasyStrProc Proc) {
         Source->JumpTo(P.X, P.Y);
       }
     });
-  } catch (...) {
-    --SelectionHold;
-    throw;
   }
-  --SelectionHold;
 }
 
 void TCustomEasyEdit::IndentProc(std::string& S) {
@@ -628,14 +600,11 @@ void TCustomEasyEdit::MarkWord() {
     return;
   }
   ++SelectionHold;
-  try {
+  {
+    TScopeGuard Release([this] { --SelectionHold; });
     Source->JumpTo(End, P.Y);
     SetSelection(Rect(Start - 1, P.Y, End, P.Y), slStream);
-  } catch (...) {
-    --SelectionHold;
-    throw;
   }
-  --SelectionHold;
 }
 
 void TCustomEasyEdit::ProcessBlock(Byte Cmd) {

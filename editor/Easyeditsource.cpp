@@ -213,11 +213,10 @@ void TCustomEasyEditSource::BeginSourceUpdate(TEasyOperation Operation) {
 void TCustomEasyEditSource::EndSourceUpdate() {
   if (FUpdateCount == 1 && FPendingSpelling.Line >= 0) {
     // Still inside the update: the word being typed is left alone as in a check of the whole line.
-    try {
+    {
+      TScopeGuard Failed([this] { --FUpdateCount; });
       CheckPendingSpelling();
-    } catch (...) {
-      --FUpdateCount;
-      throw;
+      Failed.Release();
     }
   }
   if (FUpdateCount <= 0 || --FUpdateCount > 0) {
@@ -399,7 +398,9 @@ void TCustomEasyEditSource::UpdateInternalStyles() {
   // Lines lexed before keep their lexing points unless the styles they were made with change: asking again
   // after a line was lexed (a parser set, then shown) costs the first edit of a long line nothing.
   FUpdatingStyles = true;
-  try {
+  {
+    TScopeGuard Done([this] { FUpdatingStyles = false; });
+    TScopeGuard Failed([this] { ++FLexGeneration; });
     const int Url = FParser ? FParser->GetStyleByName("turl") : -1;
     bool Changed = Url != UrlStyle;
     UrlStyle = Url;
@@ -416,12 +417,8 @@ void TCustomEasyEditSource::UpdateInternalStyles() {
     if (Changed) {
       ++FLexGeneration;
     }
-  } catch (...) {
-    ++FLexGeneration;
-    FUpdatingStyles = false;
-    throw;
+    Failed.Release();
   }
-  FUpdatingStyles = false;
 }
 
 void TCustomEasyEditSource::ParseToString(int Line) {
@@ -580,7 +577,10 @@ void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool U
   int Start = 1;
   int Reach = 0;  // 0-based: no token so far looked at or beyond this offset
   int NextPoint = LexPointSpacing;
-  try {
+  {
+    TScopeGuard Failed([Item, &Start] {
+      Item->Styles.Fill(static_cast<std::size_t>(Start - 1), Item->Styles.Count(), TEasyStyleCodes::NoStyle);
+    });
     while (Pos <= Len) {
       Start = Pos;
       if (Points && Start - 1 >= NextPoint) {
@@ -596,9 +596,7 @@ void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool U
       }
       PutStyle(Item->Styles, Start, std::min(Pos, Len + 1), Style);
     }
-  } catch (...) {
-    Item->Styles.Fill(static_cast<std::size_t>(Start - 1), Item->Styles.Count(), TEasyStyleCodes::NoStyle);
-    throw;
+    Failed.Release();
   }
   if (Urls) {
     DoCheckUrl(Text, Item->Styles);
@@ -744,7 +742,10 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   int Start = Pos;
   int NextPoint = From;
   bool Met = false;
-  try {
+  {
+    TScopeGuard Failed([Item, &Start] {
+      Item->Styles.Fill(static_cast<std::size_t>(Start - 1), Item->Styles.Count(), TEasyStyleCodes::NoStyle);
+    });
     while (Pos <= NewLen) {
       Start = Pos;
       const int At = Start - 1;
@@ -769,9 +770,7 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
       Reach = std::max(Reach, At + std::max(FParser->TokenReach, Pos - Start + 1));
       PutStyle(Item->Styles, Start, std::min(Pos, NewLen + 1), Style);
     }
-  } catch (...) {
-    Item->Styles.Fill(static_cast<std::size_t>(Start - 1), Item->Styles.Count(), TEasyStyleCodes::NoStyle);
-    throw;
+    Failed.Release();
   }
   int Until = NewLen;
   if (Met) {
@@ -841,16 +840,9 @@ void TCustomEasyEditSource::SaveToFile(const std::string& Name) {
 void TCustomEasyEditSource::LoadFromStream(TStream* Stream) {
   // One update around the load, marked changed as a whole, so that even loading into an empty store
   // counts as a new document.
-  FStrings->BeginUpdate();
-  try {
-    FStrings->LoadFromStream(Stream);
-    FStrings->LinesUpdated(0, INT_MAX);
-  } catch (...) {
-    FStrings->LinesUpdated(0, INT_MAX);
-    FStrings->EndUpdate();
-    throw;
-  }
-  FStrings->EndUpdate();
+  TUpdateGuard Updating(*FStrings);
+  TScopeGuard Changed([this] { FStrings->LinesUpdated(0, INT_MAX); });
+  FStrings->LoadFromStream(Stream);
 }
 
 void TCustomEasyEditSource::SaveToStream(TStream* Stream) { FStrings->SaveToStream(Stream); }

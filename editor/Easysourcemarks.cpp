@@ -64,13 +64,8 @@ void TCustomEasyEditSource::GoToBookmark(int Number) {
     return;
   }
   GoingToBookmark = true;
-  try {
-    JumpTo(At.X, At.Y);
-  } catch (...) {
-    GoingToBookmark = false;
-    throw;
-  }
-  GoingToBookmark = false;
+  TScopeGuard Done([this] { GoingToBookmark = false; });
+  JumpTo(At.X, At.Y);
 }
 
 bool TCustomEasyEditSource::FindBookMark(int Number, TPoint& Point) const {
