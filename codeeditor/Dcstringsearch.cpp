@@ -471,6 +471,7 @@ void TCustomMemoSource::ReplaceFound(Integer Len) {
   InUpdate(this, Reason::Replace, [&] {
     const TSelectionType T = FSelectionType;
     ++SelectionLock;
+    TScopeGuard Unlock([this] { --SelectionLock; });
     // Len counts display columns: a match may end or start inside a tab's expansion.
     if (O->Direction == sdBackward) {
       DeleteColumns(Len);
@@ -496,7 +497,6 @@ void TCustomMemoSource::ReplaceFound(Integer Len) {
         GZeroMatch = TZeroMatch{true, At.Y, At.X + 1};
       }
     }
-    --SelectionLock;
     if (T == stNotSelected) {
       FSelectionType = stNotSelected;
     }
@@ -561,6 +561,7 @@ void TCustomMemoSource::ReplaceInLine(const std::vector<Integer>& Starts, Intege
   InUpdate(this, Reason::Replace, [&] {
     const TSelectionType T = FSelectionType;
     ++SelectionLock;
+    TScopeGuard Unlock([this] { --SelectionLock; });
     const Integer Line = GetCurLine();
     Navigate(0, Starts.front() - GetCurChar());
     const bool Colors = StoreColorData();
@@ -656,7 +657,6 @@ void TCustomMemoSource::ReplaceInLine(const std::vector<Integer>& Starts, Intege
       }
     }
     Navigate(0, At + WLen - GetCurChar());
-    --SelectionLock;
     if (T == stNotSelected) {
       FSelectionType = stNotSelected;
     }

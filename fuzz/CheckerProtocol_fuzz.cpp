@@ -1,0 +1,101 @@
+// Fuzz target: what the engine and its checker worker read from each other's stream: a request header, a reply
+// (whole, and received in two pieces as the engine reads a large one) and the worker's ready note. A reply that
+// decodes must encode and decode again to the same findings and structure lines, in both ways of reading it.
+#include "engine/CheckerProtocol.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace zubengine;
+
+void Fail(const char* What) {
+  std::fprintf(stderr, "%s\n", What);
+  std::abort();
+}
+
+bool SameReply(const TCheckerReply& A, const TCheckerReply& B) {
+  if (A.Findings.size() != B.Findings.size() || A.Structure.size() != B.Structure.size()) {
+    return false;
+  }
+  for (std::size_t I = 0; I < A.Findings.size(); ++I) {
+    const TCheckerFinding& F = A.Findings[I];
+    const TCheckerFinding& G = B.Findings[I];
+    if (F.Level != G.Level || F.Line != G.Line || F.Column != G.Column || F.Code != G.Code || F.Text != G.Text ||
+        F.Key != G.Key) {
+      return false;
+    }
+  }
+  for (std::size_t I = 0; I < A.Structure.size(); ++I) {
+    if (std::strcmp(A.Structure.Text(I), B.Structure.Text(I)) != 0 || A.Structure.Line(I) != B.Structure.Line(I) ||
+        A.Structure.Column(I) != B.Structure.Column(I)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The body split as the engine receives a large reply: the head, then the structure's texts into a block of their own.
+bool DecodeInPieces(std::string_view Body, TCheckerReply& Reply) {
+  if (Body.size() < CheckerReplyTextsSize) {
+    return false;
+  }
+  std::uint64_t TextsSize = 0;
+  std::memcpy(&TextsSize, Body.data(), sizeof TextsSize);
+  if (TextsSize > Body.size() - CheckerReplyTextsSize) {
+    return false;
+  }
+  const std::size_t Head = Body.size() - static_cast<std::size_t>(TextsSize);
+  TReplyBlock Texts(static_cast<char*>(std::malloc(TextsSize + 1)));
+  if (!Texts) {
+    return false;
+  }
+  std::memcpy(Texts.get(), Body.data() + Head, static_cast<std::size_t>(TextsSize));
+  return DecodeReply(Body.substr(0, Head), std::move(Texts), static_cast<std::size_t>(TextsSize), Reply);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size >= CheckerRequestHeaderSize) {
+    TCheckerRequest Request;
+    std::uint64_t TextSize = 0;
+    (void)DecodeRequestHeader(Data, Request, TextSize);
+  }
+  if (Size >= CheckerReadyNoteSize) {
+    double Pace = -1;
+    if (DecodeReadyNote(Data, Pace) && !(Pace >= 0)) {
+      Fail("a ready note gave a pace below zero");
+    }
+  }
+  const std::string_view Body(reinterpret_cast<const char*>(Data), Size);
+  TCheckerReply Whole;
+  const bool WholeOk = DecodeReply(Body, Whole);
+  TCheckerReply Pieces;
+  const bool PiecesOk = DecodeInPieces(Body, Pieces);
+  if (WholeOk != PiecesOk) {
+    Fail("the reply decodes whole but not in pieces, or the other way round");
+  }
+  if (!WholeOk) {
+    return 0;
+  }
+  if (!SameReply(Whole, Pieces)) {
+    Fail("the reply decoded in pieces differs from the one decoded whole");
+  }
+  std::string Again;
+  EncodeReply(Whole, Again);
+  if (Again.size() < CheckerReplyLengthSize) {
+    Fail("an encoded reply is shorter than its length");
+  }
+  TCheckerReply Back;
+  if (!DecodeReply(std::string_view(Again).substr(CheckerReplyLengthSize), Back) || !SameReply(Whole, Back)) {
+    Fail("a decoded reply does not encode and decode again to the same");
+  }
+  return 0;
+}
