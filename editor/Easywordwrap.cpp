@@ -484,14 +484,11 @@ bool TCustomEasyEdit::WorkAhead(int BudgetMs) {
       Source->ParseToString(Last, Last + 1);
     } else {
       const int First = WrappedUpTo + 1;
-      FWrapAhead = true;
-      try {
+      {
+        FWrapAhead = true;
+        TScopeGuard Done([this] { FWrapAhead = false; });
         UpdateWordWrap(First, std::min(First + Piece, Count - 1), false);
-      } catch (...) {
-        FWrapAhead = false;
-        throw;
       }
-      FWrapAhead = false;
       Wrapped = true;
     }
   }
