@@ -18,6 +18,7 @@
 #include "editor/Easyeditsource.h"
 
 #include "platform/classes/Streams.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/win/Files.h"
 
 #include <dirent.h>

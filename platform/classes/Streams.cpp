@@ -116,27 +116,6 @@ void THandleStream::SetSize(Int64 NewSize) {
 
 // ---- TFileStream ----
 
-int ReadToEnd(int Fd, std::string& Out, std::size_t MostBytes) {
-  Out.clear();
-  char Buffer[65536];
-  for (;;) {
-    const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
-    if (N < 0 && errno == EINTR) {
-      continue;
-    }
-    if (N < 0) {
-      return errno;
-    }
-    if (N == 0) {
-      return 0;
-    }
-    if (static_cast<std::size_t>(N) > MostBytes - Out.size()) {
-      return EFBIG;
-    }
-    Out.append(Buffer, static_cast<std::size_t>(N));
-  }
-}
-
 int OpenRegularFile(const char* Name, int Flags, unsigned Mode) {
   if (Name == nullptr) {
     errno = ENOENT;

@@ -97,11 +97,6 @@ int OpenRegularFile(const char* Name, int Flags, unsigned Mode = 0666);
 // without opening it; empty for a regular file and for a name that cannot be looked at (open reports that).
 std::string NotRegularFileReason(const char* Name);
 
-// Reads what is left of the open file Fd into Out (cleared first), retrying interrupted reads. 0 when the end was
-// reached, else the errno of the failed read, or EFBIG once more than MostBytes would be read (Out then holds the
-// part read so far).
-int ReadToEnd(int Fd, std::string& Out, std::size_t MostBytes = static_cast<std::size_t>(-1));
-
 // Makes a new file from Template, whose six X before its last SuffixLength characters are replaced with a unique
 // part: the file is created exclusively (never an existing file, never through a link), readable and writable by
 // the user only. The handle (close-on-exec), and Template holds the name; -1 with errno when no file could be made.

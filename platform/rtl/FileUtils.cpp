@@ -6,6 +6,9 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 constexpr int faSpecial = faHidden | faSysFile | faVolumeID | faDirectory;
@@ -212,3 +215,24 @@ bool IsPathDelimiter(std::string_view S, int Index) {
 }
 
 bool IsAbsolutePath(std::string_view Path) { return !Path.empty() && Path[0] == PathDelim; }
+
+int ReadToEnd(int Fd, std::string& Out, std::size_t MostBytes) {
+  Out.clear();
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+    if (N < 0 && errno == EINTR) {
+      continue;
+    }
+    if (N < 0) {
+      return errno;
+    }
+    if (N == 0) {
+      return 0;
+    }
+    if (static_cast<std::size_t>(N) > MostBytes - Out.size()) {
+      return EFBIG;
+    }
+    Out.append(Buffer, static_cast<std::size_t>(N));
+  }
+}

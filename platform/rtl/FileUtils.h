@@ -12,6 +12,11 @@
 inline constexpr char PathDelim = '/';
 inline constexpr const char* SCannotCreateDir = "Unable to create directory";
 
+// Reads what is left of the open file Fd into Out (cleared first), retrying interrupted reads. 0 when the end was
+// reached, else the errno of the failed read, or EFBIG once more than MostBytes would be read (Out then holds the
+// part read so far).
+int ReadToEnd(int Fd, std::string& Out, std::size_t MostBytes = static_cast<std::size_t>(-1));
+
 // File attributes of the search records, with their documented values.
 inline constexpr int faReadOnly = 0x01;
 inline constexpr int faHidden = 0x02;

@@ -1,7 +1,7 @@
 // The registry's hive files: cached trees kept in step with the files, durable lock-protected updates, damaged files.
 #include "platform/win/RegistryStore.h"
 
-#include "platform/classes/Streams.h"
+#include "platform/rtl/FileUtils.h"
 
 #include <atomic>
 #include <cerrno>
