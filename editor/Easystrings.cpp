@@ -392,6 +392,7 @@ void TEasyStrings::FreeItems() {
   FPacked.Clear();
   FPackedLeft = 0;
   FPackedLive = 0;
+  FPackedTabs = false;
   FObjects.clear();
   FLexPoints.clear();
   FLines.Clear();
@@ -868,6 +869,7 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   std::size_t PackedMade = 0;
   std::size_t PackedBytes = 0;  // the packed lines' texts with one byte of break each
   std::string Stored;
+  bool Tabs = false;  // a tab was read
   const bool Pack = FKeepPacked;
   auto Record = [&](const char* Line, std::size_t Length, bool Filtered) {
     TEasyStringItem* Item = nullptr;
@@ -961,6 +963,8 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     while (Read < Total) {
       const std::size_t N = std::min(Total - Read, Piece);
       Stream->ReadBuffer(Block.Data() + Read, static_cast<LongInt>(N));
+      // Looked for while the piece is in the cache: a text without tabs needs no look into its lines for them.
+      Tabs = Tabs || std::memchr(Block.Data() + Read, '\t', N) != nullptr;
       if (First) {
         // Room for as many lines as the whole stream holds at the density of its first piece.
         const std::size_t Here = CountFeeds(Block.Data(), N);
@@ -996,6 +1000,7 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     FPacked.Swap(Block);
     FPackedLeft = PackedMade;
     FPackedLive = PackedBytes;
+    FPackedTabs = Tabs;
     if (Count() > 0) {
       LinesUpdated(0, INT_MAX);
     }
@@ -1015,6 +1020,14 @@ const std::string& TEasyStrings::GetStrRef(int Index) const {
 
 std::string_view TEasyStrings::GetStrView(int Index) const {
   return Valid(Index) ? LineText(Index) : std::string_view("");
+}
+
+bool TEasyStrings::MayHoldTab(int Index) const {
+  if (!Valid(Index) || (Packed(Index) && !FPackedTabs)) {
+    return false;
+  }
+  const std::string_view T = LineText(Index);
+  return std::memchr(T.data(), '\t', T.size()) != nullptr;
 }
 
 std::string TEasyStrings::GetStrData(int Index) const {

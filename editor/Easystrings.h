@@ -266,6 +266,9 @@ public:
   // another line gets its record; a null byte follows it, so that its data() is also the line as a C string.
   // Empty for a bad index.
   std::string_view GetStrView(int Index) const;
+  // Whether line Index may hold a tab: false when it surely holds none. A line still packed from a load whose text
+  // held no tab answers without its text being read, so that a walk over every line of a large load stays cheap.
+  bool MayHoldTab(int Index) const;
   std::string GetStrData(int Index) const;  // raw style string
   int GetData(int Index, int Pos) const;    // style code of character Pos (1-based) or -1
   void PutData(int Index, int Pos, int Count, int Style);
@@ -408,6 +411,7 @@ private:
   mutable TEasyPackedLines FPacked;
   mutable std::size_t FPackedLeft = 0;
   mutable std::size_t FPackedLive = 0;  // the packed lines' texts with one byte after each
+  bool FPackedTabs = false;             // the packed block's text may hold a tab
   bool FKeepPacked = true;
   TEasyVisibleLinesList* FHiddenLines;
   bool FHideLines = false;

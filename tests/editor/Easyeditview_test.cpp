@@ -2,6 +2,7 @@
 // scroll-by-blit optimisation, what one edit invalidates, and the mapping between text positions and pixels.
 #include "tests/editor/EditorWindowSupport.h"
 
+#include "platform/classes/Streams.h"
 #include "platform/win/ScrollBars.h"
 
 namespace {
@@ -335,6 +336,58 @@ TEST_F(EditorWindowTest, OverwriteModeIsSharedByEveryEditor) {
   EXPECT_EQ(Notified, 1) << "editors of the same source hear of it";
   Edit->SetOverwrite(false);
   EXPECT_FALSE(Other->GetOverwrite());
+}
+
+// The widest line of a loaded text is found without giving each line its record, tabs expanded as they are shown,
+// and followed through edits: the range is the one a store of records gives.
+TEST_F(Scrolling, TheWidestLineOfALoadIsFoundWithoutUnpackingItAndFollowsEdits) {
+  constexpr int Count = 3000;
+  std::string Text;
+  for (int I = 0; I < Count; ++I) {
+    char Line[16];
+    std::snprintf(Line, sizeof Line, "line %07d", I);  // 12 bytes
+    Text += I == 2000 ? std::string(8, '\t') + "x" : std::string(Line);  // 9 bytes, but wider once expanded
+    Text += "\r\n";
+  }
+  TEasyEdit* Plain = NewEditor(0, 0, 600, 400);
+  auto Load = [&Text](TEasyEdit* E, bool Packed) {
+    TCustomEasyEditSource* S = E->GetEditSource();
+    TEasySourceOptions O = S->Options();
+    O.Include(srLeaveTabs);
+    S->SetOptions(O);
+    E->SetScrollBars(ssBoth);
+    E->SetHideScrollBars(true);
+    E->GetLines()->SetKeepPacked(Packed);
+    TStringStream In(Text);
+    E->GetLines()->LoadFromStream(&In);
+    Harness::RunUntilIdle();
+  };
+  auto Range = [](TEasyEdit* E) {
+    SCROLLINFO Info;
+    Info.fMask = SIF_ALL;
+    GetScrollInfo(E->Handle(), SB_HORZ, &Info);
+    return Info.nMax;
+  };
+  Load(Edit, true);
+  Load(Plain, false);
+  EXPECT_GT(Range(Edit), 12) << "the tabs count as the columns they take";
+  EXPECT_EQ(Range(Edit), Range(Plain));
+  EXPECT_GT(Edit->GetLines()->PackedCount(), Count - 500) << "only the lines at the view got their records";
+  // A line made wider than any, then narrow again; the same in the other editor's text.
+  for (TEasyEdit* E : {Edit, Plain}) {
+    E->GetEditSource()->JumpTo(12, 100);
+    E->GetEditSource()->InsertString(std::string(100, 'w'));
+    Harness::RunUntilIdle();
+  }
+  EXPECT_EQ(Range(Edit), 112);
+  EXPECT_EQ(Range(Plain), 112);
+  for (TEasyEdit* E : {Edit, Plain}) {
+    E->GetLines()->Put(100, "x");
+    Harness::RunUntilIdle();
+  }
+  EXPECT_EQ(Range(Edit), Range(Plain));
+  EXPECT_GT(Range(Edit), 12);
+  EXPECT_LT(Range(Edit), 112);
 }
 
 TEST_F(EditorWindowTest, HiddenScrollBarsPullTheViewBackToAFullLastPage) {

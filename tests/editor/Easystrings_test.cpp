@@ -633,6 +633,37 @@ TEST(EasyStrings, PackedLinesAreEditedLikeOthersAndTheirBlockGoesWithTheLast) {
   EXPECT_EQ(S.Count(), 0);
 }
 
+// Whether a line may hold a tab: a packed line of a load without tabs answers without being read or unpacked;
+// lines with records, and packed lines of a load with tabs, are looked at.
+TEST(EasyStrings, ALineMayHoldATabOnlyWhenItsTextCanHoldOne) {
+  for (const bool Pack : {true, false}) {
+    SCOPED_TRACE(Pack ? "packed" : "records");
+    TEasyStrings S;
+    S.SetKeepPacked(Pack);
+    LoadText(S, "a\tb\nplain\n\t\nlast");
+    EXPECT_EQ(S.PackedCount(), Pack ? 4 : 0);
+    const std::vector<bool> Expected{true, false, true, false};
+    for (int I = 0; I < S.Count(); ++I) {
+      EXPECT_EQ(S.MayHoldTab(I), Expected[static_cast<std::size_t>(I)]) << I;
+    }
+    EXPECT_FALSE(S.MayHoldTab(-1));
+    EXPECT_FALSE(S.MayHoldTab(S.Count()));
+    EXPECT_EQ(S.PackedCount(), Pack ? 4 : 0) << "asking unpacks nothing";
+    // A load without tabs after one with them; then edits bring a tab in and take one out.
+    LoadText(S, "one\ntwo\nthree");
+    for (int I = 0; I < S.Count(); ++I) {
+      EXPECT_FALSE(S.MayHoldTab(I)) << I;
+    }
+    S.Put(1, "t\two");
+    S.Insert(0, "\tnew");
+    EXPECT_TRUE(S.MayHoldTab(0));
+    EXPECT_FALSE(S.MayHoldTab(1));
+    EXPECT_TRUE(S.MayHoldTab(2));
+    S.Put(2, "two");
+    EXPECT_FALSE(S.MayHoldTab(2));
+  }
+}
+
 TEST(EasyStrings, AFailedPackedReadLeavesThePackedLinesAsTheyWere) {
   TEasyStrings S;
   S.SetKeepPacked(true);
