@@ -1,17 +1,20 @@
 // A very large local file (short lines of a real page, 256 MB unless ZUBQ_HUGE_FILE_MB names another size) opened
 // in the main window as a user opens it, with a 10 ms timer ticking all the while: how long the window goes
-// without an answer while the file is read and afterwards, until the program has nothing left to do in its idle
-// time (or 5 minutes pass), and the peak resident size over the file's size (goal: the window answers every 200 ms
+// without an answer while the file is opened (beyond the read alone, which paints between its pieces) and afterwards,
+// until the program has nothing left to do in its idle time (or 5 minutes pass), and the peak resident size over the
+// file's size (goal: the window answers every 200 ms
 // and the program's peak stays within 2x the file).
 #include "core/Fileinfoclass.h"
 #include "core/Prgclass.h"
 #include "core/Settings.h"
 #include "core/Volatileclass.h"
 #include "editor/Easyeditor.h"
+#include "editor/Easystrings.h"
 #include "mainwindow/Documenttabs.h"
 #include "mainwindow/Editormessagewindow.h"
 #include "mainwindow/Quickeditmainform.h"
 
+#include "platform/classes/Streams.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/win/DialogService.h"
@@ -131,6 +134,12 @@ void BM_HugeFileOpenAndSettle(benchmark::State& State) {
       Ticks.push_back(Clock::now());
     }
   });
+  // The program's loop for a moment first, as after a start: its first idle time readies the checker's worker.
+  (void)SetTimer(Ticker, 1, 10, nullptr);
+  for (const auto Until = Clock::now() + std::chrono::seconds(2); Clock::now() < Until;) {
+    Application->HandleMessage();
+  }
+  (void)KillTimer(Ticker, 1);
   double Open = 0, Settle = 0, GapOpen = 0, GapAfter = 0, Peak = 0, PeakAdded = 0, Kept = 0;
   bool Settled = true;
   for (auto _ : State) {
@@ -188,10 +197,22 @@ void BM_HugeFileOpenAndSettle(benchmark::State& State) {
     Open += Seconds(T0, T1);
     Settle += Seconds(T1, T2);
   }
+  // The read alone, into a store of its own: what the open takes beyond it is the work after the read, during which
+  // the window does not answer (the read itself lets the windows paint between its pieces).
+  double Read = 0;  // measured after the open, from the same warm page cache
+  {
+    const auto T = Clock::now();
+    TEasyStrings Store;
+    TFileStream In(E.File, fmOpenRead | fmShareDenyWrite);
+    Store.LoadFromStream(&In);
+    Read = Seconds(T, Clock::now());
+  }
   DeallocateHWnd(Ticker);
   const double N = static_cast<double>(std::max<benchmark::IterationCount>(State.iterations(), 1));
   State.counters["file_mb"] = Size / (1 << 20);
   State.counters["open_s"] = Open / N;
+  State.counters["read_s"] = Read;
+  State.counters["open_beyond_read_s"] = Open / N - Read;
   State.counters["settle_s"] = Settle / N;
   State.counters["settled"] = Settled ? 1 : 0;
   State.counters["longest_gap_open_ms"] = GapOpen * 1000;

@@ -820,6 +820,18 @@ private:
   };
   TWrapMemo FWrapMemo;
   bool FWrapAhead = false;  // a wrap pass of WorkAhead: its lines are lexed already, for their states
+  // UpdateMaxLine's last answer and what it was measured for.
+  struct TWidestLine {
+    TEasyStrings* Strings = nullptr;
+    Cardinal Stamp = 0;
+    int Count = 0;
+    bool Tabs = false;
+    bool Utf8 = false;
+    std::string TabStops;
+    int Width = 0;
+    int Line = -1;
+  };
+  TWidestLine FWidest;
   // WorkAheadReach's last answer and what it was counted for.
   struct TAheadReach {
     TEasyStrings* Strings = nullptr;
