@@ -562,6 +562,8 @@ public:
   int LineWidth(int Line);
   int GetMaxLineWidth();
   void UpdateMaxLine();
+  // UpdateMaxLine's walk over the lines.
+  void UpdateMaxLineWalk(int Count, bool Tabs);
   int GetGutterIndent(bool WithFoldButtons);
   int GetLeftRulerIndent() { return FRuler->VertRulerVisible() ? FRuler->VertRulerWidth() : 0; }
   int GetTopRulerIndent() { return FRuler->HorzRulerVisible() ? FRuler->HorzRulerHeight() : 0; }

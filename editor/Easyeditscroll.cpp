@@ -309,12 +309,29 @@ void TCustomEasyEdit::UpdateMaxLine() {
   }
   MaxLineWidth = 0;
   MaxWidthLine = -1;
+  int Loaded = -1;
+  int Length = 0;
+  bool LoadTabs = false;
+  if (Strings->LongestLoaded(Loaded, Length, LoadTabs) && !(Key.Tabs && LoadTabs)) {
+    // A text as its load made it: the load noted its longest line, and without tabs a line's width is its length.
+    MaxLineWidth = Length;
+    MaxWidthLine = Loaded;
+  } else {
+    UpdateMaxLineWalk(Key.Count, Key.Tabs);
+  }
+  FWidest = Key;
+  FWidest.Width = MaxLineWidth;
+  FWidest.Line = MaxWidthLine;
+}
+
+void TCustomEasyEdit::UpdateMaxLineWalk(int Count, bool Tabs) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  TEasyStrings* Strings = Source->Strings();
   // Lines are read in place (a line still packed gets no record); only a line that may hold a tab is measured in
   // columns, the others are as wide as they are long.
-  const int Count = Key.Count;
   for (int I = 0; I < Count; ++I) {
     int W = static_cast<int>(Strings->GetStrView(I).size());
-    if (Key.Tabs && Strings->MayHoldTab(I)) {
+    if (Tabs && Strings->MayHoldTab(I)) {
       W = Source->LineLength(I);
     }
     if (W >= MaxLineWidth) {
@@ -322,9 +339,6 @@ void TCustomEasyEdit::UpdateMaxLine() {
       MaxWidthLine = I;
     }
   }
-  FWidest = Key;
-  FWidest.Width = MaxLineWidth;
-  FWidest.Line = MaxWidthLine;
 }
 
 // ---- indents and line numbers ----

@@ -664,6 +664,47 @@ TEST(EasyStrings, ALineMayHoldATabOnlyWhenItsTextCanHoldOne) {
   }
 }
 
+// A load notes the last of its longest lines, told while the lines are as it made them.
+TEST(EasyStrings, ALoadTellsItsLongestLineUntilTheLinesChange) {
+  struct Case {
+    const char* Text;
+    int Line;
+    int Length;
+    bool Tabs;
+  };
+  const Case Cases[] = {
+      {"", -1, 0, false},
+      {"abc", 0, 3, false},
+      {"ab\r\nabcd\nabcd\rx", 2, 4, false},  // the last of two longest
+      {"a\tb\nabcdef\n", 1, 6, true},
+      {"abc\n\n", 0, 3, false},
+  };
+  for (const bool Pack : {true, false}) {
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::string(Pack ? "packed " : "records ") + C.Text);
+      TEasyStrings S;
+      S.SetKeepPacked(Pack);
+      LoadText(S, C.Text);
+      int Line = -2, Length = -2;
+      bool Tabs = !C.Tabs;
+      ASSERT_TRUE(S.LongestLoaded(Line, Length, Tabs));
+      EXPECT_EQ(Line, C.Line);
+      EXPECT_EQ(Length, C.Length);
+      EXPECT_EQ(Tabs, C.Tabs);
+      S.GetItem(0);  // reaching a line changes nothing
+      EXPECT_TRUE(S.LongestLoaded(Line, Length, Tabs));
+      S.Add("changed");
+      EXPECT_FALSE(S.LongestLoaded(Line, Length, Tabs));
+    }
+  }
+  TEasyStrings S;
+  int Line = 0, Length = 0;
+  bool Tabs = false;
+  EXPECT_FALSE(S.LongestLoaded(Line, Length, Tabs)) << "no load";
+  S.SetTextBuffer("abc", 3);
+  EXPECT_FALSE(S.LongestLoaded(Line, Length, Tabs)) << "lines set otherwise";
+}
+
 TEST(EasyStrings, AFailedPackedReadLeavesThePackedLinesAsTheyWere) {
   TEasyStrings S;
   S.SetKeepPacked(true);
