@@ -280,12 +280,14 @@ int ClearLineStyles(TCustomEasyEditSource* Source) {
   if (Source == nullptr) {
     return 1;
   }
-  // One update of the text: its editors hear of the lines once.
+  // One update of the text: its editors hear of the lines once. Only the lines that have a style are visited, so
+  // that a large document with few or none costs no walk over its lines.
   Source->Bracket(oprOther, [Source] {
-    const int Count = Source->Strings()->Count();
-    for (int I = 0; I < Count; ++I) {
-      if (Source->GetLineStyle(I) != -1) {
-        Source->SetLineStyle(I, -1);
+    TEasyBookMarkList* Styles = Source->LineStyles();
+    for (int Left = Styles->Count(); Left > 0; Left = Styles->Count()) {
+      Source->SetLineStyle(Styles->Mark(Left - 1)->Line, -1);
+      if (Styles->Count() >= Left) {
+        break;  // nothing removed: the list is not what it says
       }
     }
   });

@@ -251,6 +251,8 @@ public:
   // Lexes (for their states only) and wraps the lines below those done so far for about BudgetMs milliseconds,
   // so that a later jump far down finds them ready; for the program's idle time. False once every line is done.
   bool WorkAhead(int BudgetMs);
+  // The last line WorkAhead goes down to from the view's present place.
+  int WorkAheadReach();
   // Repaints everything when asked, then updates the scroll bars (Easywordwrap.cpp).
   void WordWrapUpdated(bool Invalidate);
   // The wrap list's request for more rows.
@@ -560,6 +562,8 @@ public:
   int LineWidth(int Line);
   int GetMaxLineWidth();
   void UpdateMaxLine();
+  // UpdateMaxLine's walk over the lines.
+  void UpdateMaxLineWalk(int Count, bool Tabs);
   int GetGutterIndent(bool WithFoldButtons);
   int GetLeftRulerIndent() { return FRuler->VertRulerVisible() ? FRuler->VertRulerWidth() : 0; }
   int GetTopRulerIndent() { return FRuler->HorzRulerVisible() ? FRuler->HorzRulerHeight() : 0; }
@@ -818,6 +822,27 @@ private:
   };
   TWrapMemo FWrapMemo;
   bool FWrapAhead = false;  // a wrap pass of WorkAhead: its lines are lexed already, for their states
+  // UpdateMaxLine's last answer and what it was measured for.
+  struct TWidestLine {
+    TEasyStrings* Strings = nullptr;
+    Cardinal Stamp = 0;
+    int Count = 0;
+    bool Tabs = false;
+    bool Utf8 = false;
+    std::string TabStops;
+    int Width = 0;
+    int Line = -1;
+  };
+  TWidestLine FWidest;
+  // WorkAheadReach's last answer and what it was counted for.
+  struct TAheadReach {
+    TEasyStrings* Strings = nullptr;
+    Cardinal Stamp = 0;
+    int Top = -1;
+    int Count = 0;
+    int Reach = 0;
+  };
+  TAheadReach FAhead;
   bool WrapAroundEdit(int Line, const std::string& Text, int FirstRow);
   void NoteWrapped(int Line, const std::string& Text);
   // Whether every page wraps at the same width: -1 until asked after a page's geometry changed.

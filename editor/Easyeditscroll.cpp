@@ -296,11 +296,44 @@ int TCustomEasyEdit::GetMaxLineWidth() {
 }
 
 void TCustomEasyEdit::UpdateMaxLine() {
+  TCustomEasyEditSource* Source = GetEditSource();
+  TEasyStrings* Strings = Source->Strings();
+  // The same text measured the same way gives the same answer: opening a document asks several times in a row.
+  const TWidestLine Key{Strings, Strings->TextStamp(), Strings->Count(), Source->NeedTabs(), Source->Utf8(),
+                        Source->NeedTabs() ? Source->GetTabStops() : std::string(), 0, -1};
+  if (FWidest.Strings == Key.Strings && FWidest.Stamp == Key.Stamp && FWidest.Count == Key.Count &&
+      FWidest.Tabs == Key.Tabs && FWidest.Utf8 == Key.Utf8 && FWidest.TabStops == Key.TabStops) {
+    MaxLineWidth = FWidest.Width;
+    MaxWidthLine = FWidest.Line;
+    return;
+  }
   MaxLineWidth = 0;
   MaxWidthLine = -1;
-  const int Count = LineCount();
+  int Loaded = -1;
+  int Length = 0;
+  bool LoadTabs = false;
+  if (Strings->LongestLoaded(Loaded, Length, LoadTabs) && !(Key.Tabs && LoadTabs)) {
+    // A text as its load made it: the load noted its longest line, and without tabs a line's width is its length.
+    MaxLineWidth = Length;
+    MaxWidthLine = Loaded;
+  } else {
+    UpdateMaxLineWalk(Key.Count, Key.Tabs);
+  }
+  FWidest = Key;
+  FWidest.Width = MaxLineWidth;
+  FWidest.Line = MaxWidthLine;
+}
+
+void TCustomEasyEdit::UpdateMaxLineWalk(int Count, bool Tabs) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  TEasyStrings* Strings = Source->Strings();
+  // Lines are read in place (a line still packed gets no record); only a line that may hold a tab is measured in
+  // columns, the others are as wide as they are long.
   for (int I = 0; I < Count; ++I) {
-    const int W = LineWidth(I);
+    int W = static_cast<int>(Strings->GetStrView(I).size());
+    if (Tabs && Strings->MayHoldTab(I)) {
+      W = Source->LineLength(I);
+    }
     if (W >= MaxLineWidth) {
       MaxLineWidth = W;
       MaxWidthLine = I;

@@ -30,7 +30,7 @@ std::size_t Near(int X) { return static_cast<std::size_t>(std::max(X, 0)) + 4; }
 
 // The characters of the stored line (0 for no line).
 int StoredLength(TEasyStrings* Strings, int Line) {
-  return Line < 0 || Line >= Strings->Count() ? 0 : static_cast<int>(Strings->GetStrRef(Line).size());
+  return static_cast<int>(Strings->GetStrView(Line).size());
 }
 
 }  // namespace
@@ -39,8 +39,11 @@ int TCustomEasyEditSource::LineLength(int Line) {
   if (Line < 0 || Line >= FStrings->Count()) {
     return 0;
   }
-  const std::string& Raw = FStrings->GetStrRef(Line);
-  return NeedTabs() ? FTabs->RealPosToPos(Raw, static_cast<int>(Raw.size())) : static_cast<int>(Raw.size());
+  // Read in place: a line still packed is not given its record, so that a walk over every line (the widest line
+  // of a large document just loaded) costs no allocation per line.
+  const std::string_view Raw = FStrings->GetStrView(Line);
+  const int Size = static_cast<int>(Raw.size());
+  return NeedTabs() && FStrings->MayHoldTab(Line) ? FTabs->RealPosToPos(Raw, Size) : Size;
 }
 
 void TCustomEasyEditSource::Navigate(int DX, int DY) {

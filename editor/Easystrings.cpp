@@ -392,6 +392,7 @@ void TEasyStrings::FreeItems() {
   FPacked.Clear();
   FPackedLeft = 0;
   FPackedLive = 0;
+  FPackedTabs = false;
   FObjects.clear();
   FLexPoints.clear();
   FLines.Clear();
@@ -868,6 +869,16 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   std::size_t PackedMade = 0;
   std::size_t PackedBytes = 0;  // the packed lines' texts with one byte of break each
   std::string Stored;
+  bool Tabs = false;  // a tab was read, or a line was changed by the filter
+  int Longest = -1;   // the last longest line made so far
+  std::size_t LongestLength = 0;
+  // Notes the line just made.
+  auto Made1 = [&](std::size_t Length) {
+    if (Longest < 0 || Length >= LongestLength) {
+      Longest = Made.Count() - 1;
+      LongestLength = Length;
+    }
+  };
   const bool Pack = FKeepPacked;
   auto Record = [&](const char* Line, std::size_t Length, bool Filtered) {
     TEasyStringItem* Item = nullptr;
@@ -883,6 +894,8 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     TScopeGuard FreeItem([&Pool, Item] { Pool.Delete(Item); });
     Made.Insert(Made.Count(), Item);
     FreeItem.Release();
+    Tabs = Tabs || Filtered;
+    Made1(Item->Text.size());
   };
   // A line of Length bytes at Start in the block; the break after it has been read.
   auto Add = [&](std::size_t Start, std::size_t Length) {
@@ -901,6 +914,7 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
       }
     }
     Made.Insert(Made.Count(), PackedEntry(Start, Length));
+    Made1(Length);
     ++PackedMade;
     PackedBytes += Length + 1;
   };
@@ -961,6 +975,8 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     while (Read < Total) {
       const std::size_t N = std::min(Total - Read, Piece);
       Stream->ReadBuffer(Block.Data() + Read, static_cast<LongInt>(N));
+      // Looked for while the piece is in the cache: a text without tabs needs no look into its lines for them.
+      Tabs = Tabs || std::memchr(Block.Data() + Read, '\t', N) != nullptr;
       if (First) {
         // Room for as many lines as the whole stream holds at the density of its first piece.
         const std::size_t Here = CountFeeds(Block.Data(), N);
@@ -996,9 +1012,14 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     FPacked.Swap(Block);
     FPackedLeft = PackedMade;
     FPackedLive = PackedBytes;
+    FPackedTabs = Tabs;
     if (Count() > 0) {
       LinesUpdated(0, INT_MAX);
     }
+    FLoadStamp = FTextStamp;
+    FLoadLongest = Longest;
+    FLoadLongestLength = static_cast<int>(std::min<std::size_t>(LongestLength, INT_MAX));
+    FLoadTabs = Tabs;
     Changed();
     DropMade.Release();
   }
@@ -1015,6 +1036,24 @@ const std::string& TEasyStrings::GetStrRef(int Index) const {
 
 std::string_view TEasyStrings::GetStrView(int Index) const {
   return Valid(Index) ? LineText(Index) : std::string_view("");
+}
+
+bool TEasyStrings::LongestLoaded(int& Line, int& Length, bool& Tabs) const {
+  if (FLoadStamp == 0 || FLoadStamp != FTextStamp) {
+    return false;
+  }
+  Line = FLoadLongest;
+  Length = FLoadLongestLength;
+  Tabs = FLoadTabs;
+  return true;
+}
+
+bool TEasyStrings::MayHoldTab(int Index) const {
+  if (!Valid(Index) || (Packed(Index) && !FPackedTabs)) {
+    return false;
+  }
+  const std::string_view T = LineText(Index);
+  return std::memchr(T.data(), '\t', T.size()) != nullptr;
 }
 
 std::string TEasyStrings::GetStrData(int Index) const {

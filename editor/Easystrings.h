@@ -266,6 +266,13 @@ public:
   // another line gets its record; a null byte follows it, so that its data() is also the line as a C string.
   // Empty for a bad index.
   std::string_view GetStrView(int Index) const;
+  // Whether line Index may hold a tab: false when it surely holds none. A line still packed from a load whose text
+  // held no tab answers without its text being read, so that a walk over every line of a large load stays cheap.
+  bool MayHoldTab(int Index) const;
+  // While the lines are those the last LoadFromStream made (nothing changed since), the last of its longest lines,
+  // its length in bytes and whether the text may hold a tab; false otherwise. A large text just loaded so tells its
+  // widest line without a walk over its lines.
+  bool LongestLoaded(int& Line, int& Length, bool& Tabs) const;
   std::string GetStrData(int Index) const;  // raw style string
   int GetData(int Index, int Pos) const;    // style code of character Pos (1-based) or -1
   void PutData(int Index, int Pos, int Count, int Style);
@@ -408,6 +415,12 @@ private:
   mutable TEasyPackedLines FPacked;
   mutable std::size_t FPackedLeft = 0;
   mutable std::size_t FPackedLive = 0;  // the packed lines' texts with one byte after each
+  bool FPackedTabs = false;             // the packed block's text may hold a tab
+  // What LongestLoaded tells, and the text stamp the load left (0: no load, or lines changed since).
+  Cardinal FLoadStamp = 0;
+  int FLoadLongest = -1;
+  int FLoadLongestLength = 0;
+  bool FLoadTabs = false;
   bool FKeepPacked = true;
   TEasyVisibleLinesList* FHiddenLines;
   bool FHideLines = false;

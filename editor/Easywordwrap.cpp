@@ -466,12 +466,13 @@ bool TCustomEasyEdit::WorkAhead(int BudgetMs) {
   }
   // Pieces of this many lines, until the time is up.
   constexpr int Piece = 4096;
+  const int Reach = WorkAheadReach();
   const bool Lexing = Source->Parser() != nullptr;
   const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(BudgetMs);
   bool Wrapped = false;
   for (;;) {
-    const bool Lex = Lexing && Source->ParsedUpTo() < Count;
-    const bool Wrap = FWordWrap && WrappedUpTo < Count - 1;
+    const bool Lex = Lexing && Source->ParsedUpTo() <= Reach;
+    const bool Wrap = FWordWrap && WrappedUpTo < Reach;
     if (!Lex && !Wrap) {
       break;
     }
@@ -480,14 +481,14 @@ bool TCustomEasyEdit::WorkAhead(int BudgetMs) {
     }
     if (Lex) {
       // Only states: a line gets its styles, addresses and spelling when it is shown.
-      const int Last = std::min(Source->ParsedUpTo() + Piece, Count - 1);
+      const int Last = std::min(Source->ParsedUpTo() + Piece, Reach);
       Source->ParseToString(Last, Last + 1);
     } else {
       const int First = WrappedUpTo + 1;
       {
         FWrapAhead = true;
         TScopeGuard Done([this] { FWrapAhead = false; });
-        UpdateWordWrap(First, std::min(First + Piece, Count - 1), false);
+        UpdateWordWrap(First, std::min(First + Piece, Reach), false);
       }
       Wrapped = true;
     }
@@ -495,7 +496,32 @@ bool TCustomEasyEdit::WorkAhead(int BudgetMs) {
   if (Wrapped) {
     WordWrapUpdated(false);
   }
-  return (Lexing && Source->ParsedUpTo() < Count) || (FWordWrap && WrappedUpTo < Count - 1);
+  return (Lexing && Source->ParsedUpTo() <= Reach) || (FWordWrap && WrappedUpTo < Reach);
+}
+
+int TCustomEasyEdit::WorkAheadReach() {
+  // A line lexed or wrapped gets its record: its text is copied out of the block a large file was loaded in, some
+  // 130 bytes for a line of 60. Working ahead over every line of a very large file would so hold it more than twice
+  // over and keep the program busy for minutes; it stops this far below the view's top instead (a whole page up to
+  // this size), and goes on when the view comes down. A jump beyond lexes what it passes then, as without it.
+  constexpr int AheadLines = 1 << 19;
+  constexpr std::size_t AheadBytes = std::size_t{32} << 20;
+  TEasyStrings* Strings = GetEditSource()->Strings();
+  const int Count = LineCount();
+  const int Top = std::clamp(TopLine(), 0, Count - 1);
+  if (FAhead.Strings != Strings || FAhead.Stamp != Strings->TextStamp() || FAhead.Top != Top ||
+      FAhead.Count != Count) {
+    // Counted once per view and text: the lines' lengths are read in place, without making their records.
+    const int Limit = Top + std::min(AheadLines, Count - 1 - Top);
+    std::size_t Bytes = 0;
+    int Line = Top;
+    while (Line < Limit && Bytes <= AheadBytes) {
+      Bytes += Strings->GetStrView(Line).size() + 1;
+      ++Line;
+    }
+    FAhead = TAheadReach{Strings, Strings->TextStamp(), Top, Count, Line};
+  }
+  return FAhead.Reach;
 }
 
 TCustomEasyEdit::TWrapSheet TCustomEasyEdit::FirstWrapSheet(int Row) {

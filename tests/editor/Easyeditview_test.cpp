@@ -2,6 +2,7 @@
 // scroll-by-blit optimisation, what one edit invalidates, and the mapping between text positions and pixels.
 #include "tests/editor/EditorWindowSupport.h"
 
+#include "platform/classes/Streams.h"
 #include "platform/win/ScrollBars.h"
 
 namespace {
@@ -335,6 +336,63 @@ TEST_F(EditorWindowTest, OverwriteModeIsSharedByEveryEditor) {
   EXPECT_EQ(Notified, 1) << "editors of the same source hear of it";
   Edit->SetOverwrite(false);
   EXPECT_FALSE(Other->GetOverwrite());
+}
+
+// The widest line of a loaded text is found without giving each line its record, tabs expanded as they are shown,
+// and followed through edits: the range is the one a walk over a store of records gives.
+TEST_F(Scrolling, TheWidestLineOfALoadIsFoundWithoutUnpackingItAndFollowsEdits) {
+  constexpr int Count = 3000;
+  auto MakeText = [](int TabLine) {
+    std::string Text;
+    for (int I = 0; I < Count; ++I) {
+      char Line[16];
+      std::snprintf(Line, sizeof Line, I % 500 == 7 ? "line %07d" : "l %d", I);  // 12 bytes at most
+      Text += I == TabLine ? std::string(8, '\t') + "x" : std::string(Line);  // 9 bytes, but wider once expanded
+      Text += "\r\n";
+    }
+    return Text;
+  };
+  TEasyEdit* Plain = NewEditor(0, 0, 600, 400);
+  for (TEasyEdit* E : {Edit, Plain}) {
+    TCustomEasyEditSource* S = E->GetEditSource();
+    TEasySourceOptions O = S->Options();
+    O.Include(srLeaveTabs);
+    S->SetOptions(O);
+    E->SetScrollBars(ssBoth);
+    E->SetHideScrollBars(true);
+  }
+  auto Range = [](TEasyEdit* E) {
+    SCROLLINFO Info;
+    Info.fMask = SIF_ALL;
+    GetScrollInfo(E->Handle(), SB_HORZ, &Info);
+    return Info.nMax;
+  };
+  for (const int TabLine : {2000, -1}) {
+    SCOPED_TRACE(TabLine < 0 ? "no tab" : "a tab");
+    const std::string Text = MakeText(TabLine);
+    TStringStream In(Text);
+    Edit->GetLines()->LoadFromStream(&In);
+    Plain->GetLines()->SetTextBuffer(Text.data(), Text.size());  // records, measured one by one
+    Harness::RunUntilIdle();
+    EXPECT_EQ(Range(Edit), Range(Plain));
+    EXPECT_EQ(Range(Edit) > 12, TabLine >= 0) << "the tabs count as the columns they take";
+    EXPECT_GE(Range(Edit), 12);
+    EXPECT_GT(Edit->GetLines()->PackedCount(), Count - 500) << "only the lines at the view got their records";
+  }
+  // A line made wider than any, then narrow again; the same in the other editor's text.
+  for (TEasyEdit* E : {Edit, Plain}) {
+    E->GetEditSource()->JumpTo(4, 100);
+    E->GetEditSource()->InsertString(std::string(100, 'w'));
+    Harness::RunUntilIdle();
+  }
+  EXPECT_EQ(Range(Edit), 105);
+  EXPECT_EQ(Range(Plain), 105);
+  for (TEasyEdit* E : {Edit, Plain}) {
+    E->GetLines()->Put(100, "x");
+    Harness::RunUntilIdle();
+  }
+  EXPECT_EQ(Range(Edit), 12);
+  EXPECT_EQ(Range(Plain), 12);
 }
 
 TEST_F(EditorWindowTest, HiddenScrollBarsPullTheViewBackToAFullLastPage) {

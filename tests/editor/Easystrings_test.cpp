@@ -633,6 +633,78 @@ TEST(EasyStrings, PackedLinesAreEditedLikeOthersAndTheirBlockGoesWithTheLast) {
   EXPECT_EQ(S.Count(), 0);
 }
 
+// Whether a line may hold a tab: a packed line of a load without tabs answers without being read or unpacked;
+// lines with records, and packed lines of a load with tabs, are looked at.
+TEST(EasyStrings, ALineMayHoldATabOnlyWhenItsTextCanHoldOne) {
+  for (const bool Pack : {true, false}) {
+    SCOPED_TRACE(Pack ? "packed" : "records");
+    TEasyStrings S;
+    S.SetKeepPacked(Pack);
+    LoadText(S, "a\tb\nplain\n\t\nlast");
+    EXPECT_EQ(S.PackedCount(), Pack ? 4 : 0);
+    const std::vector<bool> Expected{true, false, true, false};
+    for (int I = 0; I < S.Count(); ++I) {
+      EXPECT_EQ(S.MayHoldTab(I), Expected[static_cast<std::size_t>(I)]) << I;
+    }
+    EXPECT_FALSE(S.MayHoldTab(-1));
+    EXPECT_FALSE(S.MayHoldTab(S.Count()));
+    EXPECT_EQ(S.PackedCount(), Pack ? 4 : 0) << "asking unpacks nothing";
+    // A load without tabs after one with them; then edits bring a tab in and take one out.
+    LoadText(S, "one\ntwo\nthree");
+    for (int I = 0; I < S.Count(); ++I) {
+      EXPECT_FALSE(S.MayHoldTab(I)) << I;
+    }
+    S.Put(1, "t\two");
+    S.Insert(0, "\tnew");
+    EXPECT_TRUE(S.MayHoldTab(0));
+    EXPECT_FALSE(S.MayHoldTab(1));
+    EXPECT_TRUE(S.MayHoldTab(2));
+    S.Put(2, "two");
+    EXPECT_FALSE(S.MayHoldTab(2));
+  }
+}
+
+// A load notes the last of its longest lines, told while the lines are as it made them.
+TEST(EasyStrings, ALoadTellsItsLongestLineUntilTheLinesChange) {
+  struct Case {
+    const char* Text;
+    int Line;
+    int Length;
+    bool Tabs;
+  };
+  const Case Cases[] = {
+      {"", -1, 0, false},
+      {"abc", 0, 3, false},
+      {"ab\r\nabcd\nabcd\rx", 2, 4, false},  // the last of two longest
+      {"a\tb\nabcdef\n", 1, 6, true},
+      {"abc\n\n", 0, 3, false},
+  };
+  for (const bool Pack : {true, false}) {
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::string(Pack ? "packed " : "records ") + C.Text);
+      TEasyStrings S;
+      S.SetKeepPacked(Pack);
+      LoadText(S, C.Text);
+      int Line = -2, Length = -2;
+      bool Tabs = !C.Tabs;
+      ASSERT_TRUE(S.LongestLoaded(Line, Length, Tabs));
+      EXPECT_EQ(Line, C.Line);
+      EXPECT_EQ(Length, C.Length);
+      EXPECT_EQ(Tabs, C.Tabs);
+      S.GetItem(0);  // reaching a line changes nothing
+      EXPECT_TRUE(S.LongestLoaded(Line, Length, Tabs));
+      S.Add("changed");
+      EXPECT_FALSE(S.LongestLoaded(Line, Length, Tabs));
+    }
+  }
+  TEasyStrings S;
+  int Line = 0, Length = 0;
+  bool Tabs = false;
+  EXPECT_FALSE(S.LongestLoaded(Line, Length, Tabs)) << "no load";
+  S.SetTextBuffer("abc", 3);
+  EXPECT_FALSE(S.LongestLoaded(Line, Length, Tabs)) << "lines set otherwise";
+}
+
 TEST(EasyStrings, AFailedPackedReadLeavesThePackedLinesAsTheyWere) {
   TEasyStrings S;
   S.SetKeepPacked(true);

@@ -2,6 +2,8 @@
 // moving and painting in wrapped text.
 #include "tests/editor/EditorInputSupport.h"
 
+#include "platform/classes/Streams.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -217,4 +219,33 @@ TEST_F(WordWrap, WorkAheadWrapsTheRestAsOnePassWould) {
   EXPECT_EQ(Ahead.size(), Rows().size());
   EXPECT_TRUE(Ahead == Rows()) << "the rows differ from one pass over the whole text";
   EXPECT_FALSE(Edit->WorkAhead(1)) << "nothing left to do";
+}
+
+// In a very large text idle work lexes only a stretch below the view, leaving the lines further down as they were
+// loaded (lexing a line gives it a record), and goes on from there once the view comes down.
+TEST_F(WordWrap, WorkAheadStopsAStretchBelowTheViewOfAVeryLargeText) {
+  constexpr int Count = 700000;
+  std::string Text;
+  for (int I = 0; I < Count; ++I) {
+    Text += I % 3 == 0 ? "<p>short</p>\n" : "text\n";
+  }
+  Edit->SetParser(HtmlParser());
+  TStringStream In(Text);
+  Edit->GetLines()->LoadFromStream(&In);
+  Harness::RunUntilIdle();
+  ASSERT_EQ(Edit->LineCount(), Count);
+  int Calls = 0;
+  while (Edit->WorkAhead(20)) {
+    ASSERT_LT(++Calls, 100000);
+  }
+  const int Reached = Edit->GetEditSource()->ParsedUpTo();
+  EXPECT_GT(Reached, 100000) << "a good stretch below the view is lexed";
+  EXPECT_LT(Reached, Count) << "but not every line of the text";
+  EXPECT_GE(Edit->GetLines()->PackedCount(), Count - Reached) << "the lines below it keep no record";
+  Edit->SetWindowLine(Reached - 10);
+  Harness::RunUntilIdle();
+  while (Edit->WorkAhead(20)) {
+    ASSERT_LT(++Calls, 100000);
+  }
+  EXPECT_EQ(Edit->GetEditSource()->ParsedUpTo(), Count) << "the view came down, and the work went on to the end";
 }

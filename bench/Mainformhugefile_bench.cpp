@@ -1,0 +1,226 @@
+// A very large local file (short lines of a real page, 256 MB unless ZUBQ_HUGE_FILE_MB names another size) opened
+// in the main window as a user opens it, with a 10 ms timer ticking all the while: how long the window goes
+// without an answer while the file is opened (beyond the read alone, which paints between its pieces) and afterwards,
+// until the program has nothing left to do in its idle time (or 5 minutes pass), and the peak resident size over the
+// file's size (goal: the window answers every 200 ms
+// and the program's peak stays within 2x the file).
+#include "core/Fileinfoclass.h"
+#include "core/Prgclass.h"
+#include "core/Settings.h"
+#include "core/Volatileclass.h"
+#include "editor/Easyeditor.h"
+#include "editor/Easystrings.h"
+#include "mainwindow/Documenttabs.h"
+#include "mainwindow/Editormessagewindow.h"
+#include "mainwindow/Quickeditmainform.h"
+
+#include "platform/classes/Streams.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/TestHarness.h"
+#include "platform/win/DialogService.h"
+#include "platform/win/Messages.h"
+#include "platform/win/UtilWindow.h"
+#include "support/Corpus.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); }
+
+double StatusBytes(const char* Key) {
+  double Kb = 0;
+  if (FILE* F = std::fopen("/proc/self/status", "r")) {
+    char Line[256];
+    while (std::fgets(Line, sizeof Line, F) != nullptr) {
+      if (std::strncmp(Line, Key, std::strlen(Key)) == 0) {
+        Kb = std::atof(Line + std::strlen(Key));
+      }
+    }
+    std::fclose(F);
+  }
+  return Kb * 1024;
+}
+
+// Linux keeps the peak resident size as VmHWM; writing 5 to clear_refs starts it again from now.
+void ResetPeak() {
+  if (FILE* F = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", F);
+    std::fclose(F);
+  }
+}
+
+struct Setting {
+  std::string Dir;
+  TScriptedDialogs Dialogs;
+  std::unique_ptr<prgclass> Root;
+  TZUBQEForm* Form = nullptr;
+  TZUBEditorMessageWindow* MessageWindow = nullptr;
+  std::string File;
+
+  Setting() {
+    char Template[] = "/tmp/zubhugefilebench-XXXXXX";
+    Dir = ::mkdtemp(Template);
+    for (const char* Sub : {"/registry", "/temp", "/files"}) {
+      std::filesystem::create_directories(Dir + Sub);
+    }
+    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
+    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    (void)SetDialogService(&Dialogs);  // every question gets its default answer at once
+    Harness::Start();
+    Root = std::make_unique<prgclass>();
+    (void)LoadSettings();
+    (void)Root->volatileState->LoadValidatorLibrary(0, 0);
+    (void)Root->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
+    Application->CreateForm(Form);
+    Application->CreateForm(MessageWindow);
+    Form->Show();
+    Harness::RunUntilIdle();
+    const char* Mb = std::getenv("ZUBQ_HUGE_FILE_MB");
+    const std::size_t Bytes = static_cast<std::size_t>(Mb != nullptr ? std::max(std::atoi(Mb), 1) : 256) << 20;
+    File = Dir + "/files/huge.html";
+    WriteFile(File, Bytes);
+  }
+  ~Setting() { std::filesystem::remove_all(Dir); }
+
+  // The lines of a real page cut to about 60 bytes, repeated up to Bytes.
+  static void WriteFile(const std::string& Path, std::size_t Bytes) {
+    std::vector<std::string> Lines;
+    for (std::string L : RealPageLines(1 << 20)) {
+      while (L.size() > 60) {
+        Lines.push_back(L.substr(0, 60));
+        L.erase(0, 60);
+      }
+      Lines.push_back(L);
+    }
+    std::string Chunk;
+    for (const std::string& L : Lines) {
+      Chunk += L;
+      Chunk += '\n';
+    }
+    std::ofstream Out(Path, std::ios::binary);
+    for (std::size_t Written = 0; Written < Bytes; Written += Chunk.size()) {
+      Out.write(Chunk.data(), static_cast<std::streamsize>(std::min(Chunk.size(), Bytes - Written)));
+    }
+  }
+};
+
+Setting& Env() {
+  static Setting S;
+  return S;
+}
+
+void BM_HugeFileOpenAndSettle(benchmark::State& State) {
+  Setting& E = Env();
+  const double Size = static_cast<double>(std::filesystem::file_size(E.File));
+  std::vector<Clock::time_point> Ticks;
+  const HWND Ticker = AllocateHWnd([&Ticks](TMessage& M) {
+    if (M.Msg == WM_TIMER) {
+      Ticks.push_back(Clock::now());
+    }
+  });
+  // The program's loop for a moment first, as after a start: its first idle time readies the checker's worker.
+  (void)SetTimer(Ticker, 1, 10, nullptr);
+  for (const auto Until = Clock::now() + std::chrono::seconds(2); Clock::now() < Until;) {
+    Application->HandleMessage();
+  }
+  (void)KillTimer(Ticker, 1);
+  double Open = 0, Settle = 0, GapOpen = 0, GapAfter = 0, Peak = 0, PeakAdded = 0, Kept = 0;
+  bool Settled = true;
+  for (auto _ : State) {
+    (void)E.Form->CloseALLFiles(0);
+    Harness::RunUntilIdle();
+    const double Before = StatusBytes("VmRSS:");
+    ResetPeak();
+    Ticks.clear();
+    (void)SetTimer(Ticker, 1, 10, nullptr);
+    const auto T0 = Clock::now();
+    (void)E.Form->AddNewFileTab(nullptr, E.File.c_str(), 0, nullptr);
+    const auto T1 = Clock::now();
+    TCustomEasyEdit* Edit = E.Form->DocumentTabs->EasyEdit1;  // the first document editor shows the current document
+    if (E.Form->GetCurrentFile() == nullptr || Edit == nullptr) {
+      State.SkipWithError("the file did not open");
+      break;
+    }
+    // The program's own loop until its idle time has nothing left to do (WorkAhead(0) only asks).
+    const auto Limit = T1 + std::chrono::minutes(5);
+    int QuietPasses = 0;
+    for (;;) {
+      if (Clock::now() >= Limit) {
+        Settled = false;
+        break;
+      }
+      MSG M;
+      if (!PeekMessage(&M, 0, 0, 0, PM_NOREMOVE) && !Edit->WorkAhead(0) && ++QuietPasses > 3) {
+        break;
+      }
+      Application->HandleMessage();
+    }
+    const auto T2 = Clock::now();
+    (void)KillTimer(Ticker, 1);
+    // The longest time between ticks from From to Until (and from From to the first, and from the last to Until).
+    auto LongestGap = [&Ticks](Clock::time_point From, Clock::time_point Until) {
+      Clock::time_point Last = From;
+      double Gap = 0;
+      for (const auto& T : Ticks) {
+        if (T <= From) {
+          continue;
+        }
+        if (T > Until) {
+          break;
+        }
+        Gap = std::max(Gap, Seconds(Last, T));
+        Last = T;
+      }
+      return std::max(Gap, Seconds(Last, Until));
+    };
+    GapOpen = std::max(GapOpen, LongestGap(T0, T1));
+    GapAfter = std::max(GapAfter, LongestGap(T1, T2));
+    Peak = std::max(Peak, StatusBytes("VmHWM:") / Size);
+    PeakAdded = std::max(PeakAdded, (StatusBytes("VmHWM:") - Before) / Size);
+    Kept = std::max(Kept, (StatusBytes("VmRSS:") - Before) / Size);
+    Open += Seconds(T0, T1);
+    Settle += Seconds(T1, T2);
+  }
+  // The read alone, into a store of its own: what the open takes beyond it is the work after the read, during which
+  // the window does not answer (the read itself lets the windows paint between its pieces).
+  double Read = 0;  // measured after the open, from the same warm page cache
+  {
+    const auto T = Clock::now();
+    TEasyStrings Store;
+    TFileStream In(E.File, fmOpenRead | fmShareDenyWrite);
+    Store.LoadFromStream(&In);
+    Read = Seconds(T, Clock::now());
+  }
+  DeallocateHWnd(Ticker);
+  const double N = static_cast<double>(std::max<benchmark::IterationCount>(State.iterations(), 1));
+  State.counters["file_mb"] = Size / (1 << 20);
+  State.counters["open_s"] = Open / N;
+  State.counters["read_s"] = Read;
+  State.counters["open_beyond_read_s"] = Open / N - Read;
+  State.counters["settle_s"] = Settle / N;
+  State.counters["settled"] = Settled ? 1 : 0;
+  State.counters["longest_gap_open_ms"] = GapOpen * 1000;
+  State.counters["longest_gap_after_ms"] = GapAfter * 1000;
+  State.counters["peak_x_file"] = Peak;
+  State.counters["peak_added_x_file"] = PeakAdded;
+  State.counters["kept_added_x_file"] = Kept;
+}
+BENCHMARK(BM_HugeFileOpenAndSettle)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
