@@ -22,6 +22,8 @@
 #include "platform/win/UtilWindow.h"
 #include "support/Corpus.h"
 
+#include "MainformBench.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -38,65 +40,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace MainformBench;
 
-double Seconds(Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); }
-
-double StatusBytes(const char* Key) {
-  double Kb = 0;
-  if (FILE* F = std::fopen("/proc/self/status", "r")) {
-    char Line[256];
-    while (std::fgets(Line, sizeof Line, F) != nullptr) {
-      if (std::strncmp(Line, Key, std::strlen(Key)) == 0) {
-        Kb = std::atof(Line + std::strlen(Key));
-      }
-    }
-    std::fclose(F);
-  }
-  return Kb * 1024;
-}
-
-// Linux keeps the peak resident size as VmHWM; writing 5 to clear_refs starts it again from now.
-void ResetPeak() {
-  if (FILE* F = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", F);
-    std::fclose(F);
-  }
-}
-
-struct Setting {
-  std::string Dir;
-  TScriptedDialogs Dialogs;
-  std::unique_ptr<prgclass> Root;
-  TZUBQEForm* Form = nullptr;
-  TZUBEditorMessageWindow* MessageWindow = nullptr;
+struct Setting : MainformBench::TMainFormSetting {
   std::string File;
 
-  Setting() {
-    char Template[] = "/tmp/zubhugefilebench-XXXXXX";
-    Dir = ::mkdtemp(Template);
-    for (const char* Sub : {"/registry", "/temp", "/files"}) {
-      std::filesystem::create_directories(Dir + Sub);
-    }
-    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    (void)SetDialogService(&Dialogs);  // every question gets its default answer at once
-    Harness::Start();
-    Root = std::make_unique<prgclass>();
-    (void)LoadSettings();
-    (void)Root->volatileState->LoadValidatorLibrary(0, 0);
-    (void)Root->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
-    Application->CreateForm(Form);
-    Application->CreateForm(MessageWindow);
-    Form->Show();
-    Harness::RunUntilIdle();
+  Setting() : TMainFormSetting("zubhugefilebench") {
     const char* Mb = std::getenv("ZUBQ_HUGE_FILE_MB");
     const std::size_t Bytes = static_cast<std::size_t>(Mb != nullptr ? std::max(std::atoi(Mb), 1) : 256) << 20;
     File = Dir + "/files/huge.html";
     WriteFile(File, Bytes);
   }
-  ~Setting() { std::filesystem::remove_all(Dir); }
 
   // The lines of a real page cut to about 60 bytes, repeated up to Bytes.
   static void WriteFile(const std::string& Path, std::size_t Bytes) {

@@ -16,6 +16,8 @@
 #include "platform/win/Messages.h"
 #include "support/Corpus.h"
 
+#include "MainformBench.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -33,19 +35,7 @@
 
 namespace {
 
-double StatusBytes(const char* Key) {
-  double Kb = 0;
-  if (FILE* F = std::fopen("/proc/self/status", "r")) {
-    char Line[256];
-    while (std::fgets(Line, sizeof Line, F) != nullptr) {
-      if (std::strncmp(Line, Key, std::strlen(Key)) == 0) {
-        Kb = std::atof(Line + std::strlen(Key));
-      }
-    }
-    std::fclose(F);
-  }
-  return Kb * 1024;
-}
+using namespace MainformBench;
 
 // The resident size of this process's checker workers (children named after the worker).
 double WorkerBytes() {
@@ -73,45 +63,13 @@ double WorkerBytes() {
   return Kb * 1024;
 }
 
-// Linux keeps the peak resident size as VmHWM; writing 5 to clear_refs starts it again from now.
-void ResetPeak() {
-  if (FILE* F = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", F);
-    std::fclose(F);
-  }
-}
-
-struct Setting {
-  std::string Dir;
-  TScriptedDialogs Dialogs;
-  std::unique_ptr<prgclass> Root;
-  TZUBQEForm* Form = nullptr;
-  TZUBEditorMessageWindow* MessageWindow = nullptr;
+struct Setting : MainformBench::TMainFormSetting {
   std::string Page;
 
-  Setting() {
-    char Template[] = "/tmp/zublargepagebench-XXXXXX";
-    Dir = ::mkdtemp(Template);
-    for (const char* Sub : {"/registry", "/temp", "/files"}) {
-      std::filesystem::create_directories(Dir + Sub);
-    }
-    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    (void)SetDialogService(&Dialogs);  // every question gets its default answer at once
-    Harness::Start();
-    Root = std::make_unique<prgclass>();
-    (void)LoadSettings();
-    (void)Root->volatileState->LoadValidatorLibrary(0, 0);
-    (void)Root->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
-    Application->CreateForm(Form);
-    Application->CreateForm(MessageWindow);
-    Form->Show();
-    Harness::RunUntilIdle();
+  Setting() : TMainFormSetting("zublargepagebench") {
     Page = Dir + "/files/large.html";
     WritePage(Page, 50u * 1024 * 1024);
   }
-  ~Setting() { std::filesystem::remove_all(Dir); }
 
   // The head of a real page, its body repeated up to Bytes, and its end.
   static void WritePage(const std::string& Path, std::size_t Bytes) {
@@ -130,8 +88,6 @@ Setting& Env() {
 void BM_LargePageOpenScrollValidate(benchmark::State& State) {
   Setting& E = Env();
   const double Page = static_cast<double>(std::filesystem::file_size(E.Page));
-  using Clock = std::chrono::steady_clock;
-  auto Seconds = [](Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); };
   double Open = 0, Scroll = 0, Validate = 0, PeakOpen = 0, PeakScroll = 0, KeptScroll = 0, PeakAll = 0, Kept = 0;
   double Worker = 0, WorkerIdle = 0, Program = 0;
   for (auto _ : State) {

@@ -16,6 +16,8 @@
 #include "platform/win/UtilWindow.h"
 #include "support/Corpus.h"
 
+#include "MainformBench.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,38 +32,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace MainformBench;
 
-double Seconds(Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); }
-
-struct Setting {
-  std::string Dir;
-  TScriptedDialogs Dialogs;
-  std::unique_ptr<prgclass> Root;
-  TZUBQEForm* Form = nullptr;
-  TZUBEditorMessageWindow* MessageWindow = nullptr;
+struct Setting : MainformBench::TMainFormSetting {
   std::string Page;
   std::vector<std::string> Lines;
 
-  Setting() {
-    char Template[] = "/tmp/zubvalidatebench-XXXXXX";
-    Dir = ::mkdtemp(Template);
-    for (const char* Sub : {"/registry", "/temp", "/files"}) {
-      std::filesystem::create_directories(Dir + Sub);
-    }
-    ::setenv("ZUBQ_REGISTRY_DIR", (Dir + "/registry").c_str(), 1);
-    ::setenv("ZUBQ_TEMP", (Dir + "/temp").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    (void)SetDialogService(&Dialogs);  // every question gets its default answer at once
-    Harness::Start();
-    Root = std::make_unique<prgclass>();
-    (void)LoadSettings();
-    (void)Root->volatileState->LoadValidatorLibrary(0, 0);
-    (void)Root->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
-    Application->CreateForm(Form);
-    Application->CreateForm(MessageWindow);
-    Form->Show();
-    Harness::RunUntilIdle();
+  Setting() : TMainFormSetting("zubvalidatebench") {
     Page = Dir + "/files/manual-8mb.html";
     Lines = RealPageLines(8u << 20);
     std::ofstream Out(Page, std::ios::binary);
@@ -69,7 +46,6 @@ struct Setting {
       Out << L << '\n';
     }
   }
-  ~Setting() { std::filesystem::remove_all(Dir); }
 };
 
 Setting& Env() {
