@@ -405,6 +405,10 @@ TQtBackend::TQtBackend() {
     FontsAhead = &FFontsAhead;
     std::atexit(&WaitForFontsAhead);
     FOwnApp = std::make_unique<QApplication>(Argc, Argv);
+    // The configuration is read while the application object is made, and no longer: the library reads the
+    // environment as it goes, and a thread still reading it while the program sets a variable (as start-up and
+    // the tests do) would read a freed environment.
+    WaitForFontsAhead();
   }
   FFilter = std::make_unique<TQtEventFilter>();
   QCoreApplication::instance()->installEventFilter(FFilter.get());
