@@ -85,7 +85,7 @@ void BM_F6OnLargePage(benchmark::State& State) {
       Ticks.push_back(Clock::now());
     }
   });
-  double Shown = 0, Job = 0, Longest = 0, LongestShown = 0;
+  double Shown = 0, Job = 0, Longest = 0, LongestShown = 0, FirstShown = 0, FirstJob = 0;
   int Runs = 0;
   for (auto _ : State) {
     (void)E.Form->CloseALLFiles(0);
@@ -123,6 +123,10 @@ void BM_F6OnLargePage(benchmark::State& State) {
       break;
     }
     State.SetIterationTime(Own);
+    if (Runs == 0) {
+      FirstShown = Own;
+      FirstJob = Engine;
+    }
     Shown += Own;
     Job += Engine;
     ++Runs;
@@ -132,6 +136,13 @@ void BM_F6OnLargePage(benchmark::State& State) {
     State.counters["shown_ms"] = Shown * 1000 / Runs;
     State.counters["engine_job_ms"] = Job * 1000 / Runs;
     State.counters["x_engine_job"] = Job > 0 ? Shown / Job : 0;
+    // The first F6 of the process apart (the checker's worker and the buffers of the hand-over meet their first
+    // large page then, while the engine's own job after it finds them ready), and the later ones.
+    State.counters["first_shown_ms"] = FirstShown * 1000;
+    State.counters["first_x_engine_job"] = FirstJob > 0 ? FirstShown / FirstJob : 0;
+    if (Runs > 1 && Job > FirstJob) {
+      State.counters["later_x_engine_job"] = (Shown - FirstShown) / (Job - FirstJob);
+    }
     State.counters["longest_gap_until_shown_ms"] = LongestShown * 1000;
     State.counters["longest_gap_until_idle_ms"] = Longest * 1000;
   }

@@ -136,8 +136,8 @@ TSession& Session() {
 class TRunning {
 public:
   // Ours: started on Page with the settings of a first start; the page is open once the window's caption names
-  // it and the program (with its children) is idle.
-  static std::unique_ptr<TRunning> Program(const std::string& Page) {
+  // it and the program (with its children) is idle, which it must become within IdleLimit.
+  static std::unique_ptr<TRunning> Program(const std::string& Page, std::chrono::milliseconds IdleLimit = 120s) {
     TSession& S = Session();
     S.FirstStartSettings();
     auto R = std::unique_ptr<TRunning>(new TRunning);
@@ -146,7 +146,7 @@ public:
     R->Form = ProgramProcess::WaitForMainWindow(60s);
     if (R->Form == 0 || !ProgramProcess::WaitForCaption(R->Form, fs::path(Page).filename().string(), 120s) ||
         !S.Display->WaitForFocusTitle(fs::path(Page).filename().string()) ||
-        WaitUntilIdle(ProcessTree(R->Pid), None, 500ms) == Clock::time_point{}) {
+        WaitUntilIdle(ProcessTree(R->Pid), None, 500ms, IdleLimit) == Clock::time_point{}) {
       return nullptr;
     }
     return R;
@@ -535,6 +535,9 @@ double RunLibrary(const std::string& Path) {
 
 // F6 on the 8 MB page until the program and its checker worker are idle (the results shown and the link check
 // that follows done), beside `tidy -q -e` and the library on the same file. The iteration time is the program's.
+// F6 is pressed once the program has become idle after opening the page: a fresh large page keeps it working for
+// a while (its lines are lexed ahead while nothing else waits), which a busy machine stretches to tens of seconds,
+// and that work is not the validation's.
 void BM_ValidateWithF6(benchmark::State& State) {
   TSession& S = Session();
   if (!S.Display->Ready) {
@@ -545,8 +548,12 @@ void BM_ValidateWithF6(benchmark::State& State) {
   double Tidy = 0, Library = 0, Own = 0;
   int Runs = 0;
   for (auto _ : State) {
-    auto P = TRunning::Program(Path);
-    const double Time = P ? P->KeyUntilIdle({Keysym::F6}, 500ms, 600s) : -1;
+    auto P = TRunning::Program(Path, 600s);
+    if (!P) {
+      State.SkipWithError("the program did not open the page or did not become idle after opening it");
+      break;
+    }
+    const double Time = P->KeyUntilIdle({Keysym::F6}, 500ms, 600s);
     P.reset();
     const double Command = RunTidy(Path).first;
     const double Called = RunLibrary(Path);

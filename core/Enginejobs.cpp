@@ -307,15 +307,39 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
 }
 }  // namespace
 
+namespace {
+
+UINT_PTR TrimTimer = 0;
+
+void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
+  (void)KillTimer(0, TrimTimer);
+  TrimTimer = 0;
+  (void)::malloc_trim(0);
+}
+
+// The job's copy of a large text and what was freed while its result was read and shown: the heap hands their
+// pages back to the system instead of keeping them resident beside the document. Not at once: the results are
+// read and shown first, on pages the heap still holds (each page handed back costs a fault when it is taken again),
+// and the heap is trimmed once the window's thread has nothing else to do (a timer comes after painting).
+void TrimHeapOnceShown() {
+  if (TrimTimer != 0) {
+    return;
+  }
+  TrimTimer = SetTimer(0, 0, 0, &TrimHeap);
+  if (TrimTimer == 0) {
+    (void)::malloc_trim(0);
+  }
+}
+
+}  // namespace
+
 int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
   if (JobOut) {
     return JOB_BUSY;
   }
   ForgetFreshResult();
   const int Done = RunValidation(Document, Mode, Flags);
-  // The job's copy of a large text and what was read from the result are freed now; the heap hands their pages
-  // back to the system instead of keeping them resident beside the document.
-  (void)::malloc_trim(0);
+  TrimHeapOnceShown();
   return Done;
 }
 
