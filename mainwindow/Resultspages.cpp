@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <strings.h>
 #include <unordered_map>
 
@@ -343,7 +344,8 @@ int FillMessagesPage(fileinfoclass* D, int Flags) {
     if (M == nullptr || M->listed != 1) {
       continue;
     }
-    TListItem* Row = Items->Add();
+    // The row is made whole before it goes in, so that the list announces it once.
+    auto Row = std::make_unique<TListItem>(Items);
     Row->SetCaption(M->typetext.text);
     Row->SubItems()->Add(M->linetext.text);
     Row->SubItems()->Add(M->text.text);
@@ -351,6 +353,7 @@ int FillMessagesPage(fileinfoclass* D, int Flags) {
     if (M->classindex >= 0) {
       Row->SetImageIndex(M->classindex);
     }
+    (void)Items->AddItem(Row.release());  // the list owns it now
   }
   List->SetTag(Key(D));
   SortMessagesList(List, D->sortModes[SORTWORD_MESSAGES]);

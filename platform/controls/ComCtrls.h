@@ -1136,6 +1136,11 @@ public:
   TListItem* Item(int Index);
   TListItem* Add();
   TListItem* Insert(int Index);
+  // Inserts Item, made for these items (new TListItem(&Items)) and given its caption, sub-items, image and data
+  // while outside the list, at Index (at the end when negative): the list announces it once, as an item inserted
+  // with all it holds, where Add followed by setting each part announces every part. The items own it from then
+  // on. Null makes a new item, as Insert.
+  TListItem* AddItem(TListItem* Item, int Index = -1);
   void Delete(int Index);
   // Deletes the items at several indexes (each announced as Delete announces it) in one pass, so that taking
   // many items out of a long list costs time in proportion to the list, not to the list times the items taken.

@@ -312,6 +312,34 @@ TListItem* TListItems::Insert(int Index) {
   return Item;
 }
 
+TListItem* TListItems::AddItem(TListItem* Item, int Index) {
+  if (Index < 0 || Index > Count()) {
+    Index = Count();
+  }
+  if (Item == nullptr) {
+    return Insert(Index);
+  }
+  if (FOwner && FOwner->FOwnerData) {
+    throw EInvalidOperation("Owner data lists take their items from OnData");
+  }
+  if (Item->FOwner != this || Item->FIndex >= 0) {
+    throw EInvalidOperation("The item belongs to other items or is in the list already");
+  }
+  FItems.insert(FItems.begin() + Index, Item);
+  Reindex(Index);
+  if (FOwner) {
+    if (FOwner->FFocusIndex >= Index) {
+      ++FOwner->FFocusIndex;
+    }
+    FOwner->NotifyItem(LVN_INSERTITEM, Index, 0, 0, 0);
+    FOwner->ItemsChanged();
+    if (FOwner->FSortType == stText || FOwner->FSortType == stBoth) {
+      FOwner->AlphaSort();
+    }
+  }
+  return Item;
+}
+
 void TListItems::Reindex(int From) {
   for (std::size_t I = static_cast<std::size_t>(std::max(0, From)); I < FItems.size(); ++I) {
     FItems[I]->FIndex = static_cast<int>(I);

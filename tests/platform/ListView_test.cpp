@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 
 using Strings = std::vector<std::string>;
@@ -287,6 +288,48 @@ TEST_F(ListViewTest, SortingInsertingAndDeletingItems) {
   Form->Log = nullptr;
   delete List;
   EXPECT_EQ(Events.size(), 5u);
+}
+
+// An item made whole outside the list goes in with one announcement, holding everything it was given; a sorted
+// list puts it in its place; an item that is in a list already, or was made for other items, is refused.
+TEST_F(ListViewTest, AnItemMadeWholeGoesInWithOneAnnouncement) {
+  Fill({"alpha", "charlie"});
+  int Payload = 7;
+  Strings Events;
+  List->OnInsert = [&](TObject*, TListItem* Item) {
+    Events.push_back(Item->Caption() + "@" + std::to_string(Item->Index()) + ":" + Item->SubItems()->Strings(0));
+  };
+  Form->Log = &Log;
+  auto* Made = new TListItem(List->Items());
+  Made->SetCaption("bravo");
+  Made->SubItems()->Add("5");
+  Made->SubItems()->Add("file");
+  Made->SetImageIndex(2);
+  Made->Data = &Payload;
+  EXPECT_EQ(List->Items()->AddItem(Made, 1), Made);
+  EXPECT_EQ(Log, (Strings{"INSERTITEM:1"}));
+  EXPECT_EQ(Events, (Strings{"bravo@1:5"}));
+  EXPECT_EQ(Captions(), (Strings{"alpha", "bravo", "charlie"}));
+  EXPECT_EQ(Made->Index(), 1);
+  EXPECT_EQ(Made->ImageIndex(), 2);
+  EXPECT_EQ(Made->Data, &Payload);
+  EXPECT_EQ(Made->SubItems()->Strings(1), "file");
+  // At the end by default; a sorted list sorts it in.
+  auto* Last = new TListItem(List->Items());
+  Last->SetCaption("delta");
+  EXPECT_EQ(List->Items()->AddItem(Last)->Index(), 3);
+  List->SetSortType(stText);
+  auto* First = new TListItem(List->Items());
+  First->SetCaption("aardvark");
+  EXPECT_EQ(List->Items()->AddItem(First)->Index(), 0);
+  EXPECT_EQ(Captions(), (Strings{"aardvark", "alpha", "bravo", "charlie", "delta"}));
+  EXPECT_THROW(List->Items()->AddItem(Made), EInvalidOperation);
+  TListItems Others(nullptr);
+  auto Foreign = std::make_unique<TListItem>(&Others);
+  EXPECT_THROW(List->Items()->AddItem(Foreign.get()), EInvalidOperation);
+  EXPECT_EQ(List->Items()->Count(), 5);
+  Form->Log = nullptr;
+  List->OnInsert = nullptr;
 }
 
 TEST_F(ListViewTest, EditingACaptionAndDraggingAnItem) {
