@@ -312,6 +312,9 @@ namespace {
 UINT_PTR TrimTimer = 0;
 
 void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
+  if (JobOut) {
+    return;  // a job is out, or a result is being taken in between its steps: the timer comes again
+  }
   (void)KillTimer(0, TrimTimer);
   TrimTimer = 0;
   (void)::malloc_trim(0);
@@ -320,7 +323,8 @@ void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
 // The job's copy of a large text and what was freed while its result was read and shown: the heap hands their
 // pages back to the system instead of keeping them resident beside the document. Not at once: the results are
 // read and shown first, on pages the heap still holds (each page handed back costs a fault when it is taken again),
-// and the heap is trimmed once the window's thread has nothing else to do (a timer comes after painting).
+// and the heap is trimmed once the window's thread has nothing else to do (a timer comes after painting; one that
+// comes between the steps of taking in a result waits for its next turn).
 void TrimHeapOnceShown() {
   if (TrimTimer != 0) {
     return;

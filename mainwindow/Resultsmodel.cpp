@@ -16,6 +16,8 @@
 #include "editor/Easyeditsource.h"
 #include "editor/Easystrings.h"
 
+#include "platform/win/WinUser.h"
+
 #include <cstring>
 #include <new>
 #include <strings.h>
@@ -37,6 +39,38 @@ const char BookmarkWarningText[] =
     "bookmarked. Clicking on some messages may not take you to the correct location in the document. One possible "
     "solution to this problem is to reduce the maximum number of errors and/or warnings Quillon will generate before "
     "aborting. This can be set in the Validator Engine Options. This message is only displayed once per session.";
+
+void ShowBookmarkWarningNow() {
+  ZUBQEFormBox(StrStore(BookmarkWarningText), StrStore(BookmarkWarningCaption), MSGBOX_INFORMATION | MSGBOX_NO_STATUS);
+}
+
+// The warning about too many bookmarks, once the messages that caused it are shown: the first time the window's
+// thread looks for work with no job out and no result being taken in (a timer comes after painting).
+UINT_PTR WarningTimer = 0;
+
+void ForgetBookmarkWarning() {
+  if (WarningTimer != 0) {
+    (void)KillTimer(0, WarningTimer);
+    WarningTimer = 0;
+  }
+}
+
+void ShowBookmarkWarning(HWND, UINT, UINT_PTR, DWORD) {
+  if (EngineJobOut()) {
+    return;  // the timer comes again
+  }
+  ForgetBookmarkWarning();
+  ShowBookmarkWarningNow();
+}
+
+void ShowBookmarkWarningOnceShown() {
+  if (WarningTimer == 0) {
+    WarningTimer = SetTimer(0, 0, 0, &ShowBookmarkWarning);
+  }
+  if (WarningTimer == 0) {
+    ShowBookmarkWarningNow();
+  }
+}
 
 InterfaceFlags2V45 Flags2() {
   return prg != nullptr && prg->interface != nullptr ? prg->interface->flags2 : DEFAULT_INTERFACE_FLAGS2;
@@ -218,7 +252,10 @@ int MessageTag(fileinfoclass* Document, int Index) {
 }
 
 bool BookmarkWarningShown() { return WarningShown; }
-void ResetBookmarkWarning() { WarningShown = false; }
+void ResetBookmarkWarning() {
+  WarningShown = false;
+  ForgetBookmarkWarning();
+}
 
 int ReadResults(fileinfoclass* Document, int Flags) {
   if (Document == nullptr) {
@@ -312,7 +349,8 @@ void SetMessageBookmarks(fileinfoclass* Document) {
     return;
   }
   // Every bookmark and line style goes in within one update of the text, so that its editors hear of the changed
-  // lines once instead of once per message; the warning about too many bookmarks comes after it.
+  // lines once instead of once per message; the warning about too many bookmarks comes after it, once the pages
+  // that show the messages are filled (a box that waits for the user does not hold them back).
   bool Warn = false;
   Text->Bracket(oprOther, [&] {
     int Next = FIRST_MESSAGE_BOOKMARK;
@@ -337,8 +375,7 @@ void SetMessageBookmarks(fileinfoclass* Document) {
     (void)ApplyLineStylesNow(Document);
   });
   if (Warn) {
-    ZUBQEFormBox(StrStore(BookmarkWarningText), StrStore(BookmarkWarningCaption),
-                 MSGBOX_INFORMATION | MSGBOX_NO_STATUS);
+    ShowBookmarkWarningOnceShown();
   }
 }
 

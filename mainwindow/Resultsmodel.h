@@ -65,6 +65,7 @@ int FindBookmarkLine(TCustomEasyEditSource* Source, int Bookmark);
 void FormatMessageLineText(fileinfoclass* Document, msginfoclass* Message);
 // The message array's tag (0 when it has none).
 int MessageTag(fileinfoclass* Document, int Index);
-// Whether the bookmark warning was shown in this run of the program (tests reset it).
+// Whether the bookmark warning was shown (or is waiting to be) in this run of the program; tests reset it, which
+// also drops a warning still waiting.
 bool BookmarkWarningShown();
 void ResetBookmarkWarning();

@@ -17,6 +17,7 @@
 #include "treeview/Dcntreenode.h"
 #include "treeview/Dcntreenodes.h"
 
+#include "platform/controls/TestHarness.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/Clipboard.h"
 
@@ -321,6 +322,7 @@ TEST_F(ResultsTest, ModelCountsReadsOnceAndKeepsMessageLinesInStep) {
   EXPECT_EQ(ZUBCalls.ZUBGetInteger2EZ(D->resultHandle, ZUB_MSG_LINE, Foo->number), 6);
 }
 
+// The warning waits until the messages are shown: a box that waits for the user does not hold back the results.
 TEST_F(ResultsTest, The157thMessageWithALineGetsNoBookmarkAndTheWarningComesOncePerRun) {
   std::string Page =
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>t</title></head><body>\n";
@@ -341,8 +343,15 @@ TEST_F(ResultsTest, The157thMessageWithALineGetsNoBookmarkAndTheWarningComesOnce
       EXPECT_EQ(M->bookmark, WithLine <= 156 ? 99 + WithLine : -1) << WithLine;
     }
     ASSERT_GT(WithLine, 156);
+    if (std::string(Name) == "many1.html") {
+      EXPECT_EQ(BoxesCaptioned("Quillon: Maximum Number of Bookmarks Exceeded"), 0);
+      EXPECT_GT(Form->Results->ResultsListView->Items()->Count(), 156);
+    }
+    // Given the time a timer needs to come round: the box comes once, the second page brings none.
+    (void)Harness::RunUntil([this] { return BoxesCaptioned("Quillon: Maximum Number of Bookmarks Exceeded") > 1; },
+                            100);
+    EXPECT_EQ(BoxesCaptioned("Quillon: Maximum Number of Bookmarks Exceeded"), 1);
   }
-  EXPECT_EQ(BoxesCaptioned("Quillon: Maximum Number of Bookmarks Exceeded"), 1);
 }
 
 TEST_F(ResultsTest, EmptyStatesWithoutAResultAndAClickOnThePanelValidates) {
