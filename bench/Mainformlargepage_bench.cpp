@@ -1,7 +1,8 @@
 // A 50 MB real page in the main window as a user meets it: opened in a tab, scrolled to its end and back a page
 // at a time, and validated with its results shown, each step timed with the peak memory it took over the page's
 // size (goal: the page open and validated within 6x its size, the validation within 1.5x the engine's own job,
-// which Documents_bench measures on the same page); and its link list built again, timed with the bytes it holds.
+// which Documents_bench measures on the same page); and its link list built again and its Links page filled, each
+// timed with the bytes it holds.
 #include "core/Fileinfoclass.h"
 #include "core/Linklist.h"
 #include "core/Prgclass.h"
@@ -10,7 +11,10 @@
 #include "editor/Easyeditor.h"
 #include "mainwindow/Documenttabs.h"
 #include "mainwindow/Editormessagewindow.h"
+#include "mainwindow/Linkspage.h"
 #include "mainwindow/Quickeditmainform.h"
+#include "mainwindow/Resultspages.h"
+#include "mainwindow/Linkspane.h"
 
 #include "platform/controls/TestHarness.h"
 #include "platform/win/DialogService.h"
@@ -193,5 +197,32 @@ void BM_LargePageLinkList(benchmark::State& State) {
   State.counters["held_x_page"] = Held / Page;
 }
 BENCHMARK(BM_LargePageLinkList)->Unit(benchmark::kMillisecond);
+
+// The Links page filled with the validated page's links: one row each; the bytes its rows hold over the page's size.
+void BM_LargePageLinksPage(benchmark::State& State) {
+  Setting& E = Env();
+  fileinfoclass* D = E.Form->GetCurrentFile();
+  if (D == nullptr || D->resultHandle < 0) {
+    State.SkipWithError("the page is not validated (run with the link list benchmark before it)");
+    return;
+  }
+  double Held = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    (void)FillLinksPage(nullptr, SHOW_FORCE);  // the rows of the page before go
+    Harness::RunUntilIdle();
+    const double Before = static_cast<double>(mallinfo2().uordblks);
+    State.ResumeTiming();
+    benchmark::DoNotOptimize(FillLinksPage(D, SHOW_FORCE));
+    State.PauseTiming();
+    Held = static_cast<double>(mallinfo2().uordblks) - Before;
+    State.ResumeTiming();
+  }
+  const double Page = static_cast<double>(std::filesystem::file_size(E.Page));
+  State.counters["rows"] = E.Form->Links->LinksListView->Items()->Count();
+  State.counters["held_mb"] = Held / (1024.0 * 1024.0);
+  State.counters["held_x_page"] = Held / Page;
+}
+BENCHMARK(BM_LargePageLinksPage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
