@@ -1,15 +1,20 @@
 // A 50 MB real page in the main window as a user meets it: opened in a tab, scrolled to its end and back a page
 // at a time, and validated with its results shown, each step timed with the peak memory it took over the page's
 // size (goal: the page open and validated within 6x its size, the validation within 1.5x the engine's own job,
-// which Documents_bench measures on the same page).
+// which Documents_bench measures on the same page); and its link list built again and its Links page filled, each
+// timed with the bytes it holds.
 #include "core/Fileinfoclass.h"
+#include "core/Linklist.h"
 #include "core/Prgclass.h"
 #include "core/Settings.h"
 #include "core/Volatileclass.h"
 #include "editor/Easyeditor.h"
 #include "mainwindow/Documenttabs.h"
 #include "mainwindow/Editormessagewindow.h"
+#include "mainwindow/Linkspage.h"
 #include "mainwindow/Quickeditmainform.h"
+#include "mainwindow/Resultspages.h"
+#include "mainwindow/Linkspane.h"
 
 #include "platform/controls/TestHarness.h"
 #include "platform/win/DialogService.h"
@@ -152,5 +157,72 @@ void BM_LargePageOpenScrollValidate(benchmark::State& State) {
   State.counters["worker_idle_x_page"] = WorkerIdle / N;
 }
 BENCHMARK(BM_LargePageOpenScrollValidate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The link list of the validated page (tens of thousands of links, most of them repeated) built again from its
+// result and its statuses read, as the results window does after F6; the bytes it holds over the page's size.
+void BM_LargePageLinkList(benchmark::State& State) {
+  Setting& E = Env();
+  fileinfoclass* D = E.Form->GetCurrentFile();
+  if (D == nullptr || D->resultHandle < 0) {
+    (void)E.Form->CloseALLFiles(0);
+    (void)E.Form->AddNewFileTab(nullptr, E.Page.c_str(), 0, nullptr);
+    Harness::RunUntilIdle();
+    D = E.Form->GetCurrentFile();
+    if (D == nullptr || D->Validate(-1, 0x2) != 0) {
+      State.SkipWithError("the page did not open and validate");
+      return;
+    }
+    Harness::RunUntilIdle();
+  }
+  const char* Base = D->GetInfoText(0x20 | 2);
+  const std::string BaseCopy = Base != nullptr ? Base : "";
+  double Held = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    delete D->resultLists;  // the bytes the list holds are those a fresh build takes
+    D->resultLists = nullptr;
+    const double Before = static_cast<double>(mallinfo2().uordblks);
+    State.ResumeTiming();
+    int Count = 0;
+    benchmark::DoNotOptimize(
+        BuildLinkList(D->resultHandle, &D->resultLists, D->webOrigin, &Count, BaseCopy.c_str(), 1));
+    (void)ReadLinkStatuses(D->resultLists, 1);
+    State.PauseTiming();
+    Held = static_cast<double>(mallinfo2().uordblks) - Before;
+    State.ResumeTiming();
+  }
+  const double Page = static_cast<double>(std::filesystem::file_size(E.Page));
+  State.counters["links"] = D->resultLists != nullptr ? D->resultLists->getCount() : 0;
+  State.counters["held_mb"] = Held / (1024.0 * 1024.0);
+  State.counters["held_x_page"] = Held / Page;
+}
+BENCHMARK(BM_LargePageLinkList)->Unit(benchmark::kMillisecond);
+
+// The Links page filled with the validated page's links: one row each; the bytes its rows hold over the page's size.
+void BM_LargePageLinksPage(benchmark::State& State) {
+  Setting& E = Env();
+  fileinfoclass* D = E.Form->GetCurrentFile();
+  if (D == nullptr || D->resultHandle < 0) {
+    State.SkipWithError("the page is not validated (run with the link list benchmark before it)");
+    return;
+  }
+  double Held = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    (void)FillLinksPage(nullptr, SHOW_FORCE);  // the rows of the page before go
+    Harness::RunUntilIdle();
+    const double Before = static_cast<double>(mallinfo2().uordblks);
+    State.ResumeTiming();
+    benchmark::DoNotOptimize(FillLinksPage(D, SHOW_FORCE));
+    State.PauseTiming();
+    Held = static_cast<double>(mallinfo2().uordblks) - Before;
+    State.ResumeTiming();
+  }
+  const double Page = static_cast<double>(std::filesystem::file_size(E.Page));
+  State.counters["rows"] = E.Form->Links->LinksListView->Items()->Count();
+  State.counters["held_mb"] = Held / (1024.0 * 1024.0);
+  State.counters["held_x_page"] = Held / Page;
+}
+BENCHMARK(BM_LargePageLinksPage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -46,34 +46,90 @@ int Tag(const PointerArrayManager& Array, int Index) {
   return Array.tags != nullptr ? Array.tags->getInt(Index) : 0;
 }
 
+// Count lines of text id LineId of a result, each followed by a line feed, read as one stream (a missing line ends
+// it): a large result goes into a text store without a joined copy of its lines. Reads go forward from the start.
+class TResultLinesStream final : public TStream {
+public:
+  TResultLinesStream(int Handle, int LineId, int Count) : FHandle(Handle), FLineId(LineId) {
+    while (FLines < Count) {
+      const char* Line = EngineText2(Handle, LineId, FLines);
+      if (Line == nullptr) {
+        break;
+      }
+      FSize += static_cast<Int64>(std::strlen(Line)) + 1;
+      ++FLines;
+    }
+    FComplete = FLines == Count || Count <= 0;
+  }
+  // Every line asked for was there.
+  bool Complete() const { return FComplete; }
+
+  LongInt Read(void* Buffer, LongInt Count) override {
+    auto* Out = static_cast<char*>(Buffer);
+    LongInt Done = 0;
+    while (Done < Count && FLine < FLines) {
+      if (FText == nullptr) {
+        FText = EngineText2(FHandle, FLineId, FLine);
+        if (FText == nullptr) {
+          FLines = FLine;  // the result changed under the read: the text ends here
+          break;
+        }
+        FLength = std::strlen(FText);
+        FAt = 0;
+      }
+      const std::size_t Left = FLength + 1 - FAt;
+      const std::size_t Take = std::min(Left, static_cast<std::size_t>(Count - Done));
+      const std::size_t FromText = FAt < FLength ? std::min(Take, FLength - FAt) : 0;
+      std::memcpy(Out + Done, FText + FAt, FromText);
+      if (FromText < Take) {
+        Out[Done + static_cast<LongInt>(FromText)] = '\n';
+      }
+      FAt += Take;
+      Done += static_cast<LongInt>(Take);
+      if (FAt == FLength + 1) {
+        ++FLine;
+        FText = nullptr;
+      }
+    }
+    FPosition += Done;
+    return Done;
+  }
+  LongInt Write(const void*, LongInt) override { return 0; }
+  Int64 Seek(Int64 Offset, Word Origin) override {
+    if (Origin == soFromEnd) {
+      return Offset == 0 ? FSize : FPosition;
+    }
+    if (Origin == soFromBeginning && Offset == 0) {
+      FPosition = 0;
+      FLine = 0;
+      FText = nullptr;
+    }
+    return FPosition;
+  }
+
+protected:
+  Int64 GetSize() override { return FSize; }
+
+private:
+  int FHandle;
+  int FLineId;
+  int FLines = 0;  // the lines served
+  bool FComplete = false;
+  Int64 FSize = 0;
+  Int64 FPosition = 0;
+  int FLine = 0;  // the line being read, its text and how much of it (with its line feed) has gone
+  const char* FText = nullptr;
+  std::size_t FLength = 0;
+  std::size_t FAt = 0;
+};
+
 // Replaces the lines of Source by Count lines of text id LineId of the result (a missing line: -1). The lines go
 // in as one text, so that a large result is taken over in one pass.
 int ReadResultLines(TCustomEasyEditSource* Source, int Handle, int Count, int LineId) {
-  // The lines stay in the result while they are read: each is asked for once, and the text is made in one block.
-  std::vector<std::string_view> Lines;
-  Lines.reserve(static_cast<std::size_t>(std::max(Count, 0)));
-  std::size_t Size = 0;
-  int Result = 0;
-  for (int I = 0; I < Count; ++I) {
-    const char* Line = EngineText2(Handle, LineId, I);
-    if (Line == nullptr) {
-      Result = -1;
-      break;
-    }
-    Lines.emplace_back(Line);
-    Size += Lines.back().size() + 1;
-  }
-  std::string Text;
-  Text.reserve(Size);
-  for (const std::string_view Line : Lines) {
-    Text += Line;
-    Text += '\n';
-  }
-  std::vector<std::string_view>().swap(Lines);
-  TStringStream Stream(std::move(Text));
+  TResultLinesStream Stream(Handle, LineId, Count);
   Source->LoadFromStream(&Stream);
   Source->JumpTo(0, 0);
-  return Result;
+  return Stream.Complete() ? 0 : -1;
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <new>
 #include <string>
+#include <vector>
 
 // ---- PositionInfo -----------------------------------------------------------------------------------------------
 
@@ -98,31 +101,43 @@ int ErrorStore::setError(int Code, const char* Pattern, const char* Text1, int I
 
 // ---- StrStoreEx -------------------------------------------------------------------------------------------------
 
+// The block of a StrStoreEx's extra strings: this header, then an offset per number (-1: no text) and the texts,
+// each ended by a NUL.
+struct StrStoreEx::ExtraBlock {
+  int holders;  // the entries that share the block
+  int slots;
+
+  int* offsets() { return reinterpret_cast<int*>(this + 1); }
+  const int* offsets() const { return reinterpret_cast<const int*>(this + 1); }
+  char* texts() { return reinterpret_cast<char*>(offsets() + slots); }
+  const char* texts() const { return reinterpret_cast<const char*>(offsets() + slots); }
+  const char* text(int Index) const {
+    return Index >= 0 && Index < slots && offsets()[Index] >= 0 ? texts() + offsets()[Index] : nullptr;
+  }
+};
+
 namespace {
 
-int FreePosition(void* Element) {
-  delete static_cast<PositionInfo*>(Element);
-  return 1;
-}
-
-void* CopyPosition(const void* Element) {
-  return new (std::nothrow) PositionInfo(*static_cast<const PositionInfo*>(Element));
-}
+// Numbers up to this many are looked through for an equal text, so that a text held twice is stored once.
+constexpr int SharedTextSearch = 16;
 
 }  // namespace
 
-StrStoreEx::StrStoreEx() {
-  positions.setFreeCallback(FreePosition);
-  positions.setCopyCallback(CopyPosition);
-}
-
 StrStoreEx::~StrStoreEx() {
-  delete extraStrings;
+  dropExtraStrings();
+  delete positions;
   delete secondExtra;
 }
 
+void StrStoreEx::dropExtraStrings() {
+  if (extra != nullptr && --extra->holders == 0) {
+    std::free(extra);
+  }
+  extra = nullptr;
+}
+
 int StrStoreEx::getNextLine(StrStore& Out) {
-  int Pos = counters.getInt(0);
+  int Pos = readPosition;
   if (Pos < 0 || Pos >= length) {
     return 0;
   }
@@ -134,7 +149,7 @@ int StrStoreEx::getNextLine(StrStore& Out) {
   if (End < length) {
     End += (text[End] == '\r' && End + 1 < length && text[End + 1] == '\n') ? 2 : 1;
   }
-  counters.setInt(0, End);
+  readPosition = End;
   return 1;
 }
 
@@ -142,58 +157,119 @@ int StrStoreEx::setReadPosition(int Pos) {
   if (Pos < 0 || Pos > length) {
     return 0;
   }
-  counters.setInt(0, Pos);
+  readPosition = Pos;
   return 1;
 }
 
 void StrStoreEx::clearPositions(int Force) {
-  if (Force != 0 || counters.getInt(2) == 1) {
-    positions.removeAllPointers(1, 0);
-    counters.setInt(2, 0);
+  if (Force != 0 || positionsHeld == 1) {
+    if (positions != nullptr) {
+      positions->removeAllPointers(1, 0);
+    }
+    positionsHeld = 0;
   }
 }
 
 void StrStoreEx::reset(int Full) {
   clear();
-  counters.setInt(0, 0);
+  readPosition = 0;
   positionsFilled = 0;
   clearPositions(1);
   if (Full != 0) {
     spareInts.clear();
-    delete extraStrings;
-    extraStrings = nullptr;
+    dropExtraStrings();
     delete secondExtra;
     secondExtra = nullptr;
   }
 }
 
-const char* StrStoreEx::getExtraString(int Index) const {
-  if (extraStrings == nullptr) {
-    return nullptr;
+const char* StrStoreEx::getExtraString(int Index) const { return extra != nullptr ? extra->text(Index) : nullptr; }
+
+int StrStoreEx::setExtraStrings(const char* const* Texts, int Count) {
+  if (Count < 0 || (Count > 0 && Texts == nullptr)) {
+    return FILESTORE_FAILED;
   }
-  const auto* S = static_cast<const StrStore*>(extraStrings->getPointer(Index));
-  return S != nullptr ? S->text : nullptr;
+  // The offsets are worked out first (into the new block's own room once its size is known), so the texts may lie
+  // in the block being replaced.
+  std::size_t Bytes = 0;
+  for (int I = 0; I < Count; ++I) {
+    if (Texts[I] == nullptr) {
+      continue;
+    }
+    bool Seen = false;
+    for (int J = I < SharedTextSearch ? 0 : I; J < I && !Seen; ++J) {
+      Seen = Texts[J] != nullptr && std::strcmp(Texts[J], Texts[I]) == 0;
+    }
+    Bytes += Seen ? 0 : std::strlen(Texts[I]) + 1;
+  }
+  const std::size_t Size = sizeof(ExtraBlock) + sizeof(int) * static_cast<std::size_t>(Count) + Bytes;
+  if (Bytes > static_cast<std::size_t>(INT_MAX)) {
+    return FILESTORE_FAILED;
+  }
+  auto* B = static_cast<ExtraBlock*>(std::malloc(Size));
+  if (B == nullptr) {
+    return FILESTORE_FAILED;
+  }
+  B->holders = 1;
+  B->slots = Count;
+  int* Offsets = B->offsets();
+  char* Out = B->texts();
+  int At = 0;
+  for (int I = 0; I < Count; ++I) {
+    Offsets[I] = -1;
+    if (Texts[I] == nullptr) {
+      continue;
+    }
+    for (int J = I < SharedTextSearch ? 0 : I; J < I && Offsets[I] < 0; ++J) {
+      if (Texts[J] != nullptr && std::strcmp(Texts[J], Texts[I]) == 0) {
+        Offsets[I] = Offsets[J];
+      }
+    }
+    if (Offsets[I] < 0) {
+      const std::size_t N = std::strlen(Texts[I]) + 1;
+      std::memcpy(Out + At, Texts[I], N);
+      Offsets[I] = At;
+      At += static_cast<int>(N);
+    }
+  }
+  dropExtraStrings();
+  extra = B;
+  return FILESTORE_DONE;
 }
 
 int StrStoreEx::setExtraString(int Index, const char* Text) {
   if (Index < 0) {
     return FILESTORE_FAILED;
   }
-  if (extraStrings == nullptr) {
-    extraStrings = new (std::nothrow) PointerArrayManager(FreeStrStore);
-    if (extraStrings == nullptr) {
-      return FILESTORE_FAILED;
-    }
+  const char* New = Text != nullptr ? Text : "";
+  const char* Old = getExtraString(Index);
+  if (Old != nullptr && std::strcmp(Old, New) == 0) {
+    return FILESTORE_DONE;  // the same text: a shared block stays shared
   }
-  auto* S = new (std::nothrow) StrStore(Text);
-  if (S == nullptr) {
-    return FILESTORE_FAILED;
+  const int Slots = extra != nullptr && extra->slots > Index ? extra->slots : Index + 1;
+  const char* Few[SharedTextSearch];
+  std::vector<const char*> Many;
+  const char** Texts = Few;
+  if (Slots > SharedTextSearch) {
+    Many.resize(static_cast<std::size_t>(Slots));
+    Texts = Many.data();
   }
-  if (extraStrings->setPointer(S, Index, 1, 1, 0) == PAM_FAILED) {
-    delete S;
-    return FILESTORE_FAILED;
+  for (int I = 0; I < Slots; ++I) {
+    Texts[I] = getExtraString(I);
   }
-  return FILESTORE_DONE;
+  Texts[Index] = New;
+  return setExtraStrings(Texts, Slots);
+}
+
+void StrStoreEx::shareExtraStrings(const StrStoreEx& Other) {
+  if (Other.extra == extra) {
+    return;
+  }
+  dropExtraStrings();
+  extra = Other.extra;
+  if (extra != nullptr) {
+    ++extra->holders;
+  }
 }
 
 // ---- FileStore --------------------------------------------------------------------------------------------------

@@ -70,17 +70,17 @@ public:
   const char* getMessage() const { return message != nullptr ? message->text : ""; }
 };
 
-// A StrStore with a read position (a whole file's text) and optional numbered extra strings.
+// A StrStore with a read position (a whole file's text) and optional numbered extra strings. The extra strings
+// live in one block (an offset per number, then the texts, each distinct text once); entries that hold the same
+// strings can share a block, which is copied before it changes. Entries sharing a block belong to one thread.
 class StrStoreEx : public StrStore {
 public:
   int positionsFilled = 0;
-  IntStore counters{3, 0};  // [0] read position; [2] 1 when the position list holds entries
   IntStore spareInts;
-  PointerArrayManager positions;           // PositionInfo records
-  PointerArrayManager* extraStrings = nullptr;  // heap StrStore, indexed mode
+  PointerArrayManager* positions = nullptr;  // PositionInfo records (freed with the entry); none by default
   PointerArrayManager* secondExtra = nullptr;
 
-  StrStoreEx();
+  StrStoreEx() = default;
   ~StrStoreEx();
   StrStoreEx(const StrStoreEx&) = delete;
   StrStoreEx& operator=(const StrStoreEx&) = delete;
@@ -89,13 +89,28 @@ public:
   // end too. 1 a line was read, 0 at the end.
   int getNextLine(StrStore& Out);
   int setReadPosition(int Pos);
-  int getReadPosition() const { return counters.getInt(0); }
+  int getReadPosition() const { return readPosition; }
   // Empties the text and the positions, read position 0; Full also the spare ints and both extra lists.
   void reset(int Full);
   void clearPositions(int Force);
   const char* getExtraString(int Index) const;
-  // A copy of Text at Index (the old one freed); 0 or -1.
+  // A copy of Text (null: "") at Index, the old one dropped; 0 or -1 (nothing changed).
   int setExtraString(int Index, const char* Text);
+  // Replaces every extra string by Texts[0..Count-1] (a null one: none at that index) in one step; 0 or -1
+  // (nothing changed).
+  int setExtraStrings(const char* const* Texts, int Count);
+  // Holds the same extra strings as Other, without a copy of them.
+  void shareExtraStrings(const StrStoreEx& Other);
+  // The same for entries that share their extra strings (null when there are none).
+  const void* extraStringsKey() const { return extra; }
+
+private:
+  struct ExtraBlock;
+  void dropExtraStrings();
+
+  int readPosition = 0;
+  int positionsHeld = 0;  // 1 when the position list holds entries
+  ExtraBlock* extra = nullptr;
 };
 
 // A text file held as lines (heap StrStore without line ends). Loads return 1 or ZUB_GENERAL_FAILURE with the

@@ -7,7 +7,11 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 
+#include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -34,7 +38,15 @@ const char* ListItem(int Handle, int List, int Index) {
                                                         : nullptr;
 }
 
-StrStoreEx* MakeEntry(const char* Link, int Order, const char* Type, const fileinfoextraclass* Origin) {
+// The texts of a new entry (see LINK_STR_*), stored in one block.
+struct EntryTexts {
+  StrStore Link;      // as used (a script link's address)
+  StrStore Decoded;   // its character references decoded, trimmed
+  StrStore Absolute;  // resolved against the base
+  StrStore AbsoluteDecoded;
+};
+
+StrStoreEx* NewEntry(int Order) {
   auto* E = new (std::nothrow) StrStoreEx;
   if (E == nullptr) {
     return nullptr;
@@ -42,22 +54,6 @@ StrStoreEx* MakeEntry(const char* Link, int Order, const char* Type, const filei
   (void)E->spareInts.setSize(3, 0);  // a failed grow leaves the integers reading as -1, which no caller trusts
   E->spareInts.getIntRef(LINK_INT_ORDER) = Order;
   E->spareInts.getIntRef(LINK_INT_STATUS) = LINK_NOT_CHECKED;
-  StrStore Decoded(Link);
-  (void)Decoded.decodeCharRefs(0);  // the count of undecoded references is not needed
-  (void)Decoded.trim(0);
-  int Failed = 0;
-  Failed |= E->setExtraString(LINK_STR_AS_USED, Link);
-  Failed |= E->setExtraString(LINK_STR_DECODED, Decoded.text);
-  Failed |= E->setExtraString(LINK_STR_STATUS, NotChecked);
-  Failed |= E->setExtraString(LINK_STR_TYPE, Type != nullptr && *Type != 0 ? Type : "[not available]");
-  Failed |= E->setExtraString(LINK_STR_COMMENT, "");
-  if (Origin != nullptr) {
-    Failed |= E->setExtraString(LINK_STR_AGENT, Origin->userAgent.text);
-  }
-  if (Failed != 0) {
-    delete E;
-    return nullptr;
-  }
   return E;
 }
 
@@ -112,38 +108,69 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
   }
   const int ResolveFlags = RESOLVE_BASE_DOCUMENT | RESOLVE_ANCHOR_SELF |
                            (IsAbsoluteWindowsPath(BaseText.text) != 0 ? RESOLVE_FILE : RESOLVE_URL);
+  // A link met again (the same text and type) gets what its first entry got: its address is not resolved again
+  // and its texts are shared, not copied.
+  std::unordered_map<std::string_view, StrStoreEx*> Seen;
+  Seen.reserve(static_cast<std::size_t>(N));
+  const char* const NoType = "[not available]";
+  const char* const Agent = Origin != nullptr ? Origin->userAgent.text : nullptr;
   for (int I = 0; I < N; ++I) {
     const char* Item = ListItem(ResultHandle, Links, I);
     if (Item == nullptr) {
       continue;
     }
-    StrStore Link(Item);
-    StrStore Script;
-    if (GetScriptLinkUrl(Item, &Script, 1) != nullptr) {
-      Link = Script;
-    }
-    StrStoreEx* E = MakeEntry(Link.text, I + 1, ListItem(ResultHandle, Types, I), Origin);
+    const char* Type = ListItem(ResultHandle, Types, I);
+    Type = Type != nullptr && *Type != 0 ? Type : NoType;
+    StrStoreEx* E = NewEntry(I + 1);
     if (E == nullptr) {
       return LINKLIST_NO_MEMORY;
     }
-    int Code = 0;
-    StrStore Absolute =
-        BaseText.length > 0
-            ? ResolveRelativePath(BaseText.text, E->getExtraString(LINK_STR_DECODED), ResolveFlags, &Code)
-            : ResolveRelativePath("[can't compute; base URL not available]", E->getExtraString(LINK_STR_DECODED),
-                                  ResolveFlags | RESOLVE_KEEP_BASE, &Code);
-    if (Code != PATH_RESOLVED) {
-      Absolute.assign("[error computing path] (").append(Link.text).append(")");
+    const auto Before = Seen.find(Item);
+    const StrStoreEx* First = Before != Seen.end() ? Before->second : nullptr;
+    if (First != nullptr && std::strcmp(First->getExtraString(LINK_STR_TYPE), Type) == 0) {
+      E->assignStore(*First);
+      E->spareInts.getIntRef(LINK_INT_CREDENTIALS) = First->spareInts.getInt(LINK_INT_CREDENTIALS);
+      E->shareExtraStrings(*First);
+    } else {
+      EntryTexts T;
+      T.Link.assign(Item);
+      StrStore Script;
+      if (GetScriptLinkUrl(Item, &Script, 1) != nullptr) {
+        T.Link = Script;
+      }
+      T.Decoded.assignStore(T.Link);
+      (void)T.Decoded.decodeCharRefs(0);  // the count of undecoded references is not needed
+      (void)T.Decoded.trim(0);
+      int Code = 0;
+      T.Absolute = BaseText.length > 0 ? ResolveRelativePath(BaseText.text, T.Decoded.text, ResolveFlags, &Code)
+                                       : ResolveRelativePath("[can't compute; base URL not available]", T.Decoded.text,
+                                                             ResolveFlags | RESOLVE_KEEP_BASE, &Code);
+      if (Code != PATH_RESOLVED) {
+        T.Absolute.assign("[error computing path] (").append(T.Link.text).append(")");
+      }
+      const bool Credentials = CredentialPrefix.length > 0 && T.Absolute.startsWithNoCase(CredentialPrefix.text) != 0;
+      T.AbsoluteDecoded.assignStore(T.Absolute);
+      (void)T.AbsoluteDecoded.urlDecode(0);  // 1 only says there was nothing to decode
+      const char* Texts[LINK_STR_ABSOLUTE + 1] = {};
+      Texts[LINK_STR_USER] = Credentials ? Origin->userName.text : nullptr;
+      Texts[LINK_STR_PASSWORD] = Credentials ? Origin->password.text : nullptr;
+      Texts[LINK_STR_AS_USED] = T.Link.text;
+      Texts[LINK_STR_STATUS] = NotChecked;
+      Texts[LINK_STR_TYPE] = Type;
+      Texts[LINK_STR_AGENT] = Agent;
+      Texts[LINK_STR_COMMENT] = "";
+      Texts[LINK_STR_DECODED] = T.Decoded.text;
+      Texts[LINK_STR_ABSOLUTE] = T.AbsoluteDecoded.text;
+      if (E->setExtraStrings(Texts, LINK_STR_ABSOLUTE + 1) != FILESTORE_DONE ||
+          E->assignStore(T.Absolute).length != T.Absolute.length) {
+        delete E;
+        return LINKLIST_NO_MEMORY;
+      }
+      E->spareInts.getIntRef(LINK_INT_CREDENTIALS) = Credentials ? 1 : 0;
+      if (First == nullptr) {
+        Seen.emplace(Item, E);
+      }
     }
-    E->assignStore(Absolute);
-    if (CredentialPrefix.length > 0 && Absolute.startsWithNoCase(CredentialPrefix.text) != 0) {
-      E->spareInts.getIntRef(LINK_INT_CREDENTIALS) = 1;
-      (void)E->setExtraString(LINK_STR_USER, Origin->userName.text);  // a lost copy only loses the credentials
-      (void)E->setExtraString(LINK_STR_PASSWORD, Origin->password.text);
-    }
-    StrStore Decoded(Absolute);
-    (void)Decoded.urlDecode(0);                                // 1 only says there was nothing to decode
-    (void)E->setExtraString(LINK_STR_ABSOLUTE, Decoded.text);  // as above: the entry stays usable
     if (List->addPointer(E) < 0) {
       delete E;
       return LINKLIST_NO_MEMORY;
@@ -164,6 +191,11 @@ int ReadLinkStatuses(PointerArrayManager* Links, int Flags) {
     return 0;
   }
   int Good = 0, Bad = 0, NotCheckedCount = 0, Warning = 0;
+  // Entries that shared their texts before keep sharing them when their address got the same status text and
+  // comment. Only entries not yet read are looked up: their blocks all lived when the reading began, so a key
+  // always names the block it named then.
+  std::unordered_map<const void*, StrStoreEx*> Read;
+  std::string StatusText;
   for (int I = 0; I < Links->getCount(); ++I) {
     auto* E = static_cast<StrStoreEx*>(Links->getPointer(I));
     if (E == nullptr) {
@@ -172,12 +204,27 @@ int ReadLinkStatuses(PointerArrayManager* Links, int Flags) {
     int Status = ZUBCalls.ZUBGetInteger5EZ != nullptr ? ZUBCalls.ZUBGetInteger5EZ(ZUB_LINK_CACHE_STATUS, E->text) : -1;
     Status = Status < 0 ? LINK_NOT_CHECKED : Status;
     E->spareInts.getIntRef(LINK_INT_STATUS) = Status;
-    const char* Text =
+    const char* Cached =
         ZUBCalls.ZUBGetString5 != nullptr ? ZUBCalls.ZUBGetString5(ZUB_LINK_CACHE_TEXT, E->text) : nullptr;
-    (void)E->setExtraString(LINK_STR_STATUS, Text != nullptr && *Text != 0 ? Text : NotChecked);  // kept on failure
+    // The engine's text lasts until its next call.
+    StatusText.assign(Cached != nullptr && *Cached != 0 ? Cached : NotChecked);
+    const char* Text = StatusText.c_str();
     const char* Comment =
         ZUBCalls.ZUBGetString5 != nullptr ? ZUBCalls.ZUBGetString5(ZUB_LINK_CACHE_COMMENT, E->text) : nullptr;
-    (void)E->setExtraString(LINK_STR_COMMENT, Comment != nullptr ? Comment : "");  // as above
+    Comment = Comment != nullptr ? Comment : "";
+    const void* Key = E->extraStringsKey();
+    const auto Before = Key != nullptr ? Read.find(Key) : Read.end();
+    if (Before != Read.end() && std::strcmp(Before->second->getExtraString(LINK_STR_STATUS), Text) == 0 &&
+        std::strcmp(Before->second->getExtraString(LINK_STR_COMMENT), Comment) == 0) {
+      E->shareExtraStrings(*Before->second);
+    } else {
+      // A text that cannot be stored keeps the one before.
+      (void)E->setExtraString(LINK_STR_STATUS, Text);
+      (void)E->setExtraString(LINK_STR_COMMENT, Comment);
+      if (Key != nullptr && Before == Read.end()) {
+        Read.emplace(Key, E);
+      }
+    }
     switch (Status) {
       case LINK_GOOD: ++Good; break;
       case LINK_BAD: ++Bad; break;

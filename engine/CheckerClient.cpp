@@ -497,6 +497,8 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
     Why = "the checker answered with a damaged reply";
     return Fail(false, Why);
   }
+  // The result keeps the structure for as long as the document shows it.
+  Reply.Structure.ShareRepeatedTexts();
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace zubengine {
 
@@ -138,7 +139,7 @@ bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, 
 
 void TCheckerStructure::Add(std::string_view Text, int Line, int Column) {
   TakeTexts();
-  Entries.push_back({Texts.size(), Line, Column});
+  Entries.push_back({static_cast<std::uint32_t>(Texts.size()), Line, Column});
   Texts.append(Text);
   Texts.push_back('\0');
 }
@@ -206,10 +207,10 @@ bool DecodeReplyHead(std::string_view Head, TCheckerReply& Reply, std::string_vi
   for (int I = 0; I < Count; ++I) {
     TCheckerStructure::TEntry E;
     std::uint64_t Offset = 0;
-    if (!R.Uint64(Offset) || Offset >= Texts.size() || !R.Int(E.Line) || !R.Int(E.Column)) {
+    if (!R.Uint64(Offset) || Offset >= Texts.size() || Offset > UINT32_MAX || !R.Int(E.Line) || !R.Int(E.Column)) {
       return false;
     }
-    E.Offset = static_cast<std::size_t>(Offset);
+    E.Offset = static_cast<std::uint32_t>(Offset);
     S.Entries.push_back(E);
   }
   if (!R.AtEnd()) {
@@ -233,6 +234,39 @@ void TCheckerStructure::TakeTexts() {
     Received.reset();
     ReceivedTexts = {};
   }
+}
+
+void TCheckerStructure::ShareRepeatedTexts() {
+  const std::string_view All = TextView();
+  if (All.size() > UINT32_MAX) {
+    return;
+  }
+  // First where each distinct text goes, then the texts copied into a block of their exact size.
+  std::unordered_map<std::string_view, std::uint32_t> Seen;
+  std::vector<std::uint32_t> Offsets;
+  Offsets.reserve(Entries.size());
+  std::uint32_t Size = 0;
+  for (const TEntry& E : Entries) {
+    const std::string_view Text(All.data() + E.Offset);  // every text ends at a NUL inside the block
+    const auto [It, New] = Seen.try_emplace(Text, Size);
+    Size += New ? static_cast<std::uint32_t>(Text.size() + 1) : 0;  // at most the size of the texts held
+    Offsets.push_back(It->second);
+  }
+  // Only a saving of at least an eighth is worth the copy.
+  if (Size + Size / 8 >= All.size()) {
+    return;
+  }
+  std::string Kept(Size, '\0');
+  for (const auto& [Text, Offset] : Seen) {
+    std::memcpy(Kept.data() + Offset, Text.data(), Text.size());
+  }
+  std::unordered_map<std::string_view, std::uint32_t>().swap(Seen);
+  for (std::size_t I = 0; I < Entries.size(); ++I) {
+    Entries[I].Offset = Offsets[I];
+  }
+  Texts = std::move(Kept);
+  Received.reset();
+  ReceivedTexts = {};
 }
 
 // The texts' length leads the body, and the texts end it.

@@ -65,10 +65,13 @@ public:
   template <class TWrite>
   void AddWritten(int Line, int Column, TWrite&& Write) {
     TakeTexts();
-    Entries.push_back({Texts.size(), Line, Column});
+    Entries.push_back({static_cast<std::uint32_t>(Texts.size()), Line, Column});
     Write(Texts);
     Texts.push_back('\0');
   }
+  // Keeps each distinct text once (the entries of equal texts then share it): a large page repeats most of its
+  // structure's lines. The texts of a reply received in pieces are copied out of its block when that saves room.
+  void ShareRepeatedTexts();
   void clear() {
     Texts.clear();
     Entries.clear();
@@ -86,8 +89,9 @@ private:
   // The block the texts lie in: written here, or kept in the reply they came in.
   const char* TextBlock() const { return Received ? ReceivedTexts.data() : Texts.data(); }
   std::string_view TextView() const { return Received ? ReceivedTexts : std::string_view(Texts); }
+  // A reply is far below 4 GB (the engine refuses larger ones), so an offset takes 32 bits.
   struct TEntry {
-    std::size_t Offset = 0;
+    std::uint32_t Offset = 0;
     int Line = 0;
     int Column = 0;
   };

@@ -36,6 +36,10 @@ const char* ItemAt(const std::vector<std::string>& Items, ZUBInt I) {
   return InRange(I, Items) ? Items[static_cast<std::size_t>(I)].c_str() : nullptr;
 }
 
+const char* ItemAt(const TTextList& Items, ZUBInt I) {
+  return InRange(I, Items) ? Items[static_cast<std::size_t>(I)] : nullptr;
+}
+
 bool IsConfigFlagWord(ZUBInt Id) {
   return Id >= ZUB_CONFIG_FLAG_WORD_FIRST && Id <= ZUB_CONFIG_FLAG_WORD_LAST;
 }

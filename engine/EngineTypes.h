@@ -69,9 +69,33 @@ struct TTagStat {
 // they are taken over from its reply as they are.
 using TStructure = TCheckerStructure;
 
+// Texts reached by number, kept in one block, each ended by a NUL: a large page's tens of thousands of link
+// addresses and types cost no string of their own each. A text handed out lasts until the next one is added.
+class TTextList {
+public:
+  std::size_t size() const { return Offsets.size(); }
+  bool empty() const { return Offsets.empty(); }
+  const char* operator[](std::size_t I) const { return Block.data() + Offsets[I]; }
+  void push_back(std::string_view Text) {
+    Offsets.push_back(Block.size());
+    Block.append(Text);
+    Block.push_back('\0');
+  }
+  void emplace_back(std::string_view Text) { push_back(Text); }
+  // Gives back the room the list grew by beyond its texts.
+  void shrink_to_fit() {
+    Block.shrink_to_fit();
+    Offsets.shrink_to_fit();
+  }
+
+private:
+  std::string Block;
+  std::vector<std::size_t> Offsets;
+};
+
 struct TNamedList {
   std::string Name;
-  std::vector<std::string> Items;
+  TTextList Items;
 };
 
 // What a check needs to know about the options in force.

@@ -365,6 +365,9 @@ void ScanDocument(const TSourceText& Doc, const TCheckOptions* Options, TMarkupF
       }
     }
   }
+  for (TNamedList& L : Out.Lists) {
+    L.Items.shrink_to_fit();
+  }
 }
 
 }  // namespace

@@ -97,5 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (!DecodeReply(std::string_view(Again).substr(CheckerReplyLengthSize), Back) || !SameReply(Whole, Back)) {
     Fail("a decoded reply does not encode and decode again to the same");
   }
+  // The engine keeps a received structure's repeated lines once: it must read as received.
+  Pieces.Structure.ShareRepeatedTexts();
+  if (!SameReply(Whole, Pieces)) {
+    Fail("a structure whose repeated lines are kept once reads otherwise");
+  }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "core/Fileinfoextraclass.h"
 #include "core/Filestore.h"
 #include "core/Parserclass.h"
+#include "core/Validatorlib.h"
 
 #include "FakeMainWindow.h"
 #include "SettingsTestSupport.h"
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -417,6 +419,61 @@ TEST_F(Documents, UndoCopiesAndMovedResultHandles) {
   EXPECT_EQ(A->FreeUndoCopies(), 0);
   EXPECT_EQ(prg->volatileState->undoDocuments->getPointer(3), nullptr);
   EXPECT_EQ(A->undoCopyIndex1, -1);
+}
+
+// The structure lines a fake engine result serves (a null one: a line the engine does not give).
+std::vector<const char*>* FakeStructure = nullptr;
+constexpr int FakeResult = 77;
+
+ZUBInt FakeCount(ZUBInt Handle, ZUBInt Id) {
+  return Handle == FakeResult && Id == ZUB_RESULT_STRUCTURE_LINES ? static_cast<ZUBInt>(FakeStructure->size()) : -1;
+}
+const char* FakeLine(ZUBInt Handle, ZUBInt Id, ZUBInt I) {
+  if (Handle != FakeResult || Id != ZUB_RESULT_STRUCTURE_LINE || I < 0 ||
+      static_cast<std::size_t>(I) >= FakeStructure->size()) {
+    return nullptr;
+  }
+  return (*FakeStructure)[static_cast<std::size_t>(I)];
+}
+
+TEST_F(Documents, TheStructureTextHoldsTheResultsLinesUpToTheFirstOneMissing) {
+  const ZUBEntryPointTable Saved = ZUBCalls;
+  ZUBCalls.ZUBGetIntegerEZ = FakeCount;
+  ZUBCalls.ZUBGetString2 = FakeLine;
+  // Lines longer than a piece of a read, empty lines, and many short ones.
+  const std::string Long(3 << 20, 'x');
+  std::vector<std::string> Many;
+  for (int I = 0; I < 20000; ++I) {
+    Many.push_back("  <li id=\"i" + std::to_string(I) + "\">");
+  }
+  std::vector<const char*> Lines = {"", "<html>", Long.c_str(), "", Long.c_str(), "<p>"};
+  for (const std::string& M : Many) {
+    Lines.push_back(M.c_str());
+  }
+  Lines.push_back("");
+  struct {
+    const char* Name;
+    std::size_t Missing;  // the index of the first line not given (the size: none)
+  } Cases[] = {{"every line given", Lines.size()}, {"a line missing", 4}, {"the first line missing", 0}};
+  fileinfoclass* D = NewDoc();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<const char*> Served = Lines;
+    if (C.Missing < Served.size()) {
+      Served[C.Missing] = nullptr;
+    }
+    FakeStructure = &Served;
+    ASSERT_EQ(D->LoadResultText(FakeResult, RESULTTEXT_STRUCTURE | RESULTTEXT_KEEP_DOCUMENT), RESULTTEXT_READ);
+    ASSERT_NE(D->structureText, nullptr);
+    TEasyStrings* S = D->structureText->Strings();
+    ASSERT_EQ(S->Count(), static_cast<int>(C.Missing));
+    for (std::size_t I = 0; I < C.Missing; ++I) {
+      ASSERT_EQ(S->GetStrRef(static_cast<int>(I)), Lines[I]) << I;
+    }
+    EXPECT_TRUE(D->structureText->ReadOnly());
+  }
+  FakeStructure = nullptr;
+  ZUBCalls = Saved;
 }
 
 }  // namespace

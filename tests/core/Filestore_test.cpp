@@ -199,6 +199,69 @@ TEST(StrStoreEx, ExtraStringsAndReadPosition) {
   EXPECT_EQ(S.length, 0);
 }
 
+TEST(StrStoreEx, ExtraStringsSetTogetherReadBackAsStoredAndEqualTextsStayIndependent) {
+  const std::string Long(70000, 'q');
+  struct {
+    const char* Name;
+    std::vector<const char*> Texts;
+  } Cases[] = {
+      {"none", {}},
+      {"empty texts", {"", "", nullptr, ""}},
+      {"equal texts", {"same", nullptr, "same", "other", "same"}},
+      {"long text", {Long.c_str(), "short", Long.c_str()}},
+      {"many numbers", std::vector<const char*>(40, "x")},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    StrStoreEx S;
+    ASSERT_EQ(S.setExtraStrings(C.Texts.data(), static_cast<int>(C.Texts.size())), 0);
+    for (std::size_t I = 0; I < C.Texts.size(); ++I) {
+      if (C.Texts[I] == nullptr) {
+        EXPECT_EQ(S.getExtraString(static_cast<int>(I)), nullptr);
+      } else {
+        EXPECT_STREQ(S.getExtraString(static_cast<int>(I)), C.Texts[I]);
+      }
+    }
+    EXPECT_EQ(S.getExtraString(static_cast<int>(C.Texts.size())), nullptr);
+    EXPECT_EQ(S.getExtraString(-1), nullptr);
+    // A change of one number leaves the others, equal texts included.
+    ASSERT_EQ(S.setExtraString(0, "changed"), 0);
+    EXPECT_STREQ(S.getExtraString(0), "changed");
+    for (std::size_t I = 1; I < C.Texts.size(); ++I) {
+      if (C.Texts[I] != nullptr) {
+        EXPECT_STREQ(S.getExtraString(static_cast<int>(I)), C.Texts[I]);
+      }
+    }
+  }
+  StrStoreEx S;
+  EXPECT_EQ(S.setExtraStrings(nullptr, 2), -1);
+  EXPECT_EQ(S.setExtraString(2, nullptr), 0);  // a null text is stored as ""
+  EXPECT_STREQ(S.getExtraString(2), "");
+}
+
+TEST(StrStoreEx, SharedExtraStringsAreCopiedBeforeAChangeAndOutliveTheirFirstHolder) {
+  auto* First = new StrStoreEx;
+  const char* Texts[] = {"zero", "one"};
+  ASSERT_EQ(First->setExtraStrings(Texts, 2), 0);
+  StrStoreEx Second, Third;
+  Second.shareExtraStrings(*First);
+  Third.shareExtraStrings(Second);
+  EXPECT_EQ(Second.extraStringsKey(), First->extraStringsKey());
+  ASSERT_EQ(Second.setExtraString(1, "ONE"), 0);
+  EXPECT_NE(Second.extraStringsKey(), First->extraStringsKey());
+  EXPECT_STREQ(Second.getExtraString(1), "ONE");
+  EXPECT_STREQ(First->getExtraString(1), "one");
+  EXPECT_STREQ(Third.getExtraString(1), "one");
+  // Setting the text already held changes nothing and keeps the texts shared.
+  ASSERT_EQ(Third.setExtraString(0, "zero"), 0);
+  EXPECT_EQ(Third.extraStringsKey(), First->extraStringsKey());
+  delete First;
+  EXPECT_STREQ(Third.getExtraString(0), "zero");
+  Third.reset(1);
+  EXPECT_EQ(Third.getExtraString(0), nullptr);
+  EXPECT_STREQ(Second.getExtraString(0), "zero");
+}
+
 TEST(PositionInfo, SpanKeepsTheEnd) {
   PositionInfo P;
   P.reset(100);

@@ -197,6 +197,67 @@ TEST_F(LinklistTest, StatusesComeFromTheLinkCacheAndAreCounted) {
   EXPECT_EQ(Entry(3)->spareInts.getInt(LINK_INT_STATUS), LINK_GOOD);
 }
 
+TEST_F(LinklistTest, RepeatedLinksGetTheTextsOfTheirFirstEntryAndKeepTheirOwnOrderAndStatus) {
+  // A large page repeats its links: each entry must read as if it had been made on its own.
+  const std::string Long(100000, 'x');
+  const std::string LongLink = "dir/" + Long + ".html";
+  Result.Links = {"a.html", "a.html", "a.html", "", "", "a.html", LongLink.c_str(), LongLink.c_str(), "b.html"};
+  Result.Types = {"a", "a", "img", "a", "a", "a", "a", "a", "a"};
+  Result.Cache = {{"/s/a.html", {LINK_BAD, "404 Not Found", "gone"}}};
+  fileinfoextraclass Origin;
+  Origin.address = "/s/index.html";
+  Origin.userName = "user";
+  Origin.password = "";
+  Origin.userAgent = "Agent/1";
+  Origin.SetUseCredentials(true, 1);
+  ASSERT_EQ(BuildLinkList(FakeHandle, &List, &Origin, nullptr, "/s/index.html", 1), LINKLIST_BUILT);
+  ASSERT_EQ(List->getCount(), 9);
+  const char* Absolutes[] = {"/s/a.html", "/s/a.html", "/s/a.html", "/s/",      "/s/",
+                             "/s/a.html", nullptr,     nullptr,     "/s/b.html"};
+  const char* Types[] = {"a", "a", "img", "a", "a", "a", "a", "a", "a"};
+  for (int I = 0; I < 9; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Absolute(I), Absolutes[I] != nullptr ? Absolutes[I] : "/s/dir/" + Long + ".html");
+    EXPECT_EQ(Extra(I, LINK_STR_AS_USED), Result.Links[static_cast<std::size_t>(I)]);
+    EXPECT_EQ(Extra(I, LINK_STR_DECODED), Result.Links[static_cast<std::size_t>(I)]);
+    EXPECT_EQ(Extra(I, LINK_STR_ABSOLUTE), Absolute(I));
+    EXPECT_EQ(Extra(I, LINK_STR_TYPE), Types[I]);
+    EXPECT_EQ(Extra(I, LINK_STR_STATUS), "[not checked]");
+    EXPECT_EQ(Extra(I, LINK_STR_COMMENT), "");
+    EXPECT_EQ(Extra(I, LINK_STR_AGENT), "Agent/1");
+    EXPECT_EQ(Extra(I, LINK_STR_USER), "user");
+    EXPECT_EQ(Extra(I, LINK_STR_PASSWORD), "");
+    EXPECT_EQ(Entry(I)->spareInts.getInt(LINK_INT_CREDENTIALS), 1);
+    EXPECT_EQ(Entry(I)->spareInts.getInt(LINK_INT_ORDER), I + 1);
+  }
+  // Statuses: every entry of an address gets it, and a later change reaches each of them, whatever they shared.
+  EXPECT_EQ(ReadLinkStatuses(List, 1), 0);
+  for (int I : {0, 1, 2, 5}) {
+    EXPECT_EQ(Extra(I, LINK_STR_STATUS), "404 Not Found");
+    EXPECT_EQ(Extra(I, LINK_STR_COMMENT), "gone");
+    EXPECT_EQ(Entry(I)->spareInts.getInt(LINK_INT_STATUS), LINK_BAD);
+  }
+  EXPECT_EQ(Extra(8, LINK_STR_STATUS), "[not checked]");
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_BAD), 4);
+  Result.Cache["/s/a.html"] = {LINK_GOOD, "200 OK", nullptr};
+  Result.Cache["/s/b.html"] = {LINK_WARNING, "301 Moved", "moved"};
+  EXPECT_EQ(ReadLinkStatuses(List, 3), 0);
+  for (int I : {0, 1, 2, 5}) {
+    EXPECT_EQ(Extra(I, LINK_STR_STATUS), "200 OK");
+    EXPECT_EQ(Extra(I, LINK_STR_COMMENT), "");
+    EXPECT_EQ(Extra(I, LINK_STR_AS_USED), "a.html");
+  }
+  EXPECT_EQ(Extra(8, LINK_STR_COMMENT), "moved");
+  EXPECT_EQ(Extra(7, LINK_STR_STATUS), "[not checked]");
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_GOOD), 4);
+  // An entry changed on its own leaves the entries it shared texts with as they were.
+  ASSERT_EQ(Entry(1)->setExtraString(LINK_STR_COMMENT, "mine"), FILESTORE_DONE);
+  EXPECT_EQ(Extra(1, LINK_STR_COMMENT), "mine");
+  EXPECT_EQ(Extra(0, LINK_STR_COMMENT), "");
+  EXPECT_EQ(Extra(5, LINK_STR_COMMENT), "");
+  // Freeing the list frees entries that shared their texts (checked by the sanitizer builds and heap checkers).
+}
+
 struct TUnderCase {
   const char* Name;
   const char* Base;

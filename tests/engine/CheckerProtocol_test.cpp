@@ -105,6 +105,38 @@ TEST(CheckerProtocol, AReplyDecodedInPiecesReadsAsTheCopyAndOutlivesMovesAndNewL
   EXPECT_STREQ(Moved.Structure.Text(Sent.Structure.size()), "<new>");
 }
 
+TEST(CheckerProtocol, ARepeatedStructureKeepsEachTextOnceAndReadsTheSame) {
+  // A page's body repeated: most lines come again, with empty and very long texts among them.
+  TCheckerReply Sent;
+  const std::string Long(300000, 'l');
+  for (int I = 0; I < 3000; ++I) {
+    const int K = I % 100;
+    Sent.Structure.Add(K == 7 ? std::string() : K == 8 ? Long : "<div class=\"c" + std::to_string(K) + "\">", I + 1, K);
+  }
+  const std::string B = Body(Sent);
+  TCheckerReply Shared;
+  ASSERT_TRUE(DecodePieces(Split(B, TextsSizeOf(B)), Shared));
+  Shared.Structure.ShareRepeatedTexts();
+  ExpectSame(Sent, Shared);
+  EXPECT_EQ(Shared.Structure.Text(8), Shared.Structure.Text(108));  // one text for the lines that repeat it
+  EXPECT_EQ(Shared.Structure.Text(7), Shared.Structure.Text(2907));
+  // It encodes to the same lines, and lines added afterwards keep those before them.
+  TCheckerReply Again;
+  ASSERT_TRUE(DecodeReply(Body(Shared), Again));
+  ExpectSame(Sent, Again);
+  Shared.Structure.Add("<new>", 9000, 1);
+  EXPECT_STREQ(Shared.Structure.Text(3000), "<new>");
+  EXPECT_STREQ(Shared.Structure.Text(2999), Sent.Structure.Text(2999));
+  // Texts that never repeat are left as they were received.
+  TCheckerReply Distinct = SampleReply();
+  const TCheckerReply Expected = SampleReply();
+  Distinct.Structure.ShareRepeatedTexts();
+  ExpectSame(Expected, Distinct);
+  TCheckerReply Empty;
+  Empty.Structure.ShareRepeatedTexts();
+  EXPECT_TRUE(Empty.Structure.empty());
+}
+
 TEST(CheckerProtocol, ACutOrDamagedReplyIsRefusedByBothDecoders) {
   const std::string B = Body(SampleReply());
   const std::size_t TextsSize = TextsSizeOf(B);
