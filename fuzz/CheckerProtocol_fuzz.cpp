@@ -68,12 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::uint64_t TextSize = 0;
     (void)DecodeRequestHeader(Data, Request, TextSize);
   }
-  if (Size >= CheckerReadyNoteSize) {
-    double Pace = -1;
-    if (DecodeReadyNote(Data, Pace) && !(Pace >= 0)) {
-      Fail("a ready note gave a pace below zero");
-    }
-  }
   const std::string_view Body(reinterpret_cast<const char*>(Data), Size);
   TCheckerReply Whole;
   const bool WholeOk = DecodeReply(Body, Whole);

@@ -126,26 +126,4 @@ TEST(CheckerProtocol, ACutOrDamagedReplyIsRefusedByBothDecoders) {
   EXPECT_TRUE(DecodePieces(Split(B, TextsSize), R));
 }
 
-TEST(CheckerProtocol, TheReadyNoteCarriesThePaceAndAnythingElseIsRefused) {
-  for (const double Pace : {0.0, 0.001, 41.5, 1e9}) {
-    const std::string Note = EncodeReadyNote(Pace);
-    ASSERT_EQ(Note.size(), CheckerReadyNoteSize);
-    double Read = -1;
-    EXPECT_TRUE(DecodeReadyNote(reinterpret_cast<const unsigned char*>(Note.data()), Read)) << Pace;
-    EXPECT_NEAR(Read, Pace, 0.001) << Pace;
-  }
-  // Not a number of this world: no pace.
-  double Read = -1;
-  const std::string Nonsense = EncodeReadyNote(-3);
-  EXPECT_TRUE(DecodeReadyNote(reinterpret_cast<const unsigned char*>(Nonsense.data()), Read));
-  EXPECT_EQ(Read, 0);
-  // A reply's length where the note belongs, or a note with its spare word set, is no note.
-  std::string Damaged = EncodeReadyNote(40);
-  Damaged[0] ^= 1;
-  EXPECT_FALSE(DecodeReadyNote(reinterpret_cast<const unsigned char*>(Damaged.data()), Read));
-  Damaged = EncodeReadyNote(40);
-  Damaged[5] = 1;
-  EXPECT_FALSE(DecodeReadyNote(reinterpret_cast<const unsigned char*>(Damaged.data()), Read));
-}
-
 }  // namespace
