@@ -177,7 +177,6 @@ void BM_FirstValidationAfterLoad(benchmark::State& State) {
   State.counters["first_us"] = Median(First);
   State.counters["warm_us"] = Median(Warm);
   State.counters["first_over_warm"] = Median(Ratios);
-
 }
 BENCHMARK(BM_FirstValidationAfterLoad)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(21);
 
