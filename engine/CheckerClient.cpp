@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -272,7 +273,10 @@ bool TCheckerClient::Start(std::string& Why) {
   ::posix_spawnattr_setsigmask(&Attr, &Empty);
   ::posix_spawnattr_setsigdefault(&Attr, &Defaults);
   ::posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  char* Argv[] = {const_cast<char*>(Path.c_str()), nullptr};
+  // The processor the engine runs on, where the worker waits once it is ready (see the worker's WaitNear).
+  const int Cpu = ::sched_getcpu();
+  std::string Near = Cpu >= 0 ? std::to_string(Cpu) : std::string();
+  char* Argv[] = {const_cast<char*>(Path.c_str()), Cpu >= 0 ? Near.data() : nullptr, nullptr};
   pid_t NewPid = -1;
   const int Failed = ::posix_spawn(&NewPid, Path.c_str(), &Actions, &Attr, Argv, environ);
   ::posix_spawn_file_actions_destroy(&Actions);

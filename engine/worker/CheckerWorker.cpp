@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 using namespace zubengine;
@@ -330,9 +331,29 @@ void SetStackLimit(char** Argv) {
   }
 }
 
+// Once ready, the worker moves to the processor the engine ran on when it started the worker, and is free to go
+// anywhere again from there: the system wakes a sleeper on the processor it last ran on when that one is idle, or
+// else on the waker's own, and the engine's first request then finds the worker where later ones find it (next
+// to the engine, which it has answered before) rather than on a processor that has to be woken or is busy.
+void WaitNear(const char* Cpu) {
+  char* End = nullptr;
+  const long N = Cpu ? std::strtol(Cpu, &End, 10) : -1;
+  cpu_set_t All;
+  if (N < 0 || N >= CPU_SETSIZE || End == Cpu || *End != '\0' || ::sched_getaffinity(0, sizeof All, &All) != 0 ||
+      !CPU_ISSET(static_cast<int>(N), &All)) {
+    return;
+  }
+  cpu_set_t One;
+  CPU_ZERO(&One);
+  CPU_SET(static_cast<int>(N), &One);
+  if (::sched_setaffinity(0, sizeof One, &One) == 0) {
+    (void)::sched_setaffinity(0, sizeof All, &All);
+  }
+}
+
 }  // namespace
 
-int main(int, char** Argv) {
+int main(int Argc, char** Argv) {
   SetStackLimit(Argv);
   ::signal(SIGPIPE, SIG_IGN);
   // The checker allocates many small blocks per document: one heap, kept between documents rather than handed
@@ -347,5 +368,6 @@ int main(int, char** Argv) {
   const char* Shared = nullptr;
   std::size_t SharedMapped = 0;
   WarmUp(Fd, Shared, SharedMapped);
+  WaitNear(Argc > 1 ? Argv[1] : nullptr);
   return Serve(Fd, Shared, SharedMapped);
 }
