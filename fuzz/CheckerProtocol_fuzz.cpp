@@ -1,5 +1,5 @@
 // Fuzz target: what the engine and its checker worker read from each other's stream: a request header, a reply
-// (whole, and received in two pieces as the engine reads a large one) and the worker's ready note. A reply that
+// (whole, and received in two pieces as the engine reads a large one). A reply that
 // decodes must encode and decode again to the same findings and structure lines, in both ways of reading it.
 #include "engine/CheckerProtocol.h"
 
