@@ -114,17 +114,20 @@ ZUBInt ValidateOnce(const TEngine& E, const std::vector<std::string>& Lines) {
 }
 
 // The first validation after the engine is loaded, as the first F6 after the program's start: the engine loaded
-// afresh, told that the program is idle (the checker's worker may start), a user's moment let pass (250 ms), then the 66 KB real page timed; "warm_us" is the same
-// page's next validation a while (250 ms) later, "first_over_warm" their ratio. Registered first, so that no other benchmark of this
+// afresh, told that the program is idle (the checker's worker may start), a user's moment let pass (250 ms, less
+// than a user takes to reach for a key once the window is up), then the 66 KB real page timed; the same page's
+// next validation, a while (250 ms) later again, is the warm one it is compared with. Each round loads the engine
+// anew. "first_us" and "warm_us" are the medians of the rounds, "first_over_warm" the median of the rounds' ratios
+// (the goal is 1.1 or less). Registered first, so that no other benchmark of this
 // program holds the engine loaded.
 std::vector<std::string> MakeRealPageLines(std::size_t Bytes);
 void BM_FirstValidationAfterLoad(benchmark::State& State) {
   const std::string Folder = std::filesystem::temp_directory_path() / "zubengine-bench";
   setenv("ZUBQ_REGISTRY_DIR", Folder.c_str(), 1);
   const std::vector<std::string> Lines = MakeRealPageLines(0);
-  double First = 0;
-  double Warm = 0;
-  int Runs = 0;
+  std::vector<double> First;
+  std::vector<double> Warm;
+  std::vector<double> Ratios;
   for (auto _ : State) {
     State.PauseTiming();
     HMODULE M = LoadLibrary("zubvalidatorV60.dll");
@@ -157,17 +160,25 @@ void BM_FirstValidationAfterLoad(benchmark::State& State) {
     const auto Again = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ValidateOnce(E, Lines));
     const auto End = std::chrono::steady_clock::now();
-    First += std::chrono::duration<double>(Middle - Begin).count();
-    Warm += std::chrono::duration<double>(End - Again).count();
-    ++Runs;
+    First.push_back(std::chrono::duration<double, std::micro>(Middle - Begin).count());
+    Warm.push_back(std::chrono::duration<double, std::micro>(End - Again).count());
+    Ratios.push_back(Warm.back() > 0 ? First.back() / Warm.back() : 0);
     E.FreeHandle(E.Config, 0);
     FreeLibrary(M);
     State.ResumeTiming();
   }
-  State.counters["warm_us"] = Runs > 0 ? Warm * 1e6 / Runs : 0;
-  State.counters["first_over_warm"] = Warm > 0 ? First / Warm : 0;
+  auto Median = [](std::vector<double> V) {
+    if (V.empty()) {
+      return 0.0;
+    }
+    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
+    return V[V.size() / 2];
+  };
+  State.counters["first_us"] = Median(First);
+  State.counters["warm_us"] = Median(Warm);
+  State.counters["first_over_warm"] = Median(Ratios);
 }
-BENCHMARK(BM_FirstValidationAfterLoad)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_FirstValidationAfterLoad)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(21);
 
 // The HTML checker runs in a worker process: wall-clock time is what the user waits for.
 void BM_ValidateThroughEntryPoints(benchmark::State& State) {

@@ -35,9 +35,6 @@ using TClock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds TimeoutBase{30000};
 constexpr std::chrono::milliseconds TimeoutPerMegabyte{5000};
 constexpr int ChannelBuffer = 4 << 20;
-// The engine looks for a reply without sleeping from a little before it is foreseen (an eighth of the foreseen
-// time, at most this much) to as long after.
-constexpr std::chrono::microseconds MaxReplyLead{500};
 // The shared block's first size: an ordinary page fits.
 constexpr std::size_t OrdinaryPageRoom = std::size_t{1} << 20;
 // A reply larger than this is taken as nonsense.
@@ -214,7 +211,6 @@ char* TCheckerClient::LendShared(std::size_t Size) {
 }
 
 void TCheckerClient::Stop() {
-  NoteOwed = false;
   if (Fd >= 0) {
     ::close(Fd);
     Fd = -1;
@@ -256,6 +252,7 @@ bool TCheckerClient::Start(std::string& Why) {
   // which the worker maps as it readies itself.
   if (SharedSize == 0 && ReserveShared(OrdinaryPageRoom)) {
     (void)::madvise(SharedData, SharedSize, MADV_POPULATE_WRITE);
+    TouchPagesForWriting(SharedData, SharedSize);
   }
   const std::string Path = CheckerWorkerPath();
   posix_spawn_file_actions_t Actions;
@@ -276,7 +273,10 @@ bool TCheckerClient::Start(std::string& Why) {
   ::posix_spawnattr_setsigmask(&Attr, &Empty);
   ::posix_spawnattr_setsigdefault(&Attr, &Defaults);
   ::posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  char* Argv[] = {const_cast<char*>(Path.c_str()), nullptr};
+  // The processor the engine runs on, where the worker waits once it is ready (see the worker's WaitNear).
+  const int Cpu = ::sched_getcpu();
+  std::string Near = Cpu >= 0 ? std::to_string(Cpu) : std::string();
+  char* Argv[] = {const_cast<char*>(Path.c_str()), Cpu >= 0 ? Near.data() : nullptr, nullptr};
   pid_t NewPid = -1;
   const int Failed = ::posix_spawn(&NewPid, Path.c_str(), &Actions, &Attr, Argv, environ);
   ::posix_spawn_file_actions_destroy(&Actions);
@@ -289,7 +289,6 @@ bool TCheckerClient::Start(std::string& Why) {
   }
   Pid = NewPid;
   Fd = Pair[0];
-  NoteOwed = true;
   WorkerShares = SharedFd >= 0;
   // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
@@ -346,29 +345,6 @@ bool TCheckerClient::Fail(bool TimedOut, std::string& Why) {
   return false;
 }
 
-bool TCheckerClient::TakeReadyNote(bool Wait, bool& TimedOut, bool& Damaged) {
-  if (!NoteOwed) {
-    return true;
-  }
-  unsigned char Note[CheckerReadyNoteSize];
-  if (!Wait && ::recv(Fd, Note, sizeof Note, MSG_PEEK | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof Note)) {
-    return true;  // still warming up: the note is taken before the reply
-  }
-  double Rate = 0;
-  if (!ReceiveAll(Fd, reinterpret_cast<char*>(Note), sizeof Note, Deadline, TimedOut)) {
-    return false;
-  }
-  if (!DecodeReadyNote(Note, Rate)) {
-    Damaged = true;
-    return false;
-  }
-  NoteOwed = false;
-  if (NanosecondsPerByte[0] <= 0) {
-    NanosecondsPerByte[0] = Rate;
-  }
-  return true;
-}
-
 bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
   Why.clear();
   // A worker that ended while idle (killed from outside) is replaced before it is given the document.
@@ -381,13 +357,6 @@ bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
   }
   Deadline = TClock::now() + TimeoutFor(Request.Text.size());
   bool TimedOut = false;
-  bool Damaged = false;
-  if (!TakeReadyNote(false, TimedOut, Damaged)) {
-    if (Damaged) {
-      Why = "the checker answered with a damaged reply";
-    }
-    return Fail(TimedOut, Why);
-  }
   TCheckerRequest Sent = Request;
   if (!WorkerShares || Request.Text.empty()) {
     Sent.Shared = false;
@@ -401,45 +370,7 @@ bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
       (!Sent.Shared && !SendAll(Fd, Request.Text.data(), Request.Text.size(), Deadline, TimedOut))) {
     return Fail(TimedOut, Why);
   }
-  SentAt = TClock::now();
-  SentSize = Request.Text.size();
-  SentAccess = Request.AccessLevel > 0;
   return true;
-}
-
-// A process woken from its sleep by the reply runs again only after a while when its processor has gone idle
-// meanwhile: on a virtual machine tens to hundreds of microseconds, up to a tenth of the time the worker takes
-// over an ordinary page. Around the time the reply is foreseen (from how long the worker took over the last
-// request of the same kind, per byte), the engine looks for it without sleeping, giving its processor up between
-// looks to anything else that waits for it (the worker, when both share one). A reply that comes earlier wakes
-// it as before; one that comes later is then waited for by ReceiveAll.
-void TCheckerClient::AwaitReply() {
-  const double Rate = NanosecondsPerByte[SentAccess ? 1 : 0];
-  if (Rate <= 0 || SentSize == 0) {
-    return;
-  }
-  const std::chrono::nanoseconds Foreseen(
-      static_cast<long long>(std::min(Rate * static_cast<double>(SentSize), 1e12)));
-  const std::chrono::nanoseconds Lead = std::min<std::chrono::nanoseconds>(Foreseen / 8, MaxReplyLead);
-  const TClock::time_point From = std::min(SentAt + Foreseen - Lead, Deadline);
-  const TClock::time_point Until = std::min(SentAt + Foreseen + Lead, Deadline);
-  pollfd P{Fd, POLLIN, 0};
-  TClock::time_point Now = TClock::now();
-  if (Now < From) {
-    const auto Sleep = std::chrono::duration_cast<std::chrono::nanoseconds>(From - Now).count();
-    const timespec Wait{static_cast<time_t>(Sleep / 1000000000), static_cast<long>(Sleep % 1000000000)};
-    if (::ppoll(&P, 1, &Wait, nullptr) != 0) {
-      return;  // the reply (or the worker's end, or a signal) came before it was foreseen
-    }
-    Now = TClock::now();
-  }
-  while (Now < Until) {
-    if (::poll(&P, 1, 0) != 0) {
-      return;
-    }
-    ::sched_yield();
-    Now = TClock::now();
-  }
 }
 
 bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
@@ -449,21 +380,12 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
   if (Fd < 0) {
     return Fail(false, Why);
   }
-  // A worker still warming up when the request went sends its note first.
-  bool Damaged = false;
-  if (!TakeReadyNote(true, TimedOut, Damaged)) {
-    if (Damaged) {
-      Why = "the checker answered with a damaged reply";
-    }
-    return Fail(TimedOut, Why);
-  }
-  AwaitReply();
+  // The engine sleeps on the channel until the reply's first bytes are there (or the worker ends, or the time is
+  // up), so that it runs again as soon as the reply comes, whenever that is: a wait timed by a forecast of the
+  // reply either wakes before it and looks again, or sleeps past it, and looking without sleeping takes a processor
+  // from the worker or others on a busy machine.
   if (!ReceiveAll(Fd, Length, sizeof Length, Deadline, TimedOut)) {
     return Fail(TimedOut, Why);
-  }
-  if (SentSize > 0) {
-    const auto Took = std::chrono::duration_cast<std::chrono::nanoseconds>(TClock::now() - SentAt).count();
-    NanosecondsPerByte[SentAccess ? 1 : 0] = static_cast<double>(Took) / static_cast<double>(SentSize);
   }
   const std::uint64_t Size = GetUint64(reinterpret_cast<const unsigned char*>(Length));
   if (Size > MaxReplySize) {

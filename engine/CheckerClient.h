@@ -52,27 +52,11 @@ private:
   // Puts Text at the start of the shared block, growing it as needed; false when there is no block (the text
   // then goes over the channel).
   bool PutShared(std::string_view Text);
-  // Before the reply is read: looks for it without sleeping around the time it is foreseen.
-  void AwaitReply();
   // Makes the shared block (once) and grows it to hold Size bytes; false when it cannot.
   bool ReserveShared(std::size_t Size);
-  // Takes the note the worker sends once it is ready, ahead of its first reply: at once when it is there (Wait
-  // false), else waiting for it; its time per byte foresees the first reply. False when the worker ended, ran out
-  // of time or sent something else (Damaged).
-  bool TakeReadyNote(bool Wait, bool& TimedOut, bool& Damaged);
-
   pid_t Pid = -1;
   int Fd = -1;
   std::chrono::steady_clock::time_point Deadline;
-  // When the current request went, its size and kind (a diagnosis, or an accessibility pass); how long the
-  // worker took per byte over the last request of each kind (zero: not known yet), from which the next reply's
-  // time is foreseen.
-  std::chrono::steady_clock::time_point SentAt;
-  std::size_t SentSize = 0;
-  bool SentAccess = false;
-  double NanosecondsPerByte[2] = {0, 0};
-  // The running worker's ready note has not been taken yet.
-  bool NoteOwed = false;
   // A reply's findings and structure entries (its texts go to a block of their own).
   std::string HeadBuffer;
   // Documents reach the worker through a block of memory both map, kept from document to document (and from

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -293,22 +292,20 @@ bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
   return true;
 }
 
-std::string EncodeReadyNote(double NanosecondsPerByte) {
-  std::string Note;
-  PutUint32(Note, CheckerReadyMagic);
-  PutUint32(Note, 0);
-  const double Picoseconds =
-      std::isfinite(NanosecondsPerByte) && NanosecondsPerByte > 0 ? NanosecondsPerByte * 1000 : 0;
-  PutUint64(Note, static_cast<std::uint64_t>(std::min(Picoseconds, 1e15)));
-  return Note;
+void TouchPages(const void* Data, std::size_t Size) {
+  const auto Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto* P = static_cast<const volatile unsigned char*>(Data);
+  for (std::size_t I = 0; I < Size; I += Page) {
+    static_cast<void>(P[I]);
+  }
 }
 
-bool DecodeReadyNote(const unsigned char* Note, double& NanosecondsPerByte) {
-  if (GetUint32(Note) != CheckerReadyMagic || GetUint32(Note + 4) != 0) {
-    return false;
+void TouchPagesForWriting(void* Data, std::size_t Size) {
+  const auto Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  auto* P = static_cast<volatile unsigned char*>(Data);
+  for (std::size_t I = 0; I < Size; I += Page) {
+    P[I] = P[I];
   }
-  NanosecondsPerByte = static_cast<double>(GetUint64(Note + 8)) / 1000;
-  return true;
 }
 
 namespace {
@@ -333,6 +330,7 @@ int PrefaultSegments(dl_phdr_info* Info, std::size_t, void* Data) {
     const std::uintptr_t End = (Info->dlpi_addr + P.p_vaddr + P.p_memsz + Page - 1) & ~(Page - 1);
     // Before the call existed (older systems) this does nothing; the pages then come as they are reached.
     (void)::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_POPULATE_READ);
+    TouchPages(reinterpret_cast<const void*>(Begin), End - Begin);
   }
   return 1;
 }

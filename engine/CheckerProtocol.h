@@ -130,18 +130,14 @@ bool DecodeReply(std::string_view Body, TCheckerReply& Reply);
 // their own, which the reply then keeps: they are not copied.
 bool DecodeReply(std::string_view Head, TReplyBlock Texts, std::size_t TextsSize, TCheckerReply& Reply);
 
-// Once its warm-up is over (or cut short by a request), the worker says it is ready, before its first reply: a
-// note of a fixed size with how long its checker took per byte over the warm-up's page (0: not measured), from
-// which the engine foresees its first reply's time.
-inline constexpr std::uint32_t CheckerReadyMagic = 0x5A43'5244;  // "ZCRD"
-inline constexpr std::size_t CheckerReadyNoteSize = 16;
-std::string EncodeReadyNote(double NanosecondsPerByte);
-// False when the bytes are not a ready note.
-bool DecodeReadyNote(const unsigned char* Note, double& NanosecondsPerByte);
-
 // Maps in the pages of the code and constant data of the loaded object (the program or a library) that holds
 // Address, in one step each, so that its first run takes no page fault per page of code it reaches.
 void PrefaultCode(const void* Address);
+// Reads (or rewrites as it is) one byte of each page of a block already mapped in (by MADV_POPULATE_READ or
+// _WRITE): a page that was only mapped in costs its first reader or writer several microseconds, a page touched
+// once no more.
+void TouchPages(const void* Data, std::size_t Size);
+void TouchPagesForWriting(void* Data, std::size_t Size);
 
 void PutUint64(std::string& Out, std::uint64_t V);
 std::uint64_t GetUint64(const unsigned char* P);

@@ -1,5 +1,5 @@
 // Fuzz target: what the engine and its checker worker read from each other's stream: a request header, a reply
-// (whole, and received in two pieces as the engine reads a large one) and the worker's ready note. A reply that
+// (whole, and received in two pieces as the engine reads a large one). A reply that
 // decodes must encode and decode again to the same findings and structure lines, in both ways of reading it.
 #include "engine/CheckerProtocol.h"
 
@@ -67,12 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     TCheckerRequest Request;
     std::uint64_t TextSize = 0;
     (void)DecodeRequestHeader(Data, Request, TextSize);
-  }
-  if (Size >= CheckerReadyNoteSize) {
-    double Pace = -1;
-    if (DecodeReadyNote(Data, Pace) && !(Pace >= 0)) {
-      Fail("a ready note gave a pace below zero");
-    }
   }
   const std::string_view Body(reinterpret_cast<const char*>(Data), Size);
   TCheckerReply Whole;

@@ -16,10 +16,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdint>
-#include <iterator>
+#include <cstdlib>
 #include <string>
 
 using namespace zubengine;
@@ -167,30 +166,25 @@ std::string WarmUpPage(std::size_t Size) {
   return Page;
 }
 
-// The checker over a page, as a request is checked and answered (the answer goes nowhere); its time per byte.
-double CheckThrowaway(const std::string& Page) {
+// The checker over a page, as a request is checked and answered (the answer goes nowhere).
+void CheckThrowaway(const std::string& Page) {
   TCheckerRequest Request;
   Request.RawEncoding = true;
   Request.WantStructure = true;
   Request.Text = Page;
   TCheckerReply Reply;
-  const auto Begin = std::chrono::steady_clock::now();
   TCheckedDocumentPtr Checked = RunChecker(Request, Reply);
   std::string Encoded;
   EncodeReply(Reply, Encoded);
-  const auto Took = std::chrono::steady_clock::now() - Begin;
-  return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(Took).count()) /
-         static_cast<double>(Page.size());
 }
 
 // Readies the worker before its first request, so that the engine's first document costs what later ones cost:
 // the checker's code and the worker's own are mapped in, then a small page and an ordinary one are checked (the
 // checker's tables made, the heap grown to what such a page needs: it is kept between documents), and the
-// ordinary one again for the time per byte. Each step is
-// short, and a request that comes meanwhile ends the warm-up before the next step, so that it waits for one step
-// at most; the processor is given up between steps to whatever else waits for it (the program starting, most
-// often). The ordinary page's time per byte, or 0 when the warm-up ended before it.
-double WarmUp(int Fd, const char*& Shared, std::size_t& SharedMapped) {
+// ordinary one again, now with the heap it needs. Each step is short, and a request that comes meanwhile ends the
+// warm-up before the next step, so that it waits for one step at most; the processor is given up between steps to
+// whatever else waits for it (the program starting, most often).
+void WarmUp(int Fd, const char*& Shared, std::size_t& SharedMapped) {
   PrefaultCode(reinterpret_cast<const void*>(&WarmUpPage));
   PrefaultChecker();
   // The shared block as far as the engine has made it, mapped now rather than at the first document.
@@ -200,27 +194,20 @@ double WarmUp(int Fd, const char*& Shared, std::size_t& SharedMapped) {
     void* P = ::mmap(nullptr, Size, PROT_READ, MAP_SHARED, CheckerSharedBlock, 0);
     if (P != MAP_FAILED) {
       (void)::madvise(P, Size, MADV_POPULATE_READ);
+      TouchPages(P, Size);
       Shared = static_cast<const char*>(P);
       SharedMapped = Size;
     }
   }
   constexpr std::size_t Small = 2 << 10;
   constexpr std::size_t Ordinary = 64 << 10;
-  double Rate = 0;
-  // The ordinary page three times: its first run grows the heap, the faster of the others is the pace of later
-  // ones (the engine looks for its first reply without sleeping from a little before that pace foresees it).
-  const std::size_t Steps[] = {Small, Ordinary, Ordinary, Ordinary};
-  for (std::size_t I = 0; I < std::size(Steps); ++I) {
+  for (const std::size_t Size : {Small, Ordinary, Ordinary}) {
     ::sched_yield();
     if (RequestWithin(Fd, 0)) {
       break;
     }
-    const double Took = CheckThrowaway(WarmUpPage(Steps[I]));
-    if (I >= 2) {
-      Rate = Rate > 0 ? std::min(Rate, Took) : Took;
-    }
+    CheckThrowaway(WarmUpPage(Size));
   }
-  return Rate;
 }
 
 // Whether a request starts within Milliseconds (or the engine has gone, which the read then finds).
@@ -344,9 +331,29 @@ void SetStackLimit(char** Argv) {
   }
 }
 
+// Once ready, the worker moves to the processor the engine ran on when it started the worker, and is free to go
+// anywhere again from there: the system wakes a sleeper on the processor it last ran on when that one is idle, or
+// else on the waker's own, and the engine's first request then finds the worker where later ones find it (next
+// to the engine, which it has answered before) rather than on a processor that has to be woken or is busy.
+void WaitNear(const char* Cpu) {
+  char* End = nullptr;
+  const long N = Cpu ? std::strtol(Cpu, &End, 10) : -1;
+  cpu_set_t All;
+  if (N < 0 || N >= CPU_SETSIZE || End == Cpu || *End != '\0' || ::sched_getaffinity(0, sizeof All, &All) != 0 ||
+      !CPU_ISSET(static_cast<int>(N), &All)) {
+    return;
+  }
+  cpu_set_t One;
+  CPU_ZERO(&One);
+  CPU_SET(static_cast<int>(N), &One);
+  if (::sched_setaffinity(0, sizeof One, &One) == 0) {
+    (void)::sched_setaffinity(0, sizeof All, &All);
+  }
+}
+
 }  // namespace
 
-int main(int, char** Argv) {
+int main(int Argc, char** Argv) {
   SetStackLimit(Argv);
   ::signal(SIGPIPE, SIG_IGN);
   // The checker allocates many small blocks per document: one heap, kept between documents rather than handed
@@ -360,9 +367,7 @@ int main(int, char** Argv) {
   }
   const char* Shared = nullptr;
   std::size_t SharedMapped = 0;
-  const std::string Ready = EncodeReadyNote(WarmUp(Fd, Shared, SharedMapped));
-  if (!WriteAll(Fd, Ready.data(), Ready.size())) {
-    return 0;
-  }
+  WarmUp(Fd, Shared, SharedMapped);
+  WaitNear(Argc > 1 ? Argv[1] : nullptr);
   return Serve(Fd, Shared, SharedMapped);
 }

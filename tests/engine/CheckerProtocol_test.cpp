@@ -1,9 +1,17 @@
 // The reply of the checker's worker: decoded whole into a copy, or in two pieces as the engine receives it (the
-// texts in a block of their own, which the reply keeps), with every damaged or cut body refused.
+// texts in a block of their own, which the reply keeps), with every damaged or cut body refused; and taken by the
+// engine however it crosses the channel, or reported when the worker ends before it is whole.
 #include "engine/CheckerProtocol.h"
+
+#include "EngineTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -158,26 +166,100 @@ TEST(CheckerProtocol, ACutOrDamagedReplyIsRefusedByBothDecoders) {
   EXPECT_TRUE(DecodePieces(Split(B, TextsSize), R));
 }
 
-TEST(CheckerProtocol, TheReadyNoteCarriesThePaceAndAnythingElseIsRefused) {
-  for (const double Pace : {0.0, 0.001, 41.5, 1e9}) {
-    const std::string Note = EncodeReadyNote(Pace);
-    ASSERT_EQ(Note.size(), CheckerReadyNoteSize);
-    double Read = -1;
-    EXPECT_TRUE(DecodeReadyNote(reinterpret_cast<const unsigned char*>(Note.data()), Read)) << Pace;
-    EXPECT_NEAR(Read, Pace, 0.001) << Pace;
+// A stand-in for the checker's worker, as a shell script: for each request it answers as the file "mode" beside it
+// says, with the reply of Sample cut into pieces (the length alone, a part of the findings, the rest).
+class CheckerChannel : public EngineTest::TEngineFixture {
+protected:
+  void SetUp() override {
+    EngineTest::TEngineFixture::SetUp();
+    std::string Reply;
+    EncodeReply(Sample(), Reply);
+    const std::string Pieces[] = {Printed(Reply.substr(0, CheckerReplyLengthSize)),
+                                  Printed(Reply.substr(CheckerReplyLengthSize, 12)),
+                                  Printed(Reply.substr(CheckerReplyLengthSize + 12))};
+    Script = (Folder / "stand-in-worker").string();
+    std::string Text = "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n";
+    Text += "while [ \"$(dd bs=20 count=1 2>/dev/null | wc -c)\" -eq 20 ]; do\n  case $(cat mode) in\n";
+    Text += "  pieces) printf '" + Pieces[0] + "'; sleep 0.2; printf '" + Pieces[1] + "'; sleep 0.2; printf '" +
+            Pieces[2] + "' ;;\n";
+    Text += "  late) sleep 1; printf '" + Pieces[0] + Pieces[1] + Pieces[2] + "' ;;\n";
+    Text += "  cut) printf '" + Pieces[0] + Pieces[1] + "'; exit 3 ;;\n";
+    Text += "  none) exit 3 ;;\n";
+    Text += "  killed) printf '" + Pieces[0] + "'; kill -9 $$ ;;\n";
+    Text += "  esac >&0\ndone\n";
+    std::ofstream(Script) << Text;
+    ::chmod(Script.c_str(), 0755);
+    // A worker started before is ended, so that the stand-in answers the next document; an error of the stand-in
+    // shows as what it is, long before this time is up.
+    for (const pid_t Pid : EngineTest::WorkerPids()) {
+      ::kill(Pid, SIGKILL);
+    }
+    setenv("ZUBQ_ENGINE_WORKER", Script.c_str(), 1);
+    setenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", "20000", 1);
   }
-  // Not a number of this world: no pace.
-  double Read = -1;
-  const std::string Nonsense = EncodeReadyNote(-3);
-  EXPECT_TRUE(DecodeReadyNote(reinterpret_cast<const unsigned char*>(Nonsense.data()), Read));
-  EXPECT_EQ(Read, 0);
-  // A reply's length where the note belongs, or a note with its spare word set, is no note.
-  std::string Damaged = EncodeReadyNote(40);
-  Damaged[0] ^= 1;
-  EXPECT_FALSE(DecodeReadyNote(reinterpret_cast<const unsigned char*>(Damaged.data()), Read));
-  Damaged = EncodeReadyNote(40);
-  Damaged[5] = 1;
-  EXPECT_FALSE(DecodeReadyNote(reinterpret_cast<const unsigned char*>(Damaged.data()), Read));
+  void TearDown() override {
+    // The stand-in is ended with the engine's next worker, which is a real one again.
+    Answer("none");
+    (void)Run(ZUB_JOB_VALIDATE_MARKUP, "<p>x</p>\n");
+    unsetenv("ZUBQ_ENGINE_WORKER");
+    unsetenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS");
+    EngineTest::TEngineFixture::TearDown();
+  }
+  static TCheckerReply Sample() {
+    TCheckerReply R;
+    R.Findings.push_back({CheckerWarning, 1, 4, 1001, "a finding of the stand-in", "MISSING_ENDTAG_FOR"});
+    R.Structure.Add("<p>", 1, 1);
+    return R;
+  }
+  static std::string Printed(const std::string& Bytes) {
+    std::string Out;
+    for (const unsigned char C : Bytes) {
+      char Octal[8];
+      std::snprintf(Octal, sizeof Octal, "\\%03o", C);
+      Out += Octal;
+    }
+    return Out;
+  }
+  void Answer(const char* Mode) { std::ofstream(Folder / "mode") << Mode << "\n"; }
+
+  std::string Script;
+};
+
+TEST_F(CheckerChannel, AReplyInPiecesOrLateIsTakenWholeAndOneCutShortByTheWorkersEndIsReported) {
+  struct TCase {
+    const char* Mode;
+    const char* Failure;  // null: the reply is taken
+  };
+  const TCase Cases[] = {
+      {"pieces", nullptr},
+      {"late", nullptr},
+      {"cut", "ended on this document (exit code 3)"},
+      {"none", "ended on this document (exit code 3)"},
+      {"killed", "ended by signal 9"},
+      {"pieces", nullptr},  // the worker that replaced the ended one
+  };
+  for (const TCase& C : Cases) {
+    Answer(C.Mode);
+    const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, "<p>x</b></p>\n");
+    ASSERT_GE(R, 0) << C.Mode;
+    const std::vector<EngineTest::TFinding> Ms = EngineTest::Messages(R);
+    EngineTest::Api().ZUBFreeHandle(R, 0);
+    const EngineTest::TFinding* Failed = EngineTest::FindMsg(Ms, "The HTML checker could not check this document");
+    const EngineTest::TFinding* Found = EngineTest::FindMsg(Ms, "a finding of the stand-in");
+    if (!C.Failure) {
+      EXPECT_EQ(Failed, nullptr) << C.Mode << ": " << Failed->Text;
+      ASSERT_NE(Found, nullptr) << C.Mode;
+      EXPECT_EQ(Found->Type, ZUB_MSG_WARNING) << C.Mode;
+      EXPECT_EQ(Found->Line, 1) << C.Mode;
+      EXPECT_EQ(Found->Char, 4) << C.Mode;
+    } else {
+      ASSERT_NE(Failed, nullptr) << C.Mode;
+      EXPECT_NE(Failed->Text.find(C.Failure), std::string::npos) << C.Mode << ": " << Failed->Text;
+      EXPECT_EQ(Found, nullptr) << C.Mode;
+      // The engine's own checks were made.
+      EXPECT_NE(EngineTest::FindMsg(Ms, "checked as HTML"), nullptr) << C.Mode;
+    }
+  }
 }
 
 }  // namespace

@@ -92,9 +92,9 @@ TEST_F(EngineEarlyWorker, TheWorkerStartedAtIdleServesTheFirstValidation) {
   EXPECT_TRUE(WorkerPids().empty());
 }
 
-// The worker readies itself with pages of its own before its first request and says so ahead of its first reply:
-// a validation handed over while it is still starting or warming up, and one handed over once it is ready, get
-// the findings of every later one, in the same order and at the same places, and nothing of the warm-up's pages.
+// The worker readies itself with pages of its own before its first request: a validation handed over while it is
+// still starting or warming up, and one handed over once it is ready, get the findings of every later one, in the
+// same order and at the same places, and nothing of the warm-up's pages.
 TEST_F(EngineEarlyWorker, TheWarmUpLeavesNothingInTheFirstValidations) {
   const std::string Faulty =
       "<!DOCTYPE html>\n<html><head><title>t</title></head>\n<body>\n<p>one <b>two</p>\n<zork>x</zork> &nope;\n"
