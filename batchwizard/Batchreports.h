@@ -4,6 +4,7 @@
 
 #include "core/Strstore.h"
 
+#include <memory>
 #include <string>
 
 class BatchWizardJobClass;
@@ -58,6 +59,23 @@ void WriteTargetNavigation(FileStore* Page, batchwiztargetclass* Target, BatchWi
 // Reads the target's counts and writes its message table. 1 skipped for a clean target, 0 written, -1 without
 // result or job handle. Frees the job handle and, except in a documents run, the result handle.
 int WriteMessageTable(batchwiztargetclass* Target, BatchWizardJobClass* Job);
+// Message tables written beside a run's jobs: Write does what WriteMessageTable does, except that the rows are
+// made on a thread of their own while the caller goes on to the next job (the handles are freed once they are
+// made); the rows of one table are made at a time. Finish waits for them; the tables are whole when it returns,
+// and at the latest when this is destroyed. Nothing else may touch a target's report section meanwhile.
+class TMessageTables {
+public:
+  TMessageTables();
+  ~TMessageTables();
+  TMessageTables(const TMessageTables&) = delete;
+  TMessageTables& operator=(const TMessageTables&) = delete;
+  int Write(batchwiztargetclass* Target, BatchWizardJobClass* Job);
+  void Finish();
+
+private:
+  struct TState;
+  std::unique_ptr<TState> State;
+};
 // The target's link table (and frees its link list). 0, -1 without a job.
 int WriteLinkTable(batchwiztargetclass* Target, BatchWizardJobClass* Job);
 // The quoted source line of a message: the characters from Column (from 1) for Length (negative: 1) highlighted;

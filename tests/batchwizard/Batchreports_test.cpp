@@ -6,6 +6,7 @@
 #include "batchwizard/Batchjob.h"
 #include "batchwizard/Batchreports.h"
 #include "core/Mainwindowservices.h"
+#include "core/Volatileclass.h"
 #include "platform/rtl/CodePage.h"
 
 #include <sys/resource.h>
@@ -161,6 +162,81 @@ TEST_F(BatchReports, TheQuotedSourceLine) {
             "<p class=\"htmlsource\">caf&#233; &#8594; <span class=\"htmlsourcehighlight\">&lt;b&gt;</span><br>&nbsp;</p>");
   EXPECT_EQ(std::string(QuoteSourceLine("caf\xE9 \x96 <b>", 8, 3).text),
             "<p class=\"htmlsource\">caf&#233; &#8211; <span class=\"htmlsourcehighlight\">&lt;b&gt;</span><br>&nbsp;</p>");
+}
+
+namespace {
+
+// A file target with its markup job run by the engine, as a run's processing leaves it for its message table.
+batchwiztargetclass* CheckedTarget(const std::string& File, int Id) {
+  auto* T = new batchwiztargetclass;
+  T->targetText.assign(File.c_str());
+  T->targetId = Id;
+  T->setBit(TARGET_FILE | TARGET_PROCESSED, true);
+  T->jobHandle = ZUBCalls.ZUBGetNewHandle(ZUB_KIND_JOB);
+  ZUBCalls.ZUBSetInteger(T->jobHandle, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  ZUBCalls.ZUBSetInteger(T->jobHandle, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  ZUBCalls.ZUBSetString(T->jobHandle, ZUB_JOB_NAME, File.c_str());
+  ZUBCalls.ZUBSetFlag(T->jobHandle, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  T->resultHandle = ZUBCalls.ZUBRunJob(0, EngineOwnerState()->configHandle, T->jobHandle, 0);
+  return T;
+}
+
+std::string SectionOf(const batchwiztargetclass* T) {
+  std::string Text;
+  for (int I = 0; T->targetReport != nullptr && I < T->targetReport->getLineCount(); ++I) {
+    Text.append(T->targetReport->getLineText(I)).append("\n");
+  }
+  return Text;
+}
+
+}  // namespace
+
+// A run makes each target's message table while the next target is checked: the sections are those made one by
+// one, in their order, also when the tables wait (more pages of many findings than may wait) and when the run
+// ends with tables still waiting; the engine's handles are freed once a table is made.
+TEST_F(BatchReports, TablesMadeBesideTheNextJobsAreThoseMadeInTurn) {
+  BatchWizardJobClass Job(&Host);
+  Job.toolNumber = TOOL_VALIDATE;
+  Job.optionFlags = Settings().optionFlags;
+  Job.optionFlags.set(BWF::SourceForErrors | BWF::SourceForWarnings | BWF::SourceForMessages, true);
+  Job.optionFlags.set(BWF::ReportsOnlyWithProblems, true);
+  std::vector<batchwiztargetclass*> InTurn;
+  std::vector<batchwiztargetclass*> Beside;
+  std::vector<int> Handles;
+  {
+    TMessageTables Tables;
+    for (int I = 0; I < 20; ++I) {
+      const bool Clean = I % 5 == 3;  // a clean page has no table
+      std::string Body = Clean ? "<p>fine</p>" : Broken;
+      for (int K = 0; !Clean && K < 30 * I; ++K) {
+        Body += K % 7 == 0 ? "\n<img src=\"a.png\"><img src=\"b.png\">" : "\n<p>caf\xC3\xA9 <img src=\"c.png\"></p>";
+      }
+      const std::string File = Site() + "/p" + std::to_string(10 + I) + ".html";
+      Write(File, Page(Body));
+      InTurn.push_back(CheckedTarget(File, I + 1));
+      Beside.push_back(CheckedTarget(File, I + 1));
+      ASSERT_GE(InTurn.back()->resultHandle, 0);
+      ASSERT_GE(Beside.back()->resultHandle, 0);
+      Handles.push_back(Beside.back()->resultHandle);
+      Handles.push_back(Beside.back()->jobHandle);
+      const int Made = WriteMessageTable(InTurn.back(), &Job);
+      EXPECT_EQ(Tables.Write(Beside.back(), &Job), Made) << File;
+      EXPECT_EQ(Beside.back()->resultHandle, -1);
+      EXPECT_EQ(Beside.back()->jobHandle, -1);
+      EXPECT_EQ(Made, Clean ? REPORT_SKIPPED : REPORT_WRITTEN) << File;
+    }
+  }  // the tables still waiting are made here
+  EXPECT_NE(SectionOf(Beside.back()).find("htmlsourcehighlight"), std::string::npos);
+  for (std::size_t I = 0; I < InTurn.size(); ++I) {
+    EXPECT_EQ(Beside[I]->errorCount, InTurn[I]->errorCount);
+    EXPECT_EQ(Beside[I]->warningCount, InTurn[I]->warningCount);
+    EXPECT_EQ(SectionOf(Beside[I]), SectionOf(InTurn[I])) << I;
+    delete InTurn[I];
+    delete Beside[I];
+  }
+  for (const int H : Handles) {
+    EXPECT_LT(ZUBCalls.ZUBGetIntegerEZ(H, ZUB_RESULT_ERRORS), 0) << "handle " << H << " is still there";
+  }
 }
 
 namespace {
