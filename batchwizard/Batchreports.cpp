@@ -834,12 +834,30 @@ void WriteFoot(FileStore* B, const StrStore& Navigation, const BatchWizardJobCla
   AddReportText(B, "\n </body>\n</html>");
 }
 
+// A page's lines: its own (head, summary, navigation, foot) and the target sections it holds, which stay where
+// they are instead of being copied; written part after part.
+struct TPage {
+  std::vector<std::unique_ptr<FileStore>> Own;
+  std::vector<const FileStore*> Parts;
+
+  // The own part that lines are added to now.
+  FileStore* Lines() {
+    if (Own.empty() || Parts.back() != Own.back().get()) {
+      Own.push_back(std::make_unique<FileStore>());
+      Parts.push_back(Own.back().get());
+    }
+    return Own.back().get();
+  }
+  // A target's section, written where it stands.
+  void Take(const FileStore* Section) { Parts.push_back(Section); }
+};
+
 // The sections of a page (all processed targets of a single page).
-void WriteSections(FileStore* B, PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
+void WriteSections(TPage& P, PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
   const char* Heading = Job->toolNumber == TOOL_LINK_CHECK    ? "\n  <h2>Link Reports</h2>\n\n"
                         : Job->toolNumber == TOOL_SPELL_CHECK ? "\n  <h2>Spell Check Reports</h2>\n\n"
                                                               : "\n  <h2>Validation Reports</h2>\n\n";
-  AddReportText(B, Heading);
+  AddReportText(P.Lines(), Heading);
   for (int I = 0; I < Targets->getCount(); ++I) {
     auto* T = static_cast<batchwiztargetclass*>(Targets->getPointer(I));
     if (T == nullptr || !T->has(TARGET_PROCESSED) || (Page >= 1 && T->reportPageNumber != Page)) {
@@ -852,9 +870,9 @@ void WriteSections(FileStore* B, PointerArrayManager* Targets, int* Written, int
     const bool Include = Opt(Job, BWF::LinkCheckWhenValidating | BWF::AlwaysLinkReport) ||
                          !(T->has(TARGET_FAILED) || (Opt(Job, BWF::ReportsOnlyWithProblems) && Clean));
     if (Include && T->targetReport != nullptr) {
-      (void)B->appendLines(*T->targetReport);  // a lost line only shortens the section
-      (void)B->addLine("", 0);                 // as above
-      WriteTargetNavigation(B, T, Job);
+      P.Take(T->targetReport);
+      (void)P.Lines()->addLine("", 0);  // a lost line only shortens the section
+      WriteTargetNavigation(P.Lines(), T, Job);
     }
   }
 }
@@ -863,8 +881,8 @@ void WriteSections(FileStore* B, PointerArrayManager* Targets, int* Written, int
 
 namespace {
 
-// The lines of page Page added to B; false without targets, job or settings.
-bool BuildPageInto(FileStore* B, PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
+// The lines of page Page; false without targets, job or settings.
+bool BuildPageParts(TPage& P, PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
   if (Targets == nullptr || Job == nullptr || BatchSettings() == nullptr) {
     return false;
   }
@@ -872,29 +890,33 @@ bool BuildPageInto(FileStore* B, PointerArrayManager* Targets, int* Written, int
   if (Page >= 0) {
     Prefix.append("[").appendInt(Page).append("] ");
   }
-  WriteHead(B, Prefix, Job);
+  WriteHead(P.Lines(), Prefix, Job);
   const StrStore Navigation = BuildPageNavigation(Job, Page);
   if (Navigation.length > 0) {
-    AddReportText(B, Navigation.text);
+    AddReportText(P.Lines(), Navigation.text);
   }
   if (Page == REPORT_ROOT_PAGE || Opt(Job, BWF::SummaryReport)) {
-    WriteSummary(B, Targets, Page, Job);
+    WriteSummary(P.Lines(), Targets, Page, Job);
   }
   if (Page != REPORT_ROOT_PAGE) {
-    WriteSections(B, Targets, Written, Page, Job);
+    WriteSections(P, Targets, Written, Page, Job);
   }
-  WriteFoot(B, Navigation, Job);
+  WriteFoot(P.Lines(), Navigation, Job);
   return true;
 }
 
 // The lines of page Page in the settings' page buffer; null without targets, job or settings.
 FileStore* BuildPage(PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
   batchwizclass* S = BatchSettings();
-  if (S == nullptr) {
+  TPage P;
+  if (S == nullptr || !BuildPageParts(P, Targets, Written, Page, Job)) {
     return nullptr;
   }
   S->prepareRun(PREPARE_PAGE_BUFFER);
-  return BuildPageInto(S->pageBuffer.get(), Targets, Written, Page, Job) ? S->pageBuffer.get() : nullptr;
+  for (const FileStore* Part : P.Parts) {
+    (void)S->pageBuffer->appendLines(*Part);  // a lost line only shortens the page
+  }
+  return S->pageBuffer.get();
 }
 
 void LogWriteError(BatchWizardJobClass* Job, const char* FileName, const std::string& Failure) {
@@ -956,37 +978,40 @@ bool WritePieces(int Fd, iovec* Pieces, std::size_t Count) {
   return true;
 }
 
-// Writes the lines of B to Fd, each ended by CR LF, many lines a call (a page's lines are mostly long rows).
-// False with errno on a failure.
-bool WriteLinesTo(int Fd, const FileStore* B) {
+// Writes the lines of the page to Fd, each ended by CR LF, many lines a call (a page's lines are mostly long
+// rows). False with errno on a failure.
+bool WriteLinesTo(int Fd, const TPage& Page) {
   static char LineEnd[] = "\r\n";
   constexpr std::size_t MostPieces = 1024;
   iovec Pieces[MostPieces];
-  const int N = B->getLineCount();
-  for (int I = 0; I < N;) {
-    std::size_t Count = 0;
-    for (; I < N && Count + 2 <= MostPieces; ++I) {
-      const auto* S = static_cast<const StrStore*>(B->lines.getPointer(I));
+  std::size_t Count = 0;
+  for (const FileStore* Part : Page.Parts) {
+    const int N = Part->getLineCount();
+    for (int I = 0; I < N; ++I) {
+      const auto* S = static_cast<const StrStore*>(Part->lines.getPointer(I));
       if (S == nullptr) {
         errno = EINVAL;
         return false;
+      }
+      if (Count + 2 > MostPieces) {
+        if (!WritePieces(Fd, Pieces, Count)) {
+          return false;
+        }
+        Count = 0;
       }
       if (S->length > 0) {
         Pieces[Count++] = {S->text, static_cast<std::size_t>(S->length)};
       }
       Pieces[Count++] = {LineEnd, 2};
     }
-    if (!WritePieces(Fd, Pieces, Count)) {
-      return false;
-    }
   }
-  return true;
+  return WritePieces(Fd, Pieces, Count);
 }
 
 // A target page of the new run, written under a name the current root page does not link, so that it is written
 // in place: a file there is replaced only when it is one of our pages (a page of an earlier run that stopped).
 // Made durable before it returns.
-bool WriteSetPage(const char* FileName, const FileStore* B, std::string& Failure) {
+bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure) {
   const int Fd = OpenRegularFile(FileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
   if (Fd < 0) {
     Failure = ErrnoText("the file could not be made");
@@ -1012,7 +1037,7 @@ bool WriteSetPage(const char* FileName, const FileStore* B, std::string& Failure
 }
 
 // Writes the root page to a new file beside it, made durable. Its name, or empty with Failure.
-std::string WriteRootBeside(const char* FileName, const FileStore* B, std::string& Failure) {
+std::string WriteRootBeside(const char* FileName, const TPage& B, std::string& Failure) {
   std::string Temp = FolderOf(FileName) + PathDelim + ".~zubreport_XXXXXX";
   const int Fd = CreateUniqueFile(Temp);
   if (Fd < 0) {
@@ -1070,10 +1095,10 @@ public:
   TPageWriters& operator=(const TPageWriters&) = delete;
 
   // Hands page File over; false once a page has failed (then nothing more is taken).
-  bool Add(const StrStore& File, std::unique_ptr<FileStore> Lines) {
+  bool Add(const StrStore& File, std::unique_ptr<TPage> Lines) {
     if (Writers.empty()) {
       std::string Why;
-      if (!WriteSetPage(File.text, Lines.get(), Why)) {
+      if (!WriteSetPage(File.text, *Lines, Why)) {
         Failed(File, Why);
       }
       return Failure.empty();
@@ -1098,13 +1123,13 @@ public:
   }
 
 private:
-  struct TPage {
+  struct TWork {
     StrStore File;
-    std::unique_ptr<FileStore> Lines;
+    std::unique_ptr<TPage> Lines;
   };
   std::mutex Lock;
   std::condition_variable Changed;
-  std::deque<TPage> Queue;
+  std::deque<TWork> Queue;
   int Busy = 0;
   bool Closed = false;
   StrStore FailedPage;
@@ -1124,13 +1149,13 @@ private:
       if (Queue.empty()) {
         return;
       }
-      TPage Page = std::move(Queue.front());
+      TWork Page = std::move(Queue.front());
       Queue.pop_front();
       const bool Skip = !Failure.empty();
       ++Busy;
       L.unlock();
       std::string Why;
-      const bool Ok = Skip || WriteSetPage(Page.File.text, Page.Lines.get(), Why);
+      const bool Ok = Skip || WriteSetPage(Page.File.text, *Page.Lines, Why);
       Page.Lines.reset();
       L.lock();
       if (!Ok) {
@@ -1245,8 +1270,8 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     TPageWriters Writers(std::min(Pages - 1, MostPageWriters));
     for (int P = 1; P < Pages; ++P) {
       const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
-      auto B = std::make_unique<FileStore>();
-      if (!BuildPageInto(B.get(), &Job->temporaryTargets, Written, P, Job)) {
+      auto B = std::make_unique<TPage>();
+      if (!BuildPageParts(*B, &Job->temporaryTargets, Written, P, Job)) {
         StrStore Ignored;
         (void)Writers.Finish(Ignored, Failure);  // this failure is the one told
         ::close(Dir);
@@ -1262,8 +1287,9 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
       return Fail(FailedPage);
     }
   }
-  FileStore* Root = BuildPage(&Job->temporaryTargets, Written, Multi ? REPORT_ROOT_PAGE : REPORT_SINGLE_PAGE, Job);
-  if (Root == nullptr || (Temp = WriteRootBeside(Target.c_str(), Root, Failure)).empty()) {
+  TPage Root;
+  if (!BuildPageParts(Root, &Job->temporaryTargets, Written, Multi ? REPORT_ROOT_PAGE : REPORT_SINGLE_PAGE, Job) ||
+      (Temp = WriteRootBeside(Target.c_str(), Root, Failure)).empty()) {
     ::close(Dir);
     return Fail(Report);
   }
