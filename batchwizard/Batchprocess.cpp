@@ -384,6 +384,7 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
       } else if (!ProcessOne(T, Job, Validated, Tables)) {
         continue;
       }
+      Job->reportAhead.TargetDone(Job, Tables);
       ++Done;
       const int Total = std::min(N + Job->followedLinks.getCount(), Limit);
       if (Total > 0) {

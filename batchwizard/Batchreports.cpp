@@ -1069,10 +1069,11 @@ std::string WriteRootBeside(const char* FileName, const TPage& B, std::string& F
 }
 
 // The target pages of a report set, written and made durable on threads of their own while the next pages are
-// built, so that the disk works beside the building and the pages beside each other. A few pages wait at most.
+// built, so that the disk works beside the building and the pages beside each other. At most MostWaiting pages
+// wait (at least one for each thread).
 class TPageWriters {
 public:
-  explicit TPageWriters(int Threads) {
+  explicit TPageWriters(int Threads, std::size_t MostWaiting = 0) : MostWaiting(MostWaiting) {
     for (int I = 0; I < Threads; ++I) {
       try {
         Writers.emplace_back([this] { Run(); });
@@ -1104,7 +1105,7 @@ public:
       return Failure.empty();
     }
     std::unique_lock<std::mutex> L(Lock);
-    Changed.wait(L, [this] { return Queue.size() < Writers.size() || !Failure.empty(); });
+    Changed.wait(L, [this] { return Queue.size() < std::max(Writers.size(), MostWaiting) || !Failure.empty(); });
     if (!Failure.empty()) {
       return false;
     }
@@ -1130,6 +1131,7 @@ private:
   std::mutex Lock;
   std::condition_variable Changed;
   std::deque<TWork> Queue;
+  std::size_t MostWaiting;
   int Busy = 0;
   bool Closed = false;
   StrStore FailedPage;
@@ -1226,6 +1228,95 @@ void RemoveUnlinkedPages(const char* Report, int Pages, int Set) {
   }
 }
 
+}  // namespace
+
+// The pages written ahead that may wait for the disk (the run goes on meanwhile).
+constexpr std::size_t MostPagesAhead = 4;
+
+struct TReportAhead::TState {
+  bool Off = false;
+  int Set = 0;                       // the names the pages take
+  int Expected = 0;                  // the sections the run has if every target to come gets one
+  int NextPage = 1;                  // the first page not written yet
+  std::vector<int> Counted;          // per page written (from page 1): the targets it counted
+  std::unique_ptr<TPageWriters> Writers;
+};
+
+TReportAhead::TReportAhead() = default;
+TReportAhead::~TReportAhead() = default;
+
+void TReportAhead::End() { State.reset(); }
+
+namespace {
+
+// Whether a run's pages may be written ahead, and for how many sections.
+bool StartAhead(BatchWizardJobClass* Job, TReportAhead::TState& A) {
+  if (!Job->ToolMakesReports() || Job->isDocumentsRun() || !Opt(Job, BWF::MultiPageReport) ||
+      Opt(Job, BWF::LinkCheckWhenValidating) || ReportsPerPage() <= 0 || Job->followedLinks.getCount() > 0) {
+    return false;
+  }
+  int ToCome = 0;
+  for (int I = 0; I < Job->temporaryTargets.getCount(); ++I) {
+    auto* T = static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(I));
+    if (T == nullptr) {
+      continue;
+    }
+    if (T->has(TARGET_FOLLOW_LINKS)) {
+      return false;  // the run may grow
+    }
+    ToCome += !T->has(TARGET_PROCESSED) && !T->has(TARGET_DIRECTORY) && T->has(TARGET_PROCESS) ? 1 : 0;
+  }
+  bool UserChosen = true;
+  const StrStore Report = CurrentReportFile(&UserChosen);
+  if (!ReportFileRefusal(Report.text, UserChosen).empty()) {
+    return false;
+  }
+  A.Expected = Job->targetReportCount + ToCome;
+  A.Set = NextPageSet(Report.text);
+  return true;
+}
+
+}  // namespace
+
+void TReportAhead::TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables) {
+  if (State == nullptr) {
+    State = std::make_unique<TState>();
+    State->Off = !StartAhead(Job, *State);
+  }
+  TState& A = *State;
+  const int PerPage = ReportsPerPage();
+  if (A.Off || PerPage <= 0 || Job->targetReportCount > A.Expected) {
+    return;
+  }
+  const int Pages = A.Expected == 0 ? 1 : (A.Expected - 1) / PerPage + 2;
+  // A page is full once the next one has its first section; the last one is written with the report.
+  while (A.NextPage < Pages - 1 && Job->targetReportCount > A.NextPage * PerPage) {
+    Tables.Finish();
+    if (A.Writers == nullptr) {
+      A.Writers = std::make_unique<TPageWriters>(1, MostPagesAhead);
+    }
+    // The page as the report would have it with the expected page count.
+    const int Sections = Job->targetReportCount;
+    const int Set = Job->reportPageSet;
+    Job->targetReportCount = A.Expected;
+    Job->reportPageSet = A.Set;
+    auto Page = std::make_unique<TPage>();
+    int Counted = 0;
+    const bool Built = BuildPageParts(*Page, &Job->temporaryTargets, &Counted, A.NextPage, Job);
+    Job->targetReportCount = Sections;
+    Job->reportPageSet = Set;
+    const StrStore File = GetReportPageFileName(CurrentReportFile(nullptr).text, A.NextPage, A.Set);
+    if (!Built || !A.Writers->Add(File, std::move(Page))) {
+      A.Off = true;  // the report writes them all
+      return;
+    }
+    A.Counted.push_back(Counted);
+    ++A.NextPage;
+  }
+}
+
+namespace {
+
 // The whole report: target pages first, each made durable, then the new root page beside the old one; then the
 // root page replaces the old one in one rename. FailedFile and Failure tell a failure; the old report then stands.
 bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Written, StrStore& FailedFile,
@@ -1265,10 +1356,23 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     Failure = ErrnoText("the folder cannot be opened");
     return Fail(Report);
   }
+  // The pages written while the run went on stand when they were written for this page count and these names.
+  int Ahead = 1;
+  if (TReportAhead::TState* A = Job->reportAhead.State.get(); A != nullptr && A->Writers != nullptr) {
+    StrStore Ignored;
+    std::string Why;
+    if (A->Writers->Finish(Ignored, Why) && !A->Off && Multi && A->Expected == Job->targetReportCount &&
+        A->Set == Job->reportPageSet) {
+      Ahead = A->NextPage;
+      for (const int Counted : A->Counted) {
+        *Written += Counted;
+      }
+    }
+  }
   {
     // Each page is made durable as it is written (its own data only, not whatever else waits for the disk).
-    TPageWriters Writers(std::min(Pages - 1, MostPageWriters));
-    for (int P = 1; P < Pages; ++P) {
+    TPageWriters Writers(std::min(Pages - Ahead, MostPageWriters));
+    for (int P = Ahead; P < Pages; ++P) {
       const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
       auto B = std::make_unique<TPage>();
       if (!BuildPageParts(*B, &Job->temporaryTargets, Written, P, Job)) {

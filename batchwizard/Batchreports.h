@@ -76,6 +76,25 @@ private:
   struct TState;
   std::unique_ptr<TState> State;
 };
+// The target pages of a run's report written while the run goes on, so that the disk works beside the checking:
+// a page whose targets are all checked is written as soon as it is full (under the names the current root page
+// does not link, made durable), for the page count the run has if every target still to come gets a section. The
+// report's compilation keeps the pages so written when they came out as it would write them, and writes the others.
+// Not for runs that check links, follow links or report open documents.
+class TReportAhead {
+public:
+  TReportAhead();
+  ~TReportAhead();
+  TReportAhead(const TReportAhead&) = delete;
+  TReportAhead& operator=(const TReportAhead&) = delete;
+  // After each target of a run: writes the pages that are full (their message tables are finished first).
+  void TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables);
+  // Waits for the pages being written and forgets them.
+  void End();
+
+  struct TState;
+  std::unique_ptr<TState> State;
+};
 // The target's link table (and frees its link list). 0, -1 without a job.
 int WriteLinkTable(batchwiztargetclass* Target, BatchWizardJobClass* Job);
 // The quoted source line of a message: the characters from Column (from 1) for Length (negative: 1) highlighted;

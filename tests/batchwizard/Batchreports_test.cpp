@@ -103,6 +103,70 @@ TEST_F(BatchReports, ARootPageWithThreePages) {
   EXPECT_EQ(Sections, 10);
 }
 
+// Pages are written while the run goes on for the page count it has if every target to come gets a section; when
+// it ends with fewer (a clean page left out, a Stop), the pages are written again: every page links only pages of
+// the report, and the navigation names each of them.
+TEST_F(BatchReports, PagesWrittenDuringTheRunFollowTheRunsRealPageCount) {
+  const struct {
+    const char* what;
+    bool cleanPage;
+    int stopAfter;  // pages validated before Stop is pressed (0: none)
+    int pages;      // target pages of the report
+  } Cases[] = {{"all sections", false, 0, 3}, {"a clean page", true, 0, 2}, {"Stop", false, 15, 2}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.what);
+    std::filesystem::remove_all(Site());
+    std::filesystem::remove_all(ReportDir());
+    std::filesystem::create_directories(ReportDir());
+    (void)Targets()->removeAllPointers(0);
+    for (int I = 0; I < 21; ++I) {
+      Write(Site() + "/p" + std::to_string(10 + I) + ".html", Page(C.cleanPage && I == 4 ? "<p>fine</p>" : Broken));
+    }
+    Add(Site(), TARGET_KIND_DIRECTORY);
+    Settings().optionFlags.set(BWF::MultiPageReport | BWF::ReportsOnlyWithProblems, true);
+    Settings().optionFlags.set(BWF::OpenReport, false);
+    Host.OnPump = [&] {
+      if (C.stopAfter > 0 && Host.Count("Validating \"") == C.stopAfter + 1) {
+        Host.Stop();
+      }
+    };
+    ASSERT_EQ(Run(), 0);
+    Host.OnPump = nullptr;
+    std::vector<std::string> Files;
+    for (const auto& E : std::filesystem::directory_iterator(ReportDir())) {
+      Files.push_back(E.path().filename().string());
+    }
+    std::string Navigation = "Previous ";
+    for (int P = 0; P <= C.pages; ++P) {
+      Navigation += std::to_string(P) + " ";
+      EXPECT_TRUE(std::filesystem::exists(ReportDir() + "/batchreport" + (P > 0 ? std::to_string(P) : "") + ".html"));
+    }
+    Navigation += "Next ";
+    EXPECT_FALSE(std::filesystem::exists(ReportDir() + "/batchreport" + std::to_string(C.pages + 1) + ".html"));
+    for (const std::string& Name : Files) {
+      const std::string Text = BatchTest::Read(ReportDir() + "/" + Name);
+      for (std::size_t At = Text.find("href=\"batchreport"); At != std::string::npos;
+           At = Text.find("href=\"batchreport", At + 1)) {
+        const std::size_t Start = At + 6;
+        const std::string Link = Text.substr(Start, Text.find_first_of("#\"", Start) - Start);
+        EXPECT_TRUE(std::find(Files.begin(), Files.end(), Link) != Files.end()) << Name << " links " << Link;
+      }
+      // Each navigation paragraph, its tags left out, names every page.
+      for (std::size_t At = Text.find("Multiple page report: <b>"); At != std::string::npos;
+           At = Text.find("Multiple page report: <b>", At + 1)) {
+        const std::size_t Start = At + 25;
+        std::string Shown;
+        bool InTag = false;
+        for (const char Ch : Text.substr(Start, Text.find("</b></p>", Start) - Start)) {
+          InTag = Ch == '<' ? true : Ch == '>' ? false : InTag;
+          Shown += InTag || Ch == '>' ? "" : std::string(1, Ch);
+        }
+        EXPECT_EQ(Shown, Navigation) << Name;
+      }
+    }
+  }
+}
+
 TEST_F(BatchReports, PageCountsNamesAndTheCompleteHeading) {
   BatchWizardJobClass Job(&Host);
   Job.optionFlags.set(BWF::MultiPageReport, true);
