@@ -1235,10 +1235,10 @@ constexpr std::size_t MostPagesAhead = 4;
 
 struct TReportAhead::TState {
   bool Off = false;
-  int Set = 0;                       // the names the pages take
-  int Expected = 0;                  // the sections the run has if every target to come gets one
-  int NextPage = 1;                  // the first page not written yet
-  std::vector<int> Counted;          // per page written (from page 1): the targets it counted
+  int Set = 0;               // the names the pages take
+  int Expected = 0;          // the sections the run has if every target to come gets one
+  int NextPage = 1;          // the first page not written yet
+  std::vector<int> Counted;  // per page written (from page 1): the targets it counted
   std::unique_ptr<TPageWriters> Writers;
 };
 
