@@ -537,6 +537,7 @@ struct TMessageTables::TState {
   std::vector<std::unique_ptr<TFoundTable>> Made;    // rows made, handles not yet freed
   bool Making = false;
   bool Quit = false;
+  std::size_t MadeCount = 0;
   std::thread Maker;
 
   void Run() {
@@ -557,6 +558,7 @@ struct TMessageTables::TState {
       }
       L.lock();
       Making = false;
+      ++MadeCount;
       Made.push_back(std::move(Table));
       Changed.notify_all();
     }
@@ -622,8 +624,17 @@ int TMessageTables::Write(batchwiztargetclass* T, BatchWizardJobClass* Job) {
     const std::lock_guard<std::mutex> G(State->Lock);
     State->Waiting.push_back(std::move(Table));
   }
+  ++HandedCount;
   State->Changed.notify_all();
   return Result;
+}
+
+std::size_t TMessageTables::Made() const {
+  if (State == nullptr) {
+    return 0;
+  }
+  const std::lock_guard<std::mutex> G(State->Lock);
+  return State->MadeCount;
 }
 
 void TMessageTables::Finish() {
@@ -1010,8 +1021,8 @@ bool WriteLinesTo(int Fd, const TPage& Page) {
 
 // A target page of the new run, written under a name the current root page does not link, so that it is written
 // in place: a file there is replaced only when it is one of our pages (a page of an earlier run that stopped).
-// Made durable before it returns.
-bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure) {
+// Made durable before it returns when Durable, else only handed to the disk (MakeDurable waits for it).
+bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure, bool Durable = true) {
   const int Fd = OpenRegularFile(FileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
   if (Fd < 0) {
     Failure = ErrnoText("the file could not be made");
@@ -1024,7 +1035,8 @@ bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure) {
     return false;
   }
   errno = 0;
-  if (::ftruncate(Fd, 0) != 0 || !WriteLinesTo(Fd, B) || ::fdatasync(Fd) != 0) {
+  if (::ftruncate(Fd, 0) != 0 || !WriteLinesTo(Fd, B) ||
+      (Durable ? ::fdatasync(Fd) : ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE)) != 0) {
     Failure = ErrnoText("the file could not be written");
     ::close(Fd);
     return false;
@@ -1034,6 +1046,20 @@ bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure) {
     return false;
   }
   return true;
+}
+
+// Makes a page written earlier durable: false with Failure.
+bool MakeDurable(const char* FileName, std::string& Failure) {
+  errno = 0;
+  const int Fd = OpenRegularFile(FileName, O_RDONLY | O_NOFOLLOW);
+  const bool Ok = Fd >= 0 && ::fdatasync(Fd) == 0;
+  if (!Ok) {
+    Failure = ErrnoText("the file could not be written");
+  }
+  if (Fd >= 0) {
+    ::close(Fd);
+  }
+  return Ok;
 }
 
 // Writes the root page to a new file beside it, made durable. Its name, or empty with Failure.
@@ -1073,7 +1099,8 @@ std::string WriteRootBeside(const char* FileName, const TPage& B, std::string& F
 // wait (at least one for each thread).
 class TPageWriters {
 public:
-  explicit TPageWriters(int Threads, std::size_t MostWaiting = 0) : MostWaiting(MostWaiting) {
+  explicit TPageWriters(int Threads, std::size_t MostWaiting = 0, bool Durable = true)
+      : MostWaiting(MostWaiting), Durable(Durable) {
     for (int I = 0; I < Threads; ++I) {
       try {
         Writers.emplace_back([this] { Run(); });
@@ -1132,6 +1159,7 @@ private:
   std::condition_variable Changed;
   std::deque<TWork> Queue;
   std::size_t MostWaiting;
+  bool Durable;
   int Busy = 0;
   bool Closed = false;
   StrStore FailedPage;
@@ -1157,7 +1185,7 @@ private:
       ++Busy;
       L.unlock();
       std::string Why;
-      const bool Ok = Skip || WriteSetPage(Page.File.text, *Page.Lines, Why);
+      const bool Ok = Skip || WriteSetPage(Page.File.text, *Page.Lines, Why, Durable);
       Page.Lines.reset();
       L.lock();
       if (!Ok) {
@@ -1230,14 +1258,16 @@ void RemoveUnlinkedPages(const char* Report, int Pages, int Set) {
 
 }  // namespace
 
-// The pages written ahead that may wait for the disk (the run goes on meanwhile).
-constexpr std::size_t MostPagesAhead = 4;
+// The pages written ahead that may wait to be written (a page waiting holds its own lines only: the sections stay
+// where they are), so that the run never waits for the disk.
+constexpr std::size_t MostPagesAhead = 1 << 16;
 
 struct TReportAhead::TState {
   bool Off = false;
   int Set = 0;               // the names the pages take
   int Expected = 0;          // the sections the run has if every target to come gets one
   int NextPage = 1;          // the first page not written yet
+  std::size_t Tables = 0;    // the message tables handed over when it was full (0: not full yet)
   std::vector<int> Counted;  // per page written (from page 1): the targets it counted
   std::unique_ptr<TPageWriters> Writers;
 };
@@ -1291,9 +1321,16 @@ void TReportAhead::TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables) 
   const int Pages = A.Expected == 0 ? 1 : (A.Expected - 1) / PerPage + 2;
   // A page is full once the next one has its first section; the last one is written with the report.
   while (A.NextPage < Pages - 1 && Job->targetReportCount > A.NextPage * PerPage) {
-    Tables.Finish();
+    // Written once the rows of its tables are made (the run does not wait for them).
+    if (A.Tables == 0) {
+      A.Tables = Tables.Handed() + 1;
+    }
+    if (Tables.Made() + 1 < A.Tables) {
+      return;
+    }
+    A.Tables = 0;
     if (A.Writers == nullptr) {
-      A.Writers = std::make_unique<TPageWriters>(1, MostPagesAhead);
+      A.Writers = std::make_unique<TPageWriters>(1, MostPagesAhead, false);
     }
     // The page as the report would have it with the expected page count.
     const int Sections = Job->targetReportCount;
@@ -1364,6 +1401,13 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     if (A->Writers->Finish(Ignored, Why) && !A->Off && Multi && A->Expected == Job->targetReportCount &&
         A->Set == Job->reportPageSet) {
       Ahead = A->NextPage;
+      for (int P = 1; P < Ahead; ++P) {
+        const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
+        if (!MakeDurable(File.text, Failure)) {
+          ::close(Dir);
+          return Fail(File);
+        }
+      }
       for (const int Counted : A->Counted) {
         *Written += Counted;
       }

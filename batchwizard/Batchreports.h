@@ -4,6 +4,7 @@
 
 #include "core/Strstore.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -71,10 +72,14 @@ public:
   TMessageTables& operator=(const TMessageTables&) = delete;
   int Write(batchwiztargetclass* Target, BatchWizardJobClass* Job);
   void Finish();
+  // Tables handed to the thread so far, and of them those whose rows are made (in the order they were handed).
+  std::size_t Handed() const { return HandedCount; }
+  std::size_t Made() const;
 
 private:
   struct TState;
   std::unique_ptr<TState> State;
+  std::size_t HandedCount = 0;
 };
 // The target pages of a run's report written while the run goes on, so that the disk works beside the checking:
 // a page whose targets are all checked is written as soon as it is full (under the names the current root page
@@ -87,7 +92,7 @@ public:
   ~TReportAhead();
   TReportAhead(const TReportAhead&) = delete;
   TReportAhead& operator=(const TReportAhead&) = delete;
-  // After each target of a run: writes the pages that are full (their message tables are finished first).
+  // After each target of a run: writes the pages that are full and whose message tables are made.
   void TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables);
   // Waits for the pages being written and forgets them.
   void End();
