@@ -451,6 +451,20 @@ void MessageRow(std::string& Row, const TFoundRow& M) {
   Row.append("</td></tr>");
 }
 
+// A row added to a section: one line when it holds no line break (taken as it stands, as AddReportText would take
+// it, without copying it twice), else as AddReportText takes it.
+void AddRow(FileStore* Report, const std::string& Row) {
+  if (Row.find('\n') != std::string::npos || (!Row.empty() && Row.back() == '\r')) {
+    AddReportText(Report, Row.c_str());
+    return;
+  }
+  auto* Line = new (std::nothrow) StrStore;
+  if (Line == nullptr || Line->setString(Row.data(), static_cast<int>(Row.size())) == 0 ||
+      Report->lines.addPointer(Line) < 0) {
+    delete Line;  // a lost line only shortens the report
+  }
+}
+
 // The rows of a table read, added to the target's report section. Touches neither the engine nor anything but
 // the target's section, so that it may run beside the next job.
 void MakeRows(const TFoundTable& Table) {
@@ -461,7 +475,7 @@ void MakeRows(const TFoundTable& Table) {
   std::string Row;
   for (const TFoundRow& M : Table.Rows) {
     MessageRow(Row, M);
-    AddReportText(Report, Row.c_str());
+    AddRow(Report, Row);
   }
   AddReportText(Report, "   </tbody>\n  </table>\n");
 }
