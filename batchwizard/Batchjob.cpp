@@ -40,6 +40,7 @@ BatchWizardJobClass::BatchWizardJobClass(BatchWizardHost* Host) : host(Host) {
 }
 
 BatchWizardJobClass::~BatchWizardJobClass() {
+  reportAhead.End();  // the pages it still writes read the targets' sections
   // The pool goes first: its clients may still name targets, and their streams hold the download files open.
   (void)httpSlots.removeAllPointers(1);      // the slot callback never refuses
   (void)followedLinks.removeAllPointers(1);  // nor does the target callback

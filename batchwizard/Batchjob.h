@@ -2,6 +2,7 @@
 // target list, the exclude strings, the folder expansion, the copy-back of results and the process-No marking.
 #pragma once
 
+#include "batchwizard/Batchreports.h"
 #include "core/Batchwizclass.h"
 #include "core/Filestore.h"
 #include "core/Mainwindowservices.h"
@@ -49,6 +50,9 @@ public:
   ~BatchWizardJobClass();
   BatchWizardJobClass(const BatchWizardJobClass&) = delete;
   BatchWizardJobClass& operator=(const BatchWizardJobClass&) = delete;
+
+  // The report's pages written while the run goes on (ended before the targets go: its writers read them).
+  TReportAhead reportAhead;
 
   PointerArrayManager followedLinks{FreeBatchTarget};
   int toolNumber = 1;

@@ -106,7 +106,10 @@ void MakeLinkList(batchwiztargetclass* T) {
 
 }  // namespace
 
-int RunEngineJobOnTarget(batchwiztargetclass* T, BatchWizardJobClass* Job) {
+namespace {
+
+// RunEngineJobOnTarget; with Tables, the message table's rows are made there, beside the next job.
+int RunEngineJob(batchwiztargetclass* T, BatchWizardJobClass* Job, TMessageTables* Tables) {
   StrStore FileName;
   if (T->sourceDocument == nullptr) {
     if (T->has(TARGET_URL)) {
@@ -147,11 +150,15 @@ int RunEngineJobOnTarget(batchwiztargetclass* T, BatchWizardJobClass* Job) {
     (void)AddFollowedLinks(T, Job);  // its refusals are logged or mean nothing is left to follow
   }
   T->setBit(TARGET_PROCESSED, true);
-  if (WriteMessageTable(T, Job) < 0) {
+  if ((Tables != nullptr ? Tables->Write(T, Job) : WriteMessageTable(T, Job)) < 0) {
     T->setBit(TARGET_FAILED, true);
   }
   return 0;
 }
+
+}  // namespace
+
+int RunEngineJobOnTarget(batchwiztargetclass* T, BatchWizardJobClass* Job) { return RunEngineJob(T, Job, nullptr); }
 
 int RunToolOnTarget(batchwiztargetclass* T, int Mode, BatchWizardJobClass* Job) {
   const int H = GetNewHandle(ZUB_KIND_JOB);
@@ -280,8 +287,9 @@ const ToolRow* ToolOf(int Tool) {
   return Tool >= 1 && Tool <= 9 ? &Rows[Tool - 1] : nullptr;
 }
 
-// Runs the tool on one active target; false for a tool number outside 1-9. Validated counts validations.
-bool ProcessOne(batchwiztargetclass* T, BatchWizardJobClass* Job, int& Validated) {
+// Runs the tool on one active target; false for a tool number outside 1-9. Validated counts validations. The
+// message tables are made in Tables.
+bool ProcessOne(batchwiztargetclass* T, BatchWizardJobClass* Job, int& Validated, TMessageTables& Tables) {
   const ToolRow* Row = ToolOf(Job->toolNumber);
   if (Row == nullptr) {
     Job->Log(LOG_L1, StrStore("*** Error in switch() in batchwiztargetclass::ProcessArray() ***"), LOG_ERROR);
@@ -303,7 +311,7 @@ bool ProcessOne(batchwiztargetclass* T, BatchWizardJobClass* Job, int& Validated
     T->setBit(TARGET_FAILED, true);
     Result = -1;
   } else if (Row->mode == 0) {
-    Result = RunEngineJobOnTarget(T, Job);
+    Result = RunEngineJob(T, Job, &Tables);
     T->setBit(TARGET_PROCESSED, true);
     if (Result < 0) {
       T->setBit(TARGET_FAILED, true);
@@ -355,6 +363,8 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
   int Done = 0;
   int Validated = 0;
   bool Stopped = false;
+  // A target's message table is made while the next target is checked.
+  TMessageTables Tables;
   while (!Stopped && !Job->aborted() && Job->anotherPass != 0) {
     const int N = Job->temporaryTargets.getCount();
     Job->anotherPass = 0;
@@ -371,9 +381,10 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
       }
       if (!T->has(TARGET_PROCESS)) {
         T->setBit(TARGET_PROCESSED, true);
-      } else if (!ProcessOne(T, Job, Validated)) {
+      } else if (!ProcessOne(T, Job, Validated, Tables)) {
         continue;
       }
+      Job->reportAhead.TargetDone(Job, Tables);
       ++Done;
       const int Total = std::min(N + Job->followedLinks.getCount(), Limit);
       if (Total > 0) {
@@ -381,6 +392,7 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
         Host.SetProgressWithCounts(Value, Done, PROGRESS_SET | PROGRESS_COUNTS, Total);
       }
     }
+    Tables.Finish();
     Job->anotherPass = Job->followedLinks.getCount() > 0 && !Job->aborted() && !Stopped ? 1 : 0;
     if (Job->anotherPass != 0 && Job->limitReached == 0) {
       MoveFollowedLinks(Job);

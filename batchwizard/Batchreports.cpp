@@ -17,17 +17,25 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 const char* const BUILT_IN_REPORT_CSS[] = {
@@ -349,59 +357,142 @@ StrStore QuoteSourceLine(const char* Source, int Column, int Length) {
 
 namespace {
 
+// A finding as its row needs it, read from the engine on the thread that runs the jobs. The texts the engine keeps
+// in the result and job handles (message, category, source line) are taken where they are, valid while the handles
+// live; the engine's own texts (type names, message kinds) are copied, since they live only until the next call.
+struct TFoundRow {
+  int Type = 0;
+  int Line = 0;
+  int Column = 0;
+  int Length = 0;
+  const std::string* TypeName = nullptr;
+  const std::string* IdText = nullptr;
+  const char* Category = nullptr;
+  const char* Text = nullptr;
+  const char* Source = nullptr;
+};
+
+// A target's message table as read from the engine: what WriteMessageTable writes once its rows are made.
+struct TFoundTable {
+  batchwiztargetclass* Target = nullptr;
+  const BatchWizardJobClass* Job = nullptr;
+  std::vector<TFoundRow> Rows;
+  std::map<int, std::string> TypeNames;  // by type
+  std::map<int, std::string> IdTexts;    // by message ID
+  int ResultHandle = -1;                 // to be freed once the rows are made (-1: kept)
+  int JobHandle = -1;
+};
+
+const std::string* EngineTextCopy(std::map<int, std::string>& Copies, int Id, int Arg) {
+  const auto It = Copies.find(Arg);
+  if (It != Copies.end()) {
+    return &It->second;
+  }
+  const char* Text = EngineText6(Id, Arg);
+  return &Copies.emplace(Arg, Text != nullptr ? Text : "").first->second;
+}
+
+void ReadRows(TFoundTable& Table, int N) {
+  const batchwiztargetclass* T = Table.Target;
+  const BatchWizardJobClass* Job = Table.Job;
+  const int R = T->resultHandle;
+  const int Version = ZUBCalls.ZUBGetInteger3EZ != nullptr ? ZUBCalls.ZUBGetInteger3EZ(ZUB_ENGINE_VERSION) : 0;
+  Table.Rows.resize(static_cast<std::size_t>(N));
+  for (int I = 1; I <= N; ++I) {
+    TFoundRow& Row = Table.Rows[static_cast<std::size_t>(I - 1)];
+    Row.Type = MessageInt(R, ZUB_MSG_TYPE, I);
+    const int Id = MessageInt(R, ZUB_MSG_KIND, I);
+    Row.Line = MessageInt(R, ZUB_MSG_LINE, I);
+    Row.Column = MessageInt(R, ZUB_MSG_CHAR, I);
+    Row.Length = MessageInt(R, ZUB_MSG_LENGTH, I);
+    Row.TypeName = EngineTextCopy(Table.TypeNames, ZUB_TYPE_NAME, Row.Type);
+    Row.Category = MessageText(R, ZUB_MSG_CATEGORY, I);
+    Row.IdText = Version >= 50100 ? EngineTextCopy(Table.IdTexts, ZUB_KIND_TEXT, Id) : nullptr;
+    Row.Text = MessageText(R, ZUB_MSG_TEXT, I);
+    const bool Quote = (Row.Type == ZUB_MSG_ERROR && Opt(Job, BWF::SourceForErrors)) ||
+                       (Row.Type == ZUB_MSG_WARNING && Opt(Job, BWF::SourceForWarnings)) ||
+                       (Row.Type == ZUB_MSG_MESSAGE && Opt(Job, BWF::SourceForMessages));
+    Row.Source = Quote && Row.Line > 0 ? MessageText(T->jobHandle, ZUB_JOB_INPUT_LINE, Row.Line - 1) : nullptr;
+  }
+}
+
 // One row of the message table, built in Row (emptied first).
-void MessageRow(std::string& Row, const batchwiztargetclass* T, const BatchWizardJobClass* Job, int R, int I) {
-  const int Type = MessageInt(R, ZUB_MSG_TYPE, I);
-  const int Id = MessageInt(R, ZUB_MSG_KIND, I);
-  const int Line = MessageInt(R, ZUB_MSG_LINE, I);
-  const int Column = MessageInt(R, ZUB_MSG_CHAR, I);
-  const int Length = MessageInt(R, ZUB_MSG_LENGTH, I);
+void MessageRow(std::string& Row, const TFoundRow& M) {
   Row.assign("    <tr><td valign=\"top\">");
-  if (Line < 1) {
+  if (M.Line < 1) {
     Row.append("&nbsp;");
   } else {
-    Row.append(std::to_string(Line));
-    if (Column > 0) {
-      Row.append(":").append(std::to_string(Column));
+    Row.append(std::to_string(M.Line));
+    if (M.Column > 0) {
+      Row.append(":").append(std::to_string(M.Column));
     }
   }
   Row.append("</td><td valign=\"top\">");
-  const char* Span = Type == ZUB_MSG_ERROR ? "<span class=\"errormsgtype\">"
-                                           : (Type == ZUB_MSG_WARNING ? "<span class=\"warningmsgtype\">" : "");
+  const char* Span = M.Type == ZUB_MSG_ERROR ? "<span class=\"errormsgtype\">"
+                                             : (M.Type == ZUB_MSG_WARNING ? "<span class=\"warningmsgtype\">" : "");
   Row.append(Span);
-  AppendSafe(Row, EngineText6(ZUB_TYPE_NAME, Type));
+  AppendSafe(Row, M.TypeName->c_str());
   Row.append(*Span != 0 ? "</span>" : "");
-  const char* Extra = MessageText(R, ZUB_MSG_CATEGORY, I);
-  if (Extra != nullptr && *Extra != 0) {
+  if (M.Category != nullptr && *M.Category != 0) {
     Row.append(" (");
-    AppendSafe(Row, Extra);
+    AppendSafe(Row, M.Category);
     Row.append(")");
   }
-  const int Version = ZUBCalls.ZUBGetInteger3EZ != nullptr ? ZUBCalls.ZUBGetInteger3EZ(ZUB_ENGINE_VERSION) : 0;
-  const char* IdText = Version >= 50100 ? EngineText6(ZUB_KIND_TEXT, Id) : nullptr;
-  if (IdText != nullptr && *IdText != 0) {
+  if (M.IdText != nullptr && !M.IdText->empty()) {
     Row.append(" ");
-    AppendSafe(Row, IdText);
+    AppendSafe(Row, M.IdText->c_str());
   }
   Row.append("</td><td valign=\"top\"><span class=\"msgdescription\">");
-  AppendSafe(Row, MessageText(R, ZUB_MSG_TEXT, I));
+  AppendSafe(Row, M.Text);
   Row.append("</span>");
-  const bool Quote = (Type == ZUB_MSG_ERROR && Opt(Job, BWF::SourceForErrors)) ||
-                     (Type == ZUB_MSG_WARNING && Opt(Job, BWF::SourceForWarnings)) ||
-                     (Type == ZUB_MSG_MESSAGE && Opt(Job, BWF::SourceForMessages));
-  const char* Source = Quote && Line > 0 ? MessageText(T->jobHandle, ZUB_JOB_INPUT_LINE, Line - 1) : nullptr;
-  if (Source != nullptr) {
-    QuoteSourceLineInto(Row, Source, Column, Length);
+  if (M.Source != nullptr) {
+    QuoteSourceLineInto(Row, M.Source, M.Column, M.Length);
   }
   Row.append("</td></tr>");
 }
 
-}  // namespace
-
-int WriteMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
-  if (T == nullptr || Job == nullptr || T->resultHandle < 0 || T->jobHandle < 0) {
-    return REPORT_NOTHING_TO_WRITE;
+// A row added to a section: one line when it holds no line break (taken as it stands, as AddReportText would take
+// it, without copying it twice), else as AddReportText takes it.
+void AddRow(FileStore* Report, const std::string& Row) {
+  if (Row.find('\n') != std::string::npos || (!Row.empty() && Row.back() == '\r')) {
+    AddReportText(Report, Row.c_str());
+    return;
   }
+  auto* Line = new (std::nothrow) StrStore;
+  if (Line == nullptr || Line->setString(Row.data(), static_cast<int>(Row.size())) == 0 ||
+      Report->lines.addPointer(Line) < 0) {
+    delete Line;  // a lost line only shortens the report
+  }
+}
+
+// The rows of a table read, added to the target's report section. Touches neither the engine nor anything but
+// the target's section, so that it may run beside the next job.
+void MakeRows(const TFoundTable& Table) {
+  FileStore* Report = Table.Target->targetReport;
+  AddReportText(Report,
+                "  <table class=\"validatormsgs\">\n   <tbody>\n    <tr><th width=\"70\">"
+                "Line:Char</th><th width=\"100\">Type</th><th>Message Description</th></tr>\n");
+  std::string Row;
+  for (const TFoundRow& M : Table.Rows) {
+    MessageRow(Row, M);
+    AddRow(Report, Row);
+  }
+  AddReportText(Report, "   </tbody>\n  </table>\n");
+}
+
+void FreeTableHandles(TFoundTable& Table) {
+  if (Table.ResultHandle >= 0) {
+    (void)FreeHandle(Table.ResultHandle);  // failures are reported by the wrapper
+  }
+  if (Table.JobHandle >= 0) {
+    (void)FreeHandle(Table.JobHandle);  // as above
+  }
+  Table.ResultHandle = Table.JobHandle = -1;
+}
+
+// The first part of WriteMessageTable, on the thread that runs the jobs: the counts, the log line, the heading and
+// the findings read. The target's handles move to Table (T's are set to -1). REPORT_* as WriteMessageTable.
+int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTable& Table) {
   const int R = T->resultHandle;
   T->errorCount = ResultInt(R, ZUB_RESULT_ERRORS);
   T->warningCount = ResultInt(R, ZUB_RESULT_WARNINGS);
@@ -414,30 +505,156 @@ int WriteMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   if (Job->toolNumber == TOOL_VALIDATE) {
     Job->Log(LOG_L3, Line);
   }
-  int Result = Skip ? 1 : 0;
+  Table.Target = T;
+  Table.Job = Job;
+  int Result = Skip ? REPORT_SKIPPED : REPORT_WRITTEN;
   if (!Skip && WriteTargetHeading(T, Job) == 0) {
     const int N = ResultInt(R, ZUB_RESULT_MESSAGES);
     if (N > 0) {
-      AddReportText(T->targetReport,
-                    "  <table class=\"validatormsgs\">\n   <tbody>\n    <tr><th width=\"70\">"
-                    "Line:Char</th><th width=\"100\">Type</th><th>Message Description</th></tr>\n");
-      std::string Row;
-      for (int I = 1; I <= N; ++I) {
-        MessageRow(Row, T, Job, R, I);
-        AddReportText(T->targetReport, Row.c_str());
-      }
-      AddReportText(T->targetReport, "   </tbody>\n  </table>\n");
+      ReadRows(Table, N);
     }
   } else if (!Skip) {
-    Result = -1;
+    Result = REPORT_NOTHING_TO_WRITE;
   }
   if (!Job->isDocumentsRun()) {
-    (void)FreeHandle(T->resultHandle);  // failures are reported by the wrapper
+    Table.ResultHandle = T->resultHandle;
     T->resultHandle = -1;
   }
-  (void)FreeHandle(T->jobHandle);  // as above
+  Table.JobHandle = T->jobHandle;
   T->jobHandle = -1;
   return Result;
+}
+
+}  // namespace
+
+int WriteMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
+  if (T == nullptr || Job == nullptr || T->resultHandle < 0 || T->jobHandle < 0) {
+    return REPORT_NOTHING_TO_WRITE;
+  }
+  TFoundTable Table;
+  const int Result = ReadMessageTable(T, Job, Table);
+  if (!Table.Rows.empty()) {
+    MakeRows(Table);
+  }
+  FreeTableHandles(Table);
+  return Result;
+}
+
+// The thread that makes the rows of the tables handed over, in turn, while the next targets' jobs run. A few tables
+// may wait, so that a page with many findings does not hold up the next job; the handles of the tables made are
+// freed by the thread that handed them over.
+struct TMessageTables::TState {
+  static constexpr std::size_t MostWaiting = 8;
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::deque<std::unique_ptr<TFoundTable>> Waiting;  // handed over, rows not yet made
+  std::vector<std::unique_ptr<TFoundTable>> Made;    // rows made, handles not yet freed
+  bool Making = false;
+  bool Quit = false;
+  std::size_t MadeCount = 0;
+  std::thread Maker;
+
+  void Run() {
+    std::unique_lock<std::mutex> L(Lock);
+    for (;;) {
+      Changed.wait(L, [this] { return Quit || !Waiting.empty(); });
+      if (Waiting.empty()) {
+        return;
+      }
+      std::unique_ptr<TFoundTable> Table = std::move(Waiting.front());
+      Waiting.pop_front();
+      Making = true;
+      L.unlock();
+      try {
+        MakeRows(*Table);
+      } catch (...) {
+        // Out of memory: the section is shorter, as when AddReportText loses a line.
+      }
+      L.lock();
+      Making = false;
+      ++MadeCount;
+      Made.push_back(std::move(Table));
+      Changed.notify_all();
+    }
+  }
+  // Frees the handles of the tables made. Waits first until at most Left tables wait or are being made.
+  void Reap(std::size_t Left) {
+    std::vector<std::unique_ptr<TFoundTable>> Done;
+    {
+      std::unique_lock<std::mutex> L(Lock);
+      Changed.wait(L, [this, Left] { return Waiting.size() + (Making ? 1 : 0) <= Left; });
+      Done.swap(Made);
+    }
+    for (const auto& Table : Done) {
+      FreeTableHandles(*Table);
+    }
+  }
+};
+
+TMessageTables::TMessageTables() = default;
+
+TMessageTables::~TMessageTables() {
+  Finish();
+  if (State != nullptr && State->Maker.joinable()) {
+    {
+      const std::lock_guard<std::mutex> G(State->Lock);
+      State->Quit = true;
+    }
+    State->Changed.notify_all();
+    State->Maker.join();
+  }
+}
+
+int TMessageTables::Write(batchwiztargetclass* T, BatchWizardJobClass* Job) {
+  if (T == nullptr || Job == nullptr || T->resultHandle < 0 || T->jobHandle < 0) {
+    return REPORT_NOTHING_TO_WRITE;
+  }
+  if (Job->isDocumentsRun()) {
+    Finish();
+    return WriteMessageTable(T, Job);  // the result goes on to its document, which may read it at once
+  }
+  if (State != nullptr) {
+    State->Reap(TState::MostWaiting - 1);
+  }
+  auto Table = std::make_unique<TFoundTable>();
+  const int Result = ReadMessageTable(T, Job, *Table);
+  if (Table->Rows.empty()) {
+    FreeTableHandles(*Table);
+    return Result;
+  }
+  if (State == nullptr) {
+    State = std::make_unique<TState>();
+  }
+  if (!State->Maker.joinable()) {
+    try {
+      State->Maker = std::thread([S = State.get()] { S->Run(); });
+    } catch (const std::system_error&) {
+      MakeRows(*Table);  // no thread to be had: the rows are made here
+      FreeTableHandles(*Table);
+      return Result;
+    }
+  }
+  {
+    const std::lock_guard<std::mutex> G(State->Lock);
+    State->Waiting.push_back(std::move(Table));
+  }
+  ++HandedCount;
+  State->Changed.notify_all();
+  return Result;
+}
+
+std::size_t TMessageTables::Made() const {
+  if (State == nullptr) {
+    return 0;
+  }
+  const std::lock_guard<std::mutex> G(State->Lock);
+  return State->MadeCount;
+}
+
+void TMessageTables::Finish() {
+  if (State != nullptr) {
+    State->Reap(0);
+  }
 }
 
 namespace {
@@ -642,12 +859,30 @@ void WriteFoot(FileStore* B, const StrStore& Navigation, const BatchWizardJobCla
   AddReportText(B, "\n </body>\n</html>");
 }
 
+// A page's lines: its own (head, summary, navigation, foot) and the target sections it holds, which stay where
+// they are instead of being copied; written part after part.
+struct TPage {
+  std::vector<std::unique_ptr<FileStore>> Own;
+  std::vector<const FileStore*> Parts;
+
+  // The own part that lines are added to now.
+  FileStore* Lines() {
+    if (Own.empty() || Parts.back() != Own.back().get()) {
+      Own.push_back(std::make_unique<FileStore>());
+      Parts.push_back(Own.back().get());
+    }
+    return Own.back().get();
+  }
+  // A target's section, written where it stands.
+  void Take(const FileStore* Section) { Parts.push_back(Section); }
+};
+
 // The sections of a page (all processed targets of a single page).
-void WriteSections(FileStore* B, PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
+void WriteSections(TPage& P, PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
   const char* Heading = Job->toolNumber == TOOL_LINK_CHECK    ? "\n  <h2>Link Reports</h2>\n\n"
                         : Job->toolNumber == TOOL_SPELL_CHECK ? "\n  <h2>Spell Check Reports</h2>\n\n"
                                                               : "\n  <h2>Validation Reports</h2>\n\n";
-  AddReportText(B, Heading);
+  AddReportText(P.Lines(), Heading);
   for (int I = 0; I < Targets->getCount(); ++I) {
     auto* T = static_cast<batchwiztargetclass*>(Targets->getPointer(I));
     if (T == nullptr || !T->has(TARGET_PROCESSED) || (Page >= 1 && T->reportPageNumber != Page)) {
@@ -660,9 +895,9 @@ void WriteSections(FileStore* B, PointerArrayManager* Targets, int* Written, int
     const bool Include = Opt(Job, BWF::LinkCheckWhenValidating | BWF::AlwaysLinkReport) ||
                          !(T->has(TARGET_FAILED) || (Opt(Job, BWF::ReportsOnlyWithProblems) && Clean));
     if (Include && T->targetReport != nullptr) {
-      (void)B->appendLines(*T->targetReport);  // a lost line only shortens the section
-      (void)B->addLine("", 0);                 // as above
-      WriteTargetNavigation(B, T, Job);
+      P.Take(T->targetReport);
+      (void)P.Lines()->addLine("", 0);  // a lost line only shortens the section
+      WriteTargetNavigation(P.Lines(), T, Job);
     }
   }
 }
@@ -671,31 +906,42 @@ void WriteSections(FileStore* B, PointerArrayManager* Targets, int* Written, int
 
 namespace {
 
-// The lines of page Page in the settings' page buffer; null without targets, job or settings.
-FileStore* BuildPage(PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
-  batchwizclass* S = BatchSettings();
-  if (Targets == nullptr || Job == nullptr || S == nullptr) {
-    return nullptr;
+// The lines of page Page; false without targets, job or settings.
+bool BuildPageParts(TPage& P, PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
+  if (Targets == nullptr || Job == nullptr || BatchSettings() == nullptr) {
+    return false;
   }
-  S->prepareRun(PREPARE_PAGE_BUFFER);
-  FileStore* B = S->pageBuffer.get();
   StrStore Prefix;
   if (Page >= 0) {
     Prefix.append("[").appendInt(Page).append("] ");
   }
-  WriteHead(B, Prefix, Job);
+  WriteHead(P.Lines(), Prefix, Job);
   const StrStore Navigation = BuildPageNavigation(Job, Page);
   if (Navigation.length > 0) {
-    AddReportText(B, Navigation.text);
+    AddReportText(P.Lines(), Navigation.text);
   }
   if (Page == REPORT_ROOT_PAGE || Opt(Job, BWF::SummaryReport)) {
-    WriteSummary(B, Targets, Page, Job);
+    WriteSummary(P.Lines(), Targets, Page, Job);
   }
   if (Page != REPORT_ROOT_PAGE) {
-    WriteSections(B, Targets, Written, Page, Job);
+    WriteSections(P, Targets, Written, Page, Job);
   }
-  WriteFoot(B, Navigation, Job);
-  return B;
+  WriteFoot(P.Lines(), Navigation, Job);
+  return true;
+}
+
+// The lines of page Page in the settings' page buffer; null without targets, job or settings.
+FileStore* BuildPage(PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
+  batchwizclass* S = BatchSettings();
+  TPage P;
+  if (S == nullptr || !BuildPageParts(P, Targets, Written, Page, Job)) {
+    return nullptr;
+  }
+  S->prepareRun(PREPARE_PAGE_BUFFER);
+  for (const FileStore* Part : P.Parts) {
+    (void)S->pageBuffer->appendLines(*Part);  // a lost line only shortens the page
+  }
+  return S->pageBuffer.get();
 }
 
 void LogWriteError(BatchWizardJobClass* Job, const char* FileName, const std::string& Failure) {
@@ -730,20 +976,67 @@ std::string FolderOf(const char* FileName) {
   return Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string(1, PathDelim) : Name.substr(0, Slash);
 }
 
-bool WriteLinesTo(int Fd, const FileStore* B) {
-  std::FILE* F = ::fdopen(Fd, "wb");
-  if (F == nullptr) {
-    ::close(Fd);
-    return false;
+// Writes Count pieces whole. False with errno on a failure.
+bool WritePieces(int Fd, iovec* Pieces, std::size_t Count) {
+  while (Count > 0) {
+    const ssize_t Put = ::writev(Fd, Pieces, static_cast<int>(Count));
+    if (Put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (Put <= 0) {
+      if (Put == 0) {
+        errno = EIO;
+      }
+      return false;
+    }
+    auto Left = static_cast<std::size_t>(Put);
+    while (Count > 0 && Left >= Pieces->iov_len) {
+      Left -= Pieces->iov_len;
+      ++Pieces;
+      --Count;
+    }
+    if (Count > 0) {
+      Pieces->iov_base = static_cast<char*>(Pieces->iov_base) + Left;
+      Pieces->iov_len -= Left;
+    }
   }
-  const bool Ok = B->writeLines(F, "\r\n") == FILESTORE_DONE;
-  return std::fclose(F) == 0 && Ok;
+  return true;
+}
+
+// Writes the lines of the page to Fd, each ended by CR LF, many lines a call (a page's lines are mostly long
+// rows). False with errno on a failure.
+bool WriteLinesTo(int Fd, const TPage& Page) {
+  static char LineEnd[] = "\r\n";
+  constexpr std::size_t MostPieces = 1024;
+  iovec Pieces[MostPieces];
+  std::size_t Count = 0;
+  for (const FileStore* Part : Page.Parts) {
+    const int N = Part->getLineCount();
+    for (int I = 0; I < N; ++I) {
+      const auto* S = static_cast<const StrStore*>(Part->lines.getPointer(I));
+      if (S == nullptr) {
+        errno = EINVAL;
+        return false;
+      }
+      if (Count + 2 > MostPieces) {
+        if (!WritePieces(Fd, Pieces, Count)) {
+          return false;
+        }
+        Count = 0;
+      }
+      if (S->length > 0) {
+        Pieces[Count++] = {S->text, static_cast<std::size_t>(S->length)};
+      }
+      Pieces[Count++] = {LineEnd, 2};
+    }
+  }
+  return WritePieces(Fd, Pieces, Count);
 }
 
 // A target page of the new run, written under a name the current root page does not link, so that it is written
 // in place: a file there is replaced only when it is one of our pages (a page of an earlier run that stopped).
-// Made durable with the whole set afterwards.
-bool WriteSetPage(const char* FileName, const FileStore* B, std::string& Failure) {
+// Made durable before it returns when Durable, else only handed to the disk (MakeDurable waits for it).
+bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure, bool Durable = true) {
   const int Fd = OpenRegularFile(FileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
   if (Fd < 0) {
     Failure = ErrnoText("the file could not be made");
@@ -755,15 +1048,36 @@ bool WriteSetPage(const char* FileName, const FileStore* B, std::string& Failure
     ::close(Fd);
     return false;
   }
-  if (::ftruncate(Fd, 0) != 0 || !WriteLinesTo(Fd, B)) {
+  errno = 0;
+  if (::ftruncate(Fd, 0) != 0 || !WriteLinesTo(Fd, B) ||
+      (Durable ? ::fdatasync(Fd) : ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE)) != 0) {
+    Failure = ErrnoText("the file could not be written");
+    ::close(Fd);
+    return false;
+  }
+  if (::close(Fd) != 0) {
     Failure = ErrnoText("the file could not be written");
     return false;
   }
   return true;
 }
 
-// Writes the root page to a new file beside it. Its name, or empty with Failure.
-std::string WriteRootBeside(const char* FileName, const FileStore* B, std::string& Failure) {
+// Makes a page written earlier durable: false with Failure.
+bool MakeDurable(const char* FileName, std::string& Failure) {
+  errno = 0;
+  const int Fd = OpenRegularFile(FileName, O_RDONLY | O_NOFOLLOW);
+  const bool Ok = Fd >= 0 && ::fdatasync(Fd) == 0;
+  if (!Ok) {
+    Failure = ErrnoText("the file could not be written");
+  }
+  if (Fd >= 0) {
+    ::close(Fd);
+  }
+  return Ok;
+}
+
+// Writes the root page to a new file beside it, made durable. Its name, or empty with Failure.
+std::string WriteRootBeside(const char* FileName, const TPage& B, std::string& Failure) {
   std::string Temp = FolderOf(FileName) + PathDelim + ".~zubreport_XXXXXX";
   const int Fd = CreateUniqueFile(Temp);
   if (Fd < 0) {
@@ -779,13 +1093,123 @@ std::string WriteRootBeside(const char* FileName, const FileStore* B, std::strin
     ::umask(Mask);
     Mode = 0666 & ~Mask;
   }
-  if (::fchmod(Fd, Mode) != 0 || !WriteLinesTo(Fd, B)) {
+  errno = 0;
+  const bool Ok = ::fchmod(Fd, Mode) == 0 && WriteLinesTo(Fd, B) && ::fdatasync(Fd) == 0;
+  if (!Ok) {
     Failure = ErrnoText("the file could not be written");
+  }
+  if (::close(Fd) != 0 && Ok) {
+    Failure = ErrnoText("the file could not be written");
+  }
+  if (!Failure.empty()) {
     ::unlink(Temp.c_str());
     return std::string();
   }
   return Temp;
 }
+
+// The target pages of a report set, written and made durable on threads of their own while the next pages are
+// built, so that the disk works beside the building and the pages beside each other. At most MostWaiting pages
+// wait (at least one for each thread).
+class TPageWriters {
+public:
+  explicit TPageWriters(int Threads, std::size_t MostWaiting = 0, bool Durable = true)
+      : MostWaiting(MostWaiting), Durable(Durable) {
+    for (int I = 0; I < Threads; ++I) {
+      try {
+        Writers.emplace_back([this] { Run(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads (none: the pages are written by the caller)
+      }
+    }
+  }
+  ~TPageWriters() {
+    {
+      const std::lock_guard<std::mutex> G(Lock);
+      Closed = true;
+    }
+    Changed.notify_all();
+    for (std::thread& W : Writers) {
+      W.join();
+    }
+  }
+  TPageWriters(const TPageWriters&) = delete;
+  TPageWriters& operator=(const TPageWriters&) = delete;
+
+  // Hands page File over; false once a page has failed (then nothing more is taken).
+  bool Add(const StrStore& File, std::unique_ptr<TPage> Lines) {
+    if (Writers.empty()) {
+      std::string Why;
+      if (!WriteSetPage(File.text, *Lines, Why)) {
+        Failed(File, Why);
+      }
+      return Failure.empty();
+    }
+    std::unique_lock<std::mutex> L(Lock);
+    Changed.wait(L, [this] { return Queue.size() < std::max(Writers.size(), MostWaiting) || !Failure.empty(); });
+    if (!Failure.empty()) {
+      return false;
+    }
+    Queue.push_back({File, std::move(Lines)});
+    L.unlock();
+    Changed.notify_all();
+    return true;
+  }
+  // Waits for every page handed over: true when all are written and durable, else false with the first failure.
+  bool Finish(StrStore& FailedFile, std::string& Why) {
+    std::unique_lock<std::mutex> L(Lock);
+    Changed.wait(L, [this] { return (Queue.empty() && Busy == 0) || (!Failure.empty() && Busy == 0); });
+    FailedFile = FailedPage;
+    Why = Failure;
+    return Failure.empty();
+  }
+
+private:
+  struct TWork {
+    StrStore File;
+    std::unique_ptr<TPage> Lines;
+  };
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::deque<TWork> Queue;
+  std::size_t MostWaiting;
+  bool Durable;
+  int Busy = 0;
+  bool Closed = false;
+  StrStore FailedPage;
+  std::string Failure;
+  std::vector<std::thread> Writers;
+
+  void Failed(const StrStore& File, const std::string& Why) {
+    if (Failure.empty()) {
+      FailedPage = File;
+      Failure = Why.empty() ? std::string("the file could not be written") : Why;
+    }
+  }
+  void Run() {
+    std::unique_lock<std::mutex> L(Lock);
+    for (;;) {
+      Changed.wait(L, [this] { return Closed || !Queue.empty(); });
+      if (Queue.empty()) {
+        return;
+      }
+      TWork Page = std::move(Queue.front());
+      Queue.pop_front();
+      const bool Skip = !Failure.empty();
+      ++Busy;
+      L.unlock();
+      std::string Why;
+      const bool Ok = Skip || WriteSetPage(Page.File.text, *Page.Lines, Why, Durable);
+      Page.Lines.reset();
+      L.lock();
+      if (!Ok) {
+        Failed(Page.File, Why);
+      }
+      --Busy;
+      Changed.notify_all();
+    }
+  }
+};
 
 // The set of page names the next run takes: the one the current root page does not link.
 int NextPageSet(const char* Report) {
@@ -807,25 +1231,145 @@ int NextPageSet(const char* Report) {
   return PAGENAME_SECOND_SET;
 }
 
+// The threads that write a report's target pages (and remove the old ones).
+constexpr int MostPageWriters = 3;
+
 // Removes our pages that the root page no longer links: every page of the other set and the pages of this run's
-// set beyond its count. Only files recognised as our pages go.
+// set beyond its count. Only files recognised as our pages go; a few at a time (a large page takes a while to go).
 void RemoveUnlinkedPages(const char* Report, int Pages, int Set) {
+  std::vector<StrStore> Files;
   for (const int Names : {0, PAGENAME_SECOND_SET}) {
     for (int P = Names == Set ? Pages : 1;; ++P) {
-      const StrStore File = GetReportPageFileName(Report, P, Names);
+      StrStore File = GetReportPageFileName(Report, P, Names);
       struct stat St {};
       if (::lstat(File.text, &St) != 0) {
         break;
       }
       if (S_ISREG(St.st_mode) && IsOwnReportPage(File.text)) {
-        ::unlink(File.text);
+        Files.push_back(std::move(File));
       }
     }
   }
+  std::atomic<std::size_t> Next{0};
+  auto Remove = [&Files, &Next] {
+    for (std::size_t I = Next++; I < Files.size(); I = Next++) {
+      ::unlink(Files[I].text);
+    }
+  };
+  std::vector<std::thread> Helpers;
+  for (std::size_t I = 1; I < std::min<std::size_t>(Files.size(), MostPageWriters); ++I) {
+    try {
+      Helpers.emplace_back(Remove);
+    } catch (const std::system_error&) {
+      break;  // fewer helpers
+    }
+  }
+  Remove();
+  for (std::thread& H : Helpers) {
+    H.join();
+  }
 }
 
-// The whole report: target pages first, made durable together with the new root page (one sync), then the root
-// page replaces the old one in one rename. FailedFile and Failure tell a failure; the old report then stands.
+}  // namespace
+
+// The pages written ahead that may wait to be written (a page waiting holds its own lines only: the sections stay
+// where they are), so that the run never waits for the disk.
+constexpr std::size_t MostPagesAhead = 1 << 16;
+
+struct TReportAhead::TState {
+  bool Off = false;
+  int Set = 0;               // the names the pages take
+  int Expected = 0;          // the sections the run has if every target to come gets one
+  int NextPage = 1;          // the first page not written yet
+  std::size_t Tables = 0;    // the message tables handed over when it was full (0: not full yet)
+  std::vector<int> Counted;  // per page written (from page 1): the targets it counted
+  std::unique_ptr<TPageWriters> Writers;
+};
+
+TReportAhead::TReportAhead() = default;
+TReportAhead::~TReportAhead() = default;
+
+void TReportAhead::End() { State.reset(); }
+
+namespace {
+
+// Whether a run's pages may be written ahead, and for how many sections.
+bool StartAhead(BatchWizardJobClass* Job, TReportAhead::TState& A) {
+  if (!Job->ToolMakesReports() || Job->isDocumentsRun() || !Opt(Job, BWF::MultiPageReport) ||
+      Opt(Job, BWF::LinkCheckWhenValidating) || ReportsPerPage() <= 0 || Job->followedLinks.getCount() > 0) {
+    return false;
+  }
+  int ToCome = 0;
+  for (int I = 0; I < Job->temporaryTargets.getCount(); ++I) {
+    auto* T = static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(I));
+    if (T == nullptr) {
+      continue;
+    }
+    if (T->has(TARGET_FOLLOW_LINKS)) {
+      return false;  // the run may grow
+    }
+    ToCome += !T->has(TARGET_PROCESSED) && !T->has(TARGET_DIRECTORY) && T->has(TARGET_PROCESS) ? 1 : 0;
+  }
+  bool UserChosen = true;
+  const StrStore Report = CurrentReportFile(&UserChosen);
+  if (!ReportFileRefusal(Report.text, UserChosen).empty()) {
+    return false;
+  }
+  A.Expected = Job->targetReportCount + ToCome;
+  A.Set = NextPageSet(Report.text);
+  return true;
+}
+
+}  // namespace
+
+void TReportAhead::TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables) {
+  if (State == nullptr) {
+    State = std::make_unique<TState>();
+    State->Off = !StartAhead(Job, *State);
+  }
+  TState& A = *State;
+  const int PerPage = ReportsPerPage();
+  if (A.Off || PerPage <= 0 || Job->targetReportCount > A.Expected) {
+    return;
+  }
+  const int Pages = A.Expected == 0 ? 1 : (A.Expected - 1) / PerPage + 2;
+  // A page is full once the next one has its first section; the last one is written with the report.
+  while (A.NextPage < Pages - 1 && Job->targetReportCount > A.NextPage * PerPage) {
+    // Written once the rows of its tables are made (the run does not wait for them).
+    if (A.Tables == 0) {
+      A.Tables = Tables.Handed() + 1;
+    }
+    if (Tables.Made() + 1 < A.Tables) {
+      return;
+    }
+    A.Tables = 0;
+    if (A.Writers == nullptr) {
+      A.Writers = std::make_unique<TPageWriters>(1, MostPagesAhead, false);
+    }
+    // The page as the report would have it with the expected page count.
+    const int Sections = Job->targetReportCount;
+    const int Set = Job->reportPageSet;
+    Job->targetReportCount = A.Expected;
+    Job->reportPageSet = A.Set;
+    auto Page = std::make_unique<TPage>();
+    int Counted = 0;
+    const bool Built = BuildPageParts(*Page, &Job->temporaryTargets, &Counted, A.NextPage, Job);
+    Job->targetReportCount = Sections;
+    Job->reportPageSet = Set;
+    const StrStore File = GetReportPageFileName(CurrentReportFile(nullptr).text, A.NextPage, A.Set);
+    if (!Built || !A.Writers->Add(File, std::move(Page))) {
+      A.Off = true;  // the report writes them all
+      return;
+    }
+    A.Counted.push_back(Counted);
+    ++A.NextPage;
+  }
+}
+
+namespace {
+
+// The whole report: target pages first, each made durable, then the new root page beside the old one; then the
+// root page replaces the old one in one rename. FailedFile and Failure tell a failure; the old report then stands.
 bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Written, StrStore& FailedFile,
                     std::string& Failure) {
   const bool Multi = Opt(Job, BWF::MultiPageReport);
@@ -863,21 +1407,57 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     Failure = ErrnoText("the folder cannot be opened");
     return Fail(Report);
   }
-  for (int P = 1; P < Pages; ++P) {
-    const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
-    FileStore* B = BuildPage(&Job->temporaryTargets, Written, P, Job);
-    if (B == nullptr || !WriteSetPage(File.text, B, Failure)) {
-      ::close(Dir);
-      return Fail(File);
+  // The pages written while the run went on stand when they were written for this page count and these names.
+  int Ahead = 1;
+  if (TReportAhead::TState* A = Job->reportAhead.State.get(); A != nullptr && A->Writers != nullptr) {
+    StrStore Ignored;
+    std::string Why;
+    if (A->Writers->Finish(Ignored, Why) && !A->Off && Multi && A->Expected == Job->targetReportCount &&
+        A->Set == Job->reportPageSet) {
+      Ahead = A->NextPage;
+      for (int P = 1; P < Ahead; ++P) {
+        const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
+        if (!MakeDurable(File.text, Failure)) {
+          ::close(Dir);
+          return Fail(File);
+        }
+      }
+      for (const int Counted : A->Counted) {
+        *Written += Counted;
+      }
     }
   }
-  FileStore* Root = BuildPage(&Job->temporaryTargets, Written, Multi ? REPORT_ROOT_PAGE : REPORT_SINGLE_PAGE, Job);
-  if (Root == nullptr || (Temp = WriteRootBeside(Target.c_str(), Root, Failure)).empty()) {
+  {
+    // Each page is made durable as it is written (its own data only, not whatever else waits for the disk).
+    TPageWriters Writers(std::min(Pages - Ahead, MostPageWriters));
+    for (int P = Ahead; P < Pages; ++P) {
+      const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
+      auto B = std::make_unique<TPage>();
+      if (!BuildPageParts(*B, &Job->temporaryTargets, Written, P, Job)) {
+        StrStore Ignored;
+        (void)Writers.Finish(Ignored, Failure);  // this failure is the one told
+        ::close(Dir);
+        return Fail(File);
+      }
+      if (!Writers.Add(File, std::move(B))) {
+        break;
+      }
+    }
+    StrStore FailedPage;
+    if (!Writers.Finish(FailedPage, Failure)) {
+      ::close(Dir);
+      return Fail(FailedPage);
+    }
+  }
+  TPage Root;
+  if (!BuildPageParts(Root, &Job->temporaryTargets, Written, Multi ? REPORT_ROOT_PAGE : REPORT_SINGLE_PAGE, Job) ||
+      (Temp = WriteRootBeside(Target.c_str(), Root, Failure)).empty()) {
     ::close(Dir);
     return Fail(Report);
   }
-  // One sync makes every page of the set and the new root page durable before the root page is replaced.
-  if (::syncfs(Dir) != 0 || ::rename(Temp.c_str(), Target.c_str()) != 0) {
+  // Every page of the set and the new root page are durable, and so are their names in the folder, before the
+  // root page is replaced.
+  if (::fsync(Dir) != 0 || ::rename(Temp.c_str(), Target.c_str()) != 0) {
     Failure = ErrnoText("the file could not be written");
     ::close(Dir);
     return Fail(Report);

@@ -4,6 +4,8 @@
 
 #include "core/Strstore.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 class BatchWizardJobClass;
@@ -58,6 +60,46 @@ void WriteTargetNavigation(FileStore* Page, batchwiztargetclass* Target, BatchWi
 // Reads the target's counts and writes its message table. 1 skipped for a clean target, 0 written, -1 without
 // result or job handle. Frees the job handle and, except in a documents run, the result handle.
 int WriteMessageTable(batchwiztargetclass* Target, BatchWizardJobClass* Job);
+// Message tables written beside a run's jobs: Write does what WriteMessageTable does, except that the rows are
+// made on a thread of their own while the caller goes on to the next job (the handles are freed once they are
+// made); the rows of one table are made at a time. Finish waits for them; the tables are whole when it returns,
+// and at the latest when this is destroyed. Nothing else may touch a target's report section meanwhile.
+class TMessageTables {
+public:
+  TMessageTables();
+  ~TMessageTables();
+  TMessageTables(const TMessageTables&) = delete;
+  TMessageTables& operator=(const TMessageTables&) = delete;
+  int Write(batchwiztargetclass* Target, BatchWizardJobClass* Job);
+  void Finish();
+  // Tables handed to the thread so far, and of them those whose rows are made (in the order they were handed).
+  std::size_t Handed() const { return HandedCount; }
+  std::size_t Made() const;
+
+private:
+  struct TState;
+  std::unique_ptr<TState> State;
+  std::size_t HandedCount = 0;
+};
+// The target pages of a run's report written while the run goes on, so that the disk works beside the checking:
+// a page whose targets are all checked is written as soon as it is full (under the names the current root page
+// does not link, made durable), for the page count the run has if every target still to come gets a section. The
+// report's compilation keeps the pages so written when they came out as it would write them, and writes the others.
+// Not for runs that check links, follow links or report open documents.
+class TReportAhead {
+public:
+  TReportAhead();
+  ~TReportAhead();
+  TReportAhead(const TReportAhead&) = delete;
+  TReportAhead& operator=(const TReportAhead&) = delete;
+  // After each target of a run: writes the pages that are full and whose message tables are made.
+  void TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables);
+  // Waits for the pages being written and forgets them.
+  void End();
+
+  struct TState;
+  std::unique_ptr<TState> State;
+};
 // The target's link table (and frees its link list). 0, -1 without a job.
 int WriteLinkTable(batchwiztargetclass* Target, BatchWizardJobClass* Job);
 // The quoted source line of a message: the characters from Column (from 1) for Length (negative: 1) highlighted;

@@ -16,18 +16,12 @@
 
 #include "platform/win/DialogService.h"
 
-#include <benchmark/benchmark.h>
+#include "TidyPeer.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-qualifiers"
-#include <tidy.h>
-#include <tidybuffio.h>
-#pragma GCC diagnostic pop
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <iterator>
 
 #include <cstdlib>
 #include <filesystem>
@@ -124,46 +118,6 @@ const std::string& SiteFolder() {
   return Folder;
 }
 
-Bool TIDY_CALL CountMessage(TidyMessage M) {
-  if (tidyGetMessageLevel(M) < TidyDialogueSummary) {
-    ++*static_cast<std::size_t*>(tidyGetAppData(tidyGetMessageDoc(M)));
-  }
-  return no;
-}
-
-// The checker library's full diagnosis of a file in the process (read, parse, repair, diagnostics), with the
-// engine's options: the number of messages.
-std::size_t CheckFileDirectly(const std::string& Name) {
-  std::ifstream F(Name, std::ios::binary);
-  std::string Text((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
-  std::string Head = Text.substr(0, 2048);
-  std::transform(Head.begin(), Head.end(), Head.begin(), [](unsigned char C) { return std::tolower(C); });
-  std::size_t Messages = 0;
-  TidyDoc D = tidyCreate();
-  tidySetAppData(D, &Messages);
-  tidySetMessageCallback(D, CountMessage);
-  tidyOptSetValue(D, TidyInCharEncoding, Head.find("utf-8") != std::string::npos ? "raw" : "win1252");
-  tidyOptSetInt(D, TidyTabSize, 1);
-  tidyOptSetBool(D, TidyShowWarnings, yes);
-  tidyOptSetBool(D, TidyShowInfo, yes);
-  tidyOptSetInt(D, TidyShowErrors, INT_MAX / 2);
-  tidyOptSetBool(D, TidyQuiet, yes);
-  TidyBuffer Errors;
-  tidyBufInit(&Errors);
-  tidySetErrorBuffer(D, &Errors);
-  TidyBuffer In;
-  tidyBufInit(&In);
-  tidyBufAttach(&In, reinterpret_cast<byte*>(Text.data()), static_cast<uint>(Text.size()));
-  tidyParseBuffer(D, &In);
-  tidyBufDetach(&In);
-  if (tidyCleanAndRepair(D) >= 0) {
-    tidyRunDiagnostics(D);
-  }
-  tidyBufFree(&Errors);
-  tidyRelease(D);
-  return Messages;
-}
-
 // The batch wizard's validation of the site with its report, beside the checker library over the same files, in
 // turns (the side that went second goes first the next round). "batch_pages_per_s" and "checker_pages_per_s" are
 // the medians of the rounds, "ratio" the median of the rounds' ratios (the batch run's pages per second over the
@@ -186,7 +140,7 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   };
   auto RunChecker = [&] {
     for (const std::string& F : Files) {
-      benchmark::DoNotOptimize(CheckFileDirectly(F));
+      benchmark::DoNotOptimize(TidyPeer::CheckFile(F));
     }
   };
   RunBatch();

@@ -7,16 +7,11 @@
 #include "platform/win/Modules.h"
 #include "support/Corpus.h"
 
+#include "TidyPeer.h"
+
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-qualifiers"
-#include <tidy.h>
-#include <tidybuffio.h>
-#pragma GCC diagnostic pop
-
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -210,47 +205,9 @@ void BM_ValidateSmallPageThroughEntryPoints(benchmark::State& State) {
 }
 BENCHMARK(BM_ValidateSmallPageThroughEntryPoints)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-struct TCollected {
-  int Line, Column;
-  std::string Text;
-};
-
-Bool TIDY_CALL Collect(TidyMessage M) {
-  auto* Out = static_cast<std::vector<TCollected>*>(tidyGetAppData(tidyGetMessageDoc(M)));
-  if (tidyGetMessageLevel(M) < TidyDialogueSummary) {
-    Out->push_back({tidyGetMessageLine(M), tidyGetMessageColumn(M), tidyGetMessage(M)});
-  }
-  return no;
-}
-
 // The checker library's own steps, as its command line runs them for "-e" and as the engine's worker runs them
 // (parse, repair, diagnostics), with the engine's options and the messages collected.
-std::size_t CheckDirectly(std::string& Text, bool Utf8 = false) {
-  std::vector<TCollected> Messages;
-  TidyDoc D = tidyCreate();
-  tidySetAppData(D, &Messages);
-  tidySetMessageCallback(D, Collect);
-  tidyOptSetValue(D, TidyInCharEncoding, Utf8 ? "raw" : "win1252");
-  tidyOptSetInt(D, TidyTabSize, 1);
-  tidyOptSetBool(D, TidyShowWarnings, yes);
-  tidyOptSetBool(D, TidyShowInfo, yes);
-  tidyOptSetInt(D, TidyShowErrors, INT_MAX / 2);
-  tidyOptSetBool(D, TidyQuiet, yes);
-  TidyBuffer Errors;
-  tidyBufInit(&Errors);
-  tidySetErrorBuffer(D, &Errors);
-  TidyBuffer In;
-  tidyBufInit(&In);
-  tidyBufAttach(&In, reinterpret_cast<byte*>(Text.data()), static_cast<uint>(Text.size()));
-  tidyParseBuffer(D, &In);
-  tidyBufDetach(&In);
-  if (tidyCleanAndRepair(D) >= 0) {
-    tidyRunDiagnostics(D);
-  }
-  tidyBufFree(&Errors);
-  tidyRelease(D);
-  return Messages.size();
-}
+std::size_t CheckDirectly(std::string& Text, bool Utf8 = false) { return TidyPeer::Check(Text, Utf8); }
 
 void BM_SameDiagnosisCalledDirectly(benchmark::State& State) {
   std::string Text;
@@ -498,13 +455,7 @@ ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
   return Count;
 }
 
-std::size_t CheckFileDirectly(const std::string& Name) {
-  std::ifstream F(Name, std::ios::binary);
-  std::string Text((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
-  std::string Head = Text.substr(0, 2048);
-  std::transform(Head.begin(), Head.end(), Head.begin(), [](unsigned char C) { return std::tolower(C); });
-  return CheckDirectly(Text, Head.find("utf-8") != std::string::npos);
-}
+std::size_t CheckFileDirectly(const std::string& Name) { return TidyPeer::CheckFile(Name); }
 
 void BM_200PagesBesideChecker(benchmark::State& State) {
   const TEngine& E = Engine();

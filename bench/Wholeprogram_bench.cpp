@@ -14,6 +14,7 @@
 // platform takes no input from other processes). An idle process: no thread of it (or of its children) running
 // or given processor time for a while; the time is taken to the last moment one worked.
 #include "ProgramBench.h"
+#include "TidyPeer.h"
 
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditorparser.h"
@@ -23,13 +24,7 @@
 #include "support/Corpus.h"
 
 #include <benchmark/benchmark.h>
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-qualifiers"
-#include <tidy.h>
-#include <tidybuffio.h>
-#pragma GCC diagnostic pop
 
-#include <climits>
 #include <map>
 #include <sys/resource.h>
 
@@ -510,26 +505,13 @@ std::pair<double, double> RunTidy(const std::string& Path) {
   return {WIFEXITED(Status) && WEXITSTATUS(Status) <= 2 ? Time : -1, static_cast<double>(Usage.ru_maxrss) * 1024};
 }
 
-// The checker library in this process on the same bytes, as its command line runs it for "-e": the seconds.
+// The checker library in this process on the same bytes, as the engine's worker runs it (the benchmarks' one peer,
+// TidyPeer.h): the seconds.
 double RunLibrary(const std::string& Path) {
   std::string Text = ProgramProcess::ReadFile(Path);
+  const bool Utf8 = TidyPeer::SaysUtf8(Text);
   const auto Begin = Clock::now();
-  TidyDoc D = tidyCreate();
-  tidyOptSetBool(D, TidyQuiet, yes);
-  tidyOptSetInt(D, TidyShowErrors, INT_MAX / 2);
-  TidyBuffer Errors;
-  tidyBufInit(&Errors);
-  tidySetErrorBuffer(D, &Errors);
-  TidyBuffer In;
-  tidyBufInit(&In);
-  tidyBufAttach(&In, reinterpret_cast<byte*>(Text.data()), static_cast<uint>(Text.size()));
-  tidyParseBuffer(D, &In);
-  tidyBufDetach(&In);
-  if (tidyCleanAndRepair(D) >= 0) {
-    tidyRunDiagnostics(D);
-  }
-  tidyBufFree(&Errors);
-  tidyRelease(D);
+  benchmark::DoNotOptimize(TidyPeer::Check(Text, Utf8));
   return Seconds(Begin, Clock::now());
 }
 

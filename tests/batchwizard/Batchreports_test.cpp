@@ -6,6 +6,7 @@
 #include "batchwizard/Batchjob.h"
 #include "batchwizard/Batchreports.h"
 #include "core/Mainwindowservices.h"
+#include "core/Volatileclass.h"
 #include "platform/rtl/CodePage.h"
 
 #include <sys/resource.h>
@@ -102,6 +103,70 @@ TEST_F(BatchReports, ARootPageWithThreePages) {
   EXPECT_EQ(Sections, 10);
 }
 
+// Pages are written while the run goes on for the page count it has if every target to come gets a section; when
+// it ends with fewer (a clean page left out, a Stop), the pages are written again: every page links only pages of
+// the report, and the navigation names each of them.
+TEST_F(BatchReports, PagesWrittenDuringTheRunFollowTheRunsRealPageCount) {
+  const struct {
+    const char* what;
+    bool cleanPage;
+    int stopAfter;  // pages validated before Stop is pressed (0: none)
+    int pages;      // target pages of the report
+  } Cases[] = {{"all sections", false, 0, 3}, {"a clean page", true, 0, 2}, {"Stop", false, 15, 2}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.what);
+    std::filesystem::remove_all(Site());
+    std::filesystem::remove_all(ReportDir());
+    std::filesystem::create_directories(ReportDir());
+    (void)Targets()->removeAllPointers(0);
+    for (int I = 0; I < 21; ++I) {
+      Write(Site() + "/p" + std::to_string(10 + I) + ".html", Page(C.cleanPage && I == 4 ? "<p>fine</p>" : Broken));
+    }
+    Add(Site(), TARGET_KIND_DIRECTORY);
+    Settings().optionFlags.set(BWF::MultiPageReport | BWF::ReportsOnlyWithProblems, true);
+    Settings().optionFlags.set(BWF::OpenReport, false);
+    Host.OnPump = [&] {
+      if (C.stopAfter > 0 && Host.Count("Validating \"") == C.stopAfter + 1) {
+        Host.Stop();
+      }
+    };
+    ASSERT_EQ(Run(), 0);
+    Host.OnPump = nullptr;
+    std::vector<std::string> Files;
+    for (const auto& E : std::filesystem::directory_iterator(ReportDir())) {
+      Files.push_back(E.path().filename().string());
+    }
+    std::string Navigation = "Previous ";
+    for (int P = 0; P <= C.pages; ++P) {
+      Navigation += std::to_string(P) + " ";
+      EXPECT_TRUE(std::filesystem::exists(ReportDir() + "/batchreport" + (P > 0 ? std::to_string(P) : "") + ".html"));
+    }
+    Navigation += "Next ";
+    EXPECT_FALSE(std::filesystem::exists(ReportDir() + "/batchreport" + std::to_string(C.pages + 1) + ".html"));
+    for (const std::string& Name : Files) {
+      const std::string Text = BatchTest::Read(ReportDir() + "/" + Name);
+      for (std::size_t At = Text.find("href=\"batchreport"); At != std::string::npos;
+           At = Text.find("href=\"batchreport", At + 1)) {
+        const std::size_t Start = At + 6;
+        const std::string Link = Text.substr(Start, Text.find_first_of("#\"", Start) - Start);
+        EXPECT_TRUE(std::find(Files.begin(), Files.end(), Link) != Files.end()) << Name << " links " << Link;
+      }
+      // Each navigation paragraph, its tags left out, names every page.
+      for (std::size_t At = Text.find("Multiple page report: <b>"); At != std::string::npos;
+           At = Text.find("Multiple page report: <b>", At + 1)) {
+        const std::size_t Start = At + 25;
+        std::string Shown;
+        bool InTag = false;
+        for (const char Ch : Text.substr(Start, Text.find("</b></p>", Start) - Start)) {
+          InTag = Ch == '<' ? true : Ch == '>' ? false : InTag;
+          Shown += InTag || Ch == '>' ? "" : std::string(1, Ch);
+        }
+        EXPECT_EQ(Shown, Navigation) << Name;
+      }
+    }
+  }
+}
+
 TEST_F(BatchReports, PageCountsNamesAndTheCompleteHeading) {
   BatchWizardJobClass Job(&Host);
   Job.optionFlags.set(BWF::MultiPageReport, true);
@@ -161,6 +226,81 @@ TEST_F(BatchReports, TheQuotedSourceLine) {
             "<p class=\"htmlsource\">caf&#233; &#8594; <span class=\"htmlsourcehighlight\">&lt;b&gt;</span><br>&nbsp;</p>");
   EXPECT_EQ(std::string(QuoteSourceLine("caf\xE9 \x96 <b>", 8, 3).text),
             "<p class=\"htmlsource\">caf&#233; &#8211; <span class=\"htmlsourcehighlight\">&lt;b&gt;</span><br>&nbsp;</p>");
+}
+
+namespace {
+
+// A file target with its markup job run by the engine, as a run's processing leaves it for its message table.
+batchwiztargetclass* CheckedTarget(const std::string& File, int Id) {
+  auto* T = new batchwiztargetclass;
+  T->targetText.assign(File.c_str());
+  T->targetId = Id;
+  T->setBit(TARGET_FILE | TARGET_PROCESSED, true);
+  T->jobHandle = ZUBCalls.ZUBGetNewHandle(ZUB_KIND_JOB);
+  ZUBCalls.ZUBSetInteger(T->jobHandle, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  ZUBCalls.ZUBSetInteger(T->jobHandle, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  ZUBCalls.ZUBSetString(T->jobHandle, ZUB_JOB_NAME, File.c_str());
+  ZUBCalls.ZUBSetFlag(T->jobHandle, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  T->resultHandle = ZUBCalls.ZUBRunJob(0, EngineOwnerState()->configHandle, T->jobHandle, 0);
+  return T;
+}
+
+std::string SectionOf(const batchwiztargetclass* T) {
+  std::string Text;
+  for (int I = 0; T->targetReport != nullptr && I < T->targetReport->getLineCount(); ++I) {
+    Text.append(T->targetReport->getLineText(I)).append("\n");
+  }
+  return Text;
+}
+
+}  // namespace
+
+// A run makes each target's message table while the next target is checked: the sections are those made one by
+// one, in their order, also when the tables wait (more pages of many findings than may wait) and when the run
+// ends with tables still waiting; the engine's handles are freed once a table is made.
+TEST_F(BatchReports, TablesMadeBesideTheNextJobsAreThoseMadeInTurn) {
+  BatchWizardJobClass Job(&Host);
+  Job.toolNumber = TOOL_VALIDATE;
+  Job.optionFlags = Settings().optionFlags;
+  Job.optionFlags.set(BWF::SourceForErrors | BWF::SourceForWarnings | BWF::SourceForMessages, true);
+  Job.optionFlags.set(BWF::ReportsOnlyWithProblems, true);
+  std::vector<batchwiztargetclass*> InTurn;
+  std::vector<batchwiztargetclass*> Beside;
+  std::vector<int> Handles;
+  {
+    TMessageTables Tables;
+    for (int I = 0; I < 20; ++I) {
+      const bool Clean = I % 5 == 3;  // a clean page has no table
+      std::string Body = Clean ? "<p>fine</p>" : Broken;
+      for (int K = 0; !Clean && K < 30 * I; ++K) {
+        Body += K % 7 == 0 ? "\n<img src=\"a.png\"><img src=\"b.png\">" : "\n<p>caf\xC3\xA9 <img src=\"c.png\"></p>";
+      }
+      const std::string File = Site() + "/p" + std::to_string(10 + I) + ".html";
+      Write(File, Page(Body));
+      InTurn.push_back(CheckedTarget(File, I + 1));
+      Beside.push_back(CheckedTarget(File, I + 1));
+      ASSERT_GE(InTurn.back()->resultHandle, 0);
+      ASSERT_GE(Beside.back()->resultHandle, 0);
+      Handles.push_back(Beside.back()->resultHandle);
+      Handles.push_back(Beside.back()->jobHandle);
+      const int Made = WriteMessageTable(InTurn.back(), &Job);
+      EXPECT_EQ(Tables.Write(Beside.back(), &Job), Made) << File;
+      EXPECT_EQ(Beside.back()->resultHandle, -1);
+      EXPECT_EQ(Beside.back()->jobHandle, -1);
+      EXPECT_EQ(Made, Clean ? REPORT_SKIPPED : REPORT_WRITTEN) << File;
+    }
+  }  // the tables still waiting are made here
+  EXPECT_NE(SectionOf(Beside.back()).find("htmlsourcehighlight"), std::string::npos);
+  for (std::size_t I = 0; I < InTurn.size(); ++I) {
+    EXPECT_EQ(Beside[I]->errorCount, InTurn[I]->errorCount);
+    EXPECT_EQ(Beside[I]->warningCount, InTurn[I]->warningCount);
+    EXPECT_EQ(SectionOf(Beside[I]), SectionOf(InTurn[I])) << I;
+    delete InTurn[I];
+    delete Beside[I];
+  }
+  for (const int H : Handles) {
+    EXPECT_LT(ZUBCalls.ZUBGetIntegerEZ(H, ZUB_RESULT_ERRORS), 0) << "handle " << H << " is still there";
+  }
 }
 
 namespace {

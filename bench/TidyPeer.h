@@ -1,0 +1,81 @@
+// The peer of the engine's markup check in the benchmarks: the HTML checker library's full pipeline called in this
+// process, as the engine's worker runs it (options, error buffer, parse, clean-and-repair, diagnostics, with the
+// engine's options and the findings collected). Every benchmark that compares a validation with the library uses
+// this one, so that the peers cannot drift apart.
+#pragma once
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
+#include <tidy.h>
+#include <tidybuffio.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TidyPeer {
+
+// A finding as the engine keeps it: where it is and its text.
+struct TFinding {
+  int Line, Column;
+  std::string Text;
+};
+
+inline Bool TIDY_CALL Collect(TidyMessage M) {
+  auto* Out = static_cast<std::vector<TFinding>*>(tidyGetAppData(tidyGetMessageDoc(M)));
+  if (tidyGetMessageLevel(M) < TidyDialogueSummary) {
+    Out->push_back({tidyGetMessageLine(M), tidyGetMessageColumn(M), tidyGetMessage(M)});
+  }
+  return no;
+}
+
+// Whether a page reads as UTF-8 (its first 2 KB name "utf-8"), as the engine decides for a file; else code page 1252.
+inline bool SaysUtf8(std::string_view Text) {
+  std::string Head(Text.substr(0, 2048));
+  std::transform(Head.begin(), Head.end(), Head.begin(), [](unsigned char C) { return std::tolower(C); });
+  return Head.find("utf-8") != std::string::npos;
+}
+
+// The library's steps on Text (read raw when Utf8, else as code page 1252): the number of findings.
+inline std::size_t Check(std::string& Text, bool Utf8) {
+  std::vector<TFinding> Findings;
+  TidyDoc D = tidyCreate();
+  tidySetAppData(D, &Findings);
+  tidySetMessageCallback(D, Collect);
+  tidyOptSetValue(D, TidyInCharEncoding, Utf8 ? "raw" : "win1252");
+  tidyOptSetInt(D, TidyTabSize, 1);
+  tidyOptSetBool(D, TidyShowWarnings, yes);
+  tidyOptSetBool(D, TidyShowInfo, yes);
+  tidyOptSetInt(D, TidyShowErrors, INT_MAX / 2);
+  tidyOptSetBool(D, TidyQuiet, yes);
+  TidyBuffer Errors;
+  tidyBufInit(&Errors);
+  tidySetErrorBuffer(D, &Errors);
+  TidyBuffer In;
+  tidyBufInit(&In);
+  tidyBufAttach(&In, reinterpret_cast<byte*>(Text.data()), static_cast<uint>(Text.size()));
+  tidyParseBuffer(D, &In);
+  tidyBufDetach(&In);
+  if (tidyCleanAndRepair(D) >= 0) {
+    tidyRunDiagnostics(D);
+  }
+  tidyBufFree(&Errors);
+  tidyRelease(D);
+  return Findings.size();
+}
+
+// A file read and checked as above, its encoding decided by its head: the number of findings.
+inline std::size_t CheckFile(const std::string& Name) {
+  std::ifstream F(Name, std::ios::binary);
+  std::string Text((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+  return Check(Text, SaysUtf8(Text));
+}
+
+}  // namespace TidyPeer
