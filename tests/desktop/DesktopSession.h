@@ -499,6 +499,23 @@ protected:
     return Image;
   }
 
+  // A screenshot once the screen has stopped changing (two shots a quarter of a second apart are alike), or the
+  // last one after Limit: what a window shows once it has drawn all it was going to.
+  TPpmImage SettledScreenshot(const std::string& What, std::chrono::milliseconds Limit = 10s) {
+    TPpmImage Last = Screenshot(What);
+    const auto End = std::chrono::steady_clock::now() + Limit;
+    while (std::chrono::steady_clock::now() < End) {
+      std::this_thread::sleep_for(250ms);
+      TPpmImage Next = Screenshot(What);
+      const bool Still = Next.Px == Last.Px;
+      Last = std::move(Next);
+      if (Still) {
+        break;
+      }
+    }
+    return Last;
+  }
+
   // Processes still running that belong to this session's home (the program, its helpers).
   std::vector<pid_t> ProcessesOfThisHome() const {
     std::vector<pid_t> Found;
