@@ -63,6 +63,35 @@ TEST_F(LifecycleTest, MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+// A window that ended maximized starts maximized; the window manager's restore then gives it the bounds it had
+// before it was maximized, not the whole screen.
+TEST_F(LifecycleTest, AWindowStartedMaximizedIsRestoredToItsNormalBounds) {
+  SeedSettings();
+  pid_t Pid = Start({}, "first.txt");
+  TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  WmResize(Main, 1000, 700);
+  ASSERT_TRUE(WaitUntil([&] { return std::abs(Geometry(Main).W - 1000) < 20; })) << Geometry(Main).W;
+  SettledScreenshot("resized");  // the program has taken the new size as its normal bounds
+  WmMaximize(Main, true);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > ScreenWidth - 50; })) << Geometry(Main).W;
+  ASSERT_EQ(ExitFromMenu(Pid), 0);
+
+  Pid = Start({}, "second.txt");
+  Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > ScreenWidth - 50; }))
+      << "not started maximized: " << Geometry(Main).W << "x" << Geometry(Main).H;
+  WmMaximize(Main, false);
+  EXPECT_TRUE(WaitUntil([&] {
+    const TBox G = Geometry(Main);
+    return std::abs(G.W - 1000) < 20 && std::abs(G.H - 700) < 40;
+  })) << "restored to " << Geometry(Main).W << "x" << Geometry(Main).H;
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 // The share of text (ink) pixels in a band of the editor's text area, below its tabs and right of its gutter.
 double TextInk(const TPpmImage& Shot, const TBox& Main) {
   const TBox Text{Main.X + 300, Main.Y + 170, std::min(400, Main.W - 350), 80};
