@@ -84,10 +84,11 @@ TEST_F(LifecycleTest, AWindowStartedMaximizedIsRestoredToItsNormalBounds) {
   ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > ScreenWidth - 50; }))
       << "not started maximized: " << Geometry(Main).W << "x" << Geometry(Main).H;
   WmMaximize(Main, false);
-  EXPECT_TRUE(WaitUntil([&] {
+  const auto Normal = [&] {
     const TBox G = Geometry(Main);
     return std::abs(G.W - 1000) < 20 && std::abs(G.H - 700) < 40;
-  })) << "restored to " << Geometry(Main).W << "x" << Geometry(Main).H;
+  };
+  EXPECT_TRUE(WaitUntil(Normal)) << "restored to " << Geometry(Main).W << "x" << Geometry(Main).H;
   ASSERT_TRUE(Activate(Main));
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
