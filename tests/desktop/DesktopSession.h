@@ -219,6 +219,7 @@ inline void WmMaximize(TWin W, bool On) {
   RunTool({"wmctrl", "-i", "-r", std::to_string(W), "-b",
            std::string(On ? "add" : "remove") + ",maximized_vert,maximized_horz"});
 }
+inline void WmMinimize(TWin W) { RunTool({"xdotool", "windowminimize", std::to_string(W)}); }
 inline void WmResize(TWin W, int Width, int Height) {
   RunTool({"wmctrl", "-i", "-r", std::to_string(W), "-e",
            "0,-1,-1," + std::to_string(Width) + "," + std::to_string(Height)});
