@@ -1180,6 +1180,10 @@ void TWinControl::UpdateBounds() {
 }
 
 TRect TWinControl::ClientRect() {
+  // A minimized window lays its children out in the bounds it keeps (see UpdateBounds), not in the icon's.
+  if (FHandle && IsIconic(FHandle)) {
+    return TControl::ClientRect();
+  }
   if (FHandle) {
     TRect R;
     GetClientRect(FHandle, &R);
