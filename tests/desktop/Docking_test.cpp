@@ -61,8 +61,8 @@ TEST_F(DockingTest, TheDockedMessageWindowKeepsItsRoomWhenTheWindowIsMinimizedAn
     EXPECT_GT(MessageWindowWhite(SettledScreenshot("shown-again"), Geometry(Main)), 0.9)
         << "the message window lost its room";
   }
-  ASSERT_TRUE(Activate(Main));
-  EXPECT_EQ(ExitFromMenu(Pid), 0);
+  WmClose(Main);
+  EXPECT_EQ(WaitForEnd(Pid), 0);
 }
 
 }  // namespace
