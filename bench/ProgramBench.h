@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/ProgramProcess.h"
+#include "tests/desktop/PrivateDisplay.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -23,10 +24,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ProgramBench {
@@ -66,45 +63,8 @@ inline void UseDisplay(ProgramProcess::THome& Home, const std::string& Display) 
 // The programs start offscreen, unless ZUBQ_BENCH_DISPLAY names an X display to start them on, as on a desktop.
 inline void UseDisplayIfNamed(ProgramProcess::THome& Home) { UseDisplay(Home, NamedDisplay()); }
 
-// Starts a background program (looked up on PATH) with its output in Log; KeepFd stays open in it (-1: none).
-inline pid_t StartBackground(const std::vector<std::string>& Args, const std::string& Log, int KeepFd = -1) {
-  std::vector<std::string> Copy(Args);
-  std::vector<char*> Argv;
-  for (std::string& A : Copy) {
-    Argv.push_back(A.data());
-  }
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, Log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&Actions, 1, 2);
-  if (KeepFd >= 0) {
-    posix_spawn_file_actions_adddup2(&Actions, KeepFd, KeepFd);  // onto itself: clears close-on-exec
-  }
-  pid_t Pid = -1;
-  if (posix_spawnp(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ) != 0) {
-    Pid = -1;
-  }
-  posix_spawn_file_actions_destroy(&Actions);
-  return Pid;
-}
-
-inline void StopProcess(pid_t& Pid) {
-  if (Pid <= 0) {
-    return;
-  }
-  ::kill(Pid, SIGTERM);
-  const auto End = Clock::now() + 5s;
-  while (::waitpid(Pid, nullptr, WNOHANG) != Pid) {
-    if (Clock::now() > End) {
-      ::kill(Pid, SIGKILL);
-      ::waitpid(Pid, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  Pid = -1;
-}
+using PrivateDisplay::StartBackground;
+using PrivateDisplay::StopProcess;
 
 // ---- Processes: their threads' time on the processor and their resident memory ---------------------------------
 
@@ -276,8 +236,6 @@ public:
     if (Connection != nullptr) {
       xcb_disconnect(Connection);
     }
-    StopProcess(Manager);
-    StopProcess(Server);
   }
   TXDisplay(const TXDisplay&) = delete;
   TXDisplay& operator=(const TXDisplay&) = delete;
@@ -398,43 +356,11 @@ private:
   }
 
   void StartPrivate(const std::string& LogFolder) {
-    int Pipe[2];
-    if (::pipe2(Pipe, O_CLOEXEC) != 0) {
-      return;
-    }
-    Server = StartBackground({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", "1600x1000x24",
-                              "-nolisten", "tcp", "-ac", "-noreset", "-r"},
-                             LogFolder + "/xvfb.txt", Pipe[1]);
-    ::close(Pipe[1]);
-    std::string Number;
-    pollfd P{Pipe[0], POLLIN, 0};
-    while (Server > 0 && Number.find('\n') == std::string::npos && ::poll(&P, 1, 20000) > 0) {
-      char C;
-      if (::read(Pipe[0], &C, 1) != 1) {
-        break;
-      }
-      Number += C;
-    }
-    ::close(Pipe[0]);
-    if (Number.empty() || Number.back() != '\n') {
-      return;
-    }
-    Number.pop_back();
-    Name = ":" + Number;
-    const char* Old = std::getenv("DISPLAY");
-    const std::string Kept = Old != nullptr ? Old : "";
-    ::setenv("DISPLAY", Name.c_str(), 1);
-    Manager = StartBackground({"openbox", "--sm-disable"}, LogFolder + "/openbox.txt");
-    if (Kept.empty()) {
-      ::unsetenv("DISPLAY");
-    } else {
-      ::setenv("DISPLAY", Kept.c_str(), 1);
-    }
-    std::this_thread::sleep_for(300ms);  // the manager takes the screen
+    Private = std::make_unique<PrivateDisplay::TDisplay>(LogFolder);
+    Name = Private->Name;
   }
 
-  pid_t Server = -1;
-  pid_t Manager = -1;
+  std::unique_ptr<PrivateDisplay::TDisplay> Private;  // the private display, when none was named
   xcb_connection_t* Connection = nullptr;
   xcb_window_t Root = XCB_NONE;
   xcb_key_symbols_t* Symbols = nullptr;

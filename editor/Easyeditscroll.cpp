@@ -496,6 +496,11 @@ void TCustomEasyEdit::InvalidateEditor(int First, int Last) {
 void TCustomEasyEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const int OldWidth = Width();
   const int OldHeight = Height();
+  // Wrapped rows are laid out anew at another width, and the row the view starts at with them: the view keeps the
+  // text at its top (in a wider window a text takes fewer rows, and a view kept at its old row could start below
+  // the last one and show nothing).
+  const bool KeepTop = AWidth != OldWidth && FWordWrap && !PageLayout() && HandleAllocated() && FWrapList->Count() > 0;
+  const TPoint Top = KeepTop ? FWrapList->WrapPointToPoint(TPoint{0, FWindowLine}) : TPoint{};
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (Width() == OldWidth && Height() == OldHeight) {
     return;
@@ -505,6 +510,11 @@ void TCustomEasyEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   PaintBackground();
   if (Width() != OldWidth && !PageLayout()) {
     UpdateWordWrap(0, MaxInt, true);
+    if (const int Row = KeepTop ? FWrapList->IndexFromPoint(Top, false) : -1; Row >= 0 && Row != FWindowLine) {
+      InternalSetWindowLine(Row);
+      UpdateScrollPos();
+      Invalidate();
+    }
   }
   if (Height() != OldHeight && UpdateLineNumbers(false)) {
     Invalidate();

@@ -4,6 +4,7 @@
 #include "platform/win/ListControls.h"
 #include "platform/win/WindowBackend.h"
 #include "platform/win/WinMenu.h"
+#include "platform/win/WindowPlacement.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/classes/Filer.h"
@@ -1160,6 +1161,11 @@ void TWinControl::UpdateBounds() {
   }
   TRect R;
   GetWindowRect(FHandle, &R);
+  // A minimized window keeps the bounds it is restored to: the control is not laid out again at the size of the
+  // desktop's icon (its children squeezed to nothing and left so when it comes back).
+  if (WINDOWPLACEMENT P; IsIconic(FHandle) && GetWindowPlacement(FHandle, &P)) {
+    R = P.rcNormalPosition;
+  }
   if (GetWindowLong(FHandle, GWL_STYLE) & WS_CHILD) {
     HWND P = GetParent(FHandle);
     TPoint Tl{R.Left, R.Top};
@@ -1174,6 +1180,10 @@ void TWinControl::UpdateBounds() {
 }
 
 TRect TWinControl::ClientRect() {
+  // A minimized window lays its children out in the bounds it keeps (see UpdateBounds), not in the icon's.
+  if (FHandle && IsIconic(FHandle)) {
+    return TControl::ClientRect();
+  }
   if (FHandle) {
     TRect R;
     GetClientRect(FHandle, &R);

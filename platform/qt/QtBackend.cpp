@@ -799,6 +799,17 @@ THostWidget* TQtBackend::EnsureHost(HWND Wnd) {
   return H;
 }
 
+namespace {
+
+// Whether the desktop stacks top-level windows (the offscreen platform keeps no stacking and says so for each
+// raise).
+bool DesktopStacksWindows() {
+  static const bool Stacks = QGuiApplication::platformName() != QLatin1String("offscreen");
+  return Stacks;
+}
+
+}  // namespace
+
 void TQtBackend::PlaceHost(HWND Wnd, THostWidget* H) {
   auto R = Find(Wnd);
   if (!R) {
@@ -823,6 +834,13 @@ void TQtBackend::PlaceHost(HWND Wnd, THostWidget* H) {
   // A window maximized on the desktop as in the layer has the size the desktop gives it (moving or sizing it
   // would also take the state away).
   const bool DesktopSized = H->isWindow() && H->isMaximized() && (R->Style & WS_MAXIMIZE);
+  // A window the layer maximized before the desktop did (one shown maximized at once) is put at its normal bounds
+  // for the desktop to maximize from: the desktop gives a restored window back the bounds it had before, and
+  // would otherwise restore it to the maximized rectangle.
+  if (H->isWindow() && !DesktopSized && (R->Style & WS_MAXIMIZE) && !(R->Style & WS_MINIMIZE) &&
+      DesktopStacksWindows() && R->Normal.Right > R->Normal.Left && R->Normal.Bottom > R->Normal.Top) {
+    G = R->Normal;
+  }
   if (R->Parent || (!(R->Style & WS_MINIMIZE) && !DesktopSized)) {
     const QRect Want(G.Left, G.Top, G.Width(), G.Height());
     if (H->isWindow() && H->geometry() != Want) {
@@ -834,17 +852,6 @@ void TQtBackend::PlaceHost(HWND Wnd, THostWidget* H) {
     AdoptNativeWidget(Wnd);
   }
 }
-
-namespace {
-
-// Whether the desktop stacks top-level windows (the offscreen platform keeps no stacking and says so for each
-// raise).
-bool DesktopStacksWindows() {
-  static const bool Stacks = QGuiApplication::platformName() != QLatin1String("offscreen");
-  return Stacks;
-}
-
-}  // namespace
 
 void TQtBackend::Restack(HWND Parent) {
   // Top-level windows are stacked on the desktop as in the layer's list, topmost last raised.

@@ -1,6 +1,5 @@
-// The built program on a desktop of its own: a private X display (Xvfb, found with -displayfd so that parallel test
-// programs never collide) with a real window manager (openbox), a private home and settings store, and the
-// program run from a copy in a folder its user may not write to. Tests drive it as a user does, through XTEST
+// The built program on a desktop of its own: a private X display with a real window manager (PrivateDisplay.h), a
+// private home and settings store, and the program run from a copy in a folder its user may not write to. Tests drive it as a user does, through XTEST
 // (xdotool) and the window manager (wmctrl), and read back window titles, geometry, files and screen pixels.
 //
 // The program's user: a test run by the superuser (as in CI) starts the program as "nobody" (setpriv), since the
@@ -8,13 +7,13 @@
 #pragma once
 
 #include "support/ProgramProcess.h"
+#include "tests/desktop/PrivateDisplay.h"
 #include "tests/support/PpmImage.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -29,14 +28,9 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace Desktop {
 
@@ -62,134 +56,18 @@ inline bool WaitUntil(const std::function<bool()>& Done, std::chrono::millisecon
   }
 }
 
-struct TToolResult {
-  int Code = -1;     // the exit code, -1 when it could not run or ended by a signal
-  std::string Text;  // what it wrote to its standard output
-};
+using PrivateDisplay::RunTool;
+using PrivateDisplay::TToolResult;
 
-// Runs a tool (looked up on PATH) to its end with this process's environment; its standard error is dropped.
-inline TToolResult RunTool(const std::vector<std::string>& Args) {
-  TToolResult R;
-  int Pipe[2];
-  if (::pipe2(Pipe, O_CLOEXEC) != 0) {
-    return R;
-  }
-  std::vector<std::string> Copy(Args);
-  std::vector<char*> Argv;
-  for (std::string& A : Copy) {
-    Argv.push_back(A.data());
-  }
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_adddup2(&Actions, Pipe[1], 1);
-  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t Pid = -1;
-  const int Spawned = posix_spawnp(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  ::close(Pipe[1]);
-  if (Spawned == 0) {
-    char Buffer[4096];
-    ssize_t N;
-    while ((N = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0 || (N < 0 && errno == EINTR)) {
-      if (N > 0) {
-        R.Text.append(Buffer, static_cast<std::size_t>(N));
-      }
-    }
-    int Status = 0;
-    while (::waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
-    }
-    R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  }
-  ::close(Pipe[0]);
-  return R;
-}
-
-// Starts a background process with extra file descriptors kept open (KeepFd, -1 for none); -1 when it failed.
-inline pid_t StartBackground(const std::vector<std::string>& Args, const std::string& Log, int KeepFd = -1) {
-  std::vector<std::string> Copy(Args);
-  std::vector<char*> Argv;
-  for (std::string& A : Copy) {
-    Argv.push_back(A.data());
-  }
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, Log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&Actions, 1, 2);
-  if (KeepFd >= 0) {
-    // dup2 onto itself clears close-on-exec.
-    posix_spawn_file_actions_adddup2(&Actions, KeepFd, KeepFd);
-  }
-  pid_t Pid = -1;
-  if (posix_spawnp(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ) != 0) {
-    Pid = -1;
-  }
-  posix_spawn_file_actions_destroy(&Actions);
-  return Pid;
-}
-
-inline void StopProcess(pid_t& Pid) {
-  if (Pid > 0) {
-    ::kill(Pid, SIGTERM);
-    if (!WaitUntil([&] { return ::waitpid(Pid, nullptr, WNOHANG) == Pid; }, 5s)) {
-      ::kill(Pid, SIGKILL);
-      ::waitpid(Pid, nullptr, 0);
-    }
-    Pid = -1;
-  }
-}
-
-// A private X display with openbox managing it. This process's DISPLAY names it, so every tool run from here
-// talks to it.
-class TDisplay {
+// The session's private X display with openbox managing it. This process's DISPLAY names it, so every tool run
+// from here talks to it.
+class TDisplay : public PrivateDisplay::TDisplay {
 public:
-  explicit TDisplay(const std::string& LogFolder) {
-    int Pipe[2];
-    if (::pipe2(Pipe, O_CLOEXEC) != 0) {
-      return;
+  explicit TDisplay(const std::string& LogFolder) : PrivateDisplay::TDisplay(LogFolder, ScreenWidth, ScreenHeight) {
+    if (!Name.empty()) {
+      ::setenv("DISPLAY", Name.c_str(), 1);
     }
-    const std::string Size = std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
-    // Without the server's key repeat ("-r"): on a loaded machine the server may run its repeat timer before it
-    // reads the release of a key that was only tapped, so that a tapped letter came twice (Alt+T opened the Tools
-    // menu and the repeated T went on in it; V moved past the item it was to highlight).
-    FServer = StartBackground({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", Size, "-nolisten", "tcp",
-                               "-ac", "-noreset", "-r"},
-                              LogFolder + "/xvfb.txt", Pipe[1]);
-    ::close(Pipe[1]);
-    std::string Number;
-    pollfd P{Pipe[0], POLLIN, 0};
-    while (FServer > 0 && Number.find('\n') == std::string::npos && ::poll(&P, 1, 20000) > 0) {
-      char C;
-      if (::read(Pipe[0], &C, 1) != 1) {
-        break;
-      }
-      Number += C;
-    }
-    ::close(Pipe[0]);
-    if (Number.empty() || Number.back() != '\n') {
-      return;
-    }
-    Number.pop_back();
-    Name = ":" + Number;
-    ::setenv("DISPLAY", Name.c_str(), 1);
-    FManager = StartBackground({"openbox", "--sm-disable"}, LogFolder + "/openbox.txt");
-    // The manager is there once it names itself on the root window.
-    Ready = FManager > 0 && WaitUntil([] { return RunTool({"wmctrl", "-m"}).Code == 0; });
   }
-  ~TDisplay() {
-    StopProcess(FManager);
-    StopProcess(FServer);
-  }
-  TDisplay(const TDisplay&) = delete;
-  TDisplay& operator=(const TDisplay&) = delete;
-
-  std::string Name;  // ":N"
-  bool Ready = false;
-
-private:
-  pid_t FServer = -1;
-  pid_t FManager = -1;
 };
 
 // ---- Windows, keys and mouse ----
@@ -341,6 +219,7 @@ inline void WmMaximize(TWin W, bool On) {
   RunTool({"wmctrl", "-i", "-r", std::to_string(W), "-b",
            std::string(On ? "add" : "remove") + ",maximized_vert,maximized_horz"});
 }
+inline void WmMinimize(TWin W) { RunTool({"xdotool", "windowminimize", std::to_string(W)}); }
 inline void WmResize(TWin W, int Width, int Height) {
   RunTool({"wmctrl", "-i", "-r", std::to_string(W), "-e",
            "0,-1,-1," + std::to_string(Width) + "," + std::to_string(Height)});
@@ -497,6 +376,23 @@ protected:
     TPpmImage Image;
     Image.Load(LastShot);
     return Image;
+  }
+
+  // A screenshot once the screen has stopped changing (two shots a quarter of a second apart are alike), or the
+  // last one after Limit: what a window shows once it has drawn all it was going to.
+  TPpmImage SettledScreenshot(const std::string& What, std::chrono::milliseconds Limit = 10s) {
+    TPpmImage Last = Screenshot(What);
+    const auto End = std::chrono::steady_clock::now() + Limit;
+    while (std::chrono::steady_clock::now() < End) {
+      std::this_thread::sleep_for(250ms);
+      TPpmImage Next = Screenshot(What);
+      const bool Still = Next.Px == Last.Px;
+      Last = std::move(Next);
+      if (Still) {
+        break;
+      }
+    }
+    return Last;
   }
 
   // Processes still running that belong to this session's home (the program, its helpers).

@@ -1,5 +1,5 @@
 // The docked message window on a desktop: the room it takes in the main window when the program starts and
-// after the window manager resizes the main window.
+// after the window manager resizes, minimizes and shows again the main window.
 #include "tests/desktop/DesktopSession.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +39,30 @@ TEST_F(DockingTest, TheDockedMessageWindowTakesItsShareOfTheWindowAndKeepsItWhen
       << "the message window did not follow the larger window";
   ASSERT_TRUE(Activate(Main));
   EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+// Minimized by the window manager and shown again, the main window lays its docked message window out as before,
+// whether it was maximized or not.
+TEST_F(DockingTest, TheDockedMessageWindowKeepsItsRoomWhenTheWindowIsMinimizedAndShownAgain) {
+  SeedSettings();
+  const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
+  const TWin Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  for (const bool Maximized : {false, true}) {
+    SCOPED_TRACE(Maximized ? "maximized" : "normal");
+    WmMaximize(Main, Maximized);
+    ASSERT_TRUE(WaitUntil([&] { return (Geometry(Main).W > ScreenWidth - 50) == Maximized; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return MessageWindowWhite(Screenshot("before"), Geometry(Main)) > 0.9; }, 10s))
+        << "the message window is not shown along the bottom";
+    WmMinimize(Main);
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows("ZUB Quillon.*page.html").empty(); }, 10s)) << "not minimized";
+    ASSERT_TRUE(Activate(Main));
+    EXPECT_GT(MessageWindowWhite(SettledScreenshot("shown-again"), Geometry(Main)), 0.9)
+        << "the message window lost its room";
+  }
+  WmClose(Main);
+  EXPECT_EQ(WaitForEnd(Pid), 0);
 }
 
 }  // namespace

@@ -63,6 +63,73 @@ TEST_F(LifecycleTest, MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+// A window that ended maximized starts maximized; the window manager's restore then gives it the bounds it had
+// before it was maximized, not the whole screen.
+TEST_F(LifecycleTest, AWindowStartedMaximizedIsRestoredToItsNormalBounds) {
+  SeedSettings();
+  pid_t Pid = Start({}, "first.txt");
+  TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  WmResize(Main, 1000, 700);
+  ASSERT_TRUE(WaitUntil([&] { return std::abs(Geometry(Main).W - 1000) < 20; })) << Geometry(Main).W;
+  SettledScreenshot("resized");  // the program has taken the new size as its normal bounds
+  WmMaximize(Main, true);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > ScreenWidth - 50; })) << Geometry(Main).W;
+  ASSERT_EQ(ExitFromMenu(Pid), 0);
+
+  Pid = Start({}, "second.txt");
+  Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > ScreenWidth - 50; }))
+      << "not started maximized: " << Geometry(Main).W << "x" << Geometry(Main).H;
+  WmMaximize(Main, false);
+  const auto Normal = [&] {
+    const TBox G = Geometry(Main);
+    return std::abs(G.W - 1000) < 20 && std::abs(G.H - 700) < 40;
+  };
+  EXPECT_TRUE(WaitUntil(Normal)) << "restored to " << Geometry(Main).W << "x" << Geometry(Main).H;
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+// The share of text (ink) pixels in a band of the editor's text area, below its tabs and right of its gutter.
+double TextInk(const TPpmImage& Shot, const TBox& Main) {
+  const TBox Text{Main.X + 300, Main.Y + 170, std::min(400, Main.W - 350), 80};
+  return Share(Shot, Text, [](const unsigned char* P) { return P[0] + P[1] + P[2] < 450; });
+}
+
+// Wrapped lines take fewer rows in a wider window. At the end of a text in a narrow window, the first maximize
+// must keep the text's end in view, not leave the view at a row past the last one (an empty editor, no line
+// numbers, until the window changed again).
+TEST_F(LifecycleTest, MaximizingAtTheEndOfAWrappedTextKeepsTheTextInView) {
+  std::string Text;
+  const char* Words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
+  for (int I = 1; I <= 300; ++I) {
+    std::string Line = "line " + std::to_string(I);
+    for (int W = I; Line.size() < 120; ++W) {
+      Line += std::string(" ") + Words[W % 8];
+    }
+    Text += Line + "\n";
+  }
+  SeedSettings();
+  const pid_t Pid = Start({MakeDocument("wrapped.txt", Text)});
+  const TWin Main = WaitForWindow("ZUB Quillon.*wrapped.txt", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  // Narrow: each line takes two rows or more.
+  WmResize(Main, 800, 700);
+  ASSERT_TRUE(WaitUntil([&] { return std::abs(Geometry(Main).W - 800) < 20; })) << Geometry(Main).W;
+  Key("ctrl+End");
+  ASSERT_TRUE(WaitUntil([&] { return TextInk(Screenshot("narrow"), Geometry(Main)) > 0.01; }, 10s))
+      << "no text in the narrow window's editor";
+  WmMaximize(Main, true);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > ScreenWidth - 50; })) << Geometry(Main).W;
+  EXPECT_GT(TextInk(SettledScreenshot("maximized"), Geometry(Main)), 0.01) << "the maximized editor shows no text";
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 TEST_F(LifecycleTest, FirstStartAsksToBeTheDesktopsEditorAndUsesTheScreen) {
   const pid_t Pid = Start();
   // The first start's questions come before the main window is usable: answer each with No.
