@@ -1052,8 +1052,46 @@ bool TEasyStrings::MayHoldTab(int Index) const {
   if (!Valid(Index) || (Packed(Index) && !FPackedTabs)) {
     return false;
   }
+  return TabBefore(Index, LineText(Index).size());
+}
+
+bool TEasyStrings::TabBefore(int Index, std::size_t Upto) const {
+  // Lines shorter than this are searched each time.
+  constexpr std::size_t MemoFrom = 4096;
+  if (!Valid(Index)) {
+    return false;
+  }
   const std::string_view T = LineText(Index);
-  return std::memchr(T.data(), '\t', T.size()) != nullptr;
+  Upto = std::min(Upto, T.size());
+  if (T.size() < MemoFrom) {
+    return std::memchr(T.data(), '\t', Upto) != nullptr;
+  }
+  TTabMemo& M = FTabMemo;
+  int From = 0;
+  if (M.Line != Index || !ChangedOnlyAfter(M.Stamp, Index, From)) {
+    M = TTabMemo{Index, FTextStamp, 0, std::string::npos};
+  } else if (M.Stamp != FTextStamp) {
+    // The bytes before the first change are as they were.
+    const std::size_t Kept = static_cast<std::size_t>(std::max(From, 0));
+    if (M.First == std::string::npos || M.First >= Kept) {
+      M.First = std::string::npos;
+      M.Clean = std::min(M.Clean, Kept);
+    }
+    M.Stamp = FTextStamp;
+  }
+  if (M.First != std::string::npos) {
+    return M.First < Upto;
+  }
+  if (Upto <= M.Clean) {
+    return false;
+  }
+  const void* Tab = std::memchr(T.data() + M.Clean, '\t', Upto - M.Clean);
+  if (Tab != nullptr) {
+    M.First = static_cast<std::size_t>(static_cast<const char*>(Tab) - T.data());
+    return true;
+  }
+  M.Clean = Upto;
+  return false;
 }
 
 std::string TEasyStrings::GetStrData(int Index) const {

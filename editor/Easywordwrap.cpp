@@ -452,6 +452,8 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
     Old = OldEnd;  // wrapped to the line's end
   }
   // The rows from Lo up to the old row met are replaced; the old rows from there on move with the change.
+  FSplicedRows = TSplicedRows{Line, Lo, Lo + static_cast<int>(FPendingRows.size()) - 1,
+                              Old - Lo != static_cast<int>(FPendingRows.size())};
   FWrapList->SpliceRows(Lo, Old, OldEnd, FPendingRows, Delta);
   M.Stamp = Strings->TextStamp();
   M.Length = Length;
