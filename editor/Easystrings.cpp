@@ -1068,16 +1068,37 @@ bool TEasyStrings::TabBefore(int Index, std::size_t Upto) const {
   }
   TTabMemo& M = FTabMemo;
   int From = 0;
-  if (M.Line != Index || !ChangedOnlyAfter(M.Stamp, Index, From)) {
-    M = TTabMemo{Index, FTextStamp, 0, std::string::npos};
+  int Tail = 0;
+  if (M.Line != Index || !ChangedOnlyBetween(M.Stamp, Index, From, Tail)) {
+    M = TTabMemo{Index, FTextStamp, T.size(), 0, std::string::npos};
   } else if (M.Stamp != FTextStamp) {
-    // The bytes before the first change are as they were.
-    const std::size_t Kept = static_cast<std::size_t>(std::max(From, 0));
-    if (M.First == std::string::npos || M.First >= Kept) {
+    // The changes since lie between the bytes before From and the last Tail bytes, which are as they were: only
+    // what lies between is read again, when what was known reaches beyond it.
+    const std::size_t Head = std::min(static_cast<std::size_t>(std::max(From, 0)), std::min(M.Length, T.size()));
+    const std::size_t Kept = std::min(static_cast<std::size_t>(std::max(Tail, 0)), std::min(M.Length, T.size()) - Head);
+    const std::size_t OldMiddleEnd = M.Length - Kept;
+    const std::size_t MiddleEnd = T.size() - Kept;
+    if (M.First != std::string::npos && M.First < Head) {
+      // The first tab stands before every change.
+    } else if (M.Clean <= Head) {
       M.First = std::string::npos;
-      M.Clean = std::min(M.Clean, Kept);
+    } else {
+      const void* Tab = std::memchr(T.data() + Head, '\t', MiddleEnd - Head);
+      if (Tab != nullptr) {
+        M.First = static_cast<std::size_t>(static_cast<const char*>(Tab) - T.data());
+        M.Clean = M.First;
+      } else if (M.First != std::string::npos && M.First >= OldMiddleEnd) {
+        M.First = M.First - OldMiddleEnd + MiddleEnd;  // the first tab was in the end, moved with it
+        M.Clean = M.First;
+      } else if (M.First == std::string::npos && M.Clean > OldMiddleEnd) {
+        M.Clean = M.Clean - OldMiddleEnd + MiddleEnd;
+      } else {
+        M.First = std::string::npos;
+        M.Clean = MiddleEnd;
+      }
     }
     M.Stamp = FTextStamp;
+    M.Length = T.size();
   }
   if (M.First != std::string::npos) {
     return M.First < Upto;
@@ -1088,6 +1109,7 @@ bool TEasyStrings::TabBefore(int Index, std::size_t Upto) const {
   const void* Tab = std::memchr(T.data() + M.Clean, '\t', Upto - M.Clean);
   if (Tab != nullptr) {
     M.First = static_cast<std::size_t>(static_cast<const char*>(Tab) - T.data());
+    M.Clean = M.First;
     return true;
   }
   M.Clean = Upto;

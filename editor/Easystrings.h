@@ -428,11 +428,12 @@ private:
   int FLoadLongest = -1;
   int FLoadLongestLength = 0;
   bool FLoadTabs = false;
-  // What TabBefore found in one long line at a text stamp: no tab in its first Clean bytes, or its first tab at
-  // First (npos when none was found).
+  // What TabBefore found in one long line of Length bytes at a text stamp: no tab in its first Clean bytes, and
+  // its first tab at First (npos when none was found).
   struct TTabMemo {
     int Line = -1;
     Cardinal Stamp = 0;
+    std::size_t Length = 0;
     std::size_t Clean = 0;
     std::size_t First = std::string::npos;
   };
