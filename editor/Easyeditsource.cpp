@@ -232,7 +232,11 @@ void TCustomEasyEditSource::EndSourceUpdate() {
       State.Include(csModifiedChanged);
     }
     Modified = true;
-    if (FirstChangedLine >= 0) {
+    // A change within one line that was lexed again with it, to the state it ended in before (else the lines
+    // below would be counted changed too), leaves the lines below as they were lexed.
+    const bool LexedAlready = FirstChangedLine == LastChangedLine && FStrings->Count() == OldLineCount &&
+                              FStrings->IsParsed(FirstChangedLine);
+    if (FirstChangedLine >= 0 && !LexedAlready) {
       FParsedUpTo = std::min(FParsedUpTo, FirstChangedLine);
       // Lines put in or taken out move lines lexed only for their state.
       if (FStrings->Count() != OldLineCount && FStatesOnlyFrom != INT_MAX) {

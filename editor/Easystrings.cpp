@@ -717,6 +717,28 @@ std::string TEasyStrings::GetSaveText() const {
 
 namespace {
 
+// Finds the line breaks in a piece of text one after another: each kind of break is searched for once and kept
+// until the place asked from has passed it.
+class TBreakFinder {
+public:
+  // The first CR or LF at or after P, before End; End when there is none.
+  const char* Next(const char* P, const char* End) {
+    if (FFeed < P) {
+      FFeed = static_cast<const char*>(std::memchr(P, '\n', static_cast<std::size_t>(End - P)));
+      FFeed = FFeed ? FFeed : End;
+    }
+    if (FReturn < P) {
+      FReturn = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(End - P)));
+      FReturn = FReturn ? FReturn : End;
+    }
+    return std::min(FFeed, FReturn);
+  }
+
+private:
+  const char* FFeed = nullptr;
+  const char* FReturn = nullptr;
+};
+
 // Splits text that arrives in pieces into lines at CR LF, CR or LF and hands each line to Add(Text, Length).
 // A line that lies within one piece is handed over straight from it; only a line that crosses pieces is
 // gathered first.
@@ -732,18 +754,9 @@ public:
       ++Feeds;
     }
     AfterReturn = false;
-    const char* NextFeed = nullptr;  // the next line feed at or after P, End when none
-    const char* NextReturn = nullptr;
+    TBreakFinder Breaks;
     while (P < End) {
-      if (NextFeed < P) {
-        NextFeed = static_cast<const char*>(std::memchr(P, '\n', static_cast<std::size_t>(End - P)));
-        NextFeed = NextFeed ? NextFeed : End;
-      }
-      if (NextReturn < P) {
-        NextReturn = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(End - P)));
-        NextReturn = NextReturn ? NextReturn : End;
-      }
-      const char* Stop = std::min(NextFeed, NextReturn);
+      const char* Stop = Breaks.Next(P, End);
       if (Stop == End) {
         Pending.append(P, static_cast<std::size_t>(End - P));
         HasPending = true;
@@ -933,20 +946,11 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   // Hands over every line whose break has been read; at the end, also the text after the last break.
   auto Split = [&](bool Last) {
     char* const Data = Block.Data();
-    const char* NextFeed = nullptr;  // the next line feed at or after P, End when none
-    const char* NextReturn = nullptr;
+    TBreakFinder Breaks;
     char* P = Data + Scanned;
     char* const End = Data + Read;
     while (P < End) {
-      if (NextFeed < P) {
-        NextFeed = static_cast<const char*>(std::memchr(P, '\n', static_cast<std::size_t>(End - P)));
-        NextFeed = NextFeed ? NextFeed : End;
-      }
-      if (NextReturn < P) {
-        NextReturn = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(End - P)));
-        NextReturn = NextReturn ? NextReturn : End;
-      }
-      char* Stop = Data + (std::min(NextFeed, NextReturn) - Data);
+      char* Stop = Data + (Breaks.Next(P, End) - Data);
       if (Stop == End || (*Stop == '\r' && Stop + 1 == End && !Last)) {
         P = Stop;  // a CR at the end of what was read may be the first half of a CR LF
         break;

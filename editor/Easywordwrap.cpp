@@ -511,8 +511,13 @@ int TCustomEasyEdit::WorkAheadReach() {
   TEasyStrings* Strings = GetEditSource()->Strings();
   const int Count = LineCount();
   const int Top = std::clamp(TopLine(), 0, Count - 1);
-  if (FAhead.Strings != Strings || FAhead.Stamp != Strings->TextStamp() || FAhead.Top != Top ||
-      FAhead.Count != Count) {
+  // Keys typed in one line change the count by the bytes they put in or took out, which is no reason to count
+  // again: the reach stays while every change since was one of the caret line's.
+  int From = 0;
+  const bool SameText =
+      FAhead.Stamp == Strings->TextStamp() ||
+      Strings->ChangedOnlyAfter(FAhead.Stamp, GetEditSource()->CurrentPosition.Y, From);
+  if (FAhead.Strings != Strings || !SameText || FAhead.Top != Top || FAhead.Count != Count) {
     // Counted once per view and text: the lines' lengths are read in place, without making their records.
     const int Limit = Top + std::min(AheadLines, Count - 1 - Top);
     std::size_t Bytes = 0;
