@@ -98,9 +98,11 @@ TPoint ToPoint(const QPointF& P) {
 }
 
 // The keyboard's compose table is read by the toolkit when the first key reaches it, some milliseconds that the
-// first key typed would wait for. Once the program's first window has the focus, a key of a key code that means
-// nothing is sent to it through the X server, so that the table is read then; the filter below takes that key out
-// before any window sees it. Keys sent and not yet taken out:
+// first key typed would wait for. Once the program's first window has had the focus, the first time the program
+// waits for input a key of a key code that means nothing is sent to the focused window through the X server, so
+// that the table is read then; the filter below takes that key out before any window sees it.
+bool WarmKeysWanted = false;
+// Keys sent and not yet taken out:
 unsigned WarmKeyCode = 0;
 int WarmKeysLeft = 0;
 
@@ -150,20 +152,14 @@ void SendWarmKeys(QWindow* Window) {
   xcb_flush(C);
 }
 
-// Sends the press and release of a key that means nothing to Window, half a second later, when the program has
-// usually done its start (on X11 only, once per process).
-void PrepareKeyboardInput(QWindow* Window) {
+// Asks for the key that means nothing at the next wait for input (on X11 only, once per process).
+void PrepareKeyboardInput() {
   static bool Done = false;
   if (Done || QGuiApplication::platformName() != QLatin1String("xcb")) {
     return;
   }
   Done = true;
-  (void)Window;
-  QTimer::singleShot(500, qApp, [] {
-    if (QWindow* Focus = QGuiApplication::focusWindow()) {
-      SendWarmKeys(Focus);
-    }
-  });
+  WarmKeysWanted = true;
 }
 
 }  // namespace
@@ -592,7 +588,7 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
   if (Wnd == 0) {
     return;  // a window of Qt's own (a message box, a file dialog)
   }
-  PrepareKeyboardInput(Window);
+  PrepareKeyboardInput();
   if (Wnd == FActivationAsked) {
     // The desktop focused the window the layer asked for: the request has landed, also when this report comes
     // after the desktop's next activation (the user's, which must then count).
@@ -669,6 +665,12 @@ void TQtBackend::WaitForEvents(int TimeoutMs) {
   TGuardPause Pause;
   // With no event loop of Qt's own running, deferred deletes only happen here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (WarmKeysWanted) {
+    WarmKeysWanted = false;
+    if (QWindow* Focus = QGuiApplication::focusWindow()) {
+      SendWarmKeys(Focus);
+    }
+  }
   if (TimeoutMs >= 0) {
     FWakeTimer.start(TimeoutMs);
   }
