@@ -452,7 +452,17 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
     Old = OldEnd;  // wrapped to the line's end
   }
   // The rows from Lo up to the old row met are replaced; the old rows from there on move with the change.
-  FSplicedRows = TSplicedRows{Line, Lo, Lo + static_cast<int>(FPendingRows.size()) - 1,
+  // Rows wrapped again as they were, before the change, show what they showed.
+  int Unchanged = 0;
+  while (Unchanged < static_cast<int>(FPendingRows.size()) && Lo + Unchanged < Old) {
+    const TEasyWrapRow& New = FPendingRows[static_cast<std::size_t>(Unchanged)];
+    const TEasyWrapRow& Was = FWrapList->Row(Lo + Unchanged);
+    if (New.StartChar != Was.StartChar || New.EndChar != Was.EndChar || New.EndChar == MaxInt || New.EndChar > From) {
+      break;
+    }
+    ++Unchanged;
+  }
+  FSplicedRows = TSplicedRows{Line, Lo + Unchanged, Lo + static_cast<int>(FPendingRows.size()) - 1,
                               Old - Lo != static_cast<int>(FPendingRows.size())};
   FWrapList->SpliceRows(Lo, Old, OldEnd, FPendingRows, Delta);
   M.Stamp = Strings->TextStamp();
