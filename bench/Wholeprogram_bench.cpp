@@ -25,6 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <climits>
+#include <functional>
 #include <map>
 #include <sys/resource.h>
 
@@ -315,40 +317,43 @@ void ReportKeys(benchmark::State& State, const std::vector<TKeyTimes>& Program, 
   State.counters["later_x_qt"] = Qt > 0 ? Mean(Program, false) / Qt : 0;
 }
 
-// A key typed at the start of a one-line page of Arg 0 MB (Arg 1: UTF-8, else code page 1252): the program's first
-// key after loading and later ones, each until it is idle, beside the control and the minimal editor. The iteration
-// time is the program's first key.
-void BM_KeyInOneLine(benchmark::State& State) {
-  const auto Bytes = static_cast<std::size_t>(State.range(0)) << 20;
-  const bool Utf8 = State.range(1) != 0;
+// Where the keys of one benchmark go: the page, its text for the control, the encoding, the caret's line (0-based),
+// how many later keys the minimal editor takes (none at all when negative) and how the program is brought there
+// once the page is open (true when it got there).
+struct TKeyPlace {
+  std::string Path;
+  std::string Text;
+  bool Utf8 = false;
+  int Line = 0;
+  int PeerLater = LaterKeys;
+  std::function<bool(TRunning&)> GoTo = [](TRunning&) { return true; };
+};
+
+// Each iteration types a key into the program (its first key after loading and later ones, each until it is idle),
+// then into the control alone and into the minimal editor at the same place; the iteration time is the program's
+// first key.
+void RunKeys(benchmark::State& State, const TKeyPlace& Place) {
   TSession& S = Session();
-  if (!S.Display->Ready) {
-    State.SkipWithError("no X display (Xvfb) to type into");
-    return;
-  }
-  const std::string Name = "line" + std::to_string(State.range(0)) + (Utf8 ? "-utf8" : "-1252") + ".html";
-  const std::string Path = S.Page(Name, [&] { return OneLinePage(Bytes, Utf8); });
-  const std::string Text = ProgramProcess::ReadFile(Path);
   const xcb_keysym_t X = 'x';
   std::vector<TKeyTimes> Program, Control, Peer;
   for (auto _ : State) {
     TKeyTimes Own, Alone, Other;
     {
-      auto P = TRunning::Program(Path);
-      const std::string Title = S.Display->FocusTitle();
-      if (!P || !TimeKeys([&] { return P->KeyUntilIdle({X}); }, Own) || S.Display->FocusTitle() == Title) {
-        State.SkipWithError("the program did not open the page or did not take the keys");
+      auto P = TRunning::Program(Place.Path);
+      const std::string Title = P ? S.Display->FocusTitle() : std::string();
+      if (!P || !Place.GoTo(*P) || !TimeKeys([&] { return P->KeyUntilIdle({X}); }, Own) ||
+          S.Display->FocusTitle() == Title) {
+        State.SkipWithError("the program did not open the page, reach the place or take the keys");
         break;
       }
     }
     {
-      TControl C(Text, Utf8, 0);
+      TControl C(Place.Text, Place.Utf8, Place.Line);
       (void)TimeKeys([&] { return C.Key(); }, Alone);
     }
-    // The minimal editor lays a line out whole at every key (seconds at 5 MB): one later key at 5 MB, none at 50.
-    if (State.range(0) < 50) {
-      auto Q = TRunning::Peer(Path);
-      if (!Q || !TimeKeys([&] { return Q->KeyUntilIdle({X}); }, Other, 1)) {
+    if (Place.PeerLater >= 0) {
+      auto Q = TRunning::Peer(Place.Path, Place.Line + 1);
+      if (!Q || !TimeKeys([&] { return Q->KeyUntilIdle({X}); }, Other, Place.PeerLater)) {
         State.SkipWithError("the minimal editor did not open the page or did not take the keys");
         break;
       }
@@ -359,6 +364,25 @@ void BM_KeyInOneLine(benchmark::State& State) {
     Peer.push_back(Other);
   }
   ReportKeys(State, Program, Control, Peer);
+}
+
+// A key typed at the start of a one-line page of Arg 0 MB (Arg 1: UTF-8, else code page 1252), beside the control
+// and the minimal editor.
+void BM_KeyInOneLine(benchmark::State& State) {
+  const auto Bytes = static_cast<std::size_t>(State.range(0)) << 20;
+  TKeyPlace Place;
+  Place.Utf8 = State.range(1) != 0;
+  TSession& S = Session();
+  if (!S.Display->Ready) {
+    State.SkipWithError("no X display (Xvfb) to type into");
+    return;
+  }
+  const std::string Name = "line" + std::to_string(State.range(0)) + (Place.Utf8 ? "-utf8" : "-1252") + ".html";
+  Place.Path = S.Page(Name, [&] { return OneLinePage(Bytes, Place.Utf8); });
+  Place.Text = ProgramProcess::ReadFile(Place.Path);
+  // The minimal editor lays a line out whole at every key (seconds at 5 MB): one later key at 5 MB, none at 50.
+  Place.PeerLater = State.range(0) < 50 ? 1 : -1;
+  RunKeys(State, Place);
 }
 BENCHMARK(BM_KeyInOneLine)
     ->ArgNames({"mb", "utf8"})
@@ -380,48 +404,21 @@ void BM_KeyAtLine500000(benchmark::State& State) {
     State.SkipWithError("no X display (Xvfb) to type into");
     return;
   }
-  const std::string Path = S.Page("lines.html", [] { return ManyLines(1000000); });
-  const std::string Text = ProgramProcess::ReadFile(Path);
-  const xcb_keysym_t X = 'x';
-  std::vector<TKeyTimes> Program, Control, Peer;
-  for (auto _ : State) {
-    TKeyTimes Own, Alone, Other;
-    {
-      auto P = TRunning::Program(Path);
-      bool Ok = P != nullptr;
-      const std::string Title = Ok ? S.Display->FocusTitle() : std::string();
-      if (Ok) {
-        S.Display->Key({Keysym::ControlL, 'g'});
-        Ok = S.Display->WaitForFocusTitle("Go To Line", 10s);
-      }
-      if (Ok) {
-        S.Display->Type("500000");
-        S.Display->Key({Keysym::Return});
-        Ok = S.Display->WaitForFocusTitle("line", 10s) &&
-             WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 300ms) != Clock::time_point{};
-      }
-      if (!Ok || !TimeKeys([&] { return P->KeyUntilIdle({X}); }, Own) || S.Display->FocusTitle() == Title) {
-        State.SkipWithError("the program did not open the page, go to the line or take the keys");
-        break;
-      }
+  TKeyPlace Place;
+  Place.Path = S.Page("lines.html", [] { return ManyLines(1000000); });
+  Place.Text = ProgramProcess::ReadFile(Place.Path);
+  Place.Line = 499999;
+  Place.GoTo = [&S](TRunning& P) {
+    S.Display->Key({Keysym::ControlL, 'g'});
+    if (!S.Display->WaitForFocusTitle("Go To Line", 10s)) {
+      return false;
     }
-    {
-      TControl C(Text, false, 499999);
-      (void)TimeKeys([&] { return C.Key(); }, Alone);
-    }
-    {
-      auto Q = TRunning::Peer(Path, 500000);
-      if (!Q || !TimeKeys([&] { return Q->KeyUntilIdle({X}); }, Other)) {
-        State.SkipWithError("the minimal editor did not open the page or did not take the keys");
-        break;
-      }
-    }
-    State.SetIterationTime(Own.First);
-    Program.push_back(Own);
-    Control.push_back(Alone);
-    Peer.push_back(Other);
-  }
-  ReportKeys(State, Program, Control, Peer);
+    S.Display->Type("500000");
+    S.Display->Key({Keysym::Return});
+    return S.Display->WaitForFocusTitle("line", 10s) &&
+           WaitUntilIdle(ProcessTree(P.Pid), TActivity{}, 300ms) != Clock::time_point{};
+  };
+  RunKeys(State, Place);
 }
 BENCHMARK(BM_KeyAtLine500000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -109,6 +109,7 @@ void TCustomEasyEdit::HandleEvents(TObject* Sender, NativeInt Data) {
     BlockAnchor = TPoint{-1, -1};
     WrapColumnValid = false;
     FPages->RemoveExtraPages(LineCount());
+    FSplicedRows = TSplicedRows();
     if (UpdateWordWrap(L1, L2, true)) {
       L2 = MaxInt;
     } else if (NeedPages() && L2 == MaxInt) {
@@ -117,7 +118,9 @@ void TCustomEasyEdit::HandleEvents(TObject* Sender, NativeInt Data) {
     if (S.Contains(csCountChanged)) {
       L2 = MaxInt;  // the lines below moved
     }
-    InvalidateEditor(L1, L2);
+    if (L1 != L2 || S.Contains(csParagraphChanged) || !InvalidateEdit(L1)) {
+      InvalidateEditor(L1, L2);
+    }
   } else if (S.Contains(csBookMarkChanged) || S.Contains(csLineStyleChanged)) {
     InvalidateEditor(L1, L2);
   }
@@ -125,7 +128,8 @@ void TCustomEasyEdit::HandleEvents(TObject* Sender, NativeInt Data) {
     SetSelType(slNone);
   }
   if ((S.Contains(csPositionChanged) && Active) || S.Contains(csEdit)) {
-    if (FLineDivider->Options().Contains(ldHighlightCurrentLine)) {
+    // The current line is highlighted whole: it changes only when the caret goes to another line.
+    if (FLineDivider->Options().Contains(ldHighlightCurrentLine) && P0.Y != P.Y) {
       InvalidateEditor(P0.Y, P0.Y);
       InvalidateEditor(P.Y, P.Y);
     }

@@ -339,6 +339,7 @@ void TCustomEasyEditSource::UpdateStringData(const TPoint& Position, const std::
   const int Count = static_cast<int>(Styles.size() / 2);
   StringDataChanged(Position.X, Line, Count, Styles);
   FStrings->DropLexPoints(FStrings->GetItem(Line));  // the styles are no longer what lexing gave
+  NoteRestyledWhole();
   TEasyStyleCodes& Target = FStrings->GetItem(Line)->Styles;
   const std::size_t Need = static_cast<std::size_t>(Position.X + Count);
   if (Target.Count() < Need) {

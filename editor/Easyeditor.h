@@ -579,6 +579,9 @@ public:
   int GetRealChar(int Line, int Column);
   TRect RectFromTextPoint(const TRect& Range);
   void InvalidateEditor(int First, int Last);
+  // Invalidates the display rows First to Last (indexes of the row list; Last may be 2147483647) where the view
+  // shows them.
+  void InvalidateRows(int First, int Last);
   void UpdateRulers();
   void MouseWheel(int Delta);
 
@@ -821,6 +824,20 @@ private:
     TEasyCharSet Delimiters;
   };
   TWrapMemo FWrapMemo;
+  // The rows the last WrapAroundEdit put in place: First to Last of Line, and whether the rows after them changed
+  // places (a row more or less). Line -1 once read or when none were.
+  struct TSplicedRows {
+    int Line = -1;
+    int First = 0;
+    int Last = -1;
+    bool Moved = false;
+  };
+  TSplicedRows FSplicedRows;
+  // An edit confined to Line repaints only the rows its wrapping put in place and those whose styles it changed;
+  // false (nothing done) when those are not known.
+  bool InvalidateEdit(int Line);
+  // The left edge of what a change starting at pixel StartX repaints: the gutter too when it shows per-row marks.
+  int DirtyLeft(int StartX);
   bool FWrapAhead = false;  // a wrap pass of WorkAhead: its lines are lexed already, for their states
   // UpdateMaxLine's last answer and what it was measured for.
   struct TWidestLine {

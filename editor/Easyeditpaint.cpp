@@ -522,7 +522,7 @@ void TCustomEasyEdit::GetPaintedPart(int Line, int From, int To, std::string& Te
   const std::string& Raw = Lines->GetStrRef(Line);
   const std::size_t Size = Raw.size();
   const std::size_t Limit = static_cast<std::size_t>(std::clamp(To, 0, static_cast<int>(Size)));
-  if (Source->NeedTabs() && std::memchr(Raw.data(), '\t', Limit) != nullptr) {
+  if (Source->NeedTabs() && Lines->TabBefore(Line, Limit)) {
     // A tab before the part's end shifts every position after it: take the part of the expanded line.
     const std::string Whole = Lines->Get(Line);
     const int WholeSize = static_cast<int>(Whole.size());

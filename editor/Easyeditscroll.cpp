@@ -451,6 +451,14 @@ TRect TCustomEasyEdit::RectFromTextPoint(const TRect& Range) {
   R.Top = Start.Y;
   R.Bottom = End.Y == MaxInt ? ClientHeight() : End.Y + H;
   R.Right = End.X == MaxInt ? ClientWidth() : End.X;
+  R.Left = DirtyLeft(Start.X);
+  R.Top = std::max(R.Top, 0);
+  R.Right = std::min(R.Right, ClientWidth());
+  R.Bottom = std::min(R.Bottom, ClientHeight());
+  return R;
+}
+
+int TCustomEasyEdit::DirtyLeft(int StartX) {
   const TEasyEditSourceStates Pending = GetEditSource()->State;
   const bool GutterDepends =
       FOptions.Contains(eoPaintGutter) &&
@@ -458,17 +466,12 @@ TRect TCustomEasyEdit::RectFromTextPoint(const TRect& Range) {
        (FOptions.Contains(eoPaintWrapBookmark) && FWordWrap) ||
        (FLineNumbers->Visible() && FLineNumbers->Options().Contains(lnPaintOnGutter)));
   if (GutterDepends) {
-    R.Left = 0;
-  } else if (FLineNumbers->Visible() && !FLineNumbers->Options().Contains(lnPaintOnGutter)) {
-    R.Left = GetLeftRulerIndent() + FGutter->GetWidth();
-  } else {
-    R.Left = std::min(Start.X, GetLeftIndent());
+    return 0;
   }
-  R.Left = std::max(R.Left, 0);
-  R.Top = std::max(R.Top, 0);
-  R.Right = std::min(R.Right, ClientWidth());
-  R.Bottom = std::min(R.Bottom, ClientHeight());
-  return R;
+  if (FLineNumbers->Visible() && !FLineNumbers->Options().Contains(lnPaintOnGutter)) {
+    return std::max(GetLeftRulerIndent() + FGutter->GetWidth(), 0);
+  }
+  return std::max(std::min(StartX, GetLeftIndent()), 0);
 }
 
 void TCustomEasyEdit::InvalidateEditor(int First, int Last) {
@@ -489,6 +492,68 @@ void TCustomEasyEdit::InvalidateEditor(int First, int Last) {
   if (R.Right > R.Left && R.Bottom > R.Top) {
     InvalidateRect(Handle(), &R, FALSE);
   }
+}
+
+void TCustomEasyEdit::InvalidateRows(int First, int Last) {
+  if (!HandleAllocated()) {
+    return;
+  }
+  const int H = std::max(FPainter->GetDefaultLineHeight(), 1);
+  const long long Top = std::max(First, FWindowLine);
+  const long long Bottom = std::min<long long>(Last, static_cast<long long>(FWindowLine) + ClientHeight() / H + 1);
+  if (Top > Bottom) {
+    return;
+  }
+  TRect R;
+  R.Left = DirtyLeft(GetLeftIndent());
+  R.Right = ClientWidth();
+  R.Top = std::max(static_cast<int>(Top - FWindowLine) * H + GetTopIndent(), 0);
+  R.Bottom = std::min(static_cast<int>(Bottom - FWindowLine + 1) * H + GetTopIndent(), ClientHeight());
+  if (R.Right > R.Left && R.Bottom > R.Top) {
+    InvalidateRect(Handle(), &R, FALSE);
+  }
+}
+
+bool TCustomEasyEdit::InvalidateEdit(int Line) {
+  const TSplicedRows Rows = FSplicedRows;
+  FSplicedRows = TSplicedRows();
+  TCustomEasyEditSource* Source = GetEditSource();
+  if (!HandleAllocated() || !FWordWrap || NeedPages() || InvisibleLines() || Rows.Line != Line) {
+    return false;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> Restyled;
+  if (!Source->RestyledRanges(Line, Restyled)) {
+    return false;
+  }
+  // The change itself lies in the rows put in place (positions are bytes up to the first tab).
+  const int Changed = FWrapList->IndexFromPoint(TPoint{std::max(Source->FirstChangedChar, 0), Line}, false);
+  if (Changed < Rows.First || Changed > Rows.Last) {
+    return false;
+  }
+  int First = Rows.First;
+  int Last = Rows.Moved ? MaxInt : Rows.Last;
+  // Rows out of the view are left out before the rows that remain are joined into one rectangle.
+  const int Shown = ClientHeight() / std::max(FPainter->GetDefaultLineHeight(), 1) + 1;
+  for (const auto& [From, To] : Restyled) {
+    if (From >= To) {
+      continue;
+    }
+    if (To > static_cast<std::size_t>(MaxInt) || (Source->NeedTabs() && Source->Strings()->TabBefore(Line, To))) {
+      return false;
+    }
+    const int A = FWrapList->IndexFromPoint(TPoint{static_cast<int>(From), Line}, false);
+    const int B = FWrapList->IndexFromPoint(TPoint{static_cast<int>(To) - 1, Line}, false);
+    if (A < 0 || B < 0) {
+      return false;
+    }
+    if (B < FWindowLine || A > FWindowLine + Shown) {
+      continue;
+    }
+    First = std::min(First, A);
+    Last = std::max(Last, B);
+  }
+  InvalidateRows(First, Last);
+  return true;
 }
 
 // ---- size ----

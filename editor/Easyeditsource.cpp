@@ -146,6 +146,7 @@ void TCustomEasyEditSource::ExpandTabStrings() {
     }
     Item->Text = std::move(Text);
     Item->Styles = HasStyles ? TEasyStyleCodes::FromWide(Styles) : TEasyStyleCodes();
+    NoteRestyledWhole();
     FStrings->DropLexPoints(Item);
     if (AllowParsing()) {
       FStrings->ClearParsed(I, I);
@@ -202,6 +203,7 @@ void TCustomEasyEditSource::BeginSourceUpdate(TEasyOperation Operation) {
   if (FUpdateCount == 0) {
     State.Clear();
     FirstChangedLine = LastChangedLine = FirstChangedChar = LastChangedChar = -1;
+    FRestyled = TRestyled();
     OldPosition = CurrentPosition;
     FUpdateOperation = Operation;
     FGroupStart = true;
@@ -230,7 +232,11 @@ void TCustomEasyEditSource::EndSourceUpdate() {
       State.Include(csModifiedChanged);
     }
     Modified = true;
-    if (FirstChangedLine >= 0) {
+    // A change within one line that was lexed again with it, to the state it ended in before (else the lines
+    // below would be counted changed too), leaves the lines below as they were lexed.
+    const bool LexedAlready = FirstChangedLine == LastChangedLine && FStrings->Count() == OldLineCount &&
+                              FStrings->IsParsed(FirstChangedLine);
+    if (FirstChangedLine >= 0 && !LexedAlready) {
       FParsedUpTo = std::min(FParsedUpTo, FirstChangedLine);
       // Lines put in or taken out move lines lexed only for their state.
       if (FStrings->Count() != OldLineCount && FStatesOnlyFrom != INT_MAX) {
@@ -554,12 +560,36 @@ void PutStyle(TEasyStyleCodes& Styles, int From, int To, int Style) {
     Styles.Fill(static_cast<std::size_t>(From - 1), static_cast<std::size_t>(To - 1), static_cast<Word>(Style));
   }
 }
+
+// As PutStyle, appending the codes written over to Before; a character of a word marked misspelled keeps its mark
+// when the mark stands for Style, since the word's spelling is checked again after the lexing anyway. So the
+// codes that differ from Before afterwards are those the lexing changed.
+void PutStyleKeepingMarks(TEasyStyleCodes& Styles, int From, int To, int Style, std::vector<Word>& Before) {
+  if (From >= To) {
+    return;
+  }
+  const std::size_t First = Before.size();
+  for (int I = From - 1; I < To - 1; ++I) {
+    Before.push_back(Styles.At(static_cast<std::size_t>(I)));
+  }
+  PutStyle(Styles, From, To, Style);
+  const Word Code = static_cast<Word>(Style);
+  for (std::size_t I = First; I < Before.size(); ++I) {
+    const Word Old = Before[I];
+    const bool Marked = Old >= TEasyStyleCodes::Marked && Old != TEasyStyleCodes::NoStyle;
+    if (Marked && (Old == TEasyStyleCodes::MarkedNoStyle ? TEasyStyleCodes::NoStyle
+                                                         : static_cast<Word>(Old - TEasyStyleCodes::Marked)) == Code) {
+      Styles.Set(static_cast<std::size_t>(From - 1) + (I - First), Old);
+    }
+  }
+}
 }  // namespace
 
 void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool Urls) {
   const std::string& Text = Item->Text;
   const int Len = static_cast<int>(Text.size());
   FStrings->DropLexPoints(Item);
+  NoteRestyledWhole();
   std::unique_ptr<TEasyLexPoints> Points;
   if (Text.size() >= LexPointsFrom && FParser->TellsTokenReach()) {
     Points = std::make_unique<TEasyLexPoints>();
@@ -607,6 +637,7 @@ void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool U
 void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
   const std::string& Text = Item->Text;
   FStrings->DropLexPoints(Item);
+  NoteRestyledWhole();
   // A long line's styles get the room its text has to grow, and a record that lets an edit mark again only
   // the addresses it touches.
   if (Text.size() >= LexPointsFrom) {
@@ -659,6 +690,7 @@ bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
     DoCheckUrlRange(Text, Item->Styles, Left, Right);
   }
   MoveSpellPositions(SpliceLine, X, Removed, Inserted);
+  NoteRestyled(SpliceLine, Left, Right);
   FSplicedRange = TSpellRange{Left, Right};
   Old->Length = NewLen;
   FStrings->SetLexPoints(Item, std::move(Old));
@@ -742,6 +774,8 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   int Start = Pos;
   int NextPoint = From;
   bool Met = false;
+  // The codes the lexing writes over, to tell which of them it changed.
+  std::vector<Word> Before;
   {
     TScopeGuard Failed([Item, &Start] {
       Item->Styles.Fill(static_cast<std::size_t>(Start - 1), Item->Styles.Count(), TEasyStyleCodes::NoStyle);
@@ -768,7 +802,7 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
         Pos = Start + 1;
       }
       Reach = std::max(Reach, At + std::max(FParser->TokenReach, Pos - Start + 1));
-      PutStyle(Item->Styles, Start, std::min(Pos, NewLen + 1), Style);
+      PutStyleKeepingMarks(Item->Styles, Start, std::min(Pos, NewLen + 1), Style, Before);
     }
     Failed.Release();
   }
@@ -794,6 +828,11 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   }
   MoveSpellPositions(SpliceLine, static_cast<std::size_t>(X), static_cast<std::size_t>(Removed),
                      static_cast<std::size_t>(Inserted));
+  // Restyled: the codes lexing changed, the text put in, and the address runs marked again beyond the lexing.
+  NoteRestyledSince(SpliceLine, Item->Styles, static_cast<std::size_t>(From), Before);
+  NoteRestyled(SpliceLine, static_cast<std::size_t>(X), static_cast<std::size_t>(X + Inserted));
+  NoteRestyled(SpliceLine, static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(From));
+  NoteRestyled(SpliceLine, static_cast<std::size_t>(Until), static_cast<std::size_t>(UrlTo));
   FSplicedRange = TSpellRange{static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo)};
   FStrings->SetLexPoints(Item, std::move(Points));
   return true;

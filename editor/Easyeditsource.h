@@ -232,6 +232,11 @@ public:
   // The words that begin in From to To, checked over styles that carry no marks.
   void CheckWords(int Line, const std::string& Text, TEasyStyleCodes& Styles, std::size_t From, std::size_t To);
   virtual bool CheckWordSpelling(const std::string& Word);
+  // What the current update (or, once it is over, the last one) restyled: Ranges receives the characters of Line
+  // (0-based bytes From, To excluded, in the text as it is now) whose styles its lexing, address marking and
+  // spelling checks may have changed, none when they changed none. False when that is not known: a line lexed or
+  // checked whole, styles set directly, or another line restyled too.
+  bool RestyledRanges(int Line, std::vector<std::pair<std::size_t, std::size_t>>& Ranges) const;
   bool NeedSpell();
   bool NeedUrls();
   void UpdateSpelling(int Line);
@@ -312,6 +317,17 @@ private:
   void CheckPendingSpelling();
   // What the last splice of a line lexed again (or marked again, without a highlighter): 0-based, To excluded.
   TSpellRange FSplicedRange;
+  // The characters restyled in the current update (see RestyledRange); Line -1 while none was.
+  struct TRestyled {
+    int Line = -1;
+    std::vector<TSpellRange> Ranges;
+    bool Unknown = false;
+  };
+  TRestyled FRestyled;
+  void NoteRestyled(int Line, std::size_t From, std::size_t To);
+  // Notes the span of the codes of Styles from From on that differ from Before (the codes they had there).
+  void NoteRestyledSince(int Line, const TEasyStyleCodes& Styles, std::size_t From, const std::vector<Word>& Before);
+  void NoteRestyledWhole() { FRestyled.Unknown = true; }
 
   std::unique_ptr<TEasyStrings> FStrings;
   std::unique_ptr<TEasyNotifierList> FNotifiers;

@@ -18,7 +18,7 @@ std::string_view PositionText(TEasyStrings* Strings, bool Tabs, int Line, std::s
     return std::string_view();
   }
   const std::string& Raw = Strings->GetStrRef(Line);
-  if (Tabs && std::memchr(Raw.data(), '\t', std::min(Raw.size(), Upto)) != nullptr) {
+  if (Tabs && Strings->TabBefore(Line, std::min(Raw.size(), Upto))) {
     Hold = Strings->Get(Line);
     return Hold;
   }

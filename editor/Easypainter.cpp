@@ -162,7 +162,7 @@ std::string_view TEasyPainter::PaintedText(int Line, std::string& Hold) {
     return std::string_view();
   }
   const std::string& Raw = Lines->GetStrRef(Line);
-  if (Source->NeedTabs() && Raw.find('\t') != std::string::npos) {
+  if (Source->NeedTabs() && Lines->TabBefore(Line, Raw.size())) {
     Hold = Lines->Get(Line);
     return Hold;
   }
@@ -588,8 +588,7 @@ bool TEasyPainter::VisibleRange(int Line, int& From, int& To, int& Cell) {
   }
   // A tab before the part's end moves the painted positions: the whole line is expanded then, and the range
   // stays as the caller had it (these are positions of the stored line, not of the expanded one).
-  if (Source->NeedTabs() &&
-      std::memchr(Raw.data(), '\t', static_cast<std::size_t>(std::min(PartTo, Size))) != nullptr) {
+  if (Source->NeedTabs() && Source->Strings()->TabBefore(Line, static_cast<std::size_t>(std::min(PartTo, Size)))) {
     return false;
   }
   From = PartFrom;
@@ -704,7 +703,7 @@ void TEasyPainter::SyntaxPaint(const std::string& Text, const std::string& Marks
   const std::string& Raw = Source->Strings()->GetStrRef(Line);
   // Only tabs before the text's end move its positions.
   const std::size_t Scanned = std::min(Raw.size(), static_cast<std::size_t>(std::max(Column + Len, 0)));
-  const bool Tabs = Source->NeedTabs() && std::memchr(Raw.data(), '\t', Scanned) != nullptr;
+  const bool Tabs = Source->NeedTabs() && Source->Strings()->TabBefore(Line, Scanned);
   const bool Hooked = static_cast<bool>(Edit->OnGetDrawStyle);
   const TEasyStringItem* Item = Source->Strings()->GetItem(Line);
   auto StyleAt = [&](int Col) -> int {

@@ -219,7 +219,7 @@ bool TCustomEasyEditSource::FindOpenBracket(char Ch, TPoint& Point) {
 
 namespace {
 // A misspelled word's codes: the style of its first character raised by this.
-constexpr int EasyMarkedStyle = 32767;
+constexpr int EasyMarkedStyle = TEasyStyleCodes::Marked;
 }  // namespace
 
 int TCustomEasyEditSource::GetUrlStyle() const {
@@ -280,6 +280,52 @@ void TCustomEasyEditSource::MoveSpellPositions(int Line, std::size_t X, std::siz
   if (FSpellSkipLine == Line) {
     FSpellSkip = TSpellRange{std::min(Move(FSpellSkip.From), X), Move(FSpellSkip.To)};
   }
+  if (FRestyled.Line == Line) {
+    for (TSpellRange& R : FRestyled.Ranges) {
+      R = TSpellRange{std::min(Move(R.From), X), Move(R.To)};
+    }
+  }
+}
+
+void TCustomEasyEditSource::NoteRestyled(int Line, std::size_t From, std::size_t To) {
+  // A key restyles a few places at most: more than this are not followed.
+  constexpr std::size_t MostRanges = 16;
+  if (FRestyled.Line >= 0 && FRestyled.Line != Line) {
+    FRestyled.Unknown = true;
+    return;
+  }
+  FRestyled.Line = Line;
+  if (FRestyled.Ranges.size() >= MostRanges) {
+    FRestyled.Unknown = true;
+    return;
+  }
+  FRestyled.Ranges.push_back(TSpellRange{From, std::max(From, To)});
+}
+
+void TCustomEasyEditSource::NoteRestyledSince(int Line, const TEasyStyleCodes& Styles, std::size_t From,
+                                              const std::vector<Word>& Before) {
+  std::size_t Lo = Before.size();
+  std::size_t Hi = 0;
+  for (std::size_t I = 0; I < Before.size() && From + I < Styles.Count(); ++I) {
+    if (Styles.At(From + I) != Before[I]) {
+      Lo = std::min(Lo, I);
+      Hi = I + 1;
+    }
+  }
+  if (Lo < Hi) {
+    NoteRestyled(Line, From + Lo, From + Hi);
+  }
+}
+
+bool TCustomEasyEditSource::RestyledRanges(int Line, std::vector<std::pair<std::size_t, std::size_t>>& Ranges) const {
+  Ranges.clear();
+  if (FRestyled.Unknown || (FRestyled.Line >= 0 && FRestyled.Line != Line)) {
+    return false;
+  }
+  for (const TSpellRange& R : FRestyled.Ranges) {
+    Ranges.emplace_back(R.From, R.To);
+  }
+  return true;
 }
 
 void TCustomEasyEditSource::DropPendingSpelling(int Line) {
@@ -376,6 +422,7 @@ void TCustomEasyEditSource::DoCheckSpelling(int Line, const std::string& Text, T
   if (FSpellSkipLine == Line) {
     FSpellSkipLine = -1;
   }
+  NoteRestyledWhole();
   CheckWords(Line, Text, Styles, 0, Text.size());
 }
 
@@ -397,7 +444,12 @@ void TCustomEasyEditSource::DoCheckSpellingRange(int Line, const std::string& Te
   if (FSpellSkipLine == Line && FSpellSkip.From < To && FSpellSkip.To > From) {
     FSpellSkipLine = -1;
   }
+  std::vector<Word> Before;
+  Before.reserve(To - From);
   // A misspelled word carries its first character's style raised into the marked range over all its characters.
+  for (std::size_t I = From; I < To; ++I) {
+    Before.push_back(Styles.At(I));
+  }
   for (std::size_t I = From; I < To; ++I) {
     const Word Code = Styles.At(I);
     if (Code >= static_cast<Word>(EasyMarkedStyle) && Code != TEasyStyleCodes::NoStyle) {
@@ -405,6 +457,7 @@ void TCustomEasyEditSource::DoCheckSpellingRange(int Line, const std::string& Te
     }
   }
   CheckWords(Line, Text, Styles, From, To);
+  NoteRestyledSince(Line, Styles, From, Before);
 }
 
 void TCustomEasyEditSource::CheckWords(int Line, const std::string& Text, TEasyStyleCodes& Styles, std::size_t From,

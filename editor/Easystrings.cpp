@@ -717,6 +717,28 @@ std::string TEasyStrings::GetSaveText() const {
 
 namespace {
 
+// Finds the line breaks in a piece of text one after another: each kind of break is searched for once and kept
+// until the place asked from has passed it.
+class TBreakFinder {
+public:
+  // The first CR or LF at or after P, before End; End when there is none.
+  const char* Next(const char* P, const char* End) {
+    if (FFeed < P) {
+      FFeed = static_cast<const char*>(std::memchr(P, '\n', static_cast<std::size_t>(End - P)));
+      FFeed = FFeed ? FFeed : End;
+    }
+    if (FReturn < P) {
+      FReturn = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(End - P)));
+      FReturn = FReturn ? FReturn : End;
+    }
+    return std::min(FFeed, FReturn);
+  }
+
+private:
+  const char* FFeed = nullptr;
+  const char* FReturn = nullptr;
+};
+
 // Splits text that arrives in pieces into lines at CR LF, CR or LF and hands each line to Add(Text, Length).
 // A line that lies within one piece is handed over straight from it; only a line that crosses pieces is
 // gathered first.
@@ -732,18 +754,9 @@ public:
       ++Feeds;
     }
     AfterReturn = false;
-    const char* NextFeed = nullptr;  // the next line feed at or after P, End when none
-    const char* NextReturn = nullptr;
+    TBreakFinder Breaks;
     while (P < End) {
-      if (NextFeed < P) {
-        NextFeed = static_cast<const char*>(std::memchr(P, '\n', static_cast<std::size_t>(End - P)));
-        NextFeed = NextFeed ? NextFeed : End;
-      }
-      if (NextReturn < P) {
-        NextReturn = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(End - P)));
-        NextReturn = NextReturn ? NextReturn : End;
-      }
-      const char* Stop = std::min(NextFeed, NextReturn);
+      const char* Stop = Breaks.Next(P, End);
       if (Stop == End) {
         Pending.append(P, static_cast<std::size_t>(End - P));
         HasPending = true;
@@ -933,20 +946,11 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   // Hands over every line whose break has been read; at the end, also the text after the last break.
   auto Split = [&](bool Last) {
     char* const Data = Block.Data();
-    const char* NextFeed = nullptr;  // the next line feed at or after P, End when none
-    const char* NextReturn = nullptr;
+    TBreakFinder Breaks;
     char* P = Data + Scanned;
     char* const End = Data + Read;
     while (P < End) {
-      if (NextFeed < P) {
-        NextFeed = static_cast<const char*>(std::memchr(P, '\n', static_cast<std::size_t>(End - P)));
-        NextFeed = NextFeed ? NextFeed : End;
-      }
-      if (NextReturn < P) {
-        NextReturn = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(End - P)));
-        NextReturn = NextReturn ? NextReturn : End;
-      }
-      char* Stop = Data + (std::min(NextFeed, NextReturn) - Data);
+      char* Stop = Data + (Breaks.Next(P, End) - Data);
       if (Stop == End || (*Stop == '\r' && Stop + 1 == End && !Last)) {
         P = Stop;  // a CR at the end of what was read may be the first half of a CR LF
         break;
@@ -1052,8 +1056,68 @@ bool TEasyStrings::MayHoldTab(int Index) const {
   if (!Valid(Index) || (Packed(Index) && !FPackedTabs)) {
     return false;
   }
+  return TabBefore(Index, LineText(Index).size());
+}
+
+bool TEasyStrings::TabBefore(int Index, std::size_t Upto) const {
+  // Lines shorter than this are searched each time.
+  constexpr std::size_t MemoFrom = 4096;
+  if (!Valid(Index)) {
+    return false;
+  }
   const std::string_view T = LineText(Index);
-  return std::memchr(T.data(), '\t', T.size()) != nullptr;
+  Upto = std::min(Upto, T.size());
+  if (T.size() < MemoFrom) {
+    return std::memchr(T.data(), '\t', Upto) != nullptr;
+  }
+  TTabMemo& M = FTabMemo;
+  int From = 0;
+  int Tail = 0;
+  if (M.Line != Index || !ChangedOnlyBetween(M.Stamp, Index, From, Tail)) {
+    M = TTabMemo{Index, FTextStamp, T.size(), 0, std::string::npos};
+  } else if (M.Stamp != FTextStamp) {
+    // The changes since lie between the bytes before From and the last Tail bytes, which are as they were: only
+    // what lies between is read again, when what was known reaches beyond it.
+    const std::size_t Head = std::min(static_cast<std::size_t>(std::max(From, 0)), std::min(M.Length, T.size()));
+    const std::size_t Kept = std::min(static_cast<std::size_t>(std::max(Tail, 0)), std::min(M.Length, T.size()) - Head);
+    const std::size_t OldMiddleEnd = M.Length - Kept;
+    const std::size_t MiddleEnd = T.size() - Kept;
+    if (M.First != std::string::npos && M.First < Head) {
+      // The first tab stands before every change.
+    } else if (M.Clean <= Head) {
+      M.First = std::string::npos;
+    } else {
+      const void* Tab = std::memchr(T.data() + Head, '\t', MiddleEnd - Head);
+      if (Tab != nullptr) {
+        M.First = static_cast<std::size_t>(static_cast<const char*>(Tab) - T.data());
+        M.Clean = M.First;
+      } else if (M.First != std::string::npos && M.First >= OldMiddleEnd) {
+        M.First = M.First - OldMiddleEnd + MiddleEnd;  // the first tab was in the end, moved with it
+        M.Clean = M.First;
+      } else if (M.First == std::string::npos && M.Clean > OldMiddleEnd) {
+        M.Clean = M.Clean - OldMiddleEnd + MiddleEnd;
+      } else {
+        M.First = std::string::npos;
+        M.Clean = MiddleEnd;
+      }
+    }
+    M.Stamp = FTextStamp;
+    M.Length = T.size();
+  }
+  if (M.First != std::string::npos) {
+    return M.First < Upto;
+  }
+  if (Upto <= M.Clean) {
+    return false;
+  }
+  const void* Tab = std::memchr(T.data() + M.Clean, '\t', Upto - M.Clean);
+  if (Tab != nullptr) {
+    M.First = static_cast<std::size_t>(static_cast<const char*>(Tab) - T.data());
+    M.Clean = M.First;
+    return true;
+  }
+  M.Clean = Upto;
+  return false;
 }
 
 std::string TEasyStrings::GetStrData(int Index) const {

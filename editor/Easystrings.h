@@ -51,6 +51,9 @@ struct TEasyLexPoints {
 class TEasyStyleCodes {
 public:
   static constexpr Word NoStyle = 0xFFFF;
+  // A misspelled word's codes: the style of its first character raised by Marked, or MarkedNoStyle without style.
+  static constexpr Word Marked = 32767;
+  static constexpr Word MarkedNoStyle = 65534;
 
   TEasyStyleCodes() = default;
   TEasyStyleCodes(const TEasyStyleCodes& Other);
@@ -269,6 +272,10 @@ public:
   // Whether line Index may hold a tab: false when it surely holds none. A line still packed from a load whose text
   // held no tab answers without its text being read, so that a walk over every line of a large load stays cheap.
   bool MayHoldTab(int Index) const;
+  // Whether line Index holds a tab in its first Upto bytes. What a long line was found to hold is kept and mended
+  // after an edit from where the edit began, so that asking after every key in a long line reads only the bytes
+  // between the edit and Upto.
+  bool TabBefore(int Index, std::size_t Upto) const;
   // While the lines are those the last LoadFromStream made (nothing changed since), the last of its longest lines,
   // its length in bytes and whether the text may hold a tab; false otherwise. A large text just loaded so tells its
   // widest line without a walk over its lines.
@@ -421,6 +428,16 @@ private:
   int FLoadLongest = -1;
   int FLoadLongestLength = 0;
   bool FLoadTabs = false;
+  // What TabBefore found in one long line of Length bytes at a text stamp: no tab in its first Clean bytes, and
+  // its first tab at First (npos when none was found).
+  struct TTabMemo {
+    int Line = -1;
+    Cardinal Stamp = 0;
+    std::size_t Length = 0;
+    std::size_t Clean = 0;
+    std::size_t First = std::string::npos;
+  };
+  mutable TTabMemo FTabMemo;
   bool FKeepPacked = true;
   TEasyVisibleLinesList* FHiddenLines;
   bool FHideLines = false;

@@ -452,6 +452,18 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
     Old = OldEnd;  // wrapped to the line's end
   }
   // The rows from Lo up to the old row met are replaced; the old rows from there on move with the change.
+  // Rows wrapped again as they were, before the change, show what they showed.
+  int Unchanged = 0;
+  while (Unchanged < static_cast<int>(FPendingRows.size()) && Lo + Unchanged < Old) {
+    const TEasyWrapRow& New = FPendingRows[static_cast<std::size_t>(Unchanged)];
+    const TEasyWrapRow& Was = FWrapList->Row(Lo + Unchanged);
+    if (New.StartChar != Was.StartChar || New.EndChar != Was.EndChar || New.EndChar == MaxInt || New.EndChar > From) {
+      break;
+    }
+    ++Unchanged;
+  }
+  FSplicedRows = TSplicedRows{Line, Lo + Unchanged, Lo + static_cast<int>(FPendingRows.size()) - 1,
+                              Old - Lo != static_cast<int>(FPendingRows.size())};
   FWrapList->SpliceRows(Lo, Old, OldEnd, FPendingRows, Delta);
   M.Stamp = Strings->TextStamp();
   M.Length = Length;
@@ -509,8 +521,13 @@ int TCustomEasyEdit::WorkAheadReach() {
   TEasyStrings* Strings = GetEditSource()->Strings();
   const int Count = LineCount();
   const int Top = std::clamp(TopLine(), 0, Count - 1);
-  if (FAhead.Strings != Strings || FAhead.Stamp != Strings->TextStamp() || FAhead.Top != Top ||
-      FAhead.Count != Count) {
+  // Keys typed in one line change the count by the bytes they put in or took out, which is no reason to count
+  // again: the reach stays while every change since was one of the caret line's.
+  int From = 0;
+  const bool SameText =
+      FAhead.Stamp == Strings->TextStamp() ||
+      Strings->ChangedOnlyAfter(FAhead.Stamp, GetEditSource()->CurrentPosition.Y, From);
+  if (FAhead.Strings != Strings || !SameText || FAhead.Top != Top || FAhead.Count != Count) {
     // Counted once per view and text: the lines' lengths are read in place, without making their records.
     const int Limit = Top + std::min(AheadLines, Count - 1 - Top);
     std::size_t Bytes = 0;

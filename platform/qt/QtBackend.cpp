@@ -97,12 +97,86 @@ TPoint ToPoint(const QPointF& P) {
   return Point(I.x(), I.y());
 }
 
+// The keyboard's compose table is read by the toolkit when the first key reaches it, some milliseconds that the
+// first key typed would wait for. Once the program's first window has had the focus, the first time the program
+// waits for input a key of a key code that means nothing is sent to the focused window through the X server, so
+// that the table is read then; the filter below takes that key out before any window sees it.
+bool WarmKeysWanted = false;
+// Keys sent and not yet taken out:
+unsigned WarmKeyCode = 0;
+int WarmKeysLeft = 0;
+
+// A key code of the X server's keyboard that stands for no key symbol at all; 0 when there is none.
+unsigned KeyCodeWithoutSymbol(xcb_connection_t* C) {
+  const xcb_setup_t* Setup = xcb_get_setup(C);
+  const int Count = Setup->max_keycode - Setup->min_keycode + 1;
+  xcb_get_keyboard_mapping_reply_t* R = xcb_get_keyboard_mapping_reply(
+      C, xcb_get_keyboard_mapping(C, Setup->min_keycode, static_cast<std::uint8_t>(Count)), nullptr);
+  unsigned Code = 0;
+  if (R != nullptr && R->keysyms_per_keycode > 0) {
+    const xcb_keysym_t* Syms = xcb_get_keyboard_mapping_keysyms(R);
+    const int Per = R->keysyms_per_keycode;
+    // From the top: the codes a keyboard leaves unused are usually there.
+    for (int K = Count - 1; K >= 0 && Code == 0; --K) {
+      if (std::all_of(Syms + K * Per, Syms + (K + 1) * Per, [](xcb_keysym_t S) { return S == 0; })) {
+        Code = static_cast<unsigned>(Setup->min_keycode + K);
+      }
+    }
+  }
+  std::free(R);
+  return Code;
+}
+
+// Sends the press and release of a key that means nothing to Window.
+void SendWarmKeys(QWindow* Window) {
+  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* C = X11 ? X11->connection() : nullptr;
+  const unsigned Code = C ? KeyCodeWithoutSymbol(C) : 0;
+  if (Code == 0) {
+    return;
+  }
+  WarmKeyCode = Code;
+  WarmKeysLeft = 2;
+  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  for (const std::uint8_t Type : {std::uint8_t{XCB_KEY_PRESS}, std::uint8_t{XCB_KEY_RELEASE}}) {
+    xcb_key_press_event_t Key{};
+    Key.response_type = Type;
+    Key.detail = static_cast<xcb_keycode_t>(Code);
+    Key.time = XCB_CURRENT_TIME;
+    Key.root = Root;
+    Key.event = static_cast<xcb_window_t>(Window->winId());
+    Key.same_screen = 1;
+    xcb_send_event(C, 0, Key.event, Type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                   reinterpret_cast<const char*>(&Key));
+  }
+  xcb_flush(C);
+}
+
+// Asks for the key that means nothing at the next wait for input (on X11 only, once per process).
+void PrepareKeyboardInput() {
+  static bool Done = false;
+  if (Done || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return;
+  }
+  Done = true;
+  WarmKeysWanted = true;
+}
+
 }  // namespace
 
 // Takes key, mouse and wheel input aimed at host widgets into the layer's input queue.
 class TQtEventFilter final : public QObject {
 public:
   bool eventFilter(QObject* Obj, QEvent* E) override {
+    if (WarmKeysLeft > 0 &&
+        (E->type() == QEvent::KeyPress || E->type() == QEvent::KeyRelease || E->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(E)->nativeScanCode() == WarmKeyCode) {
+      // The key sent to read the compose table ahead (see PrepareKeyboardInput).
+      if (E->type() == QEvent::KeyRelease) {
+        WarmKeysLeft = 0;
+      }
+      return true;
+    }
     // A native widget getting its input back from the window procedure: exactly that delivery passes.
     if (bool Block = false; GuardedDelivery(Obj, E, Block)) {
       return Block;
@@ -514,6 +588,7 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
   if (Wnd == 0) {
     return;  // a window of Qt's own (a message box, a file dialog)
   }
+  PrepareKeyboardInput();
   if (Wnd == FActivationAsked) {
     // The desktop focused the window the layer asked for: the request has landed, also when this report comes
     // after the desktop's next activation (the user's, which must then count).
@@ -590,6 +665,12 @@ void TQtBackend::WaitForEvents(int TimeoutMs) {
   TGuardPause Pause;
   // With no event loop of Qt's own running, deferred deletes only happen here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (WarmKeysWanted) {
+    WarmKeysWanted = false;
+    if (QWindow* Focus = QGuiApplication::focusWindow()) {
+      SendWarmKeys(Focus);
+    }
+  }
   if (TimeoutMs >= 0) {
     FWakeTimer.start(TimeoutMs);
   }

@@ -238,4 +238,61 @@ TEST_F(EditorPaint, ALineStyleFarBelowTheViewRepaintsNothingAndLexesNothing) {
   EXPECT_GE(Dirty.Bottom, 3 * LH);
 }
 
+// A key in a long wrapped line repaints the rows around it, not every row the line shows; a key that changes the
+// lexer's state for the rest of the line (a comment opened) repaints down to the end of the view; a word whose
+// spelling mark goes repaints its row.
+TEST_F(EditorWindowTest, AKeyInALongWrappedLineRepaintsOnlyWhatItChanged) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  Source->OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) { Correct = Word != "wrongg"; };
+  TEasySourceOptions O = Source->Options();
+  O.Include(srLiveSpell);
+  O.Include(srHighlightUrls);
+  Source->SetOptions(O);
+  std::string Line;
+  while (Line.size() < 40000) {
+    Line += "<p class=\"a\">some words and a link http://x.org/ here</p> ";
+  }
+  Line = "<p>wrongg</p> " + Line;
+  Edit->GetLines()->SetTextBuffer(Line.data(), Line.size());
+  Edit->SetParser(HtmlParser());
+  Edit->SetWordWrap(true);
+  Edit->SetFocus();
+  Harness::RunUntilIdle();
+  const int LH = Edit->EasyPainter()->LineHeight();
+  const int Bottom = Edit->ClientHeight();
+  ASSERT_GT(Bottom, 10 * LH);
+  auto Type = [&](int At, const std::string& Text) {
+    Source->JumpTo(At, 0);
+    Harness::RunUntilIdle();
+    for (const char C : Text) {
+      SendMessage(Edit->Handle(), WM_CHAR, static_cast<unsigned char>(C), 1);
+    }
+    TRect Dirty{};
+    EXPECT_TRUE(GetUpdateRect(Edit->Handle(), &Dirty, FALSE)) << Text;
+    Harness::RunUntilIdle();
+    return Dirty;
+  };
+  // Three rows down the view: that row, and the one after it when the words move over.
+  const int Third = Edit->WrapList()->Row(3).StartChar + 5;
+  for (const int At : {Third, Third + 1}) {
+    const TRect Dirty = Type(At, "x");
+    EXPECT_EQ(Dirty.Top, 3 * LH);
+    EXPECT_LE(Dirty.Bottom, 5 * LH);
+  }
+  // Opening a comment restyles everything after it.
+  TRect Dirty = Type(Third, "<!--");
+  EXPECT_LE(Dirty.Top, 3 * LH);
+  EXPECT_EQ(Dirty.Bottom, Bottom);
+  // A letter taken out of the misspelled word in the first row takes its mark away: that row repaints (and the
+  // row of the word typed into before, checked now that the caret left it).
+  Source->JumpTo(9, 0);
+  Harness::RunUntilIdle();
+  SendMessage(Edit->Handle(), WM_KEYDOWN, VK_BACK, 1);
+  SendMessage(Edit->Handle(), WM_CHAR, VK_BACK, 1);
+  ASSERT_EQ(Edit->GetLines()->GetStrRef(0).substr(0, 13), "<p>wrong</p> ");
+  ASSERT_TRUE(GetUpdateRect(Edit->Handle(), &Dirty, FALSE));
+  EXPECT_EQ(Dirty.Top, 0);
+  EXPECT_LE(Dirty.Bottom, 5 * LH);
+}
+
 }  // namespace

@@ -107,12 +107,14 @@ TEST_F(SourceLexing, EditsInTheMiddleLexOnlyWhatTheyMust) {
   // Typing that leaves the line's end state alone: that line only.
   Source->JumpTo(3, 3001);
   Source->InsertString("new ");
+  EXPECT_EQ(Source->ParsedUpTo(), 3040) << "the lines below stay lexed";
   Show(3000, 3039);
   EXPECT_EQ(Take(), Range(3001, 3001));
   // Opening a comment changes the states below, down to the line where the block's own comment ends and the
   // states agree again (line 3010): the lines from there on keep their styles.
   Source->JumpTo(0, 3002);
   Source->InsertString("<!--");
+  EXPECT_EQ(Source->ParsedUpTo(), 3002);
   Show(3000, 3039);
   EXPECT_EQ(Take(), Range(3002, 3009));
   EXPECT_EQ(Source->Strings()->GetData(3003, 1), Parser->GetStyleByName("tcomment"));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 std::string SaveText(TEasyStrings& S) {
@@ -662,6 +663,50 @@ TEST(EasyStrings, ALineMayHoldATabOnlyWhenItsTextCanHoldOne) {
     S.Put(2, "two");
     EXPECT_FALSE(S.MayHoldTab(2));
   }
+}
+
+// What a long line was found to hold is mended after each edit from what the edit touched: every answer equals a
+// search of the line as it is, through a run of edits that put tabs in, take them out and move them.
+TEST(EasyStrings, TabsBeforeAPlaceAreToldRightThroughEditsOfALongLine) {
+  struct TEdit {
+    const char* Name;
+    std::size_t At;
+    std::size_t Removed;
+    const char* Inserted;
+  };
+  // Keys typed at one place first, as a user types, then edits anywhere.
+  const TEdit Edits[] = {
+      {"letter at the start", 0, 0, "x"},       {"letter typed next", 1, 0, "x"},
+      {"and the next", 2, 0, "x"},              {"tab far in", 9000, 0, "\t"},
+      {"letter before the tab", 100, 0, "y"},  {"letter after the tab", 9500, 0, "z"},
+      {"tab nearer the start", 5000, 0, "\t"}, {"first tab taken out", 5000, 1, ""},
+      {"replace around the tab", 8990, 30, "ab"}, {"tab in the end", 19970, 0, "\t"},
+      {"tab at the start", 0, 0, "\t"},        {"every tab but the last gone", 0, 1, ""},
+  };
+  TEasyStrings S;
+  S.Add(std::string(9003, 'a') + '\t' + std::string(10996, 'a'));
+  std::string Expected = S.GetStrRef(0);
+  const std::size_t Places[] = {0, 1, 99, 4999, 5001, 8999, 9001, 9004, 9005, 12000, 19995, 30000};
+  auto Check = [&](const char* After) {
+    for (const std::size_t Upto : Places) {
+      const bool Tab = std::memchr(Expected.data(), '\t', std::min(Upto, Expected.size())) != nullptr;
+      EXPECT_EQ(S.TabBefore(0, Upto), Tab) << After << ", before " << Upto;
+    }
+  };
+  Check("load");
+  for (const TEdit& E : Edits) {
+    const std::size_t Kept = Expected.size() - E.At - E.Removed;
+    Expected.replace(E.At, E.Removed, E.Inserted);
+    S.PutWith(
+        0, [&](std::string& Line) { Line.replace(E.At, E.Removed, E.Inserted); }, static_cast<int>(E.At),
+        static_cast<int>(Kept));
+    ASSERT_EQ(S.GetStrRef(0), Expected) << E.Name;
+    Check(E.Name);
+    // Asked only near the edit, as a key's repaint asks, before the next edit.
+    EXPECT_EQ(S.TabBefore(0, E.At + 1), std::memchr(Expected.data(), '\t', E.At + 1) != nullptr) << E.Name;
+  }
+  S.Put(0, std::string(20000, 'b'));
+  EXPECT_FALSE(S.TabBefore(0, 20000)) << "a line put whole is read again";
 }
 
 // A load notes the last of its longest lines, told while the lines are as it made them.
