@@ -75,9 +75,6 @@ void TCustomEasyEditSource::ProcessUndo(const TEasyUndoRecord& Record) {
     case oprBreak:
       JoinStrings();
       break;
-    case oprBlockUndo:
-      AddUndoRecord(oprBlockUndo, 0);
-      break;
     case oprUpdateData: {
       const auto* Rec = reinterpret_cast<const TStoreStringRec*>(Record.Data);
       UpdateStringData(Rec->Position, Rec->Styles);
@@ -98,10 +95,19 @@ void TCustomEasyEditSource::Undo() {
     TScopeGuard SwapBack([this] { FUndoSwapped = !FUndoSwapped; });
     TEasyUndoList* Replayed = RedoList();
     const TEasyOperation Group = Replayed->Last()->Group;
+    // A lock block (its end marker on top, its records locked) is one step that ends at its first record,
+    // whatever the records before it; its replay is recorded as a lock block in its turn.
+    const bool Block = Replayed->Last()->Operation == oprBlockUndo;
     BeginSourceUpdate(Group);
     BeginBlockUpdate();
+    if (Block) {
+      LockUndo();
+    }
     {
-      TScopeGuard Ended([this] {
+      TScopeGuard Ended([this, Block] {
+        if (Block) {
+          UnlockUndo();
+        }
         EndBlockUpdate();
         EndSourceUpdate();
       });
@@ -110,7 +116,7 @@ void TCustomEasyEditSource::Undo() {
         FGroupStart = true;
         State.Include(csUndo);
         const TEasyUndoRecord Q = *Replayed->Last();
-        if (Q.Group != Group && !Q.Locked) {
+        if (Block ? !FirstOfStep && !Q.Locked : Q.Group != Group && !Q.Locked) {
           break;
         }
         if (Q.Operation == oprBlockUndo && !FirstOfStep) {
@@ -121,7 +127,7 @@ void TCustomEasyEditSource::Undo() {
           ProcessUndo(Q);
         }
         FirstOfStep = false;
-        if (Q.First && !FOptions.Contains(srGroupUndo) && !Q.Locked) {
+        if (Q.First && !FOptions.Contains(srGroupUndo) && !Q.Locked && !Block) {
           break;
         }
       }

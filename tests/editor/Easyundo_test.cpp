@@ -76,6 +76,69 @@ TEST(EasyUndo, ALockBlockUndoesAndRedoesAsOneStep) {
   EXPECT_EQ(S.Strings()->GetStr(0), "hello world");
 }
 
+// A lock block made after caret moves (as a command does on a selection made with the mouse) undoes alone and
+// puts the caret back where the command found it; undone, redone and undone again it stays one step, and so does
+// a second block right after it. With each way of grouping undo steps.
+TEST(EasyUndo, ALockBlockAfterCaretMovesUndoesOnlyItself) {
+  const struct {
+    const char* Name;
+    TEasySourceOptions Options;
+    bool MovesRecorded;
+    TPoint AfterMovesUndone;  // the caret once the step before the blocks is undone
+  } Cases[] = {
+      {"grouped", DefaultSourceOptions, true, TPoint{0, 0}},
+      {"ungrouped", DefaultSourceOptions - TEasySourceOptions{srGroupUndo}, true, TPoint{4, 1}},
+      {"only changes", DefaultSourceOptions + TEasySourceOptions{srUndoOnlyChanges}, false, TPoint{9, 1}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TOwned<TEasyEditSource> SOwned(nullptr);
+    TEasyEditSource& S = *SOwned;
+    S.SetOptions(Case.Options);
+    Load(S, "one\ntwo three\nfour");
+    S.JumpTo(4, 1);
+    S.JumpTo(9, 1);
+    const auto Wrap = [&S](int From, int To, const std::string& Start, const std::string& End) {
+      S.LockUndo();
+      S.JumpTo(To, 1);
+      S.InsertString(End);
+      S.JumpTo(From, 1);
+      S.InsertString(Start);
+      S.JumpTo(To + static_cast<int>(Start.size()), 1);
+      S.UnlockUndo();
+    };
+    Wrap(4, 9, "</", ">");
+    ASSERT_EQ(S.Strings()->GetStr(1), "two </three>");
+    const TPoint After = S.CurrentPosition;
+    for (int Round = 0; Round < 2; ++Round) {
+      SCOPED_TRACE(Round);
+      S.Undo();
+      EXPECT_EQ(S.Strings()->GetStr(1), "two three");
+      EXPECT_EQ(S.CurrentPosition, (TPoint{9, 1}));
+      EXPECT_EQ(S.UndoAvailable(), Case.MovesRecorded);
+      S.Redo();
+      EXPECT_EQ(S.Strings()->GetStr(1), "two </three>");
+      if (Case.MovesRecorded) {
+        EXPECT_EQ(S.CurrentPosition, After);
+      }
+    }
+    S.JumpTo(After.X, After.Y);
+    Wrap(0, 3, "<", ">");
+    ASSERT_EQ(S.Strings()->GetStr(1), "<two> </three>");
+    S.Undo();
+    EXPECT_EQ(S.Strings()->GetStr(1), "two </three>");
+    EXPECT_EQ(S.CurrentPosition, (Case.MovesRecorded ? After : TPoint{3, 1}));
+    S.Undo();
+    EXPECT_EQ(S.Strings()->GetStr(1), "two three");
+    EXPECT_EQ(S.CurrentPosition, (TPoint{9, 1}));
+    if (Case.MovesRecorded) {
+      S.Undo();
+      EXPECT_EQ(S.Strings()->GetStr(1), "two three");
+      EXPECT_EQ(S.CurrentPosition, Case.AfterMovesUndone);
+    }
+  }
+}
+
 TEST(EasyUndo, UnlockWithUndoOffAddsNoMarker) {
   TOwned<TEasyEditSource> SOwned(nullptr);
   TEasyEditSource& S = *SOwned;

@@ -1,6 +1,7 @@
 // The Tags menu: every command's texts in an HTML and an XHTML document, wrapping a selection as one undo step,
-// block selections, the upper-case option, overwrite and persistent blocks, the XHTML mark, the read-only
-// refusal, control characters run as editor keys, the colour value and the conversion to entities.
+// undo leaving the caret where the command found it, block selections, the upper-case option, overwrite and
+// persistent blocks, the XHTML mark, the read-only refusal, control characters run as editor keys, the colour
+// value and the conversion to entities.
 #include "MainFormFixture.h"
 
 #include "core/Fileinfoclass.h"
@@ -234,6 +235,43 @@ TEST_F(MainFormTags, BoldWrapsAStreamSelectionMadeEitherWayAsOneUndoStep) {
   EXPECT_EQ(Line(0), "<p>one");
   EXPECT_EQ(Line(1), "two</p>");
   EXPECT_EQ(Edit()->GetSelText(), "one\r\ntwo");
+}
+
+// Far down a long page, with the caret brought there and a word selected as the mouse does, undoing a command
+// takes out only its text and leaves the caret where the command found it, in view.
+TEST_F(MainFormTags, UndoLeavesTheCaretWhereTheCommandFoundIt) {
+  const struct {
+    const char* Name;
+    Handler Command;
+    bool Selected;
+    std::string Inserted;  // line 150 after the command
+  } Cases[] = {
+      {"end tag", &TZUBQEForm::TagsEndTagClick, true, "x </abc> y"},
+      {"start tag", &TZUBQEForm::TagsStartTagClick, true, "x <abc> y"},
+      {"bold", &TZUBQEForm::TagsBoldClick, true, "x <b>abc</b> y"},
+      {"break", &TZUBQEForm::TagsBreakClick, false, "x abc<br> y"},
+      {"meta with a new line", &TZUBQEForm::TagsMetaCSS1Click, false,
+       "x abc<meta http-equiv=\"Content-Style-Type\" content=\"text/css\">"},
+  };
+  std::string Page;
+  for (int I = 0; I < 300; ++I) {
+    Page += I == 150 ? "x abc y\r\n" : "line " + std::to_string(I) + "\r\n";
+  }
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    SetText(Page);
+    Source()->SetCurrentPosition(TPoint{2, 150});
+    Source()->SetCurrentPosition(TPoint{5, 150});
+    Edit()->SetSelection(Case.Selected ? Rect(2, 150, 5, 150) : Rect(0, 0, 0, 0), Case.Selected ? slStream : slNone);
+    std::invoke(Case.Command, Form, nullptr);
+    ASSERT_EQ(Line(150), Case.Inserted);
+    Source()->Undo();
+    EXPECT_EQ(Line(150), "x abc y");
+    EXPECT_EQ(Source()->Strings()->Count(), 300);
+    EXPECT_EQ(Source()->CurrentPosition, (TPoint{5, 150}));
+    EXPECT_GT(Edit()->TopLine(), 0);
+    EXPECT_TRUE(Edit()->IsCurrentLineVisble());
+  }
 }
 
 TEST_F(MainFormTags, BlockSelectionAndNoSelection) {
