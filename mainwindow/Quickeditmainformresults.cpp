@@ -60,6 +60,8 @@ int TZUBQEForm::ShowDocumentResults(fileinfoclass* Document, int Flags) {
   if (ProgramShuttingDown()) {
     return 3;
   }
+  // The message window stands apart from the results area: it follows the document shown when the area is hidden.
+  KeepMessagePaneFor(Document);
   if (!ResultsAreaShown()) {
     return 1;
   }
@@ -100,12 +102,7 @@ int TZUBQEForm::SelectMessage(msginfoclass* Message, int Flags) {
   if (Message == nullptr) {
     return 1;
   }
-  if (TEasyEditSource* Pane = prg->volatileState->resultsMessageSource) {
-    Pane->SetReadOnly(false);
-    Pane->Clear();
-    Pane->AddString(0, Message->text.text);
-    Pane->SetReadOnly(true);
-  }
+  ShowMessageInPane(GetCurrentFile(), Message->text.text);
   if ((Flags & SELECT_TEXT_ONLY) != 0 || Message->bookmark < 0 || CurrentEditor == nullptr) {
     return 0;
   }

@@ -84,6 +84,7 @@ int TZUBQEForm::EkSpellCheckInForm(int Flags) {
       }
       if (ShowMessageBox(StrStore("Cancel all remaining spell checks?"),
                          StrStore("Quillon: Cancel Remaining Spell Checks?"), MSG_QUESTION) == IDYES) {
+        (void)SetStatusText("The spell check was cancelled.");  // in place of the question the box put there
         break;
       }
     }
@@ -103,6 +104,11 @@ int TZUBQEForm::EkSpellCheckInForm(int Flags) {
   (void)SetStatusText(Selected ? "Beginning spell check for selected text only..."
                                : "Beginning spell check for entire document...");
   RunSpellCheck(LexiSpell, Editor, Selected, (Flags & SPELL_MORE_FOLLOW) != 0);
+  // The check has ended (the program may be closing): the status bar says how, no longer that it begins.
+  if (ProgramRunning()) {
+    (void)SetStatusText(SpellCheckCancelled(LexiSpell) ? "The spell check was cancelled."
+                                                       : "The spell check is complete.");
+  }
   return SPELLCHECK_DONE;
 }
 

@@ -37,10 +37,16 @@ namespace {
 
 NativeInt Key(fileinfoclass* D) { return reinterpret_cast<NativeInt>(D); }
 
+TEasyEditSource* MessagePaneSource() {
+  return prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->resultsMessageSource : nullptr;
+}
+
 // Empties the shared message text store shown by the message pane.
 void EmptyMessagePane() {
-  TEasyEditSource* Source =
-      prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->resultsMessageSource : nullptr;
+  if (ZUBQEForm != nullptr && ZUBQEForm->Results) {
+    ZUBQEForm->Results->MessagePaneDocument = nullptr;
+  }
+  TEasyEditSource* Source = MessagePaneSource();
   if (Source == nullptr) {
     return;
   }
@@ -458,6 +464,7 @@ int ShowResults(fileinfoclass* D, int Flags) {
   if (R == nullptr || R->ResultsPageControl == nullptr) {
     return FILL_NO_VIEW;
   }
+  KeepMessagePaneFor(D);
   TTabSheet* Active = R->ResultsPageControl->ActivePage();
   const bool MessagePage = R->IsMessagePage(Active);
   const bool LinkSummary = (Flags & SHOW_SELECT_AND_COUNT) != 0 && Active == F->Links->LinksSheet;
@@ -524,11 +531,35 @@ int ShowResults(fileinfoclass* D, int Flags) {
   return Result;
 }
 
+void ShowMessageInPane(fileinfoclass* D, const char* Text) {
+  TEasyEditSource* Source = MessagePaneSource();
+  if (Source == nullptr) {
+    return;
+  }
+  Source->SetReadOnly(false);
+  Source->Clear();
+  Source->AddString(0, Text != nullptr ? Text : "");
+  Source->SetReadOnly(true);
+  if (ZUBQEForm != nullptr && ZUBQEForm->Results) {
+    ZUBQEForm->Results->MessagePaneDocument = D;
+  }
+}
+
+void KeepMessagePaneFor(fileinfoclass* D) {
+  if (ZUBQEForm != nullptr && ZUBQEForm->Results && ZUBQEForm->Results->MessagePaneDocument != D) {
+    EmptyMessagePane();
+  }
+}
+
 bool ClearResultViews(fileinfoclass* D) {
   TZUBQEForm* F = ZUBQEForm;
   TResultsPane* R = F != nullptr ? F->Results.get() : nullptr;
   if (R == nullptr || D == nullptr) {
     return false;
+  }
+  // The pane may show a message of the document, whose records are about to go (with the document, even).
+  if (R->MessagePaneDocument == D) {
+    EmptyMessagePane();
   }
   bool Cleared = false;
   for (TListView* List : {R->ResultsListView, F->Links->LinksListView, R->TagCountListView}) {

@@ -54,6 +54,11 @@ int FillAccessibilityPage(fileinfoclass* Document, int Flags);
 int FillStructurePage(fileinfoclass* Document, int Flags);
 // Sets the four message page images from the document's counters (4 each without a result).
 void UpdateMessagesPageImage(fileinfoclass* Document);
+// The message pane shows the text of a message of the document (and remembers the document).
+void ShowMessageInPane(fileinfoclass* Document, const char* Text);
+// The message pane is emptied when it shows a message of another document than this one (null: any document):
+// it never shows a message of a document that is not shown.
+void KeepMessagePaneFor(fileinfoclass* Document);
 // Every view that shows the document forgets it and is emptied; the structure editors go back to the placeholder.
 // True when a view showed it.
 bool ClearResultViews(fileinfoclass* Document);

@@ -11,6 +11,7 @@
 
 class TObject;
 class TZUBQEForm;
+class fileinfoclass;
 class msginfoclass;
 
 // The main window's results panel: its bar of option buttons, its docks, and its page control with the pages
@@ -74,6 +75,9 @@ public:
   // The placeholder of a page's empty state by the core's index (Messages, Grouped Messages, Styles,
   // Accessibility, Links, Structure); null for another index.
   TComponent* Placeholder(int Index);
+
+  // The document whose message the message window shows; null while it shows none (Resultspages.h keeps it).
+  fileinfoclass* MessagePaneDocument = nullptr;
 
 private:
   // The tree of a tree page (Grouped Messages, Styles, Accessibility); null for another page.

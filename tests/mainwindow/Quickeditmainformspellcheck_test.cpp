@@ -49,6 +49,7 @@ protected:
   Strings Seen;
   bool Busy = false;
   HWND DialogOwner = 0;  // the window that owned the spell dialog when it last asked
+  std::string StatusWhileChecking;  // the status text when the dialog first asked during the last run
   // An answer that closes the program instead of pressing a button, and what the close query said.
   static inline const std::string CloseTheProgram = "<close>";
   bool ClosedWhileChecking = false;
@@ -96,6 +97,9 @@ protected:
     }
     Busy = true;
     DialogOwner = GetWindow(D->Handle(), GW_OWNER);
+    if (Seen.empty()) {
+      StatusWhileChecking = Status();
+    }
     auto* Word = dynamic_cast<TEdit*>(D->FindComponent("NotFoundEdit"));
     const std::string Shown = Word != nullptr ? Word->Text() : "";
     Seen.push_back(Shown);
@@ -120,6 +124,7 @@ protected:
     Answers = std::move(Script);
     Next = 0;
     Seen.clear();
+    StatusWhileChecking.clear();
     Timer->SetEnabled(true);
     Command();
     Timer->SetEnabled(false);
@@ -132,6 +137,8 @@ protected:
     EXPECT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
     return Form->GetCurrentFile();
   }
+
+  std::string Status() const { return Form->StatusBar->Panels()->Items(3)->Text(); }
 
   static std::string TextOf(fileinfoclass* Document) {
     std::string Text = Document->text->Strings()->GetSaveText();
@@ -159,7 +166,8 @@ TEST_F(MainFormSpellTest, ChecksTheSelectionOrTheWholeDocument) {
   EXPECT_EQ(Seen, Strings{"dgo"});
   // The main window owns the dialog, which so stays in front of it while the user works in the text.
   EXPECT_EQ(DialogOwner, Form->Handle());
-  EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(), "Beginning spell check for selected text only...");
+  EXPECT_EQ(StatusWhileChecking, "Beginning spell check for selected text only...");
+  EXPECT_EQ(Status(), "The spell check is complete.");
   EXPECT_EQ(TextOf(Document), "<p>blorp cat dog mat</p>\n");
   ASSERT_EQ(Dialogs.Shown().size(), Before + 1);
   EXPECT_NE(Dialogs.Shown().back().Text.find("The spell check is complete."), std::string::npos);
@@ -328,13 +336,50 @@ TEST_F(MainFormSpellTest, F7AndTheEditorPopupCheckFromTheKeyboardAndTheMenu) {
   Run(PressF7, {{"blorp", "ChangeButton", "blob"}, {"dgo", "ChangeButton", "dog"}});
   EXPECT_EQ(Seen, (Strings{"blorp", "dgo"}));
   EXPECT_EQ(TextOf(Document), "<p>blob cat dog</p>\n");
-  EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(), "Beginning spell check for entire document...");
+  EXPECT_EQ(StatusWhileChecking, "Beginning spell check for entire document...");
 
   Document->text->Strings()->SetText("<p>zork quux</p>\n");
   Form->DocumentTabs->EasyEdit1->SetSelection(Rect(8, 0, 12, 0), slStream);  // "quux"
   Run([&] { Form->EditorPopupSpellCheckClick(nullptr); }, {{"quux", "IgnoreButton", ""}});
   EXPECT_EQ(Seen, Strings{"quux"});
-  EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(), "Beginning spell check for selected text only...");
+  EXPECT_EQ(StatusWhileChecking, "Beginning spell check for selected text only...");
+}
+
+// Once a check has ended the status bar says how it ended, whether the user finished it, cancelled it, or cancelled
+// the rest of a check of every document; it no longer says that a check begins.
+TEST_F(MainFormSpellTest, TheStatusBarSaysHowTheCheckEnded) {
+  OpenText("first.html", "<p>blorp zork</p>\n");
+  OpenText("second.html", "<p>quux</p>\n");
+  struct TCase {
+    std::function<void()> Command;
+    std::vector<TAnswer> Answers;
+    std::string During;
+    std::string After;
+  };
+  const TCase Cases[] = {
+      {[&] { Form->ToolsSpellCheckClick(nullptr); },
+       {{"quux", "CancelButton", ""}},
+       "Beginning spell check for entire document...",
+       "The spell check was cancelled."},
+      {[&] { Form->ToolsSpellCheckClick(nullptr); },
+       {{"quux", "IgnoreButton", ""}},
+       "Beginning spell check for entire document...",
+       "The spell check is complete."},
+      {[&] {
+         Dialogs.QueueAnswer(IDYES);
+         Form->ToolsSpellCheckAllClick(nullptr);
+       },
+       {{"blorp", "IgnoreButton", ""}, {"zork", "CancelButton", ""}},
+       "Beginning spell check for entire document...",
+       "The spell check was cancelled."},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.After);
+    Form->DocumentTabs->EasyEdit1->SetSelection(Rect(0, 0, 0, 0), slStream);  // a cancel leaves its word selected
+    Run(C.Command, C.Answers);
+    EXPECT_EQ(StatusWhileChecking, C.During);
+    EXPECT_EQ(Status(), C.After);
+  }
 }
 
 // The spelling options are the engine's own window.

@@ -8,6 +8,7 @@
 #include "core/Mainsetup.h"
 #include "core/Msginfoclass.h"
 #include "core/Validatorlib.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultsexport.h"
 #include "mainwindow/Resultsmodel.h"
@@ -955,4 +956,59 @@ TEST_F(ResultsTest, RefreshFollowsEditsAndClearForgetsTheResult) {
   EXPECT_TRUE(Form->Results->MessagesPanel->Visible());
   EXPECT_EQ(Form->Results->MessagesPanel->Caption(), EMPTY_MESSAGES_TEXT);
   EXPECT_EQ(Form->Results->MessagesSheet->ImageIndex(), PAGEIMAGE_NONE);
+}
+
+// The message window shows the selected message of the document shown, whichever results page is active and also
+// while the results area is hidden: a switch to another document, validated or not, takes the message away; a
+// switch back to the same document keeps it.
+TEST_F(ResultsTest, TheMessageWindowForgetsTheMessageOfADocumentNoLongerShown) {
+  TEasyEditSource* Pane = prg->volatileState->resultsMessageSource;
+  const auto PaneText = [&] { return Pane->Strings()->Count() > 0 ? Pane->Strings()->Strings(0) : std::string(); };
+  fileinfoclass* Validated = OpenText("validated.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  fileinfoclass* Other = OpenText("other.html", SmallPage());
+  auto* Tabs = reinterpret_cast<TComponent*>(Form->DocumentTabs->EasyEdit1->Tag());
+  // The second and third documents are not validated and validated; the results area is shown or hidden.
+  struct TCase {
+    TTabSheet* Page;
+    bool AreaHidden;
+    bool ToValidated;
+  };
+  const TCase Cases[] = {{Form->Results->MessagesSheet, false, false}, {Form->Results->TreeViewSheet, false, false},
+                         {Form->Links->LinksSheet, false, false},      {Form->Results->StructureSheet, false, false},
+                         {Form->Results->ScratchSheet, false, false},  {Form->Results->MessagesSheet, true, false},
+                         {Form->Results->MessagesSheet, false, true},  {Form->Links->LinksSheet, false, true}};
+  fileinfoclass* Third = nullptr;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Page->Name() + (C.AreaHidden ? " hidden" : "") + (C.ToValidated ? " to validated" : ""));
+    if (C.ToValidated && Third == nullptr) {
+      Third = OpenText("third.html", SmallPage());
+      Form->ToolsValidateClick(nullptr);
+      ASSERT_GE(Third->resultHandle, 0);
+    }
+    Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
+    ASSERT_EQ(Form->SelectTab(Tabs, 0, 0), 0);
+    ASSERT_EQ(Form->GetCurrentFile(), Validated);
+    TListItems* Items = Form->Results->ResultsListView->Items();
+    ASSERT_GT(Items->Count(), 1);
+    Form->ResultsListViewSelectItem(Form->Results->ResultsListView, Items->Item(1), true);
+    const std::string Selected = static_cast<msginfoclass*>(Items->Item(1)->Data)->text.text;
+    ASSERT_EQ(PaneText(), Selected);
+    Form->Results->ActivateResultsPage(C.Page);
+    if (C.AreaHidden) {
+      Form->HideResultsWindowClick(nullptr);
+      ASSERT_FALSE(Form->ResultsAreaShown());
+    }
+    // The same document selected again (as a click into its editor does) keeps the message.
+    ASSERT_EQ(Form->SelectTab(Tabs, -1, 0), 0);
+    EXPECT_EQ(PaneText(), Selected);
+    fileinfoclass* Target = C.ToValidated ? Third : Other;
+    ASSERT_EQ(Form->SelectTab(Tabs, Target == Other ? 1 : 2, 0), 0);
+    ASSERT_EQ(Form->GetCurrentFile(), Target);
+    EXPECT_EQ(PaneText(), "");
+    if (C.AreaHidden) {
+      Form->ViewResultsClick(nullptr);
+      ASSERT_TRUE(Form->ResultsAreaShown());
+    }
+  }
 }
