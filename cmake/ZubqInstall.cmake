@@ -7,14 +7,33 @@
 # one its file associations write) in <prefix>/share/applications and its icon in the hicolor theme. Nothing
 # installed is written by the program: what it writes for the user goes to the user's own folders.
 set(ZUBQ_INSTALL_PROGRAM_DIR lib/zubquillon)
-# Everything a build must have made before it installs (the install test builds it first).
+# Everything a build must have made before it installs: part of the default build (cmake --build <build>), and
+# what the install test builds first.
 set(ZUBQ_INSTALLED_TARGETS zubquillon zubplatform zubplatformqt zubengine zubvalidator-worker)
 if(TARGET zubplatformweb)
   list(APPEND ZUBQ_INSTALLED_TARGETS zubplatformweb)
 endif()
-add_custom_target(zubq_installed)
+add_custom_target(zubq_installed ALL)
 add_dependencies(zubq_installed ${ZUBQ_INSTALLED_TARGETS} zubcore_data zubmainwindow_documentation zubbatchwizard_data
                  zubq_dictionaries zubq_icons zubq_desktopentry)
+
+# The files the install takes from the build, each after the target that makes it. The install checks them first
+# (cmake/ZubqInstallCheck.cmake) and, when the build has not made some, names them and their targets and copies
+# nothing.
+set(ZUBQ_INSTALL_INPUTS)
+foreach(target IN LISTS ZUBQ_INSTALLED_TARGETS ITEMS zubq_desktopentry)
+  list(APPEND ZUBQ_INSTALL_INPUTS ${target} $<TARGET_FILE:${target}>)
+endforeach()
+list(APPEND ZUBQ_INSTALL_INPUTS
+     zubq_icons ${CMAKE_BINARY_DIR}/bin/applicationxp.ico zubq_icons ${CMAKE_BINARY_DIR}/bin/application.ico
+     zubq_icons ${CMAKE_BINARY_DIR}/icons/hicolor
+     zubq_dictionaries ${CMAKE_BINARY_DIR}/bin/Dictionary/American.adm
+     zubq_dictionaries ${CMAKE_BINARY_DIR}/bin/Dictionary/BrumAdd.adm)
+install(CODE "
+  set(zubq_install_build_dir \"${CMAKE_BINARY_DIR}\")
+  set(zubq_install_inputs \"${ZUBQ_INSTALL_INPUTS}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/ZubqInstallCheck.cmake\")
+")
 
 # The program, its libraries and the worker. RPATH $ORIGIN (the build's own) finds the libraries beside each.
 install(TARGETS ${ZUBQ_INSTALLED_TARGETS}

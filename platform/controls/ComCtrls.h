@@ -683,6 +683,10 @@ using TTVCustomDrawItemEvent =
 // OnCollapsing may refuse) / TVN_ITEMEXPANDED (OnExpanded / OnCollapsed); TVN_DELETEITEM once per node, children
 // first (Delete, then OnDeletion); TVN_BEGINLABELEDIT / TVN_ENDLABELEDIT (OnEditing / OnEdited); TVN_BEGINDRAG;
 // TVN_KEYDOWN; NM_CLICK, NM_DBLCLK, NM_RCLICK; NM_CUSTOMDRAW with its stages (OnCustomDraw, OnCustomDrawItem).
+// A typed character that OnKeyPress lets through selects the next visible node whose label starts with it (case
+// ignored, from the node after the selected one, round to the top); characters typed within twice the double-click
+// time of each other extend the text searched for, a longer pause starts a new one, and the same letter typed
+// again steps through the nodes starting with it.
 class TCustomTreeView : public TCustomControl {
   Z_CLASS(TCustomTreeView, TCustomControl)
   friend class TTreeNode;
@@ -833,6 +837,8 @@ private:
   void SelectionChanged(TTreeNode* Node);
   // The delayed change's timer: true when Id is its.
   bool ChangeTimerFired(UINT_PTR Id);
+  // Type-ahead (WM_CHAR): selects the next visible node whose label starts with the typed text.
+  void IncrementalSearch(char Ch);
 
   std::unique_ptr<TTreeNodes> FItems;
   TTreeNode* FSelected = nullptr;
@@ -867,6 +873,9 @@ private:
   int FChangeDelay = 0;
   bool FChangePending = false;
   TTreeNode* FChangeNode = nullptr;
+  std::string FSearchText;  // what was typed for the type-ahead, extended while keys follow quickly
+  DWORD FSearchTick = 0;
+  bool FSkipChar = false;  // the character of a key the tree handled at key-down (+, - and * on the keypad)
 };
 
 class TTreeView : public TCustomTreeView {

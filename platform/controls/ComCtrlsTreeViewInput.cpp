@@ -5,6 +5,8 @@
 #include "platform/controls/ComCtrlsShared.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/ToolTipControl.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Clock.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/NativeControls.h"
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 // ---- Label editing ----------------------------------------------------------------------------------------------
 
@@ -78,10 +82,12 @@ void TCustomTreeView::EndEditing(bool Cancel) {
 // ---- Input ------------------------------------------------------------------------------------------------------
 
 void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
+  FSkipChar = false;
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) {
     return;
   }
+  FSkipChar = Key == VK_ADD || Key == VK_SUBTRACT || Key == VK_MULTIPLY;
   NMTVKEYDOWN KD;
   KD.wVKey = Key;
   Notify(KD.hdr, TVN_KEYDOWN);
@@ -130,7 +136,51 @@ void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
   }
 }
 
+void TCustomTreeView::IncrementalSearch(char Ch) {
+  const auto C = static_cast<unsigned char>(Ch);
+  const bool Skip = std::exchange(FSkipChar, false);
+  const DWORD Now = GetTickCount();
+  const bool Extend = !FSearchText.empty() && Now - FSearchTick <= 2 * GetDoubleClickTime();
+  if (Skip || C < ' ' || C == 0x7F || (C == ' ' && !Extend)) {
+    // Enter, Escape, Tab, Backspace and the like end the search; a space only continues one.
+    FSearchText.clear();
+    return;
+  }
+  FSearchTick = Now;
+  FSearchText = Extend ? FSearchText + Ch : std::string(1, Ch);
+  const std::vector<TTreeNode*> All = Rows();
+  if (All.empty()) {
+    return;
+  }
+  const auto Count = static_cast<int>(All.size());
+  const int Row = RowOf(FSelected);
+  // The first node from Start on (round to the top) whose label starts with Text.
+  auto Find = [&](int Start, const std::string& Text) -> TTreeNode* {
+    for (int I = 0; I < Count; ++I) {
+      TTreeNode* N = All[static_cast<std::size_t>((Start + I) % Count)];
+      if (N->FText.size() >= Text.size() &&
+          AnsiCompareText(std::string_view(N->FText).substr(0, Text.size()), Text) == 0) {
+        return N;
+      }
+    }
+    return nullptr;
+  };
+  // A longer text may still fit the selected node; a new one starts after it.
+  TTreeNode* Match = Find(Extend ? std::max(Row, 0) : Row + 1, FSearchText);
+  if (!Match && FSearchText.find_first_not_of(Ch) == std::string::npos) {
+    Match = Find(Row + 1, std::string(1, Ch));
+  }
+  if (Match) {
+    DoSelect(Match, TVC_BYKEYBOARD);
+  }
+}
+
 void TCustomTreeView::DefaultHandler(TMessage& Message) {
+  if (Message.Msg == WM_CHAR) {
+    IncrementalSearch(static_cast<char>(Message.WParam));
+    Message.Result = 0;
+    return;
+  }
   if (Message.Msg != WM_MOUSEWHEEL) {
     TCustomControl::DefaultHandler(Message);
     return;

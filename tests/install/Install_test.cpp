@@ -347,4 +347,33 @@ TEST_F(Installed, AUserWhoCannotWriteThePrefixValidatesAPageIntoAReportInTheirHo
             ReadFile(Prefix + "/share/applications/zubquillon.desktop"));
 }
 
+// The install's first step on its own: with every file the build must have made it lets the install go on; with some
+// missing it stops, naming each missing file with the target that makes it, and the command that builds them.
+TEST(InstallCheck, MissingBuildFilesAreNamedWithTheTargetsToBuildBeforeAnythingIsCopied) {
+  TestSupport::TTempFolder Root{"zubq-installcheck"};
+  const std::string Build = Root / "build";
+  fs::create_directories(Build + "/bin");
+  std::ofstream(Build + "/bin/zubquillon") << "program";
+  const std::string Present = "zubquillon;" + Build + "/bin/zubquillon";
+  const std::string Missing = "zubq_desktopentry;" + Build + "/bin/zubq_desktopentry;zubq_icons;" + Build +
+                              "/bin/application.ico;zubq_icons;" + Build + "/icons/hicolor";
+  auto Check = [&](const std::string& Inputs) {
+    return RunToEnd({ZUBQ_CMAKE_COMMAND, "-Dzubq_install_build_dir=" + Build, "-Dzubq_install_inputs=" + Inputs, "-P",
+                     std::string(ZUBQ_SOURCE_DIR) + "/cmake/ZubqInstallCheck.cmake"},
+                    Root / "check.txt", Root.Path());
+  };
+  EXPECT_EQ(Check(Present), 0) << ReadFile(Root / "check.txt");
+
+  EXPECT_NE(Check(Present + ";" + Missing), 0);
+  const std::string Said = ReadFile(Root / "check.txt");
+  EXPECT_TRUE(Contains(Said, "Nothing was installed")) << Said;
+  for (const std::string& Line : {Build + "/bin/zubq_desktopentry (made by the target zubq_desktopentry)",
+                                  Build + "/bin/application.ico (made by the target zubq_icons)",
+                                  Build + "/icons/hicolor (made by the target zubq_icons)",
+                                  "cmake --build \"" + Build + "\" --target zubq_desktopentry zubq_icons"}) {
+    EXPECT_TRUE(Contains(Said, Line)) << Line << "\n" << Said;
+  }
+  EXPECT_FALSE(Contains(Said, "/bin/zubquillon ")) << Said;
+}
+
 }  // namespace

@@ -353,6 +353,73 @@ TEST_F(TreeViewTest, KeysMoveTheSelectionAndOpenNodes) {
   }
 }
 
+// Typing selects by label: the clock decides whether a character extends the text searched for.
+class TreeTypeAheadTest : public TreeViewTest {
+protected:
+  TManualClock Clock;
+  TScopedClock UseClock{Clock};
+};
+
+TEST_F(TreeTypeAheadTest, TypedLettersSelectTheNextVisibleNodeStartingWithThem) {
+  TTreeNode* Pebbles = Items->Add(Plants, "Pebbles");
+  TTreeNode* Pots = Items->Add(Plants, "pots");
+  Animals->Expand(false);  // rows: Animals, Cat, Dog (Puppy and Hound hidden), Plants, Pebbles, pots
+  Tree->SetFocus();
+  Tree->SetSelected(Animals);
+  Harness::RunUntilIdle();
+  const UInt64 Pause = 2 * GetDoubleClickTime() + 1;
+  const UInt64 Quick = 300;
+  struct Step {
+    UInt64 Wait;  // before the key
+    WORD Key;     // typed as its character; 0: Text
+    std::string Text;
+    TTreeNode* Selected;
+  };
+  const std::vector<Step> Steps = {
+      {Pause, 0, "p", Plants},        // the next row starting with it; the hidden Puppy does not count
+      {Quick, 0, "e", Pebbles},       // "pe"
+      {Quick, 0, "b", Pebbles},       // "peb" still fits the selected node
+      {Pause, 0, "p", Pots},          // a new search starts after the selection; case is ignored
+      {Quick, 0, "p", Plants},        // the same letter again steps on, round to the top
+      {Quick, 0, "p", Pebbles},       //
+      {Pause, 0, "D", Dog},           //
+      {Quick, 0, "o", Dog},           // "do"
+      {Quick, 0, "x", Dog},           // "dox" fits nothing: the selection stays
+      {Pause, 0, "c", Cat},           //
+      {Quick, VK_BACK, "", Cat},      // a control character ends the search...
+      {Quick, 0, "a", Animals},       // ...so "a" is new (not "ca"): round to the top
+      {Pause, 0, " ", Animals},       // a space only continues a search
+      {Quick, 0, "d", Dog},           //
+      {Quick, VK_ADD, "", Dog},       // the keypad's + opens the node and is not searched for...
+      {Quick, 0, "p", Puppy},         // ...so "p" is new and finds the child now shown
+      {Quick, VK_LEFT, "", Dog},      // the arrows, - and the keys of the tree still work
+      {Quick, VK_SUBTRACT, "", Dog},  //
+      {Quick, VK_DOWN, "", Plants},   // (Puppy with Dog open)
+  };
+  for (std::size_t I = 0; I < Steps.size(); ++I) {
+    const Step& S = Steps[I];
+    Harness::Advance(Clock, S.Wait);
+    if (S.Key != 0) {
+      Harness::KeyPress(S.Key);
+    } else {
+      Harness::TypeText(S.Text);
+    }
+    Harness::RunUntilIdle();
+    ASSERT_EQ(Tree->Selected(), S.Selected)
+        << "step " << I << ": " << (Tree->Selected() ? Tree->Selected()->Text() : "-");
+  }
+
+  // A character that OnKeyPress takes is not searched for.
+  Tree->OnKeyPress = [](TObject*, char& Key) {
+    if (Key == 'c')
+      Key = 0;
+  };
+  Harness::Advance(Clock, Pause);
+  Harness::TypeText("c");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Tree->Selected(), Plants);
+}
+
 TEST_F(TreeViewTest, CustomDrawGoesThroughItsStagesAndMayRecolourOrSkip) {
   Animals->Expand(false);
   Tree->SetSelected(Dog);

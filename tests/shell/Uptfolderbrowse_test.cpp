@@ -91,6 +91,30 @@ TEST_F(FolderBrowse, CancelAfterMovingKeepsThePresetFolder) {
   EXPECT_EQ(Dlg->GetSelectedPathName(), Home / "docs/other");
 }
 
+TEST_F(FolderBrowse, TypingInTheTreeSelectsTheFolderByItsNameAndEnterTakesIt) {
+  Dlg->SetSelectedPathName(Home / "docs");
+  std::string Typed;
+  EXPECT_TRUE(Run([&](TPTFrmFolderBrowseDlg& F) {
+    F.PTShellTree1->SetFocus();
+    Harness::KeyPress(VK_RIGHT);  // opens docs: other, sub
+    Harness::TypeText("su");
+    Harness::RunUntilIdle();
+    Typed = F.GetSelectedPathname();
+    Harness::TypeText("o");  // quickly after "su": "suo" fits nothing
+    Harness::KeyPress(VK_BACK);
+    Harness::TypeText("ot");  // a new search
+    Harness::RunUntilIdle();
+    Harness::KeyPress(VK_RETURN);
+    Harness::RunUntilIdle();
+    if (F.ModalResult == mrNone) {
+      ADD_FAILURE() << "Enter did not close the dialog";
+      TModalWindowDriver::Press(F, "CancelBtn");
+    }
+  }));
+  EXPECT_EQ(Typed, Home / "docs/sub");
+  EXPECT_EQ(Dlg->GetSelectedPathName(), Home / "docs/other");
+}
+
 TEST_F(FolderBrowse, TheButtonsFollowTheSelectedNode) {
   Dlg->SetOptions(Dlg->Options() + TPTFolderBrowseDlgOptions{ptfbCreateDeleteButtons});
   struct TState {
