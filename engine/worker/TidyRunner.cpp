@@ -7,8 +7,12 @@
 #include <tidybuffio.h>
 #pragma GCC diagnostic pop
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -20,6 +24,13 @@ namespace {
 
 // Structure lines are indented by depth up to this many levels.
 constexpr int MaxIndentDepth = 40;
+
+// From this size on, the checker's pool is readied before a document is checked, with PoolPerByte bytes for each
+// byte of the document (a real page's markup takes somewhat more).
+constexpr std::size_t ReadiedDocument = std::size_t{1} << 20;
+constexpr std::size_t PoolPerByte = 4;
+
+void PopulateForWriting(void* Data, std::size_t Size);
 
 // The checker's memory while documents are checked: it allocates and frees a great many small blocks (nodes,
 // attributes, names, values) for each document. Small blocks come from large chunks, in a few sizes, each size
@@ -60,6 +71,21 @@ public:
   }
   // What stays once a large document's memory is given back: enough for the first megabytes of the next page.
   static constexpr std::size_t IdleChunks = 4;
+
+  // Before a large document: chunks for at least Bytes, those it makes taken from the system in one step each
+  // rather than a page fault per page as the checker first writes to them (which costs several times as much,
+  // more than the checking itself on some machines). Chunks already there, kept from an earlier document, cost
+  // nothing; those past what is kept are freed when the document is.
+  void Ready(std::size_t Bytes) {
+    while (Chunks.size() * ChunkSize < Bytes) {
+      void* Chunk = std::malloc(ChunkSize);
+      if (!Chunk) {
+        return;  // the document's own blocks then find out
+      }
+      PopulateForWriting(Chunk, ChunkSize);
+      Chunks.push_back(static_cast<char*>(Chunk));
+    }
+  }
 
 private:
   static constexpr std::size_t HeaderSize = 16;  // keeps blocks aligned as the heap's are
@@ -167,6 +193,16 @@ private:
   std::size_t Used = 0;     // how much of it
   void* FreeBlocks[Classes] = {};
 };
+
+// The pages of Data given memory now, in one step where the system can.
+void PopulateForWriting(void* Data, std::size_t Size) {
+  const auto PageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t Begin = (reinterpret_cast<std::uintptr_t>(Data) + PageSize - 1) & ~(PageSize - 1);
+  const std::uintptr_t End = (reinterpret_cast<std::uintptr_t>(Data) + Size) & ~(PageSize - 1);
+  if (End <= Begin || ::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_POPULATE_WRITE) != 0) {
+    TouchPagesForWriting(Data, Size);
+  }
+}
 
 TDocumentPool& DocumentPool() {
   static TDocumentPool Pool;
@@ -296,6 +332,9 @@ void TCheckedDocumentFree::operator()(TCheckedDocument* C) const {
 
 TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Reply) {
   TCheckedDocumentPtr Checked(new TCheckedDocument);
+  if (Request.Text.size() >= ReadiedDocument) {
+    DocumentPool().Ready(Request.Text.size() * PoolPerByte);
+  }
   TidyDoc D = tidyCreateWithAllocator(DocumentPool().Acquire());
   Checked->Doc = D;
   TCollector& Collector = Checked->Collector;

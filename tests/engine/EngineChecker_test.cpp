@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <tuple>
 
@@ -211,6 +213,47 @@ TEST_F(EngineChecker, PagesOfEverySizeInTurnGetTheirOwnFindings) {
   EXPECT_TRUE(Findings(Large + Large.substr(0, 1000)).size() > LargeFirst.size());
   EXPECT_TRUE(Findings(Large) == LargeFirst);
   EXPECT_TRUE(Findings(Small) == SmallFirst);
+}
+
+// What a very large page took in the worker (its heap, the checker's pool readied for the page, the document's
+// block) is given back once no document has come for a while, and the same page is then checked as before.
+TEST_F(EngineChecker, TheIdleWorkerGivesBackWhatAVeryLargePageTook) {
+  // The worker's resident memory now and at its peak, in megabytes.
+  auto Resident = [](pid_t Pid, const char* Field) {
+    const std::string Status = ReadFile("/proc/" + std::to_string(Pid) + "/status");
+    const std::size_t At = Status.find(Field);
+    return At == std::string::npos ? -1L : std::atol(Status.c_str() + At + std::strlen(Field)) / 1024;
+  };
+  ASSERT_TRUE(CheckerWorks());
+  const std::vector<pid_t> Workers = WorkerPids();
+  ASSERT_EQ(Workers.size(), 1u);
+  const long Idle = Resident(Workers[0], "VmRSS:");
+  ASSERT_GT(Idle, 0);
+  std::string Large = "<html><head><title>t</title></head><body>\n";
+  while (Large.size() < (17u << 20)) {
+    Large += "<p class=\"c\">A paragraph with <b>bold</b> text and <a href=\"x.html\">a link</a> in it.</p>\n";
+  }
+  Large += "<p>x</i></p></body></html>\n";
+  std::vector<std::string> Seen[2];
+  for (auto& Texts : Seen) {
+    const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, Large);
+    const std::vector<TFinding> Ms = Messages(R);
+    Api().ZUBFreeHandle(R, 0);
+    EXPECT_EQ(CheckerFailure(Ms), nullptr);
+    EXPECT_NE(FindMsg(Ms, "</i>"), nullptr);
+    for (const TFinding& M : Ms) {
+      Texts.push_back(std::to_string(M.Line) + ":" + std::to_string(M.Char) + " " + M.Text);
+    }
+    ASSERT_EQ(WorkerPids(), Workers);
+    long Now = Resident(Workers[0], "VmRSS:");
+    for (int I = 0; I < 200 && Now > Idle + 24; ++I) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      Now = Resident(Workers[0], "VmRSS:");
+    }
+    EXPECT_LE(Now, Idle + 24) << "idle at first " << Idle << " MB";
+  }
+  EXPECT_GT(Resident(Workers[0], "VmHWM:"), Idle + 60) << "the page took less than expected: nothing to give back";
+  EXPECT_EQ(Seen[0], Seen[1]);
 }
 
 // A page handed over in lines well past a megabyte keeps its lines as handed, and its structure (kept in the
