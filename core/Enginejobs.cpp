@@ -313,7 +313,10 @@ UINT_PTR TrimTimer = 0;
 
 void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
   if (JobOut) {
-    return;  // a job is out, or a result is being taken in between its steps: the timer comes again
+    // A job is out, or a result is being taken in between its steps: looked at again a little later (a job such as
+    // a link check can run long, and the thread need not wake for this at the timer's shortest period meanwhile).
+    TrimTimer = SetTimer(0, TrimTimer, 100, &TrimHeap);
+    return;
   }
   (void)KillTimer(0, TrimTimer);
   TrimTimer = 0;

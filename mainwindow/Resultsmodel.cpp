@@ -57,7 +57,8 @@ void ForgetBookmarkWarning() {
 
 void ShowBookmarkWarning(HWND, UINT, UINT_PTR, DWORD) {
   if (EngineJobOut()) {
-    return;  // the timer comes again
+    WarningTimer = SetTimer(0, WarningTimer, 100, &ShowBookmarkWarning);  // looked at again a little later
+    return;
   }
   ForgetBookmarkWarning();
   ShowBookmarkWarningNow();
