@@ -1172,6 +1172,8 @@ private:
   void ReadData(TStream* Stream);
   void WriteData(TStream* Stream);
   void Reindex(int From);
+  // Puts an item made for these items at Index (within the list) and announces it.
+  TListItem* PlaceItem(TListItem* Item, int Index);
   TCustomListView* FOwner;
   std::vector<TListItem*> FItems;
   int FOwnerDataCount = 0;

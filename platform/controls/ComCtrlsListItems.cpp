@@ -298,8 +298,10 @@ TListItem* TListItems::Insert(int Index) {
   if (FOwner && FOwner->FOwnerData) {
     throw EInvalidOperation("Owner data lists take their items from OnData");
   }
-  Index = std::clamp(Index, 0, Count());
-  auto* Item = new TListItem(this);
+  return PlaceItem(new TListItem(this), std::clamp(Index, 0, Count()));
+}
+
+TListItem* TListItems::PlaceItem(TListItem* Item, int Index) {
   FItems.insert(FItems.begin() + Index, Item);
   Reindex(Index);
   if (FOwner) {
@@ -325,17 +327,9 @@ TListItem* TListItems::AddItem(TListItem* Item, int Index) {
   if (Item->FOwner != this || Item->FIndex >= 0) {
     throw EInvalidOperation("The item belongs to other items or is in the list already");
   }
-  FItems.insert(FItems.begin() + Index, Item);
-  Reindex(Index);
-  if (FOwner) {
-    if (FOwner->FFocusIndex >= Index) {
-      ++FOwner->FFocusIndex;
-    }
-    FOwner->NotifyItem(LVN_INSERTITEM, Index, 0, 0, 0);
-    FOwner->ItemsChanged();
-    if (FOwner->FSortType == stText || FOwner->FSortType == stBoth) {
-      FOwner->AlphaSort();
-    }
+  (void)PlaceItem(Item, Index);
+  if (FOwner && (FOwner->FSortType == stText || FOwner->FSortType == stBoth)) {
+    FOwner->AlphaSort();
   }
   return Item;
 }
