@@ -17,6 +17,7 @@
 #include "platform/win/DialogService.h"
 
 #include "TidyPeer.h"
+#include "Turns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,37 +146,11 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   };
   RunBatch();
   RunChecker();
-  std::vector<double> Ours;
-  std::vector<double> Peer;
-  std::vector<double> Ratios;
-  bool OursFirst = true;
-  for (auto _ : State) {
-    double Times[2] = {0, 0};
-    for (int Turn = 0; Turn < 2; ++Turn) {
-      const bool RunOurs = (Turn == 0) == OursFirst;
-      const auto Begin = std::chrono::steady_clock::now();
-      if (RunOurs) {
-        RunBatch();
-      } else {
-        RunChecker();
-      }
-      Times[RunOurs ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
-    }
-    OursFirst = !OursFirst;
-    Ours.push_back(static_cast<double>(Files.size()) / Times[0]);
-    Peer.push_back(static_cast<double>(Files.size()) / Times[1]);
-    Ratios.push_back(Times[0] > 0 ? Times[1] / Times[0] : 0);
-  }
-  auto Median = [](std::vector<double> V) {
-    if (V.empty()) {
-      return 0.0;
-    }
-    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
-    return V[V.size() / 2];
-  };
-  State.counters["batch_pages_per_s"] = Median(Ours);
-  State.counters["checker_pages_per_s"] = Median(Peer);
-  State.counters["ratio"] = Median(Ratios);
+  const Turns::TRounds R = Turns::TakeTurns(State, RunBatch, RunChecker);
+  const auto Pages = static_cast<double>(Files.size());
+  State.counters["batch_pages_per_s"] = Turns::TRounds::PerSecond(R.Ours, Pages);
+  State.counters["checker_pages_per_s"] = Turns::TRounds::PerSecond(R.Peer, Pages);
+  State.counters["ratio"] = R.PeerOverOurs();
 }
 BENCHMARK(BM_BatchValidateSiteBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

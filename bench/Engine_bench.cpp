@@ -8,6 +8,7 @@
 #include "support/Corpus.h"
 
 #include "TidyPeer.h"
+#include "Turns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,16 +163,9 @@ void BM_FirstValidationAfterLoad(benchmark::State& State) {
     FreeLibrary(M);
     State.ResumeTiming();
   }
-  auto Median = [](std::vector<double> V) {
-    if (V.empty()) {
-      return 0.0;
-    }
-    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
-    return V[V.size() / 2];
-  };
-  State.counters["first_us"] = Median(First);
-  State.counters["warm_us"] = Median(Warm);
-  State.counters["first_over_warm"] = Median(Ratios);
+  State.counters["first_us"] = Turns::Median(First);
+  State.counters["warm_us"] = Turns::Median(Warm);
+  State.counters["first_over_warm"] = Turns::Median(Ratios);
 }
 BENCHMARK(BM_FirstValidationAfterLoad)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(21);
 
@@ -375,38 +369,12 @@ void BM_EngineBesideChecker(benchmark::State& State) {
   }
   ValidateOnce(E, Lines);
   CheckDirectly(Text, true);
-  std::vector<double> Ours;
-  std::vector<double> Peer;
-  std::vector<double> Ratios;
-  bool OursFirst = true;
-  for (auto _ : State) {
-    double Times[2] = {0, 0};
-    for (int Turn = 0; Turn < 2; ++Turn) {
-      const bool RunOurs = (Turn == 0) == OursFirst;
-      const auto Begin = std::chrono::steady_clock::now();
-      if (RunOurs) {
-        benchmark::DoNotOptimize(ValidateOnce(E, Lines));
-      } else {
-        benchmark::DoNotOptimize(CheckDirectly(Text, true));  // the page says it is UTF-8
-      }
-      Times[RunOurs ? 0 : 1] =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Begin).count();
-    }
-    OursFirst = !OursFirst;
-    Ours.push_back(Times[0]);
-    Peer.push_back(Times[1]);
-    Ratios.push_back(Times[1] > 0 ? Times[0] / Times[1] : 0);
-  }
-  auto Median = [](std::vector<double> V) {
-    if (V.empty()) {
-      return 0.0;
-    }
-    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
-    return V[V.size() / 2];
-  };
-  State.counters["engine_ms"] = Median(Ours);
-  State.counters["checker_ms"] = Median(Peer);
-  State.counters["ratio"] = Median(Ratios);
+  const Turns::TRounds R = Turns::TakeTurns(
+      State, [&] { benchmark::DoNotOptimize(ValidateOnce(E, Lines)); },
+      [&] { benchmark::DoNotOptimize(CheckDirectly(Text, true)); });  // the page says it is UTF-8
+  State.counters["engine_ms"] = Turns::Median(R.Ours) * 1000;
+  State.counters["checker_ms"] = Turns::Median(R.Peer) * 1000;
+  State.counters["ratio"] = R.OursOverPeer();
 }
 BENCHMARK(BM_EngineBesideChecker)
     ->Arg(0)
@@ -470,39 +438,22 @@ void BM_200PagesBesideChecker(benchmark::State& State) {
     ValidateFile(E, P);
     CheckFileDirectly(P);
   }
-  std::vector<double> Ours;
-  std::vector<double> Peer;
-  std::vector<double> Ratios;
-  bool OursFirst = true;
-  for (auto _ : State) {
-    double Times[2] = {0, 0};
-    for (int Turn = 0; Turn < 2; ++Turn) {
-      const bool RunOurs = (Turn == 0) == OursFirst;
-      const auto Begin = std::chrono::steady_clock::now();
-      for (const std::string& P : Pages) {
-        if (RunOurs) {
+  const Turns::TRounds R = Turns::TakeTurns(
+      State,
+      [&] {
+        for (const std::string& P : Pages) {
           benchmark::DoNotOptimize(ValidateFile(E, P));
-        } else {
+        }
+      },
+      [&] {
+        for (const std::string& P : Pages) {
           benchmark::DoNotOptimize(CheckFileDirectly(P));
         }
-      }
-      Times[RunOurs ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
-    }
-    OursFirst = !OursFirst;
-    Ours.push_back(static_cast<double>(Pages.size()) / Times[0]);
-    Peer.push_back(static_cast<double>(Pages.size()) / Times[1]);
-    Ratios.push_back(Times[0] > 0 ? Times[1] / Times[0] : 0);
-  }
-  auto Median = [](std::vector<double> V) {
-    if (V.empty()) {
-      return 0.0;
-    }
-    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
-    return V[V.size() / 2];
-  };
-  State.counters["engine_pages_per_s"] = Median(Ours);
-  State.counters["checker_pages_per_s"] = Median(Peer);
-  State.counters["ratio"] = Median(Ratios);
+      });
+  const auto Count = static_cast<double>(Pages.size());
+  State.counters["engine_pages_per_s"] = Turns::TRounds::PerSecond(R.Ours, Count);
+  State.counters["checker_pages_per_s"] = Turns::TRounds::PerSecond(R.Peer, Count);
+  State.counters["ratio"] = R.PeerOverOurs();
   State.counters["megabytes"] = static_cast<double>(Bytes) / (1 << 20);
 }
 BENCHMARK(BM_200PagesBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
