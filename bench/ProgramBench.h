@@ -116,6 +116,24 @@ inline double ResidentBytes(pid_t Pid) {
   return Kb * 1024;
 }
 
+// The proportional bytes of one process (0 when it is gone or the kernel does not tell): its private pages, and
+// each page it shares with other processes divided among them, so that the sum over a program and its children
+// counts a block they share (the document handed to the checker's worker, the libraries both load) once.
+inline double ProportionalBytes(pid_t Pid) {
+  double Kb = 0;
+  if (FILE* F = std::fopen(("/proc/" + std::to_string(Pid) + "/smaps_rollup").c_str(), "r")) {
+    char Line[256];
+    while (std::fgets(Line, sizeof Line, F) != nullptr) {
+      if (std::strncmp(Line, "Pss:", 4) == 0) {
+        Kb = std::atof(Line + 4);
+        break;
+      }
+    }
+    std::fclose(F);
+  }
+  return Kb * 1024;
+}
+
 // The processor time of every thread of the processes (nanoseconds, from schedstat), and whether one of them is
 // running or waiting for a processor.
 struct TActivity {

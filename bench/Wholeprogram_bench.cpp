@@ -213,6 +213,15 @@ public:
     return Bytes;
   }
 
+  // The proportional bytes of the program and its children together (pages they share counted once).
+  double Proportional() {
+    double Sum = 0;
+    for (pid_t P : ProcessTree(Pid)) {
+      Sum += ProportionalBytes(P);
+    }
+    return Sum;
+  }
+
   pid_t Pid = -1;
   HWND Form = 0;
 
@@ -579,6 +588,7 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     constexpr auto Limit = 300s;
     const double Time = P->KeyUntilIdle({Keysym::F6}, 1s, Limit);
     const std::vector<double> Validated = P->Resident();
+    const double ValidatedTogether = P->Proportional();
     P.reset();
     State.SetIterationTime(Time < 0 ? std::chrono::duration<double>(Limit).count() : Time);
     State.counters["seen_idle"] = Time < 0 ? 0 : 1;
@@ -595,6 +605,7 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     State.counters["validated_program_mb"] = Validated[0] / Mb;
     State.counters["validated_children_mb"] = Children(Validated) / Mb;
     State.counters["validated_x_page"] = (Validated[0] + Children(Validated)) / Page;
+    State.counters["validated_pss_x_page"] = ValidatedTogether / Page;
     State.counters["children"] = static_cast<double>(Validated.size() - 1);
     {
       auto Q = TRunning::Peer(Path);
