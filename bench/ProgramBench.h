@@ -101,31 +101,16 @@ inline std::vector<pid_t> ProcessTree(pid_t Root) {
   return Tree;
 }
 
-// The resident bytes of one process (0 when it is gone).
-inline double ResidentBytes(pid_t Pid) {
+// The bytes a "Name: N kB" line of one of a process's /proc files gives (0 when the process is gone or the kernel
+// does not tell).
+inline double ProcKilobytesField(pid_t Pid, const char* File, const char* Name) {
   double Kb = 0;
-  if (FILE* F = std::fopen(("/proc/" + std::to_string(Pid) + "/status").c_str(), "r")) {
+  const std::size_t Length = std::strlen(Name);
+  if (FILE* F = std::fopen(("/proc/" + std::to_string(Pid) + "/" + File).c_str(), "r")) {
     char Line[256];
     while (std::fgets(Line, sizeof Line, F) != nullptr) {
-      if (std::strncmp(Line, "VmRSS:", 6) == 0) {
-        Kb = std::atof(Line + 6);
-      }
-    }
-    std::fclose(F);
-  }
-  return Kb * 1024;
-}
-
-// The proportional bytes of one process (0 when it is gone or the kernel does not tell): its private pages, and
-// each page it shares with other processes divided among them, so that the sum over a program and its children
-// counts a block they share (the document handed to the checker's worker, the libraries both load) once.
-inline double ProportionalBytes(pid_t Pid) {
-  double Kb = 0;
-  if (FILE* F = std::fopen(("/proc/" + std::to_string(Pid) + "/smaps_rollup").c_str(), "r")) {
-    char Line[256];
-    while (std::fgets(Line, sizeof Line, F) != nullptr) {
-      if (std::strncmp(Line, "Pss:", 4) == 0) {
-        Kb = std::atof(Line + 4);
+      if (std::strncmp(Line, Name, Length) == 0) {
+        Kb = std::atof(Line + Length);
         break;
       }
     }
@@ -133,6 +118,14 @@ inline double ProportionalBytes(pid_t Pid) {
   }
   return Kb * 1024;
 }
+
+// The resident bytes of one process.
+inline double ResidentBytes(pid_t Pid) { return ProcKilobytesField(Pid, "status", "VmRSS:"); }
+
+// The proportional bytes of one process: its private pages, and each page it shares with other processes divided
+// among them, so that the sum over a program and its children counts a block they share (the document handed to
+// the checker's worker, the libraries both load) once.
+inline double ProportionalBytes(pid_t Pid) { return ProcKilobytesField(Pid, "smaps_rollup", "Pss:"); }
 
 // The processor time of every thread of the processes (nanoseconds, from schedstat), and whether one of them is
 // running or waiting for a processor.
