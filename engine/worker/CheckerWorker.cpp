@@ -166,25 +166,37 @@ std::string WarmUpPage(std::size_t Size) {
   return Page;
 }
 
-// The checker over a page, as a request is checked and answered (the answer goes nowhere).
-void CheckThrowaway(const std::string& Page) {
+// What the worker keeps from document to document, so that their memory is reused: the text read from the
+// channel, the shared block as far as it is mapped, and the reply with its encoded form.
+struct TKept {
+  std::string Text;
+  const char* Shared = nullptr;
+  std::size_t SharedMapped = 0;
+  TCheckerReply Reply;
+  std::string Body;
+};
+
+// The checker over a page, as a request is checked and answered (the answer goes nowhere), into the reply and its
+// encoded form that documents then use: the first document's reply finds their memory in use already.
+void CheckThrowaway(const std::string& Page, TKept& Kept) {
   TCheckerRequest Request;
   Request.RawEncoding = true;
   Request.WantStructure = true;
   Request.Text = Page;
-  TCheckerReply Reply;
-  TCheckedDocumentPtr Checked = RunChecker(Request, Reply);
-  std::string Encoded;
-  EncodeReply(Reply, Encoded);
+  Kept.Reply.Findings.clear();
+  Kept.Reply.Structure.clear();
+  TCheckedDocumentPtr Checked = RunChecker(Request, Kept.Reply);
+  EncodeReply(Kept.Reply, Kept.Body);
 }
 
 // Readies the worker before its first request, so that the engine's first document costs what later ones cost:
 // the checker's code and the worker's own are mapped in, then a small page and an ordinary one are checked (the
-// checker's tables made, the heap grown to what such a page needs: it is kept between documents), and the
-// ordinary one again, now with the heap it needs. Each step is short, and a request that comes meanwhile ends the
+// checker's tables made, the heap grown to what such a page needs: it is kept between documents; the reply and
+// its encoded form grown in the very buffers the documents' replies then reuse), and the ordinary one again, now
+// with the heap it needs. Each step is short, and a request that comes meanwhile ends the
 // warm-up before the next step, so that it waits for one step at most; the processor is given up between steps to
 // whatever else waits for it (the program starting, most often).
-void WarmUp(int Fd, const char*& Shared, std::size_t& SharedMapped) {
+void WarmUp(int Fd, TKept& Kept) {
   PrefaultCode(reinterpret_cast<const void*>(&WarmUpPage));
   PrefaultChecker();
   // The shared block as far as the engine has made it, mapped now rather than at the first document.
@@ -195,8 +207,8 @@ void WarmUp(int Fd, const char*& Shared, std::size_t& SharedMapped) {
     if (P != MAP_FAILED) {
       (void)::madvise(P, Size, MADV_POPULATE_READ);
       TouchPages(P, Size);
-      Shared = static_cast<const char*>(P);
-      SharedMapped = Size;
+      Kept.Shared = static_cast<const char*>(P);
+      Kept.SharedMapped = Size;
     }
   }
   constexpr std::size_t Small = 2 << 10;
@@ -206,7 +218,7 @@ void WarmUp(int Fd, const char*& Shared, std::size_t& SharedMapped) {
     if (RequestWithin(Fd, 0)) {
       break;
     }
-    CheckThrowaway(WarmUpPage(Size));
+    CheckThrowaway(WarmUpPage(Size), Kept);
   }
 }
 
@@ -224,31 +236,30 @@ bool RequestWithin(int Fd, int Milliseconds) {
 
 // What a large document took, handed back to the system: the buffers kept from document to document, the
 // shared block's mapping, the checker's pool past what an ordinary page needs, and the heap's free pages.
-void GiveBack(std::string& Text, std::string& Body, TCheckerReply& Reply, const char*& Shared,
-              std::size_t& SharedMapped) {
-  std::string().swap(Text);
-  std::string().swap(Body);
-  Reply = TCheckerReply();
-  if (Shared) {
-    ::munmap(const_cast<char*>(Shared), SharedMapped);
-    Shared = nullptr;
-    SharedMapped = 0;
+void GiveBack(TKept& Kept) {
+  std::string().swap(Kept.Text);
+  std::string().swap(Kept.Body);
+  Kept.Reply = TCheckerReply();
+  if (Kept.Shared) {
+    ::munmap(const_cast<char*>(Kept.Shared), Kept.SharedMapped);
+    Kept.Shared = nullptr;
+    Kept.SharedMapped = 0;
   }
   ReleaseCheckerMemory();
   ::malloc_trim(0);
 }
 
 // Answers the engine's requests until it goes; the process's exit code.
-int Serve(int Fd, const char* Shared, std::size_t SharedMapped) {
-  // Kept from document to document, so that their memory is reused: the text read from the channel, the shared
-  // block as far as it is mapped (Shared, SharedMapped), and the reply.
-  std::string Text;
-  TCheckerReply Reply;
-  std::string Body;
+int Serve(int Fd, TKept& Kept) {
+  std::string& Text = Kept.Text;
+  const char*& Shared = Kept.Shared;
+  std::size_t& SharedMapped = Kept.SharedMapped;
+  TCheckerReply& Reply = Kept.Reply;
+  std::string& Body = Kept.Body;
   bool HoldsLarge = false;
   for (;;) {
     if (HoldsLarge && !RequestWithin(Fd, IdleBeforeRelease)) {
-      GiveBack(Text, Body, Reply, Shared, SharedMapped);
+      GiveBack(Kept);
       HoldsLarge = false;
     }
     unsigned char Header[CheckerRequestHeaderSize];
@@ -365,9 +376,8 @@ int main(int Argc, char** Argv) {
   if (Fd < 0) {
     return 1;
   }
-  const char* Shared = nullptr;
-  std::size_t SharedMapped = 0;
-  WarmUp(Fd, Shared, SharedMapped);
+  TKept Kept;
+  WarmUp(Fd, Kept);
   WaitNear(Argc > 1 ? Argv[1] : nullptr);
-  return Serve(Fd, Shared, SharedMapped);
+  return Serve(Fd, Kept);
 }
