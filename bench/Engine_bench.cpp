@@ -111,16 +111,15 @@ ZUBInt ValidateOnce(const TEngine& E, const std::vector<std::string>& Lines) {
 
 // The first validation after the engine is loaded, as the first F6 after the program's start: the engine loaded
 // afresh, told that the program is idle (the checker's worker may start), a user's moment let pass (250 ms, less
-// than a user takes to reach for a key once the window is up), then the 66 KB real page timed; the same page's
-// next validation, a while (250 ms) later again, is the warm one it is compared with. Each round loads the engine
-// anew. "first_us" and "warm_us" are the medians of the rounds, "first_over_warm" the median of the rounds' ratios
-// (the goal is 1.1 or less). Registered first, so that no other benchmark of this
-// program holds the engine loaded.
+// than a user takes to reach for a key once the window is up), then the page timed; the same page's next
+// validation, a while (250 ms) later again, is the warm one it is compared with. Each round loads the engine anew.
+// "first_us" and "warm_us" are the medians of the rounds, "first_over_warm" the median of the rounds' ratios (the
+// goal is 1.1 or less for the 66 KB real page; the worker's first very large page costs it memory that later ones
+// find in use). Registered first, so that no other benchmark of this program holds the engine loaded.
 std::vector<std::string> MakeRealPageLines(std::size_t Bytes);
-void BM_FirstValidationAfterLoad(benchmark::State& State) {
+void FirstBesideWarm(benchmark::State& State, const std::vector<std::string>& Lines) {
   const std::string Folder = std::filesystem::temp_directory_path() / "zubengine-bench";
   setenv("ZUBQ_REGISTRY_DIR", Folder.c_str(), 1);
-  const std::vector<std::string> Lines = MakeRealPageLines(0);
   std::vector<double> First;
   std::vector<double> Warm;
   std::vector<double> Ratios;
@@ -167,7 +166,16 @@ void BM_FirstValidationAfterLoad(benchmark::State& State) {
   State.counters["warm_us"] = Turns::Median(Warm);
   State.counters["first_over_warm"] = Turns::Median(Ratios);
 }
+
+// The 66 KB real page, as most pages are.
+void BM_FirstValidationAfterLoad(benchmark::State& State) { FirstBesideWarm(State, MakeRealPageLines(0)); }
 BENCHMARK(BM_FirstValidationAfterLoad)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(21);
+
+// The 8 MB real page: the worker's first large page.
+void BM_FirstLargeValidationAfterLoad(benchmark::State& State) {
+  FirstBesideWarm(State, MakeRealPageLines(8 * 1024 * 1024));
+}
+BENCHMARK(BM_FirstLargeValidationAfterLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 // The HTML checker runs in a worker process: wall-clock time is what the user waits for.
 void BM_ValidateThroughEntryPoints(benchmark::State& State) {
