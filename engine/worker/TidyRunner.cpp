@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace zubengine {
@@ -25,12 +26,21 @@ namespace {
 // Structure lines are indented by depth up to this many levels.
 constexpr int MaxIndentDepth = 40;
 
-// From this size on, the checker's pool is readied before a document is checked, with PoolPerByte bytes for each
-// byte of the document (a real page's markup takes somewhat more).
+// From this size on, the checker's memory is readied before a document is checked: its pool with PoolPerByte bytes
+// for each byte of the document, the heap (the checker's larger blocks, the reply's structure and its encoded form)
+// with HeapPerByte (a real page's markup takes about as much).
 constexpr std::size_t ReadiedDocument = std::size_t{1} << 20;
-constexpr std::size_t PoolPerByte = 4;
+constexpr std::size_t PoolPerByte = 5;
+constexpr std::size_t HeapPerByte = 3;
+// The heap is readied in blocks below the size from which it maps blocks on their own (see the worker's start), so
+// that they come from the heap and stay in it once freed; never more than MostReadiedHeap in all.
+constexpr std::size_t HeapStep = std::size_t{16} << 20;
+constexpr std::size_t MostReadiedHeap = std::size_t{512} << 20;
+// The unit of the system's large pages.
+constexpr std::size_t LargePage = std::size_t{2} << 20;
 
 void PopulateForWriting(void* Data, std::size_t Size);
+void* MapReadied(std::size_t Size);
 
 // The checker's memory while documents are checked: it allocates and frees a great many small blocks (nodes,
 // attributes, names, values) for each document. Small blocks come from large chunks, in a few sizes, each size
@@ -62,7 +72,11 @@ public:
       return;
     }
     while (Chunks.size() > Kept) {
-      std::free(Chunks.back());
+      if (Chunks.back().Mapped) {
+        ::munmap(Chunks.back().Data, ChunkSize);
+      } else {
+        std::free(Chunks.back().Data);
+      }
       Chunks.pop_back();
     }
     std::fill(std::begin(FreeBlocks), std::end(FreeBlocks), nullptr);
@@ -72,18 +86,23 @@ public:
   // What stays once a large document's memory is given back: enough for the first megabytes of the next page.
   static constexpr std::size_t IdleChunks = 4;
 
-  // Before a large document: chunks for at least Bytes, those it makes taken from the system in one step each
-  // rather than a page fault per page as the checker first writes to them (which costs several times as much,
-  // more than the checking itself on some machines). Chunks already there, kept from an earlier document, cost
-  // nothing; those past what is kept are freed when the document is.
+  // Before a large document: chunks for at least Bytes, those it makes taken from the system at once, in large
+  // pages where the system has them, rather than a page fault per page as the checker first writes to them (which
+  // costs several times as much, more than the checking itself on some machines). Chunks already there, kept from
+  // an earlier document, cost nothing; those past what is kept are freed when the document is.
   void Ready(std::size_t Bytes) {
-    while (Chunks.size() * ChunkSize < Bytes) {
-      void* Chunk = std::malloc(ChunkSize);
-      if (!Chunk) {
-        return;  // the document's own blocks then find out
-      }
-      PopulateForWriting(Chunk, ChunkSize);
-      Chunks.push_back(static_cast<char*>(Chunk));
+    const std::size_t Have = Chunks.size() * ChunkSize;
+    if (Have >= Bytes) {
+      return;
+    }
+    const std::size_t Count = (Bytes - Have + ChunkSize - 1) / ChunkSize;
+    auto* Region = static_cast<char*>(MapReadied(Count * ChunkSize));
+    if (!Region) {
+      return;  // the document's own blocks then find out
+    }
+    // Each chunk is handed back on its own.
+    for (std::size_t I = 0; I < Count; ++I) {
+      Chunks.push_back({Region + I * ChunkSize, true});
     }
   }
 
@@ -95,6 +114,10 @@ private:
   static constexpr std::size_t ChunkSize = std::size_t{1} << 20;
   static constexpr std::size_t KeptChunks = 64;
 
+  struct TChunk {
+    char* Data;
+    bool Mapped;  // part of a readied region, rather than a block of the heap
+  };
   struct THeader {
     std::size_t Class;  // 0: a large block from the heap
     std::size_t Size;   // the room the block has
@@ -133,11 +156,11 @@ private:
         if (!Chunk) {
           OutOfMemory();
         }
-        Chunks.push_back(static_cast<char*>(Chunk));
+        Chunks.push_back({static_cast<char*>(Chunk), false});
       }
       Used = 0;
     }
-    char* P = Chunks[Current] + Used;
+    char* P = Chunks[Current].Data + Used;
     Used += Room;
     *reinterpret_cast<THeader*>(P) = {Class, Class * Granule};
     return P + HeaderSize;
@@ -188,11 +211,35 @@ private:
   static constexpr TidyAllocatorVtbl Calls = {CallAlloc, CallRealloc, CallFree, CallPanic};
   TPoolAllocator Allocator{};
   int Held = 0;
-  std::vector<char*> Chunks;
+  std::vector<TChunk> Chunks;
   std::size_t Current = 0;  // the chunk blocks are being cut from
   std::size_t Used = 0;     // how much of it
   void* FreeBlocks[Classes] = {};
 };
+
+// A region of Size bytes (a whole number of pages) whose memory is there at once, in large pages where the system
+// has them: the first write to a page only mapped in costs several microseconds on some machines even so, and a
+// large page is one such write for 512 pages. Null when the system has no room.
+void* MapReadied(std::size_t Size) {
+  // Large pages need their alignment: the region is cut out of a mapping one large page larger.
+  const std::size_t Mapped = Size + LargePage;
+  void* P = ::mmap(nullptr, Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (P == MAP_FAILED) {
+    return nullptr;
+  }
+  const auto Start = reinterpret_cast<std::uintptr_t>(P);
+  const std::uintptr_t Aligned = (Start + LargePage - 1) & ~(LargePage - 1);
+  if (Aligned > Start) {
+    ::munmap(P, Aligned - Start);
+  }
+  if (Start + Mapped > Aligned + Size) {
+    ::munmap(reinterpret_cast<void*>(Aligned + Size), Start + Mapped - (Aligned + Size));
+  }
+  auto* Region = reinterpret_cast<char*>(Aligned);
+  (void)::madvise(Region, Size, MADV_HUGEPAGE);
+  PopulateForWriting(Region, Size);
+  return Region;
+}
 
 // The pages of Data given memory now, in one step where the system can.
 void PopulateForWriting(void* Data, std::size_t Size) {
@@ -202,6 +249,61 @@ void PopulateForWriting(void* Data, std::size_t Size) {
   if (End <= Begin || ::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_POPULATE_WRITE) != 0) {
     TouchPagesForWriting(Data, Size);
   }
+}
+
+// The heap's memory readied for documents so far: the readied blocks (their pages may be large ones) and the most
+// readied at once.
+struct TReadiedHeap {
+  std::vector<std::pair<char*, std::size_t>> Ranges;
+  std::size_t Most = 0;
+};
+TReadiedHeap& ReadiedHeap() {
+  static TReadiedHeap Heap;
+  return Heap;
+}
+
+// Makes sure the heap has Bytes of free memory whose pages are there already, in large pages where the system has
+// them: blocks are taken from it, readied and freed again, so that the document's larger blocks then find their
+// memory there (the heap keeps what is freed). Pages the heap already had cost only a look.
+void ReadyHeap(std::size_t Bytes) {
+  TReadiedHeap& Heap = ReadiedHeap();
+  Bytes = std::min(Bytes, MostReadiedHeap);
+  if (Bytes <= Heap.Most) {
+    return;
+  }
+  std::vector<void*> Blocks;
+  for (std::size_t Got = 0; Got < Bytes; Got += HeapStep) {
+    const std::size_t Size = std::min(HeapStep, Bytes - Got);
+    auto* Block = static_cast<char*>(std::malloc(Size));
+    if (!Block) {
+      break;  // the document's own blocks then find out
+    }
+    // The whole large pages inside the block.
+    const auto Start = reinterpret_cast<std::uintptr_t>(Block);
+    const std::uintptr_t Begin = (Start + LargePage - 1) & ~(LargePage - 1);
+    const std::uintptr_t End = (Start + Size) & ~(LargePage - 1);
+    if (End > Begin) {
+      (void)::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
+      Heap.Ranges.emplace_back(reinterpret_cast<char*>(Begin), End - Begin);
+    }
+    PopulateForWriting(Block, Size);
+    Blocks.push_back(Block);
+  }
+  for (void* Block : Blocks) {
+    std::free(Block);
+  }
+  Heap.Most = Bytes;
+}
+
+// Before the heap gives its free pages back: the readied ranges are ordinary pages again, so that the system does not
+// merge what is left of them into large pages again while the worker is idle.
+void ForgetReadiedHeap() {
+  TReadiedHeap& Heap = ReadiedHeap();
+  for (const auto& [Data, Size] : Heap.Ranges) {
+    (void)::madvise(Data, Size, MADV_NOHUGEPAGE);
+  }
+  Heap.Ranges.clear();
+  Heap.Most = 0;
 }
 
 TDocumentPool& DocumentPool() {
@@ -313,7 +415,10 @@ void BuildStructure(TidyDoc D, TCheckerStructure& Out) {
 
 void PrefaultChecker() { PrefaultCode(reinterpret_cast<const void*>(&tidyCreate)); }
 
-void ReleaseCheckerMemory() { DocumentPool().Shrink(TDocumentPool::IdleChunks); }
+void ReleaseCheckerMemory() {
+  DocumentPool().Shrink(TDocumentPool::IdleChunks);
+  ForgetReadiedHeap();
+}
 
 struct TCheckedDocument {
   TidyDoc Doc = nullptr;
@@ -334,6 +439,7 @@ TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Re
   TCheckedDocumentPtr Checked(new TCheckedDocument);
   if (Request.Text.size() >= ReadiedDocument) {
     DocumentPool().Ready(Request.Text.size() * PoolPerByte);
+    ReadyHeap(Request.Text.size() * HeapPerByte);
   }
   TidyDoc D = tidyCreateWithAllocator(DocumentPool().Acquire());
   Checked->Doc = D;
