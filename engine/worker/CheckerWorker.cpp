@@ -284,6 +284,8 @@ int Serve(int Fd, TKept& Kept) {
         if (P == MAP_FAILED) {
           return 4;
         }
+        // Its pages mapped in one step, rather than a page fault for each few as the checker reads on.
+        (void)::madvise(P, static_cast<std::size_t>(Size), MADV_POPULATE_READ);
         Shared = static_cast<const char*>(P);
         SharedMapped = static_cast<std::size_t>(Size);
       }
