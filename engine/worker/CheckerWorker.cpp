@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,13 +190,32 @@ void CheckThrowaway(const std::string& Page, TKept& Kept) {
   EncodeReply(Kept.Reply, Kept.Body);
 }
 
+// The last throwaway reply sent to the worker itself over a pair of sockets of its own and read back: the system's
+// first sending of a reply's size from a process costs several times what later ones cost (the first reply to the
+// engine then costs what later ones cost). At most ThrowawaySend bytes, well below what a socket holds unread.
+void SendThrowaway(TKept& Kept) {
+  constexpr std::size_t ThrowawaySend = 64 << 10;
+  int Pair[2] = {-1, -1};
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Pair) != 0) {
+    return;
+  }
+  const std::size_t Size = std::min(Kept.Body.size(), ThrowawaySend);
+  const ssize_t Sent = ::send(Pair[0], Kept.Body.data(), Size, MSG_DONTWAIT);
+  if (Sent > 0) {
+    Kept.Text.resize(static_cast<std::size_t>(Sent));
+    (void)ReadAll(Pair[1], Kept.Text.data(), Kept.Text.size());
+  }
+  ::close(Pair[0]);
+  ::close(Pair[1]);
+}
+
 // Readies the worker before its first request, so that the engine's first document costs what later ones cost:
 // the checker's code and the worker's own are mapped in, then a small page and an ordinary one are checked (the
 // checker's tables made, the heap grown to what such a page needs: it is kept between documents; the reply and
 // its encoded form grown in the very buffers the documents' replies then reuse), and the ordinary one again, now
-// with the heap it needs. Each step is short, and a request that comes meanwhile ends the
-// warm-up before the next step, so that it waits for one step at most; the processor is given up between steps to
-// whatever else waits for it (the program starting, most often).
+// with the heap it needs; its reply is then sent once (SendThrowaway). Each step is short, and a request that
+// comes meanwhile ends the warm-up before the next step, so that it waits for one step at most; the processor is
+// given up between steps to whatever else waits for it (the program starting, most often).
 void WarmUp(int Fd, TKept& Kept) {
   PrefaultCode(reinterpret_cast<const void*>(&WarmUpPage));
   PrefaultChecker();
@@ -219,6 +239,9 @@ void WarmUp(int Fd, TKept& Kept) {
       break;
     }
     CheckThrowaway(WarmUpPage(Size), Kept);
+  }
+  if (!RequestWithin(Fd, 0)) {
+    SendThrowaway(Kept);
   }
 }
 
