@@ -33,7 +33,8 @@ protected:
     ASSERT_EQ(E.ZUBHTMLConfiguration(0, Config, 1), 0);
   }
   void SayIdle() { ASSERT_EQ(E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1), 0); }
-  // A markup validation of Text: its findings, each as "type line:column id text".
+  // A markup validation of Text: its findings, each as "type line:column id text", then its structure's lines, each
+  // as "line:column text".
   std::vector<std::string> Validate(const std::string& Text) {
     const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
     E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
@@ -53,6 +54,12 @@ protected:
                       std::to_string(E.ZUBGetInteger2EZ(Result, 15001, I)) + ":" +
                       std::to_string(E.ZUBGetInteger2EZ(Result, 15002, I)) + " " +
                       std::to_string(E.ZUBGetInteger2EZ(Result, 15015, I)) + " " + (T ? T : ""));
+    }
+    const ZUBInt Structure = E.ZUBGetIntegerEZ(Result, ZUB_RESULT_STRUCTURE_LINES);
+    for (ZUBInt I = 0; I < Structure; ++I) {
+      const char* T = E.ZUBGetString2(Result, ZUB_RESULT_STRUCTURE_LINE, I);
+      Texts.push_back(std::to_string(E.ZUBGetInteger2EZ(Result, ZUB_STRUCTURE_LINE, I)) + ":" +
+                      std::to_string(E.ZUBGetInteger2EZ(Result, ZUB_STRUCTURE_CHAR, I)) + " " + (T ? T : ""));
     }
     E.ZUBFreeHandle(Result, 0);
     E.ZUBFreeHandle(Job, 0);
@@ -92,9 +99,10 @@ TEST_F(EngineEarlyWorker, TheWorkerStartedAtIdleServesTheFirstValidation) {
   EXPECT_TRUE(WorkerPids().empty());
 }
 
-// The worker readies itself with pages of its own before its first request: a validation handed over while it is
-// still starting or warming up, and one handed over once it is ready, get the findings of every later one, in the
-// same order and at the same places, and nothing of the warm-up's pages.
+// The worker readies itself with pages of its own before its first request (checked into the reply its documents
+// then reuse): a validation handed over while it is still starting or warming up, and one handed over once it is
+// ready, get the findings and structure of every later one, in the same order and at the same places, and nothing
+// of the warm-up's pages.
 TEST_F(EngineEarlyWorker, TheWarmUpLeavesNothingInTheFirstValidations) {
   const std::string Faulty =
       "<!DOCTYPE html>\n<html><head><title>t</title></head>\n<body>\n<p>one <b>two</p>\n<zork>x</zork> &nope;\n"
@@ -110,9 +118,11 @@ TEST_F(EngineEarlyWorker, TheWarmUpLeavesNothingInTheFirstValidations) {
   EXPECT_FALSE(Holds(Later, "The HTML checker could not check"));
   EXPECT_EQ(AtOnce, Later);
   EXPECT_EQ(Soon, Later);
-  // The warm-up's own page has a <center> and a <foo>: neither shows.
+  EXPECT_TRUE(Holds(Later, "<zork>"));  // a structure line
+  // The warm-up's own page has a <center>, a <foo> and headings: none shows.
   EXPECT_FALSE(Holds(AtOnce, "center"));
   EXPECT_FALSE(Holds(AtOnce, "foo"));
+  EXPECT_FALSE(Holds(AtOnce, "<h2"));
 
   // A worker left to finish its warm-up serves the same findings, and so does a worker started by the first
   // validation itself (no idle notice).
