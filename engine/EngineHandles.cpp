@@ -186,7 +186,31 @@ void TJobLines::Assign(const std::vector<std::string>& Lines) {
   }
 }
 
+namespace {
+
+std::size_t WholeSteps(std::size_t Bytes) { return (Bytes + MappedLines - 1) / MappedLines * MappedLines; }
+
+}  // namespace
+
 void TJobLines::Grow(std::size_t Bytes) {
+  TCheckerClient& Checker = Engine().Checker;
+  if (Shared) {
+    // A megabyte more of the shared block at a time (its memory taken as it is asked for).
+    const std::size_t Wanted = WholeSteps(Size + Bytes);
+    if (char* Block = Checker.LetShared(*this, Wanted)) {
+      Data = Block;
+      Room = Wanted;
+      return;
+    }
+    // The block cannot grow: the lines go on in memory of their own.
+    if (!MoveOut()) {
+      throw std::bad_alloc();
+    }
+    Checker.LeaveShared(*this);
+    if (Room - Size >= Bytes) {
+      return;
+    }
+  }
   // At least doubled, so that a page handed over line by line is moved a few times only.
   std::size_t NewRoom = std::max({Size + Bytes, Room * 2, std::size_t{4096}});
   if (NewRoom < MappedLines) {
@@ -198,7 +222,21 @@ void TJobLines::Grow(std::size_t Bytes) {
     Room = NewRoom;
     return;
   }
-  NewRoom = (NewRoom + MappedLines - 1) / MappedLines * MappedLines;
+  if (!Mapped) {
+    // Past a megabyte the lines go on in the shared block, when it is free for them.
+    const std::size_t Wanted = WholeSteps(Size + Bytes);
+    if (char* Block = Checker.LetShared(*this, Wanted)) {
+      if (Size > 0) {
+        std::memcpy(Block, Data, Size);
+      }
+      std::free(Data);
+      Data = Block;
+      Room = Wanted;
+      Shared = true;
+      return;
+    }
+  }
+  NewRoom = WholeSteps(NewRoom);
   void* Grown = MAP_FAILED;
   if (Mapped) {
     Grown = ::mremap(Data, Room, NewRoom, MREMAP_MAYMOVE);
@@ -219,14 +257,102 @@ void TJobLines::Grow(std::size_t Bytes) {
   Room = NewRoom;
 }
 
+bool TJobLines::MoveOut() const noexcept {
+  const bool Large = Size >= MappedLines;
+  const std::size_t NewRoom = Large ? WholeSteps(Size) : std::max(Size, std::size_t{1});
+  char* Own = nullptr;
+  if (Large) {
+    void* P = ::mmap(nullptr, NewRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    Own = P == MAP_FAILED ? nullptr : static_cast<char*>(P);
+  } else {
+    Own = static_cast<char*>(std::malloc(NewRoom));
+  }
+  if (Own == nullptr) {
+    return false;
+  }
+  if (Size > 0) {
+    std::memcpy(Own, Data, Size);
+  }
+  Data = Own;
+  Room = NewRoom;
+  Mapped = Large;
+  Shared = false;
+  if (Joined) {
+    Unjoin();
+  }
+  return true;
+}
+
+bool TJobLines::MoveOutOfShared() noexcept { return !Shared || MoveOut(); }
+
+void TJobLines::LoseShared() noexcept {
+  if (Shared) {
+    Data = nullptr;
+    Room = Size = 0;
+    Shared = Joined = false;
+    Starts.clear();
+  }
+}
+
+void TJobLines::Swap(TJobLines& Other) noexcept {
+  std::swap(Data, Other.Data);
+  std::swap(Mapped, Other.Mapped);
+  std::swap(Shared, Other.Shared);
+  std::swap(Joined, Other.Joined);
+  std::swap(Size, Other.Size);
+  std::swap(Room, Other.Room);
+  Starts.swap(Other.Starts);
+  // The shared block's tenant is the object that now holds its lines.
+  if (Shared) {
+    Engine().Checker.ChangeTenant(Other, *this);
+  } else if (Other.Shared) {
+    Engine().Checker.ChangeTenant(*this, Other);
+  }
+}
+
+void TJobLines::Unjoin() const {
+  for (std::size_t I = 1; I < Starts.size(); ++I) {
+    Data[Starts[I] - 1] = '\0';
+  }
+  if (Size > 0) {
+    Data[Size - 1] = '\0';
+  }
+  Joined = false;
+}
+
+const char* TJobLines::c_str(std::size_t I) const {
+  if (Shared) {
+    // A line handed out stays where it is: the lines move out of the block, which the next job writes.
+    if (!MoveOut()) {
+      throw std::bad_alloc();
+    }
+    Engine().Checker.LeaveShared(*this);
+  }
+  return Data + Starts[I];
+}
+
+void TJobLines::clear() {
+  if (Mapped && !Shared) {
+    ::munmap(Data, Room);
+    Data = nullptr;
+    Mapped = false;
+    Room = 0;
+  }
+  Size = 0;
+  Joined = false;
+  Starts.clear();
+}
+
 void TJobLines::Free() {
-  if (Mapped) {
+  if (Shared) {
+    Engine().Checker.LeaveShared(*this);
+  } else if (Mapped) {
     ::munmap(Data, Room);
   } else {
     std::free(Data);
   }
   Data = nullptr;
-  Mapped = false;
+  Mapped = Shared = Joined = false;
   Room = Size = 0;
 }
 
@@ -239,6 +365,20 @@ void TJobLines::JoinInto(char* Out) const {
   // A line's text holds no NUL: the NULs are exactly the ends of the lines, each just before the next start.
   if (Size == 0) {
     return;
+  }
+  if (Shared && Out == Data) {
+    if (!Joined) {
+      for (std::size_t I = 1; I < Starts.size(); ++I) {
+        Data[Starts[I] - 1] = '\n';
+      }
+      Data[Size - 1] = '\n';
+      Joined = true;
+    }
+    return;
+  }
+  // Another tenant's lines in the shared block move out before they are written over.
+  if (!Engine().Checker.VacateSharedFor(Out, this)) {
+    throw std::bad_alloc();
   }
   std::memcpy(Out, Data, Size);
   for (std::size_t I = 1; I < Starts.size(); ++I) {
