@@ -52,6 +52,8 @@ public:
   // Another tenant moves out first. Null when there is no block or it cannot grow (or is lent for another text):
   // the tenant then keeps its text elsewhere. No request's text lies in the block while a tenant writes there.
   char* LetShared(TSharedTenant& Tenant, std::size_t Size);
+  // True when the block is there and neither lent nor held by a tenant.
+  bool SharedFree() const { return SharedData != nullptr && Tenant == nullptr && !Lent; }
   // Tenant's text is no longer kept in the block (what a very large text took past the kept size is handed back).
   void LeaveShared(const TSharedTenant& Tenant);
   // The tenant's text is now held by To (the two swapped what they hold).

@@ -194,6 +194,7 @@ std::size_t WholeSteps(std::size_t Bytes) { return (Bytes + MappedLines - 1) / M
 
 void TJobLines::Grow(std::size_t Bytes) {
   TCheckerClient& Checker = Engine().Checker;
+  Host = &Checker;
   if (Shared) {
     // A megabyte more of the shared block at a time (its memory taken as it is asked for).
     const std::size_t Wanted = WholeSteps(Size + Bytes);
@@ -213,17 +214,8 @@ void TJobLines::Grow(std::size_t Bytes) {
   }
   // At least doubled, so that a page handed over line by line is moved a few times only.
   std::size_t NewRoom = std::max({Size + Bytes, Room * 2, std::size_t{4096}});
-  if (NewRoom < MappedLines) {
-    char* Grown = static_cast<char*>(std::realloc(Data, NewRoom));
-    if (Grown == nullptr) {
-      throw std::bad_alloc();
-    }
-    Data = Grown;
-    Room = NewRoom;
-    return;
-  }
-  if (!Mapped) {
-    // Past a megabyte the lines go on in the shared block, when it is free for them.
+  // Past a megabyte the lines go on in the shared block (its tenant moving out); from the start while it is free.
+  if (!Mapped && (NewRoom >= MappedLines || Checker.SharedFree())) {
     const std::size_t Wanted = WholeSteps(Size + Bytes);
     if (char* Block = Checker.LetShared(*this, Wanted)) {
       if (Size > 0) {
@@ -235,6 +227,15 @@ void TJobLines::Grow(std::size_t Bytes) {
       Shared = true;
       return;
     }
+  }
+  if (NewRoom < MappedLines) {
+    char* Grown = static_cast<char*>(std::realloc(Data, NewRoom));
+    if (Grown == nullptr) {
+      throw std::bad_alloc();
+    }
+    Data = Grown;
+    Room = NewRoom;
+    return;
   }
   NewRoom = WholeSteps(NewRoom);
   void* Grown = MAP_FAILED;
@@ -301,12 +302,13 @@ void TJobLines::Swap(TJobLines& Other) noexcept {
   std::swap(Joined, Other.Joined);
   std::swap(Size, Other.Size);
   std::swap(Room, Other.Room);
+  std::swap(Host, Other.Host);
   Starts.swap(Other.Starts);
   // The shared block's tenant is the object that now holds its lines.
   if (Shared) {
-    Engine().Checker.ChangeTenant(Other, *this);
+    Host->ChangeTenant(Other, *this);
   } else if (Other.Shared) {
-    Engine().Checker.ChangeTenant(*this, Other);
+    Other.Host->ChangeTenant(*this, Other);
   }
 }
 
@@ -326,7 +328,7 @@ const char* TJobLines::c_str(std::size_t I) const {
     if (!MoveOut()) {
       throw std::bad_alloc();
     }
-    Engine().Checker.LeaveShared(*this);
+    Host->LeaveShared(*this);
   }
   return Data + Starts[I];
 }
@@ -345,7 +347,7 @@ void TJobLines::clear() {
 
 void TJobLines::Free() {
   if (Shared) {
-    Engine().Checker.LeaveShared(*this);
+    Host->LeaveShared(*this);
   } else if (Mapped) {
     ::munmap(Data, Room);
   } else {

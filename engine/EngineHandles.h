@@ -105,6 +105,8 @@ private:
   mutable char* Data = nullptr;
   mutable bool Mapped = false;
   mutable bool Shared = false;
+  // The checker whose shared block the lines lie in (the engine's, reached without the engine, which may be going).
+  TCheckerClient* Host = nullptr;
   // The lines were joined where they lie in the shared block: their NULs are LFs until they are read as lines.
   mutable bool Joined = false;
   std::size_t Size = 0;          // bytes in use

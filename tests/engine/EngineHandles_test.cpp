@@ -37,24 +37,59 @@ TPage MakePage(std::size_t Bytes, const std::string& Mark, bool LoneCr = false) 
   return Page;
 }
 
+// A markup job with Page's lines handed over.
+ZUBInt Hand(const TPage& Page, const TApi& E = Api()) {
+  const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+  EXPECT_GE(Job, 0);
+  EXPECT_EQ(E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP), 0);
+  EXPECT_EQ(E.ZUBSetInteger(Job, ZUB_JOB_TEXT_START, 0), 0);
+  for (const std::string& L : Page) {
+    EXPECT_EQ(E.ZUBSetString(Job, ZUB_JOB_LINE, L.c_str()), 0);
+  }
+  return Job;
+}
+
+// The engine unloaded while lines lie in the worker's block (a job's that is still alive, or those a freed job
+// left for the next one) goes without a fault, and loaded again it checks as before. The engine is loaded here on
+// its own, before the tests above load it for the rest of the run.
+TEST(EngineHandlesUnload, TheEngineUnloadsWithLinesInTheWorkersBlock) {
+  const std::filesystem::path Folder =
+      std::filesystem::temp_directory_path() / ("zubengine-unload-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Folder);
+  setenv("ZUBQ_REGISTRY_DIR", Folder.c_str(), 1);
+  RegistryResetForTests();
+  const TPage Page = MakePage(2u << 20, "a");
+  for (int Load = 0; Load < 2; ++Load) {
+    const TApi E = LoadApi();
+    ASSERT_NE(E.Module, nullptr);
+    const ZUBInt Config = E.ZUBGetNewHandle(ZUB_KIND_CONFIGURATION);
+    ASSERT_EQ(E.ZUBHTMLConfiguration(0, Config, 1), 0);
+    const ZUBInt Done = Hand(Page, E);
+    const ZUBInt R = E.ZUBRunJob(0, Config, Done, 0);
+    ASSERT_GE(R, 0);
+    bool Stray = false;
+    for (ZUBInt I = 1; I <= E.ZUBGetIntegerEZ(R, ZUB_RESULT_MESSAGES); ++I) {
+      const char* Text = E.ZUBGetString2(R, ZUB_MSG_TEXT, I);
+      Stray = Stray || (Text != nullptr && std::string(Text).find("</i>") != std::string::npos);
+    }
+    EXPECT_TRUE(Stray);
+    E.ZUBFreeHandle(R, 0);
+    E.ZUBFreeHandle(Done, 0);
+    if (Load == 0) {
+      (void)Hand(Page, E);  // left alive
+    }
+    FreeLibrary(E.Module);
+  }
+  std::error_code Ec;
+  std::filesystem::remove_all(Folder, Ec);
+}
+
 class EngineHandles : public TEngineFixture {
 protected:
   void TearDown() override {
     unsetenv("ZUBQ_ENGINE_CHECKER_STALL");
     unsetenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS");
     TEngineFixture::TearDown();
-  }
-  // A markup job with Page's lines handed over.
-  static ZUBInt Hand(const TPage& Page) {
-    const TApi& E = Api();
-    const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
-    EXPECT_GE(Job, 0);
-    EXPECT_EQ(E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP), 0);
-    EXPECT_EQ(E.ZUBSetInteger(Job, ZUB_JOB_TEXT_START, 0), 0);
-    for (const std::string& L : Page) {
-      EXPECT_EQ(E.ZUBSetString(Job, ZUB_JOB_LINE, L.c_str()), 0);
-    }
-    return Job;
   }
   // Runs the job (which stays); its findings.
   TFound RunJob(ZUBInt Job) {
