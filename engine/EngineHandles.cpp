@@ -192,7 +192,7 @@ std::size_t WholeSteps(std::size_t Bytes) { return (Bytes + MappedLines - 1) / M
 
 }  // namespace
 
-void TJobLines::Grow(std::size_t Bytes) {
+void TJobLines::Grow(std::size_t Bytes, bool Share) {
   TCheckerClient& Checker = Engine().Checker;
   Host = &Checker;
   if (Shared) {
@@ -215,7 +215,7 @@ void TJobLines::Grow(std::size_t Bytes) {
   // At least doubled, so that a page handed over line by line is moved a few times only.
   std::size_t NewRoom = std::max({Size + Bytes, Room * 2, std::size_t{4096}});
   // Past a megabyte the lines go on in the shared block (its tenant moving out); from the start while it is free.
-  if (!Mapped && (NewRoom >= MappedLines || Checker.SharedFree())) {
+  if (Share && !Mapped && (NewRoom >= MappedLines || Checker.SharedFree())) {
     const std::size_t Wanted = WholeSteps(Size + Bytes);
     if (char* Block = Checker.LetShared(*this, Wanted)) {
       if (Size > 0) {
@@ -282,6 +282,17 @@ bool TJobLines::MoveOut() const noexcept {
     Unjoin();
   }
   return true;
+}
+
+void TJobLines::KeepOwn() {
+  if (Size == 0) {
+    Data = nullptr;
+    Room = 0;
+    Shared = Joined = false;
+  } else if (!MoveOut()) {
+    throw std::bad_alloc();
+  }
+  Host->LeaveShared(*this);
 }
 
 bool TJobLines::MoveOutOfShared() noexcept { return !Shared || MoveOut(); }

@@ -45,13 +45,19 @@ public:
   }
   // Lines in the shared block move out of it first (only a block of its own changes hands).
   void Swap(TJobLines& Other) noexcept;
+  // A line the engine keeps for itself (it reads the text elsewhere): these lines stay in memory of their own.
   void Add(std::string_view Line) {
-    char* At = Append(Line.size() + 1);
+    if (Shared) {
+      KeepOwn();
+    }
+    char* At = Append(Line.size() + 1, false);
     std::memcpy(At, Line.data(), Line.size());
     At[Line.size()] = '\0';
   }
-  // The same for a line of Size bytes whose NUL follows it (copied with it).
-  void AddTerminated(const char* Line, std::size_t LineSize) { std::memcpy(Append(LineSize + 1), Line, LineSize + 1); }
+  // A line handed over, of Size bytes, whose NUL follows it (copied with it).
+  void AddTerminated(const char* Line, std::size_t LineSize) {
+    std::memcpy(Append(LineSize + 1, true), Line, LineSize + 1);
+  }
   void Assign(const std::vector<std::string>& Lines);
   // No lines. The memory is kept for the next ones, or the shared block; a block of its own past a megabyte is
   // given back (the next lines go into the shared block as they pass a megabyte).
@@ -78,20 +84,23 @@ public:
   void LoseShared() noexcept override;
 
 private:
-  // Room for a new line of Bytes bytes (its NUL included) at the end; where it goes.
-  char* Append(std::size_t Bytes) {
+  // Room for a new line of Bytes bytes (its NUL included) at the end; where it goes. Share: the lines may go into
+  // the shared block.
+  char* Append(std::size_t Bytes, bool Share) {
     if (Joined) {
       Unjoin();
     }
     if (Room - Size < Bytes) {
-      Grow(Bytes);
+      Grow(Bytes, Share);
     }
     Starts.push_back(Size);
     char* At = Data + Size;
     Size += Bytes;
     return At;
   }
-  void Grow(std::size_t Bytes);
+  void Grow(std::size_t Bytes, bool Share);
+  // The lines leave the shared block for memory of their own.
+  void KeepOwn();
   // Moves the lines out of the shared block into memory of their own (the block's tenancy is left to the
   // caller); false without memory.
   bool MoveOut() const noexcept;
