@@ -220,6 +220,7 @@ void TJobLines::Grow(std::size_t Bytes, bool Share) {
     if (char* Block = Checker.LetShared(*this, Wanted)) {
       if (Size > 0) {
         std::memcpy(Block, Data, Size);
+        EndLinesWith(Block, '\n');
       }
       std::free(Data);
       Data = Block;
@@ -278,9 +279,7 @@ bool TJobLines::MoveOut() const noexcept {
   Room = NewRoom;
   Mapped = Large;
   Shared = false;
-  if (Joined) {
-    Unjoin();
-  }
+  EndLinesWith(Data, '\0');
   return true;
 }
 
@@ -288,7 +287,7 @@ void TJobLines::KeepOwn() {
   if (Size == 0) {
     Data = nullptr;
     Room = 0;
-    Shared = Joined = false;
+    Shared = false;
   } else if (!MoveOut()) {
     throw std::bad_alloc();
   }
@@ -301,7 +300,7 @@ void TJobLines::LoseShared() noexcept {
   if (Shared) {
     Data = nullptr;
     Room = Size = 0;
-    Shared = Joined = false;
+    Shared = false;
     Starts.clear();
   }
 }
@@ -310,7 +309,6 @@ void TJobLines::Swap(TJobLines& Other) noexcept {
   std::swap(Data, Other.Data);
   std::swap(Mapped, Other.Mapped);
   std::swap(Shared, Other.Shared);
-  std::swap(Joined, Other.Joined);
   std::swap(Size, Other.Size);
   std::swap(Room, Other.Room);
   std::swap(Host, Other.Host);
@@ -323,14 +321,13 @@ void TJobLines::Swap(TJobLines& Other) noexcept {
   }
 }
 
-void TJobLines::Unjoin() const {
+void TJobLines::EndLinesWith(char* Text, char End) const {
   for (std::size_t I = 1; I < Starts.size(); ++I) {
-    Data[Starts[I] - 1] = '\0';
+    Text[Starts[I] - 1] = End;
   }
   if (Size > 0) {
-    Data[Size - 1] = '\0';
+    Text[Size - 1] = End;
   }
-  Joined = false;
 }
 
 const char* TJobLines::c_str(std::size_t I) const {
@@ -352,7 +349,6 @@ void TJobLines::clear() {
     Room = 0;
   }
   Size = 0;
-  Joined = false;
   Starts.clear();
 }
 
@@ -365,7 +361,7 @@ void TJobLines::Free() {
     std::free(Data);
   }
   Data = nullptr;
-  Mapped = Shared = Joined = false;
+  Mapped = Shared = false;
   Room = Size = 0;
 }
 
@@ -375,18 +371,9 @@ void TJobLines::JoinInto(std::string& Out) const {
 }
 
 void TJobLines::JoinInto(char* Out) const {
-  // A line's text holds no NUL: the NULs are exactly the ends of the lines, each just before the next start.
-  if (Size == 0) {
-    return;
-  }
-  if (Shared && Out == Data) {
-    if (!Joined) {
-      for (std::size_t I = 1; I < Starts.size(); ++I) {
-        Data[Starts[I] - 1] = '\n';
-      }
-      Data[Size - 1] = '\n';
-      Joined = true;
-    }
+  // A line's text holds no NUL: the NULs (or in the shared block, the LFs) just before each next start and at the
+  // end are exactly the ends of the lines.
+  if (Size == 0 || (Shared && Out == Data)) {
     return;
   }
   // Another tenant's lines in the shared block move out before they are written over.
@@ -394,10 +381,9 @@ void TJobLines::JoinInto(char* Out) const {
     throw std::bad_alloc();
   }
   std::memcpy(Out, Data, Size);
-  for (std::size_t I = 1; I < Starts.size(); ++I) {
-    Out[Starts[I] - 1] = '\n';
+  if (!Shared) {
+    EndLinesWith(Out, '\n');
   }
-  Out[Size - 1] = '\n';
 }
 
 bool ValidJobKind(ZUBInt Kind) { return Kind >= ZUB_JOB_LOWER_CASE && Kind <= ZUB_JOB_QUOTE_VALUES; }

@@ -28,11 +28,12 @@ struct THandleObject {
 };
 
 // The lines handed to a job, in one block (each line followed by a NUL, so that a line is handed back as it
-// stands) with their starts: a large page costs no allocation per line. Adding a line may move the others. A
-// block past a megabyte is written straight into the checker's shared block while that has no other tenant, so
-// that a page to be checked as markup reaches the worker without another copy; it moves into memory of its own
-// when the shared block is to hold something else, or when a line of it is handed out (so that the line stays
-// where it is until the lines change or the job goes).
+// stands) with their starts: a large page costs no allocation per line. Adding a line may move the others. Lines
+// handed over are written straight into the checker's shared block (while it has no other tenant, or once they
+// pass a megabyte), each followed by LF there, so that a page to be checked as markup reaches the worker as it
+// was written, neither copied nor joined again; they move into memory of their own (followed by NULs again) when
+// the shared block is to hold something else, or when a line of them is handed out (so that the line stays where
+// it is until the lines change or the job goes).
 class TJobLines final : public TSharedTenant {
 public:
   TJobLines() = default;
@@ -54,9 +55,14 @@ public:
     std::memcpy(At, Line.data(), Line.size());
     At[Line.size()] = '\0';
   }
-  // A line handed over, of Size bytes, whose NUL follows it (copied with it).
+  // A line handed over, of Size bytes, whose NUL follows it (copied with it; in the shared block an LF stands for
+  // the NUL).
   void AddTerminated(const char* Line, std::size_t LineSize) {
-    std::memcpy(Append(LineSize + 1, true), Line, LineSize + 1);
+    char* At = Append(LineSize + 1, true);
+    std::memcpy(At, Line, LineSize + 1);
+    if (Shared) {
+      At[LineSize] = '\n';
+    }
   }
   void Assign(const std::vector<std::string>& Lines);
   // No lines. The memory is kept for the next ones, or the shared block; a block of its own past a megabyte is
@@ -73,8 +79,8 @@ public:
   }
   // The lines, each followed by LF, into Out (whose memory is reused).
   void JoinInto(std::string& Out) const;
-  // The same into Out's first TextSize() bytes. Lines that lie in the shared block are joined where they are
-  // when Out is their start.
+  // The same into Out's first TextSize() bytes. Lines that lie in the shared block are joined there already:
+  // nothing is done when Out is their start.
   void JoinInto(char* Out) const;
   std::size_t TextSize() const { return Size; }
   // True while the lines lie in the checker's shared block.
@@ -87,9 +93,6 @@ private:
   // Room for a new line of Bytes bytes (its NUL included) at the end; where it goes. Share: the lines may go into
   // the shared block.
   char* Append(std::size_t Bytes, bool Share) {
-    if (Joined) {
-      Unjoin();
-    }
     if (Room - Size < Bytes) {
       Grow(Bytes, Share);
     }
@@ -104,8 +107,8 @@ private:
   // Moves the lines out of the shared block into memory of their own (the block's tenancy is left to the
   // caller); false without memory.
   bool MoveOut() const noexcept;
-  // Puts the NULs back after the lines were joined where they lie.
-  void Unjoin() const;
+  // Ends each line with End (the last one too).
+  void EndLinesWith(char* Text, char End) const;
   void Free();
 
   // From std::malloc while small; a large block is mapped on its own and grown by moving its pages (never by
@@ -116,8 +119,6 @@ private:
   mutable bool Shared = false;
   // The checker whose shared block the lines lie in (the engine's, reached without the engine, which may be going).
   TCheckerClient* Host = nullptr;
-  // The lines were joined where they lie in the shared block: their NULs are LFs until they are read as lines.
-  mutable bool Joined = false;
   std::size_t Size = 0;          // bytes in use
   mutable std::size_t Room = 0;  // bytes held
   std::vector<std::size_t> Starts;
