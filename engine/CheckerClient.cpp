@@ -139,6 +139,10 @@ std::string CheckerWorkerPath() {
 
 TCheckerClient::~TCheckerClient() {
   Stop();
+  if (Tenant) {
+    Tenant->LoseShared();
+    Tenant = nullptr;
+  }
   if (SharedData) {
     ::munmap(SharedData, SharedSize);
   }
@@ -166,6 +170,9 @@ bool TCheckerClient::ReserveShared(std::size_t Size) {
     constexpr std::size_t Step = std::size_t{1} << 20;
     std::size_t NewSize = std::max(Size, SharedSize + SharedSize / 2);
     NewSize = (NewSize + Step - 1) / Step * Step;
+    if (!Vacate()) {
+      return false;
+    }
     if (SharedData) {
       ::munmap(SharedData, SharedSize);
       SharedData = nullptr;
@@ -180,12 +187,13 @@ bool TCheckerClient::ReserveShared(std::size_t Size) {
     }
     SharedData = static_cast<char*>(P);
     SharedSize = NewSize;
+    SharedTaken = 0;
   }
   return SharedData != nullptr;
 }
 
 bool TCheckerClient::PutShared(std::string_view Text) {
-  if (Text.empty() || !ReserveShared(Text.size())) {
+  if (Text.empty() || !Vacate() || !ReserveShared(Text.size())) {
     return false;
   }
   std::memcpy(SharedData, Text.data(), Text.size());
@@ -194,11 +202,81 @@ bool TCheckerClient::PutShared(std::string_view Text) {
 
 void TCheckerClient::ReleaseLargeBuffers() {
   ReleaseLargeScratch(HeadBuffer);
+  // A tenant's text stays whole until it leaves.
+  if (Tenant == nullptr) {
+    ReleaseSharedPastKept();
+  }
+}
+
+void TCheckerClient::ReleaseSharedPastKept() {
   // The block's first pages are kept, as much as a scratch buffer keeps: a page just past that size would
   // otherwise take a page fault for each of its pages at every job, as many as the block has.
   if (SharedFd >= 0 && SharedSize > KeptScratchBytes) {
     (void)::fallocate(SharedFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(KeptScratchBytes),
                       static_cast<off_t>(SharedSize - KeptScratchBytes));
+    SharedTaken = std::min(SharedTaken, KeptScratchBytes);
+  }
+}
+
+bool TCheckerClient::Vacate() {
+  if (Tenant != nullptr) {
+    if (!Tenant->MoveOutOfShared()) {
+      return false;
+    }
+    Tenant = nullptr;
+  }
+  return true;
+}
+
+bool TCheckerClient::VacateSharedFor(const char* At, const TSharedTenant* Writer) {
+  if (Tenant == nullptr || Tenant == Writer || SharedData == nullptr || At < SharedData ||
+      At >= SharedData + SharedSize) {
+    return true;
+  }
+  return Vacate();
+}
+
+char* TCheckerClient::LetShared(TSharedTenant& NewTenant, std::size_t Size) {
+  if (Size == 0 || (Tenant != &NewTenant && (Lent || !Vacate()))) {
+    return nullptr;
+  }
+  if (SharedData == nullptr) {
+    if (!ReserveShared(Size)) {
+      return nullptr;
+    }
+  } else if (Size > SharedSize) {
+    // Grown by half at least, in whole megabytes, with the mapping moved rather than made again: what was
+    // written keeps its pages, and their mappings, where it is.
+    constexpr std::size_t Step = std::size_t{1} << 20;
+    std::size_t NewSize = std::max(Size, SharedSize + SharedSize / 2);
+    NewSize = (NewSize + Step - 1) / Step * Step;
+    if (::ftruncate(SharedFd, static_cast<off_t>(NewSize)) != 0) {
+      return nullptr;
+    }
+    void* P = ::mremap(SharedData, SharedSize, NewSize, MREMAP_MAYMOVE);
+    if (P == MAP_FAILED) {
+      return nullptr;  // the block stays as it was (its file only larger)
+    }
+    SharedData = static_cast<char*>(P);
+    SharedSize = NewSize;
+  }
+  const auto Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t Wanted = std::min(SharedSize, (Size + Page - 1) / Page * Page);
+  if (Wanted > SharedTaken) {
+    // Pages that cannot be taken now are faulted in as they are written.
+    (void)::madvise(SharedData + SharedTaken, Wanted - SharedTaken, MADV_POPULATE_WRITE);
+    SharedTaken = Wanted;
+  }
+  Tenant = &NewTenant;
+  return SharedData;
+}
+
+void TCheckerClient::LeaveShared(const TSharedTenant& Leaving) {
+  if (Tenant == &Leaving) {
+    Tenant = nullptr;
+    if (!Lent) {
+      ReleaseSharedPastKept();
+    }
   }
 }
 
@@ -253,6 +331,7 @@ bool TCheckerClient::Start(std::string& Why) {
   if (SharedSize == 0 && ReserveShared(OrdinaryPageRoom)) {
     (void)::madvise(SharedData, SharedSize, MADV_POPULATE_WRITE);
     TouchPagesForWriting(SharedData, SharedSize);
+    SharedTaken = SharedSize;
   }
   const std::string Path = CheckerWorkerPath();
   posix_spawn_file_actions_t Actions;

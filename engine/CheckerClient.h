@@ -11,6 +11,21 @@
 
 namespace zubengine {
 
+// A text written into the checker's shared block piece by piece as it comes (a job's lines as they are handed
+// over), so that it reaches the worker without being copied again. The block has one tenant at a time, and a
+// tenant is told before anything else is written there or the block goes.
+class TSharedTenant {
+public:
+  // The block is about to hold something else: the text is copied out of it, into memory of the tenant's own.
+  // False when that memory cannot be had; the text then stays and the block is not taken.
+  virtual bool MoveOutOfShared() noexcept = 0;
+  // The block goes with the engine: the text is dropped.
+  virtual void LoseShared() noexcept = 0;
+
+protected:
+  ~TSharedTenant() = default;
+};
+
 // Owned by the engine state; one request at a time (the engine's lock is held). Destroying it ends the worker.
 class TCheckerClient {
 public:
@@ -32,6 +47,24 @@ public:
   // request that does not lie there goes over the channel, so that the lent block keeps what was written into it.
   char* LendShared(std::size_t Size);
   void ReturnShared() { Lent = false; }
+  // The block for Tenant's text, grown to at least Size bytes with their memory taken now (in one step, not a
+  // fault per page as they are written), keeping what was written there: its start, which moves as it grows.
+  // Another tenant moves out first. Null when there is no block or it cannot grow (or is lent for another text):
+  // the tenant then keeps its text elsewhere. No request's text lies in the block while a tenant writes there.
+  char* LetShared(TSharedTenant& Tenant, std::size_t Size);
+  // True when the block is there and neither lent nor held by a tenant.
+  bool SharedFree() const { return SharedData != nullptr && Tenant == nullptr && !Lent; }
+  // Tenant's text is no longer kept in the block (what a very large text took past the kept size is handed back).
+  void LeaveShared(const TSharedTenant& Tenant);
+  // The tenant's text is now held by To (the two swapped what they hold).
+  void ChangeTenant(const TSharedTenant& From, TSharedTenant& To) {
+    if (Tenant == &From) {
+      Tenant = &To;
+    }
+  }
+  // Before Writer (null: not a tenant) writes at At: when At lies in the block, the tenant, unless it is Writer,
+  // moves out. False when it cannot.
+  bool VacateSharedFor(const char* At, const TSharedTenant* Writer);
   // Starts the worker ahead of the first request (when there is none), so that its start overlaps whatever the
   // program does before it validates. A worker that cannot be started is left for the first request, which tries
   // again and reports it.
@@ -54,6 +87,10 @@ private:
   bool PutShared(std::string_view Text);
   // Makes the shared block (once) and grows it to hold Size bytes; false when it cannot.
   bool ReserveShared(std::size_t Size);
+  // The tenant (if any) moves out; false when it cannot.
+  bool Vacate();
+  // Hands back the block's memory past the kept size.
+  void ReleaseSharedPastKept();
   pid_t Pid = -1;
   int Fd = -1;
   std::chrono::steady_clock::time_point Deadline;
@@ -65,6 +102,9 @@ private:
   char* SharedData = nullptr;
   std::size_t SharedSize = 0;
   bool Lent = false;
+  TSharedTenant* Tenant = nullptr;
+  // The block's first bytes whose memory is taken and mapped here.
+  std::size_t SharedTaken = 0;
   // The running worker was given the block (as its descriptor CheckerSharedBlock) when it started.
   bool WorkerShares = false;
 };

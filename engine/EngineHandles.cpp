@@ -186,9 +186,49 @@ void TJobLines::Assign(const std::vector<std::string>& Lines) {
   }
 }
 
-void TJobLines::Grow(std::size_t Bytes) {
+namespace {
+
+std::size_t WholeSteps(std::size_t Bytes) { return (Bytes + MappedLines - 1) / MappedLines * MappedLines; }
+
+}  // namespace
+
+void TJobLines::Grow(std::size_t Bytes, bool Share) {
+  TCheckerClient& Checker = Engine().Checker;
+  Host = &Checker;
+  if (Shared) {
+    // A megabyte more of the shared block at a time (its memory taken as it is asked for).
+    const std::size_t Wanted = WholeSteps(Size + Bytes);
+    if (char* Block = Checker.LetShared(*this, Wanted)) {
+      Data = Block;
+      Room = Wanted;
+      return;
+    }
+    // The block cannot grow: the lines go on in memory of their own.
+    if (!MoveOut()) {
+      throw std::bad_alloc();
+    }
+    Checker.LeaveShared(*this);
+    if (Room - Size >= Bytes) {
+      return;
+    }
+  }
   // At least doubled, so that a page handed over line by line is moved a few times only.
   std::size_t NewRoom = std::max({Size + Bytes, Room * 2, std::size_t{4096}});
+  // Past a megabyte the lines go on in the shared block (its tenant moving out); from the start while it is free.
+  if (Share && !Mapped && (NewRoom >= MappedLines || Checker.SharedFree())) {
+    const std::size_t Wanted = WholeSteps(Size + Bytes);
+    if (char* Block = Checker.LetShared(*this, Wanted)) {
+      if (Size > 0) {
+        std::memcpy(Block, Data, Size);
+        EndLinesWith(Block, '\n');
+      }
+      std::free(Data);
+      Data = Block;
+      Room = Wanted;
+      Shared = true;
+      return;
+    }
+  }
   if (NewRoom < MappedLines) {
     char* Grown = static_cast<char*>(std::realloc(Data, NewRoom));
     if (Grown == nullptr) {
@@ -198,7 +238,7 @@ void TJobLines::Grow(std::size_t Bytes) {
     Room = NewRoom;
     return;
   }
-  NewRoom = (NewRoom + MappedLines - 1) / MappedLines * MappedLines;
+  NewRoom = WholeSteps(NewRoom);
   void* Grown = MAP_FAILED;
   if (Mapped) {
     Grown = ::mremap(Data, Room, NewRoom, MREMAP_MAYMOVE);
@@ -219,14 +259,109 @@ void TJobLines::Grow(std::size_t Bytes) {
   Room = NewRoom;
 }
 
+bool TJobLines::MoveOut() const noexcept {
+  const bool Large = Size >= MappedLines;
+  const std::size_t NewRoom = Large ? WholeSteps(Size) : std::max(Size, std::size_t{1});
+  char* Own = nullptr;
+  if (Large) {
+    void* P = ::mmap(nullptr, NewRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    Own = P == MAP_FAILED ? nullptr : static_cast<char*>(P);
+  } else {
+    Own = static_cast<char*>(std::malloc(NewRoom));
+  }
+  if (Own == nullptr) {
+    return false;
+  }
+  if (Size > 0) {
+    std::memcpy(Own, Data, Size);
+  }
+  Data = Own;
+  Room = NewRoom;
+  Mapped = Large;
+  Shared = false;
+  EndLinesWith(Data, '\0');
+  return true;
+}
+
+void TJobLines::KeepOwn() {
+  if (Size == 0) {
+    Data = nullptr;
+    Room = 0;
+    Shared = false;
+  } else if (!MoveOut()) {
+    throw std::bad_alloc();
+  }
+  Host->LeaveShared(*this);
+}
+
+bool TJobLines::MoveOutOfShared() noexcept { return !Shared || MoveOut(); }
+
+void TJobLines::LoseShared() noexcept {
+  if (Shared) {
+    Data = nullptr;
+    Room = Size = 0;
+    Shared = false;
+    Starts.clear();
+  }
+}
+
+void TJobLines::Swap(TJobLines& Other) noexcept {
+  std::swap(Data, Other.Data);
+  std::swap(Mapped, Other.Mapped);
+  std::swap(Shared, Other.Shared);
+  std::swap(Size, Other.Size);
+  std::swap(Room, Other.Room);
+  std::swap(Host, Other.Host);
+  Starts.swap(Other.Starts);
+  // The shared block's tenant is the object that now holds its lines.
+  if (Shared) {
+    Host->ChangeTenant(Other, *this);
+  } else if (Other.Shared) {
+    Other.Host->ChangeTenant(*this, Other);
+  }
+}
+
+void TJobLines::EndLinesWith(char* Text, char End) const {
+  for (std::size_t I = 1; I < Starts.size(); ++I) {
+    Text[Starts[I] - 1] = End;
+  }
+  if (Size > 0) {
+    Text[Size - 1] = End;
+  }
+}
+
+const char* TJobLines::c_str(std::size_t I) const {
+  if (Shared) {
+    // A line handed out stays where it is: the lines move out of the block, which the next job writes.
+    if (!MoveOut()) {
+      throw std::bad_alloc();
+    }
+    Host->LeaveShared(*this);
+  }
+  return Data + Starts[I];
+}
+
+void TJobLines::clear() {
+  if (Mapped && !Shared) {
+    ::munmap(Data, Room);
+    Data = nullptr;
+    Mapped = false;
+    Room = 0;
+  }
+  Size = 0;
+  Starts.clear();
+}
+
 void TJobLines::Free() {
-  if (Mapped) {
+  if (Shared) {
+    Host->LeaveShared(*this);
+  } else if (Mapped) {
     ::munmap(Data, Room);
   } else {
     std::free(Data);
   }
   Data = nullptr;
-  Mapped = false;
+  Mapped = Shared = false;
   Room = Size = 0;
 }
 
@@ -236,15 +371,19 @@ void TJobLines::JoinInto(std::string& Out) const {
 }
 
 void TJobLines::JoinInto(char* Out) const {
-  // A line's text holds no NUL: the NULs are exactly the ends of the lines, each just before the next start.
-  if (Size == 0) {
+  // A line's text holds no NUL: the NULs (or in the shared block, the LFs) just before each next start and at the
+  // end are exactly the ends of the lines.
+  if (Size == 0 || (Shared && Out == Data)) {
     return;
   }
-  std::memcpy(Out, Data, Size);
-  for (std::size_t I = 1; I < Starts.size(); ++I) {
-    Out[Starts[I] - 1] = '\n';
+  // Another tenant's lines in the shared block move out before they are written over.
+  if (!Engine().Checker.VacateSharedFor(Out, this)) {
+    throw std::bad_alloc();
   }
-  Out[Size - 1] = '\n';
+  std::memcpy(Out, Data, Size);
+  if (!Shared) {
+    EndLinesWith(Out, '\n');
+  }
 }
 
 bool ValidJobKind(ZUBInt Kind) { return Kind >= ZUB_JOB_LOWER_CASE && Kind <= ZUB_JOB_QUOTE_VALUES; }

@@ -1,6 +1,7 @@
 // The engine's handle objects (jobs, results, configurations) and the properties read and written through them.
 #pragma once
 
+#include "engine/CheckerClient.h"
 #include "engine/EngineConfig.h"
 #include "engine/EngineTypes.h"
 #include "engine/ZubValidator.h"
@@ -27,8 +28,13 @@ struct THandleObject {
 };
 
 // The lines handed to a job, in one block (each line followed by a NUL, so that a line is handed back as it
-// stands) with their starts: a large page costs no allocation per line. Adding a line may move the others.
-class TJobLines {
+// stands) with their starts: a large page costs no allocation per line. Adding a line may move the others. Lines
+// handed over are written straight into the checker's shared block (while it has no other tenant, or once they
+// pass a megabyte), each followed by LF there, so that a page to be checked as markup reaches the worker as it
+// was written, neither copied nor joined again; they move into memory of their own (followed by NULs again) when
+// the shared block is to hold something else, or when a line of them is handed out (so that the line stays where
+// it is until the lines change or the job goes).
+class TJobLines final : public TSharedTenant {
 public:
   TJobLines() = default;
   ~TJobLines() { Free(); }
@@ -38,59 +44,83 @@ public:
     Swap(Taken);
     return *this;
   }
-  void Swap(TJobLines& Other) noexcept {
-    std::swap(Data, Other.Data);
-    std::swap(Mapped, Other.Mapped);
-    std::swap(Size, Other.Size);
-    std::swap(Room, Other.Room);
-    Starts.swap(Other.Starts);
-  }
+  // Lines in the shared block move out of it first (only a block of its own changes hands).
+  void Swap(TJobLines& Other) noexcept;
+  // A line the engine keeps for itself (it reads the text elsewhere): these lines stay in memory of their own.
   void Add(std::string_view Line) {
-    char* At = Append(Line.size() + 1);
+    if (Shared) {
+      KeepOwn();
+    }
+    char* At = Append(Line.size() + 1, false);
     std::memcpy(At, Line.data(), Line.size());
     At[Line.size()] = '\0';
   }
-  // The same for a line of Size bytes whose NUL follows it (copied with it).
-  void AddTerminated(const char* Line, std::size_t LineSize) { std::memcpy(Append(LineSize + 1), Line, LineSize + 1); }
-  void Assign(const std::vector<std::string>& Lines);
-  void clear() {
-    Size = 0;
-    Starts.clear();
+  // A line handed over, of Size bytes, whose NUL follows it (copied with it; in the shared block an LF stands for
+  // the NUL).
+  void AddTerminated(const char* Line, std::size_t LineSize) {
+    char* At = Append(LineSize + 1, true);
+    std::memcpy(At, Line, LineSize + 1);
+    if (Shared) {
+      At[LineSize] = '\n';
+    }
   }
+  void Assign(const std::vector<std::string>& Lines);
+  // No lines. The memory is kept for the next ones, or the shared block; a block of its own past a megabyte is
+  // given back (the next lines go into the shared block as they pass a megabyte).
+  void clear();
   std::size_t size() const { return Starts.size(); }
-  // The memory held for the lines' texts.
+  // The memory held for the lines' texts (in the shared block: the part of it they may fill).
   std::size_t capacity() const { return Room; }
-  const char* c_str(std::size_t I) const { return Data + Starts[I]; }
+  // Line I, NUL-terminated; valid until the lines change or the object goes.
+  const char* c_str(std::size_t I) const;
   std::string_view Line(std::size_t I) const {
     const std::size_t End = I + 1 < Starts.size() ? Starts[I + 1] : Size;
     return std::string_view(Data + Starts[I], End - Starts[I] - 1);
   }
   // The lines, each followed by LF, into Out (whose memory is reused).
   void JoinInto(std::string& Out) const;
-  // The same into Out's first TextSize() bytes.
+  // The same into Out's first TextSize() bytes. Lines that lie in the shared block are joined there already:
+  // nothing is done when Out is their start.
   void JoinInto(char* Out) const;
   std::size_t TextSize() const { return Size; }
+  // True while the lines lie in the checker's shared block.
+  bool InShared() const { return Shared; }
+
+  bool MoveOutOfShared() noexcept override;
+  void LoseShared() noexcept override;
 
 private:
-  // Room for a new line of Bytes bytes (its NUL included) at the end; where it goes.
-  char* Append(std::size_t Bytes) {
+  // Room for a new line of Bytes bytes (its NUL included) at the end; where it goes. Share: the lines may go into
+  // the shared block.
+  char* Append(std::size_t Bytes, bool Share) {
     if (Room - Size < Bytes) {
-      Grow(Bytes);
+      Grow(Bytes, Share);
     }
     Starts.push_back(Size);
     char* At = Data + Size;
     Size += Bytes;
     return At;
   }
-  void Grow(std::size_t Bytes);
+  void Grow(std::size_t Bytes, bool Share);
+  // The lines leave the shared block for memory of their own.
+  void KeepOwn();
+  // Moves the lines out of the shared block into memory of their own (the block's tenancy is left to the
+  // caller); false without memory.
+  bool MoveOut() const noexcept;
+  // Ends each line with End (the last one too).
+  void EndLinesWith(char* Text, char End) const;
   void Free();
 
   // From std::malloc while small; a large block is mapped on its own and grown by moving its pages (never by
-  // copying them beside the old ones, which a heap's block of up to tens of megabytes would be).
-  char* Data = nullptr;
-  bool Mapped = false;
-  std::size_t Size = 0;  // bytes in use
-  std::size_t Room = 0;  // bytes held
+  // copying them beside the old ones, which a heap's block of up to tens of megabytes would be), or lies in the
+  // shared block. Where the lines lie is not part of their value: a const reader may move them.
+  mutable char* Data = nullptr;
+  mutable bool Mapped = false;
+  mutable bool Shared = false;
+  // The checker whose shared block the lines lie in (the engine's, reached without the engine, which may be going).
+  TCheckerClient* Host = nullptr;
+  std::size_t Size = 0;          // bytes in use
+  mutable std::size_t Room = 0;  // bytes held
   std::vector<std::size_t> Starts;
 };
 
