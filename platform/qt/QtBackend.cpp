@@ -238,6 +238,9 @@ public:
         if (E->type() == QEvent::KeyRelease && K->isAutoRepeat()) {
           return true;  // a repeated key stays down: only its presses count
         }
+        // A key typed once the desktop has activated a window goes to that window, also when the report of the
+        // activation waits to be looked at again.
+        TQtBackend::Instance()->SettleDesktopActivation();
         bool Keypad = K->modifiers() & Qt::KeypadModifier;
         TInputEvent I;
         I.Kind = E->type() == QEvent::KeyPress ? TInputEvent::ikKeyDown : TInputEvent::ikKeyUp;
@@ -639,6 +642,24 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
     return;
   }
   DesktopActivationChanged(Wnd);
+  if (GetActiveWindow() == Wnd) {
+    // The layer's activation followed the desktop's, which therefore agrees with it already: what the desktop
+    // reports next is the user's next choice, not a late report to be overruled.
+    FDesktopAgreedAt = std::chrono::steady_clock::now();
+    if (FActivationAsked == Wnd) {
+      FActivationAsked = 0;
+    }
+  }
+}
+
+void TQtBackend::SettleDesktopActivation() {
+  if (!FFocusRecheck.isActive()) {
+    return;
+  }
+  FFocusRecheck.stop();
+  if (QWindow* Focus = QGuiApplication::focusWindow()) {
+    DesktopFocusWindowChanged(Focus);
+  }
 }
 
 TQtBackend::~TQtBackend() {
