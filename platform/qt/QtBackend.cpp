@@ -251,6 +251,7 @@ public:
         I.Shift = K->modifiers() & Qt::ShiftModifier;
         I.Ctrl = K->modifiers() & Qt::ControlModifier;
         I.Alt = K->modifiers() & Qt::AltModifier;
+        I.ModifiersKnown = true;
         if (K->key() == Qt::Key_Shift || K->key() == Qt::Key_Control || K->key() == Qt::Key_Alt) {
           // The modifier's own release must not count it as still held.
           bool Down = I.Kind == TInputEvent::ikKeyDown;
