@@ -566,6 +566,10 @@ void TCustomEasyEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   // the last one and show nothing).
   const bool KeepTop = AWidth != OldWidth && FWordWrap && !PageLayout() && HandleAllocated() && FWrapList->Count() > 0;
   const TPoint Top = KeepTop ? FWrapList->WrapPointToPoint(TPoint{0, FWindowLine}) : TPoint{};
+  // The caret's line, when in view, stays in view in a shorter window (the results docked below, a window
+  // restored from maximized) or a narrower one that wraps it further down.
+  const bool KeepCaret = HandleAllocated() && !PageLayout() && (AHeight < OldHeight || KeepTop) &&
+                         ClientHeight() >= FPainter->GetDefaultLineHeight() && IsCurrentLineVisble();
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (Width() == OldWidth && Height() == OldHeight) {
     return;
@@ -580,6 +584,19 @@ void TCustomEasyEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
       UpdateScrollPos();
       Invalidate();
     }
+  }
+  if (KeepCaret && ClientHeight() >= FPainter->GetDefaultLineHeight() && !IsCurrentLineVisble()) {
+    const TPoint P = GetCurrentPosition();
+    int Row = P.Y;
+    if (FWordWrap) {
+      Row = FWrapList->PointToWrapPoint(P, CaretAtRowEnd).Y;
+    } else {
+      GetVisibleLineIndex(Row);
+    }
+    const int Rows = std::max(ScrollPageSize().cy, 1);
+    InternalSetWindowLine(Row < FWindowLine ? Row : std::max(Row - Rows + 1, 0));
+    UpdateScrollPos();
+    Invalidate();
   }
   if (Height() != OldHeight && UpdateLineNumbers(false)) {
     Invalidate();

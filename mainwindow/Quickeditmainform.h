@@ -497,6 +497,9 @@ public:
   // The folders the open and save dialogs used last in this process; empty until then.
   static std::string LastOpenFolder;
   static std::string LastSaveFolder;
+  // Where a file dialog starts: the folder last chosen in it, and before that the folder selected in the first
+  // Shell page's tree.
+  std::string DialogStartFolder(const std::string& LastChosen);
   int OpenDroppedFiles(HDROP Drop, int Flags);
 
   // ---- Document state and the Opened list (their own sources) ---------------------------------------------

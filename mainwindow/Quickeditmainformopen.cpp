@@ -8,6 +8,7 @@
 #include "core/Volatileclass.h"
 #include "core/Windowcontrol.h"
 #include "mainwindow/Programrunning.h"
+#include "mainwindow/Shellpane.h"
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
@@ -44,8 +45,7 @@ void TZUBQEForm::FileOpenClick(TObject*) {
   PTOpenDialog->SetFilter(I->dialogFilter.text ? I->dialogFilter.text : "");
   PTOpenDialog->SetFilterIndex(I->dialogFilterIndex);
   PTOpenDialog->Title = "Select File or Files to Open";
-  // Before the first file was opened through the dialog, the dialog starts in the current directory.
-  PTOpenDialog->InitialDir = LastOpenFolder;
+  PTOpenDialog->InitialDir = DialogStartFolder(LastOpenFolder);
   PTOpenDialog->SetFilename("");
   TPTOpenOptions Multi = Options;
   Multi.Include(ptofAllowMultiselect);
@@ -72,6 +72,13 @@ void TZUBQEForm::FileOpenClick(TObject*) {
     }
     OpenChosenFile(Name);
   }
+}
+
+std::string TZUBQEForm::DialogStartFolder(const std::string& LastChosen) {
+  if (!LastChosen.empty() || !Shells[0] || Shells[0]->Tree == nullptr) {
+    return LastChosen;  // empty: the current directory
+  }
+  return Shells[0]->Tree->GetSelectedPathName();
 }
 
 void TZUBQEForm::OpenChosenFile(const std::string& Chosen) {

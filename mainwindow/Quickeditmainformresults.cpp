@@ -102,7 +102,7 @@ int TZUBQEForm::SelectMessage(msginfoclass* Message, int Flags) {
   if (Message == nullptr) {
     return 1;
   }
-  ShowMessageInPane(GetCurrentFile(), Message->text.text);
+  ShowMessageInPane(GetCurrentFile(), Message);
   if ((Flags & SELECT_TEXT_ONLY) != 0 || Message->bookmark < 0 || CurrentEditor == nullptr) {
     return 0;
   }

@@ -175,7 +175,7 @@ int TZUBQEForm::SaveFileTabAs(TComponent* Tabs, int Index, fileinfoclass* Docume
     PTSaveDialog->InitialDir.clear();
   } else {
     PTSaveDialog->SetFilename("");
-    PTSaveDialog->InitialDir = LastSaveFolder;  // empty: the current directory
+    PTSaveDialog->InitialDir = DialogStartFolder(LastSaveFolder);
   }
   std::string Chosen;
   for (;;) {

@@ -517,6 +517,19 @@ int ShowResults(fileinfoclass* D, int Flags) {
   }
   UpdateMessagesPageImage(D);
   UpdateLinksPageImage(D, 1);
+  // A list filled again for the document selects the message it had selected (the pane shows it already).
+  if (Result >= 0 && Active == R->MessagesSheet && R->ResultsListView != nullptr &&
+      R->ResultsListView->Selected() == nullptr) {
+    if (msginfoclass* M = SelectedMessageOf(D)) {
+      TListItems* Items = R->ResultsListView->Items();
+      for (int I = 0; I < Items->Count(); ++I) {
+        if (Items->Item(I)->Data == M) {
+          R->SelectQuietly(Items->Item(I), nullptr);
+          break;
+        }
+      }
+    }
+  }
   if ((Flags & SHOW_SELECT_AND_COUNT) != 0) {
     if (Active == R->TreeViewSheet) {
       (void)F->SelectMessage(nullptr, 0x19);
@@ -531,22 +544,48 @@ int ShowResults(fileinfoclass* D, int Flags) {
   return Result;
 }
 
-void ShowMessageInPane(fileinfoclass* D, const char* Text) {
+void ShowMessageInPane(fileinfoclass* D, msginfoclass* M) {
   TEasyEditSource* Source = MessagePaneSource();
-  if (Source == nullptr) {
+  if (Source == nullptr || M == nullptr) {
     return;
   }
   Source->SetReadOnly(false);
   Source->Clear();
-  Source->AddString(0, Text != nullptr ? Text : "");
+  Source->AddString(0, M->text.text != nullptr ? M->text.text : "");
   Source->SetReadOnly(true);
   if (ZUBQEForm != nullptr && ZUBQEForm->Results) {
     ZUBQEForm->Results->MessagePaneDocument = D;
   }
+  if (D != nullptr) {
+    // The message's place in the result, so that the pane can show it again when the document comes back.
+    D->selectedMessage = -1;
+    if (M->number >= 1 && MessageAt(D, M->number - 1) == M) {
+      D->selectedMessage = M->number - 1;
+    } else {
+      for (int I = 0; I < D->messages.getCount(); ++I) {
+        if (MessageAt(D, I) == M) {
+          D->selectedMessage = I;
+          break;
+        }
+      }
+    }
+  }
+}
+
+msginfoclass* SelectedMessageOf(fileinfoclass* D) {
+  if (D == nullptr || D->selectedMessage < 0 || D->selectedMessage >= D->messages.getCount()) {
+    return nullptr;
+  }
+  return MessageAt(D, D->selectedMessage);
 }
 
 void KeepMessagePaneFor(fileinfoclass* D) {
-  if (ZUBQEForm != nullptr && ZUBQEForm->Results && ZUBQEForm->Results->MessagePaneDocument != D) {
+  if (ZUBQEForm == nullptr || !ZUBQEForm->Results || ZUBQEForm->Results->MessagePaneDocument == D) {
+    return;
+  }
+  if (msginfoclass* M = SelectedMessageOf(D)) {
+    ShowMessageInPane(D, M);
+  } else {
     EmptyMessagePane();
   }
 }
@@ -561,6 +600,7 @@ bool ClearResultViews(fileinfoclass* D) {
   if (R->MessagePaneDocument == D) {
     EmptyMessagePane();
   }
+  D->selectedMessage = -1;
   bool Cleared = false;
   for (TListView* List : {R->ResultsListView, F->Links->LinksListView, R->TagCountListView}) {
     if (List != nullptr && List->Tag() == Key(D)) {

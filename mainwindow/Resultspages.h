@@ -6,6 +6,7 @@
 #include <vector>
 
 class fileinfoclass;
+class msginfoclass;
 class TListView;
 
 // Flags of ShowResults (and of the fills where they apply).
@@ -54,10 +55,13 @@ int FillAccessibilityPage(fileinfoclass* Document, int Flags);
 int FillStructurePage(fileinfoclass* Document, int Flags);
 // Sets the four message page images from the document's counters (4 each without a result).
 void UpdateMessagesPageImage(fileinfoclass* Document);
-// The message pane shows the text of a message of the document (and remembers the document).
-void ShowMessageInPane(fileinfoclass* Document, const char* Text);
-// The message pane is emptied when it shows a message of another document than this one (null: any document):
-// it never shows a message of a document that is not shown.
+// The message pane shows the text of a message of the document (and remembers the document); the document keeps
+// the message as its selected one.
+void ShowMessageInPane(fileinfoclass* Document, msginfoclass* Message);
+// The document's selected message while its records are there; null when it has none.
+msginfoclass* SelectedMessageOf(fileinfoclass* Document);
+// When the message pane shows a message of another document than this one (null: any document), it shows this
+// document's selected message instead, or nothing: it never shows a message of a document that is not shown.
 void KeepMessagePaneFor(fileinfoclass* Document);
 // Every view that shows the document forgets it and is emptied; the structure editors go back to the placeholder.
 // True when a view showed it.

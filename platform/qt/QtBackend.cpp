@@ -238,6 +238,9 @@ public:
         if (E->type() == QEvent::KeyRelease && K->isAutoRepeat()) {
           return true;  // a repeated key stays down: only its presses count
         }
+        // A key typed once the desktop has activated a window goes to that window, also when the report of the
+        // activation waits to be looked at again.
+        TQtBackend::Instance()->SettleDesktopActivation();
         bool Keypad = K->modifiers() & Qt::KeypadModifier;
         TInputEvent I;
         I.Kind = E->type() == QEvent::KeyPress ? TInputEvent::ikKeyDown : TInputEvent::ikKeyUp;
@@ -248,6 +251,7 @@ public:
         I.Shift = K->modifiers() & Qt::ShiftModifier;
         I.Ctrl = K->modifiers() & Qt::ControlModifier;
         I.Alt = K->modifiers() & Qt::AltModifier;
+        I.ModifiersKnown = true;
         if (K->key() == Qt::Key_Shift || K->key() == Qt::Key_Control || K->key() == Qt::Key_Alt) {
           // The modifier's own release must not count it as still held.
           bool Down = I.Kind == TInputEvent::ikKeyDown;
@@ -639,6 +643,24 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
     return;
   }
   DesktopActivationChanged(Wnd);
+  if (GetActiveWindow() == Wnd) {
+    // The layer's activation followed the desktop's, which therefore agrees with it already: what the desktop
+    // reports next is the user's next choice, not a late report to be overruled.
+    FDesktopAgreedAt = std::chrono::steady_clock::now();
+    if (FActivationAsked == Wnd) {
+      FActivationAsked = 0;
+    }
+  }
+}
+
+void TQtBackend::SettleDesktopActivation() {
+  if (!FFocusRecheck.isActive()) {
+    return;
+  }
+  FFocusRecheck.stop();
+  if (QWindow* Focus = QGuiApplication::focusWindow()) {
+    DesktopFocusWindowChanged(Focus);
+  }
 }
 
 TQtBackend::~TQtBackend() {

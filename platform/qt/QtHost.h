@@ -99,6 +99,8 @@ public:
   void AdoptNativeWidget(HWND Wnd);
   // The desktop made Window (one of the hosts, or a window of Qt's own) the active one.
   void DesktopFocusWindowChanged(QWindow* Window);
+  // A report of the desktop's activation that waits for the window manager to confirm it is looked at now.
+  void SettleDesktopActivation();
   // The backend instance, creating it if needed (main thread only).
   static TQtBackend* Instance();
 

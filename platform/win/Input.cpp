@@ -23,6 +23,29 @@ std::map<LPARAM, std::string> KeptTexts;  // recent key events' text by extra-in
 LPARAM NextExtraInfo = 1;
 int BeepCount = 0;
 
+void SetKey(BYTE* Keys, WORD Vk, bool Down);
+
+// A key whose modifiers the toolkit reported as they were: the modifiers it did not report, other than the key
+// itself, are up in Keys.
+void ReleaseUnheldModifiers(BYTE* Keys, const TInputEvent& E) {
+  if (!E.ModifiersKnown || (E.Kind != TInputEvent::ikKeyDown && E.Kind != TInputEvent::ikKeyUp)) {
+    return;
+  }
+  const struct {
+    bool Held;
+    WORD Generic, Left, Right;
+  } Modifiers[] = {{E.Shift, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                   {E.Ctrl, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                   {E.Alt, VK_MENU, VK_LMENU, VK_RMENU}};
+  for (const auto& M : Modifiers) {
+    const bool Itself = E.VirtualKey == M.Generic || E.VirtualKey == M.Left || E.VirtualKey == M.Right;
+    if (!M.Held && !Itself && (Keys[M.Generic] & 0x80)) {
+      SetKey(Keys, M.Left, false);
+      SetKey(Keys, M.Right, false);
+    }
+  }
+}
+
 void SetKey(BYTE* Keys, WORD Vk, bool Down) {
   if (Down) {
     if (!(Keys[Vk] & 0x80)) {
@@ -251,6 +274,7 @@ bool TakeEffects(TThreadQueue& Q, const TInputEvent& E, MSG& M, LRESULT Hit) {
     case TInputEvent::ikKeyDown:
     case TInputEvent::ikKeyUp: {
       bool Down = E.Kind == TInputEvent::ikKeyDown;
+      ReleaseUnheldModifiers(Q.KeyState, E);
       SetKey(Q.KeyState, E.VirtualKey, Down);
       if (Down) {
         Q.AltAlone = E.VirtualKey == VK_MENU ? (E.AutoRepeat ? Q.AltAlone : true) : false;
@@ -734,6 +758,7 @@ LPARAM QueueInputEvent(TInputEvent E) {
   }
   {
     std::lock_guard G(AsyncLock);
+    ReleaseUnheldModifiers(AsyncKeys, E);
     switch (E.Kind) {
       case TInputEvent::ikKeyDown: SetKey(AsyncKeys, E.VirtualKey, true); break;
       case TInputEvent::ikKeyUp: SetKey(AsyncKeys, E.VirtualKey, false); break;

@@ -103,6 +103,10 @@ struct TInputEvent {
   // no message; the key state follows it when it is taken off the queue, so a modifier released there is not
   // still held for the next key.
   bool StateOnly = false;
+  // Keys: Shift, Ctrl and Alt above are the modifiers as the toolkit saw them when the key came, not only added
+  // ones: a modifier the layer still holds that is not among them is up (its release reached no window of the
+  // program, as when it was let go while one window closed and the next was not yet there).
+  bool ModifiersKnown = false;
 };
 
 struct TTimerRec {

@@ -75,6 +75,28 @@ TEST_F(BatchwizardTest, TheWindowManagersActivationMovesTheKeysBetweenTheMainWin
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+// The user switching to the main window, typing there and at once going back to the wizard: the program follows
+// both switches, and the second one is not taken for a late report of an older activation and undone.
+TEST_F(BatchwizardTest, AQuickSwitchToTheMainWindowAndBackLeavesTheKeysWithTheWizard) {
+  SeedSettings();
+  const std::string Path = MakeDocument("quick.html", "<p>quick</p>\n");
+  const pid_t Pid = Start({Path});
+  const TWin Main = WaitForWindow("ZUB Quillon.*quick.html", 40s);
+  ASSERT_NE(Main, 0u);
+  const TWin W = OpenWizard(Main);
+  ASSERT_NE(W, 0u);
+  ASSERT_TRUE(Activate(Main));
+  Type("K");
+  // The program has followed the desktop to the main window once the key changed its document.
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "**"); }));
+  ASSERT_TRUE(Activate(W));
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"}));  // Exit Batch Wizard, or the main window's Exit if it took the keys
+  EXPECT_TRUE(WaitForNoWindow(Wizard)) << "the keys did not reach the wizard";
+  EXPECT_EQ(::waitpid(Pid, nullptr, WNOHANG), 0) << "the main window's File menu took the keys";
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 // The report written anywhere in the user's home, once there is one.
 std::string FindReport(const std::string& HomeFolder) {
   std::error_code Ignored;

@@ -229,6 +229,55 @@ TEST_F(Scrolling, MessagesAndTheWheelMoveTheView) {
   EXPECT_EQ(Edit->WindowLine(), 2 * Lines) << "its own scroll-bar updates are ignored";
 }
 
+// A window made shorter (the results docked below, a window restored from maximized) or narrower with wrapped lines
+// keeps the caret's line in view when it was in view; a caret scrolled out of view before does not pull the view,
+// and a window with no room for a line leaves the view where it is.
+TEST_F(Scrolling, AShorterOrNarrowerWindowKeepsTheCaretsLineInView) {
+  struct TCase {
+    const char* What;
+    bool Wrap;
+    int Width, Height;  // the new size
+    bool CaretShown;    // the caret's line is in view before
+  };
+  const TCase Cases[] = {{"shorter", false, 600, 150, true},
+                         {"shorter, caret out of view", false, 600, 150, false},
+                         {"no room", false, 600, 4, true},
+                         {"shorter and wrapped", true, 600, 150, true},
+                         {"narrower and wrapped", true, 120, 400, true}};
+  std::string Text;
+  for (int I = 0; I < 200; ++I) {
+    Text += "line " + std::to_string(I) + " of several words that wrap in a narrow window\r\n";
+  }
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Edit->SetBounds(0, 0, 600, 400);
+    Edit->SetWordWrap(C.Wrap);
+    Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
+    Harness::RunUntilIdle();
+    const int Bottom = 20 + Rows() - 1;  // the last row in view, on an unwrapped line at this width
+    Edit->GetEditSource()->JumpTo(2, C.CaretShown ? Bottom : 150);
+    Harness::RunUntilIdle();
+    Edit->SetWindowLine(20);
+    ASSERT_EQ(Edit->WindowLine(), 20);
+    ASSERT_EQ(Edit->IsCurrentLineVisble(), C.CaretShown);
+    Edit->SetBounds(0, 0, C.Width, C.Height);
+    Harness::RunUntilIdle();
+    if (C.Height < Edit->EasyPainter()->LineHeight()) {
+      EXPECT_EQ(Edit->WindowLine(), 20);
+      Edit->SetBounds(0, 0, 600, 400);
+      EXPECT_EQ(Edit->WindowLine(), 20) << "the view is where it was when the window has room again";
+      continue;
+    }
+    EXPECT_EQ(Edit->IsCurrentLineVisble(), C.CaretShown);
+    if (!C.CaretShown) {
+      EXPECT_EQ(Edit->WindowLine(), 20);
+    } else if (!C.Wrap) {
+      EXPECT_EQ(Edit->WindowLine(), Bottom - Rows() + 1) << "the view moves no further than it must";
+    }
+  }
+  Edit->SetWordWrap(false);
+}
+
 TEST_F(Scrolling, ASmallScrollMovesPixelsAndRepaintsOnlyTheUncoveredStrip) {
   Load(200);
   Harness::RunUntilIdle();

@@ -263,9 +263,8 @@ TEST_F(MainFormFilesTest, TheOpenDialogOpensSeveralFilesAndOffersToCreateAMissin
 }
 
 // Where the open dialog and the save dialog of an untitled text start: the folder last chosen in them, and before
-// that the current directory, which every closing of a file dialog sets to its folder (not a folder the shell pages
-// happen to show).
-TEST_F(MainFormFilesTest, TheFileDialogsStartInTheLastChosenFolderOrTheCurrentDirectory) {
+// that the folder selected in the first Shell page's tree (not the process's current directory).
+TEST_F(MainFormFilesTest, TheFileDialogsStartInTheLastChosenFolderOrTheShellTreesFolder) {
   std::error_code NoCurrent;  // an earlier dialog may have left the process in a folder removed since
   const std::string Before = std::filesystem::current_path(NoCurrent).string();
   const std::string Other = Dir + "/other";
@@ -290,12 +289,14 @@ TEST_F(MainFormFilesTest, TheFileDialogsStartInTheLastChosenFolderOrTheCurrentDi
   const auto SaveUntitled = [&] { Form->SaveFileTabAs(Form->DocumentTabs->TabControl1, 0, Document(0), 1); };
   TZUBQEForm::LastOpenFolder.clear();
   TZUBQEForm::LastSaveFolder.clear();
-  EXPECT_EQ(StartFolder("Select File or Files to Open", OpenDialog), Dir);
-  EXPECT_EQ(StartFolder("Save As", SaveUntitled), Dir);
-  TZUBQEForm::LastOpenFolder = Other;
-  TZUBQEForm::LastSaveFolder = Other;
   EXPECT_EQ(StartFolder("Select File or Files to Open", OpenDialog), Other);
   EXPECT_EQ(StartFolder("Save As", SaveUntitled), Other);
+  const std::string Chosen = Dir + "/chosen";
+  std::filesystem::create_directory(Chosen);
+  TZUBQEForm::LastOpenFolder = Chosen;
+  TZUBQEForm::LastSaveFolder = Chosen;
+  EXPECT_EQ(StartFolder("Select File or Files to Open", OpenDialog), Chosen);
+  EXPECT_EQ(StartFolder("Save As", SaveUntitled), Chosen);
   TZUBQEForm::LastOpenFolder.clear();
   TZUBQEForm::LastSaveFolder.clear();
   if (!Before.empty()) {

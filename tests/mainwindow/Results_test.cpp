@@ -958,9 +958,67 @@ TEST_F(ResultsTest, RefreshFollowsEditsAndClearForgetsTheResult) {
   EXPECT_EQ(Form->Results->MessagesSheet->ImageIndex(), PAGEIMAGE_NONE);
 }
 
+// Back at a validated document, the message window shows the message selected there before, whichever page is
+// active and also while the results area is hidden, and the Messages list selects its row again; the other
+// validated document shows its own. A new result of the document forgets the old selection.
+TEST_F(ResultsTest, TheMessageWindowShowsTheSelectedMessageOfADocumentThatComesBack) {
+  TEasyEditSource* Pane = prg->volatileState->resultsMessageSource;
+  const auto PaneText = [&] { return Pane->Strings()->Count() > 0 ? Pane->Strings()->Strings(0) : std::string(); };
+  fileinfoclass* First = OpenText("first.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  fileinfoclass* Second = OpenText("second.html", "<p>x <zap>y</zap>\n");
+  Form->ToolsValidateClick(nullptr);
+  ASSERT_GE(First->resultHandle, 0);
+  ASSERT_GE(Second->resultHandle, 0);
+  auto* Tabs = reinterpret_cast<TComponent*>(Form->DocumentTabs->EasyEdit1->Tag());
+  struct TCase {
+    TTabSheet* Page;
+    bool AreaHidden;
+  };
+  const TCase Cases[] = {{Form->Results->MessagesSheet, false},
+                         {Form->Results->TreeViewSheet, false},
+                         {Form->Results->MessagesSheet, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Page->Name() + (C.AreaHidden ? " hidden" : ""));
+    Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
+    ASSERT_EQ(Form->SelectTab(Tabs, 0, 0), 0);
+    ASSERT_EQ(Form->GetCurrentFile(), First);
+    TListItems* Items = Form->Results->ResultsListView->Items();
+    ASSERT_GT(Items->Count(), 2);
+    Form->Results->ResultsListView->SetSelected(Items->Item(2));
+    auto* Selected = static_cast<msginfoclass*>(Items->Item(2)->Data);
+    ASSERT_EQ(PaneText(), Selected->text.text);
+    Form->Results->ActivateResultsPage(C.Page);
+    if (C.AreaHidden) {
+      Form->HideResultsWindowClick(nullptr);
+      ASSERT_FALSE(Form->ResultsAreaShown());
+    }
+    ASSERT_EQ(Form->SelectTab(Tabs, 1, 0), 0);
+    ASSERT_EQ(Form->GetCurrentFile(), Second);
+    msginfoclass* OfSecond = SelectedMessageOf(Second);
+    EXPECT_EQ(PaneText(), OfSecond != nullptr ? OfSecond->text.text : std::string());
+    EXPECT_NE(PaneText(), Selected->text.text);
+    ASSERT_EQ(Form->SelectTab(Tabs, 0, 0), 0);
+    EXPECT_EQ(PaneText(), Selected->text.text);
+    if (C.AreaHidden) {
+      Form->ViewResultsClick(nullptr);
+      ASSERT_TRUE(Form->ResultsAreaShown());
+    }
+    Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
+    EXPECT_EQ(SelectedRow(), Selected);
+    EXPECT_EQ(PaneText(), Selected->text.text);
+  }
+  // Validated again, the document starts over with the first error or warning of its new result.
+  Form->ToolsValidateClick(nullptr);
+  ASSERT_NE(SelectedRow(), nullptr);
+  EXPECT_EQ(PaneText(), SelectedRow()->text.text);
+  EXPECT_EQ(SelectedMessageOf(First), SelectedRow());
+}
+
+
 // The message window shows the selected message of the document shown, whichever results page is active and also
-// while the results area is hidden: a switch to another document, validated or not, takes the message away; a
-// switch back to the same document keeps it.
+// while the results area is hidden: a switch to another document, validated or not, takes the message away (the
+// other document shows its own selected message, if it has one); a switch back to the same document keeps it.
 TEST_F(ResultsTest, TheMessageWindowForgetsTheMessageOfADocumentNoLongerShown) {
   TEasyEditSource* Pane = prg->volatileState->resultsMessageSource;
   const auto PaneText = [&] { return Pane->Strings()->Count() > 0 ? Pane->Strings()->Strings(0) : std::string(); };
@@ -991,7 +1049,7 @@ TEST_F(ResultsTest, TheMessageWindowForgetsTheMessageOfADocumentNoLongerShown) {
     ASSERT_EQ(Form->GetCurrentFile(), Validated);
     TListItems* Items = Form->Results->ResultsListView->Items();
     ASSERT_GT(Items->Count(), 1);
-    Form->ResultsListViewSelectItem(Form->Results->ResultsListView, Items->Item(1), true);
+    Form->Results->ResultsListView->SetSelected(Items->Item(1));
     const std::string Selected = static_cast<msginfoclass*>(Items->Item(1)->Data)->text.text;
     ASSERT_EQ(PaneText(), Selected);
     Form->Results->ActivateResultsPage(C.Page);
@@ -1005,7 +1063,10 @@ TEST_F(ResultsTest, TheMessageWindowForgetsTheMessageOfADocumentNoLongerShown) {
     fileinfoclass* Target = C.ToValidated ? Third : Other;
     ASSERT_EQ(Form->SelectTab(Tabs, Target == Other ? 1 : 2, 0), 0);
     ASSERT_EQ(Form->GetCurrentFile(), Target);
-    EXPECT_EQ(PaneText(), "");
+    msginfoclass* Own = SelectedMessageOf(Target);
+    EXPECT_EQ(Own != nullptr, C.ToValidated);
+    EXPECT_EQ(PaneText(), Own != nullptr ? Own->text.text : std::string());
+    EXPECT_EQ(Form->Results->MessagePaneDocument, Own != nullptr ? Target : nullptr);
     if (C.AreaHidden) {
       Form->ViewResultsClick(nullptr);
       ASSERT_TRUE(Form->ResultsAreaShown());

@@ -250,6 +250,39 @@ TEST_F(Input, AModifierReleasedInAToolkitWindowIsNoLongerHeld) {
   EXPECT_EQ(Keys[0].second & (1 << 29), 0);
 }
 
+// A modifier goes down in a window of the layer and is let go where no window of the program sees it (the window
+// closed on the key it went with and the next one was not there yet): the next key, which the toolkit reports
+// without it, is an ordinary key and finds the modifier up.
+TEST_F(Input, AModifierLetGoWhereNoWindowSawItIsUpAtTheNextKey) {
+  SetFocus(B);
+  struct TSeen {
+    UINT Message;
+    LPARAM Data;
+    bool ModifierDown;
+  };
+  for (WORD Modifier : {VK_MENU, VK_CONTROL, VK_SHIFT}) {
+    SCOPED_TRACE(Modifier);
+    std::vector<TSeen> Keys;
+    Handlers[B] = [&](HWND, UINT M, WPARAM W, LPARAM L, LRESULT&) {
+      if ((M == WM_KEYDOWN || M == WM_SYSKEYDOWN) && W == VK_F6) {
+        Keys.push_back({M, L, GetKeyState(Modifier) < 0});
+      }
+      return false;
+    };
+    Harness::KeyDown(Modifier);
+    Harness::RunUntilIdle();
+    ASSERT_LT(GetKeyState(Modifier), 0);
+    Harness::KeyPress(VK_F6);
+    Harness::RunUntilIdle();
+    ASSERT_EQ(Keys.size(), 1u);
+    EXPECT_EQ(Keys[0].Message, WM_KEYDOWN);
+    EXPECT_EQ(Keys[0].Data & (1 << 29), 0);
+    EXPECT_FALSE(Keys[0].ModifierDown);
+    EXPECT_GE(GetKeyState(Modifier), 0);
+    EXPECT_EQ(GetAsyncKeyState(Modifier), 0);
+  }
+}
+
 TEST_F(Input, WheelGoesToTheFocusAndBubblesToTheParent) {
   SetFocus(A);
   WPARAM Seen = 0;
