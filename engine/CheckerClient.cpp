@@ -486,7 +486,7 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
   const std::size_t HeadSize = static_cast<std::size_t>(Size - TextsSize);
   HeadBuffer.resize(HeadSize);
   std::memcpy(HeadBuffer.data(), TextsLength, sizeof TextsLength);
-  TReplyBlock Texts(static_cast<char*>(std::malloc(std::max<std::size_t>(static_cast<std::size_t>(TextsSize), 1))));
+  TReplyBlock Texts = NewReplyBlock(static_cast<std::size_t>(TextsSize));
   if (!Texts) {
     throw std::bad_alloc();
   }

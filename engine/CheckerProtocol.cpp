@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -306,6 +308,55 @@ void TouchPagesForWriting(void* Data, std::size_t Size) {
   for (std::size_t I = 0; I < Size; I += Page) {
     P[I] = P[I];
   }
+}
+
+void PopulateForWriting(void* Data, std::size_t Size) {
+  const auto PageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t Begin = (reinterpret_cast<std::uintptr_t>(Data) + PageSize - 1) & ~(PageSize - 1);
+  const std::uintptr_t End = (reinterpret_cast<std::uintptr_t>(Data) + Size) & ~(PageSize - 1);
+  if (End <= Begin || ::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_POPULATE_WRITE) != 0) {
+    TouchPagesForWriting(Data, Size);
+  }
+}
+
+void* MapReadied(std::size_t Size) {
+  // Large pages need their alignment: the region is cut out of a mapping one large page larger.
+  const std::size_t Mapped = Size + LargePage;
+  void* P = ::mmap(nullptr, Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (P == MAP_FAILED) {
+    return nullptr;
+  }
+  const auto Start = reinterpret_cast<std::uintptr_t>(P);
+  const std::uintptr_t Aligned = (Start + LargePage - 1) & ~(LargePage - 1);
+  if (Aligned > Start) {
+    ::munmap(P, Aligned - Start);
+  }
+  if (Start + Mapped > Aligned + Size) {
+    ::munmap(reinterpret_cast<void*>(Aligned + Size), Start + Mapped - (Aligned + Size));
+  }
+  auto* Region = reinterpret_cast<char*>(Aligned);
+  (void)::madvise(Region, Size, MADV_HUGEPAGE);
+  PopulateForWriting(Region, Size);
+  return Region;
+}
+
+void TFreeBlock::operator()(char* P) const {
+  if (Mapped > 0) {
+    ::munmap(P, Mapped);
+  } else {
+    std::free(P);
+  }
+}
+
+TReplyBlock NewReplyBlock(std::size_t Size) {
+  if (Size >= LargePage) {
+    // Whole large pages: the tail of the last one would be cut into small pages anyway.
+    const std::size_t Mapped = (Size + LargePage - 1) & ~(LargePage - 1);
+    if (void* P = MapReadied(Mapped)) {
+      return TReplyBlock(static_cast<char*>(P), TFreeBlock{Mapped});
+    }
+  }
+  return TReplyBlock(static_cast<char*>(std::malloc(std::max<std::size_t>(Size, 1))));
 }
 
 namespace {

@@ -44,11 +44,16 @@ struct TCheckerFinding {
 
 struct TCheckerReply;
 
-// A block of memory from std::malloc, as a received reply's body is kept.
+// A block of memory as a received reply's texts are kept: from std::malloc, or a mapping of its own (Mapped bytes).
 struct TFreeBlock {
-  void operator()(char* P) const { std::free(P); }
+  std::size_t Mapped = 0;
+  void operator()(char* P) const;
 };
 using TReplyBlock = std::unique_ptr<char, TFreeBlock>;
+// Room for Size bytes of a reply's texts (at least one byte); empty when there is none. A large reply's texts get
+// a mapping of their own in large pages where the system has them, its memory there at once: every job's reply is
+// received into fresh memory, and a fault per 4 KB page costs a large reply tens of milliseconds.
+TReplyBlock NewReplyBlock(std::size_t Size);
 
 // The document's element tree as the structure view shows it: a line of text for each element, with the
 // element's line and column. The texts lie in one block, each ended by a NUL, so that a large document's tens of
@@ -138,6 +143,14 @@ void PrefaultCode(const void* Address);
 // once no more.
 void TouchPages(const void* Data, std::size_t Size);
 void TouchPagesForWriting(void* Data, std::size_t Size);
+// The pages of Data given memory now, in one step where the system can.
+void PopulateForWriting(void* Data, std::size_t Size);
+// A region of Size bytes (a whole number of pages) whose memory is there at once, in large pages where the system
+// has them: the first write to a page only mapped in costs several microseconds on some machines even so, and a
+// large page is one such write for 512 pages. Null when the system has no room. Given back with munmap.
+void* MapReadied(std::size_t Size);
+// The unit of the system's large pages.
+inline constexpr std::size_t LargePage = std::size_t{2} << 20;
 
 void PutUint64(std::string& Out, std::uint64_t V);
 std::uint64_t GetUint64(const unsigned char* P);

@@ -36,11 +36,6 @@ constexpr std::size_t HeapPerByte = 3;
 // that they come from the heap and stay in it once freed; never more than MostReadiedHeap in all.
 constexpr std::size_t HeapStep = std::size_t{16} << 20;
 constexpr std::size_t MostReadiedHeap = std::size_t{512} << 20;
-// The unit of the system's large pages.
-constexpr std::size_t LargePage = std::size_t{2} << 20;
-
-void PopulateForWriting(void* Data, std::size_t Size);
-void* MapReadied(std::size_t Size);
 
 // The checker's memory while documents are checked: it allocates and frees a great many small blocks (nodes,
 // attributes, names, values) for each document. Small blocks come from large chunks, in a few sizes, each size
@@ -216,40 +211,6 @@ private:
   std::size_t Used = 0;     // how much of it
   void* FreeBlocks[Classes] = {};
 };
-
-// A region of Size bytes (a whole number of pages) whose memory is there at once, in large pages where the system
-// has them: the first write to a page only mapped in costs several microseconds on some machines even so, and a
-// large page is one such write for 512 pages. Null when the system has no room.
-void* MapReadied(std::size_t Size) {
-  // Large pages need their alignment: the region is cut out of a mapping one large page larger.
-  const std::size_t Mapped = Size + LargePage;
-  void* P = ::mmap(nullptr, Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (P == MAP_FAILED) {
-    return nullptr;
-  }
-  const auto Start = reinterpret_cast<std::uintptr_t>(P);
-  const std::uintptr_t Aligned = (Start + LargePage - 1) & ~(LargePage - 1);
-  if (Aligned > Start) {
-    ::munmap(P, Aligned - Start);
-  }
-  if (Start + Mapped > Aligned + Size) {
-    ::munmap(reinterpret_cast<void*>(Aligned + Size), Start + Mapped - (Aligned + Size));
-  }
-  auto* Region = reinterpret_cast<char*>(Aligned);
-  (void)::madvise(Region, Size, MADV_HUGEPAGE);
-  PopulateForWriting(Region, Size);
-  return Region;
-}
-
-// The pages of Data given memory now, in one step where the system can.
-void PopulateForWriting(void* Data, std::size_t Size) {
-  const auto PageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::uintptr_t Begin = (reinterpret_cast<std::uintptr_t>(Data) + PageSize - 1) & ~(PageSize - 1);
-  const std::uintptr_t End = (reinterpret_cast<std::uintptr_t>(Data) + Size) & ~(PageSize - 1);
-  if (End <= Begin || ::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_POPULATE_WRITE) != 0) {
-    TouchPagesForWriting(Data, Size);
-  }
-}
 
 // The heap's memory readied for documents so far: the readied blocks (their pages may be large ones) and the most
 // readied at once.

@@ -61,8 +61,9 @@ std::size_t TextsSizeOf(const std::string& Body) {
 
 bool DecodePieces(TPieces P, TCheckerReply& R) { return DecodeReply(P.Head, std::move(P.Texts), P.TextsSize, R); }
 
+// Received as the engine receives them: a large reply's texts in a mapping of their own, a small one's from the heap.
 TReplyBlock Owned(const std::string& S) {
-  TReplyBlock P(static_cast<char*>(std::malloc(S.size() + 1)));
+  TReplyBlock P = NewReplyBlock(S.size() + 1);
   S.copy(P.get(), S.size());
   return P;
 }
