@@ -1058,9 +1058,50 @@ private:
   TCustomListView* FOwner;
 };
 
+class TListItem;
+
+// The sub-item texts of a list item, held by the item. The texts live together in one block, each after its
+// length, so that an item's texts cost one allocation (none when short) and no list of their own; objects given
+// to sub-items are kept beside them only once one is given. Changes repaint the item's list, once at the end of
+// an update.
+class TListSubItems : public TStrings {
+  Z_CLASS(TListSubItems, TStrings)
+
+public:
+  using TConstructorArg = TListItem*;
+  explicit TListSubItems(TListItem* AItem) : FItem(AItem) {}
+  ~TListSubItems() override;
+  Integer Add(const std::string& S) override;
+  void Clear() override;
+  void Delete(Integer Index) override;
+  void Insert(Integer Index, const std::string& S) override;
+
+protected:
+  std::string Get(Integer Index) const override;
+  Integer GetCount() const override { return FCount; }
+  TObject* GetObject(Integer Index) const override;
+  void Put(Integer Index, const std::string& S) override;
+  void PutObject(Integer Index, TObject* AObject) override;
+  void SetUpdateState(bool Updating) override;
+
+private:
+  void CheckIndex(Integer Index) const;
+  // Where the text at Index starts in the block (its length first); Index may be the count (the block's end).
+  std::size_t StartOf(Integer Index) const;
+  // Replaces the bytes From..To of the block with the text S (its length first).
+  void Splice(std::size_t From, std::size_t To, const std::string& S);
+  void Changed();
+
+  TListItem* FItem;
+  std::string FText;
+  std::unique_ptr<std::vector<TObject*>> FObjects;
+  Integer FCount = 0;
+};
+
 class TListItem : public TPersistent {
   Z_CLASS(TListItem, TPersistent)
   friend class TListItems;
+  friend class TListSubItems;
   friend class TCustomListView;
 
 public:
@@ -1074,8 +1115,8 @@ public:
   TCustomListView* ListView() const;
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
-  TStrings* SubItems() const { return FSubItems.get(); }
-  void SetSubItems(TStrings* Value) { FSubItems->Assign(Value); }
+  TStrings* SubItems() const { return &FSubItems; }
+  void SetSubItems(TStrings* Value) { FSubItems.Assign(Value); }
   // The image of a sub-item in the report view (-1: none; also for sub-items never given one).
   int SubItemImages(int Index) const;
   void SetSubItemImages(int Index, int Value);
@@ -1111,7 +1152,7 @@ public:
 
 private:
   TListItems* FOwner;
-  std::unique_ptr<TStringList> FSubItems;
+  mutable TListSubItems FSubItems;
   std::vector<int> FSubItemImages;
   std::string FCaption;
   int FImageIndex = -1;
@@ -1130,6 +1171,7 @@ private:
 class TListItems : public TPersistent {
   Z_CLASS(TListItems, TPersistent)
   friend class TListItem;
+  friend class TListSubItems;
   friend class TCustomListView;
 
 public:
@@ -1210,6 +1252,7 @@ class TListViewHeader;
 class TCustomListView : public TCustomControl {
   Z_CLASS(TCustomListView, TCustomControl)
   friend class TListItem;
+  friend class TListSubItems;
   friend class TListItems;
   friend class TListColumn;
   friend class TListColumns;

@@ -17,6 +17,7 @@
 
 Z_IMPLEMENT_CLASS_PUBLISHED(TListColumn, TCollectionItem, TListColumn::Publish)
 Z_IMPLEMENT_CLASS(TListColumns, TCollection)
+Z_IMPLEMENT_CLASS(TListSubItems, TStrings)
 Z_IMPLEMENT_CLASS(TListItem, TPersistent)
 Z_IMPLEMENT_CLASS(TListItems, TPersistent)
 
@@ -104,16 +105,160 @@ void TListColumns::Update(TCollectionItem* Item) {
   FOwner->ItemsChanged();
 }
 
+// ---- TListSubItems ----------------------------------------------------------------------------------------------
+
+namespace {
+// A text's length goes before it in seven-bit groups, lowest first, the high bit set on all but the last group:
+// one byte for texts under 128 bytes.
+void PutLength(std::string& To, std::size_t Length) {
+  while (Length >= 0x80) {
+    To += static_cast<char>((Length & 0x7F) | 0x80);
+    Length >>= 7;
+  }
+  To += static_cast<char>(Length);
+}
+
+std::size_t GetLength(const std::string& From, std::size_t& Pos) {
+  std::size_t Length = 0;
+  for (int Shift = 0;; Shift += 7) {
+    const auto Byte = static_cast<unsigned char>(From[Pos++]);
+    Length |= static_cast<std::size_t>(Byte & 0x7F) << Shift;
+    if ((Byte & 0x80) == 0) {
+      return Length;
+    }
+  }
+}
+}  // namespace
+
+TListSubItems::~TListSubItems() = default;
+
+void TListSubItems::CheckIndex(Integer Index) const {
+  if (Index < 0 || Index >= FCount) {
+    Error(RtlConsts::SListIndexError, Index);
+  }
+}
+
+std::size_t TListSubItems::StartOf(Integer Index) const {
+  std::size_t Pos = 0;
+  for (Integer I = 0; I < Index; ++I) {
+    const std::size_t Length = GetLength(FText, Pos);
+    Pos += Length;
+  }
+  return Pos;
+}
+
+void TListSubItems::Splice(std::size_t From, std::size_t To, const std::string& S) {
+  std::string Text;
+  PutLength(Text, S.size());
+  Text += S;
+  if (From == FText.size() && To == From) {
+    // Items are mostly filled by adding their few texts in turn: the block is made just large enough for them.
+    if (FText.size() + Text.size() > FText.capacity() && FCount < 16) {
+      FText.reserve(FText.size() + Text.size());
+    }
+    FText += Text;
+  } else {
+    FText.replace(From, To - From, Text);
+  }
+}
+
+void TListSubItems::Changed() {
+  // Inside an update of these texts or of the list's items the end of the update repaints once; an item not in a
+  // list and the owner-data item the view fills repaint nothing.
+  TCustomListView* LV = FItem->ListView();
+  if (UpdateCount() == 0 && LV && FItem->FIndex >= 0 && !LV->FOwnerData && FItem->FOwner->FUpdateCount == 0) {
+    LV->Invalidate();
+  }
+}
+
+Integer TListSubItems::Add(const std::string& S) {
+  Splice(FText.size(), FText.size(), S);
+  if (FObjects) {
+    FObjects->push_back(nullptr);
+  }
+  const Integer Index = FCount++;
+  Changed();
+  return Index;
+}
+
+void TListSubItems::Insert(Integer Index, const std::string& S) {
+  if (Index < 0 || Index > FCount) {
+    Error(RtlConsts::SListIndexError, Index);
+  }
+  const std::size_t At = StartOf(Index);
+  Splice(At, At, S);
+  if (FObjects) {
+    FObjects->insert(FObjects->begin() + Index, nullptr);
+  }
+  ++FCount;
+  Changed();
+}
+
+void TListSubItems::Delete(Integer Index) {
+  CheckIndex(Index);
+  std::size_t Pos = StartOf(Index);
+  const std::size_t From = Pos;
+  const std::size_t Length = GetLength(FText, Pos);
+  FText.erase(From, Pos + Length - From);
+  if (FObjects) {
+    FObjects->erase(FObjects->begin() + Index);
+  }
+  --FCount;
+  Changed();
+}
+
+void TListSubItems::Clear() {
+  if (FCount == 0) {
+    return;
+  }
+  std::string().swap(FText);
+  FObjects.reset();
+  FCount = 0;
+  Changed();
+}
+
+std::string TListSubItems::Get(Integer Index) const {
+  CheckIndex(Index);
+  std::size_t Pos = StartOf(Index);
+  const std::size_t Length = GetLength(FText, Pos);
+  return FText.substr(Pos, Length);
+}
+
+void TListSubItems::Put(Integer Index, const std::string& S) {
+  CheckIndex(Index);
+  std::size_t Pos = StartOf(Index);
+  const std::size_t From = Pos;
+  const std::size_t Length = GetLength(FText, Pos);
+  Splice(From, Pos + Length, S);
+  Changed();
+}
+
+TObject* TListSubItems::GetObject(Integer Index) const {
+  CheckIndex(Index);
+  return FObjects ? (*FObjects)[static_cast<std::size_t>(Index)] : nullptr;
+}
+
+void TListSubItems::PutObject(Integer Index, TObject* AObject) {
+  CheckIndex(Index);
+  if (!FObjects) {
+    if (AObject == nullptr) {
+      return;
+    }
+    FObjects = std::make_unique<std::vector<TObject*>>(static_cast<std::size_t>(FCount), nullptr);
+  }
+  (*FObjects)[static_cast<std::size_t>(Index)] = AObject;
+  Changed();
+}
+
+void TListSubItems::SetUpdateState(bool Updating) {
+  if (!Updating) {
+    Changed();
+  }
+}
+
 // ---- TListItem --------------------------------------------------------------------------------------------------
 
-TListItem::TListItem(TListItems* AOwner) : FOwner(AOwner), FSubItems(std::make_unique<TStringList>()) {
-  FSubItems->SetOnChange([this](TObject*) {
-    // Inside an update the end of the update repaints once.
-    if (TCustomListView* LV = ListView(); LV && FIndex >= 0 && !LV->FOwnerData && FOwner->FUpdateCount == 0) {
-      LV->Invalidate();
-    }
-  });
-}
+TListItem::TListItem(TListItems* AOwner) : FOwner(AOwner), FSubItems(this) {}
 
 TListItem::~TListItem() = default;
 
@@ -224,7 +369,7 @@ int TListItem::SubItemImages(int Index) const {
 }
 
 void TListItem::SetSubItemImages(int Index, int Value) {
-  if (Index < 0 || Index >= FSubItems->Count()) {
+  if (Index < 0 || Index >= FSubItems.Count()) {
     throw EListError(Format(RtlConsts::SListIndexError, {Index}));
   }
   if (static_cast<std::size_t>(Index) >= FSubItemImages.size()) {
@@ -406,7 +551,7 @@ void TListItems::Assign(TPersistent* Source) {
   for (TListItem* From : Other->FItems) {
     TListItem* To = Add();
     To->FCaption = From->FCaption;
-    To->FSubItems->Assign(From->FSubItems.get());
+    To->FSubItems.Assign(&From->FSubItems);
     To->Data = From->Data;
     To->FImageIndex = From->FImageIndex;
     To->FStateIndex = From->FStateIndex;
@@ -510,7 +655,7 @@ void TListItems::ReadData(TStream* Stream) {
     To->FStateIndex = From.StateIndex;
     To->FOverlayIndex = From.OverlayIndex;
     for (const std::string& Sub : From.SubItems) {
-      To->FSubItems->Add(Sub);
+      To->FSubItems.Add(Sub);
     }
     To->FSubItemImages.assign(From.SubItemImages.begin(), From.SubItemImages.end());
   }
@@ -533,15 +678,15 @@ void TListItems::WriteData(TStream* Stream) {
     Int(Item->FImageIndex);
     Int(Item->FStateIndex);
     Int(Item->FOverlayIndex);
-    Int(Item->FSubItems->Count());
+    Int(Item->FSubItems.Count());
     Int(0);  // the data slot
     Short(Item->FCaption);
-    for (int J = 0; J < Item->FSubItems->Count(); ++J) {
-      Short(Item->FSubItems->Strings(J));
+    for (int J = 0; J < Item->FSubItems.Count(); ++J) {
+      Short(Item->FSubItems.Strings(J));
     }
   }
   for (TListItem* Item : FItems) {
-    for (int J = 0; J < Item->FSubItems->Count(); ++J) {
+    for (int J = 0; J < Item->FSubItems.Count(); ++J) {
       Int(Item->SubItemImages(J));
     }
   }
