@@ -105,32 +105,106 @@ void TListColumns::Update(TCollectionItem* Item) {
   FOwner->ItemsChanged();
 }
 
+// ---- TListTexts -------------------------------------------------------------------------------------------------
+
+std::uint32_t TListTexts::Add(std::string_view Text) {
+  if (auto It = FIndex.find(Text); It != FIndex.end()) {
+    ++FEntries[It->second].Uses;
+    return It->second;
+  }
+  std::uint32_t Id = 0;
+  if (!FFree.empty()) {
+    Id = FFree.back();
+    FFree.pop_back();
+    FEntries[Id].Text.assign(Text);
+  } else {
+    Id = static_cast<std::uint32_t>(FEntries.size());
+    FEntries.push_back(TEntry{std::string(Text), 0});
+  }
+  FEntries[Id].Uses = 1;
+  FIndex.emplace(std::string_view(FEntries[Id].Text), Id);
+  return Id;
+}
+
+void TListTexts::Release(std::uint32_t Id) {
+  TEntry& E = FEntries[Id];
+  if (--E.Uses > 0) {
+    return;
+  }
+  FIndex.erase(std::string_view(E.Text));
+  if (FIndex.empty()) {
+    // The last text went (the list was emptied): nothing is kept for texts that may never come again.
+    FEntries = {};
+    FFree = {};
+    FIndex = {};
+    return;
+  }
+  std::string().swap(E.Text);
+  FFree.push_back(Id);
+}
+
 // ---- TListSubItems ----------------------------------------------------------------------------------------------
 
 namespace {
-// A text's length goes before it in seven-bit groups, lowest first, the high bit set on all but the last group:
-// one byte for texts under 128 bytes.
-void PutLength(std::string& To, std::size_t Length) {
-  while (Length >= 0x80) {
-    To += static_cast<char>((Length & 0x7F) | 0x80);
-    Length >>= 7;
+// Each text in the block starts with a number in seven-bit groups, lowest first, the high bit set on all but the
+// last group: twice the length of the text that follows, or twice the number of a shared text plus one. Texts
+// this long or longer are shared; shorter ones cost less where they are.
+constexpr std::size_t SharedFrom = 16;
+
+void PutHead(std::string& To, std::size_t Value) {
+  while (Value >= 0x80) {
+    To += static_cast<char>((Value & 0x7F) | 0x80);
+    Value >>= 7;
   }
-  To += static_cast<char>(Length);
+  To += static_cast<char>(Value);
 }
 
-std::size_t GetLength(const std::string& From, std::size_t& Pos) {
-  std::size_t Length = 0;
+std::size_t GetHead(const std::string& From, std::size_t& Pos) {
+  std::size_t Value = 0;
   for (int Shift = 0;; Shift += 7) {
     const auto Byte = static_cast<unsigned char>(From[Pos++]);
-    Length |= static_cast<std::size_t>(Byte & 0x7F) << Shift;
+    Value |= static_cast<std::size_t>(Byte & 0x7F) << Shift;
     if ((Byte & 0x80) == 0) {
-      return Length;
+      return Value;
     }
+  }
+}
+
+bool IsShared(std::size_t Head) { return (Head & 1) != 0; }
+
+// Moves Pos past the text whose head it is at.
+void SkipText(const std::string& Block, std::size_t& Pos) {
+  const std::size_t Head = GetHead(Block, Pos);
+  if (!IsShared(Head)) {
+    Pos += Head >> 1;
   }
 }
 }  // namespace
 
-TListSubItems::~TListSubItems() = default;
+TListSubItems::~TListSubItems() { ReleaseShared(FText, 0, FText.size()); }
+
+TListTexts* TListSubItems::SharedTexts(bool Make) const {
+  TListItems* Items = FItem->FOwner;
+  if (Items == nullptr) {
+    return nullptr;
+  }
+  if (!Items->FTexts && Make) {
+    Items->FTexts = std::make_unique<TListTexts>();
+  }
+  return Items->FTexts.get();
+}
+
+void TListSubItems::ReleaseShared(const std::string& Block, std::size_t From, std::size_t To) {
+  TListTexts* Shared = SharedTexts(false);
+  for (std::size_t Pos = From; Pos < To;) {
+    const std::size_t Head = GetHead(Block, Pos);
+    if (!IsShared(Head)) {
+      Pos += Head >> 1;
+    } else if (Shared) {
+      Shared->Release(static_cast<std::uint32_t>(Head >> 1));
+    }
+  }
+}
 
 void TListSubItems::CheckIndex(Integer Index) const {
   if (Index < 0 || Index >= FCount) {
@@ -141,25 +215,36 @@ void TListSubItems::CheckIndex(Integer Index) const {
 std::size_t TListSubItems::StartOf(Integer Index) const {
   std::size_t Pos = 0;
   for (Integer I = 0; I < Index; ++I) {
-    const std::size_t Length = GetLength(FText, Pos);
-    Pos += Length;
+    SkipText(FText, Pos);
   }
   return Pos;
 }
 
 void TListSubItems::Splice(std::size_t From, std::size_t To, const std::string& S) {
   std::string Text;
-  PutLength(Text, S.size());
-  Text += S;
-  if (From == FText.size() && To == From) {
-    // Items are mostly filled by adding their few texts in turn: the block is made just large enough for them.
-    if (FText.size() + Text.size() > FText.capacity() && FCount < 16) {
-      FText.reserve(FText.size() + Text.size());
-    }
-    FText += Text;
+  TListTexts* Shared = S.size() >= SharedFrom ? SharedTexts(true) : nullptr;
+  if (Shared) {
+    PutHead(Text, std::size_t{Shared->Add(S)} * 2 + 1);
   } else {
-    FText.replace(From, To - From, Text);
+    PutHead(Text, S.size() * 2);
+    Text += S;
   }
+  const std::string Old = FText.substr(From, To - From);
+  try {
+    if (From == FText.size() && To == From) {
+      // Items are mostly filled by adding their few texts in turn: the block is made just large enough for them.
+      if (FText.size() + Text.size() > FText.capacity() && FCount < 16) {
+        FText.reserve(FText.size() + Text.size());
+      }
+      FText += Text;
+    } else {
+      FText.replace(From, To - From, Text);
+    }
+  } catch (...) {
+    ReleaseShared(Text, 0, Text.size());
+    throw;
+  }
+  ReleaseShared(Old, 0, Old.size());
 }
 
 void TListSubItems::Changed() {
@@ -172,6 +257,9 @@ void TListSubItems::Changed() {
 }
 
 Integer TListSubItems::Add(const std::string& S) {
+  if (FObjects) {
+    FObjects->reserve(FObjects->size() + 1);
+  }
   Splice(FText.size(), FText.size(), S);
   if (FObjects) {
     FObjects->push_back(nullptr);
@@ -185,6 +273,9 @@ void TListSubItems::Insert(Integer Index, const std::string& S) {
   if (Index < 0 || Index > FCount) {
     Error(RtlConsts::SListIndexError, Index);
   }
+  if (FObjects) {
+    FObjects->reserve(FObjects->size() + 1);
+  }
   const std::size_t At = StartOf(Index);
   Splice(At, At, S);
   if (FObjects) {
@@ -196,10 +287,11 @@ void TListSubItems::Insert(Integer Index, const std::string& S) {
 
 void TListSubItems::Delete(Integer Index) {
   CheckIndex(Index);
-  std::size_t Pos = StartOf(Index);
-  const std::size_t From = Pos;
-  const std::size_t Length = GetLength(FText, Pos);
-  FText.erase(From, Pos + Length - From);
+  const std::size_t From = StartOf(Index);
+  std::size_t To = From;
+  SkipText(FText, To);
+  ReleaseShared(FText, From, To);
+  FText.erase(From, To - From);
   if (FObjects) {
     FObjects->erase(FObjects->begin() + Index);
   }
@@ -211,6 +303,7 @@ void TListSubItems::Clear() {
   if (FCount == 0) {
     return;
   }
+  ReleaseShared(FText, 0, FText.size());
   std::string().swap(FText);
   FObjects.reset();
   FCount = 0;
@@ -220,16 +313,19 @@ void TListSubItems::Clear() {
 std::string TListSubItems::Get(Integer Index) const {
   CheckIndex(Index);
   std::size_t Pos = StartOf(Index);
-  const std::size_t Length = GetLength(FText, Pos);
-  return FText.substr(Pos, Length);
+  const std::size_t Head = GetHead(FText, Pos);
+  if (IsShared(Head)) {
+    return SharedTexts(false)->Text(static_cast<std::uint32_t>(Head >> 1));
+  }
+  return FText.substr(Pos, Head >> 1);
 }
 
 void TListSubItems::Put(Integer Index, const std::string& S) {
   CheckIndex(Index);
-  std::size_t Pos = StartOf(Index);
-  const std::size_t From = Pos;
-  const std::size_t Length = GetLength(FText, Pos);
-  Splice(From, Pos + Length, S);
+  const std::size_t From = StartOf(Index);
+  std::size_t To = From;
+  SkipText(FText, To);
+  Splice(From, To, S);
   Changed();
 }
 

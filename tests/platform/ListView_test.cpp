@@ -394,6 +394,70 @@ TEST_F(ListViewTest, SubItemsKeepTextsAndObjectsAsAStringListDoes) {
   EXPECT_TRUE(GetUpdateRect(List->Handle(), &Dirty, FALSE));
 }
 
+// Many rows showing the same long texts (a message found many times) each read their own texts back through
+// every change of one row, of other rows and of the list, whatever texts came and went before.
+TEST_F(ListViewTest, RowsShowingTheSameTextsKeepTheirOwnThroughChangesOfOtherRows) {
+  const auto Message = [](int K) { return "The same finding, number " + std::to_string(K % 7); };
+  const auto Own = [](int I) { return "A text of row " + std::to_string(I) + " alone, long enough"; };
+  const auto Expected = [&](TListItem* Row) {
+    const int I = std::stoi(Row->Caption());
+    return Strings{std::to_string(I), Message(I), Own(I), std::string(15, 'x'), std::string(16, 'y')};
+  };
+  const auto Texts = [](TListItem* Row) {
+    Strings T;
+    for (int J = 0; J < Row->SubItems()->Count(); ++J) {
+      T.push_back(Row->SubItems()->Strings(J));
+    }
+    return T;
+  };
+  const auto AllRight = [&](const std::string& Step) {
+    for (int I = 0; I < List->Items()->Count(); ++I) {
+      TListItem* Row = List->Items()->Item(I);
+      EXPECT_EQ(Texts(Row), Expected(Row)) << Step << ", row " << Row->Caption();
+    }
+  };
+  const auto AddRows = [&](int From, int To) {
+    for (int I = From; I < To; ++I) {
+      auto Row = std::make_unique<TListItem>(List->Items());
+      Row->SetCaption(std::to_string(I));
+      for (const std::string& T : Expected(Row.get())) {
+        Row->SubItems()->Add(T);
+      }
+      (void)List->Items()->AddItem(Row.release());
+    }
+  };
+  List->Items()->BeginUpdate();
+  AddRows(0, 300);
+  AllRight("filled");
+  std::vector<int> Odd;
+  for (int I = 1; I < 300; I += 2) {
+    Odd.push_back(I);
+  }
+  List->Items()->DeleteSeveral(Odd);
+  AllRight("odd rows deleted");
+  AddRows(300, 400);
+  AllRight("rows added again");
+  TListItem* Row = List->Items()->Item(3);
+  Row->SubItems()->SetStrings(1, Own(99999));
+  Row->SubItems()->SetStrings(1, Message(std::stoi(Row->Caption())));
+  Row->SubItems()->Delete(2);
+  Row->SubItems()->Insert(2, Own(std::stoi(Row->Caption())));
+  AllRight("one row changed");
+  {
+    TListView Other(Form);
+    Other.Items()->Assign(List->Items());
+    ASSERT_EQ(Other.Items()->Count(), List->Items()->Count());
+    for (int I = 0; I < Other.Items()->Count(); ++I) {
+      EXPECT_EQ(Texts(Other.Items()->Item(I)), Expected(List->Items()->Item(I)));
+    }
+  }
+  AllRight("copied to a list now gone");
+  List->Items()->Clear();
+  AddRows(0, 20);
+  AllRight("filled after clearing");
+  List->Items()->EndUpdate();
+}
+
 TEST_F(ListViewTest, EditingACaptionAndDraggingAnItem) {
   Fill({"alpha", "beta"});
   bool Allow = true;
