@@ -33,8 +33,10 @@ void TListTexts::Release(std::uint32_t Id) {
     return;
   }
   FIndex.erase(std::string_view(E.Text));
-  if (FIndex.empty()) {
-    // The last text went (the list was emptied): nothing is kept for texts that may never come again.
+  // Once the last of many texts went (a long list was emptied) nothing is kept for texts that may never come
+  // again; a few entries stay for the next texts (the one item an owner-data list fills again and again).
+  constexpr std::size_t KeptWhenEmpty = 64;
+  if (FIndex.empty() && FEntries.size() > KeptWhenEmpty) {
     FEntries = {};
     FFree = {};
     FIndex = {};
