@@ -91,6 +91,8 @@ inline constexpr int RESULTTEXT_KEEP_DOCUMENT = 0x4;
 inline constexpr int RESULTTEXT_READ = 0;
 inline constexpr int RESULTTEXT_LINE_MISSING = -1;
 inline constexpr int RESULTTEXT_NO_LINE_COUNT = -2;
+// SetResultHandle reads a result's structure text of up to this many lines at once; a longer one when it is shown.
+inline constexpr int STRUCTURE_READ_AT_ONCE = 65536;
 inline constexpr int APPEND_REPORT_LINES = 1;  // AppendResultLines kind
 inline constexpr int APPEND_DONE = 0;
 inline constexpr int APPEND_NO_FILE = -1;
@@ -161,6 +163,9 @@ public:
   int onDisk = 0;
   TEasyEditSource* text = nullptr;
   TEasyEditSource* structureText = nullptr;
+  // The result's structure text is left in the result until it is first shown (a large result): StructureSource
+  // reads it then.
+  bool structurePending = false;
   void* resultViews[3] = {nullptr, nullptr, nullptr};
   TComponent* resultsPageControl = nullptr;
   int tabIndex = -1;
@@ -239,6 +244,8 @@ public:
   [[nodiscard]] int GetResultCount(int Selector);
   [[nodiscard]] int GetStructureSourcePos(int StructureLine, int Bits);
   [[nodiscard]] int LoadResultText(int Handle, int Flags);
+  // The structure text of the result, read from the result first when it was left there; null when there is none.
+  TEasyEditSource* StructureSource();
   [[nodiscard]] int AppendResultLines(FileStore* File, int Handle, int Kind);
   // Hands the text to an engine job line by line (defined with the engine jobs, Enginejobs.cpp).
   [[nodiscard]] int SendTextToJob(int Job);

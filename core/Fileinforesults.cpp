@@ -147,8 +147,14 @@ int fileinfoclass::SetResultHandle(int Handle, int Flags) {
   resultHandle = Handle;
   resultsOutOfDate = 0;
   linkCount = GetResultCount(COUNT_LINKS);
-  // Only the structure text is read (the document text is kept), and that cannot fail.
-  (void)LoadResultText(Handle, RESULTTEXT_STRUCTURE | RESULTTEXT_KEEP_DOCUMENT);
+  // A large result's structure text stays in the result until the Structure page first shows it, so that the
+  // program does not hold a copy of it that nobody may look at. Otherwise only the structure text is read (the
+  // document text is kept), and that cannot fail.
+  if (EngineInt(Handle, ZUB_RESULT_STRUCTURE_LINES) > STRUCTURE_READ_AT_ONCE) {
+    structurePending = true;
+  } else {
+    (void)LoadResultText(Handle, RESULTTEXT_STRUCTURE | RESULTTEXT_KEEP_DOCUMENT);
+  }
   UpdateDocumentType(0);
   return RESULT_HANDLE_SET;
 }
@@ -173,6 +179,7 @@ int fileinfoclass::ClearResults(int Flags) {
     resultHandle = -1;
     delete structureText;
     structureText = nullptr;
+    structurePending = false;
   }
   if ((Flags & CLEAR_SHOW_AGAIN) != 0) {
     const bool HasViews = resultViews[0] != nullptr || resultViews[1] != nullptr || resultViews[2] != nullptr;
@@ -295,6 +302,7 @@ int fileinfoclass::LoadResultText(int Handle, int Flags) {
     (void)SetReadOnlyState(READONLY_CLEAR | READONLY_APPLY_TO_TEXT);  // without a text there is nothing to clear
   }
   if ((Flags & RESULTTEXT_STRUCTURE) != 0) {
+    structurePending = false;
     delete structureText;
     structureText = new TEasyEditSource(nullptr);
     structureText->SetUseGlobalSettings(true);
@@ -311,6 +319,14 @@ int fileinfoclass::LoadResultText(int Handle, int Flags) {
     structureText->JumpTo(0, 0);
   }
   return Result;
+}
+
+TEasyEditSource* fileinfoclass::StructureSource() {
+  if (structurePending && resultHandle >= 0) {
+    (void)LoadResultText(resultHandle, RESULTTEXT_STRUCTURE | RESULTTEXT_KEEP_DOCUMENT);
+  }
+  structurePending = false;
+  return structureText;
 }
 
 int fileinfoclass::AppendResultLines(FileStore* File, int Handle, int Kind) {

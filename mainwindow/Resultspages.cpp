@@ -389,7 +389,7 @@ int FillStructurePage(fileinfoclass* D, int Flags) {
   Items->Clear();
   List->SetTag(0);
   TCustomEasyEditSource* Structure =
-      D != nullptr && D->structureText != nullptr
+      D != nullptr && D->StructureSource() != nullptr
           ? D->structureText
           : (prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->structurePlaceholderSource
                                                              : nullptr);

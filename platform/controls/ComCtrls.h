@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/classes/StringList.h"
+#include "platform/controls/ComCtrlsListSubItems.h"
 #include "platform/controls/Controls.h"
 #include "platform/graphics/ImgList.h"
 #include "platform/win/Messages.h"
@@ -1061,6 +1062,7 @@ private:
 class TListItem : public TPersistent {
   Z_CLASS(TListItem, TPersistent)
   friend class TListItems;
+  friend class TListSubItems;
   friend class TCustomListView;
 
 public:
@@ -1074,8 +1076,8 @@ public:
   TCustomListView* ListView() const;
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
-  TStrings* SubItems() const { return FSubItems.get(); }
-  void SetSubItems(TStrings* Value) { FSubItems->Assign(Value); }
+  TStrings* SubItems() const { return &FSubItems; }
+  void SetSubItems(TStrings* Value) { FSubItems.Assign(Value); }
   // The image of a sub-item in the report view (-1: none; also for sub-items never given one).
   int SubItemImages(int Index) const;
   void SetSubItemImages(int Index, int Value);
@@ -1111,8 +1113,7 @@ public:
 
 private:
   TListItems* FOwner;
-  std::unique_ptr<TStringList> FSubItems;
-  std::vector<int> FSubItemImages;
+  mutable TListSubItems FSubItems;  // with the sub-items' images
   std::string FCaption;
   int FImageIndex = -1;
   int FStateIndex = -1;
@@ -1130,6 +1131,7 @@ private:
 class TListItems : public TPersistent {
   Z_CLASS(TListItems, TPersistent)
   friend class TListItem;
+  friend class TListSubItems;
   friend class TCustomListView;
 
 public:
@@ -1175,6 +1177,8 @@ private:
   // Puts an item made for these items at Index (within the list) and announces it.
   TListItem* PlaceItem(TListItem* Item, int Index);
   TCustomListView* FOwner;
+  // Made when the first long sub-item text comes; it goes after every item (the items give their texts back).
+  std::unique_ptr<TListTexts> FTexts;
   std::vector<TListItem*> FItems;
   int FOwnerDataCount = 0;
   std::unique_ptr<TListItem> FTemp;
@@ -1210,6 +1214,7 @@ class TListViewHeader;
 class TCustomListView : public TCustomControl {
   Z_CLASS(TCustomListView, TCustomControl)
   friend class TListItem;
+  friend class TListSubItems;
   friend class TListItems;
   friend class TListColumn;
   friend class TListColumns;

@@ -106,14 +106,7 @@ void TListColumns::Update(TCollectionItem* Item) {
 
 // ---- TListItem --------------------------------------------------------------------------------------------------
 
-TListItem::TListItem(TListItems* AOwner) : FOwner(AOwner), FSubItems(std::make_unique<TStringList>()) {
-  FSubItems->SetOnChange([this](TObject*) {
-    // Inside an update the end of the update repaints once.
-    if (TCustomListView* LV = ListView(); LV && FIndex >= 0 && !LV->FOwnerData && FOwner->FUpdateCount == 0) {
-      LV->Invalidate();
-    }
-  });
-}
+TListItem::TListItem(TListItems* AOwner) : FOwner(AOwner), FSubItems(this) {}
 
 TListItem::~TListItem() = default;
 
@@ -218,20 +211,22 @@ void TListItem::MakeVisible(bool PartialOK) {
 }
 
 int TListItem::SubItemImages(int Index) const {
-  return Index >= 0 && static_cast<std::size_t>(Index) < FSubItemImages.size()
-             ? FSubItemImages[static_cast<std::size_t>(Index)]
+  const std::vector<int>* Images = FSubItems.FExtras ? &FSubItems.FExtras->Images : nullptr;
+  return Images && Index >= 0 && static_cast<std::size_t>(Index) < Images->size()
+             ? (*Images)[static_cast<std::size_t>(Index)]
              : -1;
 }
 
 void TListItem::SetSubItemImages(int Index, int Value) {
-  if (Index < 0 || Index >= FSubItems->Count()) {
+  if (Index < 0 || Index >= FSubItems.Count()) {
     throw EListError(Format(RtlConsts::SListIndexError, {Index}));
   }
-  if (static_cast<std::size_t>(Index) >= FSubItemImages.size()) {
-    FSubItemImages.resize(static_cast<std::size_t>(Index) + 1, -1);
+  std::vector<int>& Images = FSubItems.Extras().Images;
+  if (static_cast<std::size_t>(Index) >= Images.size()) {
+    Images.resize(static_cast<std::size_t>(Index) + 1, -1);
   }
-  if (FSubItemImages[static_cast<std::size_t>(Index)] != Value) {
-    FSubItemImages[static_cast<std::size_t>(Index)] = Value;
+  if (Images[static_cast<std::size_t>(Index)] != Value) {
+    Images[static_cast<std::size_t>(Index)] = Value;
     Update();
   }
 }
@@ -406,12 +401,14 @@ void TListItems::Assign(TPersistent* Source) {
   for (TListItem* From : Other->FItems) {
     TListItem* To = Add();
     To->FCaption = From->FCaption;
-    To->FSubItems->Assign(From->FSubItems.get());
+    To->FSubItems.Assign(&From->FSubItems);
     To->Data = From->Data;
     To->FImageIndex = From->FImageIndex;
     To->FStateIndex = From->FStateIndex;
     To->FOverlayIndex = From->FOverlayIndex;
-    To->FSubItemImages = From->FSubItemImages;
+    if (From->FSubItems.FExtras && !From->FSubItems.FExtras->Images.empty()) {
+      To->FSubItems.Extras().Images = From->FSubItems.FExtras->Images;
+    }
   }
   EndUpdate();
 }
@@ -510,9 +507,11 @@ void TListItems::ReadData(TStream* Stream) {
     To->FStateIndex = From.StateIndex;
     To->FOverlayIndex = From.OverlayIndex;
     for (const std::string& Sub : From.SubItems) {
-      To->FSubItems->Add(Sub);
+      To->FSubItems.Add(Sub);
     }
-    To->FSubItemImages.assign(From.SubItemImages.begin(), From.SubItemImages.end());
+    if (!From.SubItemImages.empty()) {
+      To->FSubItems.Extras().Images.assign(From.SubItemImages.begin(), From.SubItemImages.end());
+    }
   }
 }
 
@@ -533,15 +532,15 @@ void TListItems::WriteData(TStream* Stream) {
     Int(Item->FImageIndex);
     Int(Item->FStateIndex);
     Int(Item->FOverlayIndex);
-    Int(Item->FSubItems->Count());
+    Int(Item->FSubItems.Count());
     Int(0);  // the data slot
     Short(Item->FCaption);
-    for (int J = 0; J < Item->FSubItems->Count(); ++J) {
-      Short(Item->FSubItems->Strings(J));
+    for (int J = 0; J < Item->FSubItems.Count(); ++J) {
+      Short(Item->FSubItems.Strings(J));
     }
   }
   for (TListItem* Item : FItems) {
-    for (int J = 0; J < Item->FSubItems->Count(); ++J) {
+    for (int J = 0; J < Item->FSubItems.Count(); ++J) {
       Int(Item->SubItemImages(J));
     }
   }

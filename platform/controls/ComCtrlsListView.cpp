@@ -464,7 +464,7 @@ TListItem* TCustomListView::Fetch(int Index) {
   }
   TListItem* T = FItems->FTemp.get();
   T->FCaption.clear();
-  T->FSubItems->Clear();
+  T->FSubItems.Clear();
   T->Data = nullptr;
   T->FImageIndex = -1;
   T->FStateIndex = -1;
@@ -798,9 +798,9 @@ void TCustomListView::Edit(TListItem* Item, std::string& S) {
 }
 
 std::string TCustomListView::DisplayText(TListItem* Item, int Column, int* Image) {
-  std::string Stored = Column == 0 ? Item->FCaption
-                       : Column - 1 < Item->FSubItems->Count() ? Item->FSubItems->Strings(Column - 1)
-                                                                : std::string();
+  std::string Stored = Column == 0                            ? Item->FCaption
+                       : Column - 1 < Item->FSubItems.Count() ? Item->FSubItems.Strings(Column - 1)
+                                                              : std::string();
   if (Image) {
     *Image = Item->FImageIndex;
   }

@@ -436,6 +436,45 @@ const char* FakeLine(ZUBInt Handle, ZUBInt Id, ZUBInt I) {
   return (*FakeStructure)[static_cast<std::size_t>(I)];
 }
 
+// A result taken over reads a structure text of up to STRUCTURE_READ_AT_ONCE lines at once; a longer one stays in
+// the result until it is first asked for, and then reads the same as if it had been read at once.
+TEST_F(Documents, ALargeResultsStructureTextIsReadWhenFirstAskedFor) {
+  const ZUBEntryPointTable Saved = ZUBCalls;
+  ZUBCalls.ZUBGetIntegerEZ = FakeCount;
+  ZUBCalls.ZUBGetString2 = FakeLine;
+  std::vector<std::string> Texts;
+  for (int I = 0; I <= STRUCTURE_READ_AT_ONCE; ++I) {
+    Texts.push_back(std::string(static_cast<std::size_t>(I % 9), ' ') + "<div id=\"d" + std::to_string(I) + "\">");
+  }
+  for (const bool Large : {false, true}) {
+    SCOPED_TRACE(Large ? "one line more than is read at once" : "as many lines as are read at once");
+    std::vector<const char*> Served;
+    for (std::size_t I = 0; I < Texts.size() - (Large ? 0 : 1); ++I) {
+      Served.push_back(Texts[I].c_str());
+    }
+    FakeStructure = &Served;
+    fileinfoclass* D = NewDoc();
+    ASSERT_EQ(D->SetResultHandle(FakeResult, RESULT_ADOPT), RESULT_HANDLE_SET);
+    EXPECT_EQ(D->structureText == nullptr, Large);
+    TEasyEditSource* Source = D->StructureSource();
+    ASSERT_NE(Source, nullptr);
+    EXPECT_EQ(Source, D->structureText);
+    EXPECT_EQ(D->StructureSource(), Source);  // read once
+    TEasyStrings* S = Source->Strings();
+    ASSERT_EQ(S->Count(), static_cast<int>(Served.size()));
+    for (std::size_t I = 0; I < Served.size(); I += 997) {
+      ASSERT_EQ(S->GetStrRef(static_cast<int>(I)), Served[I]) << I;
+    }
+    EXPECT_EQ(S->GetStrRef(S->Count() - 1), Served.back());
+    EXPECT_TRUE(Source->ReadOnly());
+    // A result forgotten leaves nothing to read.
+    (void)D->ClearResults(CLEAR_RESULTS | CLEAR_KEEP_HANDLE);
+    EXPECT_EQ(D->StructureSource(), nullptr);
+  }
+  FakeStructure = nullptr;
+  ZUBCalls = Saved;
+}
+
 TEST_F(Documents, TheStructureTextHoldsTheResultsLinesUpToTheFirstOneMissing) {
   const ZUBEntryPointTable Saved = ZUBCalls;
   ZUBCalls.ZUBGetIntegerEZ = FakeCount;

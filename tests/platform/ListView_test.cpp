@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -330,6 +331,131 @@ TEST_F(ListViewTest, AnItemMadeWholeGoesInWithOneAnnouncement) {
   EXPECT_EQ(List->Items()->Count(), 5);
   Form->Log = nullptr;
   List->OnInsert = nullptr;
+}
+
+// An item's sub-items hold texts and objects as a string list does through every kind of change (texts around the
+// lengths where their stored length takes another byte, a NUL inside, insertions, replacements, moves, deletions);
+// a bad index is refused with the list's error and changes nothing; a change repaints the list.
+TEST_F(ListViewTest, SubItemsKeepTextsAndObjectsAsAStringListDoes) {
+  TListItem* Item = List->Items()->Add();
+  TStrings* Sub = Item->SubItems();
+  TStringList Expected;
+  TObject Marker;
+  const std::string Long127(127, 'a'), Long128(128, 'b'), Long16k(16384, 'c'), WithNul("x\0y", 3);
+  struct TStep {
+    const char* Name;
+    std::function<void(TStrings*)> Apply;
+  };
+  const std::vector<TStep> Steps = {
+      {"add", [&](TStrings* S) { S->Add("12"); }},
+      {"add 128", [&](TStrings* S) { S->Add(Long128); }},
+      {"add empty", [&](TStrings* S) { S->Add(""); }},
+      {"insert first", [&](TStrings* S) { S->Insert(0, Long127); }},
+      {"insert with NUL", [&](TStrings* S) { S->Insert(2, WithNul); }},
+      {"add with object", [&](TStrings* S) { S->AddObject(Long16k, &Marker); }},
+      {"put shorter", [&](TStrings* S) { S->SetStrings(1, "1"); }},
+      {"put longer", [&](TStrings* S) { S->SetStrings(2, Long16k + "d"); }},
+      {"put object", [&](TStrings* S) { S->SetObjects(0, &Marker); }},
+      {"exchange", [&](TStrings* S) { S->Exchange(0, 5); }},
+      {"move", [&](TStrings* S) { S->Move(4, 1); }},
+      {"delete first", [&](TStrings* S) { S->Delete(0); }},
+      {"delete last", [&](TStrings* S) { S->Delete(S->Count() - 1); }},
+      {"comma text", [&](TStrings* S) { S->SetCommaText("a,\"b c\",,d"); }},
+      {"clear", [&](TStrings* S) { S->Clear(); }},
+      {"add after clear", [&](TStrings* S) { S->Add("again"); }},
+  };
+  auto Same = [&](const std::string& Step) {
+    ASSERT_EQ(Sub->Count(), Expected.Count()) << Step;
+    for (int I = 0; I < Expected.Count(); ++I) {
+      EXPECT_EQ(Sub->Strings(I), Expected.Strings(I)) << Step << " #" << I;
+      EXPECT_EQ(Sub->Objects(I), Expected.Objects(I)) << Step << " #" << I;
+    }
+    EXPECT_EQ(Sub->Text(), Expected.Text()) << Step;
+  };
+  for (const TStep& Step : Steps) {
+    Step.Apply(Sub);
+    Step.Apply(&Expected);
+    Same(Step.Name);
+  }
+  for (TStrings* S : {Sub, static_cast<TStrings*>(&Expected)}) {
+    const int N = S->Count();
+    EXPECT_THROW((void)S->Strings(N), EStringListError);
+    EXPECT_THROW((void)S->Strings(-1), EStringListError);
+    EXPECT_THROW(S->Delete(N), EStringListError);
+    EXPECT_THROW(S->Insert(N + 1, "x"), EStringListError);
+    EXPECT_THROW(S->SetStrings(N, "x"), EStringListError);
+  }
+  Same("bad indexes");
+
+  Harness::RunUntilIdle();
+  TRect Dirty;
+  ASSERT_FALSE(GetUpdateRect(List->Handle(), &Dirty, FALSE));
+  Sub->Add("shown");
+  EXPECT_TRUE(GetUpdateRect(List->Handle(), &Dirty, FALSE));
+}
+
+// Many rows showing the same long texts (a message found many times) each read their own texts back through
+// every change of one row, of other rows and of the list, whatever texts came and went before.
+TEST_F(ListViewTest, RowsShowingTheSameTextsKeepTheirOwnThroughChangesOfOtherRows) {
+  const auto Message = [](int K) { return "The same finding, number " + std::to_string(K % 7); };
+  const auto Own = [](int I) { return "A text of row " + std::to_string(I) + " alone, long enough"; };
+  const auto Expected = [&](TListItem* Row) {
+    const int I = std::stoi(Row->Caption());
+    return Strings{std::to_string(I), Message(I), Own(I), std::string(15, 'x'), std::string(16, 'y')};
+  };
+  const auto Texts = [](TListItem* Row) {
+    Strings T;
+    for (int J = 0; J < Row->SubItems()->Count(); ++J) {
+      T.push_back(Row->SubItems()->Strings(J));
+    }
+    return T;
+  };
+  const auto AllRight = [&](const std::string& Step) {
+    for (int I = 0; I < List->Items()->Count(); ++I) {
+      TListItem* Row = List->Items()->Item(I);
+      EXPECT_EQ(Texts(Row), Expected(Row)) << Step << ", row " << Row->Caption();
+    }
+  };
+  const auto AddRows = [&](int From, int To) {
+    for (int I = From; I < To; ++I) {
+      auto Row = std::make_unique<TListItem>(List->Items());
+      Row->SetCaption(std::to_string(I));
+      for (const std::string& T : Expected(Row.get())) {
+        Row->SubItems()->Add(T);
+      }
+      (void)List->Items()->AddItem(Row.release());
+    }
+  };
+  List->Items()->BeginUpdate();
+  AddRows(0, 300);
+  AllRight("filled");
+  std::vector<int> Odd;
+  for (int I = 1; I < 300; I += 2) {
+    Odd.push_back(I);
+  }
+  List->Items()->DeleteSeveral(Odd);
+  AllRight("odd rows deleted");
+  AddRows(300, 400);
+  AllRight("rows added again");
+  TListItem* Row = List->Items()->Item(3);
+  Row->SubItems()->SetStrings(1, Own(99999));
+  Row->SubItems()->SetStrings(1, Message(std::stoi(Row->Caption())));
+  Row->SubItems()->Delete(2);
+  Row->SubItems()->Insert(2, Own(std::stoi(Row->Caption())));
+  AllRight("one row changed");
+  {
+    TListView Other(Form);
+    Other.Items()->Assign(List->Items());
+    ASSERT_EQ(Other.Items()->Count(), List->Items()->Count());
+    for (int I = 0; I < Other.Items()->Count(); ++I) {
+      EXPECT_EQ(Texts(Other.Items()->Item(I)), Expected(List->Items()->Item(I)));
+    }
+  }
+  AllRight("copied to a list now gone");
+  List->Items()->Clear();
+  AddRows(0, 20);
+  AllRight("filled after clearing");
+  List->Items()->EndUpdate();
 }
 
 TEST_F(ListViewTest, EditingACaptionAndDraggingAnItem) {
