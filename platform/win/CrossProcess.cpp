@@ -296,10 +296,14 @@ struct TState {
   int LockFd = -1;
   int ListenFd = -1;
   int StopPipe[2] = {-1, -1};
+  int WakePipe[2] = {-1, -1};  // the listening thread writes the list when a byte comes (see RenamePending)
   std::thread* Listener = nullptr;
   std::map<HWND, TEntry> Published;  // in handle order, which is creation order
   int Batches = 0;       // open publishing batches: the list is written when the last closes
   bool Pending = false;  // a change a batch held back
+  // A published window's new caption, left for the listening thread to write: renaming a window (a document's
+  // title at its first edit) then costs its thread no file system work.
+  bool RenamePending = false;
 
   // Proxies for other processes' windows (never reused).
   std::mutex ProxyLock;
@@ -329,12 +333,15 @@ void ForgetInheritedLocked(TState& S) {
     CloseFd(S.ListenFd);
     CloseFd(S.StopPipe[0]);
     CloseFd(S.StopPipe[1]);
+    CloseFd(S.WakePipe[0]);
+    CloseFd(S.WakePipe[1]);
     S.Listener = nullptr;  // that thread lives only in the parent; its object is left alone
     S.Published.clear();
     S.Started = false;
     S.Failed = false;
     S.Batches = 0;
     S.Pending = false;
+    S.RenamePending = false;
   }
   S.Pid = ::getpid();
   std::random_device Rd;
@@ -347,6 +354,7 @@ std::atomic<bool> AnyPending{false};
 // Writes the list now.
 void WriteListNowLocked(TState& S) {
   S.Pending = false;
+  S.RenamePending = false;
   if (!S.Started) {
     return;
   }
@@ -378,7 +386,7 @@ void WriteListLocked(TState& S) {
   WriteListNowLocked(S);
 }
 
-void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance);
+void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance);
 
 // At exit the process withdraws its windows; windows that change during the teardown are not published again.
 void AtExit() {
@@ -416,8 +424,11 @@ bool StartLocked(TState& S) {
   ::unlink(Addr.sun_path);
   S.ListenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (S.ListenFd < 0 || ::bind(S.ListenFd, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr) != 0 ||
-      ::listen(S.ListenFd, SOMAXCONN) != 0 || ::pipe2(S.StopPipe, O_CLOEXEC) != 0) {
+      ::listen(S.ListenFd, SOMAXCONN) != 0 || ::pipe2(S.StopPipe, O_CLOEXEC) != 0 ||
+      ::pipe2(S.WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     CloseFd(S.ListenFd);
+    CloseFd(S.StopPipe[0]);
+    CloseFd(S.StopPipe[1]);
     ::unlink((Base + ".lock").c_str());
     CloseFd(S.LockFd);
     S.Failed = true;
@@ -425,7 +436,7 @@ bool StartLocked(TState& S) {
   }
   ::chmod(Addr.sun_path, 0600);
   S.Base = Base;
-  S.Listener = new std::thread(ListenLoop, S.ListenFd, S.StopPipe[0], S.Instance);
+  S.Listener = new std::thread(ListenLoop, S.ListenFd, S.StopPipe[0], S.WakePipe[0], S.Instance);
   S.Started = true;
   if (!S.AtExitSet) {
     S.AtExitSet = true;
@@ -723,7 +734,7 @@ bool TakePeerBytes(TWaitingPeer& P, std::uint64_t Instance) {
 
 // Serves the peers of the listening socket side by side: each request is answered as soon as it is whole, and a
 // peer that does not send its request within PeerRequestLimitMs is let go, so that no peer holds up another.
-void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance) {
+void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance) {
   std::vector<TWaitingPeer> Peers;
   const auto LetAllGo = [&] {
     for (TWaitingPeer& P : Peers) {
@@ -733,7 +744,7 @@ void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance) {
   };
   std::vector<pollfd> Polled;
   for (;;) {
-    Polled.assign({{ListenFd, POLLIN, 0}, {StopFd, POLLIN, 0}});
+    Polled.assign({{ListenFd, POLLIN, 0}, {StopFd, POLLIN, 0}, {WakeFd, POLLIN, 0}});
     auto Now = std::chrono::steady_clock::now();
     int TimeoutMs = -1;
     for (const TWaitingPeer& P : Peers) {
@@ -754,12 +765,22 @@ void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance) {
       LetAllGo();
       return;
     }
+    if (Polled[2].revents) {
+      char Bytes[64];
+      while (::read(WakeFd, Bytes, sizeof Bytes) > 0) {
+      }
+      auto& S = State();
+      std::lock_guard G(S.Lock);
+      if (S.RenamePending) {
+        WriteListNowLocked(S);
+      }
+    }
     Now = std::chrono::steady_clock::now();
     std::vector<TWaitingPeer> Still;
     Still.reserve(Peers.size() + 1);
     for (std::size_t I = 0; I < Peers.size(); ++I) {
       TWaitingPeer& P = Peers[I];
-      if (Polled[I + 2].revents != 0) {
+      if (Polled[I + 3].revents != 0) {
         if (!TakePeerBytes(P, Instance)) {
           continue;
         }
@@ -952,6 +973,16 @@ void WindowChanged(HWND Wnd) {
   if (It != S.Published.end() && It->second.ClassName == E.ClassName && It->second.Caption == E.Caption) {
     return;
   }
+  // A window that other processes already find by its class and caption takes its new caption on the listening
+  // thread; a window that had no caption yet (one being made ready to be found) is written at once.
+  if (It != S.Published.end() && It->second.ClassName == E.ClassName && !It->second.Caption.empty() && S.Started &&
+      S.Batches == 0) {
+    It->second = std::move(E);
+    S.RenamePending = true;
+    const char C = 1;
+    [[maybe_unused]] auto N = ::write(S.WakePipe[1], &C, 1);
+    return;
+  }
   S.Published[Wnd] = std::move(E);
   if (StartLocked(S)) {
     WriteListLocked(S);
@@ -1081,6 +1112,8 @@ void Shutdown() {
   CloseFd(S.ListenFd);
   CloseFd(S.StopPipe[0]);
   CloseFd(S.StopPipe[1]);
+  CloseFd(S.WakePipe[0]);
+  CloseFd(S.WakePipe[1]);
   CloseFd(S.LockFd);
   S.Started = false;
   // A later window change publishes again under a new instance, so nobody mistakes it for the old listing.
