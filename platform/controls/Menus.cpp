@@ -1162,14 +1162,20 @@ bool FormIsShortCut(TCustomForm* Form, TWMKey& Message) {
   return false;
 }
 
-void UpdateFormActions() {
-  std::function<void(TMenuItem*)> Walk = [&](TMenuItem* I) {
-    for (int K = 0; K < I->Count(); ++K) {
-      TMenuItem* C = I->Items(K);
-      C->InitiateAction();
-      Walk(C);
+namespace {
+// Every item under Root, depth first, refreshes its action's state.
+void InitiateItemActions(TMenuItem* Root) {
+  for (int K = 0; K < Root->Count(); ++K) {
+    TMenuItem* C = Root->Items(K);
+    C->InitiateAction();
+    if (C->Count() > 0) {
+      InitiateItemActions(C);
     }
-  };
+  }
+}
+}  // namespace
+
+void UpdateFormActions() {
   for (int F = 0; F < Screen->FormCount(); ++F) {
     TCustomForm* Form = Screen->Forms(F);
     if (!Form->HandleAllocated() || !IsWindowVisible(Form->Handle()) || !IsWindowEnabled(Form->Handle())) {
@@ -1179,7 +1185,7 @@ void UpdateFormActions() {
     const TClass MenuClass = TMenu::StaticClass();
     for (int I = 0; I < Form->ComponentCount(); ++I) {
       if (TComponent* C = Form->Components(I); C->ClassType()->InheritsFrom(MenuClass)) {
-        Walk(static_cast<TMenu*>(C)->Items());
+        InitiateItemActions(static_cast<TMenu*>(C)->Items());
       }
     }
   }
