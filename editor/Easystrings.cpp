@@ -281,10 +281,11 @@ void TEasyStyleCodes::Insert(std::size_t At, const TEasyStyleCodes& Piece) {
   const bool InGap = Gapped();
   if (InGap) {
     if (Head()->GapLength < N) {
-      // The gap goes to the end and takes all the room there, grown by half again when it is too small.
+      // The gap goes to the end and takes room there for this insert and the keys after it (the block grown by
+      // half again when it has too little); room it never takes is never written, so costs no memory.
       CloseGap();
       Room(Count + N, W, true);
-      Head()->GapLength = static_cast<std::uint32_t>(Capacity() - Count);
+      Head()->GapLength = static_cast<std::uint32_t>(std::min(Capacity() - Count, std::max(N, GapRoom)));
     }
     MoveGap(At);
   } else {

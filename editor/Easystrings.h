@@ -119,6 +119,8 @@ public:
   // Lines of at least this many codes keep a gap in their codes where they were last edited, so that a key typed
   // in a long line moves only the codes between the gap and the key, not every code after the key.
   static constexpr std::size_t GapFrom = 64 * 1024;
+  // The codes a gap is opened with: an insert longer than this opens one of its own size.
+  static constexpr std::size_t GapRoom = 16 * 1024;
 
 private:
   static const std::array<Word, 256>& NarrowDecode();

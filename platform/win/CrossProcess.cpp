@@ -351,30 +351,61 @@ void ForgetInheritedLocked(TState& S) {
 // Set while a batch holds a change back: a thread about to wait for messages looks at it without the lock.
 std::atomic<bool> AnyPending{false};
 
-// Writes the list now.
-void WriteListNowLocked(TState& S) {
+// The list's text as it stands, numbered in the order the texts were made; empty when nothing is published.
+struct TListText {
+  std::string Base;
+  std::string Text;
+  std::uint64_t Number = 0;
+};
+
+std::uint64_t ListTexts = 0;  // texts made so far, under the state's lock
+
+TListText ListTextLocked(TState& S) {
   S.Pending = false;
   S.RenamePending = false;
+  TListText Out;
   if (!S.Started) {
-    return;
+    return Out;
   }
-  std::string Text = std::string(ListHeader) + "\n";
+  Out.Base = S.Base;
+  Out.Text = std::string(ListHeader) + "\n";
   for (auto& [H, E] : S.Published) {
     char Handle[24];
     std::snprintf(Handle, sizeof Handle, "%llx", static_cast<unsigned long long>(H));
-    Text += std::string(Handle) + "\t" + Escape(E.ClassName) + "\t" + Escape(E.Caption) + "\n";
+    Out.Text += std::string(Handle) + "\t" + Escape(E.ClassName) + "\t" + Escape(E.Caption) + "\n";
   }
-  std::string Tmp = S.Base + ".list.tmp";
+  Out.Number = ++ListTexts;
+  return Out;
+}
+
+// Writes a list text unless a later one is already written. The listening thread writes without the state's
+// lock (so that the window thread, which takes it at every window change, never waits for the file system); one
+// writer at a time, and never an older text over a newer one.
+void WriteListText(const TListText& List) {
+  static std::mutex WriteLock;
+  static std::uint64_t Written = 0;
+  if (List.Number == 0) {
+    return;
+  }
+  std::lock_guard G(WriteLock);
+  if (List.Number <= Written) {
+    return;
+  }
+  Written = List.Number;
+  std::string Tmp = List.Base + ".list.tmp";
   int Fd = ::open(Tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (Fd < 0) {
     return;
   }
-  bool Ok = ::write(Fd, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size());
+  bool Ok = ::write(Fd, List.Text.data(), List.Text.size()) == static_cast<ssize_t>(List.Text.size());
   ::close(Fd);
-  if (!Ok || ::rename(Tmp.c_str(), (S.Base + ".list").c_str()) != 0) {
+  if (!Ok || ::rename(Tmp.c_str(), (List.Base + ".list").c_str()) != 0) {
     ::unlink(Tmp.c_str());
   }
 }
+
+// Writes the list now.
+void WriteListNowLocked(TState& S) { WriteListText(ListTextLocked(S)); }
 
 // Writes the list, or marks it for later while a batch is open.
 void WriteListLocked(TState& S) {
@@ -770,10 +801,14 @@ void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance) {
       while (::read(WakeFd, Bytes, sizeof Bytes) > 0) {
       }
       auto& S = State();
-      std::lock_guard G(S.Lock);
-      if (S.RenamePending) {
-        WriteListNowLocked(S);
+      TListText List;
+      {
+        std::lock_guard G(S.Lock);
+        if (S.RenamePending) {
+          List = ListTextLocked(S);
+        }
       }
+      WriteListText(List);
     }
     Now = std::chrono::steady_clock::now();
     std::vector<TWaitingPeer> Still;
