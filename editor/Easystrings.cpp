@@ -63,39 +63,86 @@ TEasyStyleCodes& TEasyStyleCodes::operator=(const TEasyStyleCodes& Other) {
   const std::size_t W = Other.Width();
   Resize(0);
   Room(N, W, false);
-  std::memcpy(Data(), Other.Data(), N * W);
+  unsigned char* D = Data();
+  Other.ForPieces(0, N, [&D, W](const unsigned char* Piece, std::size_t K) {
+    std::memcpy(D, Piece, K * W);
+    D += K * W;
+  });
   SetCount(N);
   return *this;
 }
 
 void TEasyStyleCodes::Release() {
-  std::free(FData);
+  std::free(Block());
   FData = nullptr;
   FInfo = 0;
 }
 
-std::size_t TEasyStyleCodes::Capacity() const { return FData ? ::malloc_usable_size(FData) / Width() : 0; }
+std::size_t TEasyStyleCodes::Capacity() const {
+  return FData ? (::malloc_usable_size(Block()) - HeadBytes()) / Width() : 0;
+}
+
+void TEasyStyleCodes::MoveGap(std::size_t At) {
+  THead* H = Head();
+  const std::size_t Start = H->GapStart;
+  const std::size_t Gap = H->GapLength;
+  if (Gap > 0 && At != Start) {
+    const std::size_t W = Width();
+    unsigned char* D = Data();
+    if (At < Start) {
+      std::memmove(D + (At + Gap) * W, D + At * W, (Start - At) * W);
+    } else {
+      std::memmove(D + Start * W, D + (Start + Gap) * W, (At - Start) * W);
+    }
+  }
+  H->GapStart = static_cast<std::uint32_t>(At);
+}
+
+void TEasyStyleCodes::CloseGap() {
+  if (Gapped()) {
+    MoveGap(Count());
+    Head()->GapLength = 0;
+  }
+}
+
+void TEasyStyleCodes::MakeGapped() {
+  if (!FData || Gapped()) {
+    return;
+  }
+  const std::size_t Used = Count() * Width();
+  auto* B = static_cast<unsigned char*>(std::realloc(FData, ::malloc_usable_size(FData) + sizeof(THead)));
+  if (B == nullptr) {
+    throw std::bad_alloc();
+  }
+  std::memmove(B + sizeof(THead), B, Used);
+  new (B) THead{static_cast<std::uint32_t>(Count()), 0, 0};
+  FData = reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(B) | GapTag);
+}
 
 void TEasyStyleCodes::Room(std::size_t N, std::size_t W, bool Grow) {
   if (N > CountBits) {
     throw std::length_error("style codes");
   }
+  CloseGap();
   if (FData && Width() == W && Capacity() >= N) {
     return;
   }
   const std::size_t Count = this->Count();
+  const std::size_t Head = HeadBytes();
+  const std::uintptr_t Tag = reinterpret_cast<std::uintptr_t>(FData) & GapTag;
   if (FData && Width() != W) {
     // Only ever from one byte to two: every code is moved to its new place from the last on.
-    auto* Block = static_cast<unsigned char*>(std::realloc(FData, std::max(N, Count) * 2));
-    if (Block == nullptr) {
+    auto* B = static_cast<unsigned char*>(std::realloc(Block(), Head + std::max(N, Count) * 2));
+    if (B == nullptr) {
       throw std::bad_alloc();
     }
-    FData = Block;
+    FData = reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(B) | Tag);
+    unsigned char* D = Data();
     const std::array<Word, 256>& Decode = NarrowDecode();
     for (std::size_t I = Count; I-- > 0;) {
-      const Word Code = Decode[FData[I]];
-      FData[I * 2] = static_cast<unsigned char>(Code & 0xFF);
-      FData[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+      const Word Code = Decode[D[I]];
+      D[I * 2] = static_cast<unsigned char>(Code & 0xFF);
+      D[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
     }
     FInfo |= WideBit;
     return;
@@ -106,32 +153,42 @@ void TEasyStyleCodes::Room(std::size_t N, std::size_t W, bool Grow) {
     Cap = std::max<std::size_t>(N, std::min<std::size_t>(Had + Had / 2, CountBits));
   }
   const bool Fresh = FData == nullptr;
-  auto* Block = static_cast<unsigned char*>(std::realloc(FData, std::max<std::size_t>(Cap * W, 1)));
-  if (Block == nullptr) {
+  // A fresh block for a long line gets its gap record at once.
+  const std::size_t NewHead = Fresh ? (N >= GapFrom ? sizeof(THead) : 0) : Head;
+  auto* B = static_cast<unsigned char*>(std::realloc(Block(), std::max<std::size_t>(NewHead + Cap * W, 1)));
+  if (B == nullptr) {
     throw std::bad_alloc();
   }
-  FData = Block;
   if (Fresh) {
     FInfo = W == 2 ? WideBit : 0;
+    if (NewHead > 0) {
+      new (B) THead{};
+    }
   }
+  FData = reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(B) | (NewHead > 0 ? GapTag : 0));
 }
 
 void TEasyStyleCodes::Widen() {
   if (FData && !IsWide()) {
+    CloseGap();
     Room(Capacity(), 2, false);
   }
 }
 
 void TEasyStyleCodes::Put(std::size_t From, std::size_t To, Word Code) {
-  unsigned char* D = Data();
-  if (IsWide()) {
-    for (std::size_t I = From; I < To; ++I) {
-      D[I * 2] = static_cast<unsigned char>(Code & 0xFF);
-      D[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+  const bool Two = IsWide();
+  const int Narrow = Two ? 0 : NarrowCode(Code);
+  ForPieces(From, To - From, [Two, Narrow, Code](const unsigned char* Piece, std::size_t K) {
+    auto* D = const_cast<unsigned char*>(Piece);
+    if (Two) {
+      for (std::size_t I = 0; I < K; ++I) {
+        D[I * 2] = static_cast<unsigned char>(Code & 0xFF);
+        D[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+      }
+    } else {
+      std::memset(D, Narrow, K);
     }
-  } else {
-    std::memset(D + From, NarrowCode(Code), To - From);
-  }
+  });
 }
 
 void TEasyStyleCodes::Fill(std::size_t From, std::size_t To, Word Code) {
@@ -165,6 +222,9 @@ void TEasyStyleCodes::Resize(std::size_t N, Word Code) {
     return;
   }
   const std::size_t Old = Count();
+  if (N == Old) {
+    return;  // a long line's gap stays where it is
+  }
   if (N > Old && !IsWide() && NarrowCode(Code) < 0) {
     Widen();
   }
@@ -187,6 +247,15 @@ void TEasyStyleCodes::Erase(std::size_t At, std::size_t N) {
     return;
   }
   N = std::min(N, Count - At);
+  if (Count >= GapFrom) {
+    MakeGapped();
+  }
+  if (Gapped()) {
+    MoveGap(At);
+    Head()->GapLength += static_cast<std::uint32_t>(N);
+    SetCount(Count - N);
+    return;
+  }
   const std::size_t W = Width();
   std::memmove(Data() + At * W, Data() + (At + N) * W, (Count - At - N) * W);
   SetCount(Count - N);
@@ -206,17 +275,39 @@ void TEasyStyleCodes::Insert(std::size_t At, const TEasyStyleCodes& Piece) {
     Widen();
   }
   const std::size_t W = FData ? Width() : Piece.Width();
-  Room(Count + N, W, true);
-  unsigned char* D = Data();
-  std::memmove(D + (At + N) * W, D + At * W, (Count - At) * W);
+  if (Count + N >= GapFrom) {
+    MakeGapped();
+  }
+  const bool InGap = Gapped();
+  if (InGap) {
+    if (Head()->GapLength < N) {
+      // The gap goes to the end and takes room there for this insert and the keys after it (the block grown by
+      // half again when it has too little); room it never takes is never written, so costs no memory.
+      CloseGap();
+      Room(Count + N, W, true);
+      Head()->GapLength = static_cast<std::uint32_t>(std::min(Capacity() - Count, std::max(N, GapRoom)));
+    }
+    MoveGap(At);
+  } else {
+    Room(Count + N, W, true);
+    std::memmove(Data() + (At + N) * W, Data() + At * W, (Count - At) * W);
+  }
+  unsigned char* D = Data() + At * W;
   if (W == Piece.Width()) {
-    std::memcpy(D + At * W, Piece.Data(), N * W);
+    Piece.ForPieces(0, N, [&D, W](const unsigned char* From, std::size_t K) {
+      std::memcpy(D, From, K * W);
+      D += K * W;
+    });
   } else {
     for (std::size_t I = 0; I < N; ++I) {
       const Word Code = Piece.At(I);
-      D[(At + I) * 2] = static_cast<unsigned char>(Code & 0xFF);
-      D[(At + I) * 2 + 1] = static_cast<unsigned char>(Code >> 8);
+      D[I * 2] = static_cast<unsigned char>(Code & 0xFF);
+      D[I * 2 + 1] = static_cast<unsigned char>(Code >> 8);
     }
+  }
+  if (InGap) {
+    Head()->GapStart += static_cast<std::uint32_t>(N);
+    Head()->GapLength -= static_cast<std::uint32_t>(N);
   }
   SetCount(Count + N);
 }
@@ -245,7 +336,11 @@ TEasyStyleCodes TEasyStyleCodes::Sub(std::size_t From, std::size_t N) const {
   }
   const std::size_t W = Width();
   Out.Room(N, W, false);
-  std::memcpy(Out.Data(), Data() + From * W, N * W);
+  unsigned char* D = Out.Data();
+  ForPieces(From, N, [&D, W](const unsigned char* Piece, std::size_t K) {
+    std::memcpy(D, Piece, K * W);
+    D += K * W;
+  });
   Out.SetCount(N);
   return Out;
 }
@@ -280,17 +375,21 @@ TEasyStyleCodes TEasyStyleCodes::FromWide(std::string_view Bytes) {
 std::string TEasyStyleCodes::Wide() const {
   const std::size_t N = Count();
   std::string Out(N * 2, '\0');
-  if (IsWide()) {
-    std::memcpy(Out.data(), Data(), N * 2);
-    return Out;
-  }
-  const unsigned char* D = Data();
+  char* O = Out.data();
+  const bool Two = IsWide();
   const std::array<Word, 256>& Decode = NarrowDecode();
-  for (std::size_t I = 0; I < N; ++I) {
-    const Word Code = Decode[D[I]];
-    Out[I * 2] = static_cast<char>(Code & 0xFF);
-    Out[I * 2 + 1] = static_cast<char>(Code >> 8);
-  }
+  ForPieces(0, N, [&O, Two, &Decode](const unsigned char* D, std::size_t K) {
+    if (Two) {
+      std::memcpy(O, D, K * 2);
+      O += K * 2;
+      return;
+    }
+    for (std::size_t I = 0; I < K; ++I) {
+      const Word Code = Decode[D[I]];
+      *O++ = static_cast<char>(Code & 0xFF);
+      *O++ = static_cast<char>(Code >> 8);
+    }
+  });
   return Out;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/rtl/Sets.h"
 #include "platform/win/WinTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -84,6 +85,9 @@ public:
   // The code of character I (0-based, below Count).
   Word At(std::size_t I) const {
     const unsigned char* D = Data();
+    if (Gapped() && I >= Head()->GapStart) {
+      I += Head()->GapLength;
+    }
     if (IsWide()) {
       return static_cast<Word>(D[I * 2] | (D[I * 2 + 1] << 8));
     }
@@ -112,14 +116,61 @@ public:
 
   // The byte a code is kept as in a one-byte line, or -1 when it needs two.
   static int NarrowCode(Word Code);
+  // Lines of at least this many codes keep a gap in their codes where they were last edited, so that a key typed
+  // in a long line moves only the codes between the gap and the key, not every code after the key.
+  static constexpr std::size_t GapFrom = 64 * 1024;
+  // The codes a gap is opened with: an insert longer than this opens one of its own size.
+  static constexpr std::size_t GapRoom = 16 * 1024;
 
 private:
   static const std::array<Word, 256>& NarrowDecode();
   static constexpr std::uint32_t CountBits = 0x7FFFFFFF;
   static constexpr std::uint32_t WideBit = 0x80000000;
-  unsigned char* Data() const { return FData; }
+  // A block with a gap starts with this record (its size keeps the codes aligned) and has the lowest bit of its
+  // pointer set. The codes before GapStart lie at their places; the others GapLength places further on.
+  struct THead {
+    std::uint32_t GapStart = 0;
+    std::uint32_t GapLength = 0;
+    std::uint64_t Unused = 0;
+  };
+  static constexpr std::uintptr_t GapTag = 1;
+  bool Gapped() const { return (reinterpret_cast<std::uintptr_t>(FData) & GapTag) != 0; }
+  unsigned char* Block() const {
+    return reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(FData) & ~GapTag);
+  }
+  THead* Head() const { return reinterpret_cast<THead*>(Block()); }
+  std::size_t HeadBytes() const { return Gapped() ? sizeof(THead) : 0; }
+  // The codes' storage: the gap, if any, lies within it.
+  unsigned char* Data() const { return Block() + HeadBytes(); }
   bool IsWide() const { return (FInfo & WideBit) != 0; }
-  void SetCount(std::size_t N) { FInfo = (FInfo & WideBit) | static_cast<std::uint32_t>(N); }
+  // Sets the count; a gapped block whose gap is closed keeps its gap start at the end.
+  void SetCount(std::size_t N) {
+    FInfo = (FInfo & WideBit) | static_cast<std::uint32_t>(N);
+    if (Gapped() && Head()->GapLength == 0) {
+      Head()->GapStart = static_cast<std::uint32_t>(N);
+    }
+  }
+  // Moves the gap to before code At (at most Count).
+  void MoveGap(std::size_t At);
+  // Moves the gap behind the last code, so that the codes lie in one piece.
+  void CloseGap();
+  // Calls Run(Pointer, Codes) for the pieces holding the codes From to From + N in order.
+  template <typename TRun>
+  void ForPieces(std::size_t From, std::size_t N, TRun Run) const {
+    const unsigned char* D = Data();
+    const std::size_t W = Width();
+    const std::size_t Start = Gapped() ? Head()->GapStart : Count();
+    const std::size_t Gap = Gapped() ? Head()->GapLength : 0;
+    if (From < Start) {
+      const std::size_t K = std::min(N, Start - From);
+      Run(D + From * W, K);
+      From += K;
+      N -= K;
+    }
+    if (N > 0) {
+      Run(D + (From + Gap) * W, N);
+    }
+  }
   // The codes the block holds room for.
   std::size_t Capacity() const;
   std::size_t Width() const { return IsWide() ? 2 : 1; }
@@ -127,6 +178,8 @@ private:
   void Room(std::size_t N, std::size_t Width, bool Grow);
   // Turns the codes to two bytes each.
   void Widen();
+  // Gives a long line's block its gap record (an empty gap at the end).
+  void MakeGapped();
   // Writes Code over From to To in the line's own width (which fits it).
   void Put(std::size_t From, std::size_t To, Word Code);
   void Release();

@@ -37,18 +37,36 @@ int FileIconIndex(fileinfoclass* Document) {
   return Info.iIcon;
 }
 
+// Puts the document's texts and icon in its row. A row refreshed for a document whose name is unchanged (a
+// document's first edit marks its caption) keeps its icon and the texts that did not change, so that it asks the
+// shell nothing and is not drawn again for nothing.
 void FillRow(TListItem* Row, fileinfoclass* Document) {
-  Row->Data = Document;
-  Row->SetCaption(Document->GetName(NAME_TAB_CAPTION | NAME_EMPTY_NOT_NULL));
-  Row->SetImageIndex(FileIconIndex(Document));
-  TStrings* Sub = Row->SubItems();
-  Sub->Clear();
   const char* Parser = Document->GetFileTypeName();
   const char* Results = Document->GetInfoText(1);
   const char* Full = Document->GetName(NAME_DISPLAY | NAME_EMPTY_NOT_NULL);
-  Sub->Add(Parser != nullptr ? Parser : "");
-  Sub->Add(Results != nullptr ? Results : "");
-  Sub->Add(Full != nullptr ? Full : "");
+  const std::vector<std::string> Texts = {Parser != nullptr ? Parser : "", Results != nullptr ? Results : "",
+                                          Full != nullptr ? Full : ""};
+  TStrings* Sub = Row->SubItems();
+  const bool Same =
+      Row->Data == Document && Sub->Count() == static_cast<int>(Texts.size()) && Sub->Strings(2) == Texts[2];
+  Row->Data = Document;
+  const std::string Caption = Document->GetName(NAME_TAB_CAPTION | NAME_EMPTY_NOT_NULL);
+  if (Row->Caption() != Caption) {
+    Row->SetCaption(Caption);
+  }
+  if (!Same) {
+    Row->SetImageIndex(FileIconIndex(Document));
+    Sub->Clear();
+    for (const std::string& Text : Texts) {
+      Sub->Add(Text);
+    }
+    return;
+  }
+  for (int I = 0; I < static_cast<int>(Texts.size()); ++I) {
+    if (Sub->Strings(I) != Texts[static_cast<std::size_t>(I)]) {
+      Sub->SetStrings(I, Texts[static_cast<std::size_t>(I)]);
+    }
+  }
 }
 
 // The text a row is sorted by; an empty result summary sorts as none found.

@@ -1150,30 +1150,42 @@ bool FormIsShortCut(TCustomForm* Form, TWMKey& Message) {
   if (TMainMenu* M = FormMenu(Form); M && M->WindowHandle() && M->IsShortCut(Message)) {
     return true;
   }
+  // A form owns thousands of components and this runs for every key: the class is told by the meta class, which
+  // costs a few pointer steps, where a cast across the program's libraries compares type names.
+  const TClass ListClass = TCustomActionList::StaticClass();
   for (int I = 0; I < Form->ComponentCount(); ++I) {
-    if (auto* List = dynamic_cast<TCustomActionList*>(Form->Components(I)); List && List->IsShortCut(Message)) {
+    TComponent* C = Form->Components(I);
+    if (C->ClassType()->InheritsFrom(ListClass) && static_cast<TCustomActionList*>(C)->IsShortCut(Message)) {
       return true;
     }
   }
   return false;
 }
 
-void UpdateFormActions() {
-  std::function<void(TMenuItem*)> Walk = [&](TMenuItem* I) {
-    for (int K = 0; K < I->Count(); ++K) {
-      TMenuItem* C = I->Items(K);
-      C->InitiateAction();
-      Walk(C);
+namespace {
+// Every item under Root, depth first, refreshes its action's state.
+void InitiateItemActions(TMenuItem* Root) {
+  for (int K = 0; K < Root->Count(); ++K) {
+    TMenuItem* C = Root->Items(K);
+    C->InitiateAction();
+    if (C->Count() > 0) {
+      InitiateItemActions(C);
     }
-  };
+  }
+}
+}  // namespace
+
+void UpdateFormActions() {
   for (int F = 0; F < Screen->FormCount(); ++F) {
     TCustomForm* Form = Screen->Forms(F);
     if (!Form->HandleAllocated() || !IsWindowVisible(Form->Handle()) || !IsWindowEnabled(Form->Handle())) {
       continue;
     }
+    // Told by the meta class, as in FormIsShortCut: this runs whenever the program goes idle.
+    const TClass MenuClass = TMenu::StaticClass();
     for (int I = 0; I < Form->ComponentCount(); ++I) {
-      if (auto* M = dynamic_cast<TMenu*>(Form->Components(I))) {
-        Walk(M->Items());
+      if (TComponent* C = Form->Components(I); C->ClassType()->InheritsFrom(MenuClass)) {
+        InitiateItemActions(static_cast<TMenu*>(C)->Items());
       }
     }
   }

@@ -18,9 +18,25 @@ struct TBar {
   UINT Disabled = ESB_ENABLE_BOTH;
 };
 
+// What a window's bars show: per bar whether it is in the frame, its place, its thumb and which arrows are off.
+struct TBarsLook {
+  struct TOne {
+    bool InFrame = false;
+    TRect Place{}, Thumb{};
+    bool Off = false;
+    UINT Disabled = ESB_ENABLE_BOTH;
+    bool operator==(const TOne&) const = default;
+  };
+  TOne Horz, Vert;
+  bool operator==(const TBarsLook&) const = default;
+};
+
 struct TBars {
   TBar Horz;
   TBar Vert;
+  // What was last drawn and into which image of the window: drawing again is needed only when either differs.
+  TBarsLook Drawn;
+  std::weak_ptr<TPixels> DrawnInto;
 };
 
 std::map<HWND, TBars>& Table() {
@@ -41,6 +57,14 @@ TBar* BarOf(HWND Wnd, int Bar) {
   }
   TBars& B = T[Wnd];
   return Bar == SB_VERT ? &B.Vert : &B.Horz;
+}
+
+// The window's bars and what was drawn of them; null when Wnd is no window.
+TBars* BarsOf(HWND Wnd) {
+  if (BarOf(Wnd, SB_VERT) == nullptr) {
+    return nullptr;
+  }
+  return &Table()[Wnd];
 }
 
 int MaxPos(const SCROLLINFO& I) {
@@ -143,9 +167,25 @@ void DrawBar(HDC DC, int Bar, const TBar& B, const TRect& R) {
   }
 }
 
+TBarsLook LookOf(HWND Wnd) {
+  TBarsLook L;
+  for (int Bar : {SB_HORZ, SB_VERT}) {
+    TBarsLook::TOne& One = Bar == SB_VERT ? L.Vert : L.Horz;
+    const TBar* B = BarOf(Wnd, Bar);
+    if (B == nullptr || !Geometry(Wnd, Bar, One.Place)) {
+      continue;
+    }
+    One.InFrame = true;
+    One.Thumb = PartsOf(One.Place, Bar, *B).Thumb;
+    One.Off = !Scrolls(B->Info) || B->Disabled == ESB_DISABLE_BOTH;
+    One.Disabled = B->Disabled;
+  }
+  return L;
+}
+
 void Redraw(HWND Wnd, BOOL Redraw) {
   if (Redraw) {
-    Gdi::DrawScrollBars(Wnd);
+    Gdi::DrawChangedScrollBars(Wnd);
   }
 }
 
@@ -287,6 +327,17 @@ BOOL FlatSB_SetScrollProp(HWND Wnd, UINT, std::intptr_t, BOOL) { return IsWindow
 
 namespace Gdi {
 
+void DrawChangedScrollBars(HWND Wnd) {
+  const TBars* Bars = BarsOf(Wnd);
+  if (Bars == nullptr) {
+    return;
+  }
+  const PPixels Image = ExistingBackingImage(Wnd);
+  if (Image == nullptr || Bars->DrawnInto.lock() != Image || !(Bars->Drawn == LookOf(Wnd))) {
+    DrawScrollBars(Wnd);
+  }
+}
+
 void DrawScrollBars(HWND Wnd) {
   TRect R;
   bool Any = false;
@@ -307,6 +358,12 @@ void DrawScrollBars(HWND Wnd) {
       FillRect(DC, &Corner, GetSysColorBrush(COLOR_BTNFACE));
     }
     ReleaseDC(Wnd, DC);
+  }
+  if (Any || Table().count(Wnd) != 0) {
+    if (TBars* Bars = BarsOf(Wnd)) {
+      Bars->Drawn = LookOf(Wnd);
+      Bars->DrawnInto = ExistingBackingImage(Wnd);
+    }
   }
 }
 

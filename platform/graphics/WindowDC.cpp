@@ -287,7 +287,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Ps) {
   ValidateRect(Wnd, nullptr);
   Gdi::CaretPaintBegin(Wnd);
   if (R->Style & (WS_VSCROLL | WS_HSCROLL)) {
-    Gdi::DrawScrollBars(Wnd);  // the frame's bars stay drawn however the window was resized
+    Gdi::DrawChangedScrollBars(Wnd);  // the frame's bars stay drawn however the window was resized
   }
   HDC DC = MakeWindowDC(Wnd, false);
   auto D = Gdi::DC(DC);

@@ -296,10 +296,14 @@ struct TState {
   int LockFd = -1;
   int ListenFd = -1;
   int StopPipe[2] = {-1, -1};
+  int WakePipe[2] = {-1, -1};  // the listening thread writes the list when a byte comes (see RenamePending)
   std::thread* Listener = nullptr;
   std::map<HWND, TEntry> Published;  // in handle order, which is creation order
   int Batches = 0;       // open publishing batches: the list is written when the last closes
   bool Pending = false;  // a change a batch held back
+  // A published window's new caption, left for the listening thread to write: renaming a window (a document's
+  // title at its first edit) then costs its thread no file system work.
+  bool RenamePending = false;
 
   // Proxies for other processes' windows (never reused).
   std::mutex ProxyLock;
@@ -329,12 +333,15 @@ void ForgetInheritedLocked(TState& S) {
     CloseFd(S.ListenFd);
     CloseFd(S.StopPipe[0]);
     CloseFd(S.StopPipe[1]);
+    CloseFd(S.WakePipe[0]);
+    CloseFd(S.WakePipe[1]);
     S.Listener = nullptr;  // that thread lives only in the parent; its object is left alone
     S.Published.clear();
     S.Started = false;
     S.Failed = false;
     S.Batches = 0;
     S.Pending = false;
+    S.RenamePending = false;
   }
   S.Pid = ::getpid();
   std::random_device Rd;
@@ -344,29 +351,61 @@ void ForgetInheritedLocked(TState& S) {
 // Set while a batch holds a change back: a thread about to wait for messages looks at it without the lock.
 std::atomic<bool> AnyPending{false};
 
-// Writes the list now.
-void WriteListNowLocked(TState& S) {
+// The list's text as it stands, numbered in the order the texts were made; empty when nothing is published.
+struct TListText {
+  std::string Base;
+  std::string Text;
+  std::uint64_t Number = 0;
+};
+
+std::uint64_t ListTexts = 0;  // texts made so far, under the state's lock
+
+TListText ListTextLocked(TState& S) {
   S.Pending = false;
+  S.RenamePending = false;
+  TListText Out;
   if (!S.Started) {
-    return;
+    return Out;
   }
-  std::string Text = std::string(ListHeader) + "\n";
+  Out.Base = S.Base;
+  Out.Text = std::string(ListHeader) + "\n";
   for (auto& [H, E] : S.Published) {
     char Handle[24];
     std::snprintf(Handle, sizeof Handle, "%llx", static_cast<unsigned long long>(H));
-    Text += std::string(Handle) + "\t" + Escape(E.ClassName) + "\t" + Escape(E.Caption) + "\n";
+    Out.Text += std::string(Handle) + "\t" + Escape(E.ClassName) + "\t" + Escape(E.Caption) + "\n";
   }
-  std::string Tmp = S.Base + ".list.tmp";
+  Out.Number = ++ListTexts;
+  return Out;
+}
+
+// Writes a list text unless a later one is already written. The listening thread writes without the state's
+// lock (so that the window thread, which takes it at every window change, never waits for the file system); one
+// writer at a time, and never an older text over a newer one.
+void WriteListText(const TListText& List) {
+  static std::mutex WriteLock;
+  static std::uint64_t Written = 0;
+  if (List.Number == 0) {
+    return;
+  }
+  std::lock_guard G(WriteLock);
+  if (List.Number <= Written) {
+    return;
+  }
+  Written = List.Number;
+  std::string Tmp = List.Base + ".list.tmp";
   int Fd = ::open(Tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (Fd < 0) {
     return;
   }
-  bool Ok = ::write(Fd, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size());
+  bool Ok = ::write(Fd, List.Text.data(), List.Text.size()) == static_cast<ssize_t>(List.Text.size());
   ::close(Fd);
-  if (!Ok || ::rename(Tmp.c_str(), (S.Base + ".list").c_str()) != 0) {
+  if (!Ok || ::rename(Tmp.c_str(), (List.Base + ".list").c_str()) != 0) {
     ::unlink(Tmp.c_str());
   }
 }
+
+// Writes the list now.
+void WriteListNowLocked(TState& S) { WriteListText(ListTextLocked(S)); }
 
 // Writes the list, or marks it for later while a batch is open.
 void WriteListLocked(TState& S) {
@@ -378,7 +417,7 @@ void WriteListLocked(TState& S) {
   WriteListNowLocked(S);
 }
 
-void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance);
+void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance);
 
 // At exit the process withdraws its windows; windows that change during the teardown are not published again.
 void AtExit() {
@@ -416,8 +455,11 @@ bool StartLocked(TState& S) {
   ::unlink(Addr.sun_path);
   S.ListenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (S.ListenFd < 0 || ::bind(S.ListenFd, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr) != 0 ||
-      ::listen(S.ListenFd, SOMAXCONN) != 0 || ::pipe2(S.StopPipe, O_CLOEXEC) != 0) {
+      ::listen(S.ListenFd, SOMAXCONN) != 0 || ::pipe2(S.StopPipe, O_CLOEXEC) != 0 ||
+      ::pipe2(S.WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     CloseFd(S.ListenFd);
+    CloseFd(S.StopPipe[0]);
+    CloseFd(S.StopPipe[1]);
     ::unlink((Base + ".lock").c_str());
     CloseFd(S.LockFd);
     S.Failed = true;
@@ -425,7 +467,7 @@ bool StartLocked(TState& S) {
   }
   ::chmod(Addr.sun_path, 0600);
   S.Base = Base;
-  S.Listener = new std::thread(ListenLoop, S.ListenFd, S.StopPipe[0], S.Instance);
+  S.Listener = new std::thread(ListenLoop, S.ListenFd, S.StopPipe[0], S.WakePipe[0], S.Instance);
   S.Started = true;
   if (!S.AtExitSet) {
     S.AtExitSet = true;
@@ -723,7 +765,7 @@ bool TakePeerBytes(TWaitingPeer& P, std::uint64_t Instance) {
 
 // Serves the peers of the listening socket side by side: each request is answered as soon as it is whole, and a
 // peer that does not send its request within PeerRequestLimitMs is let go, so that no peer holds up another.
-void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance) {
+void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance) {
   std::vector<TWaitingPeer> Peers;
   const auto LetAllGo = [&] {
     for (TWaitingPeer& P : Peers) {
@@ -733,7 +775,7 @@ void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance) {
   };
   std::vector<pollfd> Polled;
   for (;;) {
-    Polled.assign({{ListenFd, POLLIN, 0}, {StopFd, POLLIN, 0}});
+    Polled.assign({{ListenFd, POLLIN, 0}, {StopFd, POLLIN, 0}, {WakeFd, POLLIN, 0}});
     auto Now = std::chrono::steady_clock::now();
     int TimeoutMs = -1;
     for (const TWaitingPeer& P : Peers) {
@@ -754,12 +796,26 @@ void ListenLoop(int ListenFd, int StopFd, std::uint64_t Instance) {
       LetAllGo();
       return;
     }
+    if (Polled[2].revents) {
+      char Bytes[64];
+      while (::read(WakeFd, Bytes, sizeof Bytes) > 0) {
+      }
+      auto& S = State();
+      TListText List;
+      {
+        std::lock_guard G(S.Lock);
+        if (S.RenamePending) {
+          List = ListTextLocked(S);
+        }
+      }
+      WriteListText(List);
+    }
     Now = std::chrono::steady_clock::now();
     std::vector<TWaitingPeer> Still;
     Still.reserve(Peers.size() + 1);
     for (std::size_t I = 0; I < Peers.size(); ++I) {
       TWaitingPeer& P = Peers[I];
-      if (Polled[I + 2].revents != 0) {
+      if (Polled[I + 3].revents != 0) {
         if (!TakePeerBytes(P, Instance)) {
           continue;
         }
@@ -952,6 +1008,16 @@ void WindowChanged(HWND Wnd) {
   if (It != S.Published.end() && It->second.ClassName == E.ClassName && It->second.Caption == E.Caption) {
     return;
   }
+  // A window that other processes already find by its class and caption takes its new caption on the listening
+  // thread; a window that had no caption yet (one being made ready to be found) is written at once.
+  if (It != S.Published.end() && It->second.ClassName == E.ClassName && !It->second.Caption.empty() && S.Started &&
+      S.Batches == 0) {
+    It->second = std::move(E);
+    S.RenamePending = true;
+    const char C = 1;
+    [[maybe_unused]] auto N = ::write(S.WakePipe[1], &C, 1);
+    return;
+  }
   S.Published[Wnd] = std::move(E);
   if (StartLocked(S)) {
     WriteListLocked(S);
@@ -1081,6 +1147,8 @@ void Shutdown() {
   CloseFd(S.ListenFd);
   CloseFd(S.StopPipe[0]);
   CloseFd(S.StopPipe[1]);
+  CloseFd(S.WakePipe[0]);
+  CloseFd(S.WakePipe[1]);
   CloseFd(S.LockFd);
   S.Started = false;
   // A later window change publishes again under a new instance, so nobody mistakes it for the old listing.

@@ -60,6 +60,8 @@ inline constexpr std::intptr_t FSB_FLAT_MODE = 2;
 namespace Gdi {
 // Draws the window's scroll bars into its frame (WM_NCPAINT and after changes).
 void DrawScrollBars(HWND Wnd);
+// Draws them only when what they show changed since they were last drawn or the window's image is a new one.
+void DrawChangedScrollBars(HWND Wnd);
 // The default window procedure's handling of a press on a scroll bar (HTVSCROLL/HTHSCROLL at a screen point):
 // sends the scroll messages and, for the thumb, follows the mouse until the button goes up.
 void ScrollBarClick(HWND Wnd, WPARAM HitTest, LPARAM ScreenPoint);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cstring>
 
@@ -388,6 +390,124 @@ TEST(EasyStrings, StyleCodesKeepEveryValueWhetherOrNotItFitsAByte) {
     EXPECT_EQ(Narrow.At(I), Want[I]) << I;
   }
   EXPECT_EQ(Narrow.Sub(1, 2).Wide(), std::string("\xF4\x01\x01\x00", 4));
+}
+
+// A long line's codes keep a gap where they were last edited: inserts, erases, fills, copies and widening at
+// places before, at and after the gap read back as a plain list of the same edits does.
+TEST(EasyStrings, LongLineStyleCodesReadAsAPlainListThroughEditsAroundTheirGap) {
+  const std::size_t Long = TEasyStyleCodes::GapFrom + 100;
+  std::vector<Word> Model(Long);
+  TEasyStyleCodes Codes;
+  Codes.Reserve(Long + 1000);
+  Codes.Resize(Long, 0);
+  for (std::size_t I = 0; I < Long; ++I) {
+    Model[I] = static_cast<Word>(I % 100);
+  }
+  for (std::size_t I = 0; I < Long; I += 1000) {
+    Codes.Fill(I, std::min(I + 1000, Long), 0);
+  }
+  for (std::size_t I = 0; I < Long; ++I) {
+    Codes.Set(I, Model[I]);
+  }
+  auto Piece = [](std::size_t N, Word Code) {
+    TEasyStyleCodes P;
+    P.Assign(N, Code);
+    return P;
+  };
+  auto Same = [&](const std::string& Step) {
+    ASSERT_EQ(Codes.Count(), Model.size()) << Step;
+    for (std::size_t I = 0; I < Model.size(); ++I) {
+      ASSERT_EQ(Codes.At(I), Model[I]) << Step << " at " << I;
+    }
+    const std::string Wide = Codes.Wide();
+    for (std::size_t I = 0; I < Model.size(); I += 997) {
+      ASSERT_EQ(static_cast<unsigned char>(Wide[I * 2]) | (static_cast<unsigned char>(Wide[I * 2 + 1]) << 8), Model[I])
+          << Step;
+    }
+  };
+  struct TEdit {
+    const char* Name;
+    std::function<void()> Apply;
+  };
+  std::uint32_t Seed = 12345;
+  auto Next = [&Seed](std::size_t Below) {
+    Seed = Seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>((Seed >> 8) % Below);
+  };
+  const std::vector<TEdit> Edits = {
+      {"insert one",
+       [&] {
+         const std::size_t At = Next(Model.size() + 1);
+         Codes.Insert(At, Piece(1, 7));
+         Model.insert(Model.begin() + static_cast<std::ptrdiff_t>(At), 7);
+       }},
+      {"insert many",
+       [&] {
+         const std::size_t At = Next(Model.size() + 1);
+         const std::size_t N = 1 + Next(3000);
+         Codes.Insert(At, Piece(N, 9));
+         Model.insert(Model.begin() + static_cast<std::ptrdiff_t>(At), N, 9);
+       }},
+      {"erase",
+       [&] {
+         const std::size_t At = Next(Model.size());
+         const std::size_t N = std::min<std::size_t>(1 + Next(2000), Model.size() - At);
+         Codes.Erase(At, N);
+         Model.erase(Model.begin() + static_cast<std::ptrdiff_t>(At),
+                     Model.begin() + static_cast<std::ptrdiff_t>(At + N));
+       }},
+      {"fill across",
+       [&] {
+         const std::size_t At = Next(Model.size());
+         const std::size_t To = std::min(Model.size(), At + 1 + Next(5000));
+         Codes.Fill(At, To, 42);
+         std::fill(Model.begin() + static_cast<std::ptrdiff_t>(At), Model.begin() + static_cast<std::ptrdiff_t>(To),
+                   42);
+       }},
+      {"copy of a piece",
+       [&] {
+         const std::size_t At = Next(Model.size());
+         const std::size_t N = std::min<std::size_t>(1 + Next(4000), Model.size() - At);
+         const TEasyStyleCodes Part = Codes.Sub(At, N);
+         ASSERT_EQ(Part.Count(), N);
+         for (std::size_t I = 0; I < N; I += 13) {
+           ASSERT_EQ(Part.At(I), Model[At + I]);
+         }
+       }},
+      {"whole copy",
+       [&] {
+         TEasyStyleCodes Copy = Codes;
+         Codes = std::move(Copy);
+       }},
+      {"same size", [&] { Codes.Resize(Model.size()); }},
+  };
+  Same("start");
+  for (int Round = 0; Round < 300; ++Round) {
+    const TEdit& E = Edits[Next(Edits.size())];
+    E.Apply();
+    if (Round % 25 == 0) {
+      Same(std::string(E.Name) + " in round " + std::to_string(Round));
+    }
+  }
+  Same("before widening");
+  // A code that needs two bytes widens every code, wherever the gap is.
+  Codes.Insert(Model.size() / 3, Piece(1, 7));
+  Model.insert(Model.begin() + static_cast<std::ptrdiff_t>(Model.size() / 3), 7);
+  Codes.Set(5, 500);
+  Model[5] = 500;
+  Same("widened");
+  for (int Round = 0; Round < 60; ++Round) {
+    const TEdit& E = Edits[Next(Edits.size())];
+    E.Apply();
+  }
+  Same("edits of wide codes");
+  // Cut below the long line's size and grown again.
+  Codes.Resize(1000);
+  Model.resize(1000);
+  Same("cut");
+  Codes.Resize(Long, 3);
+  Model.resize(Long, 3);
+  Same("grown");
 }
 
 // ---- packed lines ----

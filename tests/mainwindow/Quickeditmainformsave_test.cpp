@@ -8,6 +8,8 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Documenttabs.h"
+#include "mainwindow/Openedpane.h"
+#include "platform/win/ShlObj.h"
 #include "platform/win/MessageBox.h"
 
 #include <unistd.h>
@@ -227,3 +229,37 @@ TEST_F(MainFormSaveTest, AChangeOnDiskIsAskedAboutOnceAndAVanishedFileWarnedOnce
 }
 
 }  // namespace
+
+// A refreshed row of the Opened list shows its document's caption as it is now, keeps its icon while the name
+// stays, and gets the file's icon once Save As gives the document a file.
+TEST_F(MainFormSaveTest, AnOpenedRowFollowsItsDocumentsCaptionAndNewName) {
+  ASSERT_EQ(Form->RefillOpenedList(1), 0);
+  TListItems* Rows = Form->Opened->OpenedListView->Items();
+  auto RowOf = [&]() -> TListItem* {
+    for (int I = 0; I < Rows->Count(); ++I) {
+      if (Rows->Item(I)->Data == Current()) {
+        return Rows->Item(I);
+      }
+    }
+    return nullptr;
+  };
+  ASSERT_NE(RowOf(), nullptr);
+  EXPECT_EQ(RowOf()->ImageIndex(), -1);  // no file yet
+
+  Write("<p>changed</p>\n");
+  Form->UpdateOpenedListItem(Current(), OPENED_REFRESH);
+  ASSERT_NE(RowOf(), nullptr);
+  EXPECT_EQ(RowOf()->Caption(), Current()->GetName(NAME_TAB_CAPTION | NAME_EMPTY_NOT_NULL));
+  EXPECT_EQ(RowOf()->ImageIndex(), -1);
+
+  const std::string Page = Dir + "/row.html";
+  EXPECT_EQ(SaveAs({Page}, 1), 0);
+  SHFILEINFO Info;
+  ASSERT_NE(SHGetFileInfo(Page.c_str(), 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u);
+  Form->UpdateOpenedListItem(Current(), OPENED_REFRESH);
+  ASSERT_NE(RowOf(), nullptr);
+  EXPECT_EQ(RowOf()->Caption(), Current()->GetName(NAME_TAB_CAPTION | NAME_EMPTY_NOT_NULL));
+  ASSERT_EQ(RowOf()->SubItems()->Count(), 3);
+  EXPECT_EQ(RowOf()->SubItems()->Strings(2), Current()->GetName(NAME_DISPLAY | NAME_EMPTY_NOT_NULL));
+  EXPECT_EQ(RowOf()->ImageIndex(), Info.iIcon);
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace WinTest;
 using Strings = std::vector<std::string>;
 
@@ -77,6 +79,77 @@ TEST_F(ScrollBars, ABarShowsOnlyWhileThePageIsSmallerThanTheRange) {
   ShowScrollBar(W, SB_BOTH, FALSE);
   GetClientRect(W, &C);
   EXPECT_EQ(C, Rect(0, 0, 100, 80));
+}
+
+// The pixels of the window's image where its bars are (both bars' places and the box between them).
+std::vector<COLORREF> BarPixels(HWND W) {
+  TRect Win, Client;
+  GetWindowRect(W, &Win);
+  GetClientRect(W, &Client);
+  std::vector<COLORREF> Out;
+  HDC DC = GetWindowDC(W);
+  for (int Y = 0; Y < Win.Height(); ++Y) {
+    for (int X = 0; X < Win.Width(); ++X) {
+      if (X >= Client.Right || Y >= Client.Bottom) {
+        Out.push_back(GetPixel(DC, X, Y));
+      }
+    }
+  }
+  ReleaseDC(W, DC);
+  return Out;
+}
+
+TEST_F(ScrollBars, TheFrameShowsTheBarsAsTheyAreAfterEveryChange) {
+  HWND W = Make("W", WS_POPUP | WS_VISIBLE, 0, 0, 140, 120);
+  Harness::RunUntilIdle();
+  const std::vector<std::pair<std::string, std::function<void()>>> Steps = {
+      {"a range shows the bar",
+       [&] {
+         SCROLLINFO I = Info(0, 99, 30);
+         SetScrollInfo(W, SB_VERT, &I, TRUE);
+       }},
+      {"a new position", [&] { SetScrollPos(W, SB_VERT, 50, TRUE); }},
+      {"the same position again", [&] { SetScrollPos(W, SB_VERT, 50, TRUE); }},
+      {"the same range again",
+       [&] {
+         SCROLLINFO I = Info(0, 99, 30);
+         SetScrollInfo(W, SB_VERT, &I, TRUE);
+       }},
+      {"a longer range",
+       [&] {
+         SCROLLINFO I = Info(0, 999, 30);
+         SetScrollInfo(W, SB_VERT, &I, TRUE);
+       }},
+      {"a position without drawing, then a paint",
+       [&] {
+         SetScrollPos(W, SB_VERT, 0, FALSE);
+         InvalidateRect(W, nullptr, TRUE);
+         UpdateWindow(W);
+       }},
+      {"a second bar",
+       [&] {
+         SCROLLINFO I = Info(0, 500, 100);
+         SetScrollInfo(W, SB_HORZ, &I, TRUE);
+       }},
+      {"arrows disabled", [&] { EnableScrollBar(W, SB_HORZ, ESB_DISABLE_LTUP); }},
+      {"a page that covers the range",
+       [&] {
+         SCROLLINFO I = Info(0, 99, 100);
+         SetScrollInfo(W, SB_VERT, &I, TRUE);
+       }},
+      {"a larger window, then a paint",
+       [&] {
+         SetWindowPos(W, 0, 0, 0, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+         UpdateWindow(W);
+       }},
+  };
+  for (const auto& [Name, Step] : Steps) {
+    Step();
+    Harness::RunUntilIdle();
+    const std::vector<COLORREF> Shown = BarPixels(W);
+    Gdi::DrawScrollBars(W);
+    EXPECT_TRUE(Shown == BarPixels(W)) << Name;
+  }
 }
 
 TEST_F(ScrollBars, ClicksAndThumbDragsSendScrollMessages) {
