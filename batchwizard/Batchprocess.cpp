@@ -16,6 +16,7 @@
 #include "platform/win/Clock.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 
 namespace {
@@ -341,21 +342,35 @@ public:
   void Before(BatchWizardJobClass* Job, int I, int N) {
     auto* T = static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(I));
     if (!Sendable(T, Job)) {
+      Sent.clear();
       return;
     }
-    if (Last != T) {
-      Send(T, Job);
+    if (Sent.empty() || Sent.front() != T) {
+      Sent.clear();
+      if (!Send(T, Job)) {
+        return;
+      }
+    } else {
+      Sent.pop_front();  // its job runs now
     }
-    Last = nullptr;
-    for (int K = I + 1; K < N; ++K) {
+    std::size_t Have = 0;
+    for (int K = I + 1; K < N && Have < Depth; ++K) {
       auto* Next = static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(K));
       if (Next == nullptr || Next->has(TARGET_PROCESSED) || Next->has(TARGET_DIRECTORY) || !Next->has(TARGET_PROCESS)) {
         continue;  // not processed: the loop passes it by
       }
-      if (Sendable(Next, Job) && Send(Next, Job)) {
-        Last = Next;
+      if (Have < Sent.size()) {
+        if (Sent[Have] != Next) {
+          return;
+        }
+        ++Have;
+        continue;
       }
-      return;
+      if (!Sendable(Next, Job) || !Send(Next, Job)) {
+        return;
+      }
+      Sent.push_back(Next);
+      ++Have;
     }
   }
 
@@ -395,8 +410,10 @@ private:
     (void)E.ZUBFreeHandle(H, 0);
     return Sent;
   }
-  // The target handed over ahead as the next one, if any.
-  const batchwiztargetclass* Last = nullptr;
+  // The next targets, handed over in their order: a few, so that the checker has the next page to go on to
+  // even when the program is held up for a while.
+  static constexpr std::size_t Depth = 2;
+  std::deque<const batchwiztargetclass*> Sent;
 };
 
 // Moves the followed links into the temporary list while the limit allows; the rest are deleted.

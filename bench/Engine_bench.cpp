@@ -425,7 +425,7 @@ ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
 
 std::size_t CheckFileDirectly(const std::string& Name) { return TidyPeer::CheckFile(Name); }
 
-// A page handed to the checker ahead of its job, as a batch run hands over the next page before the last one's job.
+// A page handed to the checker ahead of its job, as a batch run hands over the next two pages before a page's job.
 void SendAhead(const TEngine& E, const std::string& Name) {
   const ZUBInt Job = E.GetNewHandle(ZUB_KIND_JOB);
   E.SetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
@@ -453,9 +453,10 @@ void BM_200PagesBesideChecker(benchmark::State& State) {
       State,
       [&] {
         SendAhead(E, Pages[0]);
+        SendAhead(E, Pages[1]);
         for (std::size_t I = 0; I < Pages.size(); ++I) {
-          if (I + 1 < Pages.size()) {
-            SendAhead(E, Pages[I + 1]);
+          if (I + 2 < Pages.size()) {
+            SendAhead(E, Pages[I + 2]);
           }
           benchmark::DoNotOptimize(ValidateFile(E, Pages[I]));
         }

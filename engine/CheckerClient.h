@@ -55,7 +55,7 @@ public:
   // and thrown away). False (nothing sent) when the worker cannot take it now without the program waiting: a
   // large document, or the channel full. At most AheadLimit documents wait; a later one gives up the oldest.
   bool SendAhead(const TCheckerRequest& Request);
-  static constexpr std::size_t AheadLimit = 2;
+  static constexpr std::size_t AheadLimit = 3;
   // Documents sent ahead and not yet taken (for tests).
   std::size_t AheadCount() const;
 

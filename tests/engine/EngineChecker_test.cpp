@@ -410,7 +410,7 @@ TEST_F(EngineCheckerAhead, DocumentsHandedOverAheadGetTheirOwnFindingsWhateverOr
   const TStep Steps[] = {
       {"in turn", {&A, &B}, {&A, &B}},
       {"the second first", {&A, &B}, {&B, &A}},
-      {"a third handed over gives up the first", {&A, &B, &C}, {&A, &C, &B}},
+      {"a fourth handed over gives up the first", {&A, &B, &C, &D}, {&B, &D, &C, &A}},
       {"another document than the one handed over", {&A}, {&Changed, &A}},
       {"handed over and never run (a stopped run), then another document", {&A, &B}, {&D}},
       {"then the same again", {}, {&A, &B}},
@@ -453,6 +453,9 @@ TEST_F(EngineCheckerAhead, AWorkerThatEndsWithDocumentsAheadFailsOnlyTheDocument
   ASSERT_EQ(Ahead(B), 0);
   for (const pid_t Pid : WorkerPids()) {
     ::kill(Pid, SIGKILL);
+  }
+  for (int I = 0; I < 400 && !WorkerPids().empty(); ++I) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   int Failed = 0;
   for (const auto& [Text, Own] : {std::pair{&A, &OwnA}, std::pair{&B, &OwnB}}) {
