@@ -16,6 +16,8 @@
 #include "platform/win/Clock.h"
 
 #include <algorithm>
+#include <deque>
+#include <string>
 
 namespace {
 
@@ -329,6 +331,91 @@ bool ProcessOne(batchwiztargetclass* T, BatchWizardJobClass* Job, int& Validated
   return true;
 }
 
+// The documents of file targets handed to the engine's checker ahead of their jobs: before a target's job runs, its
+// document and the next target's go to the checker, so that the checker goes on to the next document while the
+// program reads and records the last one's findings. A job of its own, made and freed at once, hands a document
+// over; the target's job is made and run as ever, and the engine takes the checker's reply for it when its
+// document is the same. Nothing is handed over around a target that is not a file to validate, so that every
+// document handed over is the next one checked.
+class TChecksAhead {
+public:
+  void Before(BatchWizardJobClass* Job, int I, int N) {
+    auto* T = static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(I));
+    if (!Sendable(T, Job)) {
+      Sent.clear();
+      return;
+    }
+    if (Sent.empty() || Sent.front() != T) {
+      Sent.clear();
+      if (!Send(T, Job)) {
+        return;
+      }
+    } else {
+      Sent.pop_front();  // its job runs now
+    }
+    std::size_t Have = 0;
+    for (int K = I + 1; K < N && Have < Depth; ++K) {
+      auto* Next = static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(K));
+      if (Next == nullptr || Next->has(TARGET_PROCESSED) || Next->has(TARGET_DIRECTORY) || !Next->has(TARGET_PROCESS)) {
+        continue;  // not processed: the loop passes it by
+      }
+      if (Have < Sent.size()) {
+        if (Sent[Have] != Next) {
+          return;
+        }
+        ++Have;
+        continue;
+      }
+      if (!Sendable(Next, Job) || !Send(Next, Job)) {
+        return;
+      }
+      Sent.push_back(Next);
+      ++Have;
+    }
+  }
+
+private:
+  static bool Sendable(batchwiztargetclass* T, const BatchWizardJobClass* Job) {
+    return T != nullptr && Job->toolNumber == TOOL_VALIDATE && T->sourceDocument == nullptr && T->has(TARGET_PROCESS) &&
+           !T->has(TARGET_PROCESSED) && !T->has(TARGET_DIRECTORY) && (T->kindFlags & TARGET_KIND_STYLE_SHEET) == 0 &&
+           !FileOf(T).empty();
+  }
+  static std::string FileOf(batchwiztargetclass* T) {
+    if (T->has(TARGET_URL)) {
+      return T->webOrigin != nullptr ? std::string(T->webOrigin->localFile.text, T->webOrigin->localFile.length)
+                                     : std::string();
+    }
+    return std::string(T->targetText.text, T->targetText.length);
+  }
+  // Through the engine's entry points themselves: a failure here is no failure of the run (the target's own job
+  // meets and reports it).
+  static bool Send(batchwiztargetclass* T, BatchWizardJobClass* Job) {
+    const auto& E = ZUBCalls;
+    if (E.ZUBGetNewHandle == nullptr || E.ZUBSetInteger == nullptr || E.ZUBSetString == nullptr ||
+        E.ZUBSetFlag == nullptr || E.ZUBRunJob == nullptr || E.ZUBFreeHandle == nullptr) {
+      return false;
+    }
+    const int H = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    if (H < 0) {
+      return false;
+    }
+    const std::string File = FileOf(T);
+    const bool Made = E.ZUBSetInteger(H, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP) >= 0 &&
+                      E.ZUBSetInteger(H, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE) >= 0 &&
+                      E.ZUBSetString(H, ZUB_JOB_NAME, File.c_str()) >= 0 &&
+                      E.ZUBSetFlag(H, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1) >= 0 &&
+                      (Job->configurationIndex < 0 || EngineVersion() <= 45090 ||
+                       E.ZUBSetInteger(H, ZUB_JOB_CONFIGURATION, Job->configurationIndex) >= 0);
+    const bool Sent = Made && E.ZUBRunJob(Owner(Job), ConfigHandle(), H, ZUB_RUN_AHEAD) == 0;
+    (void)E.ZUBFreeHandle(H, 0);
+    return Sent;
+  }
+  // The next targets, handed over in their order: a few, so that the checker has the next page to go on to
+  // even when the program is held up for a while.
+  static constexpr std::size_t Depth = 2;
+  std::deque<const batchwiztargetclass*> Sent;
+};
+
 // Moves the followed links into the temporary list while the limit allows; the rest are deleted.
 void MoveFollowedLinks(BatchWizardJobClass* Job) {
   const batchwizclass* S = BatchSettings();
@@ -365,6 +452,7 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
   bool Stopped = false;
   // A target's message table is made while the next target is checked.
   TMessageTables Tables;
+  TChecksAhead Ahead;
   while (!Stopped && !Job->aborted() && Job->anotherPass != 0) {
     const int N = Job->temporaryTargets.getCount();
     Job->anotherPass = 0;
@@ -381,8 +469,11 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
       }
       if (!T->has(TARGET_PROCESS)) {
         T->setBit(TARGET_PROCESSED, true);
-      } else if (!ProcessOne(T, Job, Validated, Tables)) {
-        continue;
+      } else {
+        Ahead.Before(Job, I, N);
+        if (!ProcessOne(T, Job, Validated, Tables)) {
+          continue;
+        }
       }
       Job->reportAhead.TargetDone(Job, Tables);
       ++Done;

@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -36,7 +38,13 @@ namespace {
 using BenchSupport::QuietHost;
 
 struct Setting : BenchSupport::TBatchSetting {
-  Setting() : TBatchSetting("batch") { Root->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget); }
+  Setting() : TBatchSetting("batch") {
+    // The heap as the program sets it at its start (app/main.cpp): a run's report rows of up to a few megabytes
+    // are kept in the heap and reused, not each mapped and unmapped.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    Root->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget);
+  }
 };
 
 Setting& Env() {

@@ -433,6 +433,17 @@ ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
 
 std::size_t CheckFileDirectly(const std::string& Name) { return TidyPeer::CheckFile(Name); }
 
+// A page handed to the checker ahead of its job, as a batch run hands over the next two pages before a page's job.
+void SendAhead(const TEngine& E, const std::string& Name) {
+  const ZUBInt Job = E.GetNewHandle(ZUB_KIND_JOB);
+  E.SetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  E.SetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  E.SetString(Job, ZUB_JOB_NAME, Name.c_str());
+  E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  benchmark::DoNotOptimize(E.RunJob(0, E.Config, Job, ZUB_RUN_AHEAD));
+  E.FreeHandle(Job, 0);
+}
+
 void BM_200PagesBesideChecker(benchmark::State& State) {
   const TEngine& E = Engine();
   const std::vector<std::string>& Pages = SitePages();
@@ -449,8 +460,13 @@ void BM_200PagesBesideChecker(benchmark::State& State) {
   const Turns::TRounds R = Turns::TakeTurns(
       State,
       [&] {
-        for (const std::string& P : Pages) {
-          benchmark::DoNotOptimize(ValidateFile(E, P));
+        SendAhead(E, Pages[0]);
+        SendAhead(E, Pages[1]);
+        for (std::size_t I = 0; I < Pages.size(); ++I) {
+          if (I + 2 < Pages.size()) {
+            SendAhead(E, Pages[I + 2]);
+          }
+          benchmark::DoNotOptimize(ValidateFile(E, Pages[I]));
         }
       },
       [&] {

@@ -5,10 +5,12 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -37,6 +39,9 @@ constexpr std::chrono::milliseconds TimeoutPerMegabyte{5000};
 constexpr int ChannelBuffer = 4 << 20;
 // The shared block's first size: an ordinary page fits.
 constexpr std::size_t OrdinaryPageRoom = std::size_t{1} << 20;
+// The largest document sent ahead: a larger one's check is long beside a round trip, and the replies of the
+// documents ahead of it then fit into the channel while the program still sends.
+constexpr std::size_t MaxAheadText = std::size_t{1} << 20;
 // A reply larger than this is taken as nonsense.
 constexpr std::uint64_t MaxReplySize = std::uint64_t{1} << 31;
 
@@ -115,6 +120,19 @@ bool ReceiveAll(int Fd, char* Data, std::size_t Size, TClock::time_point Deadlin
     return false;
   }
   return true;
+}
+
+// Whether Bytes more can go into the channel without waiting for the worker to read: a document sent ahead waits
+// there while the worker checks and answers the ones before it, and the program must not wait to send it.
+bool RoomInChannel(int Fd, std::size_t Bytes) {
+  int Queued = 0;
+  int Room = 0;
+  socklen_t Length = sizeof Room;
+  if (::ioctl(Fd, SIOCOUTQ, &Queued) != 0 || ::getsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Room, &Length) != 0 ||
+      Queued < 0 || Room <= 0) {
+    return false;
+  }
+  return Bytes + static_cast<std::size_t>(Queued) <= static_cast<std::size_t>(Room) / 2;
 }
 
 std::string LibraryFolder() {
@@ -289,6 +307,7 @@ char* TCheckerClient::LendShared(std::size_t Size) {
 }
 
 void TCheckerClient::Stop() {
+  LoseInChannel();
   if (Fd >= 0) {
     ::close(Fd);
     Fd = -1;
@@ -426,6 +445,11 @@ bool TCheckerClient::Fail(bool TimedOut, std::string& Why) {
 
 bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
   Why.clear();
+  Current = 0;
+  if (ClaimAhead(Request)) {
+    return true;
+  }
+  DropAhead();
   // A worker that ended while idle (killed from outside) is replaced before it is given the document.
   if (Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == Pid) {
     Pid = -1;
@@ -434,19 +458,34 @@ bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
   if (Pid < 0 && !Start(Why)) {
     return false;
   }
-  Deadline = TClock::now() + TimeoutFor(Request.Text.size());
-  bool TimedOut = false;
-  TCheckerRequest Sent = Request;
-  if (!WorkerShares || Request.Text.empty()) {
-    Sent.Shared = false;
-  } else if (Request.Text.data() == SharedData && Request.Text.size() <= SharedSize) {
-    Sent.Shared = true;  // written there by the caller
-  } else {
-    Sent.Shared = !Lent && PutShared(Request.Text);
+  auto Out = std::make_unique<TOut>();
+  Out->Ticket = NextTicket++;
+  Out->Request = Request;
+  if (!SendRequest(*Out, Why)) {
+    return false;
   }
-  const std::string Header = EncodeRequestHeader(Sent);
-  if (!SendAll(Fd, Header.data(), Header.size(), Deadline, TimedOut) ||
-      (!Sent.Shared && !SendAll(Fd, Request.Text.data(), Request.Text.size(), Deadline, TimedOut))) {
+  Current = Out->Ticket;
+  Sent.push_back(std::move(Out));
+  return true;
+}
+
+bool TCheckerClient::SendRequest(TOut& Out, std::string& Why) {
+  const TCheckerRequest& Request = Out.Request;
+  Out.State = TOut::InChannel;
+  Out.Deadline = TClock::now() + TimeoutFor(Request.Text.size());
+  bool TimedOut = false;
+  TCheckerRequest Header = Request;
+  if (!WorkerShares || Request.Text.empty() || Out.Ahead) {
+    // A document sent ahead goes over the channel: the block may still hold the one being checked.
+    Header.Shared = false;
+  } else if (Request.Text.data() == SharedData && Request.Text.size() <= SharedSize) {
+    Header.Shared = true;  // written there by the caller
+  } else {
+    Header.Shared = !Lent && PutShared(Request.Text);
+  }
+  const std::string Bytes = EncodeRequestHeader(Header);
+  if (!SendAll(Fd, Bytes.data(), Bytes.size(), Out.Deadline, TimedOut) ||
+      (!Header.Shared && !SendAll(Fd, Request.Text.data(), Request.Text.size(), Out.Deadline, TimedOut))) {
     return Fail(TimedOut, Why);
   }
   return true;
@@ -454,34 +493,47 @@ bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
 
 bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
   Why.clear();
-  bool TimedOut = false;
+  const std::uint64_t Ticket = Current;
+  Current = 0;
+  if (Ticket == 0 || !Find(Ticket)) {
+    return Fail(false, Why);
+  }
+  if (!Take(Ticket, Reply, Why)) {
+    return false;
+  }
+  // The result keeps the structure for as long as the document shows it.
+  Reply.Structure.ShareRepeatedTexts();
+  return true;
+}
+
+bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply, std::string& Why, bool& TimedOut) {
   char Length[CheckerReplyLengthSize];
   if (Fd < 0) {
-    return Fail(false, Why);
+    return false;
   }
   // The engine sleeps on the channel until the reply's first bytes are there (or the worker ends, or the time is
   // up), so that it runs again as soon as the reply comes, whenever that is: a wait timed by a forecast of the
   // reply either wakes before it and looks again, or sleeps past it, and looking without sleeping takes a processor
   // from the worker or others on a busy machine.
-  if (!ReceiveAll(Fd, Length, sizeof Length, Deadline, TimedOut)) {
-    return Fail(TimedOut, Why);
+  if (!ReceiveAll(Fd, Length, sizeof Length, Until, TimedOut)) {
+    return false;
   }
   const std::uint64_t Size = GetUint64(reinterpret_cast<const unsigned char*>(Length));
   if (Size > MaxReplySize) {
     Why = "the checker answered with a damaged reply";
-    return Fail(false, Why);
+    return false;
   }
   // The reply comes in two pieces: the findings and the structure's entries into a buffer kept from reply to
   // reply, and the structure's texts (most of a large reply) into a block of their own, not cleared first, which
   // the result then keeps: they are neither copied nor cleared on their way.
   char TextsLength[CheckerReplyTextsSize];
-  if (Size < sizeof TextsLength || !ReceiveAll(Fd, TextsLength, sizeof TextsLength, Deadline, TimedOut)) {
-    return Fail(TimedOut, Why);
+  if (Size < sizeof TextsLength || !ReceiveAll(Fd, TextsLength, sizeof TextsLength, Until, TimedOut)) {
+    return false;
   }
   const std::uint64_t TextsSize = GetUint64(reinterpret_cast<const unsigned char*>(TextsLength));
   if (TextsSize > Size - sizeof TextsLength) {
     Why = "the checker answered with a damaged reply";
-    return Fail(false, Why);
+    return false;
   }
   const std::size_t HeadSize = static_cast<std::size_t>(Size - TextsSize);
   HeadBuffer.resize(HeadSize);
@@ -490,21 +542,158 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
   if (!Texts) {
     throw std::bad_alloc();
   }
-  if (!ReceiveAll(Fd, HeadBuffer.data() + sizeof TextsLength, HeadSize - sizeof TextsLength, Deadline, TimedOut) ||
-      !ReceiveAll(Fd, Texts.get(), static_cast<std::size_t>(TextsSize), Deadline, TimedOut)) {
-    return Fail(TimedOut, Why);
+  if (!ReceiveAll(Fd, HeadBuffer.data() + sizeof TextsLength, HeadSize - sizeof TextsLength, Until, TimedOut) ||
+      !ReceiveAll(Fd, Texts.get(), static_cast<std::size_t>(TextsSize), Until, TimedOut)) {
+    return false;
   }
   if (!DecodeReply(HeadBuffer, std::move(Texts), static_cast<std::size_t>(TextsSize), Reply)) {
     Why = "the checker answered with a damaged reply";
-    return Fail(false, Why);
+    return false;
   }
-  // The result keeps the structure for as long as the document shows it.
-  Reply.Structure.ShareRepeatedTexts();
   return true;
 }
 
 bool TCheckerClient::Check(const TCheckerRequest& Request, TCheckerReply& Reply, std::string& Why) {
   return Begin(Request, Why) && Finish(Reply, Why);
+}
+
+// Documents sent ahead. The worker answers in the order it was given the documents; each request is kept until its
+// reply is taken, so that a reply read while waiting for another one is kept for its own job, and so that the
+// document being waited for can be sent again to a new worker when the old one failed on an earlier document.
+
+bool TCheckerClient::SendAhead(const TCheckerRequest& Request) {
+  if (Request.Text.empty() || Request.Text.size() > MaxAheadText || Request.Stall) {
+    return false;
+  }
+  if (Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == Pid) {
+    Pid = -1;
+    Stop();
+  }
+  std::string Why;
+  if ((Pid < 0 && !Start(Why)) || !RoomInChannel(Fd, CheckerRequestHeaderSize + Request.Text.size())) {
+    return false;
+  }
+  if (AheadCount() >= AheadLimit) {
+    for (const auto& Out : Sent) {
+      if (Out->Ahead && !Out->Dropped) {
+        Out->Dropped = true;
+        break;
+      }
+    }
+    DropDone();
+  }
+  auto Out = std::make_unique<TOut>();
+  Out->Ticket = NextTicket++;
+  Out->Own.assign(Request.Text);
+  Out->Request = Request;
+  Out->Request.Text = Out->Own;
+  Out->Ahead = true;
+  if (!SendRequest(*Out, Why)) {
+    return false;
+  }
+  Sent.push_back(std::move(Out));
+  return true;
+}
+
+std::size_t TCheckerClient::AheadCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(Sent.begin(), Sent.end(), [](const auto& Out) { return Out->Ahead && !Out->Dropped; }));
+}
+
+bool TCheckerClient::ClaimAhead(const TCheckerRequest& Request) {
+  for (const auto& Out : Sent) {
+    const TCheckerRequest& R = Out->Request;
+    if (Out->Ahead && !Out->Dropped && R.AccessLevel == Request.AccessLevel && R.RawEncoding == Request.RawEncoding &&
+        R.WantStructure == Request.WantStructure && R.Stall == Request.Stall && R.Text == Request.Text) {
+      Out->Ahead = false;
+      Current = Out->Ticket;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TCheckerClient::DropAhead() {
+  for (const auto& Out : Sent) {
+    Out->Dropped = Out->Dropped || Out->Ahead;
+  }
+  DropDone();
+}
+
+void TCheckerClient::DropDone() {
+  std::erase_if(Sent, [](const auto& Out) { return Out->Dropped && Out->State != TOut::InChannel; });
+}
+
+TCheckerClient::TOut* TCheckerClient::Find(std::uint64_t Ticket) {
+  for (const auto& Out : Sent) {
+    if (Out->Ticket == Ticket) {
+      return Out.get();
+    }
+  }
+  return nullptr;
+}
+
+void TCheckerClient::Forget(std::uint64_t Ticket) {
+  std::erase_if(Sent, [Ticket](const auto& Out) { return Out->Ticket == Ticket; });
+}
+
+void TCheckerClient::LoseInChannel() {
+  // One of a job to come is forgotten (its job sends it again); the one a job waits for is sent again by Take.
+  std::erase_if(Sent, [](const auto& Out) { return Out->State == TOut::InChannel && (Out->Dropped || Out->Ahead); });
+  for (const auto& Out : Sent) {
+    if (Out->State == TOut::InChannel) {
+      Out->State = TOut::Lost;
+    }
+  }
+}
+
+bool TCheckerClient::Take(std::uint64_t Ticket, TCheckerReply& Reply, std::string& Why) {
+  bool ReadOther = false;
+  for (;;) {
+    TOut* Mine = Find(Ticket);
+    if (!Mine) {
+      Why = "the checker stopped answering";
+      return false;
+    }
+    if (Mine->State == TOut::Answered || Mine->State == TOut::Failed) {
+      const bool Ok = Mine->State == TOut::Answered;
+      Reply = std::move(Mine->Reply);
+      Why = std::move(Mine->Why);
+      Forget(Ticket);
+      return Ok;
+    }
+    if (Mine->State == TOut::Lost) {
+      // The worker failed on an earlier document: this one goes to its successor.
+      auto It = std::find_if(Sent.begin(), Sent.end(), [Ticket](const auto& Out) { return Out->Ticket == Ticket; });
+      std::unique_ptr<TOut> Again = std::move(*It);
+      Sent.erase(It);
+      if ((Pid < 0 && !Start(Why)) || !SendRequest(*Again, Why)) {
+        return false;
+      }
+      Sent.push_back(std::move(Again));
+      continue;
+    }
+    // The first document still in the channel is answered next.
+    TOut& First =
+        **std::find_if(Sent.begin(), Sent.end(), [](const auto& Out) { return Out->State == TOut::InChannel; });
+    if (ReadOther || !First.Own.empty()) {
+      // Its time runs from when the worker could start on it, not from when it was sent.
+      First.Deadline = std::max(First.Deadline, TClock::now() + TimeoutFor(First.Request.Text.size()));
+    }
+    std::string FirstWhy;
+    bool TimedOut = false;
+    if (ReceiveReply(First.Deadline, First.Reply, FirstWhy, TimedOut)) {
+      First.State = TOut::Answered;
+      ReadOther = First.Ticket != Ticket;
+      DropDone();
+      continue;
+    }
+    // The worker failed on that document: it is ended (and replaced when it ended by itself).
+    First.State = TOut::Failed;
+    (void)Fail(TimedOut, FirstWhy);
+    First.Why = std::move(FirstWhy);
+    DropDone();
+  }
 }
 
 }  // namespace zubengine

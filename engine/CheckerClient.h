@@ -7,6 +7,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 
 namespace zubengine {
@@ -26,7 +29,7 @@ protected:
   ~TSharedTenant() = default;
 };
 
-// Owned by the engine state; one request at a time (the engine's lock is held). Destroying it ends the worker.
+// Owned by the engine state and used under the engine's lock. Destroying it ends the worker.
 class TCheckerClient {
 public:
   TCheckerClient() = default;
@@ -34,12 +37,14 @@ public:
   TCheckerClient(const TCheckerClient&) = delete;
   TCheckerClient& operator=(const TCheckerClient&) = delete;
 
-  // Checks one document. False with Why (a sentence for the user) when the worker could not be started, crashed,
+  // Checks one document (a document sent ahead with the same request is not sent again: its reply is taken).
+  // False with Why (a sentence for the user) when the worker could not be started, crashed,
   // ran out of time or memory, or answered nonsense; the worker is then ended and the next request starts a new
   // one.
   bool Check(const TCheckerRequest& Request, TCheckerReply& Reply, std::string& Why);
   // The same in two steps, so that the caller can work while the worker checks: Begin hands the document over,
-  // Finish waits for the reply. Finish follows every successful Begin; the request's text may go after Begin.
+  // Finish waits for the reply. Finish follows every successful Begin; the request's text stays until Finish (it is sent
+  // again to a new worker when the old one failed on a document before it).
   bool Begin(const TCheckerRequest& Request, std::string& Why);
   bool Finish(TCheckerReply& Reply, std::string& Why);
   // A block of at least Size bytes for the next request's text, or null when there is none: a text written there
@@ -78,7 +83,48 @@ public:
   // The worker's process id, or -1 while there is none.
   pid_t WorkerId() const { return Pid; }
 
+  // Sends a document ahead of its job, while earlier requests are still out, so that the worker goes on to it as
+  // soon as it has answered them; the text is copied. The next Begin with the same request takes its reply instead
+  // of sending it again (a Begin with another request gives up every document sent ahead: their replies are read
+  // and thrown away). False (nothing sent) when the worker cannot take it now without the program waiting: a
+  // large document, or the channel full. At most AheadLimit documents wait; a later one gives up the oldest.
+  bool SendAhead(const TCheckerRequest& Request);
+  static constexpr std::size_t AheadLimit = 3;
+  // Documents sent ahead and not yet taken (for tests).
+  std::size_t AheadCount() const;
+
 private:
+  // A request the worker was given, until its reply (or failure) is taken: they are answered in the order sent.
+  struct TOut {
+    std::uint64_t Ticket = 0;
+    TCheckerRequest Request;  // its text is Own's, or the caller's until its reply is taken
+    std::string Own;          // the text of a document sent ahead
+    bool Ahead = false;       // sent ahead and not yet taken by a Begin
+    bool Dropped = false;     // given up: its reply is read and thrown away
+    enum TState { InChannel, Answered, Failed, Lost } State = InChannel;
+    TCheckerReply Reply;
+    std::string Why;
+    std::chrono::steady_clock::time_point Deadline;
+  };
+  bool SendRequest(TOut& Out, std::string& Why);
+  bool ClaimAhead(const TCheckerRequest& Request);
+  void DropAhead();
+  // Forgets the documents given up whose replies are no longer in the channel.
+  void DropDone();
+  TOut* Find(std::uint64_t Ticket);
+  void Forget(std::uint64_t Ticket);
+  // Reads replies in order until Ticket's is there; false with Why when the worker failed on that document.
+  bool Take(std::uint64_t Ticket, TCheckerReply& Reply, std::string& Why);
+  // The requests still in the channel of a worker that is gone: those of jobs to come are forgotten (their jobs
+  // send them again), the one being taken is sent again by Take.
+  void LoseInChannel();
+  // One reply from the channel, without ending the worker on failure.
+  bool ReceiveReply(std::chrono::steady_clock::time_point Until, TCheckerReply& Reply, std::string& Why,
+                    bool& TimedOut);
+  std::deque<std::unique_ptr<TOut>> Sent;  // in the order sent
+  std::uint64_t NextTicket = 1;
+  std::uint64_t Current = 0;  // the ticket of the request Begin gave, until Finish
+
   bool Start(std::string& Why);
   bool Fail(bool TimedOut, std::string& Why);
   std::string WhyEnded();
@@ -93,7 +139,6 @@ private:
   void ReleaseSharedPastKept();
   pid_t Pid = -1;
   int Fd = -1;
-  std::chrono::steady_clock::time_point Deadline;
   // A reply's findings and structure entries (its texts go to a block of their own).
   std::string HeadBuffer;
   // Documents reach the worker through a block of memory both map, kept from document to document (and from

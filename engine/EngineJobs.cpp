@@ -417,6 +417,31 @@ bool ReadInput(TJob& J, TResult& R, std::string& Text) {
   return true;
 }
 
+// A markup validation's document handed to the checker before its job runs (ZUB_RUN_AHEAD): 0 when it was, -1
+// when not. The job is left as it is; when it runs, its document is read again and, being the same, its reply is
+// taken instead of checking it again.
+ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
+  if (J.JobKind != ZUB_JOB_VALIDATE_MARKUP) {
+    return -1;
+  }
+  // An accessibility check follows the diagnosis with a second request of its own, which would wait behind the
+  // documents sent ahead.
+  if ((C.Flags(ZUB_CONFIG_MARKUP_OPTIONS) & ZUB_MARKUP_ACCESSIBILITY) != 0 ||
+      C.ConfigurationFor(J.ConfigIndex).Profile == cpAccessibility) {
+    return -1;
+  }
+  std::string Text;
+  if (ReadsFile(J)) {
+    if (J.Name.empty() || !ReadFileBytes(J.Name, Text)) {
+      return -1;
+    }
+    std::replace(Text.begin(), Text.end(), '\0', ' ');
+  } else {
+    J.Lines.JoinInto(Text);
+  }
+  return SendMarkupCheckAhead(Text, Engine().Checker) ? 0 : -1;
+}
+
 }  // namespace
 
 ZUBInt RunJobLocked(ZUBInt ConfigH, ZUBInt JobH, ZUBInt RunFlags) {
@@ -426,6 +451,9 @@ ZUBInt RunJobLocked(ZUBInt ConfigH, ZUBInt JobH, ZUBInt RunFlags) {
     return -1;
   }
   const TEngineConfig& C = Cfg->Config;
+  if ((RunFlags & ZUB_RUN_AHEAD) != 0) {
+    return SendJobAhead(*J, C);
+  }
   auto R = std::make_unique<TResult>();
   if (J->JobKind == ZUB_JOB_CHECK_LINKS) {
     if (RunLinkCheck(*J, C, RunFlags) < 0) {

@@ -3,8 +3,12 @@
 
 #include "engine/EngineHandles.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace zubengine {
 
@@ -121,13 +125,32 @@ std::string JoinLines(const std::vector<std::string>& Lines) {
 }
 
 bool ReadFileBytes(const std::string& Name, std::string& Out) {
-  std::ifstream F(Name, std::ios::binary);
-  if (!F) {
+  const int Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) {
     return false;
   }
-  std::ostringstream B;
-  B << F.rdbuf();
-  Out = B.str();
+  // Read straight into its place, sized by the file's length (and grown when the file turns out longer); what
+  // cannot be read (a folder, a read error) ends the text there, as a stream's reading ends.
+  struct stat Info {};
+  const std::size_t Expected =
+      ::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) ? static_cast<std::size_t>(Info.st_size) : 0;
+  Out.resize(Expected + 1);
+  std::size_t Have = 0;
+  for (;;) {
+    if (Have == Out.size()) {
+      Out.resize(Out.size() + std::max<std::size_t>(Out.size(), 64 << 10));
+    }
+    const ssize_t N = ::read(Fd, Out.data() + Have, Out.size() - Have);
+    if (N < 0 && errno == EINTR) {
+      continue;
+    }
+    if (N <= 0) {
+      break;
+    }
+    Have += static_cast<std::size_t>(N);
+  }
+  ::close(Fd);
+  Out.resize(Have);
   return true;
 }
 

@@ -397,18 +397,30 @@ void PrepareMarkupCheck() {
   ScanDocument(Doc, &Options, Thrown);
 }
 
-void BeginMarkupCheck(std::string_view Text, TCheckerClient& Checker, TMarkupHandOver& Sent) {
+// The checker's request for a document's diagnosis; WithoutLoneCr holds its text when it differs from Text.
+void MakeMarkupRequest(std::string_view Text, std::string& WithoutLoneCr, TCheckerRequest& Request) {
   // The checker counts a lone CR as a line break and the engine does not (the program hands over lines, and a CR
   // inside one is a character of that line): it gets a blank in its place, so that both count lines alike.
   if (HasLoneCr(Text)) {
-    Sent.WithoutLoneCr = BlankLoneCr(Text);
-    Text = Sent.WithoutLoneCr;
+    WithoutLoneCr = BlankLoneCr(Text);
+    Text = WithoutLoneCr;
   }
-  Sent.Request.Text = Text;
-  Sent.Request.RawEncoding = DeclaresUtf8(Text);
-  Sent.Request.WantStructure = true;
-  Sent.Request.Stall = CheckerStallSwitch();
+  Request.Text = Text;
+  Request.RawEncoding = DeclaresUtf8(Text);
+  Request.WantStructure = true;
+  Request.Stall = CheckerStallSwitch();
+}
+
+void BeginMarkupCheck(std::string_view Text, TCheckerClient& Checker, TMarkupHandOver& Sent) {
+  MakeMarkupRequest(Text, Sent.WithoutLoneCr, Sent.Request);
   Sent.Begun = Checker.Begin(Sent.Request, Sent.Why);
+}
+
+bool SendMarkupCheckAhead(std::string_view Text, TCheckerClient& Checker) {
+  std::string WithoutLoneCr;
+  TCheckerRequest Request;
+  MakeMarkupRequest(Text, WithoutLoneCr, Request);
+  return Checker.SendAhead(Request);
 }
 
 void CheckMarkup(const TSourceText& Doc, const TCheckOptions& Options, TCheckerClient& Checker,

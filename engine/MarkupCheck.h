@@ -26,6 +26,10 @@ struct TMarkupHandOver {
   std::string Why;  // why it could not be handed over
 };
 
+// Hands Text to the checker ahead of its job (see TCheckerClient::SendAhead); the job's BeginMarkupCheck then
+// takes its reply. False when it was not handed over.
+bool SendMarkupCheckAhead(std::string_view Text, TCheckerClient& Checker);
+
 // Readies the engine's side of markup checks while the program is idle after its start: the engine's code is
 // mapped in, so that the first validation takes no page fault for each page of it that it reaches.
 void PrepareMarkupCheck();

@@ -19,6 +19,10 @@ inline constexpr ZUBInt ZUB_KIND_CONFIGURATION = 9;
 inline constexpr ZUBInt ZUB_RUN_NO_RESULT = -10;
 // ZUBRunJob's run flags: the caller waits for a link check to end (its messages keep being dispatched).
 inline constexpr ZUBInt ZUB_RUN_WAIT = 1;
+// A markup validation's document is handed to the checker now, so that it is checked while the caller's earlier
+// jobs end: the job is run later as usual (with these flags clear). The answer is 0 when it was handed over, -1
+// when it was not (the job then checks it when it runs); there is no result handle.
+inline constexpr ZUBInt ZUB_RUN_AHEAD = 0x100;
 
 // ---- configuration handle ---------------------------------------------------------------------------------
 // Flag words (ZUBGetFlag / ZUBSetFlag; 1000-1999), tested and set one bit at a time.

@@ -292,3 +292,43 @@ TEST_F(BatchRuns, StopDuringTheRunStillWritesAReportAndKeepsOldResults) {
   EXPECT_TRUE(std::filesystem::exists(Dir + "/reports/batchreport.html"));
   EXPECT_EQ(Target(0)->errorCount, 7);  // not copied back
 }
+
+// A run hands each page to the checker before the previous page's job: pages handed over when Stop comes are
+// never anyone's findings, and every page of the next runs gets its own (page I has I stray end tags more).
+TEST_F(BatchRuns, AfterAStopWithPagesHandedOverTheNextRunsGiveEachPageItsOwnFindings) {
+  constexpr int Pages = 6;
+  for (int I = 0; I < Pages; ++I) {
+    std::string Body = "<p>x";
+    for (int K = 0; K < I; ++K) {
+      Body += "</b>";
+    }
+    Write(Site() + "/p" + std::to_string(I) + ".html", Page(Body + "</p>"));
+    Add(Site() + "/p" + std::to_string(I) + ".html", TARGET_KIND_FILE);
+  }
+  Host.OnPump = [&] {
+    if (Host.Count("Validating \"") == 2 && (Host.abortWord & ABORT_REQUESTED) == 0) {
+      Host.Stop();
+    }
+  };
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Host.Count("Validating \""), 2);
+  ASSERT_EQ(Host.Count(ABORT_LINE), 1) << Host.Text();
+  Host.OnPump = nullptr;
+  // The last page alone, then every page.
+  for (int I = 0; I + 1 < Pages; ++I) {
+    Target(I)->setBit(TARGET_PROCESS, false);
+  }
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Host.Count("Validating \""), 1) << Host.Text();
+  const int LastWarnings = Target(Pages - 1)->warningCount;
+  for (int I = 0; I + 1 < Pages; ++I) {
+    Target(I)->setBit(TARGET_PROCESS, true);
+  }
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Host.Count("Validating \""), Pages) << Host.Text();
+  EXPECT_EQ(Target(Pages - 1)->warningCount, LastWarnings);
+  for (int I = 0; I < Pages; ++I) {
+    EXPECT_EQ(Target(I)->warningCount - Target(0)->warningCount, I) << I;
+    EXPECT_EQ(Target(I)->errorCount, Target(0)->errorCount) << I;
+  }
+}

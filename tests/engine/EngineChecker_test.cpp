@@ -354,3 +354,123 @@ TEST_F(EngineChecker, ACheckerInALoopIsEndedAtOnceAndReplaced) {
     EXPECT_GT(DenseMs.size(), 2u);
   }
 }
+
+namespace {
+
+// Documents handed to the checker ahead of their jobs, as a batch run hands them over.
+class EngineCheckerAhead : public EngineChecker {
+protected:
+  // Hands Text over as Run would give it to a job; ZUBRunJob's answer.
+  ZUBInt Ahead(const std::string& Text) {
+    const TApi& E = Api();
+    const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+    E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_LINES);
+    for (const std::string& L : Lines(Text)) {
+      E.ZUBSetString(Job, 8002, L.c_str());
+    }
+    const ZUBInt Answer = E.ZUBRunJob(0, Config, Job, ZUB_RUN_AHEAD);
+    E.ZUBFreeHandle(Job, 0);
+    return Answer;
+  }
+  // Each finding of a validation as one line of text.
+  std::vector<std::string> Findings(const std::string& Text) {
+    const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, Text);
+    std::vector<std::string> Out;
+    for (const TFinding& M : Messages(R)) {
+      Out.push_back(std::to_string(M.Type) + " " + std::to_string(M.Line) + ":" + std::to_string(M.Char) + " " +
+                    M.Text);
+    }
+    Api().ZUBFreeHandle(R, 0);
+    return Out;
+  }
+  static std::string Page(const std::string& Body) {
+    return "<html><head><title>t</title></head><body>" + Body + "</body></html>\n";
+  }
+  const std::string A = Page("<p>a</b></p>");
+  const std::string B = Page("<p>b</i></p>\n<p>b</p>");
+  const std::string C = Page("<p>c<q></p>");
+  const std::string D = Page("<p>d</em></p>\n\n<p>d</p>");
+};
+
+TEST_F(EngineCheckerAhead, DocumentsHandedOverAheadGetTheirOwnFindingsWhateverOrderTheirJobsRunIn) {
+  std::map<std::string, std::vector<std::string>> Own;
+  for (const std::string* P : {&A, &B, &C, &D}) {
+    Own[*P] = Findings(*P);
+    ASSERT_FALSE(Own[*P].empty());
+  }
+  ASSERT_NE(Own[A], Own[B]);
+  struct TStep {
+    const char* What;
+    std::vector<const std::string*> Ahead;
+    std::vector<const std::string*> Runs;
+  };
+  const std::string Changed = Page("<p>a</b></p><p></i></p>");
+  Own[Changed] = Findings(Changed);
+  const TStep Steps[] = {
+      {"in turn", {&A, &B}, {&A, &B}},
+      {"the second first", {&A, &B}, {&B, &A}},
+      {"a fourth handed over gives up the first", {&A, &B, &C, &D}, {&B, &D, &C, &A}},
+      {"another document than the one handed over", {&A}, {&Changed, &A}},
+      {"handed over and never run (a stopped run), then another document", {&A, &B}, {&D}},
+      {"then the same again", {}, {&A, &B}},
+  };
+  for (const TStep& S : Steps) {
+    for (const std::string* P : S.Ahead) {
+      EXPECT_EQ(Ahead(*P), 0) << S.What;
+    }
+    for (const std::string* P : S.Runs) {
+      EXPECT_EQ(Findings(*P), Own[*P]) << S.What;
+    }
+  }
+  // No job but a markup validation hands its document over.
+  EXPECT_LT(Api().ZUBRunJob(0, Config, -1, ZUB_RUN_AHEAD), 0);
+  EXPECT_EQ(WorkerPids().size(), 1u);
+}
+
+TEST_F(EngineCheckerAhead, AWorkerThatEndsWithDocumentsAheadFailsOnlyTheDocumentItWasOn) {
+  const std::vector<std::string> OwnA = Findings(A);
+  const std::vector<std::string> OwnB = Findings(B);
+  // The checker goes round in a loop over this one (the worker ends itself at once).
+  const std::string Loop = "<button <!D C><li>\n";
+  ASSERT_EQ(Ahead(A), 0);
+  ASSERT_EQ(Ahead(Loop), 0);
+  ASSERT_EQ(Ahead(B), 0);
+  // B's reply is behind the ended worker's: B goes to the next worker; A's reply, read on the way, waits for A.
+  EXPECT_EQ(Findings(B), OwnB);
+  const std::vector<std::string> LoopFindings = Findings(Loop);
+  ASSERT_FALSE(LoopFindings.empty());
+  EXPECT_TRUE(std::any_of(LoopFindings.begin(), LoopFindings.end(), [](const std::string& F) {
+    return F.find("could not check this document: the checker crashed on this document (it went round in a loop)") !=
+           std::string::npos;
+  }));
+  EXPECT_EQ(Findings(A), OwnA);
+
+  // Killed from outside with documents ahead: the document it was on, if any, is failed; none gets another's
+  // findings, and the next worker checks what follows.
+  ASSERT_TRUE(CheckerWorks());
+  ASSERT_EQ(Ahead(A), 0);
+  ASSERT_EQ(Ahead(B), 0);
+  for (const pid_t Pid : WorkerPids()) {
+    ::kill(Pid, SIGKILL);
+  }
+  for (int I = 0; I < 400 && !WorkerPids().empty(); ++I) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  int Failed = 0;
+  for (const auto& [Text, Own] : {std::pair{&A, &OwnA}, std::pair{&B, &OwnB}}) {
+    const std::vector<std::string> Got = Findings(*Text);
+    const bool Killed = std::any_of(Got.begin(), Got.end(), [](const std::string& F) {
+      return F.find("could not check this document: the checker was ended by signal 9") != std::string::npos;
+    });
+    Failed += Killed;
+    if (!Killed) {
+      EXPECT_EQ(Got, *Own);
+    }
+  }
+  EXPECT_LE(Failed, 1);
+  EXPECT_TRUE(CheckerWorks());
+  EXPECT_EQ(WorkerPids().size(), 1u);
+}
+
+}  // namespace
