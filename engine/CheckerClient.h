@@ -43,8 +43,8 @@ public:
   // one.
   bool Check(const TCheckerRequest& Request, TCheckerReply& Reply, std::string& Why);
   // The same in two steps, so that the caller can work while the worker checks: Begin hands the document over,
-  // Finish waits for the reply. Finish follows every successful Begin; the request's text stays until Finish (it is sent
-  // again to a new worker when the old one failed on a document before it).
+  // Finish waits for the reply. Finish follows every successful Begin; the request's text stays until Finish (it
+  // is sent again to a new worker when the old one failed on a document before it).
   bool Begin(const TCheckerRequest& Request, std::string& Why);
   bool Finish(TCheckerReply& Reply, std::string& Why);
   // A block of at least Size bytes for the next request's text, or null when there is none: a text written there
