@@ -121,7 +121,7 @@ void TCustomTabControl::InvalidateTabs() {
   // The tab rows and the frame line they stand on; Paint fills what it repaints, so no erase first.
   Layout();
   const int Depth = FBand + Border;
-  TRect Band;
+  TRect Band = Rect(0, 0, FWidth, FHeight);
   switch (FTabPosition) {
     case tpTop: Band = Rect(0, 0, FWidth, Depth); break;
     case tpBottom: Band = Rect(0, FHeight - Depth, FWidth, FHeight); break;
