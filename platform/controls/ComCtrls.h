@@ -108,9 +108,11 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  // The tabs changed (count, captions, images, sizes): lay them out again and repaint, and realign the children
-  // when the display area moved.
+  // The tabs changed (count, captions, images, sizes): lay them out again and repaint the tab rows, or realign the
+  // children and repaint the whole control when the display area moved.
   void TabsChanged();
+  // Repaints the tab rows only (the display area and the children keep their image).
+  void InvalidateTabs();
   // Lets the user pick a tab as a click does, with the notifications; false when refused.
   bool UserSelectTab(int Index);
 

@@ -108,8 +108,27 @@ void TCustomTabControl::TabsChanged() {
   if (Display != FLastDisplay) {
     FLastDisplay = Display;
     Realign();
+    Invalidate();
+    return;
   }
-  Invalidate();
+  InvalidateTabs();
+}
+
+void TCustomTabControl::InvalidateTabs() {
+  if (!HandleAllocated()) {
+    return;
+  }
+  // The tab rows and the frame line they stand on; Paint fills what it repaints, so no erase first.
+  Layout();
+  const int Depth = FBand + Border;
+  TRect Band = Rect(0, 0, FWidth, FHeight);
+  switch (FTabPosition) {
+    case tpTop: Band = Rect(0, 0, FWidth, Depth); break;
+    case tpBottom: Band = Rect(0, FHeight - Depth, FWidth, FHeight); break;
+    case tpLeft: Band = Rect(0, 0, Depth, FHeight); break;
+    case tpRight: Band = Rect(FWidth - Depth, 0, FWidth, FHeight); break;
+  }
+  InvalidateRect(Handle(), &Band, FALSE);
 }
 
 void TCustomTabControl::Resize() {
@@ -285,7 +304,7 @@ void TCustomTabControl::Dispatch(TMessage& Message) {
     case CM_MOUSELEAVE:
       if (Message.LParam == 0 && FHotTab >= 0) {
         FHotTab = -1;
-        Invalidate();
+        InvalidateTabs();
       }
       break;
     case TCM_GETITEMCOUNT: Message.Result = TabCount(); return;
@@ -344,7 +363,7 @@ void TCustomTabControl::MouseMove(TShiftState Shift, int X, int Y) {
     int Hot = IndexOfTabAt(X, Y);
     if (Hot != FHotTab) {
       FHotTab = Hot;
-      Invalidate();
+      InvalidateTabs();
     }
   }
   TCustomControl::MouseMove(Shift, X, Y);

@@ -529,6 +529,9 @@ void TCustomForm::WndProc(TMessage& Message) {
     ::SetFocus(FActiveControl->Handle());
     return;
   }
+  if (Message.Msg == CM_TEXTCHANGED) {
+    return;  // a form's caption is drawn in its frame, which WM_SETTEXT repaints: the client keeps its image
+  }
   TWinControl::WndProc(Message);
 }
 

@@ -1,5 +1,6 @@
 // The Edit and Search commands on the focused document editor, structure view or combo box, the go-to-line
-// window with typed answers, opening the selected file name, the popups' enabled items and printing.
+// window with typed answers, opening the selected file name, the popups' enabled items and printing, and what the
+// first edit of a document repaints.
 #include "MainFormFixture.h"
 
 #include "core/Fileinfoclass.h"
@@ -320,3 +321,31 @@ TEST_F(MainFormEdit, PrintsToPdfPreviewsAndSetsUpThePrinter) {
 }
 
 }  // namespace
+
+// The first key typed into a saved document marks its tab and the window's title changed: the tab row and the
+// editor repaint, the rest of the window (the tab control's display area, the window's client) keeps its image.
+TEST_F(MainFormEdit, TheFirstEditRepaintsTheTabRowAndTheEditorOnly) {
+  const std::string Page = MakeFile("page.html", "<p>" + std::string(200, 'a') + "</p>\n");
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Page.c_str(), 0, nullptr), 0);
+  TEasyEdit* Editor = Form->DocumentTabs->EasyEdit1;
+  Focus(Editor);
+  Harness::RunUntilIdle();
+  const std::string Title = Form->Caption();
+  Harness::KeyPress('B');
+  // Everything but the painting: what is left to paint is what the key invalidated.
+  MSG M;
+  while (PeekMessage(&M, 0, 0, WM_PAINT - 1, PM_REMOVE) || PeekMessage(&M, 0, WM_PAINT + 1, 0xFFFF, PM_REMOVE)) {
+    TranslateMessage(&M);
+    DispatchMessage(&M);
+  }
+  ASSERT_TRUE(Editor->GetModified());
+  EXPECT_NE(Form->Caption(), Title);
+  TRect Update;
+  EXPECT_FALSE(GetUpdateRect(Form->Handle(), &Update, FALSE));
+  TTabControl* Tabs = Form->DocumentTabs->EditorTabs(0);
+  ASSERT_TRUE(GetUpdateRect(Tabs->Handle(), &Update, FALSE));
+  EXPECT_LE(Update.Bottom, Tabs->DisplayRect().Top);
+  EXPECT_TRUE(GetUpdateRect(Editor->Handle(), &Update, FALSE));
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(GetUpdateRect(Tabs->Handle(), &Update, FALSE));
+}

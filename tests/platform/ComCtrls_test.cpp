@@ -319,6 +319,31 @@ TEST_F(ComCtrls, ATabControlSelectsAmongItsStrings) {
   EXPECT_EQ(Tabs->IndexOfTabAt(10, 10), -1);
 }
 
+// A renamed tab repaints the tab row only, and a form's new caption repaints its frame, not its client: neither
+// repaints the control in the display area.
+TEST_F(ComCtrls, ARenamedTabAndANewFormCaptionRepaintNoMoreThanTheTabRow) {
+  Load(
+      "  object Tabs1: TTabControl\r\n    Left = 0\r\n    Top = 0\r\n    Width = 300\r\n    Height = 200\r\n"
+      "    Tabs.Strings = (\r\n      'One'\r\n      'Two')\r\n    TabIndex = 0\r\n  end\r\n");
+  auto* Tabs = Find<TTabControl>("Tabs1");
+  auto* Child = new TTabControl(Form);  // any control in the display area
+  Child->SetParent(Tabs);
+  Child->SetAlign(alClient);
+  Harness::RunUntilIdle();
+  TRect Update;
+  ASSERT_FALSE(GetUpdateRect(Tabs->Handle(), &Update, FALSE));
+
+  Form->SetCaption("Changed*");
+  Tabs->Tabs()->SetStrings(0, "One*");
+  EXPECT_FALSE(GetUpdateRect(Form->Handle(), &Update, FALSE)) << Update.Bottom;
+  EXPECT_FALSE(GetUpdateRect(Child->Handle(), &Update, FALSE));
+  ASSERT_TRUE(GetUpdateRect(Tabs->Handle(), &Update, FALSE));
+  const TRect Tab = Tabs->TabRect(0);
+  EXPECT_TRUE(Update.Left <= Tab.Left && Update.Top <= Tab.Top && Update.Right >= Tab.Right &&
+              Update.Bottom >= Tab.Bottom);
+  EXPECT_LE(Update.Bottom, Tabs->DisplayRect().Top);
+}
+
 TEST_F(ComCtrls, StatusBarPanelsLayOutAndAnswerTheStatusMessages) {
   Load("  object StatusBar1: TStatusBar\r\n    Panels = <\r\n      item\r\n        Text = 'Ready'\r\n"
        "        Width = 100\r\n      end\r\n      item\r\n        Alignment = taRightJustify\r\n"
