@@ -428,6 +428,12 @@ bool TCustomEasyEdit::IsCurrentLineVisble() {
   if (PageLayout()) {
     return PageLayoutIsCurrentLineVisible();
   }
+  const int Row = CaretViewRow();
+  const int Rows = std::max(ScrollPageSize().cy, 1);
+  return FWindowLine <= Row && Row <= FWindowLine + Rows - 1;
+}
+
+int TCustomEasyEdit::CaretViewRow() {
   const TPoint P = GetCurrentPosition();
   int Row = P.Y;
   if (FWordWrap) {
@@ -435,8 +441,7 @@ bool TCustomEasyEdit::IsCurrentLineVisble() {
   } else {
     GetVisibleLineIndex(Row);
   }
-  const int Rows = std::max(ScrollPageSize().cy, 1);
-  return FWindowLine <= Row && Row <= FWindowLine + Rows - 1;
+  return Row;
 }
 
 void TCustomEasyEdit::CenterCurrentLine(bool OnlyIfHidden) {

@@ -286,6 +286,8 @@ public:
   void EnsureVisible(const TPoint& P);
   void CenterCurrentLine(bool OnlyIfHidden);
   bool IsCurrentLineVisble();
+  // The view row of the caret's line (its wrapped row with word wrap, its visible index with folding).
+  int CaretViewRow();
   void WrapNavigate(int DX, int DY);
   bool PageUpOrDown(bool Up);
   TSize GetCaretSize();

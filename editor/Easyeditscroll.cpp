@@ -586,13 +586,7 @@ void TCustomEasyEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     }
   }
   if (KeepCaret && ClientHeight() >= FPainter->GetDefaultLineHeight() && !IsCurrentLineVisble()) {
-    const TPoint P = GetCurrentPosition();
-    int Row = P.Y;
-    if (FWordWrap) {
-      Row = FWrapList->PointToWrapPoint(P, CaretAtRowEnd).Y;
-    } else {
-      GetVisibleLineIndex(Row);
-    }
+    const int Row = CaretViewRow();
     const int Rows = std::max(ScrollPageSize().cy, 1);
     InternalSetWindowLine(Row < FWindowLine ? Row : std::max(Row - Rows + 1, 0));
     UpdateScrollPos();
