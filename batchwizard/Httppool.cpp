@@ -438,7 +438,9 @@ void WaitForDownloads(BatchWizardJobClass* Job, int* AbortWord, int Flags) {
       Job->Log(LOG_L1, StrStore(), LOG_ABORT);
       break;
     }
-    if (Now == 0) {
+    // The count is read again: writing the line above pumps messages, and the last download may have ended there.
+    // A wait begun after it would wait for a message that never comes, for ever where no time-out ends the wait.
+    if (RunningRequests() == 0) {
       break;
     }
     Job->host->WaitForMessage(WAIT_SLICE_MS);

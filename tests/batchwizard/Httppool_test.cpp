@@ -316,6 +316,32 @@ TEST_F(Downloads, ARunningCountWithoutABusySlotIsMendedByTheNextSweep) {
   EXPECT_FALSE(Host.WatchdogFired);
 }
 
+TEST_F(Downloads, ADownloadThatEndsWhileTheCountIsLoggedEndsTheWait) {
+  // Writing the "left to go" line pumps messages, so the last download can end there. The wait must see it: on the
+  // fixture's clock, which stands still, a wait for a message begun after it would never end.
+  class CountingHost : public ConsoleHost {
+  public:
+    int WaitsWithNothingRunning = 0;
+    void WaitForMessage(int Milliseconds) override {
+      if (BatchSettings()->runningHttpRequests == 0) {
+        ++WaitsWithNothingRunning;  // a wait that only a message could end, and none will come
+        return;
+      }
+      ConsoleHost::WaitForMessage(Milliseconds);
+    }
+  } Counting;
+  Counting.OnPump = [&] {
+    if (!Counting.Lines.empty() && Counting.Lines.back().text == "1 left to go.") {
+      Settings().runningHttpRequests = 0;  // the download's end, handled while the line is written
+    }
+  };
+  Settings().optionFlags.set(BWF::VerboseLog, true);
+  Settings().runningHttpRequests = 1;
+  BatchWizardJobClass Job(&Counting);
+  WaitForDownloads(&Job, &Counting.abortWord, DOWNLOAD_WAIT);
+  EXPECT_EQ(Counting.WaitsWithNothingRunning, 0) << Counting.Text();
+}
+
 TEST_F(Downloads, TheFinalLinkCheckCountsBadLinksAndStopReachesTheEngine) {
   Write(Root() + "/index.html", Page("<p><a href=\"ok.html\">ok</a> <a href=\"missing.html\">missing</a></p>"));
   Write(Root() + "/ok.html", Page("<p>ok</p>"));

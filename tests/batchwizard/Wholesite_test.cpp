@@ -4,6 +4,7 @@
 #include "BatchTestSupport.h"
 
 #include "batchwizard/Batchjob.h"
+#include "platform/win/Clock.h"
 #include "support/SiteServer.h"
 
 #include <set>
@@ -54,6 +55,10 @@ TEST_F(WholeSite, LocalFilesOfAFolder) {
 }
 
 TEST_F(WholeSite, ACrawlOverTheLoopbackSite) {
+  // The downloads' waits end on real time: on the fixture's clock, which stands still, a wait that began just after
+  // the last download was handled would never end.
+  TRealClock Real;
+  TScopedClock UseReal(Real);
   NetTest::TSiteServer Site(DocRoot);
   const std::string List = Dir + "/site.lst";
   // One URL target with the L flag, limited to the site.
