@@ -418,12 +418,18 @@ const std::vector<std::string>& SitePages() {
   return Names;
 }
 
-ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
+// A markup job that reads the named file.
+ZUBInt NewFileJob(const TEngine& E, const std::string& Name) {
   const ZUBInt Job = E.GetNewHandle(ZUB_KIND_JOB);
   E.SetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
   E.SetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
   E.SetString(Job, ZUB_JOB_NAME, Name.c_str());
   E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  return Job;
+}
+
+ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
+  const ZUBInt Job = NewFileJob(E, Name);
   const ZUBInt R = E.RunJob(0, E.Config, Job, 0);
   const ZUBInt Count = E.GetIntegerEZ(R, ZUB_RESULT_MESSAGES);
   E.FreeHandle(R, 0);
@@ -435,11 +441,7 @@ std::size_t CheckFileDirectly(const std::string& Name) { return TidyPeer::CheckF
 
 // A page handed to the checker ahead of its job, as a batch run hands over the next two pages before a page's job.
 void SendAhead(const TEngine& E, const std::string& Name) {
-  const ZUBInt Job = E.GetNewHandle(ZUB_KIND_JOB);
-  E.SetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
-  E.SetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
-  E.SetString(Job, ZUB_JOB_NAME, Name.c_str());
-  E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  const ZUBInt Job = NewFileJob(E, Name);
   benchmark::DoNotOptimize(E.RunJob(0, E.Config, Job, ZUB_RUN_AHEAD));
   E.FreeHandle(Job, 0);
 }
