@@ -34,6 +34,21 @@ namespace {
 
 using namespace MainformBench;
 
+// The queue handled and the program's idle steps, which its loop takes while the queue is empty until they are
+// done (the checker's worker is started there after the program's start, and the engine readied for a large page
+// that is open).
+void GoIdle() {
+  bool Done = false;
+  while (!Done) {
+    Harness::RunUntilIdle();
+    Done = true;
+    if (Application->OnIdle) {
+      Application->OnIdle(Application, Done);
+    }
+  }
+  Harness::RunUntilIdle();
+}
+
 struct Setting : MainformBench::TMainFormSetting {
   std::string Page;
   std::vector<std::string> Lines;
@@ -45,6 +60,8 @@ struct Setting : MainformBench::TMainFormSetting {
     for (const std::string& L : Lines) {
       Out << L << '\n';
     }
+    Out.close();
+    GoIdle();
   }
 };
 
@@ -91,7 +108,7 @@ void BM_F6OnLargePage(benchmark::State& State) {
     (void)E.Form->CloseALLFiles(0);
     Harness::RunUntilIdle();
     (void)E.Form->AddNewFileTab(nullptr, E.Page.c_str(), 0, nullptr);
-    Harness::RunUntilIdle();
+    GoIdle();
     Ticks.clear();
     (void)SetTimer(Ticker, 1, 10, nullptr);
     const auto Begin = Clock::now();

@@ -23,7 +23,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -348,6 +351,25 @@ int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
   const int Done = RunValidation(Document, Mode, Flags);
   TrimHeapOnceShown();
   return Done;
+}
+
+namespace {
+// A page from this size on is more than the engine keeps ready for any page.
+constexpr std::int64_t LargePage = std::int64_t{1} << 20;
+std::int64_t ReadiedFor = 0;
+}  // namespace
+
+bool ReadyEngineForDocument(const fileinfoclass* Document) {
+  if (Document == nullptr || Document->fileSize < LargePage || Document->fileSize <= ReadiedFor || JobOut ||
+      ZUBCalls.ZUBSetInteger3 == nullptr) {
+    return false;
+  }
+  const ZUBInt Size = static_cast<ZUBInt>(std::min<std::int64_t>(Document->fileSize, INT32_MAX));
+  if (ZUBCalls.ZUBSetInteger3(ZUB_READY_FOR_PAGE, Size) == 1) {
+    return true;
+  }
+  ReadiedFor = Document->fileSize;  // ready, or nothing more can be done for it
+  return false;
 }
 
 int fileinfoclass::SendTextToJob(int Job) {

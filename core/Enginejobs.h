@@ -121,6 +121,12 @@ public:
 // JOB_FAILED, JOB_INPUT_NOT_HANDED_OVER or VALIDATE_NO_DOCUMENT.
 [[nodiscard]] int ValidateDocument(fileinfoclass* Document, int Mode, int Flags);
 
+// While the program is idle with Document open: when it is a large page, the engine readies a step more of what
+// its validation takes (until ready for that size; again only for a larger page), so that the first F6 on it
+// costs what later ones do. True while there is more to ready (the caller comes back when idle again). Cheap
+// otherwise.
+bool ReadyEngineForDocument(const fileinfoclass* Document);
+
 // Runs a quick tool on the current document (or, with TOOL_NAMED_FILE, on the last validated file). JOB_DONE or
 // one of the failures above; the document is only replaced once the tool's whole text has been read.
 [[nodiscard]] int RunTool(int Tool, int Flags);

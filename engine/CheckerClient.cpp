@@ -289,6 +289,26 @@ char* TCheckerClient::LetShared(TSharedTenant& NewTenant, std::size_t Size) {
   return SharedData;
 }
 
+bool TCheckerClient::ReadyShared(std::size_t Size, std::size_t Step) {
+  Size = std::min(Size, KeptScratchBytes);
+  if (Size == 0 || Step == 0 || Lent || Tenant != nullptr || !ReserveShared(Size)) {
+    return false;
+  }
+  // As far as the text's lines take the block (a megabyte at a time), so that their last megabyte is ready too.
+  constexpr std::size_t LinesStep = std::size_t{1} << 20;
+  const std::size_t Wanted = std::min(SharedSize, (Size + LinesStep - 1) / LinesStep * LinesStep);
+  if (Wanted <= SharedTaken) {
+    return false;
+  }
+  const auto Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t Until = std::min(Wanted, (SharedTaken + Step + Page - 1) / Page * Page);
+  // Written to as well: on some systems a page taken without being written still costs its first write more.
+  (void)::madvise(SharedData + SharedTaken, Until - SharedTaken, MADV_POPULATE_WRITE);
+  TouchPagesForWriting(SharedData + SharedTaken, Until - SharedTaken);
+  SharedTaken = Until;
+  return Until < Wanted;
+}
+
 void TCheckerClient::LeaveShared(const TSharedTenant& Leaving) {
   if (Tenant == &Leaving) {
     Tenant = nullptr;

@@ -57,6 +57,12 @@ public:
   // Another tenant moves out first. Null when there is no block or it cannot grow (or is lent for another text):
   // the tenant then keeps its text elsewhere. No request's text lies in the block while a tenant writes there.
   char* LetShared(TSharedTenant& Tenant, std::size_t Size);
+  // Readies the block for a text of about Size bytes ahead of it (a large page the program expects to hand over):
+  // grown to hold it and its memory taken, up to the size the block keeps between jobs, so that the text is then
+  // written there without a first touch of each page. At most Step bytes' memory is taken per call, so that the
+  // caller can answer its messages in between: true while more is to be readied. Nothing is done (false) while
+  // the block is lent or has a tenant; a text that turns out larger grows the block as ever.
+  bool ReadyShared(std::size_t Size, std::size_t Step);
   // True when the block is there and neither lent nor held by a tenant.
   bool SharedFree() const { return SharedData != nullptr && Tenant == nullptr && !Lent; }
   // Tenant's text is no longer kept in the block (what a very large text took past the kept size is handed back).

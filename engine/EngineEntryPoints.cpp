@@ -465,6 +465,11 @@ ZUB_EXPORT ZUBInt ZUBSetInteger3(ZUBInt Id, ZUBInt Value) {
     switch (Id) {
       case ZUB_LINK_CACHE_RESET: LinkCacheClear(); return 0;
       case ZUB_VALIDATE_ALL_DONE: Engine().ValidateAllMark = Value; return 0;
+      case ZUB_READY_FOR_PAGE: {
+        // A few milliseconds' work per call.
+        constexpr std::size_t Step = std::size_t{2} << 20;
+        return Value > 0 && Engine().Checker.ReadyShared(static_cast<std::size_t>(Value), Step) ? 1 : 0;
+      }
       default: return -1;
     }
   });

@@ -163,6 +163,10 @@ inline constexpr ZUBInt ZUB_LINK_CACHE_RESET = 16001;
 inline constexpr ZUBInt ZUB_LINK_CHECKS_RUNNING = 16002;
 inline constexpr ZUBInt ZUB_DOWNLOAD_NOTE = 16003;
 inline constexpr ZUBInt ZUB_VALIDATE_ALL_DONE = 16006;
+// ZUBSetInteger3: the program expects to validate a page of about Value bytes (a large document is open): the
+// engine readies a step more of what such a job takes ahead of it; 1 while there is more to ready (the call is
+// made again, between the program's other work), 0 when ready. Only a hint: a job works the same without it.
+inline constexpr ZUBInt ZUB_READY_FOR_PAGE = 16007;
 inline constexpr ZUBInt ZUB_ENGINE_VERSION_TEXT = 17000;
 inline constexpr ZUBInt ZUB_LINK_REGISTER = 17005;       // ZUBSetString3: a link's address; its id
 inline constexpr ZUBInt ZUB_LINK_CACHE_TEXT = 24000;

@@ -122,6 +122,9 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool& Done) {
     (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);  // a failure is the first F6's to report
   }
   prg->volatileState->idleReached = 1;
+  if (ReadyEngineForDocument(GetCurrentFile())) {
+    Done = false;  // a step more when the queue is empty again
+  }
   (void)ProcessCommandQueue(&prg->volatileState->commandQueue);  // always 0
   SetIdleCommandStates(Editor, ActiveEditor != nullptr);
   UpdateLinkCheckButtons();
