@@ -154,9 +154,10 @@ void BM_F6OnLargePage(benchmark::State& State) {
     State.counters["engine_job_ms"] = Job * 1000 / Runs;
     State.counters["x_engine_job"] = Job > 0 ? Shown / Job : 0;
     // The first F6 of the process apart (the checker's worker and the buffers of the hand-over meet their first
-    // large page then, while the engine's own job after it finds them ready), and the later ones.
+    // large page then, while the engine's own job after it finds them ready), beside the engine's job on the page
+    // as every run timed it (one run alone varies too much on a busy machine), and the later ones.
     State.counters["first_shown_ms"] = FirstShown * 1000;
-    State.counters["first_x_engine_job"] = FirstJob > 0 ? FirstShown / FirstJob : 0;
+    State.counters["first_x_engine_job"] = Job > 0 ? FirstShown / (Job / Runs) : 0;
     if (Runs > 1 && Job > FirstJob) {
       State.counters["later_x_engine_job"] = (Shown - FirstShown) / (Job - FirstJob);
     }
@@ -164,6 +165,6 @@ void BM_F6OnLargePage(benchmark::State& State) {
     State.counters["longest_gap_until_idle_ms"] = Longest * 1000;
   }
 }
-BENCHMARK(BM_F6OnLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_F6OnLargePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

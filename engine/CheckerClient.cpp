@@ -291,11 +291,27 @@ char* TCheckerClient::LetShared(TSharedTenant& NewTenant, std::size_t Size) {
 
 bool TCheckerClient::ReadyShared(std::size_t Size, std::size_t Step) {
   Size = std::min(Size, KeptScratchBytes);
-  if (Size == 0 || Step == 0 || Lent || Tenant != nullptr || !ReserveShared(Size)) {
+  if (Size == 0 || Step == 0 || Lent) {
     return false;
   }
   // As far as the text's lines take the block (a megabyte at a time), so that their last megabyte is ready too.
   constexpr std::size_t LinesStep = std::size_t{1} << 20;
+  if (SharedData == nullptr || (Tenant == nullptr && Size > SharedSize)) {
+    if (!ReserveShared(Size)) {
+      return false;
+    }
+  } else if (Size > SharedSize) {
+    // A tenant's text (the spare lines of the last job, most often) moves with the block, its pages with it.
+    const std::size_t NewSize = (Size + LinesStep - 1) / LinesStep * LinesStep;
+    void* P = ::ftruncate(SharedFd, static_cast<off_t>(NewSize)) == 0
+                  ? ::mremap(SharedData, SharedSize, NewSize, MREMAP_MAYMOVE)
+                  : MAP_FAILED;
+    if (P != MAP_FAILED) {
+      SharedData = static_cast<char*>(P);
+      SharedSize = NewSize;
+      Tenant->SharedMoved(SharedData);
+    }
+  }
   const std::size_t Wanted = std::min(SharedSize, (Size + LinesStep - 1) / LinesStep * LinesStep);
   if (Wanted <= SharedTaken) {
     return false;

@@ -88,6 +88,11 @@ public:
 
   bool MoveOutOfShared() noexcept override;
   void LoseShared() noexcept override;
+  void SharedMoved(char* Start) noexcept override {
+    if (Shared) {
+      Data = Start;
+    }
+  }
 
 private:
   // Room for a new line of Bytes bytes (its NUL included) at the end; where it goes. Share: the lines may go into

@@ -215,6 +215,66 @@ TEST_F(EngineChecker, PagesOfEverySizeInTurnGetTheirOwnFindings) {
   EXPECT_TRUE(Findings(Small) == SmallFirst);
 }
 
+// The engine readied ahead for a large page (as the program asks while it is idle with one open) checks every page
+// as it would unreadied: a larger page than it was readied for, a small one, and a page whose lines lay in the
+// document block while it was asked to ready it. Readying goes in steps, ends, and asks nothing of a page it cannot
+// ready for.
+TEST_F(EngineChecker, APageReadiedForAheadGetsTheFindingsItWouldUnreadied) {
+  const TApi& E = Api();
+  // The calls until the engine is ready (each readies a step more); -1 when it never says so.
+  auto ReadyFor = [&E](ZUBInt Size) {
+    for (int Calls = 1; Calls <= 64; ++Calls) {
+      const ZUBInt More = E.ZUBSetInteger3(ZUB_READY_FOR_PAGE, Size);
+      EXPECT_TRUE(More == 0 || More == 1) << More;
+      if (More != 1) {
+        return Calls;
+      }
+    }
+    return -1;
+  };
+  auto Findings = [](ZUBInt R) {
+    std::vector<std::tuple<int, int, int, std::string>> Out;
+    const std::vector<TFinding> Ms = Messages(R);
+    Api().ZUBFreeHandle(R, 0);
+    EXPECT_EQ(CheckerFailure(Ms), nullptr);
+    EXPECT_NE(FindMsg(Ms, "</"), nullptr) << "the page's fault is found";
+    for (const TFinding& M : Ms) {
+      Out.emplace_back(M.Id, M.Line, M.Char, M.Text);
+    }
+    return Out;
+  };
+  const std::string Small = "<html><head><title>t</title></head><body><p>x</b></p></body></html>\n";
+  std::string Large = "<html><head><title>t</title></head><body>\n";
+  while (Large.size() < (3u << 20)) {
+    Large += "<p align=\"left\">A paragraph with <b>bold</b> and <foo>an unknown element</foo>.</p>\n";
+  }
+  Large += "<p>x</i></p></body></html>\n";
+
+  for (const ZUBInt Nothing : {0, -1}) {
+    EXPECT_EQ(E.ZUBSetInteger3(ZUB_READY_FOR_PAGE, Nothing), 0);
+  }
+  EXPECT_GE(ReadyFor(2 << 20), 1);
+  EXPECT_EQ(ReadyFor(2 << 20), 1) << "readied once only";
+  const auto LargeReadiedSmaller = Findings(Run(ZUB_JOB_VALIDATE_MARKUP, Large));
+  const auto SmallReadied = Findings(Run(ZUB_JOB_VALIDATE_MARKUP, Small));
+
+  // A job's lines past a megabyte lie in the block: a readying asked for meanwhile leaves them as they are.
+  const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+  ASSERT_EQ(E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP), 0);
+  for (const std::string& L : Lines(Large)) {
+    ASSERT_EQ(E.ZUBSetString(Job, ZUB_JOB_LINE, L.c_str()), 0);
+  }
+  EXPECT_GT(ReadyFor(8 << 20), 1);
+  const auto LargeWithLinesThere = Findings(E.ZUBRunJob(0, Config, Job, 0));
+  E.ZUBFreeHandle(Job, 0);
+
+  // Far larger than the block keeps between jobs: readied as far as it keeps, in a bounded number of steps.
+  EXPECT_GT(ReadyFor(1 << 30), 1);
+  EXPECT_EQ(Findings(Run(ZUB_JOB_VALIDATE_MARKUP, Large)), LargeReadiedSmaller);
+  EXPECT_EQ(LargeWithLinesThere, LargeReadiedSmaller);
+  EXPECT_EQ(Findings(Run(ZUB_JOB_VALIDATE_MARKUP, Small)), SmallReadied);
+}
+
 // What a very large page took in the worker (its heap, the checker's pool readied for the page, the document's
 // block) is given back once no document has come for a while, and the same page is then checked as before.
 TEST_F(EngineChecker, TheIdleWorkerGivesBackWhatAVeryLargePageTook) {
