@@ -2,6 +2,7 @@
 // hand-over, the quick tools and the undo of the last major change.
 #include "MainFormFixture.h"
 
+#include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "platform/win/MessageBox.h"
 
@@ -72,6 +73,42 @@ TEST_F(ValidateCommandsTest, ValidateAllValidatesTheStyleSheetAloneAndMarksTheRu
   EXPECT_GE(Css->resultHandle, 0);
   EXPECT_LT(Text->resultHandle, 0);
   EXPECT_EQ(ZUBCalls.ZUBGetInteger3EZ(ZUB_VALIDATE_ALL_DONE), 1);
+}
+
+// While the program is idle with a large page open, it readies the engine for the page in steps that end, and asks
+// no more once it is ready: a page closed meanwhile asks nothing, a small page nothing, a larger page again. F6 on
+// a readied page validates it as ever.
+TEST_F(ValidateCommandsTest, AnIdleProgramReadiesTheEngineForALargePageInStepsThatEnd) {
+  auto Page = [](std::size_t Size) {
+    std::string T = "<html><head><title>t</title></head><body>\n";
+    while (T.size() < Size) {
+      T += "<p class=\"c\">A paragraph with <b>bold</b> text and <a href=\"x.html\">a link</a>.</p>\n";
+    }
+    return T + "<p>x</i></p></body></html>\n";
+  };
+  auto StepsUntilReady = [](fileinfoclass* D) {
+    int Steps = 1;
+    while (Steps <= 64 && ReadyEngineForDocument(D)) {
+      ++Steps;
+    }
+    return Steps;
+  };
+  EXPECT_FALSE(ReadyEngineForDocument(nullptr));
+  EXPECT_FALSE(ReadyEngineForDocument(OpenText("small.html", "<p>x</p>\n")));
+  const std::string Large = Page(4u << 20);
+  EXPECT_TRUE(ReadyEngineForDocument(OpenText("large.html", Large))) << "a step, and more to come";
+  (void)Form->CloseALLFiles(0);
+  EXPECT_FALSE(ReadyEngineForDocument(Form->GetCurrentFile()));
+
+  fileinfoclass* D = OpenText("large.html", Large);
+  EXPECT_LE(StepsUntilReady(D), 64);
+  EXPECT_FALSE(ReadyEngineForDocument(D)) << "readied once";
+  Form->ToolsValidateClick(nullptr);
+  EXPECT_GE(D->resultHandle, 0);
+  EXPECT_GE(D->GetResultCount(COUNT_ERRORS) + D->GetResultCount(COUNT_WARNINGS), 1);
+
+  EXPECT_TRUE(ReadyEngineForDocument(OpenText("larger.html", Page(7u << 20))));
+  EXPECT_LE(StepsUntilReady(Form->GetCurrentFile()), 64);
 }
 
 TEST_F(ValidateCommandsTest, BatchWizardGetsTheCurrentDocumentOrEveryCheckableOne) {
