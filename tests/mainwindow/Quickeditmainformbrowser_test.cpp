@@ -246,6 +246,27 @@ TEST_F(MainFormBrowserTest, BrowsedPagesAreValidatedWhenAsked) {
   EXPECT_GT(Form->Results->ResultsListView->Items()->Count(), 0);  // its missing end tag is listed
 }
 
+// A preview copies the page into the source document behind the current one: the results area keeps showing the
+// current document's findings, it does not become the source document's empty page.
+TEST_F(MainFormBrowserTest, APreviewKeepsTheCurrentDocumentsResultsShown) {
+  const std::string Path = Dir + "/faulty.html";
+  std::ofstream(Path) << "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head>\n<body><p>x</b></p></body>"
+                         "</html>\n";
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+  fileinfoclass* Page = Form->GetCurrentFile();
+  Form->ToolsValidateClick(Form);
+  const int Listed = Form->Results->ResultsListView->Items()->Count();
+  ASSERT_GT(Listed, 0);
+  SetPreview(true);
+  OpenPane();
+  const int Before = Completed;
+  Form->NavigateWebBrowser(Form, 0x40);
+  ASSERT_TRUE(WaitForPages(Before + 1));
+  ASSERT_NE(Source(), nullptr);
+  EXPECT_EQ(Form->GetCurrentFile(), Page);
+  EXPECT_EQ(Form->Results->ResultsListView->Items()->Count(), Listed) << "the findings of the previewed page went";
+}
+
 TEST_F(MainFormBrowserTest, PreviewShowsTheDocumentAndRefusesWhatCannotBeShown) {
   SetPreview(true);
   OpenPane();
