@@ -268,6 +268,8 @@ private:
   StrStore nameResult;
   StrStore infoResult;
   void DeleteTemporaryFile();
+  // The number in the names of the document's temporary files.
+  unsigned long long DocumentNumber() const;
   void DeleteResultLists();
 };
 
