@@ -441,6 +441,9 @@ void TZUBQEForm::FormResize(TObject*) {
   // the message window takes its share of the panel and the dock's length as they are now, not as they were.
   Realign();
   FitDockedMessageWindow();
+  if (Browser) {
+    Browser->FitResized();
+  }
 }
 void TZUBQEForm::FormCanResize(TObject*, int&, int&, bool&) {}
 void TZUBQEForm::ResultsPanelResize(TObject*) {}

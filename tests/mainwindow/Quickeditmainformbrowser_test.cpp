@@ -9,6 +9,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultspane.h"
 #include "platform/classes/Registry.h"
@@ -587,6 +588,31 @@ TEST_F(MainFormBrowserTest, TheDockedPaneTakesHalfTheEditorsAndItsEdgeDragsIt) {
   Harness::RunUntilIdle();
   EXPECT_EQ(Window->ClientAreaWidth(), Half + 60);
   EXPECT_TRUE(Form->Results->ResultsPanel->Visible());
+}
+
+// The main window made smaller keeps the pane's width while the editors beside it have room; a window too small
+// for both cuts the pane to half, so that the document stays in view.
+TEST_F(MainFormBrowserTest, AWindowMadeSmallerLeavesTheEditorsRoomBesideTheDockedPane) {
+  Form->SetBounds(0, 0, 1400, 900);
+  Harness::RunUntilIdle();
+  Form->ViewWebBrowserClick(nullptr);
+  Harness::RunUntilIdle();
+  TTBToolWindow* Window = Form->Browser->WebBrowserToolWindow;
+  ASSERT_TRUE(Window->Visible());
+  ASSERT_EQ(Window->CurrentDock(), Form->EditorRightDock);
+  // As wide as a drag of its edge or the stored layout of a larger window left it.
+  Window->SetClientAreaWidth(700);
+  Harness::RunUntilIdle();
+  const int Wide = Window->ClientAreaWidth();
+  Form->SetBounds(0, 0, 1300, 900);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Window->ClientAreaWidth(), Wide);
+  Form->SetBounds(0, 0, 800, 600);
+  Harness::RunUntilIdle();
+  const int Editors = Form->EditorsAndWBPanel->ClientWidth();
+  EXPECT_GE(Editors, (Editors + Window->ClientAreaWidth()) / 4) << "pane " << Window->ClientAreaWidth();
+  EXPECT_GT(Form->DocumentTabs->EasyEdit1->Width(), 100);
+  EXPECT_TRUE(Window->Visible());
 }
 
 }  // namespace
