@@ -120,4 +120,25 @@ TEST_F(BrowserTest, APageInAFolderThatTheUserMayNotWriteIsPreviewedWithoutAnErro
   fs::permissions(Locked, fs::perms::owner_all, fs::perm_options::add);
 }
 
+// The browser pane shown for the first time in a maximized window: the window stays maximized, even where the
+// browser's drawing makes the desktop's window anew.
+TEST_F(BrowserTest, AMaximizedWindowStaysMaximizedWhenTheBrowserPaneFirstShows) {
+  SeedSettings();
+  const pid_t Pid = Start({MakeDocument("green.html", Green)});
+  const TWin Main = WaitForWindow("ZUB Quillon.*green.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  WmMaximize(Main, true);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > ScreenWidth - 50; }, 10s)) << "not maximized";
+  ShowBrowserPane();
+  ASSERT_TRUE(WaitUntil([&] { return GreenWidth("browser") >= 120; }, 60s)) << "the pane did not show the page";
+  (void)SettledScreenshot("settled");
+  const TWin Now = WaitForWindow("ZUB Quillon.*green.html", 10s);
+  ASSERT_NE(Now, 0u);
+  EXPECT_GT(Geometry(Now).W, ScreenWidth - 50) << "the window was restored when the browser pane first showed";
+  EXPECT_GT(Geometry(Now).H, ScreenHeight - 100);
+  (void)Activate(Now);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 }  // namespace
