@@ -155,9 +155,7 @@ const char* fileinfoclass::GetName(int Selector) {
     } else {
       volatileclass* Vol = State();
       nameResult = Vol != nullptr ? Vol->temporaryFolder : SystemTemporaryFolder();
-      // The process id keeps two running instances apart; the serial keeps documents apart.
-      const unsigned long long Number = static_cast<unsigned long long>(::getpid()) * 1000000ULL + serial;
-      nameResult.appendChar(StrText::FileSeparator).append("~zub_").append(std::to_string(Number).c_str());
+      nameResult.appendChar(StrText::FileSeparator).append("~zub_").append(std::to_string(DocumentNumber()).c_str());
       nameResult.append(".html");
     }
     Found = nameResult.text;
@@ -689,6 +687,11 @@ int WriteFileReplacing(const std::string& Path, const std::string& Content) {
   return FILE_DONE;
 }
 
+// The process id keeps two running instances apart; the serial keeps documents apart.
+unsigned long long fileinfoclass::DocumentNumber() const {
+  return static_cast<unsigned long long>(::getpid()) * 1000000ULL + serial;
+}
+
 int fileinfoclass::SaveToFile(const char* Path, int Flags) {
   if (text == nullptr) {
     return SAVE_NO_TEXT;
@@ -706,20 +709,35 @@ int fileinfoclass::SaveToFile(const char* Path, int Flags) {
   }
   if ((Flags & SAVE_TEMPORARY_COPY) != 0) {
     DeleteTemporaryFile();
-    if (Path != nullptr && *Path != 0) {
+    const bool Given = Path != nullptr && *Path != 0;
+    if (Given) {
       temporaryFile = Path;
     } else {
       const std::string TempName = GetName(NAME_TEMPORARY);
       temporaryFile = FolderPart(TempName).c_str();
       temporaryFile.appendChar(StrText::FileSeparator).append("~zub_").append(FilePart(TempName.c_str()).text);
     }
-    if (WriteFileReplacing(temporaryFile.text, text->Strings()->GetSaveText()) != FILE_DONE) {
-      StrStore Message("Could not save \"");
-      Message.append(temporaryFile.text).append("\".");
-      ShowBox(Message.text, "Quillon: Save Failed", MSGBOX_ERROR);
-      return FILE_FAILED;
+    const std::string Text = text->Strings()->GetSaveText();
+    if (WriteFileReplacing(temporaryFile.text, Text) == FILE_DONE) {
+      return FILE_DONE;
     }
-    return FILE_DONE;
+    StrStore Message("Could not save \"");
+    Message.append(temporaryFile.text).append("\".");
+    // The copy goes beside the file so that the page's relative addresses reach its pictures and style sheets. A
+    // folder the user may not write (an installed manual, a read-only share) takes no copy: the program's
+    // temporary folder does, under a name of this document's own that keeps its file's name.
+    if (!Given && onDisk != 0) {
+      volatileclass* Vol = State();
+      temporaryFile = Vol != nullptr ? Vol->temporaryFolder : SystemTemporaryFolder();
+      temporaryFile.appendChar(StrText::FileSeparator).append("~zub_").append(std::to_string(DocumentNumber()).c_str());
+      temporaryFile.append("_").append(FilePart(name.text).text);
+      if (WriteFileReplacing(temporaryFile.text, Text) == FILE_DONE) {
+        return FILE_DONE;
+      }
+    }
+    temporaryFile.clear();
+    ShowBox(Message.text, "Quillon: Save Failed", MSGBOX_ERROR);
+    return FILE_FAILED;
   }
   if (Path == nullptr || WriteFileReplacing(Path, text->Strings()->GetSaveText()) != FILE_DONE) {
     return FILE_FAILED;

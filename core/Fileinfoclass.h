@@ -83,7 +83,7 @@ inline constexpr int CLEAR_RESULTS = 0x1;             // ClearResults: forget th
 inline constexpr int CLEAR_SHOW_AGAIN = 0x2;          // show the results again
 inline constexpr int CLEAR_SHOW_FLAG_4 = 0x4;         // passed on to the main window's results display
 inline constexpr int CLEAR_KEEP_HANDLE = 0x8;         // the handle moved elsewhere: not freed
-inline constexpr int CLEAR_ONLY_IF_SHOWN = 0x10;      // a document with views is shown again only when current
+inline constexpr int CLEAR_ONLY_IF_SHOWN = 0x10;      // shown again only when it is the current document
 inline constexpr int RESULTTEXT_DOCUMENT_ONLY = 0x0;  // LoadResultText: the new document text
 inline constexpr int RESULTTEXT_CLEAR_READONLY = 0x1;
 inline constexpr int RESULTTEXT_STRUCTURE = 0x2;
@@ -268,6 +268,8 @@ private:
   StrStore nameResult;
   StrStore infoResult;
   void DeleteTemporaryFile();
+  // The number in the names of the document's temporary files.
+  unsigned long long DocumentNumber() const;
   void DeleteResultLists();
 };
 

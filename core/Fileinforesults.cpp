@@ -182,8 +182,10 @@ int fileinfoclass::ClearResults(int Flags) {
     structurePending = false;
   }
   if ((Flags & CLEAR_SHOW_AGAIN) != 0) {
-    const bool HasViews = resultViews[0] != nullptr || resultViews[1] != nullptr || resultViews[2] != nullptr;
-    if (!(HasViews && (Flags & CLEAR_ONLY_IF_SHOWN) != 0 && MainWindowTabs().GetCurrentFile() != this)) {
+    // The results area shows the current document: a document loaded behind it (the browser's page source while
+    // another page is previewed) does not take the area over, whether or not it had views before they were
+    // forgotten above.
+    if ((Flags & CLEAR_ONLY_IF_SHOWN) == 0 || MainWindowTabs().GetCurrentFile() == this) {
       MainWindowResults().ShowResults(
           this, (Flags & CLEAR_SHOW_FLAG_4) | ((Flags & CLEAR_RESULTS) != 0 ? CLEAR_SHOW_FLAG_4 : 0));
     }

@@ -601,6 +601,30 @@ void TBrowserPane::FitDocked() {
   }
 }
 
+void TBrowserPane::FitResized() {
+  TTBDock* Dock = WebBrowserToolWindow->CurrentDock();
+  if (!WebBrowserToolWindow->Visible() || Dock == nullptr || WebBrowserToolWindow->Floating()) {
+    return;
+  }
+  // The docks lie beside and below the main panel: the editors and the pane share the room from the editors'
+  // panel's start to the dock's far edge (the panel has nothing left when the pane took it all).
+  const TPoint Editors = Form.EditorsAndWBPanel->ClientToScreen(Point(0, 0));
+  const TPoint Far = Dock->ClientToScreen(Point(Dock->Width(), Dock->Height()));
+  if (Dock == Form.EditorRightDock) {
+    const int Room = Far.X - Editors.X;
+    if (Room - WebBrowserToolWindow->Width() < Room / 4) {
+      WebBrowserToolWindow->SetClientAreaWidth(std::max(Room / 2, MIN_DOCKED_BROWSER_EXTENT / 2));
+      Dock->ArrangeToolbars();
+    }
+  } else if (Dock == Form.EditorBottomDock) {
+    const int Room = Far.Y - Editors.Y;
+    if (Room - WebBrowserToolWindow->Height() < Room / 4) {
+      WebBrowserToolWindow->SetClientAreaHeight(std::max(Room / 2, MIN_DOCKED_BROWSER_EXTENT / 2));
+      Dock->ArrangeToolbars();
+    }
+  }
+}
+
 void TBrowserPane::FitToDock(bool Floating, TTBDock* DockingTo) {
   if (Floating || DockingTo == nullptr) {
     return;

@@ -147,6 +147,9 @@ public:
   // While the window is docked and about to dock at DockingTo, it is cut to half the room beside or below the
   // editors.
   void FitToDock(bool Floating, TTBDock* DockingTo);
+  // After the main window was resized: a docked window that leaves the editors less than a quarter of the room
+  // beside or above it is cut to half that room, so that a smaller window still shows the document.
+  void FitResized();
   // The tool window was shown or hidden: hidden by its close button while the pane bit is on, the bit goes off.
   void WindowVisibleChanged();
   // The status bar shows only while the window floats.

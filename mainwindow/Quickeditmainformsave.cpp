@@ -211,6 +211,8 @@ int TZUBQEForm::SaveFileTabAs(TComponent* Tabs, int Index, fileinfoclass* Docume
   if (Saved != 0) {
     Before.Restore();
     (void)UpdateTab(Tabs, Index);  // as above
+    // The failed write marked the document changed; the state panel shows the state given back.
+    (void)UpdateStatusPanels(STATUS_CURRENT_DOCUMENT, 0, 0);  // 1 only while shutting down
     UpdateTitle(0);
     return Saved;
   }

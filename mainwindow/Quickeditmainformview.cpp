@@ -436,7 +436,15 @@ void TZUBQEForm::ScratchPad2EditResize(TObject*) {
   }
 }
 
-void TZUBQEForm::FormResize(TObject*) { FitDockedMessageWindow(); }
+void TZUBQEForm::FormResize(TObject*) {
+  // The window is told of its new size before its children are laid out in it: they are laid out first, so that
+  // the message window takes its share of the panel and the dock's length as they are now, not as they were.
+  Realign();
+  FitDockedMessageWindow();
+  if (Browser) {
+    Browser->FitResized();
+  }
+}
 void TZUBQEForm::FormCanResize(TObject*, int&, int&, bool&) {}
 void TZUBQEForm::ResultsPanelResize(TObject*) {}
 void TZUBQEForm::EditorDecorationPanelResize(TObject*) {}

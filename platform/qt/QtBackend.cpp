@@ -344,6 +344,15 @@ void THostWidget::changeEvent(QEvent* E) {
   }
 }
 
+bool THostWidget::event(QEvent* E) {
+  if (E->type() == QEvent::WinIdChange && isWindow() && LayerMaximized) {
+    if (QWindow* W = windowHandle(); W != nullptr && !(W->windowStates() & Qt::WindowMaximized)) {
+      W->setWindowStates((W->windowStates() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    }
+  }
+  return QWidget::event(E);
+}
+
 void THostWidget::closeEvent(QCloseEvent* E) {
   // The layer never closes a host through Qt (it hides or deletes it), so this is the desktop's request. The window
   // stays until it answers, as the system command's close query decides: a form may ask first or refuse, a dialog

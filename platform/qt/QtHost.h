@@ -37,6 +37,9 @@ protected:
   void paintEvent(QPaintEvent* E) override;
   void showEvent(QShowEvent* E) override;
   void changeEvent(QEvent* E) override;
+  // A top-level window's native window made anew (a child that draws through OpenGL, the browser's, came into it):
+  // the new one takes the maximized state the layer keeps.
+  bool event(QEvent* E) override;
   // The desktop's requests: closing the window (its frame's close button, a keyboard shortcut, another program),
   // and moving or resizing it (the frame, a keyboard shortcut, a tiling manager).
   void closeEvent(QCloseEvent* E) override;

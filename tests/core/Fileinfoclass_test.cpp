@@ -101,6 +101,40 @@ TEST_F(Documents, UntitledNamesAndTemporaryNames) {
   EXPECT_EQ(GetFileTypeByName("http://h/a.css?x=1.html#b", nullptr, 2), FILETYPE_CSS);
 }
 
+// The temporary copy of a page on disk goes beside it; a folder that takes no file (here one that has gone, as a
+// folder the user may not write does for anyone but the superuser) sends it to the temporary folder without a box.
+// Only when neither takes it is the failure shown.
+TEST_F(Documents, ATemporaryCopyGoesBesideThePageOrElseIntoTheTemporaryFolder) {
+  std::filesystem::create_directories(File("site"));
+  WriteAll(File("site/page.html"), "<p>page</p>\n");
+  fileinfoclass* D = NewDoc();
+  ASSERT_EQ(D->LoadFromFile(File("site/page.html").c_str(), 1), 0);
+  D->name = File("site/page.html").c_str();
+  D->onDisk = 1;
+  prg->editorOptions->saveFileFormat = 2;
+  ASSERT_EQ(D->SaveToFile(nullptr, SAVE_TEMPORARY_COPY), 0);
+  EXPECT_EQ(std::string(D->temporaryFile.text), File("site/~zub_page.html"));
+
+  std::filesystem::remove_all(File("site"));
+  const std::size_t Boxes = Window->Boxes.size();
+  ASSERT_EQ(D->SaveToFile(nullptr, SAVE_TEMPORARY_COPY), 0);
+  const std::string Copy = D->temporaryFile.text;
+  EXPECT_EQ(Copy.rfind(std::string(prg->volatileState->temporaryFolder.text) + "/~zub_", 0), 0u) << Copy;
+  EXPECT_EQ(Copy.substr(Copy.size() - 10), "_page.html") << Copy;
+  EXPECT_EQ(ReadAll(Copy), "<p>page</p>\n");
+  EXPECT_EQ(Window->Boxes.size(), Boxes);
+
+  const StrStore Temporary = prg->volatileState->temporaryFolder;
+  prg->volatileState->temporaryFolder = File("no such folder").c_str();
+  EXPECT_EQ(D->SaveToFile(nullptr, SAVE_TEMPORARY_COPY), -1);
+  prg->volatileState->temporaryFolder = Temporary;
+  EXPECT_FALSE(std::filesystem::exists(Copy)) << "the earlier copy was left behind";
+  EXPECT_EQ(D->temporaryFile.length, 0);
+  ASSERT_EQ(Window->Boxes.size(), Boxes + 1);
+  EXPECT_EQ(Window->Boxes.back().Caption, "Quillon: Save Failed");
+  EXPECT_EQ(Window->Boxes.back().Text, "Could not save \"" + File("site/~zub_page.html") + "\".");
+}
+
 TEST_F(Documents, DocumentsWithNonAsciiFileNamesLoadAndSaveTheSameFile) {
   // UTF-8, Latin-1 bytes, Cyrillic and CJK names, as a listing hands them out.
   for (const char* Name :

@@ -94,4 +94,51 @@ TEST_F(BrowserTest, ThePaneShowsThePageTakesKeysComesBackFromTheStoredLayoutAndT
   EXPECT_EQ(ExitFromMenu(Again), 0) << "the exit after the browser pane was restored did not end cleanly";
 }
 
+// A page in a folder the program's user may not write (an installed manual, a shared folder) is previewed all the
+// same, from a copy in the program's own temporary folder, and no error box comes up.
+TEST_F(BrowserTest, APageInAFolderThatTheUserMayNotWriteIsPreviewedWithoutAnErrorBox) {
+  SeedSettings();
+  const std::string Path = MakeDocument("green.html", Green);
+  const std::string Locked = Home.Dir + "/locked";
+  fs::create_directories(Locked);
+  fs::copy_file(Path, Locked + "/green.html");
+  fs::permissions(Locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const pid_t Pid = Start({Locked + "/green.html"});
+  const TWin Main = WaitForWindow("ZUB Quillon.*green.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  ShowBrowserPane();
+  int Width = 0;
+  EXPECT_TRUE(
+      WaitUntil([&] { return (Width = GreenWidth("browser")) >= 120 || !FindWindows("Save Failed").empty(); }, 60s));
+  EXPECT_TRUE(FindWindows("Save Failed").empty()) << "the preview's copy was written beside the page";
+  EXPECT_GE(Width, 120) << "the page was not previewed";
+  EXPECT_TRUE(fs::exists(Locked + "/green.html"));
+  (void)Activate(Main);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+  fs::permissions(Locked, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// The browser pane shown for the first time in a maximized window: the window stays maximized, even where the
+// browser's drawing makes the desktop's window anew.
+TEST_F(BrowserTest, AMaximizedWindowStaysMaximizedWhenTheBrowserPaneFirstShows) {
+  SeedSettings();
+  const pid_t Pid = Start({MakeDocument("green.html", Green)});
+  const TWin Main = WaitForWindow("ZUB Quillon.*green.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  WmMaximize(Main, true);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > ScreenWidth - 50; }, 10s)) << "not maximized";
+  ShowBrowserPane();
+  ASSERT_TRUE(WaitUntil([&] { return GreenWidth("browser") >= 120; }, 60s)) << "the pane did not show the page";
+  (void)SettledScreenshot("settled");
+  const TWin Now = WaitForWindow("ZUB Quillon.*green.html", 10s);
+  ASSERT_NE(Now, 0u);
+  EXPECT_GT(Geometry(Now).W, ScreenWidth - 50) << "the window was restored when the browser pane first showed";
+  EXPECT_GT(Geometry(Now).H, ScreenHeight - 100);
+  (void)Activate(Now);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 }  // namespace

@@ -21,6 +21,23 @@ double MessageWindowWhite(const TPpmImage& Shot, const TBox& Main) {
   return Share(Shot, Strip, IsWhite);
 }
 
+// The same strip in the right third, up to the window's edge: the message window runs the dock's whole length.
+double MessageWindowWhiteAtTheRight(const TPpmImage& Shot, const TBox& Main) {
+  const TBox Strip{Main.X + Main.W * 2 / 3, Main.Y + Main.H - 70, Main.W / 3 - 24, 36};
+  return Share(Shot, Strip, IsWhite);
+}
+
+// The height of the message window's text field: the white run upward from the strip above the status bar.
+int MessageWindowHeight(const TPpmImage& Shot, const TBox& Main) {
+  const int X = Main.X + 40;
+  int Y = Main.Y + Main.H - 60;
+  int Height = 0;
+  while (Y - Height > Main.Y && IsWhite(Shot.At(X, Y - Height))) {
+    ++Height;
+  }
+  return Height;
+}
+
 TEST_F(DockingTest, TheDockedMessageWindowTakesItsShareOfTheWindowAndKeepsItWhenResized) {
   SeedSettings();
   const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
@@ -33,9 +50,19 @@ TEST_F(DockingTest, TheDockedMessageWindowTakesItsShareOfTheWindowAndKeepsItWhen
   ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W < 800; }, 10s));
   EXPECT_TRUE(WaitUntil([&] { return MessageWindowWhite(Screenshot("smaller"), Geometry(Main)) > 0.9; }, 10s))
       << "the message window lost its room when the window was made smaller";
+  // Its share of the smaller window, not of the larger one it was in: the editor above keeps its room.
+  const TPpmImage Smaller = SettledScreenshot("smaller");
+  EXPECT_LT(MessageWindowHeight(Smaller, Geometry(Main)), Geometry(Main).H / 4)
+      << "the message window took its share of the window as it was before";
   WmResize(Main, 1100, 800);
   ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > 1000; }, 10s));
-  EXPECT_TRUE(WaitUntil([&] { return MessageWindowWhite(Screenshot("larger"), Geometry(Main)) > 0.9; }, 10s))
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const TPpmImage Shot = Screenshot("larger");
+        return MessageWindowWhite(Shot, Geometry(Main)) > 0.9 &&
+               MessageWindowWhiteAtTheRight(Shot, Geometry(Main)) > 0.9;
+      },
+      10s))
       << "the message window did not follow the larger window";
   ASSERT_TRUE(Activate(Main));
   EXPECT_EQ(ExitFromMenu(Pid), 0);

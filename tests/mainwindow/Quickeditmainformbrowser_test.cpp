@@ -9,6 +9,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultspane.h"
 #include "platform/classes/Registry.h"
@@ -244,6 +245,27 @@ TEST_F(MainFormBrowserTest, BrowsedPagesAreValidatedWhenAsked) {
   EXPECT_EQ(Form->GetCurrentFile(), Source());
   ASSERT_GE(Source()->resultHandle, 0);
   EXPECT_GT(Form->Results->ResultsListView->Items()->Count(), 0);  // its missing end tag is listed
+}
+
+// A preview copies the page into the source document behind the current one: the results area keeps showing the
+// current document's findings, it does not become the source document's empty page.
+TEST_F(MainFormBrowserTest, APreviewKeepsTheCurrentDocumentsResultsShown) {
+  const std::string Path = Dir + "/faulty.html";
+  std::ofstream(Path) << "<!DOCTYPE html>\n<html lang=\"en\"><head><title>t</title></head>\n<body><p>x</b></p></body>"
+                         "</html>\n";
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+  fileinfoclass* Page = Form->GetCurrentFile();
+  Form->ToolsValidateClick(Form);
+  const int Listed = Form->Results->ResultsListView->Items()->Count();
+  ASSERT_GT(Listed, 0);
+  SetPreview(true);
+  OpenPane();
+  const int Before = Completed;
+  Form->NavigateWebBrowser(Form, 0x40);
+  ASSERT_TRUE(WaitForPages(Before + 1));
+  ASSERT_NE(Source(), nullptr);
+  EXPECT_EQ(Form->GetCurrentFile(), Page);
+  EXPECT_EQ(Form->Results->ResultsListView->Items()->Count(), Listed) << "the findings of the previewed page went";
 }
 
 TEST_F(MainFormBrowserTest, PreviewShowsTheDocumentAndRefusesWhatCannotBeShown) {
@@ -566,6 +588,31 @@ TEST_F(MainFormBrowserTest, TheDockedPaneTakesHalfTheEditorsAndItsEdgeDragsIt) {
   Harness::RunUntilIdle();
   EXPECT_EQ(Window->ClientAreaWidth(), Half + 60);
   EXPECT_TRUE(Form->Results->ResultsPanel->Visible());
+}
+
+// The main window made smaller keeps the pane's width while the editors beside it have room; a window too small
+// for both cuts the pane to half, so that the document stays in view.
+TEST_F(MainFormBrowserTest, AWindowMadeSmallerLeavesTheEditorsRoomBesideTheDockedPane) {
+  Form->SetBounds(0, 0, 1400, 900);
+  Harness::RunUntilIdle();
+  Form->ViewWebBrowserClick(nullptr);
+  Harness::RunUntilIdle();
+  TTBToolWindow* Window = Form->Browser->WebBrowserToolWindow;
+  ASSERT_TRUE(Window->Visible());
+  ASSERT_EQ(Window->CurrentDock(), Form->EditorRightDock);
+  // As wide as a drag of its edge or the stored layout of a larger window left it.
+  Window->SetClientAreaWidth(700);
+  Harness::RunUntilIdle();
+  const int Wide = Window->ClientAreaWidth();
+  Form->SetBounds(0, 0, 1300, 900);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Window->ClientAreaWidth(), Wide);
+  Form->SetBounds(0, 0, 800, 600);
+  Harness::RunUntilIdle();
+  const int Editors = Form->EditorsAndWBPanel->ClientWidth();
+  EXPECT_GE(Editors, (Editors + Window->ClientAreaWidth()) / 4) << "pane " << Window->ClientAreaWidth();
+  EXPECT_GT(Form->DocumentTabs->EasyEdit1->Width(), 100);
+  EXPECT_TRUE(Window->Visible());
 }
 
 }  // namespace

@@ -126,6 +126,16 @@ TEST_F(MainFormSaveTest, AFailedSaveAsKeepsTheOldNameAndTheText) {
   EXPECT_TRUE(Current()->text->Modified);
   EXPECT_EQ(FirstLine(), "<p>precious</p>");
   EXPECT_EQ(prg->interface->recentDocuments.getCount(), 0);
+
+  // A saved document stays saved: its tab, its title and the document-state panel say so after the error box.
+  const std::string Path = MakeFile("kept.html");
+  ASSERT_EQ(Open(Path), 0);
+  EXPECT_EQ(SaveAs({Dir + "/no such folder/y.html"}, 1), -6);
+  EXPECT_EQ(std::string(Current()->name.text), Path);
+  EXPECT_FALSE(Current()->text->Modified);
+  EXPECT_EQ(std::string(Current()->GetName(NAME_TAB_CAPTION | NAME_EMPTY_NOT_NULL)), "kept.html");
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(2)->Text(), "UNCHANGED");
+  EXPECT_EQ(Form->Caption().find('*'), std::string::npos) << Form->Caption();
 }
 
 TEST_F(MainFormSaveTest, SavingAFileChangedOnDiskAsksFirstAndAFailedWriteKeepsTheChanges) {

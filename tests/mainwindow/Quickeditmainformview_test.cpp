@@ -491,6 +491,26 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
   EXPECT_TRUE(Form->EditorMenuBarDock->AllowDrag());
 }
 
+// The window made smaller and larger again (as the desktop's resize does, in one step): the docked message window
+// takes its share of the panel as it is now laid out, runs the dock's whole length, and leaves the editor room.
+TEST_F(MainFormView, AResizedWindowFitsItsDockedMessageWindowToTheNewLayout) {
+  if (!Form->Results->ResultsPanel->Visible()) {
+    Form->ViewResultsClick(nullptr);
+  }
+  TTBToolWindow* Window = Form->MessageToolWindow;
+  ASSERT_TRUE(Window->Visible() && Window->Docked());
+  TTBDock* Dock = Window->CurrentDock();
+  ASSERT_EQ(Dock, Form->EditorBottomDock);
+  for (const auto& [Width, Height] : {std::pair{1360, 850}, {800, 600}, {1360, 850}, {900, 560}, {1500, 950}}) {
+    SCOPED_TRACE(std::to_string(Width) + "x" + std::to_string(Height));
+    Form->SetBounds(Form->Left(), Form->Top(), Width, Height);
+    Harness::RunUntilIdle();
+    EXPECT_EQ(Window->Width(), Dock->Width());
+    EXPECT_EQ(Window->Height(), std::lround(0.3 * (Form->MainPanel->Height() + Window->Height())));
+    EXPECT_GT(Form->DocumentTabs->EasyEdit1->Height(), 40) << "the editor has no room left";
+  }
+}
+
 TEST_F(MainFormView, SwitchingApplicationsKeepsTheWindowBits) {
   const std::uint32_t F2 = I().flags2.bits;
   const std::uint32_t F3 = I().flags3.bits;
