@@ -13,7 +13,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -273,61 +272,6 @@ void GiveBack(TKept& Kept) {
   ::malloc_trim(0);
 }
 
-// The scheduling attributes of the calling thread, as the system's sched_setattr takes them (the C library has no
-// wrapper for it).
-struct TSchedAttr {
-  std::uint32_t Size = sizeof(TSchedAttr);
-  std::uint32_t Policy = 0;
-  std::uint64_t Flags = 0;
-  std::int32_t Nice = 0;
-  std::uint32_t Priority = 0;
-  std::uint64_t Runtime = 0;  // for ordinary threads: the slice they ask for, in nanoseconds (0: the system's own)
-  std::uint64_t Deadline = 0;
-  std::uint64_t Period = 0;
-  std::uint32_t UtilMin = 0;
-  std::uint32_t UtilMax = 0;
-};
-
-// How soon the worker runs once a request comes. On a busy machine the worker, woken by the engine's request,
-// waited on a processor's run queue for most of the slice of whatever ran there (2.5-4 ms, longer than checking
-// an ordinary page). It asks for a short slice while it sleeps: the system then lets a sleeper that wakes with
-// a short slice run before the task in front of it has used up its own, and it returns to its ordinary slice as
-// soon as it has the request, so that checking a page runs in ordinary slices, sharing the processor as before.
-// The worker's share of the processor stays what it was (its weight, its nice value untouched). Where the system
-// knows no such slice, or the worker is not an ordinary thread, nothing changes.
-class TQuickWake {
-public:
-  TQuickWake() {
-    Known = ::syscall(SYS_sched_getattr, 0, &Ordinary, sizeof Ordinary, 0) == 0 && Ordinary.Policy == SCHED_OTHER;
-  }
-  // Before the worker sleeps until the next request.
-  void Waiting() {
-    if (Known && !Quick) {
-      TSchedAttr A = Ordinary;
-      A.Flags = 0;
-      A.Runtime = WakeSlice;
-      Quick = ::syscall(SYS_sched_setattr, 0, &A, 0) == 0;
-      Known = Quick;
-    }
-  }
-  // Once it has one.
-  void Working() {
-    if (Quick) {
-      TSchedAttr A = Ordinary;
-      A.Flags = 0;
-      (void)::syscall(SYS_sched_setattr, 0, &A, 0);
-      Quick = false;
-    }
-  }
-
-private:
-  // The shortest slice the system grants.
-  static constexpr std::uint64_t WakeSlice = 100'000;
-  TSchedAttr Ordinary;
-  bool Known = false;
-  bool Quick = false;
-};
-
 // Answers the engine's requests until it goes; the process's exit code.
 int Serve(int Fd, TKept& Kept) {
   std::string& Text = Kept.Text;
@@ -345,7 +289,8 @@ int Serve(int Fd, TKept& Kept) {
     }
     // The worker sleeps in poll, not in the read: a read sleeping on the channel is woken each time the engine
     // takes a piece of the last reply (the room freed for writing wakes every sleeper on the socket), only to find
-    // nothing to read and sleep again; poll is woken by a request alone.
+    // nothing to read and sleep again; poll is woken by a request alone. It sleeps with a short slice, taking its
+    // own back once it has the request (TQuickWake).
     (void)RequestWithin(Fd, -1);
     unsigned char Header[CheckerRequestHeaderSize];
     const bool Read = ReadAll(Fd, Header, sizeof Header);

@@ -2,8 +2,12 @@
 // by that worker, and a worker that cannot be started is reported by the first validation that needs it.
 #include "EngineTestUtil.h"
 
+#include "engine/CheckerProtocol.h"
+
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -145,9 +149,12 @@ TEST_F(EngineEarlyWorker, TheWarmUpLeavesNothingInTheFirstValidations) {
 
 // A program started with a lower priority starts its worker with it, and the worker keeps it (and its kind of
 // scheduling) through its warm-up, its waits for documents and their checking: how soon it runs once a document
-// comes is its own business, never a priority above the program's.
+// comes is its own business, never a priority above the program's. The program's thread that waited for the
+// replies is as it was, its slice too.
 TEST_F(EngineEarlyWorker, TheWorkerKeepsThePriorityOfTheProgramThatStartedIt) {
   ASSERT_EQ(::setpriority(PRIO_PROCESS, 0, 7), 0);  // this thread, the one the engine is loaded and used from
+  zubengine::TQuickWake::TAttributes Before;
+  const bool Known = ::syscall(SYS_sched_getattr, 0, &Before, sizeof Before, 0) == 0;
   Load();
   SayIdle();
   const std::vector<pid_t> Started = WorkerPids();
@@ -165,6 +172,12 @@ TEST_F(EngineEarlyWorker, TheWorkerKeepsThePriorityOfTheProgramThatStartedIt) {
   EXPECT_TRUE(Holds(Validate(Page), "</b>"));
   EXPECT_EQ(Priority(), 7);
   EXPECT_EQ(WorkerPids(), Started);
+  zubengine::TQuickWake::TAttributes After;
+  if (Known && ::syscall(SYS_sched_getattr, 0, &After, sizeof After, 0) == 0) {
+    EXPECT_EQ(After.Policy, Before.Policy);
+    EXPECT_EQ(After.Nice, 7);
+    EXPECT_EQ(After.Runtime, Before.Runtime);
+  }
 }
 
 TEST_F(EngineEarlyWorker, AWorkerThatCannotBeStartedIsReportedByTheFirstValidation) {
