@@ -20,6 +20,7 @@
 #include <iterator>
 #include <thread>
 #include <chrono>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +55,47 @@ const std::vector<std::string>& PageLines() {
     return L;
   }();
   return Lines;
+}
+
+// A median over rounds with the bounds of its 95% interval: the rounds' values at the ranks between which the
+// median of so many rounds falls in 95 runs of 100, whatever the shape of their spread. Under load a figure is
+// read with its bounds: a median whose interval still straddles the goal has not settled it.
+struct TSpread {
+  double Median = 0;
+  double Low = 0;
+  double High = 0;
+};
+
+TSpread SpreadOf(std::vector<double> Values) {
+  TSpread S;
+  if (Values.empty()) {
+    return S;
+  }
+  std::sort(Values.begin(), Values.end());
+  const auto N = static_cast<double>(Values.size());
+  const double Half = 0.98 * std::sqrt(N);
+  const auto At = [&](double Rank) { return Values[static_cast<std::size_t>(std::clamp(Rank, 0.0, N - 1))]; };
+  S.Median = At(std::floor(N / 2));
+  S.Low = At(std::floor(N / 2 - Half));
+  S.High = At(std::ceil(N / 2 + Half));
+  return S;
+}
+
+// The ratio of each round's Over to its Under.
+std::vector<double> RoundRatios(const std::vector<double>& Over, const std::vector<double>& Under) {
+  std::vector<double> Ratios;
+  for (std::size_t I = 0; I < Over.size() && I < Under.size(); ++I) {
+    Ratios.push_back(Under[I] > 0 ? Over[I] / Under[I] : 0);
+  }
+  return Ratios;
+}
+
+// The counters of a ratio: its median and the bounds of its interval.
+void CountRatio(benchmark::State& State, const std::string& Name, const std::vector<double>& Ratios) {
+  const TSpread S = SpreadOf(Ratios);
+  State.counters[Name] = S.Median;
+  State.counters[Name + "_low"] = S.Low;
+  State.counters[Name + "_high"] = S.High;
 }
 
 struct TEngine {
@@ -115,7 +157,10 @@ ZUBInt ValidateOnce(const TEngine& E, const std::vector<std::string>& Lines) {
 // validation, a while (250 ms) later again, is the warm one it is compared with. Each round loads the engine anew.
 // "first_us" and "warm_us" are the medians of the rounds, "first_over_warm" the median of the rounds' ratios (the
 // goal is 1.1 or less for the 66 KB real page; the worker's first very large page costs it memory that later ones
-// find in use). Registered first, so that no other benchmark of this program holds the engine loaded.
+// find in use) with the bounds of its 95% interval ("_low", "_high"), "medians_ratio" the ratio of the two medians.
+// On a busy machine a round's wait for a processor swings either time by milliseconds: the 66 KB page takes 61
+// rounds, so that its median settles within about a tenth there. Registered first, so that no other benchmark of
+// this program holds the engine loaded.
 std::vector<std::string> MakeRealPageLines(std::size_t Bytes);
 void FirstBesideWarm(benchmark::State& State, const std::vector<std::string>& Lines) {
   const std::string Folder = std::filesystem::temp_directory_path() / "zubengine-bench";
@@ -164,12 +209,13 @@ void FirstBesideWarm(benchmark::State& State, const std::vector<std::string>& Li
   }
   State.counters["first_us"] = Turns::Median(First);
   State.counters["warm_us"] = Turns::Median(Warm);
-  State.counters["first_over_warm"] = Turns::Median(Ratios);
+  CountRatio(State, "first_over_warm", Ratios);
+  State.counters["medians_ratio"] = Turns::Median(Warm) > 0 ? Turns::Median(First) / Turns::Median(Warm) : 0;
 }
 
 // The 66 KB real page, as most pages are.
 void BM_FirstValidationAfterLoad(benchmark::State& State) { FirstBesideWarm(State, MakeRealPageLines(0)); }
-BENCHMARK(BM_FirstValidationAfterLoad)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(21);
+BENCHMARK(BM_FirstValidationAfterLoad)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(61);
 
 // The 8 MB real page: the worker's first large page.
 void BM_FirstLargeValidationAfterLoad(benchmark::State& State) {
@@ -362,7 +408,9 @@ BENCHMARK(BM_Same8MBRealPageCalledDirectly)->Unit(benchmark::kMillisecond)->UseR
 // The engine job and the checker library's full diagnosis in the process, interleaved in one run, on the real
 // page at 66 KB (argument 0), 1 MB (1) and 8 MB (2): each round times both, the one first that went second the
 // round before, so that a change of the machine's load falls on both alike. "engine_ms" and "checker_ms" are
-// their medians, "ratio" the median of the rounds' ratios (the engine's time over the checker's).
+// their medians, "ratio" the median of the rounds' ratios (the engine's time over the checker's) with the bounds
+// of its 95% interval ("_low", "_high"). The 8 MB page takes 15 rounds (a second each), the others as many as
+// three seconds hold.
 void BM_EngineBesideChecker(benchmark::State& State) {
   const TEngine& E = Engine();
   const std::int64_t Which = State.range(0);
@@ -382,16 +430,21 @@ void BM_EngineBesideChecker(benchmark::State& State) {
       [&] { benchmark::DoNotOptimize(CheckDirectly(Text, true)); });  // the page says it is UTF-8
   State.counters["engine_ms"] = Turns::Median(R.Ours) * 1000;
   State.counters["checker_ms"] = Turns::Median(R.Peer) * 1000;
-  State.counters["ratio"] = R.OursOverPeer();
+  CountRatio(State, "ratio", RoundRatios(R.Ours, R.Peer));
 }
 BENCHMARK(BM_EngineBesideChecker)
     ->Arg(0)
     ->Arg(1)
-    ->Arg(2)
     ->ArgNames({"page"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
+BENCHMARK(BM_EngineBesideChecker)
+    ->Arg(2)
+    ->ArgNames({"page"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
 
 // 200 real pages (the corpus's pages in turn) in a folder, validated in one process as a batch run validates them:
 // an engine job per page that reads its file, beside the checker library's full diagnosis of each page in the

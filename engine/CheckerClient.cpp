@@ -551,6 +551,9 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
   // up), so that it runs again as soon as the reply comes, whenever that is: a wait timed by a forecast of the
   // reply either wakes before it and looks again, or sleeps past it, and looking without sleeping takes a processor
   // from the worker or others on a busy machine.
+  // It sleeps asking for a short slice, so that a busy machine runs it as soon as the reply is there.
+  TQuickWake Quick;
+  Quick.Waiting();
   if (!ReceiveAll(Fd, Length, sizeof Length, Until, TimedOut)) {
     return false;
   }
@@ -582,6 +585,7 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
       !ReceiveAll(Fd, Texts.get(), static_cast<std::size_t>(TextsSize), Until, TimedOut)) {
     return false;
   }
+  Quick.Working();
   if (!DecodeReply(HeadBuffer, std::move(Texts), static_cast<std::size_t>(TextsSize), Reply)) {
     Why = "the checker answered with a damaged reply";
     return false;

@@ -3,7 +3,9 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,6 +114,32 @@ std::uint64_t GetUint64(const unsigned char* P) {
     }
   }
   return V;
+}
+
+// The shortest slice the system grants.
+constexpr std::uint64_t WakeSlice = 100'000;
+
+TQuickWake::TQuickWake() {
+  Known = ::syscall(SYS_sched_getattr, 0, &Ordinary, sizeof Ordinary, 0) == 0 && Ordinary.Policy == SCHED_OTHER;
+}
+
+void TQuickWake::Waiting() {
+  if (Known && !Quick) {
+    TAttributes A = Ordinary;
+    A.Flags = 0;
+    A.Runtime = WakeSlice;
+    Quick = ::syscall(SYS_sched_setattr, 0, &A, 0) == 0;
+    Known = Quick;
+  }
+}
+
+void TQuickWake::Working() {
+  if (Quick) {
+    TAttributes A = Ordinary;
+    A.Flags = 0;
+    (void)::syscall(SYS_sched_setattr, 0, &A, 0);
+    Quick = false;
+  }
 }
 
 std::string EncodeRequestHeader(const TCheckerRequest& Request) {

@@ -152,6 +152,43 @@ void* MapReadied(std::size_t Size);
 // The unit of the system's large pages.
 inline constexpr std::size_t LargePage = std::size_t{2} << 20;
 
+// How soon the calling thread runs once what it sleeps for comes. On a busy machine a thread woken by the other
+// side of the channel waited on a processor's run queue for most of the slice of whatever ran there (2.5-4 ms,
+// longer than checking an ordinary page). While it waits (Waiting) it asks for the shortest slice the system
+// grants: the system then lets a sleeper that wakes with a short slice run before the task in front of it has used
+// up its own. Working (or the end of the object) gives it back the slice it had, so that its work runs in ordinary
+// slices, sharing the processor as before. Its share of the processor stays what it was: its nice value and its
+// kind of scheduling are untouched. Where the system knows no such slice, or the thread is not an ordinary one,
+// nothing changes.
+class TQuickWake {
+public:
+  TQuickWake();
+  ~TQuickWake() { Working(); }
+  TQuickWake(const TQuickWake&) = delete;
+  TQuickWake& operator=(const TQuickWake&) = delete;
+  void Waiting();
+  void Working();
+
+  // The scheduling attributes of a thread, as the system's sched_setattr takes them (the C library has no wrapper).
+  struct TAttributes {
+    std::uint32_t Size = sizeof(TAttributes);
+    std::uint32_t Policy = 0;
+    std::uint64_t Flags = 0;
+    std::int32_t Nice = 0;
+    std::uint32_t Priority = 0;
+    std::uint64_t Runtime = 0;  // for ordinary threads: the slice they ask for, in nanoseconds (0: the system's own)
+    std::uint64_t Deadline = 0;
+    std::uint64_t Period = 0;
+    std::uint32_t UtilMin = 0;
+    std::uint32_t UtilMax = 0;
+  };
+
+private:
+  TAttributes Ordinary;
+  bool Known = false;
+  bool Quick = false;
+};
+
 void PutUint64(std::string& Out, std::uint64_t V);
 std::uint64_t GetUint64(const unsigned char* P);
 

@@ -279,14 +279,23 @@ int Serve(int Fd, TKept& Kept) {
   std::size_t& SharedMapped = Kept.SharedMapped;
   TCheckerReply& Reply = Kept.Reply;
   std::string& Body = Kept.Body;
+  TQuickWake Wake;
   bool HoldsLarge = false;
   for (;;) {
+    Wake.Waiting();
     if (HoldsLarge && !RequestWithin(Fd, IdleBeforeRelease)) {
       GiveBack(Kept);
       HoldsLarge = false;
     }
+    // The worker sleeps in poll, not in the read: a read sleeping on the channel is woken each time the engine
+    // takes a piece of the last reply (the room freed for writing wakes every sleeper on the socket), only to find
+    // nothing to read and sleep again; poll is woken by a request alone. It sleeps with a short slice, taking its
+    // own back once it has the request (TQuickWake).
+    (void)RequestWithin(Fd, -1);
     unsigned char Header[CheckerRequestHeaderSize];
-    if (!ReadAll(Fd, Header, sizeof Header)) {
+    const bool Read = ReadAll(Fd, Header, sizeof Header);
+    Wake.Working();
+    if (!Read) {
       return 0;  // the engine has gone
     }
     TCheckerRequest Request;

@@ -2,6 +2,14 @@
 // by that worker, and a worker that cannot be started is reported by the first validation that needs it.
 #include "EngineTestUtil.h"
 
+#include "engine/CheckerProtocol.h"
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -137,6 +145,39 @@ TEST_F(EngineEarlyWorker, TheWarmUpLeavesNothingInTheFirstValidations) {
   Load();
   EXPECT_EQ(Validate(Faulty), Later);
   EXPECT_EQ(Validate(Faulty), Later);
+}
+
+// A program started with a lower priority starts its worker with it, and the worker keeps it (and its kind of
+// scheduling) through its warm-up, its waits for documents and their checking: how soon it runs once a document
+// comes is its own business, never a priority above the program's. The program's thread that waited for the
+// replies is as it was, its slice too.
+TEST_F(EngineEarlyWorker, TheWorkerKeepsThePriorityOfTheProgramThatStartedIt) {
+  ASSERT_EQ(::setpriority(PRIO_PROCESS, 0, 7), 0);  // this thread, the one the engine is loaded and used from
+  zubengine::TQuickWake::TAttributes Before;
+  const bool Known = ::syscall(SYS_sched_getattr, 0, &Before, sizeof Before, 0) == 0;
+  Load();
+  SayIdle();
+  const std::vector<pid_t> Started = WorkerPids();
+  ASSERT_EQ(Started.size(), 1u);
+  const auto Priority = [&] {
+    errno = 0;
+    const int Nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(Started[0]));
+    return errno == 0 ? Nice : -100;
+  };
+  EXPECT_EQ(Priority(), 7);
+  EXPECT_TRUE(Holds(Validate(Page), "</b>"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // waiting for the next document
+  EXPECT_EQ(Priority(), 7);
+  EXPECT_EQ(::sched_getscheduler(Started[0]), SCHED_OTHER);
+  EXPECT_TRUE(Holds(Validate(Page), "</b>"));
+  EXPECT_EQ(Priority(), 7);
+  EXPECT_EQ(WorkerPids(), Started);
+  zubengine::TQuickWake::TAttributes After;
+  if (Known && ::syscall(SYS_sched_getattr, 0, &After, sizeof After, 0) == 0) {
+    EXPECT_EQ(After.Policy, Before.Policy);
+    EXPECT_EQ(After.Nice, 7);
+    EXPECT_EQ(After.Runtime, Before.Runtime);
+  }
 }
 
 TEST_F(EngineEarlyWorker, AWorkerThatCannotBeStartedIsReportedByTheFirstValidation) {
