@@ -245,10 +245,12 @@ batchwiztargetclass* CheckedTarget(const std::string& File, int Id) {
   return T;
 }
 
-std::string SectionOf(const batchwiztargetclass* T) {
+std::string SectionOf(const batchwiztargetclass* T, const BatchWizardJobClass& Job) {
+  FileStore Lines;
+  AppendSectionLines(&Lines, T, &Job);
   std::string Text;
-  for (int I = 0; T->targetReport != nullptr && I < T->targetReport->getLineCount(); ++I) {
-    Text.append(T->targetReport->getLineText(I)).append("\n");
+  for (int I = 0; I < Lines.getLineCount(); ++I) {
+    Text.append(Lines.getLineText(I)).append("\n");
   }
   return Text;
 }
@@ -290,11 +292,11 @@ TEST_F(BatchReports, TablesMadeBesideTheNextJobsAreThoseMadeInTurn) {
       EXPECT_EQ(Made, Clean ? REPORT_SKIPPED : REPORT_WRITTEN) << File;
     }
   }  // the tables still waiting are made here
-  EXPECT_NE(SectionOf(Beside.back()).find("htmlsourcehighlight"), std::string::npos);
+  EXPECT_NE(SectionOf(Beside.back(), Job).find("htmlsourcehighlight"), std::string::npos);
   for (std::size_t I = 0; I < InTurn.size(); ++I) {
     EXPECT_EQ(Beside[I]->errorCount, InTurn[I]->errorCount);
     EXPECT_EQ(Beside[I]->warningCount, InTurn[I]->warningCount);
-    EXPECT_EQ(SectionOf(Beside[I]), SectionOf(InTurn[I])) << I;
+    EXPECT_EQ(SectionOf(Beside[I], Job), SectionOf(InTurn[I], Job)) << I;
     delete InTurn[I];
     delete Beside[I];
   }
