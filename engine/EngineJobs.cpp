@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <thread>
@@ -150,12 +151,20 @@ public:
       Take(Doc.LineText(LineNo));
       Line = LineNo;
     }
+    if (Ascii) {
+      return Byte <= Text.size() ? Byte : Utf8CharOfByte(Text, Byte);
+    }
     return Byte < CharOf.size() ? CharOf[Byte] : Utf8CharOfByte(Text, Byte);
   }
 
 private:
   void Take(std::string_view L) {
     Text = L;
+    // A line of ASCII counts a character per byte.
+    Ascii = !HasNonAscii(L);
+    if (Ascii) {
+      return;
+    }
     CharOf.assign(L.size() + 1, 0);
     std::size_t N = 0;
     std::size_t I = 0;
@@ -176,6 +185,7 @@ private:
   }
   int Line = 0;
   std::string_view Text;
+  bool Ascii = false;
   std::vector<std::size_t> CharOf;
 };
 
@@ -383,6 +393,14 @@ ZUBInt RunLinkCheck(const TJob& J, const TEngineConfig& C, ZUBInt RunFlags) {
   return 0;
 }
 
+// NULs of a file's text read as blanks (a page rarely holds one: the text is searched for them first).
+void BlankNuls(std::string& Text) {
+  for (char* P = static_cast<char*>(std::memchr(Text.data(), '\0', Text.size())); P != nullptr;
+       P = static_cast<char*>(std::memchr(P, '\0', static_cast<std::size_t>(Text.data() + Text.size() - P)))) {
+    *P = ' ';
+  }
+}
+
 // The input of a job that reads its file; false (with the result made) when the file cannot be read.
 bool ReadInput(TJob& J, TResult& R, std::string& Text) {
   if (J.Name.empty() || !ReadFileBytes(J.Name, Text)) {
@@ -412,7 +430,7 @@ bool ReadInput(TJob& J, TResult& R, std::string& Text) {
     Pos = E + 1;
   }
   if (J.JobKind != ZUB_JOB_TEXT_FORMAT) {
-    std::replace(Text.begin(), Text.end(), '\0', ' ');
+    BlankNuls(Text);
   }
   return true;
 }
@@ -435,7 +453,7 @@ ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
     if (J.Name.empty() || !ReadFileBytes(J.Name, Text)) {
       return -1;
     }
-    std::replace(Text.begin(), Text.end(), '\0', ' ');
+    BlankNuls(Text);
   } else {
     J.Lines.JoinInto(Text);
   }
