@@ -283,8 +283,23 @@ struct TQuotedLine {
     Utf8 = ReadsAsUtf8(Line);
     LineFeed = Line.find('\n') != std::string_view::npos;
     Encoded.clear();
+    Encoded.reserve(Line.size() + Line.size() / 8);
     At.assign(Line.size() + 1, 0);
     for (std::size_t I = 0; I < Line.size();) {
+      // A run of bytes written as they stand, in one step.
+      std::size_t E = I;
+      while (E < Line.size() && WrittenAsItStands(static_cast<unsigned char>(Line[E]))) {
+        ++E;
+      }
+      if (E > I) {
+        const std::size_t Base = Encoded.size() - I;
+        for (std::size_t K = I; K < E; ++K) {
+          At[K] = Base + K;
+        }
+        Encoded.append(Line.data() + I, E - I);
+        I = E;
+        continue;
+      }
       At[I] = Encoded.size();
       const auto C = static_cast<unsigned char>(Line[I]);
       const char* Entity = C == '&' ? "&amp;" : C == '<' ? "&lt;" : C == '>' ? "&gt;" : C == '"' ? "&quot;" : nullptr;
@@ -316,6 +331,7 @@ struct TQuotedLine {
       Starts.push_back(std::min(I, Line.size()));
     }
   }
+  static bool WrittenAsItStands(unsigned char C) { return C < 0x80 && C != '&' && C != '<' && C != '>' && C != '"'; }
   int Chars() const { return Utf8 ? static_cast<int>(Starts.size() - 1) : static_cast<int>(Text.size()); }
   std::size_t ByteOf(int Char) const {
     return Utf8 ? Starts[static_cast<std::size_t>(Char)] : static_cast<std::size_t>(Char);
@@ -480,9 +496,7 @@ void MessageRow(std::string& Row, const TFoundRow& M) {
 // holds a line break takes the lines AddReportText would make of it.
 class TRowMaker {
 public:
-  explicit TRowMaker(TTableRows& Out) : Out(Out) {
-    Out.Text.append(HighlightOpen).append(HighlightClose).append(QuoteEnd);
-  }
+  explicit TRowMaker(TTableRows& Out) : Out(Out) {}
   void Add(const TFoundRow& M) {
     MessageRowHead(Row, M);
     if (M.Source == nullptr) {
@@ -492,63 +506,84 @@ public:
         return;
       }
       Own(Row);
-      Out.Pieces.push_back({0, TTableRows::LINE_END});
-      return;
-    }
-    const TQuotedLine& Quoted = QuotedLine(M.Source);
-    if (Quoted.LineFeed || Row.find('\n') != std::string::npos) {
-      MessageRow(Row, M);
-      AddLines(Row);
+      LineEnd();
       return;
     }
     if (M.Source != LastSource) {
       // Kept once for the rows that follow on the same line.
+      Quoted = &QuotedLine(M.Source);
       LastSource = M.Source;
-      LineAt = Out.Text.size();
-      Out.Text.append(Quoted.Encoded);
+      LineAt = Quoted->LineFeed ? nullptr : Keep(Quoted->Encoded);
+    }
+    if (Quoted->LineFeed || Row.find('\n') != std::string::npos) {
+      MessageRow(Row, M);
+      LastSource = nullptr;  // the last line quoted may have changed
+      AddLines(Row);
+      return;
     }
     Row.append("<p class=\"htmlsource\">");
     Own(Row);
-    const std::size_t N = Quoted.Encoded.size();
+    const std::size_t N = Quoted->Encoded.size();
     std::size_t A = 0;
     std::size_t B = 0;
-    if (!HighlightOf(Quoted, M.Column, M.Length, A, B)) {
+    if (!HighlightOf(*Quoted, M.Column, M.Length, A, B)) {
       Piece(LineAt, N);
     } else {
       Piece(LineAt, A);
-      Piece(0, HighlightOpen.size());
+      Piece(HighlightOpen);
       Piece(LineAt + A, B - A);
-      Piece(HighlightOpen.size(), HighlightClose.size());
+      Piece(HighlightClose);
       Piece(LineAt + B, N - B);
     }
-    Piece(HighlightOpen.size() + HighlightClose.size(), QuoteEnd.size());
-    Out.Pieces.push_back({0, TTableRows::LINE_END});
+    Piece(QuoteEnd);
+    LineEnd();
   }
 
 private:
   static constexpr std::string_view HighlightOpen = "<span class=\"htmlsourcehighlight\">";
   static constexpr std::string_view HighlightClose = "</span>";
   static constexpr std::string_view QuoteEnd = "<br>&nbsp;</p></td></tr>";
+  // The first block's size; each next one doubles up to the last.
+  static constexpr std::size_t FirstBlock = 16 << 10;
+  static constexpr std::size_t LastBlock = 4 << 20;
   TTableRows& Out;
   std::string Row;
-  const char* LastSource = nullptr;  // the source line kept last, at LineAt
-  std::size_t LineAt = 0;
+  const char* LastSource = nullptr;  // the source line quoted last: Quoted, kept at LineAt
+  const TQuotedLine* Quoted = nullptr;
+  const char* LineAt = nullptr;
+  char* Free = nullptr;  // the room left in the last block
+  std::size_t Left = 0;
+  std::size_t NextBlock = FirstBlock;
 
-  void Piece(std::size_t Offset, std::size_t Length) {
+  // Text kept in the blocks (which never move).
+  const char* Keep(std::string_view Text) {
+    if (Text.size() > Left) {
+      const std::size_t Size = std::max(Text.size(), NextBlock);
+      Out.Blocks.push_back(std::make_unique_for_overwrite<char[]>(Size));
+      Free = Out.Blocks.back().get();
+      Left = Size;
+      NextBlock = std::min(NextBlock * 2, LastBlock);
+    }
+    char* At = Free;
+    std::memcpy(At, Text.data(), Text.size());
+    Free += Text.size();
+    Left -= Text.size();
+    return At;
+  }
+  void Piece(const char* Text, std::size_t Length) {
     if (Length > 0) {
-      Out.Pieces.push_back({Offset, Length});
+      Out.Pieces.push_back({Text, Length});
     }
   }
-  void Own(std::string_view Text) {
-    Piece(Out.Text.size(), Text.size());
-    Out.Text.append(Text);
-  }
+  void Piece(std::string_view Constant) { Piece(Constant.data(), Constant.size()); }
+  void Own(std::string_view Text) { Piece(Keep(Text), Text.size()); }
+  void LineEnd() { Out.Pieces.push_back({nullptr, 0}); }
   void AddLines(const std::string& Text) {
     FileStore Lines;
     AddReportText(&Lines, Text.c_str());
     for (int I = 0; I < Lines.getLineCount(); ++I) {
       Own(Lines.getLineText(I));
-      Out.Pieces.push_back({0, TTableRows::LINE_END});
+      LineEnd();
     }
   }
 };
@@ -559,6 +594,7 @@ void MakeRows(const TFoundTable& Table) {
   if (Table.Out == nullptr) {
     return;
   }
+  Table.Out->Pieces.reserve(Table.Rows.size() * 8);
   TRowMaker Maker(*Table.Out);
   for (const TFoundRow& M : Table.Rows) {
     Maker.Add(M);
@@ -1002,8 +1038,8 @@ void AppendPartLines(FileStore* Out, const TPagePart& Part) {
   if (Part.Rows != nullptr) {
     std::string Line;
     for (const TTableRows::TPiece& P : Part.Rows->Pieces) {
-      if (P.Length != TTableRows::LINE_END) {
-        Line.append(Part.Rows->Text, P.Offset, P.Length);
+      if (P.Text != nullptr) {
+        Line.append(P.Text, P.Length);
         continue;
       }
       (void)Out->addLine(Line.c_str(), 0);  // a lost line only shortens the page
@@ -1174,9 +1210,7 @@ bool WriteLinesTo(int Fd, const TPage& Page) {
           }
           Count = 0;
         }
-        Pieces[Count++] = P.Length == TTableRows::LINE_END
-                              ? iovec{LineEnd, 2}
-                              : iovec{const_cast<char*>(Part.Rows->Text.data()) + P.Offset, P.Length};
+        Pieces[Count++] = P.Text == nullptr ? iovec{LineEnd, 2} : iovec{const_cast<char*>(P.Text), P.Length};
       }
       continue;
     }

@@ -58,17 +58,16 @@ StrStore BuildPageNavigation(const BatchWizardJobClass* Job, int Page);
 // Starts the target's report section (once). 0, -1 when it cannot be made.
 int WriteTargetHeading(batchwiztargetclass* Target, BatchWizardJobClass* Job);
 void WriteTargetNavigation(FileStore* Page, batchwiztargetclass* Target, BatchWizardJobClass* Job);
-// The rows of a target's message table as its section holds them: a row is a run of pieces of Text ended by a line
+// The rows of a target's message table as its section holds them: a row is a run of pieces of text ended by a line
 // end, and a source line quoted by many rows (a minified page's findings are all on a few very long lines) is kept
 // once, encoded, and shared by their pieces, instead of a copy of the whole row each. Made once, then only read.
 struct TTableRows {
   struct TPiece {
-    std::size_t Offset;
-    std::size_t Length;  // LINE_END: the end of a line
+    const char* Text;  // null: the end of a line
+    std::size_t Length;
   };
-  static constexpr std::size_t LINE_END = ~std::size_t{0};
-  std::string Text;
   std::vector<TPiece> Pieces;
+  std::vector<std::unique_ptr<char[]>> Blocks;  // where the pieces' texts are kept (or in constant texts)
 };
 // Where a target's message table rows stand: after the first At lines of its section.
 struct TSectionRows {
