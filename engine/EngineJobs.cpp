@@ -403,13 +403,16 @@ void BlankNuls(std::string& Text) {
 
 // The input of a job that reads its file; false (with the result made) when the file cannot be read.
 bool ReadInput(TJob& J, TResult& R, std::string& Text) {
-  if (J.Name.empty() || !ReadFileBytes(J.Name, Text)) {
+  std::string ReadError;
+  if (J.Name.empty() || !ReadFileBytes(J.Name, Text, &ReadError)) {
     if (IsTool(J.JobKind)) {
       R.Flags2 |= ZUB_RESULT_TOOL_FAILED;
       R.Flags |= ZUB_RESULT_NO_NEW_TEXT;
     }
-    R.Messages.push_back({MsgError, 0, 0, 0, 0, 0, 0, IdFileUnreadable,
-                          "The file \"" + J.Name + "\" could not be opened.", "Files"});
+    // A file that opened and then failed to read says why (checking what was read would check a page cut short).
+    const std::string What = ReadError.empty() ? "could not be opened" : "could not be read: " + ReadError;
+    R.Messages.push_back(
+        {MsgError, 0, 0, 0, 0, 0, 0, IdFileUnreadable, "The file \"" + J.Name + "\" " + What + ".", "Files"});
     Count(R, J.Name);
     return false;
   }

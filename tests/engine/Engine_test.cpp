@@ -91,6 +91,51 @@ TEST_F(Engine, PageWithKnownFaultsGivesTheMessagesAtTheirLinesAndColumns) {
   EXPECT_LT(E.ZUBGetIntegerEZ(R, 6003), 0);
 }
 
+// A job that reads its file fails with the reason when the file cannot be read, also when it opens and the read
+// fails (a folder, a file whose every read fails): what was read is not checked as if it were the whole page.
+TEST_F(Engine, AFileThatCannotBeReadFailsItsJobWithTheReason) {
+  const std::string Page = (Folder / "page.html").string();
+  std::ofstream(Page, std::ios::binary) << ReadFile(DataFile("faults.html"));
+  const struct {
+    std::string Name;
+    const char* Failure;  // null: read whole
+  } Cases[] = {
+      {Page, nullptr},
+      {(Folder / "missing.html").string(), "could not be opened."},
+      {Folder.string(), "could not be read: Is a directory."},
+      {"/proc/self/mem", "could not be read: Input/output error."},  // its first page is never mapped
+  };
+  const TApi& E = Api();
+  for (const auto& C : Cases) {
+    for (const ZUBInt Flags : {ZUB_RUN_AHEAD, ZUBInt{0}}) {
+      const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+      ASSERT_GE(Job, 0);
+      E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+      E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+      E.ZUBSetString(Job, ZUB_JOB_NAME, C.Name.c_str());
+      E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+      const ZUBInt R = E.ZUBRunJob(0, Config, Job, Flags);
+      E.ZUBFreeHandle(Job, 0);
+      if (Flags == ZUB_RUN_AHEAD) {
+        EXPECT_EQ(R, C.Failure == nullptr ? 0 : -1) << C.Name << ": only a page read whole is handed over";
+        continue;
+      }
+      ASSERT_GE(R, 0) << C.Name;
+      const auto Ms = Messages(R);
+      if (C.Failure == nullptr) {
+        EXPECT_NE(FindMsg(Ms, "<foo> is not recognized"), nullptr) << C.Name;
+        EXPECT_EQ(FindMsg(Ms, "could not be"), nullptr) << C.Name;
+      } else {
+        ASSERT_EQ(Ms.size(), 1u) << C.Name << ": nothing else is checked";
+        EXPECT_EQ(Ms[0].Text, "The file \"" + C.Name + "\" " + C.Failure);
+        EXPECT_EQ(Ms[0].Type, 1);
+        EXPECT_EQ(Ms[0].Category, "Files");
+      }
+      E.ZUBFreeHandle(R, 0);
+    }
+  }
+}
+
 TEST_F(Engine, StructureAndTagStatistics) {
   const ZUBInt R = Run(6, ReadFile(DataFile("faults.html")));
   const TApi& E = Api();
