@@ -1238,8 +1238,8 @@ bool WriteLinesTo(int Fd, const TPage& Page) {
 
 // A target page of the new run, written under a name the current root page does not link, so that it is written
 // in place: a file there is replaced only when it is one of our pages (a page of an earlier run that stopped).
-// Made durable before it returns when Durable, else only handed to the disk (MakeDurable waits for it).
-bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure, bool Durable = true) {
+// Made durable before it returns.
+bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure) {
   const int Fd = OpenRegularFile(FileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
   if (Fd < 0) {
     Failure = ErrnoText("the file could not be made");
@@ -1252,8 +1252,7 @@ bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure, bo
     return false;
   }
   errno = 0;
-  if (::ftruncate(Fd, 0) != 0 || !WriteLinesTo(Fd, B) ||
-      (Durable ? ::fdatasync(Fd) : ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE)) != 0) {
+  if (::ftruncate(Fd, 0) != 0 || !WriteLinesTo(Fd, B) || ::fdatasync(Fd) != 0) {
     Failure = ErrnoText("the file could not be written");
     ::close(Fd);
     return false;
@@ -1263,20 +1262,6 @@ bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure, bo
     return false;
   }
   return true;
-}
-
-// Makes a page written earlier durable: false with Failure.
-bool MakeDurable(const char* FileName, std::string& Failure) {
-  errno = 0;
-  const int Fd = OpenRegularFile(FileName, O_RDONLY | O_NOFOLLOW);
-  const bool Ok = Fd >= 0 && ::fdatasync(Fd) == 0;
-  if (!Ok) {
-    Failure = ErrnoText("the file could not be written");
-  }
-  if (Fd >= 0) {
-    ::close(Fd);
-  }
-  return Ok;
 }
 
 // Writes the root page to a new file beside it, made durable. Its name, or empty with Failure.
@@ -1316,8 +1301,7 @@ std::string WriteRootBeside(const char* FileName, const TPage& B, std::string& F
 // wait (at least one for each thread).
 class TPageWriters {
 public:
-  explicit TPageWriters(int Threads, std::size_t MostWaiting = 0, bool Durable = true)
-      : MostWaiting(MostWaiting), Durable(Durable) {
+  explicit TPageWriters(int Threads, std::size_t MostWaiting = 0) : MostWaiting(MostWaiting) {
     for (int I = 0; I < Threads; ++I) {
       try {
         Writers.emplace_back([this] { Run(); });
@@ -1376,7 +1360,6 @@ private:
   std::condition_variable Changed;
   std::deque<TWork> Queue;
   std::size_t MostWaiting;
-  bool Durable;
   int Busy = 0;
   bool Closed = false;
   StrStore FailedPage;
@@ -1402,7 +1385,7 @@ private:
       ++Busy;
       L.unlock();
       std::string Why;
-      const bool Ok = Skip || WriteSetPage(Page.File.text, *Page.Lines, Why, Durable);
+      const bool Ok = Skip || WriteSetPage(Page.File.text, *Page.Lines, Why);
       Page.Lines.reset();
       L.lock();
       if (!Ok) {
@@ -1547,7 +1530,7 @@ void TReportAhead::TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables) 
     }
     A.Tables = 0;
     if (A.Writers == nullptr) {
-      A.Writers = std::make_unique<TPageWriters>(1, MostPagesAhead, false);
+      A.Writers = std::make_unique<TPageWriters>(1, MostPagesAhead);
     }
     // The page as the report would have it with the expected page count.
     const int Sections = Job->targetReportCount;
@@ -1610,7 +1593,8 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     Failure = ErrnoText("the folder cannot be opened");
     return Fail(Report);
   }
-  // The pages written while the run went on stand when they were written for this page count and these names.
+  // The pages written (and made durable) while the run went on stand when they were written for this page count and
+  // these names.
   int Ahead = 1;
   if (TReportAhead::TState* A = Job->reportAhead.State.get(); A != nullptr && A->Writers != nullptr) {
     StrStore Ignored;
@@ -1618,13 +1602,6 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     if (A->Writers->Finish(Ignored, Why) && !A->Off && Multi && A->Expected == Job->targetReportCount &&
         A->Set == Job->reportPageSet) {
       Ahead = A->NextPage;
-      for (int P = 1; P < Ahead; ++P) {
-        const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
-        if (!MakeDurable(File.text, Failure)) {
-          ::close(Dir);
-          return Fail(File);
-        }
-      }
       for (const int Counted : A->Counted) {
         *Written += Counted;
       }
