@@ -142,51 +142,48 @@ bool ReadsAsUtf8(const TJob& J, std::string_view Text) {
   return HasNonAscii(Text) && IsValidUtf8(Text);
 }
 
-// Per byte of a line (and its end): the characters before it, as Utf8CharOfByte counts them, made once for a line
-// that findings follow one another on (a minified page has most of its findings on a few very long lines).
+// Per byte of a line (and its end): the characters before it, as Utf8CharOfByte counts them. Findings follow one
+// another along a line (a minified page has most of its findings on a few very long lines): the count goes on from
+// the last byte asked for on the same line, and starts again only for a byte before it.
 class TLineCharacters {
 public:
   std::size_t CharOfByte(const TSourceText& Doc, int LineNo, std::size_t Byte) {
     if (LineNo != Line) {
-      Take(Doc.LineText(LineNo));
+      Text = Doc.LineText(LineNo);
       Line = LineNo;
+      Ascii = !HasNonAscii(Text);
+      At = 0;
+      Chars = 0;
+    }
+    if (Byte > Text.size()) {
+      return Utf8CharOfByte(Text, Byte);
     }
     if (Ascii) {
-      return Byte <= Text.size() ? Byte : Utf8CharOfByte(Text, Byte);
+      return Byte;  // a character per byte
     }
-    return Byte < CharOf.size() ? CharOf[Byte] : Utf8CharOfByte(Text, Byte);
+    if (Byte < At) {
+      At = 0;
+      Chars = 0;
+    }
+    // A byte inside a character has the characters before that character; so has the end of a line cut short
+    // inside its last character.
+    while (At < Text.size()) {
+      const std::size_t Next = Utf8NextCharEnd(Text, At);
+      if (Byte < Next || Next > Text.size()) {
+        break;
+      }
+      At = Next;
+      ++Chars;
+    }
+    return Chars;
   }
 
 private:
-  void Take(std::string_view L) {
-    Text = L;
-    // A line of ASCII counts a character per byte.
-    Ascii = !HasNonAscii(L);
-    if (Ascii) {
-      return;
-    }
-    CharOf.assign(L.size() + 1, 0);
-    std::size_t N = 0;
-    std::size_t I = 0;
-    while (I < L.size()) {
-      const std::size_t Next = Utf8NextCharEnd(L, I);
-      // A byte inside a character has the characters before that character.
-      for (std::size_t K = I; K < Next && K < L.size(); ++K) {
-        CharOf[K] = N;
-      }
-      if (Next > L.size()) {
-        CharOf[L.size()] = N;
-        return;
-      }
-      I = Next;
-      ++N;
-    }
-    CharOf[L.size()] = N;
-  }
   int Line = 0;
   std::string_view Text;
   bool Ascii = false;
-  std::vector<std::size_t> CharOf;
+  std::size_t At = 0;     // the first byte of the character counted to
+  std::size_t Chars = 0;  // the characters before it
 };
 
 // Makes the columns and lengths of findings in a UTF-8 text count characters instead of bytes.

@@ -136,6 +136,65 @@ TEST_F(Engine, AFileThatCannotBeReadFailsItsJobWithTheReason) {
   }
 }
 
+// In a UTF-8 page a finding's column counts characters: on long lines with many findings, characters of several
+// bytes before, between and after them (and a line cut short inside its last character), each finding's column
+// names the character its tag starts with, and its length covers the tag's characters.
+TEST_F(Engine, FindingsOnLongUtf8LinesCountCharacters) {
+  std::string Body;
+  for (int L = 0; L < 3; ++L) {
+    for (int K = 0; K < 30; ++K) {
+      Body += K % 2 == 0 ? "caf\xC3\xA9 \xE2\x86\x92 <foo>x</foo>" : "\xF0\x9F\x98\x80<bar>y</bar> ";
+    }
+    Body += L == 2 ? "\xE2\x86\n" : "\n";
+  }
+  const std::string Text =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><meta http-equiv=\"Content-Type\" "
+      "content=\"text/html; charset=utf-8\"><title>t</title></head><body><p>\n" +
+      Body + "</p></body></html>\n";
+  const std::string Page = (Folder / "long.html").string();
+  std::ofstream(Page, std::ios::binary) << Text;
+  const TApi& E = Api();
+  const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+  E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  E.ZUBSetString(Job, ZUB_JOB_NAME, Page.c_str());
+  E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  const ZUBInt R = E.ZUBRunJob(0, Config, Job, 0);
+  ASSERT_GE(R, 0);
+  // The lines as characters (a character's first byte and those that continue it).
+  std::vector<std::vector<std::string>> Lines;
+  for (const std::string& L : EngineTest::Lines(Text)) {
+    Lines.emplace_back();
+    for (std::size_t I = 0; I < L.size(); ++I) {
+      if ((static_cast<unsigned char>(L[I]) & 0xC0) != 0x80 || Lines.back().empty()) {
+        Lines.back().emplace_back();
+      }
+      Lines.back().back() += L[I];
+    }
+  }
+  int Tags = 0;
+  for (const TFinding& M : Messages(R)) {
+    const bool Foo = M.Text.find("<foo>") != std::string::npos;
+    if (!Foo && M.Text.find("<bar>") == std::string::npos) {
+      continue;
+    }
+    ASSERT_GE(M.Line, 3);
+    ASSERT_LE(static_cast<std::size_t>(M.Line), Lines.size());
+    const auto& Chars = Lines[static_cast<std::size_t>(M.Line - 1)];
+    ASSERT_GE(M.Char, 1);
+    ASSERT_LE(static_cast<std::size_t>(M.Char + M.Length - 1), Chars.size());
+    std::string Marked;
+    for (int C = M.Char; C < M.Char + M.Length; ++C) {
+      Marked += Chars[static_cast<std::size_t>(C - 1)];
+    }
+    EXPECT_EQ(Marked, Foo ? "<foo>" : "<bar>") << M.Line << ":" << M.Char;
+    ++Tags;
+  }
+  EXPECT_GE(Tags, 90);  // each tag is found at least once
+  E.ZUBFreeHandle(R, 0);
+  E.ZUBFreeHandle(Job, 0);
+}
+
 TEST_F(Engine, StructureAndTagStatistics) {
   const ZUBInt R = Run(6, ReadFile(DataFile("faults.html")));
   const TApi& E = Api();
