@@ -416,6 +416,11 @@ bool ReadInput(TJob& J, TResult& R, std::string& Text) {
   // The job keeps the file's lines, as it would keep lines handed over (split as SplitLines splits them, without
   // a string made for each).
   J.Lines.clear();
+  std::size_t Count = 1;
+  for (std::size_t Lf = Text.find('\n'); Lf != std::string::npos; Lf = Text.find('\n', Lf + 1)) {
+    ++Count;
+  }
+  J.Lines.Reserve(Count, Text.size() + 1);  // each line end becomes a NUL, and the last line gets one
   for (std::size_t Pos = 0; Pos < Text.size();) {
     const std::size_t E = Text.find('\n', Pos);
     if (E == std::string::npos) {
