@@ -325,7 +325,7 @@ struct TQuotedLine {
     Starts.clear();
     if (Utf8) {
       std::size_t I = 0;
-      for (; I < Line.size(); I = Utf8NextCharEnd(Line, I)) {
+      for (; I < Line.size(); I = static_cast<unsigned char>(Line[I]) < 0x80 ? I + 1 : Utf8NextCharEnd(Line, I)) {
         Starts.push_back(I);
       }
       Starts.push_back(std::min(I, Line.size()));

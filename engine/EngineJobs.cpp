@@ -168,7 +168,7 @@ public:
     // A byte inside a character has the characters before that character; so has the end of a line cut short
     // inside its last character.
     while (At < Text.size()) {
-      const std::size_t Next = Utf8NextCharEnd(Text, At);
+      const std::size_t Next = static_cast<unsigned char>(Text[At]) < 0x80 ? At + 1 : Utf8NextCharEnd(Text, At);
       if (Byte < Next || Next > Text.size()) {
         break;
       }
