@@ -9,6 +9,7 @@
 #include "core/Pointerarraymanager.h"
 #include "core/Strstore.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -53,6 +54,10 @@ public:
 
   // The report's pages written while the run goes on (ended before the targets go: its writers read them).
   TReportAhead reportAhead;
+
+  // The message table rows of the targets' sections (see TTableRows), kept apart from their other lines. Changed
+  // only by the thread that runs the jobs; a table's rows are read once they are made.
+  std::map<const batchwiztargetclass*, TSectionRows> sectionRows;
 
   PointerArrayManager followedLinks{FreeBatchTarget};
   int toolNumber = 1;

@@ -220,6 +220,7 @@ int WriteTargetHeading(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   if (T->reportPageNumber != -1) {
     return 0;
   }
+  Job->sectionRows.erase(T);
   delete T->targetReport;
   T->targetReport = new (std::nothrow) FileStore;
   if (T->targetReport == nullptr) {
@@ -275,13 +276,30 @@ struct TQuotedLine {
   std::string Encoded;              // the whole line encoded
   std::vector<std::size_t> At;      // per byte of the line (and its end): where it starts in Encoded
   std::vector<std::size_t> Starts;  // in a UTF-8 line, per character (and the end): its first byte
+  bool LineFeed = false;            // it holds a line feed (a row quoting it takes more than one line)
 
   void Take(std::string_view Line) {
     Text.assign(Line);
     Utf8 = ReadsAsUtf8(Line);
+    LineFeed = Line.find('\n') != std::string_view::npos;
     Encoded.clear();
+    Encoded.reserve(Line.size() + Line.size() / 8);
     At.assign(Line.size() + 1, 0);
     for (std::size_t I = 0; I < Line.size();) {
+      // A run of bytes written as they stand, in one step.
+      std::size_t E = I;
+      while (E < Line.size() && WrittenAsItStands(static_cast<unsigned char>(Line[E]))) {
+        ++E;
+      }
+      if (E > I) {
+        const std::size_t Base = Encoded.size() - I;
+        for (std::size_t K = I; K < E; ++K) {
+          At[K] = Base + K;
+        }
+        Encoded.append(Line.data() + I, E - I);
+        I = E;
+        continue;
+      }
       At[I] = Encoded.size();
       const auto C = static_cast<unsigned char>(Line[I]);
       const char* Entity = C == '&' ? "&amp;" : C == '<' ? "&lt;" : C == '>' ? "&gt;" : C == '"' ? "&quot;" : nullptr;
@@ -307,37 +325,54 @@ struct TQuotedLine {
     Starts.clear();
     if (Utf8) {
       std::size_t I = 0;
-      for (; I < Line.size(); I = Utf8NextCharEnd(Line, I)) {
+      for (; I < Line.size(); I = static_cast<unsigned char>(Line[I]) < 0x80 ? I + 1 : Utf8NextCharEnd(Line, I)) {
         Starts.push_back(I);
       }
       Starts.push_back(std::min(I, Line.size()));
     }
   }
+  static bool WrittenAsItStands(unsigned char C) { return C < 0x80 && C != '&' && C != '<' && C != '>' && C != '"'; }
   int Chars() const { return Utf8 ? static_cast<int>(Starts.size() - 1) : static_cast<int>(Text.size()); }
   std::size_t ByteOf(int Char) const {
     return Utf8 ? Starts[static_cast<std::size_t>(Char)] : static_cast<std::size_t>(Char);
   }
 };
 
-void QuoteSourceLineInto(std::string& Row, const char* Source, int Column, int Length) {
-  const std::string_view Line(Source);
-  // The last line quoted, kept for the findings that follow on the same line.
+// The last line quoted on this thread, kept for the findings that follow on the same line.
+TQuotedLine& QuotedLine(const char* Source) {
   thread_local TQuotedLine Quoted;
+  const std::string_view Line(Source);
   if (Line != Quoted.Text || Quoted.At.empty()) {
     Quoted.Take(Line);
   }
-  const std::string& Encoded = Quoted.Encoded;
-  Row.append("<p class=\"htmlsource\">");
-  // A finding in a UTF-8 line counts characters; the line is cut at the bytes of those characters.
+  return Quoted;
+}
+
+// Where the highlight of a finding at Column for Length (negative: 1) begins and ends in the encoded line; false
+// when the column lies outside the line (nothing is highlighted). A finding in a UTF-8 line counts characters;
+// the line is cut at the bytes of those characters.
+bool HighlightOf(const TQuotedLine& Quoted, int Column, int Length, std::size_t& A, std::size_t& B) {
   const int Chars = Quoted.Chars();
   if (Column < 1 || Column > Chars) {
+    return false;
+  }
+  const int Span = Length < 0 ? 1 : Length;
+  const int From = Column - 1;
+  const int To = From + Span > Chars ? Chars : From + Span;
+  A = Quoted.At[Quoted.ByteOf(From)];
+  B = Quoted.At[Quoted.ByteOf(To)];
+  return true;
+}
+
+void QuoteSourceLineInto(std::string& Row, const char* Source, int Column, int Length) {
+  const TQuotedLine& Quoted = QuotedLine(Source);
+  const std::string& Encoded = Quoted.Encoded;
+  Row.append("<p class=\"htmlsource\">");
+  std::size_t A = 0;
+  std::size_t B = 0;
+  if (!HighlightOf(Quoted, Column, Length, A, B)) {
     Row.append(Encoded);
   } else {
-    const int Span = Length < 0 ? 1 : Length;
-    const int From = Column - 1;
-    const int To = From + Span > Chars ? Chars : From + Span;
-    const std::size_t A = Quoted.At[Quoted.ByteOf(From)];
-    const std::size_t B = Quoted.At[Quoted.ByteOf(To)];
     Row.append(Encoded, 0, A);
     Row.append("<span class=\"htmlsourcehighlight\">");
     Row.append(Encoded, A, B - A);
@@ -379,6 +414,7 @@ struct TFoundTable {
   std::vector<TFoundRow> Rows;
   std::map<int, std::string> TypeNames;  // by type
   std::map<int, std::string> IdTexts;    // by message ID
+  TTableRows* Out = nullptr;             // where its rows are made (kept by the job)
   int ResultHandle = -1;                 // to be freed once the rows are made (-1: kept)
   int JobHandle = -1;
 };
@@ -416,8 +452,8 @@ void ReadRows(TFoundTable& Table, int N) {
   }
 }
 
-// One row of the message table, built in Row (emptied first).
-void MessageRow(std::string& Row, const TFoundRow& M) {
+// The start of a row of the message table, up to the message's text, built in Row (emptied first).
+void MessageRowHead(std::string& Row, const TFoundRow& M) {
   Row.assign("    <tr><td valign=\"top\">");
   if (M.Line < 1) {
     Row.append("&nbsp;");
@@ -445,39 +481,139 @@ void MessageRow(std::string& Row, const TFoundRow& M) {
   Row.append("</td><td valign=\"top\"><span class=\"msgdescription\">");
   AppendSafe(Row, M.Text);
   Row.append("</span>");
+}
+
+// One row of the message table, built in Row (emptied first).
+void MessageRow(std::string& Row, const TFoundRow& M) {
+  MessageRowHead(Row, M);
   if (M.Source != nullptr) {
     QuoteSourceLineInto(Row, M.Source, M.Column, M.Length);
   }
   Row.append("</td></tr>");
 }
 
-// A row added to a section: one line when it holds no line break (taken as it stands, as AddReportText would take
-// it, without copying it twice), else as AddReportText takes it.
-void AddRow(FileStore* Report, const std::string& Row) {
-  if (Row.find('\n') != std::string::npos || (!Row.empty() && Row.back() == '\r')) {
-    AddReportText(Report, Row.c_str());
+// A table's rows made into Out as pieces (see TTableRows). A row is the line it would be as a whole; a row that
+// holds a line break takes the lines AddReportText would make of it.
+class TRowMaker {
+public:
+  explicit TRowMaker(TTableRows& Out) : Out(Out) {}
+  void Add(const TFoundRow& M) {
+    MessageRowHead(Row, M);
+    if (M.Source == nullptr) {
+      Row.append("</td></tr>");
+      if (Row.find('\n') != std::string::npos) {
+        AddLines(Row);
+        return;
+      }
+      Own(Row);
+      LineEnd();
+      return;
+    }
+    if (M.Source != LastSource) {
+      // Kept once for the rows that follow on the same line.
+      Quoted = &QuotedLine(M.Source);
+      LastSource = M.Source;
+      LineAt = Quoted->LineFeed ? nullptr : Keep(Quoted->Encoded);
+    }
+    if (Quoted->LineFeed || Row.find('\n') != std::string::npos) {
+      MessageRow(Row, M);
+      LastSource = nullptr;  // the last line quoted may have changed
+      AddLines(Row);
+      return;
+    }
+    Row.append("<p class=\"htmlsource\">");
+    Own(Row);
+    const std::size_t N = Quoted->Encoded.size();
+    std::size_t A = 0;
+    std::size_t B = 0;
+    if (!HighlightOf(*Quoted, M.Column, M.Length, A, B)) {
+      Piece(LineAt, N);
+    } else {
+      Piece(LineAt, A);
+      Piece(HighlightOpen);
+      Piece(LineAt + A, B - A);
+      Piece(HighlightClose);
+      Piece(LineAt + B, N - B);
+    }
+    Piece(QuoteEnd);
+    LineEnd();
+  }
+
+private:
+  static constexpr std::string_view HighlightOpen = "<span class=\"htmlsourcehighlight\">";
+  static constexpr std::string_view HighlightClose = "</span>";
+  static constexpr std::string_view QuoteEnd = "<br>&nbsp;</p></td></tr>";
+  // The first block's size; each next one doubles up to the last.
+  static constexpr std::size_t FirstBlock = 16 << 10;
+  static constexpr std::size_t LastBlock = 4 << 20;
+  TTableRows& Out;
+  std::string Row;
+  const char* LastSource = nullptr;  // the source line quoted last: Quoted, kept at LineAt
+  const TQuotedLine* Quoted = nullptr;
+  const char* LineAt = nullptr;
+  char* Free = nullptr;  // the room left in the last block
+  std::size_t Left = 0;
+  std::size_t NextBlock = FirstBlock;
+
+  // Text kept in the blocks (which never move).
+  const char* Keep(std::string_view Text) {
+    if (Text.size() > Left) {
+      const std::size_t Size = std::max(Text.size(), NextBlock);
+      Out.Blocks.push_back(std::make_unique_for_overwrite<char[]>(Size));
+      Free = Out.Blocks.back().get();
+      Left = Size;
+      NextBlock = std::min(NextBlock * 2, LastBlock);
+    }
+    char* At = Free;
+    std::memcpy(At, Text.data(), Text.size());
+    Free += Text.size();
+    Left -= Text.size();
+    return At;
+  }
+  void Piece(const char* Text, std::size_t Length) {
+    if (Length > 0) {
+      Out.Pieces.push_back({Text, Length});
+    }
+  }
+  void Piece(std::string_view Constant) { Piece(Constant.data(), Constant.size()); }
+  void Own(std::string_view Text) { Piece(Keep(Text), Text.size()); }
+  void LineEnd() { Out.Pieces.push_back({nullptr, 0}); }
+  void AddLines(const std::string& Text) {
+    FileStore Lines;
+    AddReportText(&Lines, Text.c_str());
+    for (int I = 0; I < Lines.getLineCount(); ++I) {
+      Own(Lines.getLineText(I));
+      LineEnd();
+    }
+  }
+};
+
+// The rows of a table read, made into its rows in the job. Touches neither the engine nor anything but those rows,
+// so that it may run beside the next job.
+void MakeRows(const TFoundTable& Table) {
+  if (Table.Out == nullptr) {
     return;
   }
-  auto* Line = new (std::nothrow) StrStore;
-  if (Line == nullptr || Line->setString(Row.data(), static_cast<int>(Row.size())) == 0 ||
-      Report->lines.addPointer(Line) < 0) {
-    delete Line;  // a lost line only shortens the report
+  Table.Out->Pieces.reserve(Table.Rows.size() * 8);
+  TRowMaker Maker(*Table.Out);
+  for (const TFoundRow& M : Table.Rows) {
+    Maker.Add(M);
   }
 }
 
-// The rows of a table read, added to the target's report section. Touches neither the engine nor anything but
-// the target's section, so that it may run beside the next job.
-void MakeRows(const TFoundTable& Table) {
-  FileStore* Report = Table.Target->targetReport;
+// The table's frame added to the target's section, with the place of its rows between its head and its end.
+// Null when there is no memory for it.
+TTableRows* StartTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
+  FileStore* Report = T->targetReport;
   AddReportText(Report,
                 "  <table class=\"validatormsgs\">\n   <tbody>\n    <tr><th width=\"70\">"
                 "Line:Char</th><th width=\"100\">Type</th><th>Message Description</th></tr>\n");
-  std::string Row;
-  for (const TFoundRow& M : Table.Rows) {
-    MessageRow(Row, M);
-    AddRow(Report, Row);
-  }
+  TSectionRows& Rows = Job->sectionRows[T];
+  Rows.Section = Report;
+  Rows.At = Report->getLineCount();
+  Rows.Rows = std::make_unique<TTableRows>();
   AddReportText(Report, "   </tbody>\n  </table>\n");
+  return Rows.Rows.get();
 }
 
 void FreeTableHandles(TFoundTable& Table) {
@@ -512,6 +648,7 @@ int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTab
     const int N = ResultInt(R, ZUB_RESULT_MESSAGES);
     if (N > 0) {
       ReadRows(Table, N);
+      Table.Out = StartTable(T, Job);
     }
   } else if (!Skip) {
     Result = REPORT_NOTHING_TO_WRITE;
@@ -859,23 +996,62 @@ void WriteFoot(FileStore* B, const StrStore& Navigation, const BatchWizardJobCla
   AddReportText(B, "\n </body>\n</html>");
 }
 
+// A part of a page: lines From to To (-1: to the end) of Lines, or the rows of a message table.
+struct TPagePart {
+  const FileStore* Lines = nullptr;
+  int From = 0;
+  int To = -1;
+  const TTableRows* Rows = nullptr;
+};
+
 // A page's lines: its own (head, summary, navigation, foot) and the target sections it holds, which stay where
 // they are instead of being copied; written part after part.
 struct TPage {
   std::vector<std::unique_ptr<FileStore>> Own;
-  std::vector<const FileStore*> Parts;
+  std::vector<TPagePart> Parts;
 
   // The own part that lines are added to now.
   FileStore* Lines() {
-    if (Own.empty() || Parts.back() != Own.back().get()) {
+    if (Own.empty() || Parts.back().Lines != Own.back().get()) {
       Own.push_back(std::make_unique<FileStore>());
-      Parts.push_back(Own.back().get());
+      Parts.push_back({Own.back().get()});
     }
     return Own.back().get();
   }
-  // A target's section, written where it stands.
-  void Take(const FileStore* Section) { Parts.push_back(Section); }
+  // A target's section, written where it stands, its message table's rows among its lines.
+  void Take(const batchwiztargetclass* T, const BatchWizardJobClass* Job) {
+    const FileStore* Section = T->targetReport;
+    const auto It = Job->sectionRows.find(T);
+    if (It == Job->sectionRows.end() || It->second.Section != Section || It->second.Rows == nullptr ||
+        It->second.At > Section->getLineCount()) {
+      Parts.push_back({Section});
+      return;
+    }
+    Parts.push_back({Section, 0, It->second.At});
+    Parts.push_back({nullptr, 0, 0, It->second.Rows.get()});
+    Parts.push_back({Section, It->second.At});
+  }
 };
+
+// The part's lines added to Out, as FileStore::appendLines adds lines.
+void AppendPartLines(FileStore* Out, const TPagePart& Part) {
+  if (Part.Rows != nullptr) {
+    std::string Line;
+    for (const TTableRows::TPiece& P : Part.Rows->Pieces) {
+      if (P.Text != nullptr) {
+        Line.append(P.Text, P.Length);
+        continue;
+      }
+      (void)Out->addLine(Line.c_str(), 0);  // a lost line only shortens the page
+      Line.clear();
+    }
+    return;
+  }
+  const int To = Part.To < 0 ? Part.Lines->getLineCount() : Part.To;
+  for (int I = Part.From; I < To; ++I) {
+    (void)Out->addLine(Part.Lines->getLineText(I), 0);  // as above
+  }
+}
 
 // The sections of a page (all processed targets of a single page).
 void WriteSections(TPage& P, PointerArrayManager* Targets, int* Written, int Page, BatchWizardJobClass* Job) {
@@ -895,7 +1071,7 @@ void WriteSections(TPage& P, PointerArrayManager* Targets, int* Written, int Pag
     const bool Include = Opt(Job, BWF::LinkCheckWhenValidating | BWF::AlwaysLinkReport) ||
                          !(T->has(TARGET_FAILED) || (Opt(Job, BWF::ReportsOnlyWithProblems) && Clean));
     if (Include && T->targetReport != nullptr) {
-      P.Take(T->targetReport);
+      P.Take(T, Job);
       (void)P.Lines()->addLine("", 0);  // a lost line only shortens the section
       WriteTargetNavigation(P.Lines(), T, Job);
     }
@@ -938,11 +1114,26 @@ FileStore* BuildPage(PointerArrayManager* Targets, int* Written, int Page, Batch
     return nullptr;
   }
   S->prepareRun(PREPARE_PAGE_BUFFER);
-  for (const FileStore* Part : P.Parts) {
-    (void)S->pageBuffer->appendLines(*Part);  // a lost line only shortens the page
+  for (const TPagePart& Part : P.Parts) {
+    AppendPartLines(S->pageBuffer.get(), Part);
   }
   return S->pageBuffer.get();
 }
+
+}  // namespace
+
+void AppendSectionLines(FileStore* Out, const batchwiztargetclass* T, const BatchWizardJobClass* Job) {
+  if (Out == nullptr || T == nullptr || Job == nullptr || T->targetReport == nullptr) {
+    return;
+  }
+  TPage P;
+  P.Take(T, Job);
+  for (const TPagePart& Part : P.Parts) {
+    AppendPartLines(Out, Part);
+  }
+}
+
+namespace {
 
 void LogWriteError(BatchWizardJobClass* Job, const char* FileName, const std::string& Failure) {
   StrStore Line("*** Error writing report file \"");
@@ -1010,10 +1201,22 @@ bool WriteLinesTo(int Fd, const TPage& Page) {
   constexpr std::size_t MostPieces = 1024;
   iovec Pieces[MostPieces];
   std::size_t Count = 0;
-  for (const FileStore* Part : Page.Parts) {
-    const int N = Part->getLineCount();
-    for (int I = 0; I < N; ++I) {
-      const auto* S = static_cast<const StrStore*>(Part->lines.getPointer(I));
+  for (const TPagePart& Part : Page.Parts) {
+    if (Part.Rows != nullptr) {
+      for (const TTableRows::TPiece& P : Part.Rows->Pieces) {
+        if (Count + 1 > MostPieces) {
+          if (!WritePieces(Fd, Pieces, Count)) {
+            return false;
+          }
+          Count = 0;
+        }
+        Pieces[Count++] = P.Text == nullptr ? iovec{LineEnd, 2} : iovec{const_cast<char*>(P.Text), P.Length};
+      }
+      continue;
+    }
+    const int N = Part.To < 0 ? Part.Lines->getLineCount() : Part.To;
+    for (int I = Part.From; I < N; ++I) {
+      const auto* S = static_cast<const StrStore*>(Part.Lines->lines.getPointer(I));
       if (S == nullptr) {
         errno = EINVAL;
         return false;
@@ -1035,8 +1238,8 @@ bool WriteLinesTo(int Fd, const TPage& Page) {
 
 // A target page of the new run, written under a name the current root page does not link, so that it is written
 // in place: a file there is replaced only when it is one of our pages (a page of an earlier run that stopped).
-// Made durable before it returns when Durable, else only handed to the disk (MakeDurable waits for it).
-bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure, bool Durable = true) {
+// Made durable before it returns.
+bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure) {
   const int Fd = OpenRegularFile(FileName, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
   if (Fd < 0) {
     Failure = ErrnoText("the file could not be made");
@@ -1049,8 +1252,7 @@ bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure, bo
     return false;
   }
   errno = 0;
-  if (::ftruncate(Fd, 0) != 0 || !WriteLinesTo(Fd, B) ||
-      (Durable ? ::fdatasync(Fd) : ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE)) != 0) {
+  if (::ftruncate(Fd, 0) != 0 || !WriteLinesTo(Fd, B) || ::fdatasync(Fd) != 0) {
     Failure = ErrnoText("the file could not be written");
     ::close(Fd);
     return false;
@@ -1060,20 +1262,6 @@ bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure, bo
     return false;
   }
   return true;
-}
-
-// Makes a page written earlier durable: false with Failure.
-bool MakeDurable(const char* FileName, std::string& Failure) {
-  errno = 0;
-  const int Fd = OpenRegularFile(FileName, O_RDONLY | O_NOFOLLOW);
-  const bool Ok = Fd >= 0 && ::fdatasync(Fd) == 0;
-  if (!Ok) {
-    Failure = ErrnoText("the file could not be written");
-  }
-  if (Fd >= 0) {
-    ::close(Fd);
-  }
-  return Ok;
 }
 
 // Writes the root page to a new file beside it, made durable. Its name, or empty with Failure.
@@ -1113,8 +1301,7 @@ std::string WriteRootBeside(const char* FileName, const TPage& B, std::string& F
 // wait (at least one for each thread).
 class TPageWriters {
 public:
-  explicit TPageWriters(int Threads, std::size_t MostWaiting = 0, bool Durable = true)
-      : MostWaiting(MostWaiting), Durable(Durable) {
+  explicit TPageWriters(int Threads, std::size_t MostWaiting = 0) : MostWaiting(MostWaiting) {
     for (int I = 0; I < Threads; ++I) {
       try {
         Writers.emplace_back([this] { Run(); });
@@ -1173,7 +1360,6 @@ private:
   std::condition_variable Changed;
   std::deque<TWork> Queue;
   std::size_t MostWaiting;
-  bool Durable;
   int Busy = 0;
   bool Closed = false;
   StrStore FailedPage;
@@ -1199,7 +1385,7 @@ private:
       ++Busy;
       L.unlock();
       std::string Why;
-      const bool Ok = Skip || WriteSetPage(Page.File.text, *Page.Lines, Why, Durable);
+      const bool Ok = Skip || WriteSetPage(Page.File.text, *Page.Lines, Why);
       Page.Lines.reset();
       L.lock();
       if (!Ok) {
@@ -1344,7 +1530,7 @@ void TReportAhead::TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables) 
     }
     A.Tables = 0;
     if (A.Writers == nullptr) {
-      A.Writers = std::make_unique<TPageWriters>(1, MostPagesAhead, false);
+      A.Writers = std::make_unique<TPageWriters>(1, MostPagesAhead);
     }
     // The page as the report would have it with the expected page count.
     const int Sections = Job->targetReportCount;
@@ -1407,7 +1593,8 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     Failure = ErrnoText("the folder cannot be opened");
     return Fail(Report);
   }
-  // The pages written while the run went on stand when they were written for this page count and these names.
+  // The pages written (and made durable) while the run went on stand when they were written for this page count and
+  // these names.
   int Ahead = 1;
   if (TReportAhead::TState* A = Job->reportAhead.State.get(); A != nullptr && A->Writers != nullptr) {
     StrStore Ignored;
@@ -1415,13 +1602,6 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     if (A->Writers->Finish(Ignored, Why) && !A->Off && Multi && A->Expected == Job->targetReportCount &&
         A->Set == Job->reportPageSet) {
       Ahead = A->NextPage;
-      for (int P = 1; P < Ahead; ++P) {
-        const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
-        if (!MakeDurable(File.text, Failure)) {
-          ::close(Dir);
-          return Fail(File);
-        }
-      }
       for (const int Counted : A->Counted) {
         *Written += Counted;
       }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BatchWizardJobClass;
 class FileStore;
@@ -57,6 +58,25 @@ StrStore BuildPageNavigation(const BatchWizardJobClass* Job, int Page);
 // Starts the target's report section (once). 0, -1 when it cannot be made.
 int WriteTargetHeading(batchwiztargetclass* Target, BatchWizardJobClass* Job);
 void WriteTargetNavigation(FileStore* Page, batchwiztargetclass* Target, BatchWizardJobClass* Job);
+// The rows of a target's message table as its section holds them: a row is a run of pieces of text ended by a line
+// end, and a source line quoted by many rows (a minified page's findings are all on a few very long lines) is kept
+// once, encoded, and shared by their pieces, instead of a copy of the whole row each. Made once, then only read.
+struct TTableRows {
+  struct TPiece {
+    const char* Text;  // null: the end of a line
+    std::size_t Length;
+  };
+  std::vector<TPiece> Pieces;
+  std::vector<std::unique_ptr<char[]>> Blocks;  // where the pieces' texts are kept (or in constant texts)
+};
+// Where a target's message table rows stand: after the first At lines of its section.
+struct TSectionRows {
+  const FileStore* Section = nullptr;
+  int At = 0;
+  std::unique_ptr<TTableRows> Rows;
+};
+// The lines of the target's section as a page holds them (its message table's rows among them), added to Out.
+void AppendSectionLines(FileStore* Out, const batchwiztargetclass* Target, const BatchWizardJobClass* Job);
 // Reads the target's counts and writes its message table. 1 skipped for a clean target, 0 written, -1 without
 // result or job handle. Frees the job handle and, except in a documents run, the result handle.
 int WriteMessageTable(batchwiztargetclass* Target, BatchWizardJobClass* Job);

@@ -65,6 +65,14 @@ public:
     }
   }
   void Assign(const std::vector<std::string>& Lines);
+  // Room for Count more lines of Bytes bytes in all (their NULs included) in memory of their own, so that adding
+  // them moves none (a file's lines, whose size is known before they are added).
+  void Reserve(std::size_t Count, std::size_t Bytes) {
+    Starts.reserve(Starts.size() + Count);
+    if (!Shared && Room - Size < Bytes) {
+      Grow(Bytes, false);
+    }
+  }
   // No lines. The memory is kept for the next ones, or the shared block; a block of its own past a megabyte is
   // given back (the next lines go into the shared block as they pass a megabyte).
   void clear();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <thread>
@@ -141,42 +142,48 @@ bool ReadsAsUtf8(const TJob& J, std::string_view Text) {
   return HasNonAscii(Text) && IsValidUtf8(Text);
 }
 
-// Per byte of a line (and its end): the characters before it, as Utf8CharOfByte counts them, made once for a line
-// that findings follow one another on (a minified page has most of its findings on a few very long lines).
+// Per byte of a line (and its end): the characters before it, as Utf8CharOfByte counts them. Findings follow one
+// another along a line (a minified page has most of its findings on a few very long lines): the count goes on from
+// the last byte asked for on the same line, and starts again only for a byte before it.
 class TLineCharacters {
 public:
   std::size_t CharOfByte(const TSourceText& Doc, int LineNo, std::size_t Byte) {
     if (LineNo != Line) {
-      Take(Doc.LineText(LineNo));
+      Text = Doc.LineText(LineNo);
       Line = LineNo;
+      Ascii = !HasNonAscii(Text);
+      At = 0;
+      Chars = 0;
     }
-    return Byte < CharOf.size() ? CharOf[Byte] : Utf8CharOfByte(Text, Byte);
+    if (Byte > Text.size()) {
+      return Utf8CharOfByte(Text, Byte);
+    }
+    if (Ascii) {
+      return Byte;  // a character per byte
+    }
+    if (Byte < At) {
+      At = 0;
+      Chars = 0;
+    }
+    // A byte inside a character has the characters before that character; so has the end of a line cut short
+    // inside its last character.
+    while (At < Text.size()) {
+      const std::size_t Next = static_cast<unsigned char>(Text[At]) < 0x80 ? At + 1 : Utf8NextCharEnd(Text, At);
+      if (Byte < Next || Next > Text.size()) {
+        break;
+      }
+      At = Next;
+      ++Chars;
+    }
+    return Chars;
   }
 
 private:
-  void Take(std::string_view L) {
-    Text = L;
-    CharOf.assign(L.size() + 1, 0);
-    std::size_t N = 0;
-    std::size_t I = 0;
-    while (I < L.size()) {
-      const std::size_t Next = Utf8NextCharEnd(L, I);
-      // A byte inside a character has the characters before that character.
-      for (std::size_t K = I; K < Next && K < L.size(); ++K) {
-        CharOf[K] = N;
-      }
-      if (Next > L.size()) {
-        CharOf[L.size()] = N;
-        return;
-      }
-      I = Next;
-      ++N;
-    }
-    CharOf[L.size()] = N;
-  }
   int Line = 0;
   std::string_view Text;
-  std::vector<std::size_t> CharOf;
+  bool Ascii = false;
+  std::size_t At = 0;     // the first byte of the character counted to
+  std::size_t Chars = 0;  // the characters before it
 };
 
 // Makes the columns and lengths of findings in a UTF-8 text count characters instead of bytes.
@@ -383,21 +390,37 @@ ZUBInt RunLinkCheck(const TJob& J, const TEngineConfig& C, ZUBInt RunFlags) {
   return 0;
 }
 
+// NULs of a file's text read as blanks (a page rarely holds one: the text is searched for them first).
+void BlankNuls(std::string& Text) {
+  for (char* P = static_cast<char*>(std::memchr(Text.data(), '\0', Text.size())); P != nullptr;
+       P = static_cast<char*>(std::memchr(P, '\0', static_cast<std::size_t>(Text.data() + Text.size() - P)))) {
+    *P = ' ';
+  }
+}
+
 // The input of a job that reads its file; false (with the result made) when the file cannot be read.
 bool ReadInput(TJob& J, TResult& R, std::string& Text) {
-  if (J.Name.empty() || !ReadFileBytes(J.Name, Text)) {
+  std::string ReadError;
+  if (J.Name.empty() || !ReadFileBytes(J.Name, Text, &ReadError)) {
     if (IsTool(J.JobKind)) {
       R.Flags2 |= ZUB_RESULT_TOOL_FAILED;
       R.Flags |= ZUB_RESULT_NO_NEW_TEXT;
     }
-    R.Messages.push_back({MsgError, 0, 0, 0, 0, 0, 0, IdFileUnreadable,
-                          "The file \"" + J.Name + "\" could not be opened.", "Files"});
+    // A file that opened and then failed to read says why (checking what was read would check a page cut short).
+    const std::string What = ReadError.empty() ? "could not be opened" : "could not be read: " + ReadError;
+    R.Messages.push_back(
+        {MsgError, 0, 0, 0, 0, 0, 0, IdFileUnreadable, "The file \"" + J.Name + "\" " + What + ".", "Files"});
     Count(R, J.Name);
     return false;
   }
   // The job keeps the file's lines, as it would keep lines handed over (split as SplitLines splits them, without
   // a string made for each).
   J.Lines.clear();
+  std::size_t Count = 1;
+  for (std::size_t Lf = Text.find('\n'); Lf != std::string::npos; Lf = Text.find('\n', Lf + 1)) {
+    ++Count;
+  }
+  J.Lines.Reserve(Count, Text.size() + 1);  // each line end becomes a NUL, and the last line gets one
   for (std::size_t Pos = 0; Pos < Text.size();) {
     const std::size_t E = Text.find('\n', Pos);
     if (E == std::string::npos) {
@@ -412,7 +435,7 @@ bool ReadInput(TJob& J, TResult& R, std::string& Text) {
     Pos = E + 1;
   }
   if (J.JobKind != ZUB_JOB_TEXT_FORMAT) {
-    std::replace(Text.begin(), Text.end(), '\0', ' ');
+    BlankNuls(Text);
   }
   return true;
 }
@@ -435,7 +458,7 @@ ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
     if (J.Name.empty() || !ReadFileBytes(J.Name, Text)) {
       return -1;
     }
-    std::replace(Text.begin(), Text.end(), '\0', ' ');
+    BlankNuls(Text);
   } else {
     J.Lines.JoinInto(Text);
   }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace zubengine {
 
@@ -124,13 +125,12 @@ std::string JoinLines(const std::vector<std::string>& Lines) {
   return T;
 }
 
-bool ReadFileBytes(const std::string& Name, std::string& Out) {
+bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadError) {
   const int Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) {
     return false;
   }
-  // Read straight into its place, sized by the file's length (and grown when the file turns out longer); what
-  // cannot be read (a folder, a read error) ends the text there, as a stream's reading ends.
+  // Read straight into its place, sized by the file's length (and grown when the file turns out longer).
   struct stat Info {};
   const std::size_t Expected =
       ::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) ? static_cast<std::size_t>(Info.st_size) : 0;
@@ -144,7 +144,16 @@ bool ReadFileBytes(const std::string& Name, std::string& Out) {
     if (N < 0 && errno == EINTR) {
       continue;
     }
-    if (N <= 0) {
+    if (N < 0) {
+      // What was read is not the file: nothing of it is kept.
+      if (ReadError != nullptr) {
+        *ReadError = std::strerror(errno);
+      }
+      ::close(Fd);
+      Out.clear();
+      return false;
+    }
+    if (N == 0) {
       break;
     }
     Have += static_cast<std::size_t>(N);

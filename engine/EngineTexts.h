@@ -23,8 +23,10 @@ void MakeReport(TResult& R);
 std::vector<std::string> SplitLines(std::string_view Text);
 // The lines, each followed by LF.
 std::string JoinLines(const std::vector<std::string>& Lines);
-// The whole file as it is stored; false when it cannot be read.
-bool ReadFileBytes(const std::string& Name, std::string& Out);
+// The whole file as it is stored; false when it cannot be opened or read (a read that fails part way is a failure,
+// not the end of the text, and so is a folder). ReadError, when given, receives the system's reason when the file
+// opened but could not be read (it stays empty when the file could not be opened).
+bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadError = nullptr);
 // The folder part of a file name, with its final slash (empty for none).
 std::string FolderOf(const std::string& Name);
 

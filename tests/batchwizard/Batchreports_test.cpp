@@ -245,10 +245,12 @@ batchwiztargetclass* CheckedTarget(const std::string& File, int Id) {
   return T;
 }
 
-std::string SectionOf(const batchwiztargetclass* T) {
+std::string SectionOf(const batchwiztargetclass* T, const BatchWizardJobClass& Job) {
+  FileStore Lines;
+  AppendSectionLines(&Lines, T, &Job);
   std::string Text;
-  for (int I = 0; T->targetReport != nullptr && I < T->targetReport->getLineCount(); ++I) {
-    Text.append(T->targetReport->getLineText(I)).append("\n");
+  for (int I = 0; I < Lines.getLineCount(); ++I) {
+    Text.append(Lines.getLineText(I)).append("\n");
   }
   return Text;
 }
@@ -290,17 +292,84 @@ TEST_F(BatchReports, TablesMadeBesideTheNextJobsAreThoseMadeInTurn) {
       EXPECT_EQ(Made, Clean ? REPORT_SKIPPED : REPORT_WRITTEN) << File;
     }
   }  // the tables still waiting are made here
-  EXPECT_NE(SectionOf(Beside.back()).find("htmlsourcehighlight"), std::string::npos);
+  EXPECT_NE(SectionOf(Beside.back(), Job).find("htmlsourcehighlight"), std::string::npos);
   for (std::size_t I = 0; I < InTurn.size(); ++I) {
     EXPECT_EQ(Beside[I]->errorCount, InTurn[I]->errorCount);
     EXPECT_EQ(Beside[I]->warningCount, InTurn[I]->warningCount);
-    EXPECT_EQ(SectionOf(Beside[I]), SectionOf(InTurn[I])) << I;
+    EXPECT_EQ(SectionOf(Beside[I], Job), SectionOf(InTurn[I], Job)) << I;
     delete InTurn[I];
     delete Beside[I];
   }
   for (const int H : Handles) {
     EXPECT_LT(ZUBCalls.ZUBGetIntegerEZ(H, ZUB_RESULT_ERRORS), 0) << "handle " << H << " is still there";
   }
+}
+
+// A table's rows keep a quoted line once and are written as pieces of it: every row still reads as the row quoting
+// its line alone (many findings on one long line, UTF-8 and entities on it, findings beside one another, a finding
+// past the line's end), both in a page written from the pieces and in one written from the section's lines.
+TEST_F(BatchReports, RowsSharingAQuotedLineReadAsEachQuotingItAlone) {
+  std::string Long = "<p>caf\xC3\xA9 &amp; \"q\" \xE2\x86\x92";
+  for (int K = 0; K < 40; ++K) {
+    Long += K % 3 == 0 ? "<foo>x</foo>" : K % 3 == 1 ? "<img src=\"a.png\">" : "<b><i>y</b></i>";
+  }
+  const std::string File = Site() + "/long.html";
+  Write(File, Page(Long + "</p>\n<p>" + Long + "</p><br/>"));
+  BatchWizardJobClass Job(&Host);
+  Job.toolNumber = TOOL_VALIDATE;
+  Job.optionFlags = Settings().optionFlags;
+  Job.optionFlags.set(BWF::SourceForErrors | BWF::SourceForWarnings | BWF::SourceForMessages, true);
+  Job.optionFlags.set(BWF::MultiPageReport, false);
+  batchwiztargetclass* T = CheckedTarget(File, 1);
+  ASSERT_GE(T->resultHandle, 0);
+  ASSERT_EQ(Job.temporaryTargets.addPointer(T), 0);
+  // Each row as it would be made alone: its place and its quoted line.
+  std::vector<std::pair<std::string, std::string>> Expected;
+  const int N = ZUBCalls.ZUBGetIntegerEZ(T->resultHandle, ZUB_RESULT_MESSAGES);
+  for (int I = 1; I <= N; ++I) {
+    const int Line = ZUBCalls.ZUBGetInteger2EZ(T->resultHandle, ZUB_MSG_LINE, I);
+    const int Column = ZUBCalls.ZUBGetInteger2EZ(T->resultHandle, ZUB_MSG_CHAR, I);
+    const int Length = ZUBCalls.ZUBGetInteger2EZ(T->resultHandle, ZUB_MSG_LENGTH, I);
+    if (Line < 1) {
+      Expected.emplace_back("    <tr><td valign=\"top\">&nbsp;</td>", "</span></td></tr>");  // no line to quote
+      continue;
+    }
+    const char* Source = ZUBCalls.ZUBGetString2(T->jobHandle, ZUB_JOB_INPUT_LINE, Line - 1);
+    ASSERT_NE(Source, nullptr);
+    const std::string Place = std::to_string(Line) + (Column > 0 ? ":" + std::to_string(Column) : "");
+    Expected.emplace_back("    <tr><td valign=\"top\">" + Place + "</td>",
+                          std::string(QuoteSourceLine(Source, Column, Length).text) + "</td></tr>");
+  }
+  ASSERT_GT(N, 60);
+  ASSERT_EQ(WriteMessageTable(T, &Job), REPORT_WRITTEN);
+  FileStore Lines;
+  AppendSectionLines(&Lines, T, &Job);
+  std::vector<std::string> Rows;
+  std::string Section;
+  for (int I = 0; I < Lines.getLineCount(); ++I) {
+    const std::string Line = Lines.getLineText(I);
+    Section.append(Line).append("\r\n");
+    if (Line.starts_with("    <tr><td")) {
+      Rows.push_back(Line);
+    }
+  }
+  ASSERT_EQ(Rows.size(), Expected.size());
+  int Highlighted = 0;
+  for (std::size_t I = 0; I < Rows.size(); ++I) {
+    EXPECT_TRUE(Rows[I].starts_with(Expected[I].first)) << Rows[I];
+    EXPECT_TRUE(Rows[I].ends_with(Expected[I].second)) << Rows[I] << "\n" << Expected[I].second;
+    Highlighted += Rows[I].find("htmlsourcehighlight") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GT(Highlighted, 60);
+  // The page written from the pieces and the page written from the section's lines hold the same section.
+  Job.targetReportCount = 1;
+  ASSERT_EQ(CompileReports2(&Job), 0);
+  const std::string Written = BatchTest::Read(ReportDir() + "/batchreport.html");
+  EXPECT_NE(Written.find(Section), std::string::npos);
+  int Count = 0;
+  ASSERT_EQ(WriteReportPage(&Job.temporaryTargets, (Dir + "/lines.html").c_str(), &Count, REPORT_SINGLE_PAGE, &Job),
+            REPORT_WRITTEN);
+  EXPECT_NE(BatchTest::Read(Dir + "/lines.html").find(Section), std::string::npos);
 }
 
 namespace {

@@ -91,6 +91,110 @@ TEST_F(Engine, PageWithKnownFaultsGivesTheMessagesAtTheirLinesAndColumns) {
   EXPECT_LT(E.ZUBGetIntegerEZ(R, 6003), 0);
 }
 
+// A job that reads its file fails with the reason when the file cannot be read, also when it opens and the read
+// fails (a folder, a file whose every read fails): what was read is not checked as if it were the whole page.
+TEST_F(Engine, AFileThatCannotBeReadFailsItsJobWithTheReason) {
+  const std::string Page = (Folder / "page.html").string();
+  std::ofstream(Page, std::ios::binary) << ReadFile(DataFile("faults.html"));
+  const struct {
+    std::string Name;
+    const char* Failure;  // null: read whole
+  } Cases[] = {
+      {Page, nullptr},
+      {(Folder / "missing.html").string(), "could not be opened."},
+      {Folder.string(), "could not be read: Is a directory."},
+      {"/proc/self/mem", "could not be read: Input/output error."},  // its first page is never mapped
+  };
+  const TApi& E = Api();
+  for (const auto& C : Cases) {
+    for (const ZUBInt Flags : {ZUB_RUN_AHEAD, ZUBInt{0}}) {
+      const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+      ASSERT_GE(Job, 0);
+      E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+      E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+      E.ZUBSetString(Job, ZUB_JOB_NAME, C.Name.c_str());
+      E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+      const ZUBInt R = E.ZUBRunJob(0, Config, Job, Flags);
+      E.ZUBFreeHandle(Job, 0);
+      if (Flags == ZUB_RUN_AHEAD) {
+        EXPECT_EQ(R, C.Failure == nullptr ? 0 : -1) << C.Name << ": only a page read whole is handed over";
+        continue;
+      }
+      ASSERT_GE(R, 0) << C.Name;
+      const auto Ms = Messages(R);
+      if (C.Failure == nullptr) {
+        EXPECT_NE(FindMsg(Ms, "<foo> is not recognized"), nullptr) << C.Name;
+        EXPECT_EQ(FindMsg(Ms, "could not be"), nullptr) << C.Name;
+      } else {
+        ASSERT_EQ(Ms.size(), 1u) << C.Name << ": nothing else is checked";
+        EXPECT_EQ(Ms[0].Text, "The file \"" + C.Name + "\" " + C.Failure);
+        EXPECT_EQ(Ms[0].Type, 1);
+        EXPECT_EQ(Ms[0].Category, "Files");
+      }
+      E.ZUBFreeHandle(R, 0);
+    }
+  }
+}
+
+// In a UTF-8 page a finding's column counts characters: on long lines with many findings, characters of several
+// bytes before, between and after them (and a line cut short inside its last character), each finding's column
+// names the character its tag starts with, and its length covers the tag's characters.
+TEST_F(Engine, FindingsOnLongUtf8LinesCountCharacters) {
+  std::string Body;
+  for (int L = 0; L < 3; ++L) {
+    for (int K = 0; K < 30; ++K) {
+      Body += K % 2 == 0 ? "caf\xC3\xA9 \xE2\x86\x92 <foo>x</foo>" : "\xF0\x9F\x98\x80<bar>y</bar> ";
+    }
+    Body += L == 2 ? "\xE2\x86\n" : "\n";
+  }
+  const std::string Text =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><meta http-equiv=\"Content-Type\" "
+      "content=\"text/html; charset=utf-8\"><title>t</title></head><body><p>\n" +
+      Body + "</p></body></html>\n";
+  const std::string Page = (Folder / "long.html").string();
+  std::ofstream(Page, std::ios::binary) << Text;
+  const TApi& E = Api();
+  const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+  E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  E.ZUBSetString(Job, ZUB_JOB_NAME, Page.c_str());
+  E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  const ZUBInt R = E.ZUBRunJob(0, Config, Job, 0);
+  ASSERT_GE(R, 0);
+  // The lines as characters (a character's first byte and those that continue it).
+  std::vector<std::vector<std::string>> Lines;
+  for (const std::string& L : EngineTest::Lines(Text)) {
+    Lines.emplace_back();
+    for (std::size_t I = 0; I < L.size(); ++I) {
+      if ((static_cast<unsigned char>(L[I]) & 0xC0) != 0x80 || Lines.back().empty()) {
+        Lines.back().emplace_back();
+      }
+      Lines.back().back() += L[I];
+    }
+  }
+  int Tags = 0;
+  for (const TFinding& M : Messages(R)) {
+    const bool Foo = M.Text.find("<foo>") != std::string::npos;
+    if (!Foo && M.Text.find("<bar>") == std::string::npos) {
+      continue;
+    }
+    ASSERT_GE(M.Line, 3);
+    ASSERT_LE(static_cast<std::size_t>(M.Line), Lines.size());
+    const auto& Chars = Lines[static_cast<std::size_t>(M.Line - 1)];
+    ASSERT_GE(M.Char, 1);
+    ASSERT_LE(static_cast<std::size_t>(M.Char + M.Length - 1), Chars.size());
+    std::string Marked;
+    for (int C = M.Char; C < M.Char + M.Length; ++C) {
+      Marked += Chars[static_cast<std::size_t>(C - 1)];
+    }
+    EXPECT_EQ(Marked, Foo ? "<foo>" : "<bar>") << M.Line << ":" << M.Char;
+    ++Tags;
+  }
+  EXPECT_GE(Tags, 90);  // each tag is found at least once
+  E.ZUBFreeHandle(R, 0);
+  E.ZUBFreeHandle(Job, 0);
+}
+
 TEST_F(Engine, StructureAndTagStatistics) {
   const ZUBInt R = Run(6, ReadFile(DataFile("faults.html")));
   const TApi& E = Api();
