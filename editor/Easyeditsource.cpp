@@ -15,6 +15,8 @@ namespace {
 // Lines at least this long keep lexing points, this far apart.
 constexpr std::size_t LexPointsFrom = 16 * 1024;
 constexpr int LexPointSpacing = 4096;
+// The bytes a long line's text keeps free for typing once it has been styled whole.
+constexpr std::size_t EditRoom = 64 * 1024;
 
 // Characters 0 and 2 to 32; character 1 marks an embedded object and belongs to no word.
 TEasyCharSet DefaultDelimiters() {
@@ -530,6 +532,8 @@ void TCustomEasyEditSource::ParseStrings(int First, int Last, bool Force) {
     }
     if (Spliced) {
       NoteFreshLine(Line);
+    } else {
+      GapAtCaret(Line, Item);
     }
     FStrings->SetParsed(Line);
     Item->EndState = static_cast<Word>(RunState);
@@ -600,6 +604,7 @@ void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool U
   // The tokens cover the whole line, so the styles need no clearing first. A long line's styles get the room
   // its text has to grow.
   if (Points) {
+    RoomForEdits(Item);
     Item->Styles.Reserve(Text.capacity());
   }
   Item->Styles.Resize(Text.size());
@@ -641,6 +646,7 @@ void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
   // A long line's styles get the room its text has to grow, and a record that lets an edit mark again only
   // the addresses it touches.
   if (Text.size() >= LexPointsFrom) {
+    RoomForEdits(Item);
     Item->Styles.Reserve(Text.capacity());
   }
   Item->Styles.Assign(Text.size(), TEasyStyleCodes::NoStyle);
@@ -654,6 +660,22 @@ void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
     Points->UrlStyle = Urls ? GetUrlStyle() : -1;
     FStrings->SetLexPoints(Item, std::move(Points));
   }
+}
+
+void TCustomEasyEditSource::RoomForEdits(TEasyStringItem* Item) {
+  std::string& Text = Item->Text;
+  if (Text.capacity() - Text.size() < TEasyStyleCodes::GapRoom) {
+    Text.reserve(Text.size() + EditRoom);
+  }
+}
+
+void TCustomEasyEditSource::GapAtCaret(int Line, TEasyStringItem* Item) {
+  const std::size_t Count = Item->Styles.Count();
+  if (Count < TEasyStyleCodes::GapFrom || Count != Item->Text.size()) {
+    return;
+  }
+  const bool Here = CurrentPosition.Y == Line && CurrentPosition.X >= 0;
+  Item->Styles.OpenGap(Here ? std::min(static_cast<std::size_t>(CurrentPosition.X), Count) : Count);
 }
 
 bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {

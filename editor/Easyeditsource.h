@@ -287,6 +287,11 @@ private:
   bool RelexSplice(TEasyStringItem* Item, int& RunState, bool Urls);
   // Styles of a line without a highlighter: none, or addresses marked when Urls.
   void MarkPlainLine(TEasyStringItem* Item, bool Urls);
+  // A long line styled whole gets room in its text for the keys typed into it, before its codes are sized by
+  // it, so that its first edit moves its bytes once and allocates nothing.
+  static void RoomForEdits(TEasyStringItem* Item);
+  // Its codes get their gap where the caret stands in it (the end when the caret is on another line).
+  void GapAtCaret(int Line, TEasyStringItem* Item);
   // Marks again only the addresses the pending splice of a plain line touched; false (and nothing done) when
   // that cannot be told.
   bool RemarkSplice(TEasyStringItem* Item, bool Urls);
