@@ -540,7 +540,9 @@ void TCustomEasyEditSource::ParseStrings(int First, int Last, bool Force) {
     if (Spell) {
       // Around an edit only the words lexed again are checked, once the edit is done; else the whole line.
       if (Spliced) {
-        NoteSpelling(Line, FSplicedRange.From, FSplicedRange.To);
+        for (const TSpellRange& R : FSplicedRanges) {
+          NoteSpelling(Line, R.From, R.To);
+        }
       } else {
         DropPendingSpelling(Line);
         DoCheckSpelling(Line, Text, Item->Styles);
@@ -713,7 +715,7 @@ bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
   }
   MoveSpellPositions(SpliceLine, X, Removed, Inserted);
   NoteRestyled(SpliceLine, Left, Right);
-  FSplicedRange = TSpellRange{Left, Right};
+  FSplicedRanges.assign(1, TSpellRange{Left, Right});
   Old->Length = NewLen;
   FStrings->SetLexPoints(Item, std::move(Old));
   return true;
@@ -851,11 +853,20 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   MoveSpellPositions(SpliceLine, static_cast<std::size_t>(X), static_cast<std::size_t>(Removed),
                      static_cast<std::size_t>(Inserted));
   // Restyled: the codes lexing changed, the text put in, and the address runs marked again beyond the lexing.
-  NoteRestyledSince(SpliceLine, Item->Styles, static_cast<std::size_t>(From), Before);
-  NoteRestyled(SpliceLine, static_cast<std::size_t>(X), static_cast<std::size_t>(X + Inserted));
-  NoteRestyled(SpliceLine, static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(From));
-  NoteRestyled(SpliceLine, static_cast<std::size_t>(Until), static_cast<std::size_t>(UrlTo));
-  FSplicedRange = TSpellRange{static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo)};
+  const TSpellRange Lexed = NoteRestyledSince(SpliceLine, Item->Styles, static_cast<std::size_t>(From), Before);
+  const TSpellRange Put{static_cast<std::size_t>(X), static_cast<std::size_t>(X + Inserted)};
+  const TSpellRange UrlsBefore{static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(From)};
+  const TSpellRange UrlsAfter{static_cast<std::size_t>(Until), static_cast<std::size_t>(UrlTo)};
+  NoteRestyled(SpliceLine, Put.From, Put.To);
+  NoteRestyled(SpliceLine, UrlsBefore.From, UrlsBefore.To);
+  NoteRestyled(SpliceLine, UrlsAfter.From, UrlsAfter.To);
+  // The words lexed again to the codes they had keep their marks: only the others are checked again.
+  FSplicedRanges.assign(1, Put);
+  for (const TSpellRange& R : {Lexed, UrlsBefore, UrlsAfter}) {
+    if (R.From < R.To) {
+      FSplicedRanges.push_back(R);
+    }
+  }
   FStrings->SetLexPoints(Item, std::move(Points));
   return true;
 }
