@@ -303,8 +303,8 @@ void TCustomEasyEditSource::NoteRestyled(int Line, std::size_t From, std::size_t
 }
 
 TCustomEasyEditSource::TSpellRange TCustomEasyEditSource::NoteRestyledSince(int Line, const TEasyStyleCodes& Styles,
-                                                                           std::size_t From,
-                                                                           const std::vector<Word>& Before) {
+                                                                            std::size_t From,
+                                                                            const std::vector<Word>& Before) {
   std::size_t Lo = Before.size();
   std::size_t Hi = 0;
   for (std::size_t I = 0; I < Before.size() && From + I < Styles.Count(); ++I) {
