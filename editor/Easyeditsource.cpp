@@ -15,7 +15,7 @@ namespace {
 // Lines at least this long keep lexing points, this far apart.
 constexpr std::size_t LexPointsFrom = 16 * 1024;
 constexpr int LexPointSpacing = 4096;
-// The bytes a long line's text keeps free for typing once it has been styled whole.
+// The bytes a long line's text keeps free for typing once it has been styled whole (at most).
 constexpr std::size_t EditRoom = 64 * 1024;
 
 // Characters 0 and 2 to 32; character 1 marks an embedded object and belongs to no word.
@@ -665,9 +665,11 @@ void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
 }
 
 void TCustomEasyEditSource::RoomForEdits(TEasyStringItem* Item) {
+  // An eighth of the line at most, so that a file of many long lines grows by little.
   std::string& Text = Item->Text;
-  if (Text.capacity() - Text.size() < TEasyStyleCodes::GapRoom) {
-    Text.reserve(Text.size() + EditRoom);
+  const std::size_t Room = std::min(EditRoom, Text.size() / 8);
+  if (Text.capacity() - Text.size() < Room / 2) {
+    Text.reserve(Text.size() + Room);
   }
 }
 
