@@ -15,6 +15,8 @@ namespace {
 // Lines at least this long keep lexing points, this far apart.
 constexpr std::size_t LexPointsFrom = 16 * 1024;
 constexpr int LexPointSpacing = 4096;
+// The bytes a long line's text keeps free for typing once it has been styled whole (at most).
+constexpr std::size_t EditRoom = 64 * 1024;
 
 // Characters 0 and 2 to 32; character 1 marks an embedded object and belongs to no word.
 TEasyCharSet DefaultDelimiters() {
@@ -530,13 +532,17 @@ void TCustomEasyEditSource::ParseStrings(int First, int Last, bool Force) {
     }
     if (Spliced) {
       NoteFreshLine(Line);
+    } else {
+      GapAtCaret(Line, Item);
     }
     FStrings->SetParsed(Line);
     Item->EndState = static_cast<Word>(RunState);
     if (Spell) {
       // Around an edit only the words lexed again are checked, once the edit is done; else the whole line.
       if (Spliced) {
-        NoteSpelling(Line, FSplicedRange.From, FSplicedRange.To);
+        for (const TSpellRange& R : FSplicedRanges) {
+          NoteSpelling(Line, R.From, R.To);
+        }
       } else {
         DropPendingSpelling(Line);
         DoCheckSpelling(Line, Text, Item->Styles);
@@ -600,6 +606,7 @@ void TCustomEasyEditSource::LexLine(TEasyStringItem* Item, int& RunState, bool U
   // The tokens cover the whole line, so the styles need no clearing first. A long line's styles get the room
   // its text has to grow.
   if (Points) {
+    RoomForEdits(Item);
     Item->Styles.Reserve(Text.capacity());
   }
   Item->Styles.Resize(Text.size());
@@ -641,6 +648,7 @@ void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
   // A long line's styles get the room its text has to grow, and a record that lets an edit mark again only
   // the addresses it touches.
   if (Text.size() >= LexPointsFrom) {
+    RoomForEdits(Item);
     Item->Styles.Reserve(Text.capacity());
   }
   Item->Styles.Assign(Text.size(), TEasyStyleCodes::NoStyle);
@@ -654,6 +662,24 @@ void TCustomEasyEditSource::MarkPlainLine(TEasyStringItem* Item, bool Urls) {
     Points->UrlStyle = Urls ? GetUrlStyle() : -1;
     FStrings->SetLexPoints(Item, std::move(Points));
   }
+}
+
+void TCustomEasyEditSource::RoomForEdits(TEasyStringItem* Item) {
+  // An eighth of the line at most, so that a file of many long lines grows by little.
+  std::string& Text = Item->Text;
+  const std::size_t Room = std::min(EditRoom, Text.size() / 8);
+  if (Text.capacity() - Text.size() < Room / 2) {
+    Text.reserve(Text.size() + Room);
+  }
+}
+
+void TCustomEasyEditSource::GapAtCaret(int Line, TEasyStringItem* Item) {
+  const std::size_t Count = Item->Styles.Count();
+  if (Count < TEasyStyleCodes::GapFrom || Count != Item->Text.size()) {
+    return;
+  }
+  const bool Here = CurrentPosition.Y == Line && CurrentPosition.X >= 0;
+  Item->Styles.OpenGap(Here ? std::min(static_cast<std::size_t>(CurrentPosition.X), Count) : Count);
 }
 
 bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
@@ -691,7 +717,7 @@ bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {
   }
   MoveSpellPositions(SpliceLine, X, Removed, Inserted);
   NoteRestyled(SpliceLine, Left, Right);
-  FSplicedRange = TSpellRange{Left, Right};
+  FSplicedRanges.assign(1, TSpellRange{Left, Right});
   Old->Length = NewLen;
   FStrings->SetLexPoints(Item, std::move(Old));
   return true;
@@ -829,11 +855,20 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   MoveSpellPositions(SpliceLine, static_cast<std::size_t>(X), static_cast<std::size_t>(Removed),
                      static_cast<std::size_t>(Inserted));
   // Restyled: the codes lexing changed, the text put in, and the address runs marked again beyond the lexing.
-  NoteRestyledSince(SpliceLine, Item->Styles, static_cast<std::size_t>(From), Before);
-  NoteRestyled(SpliceLine, static_cast<std::size_t>(X), static_cast<std::size_t>(X + Inserted));
-  NoteRestyled(SpliceLine, static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(From));
-  NoteRestyled(SpliceLine, static_cast<std::size_t>(Until), static_cast<std::size_t>(UrlTo));
-  FSplicedRange = TSpellRange{static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo)};
+  const TSpellRange Lexed = NoteRestyledSince(SpliceLine, Item->Styles, static_cast<std::size_t>(From), Before);
+  const TSpellRange Put{static_cast<std::size_t>(X), static_cast<std::size_t>(X + Inserted)};
+  const TSpellRange UrlsBefore{static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(From)};
+  const TSpellRange UrlsAfter{static_cast<std::size_t>(Until), static_cast<std::size_t>(UrlTo)};
+  NoteRestyled(SpliceLine, Put.From, Put.To);
+  NoteRestyled(SpliceLine, UrlsBefore.From, UrlsBefore.To);
+  NoteRestyled(SpliceLine, UrlsAfter.From, UrlsAfter.To);
+  // The words lexed again to the codes they had keep their marks: only the others are checked again.
+  FSplicedRanges.assign(1, Put);
+  for (const TSpellRange& R : {Lexed, UrlsBefore, UrlsAfter}) {
+    if (R.From < R.To) {
+      FSplicedRanges.push_back(R);
+    }
+  }
   FStrings->SetLexPoints(Item, std::move(Points));
   return true;
 }

@@ -287,6 +287,11 @@ private:
   bool RelexSplice(TEasyStringItem* Item, int& RunState, bool Urls);
   // Styles of a line without a highlighter: none, or addresses marked when Urls.
   void MarkPlainLine(TEasyStringItem* Item, bool Urls);
+  // A long line styled whole gets room in its text for the keys typed into it, before its codes are sized by
+  // it, so that its first edit moves its bytes once and allocates nothing.
+  static void RoomForEdits(TEasyStringItem* Item);
+  // Its codes get their gap where the caret stands in it (the end when the caret is on another line).
+  void GapAtCaret(int Line, TEasyStringItem* Item);
   // Marks again only the addresses the pending splice of a plain line touched; false (and nothing done) when
   // that cannot be told.
   bool RemarkSplice(TEasyStringItem* Item, bool Urls);
@@ -315,8 +320,10 @@ private:
   void MoveSpellPositions(int Line, std::size_t X, std::size_t Removed, std::size_t Inserted);
   void DropPendingSpelling(int Line);
   void CheckPendingSpelling();
-  // What the last splice of a line lexed again (or marked again, without a highlighter): 0-based, To excluded.
-  TSpellRange FSplicedRange;
+  // Where the words of the last splice of a line are to be checked again: the text it put in, and what its
+  // lexing and address marking changed (0-based, To excluded). A word it lexed again to the same codes keeps its
+  // mark, since its text and styles are as they were.
+  std::vector<TSpellRange> FSplicedRanges;
   // The characters restyled in the current update (see RestyledRange); Line -1 while none was.
   struct TRestyled {
     int Line = -1;
@@ -326,7 +333,9 @@ private:
   TRestyled FRestyled;
   void NoteRestyled(int Line, std::size_t From, std::size_t To);
   // Notes the span of the codes of Styles from From on that differ from Before (the codes they had there).
-  void NoteRestyledSince(int Line, const TEasyStyleCodes& Styles, std::size_t From, const std::vector<Word>& Before);
+  // The span is returned (empty when nothing changed).
+  TSpellRange NoteRestyledSince(int Line, const TEasyStyleCodes& Styles, std::size_t From,
+                                const std::vector<Word>& Before);
   void NoteRestyledWhole() { FRestyled.Unknown = true; }
 
   std::unique_ptr<TEasyStrings> FStrings;

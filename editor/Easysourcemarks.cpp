@@ -302,8 +302,9 @@ void TCustomEasyEditSource::NoteRestyled(int Line, std::size_t From, std::size_t
   FRestyled.Ranges.push_back(TSpellRange{From, std::max(From, To)});
 }
 
-void TCustomEasyEditSource::NoteRestyledSince(int Line, const TEasyStyleCodes& Styles, std::size_t From,
-                                              const std::vector<Word>& Before) {
+TCustomEasyEditSource::TSpellRange TCustomEasyEditSource::NoteRestyledSince(int Line, const TEasyStyleCodes& Styles,
+                                                                            std::size_t From,
+                                                                            const std::vector<Word>& Before) {
   std::size_t Lo = Before.size();
   std::size_t Hi = 0;
   for (std::size_t I = 0; I < Before.size() && From + I < Styles.Count(); ++I) {
@@ -312,9 +313,11 @@ void TCustomEasyEditSource::NoteRestyledSince(int Line, const TEasyStyleCodes& S
       Hi = I + 1;
     }
   }
-  if (Lo < Hi) {
-    NoteRestyled(Line, From + Lo, From + Hi);
+  if (Lo >= Hi) {
+    return TSpellRange{From, From};
   }
+  NoteRestyled(Line, From + Lo, From + Hi);
+  return TSpellRange{From + Lo, From + Hi};
 }
 
 bool TCustomEasyEditSource::RestyledRanges(int Line, std::vector<std::pair<std::size_t, std::size_t>>& Ranges) const {

@@ -261,6 +261,19 @@ void TEasyStyleCodes::Erase(std::size_t At, std::size_t N) {
   SetCount(Count - N);
 }
 
+void TEasyStyleCodes::OpenGap(std::size_t At) {
+  const std::size_t Count = this->Count();
+  if (Count < GapFrom || At > Count) {
+    return;
+  }
+  MakeGapped();
+  if (Head()->GapLength == 0) {
+    Room(Count + GapRoom, Width(), false);
+    Head()->GapLength = static_cast<std::uint32_t>(std::min(Capacity() - Count, GapRoom));
+  }
+  MoveGap(At);
+}
+
 void TEasyStyleCodes::Insert(std::size_t At, const TEasyStyleCodes& Piece) {
   const std::size_t N = Piece.Count();
   const std::size_t Count = this->Count();

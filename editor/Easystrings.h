@@ -106,6 +106,9 @@ public:
   void Erase(std::size_t At, std::size_t N);
   // Piece's codes put before character At (at most Count).
   void Insert(std::size_t At, const TEasyStyleCodes& Piece);
+  // A long line's codes (GapFrom or more) get their gap before character At (at most Count), with room for
+  // GapRoom codes, so that an edit there later moves no codes.
+  void OpenGap(std::size_t At);
   // Other's codes From to From + N (cut at its end) put after the last.
   void Append(const TEasyStyleCodes& Other, std::size_t From = 0, std::size_t N = std::string::npos);
   TEasyStyleCodes Sub(std::size_t From, std::size_t N = std::string::npos) const;

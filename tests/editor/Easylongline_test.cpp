@@ -334,6 +334,42 @@ TEST(LongLineEdits, TheFirstEditAfterLoadingWorksAroundItLikeLaterOnes) {
   Source->SetParser(nullptr);
 }
 
+// Each later edit checks again the words it touched and those whose styles its lexing changed, not every word
+// between the lexing points around it.
+TEST(LongLineEdits, AKeyChecksOnlyTheWordsItChanged) {
+  const std::string Line = Sheet(2000);
+  std::unique_ptr<TEasyEditorParser> Parser(new TEasyEditorParser(nullptr));
+  Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/css_lev2.xs");
+  std::unique_ptr<TEasyEditSource> Source(new TEasyEditSource(nullptr));
+  std::vector<std::string> Checked;
+  SpellAndMarkAddresses(*Source);
+  Source->OnWordSpell = [&](TObject*, const std::string& Word, bool& Correct) {
+    Checked.push_back(Word);
+    Correct = true;
+  };
+  TStringStream In(Line);
+  Source->LoadFromStream(&In);
+  Source->SetParser(Parser.get());
+  Source->ParseToString(0);
+  const struct {
+    const char* Name;
+    const char* Typed;  // nullptr: one character deleted
+  } Edits[] = {{"a letter", "q"}, {"a space", " "}, {"a deletion", nullptr}, {"a word", "word"}};
+  int Column = static_cast<int>(Line.size() / 2);
+  for (const auto& E : Edits) {
+    Source->JumpTo(Column, 0);
+    Checked.clear();
+    if (E.Typed != nullptr) {
+      Source->InsertString(E.Typed);
+    } else {
+      Source->DeleteString(1);
+    }
+    EXPECT_LE(Checked.size(), 3u) << E.Name << ": " << (Checked.empty() ? std::string() : Checked.front());
+    Column += 7919;
+  }
+  Source->SetParser(nullptr);
+}
+
 // A token whose rule looked far ahead for its end (a quote never closed on the line) changes when the end is
 // typed far beyond it, and so do all tokens between; an address broken in its middle loses its style whole.
 TEST(LongLineEdits, TokensThatLookedFarAheadAreLexedAgain) {

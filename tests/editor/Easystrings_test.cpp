@@ -392,6 +392,32 @@ TEST(EasyStrings, StyleCodesKeepEveryValueWhetherOrNotItFitsAByte) {
   EXPECT_EQ(Narrow.Sub(1, 2).Wide(), std::string("\xF4\x01\x01\x00", 4));
 }
 
+// A long line's codes styled whole get their gap where the next edit is expected, even without room to spare:
+// they read back the same, and an insert there or elsewhere lands where it belongs.
+TEST(EasyStrings, LongLineStyleCodesOpenTheirGapAnywhere) {
+  const std::size_t Long = TEasyStyleCodes::GapFrom + 10;
+  for (const std::size_t At : {std::size_t{0}, Long / 2, Long}) {
+    for (const std::size_t Edit : {std::size_t{0}, At, Long - 1}) {
+      TEasyStyleCodes Codes;
+      Codes.Resize(Long, 0);
+      std::vector<Word> Model(Long);
+      for (std::size_t I = 0; I < Long; ++I) {
+        Model[I] = static_cast<Word>(I % 7);
+        Codes.Set(I, Model[I]);
+      }
+      Codes.OpenGap(At);
+      TEasyStyleCodes Piece;
+      Piece.Assign(2, 99);
+      Codes.Insert(Edit, Piece);
+      Model.insert(Model.begin() + static_cast<std::ptrdiff_t>(Edit), 2, 99);
+      ASSERT_EQ(Codes.Count(), Model.size());
+      for (std::size_t I = 0; I < Model.size(); ++I) {
+        ASSERT_EQ(Codes.At(I), Model[I]) << "gap at " << At << ", insert at " << Edit << ", code " << I;
+      }
+    }
+  }
+}
+
 // A long line's codes keep a gap where they were last edited: inserts, erases, fills, copies and widening at
 // places before, at and after the gap read back as a plain list of the same edits does.
 TEST(EasyStrings, LongLineStyleCodesReadAsAPlainListThroughEditsAroundTheirGap) {
@@ -480,6 +506,7 @@ TEST(EasyStrings, LongLineStyleCodesReadAsAPlainListThroughEditsAroundTheirGap) 
          Codes = std::move(Copy);
        }},
       {"same size", [&] { Codes.Resize(Model.size()); }},
+      {"gap opened ahead of an edit", [&] { Codes.OpenGap(Next(Model.size() + 1)); }},
   };
   Same("start");
   for (int Round = 0; Round < 300; ++Round) {
