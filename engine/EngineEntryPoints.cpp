@@ -3,6 +3,7 @@
 #include "engine/ZubValidator.h"
 
 #include "engine/EngineConfig.h"
+#include "engine/EngineForm.h"
 #include "engine/EngineJobs.h"
 #include "engine/EngineState.h"
 #include "engine/EngineTexts.h"
@@ -182,7 +183,17 @@ ZUB_EXPORT ZUBInt ZUBDisplayHelp(ZUBWindow Owner, ZUBInt Id, const char* Text, Z
     }
     const int R = ShellExecuteResult(
         ShellExecute(static_cast<HWND>(Owner), "open", Target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return R > ShellExecuteOk ? 0 : -1;
+    if (R > ShellExecuteOk) {
+      return 0;
+    }
+    // The callers leave the telling to the engine: a page that does not come up says why.
+    const char* Why = R == SE_ERR_NOASSOC ? "no program to open it was found (the desktop's opener, xdg-open, is "
+                                            "not installed)."
+                      : R == ERROR_FILE_NOT_FOUND || R == ERROR_PATH_NOT_FOUND ? "the file does not exist."
+                      : R == SE_ERR_ACCESSDENIED                               ? "access to it was denied."
+                                                 : "no program could be started to open it.";
+    EngineMessage(static_cast<HWND>(Owner), "\"" + Target + "\" could not be opened: " + Why, MB_OK | MB_ICONERROR);
+    return -1;
   });
 }
 

@@ -584,18 +584,23 @@ void TTBView::Invalidate(TTBItemViewer* AViewer) {
 
 void TTBView::DrawSubitems(TCanvas* ACanvas) {
   ValidatePositions();
+  // The window keeps one invalid rectangle, so repainting single items (a moved highlight) also reaches the items
+  // between them, whose background was not erased: each item then erases its own rectangle first, or its text
+  // would be drawn again over itself and look bold.
+  const bool ItemsInvalidated = std::any_of(FViewers.begin(), FViewers.end(),
+                                            [](const TTBItemViewer* V) { return V->FState.Contains(tbisInvalidated); });
   if (FState.Contains(vsDrawInOrder)) {
     for (TTBItemViewer* V : std::vector<TTBItemViewer*>(FViewers)) {
-      DrawItem(V, ACanvas, false);
+      DrawItem(V, ACanvas, ItemsInvalidated);
     }
   } else {
     for (TTBItemViewer* V : std::vector<TTBItemViewer*>(FViewers)) {
       if (V != FSelected) {
-        DrawItem(V, ACanvas, false);
+        DrawItem(V, ACanvas, ItemsInvalidated);
       }
     }
     if (FSelected) {
-      DrawItem(FSelected, ACanvas, false);
+      DrawItem(FSelected, ACanvas, ItemsInvalidated);
     }
   }
   FState.Exclude(vsDrawInOrder);

@@ -10,9 +10,11 @@
 #include "platform/controls/TestHarness.h"
 #include "platform/win/MessageBox.h"
 #include "tests/mainwindow/MainFormFixture.h"
+#include "tests/support/NoDesktopOpener.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -143,6 +145,30 @@ TEST_F(StartupTest, DecliningTheUpdateCheckAtStartUpStoresTheDay) {
   ASSERT_EQ(LoadSettings(), 1);  // as the next start reads it
   EXPECT_EQ(ReadLastUpdateCheck(LASTUPDATECHECK_READ), TodaysDayNumber());
   EXPECT_FALSE(prg->volatileState->stateFlags.has(VSF::UpdateCheckDue));
+}
+
+// Yes to the first start's question on a machine without the desktop's opener: the page that could not be shown is
+// named instead of nothing happening.
+TEST_F(StartupTest, TheGettingStartedPageThatCannotBeOpenedIsNamed) {
+  prg->volatileState->stateFlags.set(VSF::FirstRun, true);
+  prg->volatileState->stateFlags.set(VSF::UpdateCheckDue, false);
+  Dialogs.QueueAnswer(IDYES);
+  StartupRecord Record;
+  {
+    TestSupport::TNoDesktopOpener NoOpener;
+    EXPECT_EQ(StartupPhase3(0, &Record), EXIT_NORMAL);
+  }
+  const std::string Page = std::string(prg->volatileState->documentationFolder.text) + "/gettingstarted.html";
+  std::vector<std::string> Texts;
+  for (const TDialogRequest& R : Dialogs.Shown()) {
+    Texts.push_back(R.Caption + "|" + R.Text);
+  }
+  EXPECT_NE(std::find(Texts.begin(), Texts.end(),
+                      "ZUB Validator Engine|\"" + Page +
+                          "\" could not be opened: no program to open it was found (the desktop's opener, xdg-open, "
+                          "is not installed)."),
+            Texts.end())
+      << ::testing::PrintToString(Texts);
 }
 
 TEST_F(StartupTest, ThirdPhaseAsksNothingWhenNoQuestionIsDue) {

@@ -18,6 +18,7 @@
 
 #include "platform/win/Desktop.h"
 #include "platform/win/Shell.h"
+#include "tests/support/NoDesktopOpener.h"
 #include "platform/win/VirtualKeys.h"
 
 #include <algorithm>
@@ -313,6 +314,25 @@ TEST_F(BatchWizardWindowTest, ReopenLastReportIsEnabledByARunsOpenedReportUntilI
                              "\" no longer exists so it can't be opened."});
   Form->UpdateCommandStates();
   EXPECT_FALSE(Form->FileReopenLastReport->Enabled());
+}
+
+TEST_F(BatchWizardWindowTest, AReportThatCannotBeOpenedSaysSoAfterTheRunAndWhenReopened) {
+  // Without the desktop's opener neither the run's automatic opening nor Reopen Last Report stays silent.
+  TestSupport::TNoDesktopOpener NoOpener;
+  Write(Dir + "/site/p.html", "<html><body><p>p</p></body></html>\n");
+  Add(Dir + "/site/p.html", TARGET_KIND_FILE);
+  Settings().optionFlags.set(BWF::OpenReport, true);
+  (void)Boxes();
+  Form->FileStartProcessingClick(nullptr);
+  const std::string Report = Dir + "/reports/batchreport.html";
+  const std::string Failed = "ZUB Validator Engine|\"" + Report +
+                             "\" could not be opened: no program to open it was found (the desktop's opener, "
+                             "xdg-open, is not installed).";
+  EXPECT_EQ(Boxes(), Strings{Failed});
+  Form->UpdateCommandStates();
+  ASSERT_TRUE(Form->FileReopenLastReport->Enabled());
+  Form->FileReopenLastReportClick(nullptr);
+  EXPECT_EQ(Boxes(), Strings{Failed});
 }
 
 // A whole run from the window: two local pages, a missing one and a page on a local server.

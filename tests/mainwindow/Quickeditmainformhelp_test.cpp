@@ -7,6 +7,7 @@
 #include "core/Validatorlib.h"
 #include "mainwindow/Updatecheckform.h"
 #include "support/NetTestServer.h"
+#include "tests/support/NoDesktopOpener.h"
 
 #include "platform/controls/TestHarness.h"
 #include "platform/graphics/Clipbrd.h"
@@ -237,6 +238,37 @@ TEST_F(MainFormHelpTest, TheWaitWindowKeepsItsOwnTextsUnlessGivenOthers) {
     EXPECT_EQ(Form->WaitWindow, nullptr);
   }
   Form->HideWaitWindow();  // nothing shown: nothing to do
+}
+
+// On a machine without the desktop's opener a help page or an address that cannot be shown says so, naming it,
+// instead of doing nothing; a missing page says that it does not exist.
+TEST_F(MainFormHelpTest, HelpThatCannotBeOpenedSaysWhatAndWhy) {
+  struct TCase {
+    TTBCustomItem* Item;
+    std::string Target;
+    std::string Why;
+  };
+  const std::string NoOpener = "no program to open it was found (the desktop's opener, xdg-open, is not installed).";
+  const std::vector<TCase> Cases = {
+      {Form->HelpContents, Documentation("contents.html"), NoOpener},
+      {Form->ToolsHelp, Documentation("usingthetools.html"), NoOpener},
+      {Form->HelpOnline, "http://www.palvane.example/quillon/help/contents.html", NoOpener},
+  };
+  TestSupport::TNoDesktopOpener NoOpenerHere;
+  for (const TCase& C : Cases) {
+    const std::size_t Before = Dialogs.Shown().size();
+    C.Item->Click();
+    const auto Shown = Dialogs.Shown();
+    ASSERT_EQ(Shown.size(), Before + 1) << C.Item->Name();
+    EXPECT_EQ(Shown.back().Text, "\"" + C.Target + "\" could not be opened: " + C.Why) << C.Item->Name();
+    EXPECT_EQ(Shown.back().Caption, "ZUB Validator Engine");
+    EXPECT_NE(Shown.back().Flags & MB_ICONERROR, 0u);
+  }
+  // A page missing from the documentation folder.
+  prg->volatileState->documentationFolder = StrStore(Dir.c_str());
+  Form->HelpContents->Click();
+  ASSERT_FALSE(Dialogs.Shown().empty());
+  EXPECT_EQ(Dialogs.Shown().back().Text, "\"" + Dir + "/contents.html\" could not be opened: the file does not exist.");
 }
 
 }  // namespace

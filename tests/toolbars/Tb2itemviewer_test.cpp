@@ -157,4 +157,38 @@ TEST_F(Tb2itemviewer, MenuLinesPaintPlainAndInOfficeXP) {
   V->SetSkin(nullptr);
 }
 
+// Moving the highlight repaints the old and the new item; the items between them keep their pixels, whether the
+// highlight moves down, jumps back up or leaves the menu, in the plain and in the Office XP look.
+TEST_F(Tb2itemviewer, HighlightMovesLeaveTheItemsBetweenUntouched) {
+  TTBView* V = MakeView(false);
+  for (const char* Caption : {"Open", "Save", "Print", "Options", "Close"}) {
+    AddItem(Form, Root, Caption);
+  }
+  Form->Show();
+  auto* Skin = Make<TTBSkin>(Form, "Skin");
+  Skin->SetSkinType(tbsOfficeXP);
+  for (TTBSkin* Look : {static_cast<TTBSkin*>(nullptr), Skin}) {
+    V->SetSkin(Look);
+    V->SetSelected(nullptr);
+    const auto Before = Shot("between_before");
+    for (int Step : {0, 4, 0, 4, 1, 4, 0}) {
+      V->SetSelected(V->Viewers(Step));
+      Harness::RunUntilIdle();
+    }
+    V->SetSelected(V->Viewers(4));
+    const auto After = Shot("between_after");
+    for (int Between : {2, 3}) {
+      const TRect B = V->Viewers(Between)->BoundsRect();
+      int Changed = 0;
+      for (int Y = B.Top; Y < B.Bottom; ++Y) {
+        for (int X = B.Left; X < B.Right; ++X) {
+          Changed += Before.At(X, Y) != After.At(X, Y);
+        }
+      }
+      EXPECT_EQ(Changed, 0) << "item " << Between << (Look ? " in Office XP" : " plain");
+    }
+  }
+  V->SetSkin(nullptr);
+}
+
 }  // namespace
