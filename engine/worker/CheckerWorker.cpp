@@ -147,6 +147,20 @@ int TakeStream() {
 // Whether a request starts within Milliseconds (or the engine has gone, which the read then finds).
 bool RequestWithin(int Fd, int Milliseconds);
 
+// Whether a document waits now (or the engine has gone): a lone request to get ready for a page does not count, it
+// is handled once the warm-up is done.
+bool DocumentWaiting(int Fd) {
+  if (!RequestWithin(Fd, 0)) {
+    return false;
+  }
+  unsigned char Waiting[CheckerRequestHeaderSize + 1];
+  const ssize_t N = ::recv(Fd, Waiting, sizeof Waiting, MSG_PEEK | MSG_DONTWAIT);
+  TCheckerRequest Request;
+  std::uint64_t Size = 0;
+  return N != static_cast<ssize_t>(CheckerRequestHeaderSize) || !DecodeRequestHeader(Waiting, Request, Size) ||
+         !Request.ReadyOnly;
+}
+
 // A page of the common kinds of markup, about Size bytes long, with the common faults once near its start (as most
 // pages have a few: a page of faults throughout would be checked at another pace than they are).
 std::string WarmUpPage(std::size_t Size) {
@@ -239,12 +253,12 @@ void WarmUp(int Fd, TKept& Kept) {
   constexpr std::size_t Ordinary = 64 << 10;
   for (const std::size_t Size : {Small, Ordinary, Ordinary}) {
     ::sched_yield();
-    if (RequestWithin(Fd, 0)) {
+    if (DocumentWaiting(Fd)) {
       break;
     }
     CheckThrowaway(WarmUpPage(Size), Kept);
   }
-  if (!RequestWithin(Fd, 0)) {
+  if (!DocumentWaiting(Fd)) {
     SendThrowaway(Kept);
   }
 }
