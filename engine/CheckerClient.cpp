@@ -356,6 +356,29 @@ void TCheckerClient::Stop() {
   }
 }
 
+bool TCheckerClient::ReadyWorker(std::size_t Size) {
+  if (Size == 0 || Size <= WorkerReadiedFor || Pid < 0 || !Sent.empty() || Current != 0) {
+    return false;
+  }
+  if (::waitpid(Pid, nullptr, WNOHANG) == Pid) {
+    Pid = -1;
+    Stop();
+    return false;
+  }
+  const std::string Bytes = EncodeReadyHeader(Size);
+  if (!RoomInChannel(Fd, Bytes.size())) {
+    return false;
+  }
+  // With that room the header goes at once; a channel that takes none of it has lost its worker.
+  bool TimedOut = false;
+  if (!SendAll(Fd, Bytes.data(), Bytes.size(), TClock::now() + std::chrono::seconds(1), TimedOut)) {
+    Stop();
+    return false;
+  }
+  WorkerReadiedFor = Size;
+  return true;
+}
+
 void TCheckerClient::StartEarly() {
   std::string Ignored;
   if (Pid < 0) {
@@ -424,6 +447,7 @@ bool TCheckerClient::Start(std::string& Why) {
   Pid = NewPid;
   Fd = Pair[0];
   WorkerShares = SharedFd >= 0;
+  WorkerReadiedFor = 0;
   // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
   ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Buffer, sizeof Buffer);

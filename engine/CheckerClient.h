@@ -79,6 +79,11 @@ public:
   // Before Writer (null: not a tenant) writes at At: when At lies in the block, the tenant, unless it is Writer,
   // moves out. False when it cannot.
   bool VacateSharedFor(const char* At, const TSharedTenant* Writer);
+  // Has the running worker ready itself for a page of about Size bytes (its memory for the checker taken now, not
+  // at the page's first check), once per size and worker, when it can be told at once: no request out and room in
+  // the channel, the program never waits. No reply comes; a request sent after it is checked once the worker is
+  // ready. True when the worker was told.
+  bool ReadyWorker(std::size_t Size);
   // Starts the worker ahead of the first request (when there is none), so that its start overlaps whatever the
   // program does before it validates. A worker that cannot be started is left for the first request, which tries
   // again and reports it.
@@ -161,6 +166,8 @@ private:
   std::size_t SharedTaken = 0;
   // The running worker was given the block (as its descriptor CheckerSharedBlock) when it started.
   bool WorkerShares = false;
+  // The largest page the running worker was told to ready itself for.
+  std::size_t WorkerReadiedFor = 0;
 };
 
 // The worker executable: beside the engine library, or where ZUBQ_ENGINE_WORKER names.

@@ -152,6 +152,15 @@ std::string EncodeRequestHeader(const TCheckerRequest& Request) {
   return H;
 }
 
+std::string EncodeReadyHeader(std::uint64_t PageSize) {
+  std::string H;
+  PutUint32(H, CheckerRequestMagic);
+  PutUint32(H, 0);
+  PutUint32(H, 16u);
+  PutUint64(H, PageSize);
+  return H;
+}
+
 bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, std::uint64_t& TextSize) {
   if (GetUint32(Header) != CheckerRequestMagic) {
     return false;
@@ -162,6 +171,7 @@ bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, 
   Request.WantStructure = (Flags & 2u) != 0;
   Request.Stall = (Flags & 4u) != 0;
   Request.Shared = (Flags & 8u) != 0;
+  Request.ReadyOnly = (Flags & 16u) != 0;
   TextSize = GetUint64(Header + 12);
   return true;
 }

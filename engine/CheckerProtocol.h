@@ -21,6 +21,9 @@ struct TCheckerRequest {
   // The text lies at the start of the shared block the worker was started with (its descriptor
   // CheckerSharedBlock) instead of following the header.
   bool Shared = false;
+  // Not a document: the worker readies itself for a page of the size the header gives (no text follows) and
+  // answers nothing; a request sent after it is checked once the worker is ready.
+  bool ReadyOnly = false;
   std::string_view Text;
 };
 
@@ -123,6 +126,8 @@ inline constexpr std::size_t CheckerReplyLengthSize = 8;
 inline constexpr std::size_t CheckerReplyTextsSize = 8;
 
 std::string EncodeRequestHeader(const TCheckerRequest& Request);
+// The header that tells the worker to ready itself for a page of PageSize bytes (ReadyOnly).
+std::string EncodeReadyHeader(std::uint64_t PageSize);
 // Reads a request header; false when it is not one. TextSize gets the length of the text that follows.
 bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, std::uint64_t& TextSize);
 

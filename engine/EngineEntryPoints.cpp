@@ -479,7 +479,12 @@ ZUB_EXPORT ZUBInt ZUBSetInteger3(ZUBInt Id, ZUBInt Value) {
       case ZUB_READY_FOR_PAGE: {
         // A few milliseconds' work per call.
         constexpr std::size_t Step = std::size_t{2} << 20;
-        return Value > 0 && Engine().Checker.ReadyShared(static_cast<std::size_t>(Value), Step) ? 1 : 0;
+        if (Value <= 0) {
+          return 0;
+        }
+        // The worker readies itself at the first step, alongside the block's steps here.
+        (void)Engine().Checker.ReadyWorker(static_cast<std::size_t>(Value));
+        return Engine().Checker.ReadyShared(static_cast<std::size_t>(Value), Step) ? 1 : 0;
       }
       default: return -1;
     }

@@ -1,4 +1,5 @@
-// Fuzz target: what the engine and its checker worker read from each other's stream: a request header, a reply
+// Fuzz target: what the engine and its checker worker read from each other's stream: a request header (a document's,
+// or one that has the worker get ready for a page), a reply
 // (whole, and received in two pieces as the engine reads a large one). A reply that
 // decodes must encode and decode again to the same findings and structure lines, in both ways of reading it.
 #include "engine/CheckerProtocol.h"
@@ -66,7 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Size >= CheckerRequestHeaderSize) {
     TCheckerRequest Request;
     std::uint64_t TextSize = 0;
-    (void)DecodeRequestHeader(Data, Request, TextSize);
+    if (DecodeRequestHeader(Data, Request, TextSize) && Request.ReadyOnly) {
+      // A request to get ready for a page: its header made again says the same.
+      const std::string Again = EncodeReadyHeader(TextSize);
+      TCheckerRequest Back;
+      std::uint64_t BackSize = 0;
+      if (Again.size() != CheckerRequestHeaderSize ||
+          !DecodeRequestHeader(reinterpret_cast<const unsigned char*>(Again.data()), Back, BackSize) ||
+          !Back.ReadyOnly || BackSize != TextSize) {
+        Fail("a request to get ready for a page does not encode and decode again to the same");
+      }
+    }
   }
   const std::string_view Body(reinterpret_cast<const char*>(Data), Size);
   TCheckerReply Whole;

@@ -75,6 +75,10 @@ constexpr std::uint64_t MaxDocumentSize = std::uint64_t{1} << 30;
 // most) is kept, so that validating such a page again costs no page faults.
 constexpr std::uint64_t LargeDocument = std::uint64_t{16} << 20;
 constexpr int IdleBeforeRelease = 500;  // milliseconds
+// The engine expects a page and has the worker ready itself for it (up to LargeDocument: a larger page's memory is
+// not kept between documents either). What that readied is given back when no request has come for a minute (the
+// page was closed, most likely, or is only read).
+constexpr int IdleAfterReadying = 60 * 1000;  // milliseconds
 
 bool ReadAll(int Fd, void* Data, std::size_t Size) {
   auto* P = static_cast<char*>(Data);
@@ -142,6 +146,20 @@ int TakeStream() {
 
 // Whether a request starts within Milliseconds (or the engine has gone, which the read then finds).
 bool RequestWithin(int Fd, int Milliseconds);
+
+// Whether a document waits now (or the engine has gone): a lone request to get ready for a page does not count, it
+// is handled once the warm-up is done.
+bool DocumentWaiting(int Fd) {
+  if (!RequestWithin(Fd, 0)) {
+    return false;
+  }
+  unsigned char Waiting[CheckerRequestHeaderSize + 1];
+  const ssize_t N = ::recv(Fd, Waiting, sizeof Waiting, MSG_PEEK | MSG_DONTWAIT);
+  TCheckerRequest Request;
+  std::uint64_t Size = 0;
+  return N != static_cast<ssize_t>(CheckerRequestHeaderSize) || !DecodeRequestHeader(Waiting, Request, Size) ||
+         !Request.ReadyOnly;
+}
 
 // A page of the common kinds of markup, about Size bytes long, with the common faults once near its start (as most
 // pages have a few: a page of faults throughout would be checked at another pace than they are).
@@ -235,12 +253,12 @@ void WarmUp(int Fd, TKept& Kept) {
   constexpr std::size_t Ordinary = 64 << 10;
   for (const std::size_t Size : {Small, Ordinary, Ordinary}) {
     ::sched_yield();
-    if (RequestWithin(Fd, 0)) {
+    if (DocumentWaiting(Fd)) {
       break;
     }
     CheckThrowaway(WarmUpPage(Size), Kept);
   }
-  if (!RequestWithin(Fd, 0)) {
+  if (!DocumentWaiting(Fd)) {
     SendThrowaway(Kept);
   }
 }
@@ -272,6 +290,29 @@ void GiveBack(TKept& Kept) {
   ::malloc_trim(0);
 }
 
+// Ready for a page of Size bytes: the checker's memory as its check would ready it first, and the shared block
+// mapped as far as the engine has made it (the page's text will lie there).
+void ReadyForPage(std::uint64_t Size, TKept& Kept) {
+  ReadyChecker(static_cast<std::size_t>(std::min(Size, LargeDocument)));
+  struct stat Block {};
+  if (::fstat(CheckerSharedBlock, &Block) != 0 || Block.st_size <= 0 ||
+      static_cast<std::uint64_t>(Block.st_size) <= Kept.SharedMapped ||
+      static_cast<std::uint64_t>(Block.st_size) > MaxDocumentSize) {
+    return;
+  }
+  const auto Mapped = static_cast<std::size_t>(Block.st_size);
+  void* P = ::mmap(nullptr, Mapped, PROT_READ, MAP_SHARED, CheckerSharedBlock, 0);
+  if (P == MAP_FAILED) {
+    return;  // the page's request maps it
+  }
+  if (Kept.Shared) {
+    ::munmap(const_cast<char*>(Kept.Shared), Kept.SharedMapped);
+  }
+  (void)::madvise(P, Mapped, MADV_POPULATE_READ);
+  Kept.Shared = static_cast<const char*>(P);
+  Kept.SharedMapped = Mapped;
+}
+
 // Answers the engine's requests until it goes; the process's exit code.
 int Serve(int Fd, TKept& Kept) {
   std::string& Text = Kept.Text;
@@ -281,12 +322,17 @@ int Serve(int Fd, TKept& Kept) {
   std::string& Body = Kept.Body;
   TQuickWake Wake;
   bool HoldsLarge = false;
+  bool Readied = false;
   for (;;) {
     Wake.Waiting();
     if (HoldsLarge && !RequestWithin(Fd, IdleBeforeRelease)) {
       GiveBack(Kept);
       HoldsLarge = false;
     }
+    if (Readied && !RequestWithin(Fd, IdleAfterReadying)) {
+      GiveBack(Kept);
+    }
+    Readied = false;
     // The worker sleeps in poll, not in the read: a read sleeping on the channel is woken each time the engine
     // takes a piece of the last reply (the room freed for writing wakes every sleeper on the socket), only to find
     // nothing to read and sleep again; poll is woken by a request alone. It sleeps with a short slice, taking its
@@ -300,8 +346,18 @@ int Serve(int Fd, TKept& Kept) {
     }
     TCheckerRequest Request;
     std::uint64_t Size = 0;
-    if (!DecodeRequestHeader(Header, Request, Size) || Size > MaxDocumentSize) {
+    if (!DecodeRequestHeader(Header, Request, Size) || (Size > MaxDocumentSize && !Request.ReadyOnly)) {
       return 2;
+    }
+    if (Request.ReadyOnly) {
+      // What a large document left is given back first, as it would be now.
+      if (HoldsLarge) {
+        GiveBack(Kept);
+        HoldsLarge = false;
+      }
+      ReadyForPage(Size, Kept);
+      Readied = true;
+      continue;
     }
     // The limit for this document holds while its text is taken in, too.
     LimitMemory(Size);

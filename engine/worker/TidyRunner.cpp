@@ -376,6 +376,13 @@ void BuildStructure(TidyDoc D, TCheckerStructure& Out) {
 
 void PrefaultChecker() { PrefaultCode(reinterpret_cast<const void*>(&tidyCreate)); }
 
+void ReadyChecker(std::size_t Size) {
+  if (Size >= ReadiedDocument) {
+    DocumentPool().Ready(Size * PoolPerByte);
+    ReadyHeap(Size * HeapPerByte);
+  }
+}
+
 void ReleaseCheckerMemory() {
   DocumentPool().Shrink(TDocumentPool::IdleChunks);
   ForgetReadiedHeap();
@@ -398,10 +405,7 @@ void TCheckedDocumentFree::operator()(TCheckedDocument* C) const {
 
 TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Reply) {
   TCheckedDocumentPtr Checked(new TCheckedDocument);
-  if (Request.Text.size() >= ReadiedDocument) {
-    DocumentPool().Ready(Request.Text.size() * PoolPerByte);
-    ReadyHeap(Request.Text.size() * HeapPerByte);
-  }
+  ReadyChecker(Request.Text.size());
   TidyDoc D = tidyCreateWithAllocator(DocumentPool().Acquire());
   Checked->Doc = D;
   TCollector& Collector = Checked->Collector;

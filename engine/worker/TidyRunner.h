@@ -20,6 +20,10 @@ TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Re
 // The checker library's code mapped in ahead of its first document.
 void PrefaultChecker();
 
+// Before a page of Size bytes: the checker's memory readied for it, as its check readies it first (nothing for an
+// ordinary page, or what is ready already).
+void ReadyChecker(std::size_t Size);
+
 // While no document is held: the checker's memory pool keeps only what an ordinary page needs.
 void ReleaseCheckerMemory();
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 
 using namespace zubengine;
 
@@ -144,6 +145,41 @@ TEST(CheckerProtocol, ARepeatedStructureKeepsEachTextOnceAndReadsTheSame) {
   TCheckerReply Empty;
   Empty.Structure.ShareRepeatedTexts();
   EXPECT_TRUE(Empty.Structure.empty());
+}
+
+// A document's header reads back as it was made, and is never taken for one that has the worker get ready for a
+// page (which has no text and no reply); that one reads back with its page's size, however large.
+TEST(CheckerProtocol, RequestHeadersReadBackAndOnlyTheReadyOneIsReadyOnly) {
+  auto Decode = [](const std::string& H, TCheckerRequest& R, std::uint64_t& Size) {
+    EXPECT_EQ(H.size(), CheckerRequestHeaderSize);
+    return DecodeRequestHeader(reinterpret_cast<const unsigned char*>(H.data()), R, Size);
+  };
+  const std::string Text = "<p>x</p>";
+  for (int Flags = 0; Flags < 16; ++Flags) {
+    TCheckerRequest R;
+    R.AccessLevel = Flags % 4;
+    R.RawEncoding = (Flags & 1) != 0;
+    R.WantStructure = (Flags & 2) != 0;
+    R.Stall = (Flags & 4) != 0;
+    R.Shared = (Flags & 8) != 0;
+    R.Text = Text;
+    TCheckerRequest Back;
+    std::uint64_t Size = 0;
+    ASSERT_TRUE(Decode(EncodeRequestHeader(R), Back, Size)) << Flags;
+    EXPECT_FALSE(Back.ReadyOnly) << Flags;
+    EXPECT_EQ(Size, Text.size());
+    EXPECT_EQ(std::tie(Back.AccessLevel, Back.RawEncoding, Back.WantStructure, Back.Stall, Back.Shared),
+              std::tie(R.AccessLevel, R.RawEncoding, R.WantStructure, R.Stall, R.Shared))
+        << Flags;
+  }
+  for (const std::uint64_t Page : {std::uint64_t{1}, std::uint64_t{8} << 20, ~std::uint64_t{0}}) {
+    TCheckerRequest Back;
+    std::uint64_t Size = 0;
+    ASSERT_TRUE(Decode(EncodeReadyHeader(Page), Back, Size));
+    EXPECT_TRUE(Back.ReadyOnly);
+    EXPECT_FALSE(Back.Shared || Back.Stall);
+    EXPECT_EQ(Size, Page);
+  }
 }
 
 TEST(CheckerProtocol, ACutOrDamagedReplyIsRefusedByBothDecoders) {

@@ -533,4 +533,103 @@ TEST_F(EngineCheckerAhead, AWorkerThatEndsWithDocumentsAheadFailsOnlyTheDocument
   EXPECT_EQ(WorkerPids().size(), 1u);
 }
 
+// The worker told to ready itself for a page (as the engine tells it while the program is idle with a large page
+// open) takes the memory for it at once, answers nothing, and checks every page as it would untold: the page it
+// was readied for, a smaller one, a larger one, after documents handed over ahead, and when it was killed after
+// (or before) it was told.
+TEST_F(EngineCheckerAhead, AWorkerReadiedForAPageAnswersNothingAndChecksEveryPageAsUntold) {
+  const TApi& E = Api();
+  auto ReadyFor = [&E](std::size_t Size) {
+    for (int Calls = 0; Calls < 64 && E.ZUBSetInteger3(ZUB_READY_FOR_PAGE, static_cast<ZUBInt>(Size)) == 1;) {
+      ++Calls;
+    }
+  };
+  auto Resident = [](pid_t Pid) {
+    const std::string Status = ReadFile("/proc/" + std::to_string(Pid) + "/status");
+    const std::size_t At = Status.find("VmRSS:");
+    return At == std::string::npos ? -1L : std::atol(Status.c_str() + At + 6) / 1024;
+  };
+  auto KillWorker = [] {
+    for (const pid_t Pid : WorkerPids()) {
+      ::kill(Pid, SIGKILL);
+    }
+    for (int I = 0; I < 400 && !WorkerPids().empty(); ++I) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  auto PageOf = [](std::size_t Size, const char* Fault) {
+    std::string P = "<html><head><title>t</title></head><body>\n";
+    while (P.size() < Size) {
+      P += "<p align=\"left\">A paragraph with <b>bold</b> and <foo>an unknown element</foo>.</p>\n";
+    }
+    return P + Fault + "</body></html>\n";
+  };
+  const std::string Large = PageOf(3u << 20, "<p>x</i></p>");
+  const std::string Larger = PageOf(5u << 20, "<p>y</em></p>");
+  std::map<const std::string*, std::vector<std::string>> Own;
+  for (const std::string* P : {&A, &B, &Large, &Larger}) {
+    Own[P] = Findings(*P);
+    ASSERT_GT(Own[P].size(), 1u);
+  }
+
+  // A new worker told while idle: its memory grows by what the checker's pool and heap take for such a page, with
+  // no request.
+  KillWorker();
+  ASSERT_TRUE(CheckerWorks());
+  ASSERT_EQ(WorkerPids().size(), 1u);
+  const pid_t Worker = WorkerPids()[0];
+  const long Before = Resident(Worker);
+  ReadyFor(6u << 20);
+  long After = Resident(Worker);
+  for (int I = 0; I < 400 && After < Before + 24; ++I) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    After = Resident(Worker);
+  }
+  EXPECT_GE(After, Before + 24) << "the worker did not ready itself (" << Before << " MB before)";
+  EXPECT_EQ(Findings(Large), Own[&Large]) << "readied for a larger page";
+  EXPECT_EQ(Findings(A), Own[&A]) << "then a small one";
+
+  // Documents handed over ahead go before or after the worker is told; then the runs, in their order.
+  // Replaced: a new worker (started by a small page) is told; KilledBefore: the worker is gone when it would be told.
+  enum TKill { NotKilled, Replaced, KilledBefore, KilledAfter };
+  struct TStep {
+    const char* What;
+    std::size_t Told;
+    TKill Kill;
+    std::vector<const std::string*> AheadBefore, AheadAfter, Runs;
+  };
+  const TStep Steps[] = {
+      {"readied for a smaller page, then a larger one", 2u << 20, Replaced, {}, {}, {&Larger, &Large}},
+      {"readied for the page", 4u << 20, NotKilled, {}, {}, {&Large}},
+      {"told while documents handed over ahead are out", 7u << 20, NotKilled, {&A, &B}, {}, {&B, &Large, &A}},
+      {"documents handed over after it was told", 8u << 20, NotKilled, {}, {&A, &B}, {&B, &A, &Larger}},
+      {"killed after it was told", 9u << 20, KilledAfter, {}, {}, {&Larger, &B}},
+      {"killed before it was told", 3u << 20, KilledBefore, {}, {}, {&Large}},
+      {"a new worker told for the same page", 3u << 20, NotKilled, {&A}, {}, {&Large, &A}},
+  };
+  for (const TStep& S : Steps) {
+    if (S.Kill == KilledBefore || S.Kill == Replaced) {
+      KillWorker();
+    }
+    if (S.Kill == Replaced) {
+      EXPECT_TRUE(CheckerWorks()) << S.What;
+    }
+    for (const std::string* P : S.AheadBefore) {
+      EXPECT_EQ(Ahead(*P), 0) << S.What;
+    }
+    ReadyFor(S.Told);
+    for (const std::string* P : S.AheadAfter) {
+      EXPECT_EQ(Ahead(*P), 0) << S.What;
+    }
+    if (S.Kill == KilledAfter) {
+      KillWorker();
+    }
+    for (const std::string* P : S.Runs) {
+      EXPECT_EQ(Findings(*P), Own[P]) << S.What;
+    }
+  }
+  EXPECT_TRUE(CheckerWorks());
+  EXPECT_EQ(WorkerPids().size(), 1u);
+}
+
 }  // namespace
