@@ -82,9 +82,7 @@ TStatusPanels::TStatusPanels(TStatusBar* AStatusBar) : TCollection(TStatusPanel:
 
 TPersistent* TStatusPanels::GetOwner() { return FStatusBar; }
 
-void TStatusPanels::Update(TCollectionItem* Item) {
-  FStatusBar->PanelChanged(Item != nullptr ? Item->Index() : -1);
-}
+void TStatusPanels::Update(TCollectionItem* Item) { FStatusBar->PanelChanged(Item != nullptr ? Item->Index() : -1); }
 
 // ---- TStatusBar -------------------------------------------------------------------------------------------------
 

@@ -414,9 +414,10 @@ TEST_F(ComCtrls, StatusBarPanelsLayOutAndAnswerTheStatusMessages) {
 // A change to one panel repaints that panel only, without erasing it, and a change that moves panels repaints
 // the bar; either way the bar then shows what painting it whole shows.
 TEST_F(ComCtrls, AChangedPanelRepaintsItselfAndTheBarShowsWhatAWholeRepaintShows) {
-  Load("  object StatusBar1: TStatusBar\r\n    Panels = <\r\n      item\r\n        Text = '1: 1'\r\n"
-       "        Width = 80\r\n      end\r\n      item\r\n        Text = 'INS'\r\n        Width = 60\r\n"
-       "      end\r\n      item\r\n        Text = 'UNCHANGED'\r\n      end>\r\n  end\r\n");
+  Load(
+      "  object StatusBar1: TStatusBar\r\n    Panels = <\r\n      item\r\n        Text = '1: 1'\r\n"
+      "        Width = 80\r\n      end\r\n      item\r\n        Text = 'INS'\r\n        Width = 60\r\n"
+      "      end\r\n      item\r\n        Text = 'UNCHANGED'\r\n      end>\r\n  end\r\n");
   auto* Bar = Find<TStatusBar>("StatusBar1");
   const HWND H = Bar->Handle();
   auto Pixels = [&] {
