@@ -360,6 +360,46 @@ TEST_F(Painting, CaptionsAndLayeredWindows) {
   EXPECT_EQ(Alpha, 200);
 }
 
+// A new caption repaints the caption bar the layer draws, and only that goes to the screen again: the frame
+// then looks as a whole repaint of it draws it.
+TEST_F(Painting, ANewCaptionRepaintsTheCaptionBarAlone) {
+  for (DWORD Style : {DWORD{WS_OVERLAPPEDWINDOW}, DWORD{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER}}) {
+    HWND W = MakePainted("Before", Style | WS_VISIBLE, 10, 10, 300, 200);
+    Handlers[W] = PaintWith(Blue);
+    Harness::RunUntilIdle();
+    TRect Outer;
+    GetWindowRect(W, &Outer);
+    TPoint Origin = Point(0, 0);
+    ClientToScreen(W, &Origin);
+    const int ClientTop = Origin.Y - Outer.Top;
+    auto Frame = [&] {
+      std::vector<COLORREF> P;
+      HDC DC = GetWindowDC(W);
+      for (int Y = 0; Y < Outer.Height(); ++Y) {
+        for (int X = 0; X < Outer.Width(); ++X) {
+          P.push_back(GetPixel(DC, X, Y));
+        }
+      }
+      ReleaseDC(W, DC);
+      return P;
+    };
+    const std::vector<COLORREF> Before = Frame();
+    const int Paints = Harness::ToolkitPaints(W);
+    SetWindowText(W, "After the first edit*");
+    Harness::RunUntilIdle();
+    const std::vector<COLORREF> Shown = Frame();
+    EXPECT_NE(Shown, Before) << Style;
+    ASSERT_GT(Harness::ToolkitPaints(W), Paints) << Style;
+    const TRect Painted = Harness::ToolkitLastPainted(W);
+    EXPECT_GT(Painted.Top, 0) << Style;
+    EXPECT_LE(Painted.Bottom, ClientTop) << Style;
+    RedrawWindow(W, nullptr, 0, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(Shown == Frame()) << Style;
+    Handlers.erase(W);
+    DestroyWindow(W);
+  }
+}
+
 TEST_F(Painting, TheDesktopShowsOnlyTheWindowRegionAndThePixelsThatAreNotTheColourKey) {
   constexpr COLORREF Key = RGB(1, 2, 3);
   HWND W = MakePainted("Shaped", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
