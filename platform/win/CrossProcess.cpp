@@ -1041,9 +1041,9 @@ void WindowChanged(HWND Wnd) {
   if (It != S.Published.end() && It->second.ClassName == E.ClassName && !It->second.Caption.empty() && S.Started &&
       S.Batches == 0) {
     const std::string& Old = It->second.Caption;
-    const bool OnlyEnding = !E.Caption.empty() && (E.Caption.size() > Old.size() ? E.Caption.compare(0, Old.size(), Old)
-                                                                                 : Old.compare(0, E.Caption.size(),
-                                                                                               E.Caption)) == 0;
+    const bool OnlyEnding =
+        !E.Caption.empty() && (E.Caption.size() > Old.size() ? E.Caption.compare(0, Old.size(), Old)
+                                                             : Old.compare(0, E.Caption.size(), E.Caption)) == 0;
     It->second = std::move(E);
     S.RenamePending = true;
     const char C = OnlyEnding ? WriteRenameLater : WriteRenameNow;
