@@ -13,6 +13,9 @@
 // The programs run on the X display named in ZUBQ_BENCH_DISPLAY, else on a private Xvfb with openbox (the offscreen
 // platform takes no input from other processes). An idle process: no thread of it (or of its children) running
 // or given processor time for a while; the time is taken to the last moment one worked.
+// Keys come from the X server's test keyboard. The first key a keyboard device sends after another device (or
+// none) typed makes the server tell every client that the keyboard changed, and each reads the keyboard map
+// again; a user's keyboard has typed before the program starts, so the session types one Shift first.
 #include "ProgramBench.h"
 #include "TidyPeer.h"
 
@@ -99,6 +102,10 @@ struct TSession {
     Home = std::make_unique<THome>(Dir);
     Display = std::make_unique<TXDisplay>(Dir);
     UseDisplay(*Home, Display->Name);
+    if (Display->Ready) {
+      constexpr xcb_keysym_t ShiftL = 0xffe1;
+      Display->Key({ShiftL});  // the test keyboard becomes the keyboard that typed last
+    }
   }
   ~TSession() {
     Home.reset();

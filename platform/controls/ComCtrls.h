@@ -337,6 +337,8 @@ protected:
   virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
 
 private:
+  // Panel Index changed what it shows (-1: the panels' layout changed): repaints what shows it.
+  void PanelChanged(int Index);
   void DrawPanelText(const std::string& Text, TAlignment Alignment, TRect R);
   std::unique_ptr<TStatusPanels> FPanels;
   bool FSimplePanel = false;

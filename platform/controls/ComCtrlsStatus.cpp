@@ -27,12 +27,13 @@ void TStatusPanel::Publish(TMetaClass& Meta) {
 
 void TStatusPanel::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TStatusPanel*>(Source)) {
+    const bool Moved = FWidth != S->FWidth;  // the panels after it move too
     FAlignment = S->FAlignment;
     FBevel = S->FBevel;
     FStyle = S->FStyle;
     FText = S->FText;
     FWidth = S->FWidth;
-    Changed(false);
+    Changed(Moved);
     return;
   }
   TCollectionItem::Assign(Source);
@@ -81,10 +82,7 @@ TStatusPanels::TStatusPanels(TStatusBar* AStatusBar) : TCollection(TStatusPanel:
 
 TPersistent* TStatusPanels::GetOwner() { return FStatusBar; }
 
-void TStatusPanels::Update(TCollectionItem* Item) {
-  (void)Item;
-  FStatusBar->Invalidate();
-}
+void TStatusPanels::Update(TCollectionItem* Item) { FStatusBar->PanelChanged(Item != nullptr ? Item->Index() : -1); }
 
 // ---- TStatusBar -------------------------------------------------------------------------------------------------
 
@@ -156,6 +154,18 @@ TRect TStatusBar::PanelRect(int Index) {
   }
   int End = Index == FPanels->Count() - 1 ? std::max(Right, X) : X + FPanels->Items(Index)->Width();
   return Rect(X, 2, End, FHeight);
+}
+
+void TStatusBar::PanelChanged(int Index) {
+  if (Index < 0 || FSimplePanel || !HandleAllocated()) {
+    Invalidate();
+    return;
+  }
+  // Only the panel's own rectangle shows what changed; Paint covers it whole, so it is not erased first.
+  const TRect R = PanelRect(Index);
+  if (R.Right > R.Left) {
+    InvalidateRect(Handle(), &R, FALSE);
+  }
 }
 
 void TStatusBar::DrawPanelText(const std::string& Text, TAlignment Alignment, TRect R) {

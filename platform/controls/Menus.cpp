@@ -781,12 +781,32 @@ void TMenuItem::Publish(TMetaClass& Meta) {
 
 // ---- TMenu ------------------------------------------------------------------------------------------------------
 
+namespace {
+// Every menu alive, in the order they were made: the idle refresh of menu items looks for a form's menus here
+// rather than among all the form's components.
+std::vector<TMenu*>& LiveMenus() {
+  static std::vector<TMenu*> Menus;
+  return Menus;
+}
+
+void ForgetMenu(TMenu* Menu) {
+  auto& Menus = LiveMenus();
+  if (auto It = std::find(Menus.begin(), Menus.end(), Menu); It != Menus.end()) {
+    Menus.erase(It);
+  }
+}
+}  // namespace
+
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner) {
   FItems = new TMenuItem(this);
   FItems->FMenu = this;
+  LiveMenus().push_back(this);
 }
 
+TMenu::~TMenu() { ForgetMenu(this); }
+
 void TMenu::BeforeDestruction() {
+  ForgetMenu(this);
   // The root goes first, with every item still in the menu.
   if (FItems && !FItems->ComponentState().Contains(csDestroying)) {
     delete FItems;
@@ -1181,11 +1201,14 @@ void UpdateFormActions() {
     if (!Form->HandleAllocated() || !IsWindowVisible(Form->Handle()) || !IsWindowEnabled(Form->Handle())) {
       continue;
     }
-    // Told by the meta class, as in FormIsShortCut: this runs whenever the program goes idle.
-    const TClass MenuClass = TMenu::StaticClass();
-    for (int I = 0; I < Form->ComponentCount(); ++I) {
-      if (TComponent* C = Form->Components(I); C->ClassType()->InheritsFrom(MenuClass)) {
-        InitiateItemActions(static_cast<TMenu*>(C)->Items());
+    // The form's menus, from the few menus alive rather than the form's thousands of components: this runs
+    // whenever the program goes idle, after every key. (An item's update may make or free menus: each is looked
+    // for again before it is used.)
+    const std::vector<TMenu*> Menus = LiveMenus();
+    for (TMenu* M : Menus) {
+      if (std::find(LiveMenus().begin(), LiveMenus().end(), M) != LiveMenus().end() && M->Owner() == Form &&
+          M->Items() != nullptr) {
+        InitiateItemActions(M->Items());
       }
     }
   }

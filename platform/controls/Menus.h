@@ -238,6 +238,7 @@ class TMenu : public TComponent {
 
 public:
   explicit TMenu(TComponent* AOwner);
+  ~TMenu() override;
   void BeforeDestruction() override;
 
   TMenuItem* Items() const { return FItems; }

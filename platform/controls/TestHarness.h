@@ -82,6 +82,9 @@ bool WindowShowsPoint(HWND Wnd, TPoint WindowPoint);
 // How often the toolkit has put the window on screen (painted its host from the window's image); -1 when it has no
 // host.
 int ToolkitPaints(HWND Wnd);
+// The rectangle (in window coordinates) the toolkit put on screen last time it painted the window; empty when it
+// has not or the window has no host.
+TRect ToolkitLastPainted(HWND Wnd);
 
 // Saves the window's current look as a PNG file; false when it is not on screen.
 bool SaveWindowPng(HWND Wnd, const std::string& FileName);

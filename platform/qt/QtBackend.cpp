@@ -449,6 +449,7 @@ static void ApplyWindowShape(THostWidget* H) {
 
 void THostWidget::paintEvent(QPaintEvent* E) {
   ++Paints;
+  LastPainted = E->rect();
   // The host only shows what the window drew into its backing image; until it has one, the window face colour.
   {
     QPainter P(this);

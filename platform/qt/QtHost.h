@@ -30,8 +30,9 @@ public:
   bool LayerMaximized = false;
   // When the host was last shown: a window manager gives a window that appears its focus by itself.
   std::chrono::steady_clock::time_point ShownAt;
-  // How often the toolkit painted the host (tests).
+  // How often the toolkit painted the host, and the part it painted last (tests).
   int Paints = 0;
+  QRect LastPainted;
 
 protected:
   void paintEvent(QPaintEvent* E) override;

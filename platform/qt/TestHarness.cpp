@@ -390,6 +390,17 @@ int ToolkitPaints(HWND Wnd) {
   return H ? H->Paints : -1;
 }
 
+TRect ToolkitLastPainted(HWND Wnd) {
+  Start();
+  auto* B = TQtBackend::Instance();
+  THostWidget* H = B ? B->HostOf(Wnd) : nullptr;
+  if (H == nullptr || H->LastPainted.isEmpty()) {
+    return TRect{};
+  }
+  const QRect& R = H->LastPainted;
+  return Rect(R.x(), R.y(), R.x() + R.width(), R.y() + R.height());
+}
+
 bool HasTaskbarEntry(HWND Wnd) {
   Start();
   auto* B = TQtBackend::Instance();

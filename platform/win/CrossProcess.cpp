@@ -36,6 +36,15 @@ constexpr int SendTimeoutMs = 5000;
 // How long the listener waits for a peer's whole request after accepting it: a peer writes it at once, so a slow or
 // idle peer is let go soon and never holds up the others.
 constexpr int PeerRequestLimitMs = 500;
+// How long after a published window's caption only gained or lost an ending (a document's changed mark) the
+// listening thread writes the list: the marks a document's edits and savings set go out together, after the key
+// that set them has been handled; other processes find the window by its new caption within that time. (A window
+// given a new caption is written at once: a process just started may look for it by that caption.)
+constexpr auto RenameWriteDelay = std::chrono::milliseconds(1000);
+// What the window thread writes to the listening thread's wake pipe: a renamed window's list to write now, or
+// after RenameWriteDelay.
+constexpr char WriteRenameNow = 1;
+constexpr char WriteRenameLater = 2;
 // The most peers whose requests are awaited at once; a further one lets the oldest go.
 constexpr std::size_t MaxWaitingPeers = 64;
 constexpr std::uint32_t RequestMagic = 0x5A515831;  // "ZQX1"
@@ -774,15 +783,24 @@ void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance) {
     Peers.clear();
   };
   std::vector<pollfd> Polled;
+  // When a renamed window's list is written; max() while no rename waits.
+  constexpr auto NoRename = std::chrono::steady_clock::time_point::max();
+  auto RenameDue = NoRename;
   for (;;) {
     Polled.assign({{ListenFd, POLLIN, 0}, {StopFd, POLLIN, 0}, {WakeFd, POLLIN, 0}});
     auto Now = std::chrono::steady_clock::now();
     int TimeoutMs = -1;
-    for (const TWaitingPeer& P : Peers) {
-      Polled.push_back({P.Fd, POLLIN, 0});
-      const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(P.Deadline - Now).count() + 1;
+    const auto Until = [&](std::chrono::steady_clock::time_point Deadline) {
+      const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - Now).count() + 1;
       TimeoutMs = TimeoutMs < 0 ? static_cast<int>(std::max<long long>(Left, 0))
                                 : std::min(TimeoutMs, static_cast<int>(std::max<long long>(Left, 0)));
+    };
+    for (const TWaitingPeer& P : Peers) {
+      Polled.push_back({P.Fd, POLLIN, 0});
+      Until(P.Deadline);
+    }
+    if (RenameDue != NoRename) {
+      Until(RenameDue);
     }
     int N = ::poll(Polled.data(), Polled.size(), TimeoutMs);
     if (N < 0) {
@@ -796,10 +814,21 @@ void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance) {
       LetAllGo();
       return;
     }
+    Now = std::chrono::steady_clock::now();
     if (Polled[2].revents) {
       char Bytes[64];
-      while (::read(WakeFd, Bytes, sizeof Bytes) > 0) {
+      bool Later = true;
+      for (ssize_t Got; (Got = ::read(WakeFd, Bytes, sizeof Bytes)) > 0;) {
+        Later = Later && std::all_of(Bytes, Bytes + Got, [](char B) { return B == WriteRenameLater; });
       }
+      if (!Later) {
+        RenameDue = Now;
+      } else if (RenameDue == NoRename) {
+        RenameDue = Now + RenameWriteDelay;
+      }
+    }
+    if (Now >= RenameDue) {
+      RenameDue = NoRename;
       auto& S = State();
       TListText List;
       {
@@ -810,7 +839,6 @@ void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance) {
       }
       WriteListText(List);
     }
-    Now = std::chrono::steady_clock::now();
     std::vector<TWaitingPeer> Still;
     Still.reserve(Peers.size() + 1);
     for (std::size_t I = 0; I < Peers.size(); ++I) {
@@ -1012,9 +1040,13 @@ void WindowChanged(HWND Wnd) {
   // thread; a window that had no caption yet (one being made ready to be found) is written at once.
   if (It != S.Published.end() && It->second.ClassName == E.ClassName && !It->second.Caption.empty() && S.Started &&
       S.Batches == 0) {
+    const std::string& Old = It->second.Caption;
+    const bool OnlyEnding =
+        !E.Caption.empty() && (E.Caption.size() > Old.size() ? E.Caption.compare(0, Old.size(), Old)
+                                                             : Old.compare(0, E.Caption.size(), E.Caption)) == 0;
     It->second = std::move(E);
     S.RenamePending = true;
-    const char C = 1;
+    const char C = OnlyEnding ? WriteRenameLater : WriteRenameNow;
     [[maybe_unused]] auto N = ::write(S.WakePipe[1], &C, 1);
     return;
   }

@@ -12,7 +12,9 @@
 // - Every process publishes its top-level windows (hidden ones included; message-only windows are not findable)
 //   in "<runtime folder>/windows/<pid>-<instance>.list": one line per window with its handle, class name and
 //   caption, rewritten as windows are created, renamed, re-parented and destroyed (a new caption of a window that
-//   was already published with one is written by the listening thread, so the window's thread never waits for it). Beside it the process holds
+//   was already published with one is written by the listening thread, so the window's thread never waits for it;
+//   a caption that only gained or lost an ending, as a document's changed mark, about a second later, with what
+//   changed meanwhile). Beside it the process holds
 //   "<pid>-<instance>.lock" locked for its whole life (so a lock we can take means the process is gone: its files
 //   are then ignored and removed by whoever notices) and listens on "<pid>-<instance>.sock". The instance is a
 //   random number, so a reused process id never addresses an earlier process's windows.

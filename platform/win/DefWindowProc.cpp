@@ -98,8 +98,9 @@ LRESULT AskParent(const PWindowRec& R, UINT Msg, WPARAM W, LPARAM L) {
 
 HWND Root(HWND Wnd) { return GetAncestor(Wnd, GA_ROOT); }
 
-// Draws the frame the styles give a window (the parts DefaultClientRect leaves out), in window coordinates.
-void PaintFrame(const PWindowRec& R, bool Active) {
+// Draws the frame the styles give a window (the parts DefaultClientRect leaves out), in window coordinates; with
+// CaptionOnly only its caption bar (a new caption's text), so that no more than the bar goes to the screen again.
+void PaintFrame(const PWindowRec& R, bool Active, bool CaptionOnly = false) {
   DWORD St = R->Style, Ex = R->ExStyle;
   if (St & WS_MINIMIZE) {
     return;
@@ -124,10 +125,16 @@ void PaintFrame(const PWindowRec& R, bool Active) {
     bool Thick = St & WS_THICKFRAME;
     int Fx = GetSystemMetrics(Thick ? SM_CXFRAME : SM_CXDLGFRAME);
     int Fy = GetSystemMetrics(Thick ? SM_CYFRAME : SM_CYDLGFRAME);
-    DrawEdge(DC, &Rc, EDGE_RAISED, BF_RECT | BF_ADJUST);
-    Band(Fx - 2, Fy - 2, COLOR_BTNFACE);
+    if (CaptionOnly) {
+      Rc = Rect(Rc.Left + Fx, Rc.Top + Fy, Rc.Right - Fx, Rc.Bottom - Fy);
+    } else {
+      DrawEdge(DC, &Rc, EDGE_RAISED, BF_RECT | BF_ADJUST);
+      Band(Fx - 2, Fy - 2, COLOR_BTNFACE);
+    }
   } else if (St & WS_BORDER) {
-    FrameRect(DC, &Rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+    if (!CaptionOnly) {
+      FrameRect(DC, &Rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+    }
     Rc = Rect(Rc.Left + 1, Rc.Top + 1, Rc.Right - 1, Rc.Bottom - 1);
   }
   if ((St & WS_CAPTION) == WS_CAPTION) {
@@ -142,6 +149,10 @@ void PaintFrame(const PWindowRec& R, bool Active) {
     DrawText(DC, R->Text.c_str(), static_cast<int>(R->Text.size()), &Title,
              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     Rc.Top += H;
+  }
+  if (CaptionOnly) {
+    ReleaseDC(R->Handle, DC);
+    return;
   }
   if (Ex & WS_EX_CLIENTEDGE) {
     DrawEdge(DC, &Rc, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -325,9 +336,10 @@ std::optional<LRESULT> TextMessage(HWND Wnd, const PWindowRec& R, UINT Msg, WPAR
         B->WindowChanged(Wnd, TWindowChange::Text);
       }
       CrossProcess::WindowChanged(Wnd);  // other processes find it by its new caption
-      // The caption bar the layer draws shows the new text at once, as the platform's does.
+      // The caption bar the layer draws shows the new text at once, as the platform's does; the rest of the frame
+      // stays as it is.
       if ((R->Style & WS_CAPTION) == WS_CAPTION && R->Window != R->Client && IsWindowVisible(Wnd)) {
-        PaintFrame(R, GetActiveWindow() == Wnd);
+        PaintFrame(R, GetActiveWindow() == Wnd, true);
       }
       return TRUE;
     case WM_GETTEXT: {

@@ -960,6 +960,10 @@ void ForgetWindow(const PWindowRec& R) {
   if (R->NeedsPaint) {
     R->NeedsPaint = false;
     --Q.PaintPending;
+    std::lock_guard G(TableLock());
+    if (auto It = std::find(Q.Unpainted.begin(), Q.Unpainted.end(), R->Handle); It != Q.Unpainted.end()) {
+      Q.Unpainted.erase(It);
+    }
   }
   if (R->Queue.get() == &CurrentQueue()) {
     KillTimersOf(R->Handle);

@@ -9,11 +9,19 @@ using namespace WindowSystem;
 
 namespace {
 
+void ForgetUnpainted(TThreadQueue& Q, HWND Wnd) {
+  std::lock_guard G(TableLock());
+  if (auto It = std::find(Q.Unpainted.begin(), Q.Unpainted.end(), Wnd); It != Q.Unpainted.end()) {
+    Q.Unpainted.erase(It);
+  }
+}
+
 void MarkClean(const PWindowRec& R) {
   if (R->NeedsPaint) {
     R->NeedsPaint = false;
     R->Invalid = TRect{};
     --R->Queue->PaintPending;
+    ForgetUnpainted(*R->Queue, R->Handle);
   }
 }
 
@@ -54,6 +62,10 @@ BOOL InvalidateRect(HWND Wnd, const TRect* Rc, BOOL Erase) {
     R->NeedsPaint = true;
     R->Invalid = Add;
     ++R->Queue->PaintPending;
+    {
+      std::lock_guard G(TableLock());
+      R->Queue->Unpainted.push_back(Wnd);
+    }
   }
   R->EraseBackground = R->EraseBackground || Erase;
   if (R->Queue.get() != &CurrentQueue()) {
@@ -167,10 +179,42 @@ void InvalidateWhole(HWND Wnd) {
 namespace {
 
 // The thread's next window to paint: parents before their children, top-level windows in z-order.
+// Whether W (of the queue Q) is one the search below may find: it and its parents are visible windows of Q.
+bool ShowingIn(const TThreadQueue& Q, PWindowRec R) {
+  for (; R; R = R->Parent ? Find(R->Parent) : nullptr) {
+    if (R->Dead || R->Queue.get() != &Q || !(R->Style & WS_VISIBLE)) {
+      return false;
+    }
+    if (!R->Parent) {
+      return !R->MessageOnly;  // a top-level window; message-only windows are not among them
+    }
+  }
+  return false;
+}
+
 HWND NextToPaint(HWND Filter) {
   auto& Q = CurrentQueue();
   if (Q.PaintPending <= 0) {
     return 0;
+  }
+  // The windows waiting for their paint are few, the windows many: when at most one of them can be painted now
+  // (hidden windows keep theirs), it is the one the search of the whole tree would find.
+  std::vector<HWND> Waiting;
+  {
+    std::lock_guard G(TableLock());
+    Waiting = Q.Unpainted;
+  }
+  HWND Only = 0;
+  int Found = 0;
+  for (HWND W : Waiting) {
+    auto R = Find(W);
+    if (R && R->NeedsPaint && R->Redraw && (Filter == 0 || Filter == W) && ShowingIn(Q, R)) {
+      Only = W;
+      ++Found;
+    }
+  }
+  if (Found <= 1) {
+    return Only;
   }
   std::function<HWND(const std::vector<HWND>&)> Search = [&](const std::vector<HWND>& List) -> HWND {
     for (HWND W : List) {

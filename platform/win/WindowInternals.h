@@ -165,6 +165,7 @@ struct TThreadQueue {
   DWORD TrackFlags = 0;
   HWND FocusAfterActivate = 0;  // SetFocus is activating this window's top-level: WM_ACTIVATE leaves focus alone
   int PaintPending = 0;         // windows of the thread whose invalid region is not empty
+  std::vector<HWND> Unpainted;  // those windows, under the table's lock
 };
 using PThreadQueue = std::shared_ptr<TThreadQueue>;
 

@@ -411,6 +411,62 @@ TEST_F(ComCtrls, StatusBarPanelsLayOutAndAnswerTheStatusMessages) {
   ReleaseDC(H, DC);
 }
 
+// A change to one panel repaints that panel only, without erasing it, and a change that moves panels repaints
+// the bar; either way the bar then shows what painting it whole shows.
+TEST_F(ComCtrls, AChangedPanelRepaintsItselfAndTheBarShowsWhatAWholeRepaintShows) {
+  Load(
+      "  object StatusBar1: TStatusBar\r\n    Panels = <\r\n      item\r\n        Text = '1: 1'\r\n"
+      "        Width = 80\r\n      end\r\n      item\r\n        Text = 'INS'\r\n        Width = 60\r\n"
+      "      end\r\n      item\r\n        Text = 'UNCHANGED'\r\n      end>\r\n  end\r\n");
+  auto* Bar = Find<TStatusBar>("StatusBar1");
+  const HWND H = Bar->Handle();
+  auto Pixels = [&] {
+    std::vector<COLORREF> P;
+    HDC DC = GetDC(H);
+    for (int Y = 0; Y < Bar->ClientHeight(); ++Y) {
+      for (int X = 0; X < Bar->ClientWidth(); ++X) {
+        P.push_back(GetPixel(DC, X, Y));
+      }
+    }
+    ReleaseDC(H, DC);
+    return P;
+  };
+  TStatusPanel Wider(nullptr);
+  Wider.Assign(Bar->Panels()->Items(0));
+  Wider.SetWidth(120);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    int Panel;  // the panel whose rectangle is to be repainted; -1: the whole bar
+  } Cases[] = {
+      {"position text", [&] { Bar->Panels()->Items(0)->SetText("1: 2"); }, 0},
+      {"longer position text", [&] { Bar->Panels()->Items(0)->SetText("12345: 67890"); }, 0},
+      {"last panel's text", [&] { Bar->Panels()->Items(2)->SetText("CHANGED"); }, 2},
+      {"alignment", [&] { Bar->Panels()->Items(1)->SetAlignment(taRightJustify); }, 1},
+      {"bevel", [&] { Bar->Panels()->Items(1)->SetBevel(pbRaised); }, 1},
+      {"through the status message", [&] { SendMessage(H, SB_SETTEXT, 1, reinterpret_cast<LPARAM>("OVR")); }, 1},
+      {"width", [&] { Bar->Panels()->Items(1)->SetWidth(90); }, -1},
+      {"assigned with another width", [&] { Bar->Panels()->Items(0)->Assign(&Wider); }, -1},
+      {"a panel added", [&] { Bar->Panels()->Add()->SetText("new"); }, -1},
+  };
+  for (const TCase& C : Cases) {
+    ASSERT_FALSE(GetUpdateRect(H, nullptr, FALSE)) << C.Name;
+    C.Change();
+    TRect Update{};
+    ASSERT_TRUE(GetUpdateRect(H, &Update, FALSE)) << C.Name;
+    if (C.Panel >= 0) {
+      EXPECT_EQ(Update, Bar->PanelRect(C.Panel)) << C.Name;
+      EXPECT_FALSE(TakeEraseBackground(H)) << C.Name << ": erased first";
+    } else {
+      EXPECT_EQ(Update, Bar->ClientRect()) << C.Name;
+    }
+    Harness::RunUntilIdle();
+    const std::vector<COLORREF> Shown = Pixels();
+    Bar->Repaint();
+    EXPECT_TRUE(Shown == Pixels()) << C.Name;
+  }
+}
+
 // Dragging the status bar's grip sizes the form from its corner, within the form's constraints.
 TEST_F(ComCtrls, TheStatusBarsGripSizesTheForm) {
   Form->BorderStyle = bsSizeable;

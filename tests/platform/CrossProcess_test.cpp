@@ -176,12 +176,19 @@ void ActAsPublisher() {
   Harness::Start();
   RegisterPlainClass("ZubqXprocGone", DefWindowProc);
   RegisterPlainClass("ZubqXprocTemp", DefWindowProc);
+  RegisterPlainClass("ZubqXprocPage", DefWindowProc);
   HWND W = CreateHidden("ZubqXprocGone", "Before rename");
   ASSERT_NE(W, 0u);
   HWND T = CreateHidden("ZubqXprocTemp", "Temporary");
   ASSERT_NE(T, 0u);
   DestroyWindow(T);
+  HWND Page = CreateHidden("ZubqXprocPage", "Page");
+  ASSERT_NE(Page, 0u);
   SetWindowText(W, ("After rename " + std::to_string(::getpid())).c_str());
+  // A document's changed mark set, taken away and set again.
+  for (const char* Caption : {"Page*", "Page", "Page**"}) {
+    SetWindowText(Page, Caption);
+  }
   for (int I = 0; I < 300; ++I) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // killed by the test long before
   }
@@ -413,6 +420,13 @@ TEST_F(CrossProcessTest, RegistryFollowsRenamesAndForgetsDeadProcesses) {
   EXPECT_EQ(FindWindow(nullptr, "Before rename"), 0u);
   EXPECT_EQ(FindWindow("ZubqXprocTemp", nullptr), 0u);  // destroyed
   EXPECT_TRUE(IsWindow(W));
+  // A caption that only gained or lost an ending is found as it was last set, once it has been written.
+  HWND Page = 0;
+  EXPECT_TRUE(PollUntil([&] { return (Page = FindWindow("ZubqXprocPage", "Page**")) != 0; }, 15000));
+  EXPECT_EQ(FindWindow("ZubqXprocPage", nullptr), Page);
+  std::string PageCaption;
+  EXPECT_TRUE(CrossProcess::ForeignWindowInfo(Page, nullptr, &PageCaption));
+  EXPECT_EQ(PageCaption, "Page**");
 
   KillPeer(Peer);  // no chance to clean up
   EXPECT_EQ(FindWindow("ZubqXprocGone", nullptr), 0u);

@@ -463,12 +463,20 @@ TEST_F(PopupMenus, AFormsMainMenuAndActionListsAnswerItsShortCuts) {
   Linked->SetAction(A);
   A->OnUpdate = [](TObject* Sender) { static_cast<TAction*>(Sender)->SetEnabled(false); };
   EXPECT_TRUE(Linked->Enabled());
+  // So do the items of the form's popup menus, made before or after the main menu; a menu freed meanwhile is
+  // left out.
+  auto* Popup = Make<TPopupMenu>(Form);
+  auto* InPopup = Item(Popup->Items(), "");
+  InPopup->SetAction(A);
+  delete Make<TPopupMenu>(Form);
+  EXPECT_TRUE(InPopup->Enabled());
   Harness::RunUntilIdle();
   // The application's idle step does it; the posted message lets its wait return at once.
   Application->OnIdle = [Form](TObject*, bool&) { PostMessage(Form->Handle(), WM_NULL, 0, 0); };
   Application->HandleMessage();
   Application->OnIdle = nullptr;
   EXPECT_FALSE(Linked->Enabled());
+  EXPECT_FALSE(InPopup->Enabled());
   SetFormMenu(Form, nullptr);
   delete Form;
 }

@@ -360,6 +360,103 @@ TEST_F(Painting, CaptionsAndLayeredWindows) {
   EXPECT_EQ(Alpha, 200);
 }
 
+// WM_PAINT goes to the shown windows that wait for it, parents before their children and in z-order, whatever
+// hidden windows (or shown windows under a hidden parent) wait too; a window shown later gets its paint then.
+TEST_F(Painting, PaintsGoToShownWindowsInTreeOrderWhateverHiddenOnesWait) {
+  HWND A = MakePainted("A", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND B = MakePainted("B", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, A);
+  HWND C = MakePainted("C", WS_CHILD | WS_VISIBLE, 50, 0, 50, 50, A);
+  HWND Hidden = MakePainted("Hidden", WS_POPUP, 0, 0, 40, 40);
+  HWND Under = MakePainted("Under", WS_CHILD, 0, 50, 50, 50, A);
+  HWND InHidden = MakePainted("InHidden", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, Under);
+  Strings Painted;
+  for (HWND W : {A, B, C, Hidden, Under, InHidden}) {
+    Handlers[W] = [&Painted](HWND Wnd, UINT M, WPARAM, LPARAM, LRESULT& Result) {
+      if (M != WM_PAINT) {
+        return false;
+      }
+      PAINTSTRUCT Ps;
+      BeginPaint(Wnd, &Ps);
+      EndPaint(Wnd, &Ps);
+      Painted.push_back(Names[Wnd]);
+      Result = 0;
+      return true;
+    };
+  }
+  Harness::RunUntilIdle();
+  struct TCase {
+    std::vector<HWND> Invalid;
+    Strings Expected;
+  } Cases[] = {
+      {{Hidden, InHidden, C}, {"C"}},
+      {{Hidden, C, B, InHidden}, {"B", "C"}},
+      {{C, A, Hidden}, {"A", "C"}},
+      {{Hidden, InHidden}, {}},
+  };
+  for (const TCase& T : Cases) {
+    Painted.clear();
+    for (HWND W : T.Invalid) {
+      InvalidateRect(W, nullptr, FALSE);
+    }
+    Harness::RunUntilIdle();
+    EXPECT_EQ(Painted, T.Expected) << T.Expected.size();
+    TRect U;
+    EXPECT_TRUE(GetUpdateRect(Hidden, &U, FALSE));
+    EXPECT_TRUE(GetUpdateRect(InHidden, &U, FALSE));
+  }
+  Painted.clear();
+  ShowWindow(Under, SW_SHOWNA);
+  ShowWindow(Hidden, SW_SHOWNA);
+  Harness::RunUntilIdle();
+  EXPECT_NE(std::find(Painted.begin(), Painted.end(), "InHidden"), Painted.end());
+  EXPECT_NE(std::find(Painted.begin(), Painted.end(), "Hidden"), Painted.end());
+  for (HWND W : {A, B, C, Hidden, Under, InHidden}) {
+    Handlers.erase(W);
+  }
+  DestroyWindow(Hidden);
+  DestroyWindow(A);
+}
+
+// A new caption repaints the caption bar the layer draws, and only that goes to the screen again: the frame
+// then looks as a whole repaint of it draws it.
+TEST_F(Painting, ANewCaptionRepaintsTheCaptionBarAlone) {
+  for (DWORD Style : {DWORD{WS_OVERLAPPEDWINDOW}, DWORD{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER}}) {
+    HWND W = MakePainted("Before", Style | WS_VISIBLE, 10, 10, 300, 200);
+    Handlers[W] = PaintWith(Blue);
+    Harness::RunUntilIdle();
+    TRect Outer;
+    GetWindowRect(W, &Outer);
+    TPoint Origin = Point(0, 0);
+    ClientToScreen(W, &Origin);
+    const int ClientTop = Origin.Y - Outer.Top;
+    auto Frame = [&] {
+      std::vector<COLORREF> P;
+      HDC DC = GetWindowDC(W);
+      for (int Y = 0; Y < Outer.Height(); ++Y) {
+        for (int X = 0; X < Outer.Width(); ++X) {
+          P.push_back(GetPixel(DC, X, Y));
+        }
+      }
+      ReleaseDC(W, DC);
+      return P;
+    };
+    const std::vector<COLORREF> Before = Frame();
+    const int Paints = Harness::ToolkitPaints(W);
+    SetWindowText(W, "After the first edit*");
+    Harness::RunUntilIdle();
+    const std::vector<COLORREF> Shown = Frame();
+    EXPECT_NE(Shown, Before) << Style;
+    ASSERT_GT(Harness::ToolkitPaints(W), Paints) << Style;
+    const TRect Painted = Harness::ToolkitLastPainted(W);
+    EXPECT_GT(Painted.Top, 0) << Style;
+    EXPECT_LE(Painted.Bottom, ClientTop) << Style;
+    RedrawWindow(W, nullptr, 0, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(Shown == Frame()) << Style;
+    Handlers.erase(W);
+    DestroyWindow(W);
+  }
+}
+
 TEST_F(Painting, TheDesktopShowsOnlyTheWindowRegionAndThePixelsThatAreNotTheColourKey) {
   constexpr COLORREF Key = RGB(1, 2, 3);
   HWND W = MakePainted("Shaped", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
