@@ -96,6 +96,15 @@ protected:
   }
 };
 
+// A page of at least Size bytes of paragraphs the checker warns about, ended by Fault.
+std::string PageOf(std::size_t Size, const char* Fault) {
+  std::string P = "<html><head><title>t</title></head><body>\n";
+  while (P.size() < Size) {
+    P += "<p align=\"left\">A paragraph with <b>bold</b> and <foo>an unknown element</foo>.</p>\n";
+  }
+  return P + Fault + "</body></html>\n";
+}
+
 TEST_F(EngineChecker, ARunawayInTheCheckerIsAnErrorForThatDocumentAndTheEngineGoesOn) {
   // The runaway takes seconds to reach the end of the stack, and a busy machine (or a sanitized worker's deeper
   // stack and slower calls) can stretch that past the engine's usual allowance: this test is about the crash.
@@ -201,11 +210,7 @@ TEST_F(EngineChecker, PagesOfEverySizeInTurnGetTheirOwnFindings) {
     return Out;
   };
   const std::string Small = "<html><head><title>t</title></head><body><p>x</b></p></body></html>\n";
-  std::string Large = "<html><head><title>t</title></head><body>\n";
-  while (Large.size() < (3u << 20)) {
-    Large += "<p align=\"left\">A paragraph with <b>bold</b> and <foo>an unknown element</foo>.</p>\n";
-  }
-  Large += "<p>x</i></p></body></html>\n";
+  const std::string Large = PageOf(3u << 20, "<p>x</i></p>");
   const auto SmallFirst = Findings(Small);
   ASSERT_FALSE(SmallFirst.empty());
   const auto LargeFirst = Findings(Large);
@@ -244,11 +249,7 @@ TEST_F(EngineChecker, APageReadiedForAheadGetsTheFindingsItWouldUnreadied) {
     return Out;
   };
   const std::string Small = "<html><head><title>t</title></head><body><p>x</b></p></body></html>\n";
-  std::string Large = "<html><head><title>t</title></head><body>\n";
-  while (Large.size() < (3u << 20)) {
-    Large += "<p align=\"left\">A paragraph with <b>bold</b> and <foo>an unknown element</foo>.</p>\n";
-  }
-  Large += "<p>x</i></p></body></html>\n";
+  const std::string Large = PageOf(3u << 20, "<p>x</i></p>");
 
   for (const ZUBInt Nothing : {0, -1}) {
     EXPECT_EQ(E.ZUBSetInteger3(ZUB_READY_FOR_PAGE, Nothing), 0);
@@ -556,13 +557,6 @@ TEST_F(EngineCheckerAhead, AWorkerReadiedForAPageAnswersNothingAndChecksEveryPag
     for (int I = 0; I < 400 && !WorkerPids().empty(); ++I) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-  };
-  auto PageOf = [](std::size_t Size, const char* Fault) {
-    std::string P = "<html><head><title>t</title></head><body>\n";
-    while (P.size() < Size) {
-      P += "<p align=\"left\">A paragraph with <b>bold</b> and <foo>an unknown element</foo>.</p>\n";
-    }
-    return P + Fault + "</body></html>\n";
   };
   const std::string Large = PageOf(3u << 20, "<p>x</i></p>");
   const std::string Larger = PageOf(5u << 20, "<p>y</em></p>");
