@@ -12,6 +12,7 @@
 #include "core/Shellintegration.h"
 #include "core/Stringarraystore.h"
 #include "core/Strtext.h"
+#include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
 
 #include "core/Batchwizclass.h"
@@ -100,6 +101,11 @@ void LinkCheckProgress(const StrStore& Value) {
   const long Percent = std::strtol(Value.text, &End, 10);
   const bool Number = Value.length > 0 && End != nullptr && *End == 0;
   if (Number && Percent == LINK_CHECK_COMPLETED) {
+    // The end of a check that another followed before this notice was read (the next one started while it waited
+    // in the queue): the check that runs now posts its own end.
+    if (ZUBCalls.ZUBGetInteger3EZ != nullptr && ZUBCalls.ZUBGetInteger3EZ(ZUB_LINK_CHECKS_RUNNING) > 0) {
+      return;
+    }
     if (V != nullptr) {
       V->linkCheckProgress = 0;
     }

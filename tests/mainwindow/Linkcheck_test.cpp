@@ -2,7 +2,9 @@
 // engine's background check reporting through the message window and the command queue.
 #include "MainFormFixture.h"
 
+#include "core/Commandqueue.h"
 #include "core/Fileinfoclass.h"
+#include "platform/win/Atoms.h"
 #include "platform/win/MessageBox.h"
 
 #include "core/Filestore.h"
@@ -10,6 +12,7 @@
 #include "core/Msginfoclass.h"
 #include "core/Linklist.h"
 #include "core/Validatorlib.h"
+#include "mainwindow/Editormessagewindow.h"
 #include "mainwindow/Linkspage.h"
 #include "mainwindow/Linkspane.h"
 #include "mainwindow/Resultspages.h"
@@ -219,6 +222,31 @@ TEST_F(LinkcheckTest, StopAgainstAStalledServerEndsTheCheckAndTheButtonsFollowIt
   EXPECT_EQ(ZUBCalls.ZUBGetInteger3EZ(ZUB_LINK_CHECKS_RUNNING), 0);
   EXPECT_TRUE(Form->Links->LinksPlayBtn->Enabled());
   EXPECT_FALSE(Form->Links->LinksStopBtn->Enabled());
+}
+
+// A check's end is posted once it stopped running, and read when the program next takes its commands: a check
+// started in between (the automatic one after a validation, or the user's) runs on, and the earlier end is not its
+// end: the Links page is not filled with its links unchecked and the status does not say it completed.
+TEST_F(LinkcheckTest, TheEndOfAnEarlierCheckReadWhileALaterOneRunsIsNotItsEnd) {
+  const std::string Path = Dir + "/stall.html";
+  std::ofstream(Path) << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>t</title></head>"
+                         "<body><p>\n<a href=\""
+                      << Site.Url("/stall.html") << "\">s</a>\n</p></body></html>\n";
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+  Form->ToolsValidateClick(nullptr);
+  ASSERT_EQ(Form->CheckLinks(nullptr, CHECKLINKS_MANUAL), 0);
+  const HWND Window = FindWindow(MESSAGE_WINDOW_CLASS, MESSAGE_WINDOW_CAPTION);
+  ASSERT_NE(Window, HWND{});
+  const ATOM EarlierEnd = GlobalAddAtom("-LinkCheckMessage 101");
+  ASSERT_NE(PostMessage(Window, WM_ZUB_REMOTE_COMMAND, 0, static_cast<LPARAM>(EarlierEnd)), 0);
+  (void)WaitForStatus("Checking links... completed.", 300);
+  ASSERT_EQ(ZUBCalls.ZUBGetInteger3EZ(ZUB_LINK_CHECKS_RUNNING), 1) << "the stalled check ended too soon to tell";
+  EXPECT_NE(Status(), "Checking links... completed.");
+  Form->UpdateLinkCheckButtons();
+  EXPECT_FALSE(Form->Links->LinksPlayBtn->Enabled());
+  // Its own end is taken.
+  ASSERT_TRUE(WaitForStatus("Checking links... completed.", 15000)) << Status();
+  EXPECT_TRUE(Form->Links->LinksPlayBtn->Enabled());
 }
 
 TEST_F(LinkcheckTest, AutomaticCheckRunsOncePerResult) {
