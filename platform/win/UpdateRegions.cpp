@@ -178,8 +178,7 @@ void InvalidateWhole(HWND Wnd) {
 
 namespace {
 
-// The thread's next window to paint: parents before their children, top-level windows in z-order.
-// Whether W (of the queue Q) is one the search below may find: it and its parents are visible windows of Q.
+// Whether R is a window the search below may find: it and its parents are visible windows of the queue Q.
 bool ShowingIn(const TThreadQueue& Q, PWindowRec R) {
   for (; R; R = R->Parent ? Find(R->Parent) : nullptr) {
     if (R->Dead || R->Queue.get() != &Q || !(R->Style & WS_VISIBLE)) {
@@ -192,6 +191,7 @@ bool ShowingIn(const TThreadQueue& Q, PWindowRec R) {
   return false;
 }
 
+// The thread's next window to paint: parents before their children, top-level windows in z-order.
 HWND NextToPaint(HWND Filter) {
   auto& Q = CurrentQueue();
   if (Q.PaintPending <= 0) {
