@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,27 +98,63 @@ bool SendAll(int Fd, const char* Data, std::size_t Size, TClock::time_point Dead
   return true;
 }
 
-bool ReceiveAll(int Fd, char* Data, std::size_t Size, TClock::time_point Deadline, bool& TimedOut) {
-  while (Size > 0) {
-    const ssize_t N = ::recv(Fd, Data, Size, MSG_DONTWAIT);
+// Receives into Parts until at least Least bytes have come (all of them when Least is 0), taking what is there
+// of the rest in the same calls: each call fills the parts in turn, so that a reply's pieces come in as few calls
+// as they were sent in. The bytes received in Got; false when the worker has gone, the time is up or the channel
+// failed. Nothing is asked of the channel before it has something to read when Wait is set (the caller expects to
+// wait).
+bool ReceiveParts(int Fd, iovec* Parts, int Count, std::size_t Least, bool Wait, TClock::time_point Deadline,
+                  bool& TimedOut, std::size_t* Got = nullptr) {
+  std::size_t All = 0;
+  for (int I = 0; I < Count; ++I) {
+    All += Parts[I].iov_len;
+  }
+  if (Least == 0 || Least > All) {
+    Least = All;
+  }
+  std::size_t Received = 0;
+  while (Received < Least) {
+    if (Wait && !WaitFor(Fd, POLLIN, Deadline, TimedOut)) {
+      return false;
+    }
+    msghdr M{};
+    M.msg_iov = Parts;
+    M.msg_iovlen = static_cast<decltype(M.msg_iovlen)>(Count);
+    const ssize_t N = ::recvmsg(Fd, &M, MSG_DONTWAIT);
     if (N > 0) {
-      Data += N;
-      Size -= static_cast<std::size_t>(N);
+      Received += static_cast<std::size_t>(N);
+      // The parts move on past what came.
+      for (std::size_t Left = static_cast<std::size_t>(N); Left > 0 && Count > 0;) {
+        const std::size_t Take = std::min(Left, Parts->iov_len);
+        Parts->iov_base = static_cast<char*>(Parts->iov_base) + Take;
+        Parts->iov_len -= Take;
+        Left -= Take;
+        if (Parts->iov_len == 0) {
+          ++Parts;
+          --Count;
+        }
+      }
+      while (Count > 0 && Parts->iov_len == 0) {
+        ++Parts;
+        --Count;
+      }
+      Wait = false;
       continue;
     }
     if (N == 0) {
       return false;  // the worker has gone
     }
     if (errno == EINTR) {
+      Wait = false;
       continue;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitFor(Fd, POLLIN, Deadline, TimedOut)) {
-        return false;
-      }
-      continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      return false;
     }
-    return false;
+    Wait = true;
+  }
+  if (Got) {
+    *Got = Received;
   }
   return true;
 }
@@ -567,7 +604,6 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
 }
 
 bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply, std::string& Why, bool& TimedOut) {
-  char Length[CheckerReplyLengthSize];
   if (Fd < 0) {
     return false;
   }
@@ -578,35 +614,40 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
   // It sleeps asking for a short slice, so that a busy machine runs it as soon as the reply is there.
   TQuickWake Quick;
   Quick.Waiting();
-  if (!ReceiveAll(Fd, Length, sizeof Length, Until, TimedOut)) {
+  // The reply's length and the length of its texts that leads its body come in together.
+  char Lengths[CheckerReplyLengthSize + CheckerReplyTextsSize];
+  iovec Start{Lengths, sizeof Lengths};
+  std::size_t Got = 0;
+  if (!ReceiveParts(Fd, &Start, 1, CheckerReplyLengthSize, true, Until, TimedOut, &Got)) {
     return false;
   }
-  const std::uint64_t Size = GetUint64(reinterpret_cast<const unsigned char*>(Length));
+  const std::uint64_t Size = GetUint64(reinterpret_cast<const unsigned char*>(Lengths));
   if (Size > MaxReplySize) {
     Why = "the checker answered with a damaged reply";
     return false;
   }
-  // The reply comes in two pieces: the findings and the structure's entries into a buffer kept from reply to
-  // reply, and the structure's texts (most of a large reply) into a block of their own, not cleared first, which
-  // the result then keeps: they are neither copied nor cleared on their way.
-  char TextsLength[CheckerReplyTextsSize];
-  if (Size < sizeof TextsLength || !ReceiveAll(Fd, TextsLength, sizeof TextsLength, Until, TimedOut)) {
+  if (Size < CheckerReplyTextsSize || (Got < sizeof Lengths && !ReceiveParts(Fd, &Start, 1, 0, false, Until, TimedOut))) {
     return false;
   }
+  // The reply comes in two pieces: the findings and the structure's entries into a buffer kept from reply to
+  // reply, and the structure's texts (most of a large reply) into a block of their own, not cleared first, which
+  // the result then keeps: they are neither copied nor cleared on their way. Both are received in the same calls.
+  const char* TextsLength = Lengths + CheckerReplyLengthSize;
   const std::uint64_t TextsSize = GetUint64(reinterpret_cast<const unsigned char*>(TextsLength));
-  if (TextsSize > Size - sizeof TextsLength) {
+  if (TextsSize > Size - CheckerReplyTextsSize) {
     Why = "the checker answered with a damaged reply";
     return false;
   }
   const std::size_t HeadSize = static_cast<std::size_t>(Size - TextsSize);
   HeadBuffer.resize(HeadSize);
-  std::memcpy(HeadBuffer.data(), TextsLength, sizeof TextsLength);
+  std::memcpy(HeadBuffer.data(), TextsLength, CheckerReplyTextsSize);
   TReplyBlock Texts = NewReplyBlock(static_cast<std::size_t>(TextsSize));
   if (!Texts) {
     throw std::bad_alloc();
   }
-  if (!ReceiveAll(Fd, HeadBuffer.data() + sizeof TextsLength, HeadSize - sizeof TextsLength, Until, TimedOut) ||
-      !ReceiveAll(Fd, Texts.get(), static_cast<std::size_t>(TextsSize), Until, TimedOut)) {
+  iovec Pieces[2] = {{HeadBuffer.data() + CheckerReplyTextsSize, HeadSize - CheckerReplyTextsSize},
+                     {Texts.get(), static_cast<std::size_t>(TextsSize)}};
+  if (!ReceiveParts(Fd, Pieces, 2, 0, false, Until, TimedOut)) {
     return false;
   }
   Quick.Working();
