@@ -53,6 +53,9 @@ void PutText(std::string& Out, const std::string& S) {
   Out += S;
 }
 
+// Structure texts of fewer bytes are not looked through for repeated lines.
+constexpr std::size_t SharedTextsFrom = std::size_t{256} << 10;
+
 // Reads the body front to back; every read checks that the bytes are there.
 class TReader {
 public:
@@ -277,7 +280,9 @@ void TCheckerStructure::TakeTexts() {
 
 void TCheckerStructure::ShareRepeatedTexts() {
   const std::string_view All = TextView();
-  if (All.size() > UINT32_MAX) {
+  // An ordinary page's texts are kept as they came: what sharing could save there is small beside the time it
+  // takes, which every job would wait for.
+  if (All.size() < SharedTextsFrom || All.size() > UINT32_MAX) {
     return;
   }
   // First where each distinct text goes, then the texts copied into a block of their exact size.

@@ -79,6 +79,7 @@ public:
   }
   // Keeps each distinct text once (the entries of equal texts then share it): a large page repeats most of its
   // structure's lines. The texts of a reply received in pieces are copied out of its block when that saves room.
+  // Texts of less than 256 KB in all are left as they are.
   void ShareRepeatedTexts();
   void clear() {
     Texts.clear();
