@@ -112,21 +112,32 @@ bool WriteAll(int Fd, const char* Data, std::size_t Size) {
 }
 
 
+// The limit goes in steps of this size, so that documents of about the same size leave it as it is.
+constexpr std::uint64_t AddressSpaceStep = std::uint64_t{64} << 20;
+
+// Sets the limit for a document of DocumentSize bytes. Nothing else changes the limit: it is read once, and set
+// again only when a document needs another (a system call less or two for each ordinary page).
 void LimitMemory(std::uint64_t DocumentSize) {
   if (!LimitAddressSpace) {
     return;
   }
-  rlimit L{};
-  if (::getrlimit(RLIMIT_AS, &L) != 0) {
+  static rlimit L{};
+  static bool Known = ::getrlimit(RLIMIT_AS, &L) == 0;
+  if (!Known) {
     return;
   }
-  const std::uint64_t Wanted = AddressSpaceBase + AddressSpacePerByte * DocumentSize;
-  if (L.rlim_max == RLIM_INFINITY || Wanted < L.rlim_max) {
-    L.rlim_cur = static_cast<rlim_t>(Wanted);
-  } else {
-    L.rlim_cur = L.rlim_max;
+  std::uint64_t Wanted = AddressSpaceBase + AddressSpacePerByte * DocumentSize;
+  Wanted = (Wanted + AddressSpaceStep - 1) / AddressSpaceStep * AddressSpaceStep;
+  const rlim_t Limit =
+      L.rlim_max == RLIM_INFINITY || Wanted < L.rlim_max ? static_cast<rlim_t>(Wanted) : L.rlim_max;
+  if (Limit == L.rlim_cur) {
+    return;
   }
-  ::setrlimit(RLIMIT_AS, &L);
+  rlimit New = L;
+  New.rlim_cur = Limit;
+  if (::setrlimit(RLIMIT_AS, &New) == 0) {
+    L = New;
+  }
 }
 
 // The request stream is moved off the standard input and output, so nothing the checker library might print
