@@ -158,9 +158,9 @@ ZUBInt ValidateOnce(const TEngine& E, const std::vector<std::string>& Lines) {
 // "first_us" and "warm_us" are the medians of the rounds, "first_over_warm" the median of the rounds' ratios (the
 // goal is 1.1 or less for the 66 KB real page; the worker's first very large page costs it memory that later ones
 // find in use) with the bounds of its 95% interval ("_low", "_high"), "medians_ratio" the ratio of the two medians.
-// On a busy machine a round's wait for a processor swings either time by milliseconds: the 66 KB page takes 61
-// rounds, so that its median settles within about a tenth there. Registered first, so that no other benchmark of
-// this program holds the engine loaded.
+// On a busy machine a round's wait for a processor swings either time by milliseconds: the 66 KB page takes 241
+// rounds (about two minutes), so that the interval of its median is a few hundredths wide there and tells whether
+// the goal is met. Registered first, so that no other benchmark of this program holds the engine loaded.
 std::vector<std::string> MakeRealPageLines(std::size_t Bytes);
 void FirstBesideWarm(benchmark::State& State, const std::vector<std::string>& Lines) {
   const std::string Folder = std::filesystem::temp_directory_path() / "zubengine-bench";
@@ -215,7 +215,7 @@ void FirstBesideWarm(benchmark::State& State, const std::vector<std::string>& Li
 
 // The 66 KB real page, as most pages are.
 void BM_FirstValidationAfterLoad(benchmark::State& State) { FirstBesideWarm(State, MakeRealPageLines(0)); }
-BENCHMARK(BM_FirstValidationAfterLoad)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(61);
+BENCHMARK(BM_FirstValidationAfterLoad)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(241);
 
 // The 8 MB real page: the worker's first large page.
 void BM_FirstLargeValidationAfterLoad(benchmark::State& State) {
@@ -409,8 +409,8 @@ BENCHMARK(BM_Same8MBRealPageCalledDirectly)->Unit(benchmark::kMillisecond)->UseR
 // page at 66 KB (argument 0), 1 MB (1) and 8 MB (2): each round times both, the one first that went second the
 // round before, so that a change of the machine's load falls on both alike. "engine_ms" and "checker_ms" are
 // their medians, "ratio" the median of the rounds' ratios (the engine's time over the checker's) with the bounds
-// of its 95% interval ("_low", "_high"). The 8 MB page takes 15 rounds (a second each), the others as many as
-// three seconds hold.
+// of its 95% interval ("_low", "_high"). The 8 MB page takes 41 rounds (a second each: fewer leave its interval
+// tenths wide under load), the others as many as three seconds hold.
 void BM_EngineBesideChecker(benchmark::State& State) {
   const TEngine& E = Engine();
   const std::int64_t Which = State.range(0);
@@ -444,7 +444,7 @@ BENCHMARK(BM_EngineBesideChecker)
     ->ArgNames({"page"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(15);
+    ->Iterations(41);
 
 // 200 real pages (the corpus's pages in turn) in a folder, validated in one process as a batch run validates them:
 // an engine job per page that reads its file, beside the checker library's full diagnosis of each page in the
