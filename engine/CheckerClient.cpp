@@ -626,7 +626,8 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
     Why = "the checker answered with a damaged reply";
     return false;
   }
-  if (Size < CheckerReplyTextsSize || (Got < sizeof Lengths && !ReceiveParts(Fd, &Start, 1, 0, false, Until, TimedOut))) {
+  if (Size < CheckerReplyTextsSize ||
+      (Got < sizeof Lengths && !ReceiveParts(Fd, &Start, 1, 0, false, Until, TimedOut))) {
     return false;
   }
   // The reply comes in two pieces: the findings and the structure's entries into a buffer kept from reply to

@@ -111,7 +111,6 @@ bool WriteAll(int Fd, const char* Data, std::size_t Size) {
   return true;
 }
 
-
 // The limit goes in steps of this size, so that documents of about the same size leave it as it is.
 constexpr std::uint64_t AddressSpaceStep = std::uint64_t{64} << 20;
 
@@ -128,8 +127,7 @@ void LimitMemory(std::uint64_t DocumentSize) {
   }
   std::uint64_t Wanted = AddressSpaceBase + AddressSpacePerByte * DocumentSize;
   Wanted = (Wanted + AddressSpaceStep - 1) / AddressSpaceStep * AddressSpaceStep;
-  const rlim_t Limit =
-      L.rlim_max == RLIM_INFINITY || Wanted < L.rlim_max ? static_cast<rlim_t>(Wanted) : L.rlim_max;
+  const rlim_t Limit = L.rlim_max == RLIM_INFINITY || Wanted < L.rlim_max ? static_cast<rlim_t>(Wanted) : L.rlim_max;
   if (Limit == L.rlim_cur) {
     return;
   }
