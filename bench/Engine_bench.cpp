@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -98,6 +100,43 @@ void CountRatio(benchmark::State& State, const std::string& Name, const std::vec
   State.counters[Name + "_high"] = S.High;
 }
 
+// Moves the calling thread to the next of the processors it may run on, and leaves it free to go anywhere again
+// from there. The same work runs at different speeds on different virtual processors, for as long as it stays
+// there (a run's whole length): a benchmark that moves its thread every few rounds times both sides over many
+// processors, so that one run's figure is not one placement's. The checker's worker follows the thread it
+// answers.
+class TProcessorTour {
+public:
+  TProcessorTour() {
+    if (::sched_getaffinity(0, sizeof All, &All) != 0) {
+      CPU_ZERO(&All);
+    }
+  }
+  void Next() {
+    const int Count = CPU_COUNT(&All);
+    if (Count < 2) {
+      return;
+    }
+    for (int Looked = 0; Looked < CPU_SETSIZE; ++Looked) {
+      At = (At + 1) % CPU_SETSIZE;
+      if (CPU_ISSET(At, &All)) {
+        break;
+      }
+    }
+    cpu_set_t One;
+    CPU_ZERO(&One);
+    CPU_SET(At, &One);
+    if (::sched_setaffinity(0, sizeof One, &One) == 0) {
+      (void)::sched_setaffinity(0, sizeof All, &All);
+    }
+  }
+  ~TProcessorTour() { (void)::sched_setaffinity(0, sizeof All, &All); }
+
+private:
+  cpu_set_t All;
+  int At = -1;
+};
+
 struct TEngine {
   ZUBGetNewHandle_t GetNewHandle;
   ZUBSetInteger_t SetInteger;
@@ -154,7 +193,8 @@ ZUBInt ValidateOnce(const TEngine& E, const std::vector<std::string>& Lines) {
 // The first validation after the engine is loaded, as the first F6 after the program's start: the engine loaded
 // afresh, told that the program is idle (the checker's worker may start), a user's moment let pass (250 ms, less
 // than a user takes to reach for a key once the window is up), then the page timed; the same page's next
-// validation, a while (250 ms) later again, is the warm one it is compared with. Each round loads the engine anew.
+// validation, a while (250 ms) later again, is the warm one it is compared with. Each round loads the engine anew,
+// from the next processor.
 // "first_us" and "warm_us" are the medians of the rounds, "first_over_warm" the median of the rounds' ratios (the
 // goal is 1.1 or less for the 66 KB real page; the worker's first very large page costs it memory that later ones
 // find in use) with the bounds of its 95% interval ("_low", "_high"), "medians_ratio" the ratio of the two medians.
@@ -168,8 +208,10 @@ void FirstBesideWarm(benchmark::State& State, const std::vector<std::string>& Li
   std::vector<double> First;
   std::vector<double> Warm;
   std::vector<double> Ratios;
+  TProcessorTour Tour;
   for (auto _ : State) {
     State.PauseTiming();
+    Tour.Next();
     HMODULE M = LoadLibrary("zubvalidatorV60.dll");
     if (!M) {
       State.SkipWithError("the engine did not load");
@@ -410,7 +452,9 @@ BENCHMARK(BM_Same8MBRealPageCalledDirectly)->Unit(benchmark::kMillisecond)->UseR
 // round before, so that a change of the machine's load falls on both alike. "engine_ms" and "checker_ms" are
 // their medians, "ratio" the median of the rounds' ratios (the engine's time over the checker's) with the bounds
 // of its 95% interval ("_low", "_high"). The 8 MB page takes 41 rounds (a second each: fewer leave its interval
-// tenths wide under load), the others as many as three seconds hold.
+// tenths wide under load), the others as many as three seconds hold. The rounds are spread over the processors
+// (TProcessorTour): a run that kept one placement throughout gave figures a tenth apart from the next run's, each
+// with a narrow interval.
 void BM_EngineBesideChecker(benchmark::State& State) {
   const TEngine& E = Engine();
   const std::int64_t Which = State.range(0);
@@ -425,8 +469,18 @@ void BM_EngineBesideChecker(benchmark::State& State) {
   }
   ValidateOnce(E, Lines);
   CheckDirectly(Text, true);
+  // The thread moves to another processor every few rounds (at least ten places in a run), in the engine's turn.
+  TProcessorTour Tour;
+  const int MoveEvery = Which == 0 ? 50 : Which == 1 ? 4 : 2;
+  int Round = 0;
   const Turns::TRounds R = Turns::TakeTurns(
-      State, [&] { benchmark::DoNotOptimize(ValidateOnce(E, Lines)); },
+      State,
+      [&] {
+        if (Round++ % MoveEvery == 0) {
+          Tour.Next();
+        }
+        benchmark::DoNotOptimize(ValidateOnce(E, Lines));
+      },
       [&] { benchmark::DoNotOptimize(CheckDirectly(Text, true)); });  // the page says it is UTF-8
   State.counters["engine_ms"] = Turns::Median(R.Ours) * 1000;
   State.counters["checker_ms"] = Turns::Median(R.Peer) * 1000;
