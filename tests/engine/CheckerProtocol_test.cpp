@@ -204,22 +204,26 @@ TEST(CheckerProtocol, ACutOrDamagedReplyIsRefusedByBothDecoders) {
 }
 
 // A stand-in for the checker's worker, as a shell script: for each request it answers as the file "mode" beside it
-// says, with the reply of Sample cut into pieces (the length alone, a part of the findings, the rest).
+// says, with the reply of Sample cut into pieces (the length alone, a part of the findings, the rest up to the
+// middle of the structure's texts, the end of the texts).
 class CheckerChannel : public EngineTest::TEngineFixture {
 protected:
   void SetUp() override {
     EngineTest::TEngineFixture::SetUp();
     std::string Reply;
     EncodeReply(Sample(), Reply);
+    const std::size_t TextsMiddle = Reply.size() - 2;
     const std::string Pieces[] = {Printed(Reply.substr(0, CheckerReplyLengthSize)),
                                   Printed(Reply.substr(CheckerReplyLengthSize, 12)),
-                                  Printed(Reply.substr(CheckerReplyLengthSize + 12))};
+                                  Printed(Reply.substr(CheckerReplyLengthSize + 12,
+                                                       TextsMiddle - CheckerReplyLengthSize - 12)),
+                                  Printed(Reply.substr(TextsMiddle))};
     Script = (Folder / "stand-in-worker").string();
     std::string Text = "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n";
     Text += "while [ \"$(dd bs=20 count=1 2>/dev/null | wc -c)\" -eq 20 ]; do\n  case $(cat mode) in\n";
     Text += "  pieces) printf '" + Pieces[0] + "'; sleep 0.2; printf '" + Pieces[1] + "'; sleep 0.2; printf '" +
-            Pieces[2] + "' ;;\n";
-    Text += "  late) sleep 1; printf '" + Pieces[0] + Pieces[1] + Pieces[2] + "' ;;\n";
+            Pieces[2] + "'; sleep 0.2; printf '" + Pieces[3] + "' ;;\n";
+    Text += "  late) sleep 1; printf '" + Pieces[0] + Pieces[1] + Pieces[2] + Pieces[3] + "' ;;\n";
     Text += "  cut) printf '" + Pieces[0] + Pieces[1] + "'; exit 3 ;;\n";
     Text += "  none) exit 3 ;;\n";
     Text += "  killed) printf '" + Pieces[0] + "'; kill -9 $$ ;;\n";
