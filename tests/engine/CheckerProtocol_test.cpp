@@ -213,11 +213,10 @@ protected:
     std::string Reply;
     EncodeReply(Sample(), Reply);
     const std::size_t TextsMiddle = Reply.size() - 2;
-    const std::string Pieces[] = {Printed(Reply.substr(0, CheckerReplyLengthSize)),
-                                  Printed(Reply.substr(CheckerReplyLengthSize, 12)),
-                                  Printed(Reply.substr(CheckerReplyLengthSize + 12,
-                                                       TextsMiddle - CheckerReplyLengthSize - 12)),
-                                  Printed(Reply.substr(TextsMiddle))};
+    const std::string Pieces[] = {
+        Printed(Reply.substr(0, CheckerReplyLengthSize)), Printed(Reply.substr(CheckerReplyLengthSize, 12)),
+        Printed(Reply.substr(CheckerReplyLengthSize + 12, TextsMiddle - CheckerReplyLengthSize - 12)),
+        Printed(Reply.substr(TextsMiddle))};
     Script = (Folder / "stand-in-worker").string();
     std::string Text = "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n";
     Text += "while [ \"$(dd bs=20 count=1 2>/dev/null | wc -c)\" -eq 20 ]; do\n  case $(cat mode) in\n";
