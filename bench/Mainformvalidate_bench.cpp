@@ -19,10 +19,13 @@
 #include "MainformBench.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +36,32 @@
 namespace {
 
 using namespace MainformBench;
+
+// The heap as the program sets it before anything else (app/main.cpp): blocks of up to 32 MB kept in the heap and
+// reused, and a heap that grows by 64 MB of padding at once, backed by large pages where the system gives them.
+// The results of a large page are read into this heap: on the allocator's defaults the first F6 would pay for
+// thousands of page faults that the program does not meet.
+[[maybe_unused]] const bool HeapAsInTheProgram = [] {
+  constexpr std::size_t Padding = 64 << 20;
+  constexpr std::size_t ProbeSize = 256 << 10;
+  constexpr std::uintptr_t LargePage = 2 << 20;
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  ::mallopt(M_TOP_PAD, static_cast<int>(Padding));
+  void* Probe = std::malloc(ProbeSize);
+  if (Probe == nullptr) {
+    return false;
+  }
+  const auto At = reinterpret_cast<std::uintptr_t>(Probe);
+  std::free(Probe);
+  const auto Top = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  const auto From = (At + LargePage - 1) & ~(LargePage - 1);
+  const auto To = Top & ~(LargePage - 1);
+  if (At < Top && Top - At <= Padding + ProbeSize + LargePage && To > From) {
+    (void)::madvise(reinterpret_cast<void*>(From), To - From, MADV_HUGEPAGE);
+  }
+  return true;
+}();
 
 // The queue handled and the program's idle steps, which its loop takes while the queue is empty until they are
 // done (the checker's worker is started there after the program's start, and the engine readied for a large page
