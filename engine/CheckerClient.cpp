@@ -294,13 +294,6 @@ bool TCheckerClient::ReadyShared(std::size_t Size, std::size_t Step) {
   if (Size == 0 || Step == 0 || Lent) {
     return false;
   }
-  // The buffer the reply's findings and structure entries are read into, first: about half the page's size (a real
-  // manual's are about a quarter), so that the first reply is not read into memory touched for the first time.
-  if (const std::size_t Head = Size / 2; HeadBuffer.size() < Head) {
-    HeadBuffer.reserve(Head);
-    HeadBuffer.resize(std::min(Head, HeadBuffer.size() + Step));
-    return true;
-  }
   // As far as the text's lines take the block (a megabyte at a time), so that their last megabyte is ready too.
   constexpr std::size_t LinesStep = std::size_t{1} << 20;
   if (SharedData == nullptr || (Tenant == nullptr && Size > SharedSize)) {

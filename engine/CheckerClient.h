@@ -61,10 +61,10 @@ public:
   char* LetShared(TSharedTenant& Tenant, std::size_t Size);
   // Readies the block for a text of about Size bytes ahead of it (a large page the program expects to hand over):
   // grown to hold it and its memory taken, up to the size the block keeps between jobs, so that the text is then
-  // written there without a first touch of each page; the buffer its reply is read into likewise. At most Step
-  // bytes' memory is taken per call, so that the caller can answer its messages in between: true while more is to
-  // be readied. A tenant's text moves with the block as it grows (the tenant is told); nothing is done (false)
-  // while the block is lent. A text that turns out larger grows the block as ever.
+  // written there without a first touch of each page. At most Step bytes' memory is taken per call, so that the
+  // caller can answer its messages in between: true while more is to be readied. A tenant's text moves with the
+  // block as it grows (the tenant is told); nothing is done (false) while the block is lent. A text that turns
+  // out larger grows the block as ever.
   bool ReadyShared(std::size_t Size, std::size_t Step);
   // True when the block is there and neither lent nor held by a tenant.
   bool SharedFree() const { return SharedData != nullptr && Tenant == nullptr && !Lent; }
