@@ -79,7 +79,7 @@ void GoIdle() {
   Harness::RunUntilIdle();
 }
 
-// The engine's jobs as the program runs them, timed at the entry point: the first one after Since was set is the
+// The engine's jobs as the program runs them, timed at the entry point: the first one after TimeJobsFromNow is the
 // validation that an F6 ran (the link check that follows is another job), so that the F6's time falls into the
 // engine's job and what the program does around it.
 ZUBRunJob_t EngineRunJob = nullptr;
