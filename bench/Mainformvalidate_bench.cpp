@@ -19,10 +19,14 @@
 #include "MainformBench.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +37,32 @@
 namespace {
 
 using namespace MainformBench;
+
+// The heap as the program sets it before anything else (app/main.cpp): blocks of up to 32 MB kept in the heap and
+// reused, and a heap that grows by 64 MB of padding at once, backed by large pages where the system gives them.
+// The results of a large page are read into this heap: on the allocator's defaults the first F6 would pay for
+// thousands of page faults that the program does not meet.
+[[maybe_unused]] const bool HeapAsInTheProgram = [] {
+  constexpr std::size_t Padding = 64 << 20;
+  constexpr std::size_t ProbeSize = 256 << 10;
+  constexpr std::uintptr_t LargePage = 2 << 20;
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  ::mallopt(M_TOP_PAD, static_cast<int>(Padding));
+  void* Probe = std::malloc(ProbeSize);
+  if (Probe == nullptr) {
+    return false;
+  }
+  const auto At = reinterpret_cast<std::uintptr_t>(Probe);
+  std::free(Probe);
+  const auto Top = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  const auto From = (At + LargePage - 1) & ~(LargePage - 1);
+  const auto To = Top & ~(LargePage - 1);
+  if (At < Top && Top - At <= Padding + ProbeSize + LargePage && To > From) {
+    (void)::madvise(reinterpret_cast<void*>(From), To - From, MADV_HUGEPAGE);
+  }
+  return true;
+}();
 
 // The queue handled and the program's idle steps, which its loop takes while the queue is empty until they are
 // done (the checker's worker is started there after the program's start, and the engine readied for a large page
@@ -49,11 +79,36 @@ void GoIdle() {
   Harness::RunUntilIdle();
 }
 
+// The engine's jobs as the program runs them, timed at the entry point: the first one after TimeJobsFromNow is the
+// validation that an F6 ran (the link check that follows is another job), so that the F6's time falls into the
+// engine's job and what the program does around it.
+ZUBRunJob_t EngineRunJob = nullptr;
+std::atomic<int> JobsSince{0};
+std::atomic<double> FirstJobSince{0};
+
+ZUBInt TimedRunJob(ZUBWindow Owner, ZUBInt Config, ZUBInt Job, ZUBInt Flags) {
+  const auto Begin = Clock::now();
+  const ZUBInt Result = EngineRunJob(Owner, Config, Job, Flags);
+  if (JobsSince.fetch_add(1) == 0) {
+    FirstJobSince = Seconds(Begin, Clock::now());
+  }
+  return Result;
+}
+
+void TimeJobsFromNow() {
+  JobsSince = 0;
+  FirstJobSince = 0;
+}
+
 struct Setting : MainformBench::TMainFormSetting {
   std::string Page;
   std::vector<std::string> Lines;
 
   Setting() : TMainFormSetting("zubvalidatebench") {
+    if (ZUBCalls.ZUBRunJob != nullptr && ZUBCalls.ZUBRunJob != &TimedRunJob) {
+      EngineRunJob = ZUBCalls.ZUBRunJob;
+      ZUBCalls.ZUBRunJob = &TimedRunJob;
+    }
     Page = Dir + "/files/manual-8mb.html";
     Lines = RealPageLines(8u << 20);
     std::ofstream Out(Page, std::ios::binary);
@@ -103,6 +158,7 @@ void BM_F6OnLargePage(benchmark::State& State) {
     }
   });
   double Shown = 0, Job = 0, Longest = 0, LongestShown = 0, FirstShown = 0, FirstJob = 0;
+  double JobsInF6 = 0, FirstJobInF6 = 0;
   int Runs = 0;
   for (auto _ : State) {
     (void)E.Form->CloseALLFiles(0);
@@ -111,9 +167,11 @@ void BM_F6OnLargePage(benchmark::State& State) {
     GoIdle();
     Ticks.clear();
     (void)SetTimer(Ticker, 1, 10, nullptr);
+    TimeJobsFromNow();
     const auto Begin = Clock::now();
     E.Form->ToolsValidateClick(nullptr);
     const auto Done = Clock::now();
+    const double JobInF6 = JobsSince > 0 ? FirstJobSince.load() : 0;
     Harness::RunUntilIdle();
     const auto Idle = Clock::now();
     (void)KillTimer(Ticker, 1);
@@ -143,9 +201,11 @@ void BM_F6OnLargePage(benchmark::State& State) {
     if (Runs == 0) {
       FirstShown = Own;
       FirstJob = Engine;
+      FirstJobInF6 = JobInF6;
     }
     Shown += Own;
     Job += Engine;
+    JobsInF6 += JobInF6;
     ++Runs;
   }
   DeallocateHWnd(Ticker);
@@ -160,6 +220,15 @@ void BM_F6OnLargePage(benchmark::State& State) {
     State.counters["first_x_engine_job"] = Job > 0 ? FirstShown / (Job / Runs) : 0;
     if (Runs > 1 && Job > FirstJob) {
       State.counters["later_x_engine_job"] = (Shown - FirstShown) / (Job - FirstJob);
+    }
+    // The first F6 taken apart: the engine's job inside it beside the engine's job on its own, and the time the
+    // program adds around that job (handing the text over, reading and showing the results), first and later.
+    if (FirstJobInF6 > 0 && JobsInF6 > 0) {
+      State.counters["first_f6_job_x_engine_job"] = FirstJobInF6 / (Job / Runs);
+      State.counters["first_program_ms"] = (FirstShown - FirstJobInF6) * 1000;
+      if (Runs > 1) {
+        State.counters["later_program_ms"] = ((Shown - FirstShown) - (JobsInF6 - FirstJobInF6)) * 1000 / (Runs - 1);
+      }
     }
     State.counters["longest_gap_until_shown_ms"] = LongestShown * 1000;
     State.counters["longest_gap_until_idle_ms"] = Longest * 1000;

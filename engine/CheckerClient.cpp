@@ -255,8 +255,25 @@ bool TCheckerClient::PutShared(std::string_view Text) {
   return true;
 }
 
+bool TCheckerClient::ReadyHead(std::size_t Size) {
+  if (HeadRoom >= Size) {
+    return true;
+  }
+  HeadBlock.reset();
+  HeadRoom = 0;
+  HeadBlock = NewReplyBlock(Size);
+  if (!HeadBlock) {
+    return false;
+  }
+  HeadRoom = std::max(Size, HeadBlock.get_deleter().Mapped);
+  return true;
+}
+
 void TCheckerClient::ReleaseLargeBuffers() {
-  ReleaseLargeScratch(HeadBuffer);
+  if (HeadRoom > KeptScratchBytes) {
+    HeadBlock.reset();
+    HeadRoom = 0;
+  }
   // A tenant's text stays whole until it leaves.
   if (Tenant == nullptr) {
     ReleaseSharedPastKept();
@@ -330,6 +347,11 @@ bool TCheckerClient::ReadyShared(std::size_t Size, std::size_t Step) {
   Size = std::min(Size, KeptScratchBytes);
   if (Size == 0 || Step == 0 || Lent) {
     return false;
+  }
+  // The block the reply's findings and structure entries are read into, first: about half the page's size (a real
+  // manual's are about a quarter).
+  if (const std::size_t Head = Size / 2; HeadRoom < Head && ReadyHead(Head)) {
+    return true;
   }
   // As far as the text's lines take the block (a megabyte at a time), so that their last megabyte is ready too.
   constexpr std::size_t LinesStep = std::size_t{1} << 20;
@@ -640,19 +662,22 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
     return false;
   }
   const std::size_t HeadSize = static_cast<std::size_t>(Size - TextsSize);
-  HeadBuffer.resize(HeadSize);
-  std::memcpy(HeadBuffer.data(), TextsLength, CheckerReplyTextsSize);
+  if (!ReadyHead(HeadSize)) {
+    throw std::bad_alloc();
+  }
+  std::memcpy(HeadBlock.get(), TextsLength, CheckerReplyTextsSize);
   TReplyBlock Texts = NewReplyBlock(static_cast<std::size_t>(TextsSize));
   if (!Texts) {
     throw std::bad_alloc();
   }
-  iovec Pieces[2] = {{HeadBuffer.data() + CheckerReplyTextsSize, HeadSize - CheckerReplyTextsSize},
+  iovec Pieces[2] = {{HeadBlock.get() + CheckerReplyTextsSize, HeadSize - CheckerReplyTextsSize},
                      {Texts.get(), static_cast<std::size_t>(TextsSize)}};
   if (!ReceiveParts(Fd, Pieces, 2, 0, false, Until, TimedOut)) {
     return false;
   }
   Quick.Working();
-  if (!DecodeReply(HeadBuffer, std::move(Texts), static_cast<std::size_t>(TextsSize), Reply)) {
+  if (!DecodeReply(std::string_view(HeadBlock.get(), HeadSize), std::move(Texts), static_cast<std::size_t>(TextsSize),
+                   Reply)) {
     Why = "the checker answered with a damaged reply";
     return false;
   }

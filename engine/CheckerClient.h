@@ -61,8 +61,9 @@ public:
   char* LetShared(TSharedTenant& Tenant, std::size_t Size);
   // Readies the block for a text of about Size bytes ahead of it (a large page the program expects to hand over):
   // grown to hold it and its memory taken, up to the size the block keeps between jobs, so that the text is then
-  // written there without a first touch of each page. At most Step bytes' memory is taken per call, so that the
-  // caller can answer its messages in between: true while more is to be readied. A tenant's text moves with the
+  // written there without a first touch of each page; the block its reply is read into likewise, in one call of its
+  // own. Otherwise at most Step bytes' memory is taken per call, so that the caller can answer its messages in
+  // between: true while more is to be readied. A tenant's text moves with the
   // block as it grows (the tenant is told); nothing is done (false) while the block is lent. A text that turns
   // out larger grows the block as ever.
   bool ReadyShared(std::size_t Size, std::size_t Step);
@@ -153,8 +154,12 @@ private:
   void ReleaseSharedPastKept();
   pid_t Pid = -1;
   int Fd = -1;
-  // A reply's findings and structure entries (its texts go to a block of their own).
-  std::string HeadBuffer;
+  // A reply's findings and structure entries (its texts go to a block of their own), in memory of its own (a large
+  // one in a mapping of its own, readied ahead of a large page, so that its first reply is not read into fresh
+  // pages and the program's heap stays as it was); HeadRoom bytes of it.
+  TReplyBlock HeadBlock;
+  std::size_t HeadRoom = 0;
+  bool ReadyHead(std::size_t Size);
   // Documents reach the worker through a block of memory both map, kept from document to document (and from
   // worker to worker), so that a large page is neither copied through the channel nor faulted in again.
   int SharedFd = -1;

@@ -300,9 +300,13 @@ void GiveBack(TKept& Kept) {
 }
 
 // Ready for a page of Size bytes: the checker's memory as its check would ready it first, and the shared block
-// mapped as far as the engine has made it (the page's text will lie there).
-void ReadyForPage(std::uint64_t Size, TKept& Kept) {
-  ReadyChecker(static_cast<std::size_t>(std::min(Size, LargeDocument)));
+// mapped as far as the engine has made it (the page's text will lie there). In steps: a document that comes
+// meanwhile ends it there, so that the document waits for one step at most; its check keeps what is readied and
+// readies the rest itself, as it would untold.
+void ReadyForPage(std::uint64_t Size, TKept& Kept, int Fd) {
+  if (!ReadyChecker(static_cast<std::size_t>(std::min(Size, LargeDocument)), [Fd] { return DocumentWaiting(Fd); })) {
+    return;  // the document maps the shared block as far as it needs
+  }
   struct stat Block {};
   if (::fstat(CheckerSharedBlock, &Block) != 0 || Block.st_size <= 0 ||
       static_cast<std::uint64_t>(Block.st_size) <= Kept.SharedMapped ||
@@ -364,7 +368,7 @@ int Serve(int Fd, TKept& Kept) {
         GiveBack(Kept);
         HoldsLarge = false;
       }
-      ReadyForPage(Size, Kept);
+      ReadyForPage(Size, Kept, Fd);
       Readied = true;
       continue;
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -36,6 +37,9 @@ constexpr std::size_t HeapPerByte = 3;
 // that they come from the heap and stay in it once freed; never more than MostReadiedHeap in all.
 constexpr std::size_t HeapStep = std::size_t{16} << 20;
 constexpr std::size_t MostReadiedHeap = std::size_t{512} << 20;
+// Readying ahead of a page goes in steps of this much, so that a document that comes meanwhile waits for one step
+// at most.
+constexpr std::size_t ReadyStep = std::size_t{4} << 20;
 
 // The checker's memory while documents are checked: it allocates and frees a great many small blocks (nodes,
 // attributes, names, values) for each document. Small blocks come from large chunks, in a few sizes, each size
@@ -84,20 +88,29 @@ public:
   // Before a large document: chunks for at least Bytes, those it makes taken from the system at once, in large
   // pages where the system has them, rather than a page fault per page as the checker first writes to them (which
   // costs several times as much, more than the checking itself on some machines). Chunks already there, kept from
-  // an earlier document, cost nothing; those past what is kept are freed when the document is.
-  void Ready(std::size_t Bytes) {
-    const std::size_t Have = Chunks.size() * ChunkSize;
-    if (Have >= Bytes) {
-      return;
-    }
-    const std::size_t Count = (Bytes - Have + ChunkSize - 1) / ChunkSize;
-    auto* Region = static_cast<char*>(MapReadied(Count * ChunkSize));
-    if (!Region) {
-      return;  // the document's own blocks then find out
-    }
-    // Each chunk is handed back on its own.
-    for (std::size_t I = 0; I < Count; ++I) {
-      Chunks.push_back({Region + I * ChunkSize, true});
+  // an earlier document, cost nothing; those past what is kept are freed when the document is. In steps of
+  // ReadyStep when Stop is given, which ends it before any step; false then (what is readied stays).
+  bool Ready(std::size_t Bytes, const std::function<bool()>& Stop) {
+    for (;;) {
+      const std::size_t Have = Chunks.size() * ChunkSize;
+      if (Have >= Bytes) {
+        return true;
+      }
+      if (Stop && Stop()) {
+        return false;
+      }
+      std::size_t Count = (Bytes - Have + ChunkSize - 1) / ChunkSize;
+      if (Stop) {
+        Count = std::min(Count, ReadyStep / ChunkSize);
+      }
+      auto* Region = static_cast<char*>(MapReadied(Count * ChunkSize));
+      if (!Region) {
+        return true;  // the document's own blocks then find out
+      }
+      // Each chunk is handed back on its own.
+      for (std::size_t I = 0; I < Count; ++I) {
+        Chunks.push_back({Region + I * ChunkSize, true});
+      }
     }
   }
 
@@ -225,15 +238,18 @@ TReadiedHeap& ReadiedHeap() {
 
 // Makes sure the heap has Bytes of free memory whose pages are there already, in large pages where the system has
 // them: blocks are taken from it, readied and freed again, so that the document's larger blocks then find their
-// memory there (the heap keeps what is freed). Pages the heap already had cost only a look.
-void ReadyHeap(std::size_t Bytes) {
+// memory there (the heap keeps what is freed). Pages the heap already had cost only a look. Stop, when given, is
+// asked before each ReadyStep and ends the readying there: false then, and what is readied stays.
+bool ReadyHeap(std::size_t Bytes, const std::function<bool()>& Stop) {
   TReadiedHeap& Heap = ReadiedHeap();
   Bytes = std::min(Bytes, MostReadiedHeap);
   if (Bytes <= Heap.Most) {
-    return;
+    return true;
   }
   std::vector<void*> Blocks;
-  for (std::size_t Got = 0; Got < Bytes; Got += HeapStep) {
+  std::size_t Readied = 0;
+  bool Stopped = false;
+  for (std::size_t Got = 0; Got < Bytes && !Stopped; Got += HeapStep) {
     const std::size_t Size = std::min(HeapStep, Bytes - Got);
     auto* Block = static_cast<char*>(std::malloc(Size));
     if (!Block) {
@@ -247,13 +263,21 @@ void ReadyHeap(std::size_t Bytes) {
       (void)::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
       Heap.Ranges.emplace_back(reinterpret_cast<char*>(Begin), End - Begin);
     }
-    PopulateForWriting(Block, Size);
     Blocks.push_back(Block);
+    for (std::size_t Done = 0; Done < Size; Done += ReadyStep) {
+      if (Stop && Stop()) {
+        Stopped = true;
+        break;
+      }
+      PopulateForWriting(Block + Done, std::min(ReadyStep, Size - Done));
+      Readied = Got + std::min(Size, Done + ReadyStep);
+    }
   }
   for (void* Block : Blocks) {
     std::free(Block);
   }
-  Heap.Most = Bytes;
+  Heap.Most = std::max(Heap.Most, Stopped ? Readied : Bytes);
+  return !Stopped;
 }
 
 // Before the heap gives its free pages back: the readied ranges are ordinary pages again, so that the system does not
@@ -376,11 +400,9 @@ void BuildStructure(TidyDoc D, TCheckerStructure& Out) {
 
 void PrefaultChecker() { PrefaultCode(reinterpret_cast<const void*>(&tidyCreate)); }
 
-void ReadyChecker(std::size_t Size) {
-  if (Size >= ReadiedDocument) {
-    DocumentPool().Ready(Size * PoolPerByte);
-    ReadyHeap(Size * HeapPerByte);
-  }
+bool ReadyChecker(std::size_t Size, const std::function<bool()>& Stop) {
+  return Size < ReadiedDocument ||
+         (DocumentPool().Ready(Size * PoolPerByte, Stop) && ReadyHeap(Size * HeapPerByte, Stop));
 }
 
 void ReleaseCheckerMemory() {
@@ -405,7 +427,7 @@ void TCheckedDocumentFree::operator()(TCheckedDocument* C) const {
 
 TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Reply) {
   TCheckedDocumentPtr Checked(new TCheckedDocument);
-  ReadyChecker(Request.Text.size());
+  (void)ReadyChecker(Request.Text.size());
   TidyDoc D = tidyCreateWithAllocator(DocumentPool().Acquire());
   Checked->Doc = D;
   TCollector& Collector = Checked->Collector;

@@ -3,6 +3,7 @@
 
 #include "engine/CheckerProtocol.h"
 
+#include <functional>
 #include <memory>
 
 namespace zubengine {
@@ -21,8 +22,9 @@ TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Re
 void PrefaultChecker();
 
 // Before a page of Size bytes: the checker's memory readied for it, as its check readies it first (nothing for an
-// ordinary page, or what is ready already).
-void ReadyChecker(std::size_t Size);
+// ordinary page, or what is ready already). Stop, when given, is asked between steps of a few megabytes and ends the
+// readying when it says so: false then, and what is readied so far stays for the documents.
+bool ReadyChecker(std::size_t Size, const std::function<bool()>& Stop = {});
 
 // While no document is held: the checker's memory pool keeps only what an ordinary page needs.
 void ReleaseCheckerMemory();

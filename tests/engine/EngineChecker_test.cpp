@@ -536,8 +536,8 @@ TEST_F(EngineCheckerAhead, AWorkerThatEndsWithDocumentsAheadFailsOnlyTheDocument
 
 // The worker told to ready itself for a page (as the engine tells it while the program is idle with a large page
 // open) takes the memory for it at once, answers nothing, and checks every page as it would untold: the page it
-// was readied for, a smaller one, a larger one, after documents handed over ahead, and when it was killed after
-// (or before) it was told.
+// was readied for, a smaller one, a larger one, after documents handed over ahead, a page that comes while it still
+// readies (which ends the readying there), and when it was killed after (or before) it was told.
 TEST_F(EngineCheckerAhead, AWorkerReadiedForAPageAnswersNothingAndChecksEveryPageAsUntold) {
   const TApi& E = Api();
   auto ReadyFor = [&E](std::size_t Size) {
@@ -597,6 +597,8 @@ TEST_F(EngineCheckerAhead, AWorkerReadiedForAPageAnswersNothingAndChecksEveryPag
       {"readied for the page", 4u << 20, NotKilled, {}, {}, {&Large}},
       {"told while documents handed over ahead are out", 7u << 20, NotKilled, {&A, &B}, {}, {&B, &Large, &A}},
       {"documents handed over after it was told", 8u << 20, NotKilled, {}, {&A, &B}, {&B, &A, &Larger}},
+      {"a large page sent while the worker readies for it", 16u << 20, Replaced, {}, {}, {&Larger, &Large}},
+      {"a small page sent ahead while the worker readies", 16u << 20, Replaced, {}, {&B}, {&B, &Larger, &A}},
       {"killed after it was told", 9u << 20, KilledAfter, {}, {}, {&Larger, &B}},
       {"killed before it was told", 3u << 20, KilledBefore, {}, {}, {&Large}},
       {"a new worker told for the same page", 3u << 20, NotKilled, {&A}, {}, {&Large, &A}},
