@@ -1422,11 +1422,11 @@ constexpr int MostPageWriters = 3;
 
 // Removes our pages that the root page no longer links: every page of the other set and the pages of this run's
 // set beyond its count. Only files recognised as our pages go; a few at a time (a large page takes a while to go).
-void RemoveUnlinkedPages(const char* Report, int Pages, int Set) {
+void RemoveUnlinkedPages(const std::string& Report, int Pages, int Set) {
   std::vector<StrStore> Files;
   for (const int Names : {0, PAGENAME_SECOND_SET}) {
     for (int P = Names == Set ? Pages : 1;; ++P) {
-      StrStore File = GetReportPageFileName(Report, P, Names);
+      StrStore File = GetReportPageFileName(Report.c_str(), P, Names);
       struct stat St {};
       if (::lstat(File.text, &St) != 0) {
         break;
@@ -1454,6 +1454,43 @@ void RemoveUnlinkedPages(const char* Report, int Pages, int Set) {
   for (std::thread& H : Helpers) {
     H.join();
   }
+}
+
+// The pages of an earlier report that its new root page no longer links, removed on a thread of their own once the
+// new report is in place, so that the run ends without waiting for them (the report is whole either way: no root
+// page links them). Whatever writes report pages waits for the removal first, since a later run takes the names
+// of the set being removed; so does the program's end.
+class TOldPages {
+public:
+  TOldPages() = default;
+  TOldPages(const TOldPages&) = delete;
+  TOldPages& operator=(const TOldPages&) = delete;
+  ~TOldPages() { Wait(); }
+
+  void Remove(const char* Report, int Pages, int Set) {
+    Wait();
+    const std::lock_guard<std::mutex> G(Lock);
+    try {
+      Remover = std::thread([R = std::string(Report), Pages, Set] { RemoveUnlinkedPages(R, Pages, Set); });
+    } catch (const std::system_error&) {
+      RemoveUnlinkedPages(Report, Pages, Set);  // no thread to be had: removed here
+    }
+  }
+  void Wait() {
+    const std::lock_guard<std::mutex> G(Lock);
+    if (Remover.joinable()) {
+      Remover.join();
+    }
+  }
+
+private:
+  std::mutex Lock;
+  std::thread Remover;
+};
+
+TOldPages& OldPages() {
+  static TOldPages Pages;
+  return Pages;
 }
 
 }  // namespace
@@ -1530,6 +1567,7 @@ void TReportAhead::TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables) 
     }
     A.Tables = 0;
     if (A.Writers == nullptr) {
+      OldPages().Wait();  // an earlier report's pages may still be going from the names these take
       A.Writers = std::make_unique<TPageWriters>(1, MostPagesAhead);
     }
     // The page as the report would have it with the expected page count.
@@ -1560,6 +1598,7 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
                     std::string& Failure) {
   const bool Multi = Opt(Job, BWF::MultiPageReport);
   const int Pages = Multi ? GetReportPageCount(Job) : 1;
+  OldPages().Wait();  // an earlier report's pages may still be going from the names this one takes
   Job->reportPageSet = Pages > 1 ? NextPageSet(Report.text) : 0;
   std::string Temp;
   auto Fail = [&](const StrStore& File) {
@@ -1644,7 +1683,7 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
   }
   (void)::fsync(Dir);  // the rename itself reaches the disk with the folder; the pages are there already
   ::close(Dir);
-  RemoveUnlinkedPages(Report.text, Pages, Job->reportPageSet);
+  OldPages().Remove(Report.text, Pages, Job->reportPageSet);
   return true;
 }
 
@@ -1724,8 +1763,11 @@ int CountReportedTargets(PointerArrayManager& Targets) {
 
 }  // namespace
 
+void WaitForOldReportPages() { OldPages().Wait(); }
+
 int WriteReportPage(PointerArrayManager* Targets, const char* FileName, int* Written, int Page,
                     BatchWizardJobClass* Job) {
+  OldPages().Wait();  // FileName may be a page still going
   std::string Failure;
   return WritePage(Targets, FileName, Written, Page, Job, Failure);
 }

@@ -33,8 +33,12 @@ inline constexpr int REPORT_NOT_SAVED = -2;         // the page's file could not
 
 // Writes the report pages. 0. The pages of a run appear together: they are written under names the current root
 // page does not link, made durable, and only then does the new root page replace the old one in one step; the old
-// run's pages are removed after that. No file other than one of these reports is ever replaced.
+// run's pages are removed after that, on a thread of their own (the run does not wait for it). No file other than
+// one of these reports is ever replaced.
 int CompileReports2(BatchWizardJobClass* Job);
+// Waits until the pages that the last report written no longer links are removed. Anything that writes report
+// pages waits so itself; the program's end waits too.
+void WaitForOldReportPages();
 // A page of a report of this program (its head carries the report's title and generator).
 bool IsOwnReportPage(const char* FileName);
 // Why the report may not be written to FileName: a file there that is not one of our report pages is kept unless

@@ -50,7 +50,12 @@ protected:
     }
     EXPECT_EQ(Actual, Expected) << "compare " << File << ".new";
   }
-  int Run() { return Host.ProcessTargets(nullptr, nullptr, 0); }
+  // A run, and the old pages its report no longer links gone, as a little later for the user.
+  int Run() {
+    const int R = Host.ProcessTargets(nullptr, nullptr, 0);
+    WaitForOldReportPages();
+    return R;
+  }
 };
 
 }  // namespace
@@ -541,7 +546,10 @@ protected:
     }
     return Tag;
   }
+  // The report's files once the pages its root page no longer links are gone (a run does not wait for that:
+  // the runs above may follow each other while the last one's old pages still go).
   std::string ReportFiles() {
+    WaitForOldReportPages();
     std::vector<std::string> Names;
     for (const auto& E : std::filesystem::directory_iterator(ReportDir())) {
       Names.push_back(E.path().filename().string());
@@ -568,6 +576,11 @@ TEST_F(ReportSets, EachRunsPagesReplaceTheLastRunsTogether) {
   Compile("run1", 5);
   EXPECT_EQ(LinkedRun(), "run1");
   EXPECT_EQ(ReportFiles(), "batchreport.html batchreport1.html ");
+  // Runs that follow each other at once: the next one takes the names of the pages the last one still removes.
+  Compile("run2", 25);
+  Compile("run1", 25);
+  EXPECT_EQ(LinkedRun(), "run1");
+  EXPECT_EQ(ReportFiles(), "batchreport.html batchreport1.html batchreport2.html batchreport3.html ");
 }
 
 TEST_F(ReportSets, ARunStoppedPartWayLeavesThePreviousReportWhole) {
