@@ -5,6 +5,7 @@
 #include "core/Strstore.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ struct TTableRows {
   };
   std::vector<TPiece> Pieces;
   std::vector<std::unique_ptr<char[]>> Blocks;  // where the pieces' texts are kept (or in constant texts)
+  std::deque<std::string> Lines;                // and the long quoted lines, each taken over whole (never moved)
 };
 // Where a target's message table rows stand: after the first At lines of its section.
 struct TSectionRows {

@@ -315,7 +315,8 @@ TEST_F(BatchReports, TablesMadeBesideTheNextJobsAreThoseMadeInTurn) {
 // past the line's end), both in a page written from the pieces and in one written from the section's lines.
 TEST_F(BatchReports, RowsSharingAQuotedLineReadAsEachQuotingItAlone) {
   std::string Long = "<p>caf\xC3\xA9 &amp; \"q\" \xE2\x86\x92";
-  for (int K = 0; K < 40; ++K) {
+  // Long enough for its rows to take the encoded line over rather than copy it.
+  for (int K = 0; K < 400; ++K) {
     Long += K % 3 == 0 ? "<foo>x</foo>" : K % 3 == 1 ? "<img src=\"a.png\">" : "<b><i>y</b></i>";
   }
   const std::string File = Site() + "/long.html";
@@ -330,6 +331,10 @@ TEST_F(BatchReports, RowsSharingAQuotedLineReadAsEachQuotingItAlone) {
   ASSERT_EQ(Job.temporaryTargets.addPointer(T), 0);
   // Each row as it would be made alone: its place and its quoted line.
   std::vector<std::pair<std::string, std::string>> Expected;
+  std::string LastQuoted;
+  std::string LastExpected;
+  int LastColumn = 0;
+  int LastLength = 0;
   const int N = ZUBCalls.ZUBGetIntegerEZ(T->resultHandle, ZUB_RESULT_MESSAGES);
   for (int I = 1; I <= N; ++I) {
     const int Line = ZUBCalls.ZUBGetInteger2EZ(T->resultHandle, ZUB_MSG_LINE, I);
@@ -341,12 +346,18 @@ TEST_F(BatchReports, RowsSharingAQuotedLineReadAsEachQuotingItAlone) {
     }
     const char* Source = ZUBCalls.ZUBGetString2(T->jobHandle, ZUB_JOB_INPUT_LINE, Line - 1);
     ASSERT_NE(Source, nullptr);
+    LastQuoted = Source;
+    LastColumn = Column;
+    LastLength = Length;
+    LastExpected = QuoteSourceLine(Source, Column, Length).text;
     const std::string Place = std::to_string(Line) + (Column > 0 ? ":" + std::to_string(Column) : "");
     Expected.emplace_back("    <tr><td valign=\"top\">" + Place + "</td>",
                           std::string(QuoteSourceLine(Source, Column, Length).text) + "</td></tr>");
   }
   ASSERT_GT(N, 60);
   ASSERT_EQ(WriteMessageTable(T, &Job), REPORT_WRITTEN);
+  // The line the last rows quoted (whose encoding they took over) reads the same when quoted again.
+  EXPECT_EQ(std::string(QuoteSourceLine(LastQuoted.c_str(), LastColumn, LastLength).text), LastExpected);
   FileStore Lines;
   AppendSectionLines(&Lines, T, &Job);
   std::vector<std::string> Rows;
