@@ -464,7 +464,7 @@ ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
   } else {
     J.Lines.JoinInto(Text);
   }
-  return SendMarkupCheckAhead(Text, WantsStructure(J), Engine().Checker) ? 0 : -1;
+  return SendMarkupCheckAhead(std::move(Text), WantsStructure(J), Engine().Checker) ? 0 : -1;
 }
 
 }  // namespace

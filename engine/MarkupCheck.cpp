@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zubengine {
@@ -417,11 +418,11 @@ void BeginMarkupCheck(std::string_view Text, bool WantStructure, TCheckerClient&
   Sent.Begun = Checker.Begin(Sent.Request, Sent.Why);
 }
 
-bool SendMarkupCheckAhead(std::string_view Text, bool WantStructure, TCheckerClient& Checker) {
+bool SendMarkupCheckAhead(std::string Text, bool WantStructure, TCheckerClient& Checker) {
   std::string WithoutLoneCr;
   TCheckerRequest Request;
   MakeMarkupRequest(Text, WantStructure, WithoutLoneCr, Request);
-  return Checker.SendAhead(Request);
+  return Checker.SendAhead(Request, std::move(Request.Text.data() == Text.data() ? Text : WithoutLoneCr));
 }
 
 void CheckMarkup(const TSourceText& Doc, const TCheckOptions& Options, TCheckerClient& Checker,

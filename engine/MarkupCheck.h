@@ -27,8 +27,9 @@ struct TMarkupHandOver {
 };
 
 // Hands Text to the checker ahead of its job (see TCheckerClient::SendAhead); the job's BeginMarkupCheck then
-// takes its reply when it asks for the structure alike. False when it was not handed over.
-bool SendMarkupCheckAhead(std::string_view Text, bool WantStructure, TCheckerClient& Checker);
+// takes its reply when it asks for the structure alike. Text is kept while it waits. False when it was not handed
+// over.
+bool SendMarkupCheckAhead(std::string Text, bool WantStructure, TCheckerClient& Checker);
 
 // Readies the engine's side of markup checks while the program is idle after its start: the engine's code is
 // mapped in, so that the first validation takes no page fault for each page of it that it reaches.
