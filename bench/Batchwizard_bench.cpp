@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -141,6 +142,13 @@ std::pair<double, double> MedianBounds(std::vector<double> Values) {
   return {At(std::floor(N / 2 - Half)), At(std::ceil(N / 2 + Half))};
 }
 
+// The calling thread's processor time in seconds.
+double ThreadCpuSeconds() {
+  timespec T{};
+  (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
 // The machine's load average over the last minute (0 where the system does not tell it).
 double LoadNow() {
   double Load[1] = {0};
@@ -151,7 +159,9 @@ double LoadNow() {
 // turns (the side that went second goes first the next round). "batch_pages_per_s" and "checker_pages_per_s" are
 // the medians of the rounds, "ratio" the median of the rounds' ratios (the batch run's pages per second over the
 // checker's: the goal is 0.9 or more) with the bounds of its 95% interval ("ratio_low", "ratio_high") and the
-// lowest round's ("ratio_min"); "load" is the median of the load average taken at each round's end.
+// lowest round's ("ratio_min"); "load" is the median of the load average taken at each round's end, and
+// "batch_main_cpu_s" the median processor time of the program's own thread in a batch run (what it takes from the
+// checker's worker on a busy machine).
 void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   const std::string Folder = SiteFolder();
   std::vector<std::string> Files;
@@ -163,10 +173,13 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   S.toolNumber = TOOL_VALIDATE;
   S.reportFileName.assign((Env().Dir + "/report/sitereport.html").c_str());
   PointerArrayManager* List = Env().Root->volatileState->batchTargets;
+  std::vector<double> MainCpu;  // the program's own thread's processor time in each batch run
   auto RunBatch = [&] {
+    const double Cpu = ThreadCpuSeconds();
     (void)List->removeAllPointers(0);                                           // the target callback never refuses
     (void)AddTarget(List, Folder.c_str(), TARGET_KIND_DIRECTORY | ADD_NO_ROW);  // a fresh list: always added
     benchmark::DoNotOptimize(Host.ProcessTargets(nullptr, nullptr, 0));
+    MainCpu.push_back(ThreadCpuSeconds() - Cpu);
   };
   auto RunChecker = [&] {
     for (const std::string& F : Files) {
@@ -180,6 +193,7 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   };
   RunBatch();
   RunChecker();
+  MainCpu.clear();
   const Turns::TRounds R = Turns::TakeTurns(State, RunBatch, RunCheckerAndNoteLoad);
   const auto Pages = static_cast<double>(Files.size());
   std::vector<double> Ratios;
@@ -194,6 +208,7 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   State.counters["ratio_high"] = High;
   State.counters["ratio_min"] = Ratios.empty() ? 0 : *std::min_element(Ratios.begin(), Ratios.end());
   State.counters["load"] = Turns::Median(Loads);
+  State.counters["batch_main_cpu_s"] = Turns::Median(MainCpu);
 }
 BENCHMARK(BM_BatchValidateSiteBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
