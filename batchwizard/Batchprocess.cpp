@@ -53,6 +53,10 @@ bool SetJobKind(batchwiztargetclass* T, BatchWizardJobClass* Job, int H) {
       if (SetInteger(H, ZUB_JOB_KIND, Css ? ZUB_JOB_VALIDATE_CSS : ZUB_JOB_VALIDATE_MARKUP) < 0) {
         return false;
       }
+      // Only an open document's result is kept (its Structure page shows it); a file's serves the report alone.
+      if (Doc == nullptr && SetFlag(H, ZUB_JOB_FLAGS, ZUB_JOB_NO_STRUCTURE, 1) < 0) {
+        return false;
+      }
       if (EngineVersion() > 45090) {
         const int Config = Doc != nullptr ? Doc->configurationNumber : Job->configurationIndex;
         if (Config >= 0 && SetInteger(H, ZUB_JOB_CONFIGURATION, Config) < 0) {
@@ -404,6 +408,7 @@ private:
                       E.ZUBSetInteger(H, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE) >= 0 &&
                       E.ZUBSetString(H, ZUB_JOB_NAME, File.c_str()) >= 0 &&
                       E.ZUBSetFlag(H, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1) >= 0 &&
+                      E.ZUBSetFlag(H, ZUB_JOB_FLAGS, ZUB_JOB_NO_STRUCTURE, 1) >= 0 &&  // as its job asks
                       (Job->configurationIndex < 0 || EngineVersion() <= 45090 ||
                        E.ZUBSetInteger(H, ZUB_JOB_CONFIGURATION, Job->configurationIndex) >= 0);
     const bool Sent = Made && E.ZUBRunJob(Owner(Job), ConfigHandle(), H, ZUB_RUN_AHEAD) == 0;

@@ -273,7 +273,9 @@ const char* EngineText6(int Id, int Arg) {
 struct TQuotedLine {
   std::string Text;                 // the line as it stands
   bool Utf8 = false;                // it reads as UTF-8: findings count characters
-  std::string Encoded;              // the whole line encoded
+  std::string Encoded;              // the whole line encoded (empty once given away: see Give)
+  std::size_t EncodedSize = 0;      // its length
+  bool Given = false;               // Encoded was given away: the line is encoded again when next quoted
   std::vector<std::size_t> At;      // per byte of the line (and its end): where it starts in Encoded
   std::vector<std::size_t> Starts;  // in a UTF-8 line, per character (and the end): its first byte
   bool LineFeed = false;            // it holds a line feed (a row quoting it takes more than one line)
@@ -282,12 +284,16 @@ struct TQuotedLine {
     Text.assign(Line);
     Utf8 = ReadsAsUtf8(Line);
     LineFeed = Line.find('\n') != std::string_view::npos;
+    Given = false;
     Encoded.clear();
     Encoded.reserve(Line.size() + Line.size() / 8);
     At.assign(Line.size() + 1, 0);
     for (std::size_t I = 0; I < Line.size();) {
-      // A run of bytes written as they stand, in one step.
+      // A run of bytes written as they stand, in one step (eight at a time while none is to be encoded).
       std::size_t E = I;
+      while (E + 8 <= Line.size() && NoneEncoded(Line.data() + E)) {
+        E += 8;
+      }
       while (E < Line.size() && WrittenAsItStands(static_cast<unsigned char>(Line[E]))) {
         ++E;
       }
@@ -322,16 +328,36 @@ struct TQuotedLine {
       I += Length;
     }
     At[Line.size()] = Encoded.size();
+    EncodedSize = Encoded.size();
     Starts.clear();
     if (Utf8) {
+      Starts.resize(Line.size() + 1);
+      std::size_t* Start = Starts.data();
+      std::size_t Count = 0;
       std::size_t I = 0;
       for (; I < Line.size(); I = static_cast<unsigned char>(Line[I]) < 0x80 ? I + 1 : Utf8NextCharEnd(Line, I)) {
-        Starts.push_back(I);
+        Start[Count++] = I;
       }
-      Starts.push_back(std::min(I, Line.size()));
+      Start[Count++] = std::min(I, Line.size());
+      Starts.resize(Count);
     }
   }
+  // The encoded line, moved out; the line is encoded again when it is next quoted (At and Starts stay).
+  std::string Give() {
+    Given = true;
+    return std::move(Encoded);
+  }
   static bool WrittenAsItStands(unsigned char C) { return C < 0x80 && C != '&' && C != '<' && C != '>' && C != '"'; }
+  // Whether none of the eight bytes at P is to be encoded: none has its high bit set or is one of & < > ".
+  static bool NoneEncoded(const char* P) {
+    std::uint64_t W = 0;
+    std::memcpy(&W, P, sizeof W);
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    const auto HasZero = [](std::uint64_t V) { return (V - Ones) & ~V & Highs; };
+    return ((W & Highs) | HasZero(W ^ (Ones * '&')) | HasZero(W ^ (Ones * '<')) | HasZero(W ^ (Ones * '>')) |
+            HasZero(W ^ (Ones * '"'))) == 0;
+  }
   int Chars() const { return Utf8 ? static_cast<int>(Starts.size() - 1) : static_cast<int>(Text.size()); }
   std::size_t ByteOf(int Char) const {
     return Utf8 ? Starts[static_cast<std::size_t>(Char)] : static_cast<std::size_t>(Char);
@@ -342,7 +368,7 @@ struct TQuotedLine {
 TQuotedLine& QuotedLine(const char* Source) {
   thread_local TQuotedLine Quoted;
   const std::string_view Line(Source);
-  if (Line != Quoted.Text || Quoted.At.empty()) {
+  if (Line != Quoted.Text || Quoted.At.empty() || Quoted.Given) {
     Quoted.Take(Line);
   }
   return Quoted;
@@ -511,9 +537,10 @@ public:
     }
     if (M.Source != LastSource) {
       // Kept once for the rows that follow on the same line.
-      Quoted = &QuotedLine(M.Source);
+      TQuotedLine& Line = QuotedLine(M.Source);
+      Quoted = &Line;
       LastSource = M.Source;
-      LineAt = Quoted->LineFeed ? nullptr : Keep(Quoted->Encoded);
+      LineAt = Line.LineFeed ? nullptr : KeepLine(Line);
     }
     if (Quoted->LineFeed || Row.find('\n') != std::string::npos) {
       MessageRow(Row, M);
@@ -523,7 +550,7 @@ public:
     }
     Row.append("<p class=\"htmlsource\">");
     Own(Row);
-    const std::size_t N = Quoted->Encoded.size();
+    const std::size_t N = Quoted->EncodedSize;
     std::size_t A = 0;
     std::size_t B = 0;
     if (!HighlightOf(*Quoted, M.Column, M.Length, A, B)) {
@@ -570,6 +597,15 @@ private:
     Left -= Text.size();
     return At;
   }
+  // The encoded line kept for the rows: a long one is taken over whole rather than copied.
+  const char* KeepLine(TQuotedLine& Line) {
+    if (Line.Encoded.size() < LongLine) {
+      return Keep(Line.Encoded);
+    }
+    Out.Lines.push_back(Line.Give());
+    return Out.Lines.back().data();
+  }
+  static constexpr std::size_t LongLine = 4 << 10;
   void Piece(const char* Text, std::size_t Length) {
     if (Length > 0) {
       Out.Pieces.push_back({Text, Length});
@@ -1422,11 +1458,11 @@ constexpr int MostPageWriters = 3;
 
 // Removes our pages that the root page no longer links: every page of the other set and the pages of this run's
 // set beyond its count. Only files recognised as our pages go; a few at a time (a large page takes a while to go).
-void RemoveUnlinkedPages(const char* Report, int Pages, int Set) {
+void RemoveUnlinkedPages(const std::string& Report, int Pages, int Set) {
   std::vector<StrStore> Files;
   for (const int Names : {0, PAGENAME_SECOND_SET}) {
     for (int P = Names == Set ? Pages : 1;; ++P) {
-      StrStore File = GetReportPageFileName(Report, P, Names);
+      StrStore File = GetReportPageFileName(Report.c_str(), P, Names);
       struct stat St {};
       if (::lstat(File.text, &St) != 0) {
         break;
@@ -1454,6 +1490,43 @@ void RemoveUnlinkedPages(const char* Report, int Pages, int Set) {
   for (std::thread& H : Helpers) {
     H.join();
   }
+}
+
+// The pages of an earlier report that its new root page no longer links, removed on a thread of their own once the
+// new report is in place, so that the run ends without waiting for them (the report is whole either way: no root
+// page links them). Whatever writes report pages waits for the removal first, since a later run takes the names
+// of the set being removed; so does the program's end.
+class TOldPages {
+public:
+  TOldPages() = default;
+  TOldPages(const TOldPages&) = delete;
+  TOldPages& operator=(const TOldPages&) = delete;
+  ~TOldPages() { Wait(); }
+
+  void Remove(const char* Report, int Pages, int Set) {
+    Wait();
+    const std::lock_guard<std::mutex> G(Lock);
+    try {
+      Remover = std::thread([R = std::string(Report), Pages, Set] { RemoveUnlinkedPages(R, Pages, Set); });
+    } catch (const std::system_error&) {
+      RemoveUnlinkedPages(Report, Pages, Set);  // no thread to be had: removed here
+    }
+  }
+  void Wait() {
+    const std::lock_guard<std::mutex> G(Lock);
+    if (Remover.joinable()) {
+      Remover.join();
+    }
+  }
+
+private:
+  std::mutex Lock;
+  std::thread Remover;
+};
+
+TOldPages& OldPages() {
+  static TOldPages Pages;
+  return Pages;
 }
 
 }  // namespace
@@ -1530,6 +1603,7 @@ void TReportAhead::TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables) 
     }
     A.Tables = 0;
     if (A.Writers == nullptr) {
+      OldPages().Wait();  // an earlier report's pages may still be going from the names these take
       A.Writers = std::make_unique<TPageWriters>(1, MostPagesAhead);
     }
     // The page as the report would have it with the expected page count.
@@ -1560,6 +1634,7 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
                     std::string& Failure) {
   const bool Multi = Opt(Job, BWF::MultiPageReport);
   const int Pages = Multi ? GetReportPageCount(Job) : 1;
+  OldPages().Wait();  // an earlier report's pages may still be going from the names this one takes
   Job->reportPageSet = Pages > 1 ? NextPageSet(Report.text) : 0;
   std::string Temp;
   auto Fail = [&](const StrStore& File) {
@@ -1644,7 +1719,7 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
   }
   (void)::fsync(Dir);  // the rename itself reaches the disk with the folder; the pages are there already
   ::close(Dir);
-  RemoveUnlinkedPages(Report.text, Pages, Job->reportPageSet);
+  OldPages().Remove(Report.text, Pages, Job->reportPageSet);
   return true;
 }
 
@@ -1724,8 +1799,11 @@ int CountReportedTargets(PointerArrayManager& Targets) {
 
 }  // namespace
 
+void WaitForOldReportPages() { OldPages().Wait(); }
+
 int WriteReportPage(PointerArrayManager* Targets, const char* FileName, int* Written, int Page,
                     BatchWizardJobClass* Job) {
+  OldPages().Wait();  // FileName may be a page still going
   std::string Failure;
   return WritePage(Targets, FileName, Written, Page, Job, Failure);
 }

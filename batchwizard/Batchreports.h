@@ -5,6 +5,7 @@
 #include "core/Strstore.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +34,12 @@ inline constexpr int REPORT_NOT_SAVED = -2;         // the page's file could not
 
 // Writes the report pages. 0. The pages of a run appear together: they are written under names the current root
 // page does not link, made durable, and only then does the new root page replace the old one in one step; the old
-// run's pages are removed after that. No file other than one of these reports is ever replaced.
+// run's pages are removed after that, on a thread of their own (the run does not wait for it). No file other than
+// one of these reports is ever replaced.
 int CompileReports2(BatchWizardJobClass* Job);
+// Waits until the pages that the last report written no longer links are removed. Anything that writes report
+// pages waits so itself; the program's end waits too.
+void WaitForOldReportPages();
 // A page of a report of this program (its head carries the report's title and generator).
 bool IsOwnReportPage(const char* FileName);
 // Why the report may not be written to FileName: a file there that is not one of our report pages is kept unless
@@ -68,6 +73,7 @@ struct TTableRows {
   };
   std::vector<TPiece> Pieces;
   std::vector<std::unique_ptr<char[]>> Blocks;  // where the pieces' texts are kept (or in constant texts)
+  std::deque<std::string> Lines;                // and the long quoted lines, each taken over whole (never moved)
 };
 // Where a target's message table rows stand: after the first At lines of its section.
 struct TSectionRows {

@@ -25,12 +25,14 @@
 
 #include <algorithm>
 #include <chrono>
-
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,10 +129,39 @@ const std::string& SiteFolder() {
   return Folder;
 }
 
+// The rounds' values at the ranks between which the median of so many rounds falls in 95 runs of 100, whatever the
+// shape of their spread: a median whose bounds still straddle the goal has not settled it.
+std::pair<double, double> MedianBounds(std::vector<double> Values) {
+  if (Values.empty()) {
+    return {0, 0};
+  }
+  std::sort(Values.begin(), Values.end());
+  const auto N = static_cast<double>(Values.size());
+  const double Half = 0.98 * std::sqrt(N);
+  const auto At = [&](double Rank) { return Values[static_cast<std::size_t>(std::clamp(Rank, 0.0, N - 1))]; };
+  return {At(std::floor(N / 2 - Half)), At(std::ceil(N / 2 + Half))};
+}
+
+// The calling thread's processor time in seconds.
+double ThreadCpuSeconds() {
+  timespec T{};
+  (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// The machine's load average over the last minute (0 where the system does not tell it).
+double LoadNow() {
+  double Load[1] = {0};
+  return ::getloadavg(Load, 1) == 1 ? Load[0] : 0;
+}
+
 // The batch wizard's validation of the site with its report, beside the checker library over the same files, in
 // turns (the side that went second goes first the next round). "batch_pages_per_s" and "checker_pages_per_s" are
 // the medians of the rounds, "ratio" the median of the rounds' ratios (the batch run's pages per second over the
-// checker's: the goal is 0.9 or more).
+// checker's: the goal is 0.9 or more) with the bounds of its 95% interval ("ratio_low", "ratio_high") and the
+// lowest round's ("ratio_min"); "load" is the median of the load average taken at each round's end, and
+// "batch_main_cpu_s" the median processor time of the program's own thread in a batch run (what it takes from the
+// checker's worker on a busy machine).
 void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   const std::string Folder = SiteFolder();
   std::vector<std::string> Files;
@@ -142,25 +173,44 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   S.toolNumber = TOOL_VALIDATE;
   S.reportFileName.assign((Env().Dir + "/report/sitereport.html").c_str());
   PointerArrayManager* List = Env().Root->volatileState->batchTargets;
+  std::vector<double> MainCpu;  // the program's own thread's processor time in each batch run
   auto RunBatch = [&] {
+    const double Cpu = ThreadCpuSeconds();
     (void)List->removeAllPointers(0);                                           // the target callback never refuses
     (void)AddTarget(List, Folder.c_str(), TARGET_KIND_DIRECTORY | ADD_NO_ROW);  // a fresh list: always added
     benchmark::DoNotOptimize(Host.ProcessTargets(nullptr, nullptr, 0));
+    MainCpu.push_back(ThreadCpuSeconds() - Cpu);
   };
   auto RunChecker = [&] {
     for (const std::string& F : Files) {
       benchmark::DoNotOptimize(TidyPeer::CheckFile(F));
     }
   };
+  std::vector<double> Loads;
+  auto RunCheckerAndNoteLoad = [&] {
+    RunChecker();
+    Loads.push_back(LoadNow());
+  };
   RunBatch();
   RunChecker();
-  const Turns::TRounds R = Turns::TakeTurns(State, RunBatch, RunChecker);
+  MainCpu.clear();
+  const Turns::TRounds R = Turns::TakeTurns(State, RunBatch, RunCheckerAndNoteLoad);
   const auto Pages = static_cast<double>(Files.size());
+  std::vector<double> Ratios;
+  for (std::size_t I = 0; I < R.Ours.size() && I < R.Peer.size(); ++I) {
+    Ratios.push_back(R.Ours[I] > 0 ? R.Peer[I] / R.Ours[I] : 0);
+  }
+  const auto [Low, High] = MedianBounds(Ratios);
   State.counters["batch_pages_per_s"] = Turns::TRounds::PerSecond(R.Ours, Pages);
   State.counters["checker_pages_per_s"] = Turns::TRounds::PerSecond(R.Peer, Pages);
   State.counters["ratio"] = R.PeerOverOurs();
+  State.counters["ratio_low"] = Low;
+  State.counters["ratio_high"] = High;
+  State.counters["ratio_min"] = Ratios.empty() ? 0 : *std::min_element(Ratios.begin(), Ratios.end());
+  State.counters["load"] = Turns::Median(Loads);
+  State.counters["batch_main_cpu_s"] = Turns::Median(MainCpu);
 }
-BENCHMARK(BM_BatchValidateSiteBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BatchValidateSiteBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 // The report of one page with 100,000 images without alt text: message table and page, validation excluded.
 void BM_Report100000Messages(benchmark::State& State) {

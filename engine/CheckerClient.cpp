@@ -692,7 +692,7 @@ bool TCheckerClient::Check(const TCheckerRequest& Request, TCheckerReply& Reply,
 // reply is taken, so that a reply read while waiting for another one is kept for its own job, and so that the
 // document being waited for can be sent again to a new worker when the old one failed on an earlier document.
 
-bool TCheckerClient::SendAhead(const TCheckerRequest& Request) {
+bool TCheckerClient::SendAhead(const TCheckerRequest& Request, std::string&& Text) {
   if (Request.Text.empty() || Request.Text.size() > MaxAheadText || Request.Stall) {
     return false;
   }
@@ -715,7 +715,7 @@ bool TCheckerClient::SendAhead(const TCheckerRequest& Request) {
   }
   auto Out = std::make_unique<TOut>();
   Out->Ticket = NextTicket++;
-  Out->Own.assign(Request.Text);
+  Out->Own = std::move(Text);
   Out->Request = Request;
   Out->Request.Text = Out->Own;
   Out->Ahead = true;

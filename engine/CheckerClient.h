@@ -99,11 +99,11 @@ public:
   pid_t WorkerId() const { return Pid; }
 
   // Sends a document ahead of its job, while earlier requests are still out, so that the worker goes on to it as
-  // soon as it has answered them; the text is copied. The next Begin with the same request takes its reply instead
-  // of sending it again (a Begin with another request gives up every document sent ahead: their replies are read
-  // and thrown away). False (nothing sent) when the worker cannot take it now without the program waiting: a
+  // soon as it has answered them; Text, the request's text moved in, is kept (not copied). The next Begin with the
+  // same request takes its reply instead of sending it again (a Begin with another request gives up every
+  // document sent ahead: their replies are read and thrown away). False (nothing sent) when the worker cannot take it now without the program waiting: a
   // large document, or the channel full. At most AheadLimit documents wait; a later one gives up the oldest.
-  bool SendAhead(const TCheckerRequest& Request);
+  bool SendAhead(const TCheckerRequest& Request, std::string&& Text);
   static constexpr std::size_t AheadLimit = 3;
   // Documents sent ahead and not yet taken (for tests).
   std::size_t AheadCount() const;

@@ -36,6 +36,8 @@ bool ReadsFile(const TJob& J) {
   return J.Source == ZUB_SOURCE_FILE || (J.Source != ZUB_SOURCE_LINES && (J.Flags & ZUB_JOB_READ_FILE) != 0);
 }
 
+bool WantsStructure(const TJob& J) { return (J.Flags & ZUB_JOB_NO_STRUCTURE) == 0; }
+
 void Count(TResult& R, const std::string& Name) {
   R.Errors = R.Warnings = R.Plain = R.Comments = 0;
   for (const TMessage& M : R.Messages) {
@@ -216,7 +218,7 @@ void RunValidation(const TJob& J, const TEngineConfig& C, std::string_view Text,
   // The checker's worker is given the text first, so that it checks while the engine indexes and scans it.
   TMarkupHandOver Sent;
   if (J.JobKind != ZUB_JOB_VALIDATE_CSS) {
-    BeginMarkupCheck(Text, Engine().Checker, Sent);
+    BeginMarkupCheck(Text, WantsStructure(J), Engine().Checker, Sent);
   }
   const TSourceText Doc(Text);
   if (J.JobKind == ZUB_JOB_VALIDATE_CSS) {
@@ -462,7 +464,7 @@ ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
   } else {
     J.Lines.JoinInto(Text);
   }
-  return SendMarkupCheckAhead(Text, Engine().Checker) ? 0 : -1;
+  return SendMarkupCheckAhead(std::move(Text), WantsStructure(J), Engine().Checker) ? 0 : -1;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zubengine {
@@ -398,7 +399,8 @@ void PrepareMarkupCheck() {
 }
 
 // The checker's request for a document's diagnosis; WithoutLoneCr holds its text when it differs from Text.
-void MakeMarkupRequest(std::string_view Text, std::string& WithoutLoneCr, TCheckerRequest& Request) {
+void MakeMarkupRequest(std::string_view Text, bool WantStructure, std::string& WithoutLoneCr,
+                       TCheckerRequest& Request) {
   // The checker counts a lone CR as a line break and the engine does not (the program hands over lines, and a CR
   // inside one is a character of that line): it gets a blank in its place, so that both count lines alike.
   if (HasLoneCr(Text)) {
@@ -407,20 +409,20 @@ void MakeMarkupRequest(std::string_view Text, std::string& WithoutLoneCr, TCheck
   }
   Request.Text = Text;
   Request.RawEncoding = DeclaresUtf8(Text);
-  Request.WantStructure = true;
+  Request.WantStructure = WantStructure;
   Request.Stall = CheckerStallSwitch();
 }
 
-void BeginMarkupCheck(std::string_view Text, TCheckerClient& Checker, TMarkupHandOver& Sent) {
-  MakeMarkupRequest(Text, Sent.WithoutLoneCr, Sent.Request);
+void BeginMarkupCheck(std::string_view Text, bool WantStructure, TCheckerClient& Checker, TMarkupHandOver& Sent) {
+  MakeMarkupRequest(Text, WantStructure, Sent.WithoutLoneCr, Sent.Request);
   Sent.Begun = Checker.Begin(Sent.Request, Sent.Why);
 }
 
-bool SendMarkupCheckAhead(std::string_view Text, TCheckerClient& Checker) {
+bool SendMarkupCheckAhead(std::string Text, bool WantStructure, TCheckerClient& Checker) {
   std::string WithoutLoneCr;
   TCheckerRequest Request;
-  MakeMarkupRequest(Text, WithoutLoneCr, Request);
-  return Checker.SendAhead(Request);
+  MakeMarkupRequest(Text, WantStructure, WithoutLoneCr, Request);
+  return Checker.SendAhead(Request, std::move(Request.Text.data() == Text.data() ? Text : WithoutLoneCr));
 }
 
 void CheckMarkup(const TSourceText& Doc, const TCheckOptions& Options, TCheckerClient& Checker,

@@ -90,6 +90,8 @@ inline constexpr ZUBInt ZUB_JOB_CHECK_ALL_LINKS = 0x80000;
 // its characters.
 inline constexpr ZUBInt ZUB_JOB_TEXT_UTF8 = 0x100000;
 inline constexpr ZUBInt ZUB_JOB_TEXT_CP1252 = 0x200000;
+// The caller never reads the result's structure lines (a batch run over files): the checker is not asked for them.
+inline constexpr ZUBInt ZUB_JOB_NO_STRUCTURE = 0x400000;
 inline constexpr ZUBInt ZUB_JOB_SOURCE = 5000;  // ZUB_SOURCE_FILE or ZUB_SOURCE_LINES
 inline constexpr ZUBInt ZUB_JOB_KIND = 5001;    // ZUB_JOB_LOWER_CASE ... ZUB_JOB_QUOTE_VALUES
 inline constexpr ZUBInt ZUB_JOB_TEXT_START = 5003;  // set to 0 before the lines are handed over

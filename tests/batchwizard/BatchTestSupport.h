@@ -3,6 +3,7 @@
 // fresh registry, temporary folder, the settings loaded as the program loads them, and the engine.
 #pragma once
 
+#include "batchwizard/Batchreports.h"
 #include "batchwizard/Batchwizardhost.h"
 #include "batchwizard/Targetlist.h"
 #include "core/Batchwizclass.h"
@@ -138,6 +139,7 @@ protected:
     std::filesystem::create_directories(Dir + "/reports");
   }
   void TearDown() override {
+    WaitForOldReportPages();  // the folder goes next
     delete prg->volatileState->batchTargets;
     prg->volatileState->batchTargets = nullptr;
     SettingsTest::TearDown();

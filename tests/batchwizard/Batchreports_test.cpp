@@ -50,7 +50,12 @@ protected:
     }
     EXPECT_EQ(Actual, Expected) << "compare " << File << ".new";
   }
-  int Run() { return Host.ProcessTargets(nullptr, nullptr, 0); }
+  // A run, and the old pages its report no longer links gone, as a little later for the user.
+  int Run() {
+    const int R = Host.ProcessTargets(nullptr, nullptr, 0);
+    WaitForOldReportPages();
+    return R;
+  }
 };
 
 }  // namespace
@@ -310,7 +315,8 @@ TEST_F(BatchReports, TablesMadeBesideTheNextJobsAreThoseMadeInTurn) {
 // past the line's end), both in a page written from the pieces and in one written from the section's lines.
 TEST_F(BatchReports, RowsSharingAQuotedLineReadAsEachQuotingItAlone) {
   std::string Long = "<p>caf\xC3\xA9 &amp; \"q\" \xE2\x86\x92";
-  for (int K = 0; K < 40; ++K) {
+  // Long enough for its rows to take the encoded line over rather than copy it.
+  for (int K = 0; K < 400; ++K) {
     Long += K % 3 == 0 ? "<foo>x</foo>" : K % 3 == 1 ? "<img src=\"a.png\">" : "<b><i>y</b></i>";
   }
   const std::string File = Site() + "/long.html";
@@ -325,6 +331,10 @@ TEST_F(BatchReports, RowsSharingAQuotedLineReadAsEachQuotingItAlone) {
   ASSERT_EQ(Job.temporaryTargets.addPointer(T), 0);
   // Each row as it would be made alone: its place and its quoted line.
   std::vector<std::pair<std::string, std::string>> Expected;
+  std::string LastQuoted;
+  std::string LastExpected;
+  int LastColumn = 0;
+  int LastLength = 0;
   const int N = ZUBCalls.ZUBGetIntegerEZ(T->resultHandle, ZUB_RESULT_MESSAGES);
   for (int I = 1; I <= N; ++I) {
     const int Line = ZUBCalls.ZUBGetInteger2EZ(T->resultHandle, ZUB_MSG_LINE, I);
@@ -336,12 +346,18 @@ TEST_F(BatchReports, RowsSharingAQuotedLineReadAsEachQuotingItAlone) {
     }
     const char* Source = ZUBCalls.ZUBGetString2(T->jobHandle, ZUB_JOB_INPUT_LINE, Line - 1);
     ASSERT_NE(Source, nullptr);
+    LastQuoted = Source;
+    LastColumn = Column;
+    LastLength = Length;
+    LastExpected = QuoteSourceLine(Source, Column, Length).text;
     const std::string Place = std::to_string(Line) + (Column > 0 ? ":" + std::to_string(Column) : "");
     Expected.emplace_back("    <tr><td valign=\"top\">" + Place + "</td>",
                           std::string(QuoteSourceLine(Source, Column, Length).text) + "</td></tr>");
   }
   ASSERT_GT(N, 60);
   ASSERT_EQ(WriteMessageTable(T, &Job), REPORT_WRITTEN);
+  // The line the last rows quoted (whose encoding they took over) reads the same when quoted again.
+  EXPECT_EQ(std::string(QuoteSourceLine(LastQuoted.c_str(), LastColumn, LastLength).text), LastExpected);
   FileStore Lines;
   AppendSectionLines(&Lines, T, &Job);
   std::vector<std::string> Rows;
@@ -541,7 +557,10 @@ protected:
     }
     return Tag;
   }
+  // The report's files once the pages its root page no longer links are gone (a run does not wait for that:
+  // the runs above may follow each other while the last one's old pages still go).
   std::string ReportFiles() {
+    WaitForOldReportPages();
     std::vector<std::string> Names;
     for (const auto& E : std::filesystem::directory_iterator(ReportDir())) {
       Names.push_back(E.path().filename().string());
@@ -568,6 +587,11 @@ TEST_F(ReportSets, EachRunsPagesReplaceTheLastRunsTogether) {
   Compile("run1", 5);
   EXPECT_EQ(LinkedRun(), "run1");
   EXPECT_EQ(ReportFiles(), "batchreport.html batchreport1.html ");
+  // Runs that follow each other at once: the next one takes the names of the pages the last one still removes.
+  Compile("run2", 25);
+  Compile("run1", 25);
+  EXPECT_EQ(LinkedRun(), "run1");
+  EXPECT_EQ(ReportFiles(), "batchreport.html batchreport1.html batchreport2.html batchreport3.html ");
 }
 
 TEST_F(ReportSets, ARunStoppedPartWayLeavesThePreviousReportWhole) {

@@ -623,6 +623,8 @@ TEST_F(BatchWizardWindowTest, ValidateAllThroughTheServicesRunsTheOpenDocuments)
   EXPECT_GT(ZUBCalls.ZUBGetIntegerEZ(Docs[1]->resultHandle, ZUB_RESULT_ERRORS) +
                 ZUBCalls.ZUBGetIntegerEZ(Docs[1]->resultHandle, ZUB_RESULT_WARNINGS),
             0);
+  EXPECT_GT(ZUBCalls.ZUBGetIntegerEZ(Docs[1]->resultHandle, ZUB_RESULT_STRUCTURE_LINES), 0)
+      << "an open document's result keeps its structure for its Structure page";
   EXPECT_EQ(Settings().toolNumber, TOOL_UPPERCASE);
   EXPECT_EQ(Column(4), Strings{Dir + "/site/listed.html"});
   EXPECT_EQ(Column(3), Strings{""});

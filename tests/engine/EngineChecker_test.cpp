@@ -421,12 +421,15 @@ namespace {
 // Documents handed to the checker ahead of their jobs, as a batch run hands them over.
 class EngineCheckerAhead : public EngineChecker {
 protected:
-  // Hands Text over as Run would give it to a job; ZUBRunJob's answer.
-  ZUBInt Ahead(const std::string& Text) {
+  // Hands Text over as Run would give it to a job (with the job flag Flag set, if any); ZUBRunJob's answer.
+  ZUBInt Ahead(const std::string& Text, ZUBInt Flag = 0) {
     const TApi& E = Api();
     const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
     E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
     E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_LINES);
+    if (Flag != 0) {
+      E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, Flag, 1);
+    }
     for (const std::string& L : Lines(Text)) {
       E.ZUBSetString(Job, 8002, L.c_str());
     }
@@ -486,6 +489,58 @@ TEST_F(EngineCheckerAhead, DocumentsHandedOverAheadGetTheirOwnFindingsWhateverOr
   }
   // No job but a markup validation hands its document over.
   EXPECT_LT(Api().ZUBRunJob(0, Config, -1, ZUB_RUN_AHEAD), 0);
+  EXPECT_EQ(WorkerPids().size(), 1u);
+}
+
+// A job that asks for no structure (as a batch run over files does) gets the findings of one that does, in the same
+// order, and no structure lines; handed over ahead with the other wish, either job still gets what it asked for.
+TEST_F(EngineCheckerAhead, AJobWithoutStructureGetsTheSameFindingsWhetherHandedOverAheadOrNot) {
+  const TApi& E = Api();
+  auto Check = [&](const std::string& Text, bool NoStructure, ZUBInt& StructureLines) {
+    const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+    E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_LINES);
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_NO_STRUCTURE, NoStructure ? 1 : 0);
+    for (const std::string& L : Lines(Text)) {
+      E.ZUBSetString(Job, ZUB_JOB_LINE, L.c_str());
+    }
+    const ZUBInt R = E.ZUBRunJob(0, Config, Job, 0);
+    E.ZUBFreeHandle(Job, 0);
+    std::vector<std::string> Out;
+    for (const TFinding& M : Messages(R)) {
+      Out.push_back(std::to_string(M.Type) + " " + std::to_string(M.Line) + ":" + std::to_string(M.Char) + " " +
+                    std::to_string(M.Length) + " " + M.Text + " / " + M.Category);
+    }
+    StructureLines = E.ZUBGetIntegerEZ(R, ZUB_RESULT_STRUCTURE_LINES);
+    E.ZUBFreeHandle(R, 0);
+    return Out;
+  };
+  ZUBInt Lines = 0;
+  const std::vector<std::string> Own = Check(B, false, Lines);
+  ASSERT_FALSE(Own.empty());
+  ASSERT_GT(Lines, 0);
+  const struct {
+    const char* What;
+    int Ahead;  // -1 none, else whether the document handed over asks for no structure
+    bool NoStructure;
+  } Cases[] = {
+      {"not handed over", -1, true},
+      {"handed over alike", 1, true},
+      {"handed over asking for the structure", 0, true},
+      {"handed over without, the job asking for it", 1, false},
+      {"then handed over alike with the structure", 0, false},
+  };
+  for (const auto& C : Cases) {
+    if (C.Ahead >= 0) {
+      ASSERT_EQ(Ahead(B, C.Ahead == 1 ? ZUB_JOB_NO_STRUCTURE : 0), 0) << C.What;
+    }
+    EXPECT_EQ(Check(B, C.NoStructure, Lines), Own) << C.What;
+    if (C.NoStructure) {
+      EXPECT_EQ(Lines, 0) << C.What;
+    } else {
+      EXPECT_GT(Lines, 0) << C.What;
+    }
+  }
   EXPECT_EQ(WorkerPids().size(), 1u);
 }
 
