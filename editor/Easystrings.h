@@ -364,10 +364,8 @@ public:
     if (!Valid(Index)) {
       return;
     }
-    const std::string& Old = GetItem(Index)->Text;
-    // Storing may rewrite tabs before the change.
-    if (From >= 0 &&
-        !(OnGetString && std::memchr(Old.data(), '\t', std::min(Old.size(), static_cast<std::size_t>(From))))) {
+    // Storing may rewrite tabs before the change (in a long line what was found before is kept, see TabBefore).
+    if (From >= 0 && !(OnGetString && TabBefore(Index, static_cast<std::size_t>(From)))) {
       FNextLine = Index;
       FNextFrom = From;
       FNextTail = std::max(Tail, 0);
