@@ -72,8 +72,8 @@ bool KnownWord(const std::string& Word) {
 
 class TBenchEditor {
 public:
-  TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted, bool Spelling = false,
-               bool WarmUp = true, bool AtStart = false) {
+  TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted, bool Spelling = false, bool WarmUp = true,
+               bool AtStart = false) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Harness::Start();
     Form = new TForm(Application);
