@@ -856,6 +856,41 @@ TEST(EasyStrings, TabsBeforeAPlaceAreToldRightThroughEditsOfALongLine) {
   EXPECT_FALSE(S.TabBefore(0, 20000)) << "a line put whole is read again";
 }
 
+// A store whose filter turns tabs into blanks as lines are stored: an edit of a long line after a tab changes the line
+// from the tab on (the change the store tells starts there), an edit before every tab only from the edit on.
+TEST(EasyStrings, AnEditAfterATabThatStoringRewritesIsToldFromTheTab) {
+  TEasyStrings S;
+  S.OnGetString = [](TObject*, std::string& Line, bool Storing) {
+    if (Storing) {
+      std::replace(Line.begin(), Line.end(), '\t', ' ');
+    }
+  };
+  S.Add(std::string(20000, 'a'));
+  struct TCase {
+    std::size_t At;
+    int From;  // the first byte the store may tell changed, at most
+  };
+  for (const TCase C : {TCase{100, 100}, TCase{12000, 9003}, TCase{9003, 9003}}) {
+    S.GetItem(0)->Text[9003] = '\t';  // a tab the filter has not seen
+    S.TextRewritten();
+    // Asked before the edit, as a key's repaint asks.
+    (void)S.TabBefore(0, C.At);
+    const Cardinal Stamp = S.TextStamp();
+    S.PutWith(
+        0, [&](std::string& Line) { Line.insert(C.At, "x"); }, static_cast<int>(C.At),
+        static_cast<int>(S.GetStrRef(0).size() - C.At));
+    int From = -1;
+    int Tail = 0;
+    // Not told at all (any change) also holds; told from after the tab does not.
+    if (S.ChangedOnlyBetween(Stamp, 0, From, Tail)) {
+      EXPECT_LE(From, C.From) << "an edit at " << C.At;
+    } else {
+      EXPECT_LT(static_cast<std::size_t>(C.From), C.At) << "an edit at " << C.At << " before every tab is told";
+    }
+    EXPECT_EQ(S.GetStrRef(0).find('\t'), std::string::npos);
+  }
+}
+
 // A load notes the last of its longest lines, told while the lines are as it made them.
 TEST(EasyStrings, ALoadTellsItsLongestLineUntilTheLinesChange) {
   struct Case {
