@@ -922,8 +922,8 @@ TEST(EasyStrings, WhatChangedSinceAStampIsWhatTheEditsSinceTouched) {
       int From = -1;
       int Tail = -1;
       ASSERT_TRUE(S.ChangedOnlyBetween(Stamp, 0, From, Tail)) << "step " << Step;
-      const std::size_t Same =
-          static_cast<std::size_t>(std::mismatch(Then.begin(), Then.end(), Now.begin(), Now.end()).first - Then.begin());
+      const std::size_t Same = static_cast<std::size_t>(
+          std::mismatch(Then.begin(), Then.end(), Now.begin(), Now.end()).first - Then.begin());
       const std::size_t SameEnd = static_cast<std::size_t>(
           std::mismatch(Then.rbegin(), Then.rend(), Now.rbegin(), Now.rend()).first - Then.rbegin());
       ASSERT_LE(static_cast<std::size_t>(From), Same) << "step " << Step;
