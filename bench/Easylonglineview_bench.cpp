@@ -72,8 +72,8 @@ bool KnownWord(const std::string& Word) {
 
 class TBenchEditor {
 public:
-  TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted, bool Spelling = false,
-               bool WarmUp = true) {
+  TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted, bool Spelling = false, bool WarmUp = true,
+               bool AtStart = false) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Harness::Start();
     Form = new TForm(Application);
@@ -89,6 +89,7 @@ public:
     Edit->Font()->SetHeight(-10);
     Edit->LineNumbers()->SetVisible(true);
     Edit->SetUtf8(Utf8);
+    Edit->SetWordWrap(AtStart);
     if (Spelling) {
       TCustomEasyEditSource* Source = Edit->GetEditSource();
       Source->OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) { Correct = KnownWord(Word); };
@@ -107,7 +108,7 @@ public:
     Harness::RunUntilIdle();
     // The caret in the middle of the text, a little after a character boundary, the view following it.
     const int Line = Edit->LineCount() / 2;
-    int Char = LongLine ? static_cast<int>(Bytes / 2) : 40;
+    int Char = AtStart ? 0 : LongLine ? static_cast<int>(Bytes / 2) : 40;
     const std::string& S = Edit->GetLines()->GetStrRef(Line);
     while (Char < static_cast<int>(S.size()) &&
            (static_cast<unsigned char>(S[static_cast<std::size_t>(Char)]) & 0xC0) == 0x80) {
@@ -152,9 +153,9 @@ void Configure(benchmark::internal::Benchmark* B) {
   }
 }
 
-TBenchEditor* MakeEditor(const benchmark::State& St, bool WarmUp = true) {
+TBenchEditor* MakeEditor(const benchmark::State& St, bool WarmUp = true, bool AtStart = false) {
   return new TBenchEditor(static_cast<std::size_t>(St.range(0)) << 20, St.range(1) != 0, St.range(2) != 0,
-                          St.range(3) != 0, St.range(4) != 0, WarmUp);
+                          St.range(3) != 0, St.range(4) != 0, WarmUp, AtStart);
 }
 
 // A character typed at the caret through the control's typing path, until the loop is idle (the repaint and
@@ -178,6 +179,33 @@ void BM_TypeChar(benchmark::State& St) {
   }
 }
 BENCHMARK(BM_TypeChar)->Apply(Configure)->Unit(benchmark::kMillisecond);
+
+// As BM_TypeChar, with the view wrapped and the caret at the line's start, as a page opens in the program: every
+// key moves the whole line's text after it and the wrapped rows of the whole line.
+void BM_TypeCharAtStartWrapped(benchmark::State& St) {
+  std::unique_ptr<TBenchEditor> Made(MakeEditor(St, true, true));
+  TBenchEditor& B = *Made;
+  TCustomEasyEditSource* Source = B.Edit->GetEditSource();
+  int Typed = 0;
+  for (auto _ : St) {
+    SendMessage(B.Edit->Handle(), WM_CHAR, 'x', 1);
+    Harness::RunUntilIdle();
+    if (++Typed == 64) {
+      St.PauseTiming();
+      Source->JumpTo(0, Source->CurrentPosition.Y);
+      Source->DeleteString(Typed);
+      Harness::RunUntilIdle();
+      Typed = 0;
+      St.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_TypeCharAtStartWrapped)
+    ->ArgNames({"mb", "long", "utf8", "hl", "spell"})
+    ->Args({5, 1, 0, 1, 1})
+    ->Args({5, 1, 1, 1, 1})
+    ->Args({50, 1, 0, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The first character typed after the text is loaded and shown, until the loop is idle.
 void BM_FirstChar(benchmark::State& St) {

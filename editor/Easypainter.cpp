@@ -438,7 +438,7 @@ int TEasyPainter::PixelToTextChar(int& Row, int X, bool, bool, bool NoRound) {
       return Column;
     }
   }
-  const TEasyWrapRow& R = List->Row(I);
+  const TEasyWrapRow R = List->Row(I);
   if (Row > I) {
     Row = R.Line + (Row - I);
     return Column;

@@ -523,24 +523,43 @@ bool TEasyStrings::ChangedOnlyAfter(Cardinal Stamp, int Line, int& From) const {
     From = INT_MAX;
     return true;
   }
-  if (FConfinedLine < 0 || FConfinedLine != Line || Stamp < FConfinedSince) {
-    return false;
-  }
-  From = FConfinedFrom;
-  return true;
+  int Tail = 0;
+  return ChangedOnlyBetween(Stamp, Line, From, Tail);
 }
 
 bool TEasyStrings::ChangedOnlyBetween(Cardinal Stamp, int Line, int& From, int& Tail) const {
-  if (!ChangedOnlyAfter(Stamp, Line, From)) {
+  if (Stamp == FTextStamp) {
+    From = INT_MAX;
+    Tail = INT_MAX;
+    return true;
+  }
+  if (FConfinedLine < 0 || FConfinedLine != Line || Stamp < FConfinedSince) {
     return false;
   }
-  Tail = Stamp == FTextStamp ? INT_MAX : FConfinedTail;
+  const std::size_t Kept = std::min(FRecentCount, RecentChanges);
+  if (Kept == 0 || FRecent[(FRecentCount - Kept) % RecentChanges].Before > Stamp) {
+    // Older than the changes kept: what the whole run touched.
+    From = FConfinedFrom;
+    Tail = FConfinedTail;
+    return true;
+  }
+  From = INT_MAX;
+  Tail = INT_MAX;
+  for (std::size_t I = FRecentCount; I > FRecentCount - Kept; --I) {
+    const TConfinedChange& C = FRecent[(I - 1) % RecentChanges];
+    if (C.Before < Stamp) {
+      break;
+    }
+    From = std::min(From, C.From);
+    Tail = std::min(Tail, C.Tail);
+  }
   return true;
 }
 
 void TEasyStrings::TextRewritten() {
   FConfinedSince = FTextStamp;
   FConfinedLine = -1;
+  FRecentCount = 0;
   FTextStamp = NextTextStamp();
 }
 
@@ -553,6 +572,11 @@ void TEasyStrings::Changing() {
     FConfinedLine = FNextLine;
     FConfinedFrom = FNextFrom;
     FConfinedTail = FNextTail;
+    FRecentCount = 0;
+  }
+  if (FNextLine >= 0) {
+    FRecent[FRecentCount % RecentChanges] = TConfinedChange{FTextStamp, FNextFrom, FNextTail};
+    ++FRecentCount;
   }
   FNextLine = -1;
   FNextTail = 0;

@@ -364,10 +364,8 @@ public:
     if (!Valid(Index)) {
       return;
     }
-    const std::string& Old = GetItem(Index)->Text;
-    // Storing may rewrite tabs before the change.
-    if (From >= 0 &&
-        !(OnGetString && std::memchr(Old.data(), '\t', std::min(Old.size(), static_cast<std::size_t>(From))))) {
+    // Storing may rewrite tabs before the change (in a long line what was found before is kept, see TabBefore).
+    if (From >= 0 && !(OnGetString && TabBefore(Index, static_cast<std::size_t>(From)))) {
       FNextLine = Index;
       FNextFrom = From;
       FNextTail = std::max(Tail, 0);
@@ -515,6 +513,17 @@ private:
   int FNextFrom = 0;
   int FConfinedTail = 0;  // the bytes at FConfinedLine's end left as they were since FConfinedSince
   int FNextTail = 0;
+  // The last changes of the run since FConfinedSince, each with the stamp the text had before it, so that a caller
+  // whose stamp is recent is told what the changes since touched, not what the whole run did (keys typed at one
+  // place after keys typed at another).
+  struct TConfinedChange {
+    Cardinal Before = 0;
+    int From = 0;
+    int Tail = 0;
+  };
+  static constexpr std::size_t RecentChanges = 32;
+  std::array<TConfinedChange, RecentChanges> FRecent{};
+  std::size_t FRecentCount = 0;  // the changes kept, the newest at FRecent[(FRecentCount - 1) % RecentChanges]
 };
 
 // The search parameters of SearchInStrings.

@@ -20,16 +20,32 @@ constexpr std::size_t KeptPendingRows = 4096;
 // ---- TEasyWrapList ----
 
 int TEasyWrapList::LowerBound(int Line, int EndChar) const {
-  auto It = std::lower_bound(FRows.begin(), FRows.end(), std::make_pair(Line, EndChar),
-                             [](const TEasyWrapRow& R, const std::pair<int, int>& K) {
-                               return R.Line < K.first || (R.Line == K.first && R.EndChar < K.second);
-                             });
-  return static_cast<int>(It - FRows.begin());
+  int Lo = 0;
+  int N = Count();
+  while (N > 0) {
+    const int Half = N / 2;
+    const TEasyWrapRow R = Row(Lo + Half);
+    if (R.Line < Line || (R.Line == Line && R.EndChar < EndChar)) {
+      Lo += Half + 1;
+      N -= Half + 1;
+    } else {
+      N = Half;
+    }
+  }
+  return Lo;
+}
+
+void TEasyWrapList::Settle() {
+  for (int I = FShift.From; I < FShift.End; ++I) {
+    Shift(FRows[static_cast<std::size_t>(I)], FShift.Delta);
+  }
+  FShift = TShift();
 }
 
 int TEasyWrapList::FirstRowOf(int Line) const { return LowerBound(Line, -1); }
 
 void TEasyWrapList::ClearLines(int First, int Last) {
+  Settle();
   const int From = FirstRowOf(First);
   const int To = Last == MaxInt ? Count() : FirstRowOf(Last + 1);
   if (To > From) {
@@ -48,6 +64,7 @@ void TEasyWrapList::Trim() {
 }
 
 void TEasyWrapList::ReplaceLines(int First, int Last, const std::vector<TEasyWrapRow>& Rows) {
+  Settle();
   ReplaceRows(FirstRowOf(First), Last == MaxInt ? Count() : FirstRowOf(Last + 1), Rows);
 }
 
@@ -65,15 +82,24 @@ void TEasyWrapList::ReplaceRows(int From, int To, const std::vector<TEasyWrapRow
 }
 
 void TEasyWrapList::SpliceRows(int From, int To, int End, const std::vector<TEasyWrapRow>& Rows, int Delta) {
-  ReplaceRows(From, To, Rows);
-  End += static_cast<int>(Rows.size()) - (To - From);
-  for (int I = From + static_cast<int>(Rows.size()); I < End; ++I) {
-    TEasyWrapRow& R = FRows[static_cast<std::size_t>(I)];
-    R.StartChar += Delta;
-    if (R.EndChar != EasyMaxInt) {
-      R.EndChar += Delta;
+  int Start = To;  // the first row (counted before the change) that waits for Delta
+  if (FShift.From < FShift.End && FShift.End == End && FShift.From <= End) {
+    // The rows that wait end where these do: rows before the change that wait get their move now, rows after
+    // it up to those that wait get Delta now, and those that wait get Delta with their own.
+    for (int I = FShift.From; I < std::min(From, FShift.End); ++I) {
+      Shift(FRows[static_cast<std::size_t>(I)], FShift.Delta);
     }
+    for (int I = To; I < FShift.From; ++I) {
+      Shift(FRows[static_cast<std::size_t>(I)], Delta);
+    }
+    Start = std::max(To, FShift.From);
+    Delta += FShift.Delta;
+  } else {
+    Settle();
   }
+  ReplaceRows(From, To, Rows);
+  const int Moved = static_cast<int>(Rows.size()) - (To - From);
+  FShift = Delta != 0 && Start < End ? TShift{Start + Moved, End + Moved, Delta} : TShift();
 }
 
 bool TEasyWrapList::NeedWrap(int N, bool ByRow, int& Last, int& First) const {
@@ -112,7 +138,7 @@ int TEasyWrapList::IndexFromPoint(const TPoint& P, bool AtRowEnd) {
     if (I < 0 || I >= Count()) {
       return false;
     }
-    const TEasyWrapRow& R = FRows[static_cast<std::size_t>(I)];
+    const TEasyWrapRow R = Row(I);
     return R.Line == Y && X >= R.StartChar && (X < R.EndChar || (X == R.EndChar && (AtRowEnd || X == MaxInt)));
   };
   if (Holds(Pos)) {
@@ -122,7 +148,7 @@ int TEasyWrapList::IndexFromPoint(const TPoint& P, bool AtRowEnd) {
     return Pos - 1;
   }
   for (int I = Pos + 1; I < Count() && FRows[static_cast<std::size_t>(I)].Line == Y; ++I) {
-    if (FRows[static_cast<std::size_t>(I)].EndChar >= X) {
+    if (Row(I).EndChar >= X) {
       return I;
     }
   }
@@ -150,7 +176,7 @@ TPoint TEasyWrapList::WrapPointToPoint(const TPoint& P) {
   if (I < 0) {
     return P;
   }
-  const TEasyWrapRow& R = Row(I);
+  const TEasyWrapRow R = Row(I);
   return TPoint{P.X == MaxInt ? MaxInt : P.X + R.StartChar, R.Line};
 }
 
@@ -456,7 +482,7 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   int Unchanged = 0;
   while (Unchanged < static_cast<int>(FPendingRows.size()) && Lo + Unchanged < Old) {
     const TEasyWrapRow& New = FPendingRows[static_cast<std::size_t>(Unchanged)];
-    const TEasyWrapRow& Was = FWrapList->Row(Lo + Unchanged);
+    const TEasyWrapRow Was = FWrapList->Row(Lo + Unchanged);
     if (New.StartChar != Was.StartChar || New.EndChar != Was.EndChar || New.EndChar == MaxInt || New.EndChar > From) {
       break;
     }
@@ -643,7 +669,7 @@ void TCustomEasyEdit::CheckAfterLineEnd(int Line, int& Column, bool AtRowEnd) {
   if (I < 0) {
     return;
   }
-  const TEasyWrapRow& R = FWrapList->Row(I);
+  const TEasyWrapRow R = FWrapList->Row(I);
   const std::string& Text = GetLines()->GetStrRef(Line);
   const int Len = FPainter->GetWrapLenForLine(Line, Text, R.StartChar + 1);
   if (GetEditSource()->Utf8() ? Utf8Cells(Text, R.StartChar, Column) > Len : Len + R.StartChar < Column) {

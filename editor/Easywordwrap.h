@@ -30,16 +30,27 @@ public:
   explicit TEasyWrapList(TCustomEasyEdit* AEdit = nullptr) : FEdit(AEdit) {}
 
   int Count() const { return static_cast<int>(FRows.size()); }
-  const TEasyWrapRow& Row(int Index) const { return FRows[static_cast<std::size_t>(Index)]; }
+  TEasyWrapRow Row(int Index) const {
+    TEasyWrapRow R = FRows[static_cast<std::size_t>(Index)];
+    if (Index >= FShift.From && Index < FShift.End) {
+      Shift(R, FShift.Delta);
+    }
+    return R;
+  }
   TCustomEasyEdit* Edit() const { return FEdit; }
-  void Clear() { FRows.clear(); }
-  void ClearList() { FRows.clear(); }
+  void Clear() { ClearList(); }
+  void ClearList() {
+    FRows.clear();
+    FShift = TShift();
+  }
   // Removes the rows of lines First .. Last.
   void ClearLines(int First, int Last);
   // Puts Rows (the rows of lines First .. Last, in order) in place of the rows those lines have now.
   void ReplaceLines(int First, int Last, const std::vector<TEasyWrapRow>& Rows);
   // Puts Rows in place of the rows From .. To - 1 and moves the start and end of the rows after them up to
-  // End (excluded) by Delta characters; End counts the rows before the change.
+  // End (excluded) by Delta characters; End counts the rows before the change. The rows after are moved when
+  // first read (Row): keys typed one after another in a long line's rows, each ending at the same End, move
+  // none of them until something else changes the rows.
   void SpliceRows(int From, int To, int End, const std::vector<TEasyWrapRow>& Rows, int Delta);
   // The index of the first row of Line, or of the first row after it when it has none (no wrapping asked).
   int FirstRowOf(int Line) const;
@@ -62,9 +73,24 @@ public:
   TUpdateWordWrapEvent OnUpdateWordWrap;
 
 private:
+  // Rows From .. End - 1 of FRows still lack a move of Delta characters (none when From == End).
+  struct TShift {
+    int From = 0;
+    int End = 0;
+    int Delta = 0;
+  };
+  static void Shift(TEasyWrapRow& R, int Delta) {
+    R.StartChar += Delta;
+    if (R.EndChar != 2147483647) {
+      R.EndChar += Delta;
+    }
+  }
+  // Moves the rows that wait for it, so that FRows holds every row as it is.
+  void Settle();
   void ReplaceRows(int From, int To, const std::vector<TEasyWrapRow>& Rows);
   // The first index whose (Line, EndChar) is not less than (Line, EndChar).
   int LowerBound(int Line, int EndChar) const;
   TCustomEasyEdit* FEdit;
   std::vector<TEasyWrapRow> FRows;
+  TShift FShift;
 };

@@ -856,6 +856,91 @@ TEST(EasyStrings, TabsBeforeAPlaceAreToldRightThroughEditsOfALongLine) {
   EXPECT_FALSE(S.TabBefore(0, 20000)) << "a line put whole is read again";
 }
 
+// A store whose filter turns tabs into blanks as lines are stored: an edit of a long line after a tab changes the line
+// from the tab on (the change the store tells starts there), an edit before every tab only from the edit on.
+TEST(EasyStrings, AnEditAfterATabThatStoringRewritesIsToldFromTheTab) {
+  TEasyStrings S;
+  S.OnGetString = [](TObject*, std::string& Line, bool Storing) {
+    if (Storing) {
+      std::replace(Line.begin(), Line.end(), '\t', ' ');
+    }
+  };
+  S.Add(std::string(20000, 'a'));
+  struct TCase {
+    std::size_t At;
+    int From;  // the first byte the store may tell changed, at most
+  };
+  for (const TCase C : {TCase{100, 100}, TCase{12000, 9003}, TCase{9003, 9003}}) {
+    S.GetItem(0)->Text[9003] = '\t';  // a tab the filter has not seen
+    S.TextRewritten();
+    // Asked before the edit, as a key's repaint asks.
+    (void)S.TabBefore(0, C.At);
+    const Cardinal Stamp = S.TextStamp();
+    S.PutWith(
+        0, [&](std::string& Line) { Line.insert(C.At, "x"); }, static_cast<int>(C.At),
+        static_cast<int>(S.GetStrRef(0).size() - C.At));
+    int From = -1;
+    int Tail = 0;
+    // Not told at all (any change) also holds; told from after the tab does not.
+    if (S.ChangedOnlyBetween(Stamp, 0, From, Tail)) {
+      EXPECT_LE(From, C.From) << "an edit at " << C.At;
+    } else {
+      EXPECT_LT(static_cast<std::size_t>(C.From), C.At) << "an edit at " << C.At << " before every tab is told";
+    }
+    EXPECT_EQ(S.GetStrRef(0).find('\t'), std::string::npos);
+  }
+}
+
+// Edits of one long line at several places, one after another: for every stamp taken on the way, what the store tells
+// changed since lies within what did change (the bytes before From and the last Tail bytes are as they were), and
+// for a recent stamp it is what the edits since touched, not the whole run of edits of the line.
+TEST(EasyStrings, WhatChangedSinceAStampIsWhatTheEditsSinceTouched) {
+  TEasyStrings S;
+  S.Add(std::string(10000, 'a'));
+  S.Add("next");
+  std::vector<std::pair<Cardinal, std::string>> Taken;
+  unsigned Seed = 7;
+  for (int Step = 0; Step < 90; ++Step) {
+    Taken.emplace_back(S.TextStamp(), S.GetStrRef(0));
+    // Runs of keys at one place, then at another (far from the first more often than not).
+    Seed = Seed * 1103515245u + 12345u;
+    const std::size_t Size = S.GetStrRef(0).size();
+    const std::size_t At = Step % 10 == 0 ? (Seed >> 8) % Size : std::min(Size, 5000 + static_cast<std::size_t>(Step));
+    const bool Delete = Step % 4 == 3 && At < Size;
+    S.PutWith(
+        0,
+        [&](std::string& Line) {
+          if (Delete) {
+            Line.erase(At, 1);
+          } else {
+            Line.insert(At, 1, static_cast<char>('b' + Step % 20));
+          }
+        },
+        static_cast<int>(At), static_cast<int>(Size - At - (Delete ? 1 : 0)));
+    const std::string& Now = S.GetStrRef(0);
+    for (const auto& [Stamp, Then] : Taken) {
+      int From = -1;
+      int Tail = -1;
+      ASSERT_TRUE(S.ChangedOnlyBetween(Stamp, 0, From, Tail)) << "step " << Step;
+      const std::size_t Same = static_cast<std::size_t>(
+          std::mismatch(Then.begin(), Then.end(), Now.begin(), Now.end()).first - Then.begin());
+      const std::size_t SameEnd = static_cast<std::size_t>(
+          std::mismatch(Then.rbegin(), Then.rend(), Now.rbegin(), Now.rend()).first - Then.rbegin());
+      ASSERT_LE(static_cast<std::size_t>(From), Same) << "step " << Step;
+      ASSERT_LE(static_cast<std::size_t>(Tail), SameEnd) << "step " << Step;
+    }
+    int From = -1;
+    int Tail = -1;
+    ASSERT_TRUE(S.ChangedOnlyBetween(Taken.back().first, 0, From, Tail));
+    EXPECT_EQ(From, static_cast<int>(At)) << "step " << Step << ": the last edit alone";
+  }
+  int From = -1;
+  int Tail = -1;
+  const Cardinal Stamp = S.TextStamp();
+  S.Put(1, "changed");
+  EXPECT_FALSE(S.ChangedOnlyBetween(Stamp, 0, From, Tail)) << "another line changed";
+}
+
 // A load notes the last of its longest lines, told while the lines are as it made them.
 TEST(EasyStrings, ALoadTellsItsLongestLineUntilTheLinesChange) {
   struct Case {

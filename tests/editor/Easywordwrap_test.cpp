@@ -24,7 +24,7 @@ protected:
     std::string S;
     TEasyWrapList* L = Edit->WrapList();
     for (int I = 0; I < L->Count(); ++I) {
-      const TEasyWrapRow& R = L->Row(I);
+      const TEasyWrapRow R = L->Row(I);
       S += std::to_string(R.Line) + ":" + std::to_string(R.StartChar) + "-" +
            (R.EndChar == EasyMaxInt ? std::string("end") : std::to_string(R.EndChar)) + " ";
     }
@@ -192,6 +192,129 @@ TEST_F(WordWrap, AnEditedLongLineWrapsAsTheSameTextWrappedAnew) {
           std::mismatch(Rewrapped.begin(), Rewrapped.end(), Anew.begin(), Anew.end()).first - Rewrapped.begin());
       EXPECT_EQ(Rewrapped.substr(At, 40), Anew.substr(At, 40))
           << Name << (Utf8 ? " (UTF-8)" : "") << ": the rows differ from byte " << At;
+    }
+  }
+}
+
+// Splices into a list's rows, each moving the rows after it, read back after every step as a list that moves them
+// at once would hold them: splices ending where the last one did (whose moves wait until read), others, rows of
+// other lines, and replacements of whole lines between.
+TEST(WrapList, SplicedRowsReadAsRowsMovedAtOnce) {
+  TEasyWrapList List;
+  std::vector<TEasyWrapRow> Plain;
+  auto Move = [](std::vector<TEasyWrapRow>& V, int From, int End, int Delta) {
+    for (int I = From; I < End; ++I) {
+      V[static_cast<std::size_t>(I)].StartChar += Delta;
+      if (V[static_cast<std::size_t>(I)].EndChar != EasyMaxInt) {
+        V[static_cast<std::size_t>(I)].EndChar += Delta;
+      }
+    }
+  };
+  auto Lines = [](int Line, int N) {
+    std::vector<TEasyWrapRow> Rows;
+    for (int I = 0; I < N; ++I) {
+      Rows.push_back(TEasyWrapRow{Line, I + 1 == N ? EasyMaxInt : (I + 1) * 10, I * 10});
+    }
+    return Rows;
+  };
+  Plain = Lines(0, 60);
+  const std::vector<TEasyWrapRow> Second = Lines(1, 5);
+  Plain.insert(Plain.end(), Second.begin(), Second.end());
+  List.ReplaceLines(0, EasyMaxInt, Plain);
+  unsigned Seed = 12345;
+  auto Next = [&Seed](int N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return static_cast<int>((Seed >> 8) % static_cast<unsigned>(N));
+  };
+  for (int Step = 0; Step < 400; ++Step) {
+    const int LineEnd = List.FirstRowOf(1);
+    if (Step % 97 == 96) {
+      // A whole line wrapped anew.
+      const std::vector<TEasyWrapRow> Rows = Lines(1, 3 + Next(4));
+      List.ReplaceLines(1, 1, Rows);
+      Plain.erase(Plain.begin() + LineEnd, Plain.end());
+      Plain.insert(Plain.end(), Rows.begin(), Rows.end());
+    } else {
+      const int End = Next(5) == 0 ? Next(LineEnd + 1) : LineEnd;
+      const int From = Next(End + 1);
+      const int To = From + Next(std::min(End - From, 4) + 1);
+      const int Delta = Next(7) - 3;
+      std::vector<TEasyWrapRow> Rows;
+      for (int I = 0, N = Next(4); I < N; ++I) {
+        Rows.push_back(TEasyWrapRow{0, 1000 + Step, Step});
+      }
+      List.SpliceRows(From, To, End, Rows, Delta);
+      Plain.erase(Plain.begin() + From, Plain.begin() + To);
+      Plain.insert(Plain.begin() + From, Rows.begin(), Rows.end());
+      const int Moved = static_cast<int>(Rows.size()) - (To - From);
+      Move(Plain, From + static_cast<int>(Rows.size()), End + Moved, Delta);
+    }
+    ASSERT_EQ(List.Count(), static_cast<int>(Plain.size())) << "step " << Step;
+    for (int I = 0; I < List.Count(); ++I) {
+      const TEasyWrapRow R = List.Row(I);
+      const TEasyWrapRow& P = Plain[static_cast<std::size_t>(I)];
+      ASSERT_TRUE(R.Line == P.Line && R.StartChar == P.StartChar && R.EndChar == P.EndChar)
+          << "step " << Step << ", row " << I << ": " << R.StartChar << "-" << R.EndChar << " instead of "
+          << P.StartChar << "-" << P.EndChar;
+    }
+  }
+}
+
+// Keys typed one after another in a long line leave the rows after each key to be moved when read: after every
+// step of a run of edits (each run starting from the same text, with no wrapping anew between its steps) the rows
+// are those of the same text wrapped anew.
+TEST_F(WordWrap, AnEditedLongLineKeepsItsRowsThroughARunOfEdits) {
+  const std::vector<std::pair<const char*, std::function<void(int)>>> Edits = {
+      {"a letter at the start", [this](int) { Caret(0, 0), Type("x"); }},
+      {"another there", [this](int) { Caret(1, 0), Type("y"); }},
+      {"a long word near the start", [this](int) { Caret(3, 0), Type("abcdefghijklmnopqrstuv "); }},
+      {"a letter before the word", [this](int) { Caret(1, 0), Type("t"); }},
+      {"a letter in the middle", [this](int Mid) { Caret(Mid, 0), Type("z"); }},
+      {"a letter before it", [this](int Mid) { Caret(Mid / 2, 0), Type("w"); }},
+      {"a backspace in the middle", [this](int Mid) { Caret(Mid + 1, 0), Key(VK_BACK); }},
+      {"a run deleted at the start",
+       [this](int) {
+         Caret(2, 0);
+         for (int I = 0; I < 30; ++I) {
+           Key(VK_DELETE);
+         }
+       }},
+      {"undo", [this](int) { Key('Z', Ctrl()); }},
+      {"a letter at the start again", [this](int) { Caret(0, 0), Type("v"); }},
+      {"a letter near the end", [this](int Mid) { Caret(2 * Mid - 5, 0), Type("u"); }},
+      {"a blank at the start", [this](int) { Caret(4, 0), Type(" "); }},
+  };
+  for (const bool Utf8 : {false, true}) {
+    std::string Text;
+    for (int I = 0; Text.size() < 20000; ++I) {
+      Text += std::string(static_cast<std::size_t>(1 + I * 7 % 13), Utf8 && I % 5 == 0 ? 'a' : 'b');
+      Text += Utf8 && I % 3 == 0 ? "\xC3\xA9 " : " ";
+    }
+    Text += "\nsecond line of the text";
+    Edit->SetUtf8(Utf8);
+    const int Mid = static_cast<int>(Text.size() / 2);
+    for (std::size_t Steps = 1; Steps <= Edits.size(); ++Steps) {
+      SetText(Text);
+      WrapAtTen();
+      for (std::size_t K = 0; K < Steps; ++K) {
+        Edits[K].second(Mid);
+        Harness::RunUntilIdle();
+      }
+      // The long line's rows (the next line's are wrapped anew only as far as the view reaches).
+      auto LongLineRows = [this] {
+        const std::string S = Rows();
+        const std::size_t Next = S.find(" 1:");
+        return Next == std::string::npos ? S : S.substr(0, Next + 1);
+      };
+      const std::string Kept = LongLineRows();
+      Edit->SetWordWrap(false);
+      Edit->SetWordWrap(true);
+      Harness::RunUntilIdle();
+      const std::string Anew = LongLineRows();
+      const std::size_t At = static_cast<std::size_t>(
+          std::mismatch(Kept.begin(), Kept.end(), Anew.begin(), Anew.end()).first - Kept.begin());
+      EXPECT_EQ(Kept.substr(At, 40), Anew.substr(At, 40))
+          << "after " << Edits[Steps - 1].first << (Utf8 ? " (UTF-8)" : "") << ": the rows differ from byte " << At;
     }
   }
 }
