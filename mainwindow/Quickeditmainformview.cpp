@@ -332,7 +332,8 @@ void TZUBQEForm::LeaveEditorRoom() {
     return;
   }
   const bool ResultsShown = EditorResultsSplitter->Visible() && ResultsPanel->Visible();
-  TTBDock* Dock = MessageToolWindow->Visible() && MessageToolWindow->Docked() ? MessageToolWindow->CurrentDock() : nullptr;
+  TTBDock* Dock =
+      MessageToolWindow->Visible() && MessageToolWindow->Docked() ? MessageToolWindow->CurrentDock() : nullptr;
   const bool MessageAcross = Dock != nullptr && (Dock == EditorBottomDock || Dock == EditorMenuBarDock);
   // The editor's room: the area's height less everything above and below it there.
   int EditorRoom = Area->ClientHeight();
