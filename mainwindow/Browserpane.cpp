@@ -660,8 +660,16 @@ void TBrowserPane::ShowStatusBar() {
 
 void TBrowserPane::FitAddressBox() {
   constexpr int MinComboWidth = 50;
-  if (OpenCombo) {
-    OpenCombo->SetWidth(std::max(MinComboWidth, Panel20->ClientWidth() - 2));
+  constexpr int Gap = 2;
+  if (!OpenCombo) {
+    return;
+  }
+  // The Go button keeps its place at the row's end, beside the address box and not hidden behind it.
+  const int ButtonRoom = WBGoButton && WBGoButton->Visible() ? WBGoButton->Width() + Gap : 0;
+  const int Width = std::max(MinComboWidth, Panel20->ClientWidth() - Gap - ButtonRoom);
+  OpenCombo->SetWidth(Width);
+  if (ButtonRoom > 0) {
+    WBGoButton->SetLeft(OpenCombo->Left() + Width + Gap);
   }
 }
 

@@ -615,6 +615,29 @@ TEST_F(MainFormBrowserTest, AWindowMadeSmallerLeavesTheEditorsRoomBesideTheDocke
   EXPECT_TRUE(Window->Visible());
 }
 
+// However wide the pane, the address box and its Go button share the row beside each other: the button is not
+// hidden behind the box (its frame showing around it), and the box takes the rest.
+TEST_F(MainFormBrowserTest, TheAddressBoxLeavesItsGoButtonRoomAtAnyWidth) {
+  Form->SetBounds(0, 0, 1400, 900);
+  Harness::RunUntilIdle();
+  Form->ViewWebBrowserClick(nullptr);
+  Harness::RunUntilIdle();
+  TTBToolWindow* Window = Form->Browser->WebBrowserToolWindow;
+  ASSERT_TRUE(Window->Visible());
+  TPanel* Row = Form->Browser->Panel20;
+  TControl* Box = Form->Browser->OpenCombo;
+  TControl* Go = Form->Browser->WBGoButton;
+  for (const int Width : {700, 420, 260}) {
+    SCOPED_TRACE(Width);
+    Window->SetClientAreaWidth(Width);
+    Harness::RunUntilIdle();
+    EXPECT_TRUE(Go->Visible());
+    EXPECT_LE(Box->Left() + Box->Width(), Go->Left()) << "the Go button is behind the address box";
+    EXPECT_LE(Go->Left() + Go->Width(), Row->ClientWidth()) << "the Go button is outside its row";
+    EXPECT_GE(Box->Width(), Row->ClientWidth() - Go->Width() - 6) << "the address box leaves room unused";
+  }
+}
+
 }  // namespace
 
 namespace {
