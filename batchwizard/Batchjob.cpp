@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <new>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -181,6 +182,9 @@ bool AtLimit(BatchWizardJobClass* Job) {
   return true;
 }
 
+// The name the program gives its temporary copies of documents begins with this.
+constexpr std::string_view TEMPORARY_COPY_PREFIX = "~zub_";
+
 struct FolderEntry {
   std::string name;
   bool folder = false;
@@ -212,6 +216,10 @@ bool ReadFolder(BatchWizardJobClass* Job, const std::string& Path, std::vector<F
       continue;  // a dangling link
     }
     Entry.folder = S_ISDIR(EntryInfo.st_mode);
+    // The program's own temporary copies (a page previewed in the browser pane has one beside it) are no pages.
+    if (!Entry.folder && Entry.name.starts_with(TEMPORARY_COPY_PREFIX)) {
+      continue;
+    }
     Entries.push_back(std::move(Entry));
   }
   ::closedir(D);

@@ -292,7 +292,8 @@ void TWizardOptionsForm::HelpBtnClick(TObject*) {
                                                                         : "wizardoptionstab.html";
   const char* Folder =
       prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->documentationFolder.text : "";
-  if (!DisplayHelpTopic(Application->Handle(), Page, Folder)) {
+  // The engine's help display says itself why a page does not come up; only without one is the failure ours to tell.
+  if (!DisplayHelpTopic(Application->Handle(), Page, Folder) && ZUBCalls.ZUBDisplayHelp == nullptr) {
     (void)ReportInternalError(-1, "HelpBtnClick", "can't get help file");  // the report is the whole answer
   }
 }

@@ -7,6 +7,7 @@
 #include "core/Pathprocessor.h"
 #include "core/Prgclass.h"
 #include "core/Settings.h"
+#include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
 
 #include "platform/classes/ClassRegistry.h"
@@ -237,7 +238,9 @@ void TWizardPropertiesForm::OKBtnClick(TObject*) {
 void TWizardPropertiesForm::HelpBtnClick(TObject*) {
   const char* Folder =
       prg != nullptr && prg->volatileState != nullptr ? prg->volatileState->documentationFolder.text : "";
-  if (!DisplayHelpTopic(Application->Handle(), "wizardtargetproperties.html", Folder)) {
+  // The engine's help display says itself why a page does not come up; only without one is the failure ours to tell.
+  if (!DisplayHelpTopic(Application->Handle(), "wizardtargetproperties.html", Folder) &&
+      ZUBCalls.ZUBDisplayHelp == nullptr) {
     (void)ReportInternalError(-1, "HelpBtnClick", "can't get help file");  // the report is the whole answer
   }
 }

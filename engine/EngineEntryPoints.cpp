@@ -14,6 +14,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -163,12 +164,48 @@ ZUB_EXPORT ZUBInt ZUBDisplayMessage(ZUBWindow Owner, ZUBInt Id, ZUBInt) {
   });
 }
 
+namespace {
+
+// The help pages ship in the program's documentation folder.
+std::string HelpFolder() { return ProgramFolder() + "Documentation/"; }
+
+// A local file as a file address: what an address may not hold as it stands is written as %XX.
+std::string FileAddress(const std::string& Path) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string Out = "file://";
+  for (const unsigned char C : Path) {
+    if (std::isalnum(C) || std::strchr("/-._~!$&'()*+,;=:@", C) != nullptr) {
+      Out += static_cast<char>(C);
+    } else {
+      Out += '%';
+      Out += Hex[C >> 4];
+      Out += Hex[C & 15];
+    }
+  }
+  return Out;
+}
+
+}  // namespace
+
 ZUB_EXPORT ZUBInt ZUBDisplayHelp(ZUBWindow Owner, ZUBInt Id, const char* Text, ZUBInt) {
   return Guarded("ZUBDisplayHelp", -1, [&]() -> ZUBInt {
     std::string Target;
     if (Id == ZUB_HELP_PROGRAM_FLAG) {
+      // The flags page has a section for each flag that a message of this engine names, at "#flag<n>": an address
+      // (a path with a fragment would name no file), once the page is known to be there.
       const auto Flag = static_cast<long long>(reinterpret_cast<std::intptr_t>(Text));
-      Target = ProgramFolder() + "Help/programflags.html#flag" + std::to_string(Flag);
+      if (Flag < FlagMarkupWarnings || Flag > FlagSpelling) {
+        EngineMessage(static_cast<HWND>(Owner),
+                      "There is no help for program flag " + std::to_string(Flag) +
+                          ": no message of this validator engine is shown or hidden by it.",
+                      MB_OK | MB_ICONINFORMATION);
+        return -1;
+      }
+      Target = HelpFolder() + "programflags.html";
+      std::error_code Ec;
+      if (std::filesystem::is_regular_file(Target, Ec)) {
+        Target = FileAddress(Target) + "#flag" + std::to_string(Flag);
+      }
     } else if (Id == ZUB_HELP_PAGE) {
       if (!Text || !*Text) {
         return -1;
@@ -176,7 +213,7 @@ ZUB_EXPORT ZUBInt ZUBDisplayHelp(ZUBWindow Owner, ZUBInt Id, const char* Text, Z
       Target = Text;
       const bool HasScheme = Target.find("://") != std::string::npos || Target.rfind("mailto:", 0) == 0;
       if (!HasScheme && Target[0] != '/') {
-        Target = ProgramFolder() + "Help/" + Target;
+        Target = HelpFolder() + Target;
       }
     } else {
       return -1;

@@ -610,18 +610,34 @@ void TBrowserPane::FitResized() {
   // panel's start to the dock's far edge (the panel has nothing left when the pane took it all).
   const TPoint Editors = Form.EditorsAndWBPanel->ClientToScreen(Point(0, 0));
   const TPoint Far = Dock->ClientToScreen(Point(Dock->Width(), Dock->Height()));
-  if (Dock == Form.EditorRightDock) {
-    const int Room = Far.X - Editors.X;
-    if (Room - WebBrowserToolWindow->Width() < Room / 4) {
-      WebBrowserToolWindow->SetClientAreaWidth(std::max(Room / 2, MIN_DOCKED_BROWSER_EXTENT / 2));
-      Dock->ArrangeToolbars();
+  const bool Beside = Dock == Form.EditorRightDock;
+  if (!Beside && Dock != Form.EditorBottomDock) {
+    return;
+  }
+  const int Room = Beside ? Far.X - Editors.X : Far.Y - Editors.Y;
+  const int Extent = Beside ? WebBrowserToolWindow->Width() : WebBrowserToolWindow->Height();
+  const int Client = Beside ? WebBrowserToolWindow->ClientAreaWidth() : WebBrowserToolWindow->ClientAreaHeight();
+  const auto SetClient = [&](int Value) {
+    if (Beside) {
+      WebBrowserToolWindow->SetClientAreaWidth(Value);
+    } else {
+      WebBrowserToolWindow->SetClientAreaHeight(Value);
     }
-  } else if (Dock == Form.EditorBottomDock) {
-    const int Room = Far.Y - Editors.Y;
-    if (Room - WebBrowserToolWindow->Height() < Room / 4) {
-      WebBrowserToolWindow->SetClientAreaHeight(std::max(Room / 2, MIN_DOCKED_BROWSER_EXTENT / 2));
-      Dock->ArrangeToolbars();
+    Dock->ArrangeToolbars();
+  };
+  if (CutExtent != 0 && Client != CutExtent) {
+    ExtentBeforeCut = CutExtent = 0;  // sized by the user since the cut: that size is the one to keep
+  }
+  if (Room - Extent < Room / 4) {
+    const int Cut = std::max(Room / 2, MIN_DOCKED_BROWSER_EXTENT / 2);
+    if (ExtentBeforeCut == 0) {
+      ExtentBeforeCut = Client;
     }
+    SetClient(Cut);
+    CutExtent = Beside ? WebBrowserToolWindow->ClientAreaWidth() : WebBrowserToolWindow->ClientAreaHeight();
+  } else if (ExtentBeforeCut > Client && Room - (Extent - Client + ExtentBeforeCut) >= Room / 4) {
+    SetClient(ExtentBeforeCut);
+    ExtentBeforeCut = CutExtent = 0;
   }
 }
 
@@ -660,8 +676,16 @@ void TBrowserPane::ShowStatusBar() {
 
 void TBrowserPane::FitAddressBox() {
   constexpr int MinComboWidth = 50;
-  if (OpenCombo) {
-    OpenCombo->SetWidth(std::max(MinComboWidth, Panel20->ClientWidth() - 2));
+  constexpr int Gap = 2;
+  if (!OpenCombo) {
+    return;
+  }
+  // The Go button keeps its place at the row's end, beside the address box and not hidden behind it.
+  const int ButtonRoom = WBGoButton && WBGoButton->Visible() ? WBGoButton->Width() + Gap : 0;
+  const int Width = std::max(MinComboWidth, Panel20->ClientWidth() - Gap - ButtonRoom);
+  OpenCombo->SetWidth(Width);
+  if (ButtonRoom > 0) {
+    WBGoButton->SetLeft(OpenCombo->Left() + Width + Gap);
   }
 }
 

@@ -148,7 +148,9 @@ public:
   // editors.
   void FitToDock(bool Floating, TTBDock* DockingTo);
   // After the main window was resized: a docked window that leaves the editors less than a quarter of the room
-  // beside or above it is cut to half that room, so that a smaller window still shows the document.
+  // beside or above it is cut to half that room, so that a smaller window still shows the document; as the window
+  // grows again it gets its extent from before the cut back once that leaves the editors their quarter (unless the
+  // user sized it meanwhile).
   void FitResized();
   // The tool window was shown or hidden: hidden by its close button while the pane bit is on, the bit goes off.
   void WindowVisibleChanged();
@@ -163,4 +165,8 @@ private:
   void WindowProc(TBrowserControl* Browser, TMessage& Message);
 
   TZUBQEForm& Form;
+  // The extent across its dock the window had before a small main window cut it, and the extent it was cut to;
+  // 0: not cut.
+  int ExtentBeforeCut = 0;
+  int CutExtent = 0;
 };

@@ -530,6 +530,12 @@ public:
   void FitMessageWindow(TTBDock* Dock, bool Settled);
   // The same for the dock the message window is in, when it is shown docked (after the layout and resizes).
   void FitDockedMessageWindow();
+  // A window too small for the results area's chosen height and the message window's share above or below the
+  // editors: both give up height, down to their own minimums, before the editor gets less than a few lines; the
+  // chosen height stays in the settings and comes back when the window grows.
+  void LeaveEditorRoom();
+  // The message window's share and then the editor's room, after the layout and resizes.
+  void FitPanesToWindow();
   // The steps of ApplyViewSettings (Quickeditmainformview.cpp).
   void ApplyShellOptions();
   void ApplyEditorDisplayOptions();
@@ -675,6 +681,10 @@ public:
   TEasyEdit* CurrentEditor = nullptr;
   // Set while a tab change selects a tab, so that the editor's enter event does not select again.
   bool TabChangeGuard = false;
+  // The results area is lower than its chosen height, to leave the editor room in a small window.
+  bool ResultsSqueezed = false;
+  // The stored sizes are applied (the window is made): the editor's room is seen to only from then on.
+  bool SizesSetUp = false;
   // Owned by the window (as a component): the spell checker, null until FormCreate.
   TLexiSpell3* LexiSpell = nullptr;
   // The engine's spell-check callback's view of LexiSpell: made with it, deleted by FormDestroy before it.

@@ -418,6 +418,7 @@ void TZUBQEForm::SetUpSizes() {
   PTSaveDialog->FormHeight = I->saveDialogHeight;
   Results->ResultsPanel->Constraints()->SetMinHeight(MinResultsHeight);
   Results->ResultsPanel->SetHeight(I->horzSplit1);
+  SizesSetUp = true;
   const std::pair<TPanel*, int> Trees[] = {{Shells[0]->TreePanel, I->horzSplit2},
                                            {Shells[1]->TreePanel, I->horzSplit2Second}};
   for (const auto& [Panel, Size] : Trees) {

@@ -93,6 +93,8 @@ void TZUBQEForm::AddFlagItem(int Flag) {
                    (On ? " (currently enabled)" : " (currently disabled)"));
   Item->SetHint("This flag normally (but not always) affects whether this message is displayed or not.");
   Item->SetTag(Flag);
+  // A split item: its click toggles the flag, its drop-down (opened by the pointer resting on it) holds the help.
+  Item->SetDropdownCombo(true);
   Item->SetOnClick([this](TObject* S) { ProgramFlagItemClick(S); });
   auto* Help = new TTBItem(this);
   Help->SetCaption("What Does this Flag do?");

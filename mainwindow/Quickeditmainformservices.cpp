@@ -106,7 +106,7 @@ int TZUBQEForm::ShellListSortColumn() {
 
 int TZUBQEForm::VisibleResultsPanelHeight() {
   return Results && Results->ResultsPanel && EditorResultsSplitter && EditorResultsSplitter->Visible()
-             ? Results->ResultsPanel->Height()
+             ? (ResultsSqueezed ? prg->interface->horzSplit1 : Results->ResultsPanel->Height())
              : RESULTS_PANEL_HIDDEN;
 }
 

@@ -36,6 +36,11 @@ constexpr int MIN_RESULTS_HEIGHT = 150;
 constexpr int RESOURCE_ROOM = 100;
 constexpr int TREE_ROOM = 50;
 constexpr int MIN_RESOURCE_EXTENT = 100;
+// A small window: the editor keeps this many lines (with its tab row and scroll bar) before the results area and a
+// message window above or below it go below their wanted heights; the results area then keeps its tab row and a
+// few rows of findings.
+constexpr int MIN_EDITOR_LINES = 5;
+constexpr int MIN_SQUEEZED_RESULTS_HEIGHT = 80;
 
 void Check(TTBCustomItem* Item, bool On) {
   if (Item) {
@@ -76,7 +81,7 @@ int TZUBQEForm::ApplyViewSettings(int Flags) {
   EditorToolbar->SetVisible(I->flags.has(IF40::MainToolbar));
   SmallToolbar->SetVisible(I->flags2.has(IF2::SmallToolbar));
   MessageToolWindow->SetVisible(I->flags3.has(IF3::MessageWindow));
-  FitDockedMessageWindow();
+  FitPanesToWindow();
   ApplyFullScreen();
   UpdateMenuChecks();
   DocumentTabs->ApplySplitView();
@@ -295,19 +300,94 @@ void TZUBQEForm::UpdateMenuChecks() {
 
 int TZUBQEForm::ShowResultsArea(int Show) {
   if (EditorResultsSplitter->Visible() && Show == 0) {
-    prg->interface->horzSplit1 = Results->ResultsPanel->Height();
+    // A results area lowered for a small window keeps the height the user chose.
+    if (!ResultsSqueezed) {
+      prg->interface->horzSplit1 = Results->ResultsPanel->Height();
+    }
+    ResultsSqueezed = false;
     EditorResultsSplitter->SetVisible(false);
     Results->ResultsPanel->SetVisible(false);
   } else if (!EditorResultsSplitter->Visible() && Show == 1) {
     interfaceclass* I = prg->interface;
     I->horzSplit1 = std::max(I->horzSplit1, MIN_RESULTS_HEIGHT);
+    Results->ResultsPanel->Constraints()->SetMinHeight(MIN_RESULTS_HEIGHT);
     Results->ResultsPanel->SetVisible(true);
     Results->ResultsPanel->SetHeight(I->horzSplit1);
     // The splitter goes right above the panel.
     EditorResultsSplitter->SetTop(Results->ResultsPanel->Top() - 1);
     EditorResultsSplitter->SetVisible(true);
+    LeaveEditorRoom();
   }
   return 0;
+}
+
+void TZUBQEForm::LeaveEditorRoom() {
+  if (!SizesSetUp || !Results || !DocumentTabs || !MessageToolWindow || !EditorResultsSplitter || !ProgramRunning()) {
+    return;
+  }
+  TPanel* ResultsPanel = Results->ResultsPanel;
+  TPanel* EditorArea = DocumentTabs->EditorDecorationPanel;
+  TWinControl* Area = EditorArea->Parent();
+  if (Area == nullptr || Area != ResultsPanel->Parent()) {
+    return;
+  }
+  const bool ResultsShown = EditorResultsSplitter->Visible() && ResultsPanel->Visible();
+  TTBDock* Dock =
+      MessageToolWindow->Visible() && MessageToolWindow->Docked() ? MessageToolWindow->CurrentDock() : nullptr;
+  const bool MessageAcross = Dock != nullptr && (Dock == EditorBottomDock || Dock == EditorMenuBarDock);
+  // The editor's room: the area's height less everything above and below it there.
+  int EditorRoom = Area->ClientHeight();
+  for (int I = 0; I < Area->ControlCount(); ++I) {
+    TControl* Control = Area->Controls(I);
+    if (Control != EditorArea && Control->Visible() && (Control->Align() == alTop || Control->Align() == alBottom)) {
+      EditorRoom -= Control->Height();
+    }
+  }
+  TTabControl* Tabs = DocumentTabs->TabControl1;
+  const TRect Inside = Tabs->DisplayRect();
+  const int TabRoom = std::max(Tabs->Height() - (Inside.Bottom - Inside.Top), Inside.Top + Inside.Left);
+  const int Line = DocumentTabs->EasyEdit1->Painter() ? DocumentTabs->EasyEdit1->Painter()->GetDefaultLineHeight() : 16;
+  const int EditorMinimum = TabRoom + MIN_EDITOR_LINES * Line + GetSystemMetrics(SM_CYHSCROLL);
+
+  const int ResultsNow = ResultsShown ? ResultsPanel->Height() : 0;
+  const int ResultsWanted = !ResultsShown ? 0 : ResultsSqueezed ? prg->interface->horzSplit1 : ResultsNow;
+  const int MessageNow = MessageAcross ? MessageToolWindow->Height() : 0;
+  const int MessageFrame = MessageToolWindow->Height() - MessageToolWindow->ClientAreaHeight();
+  const int MessageMinimum = std::min(MessageNow, MessageToolWindow->MinClientHeight + MessageFrame);
+  const int ResultsMinimum = std::min(ResultsWanted, MIN_SQUEEZED_RESULTS_HEIGHT);
+  // The message window was just fitted to its share: that share is what it wants.
+  const int Short = EditorMinimum - (EditorRoom + ResultsNow - ResultsWanted);
+  int Results = ResultsWanted;
+  int Message = MessageNow;
+  if (Short > 0) {
+    const int ResultsSlack = ResultsWanted - ResultsMinimum;
+    const int MessageSlack = MessageNow - MessageMinimum;
+    const int Slack = ResultsSlack + MessageSlack;
+    const int Cut = std::min(Short, Slack);
+    const int ResultsCut =
+        Slack > 0 ? std::min(ResultsSlack, static_cast<int>(std::lround(1.0 * Cut * ResultsSlack / Slack))) : 0;
+    Results -= ResultsCut;
+    Message -= std::min(MessageSlack, Cut - ResultsCut);
+  }
+  if (ResultsShown && !ResultsSqueezed && Results < ResultsWanted) {
+    prg->interface->horzSplit1 = ResultsWanted;  // the height the user chose, kept while the window is small
+  }
+  if (ResultsShown && Results != ResultsNow) {
+    ResultsPanel->Constraints()->SetMinHeight(std::min(MIN_RESULTS_HEIGHT, Results));
+    ResultsPanel->SetHeight(Results);
+    EditorResultsSplitter->SetTop(ResultsPanel->Top() - 1);  // the splitter stays above the panel
+  }
+  ResultsSqueezed = ResultsShown && Results < ResultsWanted;
+  if (MessageAcross && Message != MessageNow) {
+    MessageToolWindow->SetClientAreaHeight(Message - MessageFrame);
+    Dock->ArrangeToolbars();
+  }
+  Realign();
+}
+
+void TZUBQEForm::FitPanesToWindow() {
+  FitDockedMessageWindow();
+  LeaveEditorRoom();
 }
 
 int TZUBQEForm::PlaceResourceWindow(int Show) {
@@ -440,7 +520,7 @@ void TZUBQEForm::FormResize(TObject*) {
   // The window is told of its new size before its children are laid out in it: they are laid out first, so that
   // the message window takes its share of the panel and the dock's length as they are now, not as they were.
   Realign();
-  FitDockedMessageWindow();
+  FitPanesToWindow();
   if (Browser) {
     Browser->FitResized();
   }

@@ -497,6 +497,11 @@ void TTBView::RunMenuLoop(bool MouseDownStart, bool DropDown, TTBDoneActionData&
     if (!PeekMessage(&Msg, 0, 0, 0, PM_REMOVE)) {
       continue;
     }
+    if (Msg.message == WM_QUIT) {
+      // The program is to end (its window was closed meanwhile): the menu ends, the request stays for its loop.
+      PostQuitMessage(static_cast<int>(Msg.wParam));
+      return;
+    }
     Msg.pt = TBMessagePoint(Msg);
     const bool LeftHeld = GetKeyState(VK_LBUTTON) < 0;
     const bool ButtonHeld = LeftHeld || (TrackRightButton && GetKeyState(VK_RBUTTON) < 0);

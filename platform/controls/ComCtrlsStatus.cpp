@@ -168,7 +168,32 @@ void TStatusBar::PanelChanged(int Index) {
   }
 }
 
-void TStatusBar::DrawPanelText(const std::string& Text, TAlignment Alignment, TRect R) {
+namespace {
+
+// A text of several lines on the bar's one line: each line break (CR, LF or both) reads as a space.
+std::string OnOneLine(const std::string& Text) {
+  if (Text.find_first_of("\r\n") == std::string::npos) {
+    return Text;
+  }
+  std::string Out;
+  Out.reserve(Text.size());
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '\r' || Text[I] == '\n') {
+      Out += ' ';
+      if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') {
+        ++I;
+      }
+    } else {
+      Out += Text[I];
+    }
+  }
+  return Out;
+}
+
+}  // namespace
+
+void TStatusBar::DrawPanelText(const std::string& Shown, TAlignment Alignment, TRect R) {
+  const std::string Text = OnOneLine(Shown);
   TCanvas* C = Canvas();
   C->Font()->Assign(Font());
   C->Brush()->SetStyle(bsClear);

@@ -123,6 +123,8 @@ public:
   // font dialog offers.
   virtual std::vector<std::string> Buttons() const = 0;
   virtual std::string DefaultButton() const = 0;
+  // The program's window the dialog stays above (its transient parent on the desktop), 0 when it has none.
+  virtual HWND Owner() const = 0;
   // Clicks a button, or chooses a menu item (a submenu's item opens the submenu, which the next step gets).
   virtual bool Click(const std::string& Caption) = 0;
   // A key pressed in the dialog or menu (VK_RETURN, VK_ESCAPE, arrows).

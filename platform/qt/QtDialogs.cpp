@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 #include <atomic>
 #include <cstdlib>
@@ -97,6 +98,12 @@ public:
       Before = B->HostOf(GetActiveWindow());
     }
     FitMessageBoxToTitle(Box);
+    // The box stays above the window it belongs to (a dialog the user answers, say): one that belongs to no window
+    // of the desktop could go under that dialog, where nobody would find it.
+    if (THostWidget* Owner = R.Owner && IsWindow(R.Owner) ? B->HostOf(GetAncestor(R.Owner, GA_ROOT)) : nullptr) {
+      (void)Box.winId();  // the box's desktop window, made now to be given its owner
+      Box.windowHandle()->setTransientParent(Owner->window()->windowHandle());
+    }
     bool Done = false;
     QObject::connect(&Box, &QMessageBox::finished, [&](int) { Done = true; });
     Box.open();

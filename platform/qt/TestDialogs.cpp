@@ -2,6 +2,7 @@
 // popup menus the way a user would, from a timer that runs inside the layer's loop while it waits for them.
 #include "platform/controls/TestHarness.h"
 #include "platform/qt/KeyMap.h"
+#include "platform/qt/QtHost.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/win/VirtualKeys.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWindow>
 
 #include <deque>
 
@@ -100,6 +102,15 @@ public:
       return QStringToAnsi(Plain(Box->defaultButton()->text()));
     }
     return {};
+  }
+  HWND Owner() const override {
+    const QWindow* Parent = W->windowHandle() ? W->windowHandle()->transientParent() : nullptr;
+    for (QWidget* Top : QApplication::topLevelWidgets()) {
+      if (auto* Host = dynamic_cast<THostWidget*>(Top); Host && Parent && Top->windowHandle() == Parent) {
+        return Host->Wnd();
+      }
+    }
+    return 0;
   }
   bool Click(const std::string& Caption) override {
     const QString C = AnsiToQString(Caption);

@@ -41,6 +41,8 @@ TEST_F(BatchRuns, AFolderExpandsIntoItsPagesSkippingSpecialAndReportFolders) {
   Write(Site() + "/cvs/y.html", Page("<p>y</p>"));
   Write(Site() + "/batchreport.html", Page("<p>old report</p>"));
   Write(Site() + "/batchreport3.html", Page("<p>old report page</p>"));
+  // The program's own copy of a page previewed in its browser pane is no page of the site.
+  Write(Site() + "/pages/~zub_c.html", Page("<p>c, being edited</p>"));
   Settings().reportFileName.assign((Site() + "/batchreport.html").c_str());
   Add(Site(), TARGET_KIND_DIRECTORY | TARGET_KIND_WITH_SUB);
   ASSERT_EQ(Run(), 0);
@@ -61,6 +63,7 @@ TEST_F(BatchRuns, AFolderExpandsIntoItsPagesSkippingSpecialAndReportFolders) {
                "previous Batch Wizard run."));
   EXPECT_EQ(Host.LevelOf("Expanding directory target \"" + Site() + "\"..."), std::make_pair(1, false));
   EXPECT_EQ(Host.Count("Validating \""), 2);
+  EXPECT_EQ(Log.find("~zub_"), std::string::npos) << Log;
   EXPECT_TRUE(Host.Has("Validating \"" + Site() + "/a.html\"..."));
   EXPECT_TRUE(Host.Has("Validating \"" + Site() + "/pages/c.html\"..."));
   EXPECT_EQ(Host.LevelOf("1 initial target to process."), std::make_pair(1, false));

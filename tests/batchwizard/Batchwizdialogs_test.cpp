@@ -7,6 +7,8 @@
 #include "batchwizard/Batchwizoptions.h"
 #include "batchwizard/Batchwiztargetproperties.h"
 #include "core/Fileinfoextraclass.h"
+#include "core/Validatorlib.h"
+#include "tests/support/NoDesktopOpener.h"
 
 #include <cstdlib>
 
@@ -270,4 +272,53 @@ TEST_F(TargetPropertiesDialog, AFolderTargetShowsItsOwnPageAndSetsItsTwoBits) {
   EXPECT_TRUE(Target(0)->has(TARGET_INCLUDE_SUB));
   EXPECT_FALSE(Target(0)->has(TARGET_SKIP_SPECIAL_FOLDERS));
   EXPECT_EQ(Column(2), std::vector<std::string>{"DI"});
+}
+
+// Help of the options (by its page) and of the target properties on a machine without the desktop's opener: one box
+// saying which page could not be opened and why, not a second one after it; without the engine's help display,
+// which says nothing, the program's own box.
+TEST_F(TargetPropertiesDialog, HelpThatCannotBeOpenedShowsOneBoxNamingThePage) {
+  TestSupport::TNoDesktopOpener NoOpener;
+  Add(Dir + "/a.html", TARGET_KIND_FILE);
+  const auto Help = [&](const char* Dialog, const char* Sheet) {
+    const auto Press = [Sheet](TForm& F) {
+      if (Sheet != nullptr) {
+        Find<TPageControl>(F, "OptionsPageControl")->SetActivePage(Find<TTabSheet>(F, Sheet));
+      }
+      TModalWindowDriver::Press(F, "HelpBtn");
+      TModalWindowDriver::Press(F, "CancelBtn");
+    };
+    if (std::string(Dialog) == "options") {
+      DriveModal("ZUB Quillon Pro Batch Wizard Options", Press, [&] { Form->OptionsWizardClick(nullptr); });
+    } else {
+      Properties(Dir + "/a.html", Press);
+    }
+    return Boxes();
+  };
+  const struct {
+    const char* Dialog;
+    const char* Sheet;
+    const char* Page;
+  } Cases[] = {{"options", "GeneralSheet", "wizardoptionstab.html"},
+               {"options", "ReportingSheet", "wizardreportingtab.html"},
+               {"options", "LinksSheet", "wizardlinkstab.html"},
+               {"properties", nullptr, "wizardtargetproperties.html"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Page);
+    const std::vector<std::string> Shown = Help(Case.Dialog, Case.Sheet);
+    ASSERT_EQ(Shown.size(), 1u) << ::testing::PrintToString(Shown);
+    EXPECT_EQ(Shown[0].rfind("ZUB Validator Engine|\"", 0), 0u) << Shown[0];
+    EXPECT_NE(Shown[0].find(std::string("/") + Case.Page + "\" could not be opened: no program to open it was found"),
+              std::string::npos)
+        << Shown[0];
+  }
+  const auto Display = ZUBCalls.ZUBDisplayHelp;
+  ZUBCalls.ZUBDisplayHelp = nullptr;
+  const std::vector<std::string> Options = Help("options", "GeneralSheet");
+  const std::vector<std::string> Properties = Help("properties", nullptr);
+  ZUBCalls.ZUBDisplayHelp = Display;
+  const std::vector<std::string> Internal = {
+      "ZUB Quillon Error|ZUB Quillon error in function or function call for HelpBtnClick(): can't get help file"};
+  EXPECT_EQ(Options, Internal);
+  EXPECT_EQ(Properties, Internal);
 }

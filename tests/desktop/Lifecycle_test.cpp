@@ -40,6 +40,23 @@ TEST_F(LifecycleTest, WindowManagerCloseWithUnsavedChangesAsksCancelKeepsAndNoEn
   EXPECT_EQ(ReadFile(Path), "<p>notes</p>\n") << "No saved the document";
 }
 
+// The window manager's close while a context menu is open (the user right-clicked, then clicked the title bar's
+// close button): the menu goes and the program ends, instead of closing its documents and staying half-closed.
+TEST_F(LifecycleTest, WindowManagerCloseWhileAContextMenuIsOpenEndsTheProgram) {
+  SeedSettings();
+  const pid_t Pid = Start({MakeDocument("menu.html", "<p>menu</p>\n")});
+  const TWin Main = WaitForWindow("ZUB Quillon.*menu.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  const std::size_t Before = FindWindows(".*").size();
+  const TBox Box = Geometry(Main);
+  Click(Box.X + Box.W / 2, Box.Y + Box.H / 3, 1, 3);  // the editor's context menu
+  ASSERT_TRUE(WaitUntil([&] { return FindWindows(".*").size() > Before; }, 10s)) << "no context menu opened";
+  WmClose(Main);
+  EXPECT_EQ(ProgramProcess::WaitForExit(Pid, 20s), 0) << "the program did not end: " << Title(Main);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOfThisHome().empty(); }, 10s)) << "processes left running";
+}
+
 TEST_F(LifecycleTest, MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain) {
   SeedSettings();
   const pid_t Pid = Start();

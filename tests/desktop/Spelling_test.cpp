@@ -83,4 +83,58 @@ TEST_F(SpellingTest, TheDialogStaysInFrontOfTheMainWindowAndTheSessionsEndEndsTh
   EXPECT_EQ(WaitForEnd(Pid), 0) << "the program did not end during the check";
 }
 
+// The window W is transient for on the desktop (0 when none).
+TWin TransientFor(TWin W) {
+  const std::string Text = RunTool({"xprop", "-id", std::to_string(W), "WM_TRANSIENT_FOR"}).Text;
+  const std::size_t At = Text.find("0x");
+  return At == std::string::npos ? 0 : std::stoul(Text.substr(At), nullptr, 16);
+}
+
+// The box that tells that the check was cancelled comes while the dialog is still up: it belongs to the dialog and
+// stays above it, also when the window manager is asked to close the main window meanwhile, so that the user finds
+// it and can answer; it used to belong to none of the program's windows and could go under the dialog.
+TEST_F(SpellingTest, TheCancelledCheckBoxStaysAboveTheDialogWhenTheMainWindowIsClosed) {
+  SeedSettings();
+  const std::string Path = MakeDocument("above.html", "<p>Helo wrold thsi is wrnog</p>\n");
+  const pid_t Pid = Start({Path});
+  const TWin Main = WaitForWindow("ZUB Quillon.*above.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  Key("F7");
+  const TWin Dialog = WaitForWindow("^Spelling$");
+  ASSERT_NE(Dialog, 0u) << "no Spelling dialog";
+  ASSERT_TRUE(Activate(Dialog));
+  Key("Escape");
+  TWin End = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (TWin W : FindWindows("^Spelling$")) {
+      if (W != Dialog) {
+        End = W;
+      }
+    }
+    return End != 0;
+  })) << "no end-of-check box";
+  WmClose(Main);
+  // The box above the dialog while the dialog is up (the window manager has had time to restack).
+  const auto Above = [&] {
+    const std::vector<TWin> S = Stacking();
+    const auto D = std::find(S.begin(), S.end(), Dialog);
+    const auto B = std::find(S.begin(), S.end(), End);
+    return B != S.end() && (D == S.end() || B > D);
+  };
+  EXPECT_FALSE(WaitUntil([&] { return !Above(); }, 2s)) << "the box went under the Spelling dialog";
+  Screenshot("box-after-close");
+  if (!FindWindows("^Spelling$").empty()) {
+    EXPECT_EQ(TransientFor(End), Dialog) << "the box belongs to another window than the dialog";
+  }
+  // The user answers the box; the program goes on or ends as asked, and nothing waits for good.
+  ASSERT_TRUE(Activate(End));
+  Key("Return");
+  EXPECT_TRUE(WaitForNoWindow("^Spelling$"));
+  if (::waitpid(Pid, nullptr, WNOHANG) != Pid && !FindWindows("ZUB Quillon.*above.html").empty()) {
+    ASSERT_EQ(::kill(Pid, SIGTERM), 0);
+  }
+  EXPECT_EQ(WaitForEnd(Pid), 0);
+}
+
 }  // namespace

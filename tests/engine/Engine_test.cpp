@@ -541,23 +541,42 @@ TEST_F(Engine, ConfigurationOperationsSaveCleanAndExchangeThePrograms) {
 
 TEST_F(Engine, HelpOpensPagesAddressesAndFilesThroughTheDesktop) {
   const TApi& E = Api();
+  TScriptedDialogs Dialogs;
+  TScopedDialogService Use(Dialogs);
   SetShellExecuteRecording(true);
   ClearShellExecuteRecords();
   const std::string Local = (Folder / "report.html").string();
   std::ofstream(Local) << "<html></html>";
   E.ZUBDisplayHelp(0, 35001, "http://127.0.0.1/help.html", 0);
   EXPECT_EQ(E.ZUBDisplayHelp(0, 35001, ("file://" + Local).c_str(), 0), 0);
-  E.ZUBDisplayHelp(0, 35001, "wizardmain.html", 0);
-  E.ZUBDisplayHelp(0, 35000, reinterpret_cast<const char*>(std::intptr_t{7}), 0);
+  EXPECT_EQ(E.ZUBDisplayHelp(0, 35001, "wizardmain.html", 0), 0);
+  // A program flag's help is its section of the flags page, as an address with the section (a path with it would
+  // name no file); a flag that no message of the engine names has none, and the engine says so.
+  for (const std::intptr_t Flag : {1, 7}) {
+    EXPECT_EQ(E.ZUBDisplayHelp(0, 35000, reinterpret_cast<const char*>(Flag), 0), 0) << Flag;
+  }
+  EXPECT_LT(E.ZUBDisplayHelp(0, 35000, reinterpret_cast<const char*>(std::intptr_t{42}), 0), 0);
   EXPECT_LT(E.ZUBDisplayHelp(0, 35001, nullptr, 0), 0);
   EXPECT_LT(E.ZUBDisplayHelp(0, 34000, "x", 0), 0);
   const auto Records = ShellExecuteRecords();
   SetShellExecuteRecording(false);
-  ASSERT_EQ(Records.size(), 4u);
+  ASSERT_EQ(Records.size(), 5u);
   EXPECT_EQ(Records[0].File, "http://127.0.0.1/help.html");
   EXPECT_EQ(Records[1].File, "file://" + Local);
-  EXPECT_TRUE(Records[2].File.ends_with("/Help/wizardmain.html")) << Records[2].File;
-  EXPECT_TRUE(Records[3].File.ends_with("/Help/programflags.html#flag7")) << Records[3].File;
+  EXPECT_TRUE(Records[2].File.ends_with("/Documentation/wizardmain.html")) << Records[2].File;
+  const std::string Page = Records[2].File.substr(0, Records[2].File.rfind('/') + 1) + "programflags.html";
+  ASSERT_TRUE(std::filesystem::is_regular_file(Page)) << "the flags page ships with the help pages";
+  EXPECT_EQ(Records[3].File, "file://" + Page + "#flag1");
+  EXPECT_EQ(Records[4].File, "file://" + Page + "#flag7");
+  EXPECT_EQ(Records[4].Action, "xdg-open");
+  ASSERT_EQ(Dialogs.Shown().size(), 1u);
+  EXPECT_EQ(Dialogs.Shown()[0].Text,
+            "There is no help for program flag 42: no message of this validator engine is shown or hidden by it.");
+  // Every flag a message names has its section on the page.
+  const std::string Text = ReadFile(Page);
+  for (int Flag = 1; Flag <= 7; ++Flag) {
+    EXPECT_NE(Text.find("<h2 id=\"flag" + std::to_string(Flag) + "\">"), std::string::npos) << Flag;
+  }
 }
 
 }  // namespace

@@ -592,7 +592,11 @@ TEST_F(MainFormBrowserTest, TheDockedPaneTakesHalfTheEditorsAndItsEdgeDragsIt) {
 
 // The main window made smaller keeps the pane's width while the editors beside it have room; a window too small
 // for both cuts the pane to half, so that the document stays in view.
-TEST_F(MainFormBrowserTest, AWindowMadeSmallerLeavesTheEditorsRoomBesideTheDockedPane) {
+TEST_F(MainFormBrowserTest, AWindowMadeSmallerLeavesTheEditorsRoomBesideTheDockedPaneAndLargerGivesItsWidthBack) {
+  SetScreenRectForTests(Rect(0, 0, 1600, 1000));  // room for the larger sizes
+  struct TRealScreen {
+    ~TRealScreen() { SetScreenRectForTests(Rect(0, 0, 0, 0)); }
+  } RealScreenAfterwards;
   Form->SetBounds(0, 0, 1400, 900);
   Harness::RunUntilIdle();
   Form->ViewWebBrowserClick(nullptr);
@@ -613,6 +617,43 @@ TEST_F(MainFormBrowserTest, AWindowMadeSmallerLeavesTheEditorsRoomBesideTheDocke
   EXPECT_GE(Editors, (Editors + Window->ClientAreaWidth()) / 4) << "pane " << Window->ClientAreaWidth();
   EXPECT_GT(Form->DocumentTabs->EasyEdit1->Width(), 100);
   EXPECT_TRUE(Window->Visible());
+  // Larger again, the pane gets its width back; a width the user gave it while the window was small stays.
+  Form->SetBounds(0, 0, 1400, 900);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Window->ClientAreaWidth(), Wide);
+  Form->SetBounds(0, 0, 800, 600);
+  Harness::RunUntilIdle();
+  ASSERT_LT(Window->ClientAreaWidth(), Wide);
+  Window->SetClientAreaWidth(Window->ClientAreaWidth() - 40);  // as a drag of its edge
+  Form->EditorRightDock->ArrangeToolbars();
+  Harness::RunUntilIdle();
+  const int Dragged = Window->ClientAreaWidth();
+  Form->SetBounds(0, 0, 1400, 900);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Window->ClientAreaWidth(), Dragged);
+}
+
+// However wide the pane, the address box and its Go button share the row beside each other: the button is not
+// hidden behind the box (its frame showing around it), and the box takes the rest.
+TEST_F(MainFormBrowserTest, TheAddressBoxLeavesItsGoButtonRoomAtAnyWidth) {
+  Form->SetBounds(0, 0, 1400, 900);
+  Harness::RunUntilIdle();
+  Form->ViewWebBrowserClick(nullptr);
+  Harness::RunUntilIdle();
+  TTBToolWindow* Window = Form->Browser->WebBrowserToolWindow;
+  ASSERT_TRUE(Window->Visible());
+  TPanel* Row = Form->Browser->Panel20;
+  TControl* Box = Form->Browser->OpenCombo;
+  TControl* Go = Form->Browser->WBGoButton;
+  for (const int Width : {700, 420, 260}) {
+    SCOPED_TRACE(Width);
+    Window->SetClientAreaWidth(Width);
+    Harness::RunUntilIdle();
+    EXPECT_TRUE(Go->Visible());
+    EXPECT_LE(Box->Left() + Box->Width(), Go->Left()) << "the Go button is behind the address box";
+    EXPECT_LE(Go->Left() + Go->Width(), Row->ClientWidth()) << "the Go button is outside its row";
+    EXPECT_GE(Box->Width(), Row->ClientWidth() - Go->Width() - 6) << "the address box leaves room unused";
+  }
 }
 
 }  // namespace

@@ -492,7 +492,8 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
 }
 
 // The window made smaller and larger again (as the desktop's resize does, in one step): the docked message window
-// takes its share of the panel as it is now laid out, runs the dock's whole length, and leaves the editor room.
+// takes its share of the panel as it is now laid out (less only what the editor needs for its few lines), runs the
+// dock's whole length, and leaves the editor room.
 TEST_F(MainFormView, AResizedWindowFitsItsDockedMessageWindowToTheNewLayout) {
   if (!Form->Results->ResultsPanel->Visible()) {
     Form->ViewResultsClick(nullptr);
@@ -506,7 +507,13 @@ TEST_F(MainFormView, AResizedWindowFitsItsDockedMessageWindowToTheNewLayout) {
     Form->SetBounds(Form->Left(), Form->Top(), Width, Height);
     Harness::RunUntilIdle();
     EXPECT_EQ(Window->Width(), Dock->Width());
-    EXPECT_EQ(Window->Height(), std::lround(0.3 * (Form->MainPanel->Height() + Window->Height())));
+    const long Share = std::lround(0.3 * (Form->MainPanel->Height() + Window->Height()));
+    if (Window->Height() != Share) {
+      EXPECT_LT(Window->Height(), Share);
+      TEasyEdit* Editor = Form->DocumentTabs->EasyEdit1;
+      EXPECT_LE(Editor->Height(), 5 * Editor->Painter()->GetDefaultLineHeight() + GetSystemMetrics(SM_CYHSCROLL) + 2)
+          << "the message window gave up more than the editor needs";
+    }
     EXPECT_GT(Form->DocumentTabs->EasyEdit1->Height(), 40) << "the editor has no room left";
   }
 }
@@ -654,3 +661,53 @@ TEST_F(MainFormView, SplitPositionsSurviveARestart) {
 }
 
 }  // namespace
+
+// A small window (as a netbook's or a tiled desktop's): the results area and the docked message window give up
+// height, down to their own minimums, so that the editor keeps a few lines; the results area's chosen height stays
+// in the settings (also when it is hidden and shown again meanwhile) and comes back when the window grows, as does
+// the message window's share.
+TEST_F(MainFormView, ASmallWindowLeavesTheEditorLinesAndTheResultsAreaItsChosenHeightLater) {
+  if (!Form->Results->ResultsPanel->Visible()) {
+    Form->ViewResultsClick(nullptr);
+  }
+  TTBToolWindow* Window = Form->MessageToolWindow;
+  ASSERT_TRUE(Window->Visible() && Window->Docked());
+  TPanel* Results = Form->Results->ResultsPanel;
+  TEasyEdit* Editor = Form->DocumentTabs->EasyEdit1;
+  Form->SetBounds(Form->Left(), Form->Top(), 1360, 850);
+  Harness::RunUntilIdle();
+  Results->SetHeight(230);  // as a drag of the splitter leaves it
+  Form->HorzSplit1Change(nullptr);
+  Harness::RunUntilIdle();
+  ASSERT_EQ(Results->Height(), 230);
+  const int Line = Editor->Painter()->GetDefaultLineHeight();
+  const auto Large = [&] {
+    SCOPED_TRACE("large again");
+    EXPECT_EQ(Results->Height(), 230);
+    EXPECT_EQ(I().horzSplit1, 230);
+    EXPECT_EQ(Form->VisibleResultsPanelHeight(), 230);
+    EXPECT_EQ(Window->Height(), std::lround(0.3 * (Form->MainPanel->Height() + Window->Height())));
+  };
+  for (const auto& [Width, Height] : {std::pair{700, 500}, {520, 380}, {640, 420}}) {
+    SCOPED_TRACE(std::to_string(Width) + "x" + std::to_string(Height));
+    Form->SetBounds(Form->Left(), Form->Top(), Width, Height);
+    Harness::RunUntilIdle();
+    EXPECT_GE(Editor->Height(), 4 * Line) << "the editor has no room left";
+    EXPECT_GE(Results->Height(), 80);
+    EXPECT_LT(Results->Height(), 230);
+    EXPECT_GE(Window->ClientAreaHeight(), Window->MinClientHeight);
+    EXPECT_LT(Form->EditorResultsSplitter->Top(), Results->Top()) << "the splitter left its place above the results";
+    EXPECT_EQ(I().horzSplit1, 230);
+    EXPECT_EQ(Form->VisibleResultsPanelHeight(), 230) << "what is stored at exit";
+    // Hidden and shown again while small, the area still wants its chosen height.
+    Form->ViewResultsClick(nullptr);
+    Harness::RunUntilIdle();
+    EXPECT_EQ(I().horzSplit1, 230);
+    Form->ViewResultsClick(nullptr);
+    Harness::RunUntilIdle();
+    EXPECT_GE(Editor->Height(), 4 * Line);
+    Form->SetBounds(Form->Left(), Form->Top(), 1360, 850);
+    Harness::RunUntilIdle();
+    Large();
+  }
+}

@@ -597,8 +597,12 @@ TEST_F(ResultsTest, DisablingAFlagAsksAndTakesEffectAtTheNextValidation) {
   const int Before = D->messages.getCount();
   Form->AddFlagItem(Flag);
   TTBCustomItem* Item = Form->ResultsPopupMenu->Items()->Items(0);
+  // The pointer resting on the item opens its drop-down (the flag's help) and asks nothing; its click asks.
+  Item->DoPopup(Item, false);
+  EXPECT_EQ(BoxesCaptioned("Quillon: Disable Flag?"), 0);
   Dialogs.QueueAnswer(IDNO);
-  Form->ProgramFlagItemClick(Item);
+  Item->Click();
+  EXPECT_EQ(BoxesCaptioned("Quillon: Disable Flag?"), 1);
   EXPECT_EQ(ZUBCalls.ZUBGetFlag(EngineConfigHandle(), ZUB_CONFIG_PROGRAM_FLAGS, Flag), 1);
   Dialogs.QueueAnswer(IDYES);
   Dialogs.QueueAnswer(IDYES);

@@ -467,6 +467,43 @@ TEST_F(ComCtrls, AChangedPanelRepaintsItselfAndTheBarShowsWhatAWholeRepaintShows
   }
 }
 
+// A status text of more lines than the bar shows reads on its one line with a space for each break (CR, LF or
+// both), in a panel and as the simple text: no glyph of a control character, and nothing of it left out.
+TEST_F(ComCtrls, AStatusTextOfTwoLinesShowsItsBreaksAsSpaces) {
+  Load(
+      "  object StatusBar1: TStatusBar\r\n    Panels = <\r\n      item\r\n        Width = 60\r\n      end\r\n"
+      "      item\r\n        Width = 400\r\n      end>\r\n  end\r\n");
+  auto* Bar = Find<TStatusBar>("StatusBar1");
+  const HWND H = Bar->Handle();
+  auto Shown = [&](const std::string& Text, bool Simple) {
+    Bar->SetSimplePanel(Simple);
+    if (Simple) {
+      Bar->SetSimpleText(Text);
+    } else {
+      Bar->Panels()->Items(1)->SetText(Text);
+    }
+    Bar->Repaint();
+    std::vector<COLORREF> P;
+    HDC DC = GetDC(H);
+    for (int Y = 0; Y < Bar->ClientHeight(); ++Y) {
+      for (int X = 0; X < Bar->ClientWidth(); ++X) {
+        P.push_back(GetPixel(DC, X, Y));
+      }
+    }
+    ReleaseDC(H, DC);
+    return P;
+  };
+  for (const bool Simple : {false, true}) {
+    const std::vector<COLORREF> OneLine = Shown("Validation done. 3 errors", Simple);
+    for (const char* Text :
+         {"Validation done.\n3 errors", "Validation done.\r\n3 errors", "Validation done.\r3 errors"}) {
+      EXPECT_TRUE(Shown(Text, Simple) == OneLine) << ::testing::PrintToString(Text) << (Simple ? " simple" : " panel");
+    }
+    EXPECT_EQ(Simple ? Bar->SimpleText() : Bar->Panels()->Items(1)->Text(), "Validation done.\r3 errors")
+        << "the text itself is kept";
+  }
+}
+
 // Dragging the status bar's grip sizes the form from its corner, within the form's constraints.
 TEST_F(ComCtrls, TheStatusBarsGripSizesTheForm) {
   Form->BorderStyle = bsSizeable;

@@ -2,6 +2,7 @@
 // layer's loop: message boxes and message dialogs, file, folder, font, colour and print setup dialogs, and
 // TrackPopupMenu with nested submenus.
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/controls/TestHarnessDesktop.h"
@@ -109,6 +110,47 @@ TEST_F(RealDialogs, TheWindowThatHadTheKeyboardHasItAgainAfterTheBox) {
     EXPECT_TRUE(Harness::RunUntil([&] { return Harness::DesktopActiveWindow() == Form->Handle(); }));
     EXPECT_EQ(GetActiveWindow(), Form->Handle());
   }
+}
+
+// A box stays above the window it belongs to on the desktop: the one it was given, or for the program's own boxes
+// the active window, such as a modal dialog the user answers (the box of a check that ends in its dialog); one
+// that belongs to nothing could go under the dialog, where the program would seem to hang.
+TEST_F(RealDialogs, ABoxStaysAboveItsOwnerAndTheProgramsBoxAboveTheModalDialog) {
+  HWND Owner = 0;
+  Harness::DriveDialogs({[&](Harness::TDialogDriver& D) {
+    Owner = D.Owner();
+    D.Key(VK_RETURN);
+  }});
+  EXPECT_EQ(MessageBox(Form->Handle(), "Go on?", "Question", MB_YESNO), IDYES);
+  ExpectDriven();
+  EXPECT_EQ(Owner, Form->Handle());
+
+  auto* Modal = new TForm(Application);
+  Modal->AfterConstruction();
+  Modal->SetBounds(80, 80, 240, 120);
+  std::vector<HWND> Owners;
+  bool Asked = false;
+  // From the loop while the dialog waits for the user, as a key the dialog gets.
+  auto* Later = new TTimer(Modal);
+  Later->AfterConstruction();
+  Later->SetInterval(1);
+  Later->SetOnTimer([&](TObject*) {
+    Later->SetEnabled(false);
+    Asked = GetActiveWindow() == Modal->Handle();
+    const Harness::TDialogStep Answer = [&](Harness::TDialogDriver& D) {
+      Owners.push_back(D.Owner());
+      D.Key(VK_RETURN);
+    };
+    Harness::DriveDialogs({Answer, Answer});
+    Modal->ModalResult = mrOk;  // as a dialog that ends with the box still to answer
+    (void)Application->MessageBox("The check was cancelled.", "Checking", MB_ICONINFORMATION | MB_OK);
+    (void)MessageDlg("The check was cancelled.", mtInformation, TMsgDlgButtons{mbOK}, 0);
+  });
+  EXPECT_EQ(Modal->ShowModal(), mrOk);
+  ExpectDriven();
+  EXPECT_TRUE(Asked);
+  EXPECT_EQ(Owners, (std::vector<HWND>{Modal->Handle(), Modal->Handle()}));
+  delete Modal;
 }
 
 TEST_F(RealDialogs, EscapeLeavesABoxWithoutCancelOpen) {

@@ -116,6 +116,31 @@ TEST_F(Tb2menuloop, RightOpensASubmenuAndEscapeBacksOutOneLevel) {
   EXPECT_EQ("", Clicked);
 }
 
+// The program asked to end while a menu is open (the window manager closed the main window meanwhile): the menu
+// ends without a click and the request stays for the program's own loop, which then ends the program. (Escape
+// comes later, so that a menu that swallowed the request still ends.)
+void QuitInMenu(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(0, Id);
+  PostQuitMessage(7);
+}
+void EscapeInMenu(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(0, Id);
+  Harness::KeyPress(VK_ESCAPE);
+}
+
+TEST_F(Tb2menuloop, AQuitRequestEndsTheMenuAndStaysQueued) {
+  Item(Menu->Items(), "&Open");
+  SetTimer(0, 0, 1, &QuitInMenu);
+  const UINT_PTR Escape = SetTimer(0, 0, 400, &EscapeInMenu);
+  Menu->Popup(100, 100);
+  KillTimer(0, Escape);
+  EXPECT_EQ("", Clicked);
+  EXPECT_EQ(nullptr, Menu->LastChosen());
+  MSG Quit{};
+  ASSERT_TRUE(PeekMessage(&Quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the menu swallowed the request to end";
+  EXPECT_EQ(Quit.wParam, 7u);
+}
+
 TEST_F(Tb2menuloop, ClickOutsideClosesTheMenuAndStillReachesItsTarget) {
   Item(Menu->Items(), "&Open");
   int FormClicks = 0;
