@@ -5,6 +5,7 @@
 #include "platform/qt/QtGdi.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/win/Clock.h"
 #include "platform/win/CrossProcess.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/SessionEnd.h"
@@ -168,6 +169,9 @@ void PrepareKeyboardInput() {
 class TQtEventFilter final : public QObject {
 public:
   bool eventFilter(QObject* Obj, QEvent* E) override {
+    if (E->type() == QEvent::UpdateRequest) {
+      return TQtBackend::Instance()->DeferPresent(Obj);
+    }
     if (WarmKeysLeft > 0 &&
         (E->type() == QEvent::KeyPress || E->type() == QEvent::KeyRelease || E->type() == QEvent::ShortcutOverride) &&
         static_cast<QKeyEvent*>(E)->nativeScanCode() == WarmKeyCode) {
@@ -687,8 +691,57 @@ TQtBackend::~TQtBackend() {
 
 TQtBackend* TQtBackend::Instance() { return static_cast<TQtBackend*>(WindowBackend()); }
 
+bool TQtBackend::DeferPresent(QObject* Window) {
+  auto* H = dynamic_cast<THostWidget*>(Window);
+  if (H == nullptr || !H->isWindow()) {
+    return false;
+  }
+  if (!FPresentsWait || FPresenting) {
+    ++H->Presents;
+    return false;
+  }
+  if (std::find(FPresentsDue.begin(), FPresentsDue.end(), H) == FPresentsDue.end()) {
+    if (FPresentsDue.empty()) {
+      FPresentsDueSince = Clock().MonotonicNs();
+    }
+    FPresentsDue.emplace_back(H);
+  }
+  return true;
+}
+
+void TQtBackend::PresentDeferred() {
+  if (FPresentsDue.empty() || FPresenting) {
+    return;
+  }
+  FPresenting = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } Done{FPresenting};
+  const std::vector<QPointer<QWidget>> Due = std::move(FPresentsDue);
+  FPresentsDue.clear();
+  for (const QPointer<QWidget>& W : Due) {
+    if (W) {
+      QEvent Present(QEvent::UpdateRequest);
+      QCoreApplication::sendEvent(W.data(), &Present);
+    }
+  }
+}
+
 void TQtBackend::ProcessEvents() {
   TGuardPause Pause;
+  // A busy loop still shows what it paints, a frame after it painted.
+  if (!FPresentsDue.empty()) {
+    const UInt64 Now = Clock().MonotonicNs();
+    if (Now < FPresentsDueSince || Now - FPresentsDueSince >= 16000000ull) {
+      PresentDeferred();
+    }
+  }
+  FPresentsWait = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } Done{FPresentsWait};
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -703,6 +756,7 @@ void TQtBackend::WaitForEvents(int TimeoutMs) {
       SendWarmKeys(Focus);
     }
   }
+  PresentDeferred();
   if (TimeoutMs >= 0) {
     FWakeTimer.start(TimeoutMs);
   }
