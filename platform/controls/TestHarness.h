@@ -92,6 +92,8 @@ int ToolkitPresents(HWND Wnd);
 
 // Saves the window's current look as a PNG file; false when it is not on screen.
 bool SaveWindowPng(HWND Wnd, const std::string& FileName);
+// The desktop's own id of the top-level window (an X11 window id on X11); 0 when it has none.
+std::uintptr_t DesktopWindowId(HWND Wnd);
 // Saves what the desktop shows of the top-level window (what the toolkit last put on the screen) as a PNG file;
 // false when it is not on screen.
 bool SaveShownPng(HWND Wnd, const std::string& FileName);

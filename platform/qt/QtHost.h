@@ -36,6 +36,8 @@ public:
   QRect LastPainted;
   // How often the toolkit put what changed in the top-level host on the screen (tests).
   int Presents = 0;
+  // Gives a top-level host the window's caption as the desktop's title of it.
+  void SetTitle(const QString& Title);
 
 protected:
   void paintEvent(QPaintEvent* E) override;
@@ -59,6 +61,9 @@ private:
   void DesktopGeometryChanged();
 
   HWND FWnd;
+  // The title the desktop shows, and whether the toolkit's copy of it is older (set past the toolkit).
+  QString FTitle;
+  bool FToolkitTitleBehind = false;
   // Geometries the backend asked for that the desktop may still report, oldest first.
   std::vector<QRect> FRequested;
 };

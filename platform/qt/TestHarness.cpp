@@ -412,6 +412,13 @@ int ToolkitPresents(HWND Wnd) {
   return H && H->isWindow() ? H->Presents : -1;
 }
 
+std::uintptr_t DesktopWindowId(HWND Wnd) {
+  Start();
+  auto* B = TQtBackend::Instance();
+  THostWidget* H = B ? B->HostOf(Wnd) : nullptr;
+  return H && H->isWindow() && H->testAttribute(Qt::WA_WState_Created) ? static_cast<std::uintptr_t>(H->winId()) : 0;
+}
+
 bool SaveShownPng(HWND Wnd, const std::string& FileName) {
   Start();
   auto* B = TQtBackend::Instance();
