@@ -126,6 +126,26 @@ TEST_F(DesktopTitleX11Inner, BothTitlePropertiesFollowEveryCaption) {
     EXPECT_EQ(Old.first, C.Old) << C.Caption;
     EXPECT_EQ(Old.second, C.OldType) << C.Caption;
   }
+  // No caption again: the desktop shows what the toolkit shows for a window without one, not the last caption.
+  auto* Untitled = new TForm(Application);
+  Untitled->AfterConstruction();
+  Untitled->SetCaption("");
+  Untitled->SetBounds(40, 40, 100, 80);
+  Untitled->Show();
+  Harness::RunUntilIdle();
+  const auto UntitledWin = static_cast<xcb_window_t>(Harness::DesktopWindowId(Untitled->Handle()));
+  ASSERT_NE(UntitledWin, 0u);
+  const std::string Nameless = X.Property(UntitledWin, NetName).first;
+  Untitled->SetCaption("Page*");
+  Harness::RunUntilIdle();
+  Untitled->SetCaption("");
+  Harness::RunUntilIdle();
+  std::string Shown;
+  for (int I = 0; I < 100 && (Shown = X.Property(UntitledWin, NetName).first) != Nameless; ++I) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(Shown, Nameless);
+  delete Untitled;
 }
 
 }  // namespace
