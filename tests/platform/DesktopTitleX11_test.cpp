@@ -1,6 +1,5 @@
-// The desktop's title of a top-level window on X11, and what one turn of the loop puts on a real X server's screen:
-// the test runs itself again under xvfb-run on Qt's xcb platform and reads the window's properties and pixels as
-// another X client does.
+// The desktop's title of a top-level window on X11: the test runs itself again under xvfb-run on Qt's xcb platform
+// and reads the window's properties as another X client does.
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/win/WinGdi.h"
