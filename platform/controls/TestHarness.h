@@ -86,8 +86,17 @@ int ToolkitPaints(HWND Wnd);
 // has not or the window has no host.
 TRect ToolkitLastPainted(HWND Wnd);
 
+// How often the toolkit has put what changed in the top-level window on the screen, in one pass each; -1 when it has
+// no host.
+int ToolkitPresents(HWND Wnd);
+
 // Saves the window's current look as a PNG file; false when it is not on screen.
 bool SaveWindowPng(HWND Wnd, const std::string& FileName);
+// The desktop's own id of the top-level window (an X11 window id on X11); 0 when it has none.
+std::uintptr_t DesktopWindowId(HWND Wnd);
+// Saves what the desktop shows of the top-level window (what the toolkit last put on the screen) as a PNG file;
+// false when it is not on screen.
+bool SaveShownPng(HWND Wnd, const std::string& FileName);
 
 // A picture read back from a file: 0xFFRRGGBB pixels, rows top-down.
 struct TSavedImage {

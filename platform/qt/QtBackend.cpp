@@ -5,6 +5,7 @@
 #include "platform/qt/QtGdi.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/win/Clock.h"
 #include "platform/win/CrossProcess.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/SessionEnd.h"
@@ -168,6 +169,9 @@ void PrepareKeyboardInput() {
 class TQtEventFilter final : public QObject {
 public:
   bool eventFilter(QObject* Obj, QEvent* E) override {
+    if (E->type() == QEvent::UpdateRequest) {
+      return TQtBackend::Instance()->DeferPresent(Obj);
+    }
     if (WarmKeysLeft > 0 &&
         (E->type() == QEvent::KeyPress || E->type() == QEvent::KeyRelease || E->type() == QEvent::ShortcutOverride) &&
         static_cast<QKeyEvent*>(E)->nativeScanCode() == WarmKeyCode) {
@@ -344,7 +348,92 @@ void THostWidget::changeEvent(QEvent* E) {
   }
 }
 
+namespace {
+
+// The desktop's title of a top-level window on X11, set on Qt's connection: the toolkit's own way goes through the
+// X library's locale conversion of the text and hands the connection to that library and back, which costs from a
+// tenth of a millisecond to milliseconds, on the first key of an edit (the caption's "*"). The atoms are asked for
+// when the first top-level host is made and taken when the first title changes.
+struct TX11Titles {
+  xcb_connection_t* C = nullptr;
+  xcb_intern_atom_cookie_t NameCookie{}, Utf8Cookie{};
+  xcb_atom_t NetWmName = XCB_ATOM_NONE, Utf8String = XCB_ATOM_NONE;
+  bool Asked = false, Taken = false;
+};
+TX11Titles X11Titles;
+
+void AskX11TitleAtoms() {
+  if (X11Titles.Asked || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return;
+  }
+  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (X11 == nullptr || X11->connection() == nullptr) {
+    return;
+  }
+  X11Titles.Asked = true;
+  X11Titles.C = X11->connection();
+  static const char Name[] = "_NET_WM_NAME";
+  static const char Utf8[] = "UTF8_STRING";
+  X11Titles.NameCookie = xcb_intern_atom(X11Titles.C, 0, sizeof Name - 1, Name);
+  X11Titles.Utf8Cookie = xcb_intern_atom(X11Titles.C, 0, sizeof Utf8 - 1, Utf8);
+}
+
+// Sets the title the desktop shows for the host's native window; false when that is not done here (no X11, no
+// native window yet, no atoms): the toolkit's way then.
+bool SetX11Title(THostWidget* H, const QString& Title) {
+  // An empty title is the toolkit's (it shows the program's name instead).
+  if (!X11Titles.Asked || Title.isEmpty() || !H->testAttribute(Qt::WA_WState_Created) || H->windowHandle() == nullptr) {
+    return false;
+  }
+  if (!X11Titles.Taken) {
+    X11Titles.Taken = true;
+    for (auto [Cookie, Atom] : {std::pair{X11Titles.NameCookie, &X11Titles.NetWmName},
+                                std::pair{X11Titles.Utf8Cookie, &X11Titles.Utf8String}}) {
+      if (xcb_intern_atom_reply_t* R = xcb_intern_atom_reply(X11Titles.C, Cookie, nullptr)) {
+        *Atom = R->atom;
+        std::free(R);
+      }
+    }
+  }
+  if (X11Titles.NetWmName == XCB_ATOM_NONE || X11Titles.Utf8String == XCB_ATOM_NONE) {
+    return false;
+  }
+  xcb_connection_t* C = X11Titles.C;
+  const auto Win = static_cast<xcb_window_t>(H->winId());
+  const QByteArray Utf8 = Title.toUtf8();
+  xcb_change_property(C, XCB_PROP_MODE_REPLACE, Win, X11Titles.NetWmName, X11Titles.Utf8String, 8,
+                      static_cast<std::uint32_t>(Utf8.size()), Utf8.constData());
+  // The old property: Latin-1 text as such, other text in UTF-8 (as the desktop's own programs write it).
+  const bool Latin1 = std::all_of(Title.begin(), Title.end(), [](QChar Ch) { return Ch.unicode() < 0x100; });
+  const QByteArray Old = Latin1 ? Title.toLatin1() : Utf8;
+  xcb_change_property(C, XCB_PROP_MODE_REPLACE, Win, XCB_ATOM_WM_NAME,
+                      Latin1 ? static_cast<xcb_atom_t>(XCB_ATOM_STRING) : X11Titles.Utf8String, 8,
+                      static_cast<std::uint32_t>(Old.size()), Old.constData());
+  xcb_flush(C);
+  return true;
+}
+
+}  // namespace
+
+void THostWidget::SetTitle(const QString& Title) {
+  if (Title == FTitle && testAttribute(Qt::WA_WState_Created)) {
+    return;  // the desktop shows it already
+  }
+  FTitle = Title;
+  if (SetX11Title(this, Title)) {
+    // The toolkit's copy follows when it next makes a native window for the host (see event).
+    FToolkitTitleBehind = windowTitle() != Title;
+  } else {
+    FToolkitTitleBehind = false;
+    setWindowTitle(Title);
+  }
+}
+
 bool THostWidget::event(QEvent* E) {
+  if (E->type() == QEvent::WinIdChange && isWindow() && FToolkitTitleBehind) {
+    FToolkitTitleBehind = false;
+    setWindowTitle(FTitle);
+  }
   if (E->type() == QEvent::WinIdChange && isWindow() && LayerMaximized) {
     if (QWindow* W = windowHandle(); W != nullptr && !(W->windowStates() & Qt::WindowMaximized)) {
       W->setWindowStates((W->windowStates() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
@@ -687,8 +776,57 @@ TQtBackend::~TQtBackend() {
 
 TQtBackend* TQtBackend::Instance() { return static_cast<TQtBackend*>(WindowBackend()); }
 
+bool TQtBackend::DeferPresent(QObject* Window) {
+  auto* H = dynamic_cast<THostWidget*>(Window);
+  if (H == nullptr || !H->isWindow()) {
+    return false;
+  }
+  if (!FPresentsWait || FPresenting) {
+    ++H->Presents;
+    return false;
+  }
+  if (std::find(FPresentsDue.begin(), FPresentsDue.end(), H) == FPresentsDue.end()) {
+    if (FPresentsDue.empty()) {
+      FPresentsDueSince = Clock().MonotonicNs();
+    }
+    FPresentsDue.emplace_back(H);
+  }
+  return true;
+}
+
+void TQtBackend::PresentDeferred() {
+  if (FPresentsDue.empty() || FPresenting) {
+    return;
+  }
+  FPresenting = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } Done{FPresenting};
+  const std::vector<QPointer<QWidget>> Due = std::move(FPresentsDue);
+  FPresentsDue.clear();
+  for (const QPointer<QWidget>& W : Due) {
+    if (W) {
+      QEvent Present(QEvent::UpdateRequest);
+      QCoreApplication::sendEvent(W.data(), &Present);
+    }
+  }
+}
+
 void TQtBackend::ProcessEvents() {
   TGuardPause Pause;
+  // A busy loop still shows what it paints, a frame after it painted.
+  if (!FPresentsDue.empty()) {
+    const UInt64 Now = Clock().MonotonicNs();
+    if (Now < FPresentsDueSince || Now - FPresentsDueSince >= 16000000ull) {
+      PresentDeferred();
+    }
+  }
+  FPresentsWait = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } Done{FPresentsWait};
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -703,6 +841,7 @@ void TQtBackend::WaitForEvents(int TimeoutMs) {
       SendWarmKeys(Focus);
     }
   }
+  PresentDeferred();
   if (TimeoutMs >= 0) {
     FWakeTimer.start(TimeoutMs);
   }
@@ -898,7 +1037,8 @@ THostWidget* TQtBackend::EnsureHost(HWND Wnd) {
       F |= Qt::WindowTransparentForInput;
     }
     H->setWindowFlags(F);
-    H->setWindowTitle(FromAnsi(R->Text));
+    AskX11TitleAtoms();
+    H->SetTitle(FromAnsi(R->Text));
     if (R->BigIcon || R->SmallIcon) {
       H->setWindowIcon(IconOf(R->BigIcon ? R->BigIcon : R->SmallIcon));
     }
@@ -1088,7 +1228,7 @@ void TQtBackend::WindowChanged(HWND Wnd, TWindowChange What) {
     case TWindowChange::Text:
       if (THostWidget* H = HostOf(Wnd); H && H->isWindow()) {
         if (auto R = Find(Wnd)) {
-          H->setWindowTitle(FromAnsi(R->Text));
+          H->SetTitle(FromAnsi(R->Text));
         }
       }
       break;

@@ -8,6 +8,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,6 +34,10 @@ public:
   // How often the toolkit painted the host, and the part it painted last (tests).
   int Paints = 0;
   QRect LastPainted;
+  // How often the toolkit put what changed in the top-level host on the screen (tests).
+  int Presents = 0;
+  // Gives a top-level host the window's caption as the desktop's title of it.
+  void SetTitle(const QString& Title);
 
 protected:
   void paintEvent(QPaintEvent* E) override;
@@ -56,6 +61,9 @@ private:
   void DesktopGeometryChanged();
 
   HWND FWnd;
+  // The title the desktop shows, and whether the toolkit's copy of it is older (set past the toolkit).
+  QString FTitle;
+  bool FToolkitTitleBehind = false;
   // Geometries the backend asked for that the desktop may still report, oldest first.
   std::vector<QRect> FRequested;
 };
@@ -108,6 +116,13 @@ public:
   // The backend instance, creating it if needed (main thread only).
   static TQtBackend* Instance();
 
+  // What a turn of the loop paints reaches the screen in one pass per top-level window, when the loop has nothing
+  // left to do and is about to wait (after the idle handler), or a frame after the first paint at the latest while
+  // it stays busy. The toolkit's request to paint and show a top-level host, met while the loop takes its events,
+  // waits: true when it does. Then every waiting request goes out, in the order they came.
+  bool DeferPresent(QObject* Window);
+  void PresentDeferred();
+
 private:
   void Sync(HWND Wnd, bool Recurse);
   THostWidget* EnsureHost(HWND Wnd);
@@ -122,6 +137,12 @@ private:
   std::unique_ptr<QOpenGLContext> FShareContext;
   std::unique_ptr<TQtEventFilter> FFilter;
   QTimer FWakeTimer;
+  // Whether the toolkit's events are being taken between messages (presents then wait), the presents that wait,
+  // since when, and whether they are going out.
+  bool FPresentsWait = false;
+  std::vector<QPointer<QWidget>> FPresentsDue;
+  UInt64 FPresentsDueSince = 0;  // on the layer's clock, in ns
+  bool FPresenting = false;
   std::unordered_map<HWND, THostWidget*> FHosts;
   // The window the layer last asked the desktop to activate, until the desktop has done so (or for a short while
   // when it does not): activations the desktop reports for other windows meanwhile are older ones on their way.

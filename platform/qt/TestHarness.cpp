@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QFont>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -349,6 +351,8 @@ int RunUntilIdle(int Limit) {
     Application->ProcessMessage(M);
     ++N;
   }
+  // The loop would wait now: what it painted goes to the screen.
+  TQtBackend::Instance()->PresentDeferred();
   return N;
 }
 
@@ -399,6 +403,28 @@ TRect ToolkitLastPainted(HWND Wnd) {
   }
   const QRect& R = H->LastPainted;
   return Rect(R.x(), R.y(), R.x() + R.width(), R.y() + R.height());
+}
+
+int ToolkitPresents(HWND Wnd) {
+  Start();
+  auto* B = TQtBackend::Instance();
+  THostWidget* H = B ? B->HostOf(Wnd) : nullptr;
+  return H && H->isWindow() ? H->Presents : -1;
+}
+
+std::uintptr_t DesktopWindowId(HWND Wnd) {
+  Start();
+  auto* B = TQtBackend::Instance();
+  THostWidget* H = B ? B->HostOf(Wnd) : nullptr;
+  return H && H->isWindow() && H->testAttribute(Qt::WA_WState_Created) ? static_cast<std::uintptr_t>(H->winId()) : 0;
+}
+
+bool SaveShownPng(HWND Wnd, const std::string& FileName) {
+  Start();
+  auto* B = TQtBackend::Instance();
+  THostWidget* H = B ? B->HostOf(Wnd) : nullptr;
+  QScreen* S = H && H->isWindow() && H->isVisible() ? H->screen() : nullptr;
+  return S != nullptr && S->grabWindow(H->winId()).save(QString::fromStdString(FileName), "PNG");
 }
 
 bool HasTaskbarEntry(HWND Wnd) {

@@ -1,5 +1,6 @@
 // Tests of window painting: backing images, BeginPaint and erasing, window DCs, RedrawWindow, ScrollWindowEx and
 // WM_PRINT, plus the demo control saved as PNG.
+#include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/graphics/Caret.h"
 #include "platform/graphics/GdiInternals.h"
@@ -632,6 +633,76 @@ TEST_F(Painting, DemoControlIsSavedAsPng) {
   std::string File = std::string(ZUBQ_BINARY_DIR) + "/graphics-demo.png";
   ASSERT_TRUE(Harness::SaveWindowPng(W, File));
   EXPECT_GT(std::filesystem::file_size(File), 1000u);
+}
+
+// What one turn of the loop paints (several windows, a new caption, and what the idle step invalidates) reaches the
+// screen in one pass when the loop is about to wait, and the screen then shows what a whole repaint shows; a loop
+// that stays busy still shows what it painted a frame later.
+TEST_F(Painting, OneTurnOfTheLoopReachesTheScreenOnceAndShowsWhatAWholeRepaintShows) {
+  HWND W = MakePainted("Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
+  HWND A = MakePainted("A", WS_CHILD | WS_VISIBLE, 10, 10, 60, 40, W);
+  HWND B = MakePainted("B", WS_CHILD | WS_VISIBLE, 100, 10, 60, 40, W);
+  Handlers[W] = PaintWith(Blue);
+  Handlers[A] = PaintWith(Blue);
+  Handlers[B] = PaintWith(Blue);
+  Harness::RunUntil([&] { return Harness::ToolkitPresents(W) > 0; }, 2000);
+  const int Before = Harness::ToolkitPresents(W);
+  ASSERT_GT(Before, 0);
+  const std::string Dir = std::string(ZUBQ_BINARY_DIR) + "/";
+  auto Shown = [&](const std::string& Name) {
+    Harness::TSavedImage Image;
+    EXPECT_TRUE(Harness::SaveShownPng(W, Dir + Name));
+    EXPECT_TRUE(Harness::LoadPng(Dir + Name, Image));
+    return Image;
+  };
+  const Harness::TSavedImage First = Shown("presents-before.png");
+
+  // A key's turn: two windows and the caption change; the idle step then changes a third window.
+  Handlers[A] = PaintWith(Red);
+  InvalidateRect(A, nullptr, FALSE);
+  SetWindowText(W, "Top*");
+  int Idles = 0;
+  Application->OnIdle = [&](TObject*, bool& Done) {
+    if (++Idles == 1) {
+      Handlers[B] = PaintWith(RGB(0, 160, 0));
+      InvalidateRect(B, nullptr, FALSE);
+    } else {
+      Done = false;  // the test ends the turn itself
+    }
+  };
+  while (Idles < 2) {
+    Application->HandleMessage();
+  }
+  Application->OnIdle = nullptr;
+  EXPECT_EQ(Harness::ToolkitPresents(W), Before);  // nothing yet: the loop has not waited
+  Harness::RunUntil([&] { return Harness::ToolkitPresents(W) > Before; }, 2000);
+  EXPECT_EQ(Harness::ToolkitPresents(W), Before + 1);
+  const Harness::TSavedImage Merged = Shown("presents-merged.png");
+  ASSERT_EQ(Merged.Width, First.Width);
+  ASSERT_EQ(Merged.Height, First.Height);
+  EXPECT_NE(Merged.Pixels, First.Pixels);
+
+  RedrawWindow(W, nullptr, 0, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Harness::RunUntil([&] { return Harness::ToolkitPresents(W) > Before + 1; }, 2000);
+  const Harness::TSavedImage Whole = Shown("presents-whole.png");
+  EXPECT_TRUE(Merged.Pixels == Whole.Pixels);
+
+  // A loop that never waits: what it painted goes to the screen a frame later, when it next takes its events.
+  TManualClock Clock;
+  TScopedClock UseClock(Clock);
+  const int Busy = Harness::ToolkitPresents(W);
+  Handlers[A] = PaintWith(Blue);
+  InvalidateRect(A, nullptr, FALSE);
+  MSG M;
+  while (PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
+    DispatchMessage(&M);
+  }
+  PeekMessage(&M, 0, 0, 0, PM_NOREMOVE);
+  EXPECT_EQ(Harness::ToolkitPresents(W), Busy);
+  Clock.Advance(20);
+  PeekMessage(&M, 0, 0, 0, PM_NOREMOVE);
+  EXPECT_EQ(Harness::ToolkitPresents(W), Busy + 1);
+  DestroyWindow(W);
 }
 
 }  // namespace
