@@ -71,10 +71,16 @@ inline std::size_t Check(std::string& Text, bool Utf8) {
   return Findings.size();
 }
 
-// A file read and checked as above, its encoding decided by its head: the number of findings.
+// A file read whole in one call and checked as above, its encoding decided by its head: the number of findings.
 inline std::size_t CheckFile(const std::string& Name) {
-  std::ifstream F(Name, std::ios::binary);
-  std::string Text((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
+  std::ifstream F(Name, std::ios::binary | std::ios::ate);
+  std::string Text;
+  if (const std::streamoff Size = F.tellg(); Size > 0) {
+    Text.resize(static_cast<std::size_t>(Size));
+    F.seekg(0);
+    F.read(Text.data(), Size);
+    Text.resize(static_cast<std::size_t>(F.gcount()));
+  }
   return Check(Text, SaysUtf8(Text));
 }
 
