@@ -92,6 +92,13 @@ std::string ManyLines(int Count) {
 
 // ---- The program and its peer in their processes ----------------------------------------------------------------
 
+// The program timed: this build's, or the one ZUBQ_BENCH_PROGRAM names (another build of it, to time the two in
+// turns with the same bench).
+std::string ProgramPath() {
+  const char* Other = std::getenv("ZUBQ_BENCH_PROGRAM");
+  return Other != nullptr && *Other != 0 ? std::string(Other) : std::string(ZUBQ_PROGRAM_PATH);
+}
+
 // The setting every run shares: a private home, the display and the pages written once.
 struct TSession {
   std::string Dir = FreshDir("wholeprogram-bench");
@@ -146,7 +153,7 @@ public:
     S.FirstStartSettings();
     auto R = std::unique_ptr<TRunning>(new TRunning);
     const TActivity None{};
-    R->Pid = S.Home->Start(ZUBQ_PROGRAM_PATH, {Page}, "program.txt");
+    R->Pid = S.Home->Start(ProgramPath(), {Page}, "program.txt");
     R->Form = ProgramProcess::WaitForMainWindow(60s);
     if (R->Form == 0 || !ProgramProcess::WaitForCaption(R->Form, fs::path(Page).filename().string(), 120s) ||
         !S.Display->WaitForFocusTitle(fs::path(Page).filename().string()) ||
