@@ -92,6 +92,13 @@ std::string ManyLines(int Count) {
 
 // ---- The program and its peer in their processes ----------------------------------------------------------------
 
+// The program timed: this build's, or the one ZUBQ_BENCH_PROGRAM names (another build of it, to time the two in
+// turns with the same bench).
+std::string ProgramPath() {
+  const char* Other = std::getenv("ZUBQ_BENCH_PROGRAM");
+  return Other != nullptr && *Other != 0 ? std::string(Other) : std::string(ZUBQ_PROGRAM_PATH);
+}
+
 // The setting every run shares: a private home, the display and the pages written once.
 struct TSession {
   std::string Dir = FreshDir("wholeprogram-bench");
@@ -146,7 +153,7 @@ public:
     S.FirstStartSettings();
     auto R = std::unique_ptr<TRunning>(new TRunning);
     const TActivity None{};
-    R->Pid = S.Home->Start(ZUBQ_PROGRAM_PATH, {Page}, "program.txt");
+    R->Pid = S.Home->Start(ProgramPath(), {Page}, "program.txt");
     R->Form = ProgramProcess::WaitForMainWindow(60s);
     if (R->Form == 0 || !ProgramProcess::WaitForCaption(R->Form, fs::path(Page).filename().string(), 120s) ||
         !S.Display->WaitForFocusTitle(fs::path(Page).filename().string()) ||
@@ -191,10 +198,16 @@ public:
                       std::chrono::milliseconds Limit = 120s) {
     const std::vector<pid_t> Tree = ProcessTree(Pid);
     Remember(Tree);
+    pid_t Recorder = StartRecorder();
     const TActivity Before = Activity(Tree);
     const auto Begin = Clock::now();
     Session().Display->Key(Keys);
     const auto End = WaitUntilIdle(Tree, Before, Quiet, Limit);
+    StopProcess(Recorder);
+    if (!RecorderOut.empty()) {
+      std::ofstream(std::string(std::getenv("ZUBQ_BENCH_PERF")) + "/keys.txt", std::ios::app)
+          << RecorderOut << ' ' << Begin.time_since_epoch().count() << ' ' << End.time_since_epoch().count() << '\n';
+    }
     return End == Clock::time_point{} ? -1 : Seconds(Begin, End);
   }
 
@@ -234,6 +247,26 @@ public:
 
 private:
   TRunning() = default;
+  // A profiling aid: with ZUBQ_BENCH_PERF naming a folder, each key typed into the program is recorded by
+  // `perf record` (with call stacks) into <folder>/key-<pid>-<n>.data, the first key of a program n = 0. The
+  // recorder is attached before the key is typed and stopped once the program is idle; it slows the program down.
+  // The key's span (its clock's nanoseconds, the monotonic clock perf is told to use) is added to <folder>/keys.txt
+  // beside the file's name, to keep only the samples taken between the key and the idle program.
+  pid_t StartRecorder() {
+    const char* Folder = std::getenv("ZUBQ_BENCH_PERF");
+    if (Folder == nullptr || *Folder == 0 || Form == 0) {  // the program's keys only, not the peer's
+      return -1;
+    }
+    RecorderOut = std::string(Folder) + "/key-" + std::to_string(Pid) + "-" + std::to_string(Keys++) + ".data";
+    const pid_t Recorder =
+        StartBackground({"perf", "record", "-q", "-k", "CLOCK_MONOTONIC", "-F", "20000", "--call-graph", "dwarf,16384",
+                         "-p", std::to_string(Pid), "-o", RecorderOut},
+                        std::string(Folder) + "/perf.txt");
+    std::this_thread::sleep_for(300ms);  // attached to every thread by then
+    return Recorder;
+  }
+  int Keys = 0;
+  std::string RecorderOut;
   void Remember(const std::vector<pid_t>& Tree) {
     for (std::size_t I = 1; I < Tree.size(); ++I) {
       Children.push_back(Tree[I]);

@@ -712,8 +712,10 @@ private:
   void SetUpSizes();
   void SetUpBookmarkMenus();
   void SetIdleCommandStates(TEasyEdit* Editor, bool InEditor);
+  void WarmEditMarkGlyphs();
   void UnregisterServices();
   bool FServicesRegistered = false;
+  bool FEditMarkGlyphsWarm = false;
 };
 
 // The main window's own posted messages: a recent-files command (TZUBQEForm::ReopenRecent) and the start of the

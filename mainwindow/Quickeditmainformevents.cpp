@@ -16,6 +16,7 @@
 
 #include "editor/Easysettings.h"
 #include "mainwindow/Browserpane.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Resultspane.h"
 #include "mainwindow/Shellpane.h"
@@ -127,6 +128,7 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool& Done) {
   }
   (void)ProcessCommandQueue(&prg->volatileState->commandQueue);  // always 0
   SetIdleCommandStates(Editor, ActiveEditor != nullptr);
+  WarmEditMarkGlyphs();
   UpdateLinkCheckButtons();
   if (prg->interface->flags.has(IF40::DragDropWindow)) {
     (void)UpdateDragDropWindow();  // shows a hidden drag-and-drop window; nothing to report when none exists
@@ -153,6 +155,39 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool& Done) {
   if (Editor->WorkAhead(WorkAheadMs)) {
     Done = false;
   }
+}
+
+// A document's first edit adds "*" to the window's caption and to its tab, and the text system draws that glyph in
+// their fonts for the first time then, loading it while the user waits for the key. It is drawn once while the
+// program is idle, off screen: into a bitmap of the window's kind, in the caption bar's font (a device context's
+// own) and in each document tab row's font.
+void TZUBQEForm::WarmEditMarkGlyphs() {
+  if (FEditMarkGlyphsWarm || !HandleAllocated() || !Visible()) {
+    return;
+  }
+  FEditMarkGlyphsWarm = true;
+  HDC Window = GetDC(Handle());
+  HDC Mem = CreateCompatibleDC(Window);
+  HBITMAP Bitmap = CreateCompatibleBitmap(Window, 32, 32);
+  const HGDIOBJ OldBitmap = SelectObject(Mem, Bitmap);
+  const HGDIOBJ OldFont = GetCurrentObject(Mem, OBJ_FONT);
+  SetBkMode(Mem, TRANSPARENT);
+  auto Draw = [Mem] {
+    TRect R = Rect(0, 0, 32, 32);
+    DrawText(Mem, "**", 2, &R, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  };
+  Draw();
+  for (int Place : {0, 1}) {
+    if (TTabControl* Tabs = DocumentTabs ? DocumentTabs->EditorTabs(Place) : nullptr) {
+      SelectObject(Mem, Tabs->Font()->Handle());
+      Draw();
+    }
+  }
+  SelectObject(Mem, OldFont);
+  SelectObject(Mem, OldBitmap);
+  DeleteObject(Bitmap);
+  DeleteDC(Mem);
+  ReleaseDC(Handle(), Window);
 }
 
 void TZUBQEForm::SetIdleCommandStates(TEasyEdit* Editor, bool InEditor) {

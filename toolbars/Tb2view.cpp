@@ -10,6 +10,20 @@
 
 Z_IMPLEMENT_CLASS(TTBView, TComponent)
 
+namespace {
+
+TRect Common(const TRect& A, const TRect& B) {
+  return Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+              std::min(A.Bottom, B.Bottom));
+}
+
+bool Overlap(const TRect& A, const TRect& B) {
+  const TRect C = Common(A, B);
+  return C.Left < C.Right && C.Top < C.Bottom;
+}
+
+}  // namespace
+
 TTBView::TTBView(TComponent* AOwner, TTBView* AParentView, TTBCustomItem* AParentItem, TWinControl* AWindow,
                  bool AIsToolbar, bool ACustomizing, bool AUsePriorityList)
     : TComponent(AOwner),
@@ -345,6 +359,7 @@ void TTBView::ImagesChanged() {
 // ---- Positions --------------------------------------------------------------------------------------------------
 
 void TTBView::InvalidatePositions() {
+  FOnlyItemDamage = false;
   if (FValidated) {
     FValidated = false;
     if (FWindow && FWindow->HandleAllocated()) {
@@ -577,29 +592,65 @@ TTBView* TTBView::GetParentToolbarView() {
 void TTBView::Invalidate(TTBItemViewer* AViewer) {
   if (FValidated && FWindow && FWindow->HandleAllocated() && AViewer->FShow && !RectEmpty(AViewer->FBoundsRect) &&
       !dynamic_cast<TTBControlItem*>(AViewer->Item())) {
+    // The window keeps one invalid rectangle: whether it will hold these items' rectangles alone. The window's
+    // other repaints (a new layout, a resize, a look changed) take the whole window and erase it.
+    const HWND W = FWindow->Handle();
+    TRect Client;
+    GetClientRect(W, &Client);
+    const TRect Item = Common(AViewer->FBoundsRect, Client);
+    TRect Pending;
+    if (!GetUpdateRect(W, &Pending, FALSE)) {
+      FOnlyItemDamage = true;
+      FItemDamage = Item;
+    } else if (FOnlyItemDamage && Pending == FItemDamage) {
+      FItemDamage = Rect(std::min(FItemDamage.Left, Item.Left), std::min(FItemDamage.Top, Item.Top),
+                         std::max(FItemDamage.Right, Item.Right), std::max(FItemDamage.Bottom, Item.Bottom));
+    } else {
+      FOnlyItemDamage = false;
+    }
     AViewer->FState.Include(tbisInvalidated);
-    InvalidateRect(FWindow->Handle(), &AViewer->FBoundsRect, FALSE);
+    InvalidateRect(W, &AViewer->FBoundsRect, FALSE);
   }
 }
 
 void TTBView::DrawSubitems(TCanvas* ACanvas) {
   ValidatePositions();
-  // The window keeps one invalid rectangle, so repainting single items (a moved highlight) also reaches the items
-  // between them, whose background was not erased: each item then erases its own rectangle first, or its text
-  // would be drawn again over itself and look bold.
+  // The window keeps one invalid rectangle, so repainting single items (a moved highlight, buttons enabled) also
+  // reaches the items between them. When the repaint is known to be for invalidated items alone, only they (and
+  // any item overlapping one of them) are drawn: the others' pixels stand as they are. Otherwise every item in the
+  // repaint is drawn, and with items invalidated each one erases its own rectangle first, since the window's
+  // background was not erased, or its text would be drawn again over itself and look bold.
   const bool ItemsInvalidated = std::any_of(FViewers.begin(), FViewers.end(),
                                             [](const TTBItemViewer* V) { return V->FState.Contains(tbisInvalidated); });
+  bool ChangedOnly = false;
+  if (ItemsInvalidated && FOnlyItemDamage && FWindow && FWindow->HandleAllocated()) {
+    TRect Clip, Client;
+    GetClientRect(FWindow->Handle(), &Client);
+    ChangedOnly = GetClipBox(ACanvas->Handle(), &Clip) != NULLREGION && Clip == FItemDamage && !(Clip == Client);
+  }
+  FOnlyItemDamage = false;
+  std::vector<TTBItemViewer*> Draw;
+  Draw.reserve(FViewers.size());
+  for (TTBItemViewer* V : FViewers) {
+    if (!ChangedOnly || V->FState.Contains(tbisInvalidated) ||
+        std::any_of(FViewers.begin(), FViewers.end(), [V](const TTBItemViewer* Changed) {
+          return Changed != V && Changed->FState.Contains(tbisInvalidated) &&
+                 Overlap(Changed->FBoundsRect, V->FBoundsRect);
+        })) {
+      Draw.push_back(V);
+    }
+  }
   if (FState.Contains(vsDrawInOrder)) {
-    for (TTBItemViewer* V : std::vector<TTBItemViewer*>(FViewers)) {
+    for (TTBItemViewer* V : Draw) {
       DrawItem(V, ACanvas, ItemsInvalidated);
     }
   } else {
-    for (TTBItemViewer* V : std::vector<TTBItemViewer*>(FViewers)) {
+    for (TTBItemViewer* V : Draw) {
       if (V != FSelected) {
         DrawItem(V, ACanvas, ItemsInvalidated);
       }
     }
-    if (FSelected) {
+    if (FSelected && std::find(Draw.begin(), Draw.end(), FSelected) != Draw.end()) {
       DrawItem(FSelected, ACanvas, ItemsInvalidated);
     }
   }

@@ -219,6 +219,10 @@ private:
   int FUpdating = 0;
   bool FUsePriorityList = false;
   bool FValidated = false;
+  // The window's pending repaint is known to be no more than the items this view invalidated (FItemDamage, their
+  // bounding box in the window): the next paint then draws those items alone.
+  bool FOnlyItemDamage = false;
+  TRect FItemDamage;
   std::vector<TTBItemViewer*> FViewers;
   TWinControl* FWindow = nullptr;
   int FWrapOffset = 0;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using namespace TBTest;
 
@@ -16,6 +18,37 @@ namespace {
 std::uint32_t Pixel(COLORREF C) {
   return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(C)) << 16) |
          (static_cast<std::uint32_t>(GetGValue(C)) << 8) | GetBValue(C);
+}
+
+// An item whose viewers count how often they paint it.
+class TCountedItem : public TTBItem {
+public:
+  using TTBItem::TTBItem;
+  int Paints = 0;
+  TTBItemViewerClass GetItemViewerClass(TTBView*) override { return &Create; }
+
+private:
+  class TViewer : public TTBItemViewer {
+  public:
+    using TTBItemViewer::TTBItemViewer;
+    void Paint(TCanvas* Canvas, const TRect& ClientAreaRect, bool IsSelected, bool IsPushed,
+               bool UseDisabledShadow) override {
+      ++static_cast<TCountedItem*>(Item())->Paints;
+      TTBItemViewer::Paint(Canvas, ClientAreaRect, IsSelected, IsPushed, UseDisabledShadow);
+    }
+  };
+  static TTBItemViewer* Create(TTBView* AView, TTBCustomItem* AItem) { return new TViewer(AView, AItem); }
+};
+
+int PixelsThatDiffer(const Harness::TSavedImage& A, const Harness::TSavedImage& B) {
+  if (A.Width != B.Width || A.Height != B.Height) {
+    return -1;
+  }
+  int Differ = 0;
+  for (std::size_t I = 0; I < A.Pixels.size(); ++I) {
+    Differ += A.Pixels[I] != B.Pixels[I];
+  }
+  return Differ;
 }
 
 class Tb2itemviewer : public ::testing::Test {
@@ -186,6 +219,64 @@ TEST_F(Tb2itemviewer, HighlightMovesLeaveTheItemsBetweenUntouched) {
         }
       }
       EXPECT_EQ(Changed, 0) << "item " << Between << (Look ? " in Office XP" : " plain");
+    }
+  }
+  V->SetSkin(nullptr);
+}
+
+// Two buttons of a toolbar turning enabled or disabled (as Save and Undo do at a document's first edit) repaint
+// themselves and not the buttons between them, and the toolbar then shows what a whole repaint shows; a
+// whole-window repaint asked for before or after them still draws every button. Plain and in the Office XP look.
+TEST_F(Tb2itemviewer, ItemsThatChangeRepaintAloneAndShowWhatAWholeRepaintShows) {
+  TTBView* V = MakeView(true);
+  std::vector<TCountedItem*> Items;
+  for (const char* Caption : {"New", "Save", "Cut", "Copy", "Paste", "Undo", "Redo"}) {
+    auto* I = Make<TCountedItem>(Form);
+    I->SetCaption(Caption);
+    Root->Add(I);
+    Items.push_back(I);
+  }
+  TCountedItem* const Save = Items[1];
+  TCountedItem* const Undo = Items[5];
+  Save->SetEnabled(false);
+  Undo->SetEnabled(false);
+  Form->Show();
+  auto* Skin = Make<TTBSkin>(Form, "Skin");
+  Skin->SetSkinType(tbsOfficeXP);
+  enum TWhole { None, Before, After };
+  bool Enabled = false;
+  for (TTBSkin* Look : {static_cast<TTBSkin*>(nullptr), Skin}) {
+    V->SetSkin(Look);
+    (void)Shot("changed_look");
+    for (TWhole Whole : {None, Before, After, None, None}) {
+      const std::string Case = std::string(Look ? "Office XP" : "plain") + ", whole repaint " +
+                               (Whole == None     ? "none"
+                                : Whole == Before ? "before"
+                                                  : "after") +
+                               (Enabled ? ", disabling" : ", enabling");
+      for (TCountedItem* I : Items) {
+        I->Paints = 0;
+      }
+      if (Whole == Before) {
+        InvalidateRect(Host->Handle(), nullptr, TRUE);
+      }
+      Enabled = !Enabled;
+      Save->SetEnabled(Enabled);
+      Undo->SetEnabled(Enabled);
+      if (Whole == After) {
+        InvalidateRect(Host->Handle(), nullptr, TRUE);
+      }
+      const auto Partial = Shot("changed_partial");
+      EXPECT_EQ(Save->Paints, 1) << Case;
+      EXPECT_EQ(Undo->Paints, 1) << Case;
+      for (int Between : {2, 3, 4}) {
+        EXPECT_EQ(Items[static_cast<std::size_t>(Between)]->Paints, Whole == None ? 0 : 1)
+            << Case << ", item " << Between;
+      }
+      InvalidateRect(Host->Handle(), nullptr, TRUE);
+      const auto Full = Shot("changed_whole");
+      EXPECT_EQ(Items[3]->Paints, Whole == None ? 1 : 2) << Case;
+      EXPECT_EQ(PixelsThatDiffer(Partial, Full), 0) << Case;
     }
   }
   V->SetSkin(nullptr);
