@@ -14,7 +14,6 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -168,22 +167,6 @@ namespace {
 
 // The help pages ship in the program's documentation folder.
 std::string HelpFolder() { return ProgramFolder() + "Documentation/"; }
-
-// A local file as a file address: what an address may not hold as it stands is written as %XX.
-std::string FileAddress(const std::string& Path) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string Out = "file://";
-  for (const unsigned char C : Path) {
-    if (std::isalnum(C) || std::strchr("/-._~!$&'()*+,;=:@", C) != nullptr) {
-      Out += static_cast<char>(C);
-    } else {
-      Out += '%';
-      Out += Hex[C >> 4];
-      Out += Hex[C & 15];
-    }
-  }
-  return Out;
-}
 
 }  // namespace
 

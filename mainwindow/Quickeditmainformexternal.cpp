@@ -53,11 +53,6 @@ bool SaveBeforeHandingOut(TZUBQEForm& Form, const char* Reason) {
   return IsSaved(Document);
 }
 
-bool KeptInAddress(unsigned char C) {
-  return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '-' || C == '.' ||
-         C == '_' || C == '~' || C == '/';
-}
-
 // The value of a key under the machine's root, empty when it is missing.
 std::string MachineValue(const char* Key, const char* Value) {
   try {
@@ -70,24 +65,6 @@ std::string MachineValue(const char* Key, const char* Value) {
     // An unreadable key counts as a missing one.
   }
   return {};
-}
-
-// The file's address: "file://" and its path with every byte but letters, digits, "-._~" and "/" percent-encoded,
-// so that a name holding "#", "%", "?" or a blank still names that file.
-std::string FileAddress(const std::string& Path) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::string Address = "file://";
-  for (const char Ch : Path) {
-    const auto C = static_cast<unsigned char>(Ch);
-    if (KeptInAddress(C)) {
-      Address += Ch;
-    } else {
-      Address += '%';
-      Address += Hex[C >> 4];
-      Address += Hex[C & 0xF];
-    }
-  }
-  return Address;
 }
 
 // The argument in double quotes, written so that the platform's command-line splitter gives it back whole.

@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Modules.h"
+#include "platform/win/Shell.h"
 #include "platform/win/UtilWindow.h"
 
 #include <sys/stat.h>
@@ -42,21 +43,6 @@ std::string HexDecode(std::string_view S) {
       I += 2;
     } else {
       Out += S[I];
-    }
-  }
-  return Out;
-}
-
-std::string FileUrl(const std::string& Path) {
-  static const char* Hex = "0123456789ABCDEF";
-  std::string Out = "file://";
-  for (unsigned char C : Path) {
-    if (std::isalnum(C) || C == '/' || C == '-' || C == '_' || C == '.' || C == '~') {
-      Out += static_cast<char>(C);
-    } else {
-      Out += '%';
-      Out += Hex[C >> 4];
-      Out += Hex[C & 15];
     }
   }
   return Out;
@@ -511,7 +497,7 @@ HRESULT CreateShortcut(const std::string& LinkFile, const TLinkData& Data) {
   E.Set("Type", "Link");
   std::string Name = Data.Target.substr(Data.Target.rfind('/') + 1);
   E.Set("Name", Name.empty() ? Data.Target : Name);
-  E.Set("URL", Data.Target.empty() || Data.Target[0] != '/' ? Data.Target : FileUrl(Data.Target));
+  E.Set("URL", Data.Target.empty() || Data.Target[0] != '/' ? Data.Target : FileAddress(Data.Target));
   if (Data.Use.Contains(ldoUseDesc)) {
     E.Set("Comment", Data.Description);
   }

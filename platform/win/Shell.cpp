@@ -532,6 +532,25 @@ BOOL SetEnvironmentVariable(LPCSTR Name, LPCSTR Value) {
   return TRUE;
 }
 
+std::string EncodedPath(std::string_view Path) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string Out;
+  Out.reserve(Path.size());
+  for (const unsigned char C : Path) {
+    if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '/' || C == '-' ||
+        C == '_' || C == '.' || C == '~') {
+      Out += static_cast<char>(C);
+    } else {
+      Out += '%';
+      Out += Hex[C >> 4];
+      Out += Hex[C & 15];
+    }
+  }
+  return Out;
+}
+
+std::string FileAddress(std::string_view Path) { return "file://" + EncodedPath(Path); }
+
 std::string ExpandEnvironmentString(std::string_view Src) {
   std::string Out;
   size_t I = 0;

@@ -133,3 +133,9 @@ std::string GetEnvironmentVariable(const std::string& Name);
 // large enough).
 DWORD ExpandEnvironmentStrings(LPCSTR Src, LPSTR Dst, DWORD Size);
 std::string ExpandEnvironmentString(std::string_view Src);
+
+// A path as an address's path: ASCII letters and digits and / - _ . ~ stay, every other byte is written as %XX, so
+// that a name holding "#", "%", "?" or a blank still names that file.
+std::string EncodedPath(std::string_view Path);
+// A local file's address: "file://" and its encoded path.
+std::string FileAddress(std::string_view Path);

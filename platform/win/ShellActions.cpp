@@ -4,6 +4,7 @@
 #include "platform/win/DialogService.h"
 #include "platform/win/ErrorTexts.h"
 #include "platform/win/Files.h"
+#include "platform/win/Shell.h"
 #include "platform/win/ShellInternals.h"
 #include "platform/win/UtilWindow.h"
 #include "platform/win/WinMenu.h"
@@ -61,21 +62,6 @@ TPropertiesHandler& PropertiesHandler() {
 }
 
 std::string BaseName(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
-
-std::string UrlEncodePath(const std::string& Path) {
-  static const char* Hex = "0123456789ABCDEF";
-  std::string Out;
-  for (unsigned char C : Path) {
-    if (std::isalnum(C) || C == '/' || C == '-' || C == '_' || C == '.' || C == '~') {
-      Out += static_cast<char>(C);
-    } else {
-      Out += '%';
-      Out += Hex[C >> 4];
-      Out += Hex[C & 15];
-    }
-  }
-  return Out;
-}
 
 HGLOBAL BlockOf(const std::string& Bytes) {
   HGLOBAL H = GlobalAlloc(GHND, Bytes.size());
@@ -700,7 +686,7 @@ DWORD MoveToTrash(const std::string& Path) {
       localtime_r(&Now, &Tm);
       char When[32];
       std::strftime(When, sizeof When, "%Y-%m-%dT%H:%M:%S", &Tm);
-      const std::string Text = "[Trash Info]\nPath=" + UrlEncodePath(Path) + "\nDeletionDate=" + When + "\n";
+      const std::string Text = "[Trash Info]\nPath=" + EncodedPath(Path) + "\nDeletionDate=" + When + "\n";
       DWORD Written = 0;
       WriteFile(H, Text.data(), static_cast<DWORD>(Text.size()), &Written, nullptr);
       CloseHandle(H);
