@@ -158,10 +158,11 @@ TBenchEditor* MakeEditor(const benchmark::State& St, bool WarmUp = true, bool At
                           St.range(3) != 0, St.range(4) != 0, WarmUp, AtStart);
 }
 
-// A character typed at the caret through the control's typing path, until the loop is idle (the repaint and
-// the caret placed); every 64 characters they are taken out again, outside the timing.
-void BM_TypeChar(benchmark::State& St) {
-  std::unique_ptr<TBenchEditor> Made(MakeEditor(St));
+// Types 'x' at the caret through the control's typing path for each iteration, until the loop is idle (the
+// repaint and the caret placed); every 64 characters they are taken out again, outside the timing, from the
+// caret's column less those typed, or from the line's start.
+void TypeChars(benchmark::State& St, bool AtStart) {
+  std::unique_ptr<TBenchEditor> Made(MakeEditor(St, true, AtStart));
   TBenchEditor& B = *Made;
   TCustomEasyEditSource* Source = B.Edit->GetEditSource();
   int Typed = 0;
@@ -170,7 +171,7 @@ void BM_TypeChar(benchmark::State& St) {
     Harness::RunUntilIdle();
     if (++Typed == 64) {
       St.PauseTiming();
-      Source->JumpTo(Source->CurrentPosition.X - Typed, Source->CurrentPosition.Y);
+      Source->JumpTo(AtStart ? 0 : Source->CurrentPosition.X - Typed, Source->CurrentPosition.Y);
       Source->DeleteString(Typed);
       Harness::RunUntilIdle();
       Typed = 0;
@@ -178,28 +179,14 @@ void BM_TypeChar(benchmark::State& St) {
     }
   }
 }
+
+// A character typed at the caret in the middle of the line.
+void BM_TypeChar(benchmark::State& St) { TypeChars(St, false); }
 BENCHMARK(BM_TypeChar)->Apply(Configure)->Unit(benchmark::kMillisecond);
 
 // As BM_TypeChar, with the view wrapped and the caret at the line's start, as a page opens in the program: every
 // key moves the whole line's text after it and the wrapped rows of the whole line.
-void BM_TypeCharAtStartWrapped(benchmark::State& St) {
-  std::unique_ptr<TBenchEditor> Made(MakeEditor(St, true, true));
-  TBenchEditor& B = *Made;
-  TCustomEasyEditSource* Source = B.Edit->GetEditSource();
-  int Typed = 0;
-  for (auto _ : St) {
-    SendMessage(B.Edit->Handle(), WM_CHAR, 'x', 1);
-    Harness::RunUntilIdle();
-    if (++Typed == 64) {
-      St.PauseTiming();
-      Source->JumpTo(0, Source->CurrentPosition.Y);
-      Source->DeleteString(Typed);
-      Harness::RunUntilIdle();
-      Typed = 0;
-      St.ResumeTiming();
-    }
-  }
-}
+void BM_TypeCharAtStartWrapped(benchmark::State& St) { TypeChars(St, true); }
 BENCHMARK(BM_TypeCharAtStartWrapped)
     ->ArgNames({"mb", "long", "utf8", "hl", "spell"})
     ->Args({5, 1, 0, 1, 1})
