@@ -278,7 +278,7 @@ void QtFontDeleted(HFONT Font) {
 }
 
 // Draws glyphs of the font at their positions, and the runs of other faces (characters the font lacks).
-void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
+void DrawRun(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
              const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others,
              COLORREF Color);
 
@@ -333,7 +333,7 @@ std::pair<int, quint32> ExtraGlyph(TQtFont& F, char32_t C) {
   return Found;
 }
 
-void QtDrawGlyphs(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y, const std::string& Text,
+void QtDrawGlyphs(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y, const std::string& Text,
                   const std::vector<int>& Offsets, COLORREF Color) {
   std::lock_guard G(Lock());
   TQtFont& F = FontOf(Font);
@@ -346,10 +346,10 @@ void QtDrawGlyphs(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int 
     Glyphs << F.Glyphs[static_cast<unsigned char>(Text[I])];
     Pos << QPointF(Offsets[I] / F.Scale, 0);
   }
-  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, {}, Color);
+  DrawRun(D, P, Clip, Font, F, X, Y, Glyphs, Pos, {}, Color);
 }
 
-void QtDrawCodePoints(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
+void QtDrawCodePoints(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
                       const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color) {
   std::lock_guard G(Lock());
   TQtFont& F = FontOf(Font);
@@ -387,11 +387,46 @@ void QtDrawCodePoints(TDCRec&, TPixels& P, const TRegionData& Clip, HFONT Font, 
     R.setPositions(Run.second);
     Others.push_back(R);
   }
-  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, Others, Color);
+  DrawRun(D, P, Clip, Font, F, X, Y, Glyphs, Pos, Others, Color);
 }
 
-void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y, const QVector<quint32>& Glyphs,
-             const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others, COLORREF Color) {
+namespace {
+
+// A painter open on a DC's surface from its first text run to the DC's end: opening one for every run (a paint
+// engine made and set up each time) cost more than drawing the run's glyphs. Drawing goes straight into the
+// surface's pixels, so the DC's other drawing between runs needs nothing from it. Every run sets the state it
+// draws with (transform, clip, hints, pen) as a new painter would have it.
+struct TRunPainter {
+  const std::uint32_t* Bits = nullptr;
+  int Width = 0;
+  int Height = 0;
+  bool BottomUp = false;
+  QImage Image;
+  QPainter Painter;
+};
+
+QPainter& RunPainter(TDCRec& D, TPixels& P) {
+  auto* R = static_cast<TRunPainter*>(D.TextDrawing.get());
+  if (!R || R->Bits != P.Data.data() || R->Width != P.Width || R->Height != P.Height || R->BottomUp != P.BottomUp) {
+    D.TextDrawing.reset();  // the old painter ends before the new one starts
+    auto Made = std::make_shared<TRunPainter>();
+    Made->Bits = P.Data.data();
+    Made->Width = P.Width;
+    Made->Height = P.Height;
+    Made->BottomUp = P.BottomUp;
+    Made->Image = Wrap(P);
+    Made->Painter.begin(&Made->Image);
+    R = Made.get();
+    D.TextDrawing = std::move(Made);
+  }
+  return R->Painter;
+}
+
+}  // namespace
+
+void DrawRun(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
+             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others,
+             COLORREF Color) {
   auto O = Object(Font, OBJ_FONT);
   QGlyphRun Run;
   Run.setRawFont(F.Raw);
@@ -401,8 +436,8 @@ void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X,
     Run.setUnderline(O->Font.lfUnderline != 0);
     Run.setStrikeOut(O->Font.lfStrikeOut != 0);
   }
-  QImage Img = Wrap(P);
-  QPainter Pt(&Img);
+  QPainter& Pt = RunPainter(D, P);
+  Pt.resetTransform();
   if (Clip.Rects().size() == 1) {
     const TRect& C = Clip.Rects()[0];
     Pt.setClipRect(QRect(C.Left, C.Top, C.Width(), C.Height()));
@@ -424,7 +459,6 @@ void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X,
   for (const QGlyphRun& Other : Others) {
     Pt.drawGlyphRun(QPointF(0, 0), Other);
   }
-  Pt.end();
   if (P.Mono) {
     for (const TRect& R : Clip.Rects()) {
       for (int Yy = R.Top; Yy < R.Bottom; ++Yy) {

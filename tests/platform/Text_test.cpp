@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 using GdiTest::TCanvasDC;
 
@@ -172,6 +175,151 @@ TEST(Text, RotatedTextRunsUpwards) {
   TRect Ink = C.Ink(White, Rect(0, 0, 40, 120));
   EXPECT_GT(Ink.Height(), 2 * Ink.Width());
   EXPECT_LE(Ink.Bottom, 111);
+}
+
+// Runs drawn one after another on one DC, with the font, colours, clip and surface changed between them, give the
+// pixels that each run drawn on a DC of its own gives: nothing a run sets stays for the next.
+TEST(Text, RunsDrawnOnOneDCEqualRunsDrawnEachOnItsOwn) {
+  struct TFontCase {
+    const char* Face;
+    LONG Height, Width, Escapement;
+    BYTE Quality, Underline;
+  };
+  const TFontCase Fonts[] = {{"Arial", -13, 0, 0, DEFAULT_QUALITY, 0},
+                             {"Courier New", -15, 0, 0, NONANTIALIASED_QUALITY, 1},
+                             {"Arial", -12, 0, 450, DEFAULT_QUALITY, 0},
+                             {"Times New Roman", -14, 11, 0, DEFAULT_QUALITY, 0},
+                             {"Arial", -11, 0, 900, DEFAULT_QUALITY, 0}};
+  struct TStep {
+    int Font, Surface;  // the font and bitmap selected for the run (bitmap 1 is monochrome)
+    COLORREF Text, Back;
+    int Mode, X, Y;
+    UINT Options;
+    TRect Rc;
+    int Clip;  // 0 none, 1 one rectangle, 2 two rectangles
+    bool Utf8;
+    const char* Str;
+  };
+  const TStep Steps[] = {
+      {0, 0, RGB(200, 0, 0), White, TRANSPARENT, 4, 4, 0, {}, 0, false, "Hello, runs"},
+      {1, 0, RGB(0, 90, 0), RGB(255, 255, 0), OPAQUE, 20, 20, ETO_CLIPPED, Rect(22, 22, 70, 30), 0, false,
+       "Clipped text"},
+      {2, 0, RGB(0, 0, 255), White, TRANSPARENT, 60, 90, 0, {}, 1, false, "Turned a little"},
+      {3, 0, RGB(10, 10, 10), White, TRANSPARENT, 5, 40, 0, {}, 2, false, "Stretched and split"},
+      {0, 1, RGB(0, 0, 0), White, OPAQUE, 3, 3, 0, {}, 0, false, "Mono"},
+      {4, 0, RGB(120, 0, 120), White, TRANSPARENT, 150, 100, 0, {}, 0, false, "Upwards"},
+      {0, 0, RGB(0, 128, 128), RGB(230, 230, 230), OPAQUE, 8, 70, ETO_OPAQUE, Rect(6, 68, 120, 86), 2, true,
+       "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xCE\xB1\xCE\xB2"},
+      {1, 0, RGB(90, 60, 0), White, TRANSPARENT, 30, 105, 0, {}, 1, false, "After all of them"},
+  };
+  constexpr int W = 200, H = 120;
+  auto MakeBitmaps = [&](std::vector<HBITMAP>& Out) {
+    Out = {CreateBitmap(W, H, 1, 32, nullptr), CreateBitmap(60, 20, 1, 1, nullptr)};
+    HDC DC = CreateCompatibleDC(0);
+    for (HBITMAP B : Out) {
+      HGDIOBJ Old = SelectObject(DC, B);
+      TRect R = Rect(0, 0, W, H);
+      FillRect(DC, &R, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      SelectObject(DC, Old);
+    }
+    DeleteDC(DC);
+  };
+  std::vector<HFONT> Made;
+  for (const TFontCase& F : Fonts) {
+    LOGFONT L{};
+    L.lfHeight = F.Height;
+    L.lfWidth = F.Width;
+    L.lfEscapement = F.Escapement;
+    L.lfQuality = F.Quality;
+    L.lfUnderline = F.Underline;
+    std::strncpy(L.lfFaceName, F.Face, LF_FACESIZE - 1);
+    Made.push_back(CreateFontIndirect(&L));
+  }
+  auto Draw = [&](HDC DC, const std::vector<HBITMAP>& Bitmaps, const TStep& S) {
+    SelectObject(DC, Bitmaps[static_cast<std::size_t>(S.Surface)]);
+    SelectObject(DC, Made[static_cast<std::size_t>(S.Font)]);
+    SetTextColor(DC, S.Text);
+    SetBkColor(DC, S.Back);
+    SetBkMode(DC, S.Mode);
+    HRGN Clip = 0;
+    if (S.Clip == 1) {
+      Clip = CreateRectRgn(S.X, S.Y - 40, S.X + 50, S.Y + 12);
+    } else if (S.Clip == 2) {
+      Clip = CreateRectRgn(0, 0, 40, H);
+      HRGN Other = CreateRectRgn(60, S.Y + 4, W, H);
+      CombineRgn(Clip, Clip, Other, RGN_OR);
+      DeleteObject(Other);
+    }
+    SelectClipRgn(DC, Clip);
+    if (Clip) {
+      DeleteObject(Clip);
+    }
+    const TRect* Rc = S.Options ? &S.Rc : nullptr;
+    if (S.Utf8) {
+      ExtTextOutUtf8(DC, S.X, S.Y, S.Options, Rc, S.Str, static_cast<UINT>(std::strlen(S.Str)), nullptr);
+    } else {
+      ExtTextOut(DC, S.X, S.Y, S.Options, Rc, S.Str, static_cast<UINT>(std::strlen(S.Str)), nullptr);
+    }
+    // Other drawing between the runs.
+    TRect Bar = Rect(S.X, S.Y + 14, S.X + 9, S.Y + 16);
+    FillRect(DC, &Bar, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  };
+  auto Pixels = [&](const std::vector<HBITMAP>& Bitmaps) {
+    std::vector<std::vector<std::uint32_t>> All;
+    for (HBITMAP B : Bitmaps) {
+      BITMAP Info{};
+      GetObject(B, sizeof Info, &Info);
+      BITMAPINFO Bi{};
+      Bi.bmiHeader.biSize = sizeof Bi.bmiHeader;
+      Bi.bmiHeader.biWidth = Info.bmWidth;
+      Bi.bmiHeader.biHeight = -Info.bmHeight;
+      Bi.bmiHeader.biPlanes = 1;
+      Bi.bmiHeader.biBitCount = 32;
+      std::vector<std::uint32_t> Px(static_cast<std::size_t>(Info.bmWidth * Info.bmHeight));
+      HDC DC = GetDC(0);
+      GetDIBits(DC, B, 0, static_cast<UINT>(Info.bmHeight), Px.data(), &Bi, DIB_RGB_COLORS);
+      ReleaseDC(0, DC);
+      All.push_back(std::move(Px));
+    }
+    return All;
+  };
+  std::vector<HBITMAP> Kept, Each;
+  MakeBitmaps(Kept);
+  MakeBitmaps(Each);
+  HDC One = CreateCompatibleDC(0);
+  HGDIOBJ OldBitmap = SelectObject(One, Kept[0]);
+  HGDIOBJ OldFont = GetCurrentObject(One, OBJ_FONT);
+  for (const TStep& S : Steps) {
+    Draw(One, Kept, S);
+  }
+  SelectObject(One, OldBitmap);
+  SelectObject(One, OldFont);
+  DeleteDC(One);
+  for (const TStep& S : Steps) {
+    HDC DC = CreateCompatibleDC(0);
+    HGDIOBJ B = SelectObject(DC, Each[0]);
+    HGDIOBJ F = GetCurrentObject(DC, OBJ_FONT);
+    Draw(DC, Each, S);
+    SelectObject(DC, B);
+    SelectObject(DC, F);
+    DeleteDC(DC);
+  }
+  const auto KeptPixels = Pixels(Kept), EachPixels = Pixels(Each);
+  for (std::size_t I = 0; I < KeptPixels.size(); ++I) {
+    EXPECT_NE(std::count(KeptPixels[I].begin(), KeptPixels[I].end(), KeptPixels[I][0]),
+              static_cast<std::ptrdiff_t>(KeptPixels[I].size()))
+        << "bitmap " << I << " was drawn on";
+    EXPECT_TRUE(KeptPixels[I] == EachPixels[I]) << "bitmap " << I;
+  }
+  for (HFONT F : Made) {
+    DeleteObject(F);
+  }
+  for (HBITMAP B : Kept) {
+    DeleteObject(B);
+  }
+  for (HBITMAP B : Each) {
+    DeleteObject(B);
+  }
 }
 
 // ---- DrawText ----------------------------------------------------------------------------------------------------
