@@ -399,6 +399,13 @@ void TCustomEasyEdit::EnsureVisible(const TPoint& P) {
   } else {
     GetVisibleLineIndex(Row);
   }
+  // A UTF-8 position is a byte offset, and the view scrolls by character cells: the column is the cells before it.
+  if (Column != MaxInt && P.X != MaxInt && GetEditSource() && GetEditSource()->Utf8()) {
+    if (TEasyPainter* Painter = EasyPainter(); Painter && Painter->CharWidth() > 0) {
+      const int X = Painter->TextToPixelPoint(P, TPoint{0, 0}, true, AtRowEnd).X;
+      Column = X == MaxInt ? MaxInt : X / Painter->CharWidth();
+    }
+  }
   const int Rows = std::max(ScrollPageSize().cy, 1);
   if (Row < FWindowLine) {
     SetWindowLine(Row);

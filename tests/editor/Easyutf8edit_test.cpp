@@ -311,6 +311,32 @@ TEST_F(Utf8Edit, PixelsOfALongLineFollowEditsBeforeAndAfterWhatWasMeasured) {
   Check("line moved down", 1);
 }
 
+// The view scrolls by cells while a UTF-8 position counts bytes: far into a long line of accented and wide
+// characters the caret is still in view after a jump, a typed key and a jump back.
+TEST_F(Utf8Edit, TheViewFollowsTheCaretFarIntoALongLine) {
+  std::string Line;
+  while (Line.size() < 200000) {
+    Line += "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC words ";
+  }
+  Open(Line, true);
+  TRect Client;
+  GetClientRect(Edit->Handle(), &Client);
+  auto InView = [&](const char* Step) {
+    const int X = Edit->TextToPixelPoint(Pos(), false).X;
+    EXPECT_GE(X, 0) << Step << " at " << Pos().X;
+    EXPECT_LT(X, Client.Right) << Step << " at " << Pos().X;
+  };
+  for (const int Target : {100000, 150003, static_cast<int>(Line.size())}) {
+    SCOPED_TRACE(Target);
+    Caret(Utf8CharStart(Line, Target), 0);
+    InView("jumped");
+    Key('X');
+    InView("typed");
+  }
+  Caret(40, 0);
+  InView("back near the start");
+}
+
 TEST_F(Utf8Edit, PaintedGlyphsFillTheirCellsAndNothingBeyond) {
   Edit->Font()->SetColor(clBlack);
   Edit->SetColor(clWhite);
