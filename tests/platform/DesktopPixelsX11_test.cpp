@@ -1,0 +1,183 @@
+// What the X server shows of a window after each turn of the loop: the test runs itself again under xvfb-run on
+// Qt's xcb platform and compares the window's pixels as the server has them with what the window drew.
+#include "platform/controls/TestHarness.h"
+#include "platform/win/WinGdi.h"
+#include "WindowTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+using namespace WinTest;
+
+namespace {
+
+const char InnerVariable[] = "ZUBQ_PIXELS_UNDER_XVFB";
+
+bool UnderXvfb() { return std::getenv(InnerVariable) != nullptr; }
+
+TEST(DesktopPixelsX11, TheServerShowsWhatTheWindowsDrew) {
+  if (UnderXvfb()) {
+    GTEST_SKIP() << "the inner run only runs the X11 cases";
+  }
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xvfb-run (package xvfb) is not installed: the X11 pixels were not tried";
+  }
+  char Self[4096] = {};
+  const ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
+  ASSERT_GT(N, 0);
+  const std::string Command = std::string("xvfb-run -a env QT_QPA_PLATFORM=xcb ") + InnerVariable + "=1 '" + Self +
+                              "' --gtest_filter='DesktopPixelsX11Inner.*'";
+  EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
+}
+
+// A window that draws a row of cells, as text typed into a line: the cell count and colours are its state.
+struct TCells {
+  int Count = 0;
+  int Shade = 0;
+};
+std::map<HWND, TCells> Cells;
+
+constexpr int CellWidth = 7;
+constexpr int CellHeight = 14;
+
+const char* CellsClass() {
+  static const bool Registered = [] {
+    WNDCLASS WC;
+    WC.lpfnWndProc = &RecordingProc;
+    WC.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    WC.lpszClassName = "ZubPixelsTest";
+    return RegisterClass(&WC) != 0;
+  }();
+  (void)Registered;
+  return "ZubPixelsTest";
+}
+
+bool PaintCells(HWND W, UINT M, WPARAM, LPARAM, LRESULT& Result) {
+  if (M != WM_PAINT) {
+    return false;
+  }
+  PAINTSTRUCT Ps;
+  HDC DC = BeginPaint(W, &Ps);
+  TRect Client;
+  GetClientRect(W, &Client);
+  HBRUSH White = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(DC, &Client, White);
+  DeleteObject(White);
+  const TCells& C = Cells[W];
+  const int PerRow = std::max(1, Client.Width() / CellWidth);
+  for (int I = 0; I < C.Count; ++I) {
+    const int X = (I % PerRow) * CellWidth;
+    const int Y = (I / PerRow) * CellHeight;
+    const TRect Cell = Rect(X + 1, Y + 2, X + CellWidth - 1, Y + CellHeight - 2);
+    HBRUSH B = CreateSolidBrush(RGB((I * 37 + C.Shade) % 256, (I * 11) % 256, (C.Shade * 5) % 256));
+    FillRect(DC, &Cell, B);
+    DeleteObject(B);
+  }
+  EndPaint(W, &Ps);
+  Result = 0;
+  return true;
+}
+
+HWND MakeCells(const std::string& Name, DWORD Style, int X, int Y, int W, int H, HWND Parent = 0) {
+  PendingName = Name;
+  HWND Wnd = CreateWindowEx(0, CellsClass(), Name.c_str(), Style, X, Y, W, H, Parent, 0, nullptr, nullptr);
+  PendingName.clear();
+  Names[Wnd] = Name;
+  Handlers[Wnd] = &PaintCells;
+  return Wnd;
+}
+
+// A cell typed at the end of the window's row: only its rectangle is invalidated.
+void Type(HWND W) {
+  TRect Client;
+  GetClientRect(W, &Client);
+  const int PerRow = std::max(1, Client.Width() / CellWidth);
+  const int I = Cells[W].Count++;
+  const TRect Cell = Rect((I % PerRow) * CellWidth, (I / PerRow) * CellHeight, (I % PerRow + 1) * CellWidth,
+                          (I / PerRow + 1) * CellHeight);
+  InvalidateRect(W, &Cell, FALSE);
+}
+
+class DesktopPixelsX11Inner : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!UnderXvfb()) {
+      GTEST_SKIP() << "runs under xvfb-run, started by DesktopPixelsX11.TheServerShowsWhatTheWindowsDrew";
+    }
+    Harness::Start();
+  }
+  void TearDown() override { Reset(); }
+
+  // The top-level window as the server shows it and as its windows drew it, with where they first differ.
+  static std::string Difference(HWND W, const std::string& Step) {
+    const std::string Dir = std::string(ZUBQ_BINARY_DIR) + "/";
+    Harness::TSavedImage Shown, Drawn;
+    if (!Harness::SaveShownPng(W, Dir + "pixels-shown.png") || !Harness::LoadPng(Dir + "pixels-shown.png", Shown) ||
+        !Harness::SaveWindowPng(W, Dir + "pixels-drawn.png") || !Harness::LoadPng(Dir + "pixels-drawn.png", Drawn)) {
+      return Step + ": the window could not be read back";
+    }
+    if (Shown.Width != Drawn.Width || Shown.Height != Drawn.Height) {
+      return Step + ": the server shows " + std::to_string(Shown.Width) + "x" + std::to_string(Shown.Height) +
+             ", the window is " + std::to_string(Drawn.Width) + "x" + std::to_string(Drawn.Height);
+    }
+    for (int Y = 0; Y < Shown.Height; ++Y) {
+      for (int X = 0; X < Shown.Width; ++X) {
+        if ((Shown.At(X, Y) & 0xFFFFFF) != (Drawn.At(X, Y) & 0xFFFFFF)) {
+          return Step + ": the server shows another pixel at " + std::to_string(X) + "," + std::to_string(Y);
+        }
+      }
+    }
+    return "";
+  }
+};
+
+// Keys typed into a line with a status window beside it, one per turn of the loop, several in one turn, and turns
+// that follow each other at once, then a whole repaint and a new size: after each the server shows every pixel the
+// windows drew, none older.
+TEST_F(DesktopPixelsX11Inner, EveryTurnShowsWhatTheWindowsDrew) {
+  HWND Top = MakeCells("Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 420, 260);
+  HWND Line = MakeCells("Line", WS_CHILD | WS_VISIBLE, 10, 10, 380, 120, Top);
+  HWND Status = MakeCells("Status", WS_CHILD | WS_VISIBLE, 10, 150, 380, 30, Top);
+  Harness::RunUntil([&] { return Harness::ToolkitPresents(Top) > 0; }, 5000);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Difference(Top, "shown"), "");
+
+  auto Key = [&] {
+    Type(Line);
+    Cells[Status].Shade += 40;
+    InvalidateRect(Status, nullptr, FALSE);
+  };
+  for (int I = 0; I < 12; ++I) {
+    Key();
+    Harness::RunUntilIdle();
+    EXPECT_EQ(Difference(Top, "key " + std::to_string(I)), "");
+  }
+  // Turns one after the other without reading the screen between them, and several keys in one turn.
+  for (int I = 0; I < 30; ++I) {
+    Key();
+    if (I % 3 != 0) {
+      Harness::RunUntilIdle();
+    }
+  }
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Difference(Top, "quick keys"), "");
+
+  Cells[Line].Shade = 90;
+  RedrawWindow(Top, nullptr, 0, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Difference(Top, "whole repaint"), "");
+
+  SetWindowPos(Top, 0, 0, 0, 520, 330, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(Line, 0, 0, 0, 480, 200, SWP_NOMOVE | SWP_NOZORDER);
+  Key();
+  Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);
+  EXPECT_EQ(Difference(Top, "new size"), "");
+  DestroyWindow(Top);
+}
+
+}  // namespace
