@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +151,48 @@ double ThreadCpuSeconds() {
   return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
 }
 
+// The processor time of the whole process, every thread, in seconds.
+double ProcessCpuSeconds() {
+  timespec T{};
+  (void)clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// The processor time, in seconds, of the process's running child processes (the checker's worker), as the system
+// counts it in ticks.
+double ChildrenCpuSeconds() {
+  const double Tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  double Sum = 0;
+  std::error_code Ec;
+  for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Ec)) {
+    std::ifstream Children(Task.path() / "children");
+    long Pid = 0;
+    while (Children >> Pid) {
+      std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+      std::string Line;
+      std::getline(Stat, Line);
+      const std::size_t Name = Line.rfind(')');
+      if (Name == std::string::npos) {
+        continue;
+      }
+      // After the name: the state (field 3) ... user time (14) and system time (15).
+      std::istringstream Fields(Line.substr(Name + 2));
+      std::string Field;
+      double User = 0;
+      double System = 0;
+      for (int I = 3; I <= 15 && Fields >> Field; ++I) {
+        if (I == 14) {
+          User = std::strtod(Field.c_str(), nullptr);
+        } else if (I == 15) {
+          System = std::strtod(Field.c_str(), nullptr);
+        }
+      }
+      Sum += (User + System) / Tick;
+    }
+  }
+  return Sum;
+}
+
 // The machine's load average over the last minute (0 where the system does not tell it).
 double LoadNow() {
   double Load[1] = {0};
@@ -161,7 +205,10 @@ double LoadNow() {
 // checker's: the goal is 0.9 or more) with the bounds of its 95% interval ("ratio_low", "ratio_high") and the
 // lowest round's ("ratio_min"); "load" is the median of the load average taken at each round's end, and
 // "batch_main_cpu_s" the median processor time of the program's own thread in a batch run (what it takes from the
-// checker's worker on a busy machine).
+// checker's worker on a busy machine). "batch_cpu_s" is the median processor time of a whole batch run (every
+// thread and the checker's worker; "worker_cpu_s" the worker's alone), "checker_cpu_s" the library's, and "cpu_ratio" the median of the rounds' ratios
+// of the two (the library's over the batch run's): what the work costs whatever the load, where the wall-clock
+// ratio also holds how the machine shared its processors out in each side's turn.
 void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   const std::string Folder = SiteFolder();
   std::vector<std::string> Files;
@@ -174,17 +221,27 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   S.reportFileName.assign((Env().Dir + "/report/sitereport.html").c_str());
   PointerArrayManager* List = Env().Root->volatileState->batchTargets;
   std::vector<double> MainCpu;  // the program's own thread's processor time in each batch run
+  std::vector<double> BatchCpu;    // every thread's and the worker's
+  std::vector<double> CheckerCpu;  // the library's
+  std::vector<double> WorkerCpu;   // the worker's alone
   auto RunBatch = [&] {
     const double Cpu = ThreadCpuSeconds();
+    const double Worker = ChildrenCpuSeconds();
+    const double All = ProcessCpuSeconds() + Worker;
     (void)List->removeAllPointers(0);                                           // the target callback never refuses
     (void)AddTarget(List, Folder.c_str(), TARGET_KIND_DIRECTORY | ADD_NO_ROW);  // a fresh list: always added
     benchmark::DoNotOptimize(Host.ProcessTargets(nullptr, nullptr, 0));
     MainCpu.push_back(ThreadCpuSeconds() - Cpu);
+    const double WorkerNow = ChildrenCpuSeconds();
+    WorkerCpu.push_back(WorkerNow - Worker);
+    BatchCpu.push_back(ProcessCpuSeconds() + WorkerNow - All);
   };
   auto RunChecker = [&] {
+    const double Cpu = ThreadCpuSeconds();
     for (const std::string& F : Files) {
       benchmark::DoNotOptimize(TidyPeer::CheckFile(F));
     }
+    CheckerCpu.push_back(ThreadCpuSeconds() - Cpu);
   };
   std::vector<double> Loads;
   auto RunCheckerAndNoteLoad = [&] {
@@ -194,6 +251,9 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   RunBatch();
   RunChecker();
   MainCpu.clear();
+  BatchCpu.clear();
+  CheckerCpu.clear();
+  WorkerCpu.clear();
   const Turns::TRounds R = Turns::TakeTurns(State, RunBatch, RunCheckerAndNoteLoad);
   const auto Pages = static_cast<double>(Files.size());
   std::vector<double> Ratios;
@@ -209,6 +269,14 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   State.counters["ratio_min"] = Ratios.empty() ? 0 : *std::min_element(Ratios.begin(), Ratios.end());
   State.counters["load"] = Turns::Median(Loads);
   State.counters["batch_main_cpu_s"] = Turns::Median(MainCpu);
+  std::vector<double> CpuRatios;
+  for (std::size_t I = 0; I < BatchCpu.size() && I < CheckerCpu.size(); ++I) {
+    CpuRatios.push_back(BatchCpu[I] > 0 ? CheckerCpu[I] / BatchCpu[I] : 0);
+  }
+  State.counters["batch_cpu_s"] = Turns::Median(BatchCpu);
+  State.counters["checker_cpu_s"] = Turns::Median(CheckerCpu);
+  State.counters["worker_cpu_s"] = Turns::Median(WorkerCpu);
+  State.counters["cpu_ratio"] = Turns::Median(CpuRatios);
 }
 BENCHMARK(BM_BatchValidateSiteBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
