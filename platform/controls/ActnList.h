@@ -257,7 +257,8 @@ public:
   virtual bool ExecuteAction(TBasicAction* Action);
   virtual bool UpdateAction(TBasicAction* Action);
   // The shortcut of a key message (virtual key and the key data's shift state): the first action of the list
-  // with that ShortCut is executed; true when it was found and its Execute answered true.
+  // with that ShortCut is executed; true when it was found and its Execute answered true. A form asks its lists
+  // only for keys that something binds (IsShortCutBound): an override answers from its actions' shortcuts too.
   virtual bool IsShortCut(TWMKey& Message);
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
