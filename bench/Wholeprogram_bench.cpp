@@ -28,10 +28,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -258,11 +264,45 @@ private:
       return -1;
     }
     RecorderOut = std::string(Folder) + "/key-" + std::to_string(Pid) + "-" + std::to_string(Keys++) + ".data";
-    const pid_t Recorder =
-        StartBackground({"perf", "record", "-q", "-k", "CLOCK_MONOTONIC", "-F", "20000", "--call-graph", "dwarf,16384",
-                         "-p", std::to_string(Pid), "-o", RecorderOut},
-                        std::string(Folder) + "/perf.txt");
-    std::this_thread::sleep_for(300ms);  // attached to every thread by then
+    // The recorder starts with its events off and turns them on when told; its answer means it is attached to
+    // every thread (a fixed wait was too short on a busy machine: the key was missed).
+    const std::string Control = RecorderOut + ".ctl";
+    const std::string Ack = RecorderOut + ".ack";
+    ::unlink(Control.c_str());
+    ::unlink(Ack.c_str());
+    if (::mkfifo(Control.c_str(), 0600) != 0 || ::mkfifo(Ack.c_str(), 0600) != 0) {
+      return -1;
+    }
+    const pid_t Recorder = StartBackground(
+        {"perf", "record", "-q", "-k", "CLOCK_MONOTONIC", "-F", "20000", "--call-graph", "dwarf,16384", "--delay=-1",
+         "--control=fifo:" + Control + "," + Ack, "-p", std::to_string(Pid), "-o", RecorderOut},
+        std::string(Folder) + "/perf.txt");
+    const int AckFd = ::open(Ack.c_str(), O_RDONLY | O_NONBLOCK);
+    int ControlFd = -1;
+    const auto Give = Clock::now() + 20s;
+    while ((ControlFd = ::open(Control.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && Clock::now() < Give) {
+      std::this_thread::sleep_for(5ms);  // until the recorder opens its end
+    }
+    std::string Answer;
+    if (ControlFd >= 0 && AckFd >= 0 && ::write(ControlFd, "enable\n", 7) == 7) {
+      while (Answer.find("ack") == std::string::npos && Clock::now() < Give) {
+        pollfd P{AckFd, POLLIN, 0};
+        char Buf[16];
+        const ssize_t N = ::poll(&P, 1, 100) > 0 ? ::read(AckFd, Buf, sizeof Buf) : 0;
+        Answer.append(Buf, static_cast<std::size_t>(std::max<ssize_t>(N, 0)));
+      }
+    }
+    if (ControlFd >= 0) {
+      ::close(ControlFd);
+    }
+    if (AckFd >= 0) {
+      ::close(AckFd);
+    }
+    ::unlink(Control.c_str());
+    ::unlink(Ack.c_str());
+    if (Answer.find("ack") == std::string::npos) {
+      std::fprintf(stderr, "perf did not start recording for %s\n", RecorderOut.c_str());
+    }
     return Recorder;
   }
   int Keys = 0;

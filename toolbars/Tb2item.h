@@ -259,7 +259,7 @@ private:
   bool FClickIsActionExecute = false;
   TTBCustomItem* FParent = nullptr;
   TComponent* FParentComponent = nullptr;
-  TShortCut FShortCut = 0;
+  TBoundShortCut FShortCut;
   TCustomImageList* FSubMenuImages = nullptr;
   std::unique_ptr<TTBImageChangeLink> FSubMenuImagesChangeLink;
   TTBCustomItem* FLinkSubitems = nullptr;

@@ -321,6 +321,9 @@ TTBCustomItem* TTBCustomItem::FindItemWithShortCut(TShortCut AShortCut, TTBCusto
 
 bool TTBCustomItem::IsShortCut(TWMKey& Message) {
   const TShortCut SC = ::ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData));
+  if (!IsShortCutBound(SC)) {
+    return false;
+  }
   for (;;) {
     TTBCustomItem* Topmost = nullptr;
     if (!FindItemWithShortCut(SC, Topmost)) {

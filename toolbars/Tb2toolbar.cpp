@@ -5,6 +5,7 @@
 #include "toolbars/Tbskinshared.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "toolbars/Tb2common.h"
 #include "toolbars/Tb2hook.h"
@@ -48,6 +49,9 @@ bool MainWindowHook(TMessage& Message) {
     }
   } else if (Message.Msg == CM_APPKEYDOWN) {
     auto& Key = *reinterpret_cast<TWMKey*>(&Message);
+    if (!IsShortCutBound(::ShortCut(Key.CharCode, KeyDataToShiftState(Key.KeyData)))) {
+      return false;
+    }
     TCustomForm* Active = Screen->ActiveForm();
     TCustomForm* Main = Application->MainForm();
     for (TCustomForm* Form : {Active, Main == Active ? nullptr : Main}) {

@@ -8,7 +8,7 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
-
+#include <cstdint>
 
 Z_IMPLEMENT_CLASS(TBasicActionLink, TObject)
 Z_IMPLEMENT_CLASS(TActionLink, TBasicActionLink)
@@ -18,6 +18,34 @@ Z_IMPLEMENT_CLASS(TCustomAction, TContainedAction)
 Z_IMPLEMENT_CLASS_PUBLISHED(TAction, TCustomAction, TAction::Publish)
 Z_IMPLEMENT_CLASS(TCustomActionList, TComponent)
 Z_IMPLEMENT_CLASS_PUBLISHED(TActionList, TCustomActionList, TActionList::Publish)
+
+// ---- TBoundShortCut ----------------------------------------------------------------------------------------------
+
+namespace {
+// How many live holders each shortcut code has. Plain static storage: holders freed at exit find it intact.
+std::uint32_t BoundShortCuts[0x10000];
+}  // namespace
+
+TBoundShortCut::~TBoundShortCut() {
+  if (FValue != 0) {
+    --BoundShortCuts[FValue];
+  }
+}
+
+TBoundShortCut& TBoundShortCut::operator=(TShortCut Value) {
+  if (Value != FValue) {
+    if (FValue != 0) {
+      --BoundShortCuts[FValue];
+    }
+    FValue = Value;
+    if (FValue != 0) {
+      ++BoundShortCuts[FValue];
+    }
+  }
+  return *this;
+}
+
+bool IsShortCutBound(TShortCut Code) { return Code != 0 && BoundShortCuts[Code] != 0; }
 
 // ---- TBasicActionLink -------------------------------------------------------------------------------------------
 
@@ -431,7 +459,7 @@ bool TCustomActionList::UpdateAction(TBasicAction* Action) {
 
 bool TCustomActionList::IsShortCut(TWMKey& Message) {
   const TShortCut Key = ::ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData));
-  if (Key == scNone) {
+  if (!IsShortCutBound(Key)) {
     return false;
   }
   for (auto* A : std::vector<TContainedAction*>(FActions)) {

@@ -16,6 +16,25 @@ class TCustomActionList;
 class TCustomImageList;
 
 using TShortCut = Word;  // see Menus.h for the codes and their text
+
+// The shortcut an action, a menu item or a toolbar item holds. Every live one is counted by its code, so the
+// search for a key's shortcut, which runs on every key, tells at once that nothing binds the key (a plain letter)
+// instead of walking the form's components, menus and toolbars.
+class TBoundShortCut {
+public:
+  TBoundShortCut() = default;
+  TBoundShortCut(const TBoundShortCut& Other) { *this = Other.FValue; }
+  TBoundShortCut& operator=(const TBoundShortCut& Other) { return *this = Other.FValue; }
+  ~TBoundShortCut();
+  TBoundShortCut& operator=(TShortCut Value);
+  operator TShortCut() const { return FValue; }
+
+private:
+  TShortCut FValue = 0;
+};
+
+// Whether any live action, menu item or toolbar item holds Code as its shortcut (scNone never is).
+bool IsShortCutBound(TShortCut Code);
 using THelpContext = int;
 using TImageIndex = int;
 using TActionEvent = std::function<void(TBasicAction* Action, bool& Handled)>;
@@ -208,7 +227,7 @@ private:
   int FGroupIndex = 0;
   THelpContext FHelpContext = 0;
   TImageIndex FImageIndex = -1;
-  TShortCut FShortCut = 0;
+  TBoundShortCut FShortCut;
 };
 
 // The action the form designer drops: TCustomAction with its properties published.
@@ -238,7 +257,8 @@ public:
   virtual bool ExecuteAction(TBasicAction* Action);
   virtual bool UpdateAction(TBasicAction* Action);
   // The shortcut of a key message (virtual key and the key data's shift state): the first action of the list
-  // with that ShortCut is executed; true when it was found and its Execute answered true.
+  // with that ShortCut is executed; true when it was found and its Execute answered true. A form asks its lists
+  // only for keys that something binds (IsShortCutBound): an override answers from its actions' shortcuts too.
   virtual bool IsShortCut(TWMKey& Message);
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);

@@ -841,7 +841,7 @@ bool TMenu::IsShortCut(TWMKey& Message) {
     return false;
   }
   const TShortCut Key = ::ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData));
-  if (Key == scNone) {
+  if (!IsShortCutBound(Key)) {
     return false;
   }
   // The parents are clicked first (their OnClick may rebuild the submenu); when the shortcut then belongs to
@@ -1164,7 +1164,8 @@ TMainMenu* FormMenu(TCustomForm* Form) {
 }
 
 bool FormIsShortCut(TCustomForm* Form, TWMKey& Message) {
-  if (!Form) {
+  // Most keys are no shortcut of anything: answered without looking at the form.
+  if (!Form || !IsShortCutBound(::ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData)))) {
     return false;
   }
   if (TMainMenu* M = FormMenu(Form); M && M->WindowHandle() && M->IsShortCut(Message)) {

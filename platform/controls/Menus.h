@@ -221,7 +221,7 @@ private:
   bool FDefault = false;
   bool FAutoCheck = false;
   Byte FGroupIndex = 0;
-  TShortCut FShortCut = 0;
+  TBoundShortCut FShortCut;
   TImageIndex FImageIndex = -1;
   TMenuBreak FBreak = mbNone;
   THelpContext FHelpContext = 0;

@@ -3,6 +3,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/ActnList.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/TestHarness.h"
@@ -10,6 +11,8 @@
 #include "platform/win/UtilWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using Strings = std::vector<std::string>;
 
@@ -478,6 +481,134 @@ TEST_F(PopupMenus, AFormsMainMenuAndActionListsAnswerItsShortCuts) {
   EXPECT_FALSE(Linked->Enabled());
   EXPECT_FALSE(InPopup->Enabled());
   SetFormMenu(Form, nullptr);
+  delete Form;
+}
+
+// Whether an item under Root or an action of Form's holds Key: the search the index stands in for.
+bool HeldByItem(TMenuItem* Root, TShortCut Key) {
+  for (int I = 0; I < Root->Count(); ++I) {
+    if (Root->Items(I)->ShortCut() == Key || HeldByItem(Root->Items(I), Key)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HeldByForm(TComponent* Form, TShortCut Key) {
+  for (int I = 0; I < Form->ComponentCount(); ++I) {
+    TComponent* C = Form->Components(I);
+    auto* Menu = dynamic_cast<TMenu*>(C);
+    auto* Action = dynamic_cast<TCustomAction*>(C);
+    if ((Menu && HeldByItem(Menu->Items(), Key)) || (Action && Action->ShortCut() == Key)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The index of bound shortcuts follows every change to items and actions, and a key still runs what the whole
+// search runs: the main menu first, then the action lists in the order the form owns them.
+TEST_F(PopupMenus, TheIndexOfShortCutsFollowsItemsAndActionsAndTheSearchKeepsItsOrder) {
+  auto* Form = Make<TForm>(Application);
+  auto* Main = Make<TMainMenu>(Form);
+  SetFormMenu(Form, Main);
+  auto* File = Item(Main->Items(), "file");
+  TMenuItem* Save = Item(File, "save", &Log);
+  auto* First = Make<TActionList>(Form);
+  auto* Second = Make<TActionList>(Form);
+  auto Add = [&](TActionList* List, const char* Name) {
+    auto* Action = Make<TAction>(List->Owner());
+    Action->SetActionList(List);
+    Action->SetOnExecute([this, Name](TObject*) { Log.push_back(Name); });
+    return Action;
+  };
+  TAction* A = Add(First, "a");
+  TAction* B = Add(Second, "b");
+  // Alt and a function key: nothing else in the program binds these.
+  const WORD Keys[] = {VK_F7, VK_F8, VK_F9};
+  auto Code = [](WORD Vk) { return static_cast<TShortCut>(scAlt | Vk); };
+  TForm* Other = nullptr;
+  TMenuItem* Late = nullptr;
+  const struct {
+    const char* Change;
+    std::function<void()> Do;
+    Strings Runs[3];  // what each key runs afterwards, or nothing
+  } Steps[] = {
+      {"nothing bound", [] {}, {{}, {}, {}}},
+      {"action shortcuts",
+       [&] {
+         A->SetShortCut(Code(VK_F7));
+         B->SetShortCut(Code(VK_F8));
+       },
+       {{"a"}, {"b"}, {}}},
+      {"the same key in both lists", [&] { B->SetShortCut(Code(VK_F7)); }, {{"a"}, {}, {}}},
+      {"the menu comes before the lists", [&] { Save->SetShortCut(Code(VK_F7)); }, {{"save"}, {}, {}}},
+      {"a disabled item lets the key through", [&] { Save->SetEnabled(false); }, {{"a"}, {}, {}}},
+      {"a disabled action lets it go on to the next list", [&] { A->SetEnabled(false); }, {{"b"}, {}, {}}},
+      {"an item added at run time",
+       [&] {
+         Late = Item(Main->Items(), "late", &Log);
+         Late->SetShortCut(Code(VK_F9));
+       },
+       {{"b"}, {}, {"late"}}},
+      {"a shortcut changed", [&] { Late->SetShortCut(Code(VK_F8)); }, {{"b"}, {"late"}, {}}},
+      {"an action linked to an item gives it its key",
+       [&] {
+         Save->SetEnabled(true);
+         A->SetEnabled(true);
+         A->SetShortCut(Code(VK_F9));
+         Save->SetAction(A);
+       },
+       {{"b"}, {"late"}, {"a"}}},
+      {"the linked action's shortcut changes", [&] { A->SetShortCut(Code(VK_F7)); }, {{"a"}, {"late"}, {}}},
+      {"an item removed",
+       [&] {
+         delete Late;
+         Late = nullptr;
+       },
+       {{"a"}, {}, {}}},
+      {"an action list freed with its actions",
+       [&] {
+         delete A;
+         delete First;
+         Save->SetShortCut(0);
+       },
+       {{"b"}, {}, {}}},
+      {"another form's action",
+       [&] {
+         Other = Make<TForm>(Application);
+         Add(Make<TActionList>(Other), "other")->SetShortCut(Code(VK_F9));
+       },
+       {{"b"}, {}, {}}},
+      {"that form freed",
+       [&] {
+         delete Other;
+         Other = nullptr;
+       },
+       {{"b"}, {}, {}}},
+      {"the menu freed",
+       [&] {
+         SetFormMenu(Form, nullptr);
+         delete Main;
+         B->SetShortCut(0);
+       },
+       {{}, {}, {}}},
+  };
+  for (const auto& S : Steps) {
+    S.Do();
+    for (int K = 0; K < 3; ++K) {
+      const bool Held = HeldByForm(Form, Code(Keys[K])) || (Other && HeldByForm(Other, Code(Keys[K])));
+      EXPECT_EQ(IsShortCutBound(Code(Keys[K])), Held) << S.Change << ", key " << K;
+      TWMKey Key = KeyMessage(Keys[K], 0x20000000);
+      Log.clear();
+      EXPECT_EQ(FormIsShortCut(Form, Key), !S.Runs[K].empty()) << S.Change << ", key " << K;
+      EXPECT_EQ(Log, S.Runs[K]) << S.Change << ", key " << K;
+    }
+  }
+  // A plain letter that nothing binds is no shortcut.
+  TWMKey Letter = KeyMessage('Q', 0);
+  EXPECT_FALSE(IsShortCutBound('Q'));
+  EXPECT_FALSE(FormIsShortCut(Form, Letter));
   delete Form;
 }
 

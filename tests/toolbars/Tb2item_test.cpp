@@ -480,3 +480,36 @@ TEST_F(Tb2item, ATreeReadFromAFormLayoutKeepsItsItemsAndActions) {
 }
 
 }  // namespace
+
+// A toolbar item's shortcut counts as bound while the item holds it: set directly, taken from its action and
+// following the action's changes, and gone with the item; a key nobody binds is no shortcut of the items.
+TEST_F(Tb2item, AnItemsShortcutIsBoundWhileTheItemHoldsIt) {
+  const TShortCut AltF7 = TextToShortCut("Alt+F7");
+  const TShortCut AltF8 = TextToShortCut("Alt+F8");
+  auto* Item = Make<TTBItem>(Owner.get(), "Item");
+  Root->Add(Item);
+  EXPECT_FALSE(IsShortCutBound(AltF7));
+  Item->SetShortCut(AltF7);
+  EXPECT_TRUE(IsShortCutBound(AltF7));
+  auto* A = Make<TAction>(Owner.get(), "A");
+  A->SetShortCut(AltF8);
+  Item->SetAction(A);
+  EXPECT_EQ(Item->ShortCut(), AltF8);
+  EXPECT_FALSE(IsShortCutBound(AltF7));
+  A->SetShortCut(AltF7);
+  EXPECT_EQ(Item->ShortCut(), AltF7);
+  EXPECT_FALSE(IsShortCutBound(AltF8));
+  delete A;
+  EXPECT_TRUE(IsShortCutBound(AltF7));  // the item keeps the key it had
+  int Clicks = 0;
+  Item->SetOnClick([&Clicks](TObject*) { ++Clicks; });
+  TWMKey Key{};
+  Key.Msg = WM_SYSKEYDOWN;
+  Key.CharCode = VK_F7;
+  Key.KeyData = 1 << 29;  // Alt held
+  EXPECT_TRUE(Root->IsShortCut(Key));
+  EXPECT_EQ(Clicks, 1);
+  delete Item;
+  EXPECT_FALSE(IsShortCutBound(AltF7));
+  EXPECT_FALSE(Root->IsShortCut(Key));
+}
