@@ -109,6 +109,9 @@ TEST_F(LifecycleTest, AWindowMinimizedAndShownAgainComesBackAsItWas) {
       ASSERT_TRUE(WaitUntil(AsBefore, 10s))
           << "shown again at " << Geometry(Main).X << "," << Geometry(Main).Y << " " << Geometry(Main).W << "x"
           << Geometry(Main).H << " instead of " << Before.X << "," << Before.Y << " " << Before.W << "x" << Before.H;
+      // Drawn again (nothing left black): the program has taken the restore before the next minimize comes.
+      ASSERT_TRUE(WaitUntil([&] { return Share(Screenshot("shown-again"), Geometry(Main), IsBlack) < 0.05; }, 10s))
+          << "not drawn again";
     }
   }
   EXPECT_EQ(ExitFromMenu(Pid), 0);
