@@ -335,15 +335,13 @@ void THostWidget::changeEvent(QEvent* E) {
   if (E->type() != QEvent::WindowStateChange || !isWindow()) {
     return;
   }
-  // The desktop iconified or restored the window itself: the program hears it as the system command it would have
-  // chosen. A change the layer made already matches its state.
+  // The desktop iconified, restored or maximized the window itself: the layer takes the desktop's state when it
+  // comes to the message, and the program hears it as the system command it would have chosen. A change the layer
+  // made already matches its state.
   const bool LayerMinimized = IsIconic(FWnd) != 0;
-  if (isMinimized() && !LayerMinimized) {
-    PostMessage(FWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  } else if (!isMinimized() && LayerMinimized) {
-    PostMessage(FWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-  } else if (!isMinimized() && isMaximized() != (IsZoomed(FWnd) != 0)) {
-    // Maximized or restored by the desktop: the layer takes the state with the geometry that comes with it.
+  // The state is read when the message comes, not now: a window iconified and shown again before the program took
+  // the first change has not changed at all.
+  if (isMinimized() != LayerMinimized || (!isMinimized() && isMaximized() != (IsZoomed(FWnd) != 0))) {
     PostMessage(FWnd, WM_LAYER_DESKTOPPLACE, 0, 0);
   }
 }
@@ -963,7 +961,7 @@ void TQtBackend::ApplyWindowIcon(HWND Wnd) {
   H->setWindowIcon(IconOf(Own));
 }
 
-bool TQtBackend::DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized) {
+bool TQtBackend::DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized, bool& Minimized) {
   THostWidget* H = HostOf(Wnd);
   if (!H || !H->isWindow() || !H->isVisible()) {
     return false;
@@ -971,9 +969,10 @@ bool TQtBackend::DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized) {
   const QRect G = H->geometry();
   Placed = Rect(G.left(), G.top(), G.left() + G.width(), G.top() + G.height());
   Maximized = H->isMaximized();
+  Minimized = H->isMinimized();
   // The layer is about to take the desktop's own state: mirroring it back would undo a newer change the desktop
   // made meanwhile (a restore that came while the window took the maximize).
-  H->LayerMaximized = Maximized;
+  H->LayerMaximized = Maximized || (Minimized && H->LayerMaximized);
   return true;
 }
 
@@ -1122,7 +1121,8 @@ void TQtBackend::Restack(HWND Parent) {
 // The layer's own maximizing and restoring reach the desktop, so that its frame and shortcuts know the state; only
 // the layer's changes are mirrored, never the desktop's own before the window has taken them.
 static void MirrorMaximized(const PWindowRec& R, THostWidget* H) {
-  const bool Maximized = (R->Style & WS_MAXIMIZE) != 0;
+  // A window minimized from maximized comes back maximized: the desktop keeps it maximized while it is iconified.
+  const bool Maximized = (R->Style & WS_MAXIMIZE) != 0 || ((R->Style & WS_MINIMIZE) && R->RestoreMaximized);
   if (!H->isWindow() || !(R->Style & WS_VISIBLE) || Maximized == H->LayerMaximized) {
     return;
   }
@@ -1162,12 +1162,14 @@ void TQtBackend::Sync(HWND Wnd, bool Recurse) {
   }
   H->setVisible(R->Style & WS_VISIBLE);
   if (H->isWindow() && (R->Style & WS_VISIBLE)) {
-    // SW_MINIMIZE iconifies the window on the desktop; a restore in the layer shows it again.
+    // SW_MINIMIZE iconifies the window on the desktop; a restore in the layer shows it again. Only the layer's own
+    // changes go to the desktop: one the desktop made, which the layer has not taken yet, stays.
     const bool Minimized = (R->Style & WS_MINIMIZE) != 0;
-    if (Minimized != H->isMinimized()) {
+    if (Minimized != H->LayerMinimized && Minimized != H->isMinimized()) {
       H->setWindowState(Minimized ? (H->windowState() | Qt::WindowMinimized)
                                   : (H->windowState() & ~Qt::WindowMinimized));
     }
+    H->LayerMinimized = Minimized;
     MirrorMaximized(R, H);
   }
   if (Recurse) {

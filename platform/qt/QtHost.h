@@ -29,6 +29,8 @@ public:
   void GeometryRequested(const QRect& R);
   // The layer's maximized state last shown on the desktop; the backend mirrors only the layer's own changes.
   bool LayerMaximized = false;
+  // The layer's minimized state when the backend last looked: only a change of the layer's own goes to the desktop.
+  bool LayerMinimized = false;
   // When the host was last shown: a window manager gives a window that appears its focus by itself.
   std::chrono::steady_clock::time_point ShownAt;
   // How often the toolkit painted the host, and the part it painted last (tests).
@@ -96,7 +98,7 @@ public:
   std::vector<std::string> FontFamilies() override;
   void ApplicationIconChanged(HICON Icon) override;
   bool PrepareBrowserEngine() override;
-  bool DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized) override;
+  bool DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized, bool& Minimized) override;
   // The icon of a layer icon handle; a null icon for 0 or a handle that is no icon.
   static QIcon IconOf(HICON Icon);
   // Shows the window's own icon (WM_SETICON) on its host, or the application's when it has none.

@@ -48,9 +48,9 @@ public:
   virtual std::vector<std::string> FontFamilies() { return {}; }
   // The application's icon changed (SetApplicationIcon): the desktop shows it for windows without their own.
   virtual void ApplicationIconChanged(HICON) {}
-  // Where the desktop has a top-level window on screen (screen coordinates) and whether it shows it maximized;
-  // false when it does not show the window.
-  virtual bool DesktopPlacement(HWND, TRect&, bool&) { return false; }
+  // Where the desktop has a top-level window on screen (screen coordinates) and whether it shows it maximized and
+  // whether iconified; false when it does not show the window.
+  virtual bool DesktopPlacement(HWND, TRect&, bool&, bool&) { return false; }
   // Prepares what the browser engine needs of the toolkit before its library loads; false when it cannot.
   virtual bool PrepareBrowserEngine() { return true; }
 };

@@ -539,8 +539,29 @@ void WindowSystem::ApplyDesktopPlacement(HWND Wnd) {
   auto R = Find(Wnd);
   TRect Placed;
   bool Maximized = false;
-  if (!Backend || !R || R->Dead || R->Parent || !(R->Style & WS_VISIBLE) || (R->Style & WS_MINIMIZE) ||
-      !Backend->DesktopPlacement(Wnd, Placed, Maximized)) {
+  bool Minimized = false;
+  if (!Backend || !R || R->Dead || R->Parent || !(R->Style & WS_VISIBLE) ||
+      !Backend->DesktopPlacement(Wnd, Placed, Maximized, Minimized)) {
+    return;
+  }
+  // Iconifying and showing again are the window's system commands too (a window minimized from maximized comes
+  // back maximized); an iconified window keeps its place. A window the desktop maximized and iconified before the
+  // layer took the first takes both, in that order, so that it comes back maximized.
+  if (Minimized && Maximized && !(R->Style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+    SendMessage(Wnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    R = Find(Wnd);
+    if (!R || R->Dead) {
+      return;
+    }
+  }
+  if (Minimized != ((R->Style & WS_MINIMIZE) != 0)) {
+    SendMessage(Wnd, WM_SYSCOMMAND, Minimized ? SC_MINIMIZE : SC_RESTORE, 0);
+    R = Find(Wnd);
+    if (!R || R->Dead) {
+      return;
+    }
+  }
+  if (Minimized || (R->Style & WS_MINIMIZE)) {
     return;
   }
   // Maximizing and restoring are the window's system commands, so a form keeps its state and its normal bounds as

@@ -185,9 +185,10 @@ std::vector<HWND> TopLevelWindows();
 // The desktop moved the keyboard focus: to another program (0), or back to one of the program's top-level windows.
 // The layer activates as SetActiveWindow does, so the program sees WM_ACTIVATE and WM_ACTIVATEAPP.
 void DesktopActivationChanged(HWND Wnd);
-// The desktop moved, resized, maximized or restored a top-level window itself: posted to the window, this layer
-// message is handled by DispatchMessage (never by a window procedure), which takes the window's place and state
-// into the layer, so that the window hears the system command and the size messages it would have had.
+// The desktop moved, resized, maximized, iconified or restored a top-level window itself: posted to the window,
+// this layer message is handled by DispatchMessage (never by a window procedure), which takes the window's place
+// and state as they are then into the layer, so that the window hears the system command and the size messages it
+// would have had.
 inline constexpr UINT WM_LAYER_DESKTOPPLACE = 0x03F2;
 // The desktop placed a top-level window itself (WM_LAYER_DESKTOPPLACE): maximizing or restoring it goes through
 // WM_SYSCOMMAND, and its rectangle becomes the window's as SetWindowPos would make it.

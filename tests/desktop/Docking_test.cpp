@@ -85,8 +85,10 @@ TEST_F(DockingTest, TheDockedMessageWindowKeepsItsRoomWhenTheWindowIsMinimizedAn
     WmMinimize(Main);
     ASSERT_TRUE(WaitUntil([&] { return FindWindows("ZUB Quillon.*page.html").empty(); }, 10s)) << "not minimized";
     ASSERT_TRUE(Activate(Main));
-    EXPECT_GT(MessageWindowWhite(SettledScreenshot("shown-again"), Geometry(Main)), 0.9)
+    // Shown again, the window is drawn when the program comes to it: the strip is waited for, not a still screen.
+    EXPECT_TRUE(WaitUntil([&] { return MessageWindowWhite(Screenshot("shown-again"), Geometry(Main)) > 0.9; }, 10s))
         << "the message window lost its room";
+    EXPECT_EQ((Geometry(Main).W > ScreenWidth - 50), Maximized) << "shown again in another state";
   }
   WmClose(Main);
   EXPECT_EQ(WaitForEnd(Pid), 0);

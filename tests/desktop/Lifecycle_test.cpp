@@ -80,6 +80,43 @@ TEST_F(LifecycleTest, MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+// Minimized by the window manager and shown again, a maximized window comes back maximized and a normal one at its
+// bounds, time after time: the program neither tells the desktop that an iconified window is no longer maximized
+// nor undoes the desktop's iconify or restore before it has taken it.
+TEST_F(LifecycleTest, AWindowMinimizedAndShownAgainComesBackAsItWas) {
+  SeedSettings();
+  const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
+  const TWin Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  for (const bool Maximized : {true, false}) {
+    SCOPED_TRACE(Maximized ? "maximized" : "normal");
+    WmMaximize(Main, Maximized);
+    ASSERT_TRUE(WaitUntil([&] { return (Geometry(Main).W > ScreenWidth - 50) == Maximized; }, 10s));
+    const TBox Before = Geometry(Main);
+    const auto AsBefore = [&] {
+      const TBox G = Geometry(Main);
+      return G.X == Before.X && G.Y == Before.Y && G.W == Before.W && G.H == Before.H;
+    };
+    for (int Round = 1; Round <= 4; ++Round) {
+      SCOPED_TRACE("round " + std::to_string(Round));
+      WmMinimize(Main);
+      ASSERT_TRUE(WaitUntil([&] { return FindWindows("ZUB Quillon.*page.html").empty(); }, 10s)) << "not minimized";
+      // Left iconified a while, as a user leaves it, it does not come back by itself.
+      ASSERT_FALSE(WaitUntil([&] { return !FindWindows("ZUB Quillon.*page.html").empty(); }, 2s))
+          << "the window came back by itself";
+      ASSERT_TRUE(Activate(Main)) << "not shown again";
+      ASSERT_TRUE(WaitUntil(AsBefore, 10s))
+          << "shown again at " << Geometry(Main).X << "," << Geometry(Main).Y << " " << Geometry(Main).W << "x"
+          << Geometry(Main).H << " instead of " << Before.X << "," << Before.Y << " " << Before.W << "x" << Before.H;
+      // Drawn again (nothing left black): the program has taken the restore before the next minimize comes.
+      ASSERT_TRUE(WaitUntil([&] { return Share(Screenshot("shown-again"), Geometry(Main), IsBlack) < 0.05; }, 10s))
+          << "not drawn again";
+    }
+  }
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 // A window that ended maximized starts maximized; the window manager's restore then gives it the bounds it had
 // before it was maximized, not the whole screen.
 TEST_F(LifecycleTest, AWindowStartedMaximizedIsRestoredToItsNormalBounds) {
