@@ -4,6 +4,8 @@
 #include "platform/win/WinGdi.h"
 #include "WindowTestUtil.h"
 
+#include "XvfbRerun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,21 +20,10 @@ namespace {
 
 const char InnerVariable[] = "ZUBQ_PIXELS_UNDER_XVFB";
 
-bool UnderXvfb() { return std::getenv(InnerVariable) != nullptr; }
+bool UnderXvfb() { return XvfbRerun::Inside(InnerVariable); }
 
 TEST(DesktopPixelsX11, TheServerShowsWhatTheWindowsDrew) {
-  if (UnderXvfb()) {
-    GTEST_SKIP() << "the inner run only runs the X11 cases";
-  }
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run (package xvfb) is not installed: the X11 pixels were not tried";
-  }
-  char Self[4096] = {};
-  const ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
-  ASSERT_GT(N, 0);
-  const std::string Command = std::string("xvfb-run -a env QT_QPA_PLATFORM=xcb ") + InnerVariable + "=1 '" + Self +
-                              "' --gtest_filter='DesktopPixelsX11Inner.*'";
-  EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
+  XvfbRerun::RunInnerSuite(InnerVariable, "DesktopPixelsX11Inner", "the X11 pixels");
 }
 
 // A window that draws a row of cells, as text typed into a line: the cell count and colours are its state.

@@ -4,6 +4,8 @@
 #include "platform/controls/TestHarness.h"
 #include "platform/win/WinGdi.h"
 
+#include "XvfbRerun.h"
+
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -18,21 +20,10 @@ namespace {
 
 const char InnerVariable[] = "ZUBQ_TITLE_UNDER_XVFB";
 
-bool UnderXvfb() { return std::getenv(InnerVariable) != nullptr; }
+bool UnderXvfb() { return XvfbRerun::Inside(InnerVariable); }
 
 TEST(DesktopTitleX11, TheDesktopFollowsTheCaption) {
-  if (UnderXvfb()) {
-    GTEST_SKIP() << "the inner run only runs the X11 cases";
-  }
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run (package xvfb) is not installed: the X11 title was not tried";
-  }
-  char Self[4096] = {};
-  const ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
-  ASSERT_GT(N, 0);
-  const std::string Command = std::string("xvfb-run -a env QT_QPA_PLATFORM=xcb ") + InnerVariable + "=1 '" + Self +
-                              "' --gtest_filter='DesktopTitleX11Inner.*'";
-  EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
+  XvfbRerun::RunInnerSuite(InnerVariable, "DesktopTitleX11Inner", "the X11 title");
 }
 
 // Another X client reading the program's windows.

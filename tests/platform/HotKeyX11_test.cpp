@@ -5,6 +5,8 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/VirtualKeys.h"
 
+#include "XvfbRerun.h"
+
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -19,7 +21,7 @@ namespace {
 
 const char InnerVariable[] = "ZUBQ_HOTKEY_UNDER_XVFB";
 
-bool UnderXvfb() { return std::getenv(InnerVariable) != nullptr; }
+bool UnderXvfb() { return XvfbRerun::Inside(InnerVariable); }
 
 // A form that counts the WM_HOTKEY messages it gets.
 class THotKeyForm : public TForm {
@@ -90,18 +92,7 @@ constexpr xcb_keysym_t XK_F2 = 0xFFBF;
 constexpr xcb_keysym_t XK_F3 = 0xFFC0;
 
 TEST(HotKeyX11, TheGrabWorksWhileAnotherClientHasTheFocus) {
-  if (UnderXvfb()) {
-    GTEST_SKIP() << "the inner run only runs the X11 cases";
-  }
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run (package xvfb) is not installed: the X11 hot key grab was not tried";
-  }
-  char Self[4096] = {};
-  const ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
-  ASSERT_GT(N, 0);
-  const std::string Command = std::string("xvfb-run -a env QT_QPA_PLATFORM=xcb ") + InnerVariable + "=1 '" + Self +
-                              "' --gtest_filter='HotKeyX11Inner.*'";
-  EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
+  XvfbRerun::RunInnerSuite(InnerVariable, "HotKeyX11Inner", "the X11 hot key grab");
 }
 
 class HotKeyX11Inner : public ::testing::Test {
