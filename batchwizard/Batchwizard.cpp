@@ -458,6 +458,16 @@ void TBatchWizardForm::ProcessMessages() {
   Application->ProcessMessages();
 }
 
+// The opener may show a box of its own (no program to open the report): behind it the window shows the run's
+// latest log lines and progress, not those of the last pump.
+void TBatchWizardForm::ShowReportFile(const char* FileName) {
+  FlushLog();
+  if (!pendingCaption.empty()) {
+    ShowCaption(pendingCaption);
+  }
+  BatchWizardHost::ShowReportFile(FileName);
+}
+
 void TBatchWizardForm::SetProgress(int Value, int Mode) { SetProgressWithCounts(Value, 0, Mode & ~PROGRESS_COUNTS, 0); }
 
 void TBatchWizardForm::SetProgressWithCounts(int Value, int Done, int Mode, int Total) {

@@ -331,6 +331,25 @@ TEST_F(BatchWizardWindowTest, AReportThatCannotBeOpenedSaysSoAfterTheRunAndWhenR
   EXPECT_EQ(Boxes(), Strings{Failed});
   Form->UpdateCommandStates();
   ASSERT_TRUE(Form->FileReopenLastReport->Enabled());
+  // Behind the box the window shows the run as it stands: the report compiled and the progress reached, not
+  // the log and caption of the last pump (a short run shows no pump between its first progress and the report).
+  struct TWhatTheBoxCovers final : TDialogService {
+    TBatchWizardForm* Window = nullptr;
+    std::string Caption, LastLogLine;
+    TDialogAnswer Run(const TDialogRequest&) override {
+      Caption = Window->Caption();
+      TStrings* Lines = Window->BatchProgressEdit->GetEditSource()->Strings();
+      LastLogLine = Lines->Count() > 0 ? Lines->Strings(Lines->Count() - 1) : "";
+      return {};
+    }
+  } Covered;
+  Covered.Window = Form;
+  {
+    TScopedDialogService Use(Covered);
+    Form->FileStartProcessingClick(nullptr);
+  }
+  EXPECT_TRUE(Covered.Caption.ends_with("% Complete") && Covered.Caption != "0% Complete") << Covered.Caption;
+  EXPECT_EQ(Covered.LastLogLine.rfind("Report compiled in ", 0), 0u) << Covered.LastLogLine;
   Form->FileReopenLastReportClick(nullptr);
   EXPECT_EQ(Boxes(), Strings{Failed});
 }
