@@ -13,30 +13,47 @@ namespace {
 
 using namespace Desktop;
 
-class SpellingTest : public TSession {};
+class SpellingTest : public TSession {
+protected:
+  // The program and its windows after a check started with F7 on a page of misspelt words and cancelled.
+  struct TCancelledCheck {
+    pid_t Pid = -1;
+    TWin Main = 0;
+    TWin Dialog = 0;
+    TWin End = 0;  // the box of the same title that tells that the check was cancelled
+  };
+
+  // Starts the program on a page Name of misspelt words, starts the check and cancels it: the dialog goes and the
+  // box that tells so comes.
+  void StartAndCancelTheCheck(const std::string& Name, TCancelledCheck& Check) {
+    SeedSettings();
+    const std::string Path = MakeDocument(Name, "<p>Helo wrold thsi is wrnog</p>\n");
+    Check.Pid = Start({Path});
+    const TWin Main = Check.Main = WaitForWindow("ZUB Quillon.*" + Name, 40s);
+    ASSERT_NE(Main, 0u);
+    ASSERT_TRUE(Activate(Main));
+    Key("F7");
+    const TWin Dialog = WaitForWindow("^Spelling$");
+    ASSERT_NE(Dialog, 0u) << "no Spelling dialog";
+    ASSERT_TRUE(Activate(Dialog));
+    Key("Escape");
+    Check.Dialog = Dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+      for (TWin W : FindWindows("^Spelling$")) {
+        if (W != Dialog) {
+          Check.End = W;
+        }
+      }
+      return Check.End != 0;
+    })) << "no end-of-check box";
+  }
+};
 
 TEST_F(SpellingTest, CancellingTheSpellCheckAndConfirmingItsEndKeepsTheProgramRunning) {
-  SeedSettings();
-  const std::string Path = MakeDocument("words.html", "<p>Helo wrold thsi is wrnog</p>\n");
-  const pid_t Pid = Start({Path});
-  const TWin Main = WaitForWindow("ZUB Quillon.*words.html", 40s);
-  ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
-  Key("F7");
-  const TWin Dialog = WaitForWindow("^Spelling$");
-  ASSERT_NE(Dialog, 0u) << "no Spelling dialog";
-  ASSERT_TRUE(Activate(Dialog));
-  Key("Escape");
-  // The dialog goes and a box of the same title tells that the check was cancelled.
-  TWin End = 0;
-  ASSERT_TRUE(WaitUntil([&] {
-    for (TWin W : FindWindows("^Spelling$")) {
-      if (W != Dialog) {
-        End = W;
-      }
-    }
-    return End != 0;
-  })) << "no end-of-check box";
+  TCancelledCheck Check;
+  ASSERT_NO_FATAL_FAILURE(StartAndCancelTheCheck("words.html", Check));
+  const pid_t Pid = Check.Pid;
+  const TWin Main = Check.Main, End = Check.End;
   ASSERT_TRUE(Activate(End));
   Key("Return");
   ASSERT_TRUE(WaitForNoWindow("^Spelling$"));
@@ -94,26 +111,10 @@ TWin TransientFor(TWin W) {
 // stays above it, also when the window manager is asked to close the main window meanwhile, so that the user finds
 // it and can answer; it used to belong to none of the program's windows and could go under the dialog.
 TEST_F(SpellingTest, TheCancelledCheckBoxStaysAboveTheDialogWhenTheMainWindowIsClosed) {
-  SeedSettings();
-  const std::string Path = MakeDocument("above.html", "<p>Helo wrold thsi is wrnog</p>\n");
-  const pid_t Pid = Start({Path});
-  const TWin Main = WaitForWindow("ZUB Quillon.*above.html", 40s);
-  ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
-  Key("F7");
-  const TWin Dialog = WaitForWindow("^Spelling$");
-  ASSERT_NE(Dialog, 0u) << "no Spelling dialog";
-  ASSERT_TRUE(Activate(Dialog));
-  Key("Escape");
-  TWin End = 0;
-  ASSERT_TRUE(WaitUntil([&] {
-    for (TWin W : FindWindows("^Spelling$")) {
-      if (W != Dialog) {
-        End = W;
-      }
-    }
-    return End != 0;
-  })) << "no end-of-check box";
+  TCancelledCheck Check;
+  ASSERT_NO_FATAL_FAILURE(StartAndCancelTheCheck("above.html", Check));
+  const pid_t Pid = Check.Pid;
+  const TWin Main = Check.Main, Dialog = Check.Dialog, End = Check.End;
   WmClose(Main);
   // The box above the dialog while the dialog is up (the window manager has had time to restack).
   const auto Above = [&] {

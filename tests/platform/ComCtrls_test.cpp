@@ -20,6 +20,19 @@ namespace {
 
 using TestSupport::Make;
 
+// The pixels of a control's client area, row by row, as its window shows them.
+std::vector<COLORREF> ClientPixels(TWinControl* Control) {
+  std::vector<COLORREF> P;
+  HDC DC = GetDC(Control->Handle());
+  for (int Y = 0; Y < Control->ClientHeight(); ++Y) {
+    for (int X = 0; X < Control->ClientWidth(); ++X) {
+      P.push_back(GetPixel(DC, X, Y));
+    }
+  }
+  ReleaseDC(Control->Handle(), DC);
+  return P;
+}
+
 // The width of a text in the control's font.
 int TextWidthIn(TControl* Control, const std::string& Text) {
   HDC DC = CreateCompatibleDC(0);
@@ -420,17 +433,7 @@ TEST_F(ComCtrls, AChangedPanelRepaintsItselfAndTheBarShowsWhatAWholeRepaintShows
       "      end\r\n      item\r\n        Text = 'UNCHANGED'\r\n      end>\r\n  end\r\n");
   auto* Bar = Find<TStatusBar>("StatusBar1");
   const HWND H = Bar->Handle();
-  auto Pixels = [&] {
-    std::vector<COLORREF> P;
-    HDC DC = GetDC(H);
-    for (int Y = 0; Y < Bar->ClientHeight(); ++Y) {
-      for (int X = 0; X < Bar->ClientWidth(); ++X) {
-        P.push_back(GetPixel(DC, X, Y));
-      }
-    }
-    ReleaseDC(H, DC);
-    return P;
-  };
+  auto Pixels = [&] { return ClientPixels(Bar); };
   TStatusPanel Wider(nullptr);
   Wider.Assign(Bar->Panels()->Items(0));
   Wider.SetWidth(120);
@@ -474,7 +477,6 @@ TEST_F(ComCtrls, AStatusTextOfTwoLinesShowsItsBreaksAsSpaces) {
       "  object StatusBar1: TStatusBar\r\n    Panels = <\r\n      item\r\n        Width = 60\r\n      end\r\n"
       "      item\r\n        Width = 400\r\n      end>\r\n  end\r\n");
   auto* Bar = Find<TStatusBar>("StatusBar1");
-  const HWND H = Bar->Handle();
   auto Shown = [&](const std::string& Text, bool Simple) {
     Bar->SetSimplePanel(Simple);
     if (Simple) {
@@ -483,15 +485,7 @@ TEST_F(ComCtrls, AStatusTextOfTwoLinesShowsItsBreaksAsSpaces) {
       Bar->Panels()->Items(1)->SetText(Text);
     }
     Bar->Repaint();
-    std::vector<COLORREF> P;
-    HDC DC = GetDC(H);
-    for (int Y = 0; Y < Bar->ClientHeight(); ++Y) {
-      for (int X = 0; X < Bar->ClientWidth(); ++X) {
-        P.push_back(GetPixel(DC, X, Y));
-      }
-    }
-    ReleaseDC(H, DC);
-    return P;
+    return ClientPixels(Bar);
   };
   for (const bool Simple : {false, true}) {
     const std::vector<COLORREF> OneLine = Shown("Validation done. 3 errors", Simple);
