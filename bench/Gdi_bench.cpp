@@ -1,4 +1,5 @@
-// Repainting an editor-sized client area: 60 lines of fixed-pitch text in coloured runs on a 1000x800 buffer.
+// Repainting an editor-sized client area: 60 lines of fixed-pitch text in coloured runs on a 1000x800 buffer; and
+// a short text drawn through a device context made for it, as a status panel or a caption bar is drawn.
 #include "platform/win/WinGdi.h"
 
 #include <benchmark/benchmark.h>
@@ -51,5 +52,36 @@ void BM_EditorRepaint(benchmark::State& State) {
   DeleteDC(DC);
 }
 BENCHMARK(BM_EditorRepaint)->Unit(benchmark::kMillisecond);
+
+// Each iteration opens a device context on the same 1000x30 bitmap, draws a caption-long text and ends the context.
+void BM_ShortTextOnItsOwnDC(benchmark::State& State) {
+  BITMAPINFO Info{};
+  Info.bmiHeader.biWidth = 1000;
+  Info.bmiHeader.biHeight = -30;
+  Info.bmiHeader.biBitCount = 32;
+  void* Bits = nullptr;
+  HBITMAP B = CreateDIBSection(0, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  LOGFONT L{};
+  L.lfHeight = -12;
+  L.lfWeight = FW_BOLD;
+  std::strcpy(L.lfFaceName, "Arial");
+  HFONT F = CreateFontIndirect(&L);
+  const char* Text = "ZUB Quillon Pro - /home/user/site/index.html**";
+  for (auto _ : State) {
+    HDC DC = CreateCompatibleDC(0);
+    HGDIOBJ OldBitmap = SelectObject(DC, B);
+    HGDIOBJ OldFont = SelectObject(DC, F);
+    SetBkMode(DC, TRANSPARENT);
+    TRect Rc = Rect(4, 0, 996, 30);
+    DrawText(DC, Text, -1, &Rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    SelectObject(DC, OldFont);
+    SelectObject(DC, OldBitmap);
+    DeleteDC(DC);
+    benchmark::DoNotOptimize(Bits);
+  }
+  DeleteObject(F);
+  DeleteObject(B);
+}
+BENCHMARK(BM_ShortTextOnItsOwnDC)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -61,6 +61,9 @@ struct TPixels {
   bool DibSection = false;
   bool BottomUp = false;
   TPixelWords Data;  // new words are set by whoever makes the pixels
+  // The toolkit's picture of these pixels for drawing text, kept so that what it sets up to draw on them is set up
+  // once (it makes the picture again when the words have moved or changed size).
+  std::shared_ptr<void> Drawing;
   std::uint32_t* Row(int Y) { return Data.data() + static_cast<std::size_t>(BottomUp ? Height - 1 - Y : Y) * Width; }
   const std::uint32_t* Row(int Y) const {
     return Data.data() + static_cast<std::size_t>(BottomUp ? Height - 1 - Y : Y) * Width;

@@ -392,17 +392,45 @@ void QtDrawCodePoints(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font
 
 namespace {
 
-// A painter open on a DC's surface from its first text run to the DC's end: opening one for every run (a paint
-// engine made and set up each time) cost more than drawing the run's glyphs. Drawing goes straight into the
-// surface's pixels, so the DC's other drawing between runs needs nothing from it. Every run sets the state it
-// draws with (transform, clip, hints, pen) as a new painter would have it.
-struct TRunPainter {
+// The picture of a surface's pixels text is drawn on, kept with the surface: Qt makes a paint engine for an image
+// the first time a painter opens on it (a rasterizer, a stroker, buffers), which cost more than drawing a short
+// text; with the picture kept, every DC on the surface draws through the same engine.
+struct TSurfaceImage {
   const std::uint32_t* Bits = nullptr;
   int Width = 0;
   int Height = 0;
   bool BottomUp = false;
   QImage Image;
-  QPainter Painter;
+};
+
+std::shared_ptr<TSurfaceImage> SurfaceImage(TPixels& P) {
+  auto Kept = std::static_pointer_cast<TSurfaceImage>(P.Drawing);
+  if (!Kept || Kept->Bits != P.Data.data() || Kept->Width != P.Width || Kept->Height != P.Height ||
+      Kept->BottomUp != P.BottomUp) {
+    Kept = std::make_shared<TSurfaceImage>();
+    Kept->Bits = P.Data.data();
+    Kept->Width = P.Width;
+    Kept->Height = P.Height;
+    Kept->BottomUp = P.BottomUp;
+    Kept->Image = Wrap(P);
+    P.Drawing = Kept;
+  }
+  return Kept;
+}
+
+// A painter open on a DC's surface from its first text run to the DC's end: opening one for every run (a paint
+// engine set up each time) cost more than drawing the run's glyphs. Drawing goes straight into the surface's
+// pixels, so the DC's other drawing between runs needs nothing from it. Every run sets the state it draws with
+// (transform, clip, hints, pen) as a new painter would have it. Another DC drawing text on the same surface at the
+// same time (Qt allows one painter per image) draws through a picture of its own.
+struct TRunPainter {
+  const std::uint32_t* Bits = nullptr;
+  int Width = 0;
+  int Height = 0;
+  bool BottomUp = false;
+  std::shared_ptr<TSurfaceImage> Surface;
+  QImage Own;
+  QPainter Painter;  // ends before the pictures it draws on
 };
 
 QPainter& RunPainter(TDCRec& D, TPixels& P) {
@@ -414,8 +442,13 @@ QPainter& RunPainter(TDCRec& D, TPixels& P) {
     Made->Width = P.Width;
     Made->Height = P.Height;
     Made->BottomUp = P.BottomUp;
-    Made->Image = Wrap(P);
-    Made->Painter.begin(&Made->Image);
+    Made->Surface = SurfaceImage(P);
+    if (Made->Surface->Image.paintingActive()) {
+      Made->Own = Wrap(P);
+      Made->Painter.begin(&Made->Own);
+    } else {
+      Made->Painter.begin(&Made->Surface->Image);
+    }
     R = Made.get();
     D.TextDrawing = std::move(Made);
   }

@@ -210,6 +210,71 @@ TEST_F(Painting, WindowDCsDrawAtOnceAtTheirOrigins) {
   EXPECT_TRUE(Harness::SaveWindowPng(W, std::string(ZUBQ_BINARY_DIR) + "/painting-dc.png"));
 }
 
+// Two DCs of one window open at once both draw text (the window's picture is shared between DCs, one painter at a
+// time), and text drawn after the window grew lands in its new room: the pixels equal those of the same texts
+// drawn one DC at a time on a window of the final size.
+TEST_F(Painting, TwoDCsOfOneWindowDrawTextInTurnsAndAfterItGrew) {
+  const HFONT Font = CreateFont(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  auto Text = [Font](HDC DC, int X, int Y, const char* S) {
+    SelectObject(DC, Font);
+    SetBkMode(DC, TRANSPARENT);
+    TextOut(DC, X, Y, S, static_cast<int>(std::strlen(S)));
+  };
+  auto Ink = [](HWND W, int Left, int Right) {
+    int N = 0;
+    for (int Y = 0; Y < 40; ++Y) {
+      for (int X = Left; X < Right; ++X) {
+        N += PixelOf(W, X, Y) != RGB(255, 255, 255) ? 1 : 0;
+      }
+    }
+    return N;
+  };
+  auto Same = [](HWND A, HWND B, int Width) {
+    for (int Y = 0; Y < 40; ++Y) {
+      for (int X = 0; X < Width; ++X) {
+        if (PixelOf(A, X, Y) != PixelOf(B, X, Y)) {
+          return ::testing::AssertionFailure() << "differs at " << X << "," << Y;
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  };
+  using TTexts = std::vector<std::pair<TPoint, const char*>>;
+  auto EachOnItsOwn = [&](HWND W, const TTexts& Texts) {
+    for (const auto& [At, S] : Texts) {
+      HDC DC = GetDC(W);
+      Text(DC, At.X, At.Y, S);
+      ReleaseDC(W, DC);
+    }
+  };
+  HWND Turns = MakePainted("Turns", WS_POPUP | WS_VISIBLE, 0, 0, 120, 40);
+  HWND Alone = MakePainted("Alone", WS_POPUP | WS_VISIBLE, 0, 50, 120, 40);
+  Harness::RunUntilIdle();
+  HDC First = GetDC(Turns);
+  HDC Second = GetDC(Turns);
+  Text(First, 2, 2, "One");
+  Text(Second, 60, 2, "Two");
+  Text(First, 2, 20, "Three");
+  ReleaseDC(Turns, Second);
+  ReleaseDC(Turns, First);
+  EachOnItsOwn(Alone, {{Point(2, 2), "One"}, {Point(60, 2), "Two"}, {Point(2, 20), "Three"}});
+  EXPECT_GT(Ink(Turns, 60, 100), 20) << "the second DC drew";
+  EXPECT_TRUE(Same(Turns, Alone, 120));
+  // The window's image is made anew at its new size; text goes into the new one.
+  for (HWND W : {Turns, Alone}) {
+    SetWindowPos(W, 0, 0, 0, 240, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Harness::RunUntilIdle();
+  HDC Grown = GetDC(Turns);
+  Text(Grown, 150, 2, "Four");
+  Text(Grown, 2, 2, "One");
+  ReleaseDC(Turns, Grown);
+  EachOnItsOwn(Alone, {{Point(150, 2), "Four"}, {Point(2, 2), "One"}});
+  EXPECT_GT(Ink(Turns, 150, 200), 20) << "text drawn after the window grew";
+  EXPECT_TRUE(Same(Turns, Alone, 240));
+  DeleteObject(Font);
+}
+
 TEST_F(Painting, RedrawWindowPaintsAtOnceWhenAsked) {
   HWND P = MakePainted("P", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
   HWND C = MakePainted("C", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, P);
