@@ -30,7 +30,7 @@ std::set<std::string> ThreadNames() {
   return Names;
 }
 
-// The engine's threads that carry its pages: input and output, the compositor and its tiles.
+// The engine's threads that carry its pages: input and output, drawing, the compositor and its tiles.
 const std::set<std::string> PageThreads = {"Chrome_IOThread", "VizCompositorTh", "CompositorTileW", "Chrome_InProcGp",
                                            "Chrome_ChildIOT"};
 
