@@ -4,6 +4,7 @@
 
 #include "platform/rtl/UnitInit.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/WindowBackend.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -66,5 +67,7 @@ int main(int argc, char** argv) {
   }
   const int ExitCode = WinMain(0, 0, Line.c_str(), 1);
   FinalizeUnits();
+  // The toolkit's threads stop before the exit handlers run.
+  EndToolkit();
   return ExitCode;
 }

@@ -979,6 +979,7 @@ bool TQtBackend::DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized, bool
 void TQtBackend::ApplicationIconChanged(HICON Icon) { QApplication::setWindowIcon(IconOf(Icon)); }
 
 bool TQtBackend::PrepareBrowserEngine() {
+  FBrowserEngine = true;
   // The engine draws with contexts that share with one context of the application's, which must be there before
   // its library loads. Made here rather than with the application, as most runs never show a browser and making
   // it loads the system's whole OpenGL stack. A context that cannot be made is handed over all the same: the
@@ -999,6 +1000,17 @@ bool TQtBackend::PrepareBrowserEngine() {
     qInstallMessageHandler(Previous);
   }
   return true;
+}
+
+void TQtBackend::End() {
+  // The browser engine's threads (its compositor, its drawing and its input and output) stop only with the
+  // application object; left running while the exit handlers free what they use, they corrupt the heap. A run that
+  // never prepared the engine keeps the application object to the process's end, as it always did.
+  if (!FBrowserEngine || !FOwnApp) {
+    return;
+  }
+  FOwnApp->removeEventFilter(FFilter.get());
+  FOwnApp.reset();
 }
 
 THostWidget* TQtBackend::EnsureHost(HWND Wnd) {

@@ -98,6 +98,7 @@ public:
   std::vector<std::string> FontFamilies() override;
   void ApplicationIconChanged(HICON Icon) override;
   bool PrepareBrowserEngine() override;
+  void End() override;
   bool DesktopPlacement(HWND Wnd, TRect& Placed, bool& Maximized, bool& Minimized) override;
   // The icon of a layer icon handle; a null icon for 0 or a handle that is no icon.
   static QIcon IconOf(HICON Icon);
@@ -137,6 +138,8 @@ private:
   std::unique_ptr<QApplication> FOwnApp;
   // The context the browser engine's contexts share with, made before the engine loads.
   std::unique_ptr<QOpenGLContext> FShareContext;
+  // Whether the browser engine was prepared for: its threads then stop with the application object, at the end.
+  bool FBrowserEngine = false;
   std::unique_ptr<TQtEventFilter> FFilter;
   QTimer FWakeTimer;
   // Whether the toolkit's events are being taken between messages (presents then wait), the presents that wait,

@@ -288,6 +288,13 @@ TWindowBackend* BackendFor(DWORD Me, bool Load) {
 
 bool ToolkitLoaded() { return BackendFactory.load() != nullptr; }
 
+void EndToolkit() {
+  TWindowBackend* B = Backend.load();
+  if (B != nullptr && BackendThread.load() == GetCurrentThreadId()) {
+    B->End();
+  }
+}
+
 TWindowBackend* WindowBackend() { return BackendFor(GetCurrentThreadId(), true); }
 
 TWindowBackend* WindowBackendIfLoaded() { return BackendFor(GetCurrentThreadId(), false); }

@@ -53,6 +53,8 @@ public:
   virtual bool DesktopPlacement(HWND, TRect&, bool&, bool&) { return false; }
   // Prepares what the browser engine needs of the toolkit before its library loads; false when it cannot.
   virtual bool PrepareBrowserEngine() { return true; }
+  // The program's end (EndToolkit): the toolkit stops what would run on under the process's exit handlers.
+  virtual void End() {}
 };
 
 using TWindowBackendFactory = TWindowBackend* (*)();
@@ -65,6 +67,10 @@ void RegisterWindowBackendFactory(TWindowBackendFactory Factory);
 bool LoadToolkit();
 // Whether the toolkit library is there, without loading it.
 bool ToolkitLoaded();
+// Called by a program's main function after its units have ended, on the main thread, before the process's exit
+// handlers: the toolkit stops the threads of its own that would go on under them (the browser engine's). No window
+// is shown or handled afterwards. Does nothing when the backend was never made.
+void EndToolkit();
 // The backend when the calling thread is the user-interface thread, creating it on first use from the main
 // thread (loading the toolkit library if needed); null on other threads or when the toolkit cannot be loaded.
 TWindowBackend* WindowBackend();
