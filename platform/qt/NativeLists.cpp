@@ -686,6 +686,10 @@ public:
     FQuiet = true;
     if (FCombo->lineEdit()) {
       FCombo->lineEdit()->setText(Text);
+      // A box that has the keyboard shows its new text selected, as when it got the keyboard.
+      if (GetFocus() == Wnd()) {
+        FCombo->lineEdit()->selectAll();
+      }
     } else {
       FCombo->setCurrentIndex(FCombo->findText(Text, Qt::MatchFixedString));
     }

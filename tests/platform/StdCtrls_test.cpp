@@ -511,6 +511,11 @@ TEST_F(StdCtrls, AComboBoxGettingTheKeyboardSelectsItsTextForTyping) {
   Harness::KeyPress('X');
   Harness::RunUntilIdle();
   EXPECT_EQ(Combo->GetText(), "x");
+  // A text given while it has the keyboard (a dialog filling the box as it shows) is selected too.
+  Combo->SetText("http://www.example/");
+  Harness::KeyPress('Y');
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Combo->GetText(), "y");
 }
 
 TEST_F(StdCtrls, ListsComeFromFormFiles) {
