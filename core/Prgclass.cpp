@@ -7,11 +7,20 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/win/KernelObjects.h"
 #include "platform/win/RegistryStore.h"
+#include "platform/win/Shell.h"
 #include "platform/win/Sync.h"
 
 #include <string>
 
 prgclass* prg = nullptr;
+
+StrStore DefaultSelectedFolder() {
+  char Home[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPath(0, Home, CSIDL_PROFILE, FALSE) || Home[0] != '/') {
+    return StrStore("/");
+  }
+  return StrStore(Home);
+}
 
 namespace {
 

@@ -19,8 +19,9 @@ inline constexpr const char SETTINGS_ROOT[] = "Software\\Palvane\\ZUB Quillon v4
 // The named semaphore of the batch wizard's download pool, shared by every running instance.
 inline constexpr const char DOWNLOAD_SEMAPHORE_NAME[] = "ZUBDownloadURLsSemaphore";
 
-// Where the file-system root stands in the selected-folder settings (a drive root on the original platform).
-inline constexpr const char DEFAULT_SELECTED_FOLDER[] = "/";
+// The folder the shell panes select while the settings name none: the user's home folder (the root of the file
+// system when there is no home).
+StrStore DefaultSelectedFolder();
 
 // The file-filter history list and how many entries it keeps.
 inline constexpr const char FILE_FILTERS_KEY[] = "Editor\\Shell\\FileFilters";
@@ -59,8 +60,8 @@ public:
   int dragDropWindowTop = 20, dragDropWindowLeft = 20;
   int shellListFileFilter = 0, shellListFileFilter2 = 0;
   int openedFilesSortColumn = 3;
-  StrStore selectedFolder{DEFAULT_SELECTED_FOLDER};
-  StrStore selectedFolder2{DEFAULT_SELECTED_FOLDER};
+  StrStore selectedFolder{DefaultSelectedFolder()};
+  StrStore selectedFolder2{DefaultSelectedFolder()};
   StringArrayStore recentDocuments;   // "Editor\Reopen", 15
   StringArrayStore webAddresses;      // "Editor\OpenFromWeb", 20
   StringArrayStore userAgents;        // "Editor\OpenFromWebAgents", 30

@@ -12,10 +12,13 @@
 #include "core/Validatorlib.h"
 
 #include "core/Batchwizclass.h"
+#include "core/Errorreport.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/RegistryStore.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -429,9 +432,45 @@ StrStore MakeHelpPath(const char* File, const char* Folder) {
 }
 
 bool DisplayHelpTopic(HWND Window, const char* File, const char* Folder) {
+  const StrStore Path = MakeHelpPath(File, Folder);
+  return DisplayOutside(Window, Path.text, Path.text);
+}
+
+namespace {
+
+// Why a file cannot be handed to the desktop to open, or empty when it can.
+std::string WhyFileCannotBeOpened(const std::string& Path) {
+  std::error_code Ec;
+  const std::filesystem::file_status Status = std::filesystem::status(Path, Ec);
+  if (!std::filesystem::exists(Status)) {
+    return "the file does not exist.";
+  }
+  if (std::filesystem::is_directory(Status)) {
+    return "it is a folder, not a file.";
+  }
+  if (!std::ifstream(Path, std::ios::binary)) {
+    return "access to it was denied.";
+  }
+  return {};
+}
+
+}  // namespace
+
+bool DisplayOutside(HWND Window, const std::string& Target, const std::string& LocalFile) {
   if (ZUBCalls.ZUBDisplayHelp == nullptr) {
     return false;
   }
-  const StrStore Path = MakeHelpPath(File, Folder);
-  return ZUBCalls.ZUBDisplayHelp(Window, HELP_DISPLAY_ID, Path.text, 0) >= 0;
+  if (!LocalFile.empty()) {
+    if (const std::string Why = WhyFileCannotBeOpened(LocalFile); !Why.empty()) {
+      const std::string Text = "\"" + LocalFile + "\" could not be opened: " + Why;
+      const char* const Caption = "Quillon: Error Opening File";
+      if (MainWindowMessageBox* Box = GetMainWindowMessageBox()) {
+        (void)Box->ShowMessageBox(StrStore(Text.c_str()), StrStore(Caption), MSGBOX_ERROR);  // tells only
+      } else {
+        MessageBox(Window, Text.c_str(), Caption, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+      }
+      return false;
+    }
+  }
+  return ZUBCalls.ZUBDisplayHelp(Window, HELP_DISPLAY_ID, Target.c_str(), 0) >= 0;
 }

@@ -1,6 +1,8 @@
 // The settings load and save, and the small registry and help operations beside them.
 #pragma once
 
+#include <string>
+
 #include "core/Strstore.h"
 
 #include "platform/win/WinTypes.h"
@@ -27,3 +29,8 @@ int DeleteOpenFromWebCredentials(HWND Window, int Kind, int Flags);
 StrStore MakeHelpPath(const char* File, const char* Folder);
 // Opens the help file through the engine's display call; true when the engine did not fail.
 bool DisplayHelpTopic(HWND Window, const char* File, const char* Folder);
+// Hands Target (a help page, a web address, a file's path or "file://" address) to the engine's display call, which
+// opens it on the desktop. LocalFile, when not empty, is the file Target names: a file that is missing, a folder or
+// one the user may not read is not handed over but reported in the program's own box ("Quillon: Error Opening
+// File", the main window's when there is one). True when the engine did not fail.
+bool DisplayOutside(HWND Window, const std::string& Target, const std::string& LocalFile);

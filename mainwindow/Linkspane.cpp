@@ -8,6 +8,7 @@
 #include "core/Linklist.h"
 #include "core/Mainsetup.h"
 #include "core/Prgclass.h"
+#include "core/Settings.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
 #include "editor/Easyeditsource.h"
@@ -195,12 +196,8 @@ void TLinksPane::FindSelectedLink() {
 }
 
 void TLinksPane::ShowHelp() {
-  if (ZUBCalls.ZUBDisplayHelp == nullptr) {
-    return;
-  }
   const std::string Page = JoinPath(prg->volatileState->documentationFolder, "resultswindowlinkstab.html").text;
-  (void)ZUBCalls.ZUBDisplayHelp(reinterpret_cast<ZUBWindow>(Form.GetApplicationWindow()), ZUB_HELP_PAGE,
-                                Page.c_str(), 0);
+  (void)DisplayOutside(Form.GetApplicationWindow(), Page, Page);
 }
 
 void TLinksPane::AddPopupItems(TTBCustomItem* Root) {

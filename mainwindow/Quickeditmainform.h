@@ -498,7 +498,7 @@ public:
   static std::string LastOpenFolder;
   static std::string LastSaveFolder;
   // Where a file dialog starts: the folder last chosen in it, and before that the folder selected in the first
-  // Shell page's tree.
+  // Shell page's tree, else the user's home folder.
   std::string DialogStartFolder(const std::string& LastChosen);
   int OpenDroppedFiles(HDROP Drop, int Flags);
 

@@ -99,10 +99,8 @@ void TZUBQEForm::ViewExternalBtnClick(TObject*) {
                          StrStore("Quillon: File Extension Required"), MSG_INFORMATION);  // no answer to act on
     return;
   }
-  if (ZUBCalls.ZUBDisplayHelp != nullptr) {
-    const std::string Address = FileAddress(Document->name.text);
-    (void)ZUBCalls.ZUBDisplayHelp(GetApplicationWindow(), HELP_DISPLAY_ID, Address.c_str(), 0);  // says why
-  }
+  // A file gone from the disk since it was saved is reported here; the engine says why an opening failed.
+  (void)DisplayOutside(GetApplicationWindow(), FileAddress(Document->name.text), Document->name.text);
 }
 
 void TZUBQEForm::ValidateStyleSheetwithTopStyle1Click(TObject*) {

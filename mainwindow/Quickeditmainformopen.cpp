@@ -75,10 +75,13 @@ void TZUBQEForm::FileOpenClick(TObject*) {
 }
 
 std::string TZUBQEForm::DialogStartFolder(const std::string& LastChosen) {
-  if (!LastChosen.empty() || !Shells[0] || Shells[0]->Tree == nullptr) {
-    return LastChosen;  // empty: the current directory
+  if (!LastChosen.empty()) {
+    return LastChosen;
   }
-  return Shells[0]->Tree->GetSelectedPathName();
+  // A tree at a place of no folder (the desktop) or no tree at all gives the user's home folder: the working
+  // folder of a program started from the desktop's menus is the file system's root.
+  std::string Folder = Shells[0] && Shells[0]->Tree != nullptr ? Shells[0]->Tree->GetSelectedPathName() : "";
+  return Folder.empty() ? std::string(DefaultSelectedFolder().text) : Folder;
 }
 
 void TZUBQEForm::OpenChosenFile(const std::string& Chosen) {

@@ -522,8 +522,12 @@ void TPTFrmOpenDlg::FormShow(TObject*) {
   LayOut();
   FNameFromSelection = true;
   FShowing = true;
-  // The user types a name first, as in the desktop's own file dialogs.
+  // The user types a name first, as in the desktop's own file dialogs: a name given to start with is selected, so
+  // that what is typed replaces it.
   SetActiveControl(FileNameCbx->Visible() ? static_cast<TWinControl*>(FileNameCbx) : FileNameEdt);
+  if (FileNameEdt->Visible()) {
+    FileNameEdt->SelectAll();
+  }
   DoOnFormShow();
 }
 

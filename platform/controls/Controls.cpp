@@ -179,6 +179,7 @@ void TControl::WndProc(TMessage& Message) {
     return;
   }
   if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) {
+    ControlState.Include(csLButtonDown);
     if (ControlStyle.Contains(csCaptureMouse)) {
       SetMouseCapture(true);
     }
@@ -187,11 +188,21 @@ void TControl::WndProc(TMessage& Message) {
       ControlState.Include(csClicked);
     }
   } else if (Message.Msg == WM_LBUTTONUP) {
+    ControlState.Exclude(csLButtonDown);
     if (ControlStyle.Contains(csCaptureMouse)) {
       SetMouseCapture(false);
     }
   }
   Dispatch(Message);
+}
+
+void TControl::CancelPress() {
+  if (!ControlState.Contains(csLButtonDown)) {
+    return;
+  }
+  // The release the control would have had, outside it: a button draws itself up again and makes no click.
+  ControlState.Exclude(csClicked);
+  Perform(WM_LBUTTONUP, 0, MAKELONG(0xFFFF, 0xFFFF));
 }
 
 void TControl::Dispatch(TMessage& Message) {
@@ -223,9 +234,11 @@ void TControl::Dispatch(TMessage& Message) {
       DefaultHandler(Message);
       return;
     case WM_CANCELMODE:
+      // A modal window coming up ends the press: the release it takes would never come.
       if (MouseCapture()) {
         SetMouseCapture(false);
       }
+      CancelPress();
       DefaultHandler(Message);
       return;
     case WM_SETTEXT:
@@ -944,6 +957,13 @@ bool TWinControl::IsControlMouseMsg(TWMMouse& Message) {
 void TWinControl::Dispatch(TMessage& Message) {
   auto& Key = MessageAs<TWMKey>(Message);
   switch (Message.Msg) {
+    case WM_CANCELMODE:
+      // The graphic control that holds the mouse through this window ends its press first.
+      if (TControl* Held = TApplication::CaptureControl(); Held != nullptr && Held != this && Held->Parent() == this) {
+        Held->Perform(WM_CANCELMODE, 0, 0);
+      }
+      TControl::Dispatch(Message);
+      return;
     case WM_ERASEBKGND:
       // The background is the control's own colour (native widgets draw their own).
       if (Message.WParam != 0 && FHandle != 0 && !IsNativeWindow(FHandle)) {

@@ -405,6 +405,9 @@ public:
   void Refresh() { Repaint(); }
   bool MouseCapture();
   void SetMouseCapture(bool Value);
+  // Ends a press of the left button whose release will not come (a modal window took the mouse): the control gets
+  // the release outside itself, so that it draws itself up again and makes no click.
+  void CancelPress();
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -180,6 +180,13 @@ public:
         return true;
       case BM_SETSTATE: FButton->setDown(WParam != 0); FButton->update(); return true;
       case BM_CLICK: FButton->click(); return true;
+      case WM_CANCELMODE:
+        // A press whose release goes to a modal window ends here: the button is drawn up and makes no click.
+        if (FButton->isDown()) {
+          FButton->setDown(false);
+          FButton->update();
+        }
+        return false;
       case WM_SETFOCUS:
         CheckOnFocusFromGroup(reinterpret_cast<HWND>(WParam));
         return false;  // the common handling gives the widget the focus

@@ -686,6 +686,10 @@ public:
     FQuiet = true;
     if (FCombo->lineEdit()) {
       FCombo->lineEdit()->setText(Text);
+      // A box that has the keyboard shows its new text selected, as when it got the keyboard.
+      if (GetFocus() == Wnd()) {
+        FCombo->lineEdit()->selectAll();
+      }
     } else {
       FCombo->setCurrentIndex(FCombo->findText(Text, Qt::MatchFixedString));
     }
@@ -754,7 +758,13 @@ private:
           return 0;
         }
         return std::nullopt;
-      case WM_SETFOCUS: Notify(CBN_SETFOCUS); return std::nullopt;
+      case WM_SETFOCUS:
+        // The edit field of a box that gets the keyboard has its whole text selected, so that typing replaces it.
+        if (FCombo->lineEdit()) {
+          FCombo->lineEdit()->selectAll();
+        }
+        Notify(CBN_SETFOCUS);
+        return std::nullopt;
       case WM_KILLFOCUS: Notify(CBN_KILLFOCUS); return std::nullopt;
       case WM_UNDO:
       case WM_CUT:

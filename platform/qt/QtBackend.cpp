@@ -715,7 +715,10 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
   FFocusRecheckUntil = {};
   if (RealDesktop && FActivationAsked != 0) {
     const bool Landed = FActivationAsked == Wnd;
-    if (!Landed && Now - FActivationAskedAt < std::chrono::seconds(1) && IsWindow(FActivationAsked)) {
+    const THostWidget* Asked = HostOf(FActivationAsked);
+    const bool AskedIconified = Asked != nullptr && Asked->isWindow() && Asked->isMinimized();
+    if (!Landed && !AskedIconified && Now - FActivationAskedAt < std::chrono::seconds(1) &&
+        IsWindow(FActivationAsked)) {
       return;  // an earlier activation of the desktop's, overtaken by the layer's request
     }
     FActivationAsked = 0;
@@ -728,11 +731,15 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
   // Once the desktop has taken the layer's latest choice (made after the window appeared), what it reports next is
   // a choice of its own (the user's): no late report of an older one.
   const bool Agreed = FDesktopAgreedAt >= FLayerActivatedAt && FDesktopAgreedAt >= Host->ShownAt;
-  if (RealDesktop && !Agreed &&
+  // A window the desktop has iconified since (the user minimized it just after it came up) is no choice to hold
+  // to: asked to activate it, the window manager would show it again.
+  THostWidget* A = HostOf(Active);
+  const bool ActiveIconified = A != nullptr && A->isWindow() && A->isMinimized();
+  if (RealDesktop && !Agreed && !ActiveIconified &&
       (Now - FLayerActivatedAt < std::chrono::milliseconds(500) || Now - Host->ShownAt < std::chrono::seconds(1))) {
     // A window manager focuses a window that appears by itself and reports the program's own activations late:
     // while the program's windows come and go, the desktop follows the layer's choice.
-    if (THostWidget* A = HostOf(Active); A && A->isWindow() && A->isVisible()) {
+    if (A && A->isWindow() && A->isVisible()) {
       FActivationAsked = Active;
       FActivationAskedAt = Now;
       A->activateWindow();
@@ -1248,7 +1255,9 @@ void TQtBackend::WindowChanged(HWND Wnd, TWindowChange What) {
       break;
     case TWindowChange::Icon: ApplyWindowIcon(Wnd); break;
     case TWindowChange::Activated:
-      if (THostWidget* H = HostOf(Wnd); H && H->isWindow() && H->isVisible()) {
+      // A window the desktop holds iconified is not asked for: the window manager would show it again, undoing the
+      // user's minimize (the layer's restore shows it on the desktop before it activates it).
+      if (THostWidget* H = HostOf(Wnd); H && H->isWindow() && H->isVisible() && !H->isMinimized()) {
         if (DesktopStacksWindows()) {
           H->raise();
         }

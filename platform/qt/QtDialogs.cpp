@@ -111,6 +111,12 @@ public:
       Box.activateWindow();
     }
     while (!Done) {
+      // A window manager that offers to iconify a dialog (openbox draws the buttons on every frame): the box is the
+      // one window of the program that takes input while it is up, so it comes back at once.
+      if (Box.isMinimized()) {
+        Box.setWindowState(Box.windowState() & ~Qt::WindowMinimized);
+        Box.activateWindow();
+      }
       MSG M;
       if (PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
         if (M.message == WM_QUIT) {

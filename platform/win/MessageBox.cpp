@@ -144,6 +144,16 @@ int MessageBox(HWND Wnd, LPCSTR Text, LPCSTR Caption, UINT Type) {
   } else if (Wnd) {
     Candidates.push_back(GetAncestor(Wnd, GA_ROOT));
   }
+  // The box takes the mouse: a window that holds it for a press (a button held down) ends that press now, as the
+  // release goes to the box.
+  if (const HWND Held = GetCapture()) {
+    SendMessage(Held, WM_CANCELMODE, 0, 0);
+    ReleaseCapture();
+  }
+  // A button pressed with the mouse has the keyboard too; one of the toolkit's own keeps no capture.
+  if (const HWND Focus = GetFocus(); Focus != 0 && Focus != Wnd) {
+    SendMessage(Focus, WM_CANCELMODE, 0, 0);
+  }
   // Disabling the windows takes the keyboard from the control that has it: it gets it back after the box.
   const HWND FocusBefore = GetFocus();
   std::vector<HWND> Disabled;

@@ -42,7 +42,7 @@ TEST_F(RootObject, BuildsEveryObjectWithItsDefaults) {
   EXPECT_FALSE(UI.flags3.has(IF3::LeaveTrailingSpaces));
   EXPECT_EQ(UI.recentDocuments.maximum, 15);
   EXPECT_EQ(UI.userAgents.maximum, 30);
-  EXPECT_STREQ(UI.selectedFolder.text, "/");
+  EXPECT_STREQ(UI.selectedFolder.text, DefaultSelectedFolder().text);
   const prgconfigclass& Config = *prg->editorOptions;
   EXPECT_EQ(Config.editorFont->Name(), "Courier New");
   EXPECT_EQ(Config.editorFont->Size(), 9);

@@ -42,7 +42,8 @@ protected:
   void MakeRoot() { Root = std::make_unique<prgclass>(); }
 
   // Every key and value of HKEY_CURRENT_USER, one per line; the program and temporary folders are replaced by
-  // <PROGRAM>, <TEMP> and <DATA> so that the text is the same on every machine.
+  // <PROGRAM>, <TEMP> and <DATA>, a text that is the home folder by <HOME>, so that the text is the same on every
+  // machine.
   std::string Dump() const {
     std::string Out;
     RegReadHive(HKEY_CURRENT_USER, [&](const TRegStoreKey& HiveRoot) -> LONG {
@@ -52,6 +53,7 @@ protected:
     Replace(Out, ProgramFolderOfProcess().text, "<PROGRAM>");
     Replace(Out, SystemTemporaryFolder().text, "<TEMP>");
     Replace(Out, UserDataFolderOfProcess().text, "<DATA>");
+    Replace(Out, "sz:\"" + std::string(DefaultSelectedFolder().text) + "\"\n", "sz:\"<HOME>\"\n");
     return Out;
   }
 

@@ -179,7 +179,7 @@ TEST_F(SettingsTest, OddStoredValuesLoadAsTheSettingsSay) {
   EXPECT_EQ(UI.openDialogViewStyle, 7);
   EXPECT_EQ(ViewStyleFromSetting(UI.openDialogViewStyle), -1);
   EXPECT_EQ(UI.mainFormWidth, -5000);
-  EXPECT_STREQ(UI.selectedFolder.text, DEFAULT_SELECTED_FOLDER);
+  EXPECT_STREQ(UI.selectedFolder.text, DefaultSelectedFolder().text);
   EXPECT_EQ(prg->batchWizard->reportsPerPage, 1);
   EXPECT_EQ(prg->batchWizard->maxHttpRequests, 1);
   EXPECT_EQ(prg->batchWizard->targetListLimit, 99999);

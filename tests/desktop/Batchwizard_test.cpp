@@ -161,7 +161,8 @@ std::vector<unsigned char> Region(const TPpmImage& Shot, const TBox& R) {
 }
 
 TEST_F(BatchwizardTest, AClickOnHomeInTheMainWindowsShellTreeShowsItsFiles) {
-  SeedSettings();
+  // The tree starts at the root of the file system (a new user's starts at home already).
+  SeedSettings("[Software\\Palvane\\ZUB Quillon v4\\Editor\\Interface]\n\"SelectedFolder\"=sz:\"/\"\n");
   MakeDocument("../home/a-page-at-home.html", "<p>home</p>\n");
   const pid_t Pid = Start();
   const TWin Main = WaitForMainWindow();

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -114,6 +117,62 @@ TEST_F(LifecycleTest, AWindowMinimizedAndShownAgainComesBackAsItWas) {
           << "not drawn again";
     }
   }
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+// Minimized again a moment after it was shown again (the user changed their mind), the window stays iconified: the
+// program takes the restore but asks the desktop for no activation of the window after the user minimized it.
+TEST_F(LifecycleTest, AWindowMinimizedJustAfterItWasShownAgainStaysMinimized) {
+  SeedSettings();
+  const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
+  const TWin Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  const auto Shown = [] { return !FindWindows("ZUB Quillon.*page.html").empty(); };
+  for (const int DelayMs : {0, 50, 150, 300, 600}) {
+    SCOPED_TRACE("minimized " + std::to_string(DelayMs) + " ms after it was shown");
+    WmMinimize(Main);
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(); }, 10s)) << "not minimized";
+    ASSERT_TRUE(Activate(Main)) << "not shown again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(DelayMs));
+    WmMinimize(Main);
+    ASSERT_TRUE(WaitUntil([&] { return !Shown(); }, 10s)) << "not minimized again";
+    EXPECT_FALSE(WaitUntil(Shown, 3s)) << "the window came back by itself";
+    ASSERT_TRUE(Activate(Main));
+  }
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+// The program's message box asks the window manager for a dialog's frame: the dialog type, transient for a window
+// of the program, no minimize or maximize function. A window manager that offers to iconify it anyway (openbox
+// draws every button) does not lose it: the box comes back, as the program waits for its answer.
+TEST_F(LifecycleTest, AMessageBoxIsADialogOfTheProgramAndComesBackWhenMinimized) {
+  SeedSettings();
+  const pid_t Pid = Start({Home.Dir + "/docs/missing.html"});
+  const std::string Caption = "^Quillon: Error Opening File$";
+  const TWin Box = WaitForWindow(Caption, 40s);
+  ASSERT_NE(Box, 0u);
+  const std::string Hints =
+      RunTool({"xprop", "-id", std::to_string(Box), "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR", "_MOTIF_WM_HINTS"}).Text;
+  EXPECT_TRUE(Contains(Hints, "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG")) << Hints;
+  EXPECT_TRUE(Contains(Hints, "WM_TRANSIENT_FOR(WINDOW): window id # 0x")) << Hints;
+  unsigned long Flags = 0, Functions = 0;
+  const std::size_t At = Hints.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = ");
+  ASSERT_NE(At, std::string::npos) << Hints;
+  ASSERT_EQ(std::sscanf(Hints.c_str() + At, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = %lx, %lx", &Flags, &Functions), 2);
+  EXPECT_EQ(Flags & 1, 1u) << Hints;                // the functions are given
+  EXPECT_EQ(Functions & (1 | 8 | 16), 0u) << Hints;  // not all of them, and neither minimize nor maximize
+
+  ASSERT_TRUE(Activate(Box));
+  WmMinimize(Box);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(WaitUntil([&] { return !FindWindows(Caption).empty(); }, 5s)) << "the box stayed iconified";
+  ASSERT_TRUE(Activate(Box));
+  Key("Return");
+  ASSERT_TRUE(WaitForNoWindow(Caption));
+  const TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 

@@ -9,6 +9,10 @@
 #include "platform/controls/TestHarness.h"
 #include "tests/support/ModalWindowDriver.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 using TestSupport::TModalWindowDriver;
 
 namespace {
@@ -137,7 +141,11 @@ TEST_F(DragDropToolChooser, CancelChangesNothing) {
 }
 
 TEST_F(DragDropToolChooser, HelpOpensTheDialogsPageThroughTheProgramsHelpCall) {
-  prg->volatileState->documentationFolder = "/opt/zubq/Documentation";
+  // The page is there: one that is not is reported by the program and not handed over.
+  const std::string Folder = Dir + "/Documentation";
+  std::filesystem::create_directories(Folder);
+  std::ofstream(Folder + "/draganddropdefaulttoolselectdialogbox.html") << "<p>help</p>\n";
+  prg->volatileState->documentationFolder = Folder.c_str();
   const auto Saved = ZUBCalls.ZUBDisplayHelp;
   ZUBCalls.ZUBDisplayHelp = &RecordHelp;
   LastHelp = {};
@@ -147,7 +155,7 @@ TEST_F(DragDropToolChooser, HelpOpensTheDialogsPageThroughTheProgramsHelpCall) {
   });
   ZUBCalls.ZUBDisplayHelp = Saved;
   EXPECT_EQ(LastHelp.Id, 35001);
-  EXPECT_EQ(LastHelp.Text, "/opt/zubq/Documentation/draganddropdefaulttoolselectdialogbox.html");
+  EXPECT_EQ(LastHelp.Text, Folder + "/draganddropdefaulttoolselectdialogbox.html");
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "core/Ekregistryex.h"
 #include "core/Fileinfoclass.h"
 #include "core/Parserclass.h"
+#include "core/Settings.h"
 
 #include "editor/Easyeditsource.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -113,6 +116,47 @@ TEST_F(ExternalTest, WithAutomaticSavingTheFileIsSavedAndOpenedByACorrectAddress
   ASSERT_EQ(Opened.size(), 1u);
   EXPECT_EQ(Opened[0].File, "file://" + Dir + "/odd%20dir/a%20%23b%25c%3Fd%E9.html");
   EXPECT_EQ(Opened[0].Action, "xdg-open");
+}
+
+// A file that cannot be opened is the program's own failure: its box says why under the program's caption, and
+// nothing goes to the desktop. So for the document's file gone since it was saved, and for a missing help page.
+TEST_F(ExternalTest, AFileThatCannotBeOpenedIsReportedInTheProgramsOwnBox) {
+  struct TCase {
+    const char* Name;
+    void (*Break)(const std::string& Path);
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {"missing", [](const std::string& P) { std::filesystem::remove(P); }, "the file does not exist."},
+      {"folder",
+       [](const std::string& P) {
+         std::filesystem::remove(P);
+         std::filesystem::create_directory(P);
+       },
+       "it is a folder, not a file."},
+      {"unreadable",
+       [](const std::string& P) { std::filesystem::permissions(P, std::filesystem::perms::none); },
+       "access to it was denied."},
+  };
+  int Shown = 0;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (std::string(C.Name) == "unreadable" && geteuid() == 0) {
+      continue;  // the superuser reads every file
+    }
+    const std::string Path = MakeFile(std::string(C.Name) + ".html", "<p>x</p>\n");
+    ASSERT_NE(Open(Path), nullptr);
+    C.Break(Path);
+    Form->ViewExternalBtnClick(nullptr);
+    ASSERT_EQ(Captions().size(), static_cast<std::size_t>(++Shown));
+    EXPECT_EQ(Captions().back(), "Quillon: Error Opening File");
+    EXPECT_EQ(Dialogs.Shown().back().Text, "\"" + Path + "\" could not be opened: " + C.Why);
+    EXPECT_TRUE(ShellExecuteRecords().empty());
+  }
+  EXPECT_FALSE(DisplayHelpTopic(Form->GetApplicationWindow(), "nosuchpage.html", Dir.c_str()));
+  EXPECT_EQ(Captions().back(), "Quillon: Error Opening File");
+  EXPECT_EQ(Dialogs.Shown().back().Text, "\"" + Dir + "/nosuchpage.html\" could not be opened: the file does not exist.");
+  EXPECT_TRUE(ShellExecuteRecords().empty());
 }
 
 TEST_F(ExternalTest, TopStyleIsFoundThroughAppPathsAndGetsTheNameAsOneArgument) {

@@ -69,6 +69,26 @@ protected:
   }
 };
 
+// A program started from the desktop's menus works in the file system's root: a new user's panes and file dialogs
+// start in the home folder instead, and the dialogs go on from the folder last chosen in them.
+TEST_F(MainFormShellTest, TheShellPanesAndFileDialogsOfANewUserStartInTheHomeFolder) {
+  for (int Page = 0; Page < 2; ++Page) {
+    ShowPage(Form->Shells[Page]->Sheet);
+    EXPECT_TRUE(
+        Harness::RunUntil([&] { return Form->Shells[Page]->Tree->GetSelectedPathName() == Home.Path(); }, 5000))
+        << Page << ": " << Form->Shells[Page]->Tree->GetSelectedPathName();
+  }
+  ShowPage(Form->Shells[0]->Sheet);
+  EXPECT_EQ(Form->DialogStartFolder(""), Home.Path());
+  EXPECT_EQ(Form->DialogStartFolder(Files), Files);
+  ShowFolder(Form->Shells[0]->Tree, Form->Shells[0]->List, Files);
+  EXPECT_EQ(Form->DialogStartFolder(""), Files);
+  // The desktop at the top of the tree is no folder of the file system.
+  Form->Shells[0]->Tree->SetSelected(Form->Shells[0]->Tree->Items()->GetFirstNode());
+  ASSERT_EQ(Form->Shells[0]->Tree->GetSelectedPathName(), "");
+  EXPECT_EQ(Form->DialogStartFolder(""), Home.Path());
+}
+
 TEST_F(MainFormShellTest, DoubleClickOpensEverySelectedFileInListOrder) {
   ShowFolder(Form->Shells[0]->Tree, Form->Shells[0]->List, Files);
   for (const char* Name : {"c.html", "a.html", "b.html"}) {

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -911,6 +912,8 @@ TEST_F(ResultsTest, HelpAndNetworkOptionsAskTheEngine) {
   EXPECT_EQ(Flag->Items(0)->Caption(), "What Does this Flag do?");
   Flag->Items(0)->Click();
   prg->volatileState->documentationFolder = (Dir + "/Documentation").c_str();
+  std::filesystem::create_directories(Dir + "/Documentation");
+  std::ofstream(Dir + "/Documentation/resultswindowlinkstab.html") << "<p>links</p>\n";  // a page that is there
   Form->LinksHelpBtnClick(nullptr);
   Form->LinksNetworkOptionsBtnClick(nullptr);
   ZUBCalls.ZUBDisplayMessage = RealMessage;

@@ -5,9 +5,12 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/controls/Buttons.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
 #include "tests/support/Forms.h"
 #include "platform/win/Colors.h"
+#include "platform/win/DialogService.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/NativeControls.h"
 #include "platform/win/WinMenu.h"
 #include "GdiTestUtil.h"
@@ -178,6 +181,46 @@ TEST_F(Buttons, SpeedButtonsClickWhenReleasedOverThem) {
   Harness::RunUntilIdle();
   EXPECT_EQ(Log, (Strings{"A", "A", "B"}));
   EXPECT_TRUE(Bb->Down());
+}
+
+// A box that comes up while a button is held takes the release: the button is drawn up again at once and the
+// release that follows, wherever it goes, makes no click. So for a speed button and for a push button.
+TEST_F(Buttons, AButtonHeldWhenAMessageBoxComesUpIsUpAgainAndMakesNoClick) {
+  TScriptedDialogs Dialogs;
+  TScopedDialogService Scope(Dialogs);
+  auto* Speed = Make<TSpeedButton>(Form, Form, Rect(10, 10, 33, 32));
+  auto* Push = Make<TButton>(Form, Form, Rect(60, 10, 135, 35));
+  Strings Log;
+  Speed->OnClick = [&](TObject*) { Log.push_back("speed"); };
+  Push->OnClick = [&](TObject*) { Log.push_back("push"); };
+  Form->Show();
+  Harness::RunUntilIdle();
+  const auto Pushed = [&] { return (SendMessage(Push->Handle(), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
+
+  Harness::MouseDown(Form->Handle(), Point(20, 20));
+  Harness::RunUntilIdle();
+  ASSERT_EQ(Speed->State(), bsDown);
+  MessageBox(Form->Handle(), "Held", "Box", MB_OK);
+  EXPECT_EQ(Speed->State(), bsUp);
+  Harness::MouseUp(Form->Handle(), Point(20, 20));
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Speed->State(), bsUp);
+
+  Harness::MouseDown(Push->Handle(), Point(20, 10));
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Pushed());
+  MessageBox(Form->Handle(), "Held", "Box", MB_OK);
+  EXPECT_FALSE(Pushed());
+  Harness::MouseUp(Push->Handle(), Point(20, 10));
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(Pushed());
+  EXPECT_EQ(Log, Strings{});
+
+  // Not held when the box comes, both still click.
+  Harness::Click(Form->Handle(), Point(20, 20));
+  Harness::Click(Push->Handle(), Point(20, 10));
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Log, (Strings{"speed", "push"}));
 }
 
 TEST_F(Buttons, SpeedButtonsDrawTheGlyphImageOfTheirState) {

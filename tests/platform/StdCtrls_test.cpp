@@ -497,6 +497,27 @@ TEST_F(StdCtrls, ComboBoxEditFieldsAnswerTheEditMessages) {
   EXPECT_EQ(Combo->GetText(), "Green");
 }
 
+// A combo box's edit field that gets the keyboard has its text selected: what the user types replaces it.
+TEST_F(StdCtrls, AComboBoxGettingTheKeyboardSelectsItsTextForTyping) {
+  auto* Other = Make<TEdit>(Form, Form, "Edit1", Rect(10, 40, 160, 61));
+  auto* Combo = Make<TComboBox>(Form, Form, "Combo1", Rect(10, 10, 160, 31));
+  Combo->SetStyle(csDropDown);
+  Form->Show();
+  Other->SetFocus();
+  Combo->SetText("http://www.example/");
+  Combo->SetFocus();
+  EXPECT_EQ(Combo->SelStart(), 0);
+  EXPECT_EQ(Combo->SelLength(), 19);
+  Harness::KeyPress('X');
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Combo->GetText(), "x");
+  // A text given while it has the keyboard (a dialog filling the box as it shows) is selected too.
+  Combo->SetText("http://www.example/");
+  Harness::KeyPress('Y');
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Combo->GetText(), "y");
+}
+
 TEST_F(StdCtrls, ListsComeFromFormFiles) {
   RegisterClasses({TListBox::StaticClass(), TComboBox::StaticClass()});
   const std::string Text =

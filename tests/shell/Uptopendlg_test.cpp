@@ -298,6 +298,18 @@ TEST_F(FileDialogs, ATypedNameGetsTheTypesExtensionAndTheDifferentBit) {
   EXPECT_EQ(Save->GetFilename(), Home / "site/page.html");
 }
 
+// The name the dialog starts with (the document's, in Save As) is selected: a name typed at once replaces it.
+TEST_F(FileDialogs, ANameTypedAtOnceReplacesTheNameGiven) {
+  Save->SetFilename("page.html");
+  EXPECT_TRUE(Run(Save, "Save As", [&](TPTFrmOpenDlg& F) {
+    Harness::TypeText("saved.html");
+    Harness::RunUntilIdle();
+    EXPECT_EQ(F.FileNameEdt->GetText(), "saved.html");
+    Ok(F);
+  }));
+  EXPECT_EQ(Save->GetFilename(), Home / "site/saved.html");
+}
+
 TEST_F(FileDialogs, AWildcardFiltersTheListAndAFolderNameNavigates) {
   std::string AfterMask;
   std::string Box;
