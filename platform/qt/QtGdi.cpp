@@ -401,12 +401,15 @@ struct TSurfaceImage {
   int Height = 0;
   bool BottomUp = false;
   QImage Image;
+  // Whether the picture still shows P's words (they have not moved or changed size).
+  bool Shows(const TPixels& P) const {
+    return Bits == P.Data.data() && Width == P.Width && Height == P.Height && BottomUp == P.BottomUp;
+  }
 };
 
 std::shared_ptr<TSurfaceImage> SurfaceImage(TPixels& P) {
   auto Kept = std::static_pointer_cast<TSurfaceImage>(P.Drawing);
-  if (!Kept || Kept->Bits != P.Data.data() || Kept->Width != P.Width || Kept->Height != P.Height ||
-      Kept->BottomUp != P.BottomUp) {
+  if (!Kept || !Kept->Shows(P)) {
     Kept = std::make_shared<TSurfaceImage>();
     Kept->Bits = P.Data.data();
     Kept->Width = P.Width;
@@ -424,10 +427,6 @@ std::shared_ptr<TSurfaceImage> SurfaceImage(TPixels& P) {
 // (transform, clip, hints, pen) as a new painter would have it. Another DC drawing text on the same surface at the
 // same time (Qt allows one painter per image) draws through a picture of its own.
 struct TRunPainter {
-  const std::uint32_t* Bits = nullptr;
-  int Width = 0;
-  int Height = 0;
-  bool BottomUp = false;
   std::shared_ptr<TSurfaceImage> Surface;
   QImage Own;
   QPainter Painter;  // ends before the pictures it draws on
@@ -435,13 +434,9 @@ struct TRunPainter {
 
 QPainter& RunPainter(TDCRec& D, TPixels& P) {
   auto* R = static_cast<TRunPainter*>(D.TextDrawing.get());
-  if (!R || R->Bits != P.Data.data() || R->Width != P.Width || R->Height != P.Height || R->BottomUp != P.BottomUp) {
+  if (!R || !R->Surface->Shows(P)) {
     D.TextDrawing.reset();  // the old painter ends before the new one starts
     auto Made = std::make_shared<TRunPainter>();
-    Made->Bits = P.Data.data();
-    Made->Width = P.Width;
-    Made->Height = P.Height;
-    Made->BottomUp = P.BottomUp;
     Made->Surface = SurfaceImage(P);
     if (Made->Surface->Image.paintingActive()) {
       Made->Own = Wrap(P);
