@@ -214,7 +214,8 @@ int TZUBQEForm::AddNewFileTab(TComponent* TabControl, const char* Name, int Flag
       (void)SafeSetFocus(CurrentEditor);  // a hidden window takes no focus; nothing to report
       return NEWTAB_OPENED;
     }
-    if ((Flags & OPEN_NO_TYPE_QUESTION) == 0 && UnrecognizedType(Name)) {
+    // A folder has no file type to ask about: the open itself says that it is a folder.
+    if ((Flags & OPEN_NO_TYPE_QUESTION) == 0 && !Zodir::DirectoryExists(Name) && UnrecognizedType(Name)) {
       StrStore Question("The file \"");
       Question.append(Name).append(
           "\" does not have a recognizable file type. Would you like to open this file in the editor anyway?\n\n"

@@ -119,11 +119,19 @@ TEST_F(MainFormFilesTest, OpenErrorOfAnUnreadableFileOrAFolderGivesTheSystemsRea
   std::filesystem::permissions(Unreadable, std::filesystem::perms::none);
   const std::string Folder = Dir + "/folder.html";
   std::filesystem::create_directory(Folder);
+  // Folders whose names have no known type (a folder given on the command line): no type question comes first.
+  const std::string Site = Dir + "/site";
+  const std::string Pages = Dir + "/pages.xyz";
+  std::filesystem::create_directory(Site);
+  std::filesystem::create_directory(Pages);
   struct Case {
     std::string Path;
     const char* Reason;
   };
-  std::vector<Case> Cases = {{Folder, "(it is a folder, not a regular file)"}, {Dir + "/missing.html", "(No such file or directory)"}};
+  std::vector<Case> Cases = {{Folder, "(it is a folder, not a regular file)"},
+                             {Site, "(it is a folder, not a regular file)"},
+                             {Pages, "(it is a folder, not a regular file)"},
+                             {Dir + "/missing.html", "(No such file or directory)"}};
   if (geteuid() != 0) {  // the superuser reads any file
     Cases.push_back({Unreadable, "(Permission denied)"});
   }
@@ -135,6 +143,9 @@ TEST_F(MainFormFilesTest, OpenErrorOfAnUnreadableFileOrAFolderGivesTheSystemsRea
     EXPECT_NE(Text.find("The file may not exist or it may have been renamed, deleted, or moved."), std::string::npos)
         << Text;
     EXPECT_NE(Text.find(C.Reason), std::string::npos) << Text;
+  }
+  for (const TDialogRequest& Shown : Dialogs.Shown()) {
+    EXPECT_NE(Shown.Caption, "Quillon: Unrecognized File Type") << Shown.Text;
   }
   EXPECT_EQ(Names(), Strings{"[Untitled]"});
   std::filesystem::permissions(Unreadable, std::filesystem::perms::owner_all);
