@@ -2,6 +2,7 @@
 // message dialog, file, folder, font, colour and print dialogs, and TrackPopupMenu's menu. Each is shown with
 // open()/popup() and waited for in the layer's loop; without a screen (offscreen) the default answer is given
 // at once.
+#include "platform/qt/QtDialogFrame.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/win/DialogService.h"
@@ -245,6 +246,7 @@ TDialogAnswer ShowMessageDlg(const TDialogRequest& R) {
     Box.move(IntParam(R, "X"), IntParam(R, "Y"));
   }
   FitMessageBoxToTitle(Box);
+  FrameLikeTheProgramsDialogs(Box);
   RunDialog(Box);
   auto It = Results.find(Box.clickedButton());
   return TDialogAnswer(It == Results.end() ? 0 : It->second);

@@ -143,33 +143,39 @@ TEST_F(LifecycleTest, AWindowMinimizedJustAfterItWasShownAgainStaysMinimized) {
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
-// The program's message box asks the window manager for a dialog's frame: the dialog type, transient for a window
-// of the program, no minimize or maximize function. A window manager that offers to iconify it anyway (openbox
-// draws every button) does not lose it: the box comes back, as the program waits for its answer.
-TEST_F(LifecycleTest, AMessageBoxIsADialogOfTheProgramAndComesBackWhenMinimized) {
+// The program's message box is a dialog of the program (the dialog type, transient for a window of the program)
+// in the program's own frame, a caption bar with a close button only: the window manager draws no frame of its own,
+// which on openbox would offer to minimize and maximize it whatever the hints say. The close button closes a box
+// that Escape closes. Iconified by the window manager all the same, the box comes back, as the program waits for
+// its answer.
+TEST_F(LifecycleTest, AMessageBoxIsADialogInTheProgramsFrameAndComesBackWhenMinimized) {
   SeedSettings();
   const pid_t Pid = Start({Home.Dir + "/docs/missing.html"});
   const std::string Caption = "^Quillon: Error Opening File$";
   const TWin Box = WaitForWindow(Caption, 40s);
   ASSERT_NE(Box, 0u);
   const std::string Hints =
-      RunTool({"xprop", "-id", std::to_string(Box), "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR", "_MOTIF_WM_HINTS"}).Text;
+      RunTool({"xprop", "-id", std::to_string(Box), "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"}).Text;
   EXPECT_TRUE(Contains(Hints, "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG")) << Hints;
   EXPECT_TRUE(Contains(Hints, "WM_TRANSIENT_FOR(WINDOW): window id # 0x")) << Hints;
-  unsigned long Flags = 0, Functions = 0;
-  const std::size_t At = Hints.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = ");
-  ASSERT_NE(At, std::string::npos) << Hints;
-  ASSERT_EQ(std::sscanf(Hints.c_str() + At, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = %lx, %lx", &Flags, &Functions), 2);
-  EXPECT_EQ(Flags & 1, 1u) << Hints;                // the functions are given
-  EXPECT_EQ(Functions & (1 | 8 | 16), 0u) << Hints;  // not all of them, and neither minimize nor maximize
+  // The window manager's frame around the box, as it reports it: none.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return Contains(RunTool({"xprop", "-id", std::to_string(Box), "_NET_FRAME_EXTENTS"}).Text, "= 0, 0, 0, 0");
+      },
+      5s))
+      << RunTool({"xprop", "-id", std::to_string(Box), "_NET_FRAME_EXTENTS"}).Text;
 
   ASSERT_TRUE(Activate(Box));
   WmMinimize(Box);
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(WaitUntil([&] { return !FindWindows(Caption).empty(); }, 5s)) << "the box stayed iconified";
   ASSERT_TRUE(Activate(Box));
-  Key("Return");
-  ASSERT_TRUE(WaitForNoWindow(Caption));
+  // The close button at the right of the box's caption bar.
+  SettledScreenshot("box");
+  const TBox At = Geometry(Box);
+  Click(At.X + At.W - 13, At.Y + 12);
+  ASSERT_TRUE(WaitForNoWindow(Caption, 10s)) << "the caption's close button did not close the box";
   const TWin Main = WaitForMainWindow();
   ASSERT_NE(Main, 0u);
   ASSERT_TRUE(Activate(Main));

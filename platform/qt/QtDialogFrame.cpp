@@ -1,0 +1,199 @@
+// The program's own frame around a toolkit dialog: a raised edge and a caption bar with a close button only.
+#include "platform/qt/QtDialogFrame.h"
+
+#include "platform/win/Colors.h"
+#include "platform/win/WinUser.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+QColor SystemColor(int Index) {
+  const COLORREF C = GetSysColor(Index);
+  return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
+}
+
+int CaptionHeight() { return GetSystemMetrics(SM_CYCAPTION); }
+int EdgeWidth() { return GetSystemMetrics(SM_CXDLGFRAME); }
+
+// Whether closing the box picks a button, as Escape does: a box whose buttons are all answers (Yes/No) cannot be
+// closed without one.
+bool Closable(const QMessageBox& Box) {
+  const QList<QAbstractButton*> Buttons = Box.buttons();
+  return Box.escapeButton() != nullptr || Buttons.size() == 1 ||
+         std::any_of(Buttons.begin(), Buttons.end(),
+                     [&](QAbstractButton* B) { return Box.buttonRole(B) == QMessageBox::RejectRole; });
+}
+
+// A raised 3D rectangle's two lines on each side, as the layer's frames and buttons draw them.
+void DrawRaisedEdge(QPainter& P, const QRect& R, bool Pressed) {
+  const QColor Outer1 = SystemColor(Pressed ? COLOR_3DDKSHADOW : COLOR_3DLIGHT);
+  const QColor Outer2 = SystemColor(Pressed ? COLOR_3DLIGHT : COLOR_3DDKSHADOW);
+  const QColor Inner1 = SystemColor(Pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+  const QColor Inner2 = SystemColor(Pressed ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
+  const auto Box = [&](const QRect& Q, const QColor& TopLeft, const QColor& BottomRight) {
+    P.fillRect(QRect(Q.left(), Q.top(), Q.width(), 1), TopLeft);
+    P.fillRect(QRect(Q.left(), Q.top(), 1, Q.height()), TopLeft);
+    P.fillRect(QRect(Q.left(), Q.bottom(), Q.width(), 1), BottomRight);
+    P.fillRect(QRect(Q.right(), Q.top(), 1, Q.height()), BottomRight);
+  };
+  Box(R, Outer1, Outer2);
+  Box(R.adjusted(1, 1, -1, -1), Inner1, Inner2);
+}
+
+// The edge around the whole box, below its other children; the mouse goes through it.
+class TFrameEdge final : public QWidget {
+public:
+  explicit TFrameEdge(QWidget* Box) : QWidget(Box) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    DrawRaisedEdge(P, rect(), false);
+  }
+};
+
+// The caption bar: the title on the caption colour of an active or inactive window, and the close button.
+class TCaptionBar final : public QWidget {
+public:
+  explicit TCaptionBar(QMessageBox* Box) : QWidget(Box), FBox(Box) { setMouseTracking(false); }
+
+  // The close button's place, at the right as the layer's caption bars have it.
+  QRect CloseButton() const {
+    const int H = height() - 5;
+    return QRect(width() - H - 4, 2, H + 2, H);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    const bool Active = FBox->isActiveWindow();
+    const QRect Bar(0, 0, width(), height() - 1);
+    P.fillRect(Bar, SystemColor(Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    P.fillRect(QRect(0, height() - 1, width(), 1), SystemColor(COLOR_BTNFACE));
+    QFont Font = FBox->font();
+    Font.setBold(true);
+    P.setFont(Font);
+    P.setPen(SystemColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    const QRect Text = Bar.adjusted(4, 0, -(width() - CloseButton().left()) - 4, 0);
+    P.drawText(Text, Qt::AlignLeft | Qt::AlignVCenter,
+               P.fontMetrics().elidedText(FBox->windowTitle(), Qt::ElideRight, Text.width()));
+    DrawCloseButton(P);
+  }
+
+  void mousePressEvent(QMouseEvent* E) override {
+    if (E->button() != Qt::LeftButton) {
+      return;
+    }
+    if (CloseButton().contains(E->position().toPoint())) {
+      FPressed = Closable(*FBox);
+      FOver = FPressed;
+      update(CloseButton());
+    } else if (QWindow* W = FBox->windowHandle()) {
+      (void)W->startSystemMove();  // a desktop that cannot move windows for us leaves the box where it is
+    }
+  }
+
+  void mouseMoveEvent(QMouseEvent* E) override {
+    const bool Over = FPressed && CloseButton().contains(E->position().toPoint());
+    if (Over != FOver) {
+      FOver = Over;
+      update(CloseButton());
+    }
+  }
+
+  void mouseReleaseEvent(QMouseEvent* E) override {
+    if (E->button() != Qt::LeftButton || !FPressed) {
+      return;
+    }
+    const bool Close = CloseButton().contains(E->position().toPoint());
+    FPressed = false;
+    FOver = false;
+    update(CloseButton());
+    if (Close) {
+      FBox->close();  // the box answers with its escape button, as Escape would
+    }
+  }
+
+private:
+  void DrawCloseButton(QPainter& P) const {
+    const QRect R = CloseButton();
+    const bool Down = FPressed && FOver;
+    P.fillRect(R, SystemColor(COLOR_BTNFACE));
+    DrawRaisedEdge(P, R, Down);
+    // The cross: two 2-pixel diagonals in the middle of the face, shifted by one while pressed, grey and embossed
+    // when the box cannot be closed.
+    const int Size = std::max(4, R.height() - 8);
+    const QPoint Origin = R.topLeft() + QPoint((R.width() - Size) / 2 + (Down ? 1 : 0), (R.height() - Size) / 2 + (Down ? 1 : 0));
+    const auto Cross = [&](const QPoint& At, const QColor& Colour) {
+      for (int I = 0; I < Size; ++I) {
+        P.fillRect(QRect(At.x() + I, At.y() + I, 2, 1), Colour);
+        P.fillRect(QRect(At.x() + Size - 1 - I, At.y() + I, 2, 1), Colour);
+      }
+    };
+    if (Closable(*FBox)) {
+      Cross(Origin, SystemColor(COLOR_BTNTEXT));
+    } else {
+      Cross(Origin + QPoint(1, 1), SystemColor(COLOR_BTNHIGHLIGHT));
+      Cross(Origin, SystemColor(COLOR_GRAYTEXT));
+    }
+  }
+
+  QMessageBox* FBox;
+  bool FPressed = false;
+  bool FOver = false;
+};
+
+// Keeps the edge and the caption bar over the box as it is sized, and the caption's colour with its activation.
+class TFrameKeeper final : public QObject {
+public:
+  TFrameKeeper(QMessageBox* Box, TFrameEdge* Edge, TCaptionBar* Caption)
+      : QObject(Box), FBox(Box), FEdge(Edge), FCaption(Caption) {}
+
+  void Place() {
+    const int Edge = EdgeWidth();
+    FEdge->setGeometry(FBox->rect());
+    FEdge->lower();
+    FCaption->setGeometry(Edge, Edge, FBox->width() - 2 * Edge, CaptionHeight());
+    FCaption->raise();
+  }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (Watched == FBox) {
+      switch (E->type()) {
+        case QEvent::Resize:
+        case QEvent::Show: Place(); break;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::WindowTitleChange: FCaption->update(); break;
+        default: break;
+      }
+    }
+    return false;
+  }
+
+private:
+  QMessageBox* FBox;
+  TFrameEdge* FEdge;
+  TCaptionBar* FCaption;
+};
+
+}  // namespace
+
+void FrameLikeTheProgramsDialogs(QMessageBox& Box) {
+  Box.setWindowFlags(Box.windowFlags() | Qt::FramelessWindowHint);
+  const int Edge = EdgeWidth();
+  Box.setContentsMargins(Edge, Edge + CaptionHeight(), Edge, Edge);
+  auto* Keeper = new TFrameKeeper(&Box, new TFrameEdge(&Box), new TCaptionBar(&Box));
+  Box.installEventFilter(Keeper);
+  Keeper->Place();
+}
