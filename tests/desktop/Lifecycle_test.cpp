@@ -279,6 +279,30 @@ TEST_F(LifecycleTest, FirstStartAsksToBeTheDesktopsEditorAndUsesTheScreen) {
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+// A start killed (SIGKILL: no close, nothing saved at exit) leaves the next start nothing half-written: it shows the
+// window as the killed start showed it, not a small one, and does not take the dead program for a running one.
+TEST_F(LifecycleTest, AStartAfterAKilledOneShowsTheWindowAsBefore) {
+  SeedSettings();
+  const pid_t First = Start({}, "first.txt");
+  TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  SettledScreenshot("first");  // the start has written what it writes while starting
+  const TBox Before = Geometry(Main);
+  ASSERT_GE(Before.W, ScreenWidth * 6 / 10) << Before.W << "x" << Before.H;
+  ::kill(First, SIGKILL);
+  ::waitpid(First, nullptr, 0);
+  ASSERT_TRUE(WaitForNoWindow("^ZUB Quillon Pro v"));
+
+  const pid_t Second = Start({}, "second.txt");
+  Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u) << "no main window after the killed start";
+  const TBox After = Geometry(Main);
+  EXPECT_TRUE(std::abs(After.W - Before.W) < 20 && std::abs(After.H - Before.H) < 40)
+      << "shown at " << After.W << "x" << After.H << " after " << Before.W << "x" << Before.H;
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Second), 0);
+}
+
 TEST_F(LifecycleTest, ASecondStartHandsItsFileToTheFirstAndEndsWithSeven) {
   SeedSettings();
   const std::string Path = MakeDocument("second.css", "p { color: red }\n");
