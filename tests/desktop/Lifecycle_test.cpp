@@ -16,12 +16,10 @@ using namespace Desktop;
 class LifecycleTest : public TSession {};
 
 TEST_F(LifecycleTest, WindowManagerCloseWithUnsavedChangesAsksCancelKeepsAndNoEndsTheProgram) {
-  SeedSettings();
-  const std::string Path = MakeDocument("notes.html", "<p>notes</p>\n");
-  const pid_t Pid = Start({Path});
-  const TWin Main = WaitForWindow("ZUB Quillon.*notes.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("notes.html", "<p>notes</p>\n", Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
+  const std::string Path = Home.Dir + "/docs/notes.html";
   Type("changed ");
   ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "*"); })) << Title(Main);
 
@@ -46,11 +44,9 @@ TEST_F(LifecycleTest, WindowManagerCloseWithUnsavedChangesAsksCancelKeepsAndNoEn
 // The window manager's close while a context menu is open (the user right-clicked, then clicked the title bar's
 // close button): the menu goes and the program ends, instead of closing its documents and staying half-closed.
 TEST_F(LifecycleTest, WindowManagerCloseWhileAContextMenuIsOpenEndsTheProgram) {
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("menu.html", "<p>menu</p>\n")});
-  const TWin Main = WaitForWindow("ZUB Quillon.*menu.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("menu.html", "<p>menu</p>\n", Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   const std::size_t Before = FindWindows(".*").size();
   const TBox Box = Geometry(Main);
   Click(Box.X + Box.W / 2, Box.Y + Box.H / 3, 1, 3);  // the editor's context menu
@@ -87,11 +83,9 @@ TEST_F(LifecycleTest, MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain
 // bounds, time after time: the program neither tells the desktop that an iconified window is no longer maximized
 // nor undoes the desktop's iconify or restore before it has taken it.
 TEST_F(LifecycleTest, AWindowMinimizedAndShownAgainComesBackAsItWas) {
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
-  const TWin Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("page.html", "<p>text</p>\n", Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   for (const bool Maximized : {true, false}) {
     SCOPED_TRACE(Maximized ? "maximized" : "normal");
     WmMaximize(Main, Maximized);
@@ -123,11 +117,9 @@ TEST_F(LifecycleTest, AWindowMinimizedAndShownAgainComesBackAsItWas) {
 // Minimized again a moment after it was shown again (the user changed their mind), the window stays iconified: the
 // program takes the restore but asks the desktop for no activation of the window after the user minimized it.
 TEST_F(LifecycleTest, AWindowMinimizedJustAfterItWasShownAgainStaysMinimized) {
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
-  const TWin Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("page.html", "<p>text</p>\n", Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   const auto Shown = [] { return !FindWindows("ZUB Quillon.*page.html").empty(); };
   for (const int DelayMs : {0, 50, 150, 300, 600}) {
     SCOPED_TRACE("minimized " + std::to_string(DelayMs) + " ms after it was shown");
@@ -231,11 +223,9 @@ TEST_F(LifecycleTest, MaximizingAtTheEndOfAWrappedTextKeepsTheTextInView) {
     }
     Text += Line + "\n";
   }
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("wrapped.txt", Text)});
-  const TWin Main = WaitForWindow("ZUB Quillon.*wrapped.txt", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("wrapped.txt", Text, Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   // Narrow: each line takes two rows or more.
   WmResize(Main, 800, 700);
   ASSERT_TRUE(WaitUntil([&] { return std::abs(Geometry(Main).W - 800) < 20; })) << Geometry(Main).W;
