@@ -59,8 +59,9 @@ void WaitFor(const std::function<bool()>& Done, const std::function<void()>& Aba
   }
 }
 
-// Shows a dialog with open() and waits for it to finish; the dialog's result code.
+// Shows a dialog in the program's dialog frame with open() and waits for it to finish; the dialog's result code.
 int RunDialog(QDialog& D) {
+  FrameLikeTheProgramsDialogs(D);
   bool Finished = false;
   int Code = QDialog::Rejected;
   QObject::connect(&D, &QDialog::finished, [&](int R) {
@@ -246,7 +247,6 @@ TDialogAnswer ShowMessageDlg(const TDialogRequest& R) {
     Box.move(IntParam(R, "X"), IntParam(R, "Y"));
   }
   FitMessageBoxToTitle(Box);
-  FrameLikeTheProgramsDialogs(Box);
   RunDialog(Box);
   auto It = Results.find(Box.clickedButton());
   return TDialogAnswer(It == Results.end() ? 0 : It->second);

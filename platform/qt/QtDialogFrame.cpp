@@ -5,6 +5,7 @@
 #include "platform/win/WinUser.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -24,13 +25,17 @@ QColor SystemColor(int Index) {
 int CaptionHeight() { return GetSystemMetrics(SM_CYCAPTION); }
 int EdgeWidth() { return GetSystemMetrics(SM_CXDLGFRAME); }
 
-// Whether closing the box picks a button, as Escape does: a box whose buttons are all answers (Yes/No) cannot be
-// closed without one.
-bool Closable(const QMessageBox& Box) {
-  const QList<QAbstractButton*> Buttons = Box.buttons();
-  return Box.escapeButton() != nullptr || Buttons.size() == 1 ||
+// Whether closing the dialog answers it as Escape does: a message box whose buttons are all answers (Yes/No) cannot
+// be closed without one; any other dialog closes as cancelled.
+bool Closable(const QDialog& Dialog) {
+  const auto* Box = qobject_cast<const QMessageBox*>(&Dialog);
+  if (Box == nullptr) {
+    return true;
+  }
+  const QList<QAbstractButton*> Buttons = Box->buttons();
+  return Box->escapeButton() != nullptr || Buttons.size() == 1 ||
          std::any_of(Buttons.begin(), Buttons.end(),
-                     [&](QAbstractButton* B) { return Box.buttonRole(B) == QMessageBox::RejectRole; });
+                     [&](QAbstractButton* B) { return Box->buttonRole(B) == QMessageBox::RejectRole; });
 }
 
 // A raised 3D rectangle's two lines on each side, as the layer's frames and buttons draw them.
@@ -39,20 +44,20 @@ void DrawRaisedEdge(QPainter& P, const QRect& R, bool Pressed) {
   const QColor Outer2 = SystemColor(Pressed ? COLOR_3DLIGHT : COLOR_3DDKSHADOW);
   const QColor Inner1 = SystemColor(Pressed ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
   const QColor Inner2 = SystemColor(Pressed ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
-  const auto Box = [&](const QRect& Q, const QColor& TopLeft, const QColor& BottomRight) {
+  const auto Frame = [&](const QRect& Q, const QColor& TopLeft, const QColor& BottomRight) {
     P.fillRect(QRect(Q.left(), Q.top(), Q.width(), 1), TopLeft);
     P.fillRect(QRect(Q.left(), Q.top(), 1, Q.height()), TopLeft);
     P.fillRect(QRect(Q.left(), Q.bottom(), Q.width(), 1), BottomRight);
     P.fillRect(QRect(Q.right(), Q.top(), 1, Q.height()), BottomRight);
   };
-  Box(R, Outer1, Outer2);
-  Box(R.adjusted(1, 1, -1, -1), Inner1, Inner2);
+  Frame(R, Outer1, Outer2);
+  Frame(R.adjusted(1, 1, -1, -1), Inner1, Inner2);
 }
 
-// The edge around the whole box, below its other children; the mouse goes through it.
+// The edge around the whole dialog, below its other children; the mouse goes through it.
 class TFrameEdge final : public QWidget {
 public:
-  explicit TFrameEdge(QWidget* Box) : QWidget(Box) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+  explicit TFrameEdge(QWidget* Dialog) : QWidget(Dialog) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
   void paintEvent(QPaintEvent*) override {
@@ -64,7 +69,7 @@ protected:
 // The caption bar: the title on the caption colour of an active or inactive window, and the close button.
 class TCaptionBar final : public QWidget {
 public:
-  explicit TCaptionBar(QMessageBox* Box) : QWidget(Box), FBox(Box) { setMouseTracking(false); }
+  explicit TCaptionBar(QDialog* Dialog) : QWidget(Dialog), FDialog(Dialog) { setMouseTracking(false); }
 
   // The close button's place, at the right as the layer's caption bars have it.
   QRect CloseButton() const {
@@ -75,17 +80,17 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter P(this);
-    const bool Active = FBox->isActiveWindow();
+    const bool Active = FDialog->isActiveWindow();
     const QRect Bar(0, 0, width(), height() - 1);
     P.fillRect(Bar, SystemColor(Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     P.fillRect(QRect(0, height() - 1, width(), 1), SystemColor(COLOR_BTNFACE));
-    QFont Font = FBox->font();
+    QFont Font = FDialog->font();
     Font.setBold(true);
     P.setFont(Font);
     P.setPen(SystemColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     const QRect Text = Bar.adjusted(4, 0, -(width() - CloseButton().left()) - 4, 0);
     P.drawText(Text, Qt::AlignLeft | Qt::AlignVCenter,
-               P.fontMetrics().elidedText(FBox->windowTitle(), Qt::ElideRight, Text.width()));
+               P.fontMetrics().elidedText(FDialog->windowTitle(), Qt::ElideRight, Text.width()));
     DrawCloseButton(P);
   }
 
@@ -94,10 +99,10 @@ protected:
       return;
     }
     if (CloseButton().contains(E->position().toPoint())) {
-      FPressed = Closable(*FBox);
+      FPressed = Closable(*FDialog);
       FOver = FPressed;
       update(CloseButton());
-    } else if (QWindow* W = FBox->windowHandle()) {
+    } else if (QWindow* W = FDialog->windowHandle()) {
       (void)W->startSystemMove();  // a desktop that cannot move windows for us leaves the box where it is
     }
   }
@@ -119,7 +124,7 @@ protected:
     FOver = false;
     update(CloseButton());
     if (Close) {
-      FBox->close();  // the box answers with its escape button, as Escape would
+      FDialog->close();  // the dialog answers as Escape would: a message box with its escape button
     }
   }
 
@@ -139,7 +144,7 @@ private:
         P.fillRect(QRect(At.x() + Size - 1 - I, At.y() + I, 2, 1), Colour);
       }
     };
-    if (Closable(*FBox)) {
+    if (Closable(*FDialog)) {
       Cross(Origin, SystemColor(COLOR_BTNTEXT));
     } else {
       Cross(Origin + QPoint(1, 1), SystemColor(COLOR_BTNHIGHLIGHT));
@@ -147,28 +152,28 @@ private:
     }
   }
 
-  QMessageBox* FBox;
+  QDialog* FDialog;
   bool FPressed = false;
   bool FOver = false;
 };
 
-// Keeps the edge and the caption bar over the box as it is sized, and the caption's colour with its activation.
+// Keeps the edge and the caption bar over the dialog as it is sized, and the caption's colour with its activation.
 class TFrameKeeper final : public QObject {
 public:
-  TFrameKeeper(QMessageBox* Box, TFrameEdge* Edge, TCaptionBar* Caption)
-      : QObject(Box), FBox(Box), FEdge(Edge), FCaption(Caption) {}
+  TFrameKeeper(QDialog* Dialog, TFrameEdge* Edge, TCaptionBar* Caption)
+      : QObject(Dialog), FDialog(Dialog), FEdge(Edge), FCaption(Caption) {}
 
   void Place() {
     const int Edge = EdgeWidth();
-    FEdge->setGeometry(FBox->rect());
+    FEdge->setGeometry(FDialog->rect());
     FEdge->lower();
-    FCaption->setGeometry(Edge, Edge, FBox->width() - 2 * Edge, CaptionHeight());
+    FCaption->setGeometry(Edge, Edge, FDialog->width() - 2 * Edge, CaptionHeight());
     FCaption->raise();
   }
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* E) override {
-    if (Watched == FBox) {
+    if (Watched == FDialog) {
       switch (E->type()) {
         case QEvent::Resize:
         case QEvent::Show: Place(); break;
@@ -182,18 +187,22 @@ protected:
   }
 
 private:
-  QMessageBox* FBox;
+  QDialog* FDialog;
   TFrameEdge* FEdge;
   TCaptionBar* FCaption;
 };
 
 }  // namespace
 
-void FrameLikeTheProgramsDialogs(QMessageBox& Box) {
-  Box.setWindowFlags(Box.windowFlags() | Qt::FramelessWindowHint);
+void FrameLikeTheProgramsDialogs(QDialog& Dialog) {
+  Dialog.setWindowFlags(Dialog.windowFlags() | Qt::FramelessWindowHint);
+  // A dialog the user may size keeps a grip for it in its corner, as the window manager's edges are gone.
+  if (qobject_cast<QMessageBox*>(&Dialog) == nullptr && Dialog.minimumSize() != Dialog.maximumSize()) {
+    Dialog.setSizeGripEnabled(true);
+  }
   const int Edge = EdgeWidth();
-  Box.setContentsMargins(Edge, Edge + CaptionHeight(), Edge, Edge);
-  auto* Keeper = new TFrameKeeper(&Box, new TFrameEdge(&Box), new TCaptionBar(&Box));
-  Box.installEventFilter(Keeper);
+  Dialog.setContentsMargins(Edge, Edge + CaptionHeight(), Edge, Edge);
+  auto* Keeper = new TFrameKeeper(&Dialog, new TFrameEdge(&Dialog), new TCaptionBar(&Dialog));
+  Dialog.installEventFilter(Keeper);
   Keeper->Place();
 }
