@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -69,7 +68,7 @@ protected:
 // The caption bar: the title on the caption colour of an active or inactive window, and the close button.
 class TCaptionBar final : public QWidget {
 public:
-  explicit TCaptionBar(QDialog* Dialog) : QWidget(Dialog), FDialog(Dialog) { setMouseTracking(false); }
+  explicit TCaptionBar(QDialog* Dialog) : QWidget(Dialog), FDialog(Dialog) {}
 
   // The close button's place, at the right as the layer's caption bars have it.
   QRect CloseButton() const {
@@ -102,12 +101,19 @@ protected:
       FPressed = Closable(*FDialog);
       FOver = FPressed;
       update(CloseButton());
-    } else if (QWindow* W = FDialog->windowHandle()) {
-      (void)W->startSystemMove();  // a desktop that cannot move windows for us leaves the box where it is
+    } else {
+      // The dialog follows the mouse while the button is held: moved by the program itself, as the desktop's own
+      // move may start from where it last saw the pointer rather than where the press was.
+      FDragging = true;
+      FGrip = E->globalPosition().toPoint() - FDialog->pos();
     }
   }
 
   void mouseMoveEvent(QMouseEvent* E) override {
+    if (FDragging) {
+      FDialog->move(E->globalPosition().toPoint() - FGrip);
+      return;
+    }
     const bool Over = FPressed && CloseButton().contains(E->position().toPoint());
     if (Over != FOver) {
       FOver = Over;
@@ -116,7 +122,11 @@ protected:
   }
 
   void mouseReleaseEvent(QMouseEvent* E) override {
-    if (E->button() != Qt::LeftButton || !FPressed) {
+    if (E->button() != Qt::LeftButton) {
+      return;
+    }
+    FDragging = false;
+    if (!FPressed) {
       return;
     }
     const bool Close = CloseButton().contains(E->position().toPoint());
@@ -135,9 +145,10 @@ private:
     P.fillRect(R, SystemColor(COLOR_BTNFACE));
     DrawRaisedEdge(P, R, Down);
     // The cross: two 2-pixel diagonals in the middle of the face, shifted by one while pressed, grey and embossed
-    // when the box cannot be closed.
+    // when the dialog cannot be closed.
     const int Size = std::max(4, R.height() - 8);
-    const QPoint Origin = R.topLeft() + QPoint((R.width() - Size) / 2 + (Down ? 1 : 0), (R.height() - Size) / 2 + (Down ? 1 : 0));
+    const QPoint Origin =
+        R.topLeft() + QPoint((R.width() - Size) / 2 + (Down ? 1 : 0), (R.height() - Size) / 2 + (Down ? 1 : 0));
     const auto Cross = [&](const QPoint& At, const QColor& Colour) {
       for (int I = 0; I < Size; ++I) {
         P.fillRect(QRect(At.x() + I, At.y() + I, 2, 1), Colour);
@@ -155,6 +166,8 @@ private:
   QDialog* FDialog;
   bool FPressed = false;
   bool FOver = false;
+  bool FDragging = false;
+  QPoint FGrip;  // where the caption was taken, from the dialog's top left corner
 };
 
 // Keeps the edge and the caption bar over the dialog as it is sized, and the caption's colour with its activation.

@@ -137,8 +137,8 @@ TEST_F(LifecycleTest, AWindowMinimizedJustAfterItWasShownAgainStaysMinimized) {
 
 // The program's message box is a dialog of the program (the dialog type, transient for a window of the program)
 // in the program's own frame, a caption bar with a close button only: the window manager draws no frame of its own,
-// which on openbox would offer to minimize and maximize it whatever the hints say. The close button closes a box
-// that Escape closes. Iconified by the window manager all the same, the box comes back, as the program waits for
+// which on openbox would offer to minimize and maximize it whatever the hints say. The caption moves the box; the
+// close button closes a box that Escape closes. Iconified by the window manager all the same, the box comes back, as the program waits for
 // its answer.
 TEST_F(LifecycleTest, AMessageBoxIsADialogInTheProgramsFrameAndComesBackWhenMinimized) {
   SeedSettings();
@@ -163,6 +163,20 @@ TEST_F(LifecycleTest, AMessageBoxIsADialogInTheProgramsFrameAndComesBackWhenMini
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(WaitUntil([&] { return !FindWindows(Caption).empty(); }, 5s)) << "the box stayed iconified";
   ASSERT_TRUE(Activate(Box));
+  // Its caption moves it.
+  const TBox Before = Geometry(Box);
+  RunTool({"xdotool", "mousemove", "--sync", std::to_string(Before.X + 60), std::to_string(Before.Y + 10), "mousedown",
+           "1"});
+  // Moves a moment apart, as a hand makes them.
+  for (const int Step : {20, 80, 150}) {
+    std::this_thread::sleep_for(200ms);
+    RunTool({"xdotool", "mousemove", std::to_string(Before.X + 60 + Step), std::to_string(Before.Y + 10 + Step)});
+  }
+  std::this_thread::sleep_for(200ms);
+  RunTool({"xdotool", "mouseup", "1"});
+  EXPECT_TRUE(WaitUntil([&] { return Geometry(Box).X == Before.X + 150 && Geometry(Box).Y == Before.Y + 150; }, 5s))
+      << "dragged by its caption from " << Before.X << "," << Before.Y << " to " << Geometry(Box).X << ","
+      << Geometry(Box).Y;
   // The close button at the right of the box's caption bar.
   SettledScreenshot("box");
   const TBox At = Geometry(Box);
