@@ -108,11 +108,15 @@ template <class Fn> void ForEachInserter(volatileclass& V, Fn&& F) {
 
 void LoadInterface(TSettingsPass& P, interfaceclass& UI, prgconfigclass& Config, volatileclass& V) {
   P.Open(Key("Editor\\Interface"));
+  // The window's bounds are stored by a close, never as defaults read back: a start that was killed before its
+  // close would otherwise leave the small default window to the next start instead of the first start's bounds.
   UI.mainFormBoundsStored = P.Reg.ValueExists("MainFormWidth");
-  P.Int("MainFormTop", UI.mainFormTop);
-  P.Int("MainFormLeft", UI.mainFormLeft);
-  P.Int("MainFormWidth", UI.mainFormWidth);
-  P.Int("MainFormHeight", UI.mainFormHeight);
+  if (UI.mainFormBoundsStored) {
+    P.Int("MainFormTop", UI.mainFormTop);
+    P.Int("MainFormLeft", UI.mainFormLeft);
+    P.Int("MainFormWidth", UI.mainFormWidth);
+    P.Int("MainFormHeight", UI.mainFormHeight);
+  }
   P.Int("BatchFormTop", UI.batchFormTop);
   P.Int("BatchFormLeft", UI.batchFormLeft);
   P.Int("BatchFormWidth", UI.batchFormWidth);

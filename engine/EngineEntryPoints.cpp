@@ -212,7 +212,8 @@ ZUB_EXPORT ZUBInt ZUBDisplayHelp(ZUBWindow Owner, ZUBInt Id, const char* Text, Z
                       : R == ERROR_FILE_NOT_FOUND || R == ERROR_PATH_NOT_FOUND ? "the file does not exist."
                       : R == SE_ERR_ACCESSDENIED                               ? "access to it was denied."
                                                  : "no program could be started to open it.";
-    EngineMessage(static_cast<HWND>(Owner), "\"" + Target + "\" could not be opened: " + Why, MB_OK | MB_ICONERROR);
+    MessageBox(static_cast<HWND>(Owner), ("\"" + Target + "\" could not be opened: " + Why).c_str(),
+               "Quillon: Error Opening File", MB_OK | MB_ICONERROR);  // titled as the program's own open errors
     return -1;
   });
 }

@@ -214,6 +214,14 @@ int TZUBQEForm::AddNewFileTab(TComponent* TabControl, const char* Name, int Flag
       (void)SafeSetFocus(CurrentEditor);  // a hidden window takes no focus; nothing to report
       return NEWTAB_OPENED;
     }
+    // A folder (given on the command line, say) is not asked about as a file of unknown type: it cannot be opened.
+    if (Zodir::DirectoryExists(Name)) {
+      StrStore Text("\"");
+      Text.append(Name).append("\" is a folder, not a file: only files open in the editor.");
+      (void)ShowMessageBox(Text, StrStore("Quillon: Error Opening File"), MSGBOX_ERROR | MSGBOX_NO_STATUS);
+      SetStatusText(Text);
+      return NEWTAB_LOAD_FAILED;
+    }
     if ((Flags & OPEN_NO_TYPE_QUESTION) == 0 && UnrecognizedType(Name)) {
       StrStore Question("The file \"");
       Question.append(Name).append(

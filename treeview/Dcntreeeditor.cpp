@@ -86,6 +86,7 @@ bool CommonEditorMessage(E& Ed, TMessage& M, TCanvas*& Canvas, TControl*& Parent
 // ---- single line -----------------------------------------------------------------------------------------------
 
 ZEZCustomTreeSimpleEditor::ZEZCustomTreeSimpleEditor(TComponent* AOwner) : TEdit(AOwner) {
+  AutoSelect = false;  // the node's text is edited from the caret its text was given with, not replaced
   SetCtl3D(false);
   SetParentCtl3D(false);
   ControlStyle.Include(csNoDesignVisible);

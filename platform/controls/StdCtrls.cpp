@@ -495,6 +495,12 @@ void TCustomEdit::Dispatch(TMessage& Message) {
     }
     return;
   }
+  // A single-line edit with AutoSelect that gets the keyboard other than by a click (Tab, an accelerator, a
+  // dialog's first control) has its whole text selected, so that typing replaces it; a click places the caret.
+  if (Message.Msg == CM_ENTER && AutoSelect && !ControlState.Contains(csLButtonDown) && HandleAllocated() &&
+      (GetWindowLong(Handle(), GWL_STYLE) & ES_MULTILINE) == 0) {
+    SelectAll();
+  }
   if (Message.Msg == WM_DESTROY && HandleAllocated()) {
     FModified = SendMessage(Handle(), EM_GETMODIFY, 0, 0) != 0;
   }

@@ -2,6 +2,7 @@
 // message dialog, file, folder, font, colour and print dialogs, and TrackPopupMenu's menu. Each is shown with
 // open()/popup() and waited for in the layer's loop; without a screen (offscreen) the default answer is given
 // at once.
+#include "platform/qt/QtDialogFrame.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/win/DialogService.h"
@@ -58,8 +59,9 @@ void WaitFor(const std::function<bool()>& Done, const std::function<void()>& Aba
   }
 }
 
-// Shows a dialog with open() and waits for it to finish; the dialog's result code.
+// Shows a dialog in the program's dialog frame with open() and waits for it to finish; the dialog's result code.
 int RunDialog(QDialog& D) {
+  FrameLikeTheProgramsDialogs(D);
   bool Finished = false;
   int Code = QDialog::Rejected;
   QObject::connect(&D, &QDialog::finished, [&](int R) {

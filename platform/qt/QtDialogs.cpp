@@ -1,5 +1,6 @@
 // The platform's dialog service over Qt: message boxes shown with open() and waited for in the layer's loop, so
 // that the program's queues keep flowing while they are up.
+#include "platform/qt/QtDialogFrame.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/win/DialogService.h"
@@ -98,6 +99,7 @@ public:
       Before = B->HostOf(GetActiveWindow());
     }
     FitMessageBoxToTitle(Box);
+    FrameLikeTheProgramsDialogs(Box);
     // The box stays above the window it belongs to (a dialog the user answers, say): one that belongs to no window
     // of the desktop could go under that dialog, where nobody would find it.
     if (THostWidget* Owner = R.Owner && IsWindow(R.Owner) ? B->HostOf(GetAncestor(R.Owner, GA_ROOT)) : nullptr) {
@@ -111,8 +113,8 @@ public:
       Box.activateWindow();
     }
     while (!Done) {
-      // A window manager that offers to iconify a dialog (openbox draws the buttons on every frame): the box is the
-      // one window of the program that takes input while it is up, so it comes back at once.
+      // A window manager that iconifies a dialog all the same (from the keyboard, or a taskbar): the box is the one
+      // window of the program that takes input while it is up, so it comes back at once.
       if (Box.isMinimized()) {
         Box.setWindowState(Box.windowState() & ~Qt::WindowMinimized);
         Box.activateWindow();

@@ -164,7 +164,7 @@ TEST_F(StartupTest, TheGettingStartedPageThatCannotBeOpenedIsNamed) {
     Texts.push_back(R.Caption + "|" + R.Text);
   }
   EXPECT_NE(std::find(Texts.begin(), Texts.end(),
-                      "ZUB Validator Engine|\"" + Page +
+                      "Quillon: Error Opening File|\"" + Page +
                           "\" could not be opened: no program to open it was found (the desktop's opener, xdg-open, "
                           "is not installed)."),
             Texts.end())

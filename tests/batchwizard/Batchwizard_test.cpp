@@ -325,7 +325,7 @@ TEST_F(BatchWizardWindowTest, AReportThatCannotBeOpenedSaysSoAfterTheRunAndWhenR
   (void)Boxes();
   Form->FileStartProcessingClick(nullptr);
   const std::string Report = Dir + "/reports/batchreport.html";
-  const std::string Failed = "ZUB Validator Engine|\"" + Report +
+  const std::string Failed = "Quillon: Error Opening File|\"" + Report +
                              "\" could not be opened: no program to open it was found (the desktop's opener, "
                              "xdg-open, is not installed).";
   EXPECT_EQ(Boxes(), Strings{Failed});

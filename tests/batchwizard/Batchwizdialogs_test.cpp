@@ -307,7 +307,7 @@ TEST_F(TargetPropertiesDialog, HelpThatCannotBeOpenedShowsOneBoxNamingThePage) {
     SCOPED_TRACE(Case.Page);
     const std::vector<std::string> Shown = Help(Case.Dialog, Case.Sheet);
     ASSERT_EQ(Shown.size(), 1u) << ::testing::PrintToString(Shown);
-    EXPECT_EQ(Shown[0].rfind("ZUB Validator Engine|\"", 0), 0u) << Shown[0];
+    EXPECT_EQ(Shown[0].rfind("Quillon: Error Opening File|\"", 0), 0u) << Shown[0];
     EXPECT_NE(Shown[0].find(std::string("/") + Case.Page + "\" could not be opened: no program to open it was found"),
               std::string::npos)
         << Shown[0];

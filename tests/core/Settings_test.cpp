@@ -126,6 +126,28 @@ TEST_F(SettingsTest, SecondLoadReadsBackWhatWasSaved) {
   EXPECT_EQ(Dump(), Saved);
 }
 
+// A start that was killed before its close stored no window bounds: the next start lays the window out as a first
+// start does, not in the small default size that a read-back default would have left in the store.
+TEST_F(SettingsTest, AStartKilledBeforeItsCloseLeavesNoWindowBoundsBehind) {
+  MakeRoot();
+  ASSERT_EQ(LoadSettings(), 1);
+  EXPECT_FALSE(prg->interface->mainFormBoundsStored);
+  Root.reset();  // killed: nothing saved
+
+  MakeRoot();
+  ASSERT_EQ(LoadSettings(), 1);
+  EXPECT_FALSE(prg->interface->mainFormBoundsStored);
+  EXPECT_EQ(ReadInt("\\Editor\\Interface", "MainFormWidth"), -12345);
+  prg->interface->mainFormWidth = 1234;
+  ASSERT_EQ(SaveSettings(), 1);  // a close stores them
+  Root.reset();
+
+  MakeRoot();
+  ASSERT_EQ(LoadSettings(), 1);
+  EXPECT_TRUE(prg->interface->mainFormBoundsStored);
+  EXPECT_EQ(prg->interface->mainFormWidth, 1234);
+}
+
 TEST_F(SettingsTest, DefaultFilesTheProgramWritesGoToTheUserDataFolderNotBesideTheProgram) {
   MakeRoot();
   ASSERT_EQ(FirstStartSequence(), 1);

@@ -123,11 +123,9 @@ TEST_F(BrowserTest, APageInAFolderThatTheUserMayNotWriteIsPreviewedWithoutAnErro
 // The browser pane shown for the first time in a maximized window: the window stays maximized, even where the
 // browser's drawing makes the desktop's window anew.
 TEST_F(BrowserTest, AMaximizedWindowStaysMaximizedWhenTheBrowserPaneFirstShows) {
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("green.html", Green)});
-  const TWin Main = WaitForWindow("ZUB Quillon.*green.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("green.html", Green, Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   WmMaximize(Main, true);
   ASSERT_TRUE(WaitUntil([&] { return Geometry(Main).W > ScreenWidth - 50; }, 10s)) << "not maximized";
   ShowBrowserPane();

@@ -327,6 +327,16 @@ protected:
   // The main window once it is shown and not covered by a start-up box.
   TWin WaitForMainWindow() { return WaitForWindow("^ZUB Quillon Pro v", 40s); }
 
+  // Starts the program, as a user who has been through the first start, on a new document Name holding Text (in
+  // the docs folder), and activates the main window once it shows the document. Pid receives the program's
+  // process; the window is 0 when it did not show or could not be activated.
+  TWin StartOnDocument(const std::string& Name, const std::string& Text, pid_t& Pid) {
+    SeedSettings();
+    Pid = Start({MakeDocument(Name, Text)});
+    const TWin Main = WaitForWindow("ZUB Quillon.*" + Name, 40s);
+    return Main != 0 && Activate(Main) ? Main : 0;
+  }
+
   // Waits for the program to end, answering No to every "Save Changes?" box and confirming every "Save Failed"
   // box meanwhile; its exit code, -1 when it ended by a signal or not in time (it is then killed).
   int WaitForEnd(pid_t Pid, std::chrono::milliseconds Limit = 30s) {

@@ -39,11 +39,9 @@ int MessageWindowHeight(const TPpmImage& Shot, const TBox& Main) {
 }
 
 TEST_F(DockingTest, TheDockedMessageWindowTakesItsShareOfTheWindowAndKeepsItWhenResized) {
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
-  const TWin Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("page.html", "<p>text</p>\n", Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   EXPECT_TRUE(WaitUntil([&] { return MessageWindowWhite(Screenshot("started"), Geometry(Main)) > 0.9; }, 10s))
       << "the message window is not shown along the bottom";
   WmResize(Main, 760, 560);
@@ -71,11 +69,9 @@ TEST_F(DockingTest, TheDockedMessageWindowTakesItsShareOfTheWindowAndKeepsItWhen
 // Minimized by the window manager and shown again, the main window lays its docked message window out as before,
 // whether it was maximized or not.
 TEST_F(DockingTest, TheDockedMessageWindowKeepsItsRoomWhenTheWindowIsMinimizedAndShownAgain) {
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
-  const TWin Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("page.html", "<p>text</p>\n", Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   for (const bool Maximized : {false, true}) {
     SCOPED_TRACE(Maximized ? "maximized" : "normal");
     WmMaximize(Main, Maximized);

@@ -16,12 +16,10 @@ using namespace Desktop;
 class LifecycleTest : public TSession {};
 
 TEST_F(LifecycleTest, WindowManagerCloseWithUnsavedChangesAsksCancelKeepsAndNoEndsTheProgram) {
-  SeedSettings();
-  const std::string Path = MakeDocument("notes.html", "<p>notes</p>\n");
-  const pid_t Pid = Start({Path});
-  const TWin Main = WaitForWindow("ZUB Quillon.*notes.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("notes.html", "<p>notes</p>\n", Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
+  const std::string Path = Home.Dir + "/docs/notes.html";
   Type("changed ");
   ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "*"); })) << Title(Main);
 
@@ -46,11 +44,9 @@ TEST_F(LifecycleTest, WindowManagerCloseWithUnsavedChangesAsksCancelKeepsAndNoEn
 // The window manager's close while a context menu is open (the user right-clicked, then clicked the title bar's
 // close button): the menu goes and the program ends, instead of closing its documents and staying half-closed.
 TEST_F(LifecycleTest, WindowManagerCloseWhileAContextMenuIsOpenEndsTheProgram) {
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("menu.html", "<p>menu</p>\n")});
-  const TWin Main = WaitForWindow("ZUB Quillon.*menu.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("menu.html", "<p>menu</p>\n", Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   const std::size_t Before = FindWindows(".*").size();
   const TBox Box = Geometry(Main);
   Click(Box.X + Box.W / 2, Box.Y + Box.H / 3, 1, 3);  // the editor's context menu
@@ -87,11 +83,9 @@ TEST_F(LifecycleTest, MaximizeAndRestoreFromTheWindowManagerLayTheWindowOutAgain
 // bounds, time after time: the program neither tells the desktop that an iconified window is no longer maximized
 // nor undoes the desktop's iconify or restore before it has taken it.
 TEST_F(LifecycleTest, AWindowMinimizedAndShownAgainComesBackAsItWas) {
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
-  const TWin Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("page.html", "<p>text</p>\n", Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   for (const bool Maximized : {true, false}) {
     SCOPED_TRACE(Maximized ? "maximized" : "normal");
     WmMaximize(Main, Maximized);
@@ -123,11 +117,9 @@ TEST_F(LifecycleTest, AWindowMinimizedAndShownAgainComesBackAsItWas) {
 // Minimized again a moment after it was shown again (the user changed their mind), the window stays iconified: the
 // program takes the restore but asks the desktop for no activation of the window after the user minimized it.
 TEST_F(LifecycleTest, AWindowMinimizedJustAfterItWasShownAgainStaysMinimized) {
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("page.html", "<p>text</p>\n")});
-  const TWin Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("page.html", "<p>text</p>\n", Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   const auto Shown = [] { return !FindWindows("ZUB Quillon.*page.html").empty(); };
   for (const int DelayMs : {0, 50, 150, 300, 600}) {
     SCOPED_TRACE("minimized " + std::to_string(DelayMs) + " ms after it was shown");
@@ -143,33 +135,53 @@ TEST_F(LifecycleTest, AWindowMinimizedJustAfterItWasShownAgainStaysMinimized) {
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
-// The program's message box asks the window manager for a dialog's frame: the dialog type, transient for a window
-// of the program, no minimize or maximize function. A window manager that offers to iconify it anyway (openbox
-// draws every button) does not lose it: the box comes back, as the program waits for its answer.
-TEST_F(LifecycleTest, AMessageBoxIsADialogOfTheProgramAndComesBackWhenMinimized) {
+// The program's message box is a dialog of the program (the dialog type, transient for a window of the program)
+// in the program's own frame, a caption bar with a close button only: the window manager draws no frame of its own,
+// which on openbox would offer to minimize and maximize it whatever the hints say. The caption moves the box; the
+// close button closes a box that Escape closes. Iconified by the window manager all the same, the box comes back, as the program waits for
+// its answer.
+TEST_F(LifecycleTest, AMessageBoxIsADialogInTheProgramsFrameAndComesBackWhenMinimized) {
   SeedSettings();
   const pid_t Pid = Start({Home.Dir + "/docs/missing.html"});
   const std::string Caption = "^Quillon: Error Opening File$";
   const TWin Box = WaitForWindow(Caption, 40s);
   ASSERT_NE(Box, 0u);
   const std::string Hints =
-      RunTool({"xprop", "-id", std::to_string(Box), "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR", "_MOTIF_WM_HINTS"}).Text;
+      RunTool({"xprop", "-id", std::to_string(Box), "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"}).Text;
   EXPECT_TRUE(Contains(Hints, "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG")) << Hints;
   EXPECT_TRUE(Contains(Hints, "WM_TRANSIENT_FOR(WINDOW): window id # 0x")) << Hints;
-  unsigned long Flags = 0, Functions = 0;
-  const std::size_t At = Hints.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = ");
-  ASSERT_NE(At, std::string::npos) << Hints;
-  ASSERT_EQ(std::sscanf(Hints.c_str() + At, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = %lx, %lx", &Flags, &Functions), 2);
-  EXPECT_EQ(Flags & 1, 1u) << Hints;                // the functions are given
-  EXPECT_EQ(Functions & (1 | 8 | 16), 0u) << Hints;  // not all of them, and neither minimize nor maximize
+  // The window manager's frame around the box, as it reports it: none.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return Contains(RunTool({"xprop", "-id", std::to_string(Box), "_NET_FRAME_EXTENTS"}).Text, "= 0, 0, 0, 0");
+      },
+      5s))
+      << RunTool({"xprop", "-id", std::to_string(Box), "_NET_FRAME_EXTENTS"}).Text;
 
   ASSERT_TRUE(Activate(Box));
   WmMinimize(Box);
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(WaitUntil([&] { return !FindWindows(Caption).empty(); }, 5s)) << "the box stayed iconified";
   ASSERT_TRUE(Activate(Box));
-  Key("Return");
-  ASSERT_TRUE(WaitForNoWindow(Caption));
+  // Its caption moves it.
+  const TBox Before = Geometry(Box);
+  RunTool({"xdotool", "mousemove", "--sync", std::to_string(Before.X + 60), std::to_string(Before.Y + 10), "mousedown",
+           "1"});
+  // Moves a moment apart, as a hand makes them.
+  for (const int Step : {20, 80, 150}) {
+    std::this_thread::sleep_for(200ms);
+    RunTool({"xdotool", "mousemove", std::to_string(Before.X + 60 + Step), std::to_string(Before.Y + 10 + Step)});
+  }
+  std::this_thread::sleep_for(200ms);
+  RunTool({"xdotool", "mouseup", "1"});
+  EXPECT_TRUE(WaitUntil([&] { return Geometry(Box).X == Before.X + 150 && Geometry(Box).Y == Before.Y + 150; }, 5s))
+      << "dragged by its caption from " << Before.X << "," << Before.Y << " to " << Geometry(Box).X << ","
+      << Geometry(Box).Y;
+  // The close button at the right of the box's caption bar.
+  SettledScreenshot("box");
+  const TBox At = Geometry(Box);
+  Click(At.X + At.W - 13, At.Y + 12);
+  ASSERT_TRUE(WaitForNoWindow(Caption, 10s)) << "the caption's close button did not close the box";
   const TWin Main = WaitForMainWindow();
   ASSERT_NE(Main, 0u);
   ASSERT_TRUE(Activate(Main));
@@ -225,11 +237,9 @@ TEST_F(LifecycleTest, MaximizingAtTheEndOfAWrappedTextKeepsTheTextInView) {
     }
     Text += Line + "\n";
   }
-  SeedSettings();
-  const pid_t Pid = Start({MakeDocument("wrapped.txt", Text)});
-  const TWin Main = WaitForWindow("ZUB Quillon.*wrapped.txt", 40s);
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("wrapped.txt", Text, Pid);
   ASSERT_NE(Main, 0u);
-  ASSERT_TRUE(Activate(Main));
   // Narrow: each line takes two rows or more.
   WmResize(Main, 800, 700);
   ASSERT_TRUE(WaitUntil([&] { return std::abs(Geometry(Main).W - 800) < 20; })) << Geometry(Main).W;
@@ -271,6 +281,30 @@ TEST_F(LifecycleTest, FirstStartAsksToBeTheDesktopsEditorAndUsesTheScreen) {
   EXPECT_GE(R.H, ScreenHeight * 6 / 10) << "the first start's window is " << R.W << "x" << R.H;
   ASSERT_TRUE(Activate(Main));
   EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+// A start killed (SIGKILL: no close, nothing saved at exit) leaves the next start nothing half-written: it shows the
+// window as the killed start showed it, not a small one, and does not take the dead program for a running one.
+TEST_F(LifecycleTest, AStartAfterAKilledOneShowsTheWindowAsBefore) {
+  SeedSettings();
+  const pid_t First = Start({}, "first.txt");
+  TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  SettledScreenshot("first");  // the start has written what it writes while starting
+  const TBox Before = Geometry(Main);
+  ASSERT_GE(Before.W, ScreenWidth * 6 / 10) << Before.W << "x" << Before.H;
+  ::kill(First, SIGKILL);
+  ::waitpid(First, nullptr, 0);
+  ASSERT_TRUE(WaitForNoWindow("^ZUB Quillon Pro v"));
+
+  const pid_t Second = Start({}, "second.txt");
+  Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u) << "no main window after the killed start";
+  const TBox After = Geometry(Main);
+  EXPECT_TRUE(std::abs(After.W - Before.W) < 20 && std::abs(After.H - Before.H) < 40)
+      << "shown at " << After.W << "x" << After.H << " after " << Before.W << "x" << Before.H;
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Second), 0);
 }
 
 TEST_F(LifecycleTest, ASecondStartHandsItsFileToTheFirstAndEndsWithSeven) {

@@ -114,16 +114,14 @@ TEST_F(MainFormFilesTest, UnrecognisedTypesAreAskedAboutAndOpenFailuresKeepEvery
   EXPECT_NE(Dialogs.Shown().back().Text.find("\"" + Missing + "\""), std::string::npos);
 }
 
-TEST_F(MainFormFilesTest, OpenErrorOfAnUnreadableFileOrAFolderGivesTheSystemsReason) {
+TEST_F(MainFormFilesTest, OpenErrorOfAnUnreadableFileGivesTheSystemsReason) {
   const std::string Unreadable = MakeFile("locked.html");
   std::filesystem::permissions(Unreadable, std::filesystem::perms::none);
-  const std::string Folder = Dir + "/folder.html";
-  std::filesystem::create_directory(Folder);
   struct Case {
     std::string Path;
     const char* Reason;
   };
-  std::vector<Case> Cases = {{Folder, "(it is a folder, not a regular file)"}, {Dir + "/missing.html", "(No such file or directory)"}};
+  std::vector<Case> Cases = {{Dir + "/missing.html", "(No such file or directory)"}};
   if (geteuid() != 0) {  // the superuser reads any file
     Cases.push_back({Unreadable, "(Permission denied)"});
   }
@@ -138,6 +136,23 @@ TEST_F(MainFormFilesTest, OpenErrorOfAnUnreadableFileOrAFolderGivesTheSystemsRea
   }
   EXPECT_EQ(Names(), Strings{"[Untitled]"});
   std::filesystem::permissions(Unreadable, std::filesystem::perms::owner_all);
+}
+
+// A folder given to open (on the command line, say) is said to be a folder, whatever its name: no question about an
+// unknown file type comes first, and nothing is opened.
+TEST_F(MainFormFilesTest, AFolderGivenToOpenIsSaidToBeAFolderWithoutATypeQuestion) {
+  for (const char* Name : {"folder.html", "site", "pages.xyz"}) {
+    SCOPED_TRACE(Name);
+    const std::string Folder = Dir + "/" + Name;
+    std::filesystem::create_directory(Folder);
+    const std::size_t Before = Dialogs.Shown().size();
+    EXPECT_EQ(Open(Folder), -6);
+    const auto Shown = Dialogs.Shown();
+    ASSERT_EQ(Shown.size(), Before + 1);
+    EXPECT_EQ(Shown.back().Caption, "Quillon: Error Opening File");
+    EXPECT_EQ(Shown.back().Text, "\"" + Folder + "\" is a folder, not a file: only files open in the editor.");
+  }
+  EXPECT_EQ(Names(), Strings{"[Untitled]"});
 }
 
 // Close All asks from the last document to the first and stops at a cancel.

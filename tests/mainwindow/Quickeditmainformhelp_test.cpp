@@ -261,7 +261,7 @@ TEST_F(MainFormHelpTest, HelpThatCannotBeOpenedSaysWhatAndWhy) {
     const auto Shown = Dialogs.Shown();
     ASSERT_EQ(Shown.size(), Before + 1) << C.Item->Name();
     EXPECT_EQ(Shown.back().Text, "\"" + C.Target + "\" could not be opened: " + C.Why) << C.Item->Name();
-    EXPECT_EQ(Shown.back().Caption, "ZUB Validator Engine");
+    EXPECT_EQ(Shown.back().Caption, "Quillon: Error Opening File");
     EXPECT_NE(Shown.back().Flags & MB_ICONERROR, 0u);
   }
   // A page missing from the documentation folder.

@@ -3,6 +3,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/graphics/Clipbrd.h"
 #include "platform/controls/TestHarness.h"
@@ -10,6 +11,8 @@
 #include "platform/win/NativeControls.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using Strings = std::vector<std::string>;
 
@@ -516,6 +519,56 @@ TEST_F(StdCtrls, AComboBoxGettingTheKeyboardSelectsItsTextForTyping) {
   Harness::KeyPress('Y');
   Harness::RunUntilIdle();
   EXPECT_EQ(Combo->GetText(), "y");
+}
+
+// An edit with AutoSelect that the user reaches with Tab has its whole text selected, so that typing replaces it;
+// one without it, a multi-line edit, and an edit reached by a click keep the caret where it was put.
+TEST_F(StdCtrls, AutoSelectSelectsASingleLineEditsTextWhenTabReachesIt) {
+  struct TCase {
+    const char* Name;
+    std::function<TCustomEdit*()> Make;
+    bool Selected;
+  };
+  const std::vector<TCase> Cases = {
+      {"edit", [&] { return Make<TEdit>(Form, Form, "Edit1", Rect(10, 40, 160, 61)); }, true},
+      {"edit without AutoSelect",
+       [&] {
+         auto* E = Make<TEdit>(Form, Form, "Edit1", Rect(10, 40, 160, 61));
+         E->AutoSelect = false;
+         return E;
+       },
+       false},
+      {"mask edit", [&] { return Make<TMaskEdit>(Form, Form, "Edit1", Rect(10, 40, 160, 61)); }, true},
+      {"memo", [&] { return Make<TMemo>(Form, Form, "Edit1", Rect(10, 40, 160, 100)); }, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* Before = Make<TButton>(Form, Form, "Before", Rect(10, 10, 85, 35));
+    TCustomEdit* Edit = C.Make();
+    Form->Show();
+    Edit->SetText("some text");
+    Edit->SetSelStart(2);
+    Before->SetFocus();
+    Harness::KeyPress(VK_TAB);
+    Harness::RunUntilIdle();
+    ASSERT_EQ(GetFocus(), Edit->Handle());
+    EXPECT_EQ(Edit->SelStart(), C.Selected ? 0 : 2);
+    EXPECT_EQ(Edit->SelLength(), C.Selected ? 9 : 0);
+    if (C.Selected) {
+      Harness::TypeText("x");
+      Harness::RunUntilIdle();
+      EXPECT_EQ(Edit->GetText(), "x");
+      // Reached by a click, it takes the caret where the click put it.
+      Edit->SetText("some text");
+      Before->SetFocus();
+      Harness::Click(Edit->Handle(), TPoint{140, 10});
+      Harness::RunUntilIdle();
+      ASSERT_EQ(GetFocus(), Edit->Handle());
+      EXPECT_EQ(Edit->SelLength(), 0);
+    }
+    delete Edit;
+    delete Before;
+  }
 }
 
 TEST_F(StdCtrls, ListsComeFromFormFiles) {
