@@ -104,7 +104,7 @@ public:
   // document sent ahead: their replies are read and thrown away). False (nothing sent) when the worker cannot take it now without the program waiting: a
   // large document, or the channel full. At most AheadLimit documents wait; a later one gives up the oldest.
   bool SendAhead(const TCheckerRequest& Request, std::string&& Text);
-  static constexpr std::size_t AheadLimit = 3;
+  static constexpr std::size_t AheadLimit = 7;
   // Documents sent ahead and not yet taken (for tests).
   std::size_t AheadCount() const;
 

@@ -535,7 +535,8 @@ TEST_F(EngineCheckerAhead, DocumentsHandedOverAheadGetTheirOwnFindingsWhateverOr
   const TStep Steps[] = {
       {"in turn", {&A, &B}, {&A, &B}},
       {"the second first", {&A, &B}, {&B, &A}},
-      {"a fourth handed over gives up the first", {&A, &B, &C, &D}, {&B, &D, &C, &A}},
+      {"four handed over, run in another order", {&A, &B, &C, &D}, {&B, &D, &C, &A}},
+      {"an eighth handed over gives up the first", {&A, &B, &C, &D, &D, &C, &B, &A}, {&B, &D, &C, &A, &A}},
       {"another document than the one handed over", {&A}, {&Changed, &A}},
       {"handed over and never run (a stopped run), then another document", {&A, &B}, {&D}},
       {"then the same again", {}, {&A, &B}},
