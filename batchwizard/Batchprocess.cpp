@@ -336,7 +336,7 @@ bool ProcessOne(batchwiztargetclass* T, BatchWizardJobClass* Job, int& Validated
 }
 
 // The documents of file targets handed to the engine's checker ahead of their jobs: before a target's job runs, its
-// document and the next target's go to the checker, so that the checker goes on to the next document while the
+// document and the next targets' go to the checker, so that the checker goes on to the next documents while the
 // program reads and records the last one's findings. A job of its own, made and freed at once, hands a document
 // over; the target's job is made and run as ever, and the engine takes the checker's reply for it when its
 // document is the same. Nothing is handed over around a target that is not a file to validate, so that every
@@ -415,9 +415,10 @@ private:
     (void)E.ZUBFreeHandle(H, 0);
     return Sent;
   }
-  // The next targets, handed over in their order: a few, so that the checker has the next page to go on to
-  // even when the program is held up for a while.
-  static constexpr std::size_t Depth = 2;
+  // The next targets, handed over in their order: enough that the checker still has a page to go on to while the
+  // program records the findings of a large page (many times as long as a small page's check takes) or is held up
+  // for a while; with two, the checker ran dry once in every few pages of a real site.
+  static constexpr std::size_t Depth = 6;
   std::deque<const batchwiztargetclass*> Sent;
 };
 

@@ -193,6 +193,27 @@ double ChildrenCpuSeconds() {
   return Sum;
 }
 
+// The times the process's running child processes (the checker's worker) went to sleep: their voluntary context
+// switches, as the system counts them.
+double ChildrenSleeps() {
+  double Sum = 0;
+  std::error_code Ec;
+  for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Ec)) {
+    std::ifstream Children(Task.path() / "children");
+    long Pid = 0;
+    while (Children >> Pid) {
+      std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+      std::string Line;
+      while (std::getline(Status, Line)) {
+        if (Line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+          Sum += std::strtod(Line.c_str() + Line.find(':') + 1, nullptr);
+        }
+      }
+    }
+  }
+  return Sum;
+}
+
 // The machine's load average over the last minute (0 where the system does not tell it).
 double LoadNow() {
   double Load[1] = {0};
@@ -208,7 +229,9 @@ double LoadNow() {
 // checker's worker on a busy machine). "batch_cpu_s" is the median processor time of a whole batch run (every
 // thread and the checker's worker; "worker_cpu_s" the worker's alone), "checker_cpu_s" the library's, and "cpu_ratio" the median of the rounds' ratios
 // of the two (the library's over the batch run's): what the work costs whatever the load, where the wall-clock
-// ratio also holds how the machine shared its processors out in each side's turn.
+// ratio also holds how the machine shared its processors out in each side's turn. "worker_sleeps" is the median
+// number of times the worker went to sleep in a batch run: each is a wait for the run's next page (one or two
+// come with the run's start and end), which no load figure blurs.
 void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   const std::string Folder = SiteFolder();
   std::vector<std::string> Files;
@@ -224,7 +247,9 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   std::vector<double> BatchCpu;    // every thread's and the worker's
   std::vector<double> CheckerCpu;  // the library's
   std::vector<double> WorkerCpu;   // the worker's alone
+  std::vector<double> WorkerSleeps;  // the times the worker went to sleep, short of documents
   auto RunBatch = [&] {
+    const double Sleeps = ChildrenSleeps();
     const double Cpu = ThreadCpuSeconds();
     const double Worker = ChildrenCpuSeconds();
     const double All = ProcessCpuSeconds() + Worker;
@@ -235,6 +260,7 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
     const double WorkerNow = ChildrenCpuSeconds();
     WorkerCpu.push_back(WorkerNow - Worker);
     BatchCpu.push_back(ProcessCpuSeconds() + WorkerNow - All);
+    WorkerSleeps.push_back(ChildrenSleeps() - Sleeps);
   };
   auto RunChecker = [&] {
     const double Cpu = ThreadCpuSeconds();
@@ -254,6 +280,7 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   BatchCpu.clear();
   CheckerCpu.clear();
   WorkerCpu.clear();
+  WorkerSleeps.clear();
   const Turns::TRounds R = Turns::TakeTurns(State, RunBatch, RunCheckerAndNoteLoad);
   const auto Pages = static_cast<double>(Files.size());
   std::vector<double> Ratios;
@@ -277,6 +304,7 @@ void BM_BatchValidateSiteBesideChecker(benchmark::State& State) {
   State.counters["checker_cpu_s"] = Turns::Median(CheckerCpu);
   State.counters["worker_cpu_s"] = Turns::Median(WorkerCpu);
   State.counters["cpu_ratio"] = Turns::Median(CpuRatios);
+  State.counters["worker_sleeps"] = Turns::Median(WorkerSleeps);
 }
 BENCHMARK(BM_BatchValidateSiteBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 

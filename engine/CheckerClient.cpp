@@ -403,6 +403,10 @@ char* TCheckerClient::LendShared(std::size_t Size) {
 
 void TCheckerClient::Stop() {
   LoseInChannel();
+  if (StatFd >= 0) {
+    ::close(StatFd);
+    StatFd = -1;
+  }
   if (Fd >= 0) {
     ::close(Fd);
     Fd = -1;
@@ -505,6 +509,7 @@ bool TCheckerClient::Start(std::string& Why) {
   }
   Pid = NewPid;
   Fd = Pair[0];
+  StatFd = ::open(("/proc/" + std::to_string(Pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
   WorkerShares = SharedFd >= 0;
   WorkerReadiedFor = 0;
   // Room for large documents that do not go through the shared block.
@@ -625,6 +630,12 @@ bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
   return true;
 }
 
+int TCheckerClient::WorkerCpu() const {
+  char Stat[1024];
+  const ssize_t N = StatFd >= 0 ? ::pread(StatFd, Stat, sizeof Stat, 0) : -1;
+  return N > 0 ? ProcessorOfStat(std::string_view(Stat, static_cast<std::size_t>(N))) : -1;
+}
+
 bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply, std::string& Why, bool& TimedOut) {
   if (Fd < 0) {
     return false;
@@ -636,6 +647,8 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
   // It sleeps asking for a short slice, so that a busy machine runs it as soon as the reply is there.
   TQuickWake Quick;
   Quick.Waiting();
+  // And it keeps off the worker's processor meanwhile, so that the reply wakes it elsewhere.
+  const TKeptApart Apart(WorkerCpu());
   // The reply's length and the length of its texts that leads its body come in together.
   char Lengths[CheckerReplyLengthSize + CheckerReplyTextsSize];
   iovec Start{Lengths, sizeof Lengths};

@@ -104,7 +104,7 @@ public:
   // document sent ahead: their replies are read and thrown away). False (nothing sent) when the worker cannot take it now without the program waiting: a
   // large document, or the channel full. At most AheadLimit documents wait; a later one gives up the oldest.
   bool SendAhead(const TCheckerRequest& Request, std::string&& Text);
-  static constexpr std::size_t AheadLimit = 3;
+  static constexpr std::size_t AheadLimit = 7;
   // Documents sent ahead and not yet taken (for tests).
   std::size_t AheadCount() const;
 
@@ -154,6 +154,10 @@ private:
   void ReleaseSharedPastKept();
   pid_t Pid = -1;
   int Fd = -1;
+  // The running worker's /proc stat file, read for the processor it runs on.
+  int StatFd = -1;
+  // The processor the worker runs on, or -1 when not known.
+  int WorkerCpu() const;
   // A reply's findings and structure entries (its texts go to a block of their own), in memory of its own (a large
   // one in a mapping of its own, readied ahead of a large page, so that its first reply is not read into fresh
   // pages and the program's heap stays as it was); HeadRoom bytes of it.

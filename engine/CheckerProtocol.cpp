@@ -145,6 +145,55 @@ void TQuickWake::Working() {
   }
 }
 
+TKeptApart::TKeptApart(int Cpu) {
+  if (Cpu < 0 || Cpu >= CPU_SETSIZE || ::sched_getaffinity(0, sizeof Own, &Own) != 0 || !CPU_ISSET(Cpu, &Own) ||
+      CPU_COUNT(&Own) < 2) {
+    return;
+  }
+  cpu_set_t Others = Own;
+  CPU_CLR(Cpu, &Others);
+  Apart = ::sched_setaffinity(0, sizeof Others, &Others) == 0;
+}
+
+TKeptApart::~TKeptApart() {
+  if (Apart) {
+    (void)::sched_setaffinity(0, sizeof Own, &Own);
+  }
+}
+
+int ProcessorOfStat(std::string_view Stat) {
+  const std::size_t Name = Stat.rfind(')');
+  if (Name == std::string_view::npos) {
+    return -1;
+  }
+  // After the name: the state (field 3) and on, one blank between fields.
+  std::size_t At = Name + 1;
+  for (int Field = 3; Field <= 39; ++Field) {
+    if (At >= Stat.size() || Stat[At] != ' ') {
+      return -1;
+    }
+    const std::size_t Begin = At + 1;
+    At = Stat.find_first_of(" \n", Begin);
+    if (At == std::string_view::npos) {
+      At = Stat.size();
+    }
+    if (Field == 39) {
+      int Cpu = 0;
+      if (Begin == At || At - Begin > 6) {
+        return -1;
+      }
+      for (std::size_t I = Begin; I < At; ++I) {
+        if (Stat[I] < '0' || Stat[I] > '9') {
+          return -1;
+        }
+        Cpu = Cpu * 10 + (Stat[I] - '0');
+      }
+      return Cpu;
+    }
+  }
+  return -1;
+}
+
 std::string EncodeRequestHeader(const TCheckerRequest& Request) {
   std::string H;
   PutUint32(H, CheckerRequestMagic);

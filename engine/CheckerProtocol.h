@@ -2,6 +2,8 @@
 // the reply (the HTML checker's findings and the document's structure), framed as bytes over a stream.
 #pragma once
 
+#include <sched.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -194,6 +196,28 @@ private:
   bool Known = false;
   bool Quick = false;
 };
+
+// While the calling thread sleeps for the worker's reply, it keeps off the processor the worker checks on. Woken by
+// the worker's reply, the system would otherwise often put the thread on the worker's own processor (the waker's,
+// taken for about to sleep), where it then runs its share of the next document before the worker goes on: on a
+// machine whose idle processors are slow to take work (a virtual machine's) that cost the worker a tenth to a fifth
+// of its time. The thread is allowed every other processor it had, and gets its own set back at the end of the
+// object; nothing changes when it has no other processor or the worker's is not known (Cpu < 0).
+class TKeptApart {
+public:
+  explicit TKeptApart(int Cpu);
+  ~TKeptApart();
+  TKeptApart(const TKeptApart&) = delete;
+  TKeptApart& operator=(const TKeptApart&) = delete;
+
+private:
+  cpu_set_t Own{};
+  bool Apart = false;
+};
+
+// The processor a process last ran on, from the text of its /proc stat file (the 39th field, counted after the
+// parenthesised name, which may itself hold blanks and parentheses); -1 when the text does not give it.
+int ProcessorOfStat(std::string_view Stat);
 
 void PutUint64(std::string& Out, std::uint64_t V);
 std::uint64_t GetUint64(const unsigned char* P);

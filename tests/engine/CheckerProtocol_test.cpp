@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -179,6 +181,73 @@ TEST(CheckerProtocol, RequestHeadersReadBackAndOnlyTheReadyOneIsReadyOnly) {
     EXPECT_TRUE(Back.ReadyOnly);
     EXPECT_FALSE(Back.Shared || Back.Stall);
     EXPECT_EQ(Size, Page);
+  }
+}
+
+TEST(CheckerProtocol, TheProcessorOfAStatLineIsItsThirtyNinthFieldWhateverTheName) {
+  // Fields 3 to 38 stand as "f3".."f38"; the processor (39) and two more follow.
+  std::string Fields;
+  for (int F = 3; F <= 38; ++F) {
+    Fields += " f" + std::to_string(F);
+  }
+  const struct {
+    const char* What;
+    std::string Stat;
+    int Cpu;
+  } Cases[] = {
+      {"a plain name", "1234 (worker)" + Fields + " 5 0 0\n", 5},
+      {"blanks and parentheses in the name", "1234 (a) (b c))" + Fields + " 17 0 0\n", 17},
+      {"the processor last", "1234 (worker)" + Fields + " 3", 3},
+      {"cut before the processor", "1234 (worker)" + Fields, -1},
+      {"no number there", "1234 (worker)" + Fields + " x 0\n", -1},
+      {"no name", "1234 worker" + Fields + " 5 0\n", -1},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(ProcessorOfStat(C.Stat), C.Cpu) << C.What;
+  }
+  // This thread's own, held on one processor meanwhile.
+  cpu_set_t Own;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof Own, &Own), 0);
+  const int Cpu = ::sched_getcpu();
+  cpu_set_t One;
+  CPU_ZERO(&One);
+  CPU_SET(Cpu, &One);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof One, &One), 0);
+  std::ifstream In("/proc/thread-self/stat");
+  const std::string Stat((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(ProcessorOfStat(Stat), Cpu);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof Own, &Own), 0);
+}
+
+TEST(CheckerProtocol, AThreadKeptApartLosesOnlyThatProcessorAndOnlyWhileKept) {
+  cpu_set_t Own;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof Own, &Own), 0);
+  int First = -1;
+  for (int C = 0; C < CPU_SETSIZE && First < 0; ++C) {
+    First = CPU_ISSET(C, &Own) ? C : -1;
+  }
+  ASSERT_GE(First, 0);
+  const auto Mask = [] {
+    cpu_set_t M;
+    EXPECT_EQ(::sched_getaffinity(0, sizeof M, &M), 0);
+    return M;
+  };
+  {
+    const TKeptApart Apart(First);
+    cpu_set_t Expected = Own;
+    if (CPU_COUNT(&Own) > 1) {
+      CPU_CLR(First, &Expected);  // with a single processor there is nowhere else to go: nothing changes
+    }
+    const cpu_set_t Now = Mask();
+    EXPECT_TRUE(CPU_EQUAL(&Now, &Expected));
+  }
+  cpu_set_t Back = Mask();
+  EXPECT_TRUE(CPU_EQUAL(&Back, &Own));
+  // Unknown, or not one of the thread's: nothing changes.
+  for (const int Cpu : {-1, CPU_SETSIZE}) {
+    const TKeptApart Apart(Cpu);
+    const cpu_set_t Now = Mask();
+    EXPECT_TRUE(CPU_EQUAL(&Now, &Own)) << Cpu;
   }
 }
 

@@ -6,14 +6,19 @@
 #include <tidy/tidy.h>
 
 #include <dirent.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <dlfcn.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 using namespace EngineTest;
@@ -146,6 +151,62 @@ TEST_F(EngineChecker, AStalledCheckerTimesOutAndAMissingOneIsReported) {
   EXPECT_NE(Missing->Text.find("could not be started"), std::string::npos) << Missing->Text;
   unsetenv("ZUBQ_ENGINE_WORKER");
   EXPECT_TRUE(CheckerWorks());
+}
+
+// The processor a process last ran on (the 39th field of its stat, after its name), or -1.
+int LastProcessor(pid_t Pid) {
+  const std::string Stat = ReadFile("/proc/" + std::to_string(Pid) + "/stat");
+  const std::size_t Name = Stat.rfind(')');
+  if (Name == std::string::npos) {
+    return -1;
+  }
+  std::istringstream Fields(Stat.substr(Name + 1));
+  std::string Field;
+  for (int I = 3; I <= 39 && Fields >> Field; ++I) {
+    if (I == 39) {
+      return std::atoi(Field.c_str());
+    }
+  }
+  return -1;
+}
+
+// The engine's thread sleeps for the reply away from the worker's processor, so that the reply does not wake it
+// there, in front of the worker's next document; it has its own processors back once the job is done.
+TEST_F(EngineChecker, TheThreadWaitingForTheCheckerKeepsOffTheWorkersProcessorAndGetsItsOwnBack) {
+  cpu_set_t Own;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof Own, &Own), 0);
+  if (CPU_COUNT(&Own) < 2) {
+    GTEST_SKIP() << "a single processor: there is nowhere else to wait";
+  }
+  ASSERT_TRUE(CheckerWorks());
+  const std::vector<pid_t> Workers = WorkerPids();
+  ASSERT_EQ(Workers.size(), 1u);
+  // A worker that never answers holds the job in its wait long enough to look at it.
+  setenv("ZUBQ_ENGINE_CHECKER_STALL", "1", 1);
+  setenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", "2000", 1);
+  std::atomic<pid_t> Waiter{0};
+  cpu_set_t After;
+  CPU_ZERO(&After);
+  std::thread Job([&] {
+    Waiter = static_cast<pid_t>(::syscall(SYS_gettid));
+    Api().ZUBFreeHandle(Run(ZUB_JOB_VALIDATE_MARKUP, "<p>x</p>\n"), 0);
+    (void)::sched_getaffinity(0, sizeof After, &After);
+  });
+  bool Apart = false;
+  for (int I = 0; I < 300 && !Apart; ++I) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int WorkerCpu = LastProcessor(Workers[0]);
+    cpu_set_t Waiting;
+    if (Waiter == 0 || WorkerCpu < 0 || ::sched_getaffinity(Waiter, sizeof Waiting, &Waiting) != 0) {
+      continue;
+    }
+    cpu_set_t Expected = Own;
+    CPU_CLR(WorkerCpu, &Expected);
+    Apart = CPU_EQUAL(&Waiting, &Expected);
+  }
+  Job.join();
+  EXPECT_TRUE(Apart);
+  EXPECT_TRUE(CPU_EQUAL(&After, &Own));
 }
 
 TEST_F(EngineChecker, AWorkerKilledBetweenDocumentsIsReplaced) {
@@ -474,7 +535,8 @@ TEST_F(EngineCheckerAhead, DocumentsHandedOverAheadGetTheirOwnFindingsWhateverOr
   const TStep Steps[] = {
       {"in turn", {&A, &B}, {&A, &B}},
       {"the second first", {&A, &B}, {&B, &A}},
-      {"a fourth handed over gives up the first", {&A, &B, &C, &D}, {&B, &D, &C, &A}},
+      {"four handed over, run in another order", {&A, &B, &C, &D}, {&B, &D, &C, &A}},
+      {"an eighth handed over gives up the first", {&A, &B, &C, &D, &D, &C, &B, &A}, {&B, &D, &C, &A, &A}},
       {"another document than the one handed over", {&A}, {&Changed, &A}},
       {"handed over and never run (a stopped run), then another document", {&A, &B}, {&D}},
       {"then the same again", {}, {&A, &B}},
