@@ -1,6 +1,7 @@
 // Fuzz target: what the engine and its checker worker read from each other's stream: a request header (a document's,
 // or one that has the worker get ready for a page), a reply
-// (whole, and received in two pieces as the engine reads a large one). A reply that
+// (whole, and received in two pieces as the engine reads a large one); and the worker's process status line, from
+// which the engine reads the processor it last ran on. A reply that
 // decodes must encode and decode again to the same findings and structure lines, in both ways of reading it.
 #include "engine/CheckerProtocol.h"
 
@@ -80,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
   }
   const std::string_view Body(reinterpret_cast<const char*>(Data), Size);
+  const int Cpu = ProcessorOfStat(Body);
+  if (Cpu < -1) {
+    Fail("a status line gives a processor below none");
+  }
   TCheckerReply Whole;
   const bool WholeOk = DecodeReply(Body, Whole);
   TCheckerReply Pieces;
