@@ -8,12 +8,15 @@
 #include "platform/win/NativeControls.h"
 #include "platform/win/WindowInternals.h"
 #include "platform/win/CrossProcess.h"
+#include "platform/rtl/CodePage.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 using namespace WindowSystem;
 
@@ -210,14 +213,66 @@ void PaintCaptionBar(HDC DC, const PWindowRec& R, const TCaptionBar& Bar, bool A
            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
 
-// Draws the title of a window's caption bar again, after its text changed.
-void PaintTitle(const PWindowRec& R, bool Active) {
+// Whether a title is drawn one byte one glyph, each as wide as the font's table says (no UTF-8 reading, no
+// control characters, no bytes code page 1252 leaves undefined), so that where each glyph goes is known by
+// measuring its bytes.
+bool SimpleTitle(std::string_view Text) {
+  if (HasNonAscii(Text) && IsValidUtf8(Text)) {
+    return false;
+  }
+  return std::none_of(Text.begin(), Text.end(), [](char C) {
+    const auto B = static_cast<unsigned char>(C);
+    return B < 0x20 || B == 0x7F || B == 0x81 || B == 0x8D || B == 0x8F || B == 0x90 || B == 0x9D;
+  });
+}
+
+// Draws again only the part of the title that changed when the new one keeps the old one's beginning (a
+// document's changed mark coming or going) and both fit the bar whole: the pixels from the last glyph the two
+// share, which the next glyph may reach into, to the buttons, with the glyph before it drawn again too for what it
+// reaches into them. Glyphs are drawn at the places the whole title's drawing gives them, so the bar ends as a
+// whole repaint leaves it. False when that does not apply: nothing was drawn.
+bool PaintTitleEnding(HDC DC, const PWindowRec& R, const TCaptionBar& Bar, bool Active, std::string_view Old) {
+  const std::string_view New = R->Text;
+  std::size_t Same = 0;
+  while (Same < Old.size() && Same < New.size() && Old[Same] == New[Same]) {
+    ++Same;
+  }
+  if (Same < 2 || !SimpleTitle(Old) || !SimpleTitle(New)) {
+    return false;
+  }
+  auto Extent = [DC](std::string_view T) {
+    TSize S{0, 0};
+    GetTextExtentPoint32(DC, T.data(), static_cast<int>(T.size()), &S);
+    return static_cast<int>(S.cx);
+  };
+  if (Extent(Old) > Bar.Title.Width() || Extent(New) > Bar.Title.Width()) {
+    return false;  // one of them is cut with an ellipsis
+  }
+  TEXTMETRIC Tm{};
+  GetTextMetrics(DC, &Tm);
+  const std::size_t First = Same - 2;  // the first glyph drawn again
+  const int From = Bar.Title.Left + Extent(New.substr(0, Same - 1));
+  const TRect Fill = Rect(From, Bar.Redrawn.Top, Bar.Redrawn.Right, Bar.Redrawn.Bottom);
+  FillRect(DC, &Fill, GetSysColorBrush(Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  const TRect Clip = Rect(From, Bar.Title.Top, Bar.Title.Right, Bar.Title.Bottom);
+  ExtTextOut(DC, Bar.Title.Left + Extent(New.substr(0, First)),
+             Bar.Title.Top + (Bar.Title.Height() - static_cast<int>(Tm.tmHeight)) / 2, ETO_CLIPPED, &Clip,
+             New.data() + First, static_cast<UINT>(New.size() - First), nullptr);
+  return true;
+}
+
+// Draws the title of a window's caption bar again, after its text changed from Old.
+void PaintTitle(const PWindowRec& R, bool Active, std::string_view Old) {
   const TCaptionBar Bar = CaptionBarOf(R);
   if (Bar.Strip.Height() <= 0) {
     return;
   }
   if (HDC DC = GetWindowDC(R->Handle)) {
-    PaintCaptionBar(DC, R, Bar, Active, true);
+    SetBkMode(DC, TRANSPARENT);
+    SetTextColor(DC, GetSysColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    if (!PaintTitleEnding(DC, R, Bar, Active, Old)) {
+      PaintCaptionBar(DC, R, Bar, Active, true);
+    }
     ReleaseDC(R->Handle, DC);
   }
 }
@@ -502,8 +557,8 @@ std::optional<LRESULT> NonClientMessage(HWND Wnd, const PWindowRec& R, UINT Msg,
 // The caption text and the icons.
 std::optional<LRESULT> TextMessage(HWND Wnd, const PWindowRec& R, UINT Msg, WPARAM WParam, LPARAM LParam) {
   switch (Msg) {
-    case WM_SETTEXT:
-      R->Text = LParam ? reinterpret_cast<LPCSTR>(LParam) : "";
+    case WM_SETTEXT: {
+      const std::string Old = std::exchange(R->Text, LParam ? reinterpret_cast<LPCSTR>(LParam) : "");
       if (auto* B = ExistingWindowBackend()) {
         B->WindowChanged(Wnd, TWindowChange::Text);
       }
@@ -511,9 +566,10 @@ std::optional<LRESULT> TextMessage(HWND Wnd, const PWindowRec& R, UINT Msg, WPAR
       // The caption bar the layer draws shows the new text at once, as the platform's does; the rest of the frame
       // stays as it is.
       if ((R->Style & WS_CAPTION) == WS_CAPTION && R->Window != R->Client && IsWindowVisible(Wnd)) {
-        PaintTitle(R, GetActiveWindow() == Wnd);
+        PaintTitle(R, GetActiveWindow() == Wnd, Old);
       }
       return TRUE;
+    }
     case WM_GETTEXT: {
       if (WParam == 0 || !LParam) {
         return 0;
