@@ -228,8 +228,8 @@ bool SimpleTitle(std::string_view Text) {
 
 // Draws again only the part of the title that changed when the new one keeps the old one's beginning (a
 // document's changed mark coming or going) and both fit the bar whole: the pixels from the last glyph the two
-// share, which the next glyph may reach into, to the buttons, with the glyph before it drawn again too for what it
-// reaches into them. Glyphs are drawn at the places the whole title's drawing gives them, so the bar ends as a
+// share, which the next glyph may reach into, to the end of the longer one, with the glyph before it drawn again
+// too for what it reaches into them. Glyphs are drawn at the places the whole title's drawing gives them, so the bar ends as a
 // whole repaint leaves it. False when that does not apply: nothing was drawn.
 bool PaintTitleEnding(HDC DC, const PWindowRec& R, const TCaptionBar& Bar, bool Active, std::string_view Old) {
   const std::string_view New = R->Text;
@@ -245,14 +245,17 @@ bool PaintTitleEnding(HDC DC, const PWindowRec& R, const TCaptionBar& Bar, bool 
     GetTextExtentPoint32(DC, T.data(), static_cast<int>(T.size()), &S);
     return static_cast<int>(S.cx);
   };
-  if (Extent(Old) > Bar.Title.Width() || Extent(New) > Bar.Title.Width()) {
+  const int OldWidth = Extent(Old), NewWidth = Extent(New);
+  if (OldWidth > Bar.Title.Width() || NewWidth > Bar.Title.Width()) {
     return false;  // one of them is cut with an ellipsis
   }
   TEXTMETRIC Tm{};
   GetTextMetrics(DC, &Tm);
   const std::size_t First = Same - 2;  // the first glyph drawn again
   const int From = Bar.Title.Left + Extent(New.substr(0, Same - 1));
-  const TRect Fill = Rect(From, Bar.Redrawn.Top, Bar.Redrawn.Right, Bar.Redrawn.Bottom);
+  // Past the longer title's end, and what its last glyph may reach beyond it, the bar shows its colour already.
+  const int To = std::min<int>(Bar.Redrawn.Right, Bar.Title.Left + std::max(OldWidth, NewWidth) + Tm.tmMaxCharWidth);
+  const TRect Fill = Rect(From, Bar.Redrawn.Top, To, Bar.Redrawn.Bottom);
   FillRect(DC, &Fill, GetSysColorBrush(Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
   const TRect Clip = Rect(From, Bar.Title.Top, Bar.Title.Right, Bar.Title.Bottom);
   ExtTextOut(DC, Bar.Title.Left + Extent(New.substr(0, First)),
