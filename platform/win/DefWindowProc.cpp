@@ -88,7 +88,8 @@ TCaptionBar CaptionBarOf(const PWindowRec& R) {
       if (Right - W < C.Bar.Left + 2 || Bottom <= Top) {
         return false;
       }
-      C.Buttons[static_cast<std::size_t>(C.Count++)] = TCaptionButton{Hit, Rect(Right - W, Top, Right, Bottom), Enabled};
+      C.Buttons[static_cast<std::size_t>(C.Count++)] =
+          TCaptionButton{Hit, Rect(Right - W, Top, Right, Bottom), Enabled};
       Right -= W;
       return true;
     };
@@ -229,8 +230,8 @@ bool SimpleTitle(std::string_view Text) {
 // Draws again only the part of the title that changed when the new one keeps the old one's beginning (a
 // document's changed mark coming or going) and both fit the bar whole: the pixels from the last glyph the two
 // share, which the next glyph may reach into, to the end of the longer one, with the glyph before it drawn again
-// too for what it reaches into them. Glyphs are drawn at the places the whole title's drawing gives them, so the bar ends as a
-// whole repaint leaves it. False when that does not apply: nothing was drawn.
+// too for what it reaches into them. Glyphs are drawn at the places the whole title's drawing gives them, so the
+// bar ends as a whole repaint leaves it. False when that does not apply: nothing was drawn.
 bool PaintTitleEnding(HDC DC, const PWindowRec& R, const TCaptionBar& Bar, bool Active, std::string_view Old) {
   const std::string_view New = R->Text;
   std::size_t Same = 0;
@@ -795,7 +796,10 @@ void PressCaptionButton(HWND Wnd, LRESULT Hit, LPARAM LParam) {
   if (!TrackCaptionButton(Wnd, Hit)) {
     return;
   }
-  const WPARAM Command = Hit == HTCLOSE ? SC_CLOSE : Hit == HTMINBUTTON ? SC_MINIMIZE : IsZoomed(Wnd) ? SC_RESTORE : SC_MAXIMIZE;
+  const WPARAM Command = Hit == HTCLOSE       ? SC_CLOSE
+                         : Hit == HTMINBUTTON ? SC_MINIMIZE
+                         : IsZoomed(Wnd)      ? SC_RESTORE
+                                              : SC_MAXIMIZE;
   SendMessage(Wnd, WM_SYSCOMMAND, Command, LParam);
 }
 

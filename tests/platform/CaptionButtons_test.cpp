@@ -146,13 +146,14 @@ protected:
   void SetUp() override { Harness::Start(); }
   void TearDown() override { Reset(); }
 
-  // A point of a button in W's client coordinates, as the harness takes them, and the button's box.
+  // The centre of a button's box (window coordinates), in W's client coordinates as the harness takes them.
   static TPoint ClientPointOf(HWND W, const TRect& Box) {
     TRect Outer;
     GetWindowRect(W, &Outer);
     TPoint Origin = Point(0, 0);
     ClientToScreen(W, &Origin);
-    return Point(Outer.Left + (Box.Left + Box.Right) / 2 - Origin.X, Outer.Top + (Box.Top + Box.Bottom) / 2 - Origin.Y);
+    return Point(Outer.Left + (Box.Left + Box.Right) / 2 - Origin.X,
+                 Outer.Top + (Box.Top + Box.Bottom) / 2 - Origin.Y);
   }
 };
 
