@@ -242,8 +242,11 @@ BOOL DrawFrameControl(HDC DC, TRect* Rc, UINT Type, UINT State) {
         Triangle(DC, R, Dir, Glyph);
         return TRUE;
       }
-      int S = std::max(4, std::min(R.Width(), R.Height()) - 6);
-      int L = (R.Left + R.Right - S) / 2, T = (R.Top + R.Bottom - S) / 2;
+      // Caption glyphs are sized by the whole button (as the platform's are: 8 pixels on a 16 by 14 button) and
+      // centred in it, one pixel down and right when it is pushed.
+      const TRect Box = Pushed ? Rect(Rc->Left + 1, Rc->Top + 1, Rc->Right + 1, Rc->Bottom + 1) : *Rc;
+      int S = std::max(4, std::min(Box.Width(), Box.Height()) - 6);
+      int L = (Box.Left + Box.Right - S) / 2, T = (Box.Top + Box.Bottom - S) / 2;
       HPEN Pen = CreatePen(PS_SOLID, 1, Glyph);
       HGDIOBJ Old = SelectObject(DC, Pen);
       HGDIOBJ OldBr = SelectObject(DC, GetStockObject(NULL_BRUSH));
@@ -264,8 +267,12 @@ BOOL DrawFrameControl(HDC DC, TRect* Rc, UINT Type, UINT State) {
           FillColor(DC, Rect(L, T + 1, L + S, T + 2), Glyph);
           break;
         case DFCS_CAPTIONRESTORE:
+          // The window behind, then the one in front over it, each with a thick title line.
           Rectangle(DC, L + 2, T, L + S, T + S - 2);
+          FillColor(DC, Rect(L + 2, T + 1, L + S, T + 2), Glyph);
+          FillColor(DC, Rect(L, T + 2, L + S - 2, T + S), GetSysColor(COLOR_BTNFACE));
           Rectangle(DC, L, T + 2, L + S - 2, T + S);
+          FillColor(DC, Rect(L, T + 3, L + S - 2, T + 4), Glyph);
           break;
         default:
           TextOut(DC, L, T, "?", 1);

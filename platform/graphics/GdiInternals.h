@@ -128,9 +128,6 @@ struct TDCRec {
   int Dpi = 96;
   // Metafile DCs: drawing calls are recorded here instead of drawn.
   std::shared_ptr<TRecording> Record;
-  // The toolkit's text drawing on this DC's surface, made by the first text run and kept for the next ones while
-  // the DC lives (the toolkit makes it again when the surface's pixels have changed place or size).
-  std::shared_ptr<void> TextDrawing;
 };
 using PDCRec = std::shared_ptr<TDCRec>;
 

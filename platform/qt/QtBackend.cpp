@@ -357,6 +357,7 @@ struct TX11Titles {
   xcb_intern_atom_cookie_t NameCookie{}, Utf8Cookie{};
   xcb_atom_t NetWmName = XCB_ATOM_NONE, Utf8String = XCB_ATOM_NONE;
   bool Asked = false, Taken = false;
+  bool Unflushed = false;  // title requests wait in the connection's buffer
 };
 TX11Titles X11Titles;
 
@@ -407,8 +408,17 @@ bool SetX11Title(THostWidget* H, const QString& Title) {
   xcb_change_property(C, XCB_PROP_MODE_REPLACE, Win, XCB_ATOM_WM_NAME,
                       Latin1 ? static_cast<xcb_atom_t>(XCB_ATOM_STRING) : X11Titles.Utf8String, 8,
                       static_cast<std::uint32_t>(Old.size()), Old.constData());
-  xcb_flush(C);
+  // The requests go out with the next present's (FlushX11Titles), in one write to the display.
+  X11Titles.Unflushed = true;
   return true;
+}
+
+// Sends the titles set since the last present that no present has sent yet.
+void FlushX11Titles() {
+  if (X11Titles.Unflushed) {
+    X11Titles.Unflushed = false;
+    xcb_flush(X11Titles.C);
+  }
 }
 
 }  // namespace
@@ -801,6 +811,9 @@ bool TQtBackend::DeferPresent(QObject* Window) {
 
 void TQtBackend::PresentDeferred() {
   if (FPresentsDue.empty() || FPresenting) {
+    if (!FPresenting) {
+      FlushX11Titles();
+    }
     return;
   }
   FPresenting = true;
@@ -816,6 +829,7 @@ void TQtBackend::PresentDeferred() {
       QCoreApplication::sendEvent(W.data(), &Present);
     }
   }
+  FlushX11Titles();
 }
 
 void TQtBackend::ProcessEvents() {

@@ -15,11 +15,13 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -278,7 +280,7 @@ void QtFontDeleted(HFONT Font) {
 }
 
 // Draws glyphs of the font at their positions, and the runs of other faces (characters the font lacks).
-void DrawRun(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
+void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
              const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others,
              COLORREF Color);
 
@@ -333,8 +335,8 @@ std::pair<int, quint32> ExtraGlyph(TQtFont& F, char32_t C) {
   return Found;
 }
 
-void QtDrawGlyphs(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y, const std::string& Text,
-                  const std::vector<int>& Offsets, COLORREF Color) {
+void QtDrawGlyphs(TDCRec& /*D*/, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
+                  const std::string& Text, const std::vector<int>& Offsets, COLORREF Color) {
   std::lock_guard G(Lock());
   TQtFont& F = FontOf(Font);
   QVector<quint32> Glyphs;
@@ -346,10 +348,10 @@ void QtDrawGlyphs(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, in
     Glyphs << F.Glyphs[static_cast<unsigned char>(Text[I])];
     Pos << QPointF(Offsets[I] / F.Scale, 0);
   }
-  DrawRun(D, P, Clip, Font, F, X, Y, Glyphs, Pos, {}, Color);
+  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, {}, Color);
 }
 
-void QtDrawCodePoints(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
+void QtDrawCodePoints(TDCRec& /*D*/, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
                       const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color) {
   std::lock_guard G(Lock());
   TQtFont& F = FontOf(Font);
@@ -387,72 +389,54 @@ void QtDrawCodePoints(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font
     R.setPositions(Run.second);
     Others.push_back(R);
   }
-  DrawRun(D, P, Clip, Font, F, X, Y, Glyphs, Pos, Others, Color);
+  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, Others, Color);
 }
 
 namespace {
 
-// The picture of a surface's pixels text is drawn on, kept with the surface: Qt makes a paint engine for an image
-// the first time a painter opens on it (a rasterizer, a stroker, buffers), which cost more than drawing a short
-// text; with the picture kept, every DC on the surface draws through the same engine.
+// The picture of a surface's pixels text is drawn on, and the painter open on it, kept with the surface: Qt makes a
+// paint engine for an image the first time a painter opens on it (a rasterizer, a stroker, buffers), and opening
+// and ending a painter cost more than drawing a short text, so every DC on the surface draws through the one
+// painter. Drawing goes straight into the surface's pixels, so the DCs' other drawing between runs needs nothing
+// from it. Every run draws with the state it asks for (transform, clip, hints, pen); what it last set is remembered
+// and set again only when a run asks for something else, as setting a clip or a pen costs more than comparing.
 struct TSurfaceImage {
   const std::uint32_t* Bits = nullptr;
   int Width = 0;
   int Height = 0;
   bool BottomUp = false;
   QImage Image;
+  QPainter Painter;  // ends before the picture it draws on
+  // What the painter was last set to draw with: its clip when that is one rectangle, its smoothing and its pen.
+  std::optional<QRect> ClipRect;
+  std::optional<bool> Smooth;
+  std::optional<COLORREF> PenColor;
   // Whether the picture still shows P's words (they have not moved or changed size).
   bool Shows(const TPixels& P) const {
     return Bits == P.Data.data() && Width == P.Width && Height == P.Height && BottomUp == P.BottomUp;
   }
 };
 
-std::shared_ptr<TSurfaceImage> SurfaceImage(TPixels& P) {
+// The painter of P's picture, made again when P's words moved or changed size.
+TSurfaceImage& RunPainter(TPixels& P) {
   auto Kept = std::static_pointer_cast<TSurfaceImage>(P.Drawing);
   if (!Kept || !Kept->Shows(P)) {
+    P.Drawing.reset();  // the old painter ends before the new one starts
     Kept = std::make_shared<TSurfaceImage>();
     Kept->Bits = P.Data.data();
     Kept->Width = P.Width;
     Kept->Height = P.Height;
     Kept->BottomUp = P.BottomUp;
     Kept->Image = Wrap(P);
+    Kept->Painter.begin(&Kept->Image);
     P.Drawing = Kept;
   }
-  return Kept;
-}
-
-// A painter open on a DC's surface from its first text run to the DC's end: opening one for every run (a paint
-// engine set up each time) cost more than drawing the run's glyphs. Drawing goes straight into the surface's
-// pixels, so the DC's other drawing between runs needs nothing from it. Every run sets the state it draws with
-// (transform, clip, hints, pen) as a new painter would have it. Another DC drawing text on the same surface at the
-// same time (Qt allows one painter per image) draws through a picture of its own.
-struct TRunPainter {
-  std::shared_ptr<TSurfaceImage> Surface;
-  QImage Own;
-  QPainter Painter;  // ends before the pictures it draws on
-};
-
-QPainter& RunPainter(TDCRec& D, TPixels& P) {
-  auto* R = static_cast<TRunPainter*>(D.TextDrawing.get());
-  if (!R || !R->Surface->Shows(P)) {
-    D.TextDrawing.reset();  // the old painter ends before the new one starts
-    auto Made = std::make_shared<TRunPainter>();
-    Made->Surface = SurfaceImage(P);
-    if (Made->Surface->Image.paintingActive()) {
-      Made->Own = Wrap(P);
-      Made->Painter.begin(&Made->Own);
-    } else {
-      Made->Painter.begin(&Made->Surface->Image);
-    }
-    R = Made.get();
-    D.TextDrawing = std::move(Made);
-  }
-  return R->Painter;
+  return *Kept;
 }
 
 }  // namespace
 
-void DrawRun(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
+void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
              const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others,
              COLORREF Color) {
   auto O = Object(Font, OBJ_FONT);
@@ -460,29 +444,46 @@ void DrawRun(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont
   Run.setRawFont(F.Raw);
   Run.setGlyphIndexes(Glyphs);
   Run.setPositions(Pos);
-  if (O) {
-    Run.setUnderline(O->Font.lfUnderline != 0);
-    Run.setStrikeOut(O->Font.lfStrikeOut != 0);
+  if (O && O->Font.lfUnderline) {
+    Run.setUnderline(true);
   }
-  QPainter& Pt = RunPainter(D, P);
-  Pt.resetTransform();
+  if (O && O->Font.lfStrikeOut) {
+    Run.setStrikeOut(true);
+  }
+  TSurfaceImage& Surface = RunPainter(P);
+  QPainter& Pt = Surface.Painter;
+  // The clip is set in the image's coordinates.
   if (Clip.Rects().size() == 1) {
     const TRect& C = Clip.Rects()[0];
-    Pt.setClipRect(QRect(C.Left, C.Top, C.Width(), C.Height()));
+    const QRect Rc(C.Left, C.Top, C.Width(), C.Height());
+    if (Surface.ClipRect != Rc) {
+      Pt.resetTransform();
+      Pt.setClipRect(Rc);
+      Surface.ClipRect = Rc;
+    }
   } else {
+    Pt.resetTransform();
     Pt.setClipRegion(ToQRegion(Clip));
+    Surface.ClipRect.reset();
   }
-  bool Smooth = !P.Mono && !(O && O->Font.lfQuality == NONANTIALIASED_QUALITY);
-  Pt.setRenderHint(QPainter::TextAntialiasing, Smooth);
-  Pt.setRenderHint(QPainter::Antialiasing, Smooth);
-  Pt.setPen(QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color)));
-  Pt.translate(X, Y);
+  const bool Smooth = !P.Mono && !(O && O->Font.lfQuality == NONANTIALIASED_QUALITY);
+  if (Surface.Smooth != Smooth) {
+    Pt.setRenderHint(QPainter::TextAntialiasing, Smooth);
+    Pt.setRenderHint(QPainter::Antialiasing, Smooth);
+    Surface.Smooth = Smooth;
+  }
+  if (Surface.PenColor != Color) {
+    Pt.setPen(QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color)));
+    Surface.PenColor = Color;
+  }
+  QTransform At = QTransform::fromTranslate(X, Y);
   if (F.Escapement) {
-    Pt.rotate(-F.Escapement / 10.0);
+    At.rotate(-F.Escapement / 10.0);
   }
   if (F.Scale != 1.0) {
-    Pt.scale(F.Scale, 1.0);  // a font given a width: glyph shapes stretched, positions already in pixels
+    At.scale(F.Scale, 1.0);  // a font given a width: glyph shapes stretched, positions already in pixels
   }
+  Pt.setTransform(At);
   Pt.drawGlyphRun(QPointF(0, 0), Run);
   for (const QGlyphRun& Other : Others) {
     Pt.drawGlyphRun(QPointF(0, 0), Other);

@@ -23,6 +23,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -332,9 +333,28 @@ void CloseFd(int& Fd) {
   }
 }
 
+// This process's id, asked of the system once: every change of a window's caption checks it, and asking costs a
+// system call. A forked child asks again (the handler forgets the parent's); should the handler not register,
+// every call asks.
+std::atomic<pid_t> KnownPid{0};
+
+pid_t ProcessId() {
+  static const bool ForgottenAtFork =
+      ::pthread_atfork(nullptr, nullptr, [] { KnownPid.store(0, std::memory_order_relaxed); }) == 0;
+  if (!ForgottenAtFork) {
+    return ::getpid();
+  }
+  pid_t P = KnownPid.load(std::memory_order_relaxed);
+  if (P == 0) {
+    P = ::getpid();
+    KnownPid.store(P, std::memory_order_relaxed);
+  }
+  return P;
+}
+
 // After fork() the child holds copies of the parent's descriptors and no listening thread.
 void ForgetInheritedLocked(TState& S) {
-  if (S.Pid == ::getpid()) {
+  if (S.Pid == ProcessId()) {
     return;
   }
   if (S.Pid != 0) {
@@ -352,7 +372,7 @@ void ForgetInheritedLocked(TState& S) {
     S.Pending = false;
     S.RenamePending = false;
   }
-  S.Pid = ::getpid();
+  S.Pid = ProcessId();
   std::random_device Rd;
   S.Instance = (static_cast<std::uint64_t>(Rd()) << 32) ^ Rd() ^ static_cast<std::uint64_t>(S.Pid);
 }

@@ -8,11 +8,15 @@
 #include "platform/win/NativeControls.h"
 #include "platform/win/WindowInternals.h"
 #include "platform/win/CrossProcess.h"
+#include "platform/rtl/CodePage.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 using namespace WindowSystem;
 
@@ -22,6 +26,108 @@ bool Contains(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right 
 
 TPoint LParamPoint(LPARAM L) {
   return Point(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(L))), static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(L))));
+}
+
+// A button of the caption bar the layer draws: its hit-test code, where it is in window coordinates, and whether
+// a click on it acts (a button the styles show but do not allow is drawn greyed).
+struct TCaptionButton {
+  LRESULT Hit = HTNOWHERE;  // HTCLOSE, HTMAXBUTTON or HTMINBUTTON
+  TRect Rc{};
+  bool Enabled = false;
+};
+
+// The caption bar of a window as its styles give it, in window coordinates. Hit testing and painting both read
+// it, so that a button is drawn exactly where a click finds it.
+struct TCaptionBar {
+  TRect Bar{};     // the bar without the line under it; empty when the window shows none
+  TRect Strip{};   // the whole caption height, the line included
+  TRect Title{};   // where the title is drawn: the bar left of the buttons
+  TRect Redrawn{};  // what a new title repaints: the bar up to the buttons
+  std::array<TCaptionButton, 3> Buttons{};  // right to left: close, maximize, minimize
+  int Count = 0;
+
+  const TCaptionButton* Find(LRESULT Hit) const {
+    for (int I = 0; I < Count; ++I) {
+      if (Buttons[static_cast<std::size_t>(I)].Hit == Hit) {
+        return &Buttons[static_cast<std::size_t>(I)];
+      }
+    }
+    return nullptr;
+  }
+  const TCaptionButton* At(TPoint P) const {
+    for (int I = 0; I < Count; ++I) {
+      if (Contains(Buttons[static_cast<std::size_t>(I)].Rc, P)) {
+        return &Buttons[static_cast<std::size_t>(I)];
+      }
+    }
+    return nullptr;
+  }
+};
+
+// Classic caption buttons: SM_CXSIZE - 2 wide and the bar's height less 4 high, 2 pixels in from the bar's top
+// and right; the close button stands 2 pixels apart, maximize and minimize side by side. A tool window has a small
+// close button only. Buttons that would not fit are left out.
+TCaptionBar CaptionBarOf(const PWindowRec& R) {
+  TCaptionBar C;
+  const DWORD St = R->Style, Ex = R->ExStyle;
+  if ((St & WS_CAPTION) != WS_CAPTION || (St & WS_MINIMIZE)) {
+    return C;
+  }
+  const bool Tool = Ex & WS_EX_TOOLWINDOW;
+  const int H = Tool ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
+  // The client rectangle the frame alone leaves starts right under the caption.
+  const TRect Inner = DefaultClientRect(St & ~(WS_VSCROLL | WS_HSCROLL), Ex & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE),
+                                        Rect(0, 0, R->Window.Width(), R->Window.Height()));
+  C.Strip = Rect(Inner.Left, Inner.Top - H, Inner.Right, Inner.Top);
+  C.Bar = Rect(Inner.Left, Inner.Top - H, Inner.Right, Inner.Top - 1);
+  int Right = C.Bar.Right - 2;
+  if (St & WS_SYSMENU) {
+    const int W = Tool ? H - 3 : GetSystemMetrics(SM_CXSIZE) - 2;
+    const int Top = C.Bar.Top + 2, Bottom = C.Bar.Bottom - 2;
+    auto Add = [&](LRESULT Hit, bool Enabled) {
+      if (Right - W < C.Bar.Left + 2 || Bottom <= Top) {
+        return false;
+      }
+      C.Buttons[static_cast<std::size_t>(C.Count++)] =
+          TCaptionButton{Hit, Rect(Right - W, Top, Right, Bottom), Enabled};
+      Right -= W;
+      return true;
+    };
+    if (Add(HTCLOSE, !(R->Class->Info.style & CS_NOCLOSE))) {
+      Right -= 2;
+      if (!Tool && (St & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) && Add(HTMAXBUTTON, St & WS_MAXIMIZEBOX)) {
+        Add(HTMINBUTTON, St & WS_MINIMIZEBOX);
+      }
+    }
+  }
+  const int TextEnd = C.Count > 0 ? C.Buttons[static_cast<std::size_t>(C.Count - 1)].Rc.Left - 2 : C.Bar.Right - 4;
+  C.Title = Rect(C.Bar.Left + 4, C.Bar.Top, std::max(C.Bar.Left + 4, TextEnd), C.Bar.Bottom);
+  C.Redrawn = Rect(C.Bar.Left, C.Bar.Top,
+                   C.Count > 0 ? C.Buttons[static_cast<std::size_t>(C.Count - 1)].Rc.Left : C.Bar.Right, C.Bar.Bottom);
+  return C;
+}
+
+// The caption button held down on this thread, drawn pushed while the mouse is over it.
+struct THeldButton {
+  HWND Wnd = 0;
+  LRESULT Hit = HTNOWHERE;
+  bool Pushed = false;
+};
+thread_local THeldButton HeldButton;
+
+void DrawCaptionButton(HDC DC, const PWindowRec& R, const TCaptionButton& B) {
+  UINT Kind = B.Hit == HTCLOSE                  ? DFCS_CAPTIONCLOSE
+              : B.Hit == HTMINBUTTON            ? DFCS_CAPTIONMIN
+              : (R->Style & WS_MAXIMIZE) != 0U ? DFCS_CAPTIONRESTORE
+                                                : DFCS_CAPTIONMAX;
+  if (!B.Enabled) {
+    Kind |= DFCS_INACTIVE;
+  }
+  if (HeldButton.Wnd == R->Handle && HeldButton.Hit == B.Hit && HeldButton.Pushed) {
+    Kind |= DFCS_PUSHED;
+  }
+  TRect Rc = B.Rc;
+  DrawFrameControl(DC, &Rc, DFC_CAPTION, Kind);
 }
 
 LRESULT HitTest(const PWindowRec& R, TPoint P) {
@@ -52,24 +158,15 @@ LRESULT HitTest(const PWindowRec& R, TPoint P) {
     if (T) return HTTOP;
     if (B) return HTBOTTOM;
   }
-  TRect Inner = DefaultClientRect(R->Style & ~(WS_VSCROLL | WS_HSCROLL | WS_CAPTION),
-                                  R->ExStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), W);
-  if ((R->Style & WS_CAPTION) == WS_CAPTION) {
-    int CapH = (R->ExStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
-    if (P.Y >= Inner.Top && P.Y < Inner.Top + CapH) {
-      int Btn = GetSystemMetrics(SM_CXSIZE);
-      int X = Inner.Right;
-      if (R->Style & WS_SYSMENU) {
-        if (P.X >= X - Btn) return HTCLOSE;
-        X -= Btn + 2;
-        if (R->Style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
-          if (P.X >= X - Btn) return HTMAXBUTTON;
-          X -= Btn;
-          if (P.X >= X - Btn) return HTMINBUTTON;
-        }
-        if (P.X < Inner.Left + GetSystemMetrics(SM_CXSMICON) + 2 && !(R->ExStyle & WS_EX_TOOLWINDOW)) {
-          return HTSYSMENU;
-        }
+  if (const TCaptionBar Bar = CaptionBarOf(R); Bar.Strip.Height() > 0) {
+    const TPoint InWindow = Point(P.X - W.Left, P.Y - W.Top);
+    if (Contains(Bar.Strip, InWindow)) {
+      if (const TCaptionButton* B = Bar.At(InWindow)) {
+        return B->Hit;
+      }
+      if ((R->Style & WS_SYSMENU) && !(R->ExStyle & WS_EX_TOOLWINDOW) &&
+          InWindow.X < Bar.Bar.Left + GetSystemMetrics(SM_CXSMICON) + 2) {
+        return HTSYSMENU;
       }
       return HTCAPTION;
     }
@@ -98,9 +195,94 @@ LRESULT AskParent(const PWindowRec& R, UINT Msg, WPARAM W, LPARAM L) {
 
 HWND Root(HWND Wnd) { return GetAncestor(Wnd, GA_ROOT); }
 
-// Draws the frame the styles give a window (the parts DefaultClientRect leaves out), in window coordinates; with
-// CaptionOnly only its caption bar (a new caption's text), so that no more than the bar goes to the screen again.
-void PaintFrame(const PWindowRec& R, bool Active, bool CaptionOnly = false) {
+// Draws a window's caption bar (Bar, with its line and buttons) in window coordinates. With TitleOnly only the bar
+// up to its buttons is drawn again, for a new title, so that no more than that goes to the screen.
+void PaintCaptionBar(HDC DC, const PWindowRec& R, const TCaptionBar& Bar, bool Active, bool TitleOnly) {
+  const TRect Fill = TitleOnly ? Bar.Redrawn : Bar.Bar;
+  FillRect(DC, &Fill, GetSysColorBrush(Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  if (!TitleOnly) {
+    const TRect Line = Rect(Bar.Strip.Left, Bar.Bar.Bottom, Bar.Strip.Right, Bar.Strip.Bottom);
+    FillRect(DC, &Line, GetSysColorBrush(COLOR_BTNFACE));
+    for (int I = 0; I < Bar.Count; ++I) {
+      DrawCaptionButton(DC, R, Bar.Buttons[static_cast<std::size_t>(I)]);
+    }
+  }
+  TRect Title = Bar.Title;
+  SetBkMode(DC, TRANSPARENT);
+  SetTextColor(DC, GetSysColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  DrawText(DC, R->Text.c_str(), static_cast<int>(R->Text.size()), &Title,
+           DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+}
+
+// Whether a title is drawn one byte one glyph, each as wide as the font's table says (no UTF-8 reading, no
+// control characters, no bytes code page 1252 leaves undefined), so that where each glyph goes is known by
+// measuring its bytes.
+bool SimpleTitle(std::string_view Text) {
+  if (HasNonAscii(Text) && IsValidUtf8(Text)) {
+    return false;
+  }
+  return std::none_of(Text.begin(), Text.end(), [](char C) {
+    const auto B = static_cast<unsigned char>(C);
+    return B < 0x20 || B == 0x7F || B == 0x81 || B == 0x8D || B == 0x8F || B == 0x90 || B == 0x9D;
+  });
+}
+
+// Draws again only the part of the title that changed when the new one keeps the old one's beginning (a
+// document's changed mark coming or going) and both fit the bar whole: the pixels from the last glyph the two
+// share, which the next glyph may reach into, to the end of the longer one, with the glyph before it drawn again
+// too for what it reaches into them. Glyphs are drawn at the places the whole title's drawing gives them, so the
+// bar ends as a whole repaint leaves it. False when that does not apply: nothing was drawn.
+bool PaintTitleEnding(HDC DC, const PWindowRec& R, const TCaptionBar& Bar, bool Active, std::string_view Old) {
+  const std::string_view New = R->Text;
+  std::size_t Same = 0;
+  while (Same < Old.size() && Same < New.size() && Old[Same] == New[Same]) {
+    ++Same;
+  }
+  if (Same < 2 || !SimpleTitle(Old) || !SimpleTitle(New)) {
+    return false;
+  }
+  auto Extent = [DC](std::string_view T) {
+    TSize S{0, 0};
+    GetTextExtentPoint32(DC, T.data(), static_cast<int>(T.size()), &S);
+    return static_cast<int>(S.cx);
+  };
+  const int OldWidth = Extent(Old), NewWidth = Extent(New);
+  if (OldWidth > Bar.Title.Width() || NewWidth > Bar.Title.Width()) {
+    return false;  // one of them is cut with an ellipsis
+  }
+  TEXTMETRIC Tm{};
+  GetTextMetrics(DC, &Tm);
+  const std::size_t First = Same - 2;  // the first glyph drawn again
+  const int From = Bar.Title.Left + Extent(New.substr(0, Same - 1));
+  // Past the longer title's end, and what its last glyph may reach beyond it, the bar shows its colour already.
+  const int To = std::min<int>(Bar.Redrawn.Right, Bar.Title.Left + std::max(OldWidth, NewWidth) + Tm.tmMaxCharWidth);
+  const TRect Fill = Rect(From, Bar.Redrawn.Top, To, Bar.Redrawn.Bottom);
+  FillRect(DC, &Fill, GetSysColorBrush(Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  const TRect Clip = Rect(From, Bar.Title.Top, Bar.Title.Right, Bar.Title.Bottom);
+  ExtTextOut(DC, Bar.Title.Left + Extent(New.substr(0, First)),
+             Bar.Title.Top + (Bar.Title.Height() - static_cast<int>(Tm.tmHeight)) / 2, ETO_CLIPPED, &Clip,
+             New.data() + First, static_cast<UINT>(New.size() - First), nullptr);
+  return true;
+}
+
+// Draws the title of a window's caption bar again, after its text changed from Old.
+void PaintTitle(const PWindowRec& R, bool Active, std::string_view Old) {
+  const TCaptionBar Bar = CaptionBarOf(R);
+  if (Bar.Strip.Height() <= 0) {
+    return;
+  }
+  if (HDC DC = GetWindowDC(R->Handle)) {
+    SetBkMode(DC, TRANSPARENT);
+    SetTextColor(DC, GetSysColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    if (!PaintTitleEnding(DC, R, Bar, Active, Old)) {
+      PaintCaptionBar(DC, R, Bar, Active, true);
+    }
+    ReleaseDC(R->Handle, DC);
+  }
+}
+
+// Draws the frame the styles give a window (the parts DefaultClientRect leaves out), in window coordinates.
+void PaintFrame(const PWindowRec& R, bool Active) {
   DWORD St = R->Style, Ex = R->ExStyle;
   if (St & WS_MINIMIZE) {
     return;
@@ -123,36 +305,16 @@ void PaintFrame(const PWindowRec& R, bool Active, bool CaptionOnly = false) {
   };
   if ((St & WS_THICKFRAME) || (St & WS_DLGFRAME) || (Ex & WS_EX_DLGMODALFRAME)) {
     bool Thick = St & WS_THICKFRAME;
-    int Fx = GetSystemMetrics(Thick ? SM_CXFRAME : SM_CXDLGFRAME);
-    int Fy = GetSystemMetrics(Thick ? SM_CYFRAME : SM_CYDLGFRAME);
-    if (CaptionOnly) {
-      Rc = Rect(Rc.Left + Fx, Rc.Top + Fy, Rc.Right - Fx, Rc.Bottom - Fy);
-    } else {
-      DrawEdge(DC, &Rc, EDGE_RAISED, BF_RECT | BF_ADJUST);
-      Band(Fx - 2, Fy - 2, COLOR_BTNFACE);
-    }
+    DrawEdge(DC, &Rc, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    Band(GetSystemMetrics(Thick ? SM_CXFRAME : SM_CXDLGFRAME) - 2,
+         GetSystemMetrics(Thick ? SM_CYFRAME : SM_CYDLGFRAME) - 2, COLOR_BTNFACE);
   } else if (St & WS_BORDER) {
-    if (!CaptionOnly) {
-      FrameRect(DC, &Rc, GetSysColorBrush(COLOR_WINDOWFRAME));
-    }
+    FrameRect(DC, &Rc, GetSysColorBrush(COLOR_WINDOWFRAME));
     Rc = Rect(Rc.Left + 1, Rc.Top + 1, Rc.Right - 1, Rc.Bottom - 1);
   }
-  if ((St & WS_CAPTION) == WS_CAPTION) {
-    int H = (Ex & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
-    TRect Cap = Rect(Rc.Left, Rc.Top, Rc.Right, Rc.Top + H - 1);
-    FillRect(DC, &Cap, GetSysColorBrush(Active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    TRect Line = Rect(Rc.Left, Rc.Top + H - 1, Rc.Right, Rc.Top + H);
-    FillRect(DC, &Line, GetSysColorBrush(COLOR_BTNFACE));
-    TRect Title = Rect(Cap.Left + 4, Cap.Top, Cap.Right - 4, Cap.Bottom);
-    SetBkMode(DC, TRANSPARENT);
-    SetTextColor(DC, GetSysColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    DrawText(DC, R->Text.c_str(), static_cast<int>(R->Text.size()), &Title,
-             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-    Rc.Top += H;
-  }
-  if (CaptionOnly) {
-    ReleaseDC(R->Handle, DC);
-    return;
+  if (const TCaptionBar Bar = CaptionBarOf(R); Bar.Strip.Height() > 0) {
+    PaintCaptionBar(DC, R, Bar, Active, false);
+    Rc.Top = Bar.Strip.Bottom;
   }
   if (Ex & WS_EX_CLIENTEDGE) {
     DrawEdge(DC, &Rc, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -161,6 +323,19 @@ void PaintFrame(const PWindowRec& R, bool Active, bool CaptionOnly = false) {
     DrawEdge(DC, &Rc, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   }
   ReleaseDC(R->Handle, DC);
+}
+
+// Draws one caption button again (held down or let go).
+void PaintCaptionButton(const PWindowRec& R, LRESULT Hit) {
+  const TCaptionBar Bar = CaptionBarOf(R);
+  const TCaptionButton* B = Bar.Find(Hit);
+  if (!B || !IsWindowVisible(R->Handle)) {
+    return;
+  }
+  if (HDC DC = GetWindowDC(R->Handle)) {
+    DrawCaptionButton(DC, R, *B);
+    ReleaseDC(R->Handle, DC);
+  }
 }
 
 // The cursor DefWindowProc shows for a hit-test code; 0 when the class cursor (or none) is meant.
@@ -174,31 +349,40 @@ HCURSOR CursorForHit(LRESULT Hit) {
   }
 }
 
-// The loop both the sizing and the moving of a window run: the mouse's screen position goes to Track until the
-// left button goes up; Escape calls Cancel and ends it. The loop owns the mouse and the keyboard meanwhile.
-void RunSizeMoveLoop(HWND Wnd, const std::function<void(TPoint)>& Track, const std::function<void()>& Cancel) {
-  SendMessage(Wnd, WM_ENTERSIZEMOVE, 0, 0);
+// How a loop that follows the mouse while the left button is held down ended.
+enum class TTrackEnd { Released, Cancelled, CaptureLost };
+
+// Follows the mouse while the left button is held down on Wnd, which owns the mouse and the keyboard meanwhile:
+// each move goes to Track with its screen position, and so does the point where the button goes up, which ends
+// the loop (Released); Escape ends it too when Cancel is given (Cancelled), and so does the capture going elsewhere
+// (CaptureLost). Other input is dropped; other messages are dispatched.
+TTrackEnd TrackLeftButton(HWND Wnd, const std::function<void(TPoint, bool Released)>& Track,
+                          const std::function<void()>& Cancel) {
   SetCapture(Wnd);
   MSG M;
   bool Quit = false;
+  TTrackEnd End = TTrackEnd::CaptureLost;
   while (GetCapture() == Wnd) {
     if (!GetMessage(&M, 0, 0, 0)) {
       Quit = true;
       break;
     }
-    if (M.message == WM_LBUTTONUP || M.message == WM_NCLBUTTONUP) {
-      break;
-    }
-    if (M.message == WM_MOUSEMOVE || M.message == WM_NCMOUSEMOVE) {
+    const bool Up = M.message == WM_LBUTTONUP || M.message == WM_NCLBUTTONUP;
+    if (Up || M.message == WM_MOUSEMOVE || M.message == WM_NCMOUSEMOVE) {
       TPoint P = LParamPoint(M.lParam);
-      if (M.message == WM_MOUSEMOVE) {
+      if (M.message == WM_MOUSEMOVE || M.message == WM_LBUTTONUP) {
         ClientToScreen(M.hwnd, &P);
       }
-      Track(P);
+      Track(P, Up);
+      if (Up) {
+        End = TTrackEnd::Released;
+        break;
+      }
       continue;
     }
-    if (M.message == WM_KEYDOWN && M.wParam == VK_ESCAPE) {
+    if (M.message == WM_KEYDOWN && M.wParam == VK_ESCAPE && Cancel) {
       Cancel();
+      End = TTrackEnd::Cancelled;
       break;
     }
     if ((M.message >= WM_MOUSEFIRST && M.message <= WM_MOUSELAST) ||
@@ -211,10 +395,57 @@ void RunSizeMoveLoop(HWND Wnd, const std::function<void(TPoint)>& Track, const s
   if (GetCapture() == Wnd) {
     ReleaseCapture();
   }
-  SendMessage(Wnd, WM_EXITSIZEMOVE, 0, 0);
   if (Quit) {
     PostQuitMessage(static_cast<int>(M.wParam));
   }
+  return End;
+}
+
+// The loop both the sizing and the moving of a window run: the mouse's screen position goes to Track until the
+// left button goes up; Escape calls Cancel and ends it.
+void RunSizeMoveLoop(HWND Wnd, const std::function<void(TPoint)>& Track, const std::function<void()>& Cancel) {
+  SendMessage(Wnd, WM_ENTERSIZEMOVE, 0, 0);
+  (void)TrackLeftButton(
+      Wnd,
+      [&](TPoint P, bool Released) {
+        if (!Released) {
+          Track(P);
+        }
+      },
+      Cancel);
+  SendMessage(Wnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+// A press on a caption button: the button is drawn pushed while the mouse stays over it, and acts when the button
+// goes up over it, as the platform's do. Returns whether it acts.
+bool TrackCaptionButton(HWND Wnd, LRESULT Hit) {
+  auto R = Find(Wnd);
+  const TCaptionBar Bar = R ? CaptionBarOf(R) : TCaptionBar{};
+  const TCaptionButton* B = Bar.Find(Hit);
+  if (!B || !B->Enabled) {
+    return false;
+  }
+  const TRect Button = B->Rc;
+  HeldButton = THeldButton{Wnd, Hit, true};
+  PaintCaptionButton(R, Hit);
+  bool Over = true;
+  const TTrackEnd End = TrackLeftButton(
+      Wnd,
+      [&](TPoint P, bool) {
+        const TRect W = WindowRectOnScreen(Wnd);
+        Over = Contains(Button, Point(P.X - W.Left, P.Y - W.Top));
+        if (Over != HeldButton.Pushed) {
+          HeldButton.Pushed = Over;
+          PaintCaptionButton(R, Hit);
+        }
+      },
+      nullptr);
+  const bool WasPushed = HeldButton.Pushed;
+  HeldButton = THeldButton{};
+  if (WasPushed && IsWindow(Wnd)) {
+    PaintCaptionButton(R, Hit);
+  }
+  return End == TTrackEnd::Released && Over;
 }
 
 // The moving loop of WM_SYSCOMMAND SC_MOVE (a press on the caption, or a window that sends WM_NCLBUTTONDOWN with
@@ -330,8 +561,8 @@ std::optional<LRESULT> NonClientMessage(HWND Wnd, const PWindowRec& R, UINT Msg,
 // The caption text and the icons.
 std::optional<LRESULT> TextMessage(HWND Wnd, const PWindowRec& R, UINT Msg, WPARAM WParam, LPARAM LParam) {
   switch (Msg) {
-    case WM_SETTEXT:
-      R->Text = LParam ? reinterpret_cast<LPCSTR>(LParam) : "";
+    case WM_SETTEXT: {
+      const std::string Old = std::exchange(R->Text, LParam ? reinterpret_cast<LPCSTR>(LParam) : "");
       if (auto* B = ExistingWindowBackend()) {
         B->WindowChanged(Wnd, TWindowChange::Text);
       }
@@ -339,9 +570,10 @@ std::optional<LRESULT> TextMessage(HWND Wnd, const PWindowRec& R, UINT Msg, WPAR
       // The caption bar the layer draws shows the new text at once, as the platform's does; the rest of the frame
       // stays as it is.
       if ((R->Style & WS_CAPTION) == WS_CAPTION && R->Window != R->Client && IsWindowVisible(Wnd)) {
-        PaintFrame(R, GetActiveWindow() == Wnd, true);
+        PaintTitle(R, GetActiveWindow() == Wnd, Old);
       }
       return TRUE;
+    }
     case WM_GETTEXT: {
       if (WParam == 0 || !LParam) {
         return 0;
@@ -559,6 +791,18 @@ std::optional<LRESULT> KeyboardMessage(HWND Wnd, [[maybe_unused]] const PWindowR
   }
 }
 
+// A press on a caption button: its command, once the mouse lets go over the button.
+void PressCaptionButton(HWND Wnd, LRESULT Hit, LPARAM LParam) {
+  if (!TrackCaptionButton(Wnd, Hit)) {
+    return;
+  }
+  const WPARAM Command = Hit == HTCLOSE       ? SC_CLOSE
+                         : Hit == HTMINBUTTON ? SC_MINIMIZE
+                         : IsZoomed(Wnd)      ? SC_RESTORE
+                                              : SC_MAXIMIZE;
+  SendMessage(Wnd, WM_SYSCOMMAND, Command, LParam);
+}
+
 // The system commands and the clicks on the frame that start them (moving, sizing, the caption's
 // buttons).
 std::optional<LRESULT> SystemCommandMessage(HWND Wnd, const PWindowRec& R, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -577,9 +821,9 @@ std::optional<LRESULT> SystemCommandMessage(HWND Wnd, const PWindowRec& R, UINT 
     case WM_NCLBUTTONDOWN:
       switch (WParam) {
         case HTCAPTION: SendMessage(Wnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, LParam); break;
-        case HTCLOSE: SendMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, LParam); break;
-        case HTMAXBUTTON: SendMessage(Wnd, WM_SYSCOMMAND, IsZoomed(Wnd) ? SC_RESTORE : SC_MAXIMIZE, LParam); break;
-        case HTMINBUTTON: SendMessage(Wnd, WM_SYSCOMMAND, SC_MINIMIZE, LParam); break;
+        case HTCLOSE:
+        case HTMAXBUTTON:
+        case HTMINBUTTON: PressCaptionButton(Wnd, static_cast<LRESULT>(WParam), LParam); break;
         case HTVSCROLL:
         case HTHSCROLL: Gdi::ScrollBarClick(Wnd, WParam, LParam); break;
         case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOM: case HTBOTTOMLEFT:
@@ -594,7 +838,10 @@ std::optional<LRESULT> SystemCommandMessage(HWND Wnd, const PWindowRec& R, UINT 
       }
       return 0;
     case WM_NCLBUTTONDBLCLK:
-      if (WParam == HTCAPTION && (R->Style & WS_MAXIMIZEBOX)) {
+      // The second press of a double click on a caption button is a press like the first.
+      if (WParam == HTCLOSE || WParam == HTMAXBUTTON || WParam == HTMINBUTTON) {
+        PressCaptionButton(Wnd, static_cast<LRESULT>(WParam), LParam);
+      } else if (WParam == HTCAPTION && (R->Style & WS_MAXIMIZEBOX)) {
         SendMessage(Wnd, WM_SYSCOMMAND, IsZoomed(Wnd) ? SC_RESTORE : SC_MAXIMIZE, LParam);
       }
       return 0;

@@ -484,42 +484,64 @@ TEST_F(Painting, PaintsGoToShownWindowsInTreeOrderWhateverHiddenOnesWait) {
 }
 
 // A new caption repaints the caption bar the layer draws, and only that goes to the screen again: the frame
-// then looks as a whole repaint of it draws it.
+// then looks as a whole repaint of it draws it. A caption that keeps the old one's beginning (a changed mark
+// coming or going) repaints only from where they differ, unless either is cut with an ellipsis or read as UTF-8.
 TEST_F(Painting, ANewCaptionRepaintsTheCaptionBarAlone) {
+  struct TCase {
+    std::string Before, After;
+    bool EndingOnly;
+    bool Shows = true;  // false when both are cut before their difference
+  };
+  const std::string Long = "Editor - /home/someone/a/rather/long/path/to/the/page.html";
+  const TCase Cases[] = {
+      {"Before", "After the first edit*", false},
+      {"Editor - page.html", "Editor - page.html**", true},
+      {"Editor - page.html**", "Editor - page.html", true},
+      {"Editor - caf\xE9.html", "Editor - caf\xE9.html**", true},
+      {"Editor - caf\xC3\xA9.html", "Editor - caf\xC3\xA9.html**", false},
+      {Long, Long + "**", false, false},
+  };
   for (DWORD Style : {DWORD{WS_OVERLAPPEDWINDOW}, DWORD{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER}}) {
-    HWND W = MakePainted("Before", Style | WS_VISIBLE, 10, 10, 300, 200);
-    Handlers[W] = PaintWith(Blue);
-    Harness::RunUntilIdle();
-    TRect Outer;
-    GetWindowRect(W, &Outer);
-    TPoint Origin = Point(0, 0);
-    ClientToScreen(W, &Origin);
-    const int ClientTop = Origin.Y - Outer.Top;
-    auto Frame = [&] {
-      std::vector<COLORREF> P;
-      HDC DC = GetWindowDC(W);
-      for (int Y = 0; Y < Outer.Height(); ++Y) {
-        for (int X = 0; X < Outer.Width(); ++X) {
-          P.push_back(GetPixel(DC, X, Y));
+    for (const TCase& C : Cases) {
+      HWND W = MakePainted(C.Before, Style | WS_VISIBLE, 10, 10, 300, 200);
+      Handlers[W] = PaintWith(Blue);
+      Harness::RunUntilIdle();
+      TRect Outer;
+      GetWindowRect(W, &Outer);
+      TPoint Origin = Point(0, 0);
+      ClientToScreen(W, &Origin);
+      const int ClientTop = Origin.Y - Outer.Top;
+      auto Frame = [&] {
+        std::vector<COLORREF> P;
+        HDC DC = GetWindowDC(W);
+        for (int Y = 0; Y < Outer.Height(); ++Y) {
+          for (int X = 0; X < Outer.Width(); ++X) {
+            P.push_back(GetPixel(DC, X, Y));
+          }
         }
+        ReleaseDC(W, DC);
+        return P;
+      };
+      const std::vector<COLORREF> Before = Frame();
+      const int Paints = Harness::ToolkitPaints(W);
+      SetWindowText(W, C.After.c_str());
+      Harness::RunUntilIdle();
+      const std::vector<COLORREF> Shown = Frame();
+      EXPECT_EQ(Shown != Before, C.Shows) << Style << " " << C.After;
+      ASSERT_GT(Harness::ToolkitPaints(W), Paints) << Style << " " << C.After;
+      const TRect Painted = Harness::ToolkitLastPainted(W);
+      EXPECT_GT(Painted.Top, 0) << Style << " " << C.After;
+      EXPECT_LE(Painted.Bottom, ClientTop) << Style << " " << C.After;
+      if (C.EndingOnly) {
+        EXPECT_GT(Painted.Left, 60) << Style << " " << C.After;
+      } else {
+        EXPECT_LT(Painted.Left, 10) << Style << " " << C.After;
       }
-      ReleaseDC(W, DC);
-      return P;
-    };
-    const std::vector<COLORREF> Before = Frame();
-    const int Paints = Harness::ToolkitPaints(W);
-    SetWindowText(W, "After the first edit*");
-    Harness::RunUntilIdle();
-    const std::vector<COLORREF> Shown = Frame();
-    EXPECT_NE(Shown, Before) << Style;
-    ASSERT_GT(Harness::ToolkitPaints(W), Paints) << Style;
-    const TRect Painted = Harness::ToolkitLastPainted(W);
-    EXPECT_GT(Painted.Top, 0) << Style;
-    EXPECT_LE(Painted.Bottom, ClientTop) << Style;
-    RedrawWindow(W, nullptr, 0, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_TRUE(Shown == Frame()) << Style;
-    Handlers.erase(W);
-    DestroyWindow(W);
+      RedrawWindow(W, nullptr, 0, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+      EXPECT_TRUE(Shown == Frame()) << Style << " " << C.After;
+      Handlers.erase(W);
+      DestroyWindow(W);
+    }
   }
 }
 
