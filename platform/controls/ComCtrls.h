@@ -10,10 +10,12 @@
 #include "platform/win/Messages.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- Notification codes and messages ----------------------------------------------------------------------------
@@ -128,7 +130,12 @@ private:
   void Layout();
   void PaintSideTab(int Index, const TRect& R);
   int RowHeight();
+  // The font's text height and its characters' advances, measured once per font.
+  void MeasureFont();
   int TextHeight();
+  // The width of code page 1252 text (each byte one character) in the control's font.
+  int Width1252(std::string_view Text);
+  // The width of a caption, taken from the last layout when that had it.
   int TextWidthOf(const std::string& Caption, int Index);
   TSize MeasureText(const std::string& Text);
   // The tab rows and the frame line they stand on.
@@ -140,7 +147,7 @@ private:
   // The part of the band a new layout paints differently from the one before, or nothing when the two cannot
   // be compared (the whole band is repainted).
   std::optional<TRect> ChangedArea(const std::vector<TRect>& OldRects, const std::vector<TTabText>& OldTexts,
-                                   int OldSelected, int OldBand) const;
+                                   int OldSelected, int OldBand);
   LRESULT NotifyParent(UINT Code);
 
   bool FHotTrack = false;
@@ -158,6 +165,7 @@ private:
   // when the font changes.
   std::vector<TTabText> FTabTexts;
   int FTextHeight = -1;       // the font's text height, -1 until measured
+  std::array<int, 256> FCharWidths{};  // the font's advances of the 1252 characters, once FTextHeight is known
   int FLaidOutSelected = -1;  // the selected tab of the last layout
   // What the last layout changed in the band, for TabsChanged to repaint (see ChangedArea).
   std::optional<TRect> FChanged;

@@ -158,11 +158,34 @@ TSize TCustomTabControl::MeasureText(const std::string& Text) {
   return ComCtrlsShared::MeasureText(Font(), Text);
 }
 
-int TCustomTabControl::TextHeight() {
-  if (FTextHeight < 0) {
-    FTextHeight = MeasureText("Wg").cy;
+void TCustomTabControl::MeasureFont() {
+  if (FTextHeight >= 0) {
+    return;
   }
+  HDC DC = CreateCompatibleDC(0);
+  HGDIOBJ Old = SelectObject(DC, Font()->Handle());
+  TEXTMETRIC Tm{};
+  GetTextMetrics(DC, &Tm);
+  if (!GetCharWidth32(DC, 0, 255, FCharWidths.data())) {
+    FCharWidths.fill(0);
+  }
+  SelectObject(DC, Old);
+  DeleteDC(DC);
+  FTextHeight = Tm.tmHeight;
+}
+
+int TCustomTabControl::TextHeight() {
+  MeasureFont();
   return FTextHeight;
+}
+
+int TCustomTabControl::Width1252(std::string_view Text) {
+  MeasureFont();
+  int Width = 0;
+  for (const char C : Text) {
+    Width += FCharWidths[static_cast<unsigned char>(C)];
+  }
+  return Width;
 }
 
 int TCustomTabControl::TextWidthOf(const std::string& Caption, int Index) {
@@ -175,7 +198,7 @@ int TCustomTabControl::TextWidthOf(const std::string& Caption, int Index) {
       return Known.Width;
     }
   }
-  return MeasureText(Caption).cx;
+  return IsUtf8Caption(Caption) ? MeasureText(Caption).cx : Width1252(Caption);
 }
 
 int TCustomTabControl::RowHeight() {
@@ -215,7 +238,7 @@ int TCustomTabControl::CaptionLeft(int Index, const TRect& Painted) const {
 
 std::optional<TRect> TCustomTabControl::ChangedArea(const std::vector<TRect>& OldRects,
                                                     const std::vector<TTabText>& OldTexts, int OldSelected,
-                                                    int OldBand) const {
+                                                    int OldBand) {
   if (!FLaidOut || OldRects.size() != FTabRects.size() || OldTexts.size() != FTabTexts.size() || OldBand != FBand || FTabPosition == tpLeft ||
       FTabPosition == tpRight) {
     return std::nullopt;
@@ -240,9 +263,7 @@ std::optional<TRect> TCustomTabControl::ChangedArea(const std::vector<TRect>& Ol
           std::mismatch(OldCaption.begin(), OldCaption.end(), Caption.begin(), Caption.end()).first -
           OldCaption.begin());
       if (Common >= 2) {
-        From = CaptionLeft(Index, Now) +
-               ComCtrlsShared::MeasureText(const_cast<TCustomTabControl*>(this)->Font(), Caption.substr(0, Common - 1))
-                   .cx;
+        From = CaptionLeft(Index, Now) + Width1252(std::string_view(Caption).substr(0, Common - 1));
       }
     }
     Left = std::min(Left, From);
@@ -551,18 +572,17 @@ void TCustomTabControl::Paint() {
     if (Clip.Left > X && !IsUtf8Caption(Text)) {
       // The characters wholly left of the repaint are not drawn again; the one before the first it reaches is,
       // as a glyph may reach a little past its advance. Characters are placed by their advances alone.
-      int Widths[256];
-      if (GetCharWidth32(C->Handle(), 0, 255, Widths)) {
-        int Start = X;
-        std::size_t K = 0;
-        while (K < Text.size() && Start + Widths[static_cast<unsigned char>(Text[K])] <= Clip.Left) {
-          Start += Widths[static_cast<unsigned char>(Text[K])];
-          ++K;
-        }
-        if (K >= 2 && !IsUtf8Caption(std::string_view(Text).substr(K - 1))) {
-          From = K - 1;
-          X = Start - Widths[static_cast<unsigned char>(Text[K - 1])];
-        }
+      MeasureFont();
+      auto Advance = [this](char Ch) { return FCharWidths[static_cast<unsigned char>(Ch)]; };
+      int Start = X;
+      std::size_t K = 0;
+      while (K < Text.size() && Start + Advance(Text[K]) <= Clip.Left) {
+        Start += Advance(Text[K]);
+        ++K;
+      }
+      if (K >= 2 && !IsUtf8Caption(std::string_view(Text).substr(K - 1))) {
+        From = K - 1;
+        X = Start - Advance(Text[K - 1]);
       }
     }
     C->TextRect(R, X, Y, From == 0 ? Text : Text.substr(From));
