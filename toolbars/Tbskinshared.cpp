@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -66,9 +67,14 @@ void CombineIcon(TCanvas* Canvas, const TRect& R, TCustomImageList* ImageList, i
   BitBlt(B1->Canvas()->Handle(), 0, 0, W, H, Canvas->Handle(), R.Left, R.Top, SRCCOPY);
   BitBlt(B2->Canvas()->Handle(), 0, 0, W, H, B1->Canvas()->Handle(), 0, 0, SRCCOPY);
   ImageList->Draw(B2->Canvas(), 0, 0, ImageIndex, true);
+  // The rows of a bitmap lie one stride apart: each bitmap's rows are found once, not looked up row by row.
+  auto* const Back0 = static_cast<std::uint32_t*>(B1->ScanLine(0));
+  auto* const Img0 = static_cast<std::uint32_t*>(B2->ScanLine(0));
+  const std::ptrdiff_t BackStride = H > 1 ? static_cast<std::uint32_t*>(B1->ScanLine(1)) - Back0 : 0;
+  const std::ptrdiff_t ImgStride = H > 1 ? static_cast<std::uint32_t*>(B2->ScanLine(1)) - Img0 : 0;
   for (int Y = 0; Y < H; ++Y) {
-    auto* Back = static_cast<std::uint32_t*>(B1->ScanLine(Y));
-    auto* Img = static_cast<std::uint32_t*>(B2->ScanLine(Y));
+    std::uint32_t* Back = Back0 + Y * BackStride;
+    const std::uint32_t* Img = Img0 + Y * ImgStride;
     for (int X = 0; X < W; ++X) {
       if ((Back[X] & 0xFFFFFF) != (Img[X] & 0xFFFFFF)) {
         Back[X] = Combine(Back[X] & 0xFFFFFF, Img[X] & 0xFFFFFF);

@@ -10,9 +10,12 @@
 #include "platform/win/Messages.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- Notification codes and messages ----------------------------------------------------------------------------
@@ -108,19 +111,43 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  // The tabs changed (count, captions, images, sizes): lay them out again and repaint the tab rows, or realign the
-  // children and repaint the whole control when the display area moved.
-  void TabsChanged();
+  // What changed in the tabs: anything (count, images, sizes), or only captions or the selected tab.
+  enum class TTabsChange { Any, CaptionsOrSelection };
+  // The tabs changed: lay them out again and repaint the tab rows (for captions or the selection, only the part
+  // painted differently), or realign the children and repaint the whole control when the display area moved.
+  void TabsChanged(TTabsChange Change = TTabsChange::Any);
   // Repaints the tab rows only (the display area and the children keep their image).
   void InvalidateTabs();
   // Lets the user pick a tab as a click does, with the notifications; false when refused.
   bool UserSelectTab(int Index);
 
 private:
+  // A tab's caption as last laid out, with its text width in the control's font.
+  struct TTabText {
+    std::string Caption;
+    int Width = 0;
+  };
   void Layout();
   void PaintSideTab(int Index, const TRect& R);
   int RowHeight();
+  // The font's text height and its characters' advances, measured once per font.
+  void MeasureFont();
+  int TextHeight();
+  // The width of code page 1252 text (each byte one character) in the control's font.
+  int Width1252(std::string_view Text);
+  // The width of a caption, taken from the last layout when that had it.
+  int TextWidthOf(const std::string& Caption, int Index);
   TSize MeasureText(const std::string& Text);
+  // The tab rows and the frame line they stand on.
+  TRect BandRect() const;
+  // The rectangle a tab is painted in: the selected one stands out by the raise.
+  TRect PaintedRect(const TRect& R, bool Selected) const;
+  // Where a tab's caption starts in its painted rectangle.
+  int CaptionLeft(int Index, const TRect& Painted) const;
+  // The part of the band a new layout paints differently from the one before, or nothing when the two cannot
+  // be compared (the whole band is repainted).
+  std::optional<TRect> ChangedArea(const std::vector<TRect>& OldRects, const std::vector<TTabText>& OldTexts,
+                                   int OldSelected, int OldBand);
   LRESULT NotifyParent(UINT Code);
 
   bool FHotTrack = false;
@@ -132,7 +159,16 @@ private:
   std::unique_ptr<TChangeLink> FImageLink;
   int FHotTab = -1;
   bool FLayoutValid = false;
+  bool FLaidOut = false;  // FTabRects and FTabTexts hold a layout
   std::vector<TRect> FTabRects;
+  // The captions of the last layout and their widths: a layout measures only the captions that changed. Emptied
+  // when the font changes.
+  std::vector<TTabText> FTabTexts;
+  int FTextHeight = -1;       // the font's text height, -1 until measured
+  std::array<int, 256> FCharWidths{};  // the font's advances of the 1252 characters, once FTextHeight is known
+  int FLaidOutSelected = -1;  // the selected tab of the last layout
+  // What the last layout changed in the band, for TabsChanged to repaint (see ChangedArea).
+  std::optional<TRect> FChanged;
   int FRows = 1;
   int FBand = 0;  // the depth of the tab rows
   TRect FLastDisplay{-1, -1, -1, -1};

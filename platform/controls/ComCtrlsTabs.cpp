@@ -19,6 +19,10 @@ namespace {
 constexpr int TabPadding = 6;  // text margin on each side of a tab
 constexpr int RaiseBy = 2;     // how far the selected tab stands out
 constexpr int Border = 4;      // display frame and margin around the children
+
+bool Overlap(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
 }  // namespace
 
 // ---- TCustomTabControl ------------------------------------------------------------------------------------------
@@ -99,19 +103,40 @@ void TCustomTabControl::Notification(TComponent* AComponent, TOperation Operatio
   }
 }
 
-void TCustomTabControl::TabsChanged() {
+void TCustomTabControl::TabsChanged(TTabsChange Change) {
   FLayoutValid = false;
   if (FHotTab >= TabCount()) {
     FHotTab = -1;
   }
-  TRect Display = DisplayRect();
+  TRect Display = DisplayRect();  // lays the tabs out anew, noting what changed
   if (Display != FLastDisplay) {
     FLastDisplay = Display;
     Realign();
     Invalidate();
     return;
   }
+  if (!HandleAllocated()) {
+    return;
+  }
+  // A renamed tab repaints from where its caption changed, and the tabs it moved; Paint fills what it repaints.
+  if (Change == TTabsChange::CaptionsOrSelection && FChanged) {
+    if (FChanged->Right > FChanged->Left) {
+      InvalidateRect(Handle(), &*FChanged, FALSE);
+    }
+    return;
+  }
   InvalidateTabs();
+}
+
+TRect TCustomTabControl::BandRect() const {
+  const int Depth = FBand + Border;
+  switch (FTabPosition) {
+    case tpTop: return Rect(0, 0, FWidth, Depth);
+    case tpBottom: return Rect(0, FHeight - Depth, FWidth, FHeight);
+    case tpLeft: return Rect(0, 0, Depth, FHeight);
+    case tpRight: return Rect(FWidth - Depth, 0, FWidth, FHeight);
+  }
+  return Rect(0, 0, FWidth, FHeight);
 }
 
 void TCustomTabControl::InvalidateTabs() {
@@ -120,14 +145,7 @@ void TCustomTabControl::InvalidateTabs() {
   }
   // The tab rows and the frame line they stand on; Paint fills what it repaints, so no erase first.
   Layout();
-  const int Depth = FBand + Border;
-  TRect Band = Rect(0, 0, FWidth, FHeight);
-  switch (FTabPosition) {
-    case tpTop: Band = Rect(0, 0, FWidth, Depth); break;
-    case tpBottom: Band = Rect(0, FHeight - Depth, FWidth, FHeight); break;
-    case tpLeft: Band = Rect(0, 0, Depth, FHeight); break;
-    case tpRight: Band = Rect(FWidth - Depth, 0, FWidth, FHeight); break;
-  }
+  const TRect Band = BandRect();
   InvalidateRect(Handle(), &Band, FALSE);
 }
 
@@ -140,17 +158,122 @@ TSize TCustomTabControl::MeasureText(const std::string& Text) {
   return ComCtrlsShared::MeasureText(Font(), Text);
 }
 
+void TCustomTabControl::MeasureFont() {
+  if (FTextHeight >= 0) {
+    return;
+  }
+  HDC DC = CreateCompatibleDC(0);
+  HGDIOBJ Old = SelectObject(DC, Font()->Handle());
+  TEXTMETRIC Tm{};
+  GetTextMetrics(DC, &Tm);
+  if (!GetCharWidth32(DC, 0, 255, FCharWidths.data())) {
+    FCharWidths.fill(0);
+  }
+  SelectObject(DC, Old);
+  DeleteDC(DC);
+  FTextHeight = Tm.tmHeight;
+}
+
+int TCustomTabControl::TextHeight() {
+  MeasureFont();
+  return FTextHeight;
+}
+
+int TCustomTabControl::Width1252(std::string_view Text) {
+  MeasureFont();
+  int Width = 0;
+  for (const char C : Text) {
+    Width += FCharWidths[static_cast<unsigned char>(C)];
+  }
+  return Width;
+}
+
+int TCustomTabControl::TextWidthOf(const std::string& Caption, int Index) {
+  const auto At = static_cast<std::size_t>(Index);
+  if (At < FTabTexts.size() && FTabTexts[At].Caption == Caption) {
+    return FTabTexts[At].Width;
+  }
+  for (const TTabText& Known : FTabTexts) {
+    if (Known.Caption == Caption) {
+      return Known.Width;
+    }
+  }
+  return IsUtf8Caption(Caption) ? MeasureText(Caption).cx : Width1252(Caption);
+}
+
 int TCustomTabControl::RowHeight() {
   if (FTabHeight > 0) {
     return FTabHeight;
   }
-  int H = MeasureText("Wg").cy;
+  int H = TextHeight();
   if (FImages) {
     // Side tabs stand the image upright across the row as well.
     const bool Vertical = FTabPosition == tpLeft || FTabPosition == tpRight;
     H = std::max(H, Vertical ? FImages->Width() : FImages->Height());
   }
   return H + 5;
+}
+
+TRect TCustomTabControl::PaintedRect(const TRect& R, bool Selected) const {
+  if (!Selected) {
+    return R;
+  }
+  // Grows by the raise on every side but the display's, and joins the frame.
+  switch (FTabPosition) {
+    case tpTop: return Rect(R.Left - RaiseBy, R.Top - RaiseBy, R.Right + RaiseBy, R.Bottom + 1);
+    case tpBottom: return Rect(R.Left - RaiseBy, R.Top - 1, R.Right + RaiseBy, R.Bottom + RaiseBy);
+    case tpLeft: return Rect(R.Left - RaiseBy, R.Top - RaiseBy, R.Right + 1, R.Bottom + RaiseBy);
+    case tpRight: return Rect(R.Left - 1, R.Top - RaiseBy, R.Right + RaiseBy, R.Bottom + RaiseBy);
+  }
+  return R;
+}
+
+int TCustomTabControl::CaptionLeft(int Index, const TRect& Painted) const {
+  int X = Painted.Left + TabPadding;
+  if (FImages && TabImageIndex(Index) >= 0) {
+    X += FImages->Width() + 3;
+  }
+  return X;
+}
+
+std::optional<TRect> TCustomTabControl::ChangedArea(const std::vector<TRect>& OldRects,
+                                                    const std::vector<TTabText>& OldTexts, int OldSelected,
+                                                    int OldBand) {
+  if (!FLaidOut || OldRects.size() != FTabRects.size() || OldTexts.size() != FTabTexts.size() || OldBand != FBand || FTabPosition == tpLeft ||
+      FTabPosition == tpRight) {
+    return std::nullopt;
+  }
+  const int Selected = SelectedTab();
+  int Left = FWidth, Right = 0;
+  for (std::size_t I = 0; I < FTabRects.size(); ++I) {
+    const int Index = static_cast<int>(I);
+    const TRect Was = PaintedRect(OldRects[I], Index == OldSelected);
+    const TRect Now = PaintedRect(FTabRects[I], Index == Selected);
+    const std::string& OldCaption = OldTexts[I].Caption;
+    const std::string& Caption = FTabTexts[I].Caption;
+    if (Was == Now && OldCaption == Caption) {
+      continue;
+    }
+    int From = std::min(Was.Left, Now.Left);
+    if (Was.Left == Now.Left && Was.Top == Now.Top && Was.Bottom == Now.Bottom && OldCaption != Caption &&
+        !IsUtf8Caption(OldCaption) && !IsUtf8Caption(Caption)) {
+      // The same tab with a caption that changed after a common beginning: what stands before the last common
+      // character is painted as it was (that character again, as a glyph may reach a little past its advance).
+      const auto Common = static_cast<std::size_t>(
+          std::mismatch(OldCaption.begin(), OldCaption.end(), Caption.begin(), Caption.end()).first -
+          OldCaption.begin());
+      if (Common >= 2) {
+        From = CaptionLeft(Index, Now) + Width1252(std::string_view(Caption).substr(0, Common - 1));
+      }
+    }
+    Left = std::min(Left, From);
+    Right = std::max(Right, std::max(Was.Right, Now.Right));
+  }
+  if (Left >= Right) {
+    return TRect{};
+  }
+  const TRect Band = BandRect();
+  return Rect(std::max(Left, 0), Band.Top, std::min(Right, FWidth), Band.Bottom);
 }
 
 // Lays the tabs out along the edge, wrapping into rows with MultiLine; the row with the selected tab goes next
@@ -165,11 +288,15 @@ void TCustomTabControl::Layout() {
   const int RH = RowHeight();
   std::vector<int> Row(static_cast<std::size_t>(Count)), Along(static_cast<std::size_t>(Count)),
       Size(static_cast<std::size_t>(Count));
+  std::vector<TTabText> Texts(static_cast<std::size_t>(Count));
   int Rows = 1, Pos = RaiseBy;
   for (int I = 0; I < Count; ++I) {
+    TTabText& Text = Texts[static_cast<std::size_t>(I)];
+    Text.Caption = TabCaption(I);
+    Text.Width = TextWidthOf(Text.Caption, I);
     int W = FTabWidth;
     if (W <= 0) {
-      W = MeasureText(TabCaption(I)).cx + 2 * TabPadding;
+      W = Text.Width + 2 * TabPadding;
       if (FImages && TabImageIndex(I) >= 0) {
         W += (Vertical ? FImages->Height() : FImages->Width()) + 3;
       }
@@ -183,11 +310,13 @@ void TCustomTabControl::Layout() {
     Size[static_cast<std::size_t>(I)] = W;
     Pos += W;
   }
+  const int OldBand = FBand;
   FRows = Rows;
   FBand = Count > 0 ? Rows * RH + RaiseBy : 0;
   int Sel = SelectedTab();
   int SelRow = Sel >= 0 && Sel < Count ? Row[static_cast<std::size_t>(Sel)] : 0;
-  FTabRects.assign(static_cast<std::size_t>(Count), TRect{});
+  std::vector<TRect> OldRects(static_cast<std::size_t>(Count), TRect{});
+  OldRects.swap(FTabRects);
   for (int I = 0; I < Count; ++I) {
     auto U = static_cast<std::size_t>(I);
     int P = (Row[U] - SelRow + Rows) % Rows;  // 0: next to the display area
@@ -200,6 +329,10 @@ void TCustomTabControl::Layout() {
       case tpRight: R = Rect(FWidth - FBand + P * RH, A, FWidth - FBand + (P + 1) * RH, B); break;
     }
   }
+  Texts.swap(FTabTexts);
+  FChanged = ChangedArea(OldRects, Texts, FLaidOutSelected, OldBand);
+  FLaidOutSelected = Sel;
+  FLaidOut = true;
   FLayoutValid = true;
 }
 
@@ -307,6 +440,13 @@ void TCustomTabControl::Dispatch(TMessage& Message) {
         InvalidateTabs();
       }
       break;
+    case CM_FONTCHANGED:
+      // The captions are measured again in the new font.
+      FTabTexts.clear();
+      FTextHeight = -1;
+      FLaidOut = false;
+      FLayoutValid = false;
+      break;
     case TCM_GETITEMCOUNT: Message.Result = TabCount(); return;
     case TCM_GETCURSEL: Message.Result = SelectedTab(); return;
     case TCM_SETCURSEL: {
@@ -373,6 +513,10 @@ void TCustomTabControl::Paint() {
   Layout();
   TCanvas* C = Canvas();
   HDC DC = C->Handle();
+  TRect Clip;
+  if (GetClipBox(DC, &Clip) == NULLREGION) {
+    return;
+  }
   C->Brush()->SetColor(Color());
   C->FillRect(ClientRect());
   TRect Frame = DisplayRect();
@@ -390,22 +534,16 @@ void TCustomTabControl::Paint() {
     Order.push_back(Sel);
   }
   for (int I : Order) {
-    TRect R = FTabRects[static_cast<std::size_t>(I)];
+    const TRect R = PaintedRect(FTabRects[static_cast<std::size_t>(I)], I == Sel);
+    if (!Overlap(R, Clip)) {
+      continue;  // outside the repaint: its pixels stand
+    }
     UINT Sides = 0;
     switch (FTabPosition) {
       case tpTop: Sides = BF_LEFT | BF_TOP | BF_RIGHT; break;
       case tpBottom: Sides = BF_LEFT | BF_BOTTOM | BF_RIGHT; break;
       case tpLeft: Sides = BF_LEFT | BF_TOP | BF_BOTTOM; break;
       case tpRight: Sides = BF_RIGHT | BF_TOP | BF_BOTTOM; break;
-    }
-    if (I == Sel) {
-      // Grows by the raise on every side but the display's, and joins the frame.
-      switch (FTabPosition) {
-        case tpTop: R = Rect(R.Left - RaiseBy, R.Top - RaiseBy, R.Right + RaiseBy, R.Bottom + 1); break;
-        case tpBottom: R = Rect(R.Left - RaiseBy, R.Top - 1, R.Right + RaiseBy, R.Bottom + RaiseBy); break;
-        case tpLeft: R = Rect(R.Left - RaiseBy, R.Top - RaiseBy, R.Right + 1, R.Bottom + RaiseBy); break;
-        case tpRight: R = Rect(R.Left - 1, R.Top - RaiseBy, R.Right + RaiseBy, R.Bottom + RaiseBy); break;
-      }
     }
     C->Brush()->SetColor(Color());
     C->FillRect(R);
@@ -421,16 +559,33 @@ void TCustomTabControl::Paint() {
       PaintSideTab(I, R);
       continue;
     }
-    int X = R.Left + TabPadding, Y = R.Top;
+    int X = R.Left + TabPadding;
     int Image = TabImageIndex(I);
     if (FImages && Image >= 0) {
       FImages->Draw(C, X, R.Top + (R.Height() - FImages->Height()) / 2, Image, Enabled());
       X += FImages->Width() + 3;
     }
     C->Brush()->SetStyle(bsClear);
-    std::string Text = TabCaption(I);
-    Y = R.Top + (R.Height() - C->TextHeight("Wg")) / 2;
-    C->TextRect(R, X, Y, Text);
+    const std::string& Text = FTabTexts[static_cast<std::size_t>(I)].Caption;
+    const int Y = R.Top + (R.Height() - TextHeight()) / 2;
+    std::size_t From = 0;
+    if (Clip.Left > X && !IsUtf8Caption(Text)) {
+      // The characters wholly left of the repaint are not drawn again; the one before the first it reaches is,
+      // as a glyph may reach a little past its advance. Characters are placed by their advances alone.
+      MeasureFont();
+      auto Advance = [this](char Ch) { return FCharWidths[static_cast<unsigned char>(Ch)]; };
+      int Start = X;
+      std::size_t K = 0;
+      while (K < Text.size() && Start + Advance(Text[K]) <= Clip.Left) {
+        Start += Advance(Text[K]);
+        ++K;
+      }
+      if (K >= 2 && !IsUtf8Caption(std::string_view(Text).substr(K - 1))) {
+        From = K - 1;
+        X = Start - Advance(Text[K - 1]);
+      }
+    }
+    C->TextRect(R, X, Y, From == 0 ? Text : Text.substr(From));
     C->Brush()->SetStyle(bsSolid);
   }
 }
@@ -481,7 +636,7 @@ TTabControl::TTabControl(TComponent* AOwner) : TCustomTabControl(AOwner), FTabs(
     } else if (FTabIndex < 0 && Count > 0) {
       FTabIndex = 0;  // the platform's control selects the first tab added
     }
-    TabsChanged();
+    TabsChanged(TTabsChange::CaptionsOrSelection);
   });
 }
 
@@ -507,7 +662,7 @@ void TTabControl::SetTabIndex(int Value) {
     return;
   }
   FTabIndex = Value;
-  TabsChanged();
+  TabsChanged(TTabsChange::CaptionsOrSelection);
 }
 
 int TTabControl::TabCount() const { return FTabs->Count(); }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using Strings = std::vector<std::string>;
 
@@ -351,10 +352,42 @@ TEST_F(ComCtrls, ARenamedTabAndANewFormCaptionRepaintNoMoreThanTheTabRow) {
   EXPECT_FALSE(GetUpdateRect(Form->Handle(), &Update, FALSE)) << Update.Bottom;
   EXPECT_FALSE(GetUpdateRect(Child->Handle(), &Update, FALSE));
   ASSERT_TRUE(GetUpdateRect(Tabs->Handle(), &Update, FALSE));
+  // From the caption's last common character ("e") to the end of the tabs it moved.
   const TRect Tab = Tabs->TabRect(0);
-  EXPECT_TRUE(Update.Left <= Tab.Left && Update.Top <= Tab.Top && Update.Right >= Tab.Right &&
-              Update.Bottom >= Tab.Bottom);
+  EXPECT_EQ(Update.Left, Tab.Left - 2 + 6 + TextWidthIn(Tabs, "On"));
+  EXPECT_TRUE(Update.Top <= Tab.Top && Update.Right >= Tabs->TabRect(1).Right && Update.Bottom >= Tab.Bottom);
   EXPECT_LE(Update.Bottom, Tabs->DisplayRect().Top);
+}
+
+// Whatever part of the tab row a change repaints, the row then looks as the whole control painted anew does.
+TEST_F(ComCtrls, ATabRowRepaintedInPartLooksAsOnePaintedWhole) {
+  struct Case {
+    const char* Name;
+    std::function<void(TTabControl*)> Change;
+  };
+  const std::vector<Case> Cases = {
+      {"mark appended to the selected tab", [](TTabControl* T) { T->Tabs()->SetStrings(0, "Document.html**"); }},
+      {"mark appended to a later tab", [](TTabControl* T) { T->Tabs()->SetStrings(1, "Other page.htm**"); }},
+      {"mark removed again", [](TTabControl* T) { T->Tabs()->SetStrings(0, "Document.html"); }},
+      {"changed in the middle", [](TTabControl* T) { T->Tabs()->SetStrings(0, "DocuXent.html"); }},
+      {"renamed whole", [](TTabControl* T) { T->Tabs()->SetStrings(1, "WWW"); }},
+      {"another tab selected", [](TTabControl* T) { T->SetTabIndex(2); }},
+      {"tab added", [](TTabControl* T) { T->Tabs()->Add("New"); }},
+      {"caption in UTF-8", [](TTabControl* T) { T->Tabs()->SetStrings(2, "Th\xC3\xA9 page**"); }},
+      {"font changed", [](TTabControl* T) { T->Font()->SetSize(T->Font()->Size() + 4); }},
+  };
+  Load("  object Tabs1: TTabControl\r\n    Left = 0\r\n    Top = 0\r\n    Width = 400\r\n    Height = 120\r\n"
+       "    Tabs.Strings = (\r\n      'Document.html'\r\n      'Other page.htm'\r\n      'Third')\r\n"
+       "    TabIndex = 0\r\n  end\r\n");
+  auto* Tabs = Find<TTabControl>("Tabs1");
+  for (const Case& C : Cases) {
+    C.Change(Tabs);
+    Harness::RunUntilIdle();
+    const std::vector<COLORREF> Partly = ClientPixels(Tabs);
+    Tabs->Invalidate();
+    Harness::RunUntilIdle();
+    EXPECT_TRUE(Partly == ClientPixels(Tabs)) << C.Name;
+  }
 }
 
 TEST_F(ComCtrls, StatusBarPanelsLayOutAndAnswerTheStatusMessages) {

@@ -195,6 +195,43 @@ TEST_F(Tbskins, IconShadowsFollowTheImageLuminance) {
   }
 }
 
+// Every row of a blended icon mixes the image's pixel with the background under it, where the image covers it.
+TEST_F(Tbskins, ABlendedIconMixesEachRowWithItsOwnBackground) {
+  constexpr int W = 3, H = 4;
+  constexpr Byte Opacity = 200;
+  TImageList List(nullptr);
+  List.SetWidth(W);
+  List.SetHeight(H);
+  TBitmap Img;
+  Img.SetSize(W, H);
+  auto ImagePixel = [](int X, int Y) { return RGB(10 + 40 * X, 20 + 50 * Y, 200 - 30 * Y); };
+  auto BackPixel = [](int X, int Y) { return RGB(250 - 10 * Y, 240, 230 - 20 * X); };
+  for (int Y = 0; Y < H; ++Y) {
+    for (int X = 0; X < W; ++X) {
+      Img.Canvas()->SetPixels(X, Y, ImagePixel(X, Y));
+    }
+  }
+  List.Add(&Img, nullptr);
+  TBitmap Dest;
+  Dest.SetPixelFormat(pf32bit);
+  Dest.SetSize(W, H);
+  for (int Y = 0; Y < H; ++Y) {
+    for (int X = 0; X < W; ++X) {
+      Dest.Canvas()->SetPixels(X, Y, BackPixel(X, Y));
+    }
+  }
+  BlendTBXIcon(Dest.Canvas(), Rect(0, 0, W, H), &List, 0, Opacity);
+  auto Mix = [](int B, int I) { return (B * (255 - Opacity) + I * Opacity) / 256; };
+  for (int Y = 0; Y < H; ++Y) {
+    for (int X = 0; X < W; ++X) {
+      const COLORREF B = BackPixel(X, Y), I = ImagePixel(X, Y);
+      EXPECT_EQ(ColorToRGB(Dest.Canvas()->Pixels(X, Y)),
+                RGB(Mix(GetRValue(B), GetRValue(I)), Mix(GetGValue(B), GetGValue(I)), Mix(GetBValue(B), GetBValue(I))))
+          << X << "," << Y;
+    }
+  }
+}
+
 // Paints a toolbar of four buttons in a look and probes them: hot, pressed, checked and disabled.
 class TbskinsPainting : public ::testing::Test {
 protected:
