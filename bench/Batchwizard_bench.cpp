@@ -158,59 +158,60 @@ double ProcessCpuSeconds() {
   return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
 }
 
-// The processor time, in seconds, of the process's running child processes (the checker's worker), as the system
-// counts it in ticks.
+// Calls Visit with the id of each of the process's running child processes (the checker's worker).
+template <class F> void ForEachChild(F&& Visit) {
+  std::error_code Ec;
+  for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Ec)) {
+    std::ifstream Children(Task.path() / "children");
+    long Pid = 0;
+    while (Children >> Pid) {
+      Visit(Pid);
+    }
+  }
+}
+
+// The processor time, in seconds, of the process's running child processes, as the system counts it in ticks.
 double ChildrenCpuSeconds() {
   const double Tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
   double Sum = 0;
-  std::error_code Ec;
-  for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Ec)) {
-    std::ifstream Children(Task.path() / "children");
-    long Pid = 0;
-    while (Children >> Pid) {
-      std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
-      std::string Line;
-      std::getline(Stat, Line);
-      const std::size_t Name = Line.rfind(')');
-      if (Name == std::string::npos) {
-        continue;
-      }
-      // After the name: the state (field 3) ... user time (14) and system time (15).
-      std::istringstream Fields(Line.substr(Name + 2));
-      std::string Field;
-      double User = 0;
-      double System = 0;
-      for (int I = 3; I <= 15 && Fields >> Field; ++I) {
-        if (I == 14) {
-          User = std::strtod(Field.c_str(), nullptr);
-        } else if (I == 15) {
-          System = std::strtod(Field.c_str(), nullptr);
-        }
-      }
-      Sum += (User + System) / Tick;
+  ForEachChild([&](long Pid) {
+    std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+    std::string Line;
+    std::getline(Stat, Line);
+    const std::size_t Name = Line.rfind(')');
+    if (Name == std::string::npos) {
+      return;
     }
-  }
+    // After the name: the state (field 3) ... user time (14) and system time (15).
+    std::istringstream Fields(Line.substr(Name + 2));
+    std::string Field;
+    double User = 0;
+    double System = 0;
+    for (int I = 3; I <= 15 && Fields >> Field; ++I) {
+      if (I == 14) {
+        User = std::strtod(Field.c_str(), nullptr);
+      } else if (I == 15) {
+        System = std::strtod(Field.c_str(), nullptr);
+      }
+    }
+    Sum += (User + System) / Tick;
+  });
   return Sum;
 }
 
-// The times the process's running child processes (the checker's worker) went to sleep: their voluntary context
-// switches, as the system counts them.
+// The times the process's running child processes went to sleep: their voluntary context switches, as the system
+// counts them.
 double ChildrenSleeps() {
   double Sum = 0;
-  std::error_code Ec;
-  for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Ec)) {
-    std::ifstream Children(Task.path() / "children");
-    long Pid = 0;
-    while (Children >> Pid) {
-      std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
-      std::string Line;
-      while (std::getline(Status, Line)) {
-        if (Line.rfind("voluntary_ctxt_switches:", 0) == 0) {
-          Sum += std::strtod(Line.c_str() + Line.find(':') + 1, nullptr);
-        }
+  ForEachChild([&](long Pid) {
+    std::ifstream Status("/proc/" + std::to_string(Pid) + "/status");
+    std::string Line;
+    while (std::getline(Status, Line)) {
+      if (Line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+        Sum += std::strtod(Line.c_str() + Line.find(':') + 1, nullptr);
       }
     }
-  }
+  });
   return Sum;
 }
 
