@@ -636,7 +636,8 @@ int TCheckerClient::WorkerCpu() const {
   return N > 0 ? ProcessorOfStat(std::string_view(Stat, static_cast<std::size_t>(N))) : -1;
 }
 
-bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply, std::string& Why, bool& TimedOut) {
+bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply, std::string& Why, bool& TimedOut,
+                                 bool WorkerGoesOn) {
   if (Fd < 0) {
     return false;
   }
@@ -647,8 +648,10 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
   // It sleeps asking for a short slice, so that a busy machine runs it as soon as the reply is there.
   TQuickWake Quick;
   Quick.Waiting();
-  // And it keeps off the worker's processor meanwhile, so that the reply wakes it elsewhere.
-  const TKeptApart Apart(WorkerCpu());
+  // And when the worker goes on to another document after this one, it keeps off the worker's processor meanwhile,
+  // so that the reply wakes it elsewhere and the worker's next document is not held up behind it. A lone document
+  // has nothing to hold up: it spares the reading of the worker's processor and the two affinity calls.
+  const TKeptApart Apart(WorkerGoesOn ? WorkerCpu() : -1);
   // The reply's length and the length of its texts that leads its body come in together.
   char Lengths[CheckerReplyLengthSize + CheckerReplyTextsSize];
   iovec Start{Lengths, sizeof Lengths};
@@ -706,7 +709,7 @@ bool TCheckerClient::Check(const TCheckerRequest& Request, TCheckerReply& Reply,
 // document being waited for can be sent again to a new worker when the old one failed on an earlier document.
 
 bool TCheckerClient::SendAhead(const TCheckerRequest& Request, std::string&& Text) {
-  if (Request.Text.empty() || Request.Text.size() > MaxAheadText || Request.Stall) {
+  if (Request.Text.empty() || Request.Text.size() > MaxAheadText) {
     return false;
   }
   if (Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == Pid) {
@@ -824,9 +827,11 @@ bool TCheckerClient::Take(std::uint64_t Ticket, TCheckerReply& Reply, std::strin
       // Its time runs from when the worker could start on it, not from when it was sent.
       First.Deadline = std::max(First.Deadline, TClock::now() + TimeoutFor(First.Request.Text.size()));
     }
+    const bool WorkerGoesOn =
+        std::count_if(Sent.begin(), Sent.end(), [](const auto& Out) { return Out->State == TOut::InChannel; }) > 1;
     std::string FirstWhy;
     bool TimedOut = false;
-    if (ReceiveReply(First.Deadline, First.Reply, FirstWhy, TimedOut)) {
+    if (ReceiveReply(First.Deadline, First.Reply, FirstWhy, TimedOut, WorkerGoesOn)) {
       First.State = TOut::Answered;
       ReadOther = First.Ticket != Ticket;
       DropDone();

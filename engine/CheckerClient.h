@@ -133,9 +133,10 @@ private:
   // The requests still in the channel of a worker that is gone: those of jobs to come are forgotten (their jobs
   // send them again), the one being taken is sent again by Take.
   void LoseInChannel();
-  // One reply from the channel, without ending the worker on failure.
+  // One reply from the channel, without ending the worker on failure; WorkerGoesOn when other documents are in the
+  // channel behind the one answered.
   bool ReceiveReply(std::chrono::steady_clock::time_point Until, TCheckerReply& Reply, std::string& Why,
-                    bool& TimedOut);
+                    bool& TimedOut, bool WorkerGoesOn);
   std::deque<std::unique_ptr<TOut>> Sent;  // in the order sent
   std::uint64_t NextTicket = 1;
   std::uint64_t Current = 0;  // the ticket of the request Begin gave, until Finish

@@ -170,45 +170,6 @@ int LastProcessor(pid_t Pid) {
   return -1;
 }
 
-// The engine's thread sleeps for the reply away from the worker's processor, so that the reply does not wake it
-// there, in front of the worker's next document; it has its own processors back once the job is done.
-TEST_F(EngineChecker, TheThreadWaitingForTheCheckerKeepsOffTheWorkersProcessorAndGetsItsOwnBack) {
-  cpu_set_t Own;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof Own, &Own), 0);
-  if (CPU_COUNT(&Own) < 2) {
-    GTEST_SKIP() << "a single processor: there is nowhere else to wait";
-  }
-  ASSERT_TRUE(CheckerWorks());
-  const std::vector<pid_t> Workers = WorkerPids();
-  ASSERT_EQ(Workers.size(), 1u);
-  // A worker that never answers holds the job in its wait long enough to look at it.
-  setenv("ZUBQ_ENGINE_CHECKER_STALL", "1", 1);
-  setenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", "2000", 1);
-  std::atomic<pid_t> Waiter{0};
-  cpu_set_t After;
-  CPU_ZERO(&After);
-  std::thread Job([&] {
-    Waiter = static_cast<pid_t>(::syscall(SYS_gettid));
-    Api().ZUBFreeHandle(Run(ZUB_JOB_VALIDATE_MARKUP, "<p>x</p>\n"), 0);
-    (void)::sched_getaffinity(0, sizeof After, &After);
-  });
-  bool Apart = false;
-  for (int I = 0; I < 300 && !Apart; ++I) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const int WorkerCpu = LastProcessor(Workers[0]);
-    cpu_set_t Waiting;
-    if (Waiter == 0 || WorkerCpu < 0 || ::sched_getaffinity(Waiter, sizeof Waiting, &Waiting) != 0) {
-      continue;
-    }
-    cpu_set_t Expected = Own;
-    CPU_CLR(WorkerCpu, &Expected);
-    Apart = CPU_EQUAL(&Waiting, &Expected);
-  }
-  Job.join();
-  EXPECT_TRUE(Apart);
-  EXPECT_TRUE(CPU_EQUAL(&After, &Own));
-}
-
 TEST_F(EngineChecker, AWorkerKilledBetweenDocumentsIsReplaced) {
   ASSERT_TRUE(CheckerWorks());
   const std::vector<pid_t> Before = WorkerPids();
@@ -604,6 +565,68 @@ TEST_F(EngineCheckerAhead, AJobWithoutStructureGetsTheSameFindingsWhetherHandedO
     }
   }
   EXPECT_EQ(WorkerPids().size(), 1u);
+}
+
+// While the worker has another document to check after the one waited for (a batch run's), the engine's thread
+// sleeps for the reply away from the worker's processor, so that the reply does not wake it there, in front of the
+// worker's next document; a lone document's wait keeps the thread's processors as they are. Either way the thread
+// has its own processors once the job is done.
+TEST_F(EngineCheckerAhead, TheThreadWaitingForTheCheckerKeepsOffTheWorkersProcessorOnlyWhileTheWorkerHasMoreToCheck) {
+  cpu_set_t Own;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof Own, &Own), 0);
+  if (CPU_COUNT(&Own) < 2) {
+    GTEST_SKIP() << "a single processor: there is nowhere else to wait";
+  }
+  setenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", "1000", 1);
+  struct TSeen {
+    bool Apart = false;     // the waiting thread had every processor of its own but the worker's
+    bool Narrowed = false;  // the waiting thread had fewer processors than its own
+    bool Restored = false;  // the thread had its own processors back after the job
+  };
+  auto Watch = [&](const std::vector<const std::string*>& Behind, TSeen& Seen) {
+    ASSERT_TRUE(CheckerWorks());
+    const std::vector<pid_t> Workers = WorkerPids();
+    ASSERT_EQ(Workers.size(), 1u);
+    // A worker that never answers holds the job in its wait long enough to look at it.
+    setenv("ZUBQ_ENGINE_CHECKER_STALL", "1", 1);
+    ASSERT_EQ(Ahead(A), 0);
+    for (const std::string* P : Behind) {
+      ASSERT_EQ(Ahead(*P), 0);
+    }
+    std::atomic<pid_t> Waiter{0};
+    std::atomic<bool> Done{false};
+    cpu_set_t After;
+    CPU_ZERO(&After);
+    std::thread Job([&] {
+      Waiter = static_cast<pid_t>(::syscall(SYS_gettid));
+      Api().ZUBFreeHandle(Run(ZUB_JOB_VALIDATE_MARKUP, A), 0);
+      (void)::sched_getaffinity(0, sizeof After, &After);
+      Done = true;
+    });
+    for (int I = 0; I < 400 && !Done && !Seen.Apart; ++I) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const int WorkerCpu = LastProcessor(Workers[0]);
+      cpu_set_t Waiting;
+      if (Waiter == 0 || WorkerCpu < 0 || ::sched_getaffinity(Waiter, sizeof Waiting, &Waiting) != 0) {
+        continue;
+      }
+      Seen.Narrowed = Seen.Narrowed || !CPU_EQUAL(&Waiting, &Own);
+      cpu_set_t Expected = Own;
+      CPU_CLR(WorkerCpu, &Expected);
+      Seen.Apart = CPU_EQUAL(&Waiting, &Expected);
+    }
+    Job.join();
+    unsetenv("ZUBQ_ENGINE_CHECKER_STALL");
+    Seen.Restored = CPU_EQUAL(&After, &Own);
+  };
+  TSeen Lone;
+  ASSERT_NO_FATAL_FAILURE(Watch({}, Lone));
+  EXPECT_FALSE(Lone.Narrowed);
+  EXPECT_TRUE(Lone.Restored);
+  TSeen Batch;
+  ASSERT_NO_FATAL_FAILURE(Watch({&B}, Batch));
+  EXPECT_TRUE(Batch.Apart);
+  EXPECT_TRUE(Batch.Restored);
 }
 
 TEST_F(EngineCheckerAhead, AWorkerThatEndsWithDocumentsAheadFailsOnlyTheDocumentItWasOn) {
