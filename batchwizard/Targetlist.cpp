@@ -423,6 +423,7 @@ int SaveTargetListFile(BatchWizardHost* Host, PointerArrayManager* List, StrStor
   if ((Flags & LISTFILE_DIALOG_WHEN_EMPTY) != 0 && FileName.length == 0) {
     Flags |= LISTFILE_DIALOG;
   }
+  const StrStore Previous = FileName;
   if ((Flags & LISTFILE_DIALOG) != 0) {
     TargetListDialogRequest R;
     FillDialog(R, "", FileName);
@@ -442,5 +443,16 @@ int SaveTargetListFile(BatchWizardHost* Host, PointerArrayManager* List, StrStor
   if (FileName.length == 0) {
     return TARGETLIST_NO_NAME;
   }
-  return WriteTargetList(Host, List, FileName.text);
+  const int Written = WriteTargetList(Host, List, FileName.text);
+  if (Written == TARGETLIST_WRITE_FAILED && List != nullptr) {
+    // The list keeps its changes and, when it was to take a new name, its old one: nothing was saved under it.
+    StrStore Text("The target list could not be saved to \"");
+    Text.appendStore(FileName).append("\". Check the path, filename, and disk access rights.");
+    if (const std::string Note = LastSaveFailureNote(); !Note.empty()) {
+      Text.append(" ").append(Note.c_str());
+    }
+    FileName = Previous;
+    Notice(Host, Text.text, "Quillon: Save Failed", MB_ICONERROR);
+  }
+  return Written;
 }

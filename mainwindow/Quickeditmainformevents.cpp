@@ -61,6 +61,8 @@ void TZUBQEForm::FormShow(TObject*) {
     SetWindowState(wsMaximized);
   }
   Results->ShowFirstPage();
+  // Documents reopened and validated at the start, before the window showed, show their messages now.
+  (void)ShowDocumentResults(GetCurrentFile(), 0);
   ResourcePageControl->SetActivePage(Shells[0]->Sheet);
 }
 

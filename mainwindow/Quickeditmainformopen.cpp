@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -92,8 +94,13 @@ void TZUBQEForm::OpenChosenFile(const std::string& Chosen) {
     if (ShowMessageBox(StrStore(Question.c_str()), StrStore("Quillon: Cannot Open File"), MSG_QUESTION) != IDYES) {
       return;
     }
-    // A file that cannot be made is reported by the opening, which finds nothing to load.
-    (void)CreateEmptyFile(Name);
+    if (!CreateEmptyFile(Name)) {
+      // Said with its own reason: the opening would report only that there is no such file.
+      const std::string Reason = std::strerror(errno);
+      const std::string Text = "The file \"" + Name + "\" could not be created (" + Reason + ").";
+      (void)ShowMessageBox(StrStore(Text.c_str()), StrStore("Quillon: Cannot Create File"), MSG_ERROR);  // informs
+      return;
+    }
   }
   (void)AddNewFileTab(nullptr, Name.c_str(), 0, nullptr);  // reports its own refusals and failures
 }

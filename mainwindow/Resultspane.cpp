@@ -101,6 +101,7 @@ void TResultsPane::StepPage(int Step) {
 void TResultsPane::ShowFirstPage() {
   ResultsPageControl->SetActivePage(MessagesSheet);
   ResultsListView->SetVisible(false);
+  ResultsListView->SetTag(0);  // hidden, it shows no document's messages: the next fill shows it again
   MessagesPanel->SetAlign(alClient);
   MessagesPanel->SetVisible(true);
 }

@@ -171,6 +171,7 @@ object SpellCheckConfigDialog: TSpellCheckConfigDialog
     Width = 75
     Height = 23
     Caption = 'OK'
+    Cancel = True
     Default = True
     ModalResult = 1
     TabOrder = 4

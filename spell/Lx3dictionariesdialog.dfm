@@ -72,6 +72,7 @@ object CustomDictionariesDialog: TCustomDictionariesDialog
     Width = 75
     Height = 23
     Caption = 'OK'
+    Cancel = True
     Default = True
     ModalResult = 1
     TabOrder = 2

@@ -213,6 +213,7 @@ object CustomDictionaryEditDialog: TCustomDictionaryEditDialog
     Width = 75
     Height = 23
     Caption = 'xxOK'
+    Cancel = True
     Default = True
     ModalResult = 1
     TabOrder = 2

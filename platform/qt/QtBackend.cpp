@@ -888,6 +888,13 @@ void TQtBackend::FocusChanged(HWND Wnd) {
   // Qt's focus follows the layer's onto native widgets (they show a caret, take input-method text) and leaves
   // them when the layer's focus moves to a window that draws itself.
   if (TNativeControl* N = NativeControlOf(Wnd); N && N->Widget()) {
+    // A move by the keyboard (Tab, an arrow, Alt with a letter) is given as one, so that buttons and boxes draw
+    // their focus rectangle from then on, as the platform's do once the keyboard is used.
+    const bool Keyboard = GetKeyState(VK_TAB) < 0 || GetKeyState(VK_MENU) < 0 || GetKeyState(VK_LEFT) < 0 ||
+                          GetKeyState(VK_RIGHT) < 0 || GetKeyState(VK_UP) < 0 || GetKeyState(VK_DOWN) < 0;
+    if (Keyboard) {
+      N->Widget()->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
     N->Widget()->setFocus(Qt::OtherFocusReason);
     return;
   }

@@ -217,3 +217,23 @@ TEST_F(TargetLists, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(BatchTest::Read(File), "old contents");
   std::filesystem::permissions(File, std::filesystem::perms::owner_all);
 }
+
+// A Save As to a place that takes no file (here a folder that is a file, which no user may write into) says so,
+// and the list keeps its name and its unsaved changes, so that the question on closing still comes.
+TEST_F(TargetLists, ASaveAsThatCannotBeWrittenIsToldAndKeepsTheListsNameAndChanges) {
+  std::filesystem::create_directories(Dir + "/lists");
+  Add("/site/a.html", TARGET_KIND_FILE);
+  StrStore Name;
+  Host.SaveAnswer = ListFile("mine.lst");
+  ASSERT_EQ(SaveTargetListFile(&Host, Targets(), Name, LISTFILE_DIALOG), 0);
+  Add("/site/b.html", TARGET_KIND_FILE);
+  ASSERT_EQ(Targets()->settings.getInt(PAM_UNCHANGED), 0);
+  const std::string Unwritable = ListFile("mine.lst") + "/inside.lst";
+  Host.SaveAnswer = Unwritable;
+  EXPECT_EQ(SaveTargetListFile(&Host, Targets(), Name, LISTFILE_DIALOG), TARGETLIST_WRITE_FAILED);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].Caption, "Quillon: Save Failed");
+  EXPECT_NE(Boxes()[0].Text.find("\"" + Unwritable + "\""), std::string::npos) << Boxes()[0].Text;
+  EXPECT_EQ(std::string(Name.text), ListFile("mine.lst"));
+  EXPECT_EQ(Targets()->settings.getInt(PAM_UNCHANGED), 0);
+}

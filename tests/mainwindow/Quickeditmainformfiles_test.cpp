@@ -275,6 +275,18 @@ TEST_F(MainFormFilesTest, TheOpenDialogOpensSeveralFilesAndOffersToCreateAMissin
             1);
   EXPECT_FALSE(std::filesystem::exists(Dir + "/other.html"));
   EXPECT_EQ(Documents().getCount(), 2);
+
+  // Yes where no file can be made (as in a folder the user may not write; here a name longer than the file system
+  // takes): the box says it could not be created and why, instead of an opening that reports a missing file.
+  const std::string Unmakeable = Dir + "/" + std::string(300, 'x') + ".html";
+  Dialogs.QueueAnswer(IDYES);
+  const std::size_t Before = Dialogs.Shown().size();
+  EXPECT_EQ(FileDialogSteps::Answer("Select File or Files to Open", {Unmakeable}, [&] { Form->FileOpenClick(Form); }),
+            1);
+  ASSERT_EQ(Dialogs.Shown().size(), Before + 2);
+  EXPECT_EQ(Dialogs.Shown().back().Caption, "Quillon: Cannot Create File");
+  EXPECT_EQ(Dialogs.Shown().back().Text, "The file \"" + Unmakeable + "\" could not be created (File name too long).");
+  EXPECT_EQ(Documents().getCount(), 2);
 }
 
 // Where the open dialog and the save dialog of an untitled text start: the folder last chosen in them, and before

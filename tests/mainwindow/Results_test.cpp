@@ -2,6 +2,7 @@
 // model, the results pages, the exports, the navigation and the popup.
 #include "MainFormFixture.h"
 
+#include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "platform/win/MessageBox.h"
 
@@ -381,6 +382,21 @@ TEST_F(ResultsTest, EmptyStatesWithoutAResultAndAClickOnThePanelValidates) {
   Form->Results->MessagesPanel->OnClick(Form->Results->MessagesPanel);
   EXPECT_GE(D->resultHandle, 0);
   EXPECT_GT(Form->Results->ResultsListView->Items()->Count(), 0);
+}
+
+// Documents reopened at the start are validated before the window shows; the window's first show starts on the
+// Messages page and lists the current document's messages there, not the "Validating..." left by the validation.
+TEST_F(ResultsTest, MessagesOfADocumentValidatedBeforeTheWindowShowsAreListedWhenItShows) {
+  Form->Hide();
+  fileinfoclass* D = OpenText("early.html", SmallPage());
+  ASSERT_EQ(Form->ValidateDocuments(nullptr, nullptr, VALIDATEDOCS_CURRENT, -1), 0);
+  ASSERT_GE(D->resultHandle, 0);
+  (void)SetResultPanelsText(nullptr, 1);  // as validating a further reopened document leaves the panels
+  Form->Show();
+  EXPECT_EQ(Form->Results->ResultsPageControl->ActivePage(), Form->Results->MessagesSheet);
+  EXPECT_TRUE(Form->Results->ResultsListView->Visible());
+  EXPECT_FALSE(Form->Results->MessagesPanel->Visible()) << Form->Results->MessagesPanel->Caption();
+  EXPECT_EQ(Rows().size(), Messages(D).size());
 }
 
 TEST_F(ResultsTest, SortByMessageKeepsEqualTextsInLineOrderAndTypeOrderPutsCommentsLast) {

@@ -50,6 +50,37 @@ TEST_F(StdCtrls, AButtonWithAModalResultEndsShowModal) {
   EXPECT_FALSE(Form->Visible());
 }
 
+// A check box and a button reached with Tab draw their focus rectangle, as the platform's do once the keyboard is
+// used; given the focus by the program (or a click) before, they look as they did without it.
+TEST_F(StdCtrls, ControlsReachedWithTabShowTheFocus) {
+  auto* Edit = Make<TEdit>(Form, Form, "Edit1", Rect(10, 10, 130, 31));
+  auto* Box = Make<TCheckBox>(Form, Form, "Box", Rect(10, 40, 150, 60));
+  auto* Button = Make<TButton>(Form, Form, "Button", Rect(10, 70, 85, 95));
+  Box->SetCaption("Check");
+  Button->SetCaption("Press");
+  Form->Show();
+  Harness::RunUntilIdle();
+  auto Look = [](TWinControl* C) {
+    const std::string File = ::testing::TempDir() + "focuslook_" + std::to_string(::getpid()) + ".png";
+    Harness::TSavedImage Shot;
+    EXPECT_TRUE(Harness::SaveWindowPng(C->Handle(), File));
+    EXPECT_TRUE(Harness::LoadPng(File, Shot));
+    std::remove(File.c_str());
+    return Shot.Pixels;
+  };
+  const auto BoxUnfocused = Look(Box), ButtonUnfocused = Look(Button);
+  Edit->SetFocus();
+  Harness::RunUntilIdle();
+  Harness::KeyPress(VK_TAB);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Box->Focused());
+  EXPECT_NE(Look(Box), BoxUnfocused) << "no focus shown on the check box";
+  Harness::KeyPress(VK_TAB);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Button->Focused());
+  EXPECT_NE(Look(Button), ButtonUnfocused) << "no focus shown on the button";
+}
+
 TEST_F(StdCtrls, ReturnClicksTheDefaultButtonAndEscapeTheCancelButton) {
   auto* Edit = Make<TEdit>(Form, Form, "Edit1", Rect(10, 10, 130, 31));
   auto* Ok = Make<TButton>(Form, Form, "OkButton", Rect(10, 40, 85, 65));

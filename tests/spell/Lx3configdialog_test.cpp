@@ -323,4 +323,34 @@ TEST_F(ConfigDialogTest, EditWindowAddsEditsAndDeletesWords) {
                [&] { S->EditCustomDictionary(S->InternalCustom.get()); });
 }
 
+// The options windows have an OK button only and take each change at once: Escape closes them as OK does, as in
+// every other dialog of the program.
+TEST_F(ConfigDialogTest, EscapeClosesTheOptionsAndDictionaryWindows) {
+  TScriptedDialogs Dialogs;
+  TScopedDialogService Scope(Dialogs);
+  auto S = NewComponent();
+  auto D = S->GetCustomDictionary("words.adu");
+  ASSERT_TRUE(D);
+  auto PressEscape = [](TCustomForm& F, TButton* OK) {
+    Harness::KeyPress(VK_ESCAPE);
+    Harness::RunUntilIdle();
+    EXPECT_EQ(F.ModalResult, mrOk) << F.ClassName() << " stayed open";
+    if (F.ModalResult == mrNone) {
+      Harness::Click(OK->Handle(), TPoint{10, 10});
+    }
+  };
+  DriveWindows(*S,
+               {{TSpellCheckConfigDialog::StaticClass(),
+                 [&](TCustomForm& F) { PressEscape(F, static_cast<TSpellCheckConfigDialog&>(F).OK); }}},
+               [&] { S->Setup(); });
+  DriveWindows(*S,
+               {{TCustomDictionariesDialog::StaticClass(),
+                 [&](TCustomForm& F) { PressEscape(F, static_cast<TCustomDictionariesDialog&>(F).OK); }}},
+               [&] { S->SetupCustomDictionaries(); });
+  DriveWindows(*S,
+               {{TCustomDictionaryEditDialog::StaticClass(),
+                 [&](TCustomForm& F) { PressEscape(F, static_cast<TCustomDictionaryEditDialog&>(F).OK); }}},
+               [&] { S->EditCustomDictionary(D.get()); });
+}
+
 }  // namespace
