@@ -187,6 +187,7 @@ private:
   int FFirstTab = 0;      // the first tab shown while the row scrolls
   int FTabsEnd = 0;       // where the last tab ends, with the scroll
   TRect FArrows{};        // the arrows while the row scrolls
+  int FScrollWidth = -1;  // the width the scroll was last decided for
   TRect FLastDisplay{-1, -1, -1, -1};
 };
 

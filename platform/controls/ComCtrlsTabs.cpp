@@ -343,11 +343,15 @@ void TCustomTabControl::Layout() {
 }
 
 // Decides whether the row scrolls and which tab it shows first, given where the tabs lie unscrolled (they end at
-// End); returns how far the row is scrolled. A newly selected tab is brought into view, and no room is left empty
-// after the last tab while tabs scrolled out to the left would fill it.
+// End); returns how far the row is scrolled. The selected tab is brought into view when it is newly selected, when
+// the row starts to scroll and when the control is resized (a window made narrow keeps its tab in sight); no room
+// is left empty after the last tab while tabs scrolled out to the left would fill it.
 int TCustomTabControl::LayOutScroll(const std::vector<int>& Along, const std::vector<int>& Size, int End, int Sel,
                                     int RH) {
   const int Count = static_cast<int>(Along.size());
+  const bool WasScrolling = FScrolls;
+  const bool Resized = FScrollWidth != FWidth;
+  FScrollWidth = FWidth;
   FScrolls = !FMultiLine && (FTabPosition == tpTop || FTabPosition == tpBottom) && Count > 0 &&
              End > FWidth - RaiseBy;
   if (!FScrolls) {
@@ -365,7 +369,7 @@ int TCustomTabControl::LayOutScroll(const std::vector<int>& Along, const std::ve
     return Along[L] + Size[L] - (Along[static_cast<std::size_t>(First)] - RaiseBy);
   };
   FFirstTab = std::clamp(FFirstTab, 0, Count - 1);
-  if (Sel != FLaidOutSelected && Sel >= 0 && Sel < Count) {
+  if ((Sel != FLaidOutSelected || !WasScrolling || Resized) && Sel >= 0 && Sel < Count) {
     FFirstTab = std::min(FFirstTab, Sel);
     while (FFirstTab < Sel && EndFrom(FFirstTab, Sel) > Room) {
       ++FFirstTab;

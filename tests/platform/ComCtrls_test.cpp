@@ -248,16 +248,17 @@ TEST_F(ComCtrls, MultiLineRowsKeepTheSelectedRowNextToThePageAndPositionsMoveThe
   EXPECT_EQ(PC->TabRect(1).Top, PC->TabRect(0).Bottom);
   EXPECT_EQ(PC->DisplayRect().Left, PC->TabRect(0).Right + 4);
 
-  // HotTrack follows the pointer over the tabs.
+  // HotTrack follows the pointer over the tabs (the row scrolls: the selected last tab is in view).
   PC->SetTabPosition(tpTop);
   PC->SetHotTrack(true);
-  Harness::MouseMove(PC->Handle(), Center(PC->TabRect(1)));
+  const int First = PC->FirstShownTab();
+  Harness::MouseMove(PC->Handle(), Center(PC->TabRect(First + 1)));
   Harness::RunUntilIdle();
-  EXPECT_EQ(PC->HotTab(), 1);
+  EXPECT_EQ(PC->HotTab(), First + 1);
   Application->DoMouseIdle();
-  Harness::MouseMove(PC->Handle(), Center(PC->TabRect(0)));
+  Harness::MouseMove(PC->Handle(), Center(PC->TabRect(First)));
   Harness::RunUntilIdle();
-  EXPECT_EQ(PC->HotTab(), 0);
+  EXPECT_EQ(PC->HotTab(), First);
   // Onto the page: the control hears the pointer leave it.
   Harness::MouseMove(PC->Handle(), Point(80, 100));
   Harness::RunUntilIdle();
@@ -468,8 +469,8 @@ TEST_F(ComCtrls, TabsThatDoNotFitScrollWithArrowsThatGoWhenTheyFitAgain) {
   EXPECT_GT(Tabs->RowCount(), 1);
 }
 
-// A tab selected while out of view (in code, by Ctrl+Tab) is scrolled into view, from either side; the row then
-// looks as the whole control painted anew does.
+// A tab selected while out of view (in code, by Ctrl+Tab) is scrolled into view, from either side, and so is the
+// selected tab of a control made narrow; the row then looks as the whole control painted anew does.
 TEST_F(ComCtrls, ASelectedTabOutOfViewIsScrolledIntoView) {
   auto* Tabs = Make<TTabControl>(Form, Form, Rect(0, 0, 240, 100));
   for (int I = 1; I <= 7; ++I) {
@@ -496,6 +497,14 @@ TEST_F(ComCtrls, ASelectedTabOutOfViewIsScrolledIntoView) {
   Tabs->SetTabIndex(0);
   EXPECT_TRUE(ShowsWhole(0));
   EXPECT_EQ(Tabs->FirstShownTab(), 0);
+  EXPECT_TRUE(LooksWhole());
+
+  // The window made narrow keeps the selected tab in sight.
+  Tabs->SetWidth(2000);
+  Tabs->SetTabIndex(6);
+  Harness::RunUntilIdle();
+  Tabs->SetWidth(240);
+  EXPECT_TRUE(ShowsWhole(6));
   EXPECT_TRUE(LooksWhole());
 
   // Ctrl+Tab on a page control: backwards from the first page wraps round to the last one.
