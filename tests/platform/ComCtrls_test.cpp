@@ -543,7 +543,8 @@ TEST_F(ComCtrls, TabRowsThatFitPaintAsBeforeScrolling) {
   Wraps->SetTabIndex(5);
   Form->Show();
   Harness::RunUntilIdle();
-  for (const auto& [Control, Name] : {std::pair{Fits, "tab-row-that-fits.png"}, std::pair{Wraps, "tab-rows-wrapped.png"}}) {
+  for (const auto& [Control, Name] :
+       {std::pair{Fits, "tab-row-that-fits.png"}, std::pair{Wraps, "tab-rows-wrapped.png"}}) {
     const std::string Expected = (std::filesystem::path(ZUBQ_TEST_DATA_DIR) / "regressions" / Name).string();
     const std::string Drawn = (std::filesystem::temp_directory_path() / Name).string();
     ASSERT_TRUE(Harness::SaveWindowPng(Control->Handle(), Drawn));
