@@ -1,4 +1,4 @@
-// The tab control and the page control: tab layout in rows, painting, clicks with their notifications, sheets.
+// The tab control and the page control: tab rows or one row scrolled by arrows, painting, clicks, sheets.
 #include "platform/controls/ComCtrls.h"
 #include "platform/graphics/CaptionText.h"
 

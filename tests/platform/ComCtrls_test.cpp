@@ -1,6 +1,6 @@
 // Common controls: page and tab controls (tab layout, clicks with OnChanging refusal and the TCN_ notifications,
-// hidden tabs, rows, positions, images), the status bar (panels, grip, messages, immediate repaint) and the
-// progress bar.
+// hidden tabs, rows, a row scrolled by its arrows, positions, images), the status bar (panels, grip, messages,
+// immediate repaint) and the progress bar.
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
