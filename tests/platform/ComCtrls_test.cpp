@@ -467,6 +467,18 @@ TEST_F(ComCtrls, TabsThatDoNotFitScrollWithArrowsThatGoWhenTheyFitAgain) {
   Arrows = Tabs->ScrollArrowsRect();
   EXPECT_TRUE((Arrows.Right <= Arrows.Left));
   EXPECT_GT(Tabs->RowCount(), 1);
+
+  // Tabs under the page scroll the same way, their arrows at the row's bottom.
+  Tabs->SetMultiLine(false);
+  Tabs->SetTabPosition(tpBottom);
+  Tabs->SetTabIndex(0);
+  Harness::RunUntilIdle();
+  Arrows = Tabs->ScrollArrowsRect();
+  EXPECT_EQ(Arrows.Bottom, Tabs->TabRect(0).Bottom);
+  EXPECT_GE(Arrows.Top, Tabs->DisplayRect().Bottom);
+  ClickAt(Tabs, Center(Rect((Arrows.Left + Arrows.Right) / 2, Arrows.Top, Arrows.Right, Arrows.Bottom)));
+  EXPECT_EQ(Tabs->FirstShownTab(), 1);
+  EXPECT_EQ(Tabs->TabIndex(), 0);
 }
 
 // A tab selected while out of view (in code, by Ctrl+Tab) is scrolled into view, from either side, and so is the
