@@ -95,6 +95,12 @@ public:
   int RowCount();
   // The tab the pointer is over while HotTrack is on, or -1.
   int HotTab() const { return FHotTab; }
+  // Single-line tabs along the top or bottom that are wider than the control scroll: a pair of arrows at the
+  // row's right end moves the first shown tab by one, and the tabs are clipped to the room left of the arrows.
+  // The arrows' rectangle (the left arrow in its left half), or an empty rectangle while all the tabs fit.
+  TRect ScrollArrowsRect();
+  // The first tab shown in the row (0 while all the tabs fit).
+  int FirstShownTab();
 
 protected:
   virtual int TabCount() const = 0;
@@ -149,6 +155,12 @@ private:
   std::optional<TRect> ChangedArea(const std::vector<TRect>& OldRects, const std::vector<TTabText>& OldTexts,
                                    int OldSelected, int OldBand);
   LRESULT NotifyParent(UINT Code);
+  int LayOutScroll(const std::vector<int>& Along, const std::vector<int>& Size, int End, int Sel, int RH);
+  // Where the tabs are clipped while the row scrolls: the left edge of the arrows.
+  int ScrollRoom() const;
+  // Moves the first shown tab by one towards the end (Forward) or the beginning, when there is more to see.
+  void ScrollTabs(bool Forward);
+  void PaintScrollArrows();
 
   bool FHotTrack = false;
   bool FMultiLine = false;
@@ -171,6 +183,11 @@ private:
   std::optional<TRect> FChanged;
   int FRows = 1;
   int FBand = 0;  // the depth of the tab rows
+  bool FScrolls = false;  // the tabs do not fit in one row: the arrows are shown
+  int FFirstTab = 0;      // the first tab shown while the row scrolls
+  int FTabsEnd = 0;       // where the last tab ends, with the scroll
+  TRect FArrows{};        // the arrows while the row scrolls
+  int FScrollWidth = -1;  // the width the scroll was last decided for
   TRect FLastDisplay{-1, -1, -1, -1};
 };
 

@@ -1,4 +1,4 @@
-// The tab control and the page control: tab layout in rows, painting, clicks with their notifications, sheets.
+// The tab control and the page control: tab rows or one row scrolled by arrows, painting, clicks, sheets.
 #include "platform/controls/ComCtrls.h"
 #include "platform/graphics/CaptionText.h"
 
@@ -311,16 +311,19 @@ void TCustomTabControl::Layout() {
     Pos += W;
   }
   const int OldBand = FBand;
+  const bool OldScrolls = FScrolls;
+  const int OldFirst = FFirstTab;
   FRows = Rows;
   FBand = Count > 0 ? Rows * RH + RaiseBy : 0;
   int Sel = SelectedTab();
   int SelRow = Sel >= 0 && Sel < Count ? Row[static_cast<std::size_t>(Sel)] : 0;
+  const int Offset = LayOutScroll(Along, Size, Pos, Sel, RH);
   std::vector<TRect> OldRects(static_cast<std::size_t>(Count), TRect{});
   OldRects.swap(FTabRects);
   for (int I = 0; I < Count; ++I) {
     auto U = static_cast<std::size_t>(I);
     int P = (Row[U] - SelRow + Rows) % Rows;  // 0: next to the display area
-    int A = Along[U], B = Along[U] + Size[U];
+    int A = Along[U] - Offset, B = Along[U] + Size[U] - Offset;
     TRect& R = FTabRects[U];
     switch (FTabPosition) {
       case tpTop: R = Rect(A, FBand - (P + 1) * RH, B, FBand - P * RH); break;
@@ -331,9 +334,75 @@ void TCustomTabControl::Layout() {
   }
   Texts.swap(FTabTexts);
   FChanged = ChangedArea(OldRects, Texts, FLaidOutSelected, OldBand);
+  if (FScrolls != OldScrolls || FFirstTab != OldFirst) {
+    FChanged = std::nullopt;  // the tabs moved or the arrows came or went: the whole band is repainted
+  }
   FLaidOutSelected = Sel;
   FLaidOut = true;
   FLayoutValid = true;
+}
+
+// Decides whether the row scrolls and which tab it shows first, given where the tabs lie unscrolled (they end at
+// End); returns how far the row is scrolled. The selected tab is brought into view when it is newly selected, when
+// the row starts to scroll and when the control is resized (a window made narrow keeps its tab in sight); no room
+// is left empty after the last tab while tabs scrolled out to the left would fill it.
+int TCustomTabControl::LayOutScroll(const std::vector<int>& Along, const std::vector<int>& Size, int End, int Sel,
+                                    int RH) {
+  const int Count = static_cast<int>(Along.size());
+  const bool WasScrolling = FScrolls;
+  const bool Resized = FScrollWidth != FWidth;
+  FScrollWidth = FWidth;
+  FScrolls = !FMultiLine && (FTabPosition == tpTop || FTabPosition == tpBottom) && Count > 0 &&
+             End > FWidth - RaiseBy;
+  if (!FScrolls) {
+    FFirstTab = 0;
+    FTabsEnd = End;
+    FArrows = TRect{};
+    return 0;
+  }
+  const int S = std::max(RH - RaiseBy, 8);  // each arrow is a square as deep as the row less the raise
+  const int Top = FTabPosition == tpTop ? FBand - RH : FHeight - FBand + RH - S;
+  FArrows = Rect(FWidth - 2 * S, Top, FWidth, Top + S);
+  const int Room = ScrollRoom();
+  auto EndFrom = [&](int First, int Last) {
+    const auto L = static_cast<std::size_t>(Last);
+    return Along[L] + Size[L] - (Along[static_cast<std::size_t>(First)] - RaiseBy);
+  };
+  FFirstTab = std::clamp(FFirstTab, 0, Count - 1);
+  if ((Sel != FLaidOutSelected || !WasScrolling || Resized) && Sel >= 0 && Sel < Count) {
+    FFirstTab = std::min(FFirstTab, Sel);
+    while (FFirstTab < Sel && EndFrom(FFirstTab, Sel) > Room) {
+      ++FFirstTab;
+    }
+  }
+  while (FFirstTab > 0 && EndFrom(FFirstTab - 1, Count - 1) <= Room) {
+    --FFirstTab;
+  }
+  const int Offset = Along[static_cast<std::size_t>(FFirstTab)] - RaiseBy;
+  FTabsEnd = End - Offset;
+  return Offset;
+}
+
+int TCustomTabControl::ScrollRoom() const { return FArrows.Left; }
+
+TRect TCustomTabControl::ScrollArrowsRect() {
+  Layout();
+  return FArrows;
+}
+
+int TCustomTabControl::FirstShownTab() {
+  Layout();
+  return FFirstTab;
+}
+
+void TCustomTabControl::ScrollTabs(bool Forward) {
+  Layout();
+  if (!FScrolls || (Forward ? FTabsEnd <= ScrollRoom() : FFirstTab == 0)) {
+    return;
+  }
+  FFirstTab += Forward ? 1 : -1;
+  FLayoutValid = false;
+  InvalidateTabs();
 }
 
 TRect TCustomTabControl::TabRect(int Index) {
@@ -346,7 +415,10 @@ TRect TCustomTabControl::TabRect(int Index) {
 
 int TCustomTabControl::IndexOfTabAt(int X, int Y) {
   Layout();
-  for (std::size_t I = 0; I < FTabRects.size(); ++I) {
+  if (FScrolls && X >= ScrollRoom()) {
+    return -1;  // the arrows, or the clipped part of a tab under them
+  }
+  for (std::size_t I = FScrolls ? static_cast<std::size_t>(FFirstTab) : 0; I < FTabRects.size(); ++I) {
     const TRect& R = FTabRects[I];
     if (X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom) {
       return static_cast<int>(I);
@@ -487,6 +559,11 @@ void TCustomTabControl::Dispatch(TMessage& Message) {
 
 void TCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft) {
+    const TRect Arrows = ScrollArrowsRect();
+    if (X >= Arrows.Left && X < Arrows.Right && Y >= Arrows.Top && Y < Arrows.Bottom) {
+      ScrollTabs(X >= (Arrows.Left + Arrows.Right) / 2);
+      return;  // the arrows act as a control of their own: no tab is chosen and the focus stays
+    }
     int Index = IndexOfTabAt(X, Y);
     if (Index >= 0 && CanFocus() && TabStop && HandleAllocated()) {
       SetFocus();
@@ -525,13 +602,23 @@ void TCustomTabControl::Paint() {
   const int Sel = SelectedTab();
   // The selected tab last, so it covers its neighbours and the frame line under it.
   std::vector<int> Order;
-  for (int I = 0; I < TabCount(); ++I) {
+  for (int I = FScrolls ? FFirstTab : 0; I < TabCount(); ++I) {
     if (I != Sel) {
       Order.push_back(I);
     }
   }
-  if (Sel >= 0 && Sel < TabCount()) {
+  if (Sel >= (FScrolls ? FFirstTab : 0) && Sel < TabCount()) {
     Order.push_back(Sel);
+  }
+  // While the row scrolls the tabs are clipped to the room left of the arrows; the clip is given back after them,
+  // for the controls painted on this one.
+  HRGN Kept = 0;
+  int HadClip = 0;
+  if (FScrolls) {
+    PaintScrollArrows();
+    Kept = CreateRectRgn(0, 0, 0, 0);
+    HadClip = GetClipRgn(DC, Kept);
+    IntersectClipRect(DC, 0, 0, ScrollRoom(), FHeight);
   }
   for (int I : Order) {
     const TRect R = PaintedRect(FTabRects[static_cast<std::size_t>(I)], I == Sel);
@@ -588,6 +675,20 @@ void TCustomTabControl::Paint() {
     C->TextRect(R, X, Y, From == 0 ? Text : Text.substr(From));
     C->Brush()->SetStyle(bsSolid);
   }
+  if (Kept) {
+    SelectClipRgn(DC, HadClip == 1 ? Kept : 0);
+    DeleteObject(Kept);
+  }
+}
+
+// The left arrow greys at the first tab, the right one once the last tab ends inside the room.
+void TCustomTabControl::PaintScrollArrows() {
+  HDC DC = Canvas()->Handle();
+  const int Mid = (FArrows.Left + FArrows.Right) / 2;
+  TRect Less = Rect(FArrows.Left, FArrows.Top, Mid, FArrows.Bottom);
+  TRect More = Rect(Mid, FArrows.Top, FArrows.Right, FArrows.Bottom);
+  DrawFrameControl(DC, &Less, DFC_SCROLL, DFCS_SCROLLLEFT | (FFirstTab == 0 ? DFCS_INACTIVE : 0));
+  DrawFrameControl(DC, &More, DFC_SCROLL, DFCS_SCROLLRIGHT | (FTabsEnd <= ScrollRoom() ? DFCS_INACTIVE : 0));
 }
 
 // A tab on the left reads from bottom to top, one on the right from top to bottom, as the platform draws them

@@ -1,6 +1,6 @@
 // Common controls: page and tab controls (tab layout, clicks with OnChanging refusal and the TCN_ notifications,
-// hidden tabs, rows, positions, images), the status bar (panels, grip, messages, immediate repaint) and the
-// progress bar.
+// hidden tabs, rows, a row scrolled by its arrows, positions, images), the status bar (panels, grip, messages,
+// immediate repaint) and the progress bar.
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
@@ -248,16 +248,17 @@ TEST_F(ComCtrls, MultiLineRowsKeepTheSelectedRowNextToThePageAndPositionsMoveThe
   EXPECT_EQ(PC->TabRect(1).Top, PC->TabRect(0).Bottom);
   EXPECT_EQ(PC->DisplayRect().Left, PC->TabRect(0).Right + 4);
 
-  // HotTrack follows the pointer over the tabs.
+  // HotTrack follows the pointer over the tabs (the row scrolls: the selected last tab is in view).
   PC->SetTabPosition(tpTop);
   PC->SetHotTrack(true);
-  Harness::MouseMove(PC->Handle(), Center(PC->TabRect(1)));
+  const int First = PC->FirstShownTab();
+  Harness::MouseMove(PC->Handle(), Center(PC->TabRect(First + 1)));
   Harness::RunUntilIdle();
-  EXPECT_EQ(PC->HotTab(), 1);
+  EXPECT_EQ(PC->HotTab(), First + 1);
   Application->DoMouseIdle();
-  Harness::MouseMove(PC->Handle(), Center(PC->TabRect(0)));
+  Harness::MouseMove(PC->Handle(), Center(PC->TabRect(First)));
   Harness::RunUntilIdle();
-  EXPECT_EQ(PC->HotTab(), 0);
+  EXPECT_EQ(PC->HotTab(), First);
   // Onto the page: the control hears the pointer leave it.
   Harness::MouseMove(PC->Handle(), Point(80, 100));
   Harness::RunUntilIdle();
@@ -387,6 +388,186 @@ TEST_F(ComCtrls, ATabRowRepaintedInPartLooksAsOnePaintedWhole) {
     Tabs->Invalidate();
     Harness::RunUntilIdle();
     EXPECT_TRUE(Partly == ClientPixels(Tabs)) << C.Name;
+  }
+}
+
+// Seven documents in a narrow window: the tabs that do not fit are reached through a pair of arrows at the
+// row's end, and the arrows go when the tabs fit again.
+TEST_F(ComCtrls, TabsThatDoNotFitScrollWithArrowsThatGoWhenTheyFitAgain) {
+  auto* Tabs = Make<TTabControl>(Form, Form, Rect(0, 0, 240, 100));
+  for (int I = 1; I <= 7; ++I) {
+    Tabs->Tabs()->Add("Document" + std::to_string(I) + ".html");
+  }
+  Form->Show();
+  Harness::RunUntilIdle();
+  ASSERT_EQ(Tabs->TabIndex(), 0);
+  TRect Arrows = Tabs->ScrollArrowsRect();
+  ASSERT_FALSE((Arrows.Right <= Arrows.Left));
+  EXPECT_EQ(Arrows.Right, 240);
+  EXPECT_LE(Arrows.Bottom, Tabs->TabRect(0).Bottom);
+  const TPoint Less = Center(Rect(Arrows.Left, Arrows.Top, (Arrows.Left + Arrows.Right) / 2, Arrows.Bottom));
+  const TPoint More = Center(Rect((Arrows.Left + Arrows.Right) / 2, Arrows.Top, Arrows.Right, Arrows.Bottom));
+  // A tab cut by the arrows is not reached through them.
+  int Cut = 0;
+  while (Tabs->TabRect(Cut).Right <= Arrows.Left) {
+    ++Cut;
+  }
+  EXPECT_EQ(Tabs->IndexOfTabAt(Arrows.Left, Tabs->TabRect(Cut).Top + 2), -1);
+
+  ClickAt(Tabs, Less);  // greyed at the first tab
+  EXPECT_EQ(Tabs->FirstShownTab(), 0);
+  ClickAt(Tabs, More);
+  EXPECT_EQ(Tabs->FirstShownTab(), 1);
+  EXPECT_EQ(Tabs->TabRect(1).Left, 2);
+  EXPECT_EQ(Tabs->TabIndex(), 0);  // a click on the arrows selects no tab
+  EXPECT_TRUE(Log.empty());
+  EXPECT_EQ(Tabs->IndexOfTabAt(1, Tabs->TabRect(1).Top + 2), -1);  // the tab scrolled out is not hit
+  ClickAt(Tabs, Center(Tabs->TabRect(1)));  // where the first tab stood before
+  EXPECT_EQ(Tabs->TabIndex(), 1);
+  EXPECT_EQ(Tabs->FirstShownTab(), 1);  // a tab in view does not move the row
+
+  // The right arrow greys once the last tab ends inside the room left of the arrows.
+  for (int I = 0; I < 10; ++I) {
+    ClickAt(Tabs, More);
+  }
+  const int Last = Tabs->FirstShownTab();
+  EXPECT_LE(Tabs->TabRect(6).Right, Arrows.Left);
+  EXPECT_GT(Tabs->TabRect(6).Right - Tabs->TabRect(Last - 1).Left + 2, Arrows.Left);
+  ClickAt(Tabs, Less);
+  EXPECT_EQ(Tabs->FirstShownTab(), Last - 1);
+
+  // Wide enough: no arrows, and the row starts at the first tab again.
+  Tabs->SetWidth(Tabs->TabRect(6).Right + 700);
+  Harness::RunUntilIdle();
+  Arrows = Tabs->ScrollArrowsRect();
+  EXPECT_TRUE((Arrows.Right <= Arrows.Left));
+  EXPECT_EQ(Tabs->FirstShownTab(), 0);
+  EXPECT_EQ(Tabs->TabRect(0).Left, 2);
+  EXPECT_EQ(Tabs->IndexOfTabAt(Tabs->TabRect(6).Right - 2, Tabs->TabRect(6).Top + 2), 6);
+
+  // Narrow again and scrolled to the end, then tabs are closed until the rest fits.
+  Tabs->SetWidth(240);
+  Harness::RunUntilIdle();
+  Tabs->SetTabIndex(6);
+  ASSERT_GT(Tabs->FirstShownTab(), 0);
+  while (Tabs->Tabs()->Count() > 2) {
+    Tabs->Tabs()->Delete(Tabs->Tabs()->Count() - 1);
+  }
+  Harness::RunUntilIdle();
+  Arrows = Tabs->ScrollArrowsRect();
+  EXPECT_TRUE((Arrows.Right <= Arrows.Left));
+  EXPECT_EQ(Tabs->FirstShownTab(), 0);
+  EXPECT_EQ(Tabs->TabRect(0).Left, 2);
+
+  // MultiLine tabs wrap and never scroll.
+  for (int I = 3; I <= 7; ++I) {
+    Tabs->Tabs()->Add("Document" + std::to_string(I) + ".html");
+  }
+  Tabs->SetMultiLine(true);
+  Arrows = Tabs->ScrollArrowsRect();
+  EXPECT_TRUE((Arrows.Right <= Arrows.Left));
+  EXPECT_GT(Tabs->RowCount(), 1);
+
+  // Tabs under the page scroll the same way, their arrows at the row's bottom.
+  Tabs->SetMultiLine(false);
+  Tabs->SetTabPosition(tpBottom);
+  Tabs->SetTabIndex(0);
+  Harness::RunUntilIdle();
+  Arrows = Tabs->ScrollArrowsRect();
+  EXPECT_EQ(Arrows.Bottom, Tabs->TabRect(0).Bottom);
+  EXPECT_GE(Arrows.Top, Tabs->DisplayRect().Bottom);
+  ClickAt(Tabs, Center(Rect((Arrows.Left + Arrows.Right) / 2, Arrows.Top, Arrows.Right, Arrows.Bottom)));
+  EXPECT_EQ(Tabs->FirstShownTab(), 1);
+  EXPECT_EQ(Tabs->TabIndex(), 0);
+}
+
+// A tab selected while out of view (in code, by Ctrl+Tab) is scrolled into view, from either side, and so is the
+// selected tab of a control made narrow; the row then looks as the whole control painted anew does.
+TEST_F(ComCtrls, ASelectedTabOutOfViewIsScrolledIntoView) {
+  auto* Tabs = Make<TTabControl>(Form, Form, Rect(0, 0, 240, 100));
+  for (int I = 1; I <= 7; ++I) {
+    Tabs->Tabs()->Add("Document" + std::to_string(I) + ".html");
+  }
+  Form->Show();
+  Harness::RunUntilIdle();
+  const int Room = Tabs->ScrollArrowsRect().Left;
+  auto ShowsWhole = [&](int Tab) {
+    const TRect R = Tabs->TabRect(Tab);
+    return R.Left >= 2 && R.Right <= Room && Tabs->IndexOfTabAt(R.Left + 1, R.Top + 2) == Tab;
+  };
+  auto LooksWhole = [&] {
+    Harness::RunUntilIdle();
+    const std::vector<COLORREF> Partly = ClientPixels(Tabs);
+    Tabs->Invalidate();
+    Harness::RunUntilIdle();
+    return Partly == ClientPixels(Tabs);
+  };
+  ASSERT_FALSE(ShowsWhole(6));
+  Tabs->SetTabIndex(6);
+  EXPECT_TRUE(ShowsWhole(6));
+  EXPECT_TRUE(LooksWhole());
+  Tabs->SetTabIndex(0);
+  EXPECT_TRUE(ShowsWhole(0));
+  EXPECT_EQ(Tabs->FirstShownTab(), 0);
+  EXPECT_TRUE(LooksWhole());
+
+  // The window made narrow keeps the selected tab in sight.
+  Tabs->SetWidth(2000);
+  Tabs->SetTabIndex(6);
+  Harness::RunUntilIdle();
+  Tabs->SetWidth(240);
+  EXPECT_TRUE(ShowsWhole(6));
+  EXPECT_TRUE(LooksWhole());
+
+  // Ctrl+Tab on a page control: backwards from the first page wraps round to the last one.
+  auto* PC = Make<TPageControl>(Form, Form, Rect(0, 100, 240, 200));
+  for (int I = 1; I <= 7; ++I) {
+    auto* S = new TTabSheet(Form);
+    S->AfterConstruction();
+    S->SetPageControl(PC);
+    S->SetCaption("Page" + std::to_string(I) + ".html");
+  }
+  Harness::RunUntilIdle();
+  ASSERT_EQ(PC->ActivePageIndex(), 0);
+  PC->SelectNextPage(false);
+  ASSERT_EQ(PC->ActivePageIndex(), 6);
+  const TRect R = PC->TabRect(6);
+  EXPECT_TRUE(R.Left >= 2 && R.Right <= PC->ScrollArrowsRect().Left);
+}
+
+// A tab row that fits, and one that wraps, paint exactly as they did before the rows could scroll (the pictures
+// were taken then). Fixed tab sizes without captions keep the fonts out of the pictures.
+TEST_F(ComCtrls, TabRowsThatFitPaintAsBeforeScrolling) {
+  auto* Fits = Make<TTabControl>(Form, Form, Rect(0, 0, 244, 60));
+  auto* Wraps = Make<TTabControl>(Form, Form, Rect(0, 60, 244, 140));
+  for (TTabControl* T : {Fits, Wraps}) {
+    T->SetTabWidth(60);
+    T->SetTabHeight(20);
+  }
+  for (int I = 0; I < 4; ++I) {
+    Fits->Tabs()->Add("");  // exactly as wide as the room
+  }
+  for (int I = 0; I < 6; ++I) {
+    Wraps->Tabs()->Add("");
+  }
+  Fits->SetTabIndex(1);
+  Wraps->SetMultiLine(true);
+  Wraps->SetTabIndex(5);
+  Form->Show();
+  Harness::RunUntilIdle();
+  for (const auto& [Control, Name] :
+       {std::pair{Fits, "tab-row-that-fits.png"}, std::pair{Wraps, "tab-rows-wrapped.png"}}) {
+    const std::string Expected = (std::filesystem::path(ZUBQ_TEST_DATA_DIR) / "regressions" / Name).string();
+    const std::string Drawn = (std::filesystem::temp_directory_path() / Name).string();
+    ASSERT_TRUE(Harness::SaveWindowPng(Control->Handle(), Drawn));
+    Harness::TSavedImage Want, Got;
+    ASSERT_TRUE(Harness::LoadPng(Drawn, Got));
+    const bool Same = Harness::LoadPng(Expected, Want) && Want.Width == Got.Width && Want.Height == Got.Height &&
+                      Want.Pixels == Got.Pixels;
+    if (!Same) {
+      std::filesystem::copy_file(Drawn, Expected + ".new", std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_TRUE(Same) << "compare " << Expected << " with " << Expected << ".new";
   }
 }
 
