@@ -582,8 +582,8 @@ public:
   TRect RectFromTextPoint(const TRect& Range);
   void InvalidateEditor(int First, int Last);
   // Invalidates the display rows First to Last (indexes of the row list; Last may be 2147483647) where the view
-  // shows them.
-  void InvalidateRows(int First, int Last);
+  // shows them, from pixel Left to the right edge.
+  void InvalidateRows(int First, int Last, int Left);
   void UpdateRulers();
   void MouseWheel(int Delta);
 

@@ -47,10 +47,12 @@ void TCustomEasyEdit::PaintRect(TRect R) {
     PaintPages(R);
   }
   const int LeftIndent = GetLeftIndent();
-  if (!PageLayout() && LeftIndent != 0) {
+  // Without pages the gutter lies left of the text: a rectangle right of it (a key's rows) leaves it alone.
+  const bool Gutter = NeedPages() || R.Left < LeftIndent;
+  if (!PageLayout() && LeftIndent != 0 && Gutter) {
     PaintGutter(Rect(GetLeftRulerIndent(), R.Top, LeftIndent, R.Bottom));
   }
-  for (int I = 0; I < FPainter->RecordCount(); ++I) {
+  for (int I = 0; I < FPainter->RecordCount() && Gutter; ++I) {
     TCustomPainterRecord* Rec = FPainter->Record(I);
     PaintGutterContent(Rec->Rect, Rec->PageIndex, Rec->FirstVisibleLine, Rec->FirstVisibleChar, Rec->GutterOffset);
   }

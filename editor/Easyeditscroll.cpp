@@ -494,7 +494,7 @@ void TCustomEasyEdit::InvalidateEditor(int First, int Last) {
   }
 }
 
-void TCustomEasyEdit::InvalidateRows(int First, int Last) {
+void TCustomEasyEdit::InvalidateRows(int First, int Last, int Left) {
   if (!HandleAllocated()) {
     return;
   }
@@ -505,7 +505,7 @@ void TCustomEasyEdit::InvalidateRows(int First, int Last) {
     return;
   }
   TRect R;
-  R.Left = DirtyLeft(GetLeftIndent());
+  R.Left = Left;
   R.Right = ClientWidth();
   R.Top = std::max(static_cast<int>(Top - FWindowLine) * H + GetTopIndent(), 0);
   R.Bottom = std::min(static_cast<int>(Bottom - FWindowLine + 1) * H + GetTopIndent(), ClientHeight());
@@ -552,7 +552,12 @@ bool TCustomEasyEdit::InvalidateEdit(int Line) {
     First = std::min(First, A);
     Last = std::max(Last, B);
   }
-  InvalidateRows(First, Last);
+  // What the gutter shows beside a row (its line's number on the first row, a wrap mark on the others, bookmarks
+  // and line images) changes only when rows move or a bookmark or line style moves: else the rows repaint from
+  // the text's left edge.
+  const TEasyEditSourceStates Pending = Source->State;
+  const bool GutterKept = !Rows.Moved && !Pending.Contains(csBookMarkChanged) && !Pending.Contains(csLineStyleChanged);
+  InvalidateRows(First, Last, GutterKept ? GetLeftIndent() : DirtyLeft(GetLeftIndent()));
   return true;
 }
 

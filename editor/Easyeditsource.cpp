@@ -14,7 +14,7 @@ Z_IMPLEMENT_CLASS(TEasyEditSource, TCustomEasyEditSource)
 namespace {
 // Lines at least this long keep lexing points, this far apart.
 constexpr std::size_t LexPointsFrom = 16 * 1024;
-constexpr int LexPointSpacing = 4096;
+constexpr int LexPointSpacing = 1024;
 // The bytes a long line's text keeps free for typing once it has been styled whole (at most).
 constexpr std::size_t EditRoom = 64 * 1024;
 
@@ -736,6 +736,28 @@ void TCustomEasyEditSource::BeginSplice(int Line, int At, int Removed) {
   FSplice.Points = FStrings->TakeLexPoints(Item);
 }
 
+namespace {
+// The points Points[Kept] to Points[Tail] (excluded) replaced by Made; the points from Tail on move by Delta, and
+// none of the tokens before them looked less far than Reach.
+void SpliceLexPoints(std::vector<TEasyLexPoint>& Points, std::size_t Kept, std::size_t Tail,
+                     const std::vector<TEasyLexPoint>& Made, int Delta, int Reach) {
+  for (std::size_t I = Tail; I < Points.size(); ++I) {
+    Points[I].Pos += Delta;
+    Points[I].Reach = std::max(Reach, Points[I].Reach + Delta);
+  }
+  const std::size_t Old = Tail - Kept;
+  const std::size_t Same = std::min(Old, Made.size());
+  std::copy(Made.begin(), Made.begin() + static_cast<std::ptrdiff_t>(Same),
+            Points.begin() + static_cast<std::ptrdiff_t>(Kept));
+  const auto At = Points.begin() + static_cast<std::ptrdiff_t>(Kept + Same);
+  if (Made.size() > Old) {
+    Points.insert(At, Made.begin() + static_cast<std::ptrdiff_t>(Same), Made.end());
+  } else {
+    Points.erase(At, At + static_cast<std::ptrdiff_t>(Old - Same));
+  }
+}
+}  // namespace
+
 bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bool Urls) {
   std::unique_ptr<TEasyLexPoints> Old = std::move(FSplice.Points);
   const int SpliceLine = FSplice.Line;
@@ -789,11 +811,10 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
       RunState = P[I].State;
     }
   }
-  auto Points = std::make_unique<TEasyLexPoints>();
-  Points->Length = Text.size();
-  Points->Generation = FLexGeneration;
-  Points->UrlStyle = Old->UrlStyle;
-  Points->Points.assign(P.begin(), P.begin() + static_cast<std::ptrdiff_t>(Kept));
+  // The points the lexing makes take the place of the old ones from Kept up to where it meets them; the old
+  // points are mended in place, so that a key makes no copy of a long line's points.
+  std::vector<TEasyLexPoint>& Made = FMadePoints;
+  Made.clear();
   // Old points from here on may be where the new tokens meet the old ones.
   std::size_t Next = Kept;
   int Pos = From + 1;
@@ -820,7 +841,7 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
         }
       }
       if (At >= NextPoint) {
-        Points->Points.push_back(TEasyLexPoint{At, Reach, static_cast<Word>(RunState)});
+        Made.push_back(TEasyLexPoint{At, Reach, static_cast<Word>(RunState)});
         NextPoint = At + LexPointSpacing;
       }
       const int Style = FParser->ParseString(RunState, Text, Pos);
@@ -833,14 +854,15 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
     Failed.Release();
   }
   int Until = NewLen;
+  std::size_t Tail = P.size();  // the old points from here on stay, moved by the change
   if (Met) {
     // From here on the line lexes as it did, moved by the change.
     Until = Start - 1;
     RunState = Item->EndState;
-    for (std::size_t I = Next; I < P.size(); ++I) {
-      Points->Points.push_back(TEasyLexPoint{P[I].Pos + Delta, std::max(Reach, P[I].Reach + Delta), P[I].State});
-    }
+    Tail = Next;
   }
+  SpliceLexPoints(Old->Points, Kept, Tail, Made, Delta, Reach);
+  Old->Length = Text.size();
   int UrlFrom = From;
   int UrlTo = Until;
   if (Urls) {
@@ -869,7 +891,7 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
       FSplicedRanges.push_back(R);
     }
   }
-  FStrings->SetLexPoints(Item, std::move(Points));
+  FStrings->SetLexPoints(Item, std::move(Old));
   return true;
 }
 

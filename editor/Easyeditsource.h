@@ -324,6 +324,8 @@ private:
   // lexing and address marking changed (0-based, To excluded). A word it lexed again to the same codes keeps its
   // mark, since its text and styles are as they were.
   std::vector<TSpellRange> FSplicedRanges;
+  // The lexing points a splice made, kept between splices for their room.
+  std::vector<TEasyLexPoint> FMadePoints;
   // The characters restyled in the current update (see RestyledRange); Line -1 while none was.
   struct TRestyled {
     int Line = -1;

@@ -6,6 +6,8 @@
 
 #include "editor/Easyutils.h"
 
+#include <functional>
+
 namespace {
 
 class EditorPaint : public EditorWindowTest {
@@ -293,6 +295,74 @@ TEST_F(EditorWindowTest, AKeyInALongWrappedLineRepaintsOnlyWhatItChanged) {
   ASSERT_TRUE(GetUpdateRect(Edit->Handle(), &Dirty, FALSE));
   EXPECT_EQ(Dirty.Top, 0);
   EXPECT_LE(Dirty.Bottom, 5 * LH);
+}
+
+// A key in a wrapped line whose rows stay in their places leaves the gutter (line numbers, wrap marks) alone;
+// a key that moves a bookmark or adds a row repaints it too. Either way the gutter shows what a whole repaint
+// shows.
+TEST_F(EditorWindowTest, AKeyInAWrappedLineRepaintsTheGutterOnlyWhenItsMarksChange) {
+  TEasyLineNumbers* Numbers = Edit->LineNumbers();
+  Numbers->SetVisible(true);
+  TEasyLineNumbersOptions N = Numbers->Options();
+  N.Include(lnPaintOnGutter);
+  Numbers->SetOptions(N);
+  TEasyEditorOptions O = Edit->Options();
+  O.Include(eoPaintGutter);
+  O.Include(eoPaintWrapBookmark);
+  Edit->SetOptions(O);
+  std::string Line;
+  while (Line.size() < 40000) {
+    Line += "<p class=\"a\">some words and a link here</p> ";
+  }
+  const std::string Text = "<html>\n" + Line + "\n</html>\n";
+  Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
+  Edit->SetParser(HtmlParser());
+  Edit->SetWordWrap(true);
+  Edit->SetFocus();
+  Harness::RunUntilIdle();
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  const int Gutter = Edit->GetLeftIndent();
+  ASSERT_GT(Gutter, 0);
+  // The gutter's columns of a picture of the window.
+  auto GutterPixels = [&](const char* Name) {
+    const Harness::TSavedImage Image = Snapshot(Edit, Name);
+    const TPoint Origin = ClientOrigin(Edit);
+    std::vector<std::uint32_t> Pixels;
+    for (int Y = 0; Y < Edit->ClientHeight(); ++Y) {
+      for (int X = 0; X < Gutter; ++X) {
+        Pixels.push_back(Image.At(Origin.X + X, Origin.Y + Y));
+      }
+    }
+    return Pixels;
+  };
+  const int Row = Edit->WrapList()->Row(4).StartChar + 5;  // the line's fourth row
+  const struct {
+    const char* Name;
+    std::function<void()> Edit;
+    bool GutterRepainted;
+  } Keys[] = {
+      {"a letter", [&] { Source->JumpTo(Row, 1), Source->InsertString("x"); }, false},
+      {"rows added", [&] { Source->JumpTo(Row, 1), Source->InsertString(std::string(300, 'y')); }, true},
+      {"a letter after them", [&] { Source->JumpTo(Row, 1), Source->InsertString("x"); }, false},
+      {"a bookmark moved",
+       [&] {
+         Source->SetBookMark(1, TPoint{Row + 20, 1});
+         Source->JumpTo(Row, 1);
+         Harness::RunUntilIdle();
+         Source->InsertString("x");
+       },
+       true},
+  };
+  for (const auto& K : Keys) {
+    Harness::RunUntilIdle();
+    K.Edit();
+    TRect Dirty{};
+    ASSERT_TRUE(GetUpdateRect(Edit->Handle(), &Dirty, FALSE)) << K.Name;
+    EXPECT_EQ(Dirty.Left, K.GutterRepainted ? 0 : Gutter) << K.Name;
+    const std::vector<std::uint32_t> After = GutterPixels("gutter_after_key.png");
+    Edit->Invalidate();
+    EXPECT_TRUE(After == GutterPixels("gutter_repainted.png")) << K.Name << ": the gutter differs from a whole repaint";
+  }
 }
 
 }  // namespace
