@@ -300,11 +300,11 @@ void TTBItemViewer::DrawItemCaption(TCanvas* Canvas, TRect ARect, const std::str
 
 // ---- The view's drawing entry point -----------------------------------------------------------------------------
 
-void TTBView::DrawItem(TTBItemViewer* Viewer, TCanvas* DrawTo, bool Offscreen) {
+void TTBView::DrawItem(TTBItemViewer* Viewer, TCanvas* DrawTo, bool Erase) {
   ValidatePositions();
   if (Viewer->FState.Contains(tbisInvalidated)) {
     Viewer->FState.Exclude(tbisInvalidated);
-    Offscreen = true;
+    Erase = true;
   }
   if (!Viewer->FShow || RectEmpty(Viewer->FBoundsRect) || dynamic_cast<TTBControlItem*>(Viewer->Item())) {
     return;
@@ -320,25 +320,28 @@ void TTBView::DrawItem(TTBItemViewer* Viewer, TCanvas* DrawTo, bool Offscreen) {
     RestoreDC(DC, Saved);
     return;
   }
-  std::unique_ptr<TBitmap> Bmp;
   TCanvas* Canvas = DrawTo;
-  if (Offscreen) {
-    Bmp = std::make_unique<TBitmap>();
-    Bmp->SetSize(B.Width(), B.Height());
-    Canvas = Bmp->Canvas();
-    HDC BDC = Canvas->Handle();
-    const int BSaved = SaveDC(BDC);
-    SetWindowOrgEx(BDC, B.Left, B.Top, nullptr);
+  if (Erase) {
+    // An item drawn alone erases its own rectangle first, since the window's background was not erased for it.
+    // It is drawn on the window's canvas as any item is (the canvas reaches the screen only when the paint ends,
+    // so nothing flickers), from the pen and brush a new canvas has, so that it looks the same whatever the item
+    // drawn before it left selected.
+    const int ESaved = SaveDC(DC);
     if (FWindow) {
-      FWindow->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(BDC), 0);
+      FWindow->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
     }
-    RestoreDC(BDC, BSaved);
-    Canvas->Refresh();
-  } else {
-    OffsetWindowOrgEx(DC, -B.Left, -B.Top, nullptr);
-    SetBrushOrgEx(DC, B.Left % 2, B.Top % 2, nullptr);
-    DrawTo->Refresh();
+    RestoreDC(DC, ESaved);
+    TPen* Pen = Canvas->Pen();
+    Pen->SetColor(clBlack);
+    Pen->SetStyle(psSolid);
+    Pen->SetWidth(1);
+    Pen->SetMode(pmCopy);
+    Canvas->Brush()->SetColor(clWhite);
+    Canvas->Brush()->SetStyle(bsSolid);
   }
+  OffsetWindowOrgEx(DC, -B.Left, -B.Top, nullptr);
+  SetBrushOrgEx(DC, B.Left % 2, B.Top % 2, nullptr);
+  DrawTo->Refresh();
   const bool ToolbarStyle = Viewer->IsToolbarStyle();
   const bool Enabled = Viewer->Item()->Enabled();
   if (IsSelected && !ToolbarStyle) {
@@ -358,9 +361,6 @@ void TTBView::DrawItem(TTBItemViewer* Viewer, TCanvas* DrawTo, bool Offscreen) {
                         (!IsSelected && (Window == GetSysColor(COLOR_BTNFACE) || Window == Gray));
   }
   Viewer->Paint(Canvas, Rect(0, 0, B.Width(), B.Height()), IsSelected, IsPushed, UseDisabledShadow);
-  if (Bmp) {
-    BitBlt(DC, B.Left, B.Top, B.Width(), B.Height(), Bmp->Canvas()->Handle(), 0, 0, SRCCOPY);
-  }
   RestoreDC(DC, Saved);
   DrawTo->Refresh();
 }

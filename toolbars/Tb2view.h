@@ -118,7 +118,8 @@ public:
   void SetScrollOffset(int Value) { FScrollOffset = Value; }
 
   // ---- Drawing ----
-  void DrawItem(TTBItemViewer* Viewer, TCanvas* DrawTo, bool Offscreen);
+  // Draws one item; with Erase (or when the item was invalidated alone) it erases its rectangle first.
+  void DrawItem(TTBItemViewer* Viewer, TCanvas* DrawTo, bool Erase);
   void DrawSubitems(TCanvas* ACanvas);
   void Invalidate(TTBItemViewer* AViewer);
 

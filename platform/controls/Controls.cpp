@@ -597,7 +597,12 @@ std::string TControl::GetText() {
 }
 
 void TControl::SetText(const std::string& Value) {
-  if (GetText() != Value) {
+  // The old text is read back only to leave an equal one alone (no new text, no CM_TEXTCHANGED). For that it is
+  // asked for at most one byte longer than the new text, which tells a longer one apart, and so without asking for
+  // its length first.
+  std::string Old(Value.size() + 2, '\0');
+  const auto N = Perform(WM_GETTEXT, static_cast<WPARAM>(Old.size()), reinterpret_cast<LPARAM>(Old.data()));
+  if (N != static_cast<LRESULT>(Value.size()) || Old.compare(0, Value.size(), Value) != 0) {
     Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
     Perform(CM_TEXTCHANGED, 0, 0);
   }

@@ -27,6 +27,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -43,7 +44,7 @@ constexpr int PeerRequestLimitMs = 500;
 // given a new caption is written at once: a process just started may look for it by that caption.)
 constexpr auto RenameWriteDelay = std::chrono::milliseconds(1000);
 // What the window thread writes to the listening thread's wake pipe: a renamed window's list to write now, or
-// after RenameWriteDelay.
+// after RenameWriteDelay (when the listening thread's rename clock could not be made).
 constexpr char WriteRenameNow = 1;
 constexpr char WriteRenameLater = 2;
 // The most peers whose requests are awaited at once; a further one lets the oldest go.
@@ -307,6 +308,10 @@ struct TState {
   int ListenFd = -1;
   int StopPipe[2] = {-1, -1};
   int WakePipe[2] = {-1, -1};  // the listening thread writes the list when a byte comes (see RenamePending)
+  // The listening thread's rename clock: the window thread sets it to go off after RenameWriteDelay, and the
+  // listening thread writes the list when it does. Setting a clock wakes no thread, so the key that set a
+  // document's changed mark does not also switch to the listening thread; -1 when it could not be made.
+  int RenameTimer = -1;
   std::thread* Listener = nullptr;
   std::map<HWND, TEntry> Published;  // in handle order, which is creation order
   int Batches = 0;       // open publishing batches: the list is written when the last closes
@@ -364,6 +369,7 @@ void ForgetInheritedLocked(TState& S) {
     CloseFd(S.StopPipe[1]);
     CloseFd(S.WakePipe[0]);
     CloseFd(S.WakePipe[1]);
+    CloseFd(S.RenameTimer);
     S.Listener = nullptr;  // that thread lives only in the parent; its object is left alone
     S.Published.clear();
     S.Started = false;
@@ -446,7 +452,7 @@ void WriteListLocked(TState& S) {
   WriteListNowLocked(S);
 }
 
-void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance);
+void ListenLoop(int ListenFd, int StopFd, int WakeFd, int TimerFd, std::uint64_t Instance);
 
 // At exit the process withdraws its windows; windows that change during the teardown are not published again.
 void AtExit() {
@@ -496,7 +502,8 @@ bool StartLocked(TState& S) {
   }
   ::chmod(Addr.sun_path, 0600);
   S.Base = Base;
-  S.Listener = new std::thread(ListenLoop, S.ListenFd, S.StopPipe[0], S.WakePipe[0], S.Instance);
+  S.RenameTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+  S.Listener = new std::thread(ListenLoop, S.ListenFd, S.StopPipe[0], S.WakePipe[0], S.RenameTimer, S.Instance);
   S.Started = true;
   if (!S.AtExitSet) {
     S.AtExitSet = true;
@@ -794,7 +801,7 @@ bool TakePeerBytes(TWaitingPeer& P, std::uint64_t Instance) {
 
 // Serves the peers of the listening socket side by side: each request is answered as soon as it is whole, and a
 // peer that does not send its request within PeerRequestLimitMs is let go, so that no peer holds up another.
-void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance) {
+void ListenLoop(int ListenFd, int StopFd, int WakeFd, int TimerFd, std::uint64_t Instance) {
   std::vector<TWaitingPeer> Peers;
   const auto LetAllGo = [&] {
     for (TWaitingPeer& P : Peers) {
@@ -807,7 +814,7 @@ void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance) {
   constexpr auto NoRename = std::chrono::steady_clock::time_point::max();
   auto RenameDue = NoRename;
   for (;;) {
-    Polled.assign({{ListenFd, POLLIN, 0}, {StopFd, POLLIN, 0}, {WakeFd, POLLIN, 0}});
+    Polled.assign({{ListenFd, POLLIN, 0}, {StopFd, POLLIN, 0}, {WakeFd, POLLIN, 0}, {TimerFd, POLLIN, 0}});
     auto Now = std::chrono::steady_clock::now();
     int TimeoutMs = -1;
     const auto Until = [&](std::chrono::steady_clock::time_point Deadline) {
@@ -847,6 +854,11 @@ void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance) {
         RenameDue = Now + RenameWriteDelay;
       }
     }
+    if (Polled[3].revents) {
+      std::uint64_t Expired = 0;
+      [[maybe_unused]] auto Got = ::read(TimerFd, &Expired, sizeof Expired);
+      RenameDue = Now;
+    }
     if (Now >= RenameDue) {
       RenameDue = NoRename;
       auto& S = State();
@@ -863,7 +875,7 @@ void ListenLoop(int ListenFd, int StopFd, int WakeFd, std::uint64_t Instance) {
     Still.reserve(Peers.size() + 1);
     for (std::size_t I = 0; I < Peers.size(); ++I) {
       TWaitingPeer& P = Peers[I];
-      if (Polled[I + 3].revents != 0) {
+      if (Polled[I + 4].revents != 0) {
         if (!TakePeerBytes(P, Instance)) {
           continue;
         }
@@ -1065,7 +1077,21 @@ void WindowChanged(HWND Wnd) {
         !E.Caption.empty() && (E.Caption.size() > Old.size() ? E.Caption.compare(0, Old.size(), Old)
                                                              : Old.compare(0, E.Caption.size(), E.Caption)) == 0;
     It->second = std::move(E);
+    // A write already due takes this caption too; a changed ending alone sets the listening thread's clock
+    // rather than waking that thread now.
+    const bool Due = S.RenamePending;
     S.RenamePending = true;
+    if (OnlyEnding && Due) {
+      return;
+    }
+    const auto Seconds = std::chrono::duration_cast<std::chrono::seconds>(RenameWriteDelay);
+    itimerspec At{};
+    At.it_value.tv_sec = static_cast<time_t>(Seconds.count());
+    At.it_value.tv_nsec = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(RenameWriteDelay - Seconds).count());
+    if (OnlyEnding && S.RenameTimer >= 0 && ::timerfd_settime(S.RenameTimer, 0, &At, nullptr) == 0) {
+      return;
+    }
     const char C = OnlyEnding ? WriteRenameLater : WriteRenameNow;
     [[maybe_unused]] auto N = ::write(S.WakePipe[1], &C, 1);
     return;
@@ -1201,6 +1227,7 @@ void Shutdown() {
   CloseFd(S.StopPipe[1]);
   CloseFd(S.WakePipe[0]);
   CloseFd(S.WakePipe[1]);
+  CloseFd(S.RenameTimer);
   CloseFd(S.LockFd);
   S.Started = false;
   // A later window change publishes again under a new instance, so nobody mistakes it for the old listing.

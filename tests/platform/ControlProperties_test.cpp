@@ -25,7 +25,12 @@ class TProbe : public TCustomControl {
 public:
   using TCustomControl::TCustomControl;
   std::vector<UINT> Heard;
+  std::vector<UINT> TextHeard;  // the text messages
   void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_GETTEXT || Message.Msg == WM_GETTEXTLENGTH || Message.Msg == WM_SETTEXT ||
+        Message.Msg == CM_TEXTCHANGED) {
+      TextHeard.push_back(Message.Msg);
+    }
     if (Message.Msg == CM_SHOWHINTCHANGED || Message.Msg == CM_PARENTSHOWHINTCHANGED ||
         Message.Msg == CM_CTL3DCHANGED || Message.Msg == CM_PARENTCTL3DCHANGED) {
       Heard.push_back(Message.Msg);
@@ -62,6 +67,35 @@ protected:
   TPanel* Panel = nullptr;
   TProbe* Probe = nullptr;
 };
+
+// ---- Text ---------------------------------------------------------------------------------------------------
+
+// A new text is set (and announced) only when it differs from the control's, which is read back once, no longer
+// than needed to tell them apart: with a window and without, a text that only gains or loses an ending included.
+TEST_F(ControlProperties, TextIsSetOnlyWhenItDiffersAndReadBackOnce) {
+  struct {
+    const char* Old;
+    const char* New;
+    bool Set;
+  } const Cases[] = {{"Page", "Page", false}, {"Page", "Page**", true}, {"Page**", "Page", true},
+                     {"Page", "Pagf", true},  {"", "", false},          {"", "P", true},
+                     {"P", "", true}};
+  for (bool Windowed : {false, true}) {
+    if (Windowed) {
+      ShowForm();
+      ASSERT_TRUE(Probe->HandleAllocated());
+    }
+    for (const auto& C : Cases) {
+      Probe->SetText(C.Old);
+      Probe->TextHeard.clear();
+      Probe->SetText(C.New);
+      const std::vector<UINT> Expected =
+          C.Set ? std::vector<UINT>{WM_GETTEXT, WM_SETTEXT, CM_TEXTCHANGED} : std::vector<UINT>{WM_GETTEXT};
+      EXPECT_EQ(Probe->TextHeard, Expected) << Windowed << " '" << C.Old << "' to '" << C.New << "'";
+      EXPECT_EQ(Probe->GetText(), C.New);
+    }
+  }
+}
 
 // ---- ShowHint and ParentShowHint ------------------------------------------------------------------------------
 

@@ -357,25 +357,30 @@ TEST_F(CrossProcessTest, SetForegroundWindowFromAnotherProcessActivatesTheWindow
   UnregisterClass("ZubqXprocFront", nullptr);
 }
 
+namespace {
+
+// The captions this process's published list holds now.
+std::vector<std::string> Listed() {
+  std::vector<std::string> Captions;
+  const std::string Own = std::to_string(::getpid()) + "-";
+  for (auto& E : std::filesystem::directory_iterator(PrivateRuntimeFolder() + "/zubq/windows")) {
+    const std::string Name = E.path().filename().string();
+    if (Name.rfind(Own, 0) == 0 && Name.size() > 5 && Name.compare(Name.size() - 5, 5, ".list") == 0) {
+      for (const auto& W : CrossProcess::ParseWindowList(ReadFile(E.path().string()))) {
+        Captions.push_back(W.Caption);
+      }
+    }
+  }
+  return Captions;
+}
+
+}  // namespace
+
 // Windows made or renamed while a batch is open are written to the registry once: when the batch closes, or
 // earlier when the thread waits for messages.
 TEST_F(CrossProcessTest, ABatchWritesTheListWhenItClosesOrWhenTheThreadWaits) {
   Harness::Start();
   ASSERT_NE(RegisterPlainClass("ZubqXprocBatch", DefWindowProc), 0);
-  // The captions this process's list holds now.
-  auto Listed = [] {
-    std::vector<std::string> Captions;
-    const std::string Own = std::to_string(::getpid()) + "-";
-    for (auto& E : std::filesystem::directory_iterator(PrivateRuntimeFolder() + "/zubq/windows")) {
-      const std::string Name = E.path().filename().string();
-      if (Name.rfind(Own, 0) == 0 && Name.size() > 5 && Name.compare(Name.size() - 5, 5, ".list") == 0) {
-        for (const auto& W : CrossProcess::ParseWindowList(ReadFile(E.path().string()))) {
-          Captions.push_back(W.Caption);
-        }
-      }
-    }
-    return Captions;
-  };
   using TList = std::vector<std::string>;
   HWND Plain = CreateHidden("ZubqXprocBatch", "Plain");  // without a batch: at once
   ASSERT_NE(Plain, 0u);
@@ -405,6 +410,28 @@ TEST_F(CrossProcessTest, ABatchWritesTheListWhenItClosesOrWhenTheThreadWaits) {
   DestroyWindow(A);
   DestroyWindow(Plain);
   UnregisterClass("ZubqXprocBatch", nullptr);
+}
+
+// A published caption that only gained or lost an ending (a document's changed mark) is written a while later, as
+// it was last set; one that changed otherwise is written too, whether or not such a write was due.
+TEST_F(CrossProcessTest, ACaptionsChangedEndingIsWrittenLaterAsLastSet) {
+  Harness::Start();
+  ASSERT_NE(RegisterPlainClass("ZubqXprocMark", DefWindowProc), 0);
+  using TList = std::vector<std::string>;
+  HWND Page = CreateHidden("ZubqXprocMark", "Page");
+  ASSERT_NE(Page, 0u);
+  EXPECT_EQ(Listed(), TList{"Page"});
+  for (const char* Caption : {"Page**", "Page"}) {
+    SetWindowText(Page, Caption);
+    EXPECT_TRUE(PollUntil([&] { return Listed() == TList{Caption}; }, 10000)) << Caption;
+  }
+  SetWindowText(Page, "Page**");
+  SetWindowText(Page, "Other");
+  EXPECT_TRUE(PollUntil([&] { return Listed() == TList{"Other"}; }, 10000));
+  SetWindowText(Page, "Another");
+  EXPECT_TRUE(PollUntil([&] { return Listed() == TList{"Another"}; }, 10000));
+  DestroyWindow(Page);
+  UnregisterClass("ZubqXprocMark", nullptr);
 }
 
 TEST_F(CrossProcessTest, RegistryFollowsRenamesAndForgetsDeadProcesses) {

@@ -226,8 +226,23 @@ TEST_F(Tb2itemviewer, HighlightMovesLeaveTheItemsBetweenUntouched) {
 
 // Two buttons of a toolbar turning enabled or disabled (as Save and Undo do at a document's first edit) repaint
 // themselves and not the buttons between them, and the toolbar then shows what a whole repaint shows; a
-// whole-window repaint asked for before or after them still draws every button. Plain and in the Office XP look.
+// whole-window repaint asked for before or after them still draws every button. Plain and in the Office XP look,
+// with captions, with images (blended in the Office XP look) and checked (the plain look's checkerboard), the
+// buttons at odd and even places.
 TEST_F(Tb2itemviewer, ItemsThatChangeRepaintAloneAndShowWhatAWholeRepaintShows) {
+  auto* List = Make<TImageList>(Form, "List");
+  for (int N = 0; N < 3; ++N) {
+    TBitmap Img;
+    Img.SetSize(16, 16);
+    for (int Y = 0; Y < 16; ++Y) {
+      for (int X = 0; X < 16; ++X) {
+        Img.Canvas()->SetPixels(X, Y, RGB(40 * N + 8 * X, 200 - 9 * Y, (X * Y + 60 * N) % 256));
+      }
+    }
+    List->Add(&Img, nullptr);
+  }
+  Root->SetSubMenuImages(List);
+  Host->SetWidth(380);
   TTBView* V = MakeView(true);
   std::vector<TCountedItem*> Items;
   for (const char* Caption : {"New", "Save", "Cut", "Copy", "Paste", "Undo", "Redo"}) {
@@ -238,6 +253,11 @@ TEST_F(Tb2itemviewer, ItemsThatChangeRepaintAloneAndShowWhatAWholeRepaintShows) 
   }
   TCountedItem* const Save = Items[1];
   TCountedItem* const Undo = Items[5];
+  Save->SetImageIndex(0);
+  Items[2]->SetImageIndex(1);
+  Undo->SetImageIndex(2);
+  Undo->SetChecked(true);
+  Undo->SetDisplayMode(nbdmImageAndText);
   Save->SetEnabled(false);
   Undo->SetEnabled(false);
   Form->Show();
