@@ -3,7 +3,9 @@
 // timed beside its peers in the same run:
 // - a key typed until the program is idle (the first key after loading, then later ones) in a one-line page of 5
 //   and 50 MB (code page 1252 and UTF-8) and at line 500,000 of 1,000,000 lines, beside the editor control alone
-//   in this process and a minimal QPlainTextEdit editor (platform/qt/bench/MinimalQtEditor.cpp);
+//   in this process and a minimal QPlainTextEdit editor (platform/qt/bench/MinimalQtEditor.cpp); and in a page of
+//   one short line (mb:0), where the minimal editor takes every key too: what a key costs any program of the
+//   toolkit on this display, the floor under the figures of the long pages;
 // - Ctrl+End, Ctrl+Home and Page Down on an 8 MB real page until the window shows the change, beside the minimal
 //   editor;
 // - F6 on the 8 MB page until the program and its checker worker are idle with the results shown, beside
@@ -455,8 +457,8 @@ void RunKeys(benchmark::State& State, const TKeyPlace& Place) {
   ReportKeys(State, Program, Control, Peer);
 }
 
-// A key typed at the start of a one-line page of Arg 0 MB (Arg 1: UTF-8, else code page 1252), beside the control
-// and the minimal editor.
+// A key typed at the start of a one-line page of Arg 0 MB (Arg 1: UTF-8, else code page 1252; 0 MB: the page's
+// head and an empty body), beside the control and the minimal editor.
 void BM_KeyInOneLine(benchmark::State& State) {
   const auto Bytes = static_cast<std::size_t>(State.range(0)) << 20;
   TKeyPlace Place;
@@ -469,13 +471,14 @@ void BM_KeyInOneLine(benchmark::State& State) {
   const std::string Name = "line" + std::to_string(State.range(0)) + (Place.Utf8 ? "-utf8" : "-1252") + ".html";
   Place.Path = S.Page(Name, [&] { return OneLinePage(Bytes, Place.Utf8); });
   Place.Text = ProgramProcess::ReadFile(Place.Path);
-  // The minimal editor lays a line out whole at every key (seconds at 5 MB): one later key at 5 MB, none at 50.
-  Place.PeerLater = State.range(0) < 50 ? 1 : -1;
+  // The minimal editor lays a line out whole at every key (seconds at 5 MB): one later key at 5 MB, none at 50;
+  // in the small page as many as the program.
+  Place.PeerLater = State.range(0) == 0 ? LaterKeys : State.range(0) < 50 ? 1 : -1;
   RunKeys(State, Place);
 }
 BENCHMARK(BM_KeyInOneLine)
     ->ArgNames({"mb", "utf8"})
-    ->ArgsProduct({{5}, {0, 1}})
+    ->ArgsProduct({{0, 5}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -357,7 +357,6 @@ struct TX11Titles {
   xcb_intern_atom_cookie_t NameCookie{}, Utf8Cookie{};
   xcb_atom_t NetWmName = XCB_ATOM_NONE, Utf8String = XCB_ATOM_NONE;
   bool Asked = false, Taken = false;
-  bool Unflushed = false;  // title requests wait in the connection's buffer
 };
 TX11Titles X11Titles;
 
@@ -408,17 +407,13 @@ bool SetX11Title(THostWidget* H, const QString& Title) {
   xcb_change_property(C, XCB_PROP_MODE_REPLACE, Win, XCB_ATOM_WM_NAME,
                       Latin1 ? static_cast<xcb_atom_t>(XCB_ATOM_STRING) : X11Titles.Utf8String, 8,
                       static_cast<std::uint32_t>(Old.size()), Old.constData());
-  // The requests go out with the next present's (FlushX11Titles), in one write to the display.
-  X11Titles.Unflushed = true;
+  // The requests go out at once: the window manager answers a new title with its own work on the display (it reads
+  // the title, draws its frame and sets the visible name on the window, which the toolkit is told of). Sent now, in
+  // the middle of the key that changed the caption, that work runs beside the rest of the key (painting, the
+  // screen update) and its news comes back while the program still works; kept for the key's screen update, it
+  // began when the program was done and woke it again a millisecond later.
+  xcb_flush(C);
   return true;
-}
-
-// Sends the titles set since the last present that no present has sent yet.
-void FlushX11Titles() {
-  if (X11Titles.Unflushed) {
-    X11Titles.Unflushed = false;
-    xcb_flush(X11Titles.C);
-  }
 }
 
 }  // namespace
@@ -811,9 +806,6 @@ bool TQtBackend::DeferPresent(QObject* Window) {
 
 void TQtBackend::PresentDeferred() {
   if (FPresentsDue.empty() || FPresenting) {
-    if (!FPresenting) {
-      FlushX11Titles();
-    }
     return;
   }
   FPresenting = true;
@@ -829,7 +821,6 @@ void TQtBackend::PresentDeferred() {
       QCoreApplication::sendEvent(W.data(), &Present);
     }
   }
-  FlushX11Titles();
 }
 
 void TQtBackend::ProcessEvents() {
