@@ -386,7 +386,9 @@ bool DecodeReply(std::string_view Body, TCheckerReply& Reply) {
   return true;
 }
 
-void TouchPages(const void* Data, std::size_t Size) {
+// The bytes read may lie in the gaps the address sanitizer keeps between an object's constants: they are mapped and
+// readable, and only the page is wanted, so the read is not checked.
+__attribute__((no_sanitize("address"))) void TouchPages(const void* Data, std::size_t Size) {
   const auto Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const auto* P = static_cast<const volatile unsigned char*>(Data);
   for (std::size_t I = 0; I < Size; I += Page) {
@@ -399,6 +401,16 @@ void TouchPagesForWriting(void* Data, std::size_t Size) {
   auto* P = static_cast<volatile unsigned char*>(Data);
   for (std::size_t I = 0; I < Size; I += Page) {
     P[I] = P[I];
+  }
+}
+
+void PopulateForReading(const void* Data, std::size_t Size) {
+  const auto PageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t Begin = reinterpret_cast<std::uintptr_t>(Data) & ~(PageSize - 1);
+  const std::uintptr_t End = (reinterpret_cast<std::uintptr_t>(Data) + Size + PageSize - 1) & ~(PageSize - 1);
+  // Before the call existed (older systems) the pages are read one by one instead.
+  if (End > Begin && ::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_POPULATE_READ) != 0) {
+    TouchPages(Data, Size);
   }
 }
 
@@ -471,9 +483,7 @@ int PrefaultSegments(dl_phdr_info* Info, std::size_t, void* Data) {
     }
     const std::uintptr_t Begin = (Info->dlpi_addr + P.p_vaddr) & ~(Page - 1);
     const std::uintptr_t End = (Info->dlpi_addr + P.p_vaddr + P.p_memsz + Page - 1) & ~(Page - 1);
-    // Before the call existed (older systems) this does nothing; the pages then come as they are reached.
-    (void)::madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_POPULATE_READ);
-    TouchPages(reinterpret_cast<const void*>(Begin), End - Begin);
+    PopulateForReading(reinterpret_cast<const void*>(Begin), End - Begin);
   }
   return 1;
 }

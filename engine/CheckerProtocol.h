@@ -146,11 +146,12 @@ bool DecodeReply(std::string_view Head, TReplyBlock Texts, std::size_t TextsSize
 // Maps in the pages of the code and constant data of the loaded object (the program or a library) that holds
 // Address, in one step each, so that its first run takes no page fault per page of code it reaches.
 void PrefaultCode(const void* Address);
-// Reads (or rewrites as it is) one byte of each page of a block already mapped in (by MADV_POPULATE_READ or
-// _WRITE): a page that was only mapped in costs its first reader or writer several microseconds, a page touched
-// once no more.
+// Reads (or rewrites as it is) one byte of each page of a block, which maps each page in: what the two calls below
+// do where the system cannot map a range in one step.
 void TouchPages(const void* Data, std::size_t Size);
 void TouchPagesForWriting(void* Data, std::size_t Size);
+// The pages of Data mapped in now for reading, in one step where the system can.
+void PopulateForReading(const void* Data, std::size_t Size);
 // The pages of Data given memory now, in one step where the system can.
 void PopulateForWriting(void* Data, std::size_t Size);
 // A region of Size bytes (a whole number of pages) whose memory is there at once, in large pages where the system

@@ -252,8 +252,7 @@ void WarmUp(int Fd, TKept& Kept) {
     const auto Size = static_cast<std::size_t>(Block.st_size);
     void* P = ::mmap(nullptr, Size, PROT_READ, MAP_SHARED, CheckerSharedBlock, 0);
     if (P != MAP_FAILED) {
-      (void)::madvise(P, Size, MADV_POPULATE_READ);
-      TouchPages(P, Size);
+      PopulateForReading(P, Size);
       Kept.Shared = static_cast<const char*>(P);
       Kept.SharedMapped = Size;
     }
