@@ -12,10 +12,6 @@ build=${ZUBQ_ASAN_BUILD_DIR:-build-asan}
 jobs=${ZUBQ_JOBS:-$(nproc)}
 root=$(pwd)
 # The build runs test programs too (to list their tests): they run under the same options.
-# intercept_tls_get_addr=0: the leak check's scan of thread-local blocks that dlopen'ed libraries get (the
-# validator library and what it loads) takes a wrong start and size for some of them in gcc 12's runtime and then
-# crashes the check at exit ("Tracer caught signal 11"), depending only on where the block lies. Without it the
-# check leaves those blocks out; a block they alone point to would be reported, never hidden.
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=suppressions=$root/scripts/ubsan.supp:print_stacktrace=1:halt_on_error=1
@@ -23,5 +19,4 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUBQ_SANITIZE=ON -DZUBQ_BUILD_BENCH=OFF
 cmake --build "$build" -j "$jobs"
-cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 900 "$@"
+ZUBQ_JOBS=$jobs bash scripts/sanitized-ctest.sh "$build" "$@"

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs the test suite of a build made with the sanitizers (scripts/sanitize.sh's gcc build, or the clang build that
+# scripts/fuzz.sh makes of the whole tree) under the options they need, leaks reported. Any finding fails the test
+# it happens in, except findings inside other libraries: scripts/lsan.supp lets their leaks through,
+# scripts/ubsan.supp their undefined behaviour, and tests/CMakeLists.txt says which programs must also live with the
+# browser engine's own mismatched deletes.
+# Usage: bash scripts/sanitized-ctest.sh <build folder> [ctest args...]   (ZUBQ_JOBS=<n> limits parallel tests)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "$1")
+shift
+jobs=${ZUBQ_JOBS:-$(nproc)}
+# intercept_tls_get_addr=0: the leak check's scan of thread-local blocks that dlopen'ed libraries get (the
+# validator library and what it loads) takes a wrong start and size for some of them in gcc 12's runtime and then
+# crashes the check at exit ("Tracer caught signal 11"), depending only on where the block lies. Without it the
+# check leaves those blocks out; a block they alone point to would be reported, never hidden.
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1:intercept_tls_get_addr=0
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=suppressions=$root/scripts/ubsan.supp:print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+cd "$build"
+# A sanitized program runs two to five times slower than an ordinary one: a test's time limit grows with it.
+ctest --output-on-failure -j "$jobs" --timeout 900 "$@"
