@@ -228,7 +228,6 @@ void TLinksPane::OpenLinkInEditor(TObject* Sender) {
   StrStore Address(Link->text);
   (void)Address.removeAnchor();
   if (IsAbsolutePath(Address.text)) {
-    (void)Address.removeQuery();  // a file is opened without its query, as a browser opens it
     // A "+" reads as a blank, unless no such file exists: then it stays a "+".
     StrStore Blank(Address);
     (void)Blank.urlDecode(0);
