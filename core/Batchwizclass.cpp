@@ -4,11 +4,13 @@
 
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
+#include "core/Linkaddress.h"
 #include "core/Linklist.h"
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
 #include "core/Zodir.h"
+#include "net/Httpprot.h"
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -443,7 +445,17 @@ bool IsFolder(const char* Path) { return Zodir::DirectoryExists(Path); }
 // The followed-link kind: the parent's follow settings, and for web addresses its agent and, under its address,
 // its credentials.
 bool MakeLinkTarget(batchwiztargetclass* T, batchwiztargetclass* Parent) {
-  T->targetText.removeAnchor();
+  // A link names the page a browser opens for it: a web address as it is requested (its fragment dropped, its
+  // blanks and other bytes escaped), a local address as the file on disk (without query, escapes decoded). Two
+  // spellings of one page make one target.
+  if (IsWebUrl(T->targetText.text) != 0) {
+    const std::string Request = EscapeRequestTarget(T->targetText.text);
+    T->targetText.setString(Request.data(), static_cast<int>(Request.size()));
+  } else if (IsAbsolutePath(T->targetText.text) || T->targetText.startsWithNoCase("file://") != 0) {
+    T->targetText = LocalFileOfAddress(T->targetText.text);
+  } else {
+    T->targetText.removeAnchor();
+  }
   T->sourceTarget = Parent;
   T->inheritFollowSettings(*Parent, INHERIT_FOLLOW | INHERIT_LI_BITS);
   if (IsWebUrl(T->targetText.text) != 0) {

@@ -3,6 +3,7 @@
 
 #include "core/Filestore.h"
 #include "core/Fileinfoextraclass.h"
+#include "core/Linkaddress.h"
 #include "core/Pathprocessor.h"
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
@@ -31,6 +32,28 @@ StrStore FolderOf(const char* Base) {
       prg != nullptr && prg->interface != nullptr && prg->interface->flags2.has(IF2::CredentialsByDomain);
   int Code = 0;
   return ResolveRelativePath(Base, ByDomain ? "/" : "./", RESOLVE_URL | RESOLVE_BASE_DOCUMENT, &Code);
+}
+
+// A link resolved against its document's address. On disk the link's query and fragment are set aside while
+// its path is resolved (a file path is read literally), and a query or fragment alone stays with the document.
+StrStore ResolveLink(const StrStore& Base, const StrStore& Link, int Flags, int* Code) {
+  if ((Flags & RESOLVE_FILE) == 0) {
+    return ResolveRelativePath(Base.text, Link.text, Flags, Code);
+  }
+  const int At = static_cast<int>(std::strcspn(Link.text, "?#"));
+  if (At == 0 && Link.length > 0) {
+    *Code = PATH_RESOLVED;
+    StrStore Self(Base);
+    Self.append(Link.text);
+    return Self;
+  }
+  StrStore Path;
+  Path.setString(Link.text, At);
+  StrStore Out = ResolveRelativePath(Base.text, Path.text, Flags, Code);
+  if (*Code == PATH_RESOLVED) {
+    Out.append(Link.text + At);
+  }
+  return Out;
 }
 
 const char* ListItem(int Handle, int List, int Index) {
@@ -88,7 +111,14 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
   }
   (void)List->removeAllPointers(0);  // as above
   StrStore BaseText(Base != nullptr ? Base : "");
-  BaseText.removeAnchor();
+  // A document on disk has a file path, which links extend as an address: its own '%', '#' and '?' are escaped,
+  // so that they are not read as an escape, fragment or query of the link. A web address loses its fragment.
+  const bool OnDisk = IsAbsoluteWindowsPath(BaseText.text) != 0;
+  if (OnDisk) {
+    BaseText = FilePathAsAddress(BaseText.text);
+  } else {
+    BaseText.removeAnchor();
+  }
   const auto ListIndex = [ResultHandle](const char* Name) {
     return ZUBCalls.ZUBGetInteger4EZ != nullptr ? ZUBCalls.ZUBGetInteger4EZ(ResultHandle, ZUB_LIST_INDEX, Name) : -1;
   };
@@ -106,8 +136,7 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
   if (Origin != nullptr && fileinfoextraclass::UsesCredentials(Origin, 1) != 0 && Origin->address.length > 0) {
     CredentialPrefix = FolderOf(Origin->address.text);
   }
-  const int ResolveFlags = RESOLVE_BASE_DOCUMENT | RESOLVE_ANCHOR_SELF |
-                           (IsAbsoluteWindowsPath(BaseText.text) != 0 ? RESOLVE_FILE : RESOLVE_URL);
+  const int ResolveFlags = RESOLVE_BASE_DOCUMENT | RESOLVE_ANCHOR_SELF | (OnDisk ? RESOLVE_FILE : RESOLVE_URL);
   // A link met again (the same text and type) gets what its first entry got: its address is not resolved again
   // and its texts are shared, not copied.
   std::unordered_map<std::string_view, StrStoreEx*> Seen;
@@ -138,11 +167,9 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
       if (GetScriptLinkUrl(Item, &Script, 1) != nullptr) {
         T.Link = Script;
       }
-      T.Decoded.assignStore(T.Link);
-      (void)T.Decoded.decodeCharRefs(0);  // the count of undecoded references is not needed
-      (void)T.Decoded.trim(0);
+      T.Decoded = DecodeLinkAddress(T.Link.text);
       int Code = 0;
-      T.Absolute = BaseText.length > 0 ? ResolveRelativePath(BaseText.text, T.Decoded.text, ResolveFlags, &Code)
+      T.Absolute = BaseText.length > 0 ? ResolveLink(BaseText, T.Decoded, ResolveFlags, &Code)
                                        : ResolveRelativePath("[can't compute; base URL not available]", T.Decoded.text,
                                                              ResolveFlags | RESOLVE_KEEP_BASE, &Code);
       if (Code != PATH_RESOLVED) {

@@ -4,6 +4,7 @@
 #include "core/Strtext.h"
 #include "platform/win/Files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -75,21 +76,21 @@ StrStore GetUrlFileName(const char* Url, int Flags) {
     return Result;
   }
   const std::string U(Url);
-  const std::size_t Query = std::min(U.find('?'), U.size());
-  const std::size_t Slash = U.rfind('/', Query == 0 ? std::string::npos : Query - 1);
-  const std::size_t Begin = (Slash == std::string::npos || Query == 0) ? 0 : Slash + 1;
-  std::string Name = U.substr(Begin, Query - Begin);
-  if ((Flags & 2) != 0) {
-    const std::size_t Hash = Name.find('#');
-    if (Hash != std::string::npos) {
-      Name.erase(Hash);
-    }
-  }
-  if (Name.empty() && Slash != std::string::npos && Slash > 0 && Begin > 0) {
+  // The path ends at the query or the fragment, whichever comes first: a '/' after either is not a separator.
+  const std::size_t Hash = U.find('#');
+  const std::size_t Query = U.find('?');
+  const std::size_t PathEnd = std::min({Hash, Query, U.size()});
+  const std::size_t Slash = PathEnd == 0 ? std::string::npos : U.rfind('/', PathEnd - 1);
+  const std::size_t Begin = Slash == std::string::npos ? 0 : Slash + 1;
+  std::string Name = U.substr(Begin, PathEnd - Begin);
+  if (Name.empty() && Slash != std::string::npos && Slash > 0) {
     // The address ends with '/': the last folder name, with its slash.
     const std::size_t Previous = U.rfind('/', Slash - 1);
     const std::size_t From = Previous == std::string::npos ? 0 : Previous + 1;
     Name = U.substr(From, Slash + 1 - From);
+  } else if ((Flags & 2) == 0 && Hash == PathEnd && Hash != std::string::npos) {
+    // Without flag 2 the fragment stays with the name (up to a '?' inside it).
+    Name += U.substr(Hash, Query > Hash ? Query - Hash : std::string::npos);
   }
   Result.setString(Name.data(), static_cast<int>(Name.size()));
   return Result;
@@ -144,6 +145,20 @@ char SeparatorOf(int Style) { return Style == PATH_STYLE_URL ? '/' : StrText::Fi
 // The flags of StrStore::removeLastPathPart for a style.
 int PartFlagsOf(int Style) { return Style == PATH_STYLE_URL ? 2 : 1; }
 
+// A scheme or drive: a ':' before any '/', '\', '?' or '#'.
+bool HasSchemeBeforeQuery(const StrStore& T) {
+  for (int I = 0; I < T.length; ++I) {
+    const char C = T.text[I];
+    if (C == ':') {
+      return true;
+    }
+    if (C == '/' || C == '\\' || C == '?' || C == '#') {
+      return false;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 StrStore NormalizePath(const char* Path, int Style, int* Code) {
@@ -156,10 +171,12 @@ StrStore NormalizePath(const char* Path, int Style, int* Code) {
   }
   const char S = SeparatorOf(Style);
   const std::string P = Path != nullptr ? Path : "";
+  // Only an address's path holds parts: its query and fragment are kept as they stand.
+  const std::size_t End = Style == PATH_STYLE_URL ? std::min(P.find_first_of("?#"), P.size()) : P.size();
   std::size_t I = 0;
-  while (I < P.size()) {
+  while (I < End) {
     if (P[I] == S) {
-      if (P.compare(I + 1, 3, std::string{'.', '.', S}) == 0) {
+      if (I + 3 < End && P.compare(I + 1, 3, std::string{'.', '.', S}) == 0) {
         if (Out.removeLastPathPart(PartFlagsOf(Style)) != 1) {
           Result = PATH_ABOVE_ROOT;
           return StrStore();
@@ -167,7 +184,7 @@ StrStore NormalizePath(const char* Path, int Style, int* Code) {
         I += 3;  // on to the second separator
         continue;
       }
-      if (P.compare(I + 1, 2, std::string{'.', S}) == 0) {
+      if (I + 2 < End && P.compare(I + 1, 2, std::string{'.', S}) == 0) {
         I += 2;
         continue;
       }
@@ -175,6 +192,7 @@ StrStore NormalizePath(const char* Path, int Style, int* Code) {
     Out.appendChar(P[I]);
     ++I;
   }
+  Out.append(P.c_str() + End);
   Result = PATH_RESOLVED;
   return Out;
 }
@@ -196,8 +214,9 @@ StrStore ResolveRelativePath(const char* Base, const char* Target, int Flags, in
   StrStore T(Target);
   T.trim(0);
 
-  // An absolute target ignores the base: a scheme or drive, or for file paths a path from the root.
-  if (HasDriveOrScheme(T.text) != 0 || (Style == PATH_STYLE_FILE && T.length > 0 && T.text[0] == S)) {
+  // An absolute target ignores the base: a scheme or drive, or for file paths a path from the root. A ':' in a
+  // query or fragment ("page.htm?at=10:30") names no scheme.
+  if (HasSchemeBeforeQuery(T) || (Style == PATH_STYLE_FILE && T.length > 0 && T.text[0] == S)) {
     int C = 0;
     StrStore Out = NormalizePath(T.text, Style, &C);
     Result = C == 0 ? PATH_RESOLVED : PATH_NORMALIZE_FAILED;
@@ -211,12 +230,24 @@ StrStore ResolveRelativePath(const char* Base, const char* Target, int Flags, in
     T.replaceChar('/', StrText::FileSeparator);
   }
   const bool AnchorOnly = (Flags & RESOLVE_ANCHOR_SELF) != 0 && T.length > 0 && T.text[0] == '#';
+  // A query alone ("?page=2") goes to the base document itself, as an anchor alone does.
+  const bool QueryOnly =
+      Style == PATH_STYLE_URL && (Flags & RESOLVE_BASE_DOCUMENT) != 0 && T.length > 0 && T.text[0] == '?';
 
   StrStore B(Base);
-  if ((Flags & RESOLVE_BASE_DOCUMENT) != 0 && !AnchorOnly && !(B.length > 0 && B.text[B.length - 1] == S)) {
+  if (Style == PATH_STYLE_URL) {
+    // The base address's fragment never counts, nor its query unless the target is an anchor alone: a '/'
+    // inside either is no separator.
+    B.removeAnchor();
+    if (!AnchorOnly) {
+      B.removeQuery();
+    }
+  }
+  if ((Flags & RESOLVE_BASE_DOCUMENT) != 0 && !AnchorOnly && !QueryOnly &&
+      !(B.length > 0 && B.text[B.length - 1] == S)) {
     B.removeLastPathPart(PartFlags);
   }
-  if (B.length > 0 && B.text[B.length - 1] == S) {
+  if (!AnchorOnly && !QueryOnly && B.length > 0 && B.text[B.length - 1] == S) {
     B.cut(1, 1);
   }
   B.trim(0);
@@ -247,7 +278,7 @@ StrStore ResolveRelativePath(const char* Base, const char* Target, int Flags, in
     }
   }
 
-  if (!AnchorOnly) {
+  if (!AnchorOnly && !QueryOnly) {
     B.appendChar(S);
   }
   B.appendStore(T);

@@ -34,10 +34,10 @@ void GetFileWriteTime(FILETIME* Time, const char* Name, Int64* Size, int* Found)
 // The part of a file path after its last separator (the whole text when there is none).
 StrStore GetFileNameFromPath(const char* Path);
 StrStore GetPathFileName(const char* Path);
-// The last path segment of a URL without its query; flag 2 also drops an anchor after the last '/'. An address
-// ending with '/' gives its last folder name followed by '/'.
+// The last segment of a URL's path (which ends at the first '?' or '#'); without flag 2 a fragment that follows
+// the path directly stays with it. An address whose path ends with '/' gives its last folder name followed by '/'.
 StrStore GetUrlFileName(const char* Url, int Flags);
-// The URL without a trailing anchor (a '#' after the last '/' or '\').
+// The URL without its fragment: everything from its first '#', wherever slashes follow.
 StrStore RemoveUrlAnchor(const char* Url);
 // 1 when, after trimming, a ':' comes before any '/' or '\' (a URL scheme or a drive).
 int HasDriveOrScheme(const char* Text);
@@ -49,8 +49,11 @@ int IsAbsoluteWindowsPath(const char* Path);
 int HasDriveLetter(const char* Path, int Flags);
 
 // Resolves "S..S" (drops the part before) and "S.S" (drops the dot) for the separator S of the style; see the
-// PATH_* codes. Dots at the very start and a final "S.." are left as they are.
+// PATH_* codes. Dots at the very start and a final "S.." are left as they are; in URL style only the path is
+// walked, the query and fragment (from the first '?' or '#') are kept as they stand.
 StrStore NormalizePath(const char* Path, int Style, int* Code);
 // Resolves a link Target found in a document at Base; see the RESOLVE_* flags and PATH_* codes. On failure the
-// result is empty.
+// result is empty. In URL style the base's query and fragment are dropped (its query kept for an anchor alone),
+// a query alone goes to the base document, and the target's query and fragment are kept as they stand. In file
+// style both texts are names on disk, read literally.
 StrStore ResolveRelativePath(const char* Base, const char* Target, int Flags, int* Code);

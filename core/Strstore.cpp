@@ -443,14 +443,8 @@ int StrStore::removeSuffixNoCase(const char* Suffix, int /*Flags*/) {
 }
 
 int StrStore::removeAnchor() {
-  int Start = 0;
-  for (int I = length - 1; I >= 0; --I) {
-    if (text[I] == '/' || text[I] == '\\') {
-      Start = I + 1;
-      break;
-    }
-  }
-  const char* Hash = static_cast<const char*>(std::memchr(text + Start, '#', static_cast<std::size_t>(length - Start)));
+  // The fragment of an address starts at its first '#', whatever follows it ("page.html#</dir>" included).
+  const char* Hash = static_cast<const char*>(std::memchr(text, '#', static_cast<std::size_t>(length)));
   if (Hash == nullptr) {
     return 0;
   }
@@ -461,14 +455,8 @@ int StrStore::removeAnchor() {
 }
 
 int StrStore::removeQuery() {
-  int Start = 0;
-  for (int I = length - 1; I >= 0; --I) {
-    if (text[I] == '/') {
-      Start = I + 1;
-      break;
-    }
-  }
-  const char* Mark = static_cast<const char*>(std::memchr(text + Start, '?', static_cast<std::size_t>(length - Start)));
+  // The query starts at the first '?': a '/' inside it ("?next=/a/b") is part of the query.
+  const char* Mark = static_cast<const char*>(std::memchr(text, '?', static_cast<std::size_t>(length)));
   if (Mark == nullptr) {
     return 0;
   }

@@ -159,22 +159,59 @@ struct TUnloadGuard {
 
 const char* const DefaultAgent = "ZUB Validator Engine Link Checker/6.01";
 
-std::string PercentDecode(std::string S) {
+// A local address's %-escapes decoded ('+' stays a '+'; an escape of byte 0 stays as written).
+std::string PercentDecode(const std::string& S) {
   if (S.find('%') == std::string::npos) {
     return S;
   }
+  const auto Hex = [](char C) {
+    return C >= '0' && C <= '9'   ? C - '0'
+           : C >= 'a' && C <= 'f' ? C - 'a' + 10
+           : C >= 'A' && C <= 'F' ? C - 'A' + 10
+                                  : -1;
+  };
   std::string R;
   R.reserve(S.size());
   for (std::size_t I = 0; I < S.size(); ++I) {
-    if (S[I] == '%' && I + 2 < S.size() && std::isxdigit(static_cast<unsigned char>(S[I + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(S[I + 2]))) {
-      R += static_cast<char>(std::stoi(S.substr(I + 1, 2), nullptr, 16));
+    const int Value = S[I] == '%' && I + 2 < S.size() && Hex(S[I + 1]) >= 0 && Hex(S[I + 2]) >= 0
+                          ? Hex(S[I + 1]) * 16 + Hex(S[I + 2])
+                          : 0;
+    if (Value != 0) {
+      R += static_cast<char>(Value);
       I += 2;
     } else {
       R += S[I];
     }
   }
   return R;
+}
+
+// A web address as a browser puts it on the wire: without its fragment (from the first '#'), blanks and control
+// characters trimmed at both ends, and every byte an address may not hold escaped (blanks inside, bytes above
+// 0x7F such as UTF-8 names, " < > \ ^ ` { | }); escapes already there stay as they are.
+std::string RequestAddress(const std::string& Address) {
+  static const char Digits[] = "0123456789ABCDEF";
+  std::size_t Begin = 0;
+  std::size_t End = std::min(Address.find('#'), Address.size());
+  while (Begin < End && static_cast<unsigned char>(Address[Begin]) <= ' ') {
+    ++Begin;
+  }
+  while (End > Begin && static_cast<unsigned char>(Address[End - 1]) <= ' ') {
+    --End;
+  }
+  std::string Out;
+  Out.reserve(End - Begin);
+  for (std::size_t I = Begin; I < End; ++I) {
+    const auto C = static_cast<unsigned char>(Address[I]);
+    if (C <= ' ' || C >= 0x7F || std::strchr("\"<>\\^`{|}", C) != nullptr) {
+      Out += '%';
+      Out += Digits[C >> 4];
+      Out += Digits[C & 15];
+    } else {
+      Out += static_cast<char>(C);
+    }
+  }
+  return Out;
 }
 
 bool StartsWithNoCase(const std::string& S, const char* P) {
@@ -301,12 +338,7 @@ struct TWebCheck {
   int Hop = 0;
   std::string FirstText;
 
-  explicit TWebCheck(const std::string& Address) : Url(Address) {
-    const std::size_t Hash = Url.find('#');
-    if (Hash != std::string::npos) {
-      Url.erase(Hash);
-    }
-  }
+  explicit TWebCheck(const std::string& Address) : Url(RequestAddress(Address)) {}
 
   // Takes the outcome of the request named by Url and Head: true with Out set when the check is complete, false
   // when Url and Head name the next request.
@@ -333,7 +365,7 @@ struct TWebCheck {
         FirstText = Text;
       }
       Redirected = true;
-      Url = Location;
+      Url = RequestAddress(Location);
       Head = true;
       if (++Hop > 5) {
         Out = {3, FirstText, "Too many redirections (last: " + Url + ")"};
@@ -766,21 +798,19 @@ TLinkStatus CheckOneLink(const std::string& Address, const std::string& User, co
   if (IsWebAddress(Address)) {
     return CheckWeb(Address, User, Password, Agent, Settings, StopRequested);
   }
+  // A local address names the file a browser opens for it: without its fragment and query (from the first '#'
+  // or '?'), its %-escapes decoded.
   std::string Path;
   if (StartsWithNoCase(Address, "file://")) {
     Path = Address.substr(7);
     if (StartsWithNoCase(Path, "localhost/")) {
       Path.erase(0, 9);
     }
-    Path = PercentDecode(std::move(Path));
   } else if (!Address.empty() && Address[0] == '/') {
     Path = Address;
   }
   if (!Path.empty()) {
-    const std::size_t Hash = Path.find('#');
-    if (Hash != std::string::npos) {
-      Path.erase(Hash);
-    }
+    Path = PercentDecode(Path.substr(0, Path.find_first_of("?#")));
     struct stat St;
     if (::stat(Path.c_str(), &St) == 0) {
       return {2, "OK", ""};

@@ -1,9 +1,13 @@
 // Path resolution of links found in documents: a base and a target (split at the first line feed; the first
-// byte picks the flags) resolved and normalised in every style, and the other path helpers over both.
+// byte picks the flags) resolved and normalised in every style, and the other path helpers over both; the target
+// also read as a link's attribute text and made into a file name and a request target.
+#include "core/Linkaddress.h"
 #include "core/Pathprocessor.h"
+#include "net/Httpprot.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -17,6 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Base = Rest.substr(0, Nl);
   const std::string Target = Nl == std::string::npos ? std::string() : Rest.substr(Nl + 1);
   int Code = 0;
+  const StrStore Address = DecodeLinkAddress(Target.c_str());
+  const StrStore OnDisk = FilePathAsAddress(Base.c_str());
+  ResolveRelativePath(OnDisk.text, Address.text, Flags, &Code);
+  LocalFileOfAddress(Address.text);
+  if (!Base.empty() && Base[0] == '/' && LocalFileOfAddress(OnDisk.text).notEqual(Base.c_str()) != 0) {
+    std::abort();  // a file path written into an address must read back whole
+  }
+  EscapeRequestTarget(std::string(Address.text, static_cast<std::size_t>(Address.length)));
   ResolveRelativePath(Base.c_str(), Target.c_str(), Flags, &Code);
   ResolveRelativePath(Base.c_str(), Target.c_str(), RESOLVE_FILE | (Flags & ~RESOLVE_URL), &Code);
   ResolveRelativePath(Base.c_str(), Target.c_str(), RESOLVE_URL | (Flags & ~RESOLVE_FILE), &Code);

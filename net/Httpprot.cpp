@@ -482,7 +482,9 @@ void THttpCli::SendRequest(const std::string& Method, const std::string& Version
   FReqStream->Clear();
   TriggerRequestHeaderBegin();
   TStringList Headers;
-  Headers.Add(Method + " " + FPath + " HTTP/" + Version);
+  // The path as a browser sends it: escaped where an address may not hold a byte, without its fragment.
+  const std::string Target = EscapeRequestTarget(FPath);
+  Headers.Add(Method + " " + (Target.empty() ? std::string("/") : Target) + " HTTP/" + Version);
   if (!Sender.empty()) {
     Headers.Add("From: " + Sender);
   }

@@ -25,6 +25,11 @@ std::string EncodeLine(THttpEncoding Encoding, const char* SrcData, int Size);
 std::string RFC1123_Date(TDateTime aDate);
 std::string UrlEncode(const std::string& S);
 std::string UrlDecode(const std::string& S);
+// An address (or a request's path) as it goes on the wire, as a browser sends it: the fragment (from the first
+// '#') dropped, blanks and control characters at both ends trimmed, and every byte an address may not hold
+// escaped as %XX (blanks and control characters inside, bytes above 0x7F such as UTF-8 names, and
+// " < > \ ^ ` { | }); escapes already there, and a '%' that begins none, stay as they are.
+std::string EscapeRequestTarget(const std::string& Address);
 bool IsDigit(char Ch);
 bool IsXDigit(char Ch);
 int XDigit(char Ch);

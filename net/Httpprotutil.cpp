@@ -1,10 +1,12 @@
-// The HTTP client's helpers: splitting addresses, Base64 and UU encoding, RFC 1123 dates, URL encoding.
+// The HTTP client's helpers: splitting addresses, Base64 and UU encoding, RFC 1123 dates, URL escapes.
 #include "net/Httpprot.h"
 
 #include "platform/rtl/DateUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -219,6 +221,31 @@ std::string UrlEncode(const std::string& S) {
       Out += '%';
       Out += Hex[C >> 4];
       Out += Hex[C & 15];
+    }
+  }
+  return Out;
+}
+
+std::string EscapeRequestTarget(const std::string& Address) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::size_t Begin = 0;
+  std::size_t End = std::min(Address.find('#'), Address.size());
+  while (Begin < End && static_cast<unsigned char>(Address[Begin]) <= ' ') {
+    ++Begin;
+  }
+  while (End > Begin && static_cast<unsigned char>(Address[End - 1]) <= ' ') {
+    --End;
+  }
+  std::string Out;
+  Out.reserve(End - Begin);
+  for (std::size_t I = Begin; I < End; ++I) {
+    const auto C = static_cast<unsigned char>(Address[I]);
+    if (C <= ' ' || C >= 0x7F || std::strchr("\"<>\\^`{|}", C) != nullptr) {
+      Out += '%';
+      Out += Hex[C >> 4];
+      Out += Hex[C & 15];
+    } else {
+      Out += static_cast<char>(C);
     }
   }
   return Out;

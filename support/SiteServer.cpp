@@ -129,7 +129,8 @@ void TSiteServer::Serve(TConn& Conn) {
   if (A == std::string::npos || B <= A) {
     return;
   }
-  const std::string Path = PathOf(Line.substr(A + 1, B - A - 1));
+  const std::string Target = Line.substr(A + 1, B - A - 1);
+  const std::string Path = PathOf(Target);
   {
     std::unique_lock G(FLock);
     FPaths.push_back(Path);
@@ -143,7 +144,17 @@ void TSiteServer::Serve(TConn& Conn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(FDelayMs.load()));
   }
   TRoute Route;
-  if (!FindRoute(Path, Route)) {
+  // A target holding a blank, a control character or a byte outside ASCII is no valid request target: answered as
+  // a real server answers it.
+  const bool Invalid = std::any_of(Target.begin(), Target.end(), [](char C) {
+    const auto U = static_cast<unsigned char>(C);
+    return U <= ' ' || U >= 0x7F;
+  });
+  if (Invalid) {
+    Route.status = 400;
+    Route.reason = "Bad Request";
+    Route.body = "<html><body><p>Bad request</p></body></html>";
+  } else if (!FindRoute(Path, Route)) {
     Route.status = 404;
     Route.reason = "Not Found";
     Route.body = "<html><body><p>Not found</p></body></html>";
@@ -164,7 +175,10 @@ void TSiteServer::Serve(TConn& Conn) {
   if (!Route.location.empty()) {
     Reply += "Location: " + Route.location + "\r\n";
   }
-  Reply += "\r\n" + Route.body;
+  Reply += "\r\n";
+  if (Line.rfind("HEAD ", 0) != 0) {
+    Reply += Route.body;  // a reply to HEAD has no body
+  }
   Conn.Send(Reply);
 }
 

@@ -27,7 +27,9 @@ public:
     TMode mode = rmNormal;
   };
 
-  // Serves the files under Root (empty: none) for paths without a route; anything else answers 404.
+  // Serves the files under Root (empty: none) for paths without a route; anything else answers 404, and a request
+  // target holding a raw blank, control character or byte outside ASCII 400, as real servers do. HEAD gets the
+  // headers alone.
   explicit TSiteServer(std::string Root);
   ~TSiteServer();
   TSiteServer(const TSiteServer&) = delete;

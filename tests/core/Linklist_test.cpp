@@ -133,6 +133,36 @@ TEST_F(LinklistTest, LinksAreDecodedResolvedAgainstTheBaseAndKeepTheirOrder) {
   EXPECT_EQ(List->tags->getInt(LINKS_TAG_BUILT), 1);
 }
 
+TEST_F(LinklistTest, LinksResolveAsABrowserResolvesThemOnDiskAndOnTheWeb) {
+  Result.Links = {"x.css?v=1", "caf&eacute;.html#a/b", "?page=2", "#top", "../up.html?next=/a/b"};
+  Result.Types = {"link", "a", "a", "a", "a"};
+  struct TBase {
+    const char* Base;
+    const char* Prefix;  // of every address
+    const char* Document;
+    const char* Up;
+  } Bases[] = {
+      // A document's file path is written as an address: its '#' is no fragment.
+      {"/s #1/dir/page.html", "/s %231/dir/", "page.html", "/s %231/up.html"},
+      // A page's address loses its fragment, slashes and all.
+      {"http://h/ja/dir/page.html#</directory>", "http://h/ja/dir/", "page.html", "http://h/ja/up.html"},
+  };
+  for (const TBase& B : Bases) {
+    delete List;
+    List = nullptr;
+    int Count = -1;
+    ASSERT_EQ(BuildLinkList(FakeHandle, &List, nullptr, &Count, B.Base, 1), LINKLIST_BUILT);
+    ASSERT_EQ(List->getCount(), 5);
+    const std::string P = B.Prefix;
+    EXPECT_EQ(Absolute(0), P + "x.css?v=1") << B.Base;
+    EXPECT_EQ(Absolute(1), P + "caf\xC3\xA9.html#a/b") << B.Base;
+    EXPECT_EQ(Extra(1, LINK_STR_DECODED), "caf\xC3\xA9.html#a/b");
+    EXPECT_EQ(Absolute(2), P + B.Document + "?page=2") << B.Base;
+    EXPECT_EQ(Absolute(3), P + B.Document + "#top") << B.Base;
+    EXPECT_EQ(Absolute(4), std::string(B.Up) + "?next=/a/b") << B.Base;
+  }
+}
+
 TEST_F(LinklistTest, TheOriginsCredentialsGoOnlyWithLinksUnderItsFolder) {
   Result.Links = {"a.html", "sub/b.html", "http://other.example/c.html", "/top.html"};
   fileinfoextraclass Origin;

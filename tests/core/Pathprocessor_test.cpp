@@ -56,6 +56,21 @@ INSTANTIATE_TEST_SUITE_P(
         TResolveCase{"UrlAnchor", "http://h/a/b.htm", "#top", Url | RESOLVE_ANCHOR_SELF, "http://h/a/b.htm#top", 0},
         TResolveCase{"UrlAnchorAsFile", "http://h/a/b.htm", "#top", Url, "http://h/a/#top", 0},
         TResolveCase{"UrlHostOnly", "http://h", "x.htm", Url, "http://h/x.htm", 0},
+        // A query and a fragment are no part of the path, whatever they hold.
+        TResolveCase{"UrlFragmentWithSlashes", "http://h/ja/dir/index.html", "../mod/core.html#</directory>", Url,
+                     "http://h/ja/mod/core.html#</directory>", 0},
+        TResolveCase{"UrlBaseFragmentWithSlashes", "http://h/ja/mod/core.html#</directory>", "../x.html", Url,
+                     "http://h/ja/x.html", 0},
+        TResolveCase{"UrlBaseQueryWithSlashes", "http://h/a/p.php?next=/x/y", "c.gif", Url, "http://h/a/c.gif", 0},
+        TResolveCase{"UrlTargetQueryKeepsDots", "http://h/a/b.htm", "c.php?next=/../x#/./y", Url,
+                     "http://h/a/c.php?next=/../x#/./y", 0},
+        TResolveCase{"UrlColonInQuery", "http://h/a/b.htm", "c.php?at=10:30#t:1", Url, "http://h/a/c.php?at=10:30#t:1",
+                     0},
+        TResolveCase{"UrlQueryAlone", "http://h/a/p.php?x=1#f", "?page=2", Url, "http://h/a/p.php?page=2", 0},
+        TResolveCase{"UrlAnchorKeepsTheQuery", "http://h/a/p.php?x=1#old", "#top", Url | RESOLVE_ANCHOR_SELF,
+                     "http://h/a/p.php?x=1#top", 0},
+        TResolveCase{"UrlAnchorOfAFolder", "http://h/a/", "#top", Url | RESOLVE_ANCHOR_SELF, "http://h/a/#top", 0},
+        TResolveCase{"FileNamesAreLiteral", "/a/C#/b?.htm", "c?.gif", File, "/a/C#/c?.gif", 0},
         TResolveCase{"UrlKeepBase", "placeholder", "x.htm", Url | RESOLVE_KEEP_BASE, "placeholder", 0},
         TResolveCase{"UrlKeepBaseAbsolute", "placeholder", "http://h/x", Url | RESOLVE_KEEP_BASE, "http://h/x", 0},
         TResolveCase{"NoStyle", "/a/b.htm", "c.gif", RESOLVE_BASE_DOCUMENT, "", PATH_RESOLVE_NO_STYLE},
@@ -75,6 +90,8 @@ TEST(NormalizePath, DotsAndCodes) {
       {"../a/./b/..", PATH_STYLE_FILE, "../a/b/..", 0},
       {"http://h/a/../b", PATH_STYLE_URL, "http://h/b", 0},
       {"http://h/../b", PATH_STYLE_URL, "", PATH_ABOVE_ROOT},
+      {"http://h/a/../b.php?x=/../y#/./z", PATH_STYLE_URL, "http://h/b.php?x=/../y#/./z", 0},
+      {"/a/b?/../c", PATH_STYLE_FILE, "/a/c", 0},
       {"a/b", 0, "", PATH_NO_STYLE},
   };
   for (const TCase& C : Cases) {
@@ -97,6 +114,10 @@ TEST(PathNames, FileAndUrlNames) {
       {"http://h/dir/page.htm?next=/a/b", 0, "page.htm"},
       {"http://h/dir/page.htm#sec", 0, "page.htm#sec"},
       {"http://h/dir/page.htm#sec", 2, "page.htm"},
+      {"http://h/mod/core.html#</directory>", 2, "core.html"},
+      {"http://h/mod/core.html#</directory>", 0, "core.html#</directory>"},
+      {"http://h/dir/page.htm#sec?x=/y", 0, "page.htm#sec"},
+      {"http://h/dir/?next=/a/b", 0, "dir/"},
       {"http://h/a/dir/", 0, "dir/"},
       {"page.htm", 0, "page.htm"},
   };
@@ -104,7 +125,13 @@ TEST(PathNames, FileAndUrlNames) {
     EXPECT_STREQ(GetUrlFileName(C.Url, C.Flags).text, C.Name) << C.Url;
   }
   EXPECT_STREQ(RemoveUrlAnchor("http://h/a.htm#x").text, "http://h/a.htm");
-  EXPECT_STREQ(RemoveUrlAnchor("http://h/#x/a.htm").text, "http://h/#x/a.htm");
+  // The fragment starts at the first '#', wherever slashes follow.
+  EXPECT_STREQ(RemoveUrlAnchor("http://h/#x/a.htm").text, "http://h/");
+  EXPECT_STREQ(RemoveUrlAnchor("http://h/ja/mod/core.html#</directory>").text, "http://h/ja/mod/core.html");
+  StrStore Address("http://h/core.html?next=/a#</dir>");
+  EXPECT_EQ(Address.removeAnchor(), 7);
+  EXPECT_EQ(Address.removeQuery(), 8);
+  EXPECT_STREQ(Address.text, "http://h/core.html");
 
   EXPECT_EQ(HasDriveOrScheme("  mailto:x@y"), 1);
   EXPECT_EQ(HasDriveOrScheme("a/b:c"), 0);

@@ -237,6 +237,48 @@ TEST_F(EngineLinks, ResultsOfAPageWithDuplicatesAnUnresolvableHostAndASlowServer
   E.ZUBFreeHandle(Job, 0);
 }
 
+TEST_F(EngineLinks, AddressesAreCheckedAsABrowserOpensOrRequestsThem) {
+  const TApi& E = Api();
+  // A folder whose name holds a '#' and a blank: the program writes its '#' as "%23" in addresses.
+  const std::filesystem::path Site = Folder / "site #1";
+  std::filesystem::create_directories(Site / "_static");
+  for (const char* Name : {"_static/theme.css", "a page.html", "caf\xC3\xA9.html"}) {
+    std::ofstream(Site / Name) << "x";
+  }
+  const std::string Base = (Folder / "site %231").string();
+  struct TCase {
+    std::string Address;
+    int Status;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {Base + "/_static/theme.css?2022.1", 2, "OK"},
+      {Base + "/a%20page.html", 2, "OK"},
+      {Base + "/caf%C3%A9.html#</directory>", 2, "OK"},
+      {"file://" + Folder.string() + "/site%20%231/caf\xC3\xA9.html?v=1#a/b", 2, "OK"},
+      {Base + "/missing.html?v=1", 3, "File not found"},
+      // Sent escaped, the server answers them.
+      {Server.Url("/a page.html"), 3, "404 Not Found"},
+      {Server.Url("/caf\xC3\xA9.html#</directory>"), 3, "404 Not Found"},
+      {Server.Url("/man.cgi?query=a&     sektion=9"), 3, "404 Not Found"},
+  };
+  std::vector<std::string> Links;
+  for (const TCase& C : Cases)
+    Links.push_back(C.Address);
+  const auto Ids = Submit(Links);
+  const ZUBInt Job = LinkJob(false);
+  ASSERT_GE(E.ZUBRunJob(0, Config, Job, 1), 0);
+  for (std::size_t I = 0; I < std::size(Cases); ++I) {
+    EXPECT_EQ(E.ZUBGetInteger6EZ(30001, Ids[I]), Cases[I].Status) << Cases[I].Address;
+    EXPECT_STREQ(E.ZUBGetString5(24000, Cases[I].Address.c_str()), Cases[I].Text) << Cases[I].Address;
+  }
+  for (const char* Line : {"HEAD /a%20page.html HTTP/1.1", "HEAD /caf%C3%A9.html HTTP/1.1",
+                           "HEAD /man.cgi?query=a&%20%20%20%20%20sektion=9 HTTP/1.1"}) {
+    EXPECT_EQ(Server.Count(Line), 1u) << Line;
+  }
+  E.ZUBFreeHandle(Job, 0);
+}
+
 TEST_F(EngineLinks, StopEndsTransfersThatWouldOnlyEndAtTheirTimeOut) {
   const TApi& E = Api();
   std::vector<std::string> Links;

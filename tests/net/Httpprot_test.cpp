@@ -71,6 +71,28 @@ TEST(HttpRequest, GetHeadAndPostSendTheExactHeader) {
   EXPECT_EQ(H.PostedCount(), 7);
 }
 
+TEST(HttpRequest, TheTargetGoesOnTheWireEscapedAndWithoutItsFragment) {
+  TReplyServer S("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nbody");
+  THttpCli H(nullptr);
+  TMemoryStream Body;
+  H.RcvdStream = &Body;
+  const std::pair<const char*, const char*> Cases[] = {
+      {"/sub dir/inner page.html", "GET /sub%20dir/inner%20page.html HTTP/1.0"},
+      {"/caf\xC3\xA9.html?q=\xE9", "GET /caf%C3%A9.html?q=%E9 HTTP/1.0"},
+      {"/ja/mod/core.html#</directory>", "GET /ja/mod/core.html HTTP/1.0"},
+      {"/a%20page.html", "GET /a%20page.html HTTP/1.0"},
+  };
+  for (const auto& [Path, Line] : Cases) {
+    H.URL = S.Url(Path);
+    H.Get();
+  }
+  const auto R = S.Server.Requests();
+  ASSERT_EQ(R.size(), std::size(Cases));
+  for (std::size_t I = 0; I < R.size(); ++I) {
+    EXPECT_EQ(R[I].substr(0, R[I].find("\r\n")), Cases[I].second);
+  }
+}
+
 TEST(HttpRequest, OptionalHeadersComeInTheirOrder) {
   TReplyServer S("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n");
   THttpCli H(nullptr);

@@ -101,6 +101,26 @@ TEST(UrlEncoding, EncodeKeepsOnlyLettersAndDigitsAndDecodeStopsAtAmpersand) {
   EXPECT_EQ(htoi2("ff"), 255);
 }
 
+TEST(UrlEncoding, RequestTargetsAreEscapedAsABrowserSendsThem) {
+  struct TCase {
+    const char* Address;
+    const char* Target;
+  } Cases[] = {
+      {"/a page.html", "/a%20page.html"},
+      {"/caf\xC3\xA9.html", "/caf%C3%A9.html"},
+      {"/caf%C3%A9.html", "/caf%C3%A9.html"},  // already escaped: kept
+      {"/100%.html", "/100%.html"},            // a '%' that begins no escape stays
+      {"/mod/core.html#</directory>", "/mod/core.html"},
+      {"  /man.cgi?query=a&     sektion=9 \r\n", "/man.cgi?query=a&%20%20%20%20%20sektion=9"},
+      {"/x\ty\x7F\"<>\\^`{|}z", "/x%09y%7F%22%3C%3E%5C%5E%60%7B%7C%7Dz"},
+      {"http://h:8/p?a=1&b=/c;d@e!$'()*+,=:~", "http://h:8/p?a=1&b=/c;d@e!$'()*+,=:~"},
+      {"#only", ""},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(EscapeRequestTarget(C.Address), C.Target) << C.Address;
+  }
+}
+
 TEST(ReplaceExt, ReplacesAfterTheLastDotOrAppends) {
   std::string A = "setup.exe";
   ReplaceExt(A, "htm");

@@ -1,0 +1,23 @@
+// How a link's address becomes what a browser makes of it: the text of the attribute read as the address it
+// names, a document's file path written as the path of an address, and the file on disk a local address names.
+#pragma once
+
+#include "core/Strstore.h"
+
+// The address a link's attribute text names, as a browser reads it: tabs and line breaks inside it dropped,
+// blanks and control characters at both ends trimmed, character references decoded to the UTF-8 of the
+// characters they name (every named reference of HTML 4 and "&apos;", numeric ones of any code point; 128-159
+// as code page 1252 reads those bytes; a reference that names no character stays as written). A path that is
+// not UTF-8 (a Latin-1 page's own bytes) is read as code page 1252 and written in UTF-8, the encoding of names
+// on disk and of paths on the wire; the query keeps the page's bytes. Blanks inside stay: they are escaped
+// where the address is used.
+StrStore DecodeLinkAddress(const char* Link);
+
+// A file path written as the path of an address: its '%', '#' and '?' escaped, so that a folder or file named
+// with them is read back whole by LocalFileOfAddress rather than taken for an escape, a fragment or a query.
+StrStore FilePathAsAddress(const char* Path);
+
+// The file a local address names, as a browser opens it: "file://" (and "file://localhost") dropped, the
+// fragment (from the first '#') and the query (from the first '?') dropped, %-escapes decoded ('+' stays a
+// '+', and an escape of byte 0 stays as written).
+StrStore LocalFileOfAddress(const char* Address);

@@ -1,0 +1,75 @@
+// Tests of how a link's attribute text becomes the address a browser reads, a file path becomes the path of an
+// address, and a local address becomes the file on disk.
+#include "core/Linkaddress.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Str(const StrStore& S) { return std::string(S.text, static_cast<std::size_t>(S.length)); }
+
+TEST(LinkAddress, AttributeTextIsReadAsABrowserReadsIt) {
+  struct TCase {
+    const char* Link;
+    const char* Address;
+  } Cases[] = {
+      // References name characters, written in UTF-8 whatever their number.
+      {"caf&#233;.html", "caf\xC3\xA9.html"},
+      {"caf&eacute;.html", "caf\xC3\xA9.html"},
+      {"caf&#xE9;.html", "caf\xC3\xA9.html"},
+      {"&#26085;&#26412;&#35486;.html", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.html"},
+      {"&hellip;&euro;&apos;", "\xE2\x80\xA6\xE2\x82\xAC'"},
+      {"x&#150;y", "x\xE2\x80\x93y"},  // 150 is code page 1252's en dash, as browsers read it
+      {"a&#0;b&#x110000;",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},  // no character: the replacement character
+      {"?a=1&amp;b=2", "?a=1&b=2"},
+      // What names no character stays as written.
+      {"?a=1&b=2&copy", "?a=1&b=2&copy"},
+      {"&nosuch;&#;&#x;&;", "&nosuch;&#;&#x;&;"},
+      // Raw UTF-8 stays; a Latin-1 path becomes UTF-8, its query keeps the page's bytes.
+      {"caf\xC3\xA9.html", "caf\xC3\xA9.html"},
+      {"caf\xE9.html?q=\xE9", "caf\xC3\xA9.html?q=\xE9"},
+      {"caf\xE9&#233;.html", "caf\xC3\xA9\xC3\xA9.html"},
+      // A '#' of a reference does not end the path.
+      {"caf&#233;\xE9.html#\xE9", "caf\xC3\xA9\xC3\xA9.html#\xE9"},
+      // Blanks at both ends go, line breaks and tabs inside go, blanks inside stay.
+      {"  \t a page.html?q=a&amp;\n     b=9 \r\n", "a page.html?q=a&     b=9"},
+      {"&#32;x&#32;", "x"},
+      {"", ""},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(Str(DecodeLinkAddress(C.Link)), C.Address) << C.Link;
+  }
+  EXPECT_EQ(Str(DecodeLinkAddress(nullptr)), "");
+  // A long run of '&' without ';' is read in one walk.
+  const std::string Ampersands(100000, '&');
+  EXPECT_EQ(Str(DecodeLinkAddress(Ampersands.c_str())), Ampersands);
+}
+
+TEST(LinkAddress, LocalAddressesNameTheFileABrowserOpens) {
+  struct TCase {
+    const char* Address;
+    const char* File;
+  } Cases[] = {
+      {"/site/_static/theme.css?2022.1", "/site/_static/theme.css"},
+      {"/site/a%20page.html", "/site/a page.html"},
+      {"/site/caf%C3%A9.html#top", "/site/caf\xC3\xA9.html"},
+      {"/site/mod/core.html#</directory>", "/site/mod/core.html"},
+      {"/site/a+b%2.html", "/site/a+b%2.html"},
+      {"/site/nul%00.html", "/site/nul%00.html"},
+      {"file:///site/a%20b.html?x#y", "/site/a b.html"},
+      {"FILE://localhost/site/x.html", "/site/x.html"},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(Str(LocalFileOfAddress(C.Address)), C.File) << C.Address;
+  }
+  // A folder named with '%', '#' or '?' survives being written into an address and read back.
+  const char* const Path = "/home/u/C# 100%?/page.html";
+  EXPECT_EQ(Str(FilePathAsAddress(Path)), "/home/u/C%23 100%25%3F/page.html");
+  EXPECT_EQ(Str(LocalFileOfAddress((Str(FilePathAsAddress(Path)) + "?v=1#a/b").c_str())), Path);
+}
+
+}  // namespace
