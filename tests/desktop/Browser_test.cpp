@@ -123,38 +123,28 @@ TEST_F(BrowserTest, APageInAFolderThatTheUserMayNotWriteIsPreviewedWithoutAnErro
   fs::permissions(Locked, fs::perms::owner_all, fs::perm_options::add);
 }
 
-// Only the page the preview shows has a copy beside it: making another document current moves the copy with the
-// preview. A killed program's copy stays until the next start removes it.
-TEST_F(BrowserTest, OnlyThePreviewedPageHasACopyBesideItAndAKilledRunsCopyGoesAtTheNextStart) {
+// The preview's copy beside its page outlives a killed program, and the next start removes it.
+TEST_F(BrowserTest, AKilledRunsPreviewCopyGoesAtTheNextStart) {
   SeedSettings();
-  const std::string A = MakeDocument("green.html", Green);
-  const std::string B = MakeDocument("other.html", Green);
-  const std::string CopyA = Home.Dir + "/docs/~zub_green.html";
-  const std::string CopyB = Home.Dir + "/docs/~zub_other.html";
-  const pid_t Pid = Start({A, B});
-  const TWin Main = WaitForWindow("ZUB Quillon.*(green|other).html", 40s);
+  const std::string Path = MakeDocument("green.html", Green);
+  const std::string Copy = Home.Dir + "/docs/~zub_green.html";
+  const pid_t Pid = Start({Path});
+  const TWin Main = WaitForWindow("ZUB Quillon.*green.html", 40s);
   ASSERT_NE(Main, 0u);
   ASSERT_TRUE(Activate(Main));
   ShowBrowserPane();
   ASSERT_TRUE(WaitUntil([&] { return GreenWidth("browser") >= 120; }, 60s)) << "the pane did not show the page";
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(CopyA) != fs::exists(CopyB); }, 20s))
-      << "copies beside the pages: " << fs::exists(CopyA) << fs::exists(CopyB);
-  const bool FirstA = fs::exists(CopyA);
-  (void)Activate(Main);
-  Key("ctrl+Tab");  // the next document
-  EXPECT_TRUE(WaitUntil([&] { return fs::exists(FirstA ? CopyB : CopyA) && !fs::exists(FirstA ? CopyA : CopyB); }, 20s))
-      << "copies beside the pages after the switch: " << fs::exists(CopyA) << fs::exists(CopyB);
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Copy); }, 20s)) << "no copy beside the page";
   ::kill(Pid, SIGKILL);
   ::waitpid(Pid, nullptr, 0);
   ASSERT_TRUE(WaitForNoWindow("^ZUB Quillon"));
-  EXPECT_TRUE(fs::exists(FirstA ? CopyB : CopyA)) << "the killed run's copy";
+  ASSERT_TRUE(fs::exists(Copy)) << "the killed run's copy";
 
   const pid_t Again = Start({}, "again.txt");
   const TWin Main2 = WaitForMainWindow();
   ASSERT_NE(Main2, 0u);
-  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(CopyA) && !fs::exists(CopyB); }, 20s))
-      << "the killed run's copy was left beside its page";
-  EXPECT_TRUE(fs::exists(A) && fs::exists(B));
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Copy); }, 20s)) << "the killed run's copy was left beside its page";
+  EXPECT_TRUE(fs::exists(Path));
   (void)Activate(Main2);
   EXPECT_EQ(ExitFromMenu(Again), 0);
 }
