@@ -401,6 +401,10 @@ int PlaceUndoCopy(fileinfoclass* Old, int ResultHandle) {
     New->undoArray = nullptr;
     return TOOL_NOT_PLACED;
   }
+  // The tool changes lines, not how the file ends.
+  if (Old->text != nullptr) {
+    New->text->Strings()->FinalLineBreak = Old->text->Strings()->FinalLineBreak;
+  }
   // A failure here only leaves an undo copy behind that the tool's document would have replaced anyway.
   (void)Old->FreeUndoCopies();
   (void)New->CopyFrom(Old, 0);  // cannot fail: Old is a document

@@ -846,7 +846,9 @@ std::string TEasyStrings::GetSaveText() const {
   Result.reserve(Total);
   for (int I = 0; I < N; ++I) {
     Result.append(LineText(I));
-    Result.append(Break, BreakLen);
+    if (I + 1 < N || FinalLineBreak) {
+      Result.append(Break, BreakLen);
+    }
   }
   return Result;
 }
@@ -971,6 +973,7 @@ void TEasyStrings::SetTextBuffer(const char* Text, std::size_t Length) {
     Splitter.Feed(Text, Length);
     Splitter.Finish();
   }
+  FinalLineBreak = Length == 0 || Text[Length - 1] == '\n' || Text[Length - 1] == '\r';
 }
 
 void TEasyStrings::SaveToStream(TStream* Stream) {
@@ -998,7 +1001,9 @@ void TEasyStrings::SaveToStream(TStream* Stream) {
       }
       Buffer.append(T);
     }
-    Buffer.append(Break, BreakLen);
+    if (I + 1 < N || FinalLineBreak) {
+      Buffer.append(Break, BreakLen);
+    }
   }
   Flush();
 }
@@ -1079,6 +1084,7 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   std::size_t LineStart = 0;  // where the line being read starts
   std::size_t Scanned = 0;    // where the search for the next break goes on
   std::size_t Feeds = 0;      // line feeds passed so far
+  bool EndsWithBreak = true;  // an empty stream has no last line to keep as it was
   // Hands over every line whose break has been read; at the end, also the text after the last break.
   auto Split = [&](bool Last) {
     char* const Data = Block.Data();
@@ -1115,6 +1121,8 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     while (Read < Total) {
       const std::size_t N = std::min(Total - Read, Piece);
       Stream->ReadBuffer(Block.Data() + Read, static_cast<LongInt>(N));
+      // Read before the split puts a null byte in place of each break.
+      EndsWithBreak = Block.Data()[Read + N - 1] == '\n' || Block.Data()[Read + N - 1] == '\r';
       // Looked for while the piece is in the cache: a text without tabs needs no look into its lines for them.
       Tabs = Tabs || std::memchr(Block.Data() + Read, '\t', N) != nullptr;
       if (First) {
@@ -1160,6 +1168,7 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     FLoadLongest = Longest;
     FLoadLongestLength = static_cast<int>(std::min<std::size_t>(LongestLength, INT_MAX));
     FLoadTabs = Tabs;
+    FinalLineBreak = EndsWithBreak;
     Changed();
     DropMade.Release();
   }

@@ -287,12 +287,13 @@ public:
   void Exchange(Integer Index1, Integer Index2) override;
   void Clear() override;
   void SetUpdateState(bool Updating) override;
-  // The lines joined and followed by the break of LineBreakStyle (raw text); empty for an empty store.
+  // The lines joined by the break of LineBreakStyle (raw text), the last one followed by it only with
+  // FinalLineBreak; empty for an empty store.
   std::string GetSaveText() const;
   // Writes what GetSaveText gives, through a reused buffer; an empty store writes nothing.
   void SaveToStream(TStream* Stream) override;
   // Replaces the lines with Text split at CR LF, CR or LF, one Add per line, inside one update. Every
-  // byte other than the line breaks is kept.
+  // byte other than the line breaks is kept; FinalLineBreak says whether Text ended with one.
   void SetTextBuffer(const char* Text, std::size_t Length);
   // Loads the rest of the stream as SetTextBuffer does. A failed read leaves the lines as they were.
   void LoadFromStream(TStream* Stream) override;
@@ -416,6 +417,9 @@ public:
   int LastChanged = -1;
   bool VisibilityChanging = false;
   int LineBreakStyle = lbsCRLF;
+  // Whether the last line is followed by a line break when saved: as the text last loaded (SetTextBuffer,
+  // LoadFromStream) ended, so that a file keeps its last line as it was; a text not loaded, or loaded empty, has one.
+  bool FinalLineBreak = true;
   TEasyVisibleLinesList* HiddenLines() const { return FHiddenLines; }
 
 private:

@@ -12,11 +12,14 @@
 #include "core/Windowcontrol.h"
 
 #include "editor/Easyeditsource.h"
+#include "mainwindow/Previewcopies.h"
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Quickeditmainform.h"
 #include "platform/controls/BrowserControl.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/win/Messages.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +53,50 @@ void SetFree(fileinfoclass* Document) {
   Document->onDisk = 0;
   Document->SetFlags(DOCFLAG_BROWSER_SOURCE, false);
   Document->SetFlags(DOCFLAG_DETACHED_SOURCE, true);
+}
+
+// Only the document the preview shows keeps its copy (Keep; null: none): the copies of all others go, the undo
+// copies' included.
+void RemovePreviewCopies(fileinfoclass* Keep) {
+  volatileclass* Vol = prg != nullptr ? prg->volatileState : nullptr;
+  if (Vol == nullptr) {
+    return;
+  }
+  for (PointerArrayManager* Documents : {Vol->documents, Vol->undoDocuments}) {
+    for (int I = 0; Documents != nullptr && I < Documents->getCount(); ++I) {
+      auto* Document = static_cast<fileinfoclass*>(Documents->getPointer(I));
+      if (Document != nullptr && Document != Keep && Document->temporaryFile.length > 0) {
+        const std::string Copy = Document->temporaryFile.text;
+        (void)::unlink(Copy.c_str());  // a copy gone already is as good
+        Document->temporaryFile.clear();
+        PreviewCopies::Forgotten(Copy);
+      }
+    }
+  }
+}
+
+// A copy away from the page's own place (a web document's, or a file's in a folder the user may not write) gets
+// the page's address as the base of its relative links, so that its style sheets and pictures are found.
+void AddPreviewBase(fileinfoclass* Document) {
+  const std::string Copy = Document->temporaryFile.text;
+  std::string Base;
+  if (Document->onDisk != 0) {
+    const std::string Name = Document->name.text ? Document->name.text : "";
+    if (PreviewCopies::FolderOf(Copy) != PreviewCopies::FolderOf(Name)) {
+      Base = PreviewCopies::FileAddress(Name);
+    }
+  } else if (Document->webOrigin != nullptr) {
+    const char* Address = Document->GetName(NAME_WEB | NAME_WEB_EFFECTIVE);
+    Base = Address != nullptr ? Address : "";
+  }
+  if (Base.empty() || Document->text == nullptr) {
+    return;
+  }
+  const std::string Text = Document->text->Strings()->GetSaveText();
+  const std::string Based = PreviewCopies::WithBase(Text, Base);
+  if (Based != Text) {
+    (void)WriteFileReplacing(Copy, Based);  // the copy without the base still shows the page
+  }
 }
 
 }  // namespace
@@ -198,8 +245,11 @@ int TBrowserPane::NavigateTo(const char* Address, int Flags) {
       if (Document->CanPreview() == 0) {
         return NAVIGATE_NOT_PREVIEWABLE;
       }
+      RemovePreviewCopies(Document);
       if (Document->SaveToFile(nullptr, SAVE_TEMPORARY_COPY) == FILE_DONE) {
         Target = Document->temporaryFile.text;
+        AddPreviewBase(Document);
+        PreviewCopies::Recorded(Target);
         WBPanel->SetTag(reinterpret_cast<NativeInt>(Document));
       } else {
         Target.clear();
@@ -207,6 +257,7 @@ int TBrowserPane::NavigateTo(const char* Address, int Flags) {
       }
     }
   } else {
+    RemovePreviewCopies(nullptr);
     WBPanel->SetTag(0);
   }
   if ((Flags & NAVIGATE_ADDRESS_BOX_TEXT) != 0) {
@@ -582,6 +633,9 @@ void TBrowserPane::Apply(int ViewFlags) {
   } else if (WebBrowserToolWindow->Visible()) {
     (void)Wait(WAIT_STOP_FIRST);  // without a browser there is nothing to stop
     WebBrowserToolWindow->SetVisible(false);
+    // Nothing is previewed any more: no copy is kept.
+    RemovePreviewCopies(nullptr);
+    WBPanel->SetTag(0);
   }
 }
 

@@ -807,6 +807,7 @@ inline constexpr int SPELLCHECK_NO_TAB_CONTROL = -3;
 inline constexpr int MSG_ERROR = 0x1;
 inline constexpr int MSG_INFORMATION = 0x2;
 inline constexpr int MSG_QUESTION = 0x4;
+inline constexpr int MSG_DEFAULT_NO = 0x8;  // a question whose Yes loses something: No is the default
 inline constexpr int MSG_NOT_ON_STATUS_BAR = 0x100;
 inline constexpr int MSG_STATUS_BAR_ONLY = 0x200;
 // Flags of TZUBQEForm::UpdateStatusPanels.

@@ -11,6 +11,7 @@
 #include "mainwindow/Browserpane.h"
 #include "mainwindow/Documenttabs.h"
 #include "mainwindow/Linkspane.h"
+#include "mainwindow/Previewcopies.h"
 #include "platform/win/ApplicationIcon.h"
 #include "platform/win/Modules.h"
 #include "mainwindow/Programimages.h"
@@ -261,6 +262,8 @@ void TZUBQEForm::FormCreate(TObject*) {
   if (!prg || !prg->interface || !prg->volatileState) {
     return;
   }
+  // The preview copies a killed run left beside the documents it showed.
+  (void)PreviewCopies::RemoveLeftCopies();
   interfaceclass* I = prg->interface;
   if (!I->mainFormBoundsStored) {
     FirstStartBounds(*I, *prg->volatileState, Screen->WorkAreaRect());

@@ -116,7 +116,8 @@ int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
     const std::string Question =
         Quoted(Document->name.text) +
         " has changed on disk. Are you sure that you want to save this file and overwrite the changes on disk?";
-    if (ShowMessageBox(StrStore(Question.c_str()), StrStore("Quillon: Overwrite Changes?"), MSG_QUESTION) != IDYES) {
+    if (ShowMessageBox(StrStore(Question.c_str()), StrStore("Quillon: Overwrite Changes?"),
+                       MSG_QUESTION | MSG_DEFAULT_NO) != IDYES) {
       return SAVE_CANCELLED;
     }
   }
@@ -297,7 +298,8 @@ int TZUBQEForm::Reload(fileinfoclass* Document) {
   if (Document->text != nullptr && Document->text->Modified) {
     const std::string Question =
         "You will lose your changes if you reload this document. Do you still want to reload " + Name + "?";
-    if (ShowMessageBox(StrStore(Question.c_str()), StrStore("Quillon: Reload?"), MSG_QUESTION) != IDYES) {
+    if (ShowMessageBox(StrStore(Question.c_str()), StrStore("Quillon: Reload?"), MSG_QUESTION | MSG_DEFAULT_NO) !=
+        IDYES) {
       return 3;
     }
   }
@@ -337,7 +339,9 @@ int TZUBQEForm::CheckDiskChanges(int Flags) {
     bool DoReload = Action != DOC_CHANGE_IGNORE;
     if (Action == DOC_CHANGE_ASK) {
       const std::string Question = "Document " + Quoted(Document->name.text) + " has changed on disk. Reload?";
-      DoReload = ShowMessageBox(StrStore(Question.c_str()), StrStore("Quillon: Reload?"), MSG_QUESTION) == IDYES;
+      // Not reloading loses nothing: the file stays as it is on disk, the text as it is in the editor.
+      DoReload = ShowMessageBox(StrStore(Question.c_str()), StrStore("Quillon: Reload?"),
+                                MSG_QUESTION | MSG_DEFAULT_NO) == IDYES;
     }
     if (DoReload && Reload(Document) != 0) {
       return 2;

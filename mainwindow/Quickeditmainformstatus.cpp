@@ -53,7 +53,7 @@ int TZUBQEForm::ShowMessageBox(const StrStore& Text, const StrStore& Caption, in
   }
   UINT Type = MB_SETFOREGROUND;
   if ((Flags & MSG_QUESTION) != 0) {
-    Type |= MB_YESNO | MB_ICONQUESTION;
+    Type |= MB_YESNO | MB_ICONQUESTION | ((Flags & MSG_DEFAULT_NO) != 0 ? MB_DEFBUTTON2 : MB_DEFBUTTON1);
   } else if ((Flags & MSG_INFORMATION) != 0) {
     Type |= MB_ICONINFORMATION;
   } else if ((Flags & MSG_ERROR) != 0) {

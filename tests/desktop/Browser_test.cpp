@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -118,6 +121,32 @@ TEST_F(BrowserTest, APageInAFolderThatTheUserMayNotWriteIsPreviewedWithoutAnErro
   (void)Activate(Main);
   EXPECT_EQ(ExitFromMenu(Pid), 0);
   fs::permissions(Locked, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// The preview's copy beside its page outlives a killed program, and the next start removes it.
+TEST_F(BrowserTest, AKilledRunsPreviewCopyGoesAtTheNextStart) {
+  SeedSettings();
+  const std::string Path = MakeDocument("green.html", Green);
+  const std::string Copy = Home.Dir + "/docs/~zub_green.html";
+  const pid_t Pid = Start({Path});
+  const TWin Main = WaitForWindow("ZUB Quillon.*green.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  ShowBrowserPane();
+  ASSERT_TRUE(WaitUntil([&] { return GreenWidth("browser") >= 120; }, 60s)) << "the pane did not show the page";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Copy); }, 20s)) << "no copy beside the page";
+  ::kill(Pid, SIGKILL);
+  ::waitpid(Pid, nullptr, 0);
+  ASSERT_TRUE(WaitForNoWindow("^ZUB Quillon"));
+  ASSERT_TRUE(fs::exists(Copy)) << "the killed run's copy";
+
+  const pid_t Again = Start({}, "again.txt");
+  const TWin Main2 = WaitForMainWindow();
+  ASSERT_NE(Main2, 0u);
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(Copy); }, 20s)) << "the killed run's copy was left beside its page";
+  EXPECT_TRUE(fs::exists(Path));
+  (void)Activate(Main2);
+  EXPECT_EQ(ExitFromMenu(Again), 0);
 }
 
 // The browser pane shown for the first time in a maximized window: the window stays maximized, even where the

@@ -286,6 +286,40 @@ TEST_F(EditingTest, AQuickToolsResultIsAChangeThatClosingAsksAboutAndSaves) {
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
+// A quick tool's change, saved and then undone: no question about a change on disk comes (the program wrote the
+// file itself), the page comes back, and saving it again writes the page as it was.
+TEST_F(EditingTest, AToolsChangeSavedAndThenUndoneAsksNothingAndTheNextSaveWritesThePageAsItWas) {
+  const std::string Path = MakeDocument("upper.html", Page);
+  const TWin Main = Open(Path, "upper.html");
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(ChooseFromMenu("alt+t", {"u"}));  // Quick Uppercase
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "upper.html**"); })) << Title(Main);
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "<P>"); })) << ReadFile(Path);
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return !Contains(T, "**"); })) << Title(Main);
+  ASSERT_TRUE(ChooseFromMenu("alt+e", {"Down", "Down", "Return"}));  // Undo Last Major Change/Last Tool
+  EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "upper.html**"); })) << Title(Main);
+  EXPECT_EQ(WaitForWindow("Reload", 3s), 0u) << "the program's own save was taken for a change on disk";
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+s");
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(Path) == Page; })) << ReadFile(Path);
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
+// A page whose last line has no line break keeps it so when saved.
+TEST_F(EditingTest, APageWithoutAFinalLineBreakIsSavedWithoutOne) {
+  const std::string Bare = Page.substr(0, Page.size() - 1);
+  const std::string Path = MakeDocument("bare.html", Bare);
+  const TWin Main = Open(Path, "bare.html");
+  ASSERT_NE(Main, 0u);
+  Key("ctrl+Home");
+  Type("X");
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "X<!DOCTYPE"); })) << ReadFile(Path);
+  EXPECT_EQ(ReadFile(Path), "X" + Bare);
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
 // Ctrl+F4 opens the validator engine's options and leaves the page open: File > Close has no shortcut.
 TEST_F(EditingTest, CtrlF4OpensTheEngineOptionsAndClosesNoPage) {
   const std::string Path = MakeDocument("kept.html", "<p>kept</p>\n");

@@ -38,6 +38,42 @@ TEST(EasyStrings, SaveWritesEveryLineWithItsBreakAndNothingForAnEmptyStore) {
   EXPECT_EQ(SaveText(S), std::string("a\r\n\r\nb\r\n"));
 }
 
+// A loaded text keeps its end when saved: a break after the last line only where there was one, or where a line
+// has been added after it since.
+TEST(EasyStrings, SaveEndsTheLastLineAsTheLoadedTextDid) {
+  struct Case {
+    std::string Loaded, Saved;
+  };
+  for (const Case& C : std::vector<Case>{{"a\nb", "a\nb"},
+                                         {"a\nb\n", "a\nb\n"},
+                                         {"a\r\nb\r\n", "a\nb\n"},
+                                         {"a\rb\r", "a\nb\n"},
+                                         {"a\n\n", "a\n\n"},
+                                         {"a", "a"},
+                                         {"", ""}}) {
+    for (const bool Stream : {true, false}) {
+      TEasyStrings S;
+      S.LineBreakStyle = lbsLF;
+      if (Stream) {
+        LoadText(S, C.Loaded);
+      } else {
+        S.SetTextBuffer(C.Loaded.data(), C.Loaded.size());
+      }
+      EXPECT_EQ(SaveText(S), C.Saved) << C.Loaded << (Stream ? " (stream)" : " (buffer)");
+      EXPECT_EQ(S.GetSaveText(), C.Saved) << C.Loaded;
+    }
+  }
+  // A line break typed at the end of a last line without one gives the file one; an empty load has no end to keep.
+  TEasyStrings S;
+  S.LineBreakStyle = lbsLF;
+  LoadText(S, "a");
+  S.Add("");
+  EXPECT_EQ(SaveText(S), "a\n");
+  LoadText(S, "");
+  S.Add("typed");
+  EXPECT_EQ(SaveText(S), "typed\n");
+}
+
 TEST(EasyStrings, LoadSplitsAtEveryBreakKindAndKeepsAllOtherBytes) {
   TEasyStrings S;
   LoadText(S, "one\r\ntwo\rthree\nfour\n\nlast");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -115,6 +116,54 @@ void SetFolderModes(const std::string& Root, fs::perms Mode) {
       fs::permissions(It->path(), Mode, Ignored);
     }
   }
+}
+
+// No installed file names the folders the build was made from (with the build's relative paths).
+void ExpectNoBuildPath(const std::string& Prefix) {
+#ifdef ZUBQ_RELATIVE_PATHS
+  for (const fs::directory_entry& E : fs::recursive_directory_iterator(Prefix)) {
+    if (E.is_regular_file() && !E.is_symlink()) {
+      const std::string Image = ReadFile(E.path().string());
+      for (const std::string& Folder : {std::string(ZUBQ_SOURCE_DIR), std::string(ZUBQ_BINARY_DIR)}) {
+        EXPECT_FALSE(Contains(Image, Folder + "/")) << E.path() << " names " << Folder;
+      }
+    }
+  }
+#else
+  (void)Prefix;
+#endif
+}
+
+// The ELF file's section names; empty for a file that is not a 64-bit ELF file.
+std::set<std::string> SectionNames(const std::string& Image) {
+  std::set<std::string> Names;
+  auto Get = [&](std::size_t At, std::size_t Size) -> std::uint64_t {
+    std::uint64_t Value = 0;
+    for (std::size_t I = Size; I-- > 0;) {
+      Value = (Value << 8) | static_cast<unsigned char>(Image[At + I]);
+    }
+    return Value;
+  };
+  if (Image.size() < 64 ||
+      Image.compare(0, 4,
+                    "\x7f"
+                    "ELF") != 0 ||
+      Image[4] != 2) {
+    return Names;
+  }
+  const std::uint64_t Table = Get(0x28, 8), EntrySize = Get(0x3A, 2), Count = Get(0x3C, 2), Strings = Get(0x3E, 2);
+  auto Header = [&](std::uint64_t I) { return Table + I * EntrySize; };
+  if (Strings >= Count || Header(Count) > Image.size()) {
+    return Names;
+  }
+  const std::uint64_t NamesAt = Get(Header(Strings) + 0x18, 8);
+  for (std::uint64_t I = 0; I < Count; ++I) {
+    const std::uint64_t Name = NamesAt + Get(Header(I), 4);
+    if (Name < Image.size()) {
+      Names.insert(Image.c_str() + Name);
+    }
+  }
+  return Names;
 }
 
 // The build installed into <Root>/prefix; the program is run by a user who cannot write the prefix: the superuser
@@ -276,6 +325,7 @@ TEST_F(Installed, AUserWhoCannotWriteThePrefixValidatesAPageIntoAReportInTheirHo
             0)
       << ReadFile(Root / "install.txt");
   CheckLayout();
+  ExpectNoBuildPath(Prefix);
 
   Write(Site + "/page.html",
         "<!DOCTYPE html>\n<html lang=\"en\"><head><title>Page</title></head>\n"
@@ -345,6 +395,32 @@ TEST_F(Installed, AUserWhoCannotWriteThePrefixValidatesAPageIntoAReportInTheirHo
   // the desktop's menus.
   EXPECT_EQ(ReadFile(Home + "/.local/share/applications/zubquillon.desktop"),
             ReadFile(Prefix + "/share/applications/zubquillon.desktop"));
+}
+
+// Installed with --strip, the program and its libraries hold no debugging information and no symbol table, and no
+// installed file names the folders it was built from.
+TEST_F(Installed, AStrippedInstallHoldsNoDebuggingInformationAndNoBuildPath) {
+  fs::create_directories(Root / "installer");
+  ASSERT_EQ(RunToEnd({ZUBQ_CMAKE_COMMAND, "--install", ZUBQ_BINARY_DIR, "--prefix", Prefix, "--strip"},
+                     Root / "install.txt", Root / "installer"),
+            0)
+      << ReadFile(Root / "install.txt");
+  CheckLayout();
+  int Programs = 0;
+  for (const fs::directory_entry& E : fs::recursive_directory_iterator(Prefix)) {
+    if (!E.is_regular_file() || E.is_symlink()) {
+      continue;
+    }
+    const std::string Image = ReadFile(E.path().string());
+    const std::set<std::string> Sections = SectionNames(Image);
+    if (!Sections.empty()) {
+      ++Programs;
+      EXPECT_EQ(Sections.count(".debug_info"), 0u) << E.path();
+      EXPECT_EQ(Sections.count(".symtab"), 0u) << E.path();
+    }
+  }
+  EXPECT_GE(Programs, 5);  // the program, the worker, the layer, its toolkit backend and the engine
+  ExpectNoBuildPath(Prefix);
 }
 
 // The install's first step on its own: with every file the build must have made it lets the install go on; with some

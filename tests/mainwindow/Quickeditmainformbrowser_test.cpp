@@ -10,7 +10,9 @@
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Browserpane.h"
 #include "mainwindow/Documenttabs.h"
+#include "core/Fileinfoextraclass.h"
 #include "mainwindow/Linkspane.h"
+#include "mainwindow/Previewcopies.h"
 #include "mainwindow/Resultspane.h"
 #include "platform/classes/Registry.h"
 #include "platform/controls/BrowserControl.h"
@@ -303,6 +305,71 @@ TEST_F(MainFormBrowserTest, PreviewShowsTheDocumentAndRefusesWhatCannotBeShown) 
   Form->WBRefreshBtnClick(nullptr);
   EXPECT_EQ(BoxesCaptioned("Quillon: Cannot Preview"), 1u);
   EXPECT_EQ(Form->IsPreviewable(Form->GetCurrentFile(), nullptr, 1 | 4), 0);
+}
+
+// A page opened from the web is previewed with its own address as the base of its relative links: its style sheet
+// and picture are asked of its server. A page of its own base keeps it.
+TEST_F(MainFormBrowserTest, AWebPageIsPreviewedWithItsRelativeLinksTakenFromItsAddress) {
+  const std::string Html =
+      "<!DOCTYPE html>\n<html><head><title>Web</title><link rel=\"stylesheet\" href=\"style.css\">"
+      "</head><body><img src=\"img/pic.png\" alt=\"\"><p>web</p></body></html>";
+  Site.SetRoute("/docs/page.html", Page(Html));
+  NetTest::TSiteServer::TRoute Css = Page("p { color: red; }\n");
+  Css.contentType = "text/css";
+  Site.SetRoute("/docs/style.css", Css);
+  fileinfoextraclass Origin;
+  Origin.address = Site.Url("/docs/page.html").c_str();
+  ASSERT_EQ(Form->OpenWebDocument(&Origin, "ZUBOpenFromWeb.txt", 2), 0);
+  fileinfoclass* Web = Form->GetCurrentFile();
+  ASSERT_NE(Web, nullptr);
+  ASSERT_EQ(Web->onDisk, 0);
+  SetPreview(true);
+  OpenPane();
+  const int Before = Completed;
+  Form->NavigateWebBrowser(Form, 0x40);
+  ASSERT_TRUE(WaitForPages(Before + 1));
+  ASSERT_TRUE(Harness::RunUntil(
+      [&] { return Site.Count("/docs/style.css") > 0 && Site.Count("/docs/img/pic.png") > 0; }, LoadTimeout))
+      << "the preview did not ask the page's server for its style sheet and picture: " << [&] {
+           std::string Asked;
+           for (const std::string& P : Site.Paths()) {
+             Asked += P + " ";
+           }
+           return Asked + ReadFile(Web->temporaryFile.text);
+         }();
+  const std::string Copy = ReadFile(Web->temporaryFile.text);
+  EXPECT_NE(Copy.find("<head><base href=\"" + Site.Url("/docs/page.html") + "\" /><title>"), std::string::npos) << Copy;
+  // The document's own text has no base: only the copy the browser reads.
+  EXPECT_EQ(TextOf(Web).find("<base"), std::string::npos);
+}
+
+// Only the document the preview shows keeps a copy beside its file: the copy goes when another document is
+// previewed, and when the pane is closed.
+TEST_F(MainFormBrowserTest, OnlyThePreviewedDocumentKeepsACopyBesideItsFile) {
+  const std::string A = Dir + "/a.html";
+  const std::string B = Dir + "/b.html";
+  std::ofstream(A) << "<p>a</p>\n";
+  std::ofstream(B) << "<p>b</p>\n";
+  SetPreview(true);
+  OpenPane();
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, A.c_str(), 0, nullptr), 0);
+  int Before = Completed;
+  Form->NavigateWebBrowser(Form, 0x40);
+  ASSERT_TRUE(WaitForPages(Before + 1));
+  EXPECT_TRUE(std::filesystem::exists(Dir + "/~zub_a.html"));
+  // Selecting a tab previews its document (as the pane's state asks).
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, B.c_str(), 0, nullptr), 0);
+  Before = Completed;
+  Form->NavigateWebBrowser(Form, 0x40);
+  ASSERT_TRUE(WaitForPages(Before + 1));
+  EXPECT_TRUE(std::filesystem::exists(Dir + "/~zub_b.html"));
+  EXPECT_FALSE(std::filesystem::exists(Dir + "/~zub_a.html")) << "the copy of a document no longer previewed stayed";
+  EXPECT_NE(ReadFile(PreviewCopies::RecordFile()).find("/~zub_b.html"), std::string::npos);
+  Form->ViewWebBrowserClick(nullptr);  // the pane closes
+  ASSERT_FALSE(prg->interface->flags.has(IF40::WebBrowser));
+  EXPECT_FALSE(std::filesystem::exists(Dir + "/~zub_b.html"));
+  EXPECT_TRUE(std::filesystem::exists(A));
+  EXPECT_TRUE(std::filesystem::exists(B));
 }
 
 // Names: an absolute path needs a preview extension (a language suffix skipped), addresses and folders do not.

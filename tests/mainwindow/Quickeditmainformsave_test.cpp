@@ -152,6 +152,7 @@ TEST_F(MainFormSaveTest, SavingAFileChangedOnDiskAsksFirstAndAFailedWriteKeepsTh
   Dialogs.QueueAnswer(IDNO);
   EXPECT_EQ(Form->SaveFileTab(nullptr, -1, 0), 1);
   EXPECT_EQ(LastCaption(), "Quillon: Overwrite Changes?");
+  EXPECT_EQ(Dialogs.Shown().back().DefaultButton, IDNO);  // Enter keeps what is on disk
   EXPECT_EQ(Read(Path), "theirs, longer\n");
 
   // The folder goes away: the write fails, the text stays changed.
@@ -197,6 +198,7 @@ TEST_F(MainFormSaveTest, ReloadAsksBeforeDroppingChangesAndRefusesAnUntitledText
   Write("mine");
   Dialogs.QueueAnswer(IDNO);
   EXPECT_EQ(Form->Reload(Current()), 3);
+  EXPECT_EQ(Dialogs.Shown().back().DefaultButton, IDNO);
   EXPECT_EQ(FirstLine(), "mine");
   Dialogs.QueueAnswer(IDYES);
   EXPECT_EQ(Form->Reload(Current()), 0);
@@ -217,6 +219,7 @@ TEST_F(MainFormSaveTest, AChangeOnDiskIsAskedAboutOnceAndAVanishedFileWarnedOnce
   ASSERT_EQ(Asked(), Before + 1);
   EXPECT_EQ(LastCaption(), "Quillon: Reload?");
   EXPECT_EQ(Dialogs.Shown().back().Text, "Document \"" + Path + "\" has changed on disk. Reload?");
+  EXPECT_EQ(Dialogs.Shown().back().DefaultButton, IDNO);  // Enter keeps the text in the editor
   EXPECT_EQ(FirstLine(), "second, longer");
   Form->FormActivate(Form);
   EXPECT_EQ(Asked(), Before + 1);

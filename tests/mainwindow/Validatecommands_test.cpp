@@ -1,5 +1,6 @@
 // The validation and tool commands of the main window with the real engine: Validate All, the batch wizard
 // hand-over, the quick tools and the undo of the last major change.
+#include "FileDialogSteps.h"
 #include "MainFormFixture.h"
 
 #include "core/Enginejobs.h"
@@ -10,8 +11,11 @@
 #include "editor/Easyeditor.h"
 #include "shell/Uptopendlg.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <iterator>
 
 namespace {
@@ -55,6 +59,12 @@ protected:
       T += D->text->Strings()->Strings(I) + "\n";
     }
     return T;
+  }
+  static std::string ReadFile(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    return S.str();
   }
   int Boxes(const std::string& Caption) {
     int N = 0;
@@ -171,6 +181,41 @@ TEST_F(ValidateCommandsTest, QuickToolThenUndoLastMajorChangeAsksWhenChangedAndR
   Form->ToolsLowercaseClick(nullptr);
   EXPECT_GE(Form->GetCurrentFile()->undoCopyIndex1, 0);
   EXPECT_EQ(Text(Form->GetCurrentFile()), "<p class=\"x\">Text</p>\n");
+}
+
+// The program's own saves after a tool are not changes on disk: the undo asks nothing and brings the text back
+// under the name the document has now, also after Save As.
+TEST_F(ValidateCommandsTest, UndoAfterTheProgramsOwnSaveAsksNothingAndKeepsTheSavedName) {
+  const std::string Path = Dir + "/saved.html";
+  std::ofstream(Path, std::ios::binary) << "<p>Text</p>\n";
+  // The file is older than any save of the test, whatever the file system's clock steps.
+  std::filesystem::last_write_time(Path, std::filesystem::last_write_time(Path) - std::chrono::hours(1));
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+  fileinfoclass* D = Form->GetCurrentFile();
+  const std::string Before = Text(D);
+  Form->ToolsUppercaseClick(nullptr);
+  ASSERT_EQ(Form->SaveFileTab(nullptr, -1, 0), 0);
+  std::size_t Asked = Dialogs.Shown().size();
+  Form->EditUndoLastMajorChangeClick(nullptr);
+  EXPECT_EQ(Dialogs.Shown().size(), Asked);
+  EXPECT_EQ(Text(Form->GetCurrentFile()), Before);
+  EXPECT_TRUE(Form->GetCurrentFile()->text->Modified);
+  Form->FormActivate(Form);
+  EXPECT_EQ(Dialogs.Shown().size(), Asked);
+
+  const std::string Renamed = Dir + "/renamed.html";
+  Form->ToolsUppercaseClick(nullptr);
+  int Saved = 99;
+  EXPECT_EQ(FileDialogSteps::Answer("Save As", {Renamed}, [&] { Saved = Form->SaveFileTab(nullptr, -1, 1); }), 1);
+  ASSERT_EQ(Saved, 0);
+  Asked = Dialogs.Shown().size();
+  Form->EditUndoLastMajorChangeClick(nullptr);
+  EXPECT_EQ(Dialogs.Shown().size(), Asked);
+  EXPECT_EQ(std::string(Form->GetCurrentFile()->name.text), Renamed);
+  ASSERT_EQ(Form->SaveFileTab(nullptr, -1, 0), 0);
+  EXPECT_EQ(Dialogs.Shown().size(), Asked);
+  EXPECT_EQ(ReadFile(Renamed), Before);
+  EXPECT_EQ(ReadFile(Path), "<P>Text</P>\n");
 }
 
 // When the document array refuses the copy, the copy goes back to its slot and the document stays as it was.

@@ -17,6 +17,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <cstdlib>
@@ -90,6 +91,9 @@ public:
     Container->setFocusProxy(FView);
     LiveViews().insert(FView);
     FPage = new TBrowserPage(QWebEngineProfile::defaultProfile(), this, FView);
+    // A page from a file reaches the web as the platform's control lets it: a preview's copy of a web page gets its
+    // style sheets and pictures from the page's own address.
+    FPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     FView->setPage(FPage);
     SetWidget(Container);
     Connect();
