@@ -118,7 +118,7 @@ TTBToolbar* inserterclass::CreateToolbar() {
     Bar->SetSkin(Skin);
   }
   Bar->OnClose = MainFormHandler<void(TObject*)>(INSERTER_CLOSE_HANDLER);
-  Bar->CloseButton = true;
+  Bar->SetCloseButton(true);
   Bar->SetFullSize(false);
   Bar->SetProcessShortCuts(false);
   Bar->HideWhenInactive = true;

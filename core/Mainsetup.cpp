@@ -248,7 +248,7 @@ int SetupMenuBar(TComponent* Toolbar, int Flags) {
   Bar->SetMenuBar(true);
   Bar->SetFullSize(false);
   Bar->SetShrinkMode(tbsmWrap);
-  Bar->CloseButton = false;
+  Bar->SetCloseButton(false);
   Bar->SetProcessShortCuts(true);
   Bar->SmoothDrag = true;
   return 0;

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -111,25 +112,45 @@ void HandleWMPrint(HWND Wnd, TMessage& Message, THandleWMPrintNCPaintProc NCPain
       SendMessage(Wnd, WM_ERASEBKGND, Message.WParam, 0);
     }
     SendMessage(Wnd, WM_PRINTCLIENT, Message.WParam, 0);
+    // A child or owned window is printed where it lies over this window's client area, clipped to itself.
+    auto PrintAt = [&](HWND Other, LPARAM OtherFlags) {
+      TRect CR;
+      GetWindowRect(Other, &CR);
+      const int ChildSaved = SaveDC(DC);
+      TPoint Org;
+      GetWindowOrgEx(DC, &Org);
+      const int X = CR.Left - Origin.X;
+      const int Y = CR.Top - Origin.Y;
+      IntersectClipRect(DC, X, Y, X + CR.Width(), Y + CR.Height());
+      SetWindowOrgEx(DC, Org.X - X, Org.Y - Y, nullptr);
+      SendMessage(Other, WM_PRINT, Message.WParam, OtherFlags);
+      RestoreDC(DC, ChildSaved);
+    };
     if (Flags & PrfChildren) {
       for (HWND Child = GetWindow(Wnd, GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(Child)) {
-          continue;
+        if (IsWindowVisible(Child)) {
+          PrintAt(Child, PrfNonClient | PrfClient | PrfEraseBkgnd | PrfChildren);
         }
-        TRect CR;
-        GetWindowRect(Child, &CR);
-        const int ChildSaved = SaveDC(DC);
-        TPoint Org;
-        GetWindowOrgEx(DC, &Org);
-        const int X = CR.Left - Origin.X;
-        const int Y = CR.Top - Origin.Y;
-        IntersectClipRect(DC, X, Y, X + CR.Width(), Y + CR.Height());
-        SetWindowOrgEx(DC, Org.X - X, Org.Y - Y, nullptr);
-        SendMessage(Child, WM_PRINT, Message.WParam, PrfNonClient | PrfClient | PrfEraseBkgnd | PrfChildren);
-        RestoreDC(DC, ChildSaved);
       }
     }
-    (void)PrfOwned;
+    if (Flags & PrfOwned) {
+      struct TOwned {
+        HWND Owner;
+        std::vector<HWND> Windows;
+      } Owned{Wnd, {}};
+      EnumWindows(
+          [](HWND W, LPARAM Data) -> BOOL {
+            auto* O = reinterpret_cast<TOwned*>(Data);
+            if (GetWindow(W, GW_OWNER) == O->Owner && IsWindowVisible(W)) {
+              O->Windows.push_back(W);
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&Owned));
+      for (HWND W : Owned.Windows) {
+        PrintAt(W, static_cast<LPARAM>(Flags));
+      }
+    }
   }
   RestoreDC(DC, Saved);
 }

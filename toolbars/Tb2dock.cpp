@@ -5,6 +5,7 @@
 #include "toolbars/Tb2background.h"
 #include "toolbars/Tb2common.h"
 #include "toolbars/Tb2dockable.h"
+#include "toolbars/Tbskins.h"
 
 #include <algorithm>
 #include <sstream>
@@ -17,6 +18,10 @@ void TTBDock::Publish(TMetaClass& Meta) {
   P.Property("AllowDrag", &TTBDock::AllowDrag, &TTBDock::SetAllowDrag).Default(true);
   P.Property("Background", &TTBDock::Background, &TTBDock::SetBackground);
   P.Property("BackgroundOnToolbars", &TTBDock::BackgroundOnToolbars, &TTBDock::SetBackgroundOnToolbars).Default(true);
+  P.Property("BoundLines", &TTBDock::BoundLines, &TTBDock::SetBoundLines).Default(TTBDockBoundLines{});
+  P.Property("FixAlign", &TTBDock::FixAlign, &TTBDock::SetFixAlign).Default(false);
+  P.Property("LimitToOneRow", &TTBDock::LimitToOneRow, &TTBDock::SetLimitToOneRow).Default(false);
+  P.Property("OnInsertRemoveBar", &TTBDock::OnInsertRemoveBar, &TTBDock::OnInsertRemoveBar);
   P.Property("OnRequestDock", &TTBDock::OnRequestDock, &TTBDock::OnRequestDock);
 }
 
@@ -356,35 +361,73 @@ LRESULT TTBDock::RelayMsgToFloatingBars(TMessage& Message) {
   return 0;
 }
 
-void TTBDock::DrawNCArea() {
+void TTBDock::DrawNCArea(bool DrawToDC, HDC ADC, HRGN Clip) {
   if (FBoundLines.Empty() || !HandleAllocated()) {
     return;
   }
   if (!HasVisibleToolbars() && !ComponentState().Contains(csDesigning)) {
     return;
   }
-  HDC DC = GetWindowDC(Handle());
+  HDC DC = DrawToDC ? ADC : GetWindowDC(Handle());
+  if (!DrawToDC && Clip) {
+    SelectNCUpdateRgn(Handle(), DC, Clip);
+  }
+  const int Saved = SaveDC(DC);
   RECT WR;
   GetWindowRect(Handle(), &WR);
   const int W = WR.Right - WR.Left;
   const int H = WR.Bottom - WR.Top;
-  auto Line = [DC](int X1, int Y1, int X2, int Y2, TColor C) {
-    TBFillSolid(DC, Rect(X1, Y1, X2, Y2), ColorToRGB(C));
+  auto Fill = [DC](const TRect& R, TColor C) {
+    if (R.Right > R.Left && R.Bottom > R.Top) {
+      TBFillSolid(DC, R, ColorToRGB(C));
+    }
   };
   if (FBoundLines.Contains(blTop)) {
-    Line(0, 0, W, 1, clBtnShadow);
+    Fill(Rect(0, 0, W, 1), clBtnShadow);
   }
   if (FBoundLines.Contains(blLeft)) {
-    Line(0, 0, 1, H, clBtnShadow);
+    Fill(Rect(0, 0, 1, H), clBtnShadow);
   }
   if (FBoundLines.Contains(blBottom)) {
-    Line(0, H - 1, W, H, clBtnHighlight);
+    Fill(Rect(0, H - 1, W, H), clBtnHighlight);
   }
   if (FBoundLines.Contains(blRight)) {
-    Line(W - 1, 0, W, H, clBtnHighlight);
+    Fill(Rect(W - 1, 0, W, H), clBtnHighlight);
   }
-  ReleaseDC(Handle(), DC);
+  // Between the lines and the client area (a dock whose client area is smaller than its frame leaves such a
+  // strip): the dock's own colour.
+  const TRect Inside = Rect(FBoundLines.Contains(blLeft) ? 1 : 0, FBoundLines.Contains(blTop) ? 1 : 0,
+                            W - (FBoundLines.Contains(blRight) ? 1 : 0), H - (FBoundLines.Contains(blBottom) ? 1 : 0));
+  TPoint Origin{0, 0};
+  ::ClientToScreen(Handle(), &Origin);
+  TRect CR;
+  GetClientRect(Handle(), &CR);
+  const int CX = Origin.X - WR.Left;
+  const int CY = Origin.Y - WR.Top;
+  CR = Rect(std::max(CX, Inside.Left), std::max(CY, Inside.Top), std::min(CX + CR.Right, Inside.Right),
+            std::min(CY + CR.Bottom, Inside.Bottom));
+  const bool ClientEmpty = CR.Right <= CR.Left || CR.Bottom <= CR.Top;
+  if (ClientEmpty || CR.Left != Inside.Left || CR.Top != Inside.Top || CR.Right != Inside.Right ||
+      CR.Bottom != Inside.Bottom) {
+    if (!ClientEmpty) {
+      ExcludeClipRect(DC, CR.Left, CR.Top, CR.Right, CR.Bottom);
+    }
+    Fill(Inside, Color());
+  }
+  RestoreDC(DC, Saved);
+  if (!DrawToDC) {
+    ReleaseDC(Handle(), DC);
+  }
 }
+
+namespace {
+
+void PrintDockFrame(HWND Wnd, HDC DC, LPARAM AppData) {
+  (void)Wnd;
+  reinterpret_cast<TTBDock*>(AppData)->DrawNCArea(true, DC, 0);
+}
+
+}  // namespace
 
 void TTBDock::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
@@ -404,8 +447,10 @@ void TTBDock::Dispatch(TMessage& Message) {
     }
     case WM_NCPAINT:
       inherited::Dispatch(Message);
-      DrawNCArea();
+      DrawNCArea(false, 0, Message.WParam > 1 ? reinterpret_cast<HRGN>(Message.WParam) : 0);
       return;
+    case WM_PRINT: HandleWMPrint(Handle(), Message, &PrintDockFrame, reinterpret_cast<LPARAM>(this)); return;
+    case WM_PRINTCLIENT: HandleWMPrintClient(this, Message); return;
     case WM_ERASEBKGND:
       if (Message.WParam != 0 && HandleAllocated() && UsingBackground()) {
         TRect R;
@@ -426,6 +471,12 @@ void TTBDock::Dispatch(TMessage& Message) {
       inherited::Dispatch(Message);
       if (FBackground) {
         FBackground->SysColorChanged();
+      }
+      // Skinned windows mix their colours from the system's: they take the new ones.
+      for (TTBCustomDockableWindow* W : FVisibleList) {
+        if (TTBBaseSkin* S = W->Skin()) {
+          S->CalculateColorSet();
+        }
       }
       return;
     case WM_SYSCOMMAND:

@@ -13,9 +13,11 @@ enum TTBDockPosition { dpTop, dpBottom, dpLeft, dpRight };
 Z_ENUM_TYPEINFO(TTBDockPosition, "dpTop", "dpBottom", "dpLeft", "dpRight")
 using TTBDockableTo = TSet<TTBDockPosition, dpRight>;
 enum TTBDockBoundLine { blTop, blBottom, blLeft, blRight };
+Z_ENUM_TYPEINFO(TTBDockBoundLine, "blTop", "blBottom", "blLeft", "blRight")
 using TTBDockBoundLines = TSet<TTBDockBoundLine, blRight>;
 enum TTBDockType { dtNotDocked, dtFloating, dtTopBottom, dtLeftRight };
 enum TTBShrinkMode { tbsmNone, tbsmWrap, tbsmChevron };
+Z_ENUM_TYPEINFO(TTBShrinkMode, "tbsmNone", "tbsmWrap", "tbsmChevron")
 
 using TTBInsertRemoveEvent = std::function<void(TObject* Sender, bool Inserting, TTBCustomDockableWindow* Bar)>;
 using TTBRequestDockEvent = std::function<void(TObject* Sender, TTBCustomDockableWindow* Bar, bool& Accept)>;
@@ -29,7 +31,7 @@ class TTBDock : public TCustomControl {
 public:
   explicit TTBDock(TComponent* AOwner);
   // Published: Position (before any window is read into the dock), AllowDrag, Background, BackgroundOnToolbars,
-  // OnRequestDock.
+  // BoundLines, FixAlign, LimitToOneRow, OnInsertRemoveBar, OnRequestDock.
   static void Publish(TMetaClass& Meta);
   void BeforeDestruction() override;
   void SetParent(TWinControl* AParent) override;
@@ -86,6 +88,8 @@ public:
   void DrawBackgroundFor(TWinControl* Control, HDC DC, const TRect& Area, bool Client);
   // Repaints the dock and the frames and client areas of the windows visible on it.
   void InvalidateBackgrounds();
+  // The bound lines and the frame inside them; into ADC (window coordinates) when DrawToDC, else onto the window.
+  void DrawNCArea(bool DrawToDC, HDC ADC, HRGN Clip);
 
   // State the move loop shares with the layout.
   bool DragRowOverfull = false;
@@ -108,7 +112,6 @@ private:
   void ArrangeRows(std::vector<TTBCustomDockableWindow*>& List);
   // One run of ArrangeRows, phase by phase (Tb2dockarrange.cpp).
   struct TRowArrangement;
-  void DrawNCArea();
   LRESULT RelayMsgToFloatingBars(TMessage& Message);
   void BackgroundChanged(TObject* Sender);
 

@@ -39,7 +39,7 @@ void DockableWindowHook(THookProcCode Code, HWND Wnd, WPARAM, LPARAM LParam) {
         break;
       }
       for (TTBCustomDockableWindow* W : Floating) {
-        if (W->FloatingMode != fmOnTopOfParentForm || !W->HandleAllocated()) {
+        if (W->FloatingMode() != fmOnTopOfParentForm || !W->HandleAllocated()) {
           continue;
         }
         TTBFloatingWindowParent* Frame = W->FloatingParent();
@@ -91,11 +91,37 @@ TCustomForm* TBValidToolWindowParentForm(TControl* Control) {
 void TTBCustomDockableWindow::Publish(TMetaClass& Meta) {
   TPublisher<TTBCustomDockableWindow> P(Meta);
   using W = TTBCustomDockableWindow;
+  P.Property("ActivateParent", &W::ActivateParent, &W::ActivateParent).Default(true);
+  P.Property("AutoResize", &W::AutoResize, &W::SetAutoResize).Default(true);
+  P.Property("BorderStyle", &W::BorderStyle, &W::SetBorderStyle).Default(bsSingle);
+  P.Property("CloseButton", &W::CloseButton, &W::SetCloseButton).Default(true);
+  P.Property("CloseButtonWhenDocked", &W::CloseButtonWhenDocked, &W::SetCloseButtonWhenDocked).Default(false);
+  P.Property("CurrentDock", &W::CurrentDock, &W::SetCurrentDock).Stored(false);
+  P.Property("DefaultDock", &W::DefaultDock, &W::SetDefaultDock);
+  P.Property("DockableTo", &W::DockableTo, &W::DockableTo).Default(TTBDockableTo{dpTop, dpBottom, dpLeft, dpRight});
+  P.Property("DockMode", &W::DockMode, &W::DockMode).Default(dmCanFloat);
   P.Property("DockRow", &W::DockRow, &W::SetDockRow).Default(0);
   P.Property("DockPos", &W::DockPos, &W::SetDockPos).Default(-1);
+  P.Property("DragHandleStyle", &W::DragHandleStyle, &W::SetDragHandleStyle).Default(dhSingle);
+  P.Property("DockTextAlign", &W::DockTextAlign, &W::DockTextAlign).NoDefault();
+  P.Property("FloatingMode", &W::FloatingMode, &W::SetFloatingMode).Default(fmOnTopOfParentForm);
+  P.Property("FullSize", &W::FullSize, &W::SetFullSize).Default(false);
+  P.Property("HideWhenInactive", &W::HideWhenInactive, &W::HideWhenInactive).Default(true);
+  P.Property("LastDock", &W::LastDock, &W::SetLastDock).Stored(&W::IsLastDockStored);
+  P.Property("Resizable", &W::Resizable, &W::SetResizable).Default(true);
+  P.Property("ShowCaption", &W::ShowCaption, &W::SetShowCaption).Default(true);
+  P.Property("Stretch", &W::Stretch, &W::SetStretch).Default(false);
+  P.Property("SmoothDrag", &W::SmoothDrag, &W::SmoothDrag).Default(true);
+  P.Property("UseLastDock", &W::UseLastDock, &W::SetUseLastDock).Default(true);
+  P.Property("Skin", &W::Skin, &W::SetSkin);
   P.Property("OnClose", &W::OnClose, &W::OnClose);
+  P.Property("OnCloseQuery", &W::OnCloseQuery, &W::OnCloseQuery);
   P.Property("OnDockChanged", &W::OnDockChanged, &W::OnDockChanged);
   P.Property("OnDockChanging", &W::OnDockChanging, &W::OnDockChanging);
+  P.Property("OnDockChangingHidden", &W::OnDockChangingHidden, &W::OnDockChangingHidden);
+  P.Property("OnMove", &W::OnMove, &W::OnMove);
+  P.Property("OnRecreated", &W::OnRecreated, &W::OnRecreated);
+  P.Property("OnRecreating", &W::OnRecreating, &W::OnRecreating);
   P.Property("OnVisibleChanged", &W::OnVisibleChanged, &W::OnVisibleChanged);
 }
 
@@ -190,7 +216,7 @@ void TTBCustomDockableWindow::Notification(TComponent* AComponent, TOperation Op
   RemoveDockForm(dynamic_cast<TCustomForm*>(AComponent));
   if (FFloatFrameCache && AComponent == FFloatFrameCache->ParentForm()) {
     if (Parent() == FFloatFrameCache) {
-      if (FloatingMode == fmOnTopOfParentForm) {
+      if (FFloatingMode == fmOnTopOfParentForm) {
         TCustomControl::SetParent(nullptr);
       } else {
         FFloatFrameCache->SetParentForm(nullptr);
@@ -506,6 +532,55 @@ void TTBCustomDockableWindow::SetCloseButtonWhenDocked(bool Value) {
   }
 }
 
+void TTBCustomDockableWindow::SetCloseButton(bool Value) {
+  if (Value == FCloseButton) {
+    return;
+  }
+  FCloseButton = Value;
+  if (TTBFloatingWindowParent* Frame = FloatingParent()) {
+    Frame->RedrawNCArea(TTBToolWindowNCRedrawWhat{twrdCaption, twrdCloseButton});
+  }
+}
+
+void TTBCustomDockableWindow::SetShowCaption(bool Value) {
+  if (Value == FShowCaption) {
+    return;
+  }
+  FShowCaption = Value;
+  if (TTBFloatingWindowParent* Frame = FloatingParent(); Frame && Frame->HandleAllocated()) {
+    SetWindowPos(Frame->Handle(), 0, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    Arrange();
+  }
+}
+
+void TTBCustomDockableWindow::SetResizable(bool Value) {
+  if (Value == FResizable) {
+    return;
+  }
+  FResizable = Value;
+  if (TTBFloatingWindowParent* Frame = FloatingParent(); Frame && Frame->HandleAllocated()) {
+    // The frame's style carries the sizing border; it changes in place, so that the window in the frame keeps
+    // its native window.
+    LONG Style = GetWindowLong(Frame->Handle(), GWL_STYLE);
+    Style = Value ? (Style | static_cast<LONG>(WS_THICKFRAME)) : (Style & ~static_cast<LONG>(WS_THICKFRAME));
+    SetWindowLong(Frame->Handle(), GWL_STYLE, Style);
+    SetWindowPos(Frame->Handle(), 0, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    Arrange();
+  }
+}
+
+void TTBCustomDockableWindow::SetFloatingMode(TTBFloatingMode Value) {
+  if (Value == FFloatingMode) {
+    return;
+  }
+  FFloatingMode = Value;
+  if (HandleAllocated()) {
+    UpdateVisibility();
+  }
+}
+
 void TTBCustomDockableWindow::SetDragHandleStyle(TTBDragHandleStyle Value) {
   if (Value != FDragHandleStyle) {
     FDragHandleStyle = Value;
@@ -649,7 +724,7 @@ bool TTBCustomDockableWindow::GetShowingState() {
   if (ComponentState().Contains(csDesigning)) {
     return true;
   }
-  if (FloatingMode == fmOnTopOfParentForm) {
+  if (FFloatingMode == fmOnTopOfParentForm) {
     TCustomForm* Form = FloatingParent()->ParentForm();
     if (!Form || !Form->HandleAllocated() || !Form->Visible() || IsIconic(Form->Handle())) {
       return false;
@@ -673,9 +748,9 @@ void TTBCustomDockableWindow::UpdateVisibility() {
     if (Show && Frame->HandleAllocated() && !ComponentState().Contains(csDesigning)) {
       // The frame belongs to its form (or, on top of all forms, to the application) for Z order and minimising.
       TCustomForm* Form = Frame->ParentForm();
-      const HWND Owner = FloatingMode == fmOnTopOfAllForms ? Application->Handle()
-                         : Form && Form->HandleAllocated() ? Form->Handle()
-                                                           : HWND(0);
+      const HWND Owner = FFloatingMode == fmOnTopOfAllForms ? Application->Handle()
+                         : Form && Form->HandleAllocated()  ? Form->Handle()
+                                                            : HWND(0);
       if (static_cast<HWND>(GetWindowLongPtr(Frame->Handle(), GWLP_HWNDPARENT)) != Owner) {
         SetWindowLongPtr(Frame->Handle(), GWLP_HWNDPARENT, static_cast<LONG_PTR>(Owner));
       }
@@ -691,7 +766,7 @@ void TTBCustomDockableWindow::UpdateTopmostFlag() {
     return;
   }
   const HWND Owner = static_cast<HWND>(GetWindowLongPtr(Frame->Handle(), GWLP_HWNDPARENT));
-  const bool Wanted = FloatingMode == fmOnTopOfAllForms
+  const bool Wanted = FFloatingMode == fmOnTopOfAllForms
                           ? IsWindowEnabled(Handle()) != FALSE
                           : Owner && (GetWindowLong(Owner, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_TOPMOST)) != 0;
   const bool Is = (GetWindowLong(Frame->Handle(), GWL_EXSTYLE) & static_cast<LONG>(WS_EX_TOPMOST)) != 0;
@@ -867,7 +942,7 @@ void TTBCustomDockableWindow::Dispatch(TMessage& Message) {
       return;
     case WM_ENABLE:
       inherited::Dispatch(Message);
-      if (FloatingMode == fmOnTopOfAllForms) {
+      if (FFloatingMode == fmOnTopOfAllForms) {
         UpdateTopmostFlag();  // a window disabled by a modal dialog leaves the topmost band
       }
       return;

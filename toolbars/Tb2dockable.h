@@ -14,8 +14,11 @@ class TTBBaseSkin;
 class TTBFloatingWindowParent;
 
 enum TTBDockMode { dmCanFloat, dmCannotFloat, dmCannotFloatOrChangeDocks };
+Z_ENUM_TYPEINFO(TTBDockMode, "dmCanFloat", "dmCannotFloat", "dmCannotFloatOrChangeDocks")
 enum TTBDragHandleStyle { dhDouble, dhNone, dhSingle };
+Z_ENUM_TYPEINFO(TTBDragHandleStyle, "dhDouble", "dhNone", "dhSingle")
 enum TTBFloatingMode { fmOnTopOfParentForm, fmOnTopOfAllForms };
+Z_ENUM_TYPEINFO(TTBFloatingMode, "fmOnTopOfParentForm", "fmOnTopOfAllForms")
 enum TTBSizeHandle {
   twshLeft, twshRight, twshTop, twshTopLeft, twshTopRight, twshBottom, twshBottomLeft, twshBottomRight
 };
@@ -58,8 +61,10 @@ class TTBCustomDockableWindow : public TCustomControl {
 
 public:
   explicit TTBCustomDockableWindow(TComponent* AOwner);
-  // Published: the place in the dock (DockRow, DockPos) and the dock and visibility events.
+  // Published for toolbars and tool windows alike: where the window lives and may go, its frames' look and
+  // behaviour, its place in the dock, its skin and its events.
   static void Publish(TMetaClass& Meta);
+  bool IsLastDockStored() const { return !FDocked; }
   void BeforeDestruction() override;
   void SetParent(TWinControl* AParent) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -186,17 +191,25 @@ public:
   void SetAutoResize(bool Value);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
-  bool CloseButton = true;
+  bool CloseButton() const { return FCloseButton; }
+  // A floating frame redraws its caption and close button.
+  void SetCloseButton(bool Value);
   bool CloseButtonWhenDocked() const { return FCloseButtonWhenDocked; }
   void SetCloseButtonWhenDocked(bool Value);
   TTBDockableTo DockableTo{dpTop, dpBottom, dpLeft, dpRight};
   TTBDockMode DockMode = dmCanFloat;
   TTBDragHandleStyle DragHandleStyle() const { return FDragHandleStyle; }
   void SetDragHandleStyle(TTBDragHandleStyle Value);
-  TTBFloatingMode FloatingMode = fmOnTopOfParentForm;
+  TTBFloatingMode FloatingMode() const { return FFloatingMode; }
+  // The window's showing state is brought up to date (owner window, topmost band).
+  void SetFloatingMode(TTBFloatingMode Value);
   bool HideWhenInactive = true;
-  bool Resizable = true;
-  bool ShowCaption = true;
+  bool Resizable() const { return FResizable; }
+  // A floating frame gains or loses its sizing border at once.
+  void SetResizable(bool Value);
+  bool ShowCaption() const { return FShowCaption; }
+  // A floating frame recomputes its frame and the window arranges itself again.
+  void SetShowCaption(bool Value);
   bool SmoothDrag = true;
   bool ActivateParent = true;
   TTBDockableWindowStyles DockableWindowStyles{tbdsResizeEightCorner, tbdsResizeClipCursor};
@@ -243,6 +256,10 @@ private:
   void PaintAfterMove();
 
   bool FAutoResize = true;
+  bool FCloseButton = true;
+  TTBFloatingMode FFloatingMode = fmOnTopOfParentForm;
+  bool FResizable = true;
+  bool FShowCaption = true;
   bool FSavedAtRunTime = false;
   int FDockPos = -1;
   int FDockRow = 0;

@@ -62,15 +62,15 @@ void TTBCustomDockableWindow::SetSkin(TTBBaseSkin* Value) {
 }
 
 TPoint TTBCustomDockableWindow::GetFloatingBorderSize() {
-  return Resizable ? Point(GetSystemMetrics(SM_CXSIZEFRAME), GetSystemMetrics(SM_CYSIZEFRAME))
-                   : Point(GetSystemMetrics(SM_CXFIXEDFRAME), GetSystemMetrics(SM_CYFIXEDFRAME));
+  return FResizable ? Point(GetSystemMetrics(SM_CXSIZEFRAME), GetSystemMetrics(SM_CYSIZEFRAME))
+                    : Point(GetSystemMetrics(SM_CXFIXEDFRAME), GetSystemMetrics(SM_CYFIXEDFRAME));
 }
 
 void TTBCustomDockableWindow::GetFloatingNCArea(TPoint& TopLeft, TPoint& BottomRight) {
   const TPoint B = GetFloatingBorderSize();
   TopLeft = B;
   BottomRight = B;
-  if (ShowCaption) {
+  if (FShowCaption) {
     TopLeft.Y += TBSmallCaptionHeight();
   }
   TTBBaseSkin* S = FSkin && FSkin->SkinType() != tbsDisabled ? FSkin : nullptr;

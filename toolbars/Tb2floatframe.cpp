@@ -42,7 +42,7 @@ void TTBFloatingWindowParent::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
   Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
   Params.Style = WS_POPUP | WS_BORDER;
-  if (FDockableWindow && FDockableWindow->Resizable) {
+  if (FDockableWindow && FDockableWindow->Resizable()) {
     Params.Style |= WS_THICKFRAME;
   }
   Params.ExStyle = WS_EX_TOOLWINDOW;
@@ -65,21 +65,21 @@ void TTBFloatingWindowParent::SetShouldShow(bool Value) {
 }
 
 TRect TTBFloatingWindowParent::CaptionRect(bool ForDrawing) {
-  if (!FDockableWindow || !FDockableWindow->ShowCaption) {
+  if (!FDockableWindow || !FDockableWindow->ShowCaption()) {
     return Rect(0, 0, 0, 0);
   }
   const int H = TBSmallCaptionHeight();
   const TPoint B = FDockableWindow->GetFloatingBorderSize();
   const int Off = ForDrawing ? 1 : 0;
   TRect R = Rect(B.X - Off, B.Y - Off, B.X - Off + ClientWidth(), B.Y - Off + H - 1);
-  if (FDockableWindow->CloseButton) {
+  if (FDockableWindow->CloseButton()) {
     R.Right -= H - 1;
   }
   return R;
 }
 
 TRect TTBFloatingWindowParent::CloseButtonRect(bool ForDrawing) {
-  if (!FDockableWindow || !FDockableWindow->ShowCaption || !FDockableWindow->CloseButton) {
+  if (!FDockableWindow || !FDockableWindow->ShowCaption() || !FDockableWindow->CloseButton()) {
     return Rect(0, 0, 0, 0);
   }
   const int H = TBSmallCaptionHeight();
@@ -98,20 +98,20 @@ LRESULT TTBFloatingWindowParent::HitTest(TPoint P) {
   if (!FDockableWindow) {
     return HTNOWHERE;
   }
-  if (FDockableWindow->ShowCaption) {
+  if (FDockableWindow->ShowCaption()) {
     const TRect Close = CloseButtonRect(false);
     if (PointInRect(Close, P)) {
       return HTTBCLOSEBUTTON;
     }
     TRect Caption = CaptionRect(false);
-    if (FDockableWindow->CloseButton) {
+    if (FDockableWindow->CloseButton()) {
       Caption.Right = Close.Right;
     }
     if (PointInRect(Caption, P)) {
       return HTTBCAPTION;
     }
   }
-  if (!FDockableWindow->Resizable) {
+  if (!FDockableWindow->Resizable()) {
     return HTNOWHERE;
   }
   const TPoint B = FDockableWindow->GetFloatingBorderSize();
@@ -175,10 +175,10 @@ void TTBFloatingWindowParent::DrawNCArea(bool DrawToDC, HDC ADC, HRGN Clip, TTBT
   TPoint TL, BR;
   FDockableWindow->GetFloatingNCArea(TL, BR);
   const TRect ClientR = Rect(TL.X, TL.Y, R.Right - BR.X, R.Bottom - BR.Y);
-  const bool ShowCaption = FDockableWindow->ShowCaption;
+  const bool ShowCaption = FDockableWindow->ShowCaption();
   const TRect Caption = CaptionRect(true);
   const TRect Close = CloseButtonRect(true);
-  const bool HasClose = ShowCaption && FDockableWindow->CloseButton;
+  const bool HasClose = ShowCaption && FDockableWindow->CloseButton();
   const COLORREF CaptionText = S ? S->RGBColor(cCaptionText) : ColorToRGB(clCaptionText);
   const COLORREF TitleColour = S ? S->RGBColor(cDockBorderTitle) : ColorToRGB(clActiveCaption);
   if (What.Contains(twrdBorder)) {
@@ -353,7 +353,7 @@ void TTBFloatingWindowParent::Dispatch(TMessage& Message) {
       return;
     case WM_NCLBUTTONDOWN: {
       const LRESULT Code = static_cast<LRESULT>(Message.WParam);
-      if (W && W->Resizable && Code >= HTLEFT && Code <= HTBOTTOMRIGHT) {
+      if (W && W->Resizable() && Code >= HTLEFT && Code <= HTBOTTOMRIGHT) {
         static const TTBSizeHandle Handles[] = {twshLeft,     twshRight,  twshTop,        twshTopLeft,
                                                 twshTopRight, twshBottom, twshBottomLeft, twshBottomRight};
         W->BeginSizing(Handles[Code - HTLEFT]);
@@ -402,7 +402,7 @@ void TTBFloatingWindowParent::Dispatch(TMessage& Message) {
       // A click on a floating window leaves the form active; the frame only comes to the top of its band.
       Message.Result = MA_NOACTIVATE;
       SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      if (W && W->ActivateParent && W->FloatingMode == fmOnTopOfParentForm && GetActiveWindow() != Handle() &&
+      if (W && W->ActivateParent && W->FloatingMode() == fmOnTopOfParentForm && GetActiveWindow() != Handle() &&
           FParentForm && FParentForm->HandleAllocated() && GetActiveWindow() != FParentForm->Handle()) {
         SetActiveWindow(FParentForm->Handle());
       }

@@ -5,14 +5,21 @@
 #include "toolbars/Tbskinshared.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Hints.h"
 #include "platform/controls/Menus.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SysUtils.h"
 #include "toolbars/Tb2common.h"
+#include "toolbars/Tb2consts.h"
 #include "toolbars/Tb2hook.h"
+#include "toolbars/Tbskins.h"
 
 #include <algorithm>
 
 namespace {
+
+// The desktop setting change that carries new non-client metrics (and with them a new menu font).
+constexpr WPARAM SettingNonClientMetrics = 0x002A;
 
 // The toolbars that take the form's shortcut and menu keys, and the application's main-window hook they share.
 std::vector<TTBCustomToolbar*>& KeyToolbars() {
@@ -49,7 +56,9 @@ bool MainWindowHook(TMessage& Message) {
     }
   } else if (Message.Msg == CM_APPKEYDOWN) {
     auto& Key = *reinterpret_cast<TWMKey*>(&Message);
-    if (!IsShortCutBound(::ShortCut(Key.CharCode, KeyDataToShiftState(Key.KeyData)))) {
+    const bool AnyHandler = std::any_of(KeyToolbars().begin(), KeyToolbars().end(),
+                                        [](TTBCustomToolbar* T) { return static_cast<bool>(T->OnShortCut); });
+    if (!AnyHandler && !IsShortCutBound(::ShortCut(Key.CharCode, KeyDataToShiftState(Key.KeyData)))) {
       return false;
     }
     TCustomForm* Active = Screen->ActiveForm();
@@ -59,7 +68,7 @@ bool MainWindowHook(TMessage& Message) {
         continue;
       }
       for (TTBCustomToolbar* T : std::vector<TTBCustomToolbar*>(KeyToolbars())) {
-        if (T->ProcessShortCuts() && TBGetToolWindowParentForm(T) == Form && T->Items()->IsShortCut(Key)) {
+        if (T->ProcessShortCuts() && TBGetToolWindowParentForm(T) == Form && T->IsShortCut(Key)) {
           Message.Result = 1;
           return true;
         }
@@ -107,14 +116,35 @@ void MenuBarKeyHook(THookProcCode Code, HWND, WPARAM WParam, LPARAM LParam) {
 Z_IMPLEMENT_CLASS(TTBChevronItem, TTBCustomItem)
 Z_IMPLEMENT_CLASS(TTBToolbarView, TTBView)
 Z_IMPLEMENT_CLASS(TTBCustomToolbar, TTBCustomDockableWindow)
-Z_IMPLEMENT_CLASS(TTBToolbar, TTBCustomToolbar)
+Z_IMPLEMENT_CLASS_PUBLISHED(TTBToolbar, TTBCustomToolbar, TTBToolbar::Publish)
 
-TTBChevronItem::TTBChevronItem(TComponent* AOwner) : TTBCustomItem(AOwner) {
+void TTBToolbar::Publish(TMetaClass& Meta) {
+  TPublisher<TTBToolbar> P(Meta);
+  using T = TTBToolbar;
+  P.Property("ChevronHint", &T::ChevronHint, &T::SetChevronHint).Stored(&T::IsChevronHintStored);
+  P.Property("FloatingWidth", &T::FloatingWidth, &T::SetFloatingWidth).Default(0);
+  P.Property("Images", &T::Images, &T::SetImages);
+  P.Property("Items", &T::Items, nullptr);
+  P.Property("LinkSubitems", &T::LinkSubitems, &T::SetLinkSubitems);
+  P.Property("Options", &T::Options, &T::SetOptions).Default(TTBItemOptions{});
+  P.Property("MenuBar", &T::MenuBar, &T::SetMenuBar).Default(false);
+  P.Property("ProcessShortCuts", &T::ProcessShortCuts, &T::SetProcessShortCuts).Default(false);
+  P.Property("ShrinkMode", &T::ShrinkMode, &T::SetShrinkMode).Default(tbsmChevron);
+  P.Property("SystemFont", &T::SystemFont, &T::SetSystemFont).Default(true);
+  P.Property("UpdateActions", &T::UpdateActions, &T::UpdateActions).Default(true);
+  P.Property("OnShortCut", &T::OnShortCut, &T::OnShortCut);
+}
+
+TTBChevronItem::TTBChevronItem(TComponent* AOwner)
+    : TTBCustomItem(AOwner), FToolbar(dynamic_cast<TTBCustomToolbar*>(AOwner)) {
   FItemStyle.Include(tbisSubmenu);
   FItemStyle.Include(tbisNoAutoOpen);
+  SetHint(STBChevronItemMoreButtonHint);
 }
 
 TTBItemViewerClass TTBChevronItem::GetItemViewerClass(TTBView*) { return &TTBChevronItemViewer::Create; }
+
+TTBView* TTBChevronItem::GetChevronParentView() { return FToolbar ? FToolbar->View() : nullptr; }
 
 TTBToolbarView::TTBToolbarView(TTBCustomToolbar* AToolbar, TTBCustomItem* ARoot, bool AUsePriorityList)
     : TTBView(AToolbar, nullptr, ARoot, AToolbar, true, false, AUsePriorityList), FToolbar(AToolbar) {}
@@ -169,6 +199,7 @@ void TTBCustomToolbar::AfterConstruction() {
   FItem->AfterConstruction();
   FChevronItem = new TTBChevronItem(this);
   FChevronItem->AfterConstruction();
+  FChevronItem->SetLinkSubitems(FItem);
   FView = new TTBToolbarView(this, FItem, !ComponentState().Contains(csDesigning));
   FView->AfterConstruction();
   FView->RecreateAllViewers();  // the chevron's viewer: the view's own construction could not ask for it yet
@@ -195,6 +226,117 @@ void TTBCustomToolbar::GetChildren(TGetChildProc Proc, TComponent* Root) {
   inherited::GetChildren(Proc, Root);
 }
 
+void TTBCustomToolbar::SetChildOrder(TComponent* Child, Integer Order) {
+  auto* Item = dynamic_cast<TTBCustomItem*>(Child);
+  const int Cur = Item ? FItem->IndexOf(Item) : -1;
+  if (Cur >= 0 && Order >= 0 && Order < FItem->Count()) {
+    FItem->Move(Cur, Order);
+  }
+}
+
+void TTBCustomToolbar::Loaded() {
+  CreateWrappersForAllControls();
+  inherited::Loaded();
+}
+
+bool TTBCustomToolbar::IsChevronHintStored() const { return FChevronItem->Hint() != STBChevronItemMoreButtonHint; }
+
+TTBControlItem* TTBCustomToolbar::CreateWrapper(int Index, TControl* Ctl) {
+  auto* Item = new TTBControlItem(Owner(), Ctl);
+  Item->AfterConstruction();
+  if (ComponentState().Contains(csDesigning) && Owner()) {
+    for (int N = 1;; ++N) {
+      const std::string Name = "TBControlItem" + std::to_string(N);
+      if (!Owner()->FindComponent(Name)) {
+        Item->SetName(Name);
+        break;
+      }
+    }
+  }
+  FItem->Insert(Index, Item);
+  return Item;
+}
+
+TTBControlItem* TTBCustomToolbar::FindWrapper(TControl* Ctl) {
+  for (int I = 0; I < FItem->Count(); ++I) {
+    if (auto* CI = dynamic_cast<TTBControlItem*>(FItem->Items(I)); CI && CI->Control() == Ctl) {
+      return CI;
+    }
+  }
+  return nullptr;
+}
+
+void TTBCustomToolbar::CreateWrappersForAllControls() {
+  for (int I = 0; I < ControlCount(); ++I) {
+    if (!FindWrapper(Controls(I))) {
+      CreateWrapper(FItem->Count(), Controls(I));
+    }
+  }
+}
+
+bool TTBCustomToolbar::IsShortCut(TWMKey& Message) {
+  bool Handled = false;
+  if (OnShortCut) {
+    OnShortCut(Message, Handled);
+  }
+  return Handled || FItem->IsShortCut(Message);
+}
+
+void TTBCustomToolbar::InitiateAction() {
+  if (UpdateActions && FView) {
+    FView->InitiateActions();
+  }
+}
+
+void TTBCustomToolbar::SetSkin(TTBBaseSkin* Value) {
+  HandleNeeded();
+  inherited::SetSkin(Value);
+  if (FView) {
+    FView->SetSkin(Value);
+  }
+}
+
+bool TTBCustomToolbar::HasAccelerator(char Key) {
+  // Only an underlined letter: a button whose caption merely starts with the letter must not take Alt and that
+  // letter from the menu bar.
+  if (!FView) {
+    return false;
+  }
+  FView->ValidatePositions();
+  for (int I = 0; I < FView->ViewerCount(); ++I) {
+    TTBItemViewer* V = FView->Viewers(I);
+    const char Accel = V->CaptionShown() ? FindAccelChar(V->GetCaptionText()) : 0;
+    if (Accel != 0 && V->Item()->Enabled() && AnsiUpperChar(Accel) == AnsiUpperChar(Key)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TTBCustomToolbar::ShowHintOfViewer(THintInfo& Info) {
+  Info.HintStr.clear();
+  if (!FView) {
+    return;
+  }
+  if (TTBItemViewer* V = FView->ViewerFromPoint(Info.CursorPos)) {
+    Info.HintStr = V->Item()->GetHintText();
+    Info.CursorRect = V->BoundsRect();
+  }
+}
+
+bool TTBCustomToolbar::EraseSkinnedBackground(HDC DC) {
+  TTBBaseSkin* S = Skin();
+  if (!DC || !S || S->SkinType() != tbsOfficeXP || !Docked() ||
+      (CurrentDock()->BackgroundOnToolbars() && CurrentDock()->UsingBackground())) {
+    return false;
+  }
+  TRect R;
+  GetClientRect(Handle(), &R);
+  const bool OwnColour = FMenuBar && !S->Options().Contains(tboMenuTBColor);
+  TBFillSolid(DC, R, OwnColour ? ColorToRGB(Color()) : S->RGBColor(cToolbar));
+  return true;
+}
+
 void TTBCustomToolbar::SetMenuBar(bool Value) {
   if (Value == FMenuBar) {
     return;
@@ -215,7 +357,7 @@ void TTBCustomToolbar::SetMenuBar(bool Value) {
   if (!ComponentState().Contains(csLoading)) {
     SetFullSize(Value);
     SetShrinkMode(Value ? tbsmWrap : tbsmChevron);
-    CloseButton = !Value;
+    SetCloseButton(!Value);
     FProcessShortCuts = Value;
   }
   UpdateMenuBarHook();
@@ -305,6 +447,80 @@ void TTBCustomToolbar::Dispatch(TMessage& Message) {
     return;
   }
   switch (Message.Msg) {
+    case CM_DIALOGKEY:
+      if (FMenuBar && Message.WParam == VK_MENU && FView) {
+        FView->SetAccelsVisibility(true);
+      }
+      break;
+    case CM_DIALOGCHAR:
+      if (!FMenuBar && Enabled() && Showing() && Message.WParam != 0 &&
+          HasAccelerator(static_cast<char>(Message.WParam)) && KeyboardOpen(static_cast<char>(Message.WParam), true)) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case CM_HINTSHOW:
+      inherited::Dispatch(Message);
+      if (Message.LParam) {
+        ShowHintOfViewer(*reinterpret_cast<THintInfo*>(Message.LParam));
+      }
+      return;
+    case CM_SHOWHINTCHANGED:
+      if (FView) {
+        TTBViewStyle S = FView->Style();
+        if (ShowHint()) {
+          S.Include(vsAlwaysShowHints);
+        } else {
+          S.Exclude(vsAlwaysShowHints);
+        }
+        FView->SetStyle(S);
+      }
+      break;
+    case CM_COLORCHANGED:
+      if (FView) {
+        FView->SetBackgroundColor(Color());
+      }
+      break;
+    case CM_FONTCHANGED:
+      inherited::Dispatch(Message);
+      if (!FSystemFont) {
+        Arrange();
+      }
+      return;
+    case CM_WININICHANGE:
+      inherited::Dispatch(Message);
+      if (Message.WParam == SettingNonClientMetrics) {
+        TBInitToolbarSystemFont();
+        Arrange();
+      }
+      return;
+    case CM_CONTROLCHANGE:
+      inherited::Dispatch(Message);
+      if (Message.LParam && FItem && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csUpdating) &&
+          !ComponentState().Contains(csDestroying)) {
+        auto* Ctl = reinterpret_cast<TControl*>(Message.WParam);
+        if (!FindWrapper(Ctl)) {
+          CreateWrapper(FItem->Count(), Ctl);
+        }
+      }
+      return;
+    case CM_CONTROLLISTCHANGE:
+      inherited::Dispatch(Message);
+      if (!Message.LParam && FItem && !ComponentState().Contains(csDestroying)) {
+        auto* Ctl = reinterpret_cast<TControl*>(Message.WParam);
+        while (TTBControlItem* CI = FindWrapper(Ctl)) {
+          CI->DontFreeControl = true;
+          delete CI;
+        }
+      }
+      return;
+    case WM_ERASEBKGND:
+      if (HandleAllocated() && EraseSkinnedBackground(reinterpret_cast<HDC>(Message.WParam))) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case WM_CONTEXTMENU: CancelHover(); break;
     case CM_MOUSELEAVE: CancelHover(); break;
     case WM_NCMOUSEMOVE:
       Hint.clear();
@@ -438,13 +654,10 @@ void TTBCustomToolbar::GetMinShrinkSize(int& AMinimumSize) {
   const bool Vertical = CurrentDock() && CurrentDock()->IsVertical();
   int First = 0;
   if (FView) {
-    FView->ValidatePositions();
-    for (int I = 0; I < FView->ViewerCount(); ++I) {
-      TTBItemViewer* V = FView->Viewers(I);
-      if (V->Item() != FChevronItem && V->Show()) {
-        First = Vertical ? V->BoundsRect().Height() : V->BoundsRect().Width();
-        break;
-      }
+    // The item that stays longest on a shrinking bar.
+    TTBItemViewer* V = FView->HighestPriorityViewer();
+    if (V && V->Item() != FChevronItem) {
+      First = Vertical ? V->BoundsRect().Height() : V->BoundsRect().Width();
     }
   }
   AMinimumSize = First + (Vertical ? GetNonClientHeight() : GetNonClientWidth()) + tbChevronSize;
@@ -647,6 +860,16 @@ void TTBCustomToolbar::WritePositionData(const TTBWritePositionData& Data) {
 }
 
 void TTBCustomToolbar::Paint() {
+  if (!Docked() && ComponentState().Contains(csDesigning)) {
+    TCanvas* C = Canvas();
+    C->Pen()->SetStyle(psDot);
+    C->Pen()->SetColor(clBtnShadow);
+    C->Brush()->SetStyle(bsClear);
+    const TRect R = ClientRect();
+    C->Rectangle(R.Left, R.Top, R.Right, R.Bottom);
+    C->Pen()->SetStyle(psSolid);
+    C->Brush()->SetStyle(bsSolid);
+  }
   if (FView) {
     FView->DrawSubitems(Canvas());
   }

@@ -5,15 +5,23 @@
 #include "toolbars/Tb2item.h"
 #include "toolbars/Tb2view.h"
 
+#include "platform/controls/Forms.h"
+
 class TTBCustomToolbar;
+struct THintInfo;
 
 // The item behind a toolbar's chevron: opens the items that do not fit.
 class TTBChevronItem : public TTBCustomItem {
   Z_CLASS(TTBChevronItem, TTBCustomItem)
 
 public:
+  // AOwner is the toolbar whose hidden items the chevron lists.
   explicit TTBChevronItem(TComponent* AOwner);
   TTBItemViewerClass GetItemViewerClass(TTBView* AView) override;
+  TTBView* GetChevronParentView() override;
+
+private:
+  TTBCustomToolbar* FToolbar;
 };
 
 // The view of a toolbar: takes the toolbar's font, chevron and minimum row size, and sizes the toolbar.
@@ -57,10 +65,26 @@ public:
   void SetSystemFont(bool Value);
   bool ProcessShortCuts() const { return FProcessShortCuts; }
   void SetProcessShortCuts(bool Value);
+  TTBCustomItem* LinkSubitems() const { return FItem->LinkSubitems(); }
+  void SetLinkSubitems(TTBCustomItem* Value) { FItem->SetLinkSubitems(Value); }
+  TTBItemOptions Options() const { return FItem->Options(); }
+  void SetOptions(TTBItemOptions Value) { FItem->SetOptions(Value); }
+  // The chevron's hint ("More Buttons|" unless changed).
+  std::string ChevronHint() const { return FChevronItem->Hint(); }
+  void SetChevronHint(const std::string& Value) { FChevronItem->SetHint(Value); }
+  bool IsChevronHintStored() const;
+  void BeginUpdate() { FView->BeginUpdate(); }
+  void EndUpdate() { FView->EndUpdate(); }
+  // The key is one of the toolbar's shortcuts: OnShortCut first, then the items' shortcuts (clicking the item).
+  bool IsShortCut(TWMKey& Message);
+  // Refreshes the items' actions (with UpdateActions).
+  void InitiateAction();
+  void SetSkin(TTBBaseSkin* Value) override;
   // Opens the menu or clicks the item whose accelerator is Key, or (Key 0) selects the first item and runs the
   // toolbar's loop; false when nothing answered.
   bool KeyboardOpen(char Key, bool RequirePrimaryAccel);
   bool UpdateActions = true;
+  TShortCutEvent OnShortCut;
   int WrappedLines() const { return FWrappedLines; }
 
   TPoint DoArrange(bool CanMoveControls, TTBDockType PreviousDockType, bool NewFloating, TTBDock* NewDock) override;
@@ -79,6 +103,8 @@ public:
   void ResizeEnd() override;
 
 protected:
+  void Loaded() override;
+  void SetChildOrder(TComponent* Child, Integer Order) override;
   void Paint() override;
   void Dispatch(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -86,6 +112,14 @@ protected:
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
 private:
+  // The control items that show the toolbar's child controls among its items.
+  TTBControlItem* CreateWrapper(int Index, TControl* Ctl);
+  TTBControlItem* FindWrapper(TControl* Ctl);
+  void CreateWrappersForAllControls();
+  void ShowHintOfViewer(THintInfo& Info);
+  // An enabled item shown on the bar has Key as its underlined letter.
+  bool HasAccelerator(char Key);
+  bool EraseSkinnedBackground(HDC DC);
   void UpdateViewProperties();
   int CalcWrapOffset(TTBDock* ADock);
   int CalcChevronOffset(TTBDock* ADock, TTBViewOrientation AOrientation);
@@ -127,4 +161,7 @@ class TTBToolbar : public TTBCustomToolbar {
 
 public:
   explicit TTBToolbar(TComponent* AOwner) : TTBCustomToolbar(AOwner) {}
+  // Published besides the dockable window's: ChevronHint, FloatingWidth, Images, Items, LinkSubitems, Options,
+  // MenuBar, ProcessShortCuts, ShrinkMode, SystemFont, UpdateActions, OnShortCut.
+  static void Publish(TMetaClass& Meta);
 };

@@ -4,19 +4,60 @@
 #include "platform/graphics/ImgList.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "toolbars/Tb2common.h"
+#include "toolbars/Tbskins.h"
 
 #include <algorithm>
 
-Z_IMPLEMENT_CLASS(TTBToolWindow, TTBCustomDockableWindow)
+Z_IMPLEMENT_CLASS_PUBLISHED(TTBToolWindow, TTBCustomDockableWindow, TTBToolWindow::Publish)
 Z_IMPLEMENT_CLASS(TTBResizeableToolWindow, TTBToolWindow)
 
 TTBToolWindow::TTBToolWindow(TComponent* AOwner) : TTBCustomDockableWindow(AOwner) {
   SetBounds(Left(), Top(), 32, 32);
 }
 
-int TTBToolWindow::ClientAreaWidth() { return Parent() ? ClientWidth() : Width(); }
+void TTBToolWindow::Publish(TMetaClass& Meta) {
+  TPublisher<TTBToolWindow> P(Meta);
+  using T = TTBToolWindow;
+  P.Property("ClientAreaHeight", &T::ClientAreaHeight, &T::SetClientAreaHeight);
+  P.Property("ClientAreaWidth", &T::ClientAreaWidth, &T::SetClientAreaWidth);
+  P.Property("MaxClientHeight", &T::MaxClientHeight, &T::MaxClientHeight).Default(0);
+  P.Property("MaxClientWidth", &T::MaxClientWidth, &T::MaxClientWidth).Default(0);
+  P.Property("MinClientHeight", &T::MinClientHeight, &T::MinClientHeight).Default(32);
+  P.Property("MinClientWidth", &T::MinClientWidth, &T::MinClientWidth).Default(32);
+}
 
-int TTBToolWindow::ClientAreaHeight() { return Parent() ? ClientHeight() : Height(); }
+int TTBToolWindow::ClientAreaWidth() const { return Parent() ? ClientWidthValue() : Width(); }
+
+int TTBToolWindow::ClientAreaHeight() const { return Parent() ? ClientHeightValue() : Height(); }
+
+void TTBToolWindow::Paint() {
+  if (ComponentState().Contains(csDesigning)) {
+    TCanvas* C = Canvas();
+    C->Pen()->SetStyle(psDot);
+    C->Pen()->SetColor(clBtnShadow);
+    C->Brush()->SetStyle(bsClear);
+    const TRect R = ClientRect();
+    C->Rectangle(R.Left, R.Top, R.Right, R.Bottom);
+    C->Pen()->SetStyle(psSolid);
+    C->Brush()->SetStyle(bsSolid);
+  }
+}
+
+void TTBToolWindow::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_ERASEBKGND && Message.WParam != 0 && HandleAllocated()) {
+    // Under the Office XP look a docked pane takes the toolbars' colour, unless the dock's picture shows through.
+    TTBBaseSkin* S = Skin();
+    TTBDock* D = CurrentDock();
+    if (S && S->SkinType() == tbsOfficeXP && D && !(D->BackgroundOnToolbars() && D->UsingBackground())) {
+      TRect R;
+      GetClientRect(Handle(), &R);
+      TBFillSolid(reinterpret_cast<HDC>(Message.WParam), R, S->RGBColor(cToolbar));
+      Message.Result = 1;
+      return;
+    }
+  }
+  inherited::Dispatch(Message);
+}
 
 void TTBToolWindow::SetClientAreaSize(int AWidth, int AHeight) {
   if (Parent()) {
@@ -54,7 +95,7 @@ void TTBToolWindow::GetMinMaxSize(int& AMinClientWidth, int& AMinClientHeight, i
 }
 
 void TTBToolWindow::ReadPositionData(const TTBReadPositionData& Data) {
-  if (!Resizable) {
+  if (!Resizable()) {
     return;
   }
   int H = Data.ReadIntProc(Name(), "ClientHeight", FStoredClientHeight, Data.ExtraData);

@@ -12,8 +12,10 @@ class TTBToolWindow : public TTBCustomDockableWindow {
 
 public:
   explicit TTBToolWindow(TComponent* AOwner);
-  int ClientAreaWidth();
-  int ClientAreaHeight();
+  // Published besides the dockable window's: ClientAreaHeight, ClientAreaWidth and the four limits.
+  static void Publish(TMetaClass& Meta);
+  int ClientAreaWidth() const;
+  int ClientAreaHeight() const;
   void SetClientAreaWidth(int Value) { SetClientAreaSize(Value, ClientAreaHeight()); }
   void SetClientAreaHeight(int Value) { SetClientAreaSize(ClientAreaWidth(), Value); }
   void SetClientAreaSize(int AWidth, int AHeight);
@@ -34,6 +36,8 @@ public:
 
 protected:
   TPoint CalcSize(TTBDock* ADock);
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
 
 private:
   int FStoredClientWidth = 0;

@@ -23,8 +23,10 @@ void ZEZCustomTreeView::Publish(TMetaClass& Meta) {
   P.Property("AutoCheck", &V::AutoCheck, &V::SetAutoCheck).Default(false);
   P.Property("AutoExpand", &V::AutoExpand, &V::AutoExpand).Default(false);
   P.Property("AutoScroll", &V::AutoScroll, &V::AutoScroll).Default(true);
+  P.Property("BorderStyle", &V::BorderStyle, &V::SetBorderStyle).Default(bsSingle);
   P.Property("ChangeDelay", &V::ChangeDelay, &V::SetChangeDelay).Default(0);
   P.Property("CheckBoxesType", &V::CheckBoxesType, &V::SetCheckBoxesType).Default(ctNone);
+  P.Property("DragButtons", &V::DragButtons, &V::DragButtons).Default(TDragButtons{mbLeft});
   P.Property("DragExpandDelay", &V::DragExpandDelay, &V::SetDragExpandDelay).Default(100);
   P.Property("DropTargetKind", &V::DropTargetKind, &V::SetDropTargetKind).Default(tkStandard);
   P.Property("ExpandOnDrag", &V::ExpandOnDrag, &V::ExpandOnDrag).Default(true);
@@ -35,6 +37,8 @@ void ZEZCustomTreeView::Publish(TMetaClass& Meta) {
   P.Property("InactiveSelectedColor", &V::InactiveSelectedColor, &V::SetInactiveSelectedColor).Type(TypeInfoColor()).Default(clBtnFace);
   P.Property("InactiveSelectedFontColor", &V::InactiveSelectedFontColor, &V::SetInactiveSelectedFontColor).Type(TypeInfoColor()).Default(clBtnText);
   P.Property("Indent", &V::Indent, &V::SetIndent).Default(19);
+  // The nodes travel in the layout's "Data" property, not as the collection's own properties.
+  P.Property("Items", &V::Items, &V::SetItems).Stored(false);
   P.Property("Images", &V::Images, &V::SetImages);
   P.Property("LinesColor", &V::LinesColor, &V::SetLinesColor).Type(TypeInfoColor()).Default(clBtnShadow);
   P.Property("MultiLineNodes", &V::MultiLineNodes, &V::SetMultiLineNodes).Default(false);
@@ -67,6 +71,7 @@ void ZEZCustomTreeView::Publish(TMetaClass& Meta) {
   P.Property("OnEdited", &V::OnEdited, &V::OnEdited);
   P.Property("OnExpanding", &V::OnExpanding, &V::OnExpanding);
   P.Property("OnExpanded", &V::OnExpanded, &V::OnExpanded);
+  P.Property("OnGetEditorClass", &V::OnGetEditorClass, &V::OnGetEditorClass);
   P.Property("OnGetImageIndex", &V::OnGetImageIndex, &V::OnGetImageIndex);
   P.Property("OnGetSelectedIndex", &V::OnGetSelectedIndex, &V::OnGetSelectedIndex);
   P.Property("OnGetToolTipInfo", &V::OnGetToolTipInfo, &V::OnGetToolTipInfo);
@@ -75,6 +80,7 @@ void ZEZCustomTreeView::Publish(TMetaClass& Meta) {
   P.Property("OnStateChanged", &V::OnStateChanged, &V::OnStateChanged);
   P.Property("OnStateChanging", &V::OnStateChanging, &V::OnStateChanging);
   P.Property("OnValidateEditText", &V::OnValidateEditText, &V::OnValidateEditText);
+  P.Property("OnAssignEditorProps", &V::OnAssignEditorProps, &V::OnAssignEditorProps);
 }
 
 Z_IMPLEMENT_CLASS_PUBLISHED(ZEZCustomTreeView, TWinControl, ZEZCustomTreeView::Publish)

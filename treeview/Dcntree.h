@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// The mouse buttons that may start an automatic drag.
+Z_ENUM_TYPEINFO(TMouseButton, "mbLeft", "mbRight", "mbMiddle")
+using TDragButtons = TSet<TMouseButton, mbMiddle>;
+
 class ZEZCustomTreeView : public TWinControl {
   Z_CLASS(ZEZCustomTreeView, TWinControl)
   friend class ZEZTreeNode;
@@ -42,7 +46,7 @@ public:
   TColor LinesColor() const { return FLinesColor; }
   void SetLinesColor(TColor Value);
   bool AllowMultiDrag = false;
-  TSet<TMouseButton, mbMiddle> DragButtons{mbLeft};
+  TDragButtons DragButtons{mbLeft};
   bool AutoCheck() const { return FAutoCheck; }
   void SetAutoCheck(bool Value);
   bool AutoExpand = false;

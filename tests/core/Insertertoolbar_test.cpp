@@ -118,7 +118,7 @@ TEST_F(InserterToolbars, ShowingBuildsTheToolbarFromTheShippedFile) {
   EXPECT_EQ(Bar->Tag(), reinterpret_cast<NativeInt>(Tag));
   EXPECT_TRUE(Bar->Visible());
   EXPECT_FALSE(Bar->MenuBar());
-  EXPECT_TRUE(Bar->CloseButton);
+  EXPECT_TRUE(Bar->CloseButton());
   EXPECT_TRUE(Bar->HideWhenInactive);
   EXPECT_FALSE(Bar->ProcessShortCuts());
 

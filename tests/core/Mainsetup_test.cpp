@@ -327,7 +327,7 @@ TEST_F(MainSetupTest, TabControlsAndMenuBars) {
   EXPECT_TRUE(Bar->MenuBar());
   EXPECT_FALSE(Bar->FullSize());
   EXPECT_EQ(Bar->ShrinkMode(), tbsmWrap);
-  EXPECT_FALSE(Bar->CloseButton);
+  EXPECT_FALSE(Bar->CloseButton());
   EXPECT_TRUE(Bar->ProcessShortCuts());
   EXPECT_TRUE(Bar->SmoothDrag);
 }

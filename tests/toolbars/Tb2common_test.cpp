@@ -3,6 +3,7 @@
 #include "toolbars/Tb2common.h"
 #include "tests/support/TempFolder.h"
 
+#include "platform/controls/Controls.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win/RegistryStore.h"
@@ -113,6 +114,60 @@ TEST(Tb2common, DrawingAnOutlineTwiceRestoresThePixels) {
     for (int X = 0; X < 40; ++X) {
       ASSERT_EQ(C->Pixels(X, Y), static_cast<TColor>(RGB(X * 6, Y * 6, 100))) << X << "," << Y;
     }
+  }
+}
+
+// A popup window that prints itself through the shared WM_PRINT handling, in one colour.
+class TPrinted : public TCustomControl {
+public:
+  TPrinted(TColor AColour, HWND AOwner) : TCustomControl(nullptr), Colour(AColour), Owner(AOwner) {}
+  TColor Colour;
+  HWND Owner;
+
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TCustomControl::CreateParams(Params);
+    Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP;
+    Params.WndParent = Owner;
+  }
+  void Paint() override {
+    Canvas()->Brush()->SetColor(Colour);
+    Canvas()->FillRect(ClientRect());
+  }
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_PRINT) {
+      HandleWMPrint(Handle(), Message, nullptr, 0);
+      return;
+    }
+    if (Message.Msg == WM_PRINTCLIENT) {
+      HandleWMPrintClient(this, Message);
+      return;
+    }
+    TCustomControl::Dispatch(Message);
+  }
+};
+
+TEST(Tb2common, PrintingAWindowWithItsOwnedWindowsDrawsThemWhereTheyLie) {
+  Harness::Start();
+  auto Show = [](TPrinted& W, int X, int Y, int Size) {
+    W.AfterConstruction();
+    SetWindowPos(W.Handle(), 0, X, Y, Size, Size, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  };
+  TPrinted Outer(clRed, 0);
+  Show(Outer, 100, 100, 60);
+  TPrinted Owned(clBlue, Outer.Handle());
+  Show(Owned, 120, 130, 10);
+  Harness::RunUntilIdle();
+  TBitmap B;
+  B.SetPixelFormat(pf32bit);
+  B.SetSize(60, 60);
+  for (const auto& [Flags, Inside] : {std::pair{PRF_CLIENT, clRed}, std::pair{PRF_CLIENT | PRF_OWNED, clBlue}}) {
+    B.Canvas()->Brush()->SetColor(clWhite);
+    B.Canvas()->FillRect(Rect(0, 0, 60, 60));
+    Outer.Perform(WM_PRINT, reinterpret_cast<WPARAM>(B.Canvas()->Handle()), Flags);
+    EXPECT_EQ(clRed, B.Canvas()->Pixels(5, 5)) << Flags;
+    EXPECT_EQ(Inside, B.Canvas()->Pixels(25, 35)) << Flags;
+    EXPECT_EQ(clRed, B.Canvas()->Pixels(35, 35)) << Flags;
   }
 }
 

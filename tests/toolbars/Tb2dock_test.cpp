@@ -5,6 +5,7 @@
 #include "platform/controls/TestHarness.h"
 #include "platform/win/WinGdi.h"
 #include "toolbars/Tb2background.h"
+#include "toolbars/Tb2common.h"
 #include "toolbars/Tb2dock.h"
 #include "toolbars/Tb2dockable.h"
 
@@ -157,6 +158,57 @@ TEST_F(Tb2dock, BoundLinesAddToTheDockThickness) {
   Bar(Top, "A", 0, 0);
   EXPECT_EQ(26, Top->Height());
   EXPECT_EQ(24, Top->ClientHeight());
+}
+
+TEST_F(Tb2dock, PublishedPropertiesWithTheirDefaults) {
+  // Name, default of a new dock (NoDefault: stored whenever set).
+  const std::vector<std::pair<std::string, Int64>> Props = {{"AllowDrag", 1},
+                                                            {"Background", NoDefault},
+                                                            {"BackgroundOnToolbars", 1},
+                                                            {"BoundLines", 0},
+                                                            {"Color", NoDefault},
+                                                            {"FixAlign", 0},
+                                                            {"LimitToOneRow", 0},
+                                                            {"PopupMenu", NoDefault},
+                                                            {"Position", dpTop},
+                                                            {"Visible", 1},
+                                                            {"OnInsertRemoveBar", NoDefault},
+                                                            {"OnMouseDown", NoDefault},
+                                                            {"OnMouseMove", NoDefault},
+                                                            {"OnMouseUp", NoDefault},
+                                                            {"OnRequestDock", NoDefault},
+                                                            {"OnResize", NoDefault}};
+  for (const auto& [Name, Default] : Props) {
+    PPropInfo Info = GetPropInfo(Top, Name);
+    ASSERT_NE(nullptr, Info) << Name;
+    if (Default != NoDefault) {
+      EXPECT_EQ(Default, Info->Default) << Name;
+      EXPECT_EQ(Default, GetOrdProp(Top, Info)) << Name;
+    }
+  }
+}
+
+TEST_F(Tb2dock, PrintedFrameShowsTheBoundLines) {
+  Top->SetBoundLines(TTBDockBoundLines{blTop, blBottom, blLeft, blRight});
+  Bar(Top, "A", 0, 0);
+  HDC Screen = GetDC(0);
+  HDC DC = CreateCompatibleDC(Screen);
+  HBITMAP Bmp = CreateCompatibleBitmap(Screen, Top->Width(), Top->Height());
+  HGDIOBJ Old = SelectObject(DC, Bmp);
+  TBFillSolid(DC, Rect(0, 0, Top->Width(), Top->Height()), RGB(1, 2, 3));
+  Top->Perform(WM_PRINT, reinterpret_cast<WPARAM>(DC), PRF_NONCLIENT);
+  const int R = Top->Width() - 1;
+  const int B = Top->Height() - 1;
+  EXPECT_EQ(ColorToRGB(clBtnShadow), GetPixel(DC, 5, 0));
+  EXPECT_EQ(ColorToRGB(clBtnShadow), GetPixel(DC, 0, 5));
+  EXPECT_EQ(ColorToRGB(clBtnHighlight), GetPixel(DC, 5, B));
+  EXPECT_EQ(ColorToRGB(clBtnHighlight), GetPixel(DC, R, 5));
+  // Inside the lines the client area is left alone.
+  EXPECT_EQ(RGB(1, 2, 3), GetPixel(DC, 5, 5));
+  SelectObject(DC, Old);
+  DeleteObject(Bmp);
+  DeleteDC(DC);
+  ReleaseDC(0, Screen);
 }
 
 TEST_F(Tb2dock, RedockingKeepsTheNativeWindow) {

@@ -123,12 +123,33 @@ TEST_F(Tb2floating, FrameAnswersItsHitAreas) {
     EXPECT_EQ(C.Hit, HitAt(Frame, C.Client)) << C.Client.X << "," << C.Client.Y;
   }
   // A window that cannot be resized has no sizing border: its frame answers nowhere there.
-  T->Resizable = false;
+  T->SetResizable(false);
   EXPECT_EQ(HTNOWHERE, HitAt(Frame, Point(W + 2, H / 2)));
   // Without a close button the whole caption drags.
-  T->Resizable = true;
-  T->CloseButton = false;
+  T->SetResizable(true);
+  T->SetCloseButton(false);
   EXPECT_EQ(HTTBCAPTION, HitAt(Frame, ClosePoint(Frame)));
+}
+
+TEST_F(Tb2floating, FrameFollowsCaptionAndSizingSettingsAtOnce) {
+  TTBToolbar* T = Floating(2);
+  TTBFloatingWindowParent* Frame = T->FloatingParent();
+  const HWND Window = T->Handle();
+  const int FrameHeight = Frame->Height();
+  // Without a caption the frame loses the caption's height and still fits the window exactly.
+  T->SetShowCaption(false);
+  EXPECT_EQ(FrameHeight - TBSmallCaptionHeight(), Frame->Height());
+  EXPECT_EQ(T->ClientHeight(), Frame->ClientHeight());
+  T->SetShowCaption(true);
+  EXPECT_EQ(FrameHeight, Frame->Height());
+  // Not resizable: no sizing border, the frame still fits the window, and the window keeps its native window.
+  T->SetResizable(false);
+  EXPECT_EQ(0, GetWindowLong(Frame->Handle(), GWL_STYLE) & static_cast<LONG>(WS_THICKFRAME));
+  EXPECT_EQ(T->ClientWidth(), Frame->ClientWidth());
+  EXPECT_EQ(Window, T->Handle());
+  T->SetResizable(true);
+  EXPECT_NE(0, GetWindowLong(Frame->Handle(), GWL_STYLE) & static_cast<LONG>(WS_THICKFRAME));
+  EXPECT_EQ(FrameHeight, Frame->Height());
 }
 
 TEST_F(Tb2floating, CloseButtonHidesTheWindowAndAltF4ClosesTheForm) {
@@ -661,8 +682,7 @@ TEST_F(Tb2floating, OnTopOfAllFormsTheFrameBelongsToTheApplicationAndOutlivesThe
   T->UpdateVisibility();
   const HWND Frame = T->FloatingParent()->Handle();
   EXPECT_EQ(Form->Handle(), static_cast<HWND>(GetWindowLongPtr(Frame, GWLP_HWNDPARENT)));
-  T->FloatingMode = fmOnTopOfAllForms;
-  T->UpdateVisibility();
+  T->SetFloatingMode(fmOnTopOfAllForms);
   EXPECT_EQ(Application->Handle(), static_cast<HWND>(GetWindowLongPtr(Frame, GWLP_HWNDPARENT)));
   EXPECT_NE(0, GetWindowLong(Frame, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_TOPMOST));
   Form->Hide();

@@ -120,7 +120,7 @@ TEST_F(Tb2toolwindow, ClientSizeSurvivesSaveAndLoadOnlyWhenResizable) {
   Save(Form);
   EXPECT_EQ(120, Ints["A.ClientWidth"]);
   A->SetClientAreaSize(60, 40);
-  B->Resizable = false;
+  B->SetResizable(false);
   B->SetClientAreaSize(60, 40);
   Load(Form);
   EXPECT_EQ(120, A->ClientAreaWidth());

@@ -2,6 +2,7 @@
 #include "TreeTestUtil.h"
 
 #include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <filesystem>
@@ -211,6 +212,75 @@ TEST_F(NodeStream, LayoutDataPropertyCarriesTheNodes) {
   const std::string EB(static_cast<const char*>(E.Memory()), static_cast<std::size_t>(E.Size()));
   const std::string Seven("\x07\x00\x00\x00\x00\x01\x00\x00\x00\x00\xFE", 11);  // length 7, then the bytes
   EXPECT_NE(EB.find(Seven), std::string::npos);
+}
+
+// Every published property of the tree, with the default a layout leaves out; the editor events and the border
+// and drag buttons travel with the layout.
+TEST_F(NodeStream, PublishedPropertiesWithTheirDefaults) {
+  const std::vector<std::pair<std::string, Int64>> Props = {{"ActiveSelectedColor", clHighlight},
+                                                            {"ActiveSelectedFontColor", clHighlightText},
+                                                            {"AllowMultiDrag", 0},
+                                                            {"AutoCheck", 0},
+                                                            {"AutoExpand", 0},
+                                                            {"AutoScroll", 1},
+                                                            {"BorderStyle", bsSingle},
+                                                            {"ChangeDelay", 0},
+                                                            {"CheckBoxesType", ctNone},
+                                                            {"DragButtons", 1},
+                                                            {"DragExpandDelay", 100},
+                                                            {"DropTargetKind", tkStandard},
+                                                            {"ExpandOnDrag", 1},
+                                                            {"FlatBorder", 0},
+                                                            {"FlatChecks", 0},
+                                                            {"HideSelection", 1},
+                                                            {"HotTrack", 0},
+                                                            {"InactiveSelectedColor", clBtnFace},
+                                                            {"InactiveSelectedFontColor", clBtnText},
+                                                            {"Indent", 19},
+                                                            {"Items", NoDefault},
+                                                            {"Images", NoDefault},
+                                                            {"LinesColor", clBtnShadow},
+                                                            {"MultiLineNodes", 0},
+                                                            {"MultiSelect", 0},
+                                                            {"PrintOptions", NoDefault},
+                                                            {"ReadOnly", 0},
+                                                            {"RightClickSelect", 0},
+                                                            {"RowSelect", 0},
+                                                            {"RowSelectType", rtPartial},
+                                                            {"ScrollBarsStyle", ssRegular},
+                                                            {"SelectOnlySiblings", 0},
+                                                            {"ShowButtons", 1},
+                                                            {"ShowLines", 1},
+                                                            {"ShowRoot", 1},
+                                                            {"SortOrder", soAscending},
+                                                            {"SortType", stNone},
+                                                            {"StateImages", NoDefault},
+                                                            {"ToolTips", 1},
+                                                            {"WordWrap", 0},
+                                                            {"OnGetEditorClass", NoDefault},
+                                                            {"OnAssignEditorProps", NoDefault},
+                                                            {"OnAfterEditing", NoDefault},
+                                                            {"OnValidateEditText", NoDefault}};
+  for (const auto& [Name, Default] : Props) {
+    PPropInfo Info = GetPropInfo(Tree, Name);
+    ASSERT_NE(nullptr, Info) << Name;
+    if (Default != NoDefault) {
+      EXPECT_EQ(Default, Info->Default) << Name;
+      EXPECT_EQ(Default, GetOrdProp(Tree, Info)) << Name;
+    }
+  }
+  EXPECT_FALSE(IsStoredProp(Tree, "Items"));
+  Tree->SetBorderStyle(bsNone);
+  Tree->DragButtons = TDragButtons{mbLeft, mbRight};
+  TMemoryStream S;
+  S.WriteComponent(Tree);
+  auto* Copy = new ZEZTree(nullptr);
+  Copy->AfterConstruction();
+  S.SetPosition(0);
+  S.ReadComponent(Copy);
+  EXPECT_EQ(bsNone, Copy->BorderStyle());
+  EXPECT_EQ((TDragButtons{mbLeft, mbRight}), Copy->DragButtons);
+  delete Copy;
 }
 
 }  // namespace
