@@ -198,6 +198,9 @@ int RunToolOnTarget(batchwiztargetclass* T, int Mode, BatchWizardJobClass* Job) 
   return Code;
 }
 
+// How long the following of a page's links goes on between two turns of the windows.
+constexpr unsigned long long LinkPumpIntervalNs = 50ull * 1000000ull;
+
 bool IsLinkToFollow(batchwiztargetclass* T, BatchWizardJobClass* Job, StrStoreEx* Link) {
   const char* Absolute = Link->text;
   const StrStore A(Absolute);
@@ -236,7 +239,13 @@ int AddFollowedLinks(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   }
   const int NewDepth = Depth == -1 ? -1 : Depth - 1;
   int Added = 0;
+  // A page of very many links takes a while: the windows answer meanwhile.
+  unsigned long long Pumped = Clock().MonotonicNs();
   for (int I = 0; I < T->linkList->getCount(); ++I) {
+    if ((I & 255) == 255 && Job->host != nullptr && Clock().MonotonicNs() - Pumped >= LinkPumpIntervalNs) {
+      Job->host->ProcessMessages();
+      Pumped = Clock().MonotonicNs();
+    }
     auto* Link = static_cast<StrStoreEx*>(T->linkList->getPointer(I));
     if (Link == nullptr || !IsLinkToFollow(T, Job, Link)) {
       continue;

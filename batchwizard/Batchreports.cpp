@@ -15,7 +15,9 @@
 #include "platform/win/Clock.h"
 #include "platform/win/MessageBox.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdint>
@@ -1300,14 +1303,21 @@ bool WriteSetPage(const char* FileName, const TPage& B, std::string& Failure) {
   return true;
 }
 
-// Writes the root page to a new file beside it, made durable. Its name, or empty with Failure.
-std::string WriteRootBeside(const char* FileName, const TPage& B, std::string& Failure) {
-  std::string Temp = FolderOf(FileName) + PathDelim + ".~zubreport_XXXXXX";
+// The new root page's file beside the report while it is written: this prefix and six characters.
+constexpr char RootBesidePrefix[] = ".~zubreport_";
+constexpr std::size_t RootBesideUnique = 6;
+
+// Writes the root page to a new file beside it, made durable. Its name, or empty with Failure. Held keeps the file
+// open and locked until the caller has renamed it, so that no other run takes it for a leftover meanwhile.
+std::string WriteRootBeside(const char* FileName, const TPage& B, std::string& Failure, int& Held) {
+  Held = -1;
+  std::string Temp = FolderOf(FileName) + PathDelim + RootBesidePrefix + std::string(RootBesideUnique, 'X');
   const int Fd = CreateUniqueFile(Temp);
   if (Fd < 0) {
     Failure = ErrnoText("the file could not be made");
     return std::string();
   }
+  (void)::flock(Fd, LOCK_EX | LOCK_NB);  // a file just made: nobody else holds it
   struct stat St {};
   mode_t Mode = 0;
   if (::stat(FileName, &St) == 0) {
@@ -1322,14 +1332,55 @@ std::string WriteRootBeside(const char* FileName, const TPage& B, std::string& F
   if (!Ok) {
     Failure = ErrnoText("the file could not be written");
   }
-  if (::close(Fd) != 0 && Ok) {
-    Failure = ErrnoText("the file could not be written");
-  }
   if (!Failure.empty()) {
     ::unlink(Temp.c_str());
+    ::close(Fd);
     return std::string();
   }
+  Held = Fd;
   return Temp;
+}
+
+// The root pages of earlier runs that never got their place (a run killed while writing it) in the report's folder:
+// only files of the name such a run makes, older than Before and held by no running program, go.
+void RemoveStrayRootPages(const std::string& Folder, const timespec& Before) {
+  DIR* D = ::opendir(Folder.c_str());
+  if (D == nullptr) {
+    return;
+  }
+  const std::size_t Prefix = sizeof(RootBesidePrefix) - 1;
+  while (const dirent* E = ::readdir(D)) {
+    const std::string_view Name(E->d_name);
+    if (Name.size() != Prefix + RootBesideUnique || !Name.starts_with(RootBesidePrefix)) {
+      continue;
+    }
+    const int Fd = ::openat(::dirfd(D), E->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0) {
+      continue;
+    }
+    struct stat St {};
+    const bool Older = ::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) &&
+                       (St.st_mtim.tv_sec < Before.tv_sec ||
+                        (St.st_mtim.tv_sec == Before.tv_sec && St.st_mtim.tv_nsec < Before.tv_nsec));
+    // A run that writes its root page holds its lock until the page has its name.
+    if (Older && ::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+      (void)::unlinkat(::dirfd(D), E->d_name, 0);
+    }
+    ::close(Fd);
+  }
+  ::closedir(D);
+}
+
+// The target pages a failed run wrote under its set's names (pages 1 to Pages - 1), which no root page links: the
+// pages of ours and the empty files the run made. Anything else of those names is left.
+void RemoveFailedRunPages(const char* Report, int Pages, int Set) {
+  for (int P = 1; P < Pages; ++P) {
+    const StrStore File = GetReportPageFileName(Report, P, Set);
+    struct stat St {};
+    if (::lstat(File.text, &St) == 0 && S_ISREG(St.st_mode) && (St.st_size == 0 || IsOwnReportPage(File.text))) {
+      ::unlink(File.text);
+    }
+  }
 }
 
 // The target pages of a report set, written and made durable on threads of their own while the next pages are
@@ -1631,12 +1682,13 @@ namespace {
 // The whole report: target pages first, each made durable, then the new root page beside the old one; then the
 // root page replaces the old one in one rename. FailedFile and Failure tell a failure; the old report then stands.
 bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Written, StrStore& FailedFile,
-                    std::string& Failure) {
+                    std::string& Failure, const timespec& Began) {
   const bool Multi = Opt(Job, BWF::MultiPageReport);
   const int Pages = Multi ? GetReportPageCount(Job) : 1;
   OldPages().Wait();  // an earlier report's pages may still be going from the names this one takes
   Job->reportPageSet = Pages > 1 ? NextPageSet(Report.text) : 0;
   std::string Temp;
+  int TempFd = -1;
   auto Fail = [&](const StrStore& File) {
     if (Failure.empty()) {
       Failure = "the file could not be written";
@@ -1648,6 +1700,24 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     FailedFile = File;
     if (!Temp.empty()) {
       ::unlink(Temp.c_str());
+    }
+    if (TempFd >= 0) {
+      ::close(TempFd);
+    }
+    // What the run wrote goes with it: the old report stands as it was.
+    if (Multi) {
+      int Made = Pages;
+      if (TReportAhead::TState* A = Job->reportAhead.State.get(); A != nullptr && A->Writers != nullptr) {
+        StrStore Ignored;
+        std::string Why;
+        (void)A->Writers->Finish(Ignored, Why);  // the pages written ahead are done before they go
+        if (A->Set != Job->reportPageSet) {
+          RemoveFailedRunPages(Report.text, A->NextPage, A->Set);
+        } else {
+          Made = std::max(Made, A->NextPage);
+        }
+      }
+      RemoveFailedRunPages(Report.text, Made, Job->reportPageSet);
     }
     return false;
   };
@@ -1662,6 +1732,7 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     }
     Target = Resolved;
   }
+  RemoveStrayRootPages(FolderOf(Target.c_str()), Began);
   errno = 0;
   const int Dir = ::open(FolderOf(Target.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Dir < 0) {
@@ -1706,7 +1777,7 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
   }
   TPage Root;
   if (!BuildPageParts(Root, &Job->temporaryTargets, Written, Multi ? REPORT_ROOT_PAGE : REPORT_SINGLE_PAGE, Job) ||
-      (Temp = WriteRootBeside(Target.c_str(), Root, Failure)).empty()) {
+      (Temp = WriteRootBeside(Target.c_str(), Root, Failure, TempFd)).empty()) {
     ::close(Dir);
     return Fail(Report);
   }
@@ -1717,6 +1788,11 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     ::close(Dir);
     return Fail(Report);
   }
+  Temp.clear();
+  if (::close(TempFd) != 0) {
+    // The page was made durable above: a late error of the close changes nothing on the disk.
+  }
+  TempFd = -1;
   (void)::fsync(Dir);  // the rename itself reaches the disk with the folder; the pages are there already
   ::close(Dir);
   OldPages().Remove(Report.text, Pages, Job->reportPageSet);
@@ -1810,6 +1886,8 @@ int WriteReportPage(PointerArrayManager* Targets, const char* FileName, int* Wri
 
 int CompileReports2(BatchWizardJobClass* Job) {
   const unsigned long long Start = Clock().MonotonicNs();
+  timespec Began{};
+  (void)::clock_gettime(CLOCK_REALTIME, &Began);  // the file times leftovers are told by
   if (Opt(Job, BWF::LinkCheckWhenValidating)) {
     for (int I = 0; I < Job->temporaryTargets.getCount(); ++I) {
       (void)WriteLinkTable(static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(I)), Job);  // 0
@@ -1824,7 +1902,7 @@ int CompileReports2(BatchWizardJobClass* Job) {
     ReportRefused(Job, Report.text, Why, !UserChosen);
     return 0;
   }
-  (void)WriteReportSet(Job, Report, &Written, FailedFile, Failure);  // a failure is told below
+  (void)WriteReportSet(Job, Report, &Written, FailedFile, Failure, Began);  // a failure is told below
   if (!Failure.empty()) {
     // Nothing was compiled: no success line, and no page that is missing or incomplete is opened.
     if (Job->host != nullptr) {

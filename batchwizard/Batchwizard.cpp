@@ -454,8 +454,11 @@ void TBatchWizardForm::ProcessMessages() {
   if (!pendingCaption.empty() && Now - lastCaptionUpdate >= LogFlushIntervalNs) {
     ShowCaption(pendingCaption);
   }
-  // Through the application, as its own loop does: keys reach the window's shortcuts (F7 stops the run).
-  Application->ProcessMessages();
+  // Through the application, as its own loop does: keys reach the window's shortcuts (F7 stops the run). Messages
+  // that keep coming are left for the next pump once the slice is over.
+  MSG Msg;
+  while (Clock().MonotonicNs() - Now < PumpSliceMs * 1000000ull && Application->ProcessMessage(Msg)) {
+  }
 }
 
 // The opener may show a box of its own (no program to open the report): behind it the window shows the run's

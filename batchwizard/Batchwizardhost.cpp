@@ -6,6 +6,7 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 
+#include "platform/win/Clock.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinUser.h"
@@ -77,8 +78,9 @@ void BatchWizardHost::SyncListOptions(int Flags) {
 }
 
 void BatchWizardHost::ProcessMessages() {
+  const unsigned long long Start = Clock().MonotonicNs();
   MSG M;
-  while (PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
+  while (Clock().MonotonicNs() - Start < PumpSliceMs * 1000000ull && PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
     if (M.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(M.wParam));
       break;

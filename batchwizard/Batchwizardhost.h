@@ -95,8 +95,10 @@ public:
   // Switches the window's commands and pages between running and idle.
   virtual void UpdateRunningState(bool Running) { (void)Running; }
   virtual void SetBusyCursor(bool Busy) { (void)Busy; }
-  // Handles pending messages (the class library's ProcessMessages).
+  // Handles pending messages (the class library's ProcessMessages), for at most PumpSliceMs when they keep coming
+  // (a download that streams without pause), so that the run goes on to check its time-outs and Stop.
   virtual void ProcessMessages();
+  static constexpr int PumpSliceMs = 100;
   // The window that owns message boxes and engine jobs; 0 for none.
   virtual HWND OwnerWindow() { return 0; }
   // Shows a report file (the engine's help display of the file).

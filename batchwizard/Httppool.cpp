@@ -14,6 +14,7 @@
 #include "platform/win/Sync.h"
 
 #include <new>
+#include <string>
 #include <unistd.h>
 
 // The pool's client: the client that also reports where a redirection led with the port it connects to (its own
@@ -352,11 +353,12 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
     Job->Log(LOG_L1, Line, LOG_ERROR);
     FailTarget(T);
   } else if (Error == 0 && Status > 0 && Status < 400 && Status != 301) {
-    const int Length = Client->RcvdContentLength();
+    const Int64 Length = Client->RcvdContentLength();
     if (Length >= 0 && Client->RcvdBodyCount() < Length) {
       // A reply that ended before its announced length is a broken download, not a document.
       Line.assign("The download of \"").append(AddressOf(T)).append("\" ended early: ");
-      Line.appendInt(Client->RcvdBodyCount()).append(" of ").appendInt(Length);
+      Line.append(std::to_string(Client->RcvdBodyCount()).c_str()).append(" of ");
+      Line.append(std::to_string(Length).c_str());
       Job->Log(LOG_L1, Line.append(" bytes were received. This target will not be processed."), LOG_ERROR);
       FailTarget(T);
     } else {

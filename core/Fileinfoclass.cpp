@@ -427,6 +427,8 @@ int LoadEditSourceFromFile(const char* Path, TCustomEasyEditSource* Source, int 
   Source->SetOptions(Options);
   try {
     LoadFileWithProgress(Source, Path);  // a large file shows how far it got
+  } catch (const ELoadCancelled&) {
+    return FILE_CANCELLED;
   } catch (...) {
     return FILE_FAILED;
   }
@@ -451,8 +453,11 @@ std::string FileReadFailureReason(const char* Path) {
 
 int fileinfoclass::LoadFromFile(const char* Path, int Flags) {
   (void)Flags;
-  if (text == nullptr || LoadEditSourceFromFile(Path, text, LOAD_REPLACE_TEXT) != FILE_DONE) {
+  if (text == nullptr) {
     return FILE_FAILED;
+  }
+  if (const int Loaded = LoadEditSourceFromFile(Path, text, LOAD_REPLACE_TEXT); Loaded != FILE_DONE) {
+    return Loaded;
   }
   DecideEncoding();
   // The text is read-only when the user may not write the file it came from (the document may not count as on

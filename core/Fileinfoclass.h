@@ -53,6 +53,7 @@ inline constexpr int READONLY_NO_TEXT = -1;  // the document has no text
 // WriteFileReplacing. A load fails as well when the loaded file's time and size cannot be read afterwards.
 inline constexpr int FILE_DONE = 0;
 inline constexpr int FILE_FAILED = -1;
+inline constexpr int FILE_CANCELLED = -2;  // the user did not want the file loaded after all
 inline constexpr int SAVE_NO_TEXT = -2;
 // Flags of LoadEditSourceFromFile, LoadFromFile and SaveToFile.
 inline constexpr int LOAD_REPLACE_TEXT = 0x1;

@@ -373,7 +373,8 @@ int fileinfoextraclass::Download(fileinfoextraclass* Record) {
   if (Client.RcvdContentLength() >= 0 && Client.RcvdBodyCount() < Client.RcvdContentLength()) {
     StrStore Message("The download of \"");
     Message.append(Record->requestedAddress.text).append("\" ended early: ");
-    Message.appendInt(Client.RcvdBodyCount()).append(" of ").appendInt(Client.RcvdContentLength());
+    Message.append(std::to_string(Client.RcvdBodyCount()).c_str()).append(" of ");
+    Message.append(std::to_string(Client.RcvdContentLength()).c_str());
     Message.append(" bytes were received.");
     ShowBox(Message, OpenFailedCaption, MSGBOX_ERROR);
     return DOWNLOAD_FAILED;

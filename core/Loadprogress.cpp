@@ -1,18 +1,28 @@
 // Loading a large file into an edit source with progress: a stream that reports each piece the store reads.
 #include "core/Loadprogress.h"
 
+#include "core/Errorreport.h"
 #include "core/Mainwindowstatus.h"
 
 #include "editor/Easyeditsource.h"
 #include "platform/classes/Streams.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/VirtualKeys.h"
 #include "platform/win/WinUser.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <functional>
+
+Z_IMPLEMENT_CLASS(ELoadCancelled, EAbort)
 
 namespace {
 
 long long Threshold = LOAD_PROGRESS_THRESHOLD;
+long long AvailableForLoad = 0;  // 0: the system's figure
 
 constexpr const char LoadCaption[] = "Quillon: Opening...";
 
@@ -41,12 +51,82 @@ private:
 };
 
 // Lets the windows paint what waits to be painted, and nothing else: no command may run while the load holds
-// half a document.
+// half a document. Escape pressed meanwhile cancels the load.
 void PaintWaitingWindows() {
   MSG Msg;
   while (PeekMessage(&Msg, 0, WM_PAINT, WM_PAINT, PM_REMOVE) != 0) {
     DispatchMessage(&Msg);
   }
+  if (PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) != 0 && Msg.wParam == VK_ESCAPE) {
+    (void)PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+    throw ELoadCancelled("The load was cancelled.");
+  }
+}
+
+// "6.0 GB", "512.0 MB".
+std::string SizeText(long long Bytes) {
+  char Text[64];
+  if (Bytes >= (1LL << 30)) {
+    std::snprintf(Text, sizeof Text, "%.1f GB", static_cast<double>(Bytes) / (1LL << 30));
+  } else {
+    std::snprintf(Text, sizeof Text, "%.1f MB", static_cast<double>(Bytes) / (1LL << 20));
+  }
+  return Text;
+}
+
+// The system's available memory (MemAvailable), -1 when it cannot be read.
+long long SystemMemoryAvailable() {
+  std::FILE* F = std::fopen("/proc/meminfo", "re");
+  if (F == nullptr) {
+    return -1;
+  }
+  long long Kb = -1;
+  char Line[256];
+  while (std::fgets(Line, sizeof Line, F) != nullptr) {
+    if (std::sscanf(Line, "MemAvailable: %lld kB", &Kb) == 1) {
+      break;
+    }
+  }
+  std::fclose(F);
+  return Kb >= 0 ? Kb * 1024 : -1;
+}
+
+// The address space the process may still take under its limit, -1 without a limit or when it cannot be read.
+long long AddressSpaceLeft() {
+  rlimit Limit{};
+  if (::getrlimit(RLIMIT_AS, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) {
+    return -1;
+  }
+  std::FILE* F = std::fopen("/proc/self/statm", "re");
+  long long Pages = 0;
+  if (F != nullptr) {
+    if (std::fscanf(F, "%lld", &Pages) != 1) {
+      Pages = 0;
+    }
+    std::fclose(F);
+  }
+  const long long Used = Pages * ::sysconf(_SC_PAGESIZE);
+  const long long Cap = static_cast<long long>(Limit.rlim_cur);
+  return Cap > Used ? Cap - Used : 0;
+}
+
+std::string NameOf(const std::string& Path);
+
+// Whether the file may be loaded: a file whose load needs more memory than is available is loaded only when the
+// user says so.
+bool MayLoad(const std::string& Path, long long Size) {
+  const long long Need = LoadMemoryNeeded(Size);
+  const long long Available = MemoryAvailableForLoad();
+  if (Available < 0 || Need <= Available) {
+    return true;
+  }
+  const std::string Text = "\"" + NameOf(Path) + "\" is " + SizeText(Size) + ". Opening it needs about " +
+                           SizeText(Need) + " of memory, and only " + SizeText(Available) +
+                           " are available now: the program and the system may become very slow or stop.\n\n"
+                           "Open it anyway?";
+  MainWindowMessageBox* Box = GetMainWindowMessageBox();
+  return Box != nullptr && Box->ShowMessageBox(StrStore(Text.c_str()), StrStore("Quillon: Large File"),
+                                               MSGBOX_QUESTION | MSGBOX_NO_STATUS) == IDYES;
 }
 
 // Shows the wait window for the length of a load and hides it again, however the load ends.
@@ -83,6 +163,9 @@ std::string NameOf(const std::string& Path) {
 void LoadFileWithProgress(TCustomEasyEditSource* Source, const std::string& Path) {
   TFileStream File(Path, fmOpenRead | fmShareDenyWrite);
   const Int64 Total = File.Size();
+  if (!MayLoad(Path, Total)) {
+    throw ELoadCancelled("The load was not wanted.");
+  }
   if (Total < Threshold) {
     Source->FileName = Path;
     Source->LoadFromStream(&File);
@@ -109,6 +192,22 @@ void LoadFileWithProgress(TCustomEasyEditSource* Source, const std::string& Path
   Source->FileName = Path;
   Source->LoadFromStream(&Progress);
 }
+
+long long LoadMemoryNeeded(long long Size) { return Size > 0 ? 2 * Size : 0; }
+
+long long MemoryAvailableForLoad() {
+  if (AvailableForLoad != 0) {
+    return AvailableForLoad;
+  }
+  const long long System = SystemMemoryAvailable();
+  const long long Left = AddressSpaceLeft();
+  if (System < 0 || (Left >= 0 && Left < System)) {
+    return Left;
+  }
+  return System;
+}
+
+void SetMemoryAvailableForLoad(long long Bytes) { AvailableForLoad = Bytes; }
 
 long long LoadProgressThreshold() { return Threshold; }
 

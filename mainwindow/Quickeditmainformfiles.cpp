@@ -298,7 +298,16 @@ int TZUBQEForm::LoadNamedDocument(fileinfoclass* Document, const char* Name, int
   if (!Temporary) {
     Document->name.assign(Name);
   }
-  if (Document->LoadFromFile(Name, 0) != 0) {
+  const int Loaded = Document->LoadFromFile(Name, 0);
+  if (Loaded == FILE_CANCELLED) {
+    // The user did not want it after all: the program stays as it was.
+    delete Document;
+    (void)SafeSetFocus(CurrentEditor);  // nothing to report when it cannot take the focus
+    StrStore Text("Opening \"");
+    SetStatusText(Text.append(Name).append("\" was cancelled."));
+    return NEWTAB_DECLINED;
+  }
+  if (Loaded != 0) {
     StrStore Text("An error occurred trying to open \"");
     Text.append(Name).append("\". The file may not exist or it may have been renamed, deleted, or moved.");
     if (const std::string Reason = FileReadFailureReason(Name); !Reason.empty()) {

@@ -270,6 +270,7 @@ void THttpCli::InternalClear() {
   FHeaderBytes = 0;
   FRedirections = 0;
   FContentLength = -1;
+  FContentEncoding.clear();
   FContentType.clear();
   FAllowedToSend = false;
   FLocationFlag = false;
@@ -640,6 +641,25 @@ void THttpCli::SocketDataAvailable(TObject*, Word) {
   }
 }
 
+bool THttpCli::TakeContentLength(const std::string& Value) {
+  const std::string Digits = Trim(Value);
+  // Up to 18 digits always fit the count; a sign, a list or anything else is no length.
+  const bool Plain = !Digits.empty() && Digits.size() <= 18 && std::all_of(Digits.begin(), Digits.end(), [](char Ch) {
+    return std::isdigit(static_cast<unsigned char>(Ch)) != 0;
+  });
+  if (!Plain) {
+    FailReply("Invalid reply: invalid Content-Length (" + Digits.substr(0, 40) + ")", httperrInvalidReply);
+    return false;
+  }
+  const Int64 Length = StrToInt64(Digits);
+  if (FContentLength >= 0 && FContentLength != Length) {
+    FailReply("Invalid reply: conflicting Content-Length fields", httperrInvalidReply);
+    return false;
+  }
+  FContentLength = Length;
+  return true;
+}
+
 void THttpCli::SwitchToBody() {
   StateChange(httpWaitingBody);
   FNext = nlBody;
@@ -686,7 +706,11 @@ void THttpCli::GetHeaderLineNext() {
           FLocationFlag = true;
           LocationStep(Data);
         } else if (Field == "content-length") {
-          FContentLength = StrToIntDef(Trim(Data), -1);
+          if (!TakeContentLength(Data)) {
+            return;
+          }
+        } else if (Field == "content-encoding") {
+          FContentEncoding = LowerCase(Trim(Data));
         } else if (Field == "content-range") {
           std::size_t Dash = Data.find('-');
           std::size_t Slash = Data.find('/');
@@ -722,6 +746,14 @@ void THttpCli::GetHeaderLineNext() {
     FNext = nlNone;
     FCtrlSocket->OnSessionClosed = [this](TObject* Sender, Word Error) { LocationSessionClosed(Sender, Error); };
     FCtrlSocket->Close();
+    return;
+  }
+  if (FContentLength != 0 && FRequestType != httpHEAD && FStatusCode < 400 && !FContentEncoding.empty() &&
+      FContentEncoding != "identity") {
+    // The request asks for no encoding: a compressed body would be taken for the document itself.
+    FailReply("Invalid reply: the body is sent in an encoding that was not asked for (Content-Encoding: " +
+                  FContentEncoding + ")",
+              httperrInvalidReply);
     return;
   }
   if (FContentLength != 0) {
@@ -886,6 +918,7 @@ void THttpCli::LocationSessionClosed(TObject*, Word) {
   FBodyLineCount = 0;
   FHeaderBytes = 0;
   FContentLength = -1;
+  FContentEncoding.clear();
   FContentType.clear();
   FStatusCode = 0;
   FStatusFromReply = false;

@@ -50,7 +50,9 @@ inline constexpr Word httperrNoData = 2;
 inline constexpr Word httperrLineTooLong = 4;
 // A redirection to an address the client does not fetch (another scheme than http).
 inline constexpr Word httperrRedirectRefused = 5;
-// A status line that is not "HTTP/1.x", a space and a code of three digits (then a space and the phrase, or nothing).
+// A status line that is not "HTTP/1.x", a space and a code of three digits (then a space and the phrase, or nothing);
+// a Content-Length that is not a plain decimal number or that differs from another in the same header; a body sent
+// in an encoding that was not asked for (Content-Encoding other than "identity").
 inline constexpr Word httperrInvalidReply = 6;
 
 class EHttpException : public Exception {
@@ -134,7 +136,10 @@ public:
   bool StatusFromReply() const { return FStatusFromReply; }
   const std::string& ReasonPhrase() const { return FReasonPhrase; }
   const std::string& RcvdContentType() const { return FContentType; }
-  int RcvdContentLength() const { return FContentLength; }
+  // The body's length the reply announced, or -1 for none.
+  Int64 RcvdContentLength() const { return FContentLength; }
+  // The reply's Content-Encoding in lower case ("" for none).
+  const std::string& RcvdContentEncoding() const { return FContentEncoding; }
   const std::string& CurrentLocation() const { return FLocation; }
   const std::string& DocName() const { return FDocName; }
   TStrings* RcvdHeaderLines() const { return FRcvdHeader.get(); }
@@ -213,6 +218,8 @@ protected:
   void SendRequest(const std::string& Method, const std::string& Version);
   void LocationStep(const std::string& Value);
   void SwitchToBody();
+  // Takes the value of a Content-Length field; false when the reply was refused for it.
+  bool TakeContentLength(const std::string& Value);
   // Ends the request at once with the given reason (a reply the client refuses); StatusFromReply() is false.
   void FailReply(const std::string& Reason, Word Error);
   void BindSocketEvents();
@@ -259,7 +266,8 @@ protected:
   bool FStatusFromReply = false;
   std::string FReasonPhrase;
   std::string FContentType;
-  int FContentLength = -1;
+  Int64 FContentLength = -1;
+  std::string FContentEncoding;
   std::string FLocation;
   std::string FDocName;
   Int64 FRcvdCount = 0;

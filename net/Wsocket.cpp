@@ -292,7 +292,9 @@ void TCustomWSocket::WMASyncSelect(TMessage& Msg) {
       ChangeState(wsConnected);
       TriggerSessionConnected(Error);
     }
-    ASyncReceive(Error, FComponentOptions);
+    // A peer that sends without pause would keep the loop here for as long as it sends: after a few rounds the
+    // rest waits for the next read event, behind what else the thread has to do.
+    ASyncReceive(Error, FComponentOptions, MostReceiveRounds);
   }
   if (Event & FD_WRITE) {
     TryToSend();
@@ -316,8 +318,8 @@ void TCustomWSocket::WMASyncSelect(TMessage& Msg) {
   }
 }
 
-void TCustomWSocket::ASyncReceive(Word Error, TWSocketOptions MySocketOptions) {
-  for (;;) {
+void TCustomWSocket::ASyncReceive(Word Error, TWSocketOptions MySocketOptions, int MostRounds) {
+  for (int Round = 1;; ++Round) {
     try {
       FLastError = 0;
       if (!TriggerDataAvailable(Error)) {
@@ -328,8 +330,9 @@ void TCustomWSocket::ASyncReceive(Word Error, TWSocketOptions MySocketOptions) {
           break;
         }
       }
-      if (MySocketOptions.Contains(wsoNoReceiveLoop) || FLastError != 0 || FHSocket == INVALID_SOCKET) {
-        break;
+      if (MySocketOptions.Contains(wsoNoReceiveLoop) || FLastError != 0 || FHSocket == INVALID_SOCKET ||
+          (MostRounds > 0 && Round >= MostRounds)) {
+        break;  // what still waits comes with the next read event
       }
       std::uint32_t Waiting = 0;
       if (WSocket_ioctlsocket(FHSocket, FIONREAD, Waiting) == SOCKET_ERROR || Waiting == 0) {

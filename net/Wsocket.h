@@ -252,7 +252,10 @@ protected:
   void ResolveAddr();
   void ChangeState(TSocketState NewState);
   void TryToSend();
-  void ASyncReceive(Word Error, TWSocketOptions MySocketOptions);
+  // Reports data until none waits, or for at most MostRounds reports (0: no limit).
+  void ASyncReceive(Word Error, TWSocketOptions MySocketOptions, int MostRounds = 0);
+  // The reports of one read event: a socket that keeps receiving lets the thread's other messages through.
+  static constexpr int MostReceiveRounds = 32;
   void SetLingerOption();
   void WMASyncSelect(TMessage& Msg);
   void WMAsyncGetHostByName(TMessage& Msg);

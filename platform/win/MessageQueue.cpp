@@ -144,14 +144,79 @@ bool TakeQuit(TThreadQueue& Q, MSG& Msg, HWND Filter, UINT Min, UINT Max, bool R
   return true;
 }
 
+// Posted messages come before input, paints and timers. A stream of them that keeps the queue busy (a socket that
+// receives without pause) must not starve the windows, though: after PostedTurnNs and PostedTurnMessages of them in
+// a row, up to OthersTurnMessages of the others are read first.
+constexpr UInt64 PostedTurnNs = 50ull * 1000000ull;
+constexpr int PostedTurnMessages = 16;
+constexpr int OthersTurnMessages = 32;
+
+// Posted messages read one after another on this thread without the queue running dry: since when, and how many;
+// and how many of the others may still be read before them.
+struct TPostedRun {
+  UInt64 SinceNs = 0;
+  int InRow = 0;
+  int OthersFirst = 0;
+};
+thread_local TPostedRun PostedRun;
+
+UInt64 SteadyNs() {
+  return static_cast<UInt64>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+// Input, a paint or a due timer, when posted messages have had their run.
+bool TakeOthersFirst(TThreadQueue& Q, MSG& Msg, LPARAM& Extra, HWND Filter, UINT Min, UINT Max, bool& IsInput) {
+  TPostedRun& R = PostedRun;
+  if (R.OthersFirst <= 0) {
+    return false;
+  }
+  --R.OthersFirst;
+  bool Got = TakeInput(Q, Msg, Extra, Filter, Min, Max, true);
+  IsInput = Got;
+  if (!Got && MessageMatches(MSG{0, WM_PAINT, 0, 0, 0, {}}, 0, Min, Max)) {
+    Got = TakePaint(Msg, Filter);
+  }
+  if (!Got) {
+    Got = TakeDueTimer(Msg, Filter, Min, Max, true);
+  }
+  if (!Got) {
+    R.OthersFirst = 0;
+  }
+  return Got;
+}
+
+// Counts a posted message read (Got) or the queue found without one.
+void CountPostedRun(bool Got) {
+  TPostedRun& R = PostedRun;
+  if (!Got) {
+    R.InRow = 0;
+    return;
+  }
+  const UInt64 Now = SteadyNs();
+  if (R.InRow++ == 0) {
+    R.SinceNs = Now;
+  } else if (R.InRow >= PostedTurnMessages && Now - R.SinceNs >= PostedTurnNs) {
+    R.InRow = 0;
+    R.OthersFirst = OthersTurnMessages;
+  }
+}
+
 bool PeekInternal(TThreadQueue& Q, MSG* Out, HWND Filter, UINT Min, UINT Max, UINT Flags) {
   bool Remove = Flags & PM_REMOVE;
   for (;;) {
     ProcessSentMessages(Q);
     MSG Msg;
     LPARAM Extra = 0;
-    bool Got = TakePosted(Q, Msg, Extra, Filter, Min, Max, Remove);
     bool IsInput = false;
+    bool Got = Remove && TakeOthersFirst(Q, Msg, Extra, Filter, Min, Max, IsInput);
+    if (!Got) {
+      Got = TakePosted(Q, Msg, Extra, Filter, Min, Max, Remove);
+      if (Remove) {
+        CountPostedRun(Got);
+      }
+    }
     if (!Got) {
       Got = TakeInput(Q, Msg, Extra, Filter, Min, Max, Remove);
       IsInput = Got;

@@ -9,8 +9,11 @@
 #include "core/Volatileclass.h"
 #include "platform/rtl/CodePage.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -716,4 +719,54 @@ TEST_F(BatchReports, AFooterIsTakenOnlyFromATextFileAndNamedInTheLog) {
       EXPECT_NE(Report.find("Begin default footer"), std::string::npos);
     }
   }
+}
+
+TEST_F(ReportSets, AFailedRunRemovesThePagesItWrote) {
+  Compile("run1", 25);
+  ASSERT_EQ(LinkedRun(), "run1");
+  const std::string Before = ReportFiles();
+  // The page with the big section passes the file size limit (a full disk): the pages before it were whole.
+  rlimit Old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
+  const auto Previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit Small = Old;
+  Small.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+  TScriptedDialogs Boxes;
+  {
+    TScopedDialogService Use(Boxes);
+    Compile("run2", 25, 15);
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Old), 0);
+  std::signal(SIGXFSZ, Previous);
+  EXPECT_NE(Host.Text().find("File too large"), std::string::npos) << Host.Text();
+  EXPECT_EQ(LinkedRun(), "run1");
+  EXPECT_EQ(ReportFiles(), Before);
+}
+
+TEST_F(ReportSets, ARunRemovesTheRootPagesKilledRunsLeftAndNothingElse) {
+  const auto Make = [&](const std::string& Name, int AgeSeconds) {
+    const std::string Path = ReportDir() + "/" + Name;
+    Write(Path, "left over");
+    const timespec Times[2] = {{std::time(nullptr) - AgeSeconds, 0}, {std::time(nullptr) - AgeSeconds, 0}};
+    EXPECT_EQ(utimensat(AT_FDCWD, Path.c_str(), Times, 0), 0);
+    return Path;
+  };
+  Make(".~zubreport_k1lled", 3600);
+  Make(".~zubreport_Xy09ab", 60);
+  const std::string Held = Make(".~zubreport_h0lder", 3600);  // another run writes it now
+  Make(".~zubreport_later1", -3600);                          // newer than this run
+  Make(".~zubreport_short", 3600);
+  Make("~zubreport_k1lled", 3600);
+  Make(".~zubreport_k1lled.html", 3600);
+  ASSERT_EQ(mkdir((ReportDir() + "/.~zubreport_folder").c_str(), 0700), 0);
+  const int Lock = open(Held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Lock, 0);
+  ASSERT_EQ(flock(Lock, LOCK_EX), 0);
+  Compile("run1", 5);
+  close(Lock);
+  EXPECT_EQ(LinkedRun(), "run1");
+  EXPECT_EQ(ReportFiles(),
+            ".~zubreport_folder .~zubreport_h0lder .~zubreport_k1lled.html .~zubreport_later1 .~zubreport_short "
+            "batchreport.html batchreport1.html ~zubreport_k1lled ");
 }

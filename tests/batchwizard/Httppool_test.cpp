@@ -8,10 +8,13 @@
 #include "core/Fileinfoextraclass.h"
 #include "support/SiteServer.h"
 
+#include "platform/win/Clock.h"
 #include "platform/win/NamedSemaphore.h"
+#include "platform/win/UtilWindow.h"
 #include "platform/win/WinUser.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <sys/wait.h>
 #include <thread>
@@ -455,4 +458,28 @@ TEST_F(Downloads, ADownloadNeverWritesThroughAFileOrLinkPlantedInTheWorkingFolde
     std::filesystem::remove(Link);
   }
   EXPECT_TRUE(NoDownloadFilesLeft());
+}
+
+// A pump of the run ends while messages keep coming (a download streaming without pause posts its next read event
+// as soon as one is handled): the run goes on to sweep for time-outs and to see Stop.
+TEST_F(Downloads, APumpEndsWhileMessagesKeepComing) {
+  TRealClock Real;
+  TScopedClock UseReal(Real);
+  using TSteady = std::chrono::steady_clock;
+  const auto Until = TSteady::now() + std::chrono::seconds(5);
+  int Handled = 0;
+  HWND Wnd = 0;
+  Wnd = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg == WM_USER && TSteady::now() < Until) {
+      ++Handled;
+      PostMessage(Wnd, WM_USER, 0, 0);
+    }
+  });
+  ASSERT_TRUE(PostMessage(Wnd, WM_USER, 0, 0));
+  const auto Start = TSteady::now();
+  Host.ProcessMessages();
+  const auto Took = std::chrono::duration_cast<std::chrono::milliseconds>(TSteady::now() - Start).count();
+  DeallocateHWnd(Wnd);  // the message still queued goes with its window
+  EXPECT_GT(Handled, 1);
+  EXPECT_LT(Took, 2500) << Handled << " messages handled";
 }

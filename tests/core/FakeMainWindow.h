@@ -54,9 +54,10 @@ public:
   SpellCheckService* Spell = nullptr;
   int ViewsCleared = 0;
 
+  int BoxAnswer = 0;  // what every box answers (a question's IDYES or IDNO)
   int ShowMessageBox(const StrStore& Text, const StrStore& Caption, int Flags) override {
     Boxes.push_back({Text.text, Caption.text, Flags});
-    return 0;
+    return BoxAnswer;
   }
   void SetStatusText(const StrStore& Text) override { StatusTexts.push_back(Text.text); }
   fileinfoclass* GetCurrentFile() override { return Current; }

@@ -4,7 +4,12 @@
 
 #include "FakeMainWindow.h"
 
+#include "core/Errorreport.h"
 #include "editor/Easyeditsource.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/UtilWindow.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,86 @@ TEST(LoadProgress, ALargeFileShowsHowFarItGotAndArrivesWhole) {
   // A file that cannot be read raises as the plain load does, and leaves no window behind.
   EXPECT_ANY_THROW(LoadFileWithProgress(&Source, (Folder / "missing.txt").string()));
   EXPECT_TRUE(Window.WaitWindow.empty());
+  SetLoadProgressThreshold(0);
+  std::filesystem::remove_all(Folder);
+}
+
+// A file whose load needs more memory than is available is loaded only when the user says so (the box names its
+// size and the memory it needs); a smaller one asks nothing.
+TEST(LoadProgress, AFileNeedingMoreMemoryThanAvailableIsLoadedOnlyWhenWanted) {
+  FakeMainWindow Window;
+  const std::filesystem::path Folder =
+      std::filesystem::temp_directory_path() / ("zubq-ask-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Folder);
+  const std::string Big = (Folder / "big.txt").string();
+  std::ofstream(Big, std::ios::binary) << std::string(3000, 'x') << "\nend\n";
+  SetMemoryAvailableForLoad(5000);
+  TEasyEditSource Source(nullptr);
+  Source.Strings()->SetTextBuffer("kept\n", 5);
+  const struct {
+    int answer;
+    bool loads;
+  } Cases[] = {{IDNO, false}, {IDYES, true}};
+  for (const auto& C : Cases) {
+    Window.Boxes.clear();
+    Window.BoxAnswer = C.answer;
+    if (C.loads) {
+      LoadFileWithProgress(&Source, Big);
+      EXPECT_EQ(Source.Strings()->GetCount(), 2);
+    } else {
+      EXPECT_THROW(LoadFileWithProgress(&Source, Big), ELoadCancelled);
+      EXPECT_EQ(Source.Strings()->GetStr(0), "kept");
+    }
+    ASSERT_EQ(Window.Boxes.size(), 1u);
+    EXPECT_EQ(Window.Boxes[0].Caption, "Quillon: Large File");
+    EXPECT_EQ(Window.Boxes[0].Text.rfind("\"big.txt\" is 0.0 MB. Opening it needs about 0.0 MB of memory", 0), 0u)
+        << Window.Boxes[0].Text;
+    EXPECT_NE(Window.Boxes[0].Flags & MSGBOX_QUESTION, 0);
+  }
+  SetMemoryAvailableForLoad(1 << 20);
+  Window.Boxes.clear();
+  LoadFileWithProgress(&Source, Big);
+  EXPECT_TRUE(Window.Boxes.empty());
+  SetMemoryAvailableForLoad(0);
+  EXPECT_GT(MemoryAvailableForLoad(), 0);
+  std::filesystem::remove_all(Folder);
+}
+
+// Escape pressed while a large file loads cancels the load: the text stays as it was and the wait window goes.
+TEST(LoadProgress, EscapeCancelsALoadAndLeavesTheTextAsItWas) {
+  FakeMainWindow Window;
+  const std::filesystem::path Folder =
+      std::filesystem::temp_directory_path() / ("zubq-escape-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Folder);
+  const std::string Big = (Folder / "big.txt").string();
+  {
+    std::ofstream F(Big, std::ios::binary);
+    for (int I = 0; I < 200000; ++I) {
+      F << "line " << I << " of a large document\n";
+    }
+  }
+  SetLoadProgressThreshold(1 << 20);
+  TEasyEditSource Source(nullptr);
+  Source.Strings()->SetTextBuffer("kept\n", 5);
+  const HWND Wnd = AllocateHWnd([](TMessage&) {});
+  // Escape is pressed as soon as the wait window shows.
+  bool Pressed = false;
+  Window.OnWaitWindowShown = [&] {
+    if (!Pressed) {
+      Pressed = PostMessage(Wnd, WM_KEYDOWN, VK_ESCAPE, 0) != 0;
+    }
+  };
+  EXPECT_THROW(LoadFileWithProgress(&Source, Big), ELoadCancelled);
+  Window.OnWaitWindowShown = nullptr;
+  EXPECT_EQ(Source.Strings()->GetCount(), 1);
+  EXPECT_EQ(Source.Strings()->GetStr(0), "kept");
+  ASSERT_FALSE(Window.WaitWindow.empty());
+  EXPECT_EQ(Window.WaitWindow.back(), "hide");
+  MSG M;
+  EXPECT_FALSE(PeekMessage(&M, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << "the key was taken";
+  while (PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
+  }
+  DeallocateHWnd(Wnd);
   SetLoadProgressThreshold(0);
   std::filesystem::remove_all(Folder);
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <vector>
 
 using namespace NetTest;
 
@@ -229,6 +232,23 @@ TEST(HttpReply, ContentLengthZeroCompletesBeforeTheServerCloses) {
   Release = true;
   EXPECT_EQ(H.StatusCode(), 204);
   EXPECT_EQ(H.RcvdContentLength(), 0);
+}
+
+// Lengths past 2 GB are kept as they were announced (a short body is then seen as ended early); the same length
+// twice and an explicit "identity" encoding are no fault.
+TEST(HttpReply, LargeLengthsAndRepeatedEqualLengthsAreKept) {
+  const std::string Reply =
+      "HTTP/1.0 200 OK\r\nContent-Length: 99999999999999\r\nContent-Length:  99999999999999 "
+      "\r\nContent-Encoding: identity\r\n\r\nshort";
+  TReplyServer S(Reply);
+  THttpCli H(nullptr);
+  TMemoryStream Body;
+  H.RcvdStream = &Body;
+  H.URL = S.Url();
+  H.Get();
+  EXPECT_EQ(H.StatusCode(), 200);
+  EXPECT_EQ(H.RcvdContentLength(), 99999999999999LL);
+  EXPECT_EQ(H.RcvdBodyCount(), 5);
 }
 
 TEST(HttpReply, ErrorReplyKeepsOnlyTheBodyThatCameWithItsHeader) {
@@ -644,7 +664,91 @@ INSTANTIATE_TEST_SUITE_P(
                      "Invalid reply: malformed status line"},
         THostileCase{"StatusCodeWithSign", [](TConn& C) { C.Send("HTTP/1.0 -20 OK\r\n\r\nbody"); },
                      "Invalid reply: malformed status line"},
+        THostileCase{"NegativeContentLength",
+                     [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nbody"); },
+                     "Invalid reply: invalid Content-Length (-5)"},
+        THostileCase{"ContentLengthPastAnyCount",
+                     [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Length: 9999999999999999999999\r\n\r\nb"); },
+                     "Invalid reply: invalid Content-Length (9999999999999999999999)"},
+        THostileCase{"ContentLengthList",
+                     [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Length: 4, 4\r\n\r\nbody"); },
+                     "Invalid reply: invalid Content-Length (4, 4)"},
+        THostileCase{"ConflictingContentLengths",
+                     [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Length: 4\r\nContent-Length: 40\r\n\r\nbody"); },
+                     "Invalid reply: conflicting Content-Length fields"},
+        THostileCase{"GzipBodyNotAskedFor",
+                     [](TConn& C) {
+                       C.Send("HTTP/1.0 200 OK\r\nContent-Encoding: GZip\r\n\r\n" + std::string("\x1f\x8b\x08\x00", 4));
+                     },
+                     "Invalid reply: the body is sent in an encoding that was not asked for (Content-Encoding: gzip)"},
+        THostileCase{
+            "DeflateBodyNotAskedFor",
+            [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Encoding: deflate\r\n\r\nx\x9c"); },
+            "Invalid reply: the body is sent in an encoding that was not asked for (Content-Encoding: deflate)"},
         THostileCase{"ClosesWithoutAnswer", [](TConn&) {}, ""}),
     [](const ::testing::TestParamInfo<THostileCase>& I) { return std::string(I.param.Name); });
+
+// ---- A body that streams without pause ------------------------------------------------------------------------
+
+// While a server sends as fast as the client reads, the thread's timers still get their turn: the longest time
+// between two ticks of a 10 ms timer while the body streams stays far below the second the reading took.
+TEST(HttpStream, ABodyStreamingWithoutPauseLetsTheThreadsTimersRun) {
+  using TSteady = std::chrono::steady_clock;
+  std::atomic<bool> Stop{false};
+  TServer Server([&](TConn& C, int) {
+    C.ReadRequest();
+    C.Send("HTTP/1.0 200 OK\r\n\r\n");
+    const std::string Block(65536, 'e');
+    while (!Stop && C.Send(Block)) {
+    }
+  });
+  std::vector<TSteady::time_point> Ticks;
+  const HWND Wnd = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg == WM_TIMER) {
+      Ticks.push_back(TSteady::now());
+    }
+  });
+  ASSERT_NE(SetTimer(Wnd, 1, 10, nullptr), 0u);
+  THttpCli H(nullptr);
+  TDone Done;
+  Done.Attach(H);
+  const auto Streaming = std::chrono::milliseconds(1500);
+  TSteady::time_point First{};
+  bool Aborted = false;
+  long long Received = 0;
+  H.OnDocData = [&](TObject*, const void*, int Len) {
+    Received += Len;
+    const auto Now = TSteady::now();
+    if (First == TSteady::time_point{}) {
+      First = Now;
+    } else if (Now - First > Streaming && !Aborted) {
+      Aborted = true;
+      H.Abort();
+    }
+  };
+  H.URL = "http://127.0.0.1:" + Server.PortStr() + "/";
+  H.GetASync();
+  const bool Ended = PumpUntil([&] { return Done.Count == 1; }, 30000);
+  Stop = true;
+  KillTimer(Wnd, 1);
+  DeallocateHWnd(Wnd);
+  ASSERT_TRUE(Ended);
+  ASSERT_TRUE(Aborted) << "the body stopped after " << Received << " bytes";
+  TSteady::duration Longest{};
+  TSteady::time_point Last = First;
+  int During = 0;
+  for (const TSteady::time_point T : Ticks) {
+    if (T <= First || T > First + Streaming) {
+      continue;
+    }
+    ++During;
+    Longest = std::max(Longest, T - Last);
+    Last = T;
+  }
+  Longest = std::max(Longest, First + Streaming - Last);
+  EXPECT_GE(During, 5) << Received << " bytes received";
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Longest).count(), 750)
+      << During << " ticks while " << Received << " bytes were received";
+}
 
 }  // namespace

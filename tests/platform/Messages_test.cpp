@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace WinTest;
@@ -87,6 +88,52 @@ TEST_F(Messages, PaintAndTimersComeOnlyWhenNothingElseIsQueued) {
   EXPECT_FALSE(KillTimer(W, 5));
   Manual.Advance(1000);
   EXPECT_FALSE(PeekMessage(&M, 0, 0, 0, PM_REMOVE));
+}
+
+// A stream of posted messages that keeps the queue busy (each handled one posts the next, as a socket that receives
+// without pause does) lets a due timer and a paint through once it has run a while, and goes on after them.
+TEST_F(Messages, AStreamOfPostedMessagesLetsPaintsAndTimersThrough) {
+  TManualClock Manual;
+  TScopedClock Use(Manual);
+  HWND W = Make("W", WS_POPUP, 0, 0, 10, 10);
+  HWND Stream = Make("S", WS_POPUP, 0, 0, 1, 1);
+  ShowWindow(W, SW_SHOWNOACTIVATE);
+  Drain();
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  Handlers[Stream] = [&](HWND Wnd, UINT Msg, WPARAM, LPARAM, LRESULT& Result) {
+    if (Msg != WM_USER) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (std::chrono::steady_clock::now() < Until) {
+      PostMessage(Wnd, WM_USER, 0, 0);
+    }
+    Result = 0;
+    return true;
+  };
+  SetTimer(W, 5, 100, nullptr);
+  Manual.Advance(100);
+  InvalidateRect(W, nullptr, FALSE);
+  PostMessage(Stream, WM_USER, 0, 0);
+  TakeLog();
+  const auto Start = std::chrono::steady_clock::now();
+  Strings Seen;
+  while (std::chrono::steady_clock::now() < Until && Seen.size() < 2) {
+    Drain(1);
+    for (const std::string& L : TakeLog()) {
+      if (L == "W:PAINT" || L == "W:TIMER") {
+        Seen.push_back(L);
+      }
+    }
+  }
+  const auto Waited = std::chrono::steady_clock::now() - Start;
+  EXPECT_EQ(Seen, (Strings{"W:PAINT", "W:TIMER"}));
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Waited).count(), 5000);
+  // The stream goes on after them.
+  EXPECT_EQ(Drain(3), 3);
+  EXPECT_EQ(TakeLog(), (Strings{"S:USER", "S:USER", "S:USER"}));
+  Handlers.erase(Stream);
+  KillTimer(W, 5);
 }
 
 int TimerProcCalls = 0;
