@@ -1,16 +1,22 @@
 // The editor component's containers.
 #include "editor/Easyclasses.h"
 
+#include "editor/Easyregistry.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/StringList.h"
+#include "platform/classes/Streams.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 Z_IMPLEMENT_CLASS(TEasySortedList, TList)
 Z_IMPLEMENT_CLASS(TEasyRecordList, TObject)
 Z_IMPLEMENT_CLASS(TEasyNotifierList, TCollection)
 Z_IMPLEMENT_CLASS(TEasyNotifierListItem, TCollectionItem)
+Z_IMPLEMENT_CLASS(TEasyPropsReaderWriter, TObject)
 
 // ---- TEasySortedList ----
 
@@ -257,6 +263,32 @@ void TEasyNotifierList::DeleteItem(const TEasyNotifyMethod& Method) {
   }
 }
 
+namespace {
+// Reaches a component's protected Notification from outside its class.
+struct TNotificationAccess : TComponent {
+  static void Removed(TComponent* Observer, TComponent* Component) {
+    (Observer->*(&TNotificationAccess::Notification))(Component, opRemove);
+  }
+};
+}  // namespace
+
+void TEasyNotifierList::BeforeDestroy(TComponent* Component) {
+  // From the last registration to the first; an observer may unregister (itself or others) while it is told,
+  // so the walk goes over a copy and skips registrations that are gone by their turn.
+  std::vector<std::pair<Integer, TComponent*>> Observers;
+  for (int I = Count() - 1; I >= 0; --I) {
+    auto* Item = static_cast<TEasyNotifierListItem*>(Items(I));
+    if (auto* Observer = dynamic_cast<TComponent*>(Item->Method.Object())) {
+      Observers.emplace_back(Item->ID(), Observer);
+    }
+  }
+  for (const auto& [Id, Observer] : Observers) {
+    if (FindItemID(Id)) {
+      TNotificationAccess::Removed(Observer, Component);
+    }
+  }
+}
+
 void TEasyNotifierList::SendNotification(TObject* Sender, NativeInt Data) {
   // Observers may register or unregister while they are called: walk a copy of the registrations and
   // skip those that are gone by the time their turn comes.
@@ -274,5 +306,74 @@ void TEasyNotifierList::SendNotification(TObject* Sender, NativeInt Data) {
     if (FindItemID(Id)) {
       Method(Sender, Data);
     }
+  }
+}
+
+// ---- TEasyPropsReaderWriter ----
+
+namespace {
+// A reference to a component is a link to another object, not a part of this one: it is not moved.
+bool IsComponent(TObject* Value) { return dynamic_cast<TComponent*>(Value) != nullptr; }
+}  // namespace
+
+void TEasyPropsReaderWriter::WriteProperty(TPersistent* Instance, PPropInfo Prop) {
+  const std::string& Name = Prop->Name;
+  switch (Prop->PropType->Kind) {
+    case tkMethod: return;
+    case tkClass: {
+      TObject* Value = GetObjectProp(Instance, Prop);
+      if (auto* Strings = dynamic_cast<TStrings*>(Value)) {
+        WriteVarToRegistry(FKey, Name, Variant(Strings->Text()));
+      } else if (auto* Collection = dynamic_cast<TCollection*>(Value)) {
+        TMemoryStream Stream;
+        {
+          TWriter Writer(&Stream);
+          Writer.WriteCollection(Collection);
+        }
+        WriteStreamToRegistry(FKey, Name, &Stream);
+      } else if (auto* Object = dynamic_cast<TPersistent*>(Value); Object != nullptr && !IsComponent(Value)) {
+        TEasyPropsReaderWriter Nested(FKey + "\\" + Name);
+        for (PPropInfo Sub : GetPropList(Object)) {
+          if (IsStoredProp(Object, Sub)) {
+            Nested.WriteProperty(Object, Sub);
+          }
+        }
+      }
+      return;
+    }
+    default: WriteVarToRegistry(FKey, Name, GetPropValue(Instance, Name));
+  }
+}
+
+void TEasyPropsReaderWriter::ReadProperty(TPersistent* Instance, PPropInfo Prop) {
+  const std::string& Name = Prop->Name;
+  switch (Prop->PropType->Kind) {
+    case tkMethod: return;
+    case tkClass: {
+      TObject* Value = GetObjectProp(Instance, Prop);
+      if (auto* Strings = dynamic_cast<TStrings*>(Value)) {
+        Strings->SetText(ReadVarFromRegistry(FKey, Name, Variant(Strings->Text())).AsString());
+      } else if (auto* Collection = dynamic_cast<TCollection*>(Value)) {
+        std::unique_ptr<TMemoryStream> Stream(ReadStreamFromRegistry(FKey, Name));
+        if (Stream != nullptr) {
+          Stream->SetPosition(0);
+          TReader Reader(Stream.get());
+          Reader.CheckValue(vaCollection);
+          Reader.ReadCollection(Collection);
+        }
+      } else if (auto* Object = dynamic_cast<TPersistent*>(Value); Object != nullptr && !IsComponent(Value)) {
+        TEasyPropsReaderWriter Nested(FKey + "\\" + Name);
+        for (PPropInfo Sub : GetPropList(Object)) {
+          if (IsStoredProp(Object, Sub)) {
+            Nested.ReadProperty(Object, Sub);
+          }
+        }
+      }
+      return;
+    }
+    default:
+      if (Prop->HasSetter) {
+        SetPropValue(Instance, Name, ReadVarFromRegistry(FKey, Name, GetPropValue(Instance, Name)));
+      }
   }
 }

@@ -7,10 +7,12 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Component.h"
 #include "platform/classes/Persistent.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/System.h"
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A pointer list kept sorted by a pluggable comparison. Subclasses compare items (Compare) and items
@@ -105,6 +107,23 @@ public:
 };
 
 TEasyNotifierList* CreateNotifierList();
+
+// Moves single published properties of an object between the object and a registry key below the current
+// user's root. The value is named after the property: a string list is its whole text, a collection a binary
+// value with its component stream, another persistent object a subkey of the property's name filled the same
+// way, and anything else a value of its own type. Reading keeps the current value where the registry has none.
+// Events are not moved. Registry errors propagate.
+class TEasyPropsReaderWriter : public TObject {
+  Z_CLASS(TEasyPropsReaderWriter, TObject)
+public:
+  explicit TEasyPropsReaderWriter(std::string AKey) : FKey(std::move(AKey)) {}
+  const std::string& Key() const { return FKey; }
+  void ReadProperty(TPersistent* Instance, PPropInfo Prop);
+  void WriteProperty(TPersistent* Instance, PPropInfo Prop);
+
+private:
+  std::string FKey;
+};
 
 class TStream;
 

@@ -372,6 +372,7 @@ object ZUBQEForm: TZUBQEForm
         end
         object TagsBlockquote: TTBItem
           Caption = 'Block&quote'
+          ShortCut = 32849
           OnClick = TagsBlockquoteClick
         end
         object TagsBreak: TTBItem
@@ -386,6 +387,7 @@ object ZUBQEForm: TZUBQEForm
         end
         object TagsCenter: TTBItem
           Caption = '&Center'
+          ShortCut = 32835
           OnClick = TagsCenterClick
         end
         object TagsComment: TTBItem
@@ -400,10 +402,11 @@ object ZUBQEForm: TZUBQEForm
         end
         object TagsParagraph: TTBItem
           Caption = '&Paragraph'
+          ShortCut = 32848
           OnClick = TagsParagraphClick
         end
         object TagsColor: TTBItem
-          Caption = 'C&olor...'
+          Caption = 'Insert &Color'
           ShortCut = 32841
           OnClick = TagsColorClick
         end
@@ -456,30 +459,37 @@ object ZUBQEForm: TZUBQEForm
           Caption = 'E&ntities'
           object TagsEntitiesAmpersand: TTBItem
             Caption = '&Ampersand'
+            ShortCut = 41015
             OnClick = TagsEntitiesAmpersandClick
           end
           object TagsEntitiesCopyright: TTBItem
             Caption = '&Copyright'
+            ShortCut = 41027
             OnClick = TagsEntitiesCopyrightClick
           end
           object TagsEntitiesDoubleQuote: TTBItem
             Caption = '&Double Quote'
+            ShortCut = 41182
             OnClick = TagsEntitiesDoubleQuoteClick
           end
           object TagsEntitiesGreaterThan: TTBItem
             Caption = '&Greater Than'
+            ShortCut = 41150
             OnClick = TagsEntitiesGreaterThanClick
           end
           object TagsEntitiesLessThan: TTBItem
             Caption = '&Less Than'
+            ShortCut = 41148
             OnClick = TagsEntitiesLessThanClick
           end
           object TagsEntitiesSpace: TTBItem
             Caption = 'Non-breaking &Space'
+            ShortCut = 41038
             OnClick = TagsEntitiesSpaceClick
           end
           object TagsEntitiesTrademark: TTBItem
             Caption = '&Trademark'
+            ShortCut = 41044
             OnClick = TagsEntitiesTrademarkClick
           end
         end
@@ -522,6 +532,7 @@ object ZUBQEForm: TZUBQEForm
           end
           object TagsFramesNOFRAMES: TTBItem
             Caption = '&NOFRAMES'
+            ShortCut = 32846
             OnClick = TagsFramesNOFRAMESClick
           end
         end
@@ -529,26 +540,32 @@ object ZUBQEForm: TZUBQEForm
           Caption = '&Headings'
           object TagsHeadingsH1: TTBItem
             Caption = 'H&1'
+            ShortCut = 32817
             OnClick = TagsHeadingsH1Click
           end
           object TagsHeadingsH2: TTBItem
             Caption = 'H&2'
+            ShortCut = 32818
             OnClick = TagsHeadingsH2Click
           end
           object TagsHeadingsH3: TTBItem
             Caption = 'H&3'
+            ShortCut = 32819
             OnClick = TagsHeadingsH3Click
           end
           object TagsHeadingsH4: TTBItem
             Caption = 'H&4'
+            ShortCut = 32820
             OnClick = TagsHeadingsH4Click
           end
           object TagsHeadingsH5: TTBItem
             Caption = 'H&5'
+            ShortCut = 32821
             OnClick = TagsHeadingsH5Click
           end
           object TagsHeadingsH6: TTBItem
             Caption = 'H&6'
+            ShortCut = 32822
             OnClick = TagsHeadingsH6Click
           end
         end
@@ -556,14 +573,17 @@ object ZUBQEForm: TZUBQEForm
           Caption = '&Lists'
           object TagsListsOL: TTBItem
             Caption = '&OL'
+            ShortCut = 49231
             OnClick = TagsListsOLClick
           end
           object TagsListsUL: TTBItem
             Caption = '&UL'
+            ShortCut = 49237
             OnClick = TagsListsULClick
           end
           object TagsListsLI: TTBItem
             Caption = '&LI'
+            ShortCut = 49228
             OnClick = TagsListsLIClick
           end
           object TagsListsDD: TTBItem
@@ -2381,7 +2401,7 @@ object ZUBQEForm: TZUBQEForm
         OnClick = EditorPopupUppercaseClick
       end
       object EditorPopupConvertToEntities: TTBItem
-        Caption = 'Convert to &Entities'
+        Caption = '&Convert <>&& to Entities'
         OnClick = EditorPopupConvertToEntitiesClick
       end
       object EditorPopupIndent: TTBItem

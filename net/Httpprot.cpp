@@ -6,7 +6,61 @@
 #include <cstring>
 
 Z_IMPLEMENT_CLASS(EHttpException, Exception)
-Z_IMPLEMENT_CLASS(THttpCli, TComponent)
+Z_IMPLEMENT_CLASS_PUBLISHED(THttpCli, TComponent, THttpCli::Publish)
+
+void THttpCli::Publish(TMetaClass& Meta) {
+  TPublisher<THttpCli> P(Meta);
+  P.Property("URL", &THttpCli::URL, &THttpCli::URL);
+  P.Property("LocalAddr", &THttpCli::LocalAddr, &THttpCli::LocalAddr);
+  P.Property("Proxy", &THttpCli::Proxy, &THttpCli::Proxy);
+  P.Property("ProxyPort", &THttpCli::ProxyPort, &THttpCli::ProxyPort);
+  P.Property("Sender", &THttpCli::Sender, &THttpCli::Sender);
+  P.Property("Agent", &THttpCli::Agent, &THttpCli::Agent);
+  P.Property("Accept", &THttpCli::Accept, &THttpCli::Accept);
+  P.Property("AcceptLanguage", &THttpCli::AcceptLanguage, &THttpCli::AcceptLanguage);
+  P.Property("Reference", &THttpCli::Reference, &THttpCli::Reference);
+  P.Property("Username", &THttpCli::Username, &THttpCli::Username);
+  P.Property("Password", &THttpCli::Password, &THttpCli::Password);
+  P.Property("ProxyUsername", &THttpCli::ProxyUsername, &THttpCli::ProxyUsername);
+  P.Property("ProxyPassword", &THttpCli::ProxyPassword, &THttpCli::ProxyPassword);
+  P.Property("NoCache", &THttpCli::NoCache, &THttpCli::NoCache).Default(false);
+  P.Property("ModifiedSince", &THttpCli::ModifiedSince, &THttpCli::ModifiedSince).Type(TypeInfoDateTime());
+  P.Property("Cookie", &THttpCli::Cookie, &THttpCli::Cookie);
+  P.Property("ContentTypePost", &THttpCli::ContentTypePost, &THttpCli::ContentTypePost);
+  P.Property("ContentRangeBegin", &THttpCli::ContentRangeBegin, &THttpCli::ContentRangeBegin);
+  P.Property("ContentRangeEnd", &THttpCli::ContentRangeEnd, &THttpCli::ContentRangeEnd);
+  P.Property("AcceptRanges", &THttpCli::AcceptRanges, nullptr);
+  P.Property("MultiThreaded", &THttpCli::MultiThreaded, &THttpCli::SetMultiThreaded).Default(false);
+  P.Property("SocksServer", &THttpCli::SocksServer, &THttpCli::SetSocksServer);
+  P.Property("SocksLevel", &THttpCli::SocksLevel, &THttpCli::SetSocksLevel);
+  P.Property("SocksPort", &THttpCli::SocksPort, &THttpCli::SetSocksPort);
+  P.Property("SocksUsercode", &THttpCli::SocksUsercode, &THttpCli::SetSocksUsercode);
+  P.Property("SocksPassword", &THttpCli::SocksPassword, &THttpCli::SetSocksPassword);
+  P.Property("SocksAuthentication", &THttpCli::SocksAuthentication, &THttpCli::SetSocksAuthentication)
+      .Default(socksNoAuthentication);
+  P.Property("OnSessionConnected", &THttpCli::OnSessionConnected, &THttpCli::OnSessionConnected);
+  P.Property("OnHeaderData", &THttpCli::OnHeaderData, &THttpCli::OnHeaderData);
+  P.Property("OnCommand", &THttpCli::OnCommand, &THttpCli::OnCommand);
+  P.Property("OnHeaderBegin", &THttpCli::OnHeaderBegin, &THttpCli::OnHeaderBegin);
+  P.Property("OnHeaderEnd", &THttpCli::OnHeaderEnd, &THttpCli::OnHeaderEnd);
+  P.Property("OnRequestHeaderBegin", &THttpCli::OnRequestHeaderBegin, &THttpCli::OnRequestHeaderBegin);
+  P.Property("OnRequestHeaderEnd", &THttpCli::OnRequestHeaderEnd, &THttpCli::OnRequestHeaderEnd);
+  P.Property("OnDocBegin", &THttpCli::OnDocBegin, &THttpCli::OnDocBegin);
+  P.Property("OnDocData", &THttpCli::OnDocData, &THttpCli::OnDocData);
+  P.Property("OnDocEnd", &THttpCli::OnDocEnd, &THttpCli::OnDocEnd);
+  P.Property("OnSendBegin", &THttpCli::OnSendBegin, &THttpCli::OnSendBegin);
+  P.Property("OnSendData", &THttpCli::OnSendData, &THttpCli::OnSendData);
+  P.Property("OnSendEnd", &THttpCli::OnSendEnd, &THttpCli::OnSendEnd);
+  P.Property("OnStateChange", &THttpCli::OnStateChange, &THttpCli::OnStateChange);
+  P.Property("OnRequestDone", &THttpCli::OnRequestDone, &THttpCli::OnRequestDone);
+  P.Property("OnLocationChange", &THttpCli::OnLocationChange, &THttpCli::OnLocationChange);
+  P.Property("OnCookie", &THttpCli::OnCookie, &THttpCli::OnCookie);
+  P.Property("OnSocksConnected", &THttpCli::OnSocksConnected, &THttpCli::OnSocksConnected);
+  P.Property("OnSocksAuthState", &THttpCli::OnSocksAuthState, &THttpCli::OnSocksAuthState);
+  P.Property("OnSocksError", &THttpCli::OnSocksError, &THttpCli::OnSocksError);
+  P.Property("OnSocketError", &THttpCli::OnSocketError, &THttpCli::OnSocketError);
+  P.Property("OnBeforeHeaderSend", &THttpCli::OnBeforeHeaderSend, &THttpCli::OnBeforeHeaderSend);
+}
 
 namespace {
 

@@ -77,6 +77,7 @@ class THttpCli : public TComponent {
 public:
   explicit THttpCli(TComponent* AOwner);
   ~THttpCli() override;
+  static void Publish(TMetaClass& Meta);
   void BeforeDestruction() override;
 
   // Synchronous requests: return when the request has ended; a status code above 399 raises EHttpException.

@@ -290,14 +290,14 @@ int XDigit(char Ch) {
 }
 
 int htoin(const char* Value, int Len) {
-  int I = 0;
-  while (I < Len && Value[I] == ' ') {
-    ++I;
+  // Leading blanks do not count against Len: it limits the digits only. The text's terminating zero ends the
+  // blanks.
+  while (*Value == ' ') {
+    ++Value;
   }
   int Result = 0;
-  while (I < Len && IsXDigit(Value[I])) {
+  for (int I = 0; I < Len && IsXDigit(Value[I]); ++I) {
     Result = Result * 16 + XDigit(Value[I]);
-    ++I;
   }
   return Result;
 }

@@ -5,6 +5,7 @@
 #include "net/Wsockbuf.h"
 #include "platform/classes/Component.h"
 #include "platform/classes/StringList.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Sets.h"
 #include "platform/win/WinUser.h"
@@ -98,6 +99,12 @@ using TWSocketOptions = TSet<TWSocketOption, wsoTcpNoDelay>;
 enum TSocksState { socksData, socksNegociateMethods, socksAuthenticate, socksConnect };
 enum TSocksAuthentication { socksNoAuthentication, socksAuthenticateUsercode };
 enum TSocksAuthState { socksAuthStart, socksAuthSuccess, socksAuthFailure, socksAuthNotRequired };
+Z_ENUM_TYPEINFO(TSocketState, "wsInvalidState", "wsOpened", "wsBound", "wsConnecting", "wsConnected", "wsAccepting",
+                "wsListening", "wsClosed")
+Z_ENUM_TYPEINFO(TSocketSendFlags, "wsSendNormal", "wsSendUrgent")
+Z_ENUM_TYPEINFO(TSocketLingerOnOff, "wsLingerOff", "wsLingerOn", "wsLingerNoSet")
+Z_ENUM_TYPEINFO(TWSocketOption, "wsoNoReceiveLoop", "wsoTcpNoDelay")
+Z_ENUM_TYPEINFO(TSocksAuthentication, "socksNoAuthentication", "socksAuthenticateUsercode")
 
 using TSessionAvailable = std::function<void(TObject* Sender, Word Error)>;
 using TSessionConnected = std::function<void(TObject* Sender, Word Error)>;
@@ -450,10 +457,18 @@ protected:
 };
 
 // The published socket component.
+// The socket component with its published properties and events.
 class TWSocket : public TCustomSyncWSocket {
   Z_CLASS(TWSocket, TCustomSyncWSocket)
 public:
   explicit TWSocket(TComponent* AOwner);
+  static void Publish(TMetaClass& Meta);
+
+private:
+  // What the read-only published properties show; reading them asks the socket, as their getters do.
+  std::string PublishedPeerAddr() const { return const_cast<TWSocket*>(this)->GetPeerAddr(); }
+  std::string PublishedPeerPort() const { return const_cast<TWSocket*>(this)->GetPeerPort(); }
+  int PublishedRcvdCount() const { return const_cast<TWSocket*>(this)->GetRcvdCount(); }
 };
 
 class TSocksWSocket : public TWSocket {

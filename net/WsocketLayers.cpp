@@ -9,7 +9,7 @@
 Z_IMPLEMENT_CLASS(TCustomSocksWSocket, TCustomWSocket)
 Z_IMPLEMENT_CLASS(TCustomLineWSocket, TCustomSocksWSocket)
 Z_IMPLEMENT_CLASS(TCustomSyncWSocket, TCustomLineWSocket)
-Z_IMPLEMENT_CLASS(TWSocket, TCustomSyncWSocket)
+Z_IMPLEMENT_CLASS_PUBLISHED(TWSocket, TCustomSyncWSocket, TWSocket::Publish)
 Z_IMPLEMENT_CLASS(TSocksWSocket, TWSocket)
 
 // ==== SOCKS ======================================================================================================
@@ -439,11 +439,19 @@ void TCustomLineWSocket::TriggerLineLimitExceeded(int Cnt, bool& ClearData) {
 }
 
 void TCustomLineWSocket::EditLine(int& Len) {
-  // The new bytes sit behind the buffered ones; edit them into place.
+  // The new bytes sit behind the buffered ones. A tab grows the text, so the edited bytes are written from a copy
+  // of what arrived: written in place they would overtake the bytes not yet read.
+  const std::string Arrived(FRcvdPtr.data() + FRcvdCnt, static_cast<std::size_t>(Len));
   std::string Echo;
   int Dst = FRcvdCnt;
-  for (int I = 0; I < Len; ++I) {
-    char C = FRcvdPtr[static_cast<std::size_t>(FRcvdCnt + I)];
+  const auto Put = [&](char C) {
+    if (static_cast<std::size_t>(Dst + 1) >= FRcvdPtr.size()) {
+      FRcvdPtr.resize(FRcvdPtr.size() * 2 + 16);
+    }
+    FRcvdPtr[static_cast<std::size_t>(Dst++)] = C;
+    Echo += C;
+  };
+  for (const char C : Arrived) {
     if (C == '\b') {
       if (Dst > 0) {
         --Dst;
@@ -451,15 +459,10 @@ void TCustomLineWSocket::EditLine(int& Len) {
       }
     } else if (C == '\t') {
       do {
-        if (static_cast<std::size_t>(Dst + 1) >= FRcvdPtr.size()) {
-          FRcvdPtr.resize(FRcvdPtr.size() * 2 + 16);
-        }
-        FRcvdPtr[static_cast<std::size_t>(Dst++)] = ' ';
-        Echo += ' ';
+        Put(' ');
       } while (Dst % 8 != 0);
     } else {
-      FRcvdPtr[static_cast<std::size_t>(Dst++)] = C;
-      Echo += C;
+      Put(C);
     }
   }
   Len = Dst - FRcvdCnt;
@@ -656,5 +659,60 @@ void TCustomSyncWSocket::ReadLine(int Timeout, std::string& Buffer) {
 }
 
 TWSocket::TWSocket(TComponent* AOwner) : TCustomSyncWSocket(AOwner) {}
+
+void TWSocket::Publish(TMetaClass& Meta) {
+  TPublisher<TWSocket> P(Meta);
+  P.Property("Addr", &TWSocket::Addr, &TWSocket::SetAddr);
+  P.Property("Port", &TWSocket::Port, &TWSocket::SetPort);
+  P.Property("Proto", &TWSocket::Proto, &TWSocket::SetProto);
+  P.Property("LocalAddr", &TWSocket::LocalAddr, &TWSocket::SetLocalAddr);
+  P.Property("LocalPort", &TWSocket::LocalPort, &TWSocket::SetLocalPort);
+  P.Property("PeerPort", &TWSocket::PublishedPeerPort, nullptr);
+  P.Property("PeerAddr", &TWSocket::PublishedPeerAddr, nullptr);
+  P.Property("DnsResult", &TWSocket::DnsResult, nullptr);
+  P.Property("DnsResultList", &TWSocket::DnsResultList, nullptr);
+  P.Property("State", &TWSocket::State, nullptr);
+  P.Property("ReadCount", &TWSocket::ReadCount, nullptr);
+  P.Property("RcvdCount", &TWSocket::PublishedRcvdCount, nullptr);
+  P.Property("LastError", &TWSocket::LastError, nullptr);
+  P.Property("MultiThreaded", &TWSocket::MultiThreaded, &TWSocket::SetMultiThreaded).Default(false);
+  P.Property("MultiCast", &TWSocket::MultiCast, &TWSocket::SetMultiCast).Default(false);
+  P.Property("MultiCastAddrStr", &TWSocket::MultiCastAddrStr, &TWSocket::SetMultiCastAddrStr);
+  P.Property("MultiCastIpTTL", &TWSocket::MultiCastIpTTL, &TWSocket::SetMultiCastIpTTL).Default(1);
+  P.Property("ReuseAddr", &TWSocket::ReuseAddr, &TWSocket::SetReuseAddr).Default(false);
+  P.Property("ComponentOptions", &TWSocket::ComponentOptions, &TWSocket::SetComponentOptions)
+      .Default(TWSocketOptions());
+  P.Property("OnSessionAvailable", &TWSocket::OnSessionAvailable, &TWSocket::OnSessionAvailable);
+  P.Property("OnSessionConnected", &TWSocket::OnSessionConnected, &TWSocket::OnSessionConnected);
+  P.Property("OnSessionClosed", &TWSocket::OnSessionClosed, &TWSocket::OnSessionClosed);
+  P.Property("OnDataAvailable", &TWSocket::OnDataAvailable, &TWSocket::OnDataAvailable);
+  P.Property("OnDataSent", &TWSocket::OnDataSent, &TWSocket::OnDataSent);
+  P.Property("OnDnsLookupDone", &TWSocket::OnDnsLookupDone, &TWSocket::OnDnsLookupDone);
+  P.Property("OnChangeState", &TWSocket::OnChangeState, &TWSocket::OnChangeState);
+  P.Property("OnSendData", &TWSocket::OnSendData, &TWSocket::OnSendData);
+  P.Property("OnError", &TWSocket::OnError, &TWSocket::OnError);
+  P.Property("OnBgException", &TWSocket::OnBgException, &TWSocket::OnBgException);
+  P.Property("FlushTimeout", &TWSocket::FlushTimeout, &TWSocket::SetFlushTimeout).Default(60);
+  P.Property("SendFlags", &TWSocket::SendFlags, &TWSocket::SetSendFlags).Default(wsSendNormal);
+  P.Property("LingerOnOff", &TWSocket::LingerOnOff, &TWSocket::SetLingerOnOff).Default(wsLingerOn);
+  P.Property("LingerTimeout", &TWSocket::LingerTimeout, &TWSocket::SetLingerTimeout).Default(0);
+  // The SOCKS and line layers.
+  P.Property("SocksServer", &TWSocket::SocksServer, &TWSocket::SetSocksServer);
+  P.Property("SocksPort", &TWSocket::SocksPort, &TWSocket::SetSocksPort);
+  P.Property("SocksLevel", &TWSocket::SocksLevel, &TWSocket::SetSocksLevel);
+  P.Property("SocksUsercode", &TWSocket::SocksUsercode, &TWSocket::SetSocksUsercode);
+  P.Property("SocksPassword", &TWSocket::SocksPassword, &TWSocket::SetSocksPassword);
+  P.Property("SocksAuthentication", &TWSocket::SocksAuthentication, &TWSocket::SetSocksAuthentication)
+      .Default(socksNoAuthentication);
+  P.Property("OnSocksConnected", &TWSocket::OnSocksConnected, &TWSocket::OnSocksConnected);
+  P.Property("OnSocksError", &TWSocket::OnSocksError, &TWSocket::OnSocksError);
+  P.Property("OnSocksAuthState", &TWSocket::OnSocksAuthState, &TWSocket::OnSocksAuthState);
+  P.Property("LineMode", &TWSocket::LineMode, &TWSocket::SetLineModeProp).Default(false);
+  P.Property("LineLimit", &TWSocket::LineLimit, &TWSocket::SetLineLimit).Default(65536);
+  P.Property("LineEnd", &TWSocket::LineEnd, &TWSocket::SetLineEnd);
+  P.Property("LineEcho", &TWSocket::LineEcho, &TWSocket::SetLineEcho).Default(false);
+  P.Property("LineEdit", &TWSocket::LineEdit, &TWSocket::SetLineEdit).Default(false);
+  P.Property("OnLineLimitExceeded", &TWSocket::OnLineLimitExceeded, &TWSocket::OnLineLimitExceeded);
+}
 
 TSocksWSocket::TSocksWSocket(TComponent* AOwner) : TWSocket(AOwner) {}

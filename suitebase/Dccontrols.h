@@ -2,6 +2,7 @@
 // of a "|"-separated list string, gradients and the plus/minus expand button.
 #pragma once
 
+#include "platform/classes/TypInfo.h"
 #include "platform/graphics/Graphics.h"
 
 #include <string>
@@ -35,3 +36,11 @@ void FillGradient(TCanvas* Canvas, int Width, int Height, TColor BeginColor, TCo
 void PaintExpandCollapse(TCanvas* Canvas, int X, int Y, int Size, int Margin, bool Expanded);
 
 }  // namespace Dccontrols
+
+template <>
+struct TTypeInfoOf<Dccontrols::TLeftRightAlign> {
+  static PTypeInfo Get() {
+    static const TTypeInfo Info = MakeEnumTypeInfo("TLeftRightAlign", {"lrLeftJustify", "lrRightJustify"});
+    return &Info;
+  }
+};

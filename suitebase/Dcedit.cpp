@@ -22,10 +22,10 @@ namespace Dcedit {
 
 Z_IMPLEMENT_CLASS(TDummyEditSource, Dorazori::TEditSource)
 Z_IMPLEMENT_CLASS(TDummyPopup, TWinControl)
-Z_IMPLEMENT_CLASS(ZEZSimpleEdit, TCustomEdit)
-Z_IMPLEMENT_CLASS(ZEZMaskEdit, TCustomMaskEdit)
+Z_IMPLEMENT_CLASS_PUBLISHED(ZEZSimpleEdit, TCustomEdit, ZEZSimpleEdit::Publish)
+Z_IMPLEMENT_CLASS_PUBLISHED(ZEZMaskEdit, TCustomMaskEdit, ZEZMaskEdit::Publish)
 Z_IMPLEMENT_CLASS(TCustomDCPropEditor, TCustomDCEdit)
-Z_IMPLEMENT_CLASS(ZEZListBoxColumn, TCollectionItem)
+Z_IMPLEMENT_CLASS_PUBLISHED(ZEZListBoxColumn, TCollectionItem, ZEZListBoxColumn::Publish)
 Z_IMPLEMENT_CLASS(ZEZListBox, TCustomListBox)
 Z_IMPLEMENT_CLASS_PUBLISHED(TPopupListBox, ZEZListBox, TPopupListBox::Publish)
 Z_IMPLEMENT_CLASS(TEditButton, TSpeedButton)
@@ -340,6 +340,13 @@ void ZEZListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
 
 ZEZSimpleEdit::ZEZSimpleEdit(TComponent* AOwner) : TCustomEdit(AOwner) { SetCtl3D(false); }
 
+// Color and Font come published from the control.
+void ZEZSimpleEdit::Publish(TMetaClass& Meta) {
+  TPublisher<ZEZSimpleEdit> P(Meta);
+  P.Property("CharCase", &ZEZSimpleEdit::CharCase, &ZEZSimpleEdit::CharCase).Default(ecNormal);
+  P.Property("MaxLength", &ZEZSimpleEdit::MaxLength, &ZEZSimpleEdit::SetMaxLength).Default(0);
+}
+
 void ZEZSimpleEdit::CreateParams(TCreateParams& Params) {
   TCustomEdit::CreateParams(Params);
   Params.Style = (Params.Style & ~WS_BORDER) | WS_CLIPCHILDREN;
@@ -347,6 +354,13 @@ void ZEZSimpleEdit::CreateParams(TCreateParams& Params) {
 }
 
 ZEZMaskEdit::ZEZMaskEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) { SetCtl3D(false); }
+
+void ZEZMaskEdit::Publish(TMetaClass& Meta) {
+  TPublisher<ZEZMaskEdit> P(Meta);
+  P.Property("CharCase", &ZEZMaskEdit::CharCase, &ZEZMaskEdit::CharCase).Default(ecNormal);
+  P.Property("MaxLength", &ZEZMaskEdit::MaxLength, &ZEZMaskEdit::SetMaxLength).Default(0);
+  P.Property("EditMask", &ZEZMaskEdit::EditMask, &ZEZMaskEdit::SetEditMask);
+}
 
 void ZEZMaskEdit::CreateParams(TCreateParams& Params) {
   TCustomMaskEdit::CreateParams(Params);
@@ -359,7 +373,20 @@ TPopupListBox::TPopupListBox(TComponent* AOwner) : ZEZListBox(AOwner) {
   TabStop = false;
 }
 
-void TPopupListBox::Publish(TMetaClass& Meta) { (void)Meta; }
+// Font, ParentFont, Color, ParentColor, OnKeyDown and OnKeyPress come published from the control.
+void TPopupListBox::Publish(TMetaClass& Meta) {
+  TPublisher<TPopupListBox> P(Meta);
+  P.Property("ItemHeight", &TPopupListBox::ItemHeightSetting, &TPopupListBox::SetItemHeight).Default(0);
+  P.Property("Items", &TPopupListBox::Items, &TPopupListBox::SetItems);
+  P.Property("Sorted", &TPopupListBox::Sorted, &TPopupListBox::SetSorted).Default(false);
+}
+
+void ZEZListBoxColumn::Publish(TMetaClass& Meta) {
+  TPublisher<ZEZListBoxColumn> P(Meta);
+  P.Property("ColumnSize", &ZEZListBoxColumn::ColumnSize, &ZEZListBoxColumn::ColumnSize).Default(0);
+  P.Property("Alignment", &ZEZListBoxColumn::Alignment, &ZEZListBoxColumn::Alignment)
+      .Default(Dccontrols::lrLeftJustify);
+}
 
 void TPopupListBox::CreateParams(TCreateParams& Params) {
   ZEZListBox::CreateParams(Params);
@@ -476,6 +503,11 @@ void TPopupListBox::Dispatch(TMessage& Message) {
     default: ZEZListBox::Dispatch(Message); return;
   }
 }
+
+TNotifyEvent TCustomDCEdit::OnButton1Click() const { return FButton1->Button()->OnButtonClick; }
+void TCustomDCEdit::SetOnButton1Click(const TNotifyEvent& Value) { FButton1->Button()->OnButtonClick = Value; }
+TNotifyEvent TCustomDCEdit::OnButton2Click() const { return FButton2->Button()->OnButtonClick; }
+void TCustomDCEdit::SetOnButton2Click(const TNotifyEvent& Value) { FButton2->Button()->OnButtonClick = Value; }
 
 // ---- Buttons -----------------------------------------------------------------------------------------------------
 
@@ -1230,17 +1262,7 @@ void TCustomDCEdit::Dispatch(TMessage& Message) {
 
 void ZEZEdit::Publish(TMetaClass& Meta) {
   TPublisher<ZEZEdit> P(Meta);
-  P.Property("NumButtons", &ZEZEdit::NumButtons, &ZEZEdit::SetNumButtons).Default(1);
-  P.Property("EditClass", &ZEZEdit::EditClass, &ZEZEdit::SetEditClass);
-  P.Property("EditSourceClass", &ZEZEdit::EditSourceClass, &ZEZEdit::SetEditSourceType);
-  P.Property("PopupWindowClass", &ZEZEdit::PopupWindowClass, &ZEZEdit::SetPopupClassName);
-  P.Property("DropOnClick", &ZEZEdit::DropOnClick, &ZEZEdit::DropOnClick).Default(false);
-  P.Property("Flat", &ZEZEdit::Flat, &ZEZEdit::Flat).Default(false);
-  P.Property("DisplayFocused", &ZEZEdit::DisplayFocused, &ZEZEdit::DisplayFocused).Default(true);
-  P.Property("UseNimbraBorder", &ZEZEdit::UseNimbraBorder, &ZEZEdit::UseNimbraBorder).Default(false);
-  P.Property("NimbraBorderStyle", &ZEZEdit::NimbraBorderStyle, &ZEZEdit::NimbraBorderStyle).Default(dbsSunkenBorder);
-  P.Property("OnChange", &ZEZEdit::OnChange, &ZEZEdit::OnChange);
-  P.Property("OnDropDown", &ZEZEdit::OnDropDown, &ZEZEdit::OnDropDown);
+  PublishFrameProperties(P);
 }
 
 }  // namespace Dcedit

@@ -8,6 +8,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "suitebase/Dccontrols.h"
 #include "suitebase/Designreg.h"
+#include "suitebase/Dcvcllib.h"
+#include "platform/win/Colors.h"
 
 #include <memory>
 #include <string>
@@ -42,6 +44,7 @@ class ZEZSimpleEdit : public TCustomEdit {
   Z_CLASS(ZEZSimpleEdit, TCustomEdit)
 public:
   explicit ZEZSimpleEdit(TComponent* AOwner);
+  static void Publish(TMetaClass& Meta);
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -52,6 +55,7 @@ class ZEZListBoxColumn : public TCollectionItem {
   Z_CLASS(ZEZListBoxColumn, TCollectionItem)
 public:
   explicit ZEZListBoxColumn(TCollection* ACollection) : TCollectionItem(ACollection) {}
+  static void Publish(TMetaClass& Meta);
   int ColumnSize = 0;
   Dccontrols::TLeftRightAlign Alignment = Dccontrols::lrLeftJustify;
 };
@@ -93,6 +97,7 @@ class ZEZMaskEdit : public TCustomMaskEdit {
   Z_CLASS(ZEZMaskEdit, TCustomMaskEdit)
 public:
   explicit ZEZMaskEdit(TComponent* AOwner);
+  static void Publish(TMetaClass& Meta);
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -245,6 +250,16 @@ public:
   Dorazori::TEditSource* EditSource() const { return FEditSource; }
   TButtonParams* Button1() const { return FButton1.get(); }
   TButtonParams* Button2() const { return FButton2.get(); }
+  // The buttons' click events: they are the buttons' own (assigned to them, read from them).
+  TNotifyEvent OnButton1Click() const;
+  void SetOnButton1Click(const TNotifyEvent& Value);
+  TNotifyEvent OnButton2Click() const;
+  void SetOnButton2Click(const TNotifyEvent& Value);
+  // The suite's version label (not stored; assigning changes nothing).
+  const std::string& Version() const { return FVersion; }
+  void SetVersion(const std::string& Value) { (void)Value; }
+  // The published Text: the inner editor's, as GetText reads it.
+  std::string PublishedText() const { return const_cast<TCustomDCEdit*>(this)->GetText(); }
   // Read-only: the editor hears EM_SETREADONLY.
   virtual bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
@@ -293,6 +308,7 @@ protected:
   void CreateParams(TCreateParams& Params) override;
 
 private:
+  std::string FVersion;
   static LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
   void HookEditor();
   void UnhookEditor();
@@ -337,6 +353,36 @@ public:
   using TCustomDCEdit::TCustomDCEdit;
   static void Publish(TMetaClass& Meta);
 };
+
+// Declares the frame's published properties on a drop-down edit kind, ahead of the kind's own.
+template <class C>
+void PublishFrameProperties(TPublisher<C>& P) {
+  P.Property("NumButtons", &C::NumButtons, &C::SetNumButtons).Default(1);
+  P.Property("EditClass", &C::EditClass, &C::SetEditClass);
+  P.Property("EditSourceClass", &C::EditSourceClass, &C::SetEditSourceType);
+  P.Property("PopupWindowClass", &C::PopupWindowClass, &C::SetPopupClassName);
+  P.Property("DropOnClick", &C::DropOnClick, &C::DropOnClick).Default(false);
+  P.Property("Flat", &C::Flat, &C::Flat).Default(false);
+  P.Property("DisplayFocused", &C::DisplayFocused, &C::DisplayFocused).Default(true);
+  P.Property("UseNimbraBorder", &C::UseNimbraBorder, &C::UseNimbraBorder).Default(false);
+  P.Property("NimbraBorderStyle", &C::NimbraBorderStyle, &C::NimbraBorderStyle).Default(dbsSunkenBorder);
+  P.Property("OnChange", &C::OnChange, &C::OnChange);
+  P.Property("OnDropDown", &C::OnDropDown, &C::OnDropDown);
+  P.Property("EditSource", &C::EditSource, nullptr);
+  P.Property("Button1", &C::Button1, nullptr);
+  P.Property("Button2", &C::Button2, nullptr);
+  // Run-time state: shown to designers, never stored.
+  P.Property("DroppedDown", &C::DroppedDown, &C::SetDroppedDown).Stored(false);
+  P.Property("HideCaret", &C::HideCaret, &C::SetHideCaret).Default(false);
+  P.Property("ReadOnly", &C::GetReadOnly, &C::SetReadOnly).Default(false);
+  P.Property("Version", &C::Version, &C::SetVersion).Type(Dcvcllib::TypeInfoVersion()).Stored(false);
+  P.Property("LineColor", &C::LineColor, &C::LineColor).Type(TypeInfoColor()).Default(cl3DDkShadow);
+  P.Property("Edit", &C::Edit, nullptr);
+  P.Property("PopupWindow", &C::PopupWindow, nullptr);
+  P.Property("Text", &C::PublishedText, &C::SetText);
+  P.Property("OnButton1Click", &C::OnButton1Click, &C::SetOnButton1Click);
+  P.Property("OnButton2Click", &C::OnButton2Click, &C::SetOnButton2Click);
+}
 
 }  // namespace Dcedit
 

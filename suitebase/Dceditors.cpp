@@ -27,11 +27,25 @@ Z_IMPLEMENT_CLASS(ZEZDtEdit, TDateTimePicker)
 Z_IMPLEMENT_CLASS(ZEZDateEdit, ZEZDtEdit)
 Z_IMPLEMENT_CLASS(ZEZTimeEdit, ZEZDtEdit)
 Z_IMPLEMENT_CLASS(TBrushStyleEdit, TGraphicEdit)
-Z_IMPLEMENT_CLASS(TPopupPenBox, TPopupListBox)
-Z_IMPLEMENT_CLASS(TPopupBrushBox, TPopupListBox)
+Z_IMPLEMENT_CLASS_PUBLISHED(TPopupPenBox, TPopupListBox, TPopupPenBox::Publish)
+Z_IMPLEMENT_CLASS_PUBLISHED(TPopupBrushBox, TPopupListBox, TPopupBrushBox::Publish)
 Z_IMPLEMENT_CLASS_PUBLISHED(ZEZPenStyleEdit, TCustomDCEdit, ZEZPenStyleEdit::Publish)
 Z_IMPLEMENT_CLASS_PUBLISHED(ZEZBrushStyleEdit, TCustomDCEdit, ZEZBrushStyleEdit::Publish)
-Z_IMPLEMENT_CLASS(TPopupColorBox, TPopupListBox)
+Z_IMPLEMENT_CLASS_PUBLISHED(TPopupColorBox, TPopupListBox, TPopupColorBox::Publish)
+
+// Items comes published from the popup list.
+void TPopupColorBox::Publish(TMetaClass& Meta) {
+  TPublisher<TPopupColorBox> P(Meta);
+  P.Property("DisplayNames", &TPopupColorBox::DisplayNames, &TPopupColorBox::DisplayNames).Default(true);
+}
+void TPopupPenBox::Publish(TMetaClass& Meta) {
+  TPublisher<TPopupPenBox> P(Meta);
+  P.Property("DisplayNames", &TPopupPenBox::DisplayNames, &TPopupPenBox::DisplayNames).Default(false);
+}
+void TPopupBrushBox::Publish(TMetaClass& Meta) {
+  TPublisher<TPopupBrushBox> P(Meta);
+  P.Property("DisplayNames", &TPopupBrushBox::DisplayNames, &TPopupBrushBox::DisplayNames).Default(true);
+}
 Z_IMPLEMENT_CLASS_PUBLISHED(ZEZColorEdit, TCustomDCEdit, ZEZColorEdit::Publish)
 
 namespace {

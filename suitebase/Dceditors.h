@@ -106,6 +106,7 @@ class TPopupColorBox : public TPopupListBox {
   Z_CLASS(TPopupColorBox, TPopupListBox)
 public:
   explicit TPopupColorBox(TComponent* AOwner);
+  static void Publish(TMetaClass& Meta);
   void BuildList() override;
   bool DisplayNames = true;
 
@@ -163,6 +164,7 @@ class TPopupPenBox : public TPopupListBox {
   Z_CLASS(TPopupPenBox, TPopupListBox)
 public:
   explicit TPopupPenBox(TComponent* AOwner);
+  static void Publish(TMetaClass& Meta);
   void BuildList() override;
   bool DisplayNames = false;
 
@@ -175,6 +177,7 @@ class TPopupBrushBox : public TPopupListBox {
   Z_CLASS(TPopupBrushBox, TPopupListBox)
 public:
   explicit TPopupBrushBox(TComponent* AOwner);
+  static void Publish(TMetaClass& Meta);
   void BuildList() override;
   void Dispatch(TMessage& Message) override;
   bool DisplayNames = true;

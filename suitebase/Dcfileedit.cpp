@@ -71,9 +71,12 @@ ZEZFileNameEdit::ZEZFileNameEdit(TComponent* AOwner) : TCustomFileDirEdit(AOwner
 
 void ZEZFileNameEdit::Publish(TMetaClass& Meta) {
   TPublisher<ZEZFileNameEdit> P(Meta);
+  PublishFrameProperties(P);
   P.Property("AcceptFiles", &ZEZFileNameEdit::AcceptFiles, &ZEZFileNameEdit::SetAcceptFiles).Default(false);
   P.Property("DefaultExt", &ZEZFileNameEdit::DefaultExt, &ZEZFileNameEdit::DefaultExt);
   P.Property("DialogKind", &ZEZFileNameEdit::DialogKind, &ZEZFileNameEdit::DialogKind).Default(fdOpen);
+  P.Property("DialogOptions", &ZEZFileNameEdit::DialogOptions, &ZEZFileNameEdit::DialogOptions)
+      .Default(TOpenOptions{ofHideReadOnly, ofEnableSizing});
   P.Property("DialogTitle", &ZEZFileNameEdit::DialogTitle, &ZEZFileNameEdit::DialogTitle);
   P.Property("FileName", &ZEZFileNameEdit::FileName, &ZEZFileNameEdit::SetFileName).Stored(false);
   P.Property("Filter", &ZEZFileNameEdit::Filter, &ZEZFileNameEdit::Filter);
@@ -111,6 +114,7 @@ ZEZDirectoryEdit::ZEZDirectoryEdit(TComponent* AOwner) : TCustomFileDirEdit(AOwn
 
 void ZEZDirectoryEdit::Publish(TMetaClass& Meta) {
   TPublisher<ZEZDirectoryEdit> P(Meta);
+  PublishFrameProperties(P);
   P.Property("AcceptFiles", &ZEZDirectoryEdit::AcceptFiles, &ZEZDirectoryEdit::SetAcceptFiles).Default(false);
   P.Property("DialogText", &ZEZDirectoryEdit::DialogText, &ZEZDirectoryEdit::DialogText);
   P.Property("InitialDir", &ZEZDirectoryEdit::InitialDir, &ZEZDirectoryEdit::InitialDir);

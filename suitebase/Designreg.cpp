@@ -287,6 +287,18 @@ void CallPropertyEdit(TPersistent* Instance, const std::string& PropName) {
   }
 }
 
+bool ZEZPersistentList::Equals(const IDCDsgnDesignerSelections& Other) const {
+  if (Other.GetCount() != GetCount()) {
+    return false;
+  }
+  for (Integer I = 0; I < GetCount(); ++I) {
+    if (Other.Get(I) != Get(I)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void TListWrapper::Add(Pointer Item) {
   // As the suite's sorted lists, an item already there is not entered again.
   const auto It = std::lower_bound(FItems.begin(), FItems.end(), Item);

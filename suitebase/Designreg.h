@@ -102,14 +102,27 @@ public:
   virtual void StartEdit() {}
 };
 
-// A designer's selection: a reference-counted list of persistent objects.
-class ZEZPersistentList : public TInterfacedObject {
+// A designer's selection as designers exchange it: the selected persistent objects in order (not owned).
+class IDCDsgnDesignerSelections {
 public:
-  void Add(TPersistent* Item) { FItems.push_back(Item); }
-  TPersistent* Get(Integer Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
-  Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
-  // The same count and the same object at every index.
-  bool Equals(const ZEZPersistentList& Other) const { return FItems == Other.FItems; }
+  virtual ~IDCDsgnDesignerSelections() = default;
+  virtual Integer Add(TPersistent* Item) = 0;  // the index of the new entry
+  // The same count and the same object at every index, whatever implements the other selection.
+  virtual bool Equals(const IDCDsgnDesignerSelections& Other) const = 0;
+  virtual TPersistent* Get(Integer Index) const = 0;  // raises for an index outside the selection
+  virtual Integer GetCount() const = 0;
+};
+
+// A designer's selection: a reference-counted list of persistent objects.
+class ZEZPersistentList : public TInterfacedObject, public IDCDsgnDesignerSelections {
+public:
+  Integer Add(TPersistent* Item) override {
+    FItems.push_back(Item);
+    return GetCount() - 1;
+  }
+  TPersistent* Get(Integer Index) const override { return FItems.at(static_cast<std::size_t>(Index)); }
+  Integer GetCount() const override { return static_cast<Integer>(FItems.size()); }
+  bool Equals(const IDCDsgnDesignerSelections& Other) const override;
 
 private:
   std::vector<TPersistent*> FItems;

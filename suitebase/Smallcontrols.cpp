@@ -1,5 +1,6 @@
 // The suite's small classes and the transparent drawing of pictures.
 #include "suitebase/Smallcontrols.h"
+#include "suitebase/Dcvcllib.h"
 
 #include "platform/controls/Forms.h"
 #include "platform/win/Colors.h"
@@ -73,7 +74,14 @@ void ZEZHandleObject::PostMsg(UINT Msg, WPARAM WParam, LPARAM LParam) { PostMess
 
 // ---- ZEZTabControl -----------------------------------------------------------------------------------------------
 
-Z_IMPLEMENT_CLASS(ZEZTabControl, TTabControl)
+Z_IMPLEMENT_CLASS_PUBLISHED(ZEZTabControl, TTabControl, ZEZTabControl::Publish)
+
+void ZEZTabControl::Publish(TMetaClass& Meta) {
+  TPublisher<ZEZTabControl> P(Meta);
+  P.Property("Version", &ZEZTabControl::Version, &ZEZTabControl::SetVersion)
+      .Type(Dcvcllib::TypeInfoVersion())
+      .Stored(false);
+}
 
 void ZEZTabControl::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && Tabs()->Count() > 0) {
@@ -96,7 +104,14 @@ void ZEZTabControl::Dispatch(TMessage& Message) {
 
 // ---- ZEZSpeedButton ----------------------------------------------------------------------------------------------
 
-Z_IMPLEMENT_CLASS(ZEZSpeedButton, TSpeedButton)
+Z_IMPLEMENT_CLASS_PUBLISHED(ZEZSpeedButton, TSpeedButton, ZEZSpeedButton::Publish)
+
+void ZEZSpeedButton::Publish(TMetaClass& Meta) {
+  TPublisher<ZEZSpeedButton> P(Meta);
+  P.Property("Version", &ZEZSpeedButton::Version, &ZEZSpeedButton::SetVersion)
+      .Type(Dcvcllib::TypeInfoVersion())
+      .Stored(false);
+}
 
 ZEZSpeedButton::ZEZSpeedButton(TComponent* AOwner) : TSpeedButton(AOwner) {
   FOldGlyphChange = Glyph()->OnChange;

@@ -47,6 +47,13 @@ class ZEZTabControl : public TTabControl {
 public:
   using TTabControl::TTabControl;
   void Dispatch(TMessage& Message) override;
+  static void Publish(TMetaClass& Meta);
+  // The suite's version label (not stored; assigning changes nothing).
+  const std::string& Version() const { return FVersion; }
+  void SetVersion(const std::string& Value) { (void)Value; }
+
+private:
+  std::string FVersion;
 };
 
 // Lets its glyph's image go after every change, so that many buttons hold few graphics resources.
@@ -55,8 +62,13 @@ class ZEZSpeedButton : public TSpeedButton {
 public:
   explicit ZEZSpeedButton(TComponent* AOwner);
   int GlyphChanges() const { return FGlyphChanges; }
+  static void Publish(TMetaClass& Meta);
+  // The suite's version label (not stored; assigning changes nothing).
+  const std::string& Version() const { return FVersion; }
+  void SetVersion(const std::string& Value) { (void)Value; }
 
 private:
+  std::string FVersion;
   TNotifyEvent FOldGlyphChange;
   int FGlyphChanges = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 #include "suitebase/Dccontrols.h"
+#include "suitebase/Dcvcllib.h"
 
 #include <algorithm>
 
@@ -178,6 +179,7 @@ void ZEZHint::Publish(TMetaClass& Meta) {
   P.Property("BoldFont", &ZEZHint::BoldFont, &ZEZHint::SetBoldFont);
   P.Property("Visible", &ZEZHint::Visible, &ZEZHint::SetVisible).Default(false);
   P.Property("Caption", &ZEZHint::Caption, &ZEZHint::SetCaption);
+  P.Property("Version", &ZEZHint::Version, &ZEZHint::SetVersion).Type(Dcvcllib::TypeInfoVersion()).Stored(false);
   P.Property("OnVisibleChanged", &ZEZHint::OnVisibleChanged, &ZEZHint::OnVisibleChanged);
 }
 

@@ -70,6 +70,9 @@ public:
   void SetInterval(Cardinal Value);
   ZEZHintWindow* HintWindow() const { return FHintWindow; }
   TTimer* HintTimer() const { return FHintTimer; }
+  // The suite's version label (not stored; assigning changes nothing).
+  const std::string& Version() const { return FVersion; }
+  void SetVersion(const std::string& Value) { (void)Value; }
 
   bool AutoHide = true;
   bool Immediate = true;
@@ -80,6 +83,7 @@ public:
   int HintOffset = 0;
 
 private:
+  std::string FVersion;
   void Activate(TPoint Point, const std::string& Text, int Offset);
   ZEZHintWindow* FHintWindow;  // owned as a component
   TTimer* FHintTimer;          // owned as a component

@@ -1,5 +1,6 @@
 // The verb dispatcher and the assign-verb procedures of menu items, speed buttons and buttons.
 #include "suitebase/Verbs.h"
+#include "suitebase/Dcvcllib.h"
 
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Menus.h"
@@ -181,6 +182,9 @@ TVerbDispatcher::~TVerbDispatcher() {
 void TVerbDispatcher::Publish(TMetaClass& Meta) {
   TPublisher<TVerbDispatcher> P(Meta);
   P.Property("VerbList", &TVerbDispatcher::VerbList, &TVerbDispatcher::SetVerbList);
+  P.Property("Version", &TVerbDispatcher::Version, &TVerbDispatcher::SetVersion)
+      .Type(Dcvcllib::TypeInfoVersion())
+      .Stored(false);
 }
 
 void TVerbDispatcher::Dispatch(TMessage& Message) {

@@ -81,12 +81,16 @@ public:
   void UpdateVerbObjects(Integer DesignGroup);
   TVerbList* VerbList() const { return FVerbList.get(); }
   void SetVerbList(TVerbList* Value) { FVerbList->Assign(Value); }
+  // The suite's version label (not stored; assigning changes nothing).
+  const std::string& Version() const { return FVersion; }
+  void SetVersion(const std::string& Value) { (void)Value; }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   std::unique_ptr<TVerbList> FVerbList;
+  std::string FVersion;
 };
 
 }  // namespace Dccommon

@@ -309,7 +309,7 @@ TCustomForm* DCGetDesignerForm(IFormDesigner* Designer) {
 
 // ---- Selections and lists --------------------------------------------------------------------------------------
 
-void IDesignerSelectionsToList(const Dorazori::ZEZPersistentList& Selections, TList* List) {
+void IDesignerSelectionsToList(const Dorazori::IDCDsgnDesignerSelections& Selections, TList* List) {
   List->Clear();
   for (Integer I = 0; I < Selections.GetCount(); ++I) {
     List->Add(Selections.Get(I));

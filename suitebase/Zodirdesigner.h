@@ -154,7 +154,7 @@ TCustomForm* DCGetDesignerForm(IFormDesigner* Designer);
 
 // Copies between selections and pointer lists: the first two empty the target list first, ListToCompList
 // appends to the selection.
-void IDesignerSelectionsToList(const Dorazori::ZEZPersistentList& Selections, TList* List);
+void IDesignerSelectionsToList(const Dorazori::IDCDsgnDesignerSelections& Selections, TList* List);
 void CompListToList(const TDesignerSelections& SelectionList, TList* List);
 void ListToCompList(TList* List, TDesignerSelections& SelectionList);
 

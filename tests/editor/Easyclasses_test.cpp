@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 void* Item(NativeInt V) { return reinterpret_cast<void*>(V); }
@@ -78,4 +80,50 @@ TEST(EasyClasses, NotifierCallsEachRegistrationOnceInOrder) {
   Log.clear();
   N.SendNotification(nullptr, 0);
   EXPECT_EQ(Log, std::vector<int>{1});
+}
+
+// Before a component goes, every registered observer that is a component hears of it (last registration first);
+// an observer that unregisters another while it is told keeps that one from being told.
+TEST(EasyClasses, NotifierTellsObserverComponentsThatAComponentGoes) {
+  struct TObserver : TComponent {
+    TObserver() : TComponent(nullptr) {}
+    std::vector<std::string>* Log = nullptr;
+    TEasyNotifierList* List = nullptr;
+    TObserver* DropOnRemove = nullptr;
+    void Changed(TObject*, NativeInt) {}
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+      TComponent::Notification(AComponent, Operation);
+      if (Operation == opRemove) {
+        Log->push_back(Name() + ":" + AComponent->Name());
+        if (DropOnRemove != nullptr) {
+          List->DeleteItem(TEasyNotifyMethod(DropOnRemove, &TObserver::Changed));
+        }
+      }
+    }
+  };
+  struct TPlain {
+    void Changed(TObject*, NativeInt) {}
+  };
+  std::vector<std::string> Log;
+  TEasyNotifierList N;
+  TObserver A, B, C;
+  TPlain P;
+  TComponent Going(nullptr);
+  Going.SetName("Going");
+  for (auto [O, Name] : {std::pair{&A, "A"}, {&B, "B"}, {&C, "C"}}) {
+    O->SetName(Name);
+    O->Log = &Log;
+    O->List = &N;
+  }
+  N.AddItem(TEasyNotifyMethod(&A, &TObserver::Changed));
+  N.AddItem(TEasyNotifyMethod(&P, &TPlain::Changed));
+  N.AddItem(TEasyNotifyMethod(&B, &TObserver::Changed));
+  N.AddItem(TEasyNotifyMethod(&C, &TObserver::Changed));
+  N.BeforeDestroy(&Going);
+  EXPECT_EQ(Log, (std::vector<std::string>{"C:Going", "B:Going", "A:Going"}));
+  Log.clear();
+  C.DropOnRemove = &B;
+  N.BeforeDestroy(&Going);
+  EXPECT_EQ(Log, (std::vector<std::string>{"C:Going", "A:Going"}));
+  EXPECT_EQ(N.Count(), 3);
 }

@@ -1,6 +1,6 @@
 // The Tags menu: every command's texts in an HTML and an XHTML document, wrapping a selection as one undo step,
 // undo leaving the caret where the command found it, block selections, the upper-case option, overwrite and
-// persistent blocks, the XHTML mark, the read-only refusal, control characters run as editor keys, the colour
+// persistent blocks, the XHTML mark, the read-only refusal, control characters run as editor keys, the keys of the menu, the colour
 // value and the conversion to entities.
 #include "MainFormFixture.h"
 
@@ -11,7 +11,9 @@
 #include "mainwindow/Shellpane.h"
 #include "platform/win/MessageBox.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -402,6 +404,112 @@ TEST_F(MainFormTags, ConvertSelectionToEntities) {
   Edit()->SetSelection(Rect(0, 0, 0, 0), slNone);
   Form->EditorPopupConvertToEntitiesClick(nullptr);
   EXPECT_EQ(Line(0), "x a<b>&c \"q\" y");
+}
+
+// The keys of the Tags menu: the items that carry one, by the command case whose texts they insert.
+struct TagKey {
+  const char* Item;
+  const char* Case;
+  TShortCut Keys;
+};
+
+const std::vector<TagKey>& TagKeys() {
+  const auto Alt = [](Word Key) { return ShortCut(Key, {ssAlt}); };
+  const auto CtrlAlt = [](Word Key) { return ShortCut(Key, TShiftState{ssCtrl, ssAlt}); };
+  const auto ShiftAlt = [](Word Key) { return ShortCut(Key, TShiftState{ssShift, ssAlt}); };
+  static const std::vector<TagKey> Keys = {
+      {"TagsStartTag", "start", Alt(VK_OEM_COMMA)},
+      {"TagsEndTag", "end", Alt(VK_OEM_PERIOD)},
+      {"TagsBold", "b", ShortCut('B', {ssCtrl})},
+      {"TagsItalic", "i", ShortCut('I', {ssCtrl})},
+      {"TagsUnderline", "u", ShortCut('U', {ssCtrl})},
+      {"TagsA", "a", CtrlAlt('A')},
+      {"TagsBlockquote", "blockquote", Alt('Q')},
+      {"TagsBreak", "br", Alt('B')},
+      {"TagsBreakAndNewline", "br+nl", ShortCut(VK_RETURN, {ssCtrl})},
+      {"TagsCenter", "center", Alt('C')},
+      {"TagsComment", "comment", Alt('M')},
+      {"TagsHorizontalRule", "hr", Alt('R')},
+      {"TagsParagraph", "p", Alt('P')},
+      {"TagsColor", "", Alt('I')},
+      {"TagsHeadingsH1", "h1", Alt('1')},
+      {"TagsHeadingsH2", "h2", Alt('2')},
+      {"TagsHeadingsH3", "h3", Alt('3')},
+      {"TagsHeadingsH4", "h4", Alt('4')},
+      {"TagsHeadingsH5", "h5", Alt('5')},
+      {"TagsHeadingsH6", "h6", Alt('6')},
+      {"TagsFramesNOFRAMES", "noframes", Alt('N')},
+      {"TagsListsOL", "ol", CtrlAlt('O')},
+      {"TagsListsUL", "ul", CtrlAlt('U')},
+      {"TagsListsLI", "li", CtrlAlt('L')},
+      {"TagsEntitiesSpace", "nbsp", ShiftAlt('N')},
+      {"TagsEntitiesDoubleQuote", "quot", ShiftAlt(VK_OEM_7)},
+      {"TagsEntitiesLessThan", "lt", ShiftAlt(VK_OEM_COMMA)},
+      {"TagsEntitiesGreaterThan", "gt", ShiftAlt(VK_OEM_PERIOD)},
+      {"TagsEntitiesAmpersand", "amp", ShiftAlt('7')},
+      {"TagsEntitiesCopyright", "copy", ShiftAlt('C')},
+      {"TagsEntitiesTrademark", "trade", ShiftAlt('T')},
+  };
+  return Keys;
+}
+
+void CollectItems(TTBCustomItem* Item, std::vector<TTBCustomItem*>& Out) {
+  for (int I = 0; I < Item->Count(); ++I) {
+    Out.push_back(Item->Items(I));
+    CollectItems(Item->Items(I), Out);
+  }
+}
+
+// Every item of the menu has its key, or none; no key is given twice; the texts of the colour and entity commands.
+TEST_F(MainFormTags, EveryItemCarriesItsKey) {
+  auto* Menu = dynamic_cast<TTBCustomItem*>(Form->FindComponent("TagsMenu"));
+  ASSERT_NE(Menu, nullptr);
+  std::vector<TTBCustomItem*> Items;
+  CollectItems(Menu, Items);
+  ASSERT_GT(Items.size(), TagKeys().size());
+  std::map<TShortCut, std::string> Seen;
+  for (TTBCustomItem* Item : Items) {
+    SCOPED_TRACE(Item->Name());
+    TShortCut Expected = 0;
+    for (const TagKey& Key : TagKeys()) {
+      if (Item->Name() == Key.Item) {
+        Expected = Key.Keys;
+      }
+    }
+    EXPECT_EQ(Item->ShortCut(), Expected) << ShortCutToText(Item->ShortCut());
+    if (Expected != 0) {
+      EXPECT_TRUE(Seen.emplace(Expected, Item->Name()).second) << "also on " << Seen[Expected];
+    }
+  }
+  EXPECT_EQ(Seen.size(), TagKeys().size());
+  EXPECT_EQ(dynamic_cast<TTBCustomItem*>(Form->FindComponent("TagsColor"))->Caption(), "Insert &Color");
+  EXPECT_EQ(dynamic_cast<TTBCustomItem*>(Form->FindComponent("EditorPopupConvertToEntities"))->Caption(),
+            "&Convert <>&& to Entities");
+}
+
+// Each key pressed in the running window, with the editor focused, runs its command: Alt and Shift+Alt on
+// letters, digits and punctuation included.
+TEST_F(MainFormTags, KeysPressedInTheWindowRunTheirCommands) {
+  for (const TagKey& Key : TagKeys()) {
+    if (*Key.Case == '\0') {
+      continue;  // the colour dialog has its own test
+    }
+    SCOPED_TRACE(Key.Item);
+    const auto Case = std::find_if(TagCases().begin(), TagCases().end(),
+                                   [&](const TagCase& C) { return std::string(C.Name) == Key.Case; });
+    ASSERT_NE(Case, TagCases().end());
+    SetText("\r\n");
+    Source()->SetCurrentPosition(TPoint{0, 0});
+    Form->SetActiveControl(Edit());
+    Harness::RunUntilIdle();
+    Word Vk = 0;
+    TShiftState Shift;
+    ShortCutToKey(Key.Keys, Vk, Shift);
+    Harness::KeyPress(Vk,
+                      {.Shift = Shift.Contains(ssShift), .Ctrl = Shift.Contains(ssCtrl), .Alt = Shift.Contains(ssAlt)});
+    Harness::RunUntilIdle();
+    EXPECT_EQ(TextWithCaret(0), Case->Html);
+  }
 }
 
 }  // namespace

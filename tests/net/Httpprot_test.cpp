@@ -42,6 +42,46 @@ struct TDone {
   }
 };
 
+// ---- Published properties -----------------------------------------------------------------------------------------
+
+TEST(HttpPublished, PropertiesAndEventsInOrderWithTheirDefaults) {
+  std::string Names;
+  for (PPropInfo Info : GetPropInfos(THttpCli::StaticClass())) {
+    if (Info->Owner == THttpCli::StaticClass()) {
+      Names += Info->Name + (Info->HasSetter ? "" : "(r)") + (Info->PropType->Kind == tkMethod ? "(e) " : " ");
+    }
+  }
+  EXPECT_EQ(Names,
+            "URL LocalAddr Proxy ProxyPort Sender Agent Accept AcceptLanguage Reference Username Password "
+            "ProxyUsername ProxyPassword NoCache ModifiedSince Cookie ContentTypePost ContentRangeBegin "
+            "ContentRangeEnd AcceptRanges(r) MultiThreaded SocksServer SocksLevel SocksPort SocksUsercode "
+            "SocksPassword SocksAuthentication OnSessionConnected(e) OnHeaderData(e) OnCommand(e) OnHeaderBegin(e) "
+            "OnHeaderEnd(e) OnRequestHeaderBegin(e) OnRequestHeaderEnd(e) OnDocBegin(e) OnDocData(e) OnDocEnd(e) "
+            "OnSendBegin(e) OnSendData(e) OnSendEnd(e) OnStateChange(e) OnRequestDone(e) OnLocationChange(e) "
+            "OnCookie(e) OnSocksConnected(e) OnSocksAuthState(e) OnSocksError(e) OnSocketError(e) "
+            "OnBeforeHeaderSend(e) ");
+  THttpCli H(nullptr);
+  const std::pair<const char*, const char*> Defaults[] = {
+      {"LocalAddr", "0.0.0.0"},
+      {"ProxyPort", "80"},
+      {"Agent", "Mozilla/3.0 (compatible)"},
+      {"Accept", "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*"},
+      {"ContentTypePost", "application/x-www-form-urlencoded"},
+      {"URL", ""},
+      {"SocksLevel", "5"},
+  };
+  for (const auto& [Name, Value] : Defaults) {
+    EXPECT_EQ(GetStrProp(&H, Name), Value) << Name;
+  }
+  EXPECT_EQ(GetFloatProp(&H, "ModifiedSince"), 0.0);
+  EXPECT_EQ(GetPropInfo(&H, "ModifiedSince")->PropType, TypeInfoDateTime());
+  // Written through the property, the SOCKS settings reach the owned socket.
+  SetStrProp(&H, "SocksServer", "127.0.0.1");
+  SetEnumProp(&H, "SocksAuthentication", "socksAuthenticateUsercode");
+  EXPECT_EQ(H.SocksServer(), "127.0.0.1");
+  EXPECT_EQ(H.SocksAuthentication(), socksAuthenticateUsercode);
+}
+
 // ---- Request bytes ----------------------------------------------------------------------------------------------
 
 TEST(HttpRequest, GetHeadAndPostSendTheExactHeader) {

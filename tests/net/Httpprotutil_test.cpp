@@ -98,6 +98,9 @@ TEST(UrlEncoding, EncodeKeepsOnlyLettersAndDigitsAndDecodeStopsAtAmpersand) {
   EXPECT_EQ(UrlDecode("%4"), "\x04");
   EXPECT_EQ(UrlDecode("%zzq"), std::string("\0q", 2));
   EXPECT_EQ(htoin("  1f", 4), 31);
+  EXPECT_EQ(htoin("   7fz", 3), 0x7f);  // blanks are not counted among the digits
+  EXPECT_EQ(htoin("12345", 2), 0x12);
+  EXPECT_EQ(htoin("   ", 2), 0);
   EXPECT_EQ(htoi2("ff"), 255);
 }
 

@@ -283,6 +283,57 @@ TEST(WSocketLineMode, DeliversOneLineAtATimeAndDropsOverlongData) {
   S.Close();
 }
 
+// With line editing, tabs grow into blanks up to the next multiple of 8 and backspaces take back the character
+// before them; the edited text is echoed and no received byte is lost to the growth.
+TEST(WSocketLineMode, LineEditExpandsTabsAndTakesBackspacesWithoutLosingBytes) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Pieces;
+    std::vector<std::string> Lines;
+    std::string Echo;
+  } Cases[] = {
+      {"tab then a later piece", {"x\ty|", "tail"}, {"x       y|", "tail"}, "x       y|tail"},
+      {"tabs in a row", {"\t\tab\t|"}, {"                ab      |"}, "                ab      |"},
+      {"backspace", {"ab\bc|", "\b\bz|"}, {"ac|", "z|"}, "ab\b \bc|z|"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::string Echoed;
+    std::atomic<bool> Done{false};
+    TServer Server([&](TConn& C, int) {
+      C.SendPieces(Case.Pieces, 40);
+      C.ShutdownSend();
+      std::string All;
+      for (std::string Got; !(Got = C.ReadSome(500)).empty();) {
+        All += Got;
+      }
+      Echoed = All;
+      Done = true;
+    });
+    TWSocket S(nullptr);
+    S.SetLineModeProp(true);
+    S.SetLineEnd("|");
+    S.SetLineEdit(true);
+    S.SetLineEcho(true);
+    std::vector<std::string> Lines;
+    bool Closed = false;
+    S.OnDataAvailable = [&](TObject*, Word) {
+      char Buf[256];
+      int N = S.Receive(Buf, sizeof Buf);
+      if (N > 0) {
+        Lines.emplace_back(Buf, static_cast<std::size_t>(N));
+      }
+    };
+    S.OnSessionClosed = [&](TObject*, Word) { Closed = true; };
+    ConnectTo(S, Server.Port());
+    ASSERT_TRUE(PumpUntil([&] { return Closed; }));
+    EXPECT_EQ(Lines, Case.Lines);
+    S.Close();
+    ASSERT_TRUE(PumpUntil([&] { return Done.load(); }));
+    EXPECT_EQ(Echoed, Case.Echo);
+  }
+}
+
 TEST(WSocketLineMode, ReadLineWaitsForALineOrTimesOut) {
   TServer Server([&](TConn& C, int) {
     C.SendPieces({"hel", "lo\r\nrest"}, 60);
@@ -299,6 +350,53 @@ TEST(WSocketLineMode, ReadLineWaitsForALineOrTimesOut) {
   S.ReadLine(-200, Line);  // 200 ms: only the unterminated rest comes
   EXPECT_EQ(Line, "rest");
   S.Close();
+}
+
+// ---- Published properties -----------------------------------------------------------------------------------------
+
+// The names a class declares itself, after what it inherits from TComponent, in declaration order, with the
+// ordinal default (NoDefault when none) and whether the property can be written.
+std::string PublishedTable(TClass Class) {
+  std::string Out;
+  for (PPropInfo Info : GetPropInfos(Class)) {
+    if (Info->Owner != Class) {
+      continue;
+    }
+    Out += Info->Name;
+    if (Info->Default != NoDefault) {
+      Out += "=" + std::to_string(Info->Default);
+    }
+    Out += Info->HasSetter ? "" : "(r)";
+    Out += Info->PropType->Kind == tkMethod ? "(e) " : " ";
+  }
+  return Out;
+}
+
+TEST(WSocketPublished, PropertiesAndEventsInOrderWithTheirDefaults) {
+  EXPECT_EQ(PublishedTable(TWSocket::StaticClass()),
+            "Addr Port Proto LocalAddr LocalPort PeerPort(r) PeerAddr(r) DnsResult(r) DnsResultList(r) State(r) "
+            "ReadCount(r) RcvdCount(r) LastError(r) MultiThreaded=0 MultiCast=0 MultiCastAddrStr MultiCastIpTTL=1 "
+            "ReuseAddr=0 ComponentOptions=0 OnSessionAvailable(e) OnSessionConnected(e) OnSessionClosed(e) "
+            "OnDataAvailable(e) OnDataSent(e) OnDnsLookupDone(e) OnChangeState(e) OnSendData(e) OnError(e) "
+            "OnBgException(e) FlushTimeout=60 SendFlags=0 LingerOnOff=1 LingerTimeout=0 SocksServer SocksPort "
+            "SocksLevel SocksUsercode SocksPassword SocksAuthentication=0 OnSocksConnected(e) OnSocksError(e) "
+            "OnSocksAuthState(e) LineMode=0 LineLimit=65536 LineEnd LineEcho=0 LineEdit=0 OnLineLimitExceeded(e) ");
+  // The properties reach the socket; the defaults are what a new socket holds.
+  TWSocket S(nullptr);
+  for (PPropInfo Info : GetPropInfos(TWSocket::StaticClass())) {
+    if (Info->Default != NoDefault && Info->Owner == TWSocket::StaticClass()) {
+      EXPECT_EQ(GetOrdProp(&S, Info), Info->Default) << Info->Name;
+    }
+  }
+  SetPropValue(&S, "Addr", Variant(std::string(" 127.0.0.1 ")));
+  SetPropValue(&S, "LineEnd", Variant(std::string("|")));
+  SetEnumProp(&S, "LingerOnOff", "wsLingerNoSet");
+  EXPECT_EQ(S.Addr(), "127.0.0.1");
+  EXPECT_EQ(S.LineEnd(), "|");
+  EXPECT_EQ(S.LingerOnOff(), wsLingerNoSet);
+  EXPECT_EQ(GetEnumProp(&S, "State"), "wsClosed");
+  EXPECT_EQ(GetStrProp(&S, "LocalAddr"), "0.0.0.0");
+  EXPECT_THROW(SetEnumProp(&S, "State", "wsConnected"), Exception);
 }
 
 // ---- SOCKS --------------------------------------------------------------------------------------------------------

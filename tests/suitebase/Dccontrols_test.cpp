@@ -143,6 +143,19 @@ protected:
   int Changes = 0;
 };
 
+// Published in its order, with the suite's version label not stored.
+TEST_F(HintTest, PublishesItsPropertiesWithAnUnstoredVersionLabel) {
+  std::string Names;
+  for (PPropInfo Info : GetPropInfos(ZEZHint::StaticClass())) {
+    if (Info->Owner == ZEZHint::StaticClass()) {
+      Names += Info->Name + " ";
+    }
+  }
+  EXPECT_EQ(Names, "AutoHide Interval Immediate BoldFont Visible Caption Version OnVisibleChanged ");
+  EXPECT_FALSE(IsStoredProp(Hint, "Version"));
+  EXPECT_EQ(GetPropInfo(Hint, "Version")->PropType->Name, "ZEZVersion");
+}
+
 TEST_F(HintTest, ImmediateShowsAtOnceAndAnEmptyTextCancels) {
   SetCursorPos(100, 100);
   Hint->ActivateHintAtPos(TPoint{100, 100}, "Some ~hint~ text");

@@ -6,8 +6,13 @@
 #include "platform/win/ListControls.h"
 #include "platform/win/VirtualKeys.h"
 #include "suitebase/Dceditors.h"
+#include "suitebase/Dcfileedit.h"
 #include "tests/support/Forms.h"
 #include "tests/support/UnitsEnvironment.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 using namespace Dcedit;
 
@@ -299,6 +304,85 @@ TEST_F(EditorsTest, APictureShowsOnlyInsideAPropertyEditorFrame) {
     E->Perform(CM_PAINTTO, reinterpret_cast<WPARAM>(B.Canvas()), 0);
     EXPECT_EQ(GetPixel(B.Canvas()->Handle(), B.Width() / 2, B.Height() / 2), Red ? 0x000000FFu : 0x00FFFFFFu);
   }
+}
+
+// The inner editors and popup lists publish what layouts and designers set on them; the popup boxes start with
+// the DisplayNames their class declares as default, and the property reaches the box.
+TEST_F(EditorsTest, InnerEditorsAndPopupListsPublishTheirProperties) {
+  const struct {
+    TClass Class;
+    std::vector<std::string> Names;
+  } Cases[] = {
+      {ZEZSimpleEdit::StaticClass(), {"CharCase", "Color", "Font", "MaxLength"}},
+      {ZEZMaskEdit::StaticClass(), {"CharCase", "Color", "Font", "MaxLength", "EditMask"}},
+      {TPopupListBox::StaticClass(),
+       {"ItemHeight", "Items", "Sorted", "Font", "ParentFont", "Color", "ParentColor", "OnKeyDown", "OnKeyPress"}},
+      {ZEZListBoxColumn::StaticClass(), {"ColumnSize", "Alignment"}},
+      {ZEZEdit::StaticClass(), {"NumButtons",
+                                "PopupWindowClass",
+                                "EditSourceClass",
+                                "EditSource",
+                                "EditClass",
+                                "Button1",
+                                "Button2",
+                                "Caption",
+                                "DropOnClick",
+                                "HideCaret",
+                                "Flat",
+                                "ReadOnly",
+                                "DisplayFocused",
+                                "Version",
+                                "NimbraBorderStyle",
+                                "UseNimbraBorder",
+                                "LineColor",
+                                "TabStop",
+                                "Edit",
+                                "PopupWindow",
+                                "Text",
+                                "DroppedDown",
+                                "OnButton1Click",
+                                "OnButton2Click",
+                                "OnChange",
+                                "OnDropDown"}},
+      {ZEZFileNameEdit::StaticClass(),
+       {"Button1", "Text", "OnButton1Click", "ReadOnly", "DefaultExt", "DialogOptions", "FileName", "HelpContext"}},
+      {ZEZDirectoryEdit::StaticClass(), {"Button1", "Text", "NumButtons", "DialogText", "MultipleDirs"}},
+      {TPopupColorBox::StaticClass(), {"DisplayNames", "Items"}},
+      {TPopupPenBox::StaticClass(), {"DisplayNames", "Items"}},
+      {TPopupBrushBox::StaticClass(), {"DisplayNames", "Items"}},
+  };
+  for (const auto& Case : Cases) {
+    for (const std::string& Name : Case.Names) {
+      EXPECT_NE(GetPropInfo(Case.Class, Name), nullptr) << Case.Class->ClassName() << "." << Name;
+    }
+  }
+  auto* Colors = TestSupport::Make<TPopupColorBox>(Form, Form, TRect{0, 0, 50, 50});
+  auto* Pens = TestSupport::Make<TPopupPenBox>(Form, Form, TRect{0, 0, 50, 50});
+  auto* Brushes = TestSupport::Make<TPopupBrushBox>(Form, Form, TRect{0, 0, 50, 50});
+  for (TObject* Box : std::initializer_list<TObject*>{Colors, Pens, Brushes}) {
+    EXPECT_EQ(GetOrdProp(Box, "DisplayNames"), GetPropInfo(Box, "DisplayNames")->Default) << Box->ClassName();
+  }
+  SetOrdProp(Pens, "DisplayNames", 1);
+  EXPECT_TRUE(Pens->DisplayNames);
+  auto* Mask = TestSupport::Make<ZEZMaskEdit>(Form, Form, TRect{0, 60, 100, 81});
+  SetStrProp(Mask, "EditMask", "000;1;_");
+  EXPECT_EQ(Mask->EditMask(), "000;1;_");
+  TCollection Columns(ZEZListBoxColumn::StaticClass());
+  auto* Column = static_cast<ZEZListBoxColumn*>(Columns.Add());
+  SetEnumProp(Column, "Alignment", "lrRightJustify");
+  EXPECT_EQ(Column->Alignment, Dccontrols::lrRightJustify);
+  // The frame's button events are the buttons' own.
+  auto* Frame = TestSupport::Make<ZEZEdit>(Form, Form, TRect{10, 90, 131, 111});
+  int Clicks = 0;
+  Frame->SetOnButton2Click([&Clicks](TObject*) { ++Clicks; });
+  Frame->Button2()->Button()->Click();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_TRUE(static_cast<bool>(Frame->OnButton2Click()));
+  EXPECT_FALSE(static_cast<bool>(Frame->OnButton1Click()));
+  EXPECT_FALSE(IsStoredProp(Frame, "Version"));
+  EXPECT_EQ(GetOrdProp(Frame, "LineColor"), cl3DDkShadow);
+  SetStrProp(Frame, "Text", "typed");
+  EXPECT_EQ(Frame->GetText(), "typed");
 }
 
 }  // namespace

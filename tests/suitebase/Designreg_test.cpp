@@ -125,9 +125,27 @@ TEST(Designreg, SelectionsCompareItemByItemAndWrappersKeepTheirOrder) {
   One.Add(&B);
   Two.Add(&A);
   EXPECT_FALSE(One.Equals(Two));
-  Two.Add(&B);
+  EXPECT_EQ(Two.Add(&B), 1);
   EXPECT_TRUE(One.Equals(Two));
   EXPECT_EQ(One.Get(1), &B);
+  // Through the designer's interface, against a selection another designer implements.
+  struct TOtherSelection : IDCDsgnDesignerSelections {
+    std::vector<TPersistent*> Items;
+    Integer Add(TPersistent* Item) override {
+      Items.push_back(Item);
+      return static_cast<Integer>(Items.size()) - 1;
+    }
+    bool Equals(const IDCDsgnDesignerSelections&) const override { return false; }
+    TPersistent* Get(Integer Index) const override { return Items.at(static_cast<std::size_t>(Index)); }
+    Integer GetCount() const override { return static_cast<Integer>(Items.size()); }
+  } Other;
+  const IDCDsgnDesignerSelections& Selection = One;
+  Other.Add(&A);
+  EXPECT_FALSE(Selection.Equals(Other));
+  Other.Add(&B);
+  EXPECT_TRUE(Selection.Equals(Other));
+  Other.Items[0] = &B;
+  EXPECT_FALSE(Selection.Equals(Other));
   TListWrapper W;
   W.Add(&B);
   W.Add(&A);

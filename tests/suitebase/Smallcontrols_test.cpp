@@ -3,7 +3,10 @@
 #include "platform/win/Colors.h"
 #include "platform/win/VirtualKeys.h"
 #include "suitebase/Smallcontrols.h"
+#include "suitebase/Verbs.h"
 #include "tests/support/Forms.h"
+
+#include <initializer_list>
 
 using namespace Dccommon;
 
@@ -102,6 +105,19 @@ TEST(SmallControls, BitmapsAreDrawnStretchedWithoutTheirTransparentColour) {
   TPersistent Other;
   DrawImage(Out.Canvas(), &Other, clBlack, TRect{0, 0, 4, 4}, 0);
   EXPECT_EQ(GetPixel(DC, 1, 1), 0x00FFFFFFu);
+}
+
+// The suite's version label is published on its tab control, speed button and verb dispatcher, never stored.
+TEST(SmallControls, VersionLabelIsPublishedAndNotStored) {
+  ZEZTabControl Tabs(nullptr);
+  ZEZSpeedButton Button(nullptr);
+  TVerbDispatcher Verbs(nullptr);
+  for (TObject* Control : std::initializer_list<TObject*>{&Tabs, &Button, &Verbs}) {
+    PPropInfo Info = GetPropInfo(Control, "Version");
+    ASSERT_NE(Info, nullptr) << Control->ClassName();
+    EXPECT_EQ(Info->PropType->Name, "ZEZVersion");
+    EXPECT_FALSE(IsStoredProp(Control, Info));
+  }
 }
 
 }  // namespace
