@@ -146,6 +146,7 @@ bool TakeQuit(TThreadQueue& Q, MSG& Msg, HWND Filter, UINT Min, UINT Max, bool R
 
 bool PeekInternal(TThreadQueue& Q, MSG* Out, HWND Filter, UINT Min, UINT Max, UINT Flags) {
   bool Remove = Flags & PM_REMOVE;
+  RunDueQuietTimers();  // the caret blinks while the thread looks for messages, without one of its own
   for (;;) {
     ProcessSentMessages(Q);
     MSG Msg;
@@ -253,6 +254,8 @@ bool PostTo(const PThreadQueue& Q, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPa
 }
 
 }  // namespace
+
+void WindowSystem::WaitForAnything() { WaitForWork(CurrentQueue()); }
 
 // ---- Backend registration ---------------------------------------------------------------------------------------
 
