@@ -385,6 +385,7 @@ inline constexpr xcb_keysym_t PageDown = 0xff56;
 inline constexpr xcb_keysym_t End = 0xff57;
 inline constexpr xcb_keysym_t F6 = 0xffc3;
 inline constexpr xcb_keysym_t ControlL = 0xffe3;
+inline constexpr xcb_keysym_t AltL = 0xffe9;
 }  // namespace Keysym
 
 }  // namespace ProgramBench

@@ -202,8 +202,10 @@ public:
 
   // Types Keys and waits until the process tree is idle: the seconds to the last work, negative when it did not
   // work or did not become idle.
+  // Also keeps the processor time of the process tree from the key to the idle moment (LastCpuMs) and, when
+  // Deferred is set, over Deferred after it (LastDeferredMs).
   double KeyUntilIdle(const std::vector<xcb_keysym_t>& Keys, std::chrono::microseconds Quiet = 5ms,
-                      std::chrono::milliseconds Limit = 120s) {
+                      std::chrono::milliseconds Limit = 120s, std::chrono::milliseconds Deferred = 0ms) {
     const std::vector<pid_t> Tree = ProcessTree(Pid);
     Remember(Tree);
     pid_t Recorder = StartRecorder();
@@ -211,6 +213,14 @@ public:
     const auto Begin = Clock::now();
     Session().Display->Key(Keys);
     const auto End = WaitUntilIdle(Tree, Before, Quiet, Limit);
+    const TActivity Idle = Activity(Tree);
+    LastCpuMs = static_cast<double>(Idle.RunNs - Before.RunNs) / 1e6;
+    LastDeferredMs = 0;
+    if (End != Clock::time_point{} && Deferred.count() > 0) {
+      // What the key set off after the program was first idle: timers, other threads, the window manager's answer.
+      std::this_thread::sleep_until(End + Deferred);
+      LastDeferredMs = static_cast<double>(Activity(Tree).RunNs - Idle.RunNs) / 1e6;
+    }
     StopProcess(Recorder);
     if (!RecorderOut.empty()) {
       std::ofstream(std::string(std::getenv("ZUBQ_BENCH_PERF")) + "/keys.txt", std::ios::app)
@@ -252,6 +262,8 @@ public:
 
   pid_t Pid = -1;
   HWND Form = 0;
+  double LastCpuMs = 0;
+  double LastDeferredMs = 0;
 
 private:
   TRunning() = default;
@@ -367,23 +379,49 @@ constexpr int LaterKeys = 5;
 struct TKeyTimes {
   double First = 0;
   double Later = 0;  // the mean of the later keys
+  // The processor time of the program's process tree (ms): the first key's and the mean of the later keys' to
+  // their idle moment, and the mean of what the later keys set off after it (within DeferredSpan), with the share
+  // of later keys that set off more than DeferredFloorMs.
+  double FirstCpu = 0;
+  double LaterCpu = 0;
+  double LaterDeferred = 0;
+  double DeferredShare = 0;
+};
+
+constexpr auto DeferredSpan = 300ms;
+constexpr double DeferredFloorMs = 0.5;
+
+// The processor time of the key just typed and of what it set off later (ms); zeros where it is not measured.
+struct TKeyCpu {
+  double Own = 0;
+  double Deferred = 0;
 };
 
 template <typename TKey>
-bool TimeKeys(TKey Key, TKeyTimes& Out, int Later = LaterKeys) {
+bool TimeKeys(
+    TKey Key, TKeyTimes& Out, int Later = LaterKeys, std::function<TKeyCpu()> Cpu = [] { return TKeyCpu{}; }) {
   Out.First = Key();
   if (Out.First < 0) {
     return false;
   }
-  double Sum = 0;
+  Out.FirstCpu = Cpu().Own;
+  double Sum = 0, CpuSum = 0, DeferredSum = 0;
+  int DeferredKeys = 0;
   for (int I = 0; I < Later; ++I) {
     const double T = Key();
     if (T < 0) {
       return false;
     }
     Sum += T;
+    const TKeyCpu C = Cpu();
+    CpuSum += C.Own;
+    DeferredSum += C.Deferred;
+    DeferredKeys += C.Deferred > DeferredFloorMs ? 1 : 0;
   }
   Out.Later = Sum / Later;
+  Out.LaterCpu = CpuSum / Later;
+  Out.LaterDeferred = DeferredSum / Later;
+  Out.DeferredShare = static_cast<double>(DeferredKeys) / Later;
   return true;
 }
 
@@ -398,6 +436,21 @@ void ReportKeys(benchmark::State& State, const std::vector<TKeyTimes>& Program, 
     }
     return V.empty() ? 0 : Sum * 1000 / static_cast<double>(V.size());
   };
+  auto MeanOf = [](const std::vector<TKeyTimes>& V, double TKeyTimes::*Field) {
+    double Sum = 0;
+    for (const TKeyTimes& T : V) {
+      Sum += T.*Field;
+    }
+    return V.empty() ? 0 : Sum / static_cast<double>(V.size());
+  };
+  State.counters["first_key_cpu_ms"] = MeanOf(Program, &TKeyTimes::FirstCpu);
+  State.counters["later_key_cpu_ms"] = MeanOf(Program, &TKeyTimes::LaterCpu);
+  State.counters["later_deferred_cpu_ms"] = MeanOf(Program, &TKeyTimes::LaterDeferred);
+  State.counters["later_deferred_share"] = MeanOf(Program, &TKeyTimes::DeferredShare);
+  State.counters["qt_later_cpu_ms"] = MeanOf(Peer, &TKeyTimes::LaterCpu);
+  State.counters["qt_later_deferred_cpu_ms"] = MeanOf(Peer, &TKeyTimes::LaterDeferred);
+  const double QtCpu = MeanOf(Peer, &TKeyTimes::LaterCpu);
+  State.counters["later_cpu_x_qt"] = QtCpu > 0 ? MeanOf(Program, &TKeyTimes::LaterCpu) / QtCpu : 0;
   State.counters["first_key_ms"] = Mean(Program, true);
   State.counters["later_key_ms"] = Mean(Program, false);
   State.counters["control_first_ms"] = Mean(Control, true);
@@ -432,7 +485,11 @@ void RunKeys(benchmark::State& State, const TKeyPlace& Place) {
     {
       auto P = TRunning::Program(Place.Path);
       const std::string Title = P ? S.Display->FocusTitle() : std::string();
-      if (!P || !Place.GoTo(*P) || !TimeKeys([&] { return P->KeyUntilIdle({X}); }, Own) ||
+      if (!P || !Place.GoTo(*P) ||
+          !TimeKeys([&] { return P->KeyUntilIdle({X}, 5ms, 120s, DeferredSpan); }, Own, LaterKeys,
+                    [&] {
+                      return TKeyCpu{P->LastCpuMs, P->LastDeferredMs};
+                    }) ||
           S.Display->FocusTitle() == Title) {
         State.SkipWithError("the program did not open the page, reach the place or take the keys");
         break;
@@ -444,7 +501,10 @@ void RunKeys(benchmark::State& State, const TKeyPlace& Place) {
     }
     if (Place.PeerLater >= 0) {
       auto Q = TRunning::Peer(Place.Path, Place.Line + 1);
-      if (!Q || !TimeKeys([&] { return Q->KeyUntilIdle({X}); }, Other, Place.PeerLater)) {
+      if (!Q || !TimeKeys([&] { return Q->KeyUntilIdle({X}, 5ms, 120s, DeferredSpan); }, Other, Place.PeerLater,
+                          [&] {
+                            return TKeyCpu{Q->LastCpuMs, Q->LastDeferredMs};
+                          })) {
         State.SkipWithError("the minimal editor did not open the page or did not take the keys");
         break;
       }
@@ -562,6 +622,99 @@ void BM_MoveIn8MBPage(benchmark::State& State) {
 }
 BENCHMARK(BM_MoveIn8MBPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---- Idle ---------------------------------------------------------------------------------------------------------
+
+// The processor time the processes use over Span while nobody types: milliseconds per second.
+double IdleMsPerSecond(pid_t Root, std::chrono::milliseconds Span) {
+  const std::vector<pid_t> Tree = ProcessTree(Root);
+  const TActivity Before = Activity(Tree);
+  const auto Begin = Clock::now();
+  std::this_thread::sleep_for(Span);
+  const TActivity After = Activity(Tree);
+  return static_cast<double>(After.RunNs - Before.RunNs) / 1e6 / Seconds(Begin, Clock::now());
+}
+
+// The program idle on the 8 MB page with its caret blinking: its processor time per second (and its children's)
+// with nothing open ("idle_ms_per_s"), with the box "Search string ... not found" up after Ctrl+F, a word the page
+// lacks and Return ("box_ms_per_s"), and with the box of a second such search up ("second_box_ms_per_s"), beside
+// the minimal editor idle on the same page with its caret blinking ("qt_idle_ms_per_s"). Each is taken over Arg
+// seconds, a second after the window or the box showed. Goal: under 1 ms per second each. The iteration time is
+// the program's idle span.
+void BM_IdleProcessorTime(benchmark::State& State) {
+  TSession& S = Session();
+  if (!S.Display->Ready) {
+    State.SkipWithError("no X display (Xvfb) to type into");
+    return;
+  }
+  const std::string& Path = EightMegabytePage();
+  const auto Span = std::chrono::milliseconds(State.range(0) * 1000);
+  double Idle = 0, Box = 0, SecondBox = 0, Qt = 0;
+  int Runs = 0;
+  // Ctrl+F, a word the page lacks and Return: true once the box is up.
+  auto SearchNotFound = [&S] {
+    S.Display->Key({Keysym::ControlL, 'f'});
+    if (!S.Display->WaitForFocusTitle("Find Text", 10s)) {
+      return false;
+    }
+    S.Display->Type("zqxzqx");
+    S.Display->Key({Keysym::Return});
+    return S.Display->WaitForFocusTitle("Error", 30s);
+  };
+  for (auto _ : State) {
+    auto P = TRunning::Program(Path, 600s);
+    if (!P) {
+      State.SkipWithError("the program did not open the page or did not become idle after opening it");
+      break;
+    }
+    std::this_thread::sleep_for(1s);
+    const double Own = IdleMsPerSecond(P->Pid, Span);
+    if (!SearchNotFound()) {
+      State.SkipWithError("the program did not show the box of a search that found nothing");
+      break;
+    }
+    std::this_thread::sleep_for(1s);
+    const double WithBox = IdleMsPerSecond(P->Pid, Span);
+    S.Display->Key({Keysym::Return});
+    const std::string Page = fs::path(Path).filename().string();
+    if (!S.Display->WaitForFocusTitle(Page, 10s) || !SearchNotFound()) {
+      State.SkipWithError("the program did not show the box of a second search that found nothing");
+      break;
+    }
+    std::this_thread::sleep_for(1s);
+    const double WithSecondBox = IdleMsPerSecond(P->Pid, Span);
+    S.Display->Key({Keysym::Return});
+    P.reset();
+    double Peer = 0;
+    {
+      auto Q = TRunning::Peer(Path);
+      if (!Q) {
+        State.SkipWithError("the minimal editor did not open the page");
+        break;
+      }
+      std::this_thread::sleep_for(1s);
+      Peer = IdleMsPerSecond(Q->Pid, Span);
+    }
+    State.SetIterationTime(std::chrono::duration<double>(Span).count());
+    Idle += Own;
+    Box += WithBox;
+    SecondBox += WithSecondBox;
+    Qt += Peer;
+    ++Runs;
+  }
+  if (Runs > 0) {
+    State.counters["idle_ms_per_s"] = Idle / Runs;
+    State.counters["box_ms_per_s"] = Box / Runs;
+    State.counters["second_box_ms_per_s"] = SecondBox / Runs;
+    State.counters["qt_idle_ms_per_s"] = Qt / Runs;
+  }
+}
+BENCHMARK(BM_IdleProcessorTime)
+    ->ArgNames({"s"})
+    ->Arg(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 // ---- Validation -------------------------------------------------------------------------------------------------
 
 // Whether the checker's command line is installed.
@@ -672,7 +825,30 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     const double Time = P->KeyUntilIdle({Keysym::F6}, 1s, Limit);
     const std::vector<double> Validated = P->Resident();
     const double ValidatedTogether = P->Proportional();
+    // The held-out reading: once the program and its children have stayed idle for seconds after F6, the
+    // resident memory of all of them.
+    (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 2s, 120s);
+    double Settled = 0;
+    for (double B : P->Resident()) {
+      Settled += B;
+    }
+    // The document closed (File > Close): what the program and its children keep of it, beside an empty
+    // program (one on a page of one short line).
+    S.Display->Key({Keysym::AltL, 'f'});
+    S.Display->Key({'c'});
+    (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 2s, 120s);
+    double Closed = 0;
+    for (double B : P->Resident()) {
+      Closed += B;
+    }
     P.reset();
+    double Empty = 0;
+    if (auto E = TRunning::Program(S.Page("short.html", [] { return std::string("<p>A page.</p>\n"); }))) {
+      (void)WaitUntilIdle(ProcessTree(E->Pid), TActivity{}, 2s, 120s);
+      for (double B : E->Resident()) {
+        Empty += B;
+      }
+    }
     State.SetIterationTime(Time < 0 ? std::chrono::duration<double>(Limit).count() : Time);
     State.counters["seen_idle"] = Time < 0 ? 0 : 1;
     auto Children = [](const std::vector<double>& V) {
@@ -689,6 +865,9 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     State.counters["validated_children_mb"] = Children(Validated) / Mb;
     State.counters["validated_x_page"] = (Validated[0] + Children(Validated)) / Page;
     State.counters["validated_pss_x_page"] = ValidatedTogether / Page;
+    State.counters["settled_x_page"] = Settled / Page;
+    State.counters["closed_mb"] = Closed / Mb;
+    State.counters["empty_program_mb"] = Empty / Mb;
     State.counters["children"] = static_cast<double>(Validated.size() - 1);
     {
       auto Q = TRunning::Peer(Path);

@@ -326,11 +326,13 @@ void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
   (void)::malloc_trim(0);
 }
 
-// The job's copy of a large text and what was freed while its result was read and shown: the heap hands their
-// pages back to the system instead of keeping them resident beside the document. Not at once: the results are
-// read and shown first, on pages the heap still holds (each page handed back costs a fault when it is taken again),
-// and the heap is trimmed once the window's thread has nothing else to do (a timer comes after painting; one that
-// comes between the steps of taking in a result waits for its next turn).
+}  // namespace
+
+// The job's copy of a large text and what was freed while its result was read and shown (or what a closed document
+// held): the heap hands their pages back to the system instead of keeping them resident. Not at once: the results
+// are read and shown first, on pages the heap still holds (each page handed back costs a fault when it is taken
+// again), and the heap is trimmed once the window's thread has nothing else to do (a timer comes after painting;
+// one that comes between the steps of taking in a result waits for its next turn).
 void TrimHeapOnceShown() {
   if (TrimTimer != 0) {
     return;
@@ -340,8 +342,6 @@ void TrimHeapOnceShown() {
     (void)::malloc_trim(0);
   }
 }
-
-}  // namespace
 
 int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
   if (JobOut) {

@@ -121,6 +121,10 @@ public:
 // JOB_FAILED, JOB_INPUT_NOT_HANDED_OVER or VALIDATE_NO_DOCUMENT.
 [[nodiscard]] int ValidateDocument(fileinfoclass* Document, int Mode, int Flags);
 
+// Hands the heap's free pages back to the system once the window's thread has nothing else to do (after painting,
+// and after any job that is out): what a validation or a closed document freed does not stay resident.
+void TrimHeapOnceShown();
+
 // While the program is idle with Document open: when it is a large page, the engine readies a step more of what
 // its validation takes (until ready for that size; again only for a larger page), so that the first F6 on it
 // costs what later ones do. True while there is more to ready (the caller comes back when idle again). Cheap

@@ -4,6 +4,7 @@
 #include "core/Loadprogress.h"
 
 #include "core/Editsourceoptions.h"
+#include "core/Enginejobs.h"
 #include "core/Errorreport.h"
 #include "core/Fileinfoextraclass.h"
 #include "core/Mainsetup.h"
@@ -116,6 +117,7 @@ fileinfoclass::~fileinfoclass() {
   delete text;
   text = nullptr;
   DeleteTemporaryFile();
+  TrimHeapOnceShown();  // a large document's pages go back to the system, not kept for the next one
 }
 
 int FreeFileInfo(void* Element) {

@@ -1,7 +1,10 @@
-// The caret: per-thread state, blinking by a thread timer, drawn by inverting pixels of its window's image.
+// The caret: per-thread state, blinking by a quiet thread timer (run by the queue as the thread looks for messages,
+// so the blink wakes no loop of the program and runs none of its idle work), drawn by inverting pixels of its
+// window's image.
 #include "platform/graphics/Caret.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WindowInternals.h"
 
 namespace {
 
@@ -69,7 +72,7 @@ void RestartBlink() {
     Caret.Timer = 0;
   }
   if (Caret.Wnd && Caret.HideCount == 0 && BlinkTime != static_cast<UINT>(-1)) {
-    Caret.Timer = SetTimer(0, 0, BlinkTime, &BlinkProc);
+    Caret.Timer = WindowSystem::SetQuietTimer(BlinkTime, &BlinkProc);
   }
 }
 

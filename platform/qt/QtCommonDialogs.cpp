@@ -8,6 +8,7 @@
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinMenu.h"
+#include "platform/win/WindowInternals.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -42,7 +43,6 @@ QWidget* ParentOf(HWND Owner) {
 
 // Runs the layer's loop until Done answers true; a WM_QUIT ends the wait (and is put back for the caller's loop).
 void WaitFor(const std::function<bool()>& Done, const std::function<void()>& Abandon) {
-  auto* B = TQtBackend::Instance();
   while (!Done()) {
     MSG M;
     if (PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
@@ -53,8 +53,10 @@ void WaitFor(const std::function<bool()>& Done, const std::function<void()>& Aba
       }
       TranslateMessage(&M);
       DispatchMessage(&M);
-    } else {
-      B->WaitForEvents(50);
+    } else if (!Done()) {
+      // Until the toolkit has an event (the dialog's own), a message comes or a timer is due: a dialog nobody
+      // answers leaves the program asleep.
+      WindowSystem::WaitForAnything();
     }
   }
 }

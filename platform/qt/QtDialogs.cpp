@@ -6,6 +6,7 @@
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WindowInternals.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -128,8 +129,10 @@ public:
         }
         TranslateMessage(&M);
         DispatchMessage(&M);
-      } else {
-        B->WaitForEvents(50);
+      } else if (!Done) {
+        // Until the toolkit has an event (the box's own), a message comes or a timer is due: a box nobody
+        // answers leaves the program asleep.
+        WindowSystem::WaitForAnything();
       }
     }
     Box.hide();

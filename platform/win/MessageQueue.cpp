@@ -205,6 +205,7 @@ void CountPostedRun(bool Got) {
 
 bool PeekInternal(TThreadQueue& Q, MSG* Out, HWND Filter, UINT Min, UINT Max, UINT Flags) {
   bool Remove = Flags & PM_REMOVE;
+  RunDueQuietTimers();  // the caret blinks while the thread looks for messages, without one of its own
   for (;;) {
     ProcessSentMessages(Q);
     MSG Msg;
@@ -318,6 +319,8 @@ bool PostTo(const PThreadQueue& Q, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPa
 }
 
 }  // namespace
+
+void WindowSystem::WaitForAnything() { WaitForWork(CurrentQueue()); }
 
 // ---- Backend registration ---------------------------------------------------------------------------------------
 

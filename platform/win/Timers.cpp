@@ -13,6 +13,11 @@ constexpr UINT MaximumElapse = 0x7FFFFFFF;
 
 UInt64 PeriodNs(UINT Elapse) { return static_cast<UInt64>(Elapse) * 1000000ull; }
 
+UINT_PTR NewThreadTimerId() {
+  static UINT_PTR NextId = 0x7F00;
+  return ++NextId;
+}
+
 }  // namespace
 
 UINT_PTR SetTimer(HWND Wnd, UINT_PTR IdEvent, UINT Elapse, TIMERPROC TimerFunc) {
@@ -34,8 +39,7 @@ UINT_PTR SetTimer(HWND Wnd, UINT_PTR IdEvent, UINT Elapse, TIMERPROC TimerFunc) 
     // Thread timers get a fresh id unless an existing thread timer is named.
     auto It = std::find_if(Q.Timers.begin(), Q.Timers.end(), [&](auto& T) { return !T.Wnd && T.Id == IdEvent; });
     if (IdEvent == 0 || It == Q.Timers.end()) {
-      static UINT_PTR NextId = 0x7F00;
-      IdEvent = ++NextId;
+      IdEvent = NewThreadTimerId();
       Q.Timers.push_back(TTimerRec{0, IdEvent, Elapse, TimerFunc, Due});
     } else {
       *It = TTimerRec{0, IdEvent, Elapse, TimerFunc, Due};
@@ -83,7 +87,7 @@ bool TakeDueTimer(MSG& Msg, HWND Filter, UINT Min, UINT Max, bool Remove) {
   UInt64 Now = Clock().MonotonicNs();
   TTimerRec* Best = nullptr;
   for (auto& T : Q.Timers) {
-    if (T.DueNs > Now) {
+    if (T.DueNs > Now || T.Quiet) {
       continue;
     }
     MSG M;
@@ -109,6 +113,43 @@ bool TakeDueTimer(MSG& Msg, HWND Filter, UINT Min, UINT Max, bool Remove) {
     Best->DueNs = Now + PeriodNs(Best->Elapse);
   }
   return true;
+}
+
+UINT_PTR SetQuietTimer(UINT Elapse, TIMERPROC Proc) {
+  auto& Q = CurrentQueue();
+  Elapse = std::clamp(Elapse, MinimumElapse, MaximumElapse);
+  TTimerRec T{0, NewThreadTimerId(), Elapse, Proc, Clock().MonotonicNs() + PeriodNs(Elapse)};
+  T.Quiet = true;
+  Q.Timers.push_back(T);
+  return T.Id;
+}
+
+void RunDueQuietTimers() {
+  auto& Q = CurrentQueue();
+  if (Q.Timers.empty()) {
+    return;
+  }
+  const UInt64 Now = Clock().MonotonicNs();
+  std::vector<UINT_PTR> Due;
+  for (auto& T : Q.Timers) {
+    if (T.Quiet && T.DueNs <= Now) {
+      T.DueNs = Now + PeriodNs(T.Elapse);
+      Due.push_back(T.Id);
+    }
+  }
+  for (UINT_PTR Id : Due) {
+    // A procedure may have ended another timer (or its own).
+    auto It = std::find_if(Q.Timers.begin(), Q.Timers.end(), [&](auto& T) { return T.Quiet && T.Id == Id; });
+    if (It != Q.Timers.end() && It->Proc) {
+      try {
+        It->Proc(0, WM_TIMER, Id, GetTickCount());
+      } catch (const std::exception& E) {
+        ReportException(E);
+      } catch (...) {
+        ReportUnknownException();
+      }
+    }
+  }
 }
 
 void KillTimersOf(HWND Wnd) {

@@ -115,6 +115,9 @@ struct TTimerRec {
   UINT Elapse = 0;
   TIMERPROC Proc = nullptr;
   UInt64 DueNs = 0;
+  // The layer's own timer (the caret's blink): run by the thread's queue as it looks for messages, never read as
+  // a WM_TIMER, so that it wakes no loop of the program.
+  bool Quiet = false;
 };
 
 struct THookRec {
@@ -226,6 +229,13 @@ LRESULT CallHooks(int Kind, int Code, WPARAM WParam, LPARAM LParam);
 UInt64 NextTimerDue();
 // Finds a due timer matching the filter, re-arms it and fills Msg; false when none is due.
 bool TakeDueTimer(MSG& Msg, HWND Filter, UINT Min, UINT Max, bool Remove);
+// A quiet thread timer of the calling thread (see TTimerRec::Quiet): its id, which KillTimer(0, Id) ends.
+UINT_PTR SetQuietTimer(UINT Elapse, TIMERPROC Proc);
+// Calls the procedures of the calling thread's quiet timers that are due, each re-armed a full period from now.
+void RunDueQuietTimers();
+// Waits once until the toolkit has an event, something arrives in the calling thread's queue or its next timer is
+// due. A loop that waits for what its handlers set looks again after each return (a dialog's end, say).
+void WaitForAnything();
 void KillTimersOf(HWND Wnd);
 // Input: converts the next raw input event into a message (deciding its target now); false if none matches.
 bool TakeInput(TThreadQueue& Q, MSG& Msg, LPARAM& ExtraInfo, HWND Filter, UINT Min, UINT Max, bool Remove);

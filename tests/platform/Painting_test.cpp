@@ -398,6 +398,35 @@ TEST_F(Painting, CaretBlinksAndNeverStaysDrawnWhenHidden) {
   EXPECT_FALSE(ShowCaret(W));
 }
 
+// The blink is the layer's own business, as on the platform: no WM_TIMER reaches the program's loop for it, so an
+// idle program is not woken to look for work (its idle handling) twice a second.
+TEST_F(Painting, TheCaretBlinksWithoutAMessageForTheProgram) {
+  TManualClock Clock;
+  TScopedClock UseClock(Clock);
+  HWND W = MakePainted("W", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
+  Handlers[W] = PaintWith(RGB(255, 255, 255));
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(CreateCaret(W, 0, 2, 10));
+  SetCaretPos(5, 5);
+  ShowCaret(W);
+  ASSERT_EQ(PixelOf(W, 5, 5), RGB(0, 0, 0));
+  for (COLORREF Shown : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
+    Clock.Advance(GetCaretBlinkTime());
+    MSG M;
+    EXPECT_FALSE(PeekMessage(&M, 0, 0, 0, PM_REMOVE)) << M.message;
+    EXPECT_EQ(PixelOf(W, 5, 5), Shown);
+  }
+  // A program's own thread timer still comes as its message.
+  const UINT_PTR Timer = SetTimer(0, 0, 100, nullptr);
+  Clock.Advance(100);
+  MSG M;
+  ASSERT_TRUE(PeekMessage(&M, 0, 0, 0, PM_REMOVE));
+  EXPECT_EQ(M.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(M.wParam, Timer);
+  KillTimer(0, Timer);
+  EXPECT_TRUE(DestroyCaret());
+}
+
 TEST_F(Painting, CaptionsAndLayeredWindows) {
   HWND W = MakePainted("Caption text", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, 0);
   TCanvasDC C(200, 18);
