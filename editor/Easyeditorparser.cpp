@@ -14,7 +14,7 @@ constexpr unsigned U = 1u << fsUnderline;
 constexpr Integer NoColor = -1;
 
 // clang-format off
-const TEasyStyleRecord DefaultScheme[18] = {
+const TEasyStyleRecord DefaultScheme[19] = {
   {"tnone", "None", clBlack, clWindow, 0},
   {"tstring", "String", clMaroon, clWindow, 0},
   {"tcomment", "Comment", clNavy, clWindow, I},
@@ -28,6 +28,7 @@ const TEasyStyleRecord DefaultScheme[18] = {
   {"turl", "URL", clBlue, clWindow, U},
   {"twhitespace", "White Space", clBlack, clWindow, 0},
   {"tdirective", "Directive", clGreen, clWindow, 0},
+  {"tvalue", "Attribute Value", clMaroon, clWindow, 0},
   {"Active Selection", "Active Selection", clHighlightText, clHighlight, 0},
   {"Inactive Selection", "Inactive Selection", clWindowText, clBtnFace, 0},
   {"Search Match", "Search Match", clLime, clBlack, 0},
@@ -35,7 +36,7 @@ const TEasyStyleRecord DefaultScheme[18] = {
   {"ReadOnly Color", "ReadOnly Color", clBtnFace, NoColor, 0},
 };
 
-const TEasyStyleRecord ClassicScheme[18] = {
+const TEasyStyleRecord ClassicScheme[19] = {
   {"tnone", "None", clYellow, clNavy, 0},
   {"tstring", "String", clYellow, clNavy, 0},
   {"tcomment", "Comment", clSilver, clNavy, 0},
@@ -49,6 +50,7 @@ const TEasyStyleRecord ClassicScheme[18] = {
   {"turl", "URL", clLime, clNavy, U},
   {"twhitespace", "White Space", clBlack, clNavy, 0},
   {"tdirective", "Directive", clYellow, clNavy, 0},
+  {"tvalue", "Attribute Value", clYellow, clNavy, 0},
   {"Active Selection", "Active Selection", clHighlight, clBtnFace, 0},
   {"Inactive Selection", "Inactive Selection", clWindowText, clBtnFace, 0},
   {"Search Match", "Search Match", clBlack, clAqua, 0},
@@ -56,7 +58,7 @@ const TEasyStyleRecord ClassicScheme[18] = {
   {"ReadOnly Color", "ReadOnly Color", clBtnFace, NoColor, 0},
 };
 
-const TEasyStyleRecord OceanScheme[18] = {
+const TEasyStyleRecord OceanScheme[19] = {
   {"tnone", "None", clBlack, clAqua, 0},
   {"tstring", "String", clPurple, clAqua, 0},
   {"tcomment", "Comment", clTeal, clAqua, I},
@@ -70,6 +72,7 @@ const TEasyStyleRecord OceanScheme[18] = {
   {"turl", "URL", clBlue, clAqua, U},
   {"twhitespace", "White Space", clBlack, clAqua, 0},
   {"tdirective", "Directive", clWindowText, clAqua, 0},
+  {"tvalue", "Attribute Value", clPurple, clAqua, 0},
   {"Active Selection", "Active Selection", clAqua, clBlue, 0},
   {"Inactive Selection", "Inactive Selection", clWindowText, clBtnFace, 0},
   {"Search Match", "Search Match", clAqua, clGray, 0},
@@ -77,7 +80,7 @@ const TEasyStyleRecord OceanScheme[18] = {
   {"ReadOnly Color", "ReadOnly Color", clBtnFace, NoColor, 0},
 };
 
-const TEasyStyleRecord TwilightScheme[18] = {
+const TEasyStyleRecord TwilightScheme[19] = {
   {"tnone", "None", clWhite, clWindowText, 0},
   {"tstring", "String", clYellow, clWindowText, 0},
   {"tcomment", "Comment", clSilver, clWindowText, I},
@@ -91,6 +94,7 @@ const TEasyStyleRecord TwilightScheme[18] = {
   {"turl", "URL", clTeal, clWindowText, U},
   {"twhitespace", "White Space", clWhite, clWindowText, 0},
   {"tdirective", "Directive", clGreen, clWindowText, 0},
+  {"tvalue", "Attribute Value", clYellow, clWindowText, 0},
   {"Active Selection", "Active Selection", clWindowText, clWindow, 0},
   {"Inactive Selection", "Inactive Selection", clWindowText, clBtnFace, 0},
   {"Search Match", "Search Match", clBlue, clTeal, 0},
@@ -113,7 +117,7 @@ const TEasyStyleRecord* FindRecord(TEasyColorMapping Mapping, const std::string&
 }  // namespace
 
 const TEasyStyleRecord* SchemeStyles(TEasyColorMapping Mapping, int& Count) {
-  Count = 18;
+  Count = 19;
   switch (Mapping) {
     case cmClassic:
       return ClassicScheme;

@@ -24,7 +24,7 @@ struct TEasyStyleRecord {
   unsigned FontStyle;  // bit mask of TEasyFontStyles
 };
 
-// The 18 rows of a scheme: the thirteen token styles, then the five colour styles.
+// The 19 rows of a scheme: the fourteen token styles, then the five colour styles.
 const TEasyStyleRecord* SchemeStyles(TEasyColorMapping Mapping, int& Count);
 
 // The visual style of one token (or one colour style). A change of its colours or font style tells the

@@ -463,6 +463,24 @@ void TCustomEasyEditSource::DoCheckSpellingRange(int Line, const std::string& Te
   NoteRestyledSince(Line, Styles, From, Before);
 }
 
+namespace {
+
+// Whether Text[From, To) lies in a web or mail address: the run of address characters around it passes the
+// hyperlink test, as the address marking tests it.
+bool InAddress(const std::string& Text, std::size_t From, std::size_t To) {
+  const TEasyCharSet UrlChars = ValueSet | UrlSet;
+  while (From > 0 && InCharSet(Text[From - 1], UrlChars)) {
+    --From;
+  }
+  while (To < Text.size() && InCharSet(Text[To], UrlChars)) {
+    ++To;
+  }
+  const std::string_view Run(Text.data() + From, (To < Text.size() ? To + 1 : To) - From);
+  return IsHyperString(Run);
+}
+
+}  // namespace
+
 void TCustomEasyEditSource::CheckWords(int Line, const std::string& Text, TEasyStyleCodes& Styles, std::size_t From,
                                        std::size_t To) {
   const int N = static_cast<int>(std::min(To, Text.size()));
@@ -498,6 +516,9 @@ void TCustomEasyEditSource::CheckWords(int Line, const std::string& Text, TEasyS
       if (!Listed) {
         continue;
       }
+    }
+    if (InAddress(Text, static_cast<std::size_t>(Start), static_cast<std::size_t>(I))) {
+      continue;  // a part of a web or mail address is no word, whether addresses are highlighted or not
     }
     if (!CheckWordSpelling(Text.substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(I - Start)))) {
       const Word Mark = First == 0xFFFF ? static_cast<Word>(65534) : static_cast<Word>(First + EasyMarkedStyle);

@@ -1516,7 +1516,7 @@ object ZUBQEForm: TZUBQEForm
     Width = 792
     Height = 9
     Position = dpBottom
-    object MessageToolWindow: TTBToolWindow
+    object MessageToolWindow: TTBResizeableToolWindow
       Left = 0
       Top = 0
       Caption = 'Message Window'

@@ -525,9 +525,18 @@ public:
   void LoadToolbarPositions() override;
   // OnDockChanging of the message window: docking beside or below the editors cuts it to a share of the window.
   void MessageToolWindowDockChanging(TObject* Sender, bool Floating, TTBDock* DockingTo);
-  // Sizes the message window for Dock: its share of the main panel across the dock, the dock's length along it.
-  // Settled: the window is in Dock already, and the room it takes there counts as the panel's.
+  // Sizes the message window for Dock: the dock's length along it; across it, its share of the main panel beside
+  // the editors, and above or below them the height the user chose by dragging its edge (a few lines of its text
+  // until then), at most its share. Settled: the window is in Dock already, and the room it takes there counts as
+  // the panel's.
   void FitMessageWindow(TTBDock* Dock, bool Settled);
+  // The message window's client height for a few lines of its text.
+  int MessageWindowLinesHeight();
+  // The client height the user chose for the message window above or below the editors (by dragging its edge,
+  // else as it was made).
+  int MessageWindowChosenHeight();
+  // The message window's height as the stored toolbar positions left it (none stored: as it is).
+  void RestoreMessageWindowHeight();
   // The same for the dock the message window is in, when it is shown docked (after the layout and resizes).
   void FitDockedMessageWindow();
   // A window too small for the results area's chosen height and the message window's share above or below the
@@ -683,6 +692,12 @@ public:
   bool TabChangeGuard = false;
   // The results area is lower than its chosen height, to leave the editor room in a small window.
   bool ResultsSqueezed = false;
+  // The message window's client height above or below the editors: the one chosen (dragged, or restored with the
+  // toolbar positions; 0 until the first fit) and the one it was last given (lower in a small window).
+  int MessageChosenHeight = 0;
+  int MessageFittedHeight = 0;
+  // The chosen height was read back from the settings (until then it is not saved).
+  bool MessageHeightRestored = false;
   // The stored sizes are applied (the window is made): the editor's room is seen to only from then on.
   bool SizesSetUp = false;
   // Owned by the window (as a component): the spell checker, null until FormCreate.

@@ -21,6 +21,7 @@
 #include "mainwindow/Structurepane.h"
 
 #include "editor/Easyeditgutter.h"
+#include "platform/classes/Registry.h"
 #include "platform/controls/Menus.h"
 #include "platform/win/ShlObj.h"
 #include "toolbars/Tb2dockpositions.h"
@@ -305,6 +306,7 @@ void TZUBQEForm::FormCreate(TObject*) {
     SendMessage(Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   }
   TBRegLoadPositions(this, HKEY_CURRENT_USER, INTERFACE_KEY);
+  RestoreMessageWindowHeight();
   prg->volatileState->layoutReady = 1;
   // A browser pane in the stored layout shows with the window; its browser starts after the first idle.
   Browser->Deferred = I->flags.has(IF40::WebBrowser);
@@ -421,6 +423,8 @@ void TZUBQEForm::SetUpSizes() {
   PTSaveDialog->FormHeight = I->saveDialogHeight;
   Results->ResultsPanel->Constraints()->SetMinHeight(MinResultsHeight);
   Results->ResultsPanel->SetHeight(I->horzSplit1);
+  // A few lines of the message's text, until the stored toolbar positions say how high the user made it.
+  MessageToolWindow->SetClientAreaHeight(MessageWindowLinesHeight());
   SizesSetUp = true;
   const std::pair<TPanel*, int> Trees[] = {{Shells[0]->TreePanel, I->horzSplit2},
                                            {Shells[1]->TreePanel, I->horzSplit2Second}};
@@ -442,6 +446,17 @@ void TZUBQEForm::SetUpSizes() {
   Browser->WebBrowserToolWindow->SetCaption("Web Browser Window");
   MessageToolWindow->SetCaption("Message Window");
   Structure->HideTreePage();
+}
+
+void TZUBQEForm::RestoreMessageWindowHeight() {
+  // The stored positions size only windows in docks they may be dragged out of: the height chosen for the message
+  // window, saved beside its positions, comes back here.
+  TRegIniFile Ini(INTERFACE_KEY, KEY_READ);
+  const int Stored = static_cast<int>(Ini.ReadInteger(MessageToolWindow->Name(), "ChosenClientHeight", 0));
+  if (Stored >= MessageToolWindow->MinClientHeight && Stored <= Screen->Height()) {
+    MessageToolWindow->SetClientAreaHeight(Stored);
+  }
+  MessageHeightRestored = true;
 }
 
 void TZUBQEForm::SetUpBookmarkMenus() {

@@ -19,6 +19,7 @@
 #include "mainwindow/Shellpane.h"
 #include "mainwindow/Splitlayout.h"
 #include "mainwindow/Structurepane.h"
+#include "platform/classes/Registry.h"
 #include "platform/win/WinUser.h"
 #include "toolbars/Tb2dockpositions.h"
 
@@ -29,6 +30,8 @@ namespace {
 
 // Where the toolbar and tool window positions are kept, beside the other interface settings.
 constexpr char TOOLBAR_POSITIONS_KEY[] = "Software\\Palvane\\ZUB Quillon v4\\Editor\\Interface";
+// The value beside the message window's positions that holds the height chosen for it above or below the editors.
+constexpr char MESSAGE_HEIGHT_VALUE[] = "ChosenClientHeight";
 // The window style bits full screen takes away: caption and frame.
 constexpr LONG FULL_SCREEN_STYLE_BITS = 0xC00000;
 // The smallest results area shown again, and the room the resource window leaves the editors and tree panes.
@@ -381,6 +384,7 @@ void TZUBQEForm::LeaveEditorRoom() {
   if (MessageAcross && Message != MessageNow) {
     MessageToolWindow->SetClientAreaHeight(Message - MessageFrame);
     Dock->ArrangeToolbars();
+    MessageFittedHeight = MessageToolWindow->ClientAreaHeight();
   }
   Realign();
 }
@@ -533,6 +537,15 @@ void TZUBQEForm::EditorMenuBarDockResize(TObject*) {}
 
 // ---- Toolbar positions ------------------------------------------------------------------------------------------
 
-void TZUBQEForm::SaveToolbarPositions() { TBRegSavePositions(this, HKEY_CURRENT_USER, TOOLBAR_POSITIONS_KEY); }
+void TZUBQEForm::SaveToolbarPositions() {
+  TBRegSavePositions(this, HKEY_CURRENT_USER, TOOLBAR_POSITIONS_KEY);
+  // The message window above or below the editors keeps the height the user chose, not the one a small window
+  // lowered it to; positions saved while the window is made (for the inserter toolbars) leave it alone.
+  if (MessageHeightRestored && MessageToolWindow && MessageToolWindow->Docked() &&
+      (MessageToolWindow->CurrentDock() == EditorBottomDock || MessageToolWindow->CurrentDock() == EditorMenuBarDock)) {
+    TRegIniFile Ini(TOOLBAR_POSITIONS_KEY);
+    Ini.WriteInteger(MessageToolWindow->Name(), MESSAGE_HEIGHT_VALUE, MessageWindowChosenHeight());
+  }
+}
 
 void TZUBQEForm::LoadToolbarPositions() { TBRegLoadPositions(this, HKEY_CURRENT_USER, TOOLBAR_POSITIONS_KEY); }

@@ -344,26 +344,29 @@ void TZUBQEForm::FitMessageWindow(TTBDock* Dock, bool Settled) {
   const int PanelWidth = MainPanel->Width() + (Inside || !Here ? 0 : Dock->Width());
   const int PanelHeight = MainPanel->Height() + (Inside || !Here ? 0 : Dock->Height());
   const bool ResultsDock = Results && (Dock == Results->ResultWindowRightDock || Dock == Results->ResultWindowLeftDock);
-  // Across its dock the window takes its share of the panel; along it, the dock's whole length, so that the
-  // selected finding's text reads in lines and not a letter a line.
+  const int FrameWidth = MessageToolWindow->Width() - MessageToolWindow->ClientAreaWidth();
+  const int FrameHeight = MessageToolWindow->Height() - MessageToolWindow->ClientAreaHeight();
+  // Beside the editors the window takes its share of the panel across its dock; along any dock, the dock's whole
+  // length, so that the selected finding's text reads in lines and not a letter a line. Above or below the editors
+  // it is as high as the user made it (a few lines of its text at first), never more than its share.
   int Width = MessageToolWindow->Width();
   int Height = MessageToolWindow->Height();
+  const bool AcrossEditors = Dock == EditorMenuBarDock || Dock == EditorBottomDock;
   if (ResultsDock || Dock == EditorRightDock || Dock == EditorLeftDock) {
     Width = Cut(PanelWidth, SIDE_DOCK_SHARE);
     Height = Dock->Height();
-  } else if (Dock == EditorMenuBarDock) {
-    Width = Dock->Width();
-    Height = Cut(ClientHeight(), TOP_DOCK_SHARE);
   } else if (Dock == SmallToolbarDock) {
     Width = Cut(DocumentTabs->BothEditorsPanel->Width(), SIDE_DOCK_SHARE);
     Height = Dock->Height();
-  } else if (Dock == EditorBottomDock) {
+  } else if (AcrossEditors) {
+    // Docking here, it keeps the height it comes with (a smaller one than its share).
+    MessageChosenHeight = Here ? MessageWindowChosenHeight() : MessageToolWindow->ClientAreaHeight();
+    const int Share =
+        Dock == EditorMenuBarDock ? Cut(ClientHeight(), TOP_DOCK_SHARE) : Cut(PanelHeight, SIDE_DOCK_SHARE);
     Width = Dock->Width();
-    Height = Cut(PanelHeight, SIDE_DOCK_SHARE);
+    Height = std::min(MessageChosenHeight + FrameHeight, Share);
   }
   // The frame around the client area stays as it is.
-  const int FrameWidth = MessageToolWindow->Width() - MessageToolWindow->ClientAreaWidth();
-  const int FrameHeight = MessageToolWindow->Height() - MessageToolWindow->ClientAreaHeight();
   const int ClientWidth = std::max(Width - FrameWidth, MessageToolWindow->MinClientWidth);
   const int ClientHeight = std::max(Height - FrameHeight, MessageToolWindow->MinClientHeight);
   // A window within a few pixels of its size stays as it is: the docks are not laid out again for nothing.
@@ -374,6 +377,27 @@ void TZUBQEForm::FitMessageWindow(TTBDock* Dock, bool Settled) {
       Dock->ArrangeToolbars();  // the dock and the panel beside it follow at once
     }
   }
+  if (AcrossEditors) {
+    MessageFittedHeight = MessageToolWindow->ClientAreaHeight();
+  }
+}
+
+int TZUBQEForm::MessageWindowChosenHeight() {
+  if (!MessageToolWindow) {
+    return MessageChosenHeight;
+  }
+  const int Now = MessageToolWindow->ClientAreaHeight();
+  // Unfitted yet, its height is the one it was made with; changed since it was fitted, its edge was dragged.
+  return MessageChosenHeight <= 0 || Now != MessageFittedHeight ? Now : MessageChosenHeight;
+}
+
+int TZUBQEForm::MessageWindowLinesHeight() {
+  constexpr int Lines = 4;
+  const int Line =
+      ResultsMessageEdit && ResultsMessageEdit->Painter() ? ResultsMessageEdit->Painter()->GetDefaultLineHeight() : 16;
+  // The text field's frame, and the strip along the window's edge that is dragged to size it.
+  const int Frame = ResultsMessageEdit ? ResultsMessageEdit->Height() - ResultsMessageEdit->ClientHeight() : 4;
+  return Lines * Line + Frame + 4;
 }
 
 void TZUBQEForm::FitDockedMessageWindow() {

@@ -1,6 +1,7 @@
 // The spell checker as the validator engine's spell-check callback asks for it.
 #include "spell/Lx3enginecallback.h"
 
+#include "spell/Easyspelladapter.h"
 #include "spell/Lx3config.h"
 #include "spell/Lx3spellbase.h"
 
@@ -15,7 +16,13 @@ void TEngineSpellWordParser::Initialize(const std::string& Text) {
 bool TEngineSpellChecker::WordAcceptable(const std::string& Word) { return FSpeller.WordAcceptable(Word); }
 
 bool TEngineSpellChecker::IsWordCorrect(const std::string& Word) {
-  return FSpeller.WordAcceptable(Word) && !(FSpeller.UseExcludeWords && FSpeller.WordExcluded(Word));
+  // The dictionaries hold 1252 words: a UTF-8 word is tested in that form, and a word in a script 1252 has no
+  // letters for (Japanese, Greek...) is nothing the dictionaries can judge.
+  std::string Checked;
+  if (!DictionaryWord(Word, Checked)) {
+    return true;
+  }
+  return FSpeller.WordAcceptable(Checked) && !(FSpeller.UseExcludeWords && FSpeller.WordExcluded(Checked));
 }
 
 bool TEngineSpellChecker::RunPostCheckIgnore(const std::string& Word) {

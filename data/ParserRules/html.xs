@@ -14,6 +14,7 @@ Token=tresword1
 Token=tresword2
 Token=turl
 Token=tdirective
+Token=tvalue
 State=Text
 State=Tag
 State=TagDQ
@@ -87,70 +88,73 @@ Text <script$ ScriptTag tresword
 // Inside tags.
 Tag [a-z_:][a-z0-9_:.\-]* Tag tident
 Tag = TagValue tnone
-// An attribute value: quoted (possibly over several lines) or a run without blanks.
-Tag "[^"]* TagDQ tstring
-Tag "[^"]*" Tag tstring
-Tag #39[^#39]* TagSQ tstring
-Tag #39[^#39]*#39 Tag tstring
-TagValue "[^"]* TagDQ tstring
-TagValue "[^"]*" Tag tstring
-TagValue #39[^#39]* TagSQ tstring
-TagValue #39[^#39]*#39 Tag tstring
-TagValue [^#32#9>"#39]+ Tag tstring
+// An attribute value: quoted (possibly over several lines) or a run without blanks. Values are a token of their
+// own, coloured as strings: live spelling, which checks strings, leaves markup alone.
+Tag "[^"]* TagDQ tvalue
+Tag "[^"]*" Tag tvalue
+Tag #39[^#39]* TagSQ tvalue
+Tag #39[^#39]*#39 Tag tvalue
+TagValue "[^"]* TagDQ tvalue
+TagValue "[^"]*" Tag tvalue
+TagValue #39[^#39]* TagSQ tvalue
+TagValue #39[^#39]*#39 Tag tvalue
+TagValue [^#32#9>"#39]+ Tag tvalue
 TagValue > Text tresword
 Tag > Text tresword
 Tag /> Text tresword
 Tag \?> Text tdirective
-TagDQ [^"]+ TagDQ tstring
-TagDQ " Tag tstring
-TagSQ [^#39]+ TagSQ tstring
-TagSQ #39 Tag tstring
+TagDQ [^"]+ TagDQ tvalue
+TagDQ " Tag tvalue
+TagSQ [^#39]+ TagSQ tvalue
+TagSQ #39 Tag tvalue
 StyleTag [a-z_:][a-z0-9_:.\-]* StyleTag tident
 StyleTag = StyleTagValue tnone
-// An attribute value: quoted (possibly over several lines) or a run without blanks.
-StyleTag "[^"]* StyleTagDQ tstring
-StyleTag "[^"]*" StyleTag tstring
-StyleTag #39[^#39]* StyleTagSQ tstring
-StyleTag #39[^#39]*#39 StyleTag tstring
-StyleTagValue "[^"]* StyleTagDQ tstring
-StyleTagValue "[^"]*" StyleTag tstring
-StyleTagValue #39[^#39]* StyleTagSQ tstring
-StyleTagValue #39[^#39]*#39 StyleTag tstring
-StyleTagValue [^#32#9>"#39]+ StyleTag tstring
+// An attribute value: quoted (possibly over several lines) or a run without blanks. Values are a token of their
+// own, coloured as strings: live spelling, which checks strings, leaves markup alone.
+StyleTag "[^"]* StyleTagDQ tvalue
+StyleTag "[^"]*" StyleTag tvalue
+StyleTag #39[^#39]* StyleTagSQ tvalue
+StyleTag #39[^#39]*#39 StyleTag tvalue
+StyleTagValue "[^"]* StyleTagDQ tvalue
+StyleTagValue "[^"]*" StyleTag tvalue
+StyleTagValue #39[^#39]* StyleTagSQ tvalue
+StyleTagValue #39[^#39]*#39 StyleTag tvalue
+StyleTagValue [^#32#9>"#39]+ StyleTag tvalue
 StyleTagValue > CssSelector tresword
 StyleTag > CssSelector tresword
 StyleTag /> Text tresword
 StyleTag \?> Text tdirective
-StyleTagDQ [^"]+ StyleTagDQ tstring
-StyleTagDQ " StyleTag tstring
-StyleTagSQ [^#39]+ StyleTagSQ tstring
-StyleTagSQ #39 StyleTag tstring
+StyleTagDQ [^"]+ StyleTagDQ tvalue
+StyleTagDQ " StyleTag tvalue
+StyleTagSQ [^#39]+ StyleTagSQ tvalue
+StyleTagSQ #39 StyleTag tvalue
 ScriptTag [a-z_:][a-z0-9_:.\-]* ScriptTag tident
 ScriptTag = ScriptTagValue tnone
-// An attribute value: quoted (possibly over several lines) or a run without blanks.
-ScriptTag "[^"]* ScriptTagDQ tstring
-ScriptTag "[^"]*" ScriptTag tstring
-ScriptTag #39[^#39]* ScriptTagSQ tstring
-ScriptTag #39[^#39]*#39 ScriptTag tstring
-ScriptTagValue "[^"]* ScriptTagDQ tstring
-ScriptTagValue "[^"]*" ScriptTag tstring
-ScriptTagValue #39[^#39]* ScriptTagSQ tstring
-ScriptTagValue #39[^#39]*#39 ScriptTag tstring
-ScriptTagValue [^#32#9>"#39]+ ScriptTag tstring
+// An attribute value: quoted (possibly over several lines) or a run without blanks. Values are a token of their
+// own, coloured as strings: live spelling, which checks strings, leaves markup alone.
+ScriptTag "[^"]* ScriptTagDQ tvalue
+ScriptTag "[^"]*" ScriptTag tvalue
+ScriptTag #39[^#39]* ScriptTagSQ tvalue
+ScriptTag #39[^#39]*#39 ScriptTag tvalue
+ScriptTagValue "[^"]* ScriptTagDQ tvalue
+ScriptTagValue "[^"]*" ScriptTag tvalue
+ScriptTagValue #39[^#39]* ScriptTagSQ tvalue
+ScriptTagValue #39[^#39]*#39 ScriptTag tvalue
+ScriptTagValue [^#32#9>"#39]+ ScriptTag tvalue
 ScriptTagValue > JsCode tresword
 ScriptTag > JsCode tresword
 ScriptTag /> Text tresword
 ScriptTag \?> Text tdirective
-ScriptTagDQ [^"]+ ScriptTagDQ tstring
-ScriptTagDQ " ScriptTag tstring
-ScriptTagSQ [^#39]+ ScriptTagSQ tstring
-ScriptTagSQ #39 ScriptTag tstring
+ScriptTagDQ [^"]+ ScriptTagDQ tvalue
+ScriptTagDQ " ScriptTag tvalue
+ScriptTagSQ [^#39]+ ScriptTagSQ tvalue
+ScriptTagSQ #39 ScriptTag tvalue
 // Comments, declarations (DOCTYPE), processing instructions and character data.
 Comment [^\-]+ Comment tcomment
 Comment - Comment tcomment
 Comment --> Text tcomment
 Declaration [^>"\[]+ Declaration tdirective
-Declaration "[^"]*" Declaration tstring
+Declaration "[^"]*" Declaration tvalue
 Declaration \[ Text tdirective
 Declaration > Text tdirective
 Text \]> Text tdirective

@@ -242,7 +242,8 @@ void DrawCodePoints(TDCRec& D, TPixels& P, const TRegionData& Clip, HFONT Font, 
                     const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color);
 }  // namespace Gdi
 
-// Print jobs, run by the toolkit side: pages arrive as images of the whole paper.
+// Print jobs, run by the toolkit side: pages arrive as drawing on the whole paper, so that the toolkit's painter
+// on the printer draws text as text and lines as lines.
 struct TPrintSettings {
   std::string Printer;  // "PDF" or a printer of the system
   std::string Output;   // the PDF file
@@ -251,10 +252,37 @@ struct TPrintSettings {
   int Copies = 1;
   int Dpi = 150;
 };
+// One drawing operation of a printed page, in paper coordinates (dots at the page's resolution).
+struct TPrintOp {
+  enum TKind { poFill, poLine, poText, poImage };
+  TKind Kind = poFill;
+  TRegionData Clip;    // where it may draw: never beyond the printable area
+  TRect Rect;          // the fill, or the image's destination
+  COLORREF Color = 0;  // fill, line and text
+  TPoint From, To;     // the line's ends (the last point left out); the text's baseline start is From
+  int PenWidth = 1;    // line
+  UINT PenStyle = 0;   // line: PS_SOLID, PS_DASH...
+  HFONT Font = 0;      // text; the page owns it
+  std::string Text;    // text: 1252 bytes, or UTF-8 when Utf8
+  bool Utf8 = false;
+  std::vector<int> Offsets;  // text: each character's start from From along the baseline
+  PPixels Image;             // image: 0xAARRGGBB words (the alpha in the high byte), rows top-down
+};
+struct TPrintPage {
+  TPrintPage() = default;
+  TPrintPage(const TPrintPage&) = delete;
+  TPrintPage& operator=(const TPrintPage&) = delete;
+  ~TPrintPage();  // frees the fonts of the text operations
+  int Width = 0;  // the paper, in dots
+  int Height = 0;
+  std::vector<TPrintOp> Ops;
+};
 namespace Gdi {
 std::vector<std::string> PrinterNames();  // "PDF" first
 void* PrintJobStart(const TPrintSettings& Settings);  // null when it cannot start
-bool PrintJobPage(void* Job, const TPixels& Page);
+bool PrintJobPage(void* Job, const TPrintPage& Page);
+// The drawing recorded on a printer DC's current page, as the page the toolkit paints.
+void MakePrintPage(const TDCRec& D, TPrintPage& Page);
 bool PrintJobEnd(void* Job, bool Abort);  // ends (or abandons) the job and frees it
 }  // namespace Gdi
 
@@ -289,7 +317,7 @@ struct TToolkitGraphics {
                          const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color) = nullptr;
   std::vector<std::string> (*PrinterNames)() = nullptr;
   void* (*PrintJobStart)(const TPrintSettings& Settings) = nullptr;
-  bool (*PrintJobPage)(void* Job, const TPixels& Page) = nullptr;
+  bool (*PrintJobPage)(void* Job, const TPrintPage& Page) = nullptr;
   bool (*PrintJobEnd)(void* Job, bool Abort) = nullptr;
   int (*DesktopIcon)(const std::vector<std::string>& Names, TStandardIcon Standard, int Size, std::string& Key,
                      std::vector<std::uint32_t>* Pixels) = nullptr;
@@ -323,6 +351,7 @@ struct TRecordForm {
   TPoint From, To;       // the line's ends; the text's reference point is From
   bool HasRect = false;  // text
   UINT Options = 0;      // text (ETO_...)
+  bool Utf8 = false;     // text: UTF-8, one advance per character
   std::string Text;
   std::vector<int> Advances;
   PPixels Bits;  // the copied pixels (32 bits each)

@@ -30,6 +30,7 @@ struct TRecordedState {
 struct TRecording {
   std::vector<std::pair<Gdi::TRecordedState, TPlayCall>> Items;
   std::vector<std::shared_ptr<const TRecordForm>> Forms;  // one per item, null where the call has none
+  std::vector<TRect> Bounds;                              // one per item: the device area it covers
   TRect Extent;
   bool HasExtent = false;
 };

@@ -110,6 +110,7 @@ void Record(TDCRec& D, const TRect& Bounds, TPlayCall Call, std::shared_ptr<cons
   }
   R.Items.emplace_back(std::move(S), std::move(Call));
   R.Forms.push_back(std::move(Form));
+  R.Bounds.push_back(B);
 }
 
 void Play(HDC Target, const TRecording& R, const TRect& Dest, TSize Frame) {

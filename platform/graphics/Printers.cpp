@@ -1,5 +1,7 @@
-// Printer DCs (a page image per DC, handed to the toolkit's print job) and TPrinter.
+// Printer DCs (the drawing of each page, handed to the toolkit's print job, and an image of it for reading back)
+// and TPrinter.
 #include "platform/graphics/GdiInternals.h"
+#include "platform/graphics/MetafileRecording.h"
 #include "platform/graphics/Printers.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Files.h"
@@ -42,6 +44,8 @@ HDC CreatePrinterDC(const std::string& Device, bool Landscape) {
   D->Printer = true;
   D->Dpi = PrinterDpi;
   D->Target = Page;
+  // The page's drawing calls are kept as well as drawn, so that the printer gets text as text.
+  D->Record = std::make_shared<TRecording>();
   int Margin = PrinterDpi / 4;
   D->Origin = Point(Margin, Margin);
   D->Limit = TRegionData(Rect(Margin, Margin, W - Margin, H - Margin));
@@ -72,6 +76,7 @@ int StartDoc(HDC DC, const DOCINFO* Info) {
     return 0;
   }
   ClearPage(*D->Target);
+  *D->Record = TRecording();
   return 1;
 }
 
@@ -88,8 +93,16 @@ int EndPage(HDC DC) {
   if (It == Jobs().end() || !It->second.Handle || !D) {
     return 0;
   }
-  bool Ok = Gdi::PrintJobPage(It->second.Handle, *D->Target);
+  bool Ok = false;
+  {
+    TPrintPage Page;
+    Gdi::MakePrintPage(*D, Page);
+    Ok = Gdi::PrintJobPage(It->second.Handle, Page);
+  }
   ClearPage(*D->Target);
+  if (D->Record) {
+    *D->Record = TRecording();
+  }
   return Ok ? 1 : 0;
 }
 

@@ -278,6 +278,7 @@ BOOL TextOutRun(HDC DC, int X, int Y, UINT Options, const TRect* Rc, const TText
     Form->HasRect = DevRc.has_value();
     Form->Rect = DevRc.value_or(TRect{});
     Form->Options = Options;
+    Form->Utf8 = Run.Points != nullptr;
     Form->Text.assign(Text, Run.Count);
     Form->Advances.assign(Offsets.begin(), Offsets.end());
     for (UINT K = 0; K < Count; ++K) {

@@ -85,7 +85,7 @@ std::vector<std::string> PrinterNames() { return Needed().PrinterNames(); }
 
 void* PrintJobStart(const TPrintSettings& Settings) { return Needed().PrintJobStart(Settings); }
 
-bool PrintJobPage(void* Job, const TPixels& Page) { return Needed().PrintJobPage(Job, Page); }
+bool PrintJobPage(void* Job, const TPrintPage& Page) { return Needed().PrintJobPage(Job, Page); }
 
 bool PrintJobEnd(void* Job, bool Abort) { return Needed().PrintJobEnd(Job, Abort); }
 

@@ -392,6 +392,71 @@ void QtDrawCodePoints(TDCRec& /*D*/, TPixels& P, const TRegionData& Clip, HFONT 
   DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, Others, Color);
 }
 
+void QtPaintText(QPainter& Painter, HFONT Font, double X, double Y, const std::string& Text, bool Utf8,
+                 const std::vector<int>& Offsets, COLORREF Color) {
+  std::lock_guard G(Lock());
+  TQtFont& F = FontOf(Font);
+  std::u32string Points;
+  if (Utf8) {
+    for (std::size_t I = 0; I < Text.size();) {
+      std::size_t Length = 1;
+      Points.push_back(Utf8CodePointAt(Text, I, Length));
+      I += Length;
+    }
+  } else {
+    for (const char C : Text) {
+      Points.push_back(Cp1252ToUnicode(static_cast<unsigned char>(C)));
+    }
+  }
+  QVector<quint32> Glyphs;
+  QVector<QPointF> Pos;
+  std::unordered_map<int, std::pair<QVector<quint32>, QVector<QPointF>>> Other;
+  const std::size_t N = std::min(Points.size(), Offsets.size());
+  for (std::size_t I = 0; I < N; ++I) {
+    const double At = Offsets[I] / F.Scale;
+    const int B = Utf8 ? UnicodeToCp1252(Points[I]) : static_cast<unsigned char>(Text[I]);
+    if (B >= 0) {
+      Glyphs << F.Glyphs[B];
+      Pos << QPointF(At, 0);
+      continue;
+    }
+    const auto [Face, Glyph] = ExtraGlyph(F, Points[I]);
+    if (Face < 0) {
+      Glyphs << Glyph;
+      Pos << QPointF(At, 0);
+    } else {
+      auto& Run = Other[Face];
+      Run.first << Glyph;
+      Run.second << QPointF(At, 0);
+    }
+  }
+  Painter.save();
+  Painter.setPen(QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color)));
+  Painter.setRenderHint(QPainter::TextAntialiasing, true);
+  Painter.translate(X, Y);
+  if (F.Escapement) {
+    Painter.rotate(-F.Escapement / 10.0);
+  }
+  if (F.Scale != 1.0) {
+    Painter.scale(F.Scale, 1.0);
+  }
+  QGlyphRun Run;
+  Run.setRawFont(F.Raw);
+  Run.setGlyphIndexes(Glyphs);
+  Run.setPositions(Pos);
+  if (!Glyphs.isEmpty()) {
+    Painter.drawGlyphRun(QPointF(0, 0), Run);
+  }
+  for (const auto& [Face, Parts] : Other) {
+    QGlyphRun R;
+    R.setRawFont(F.Fallbacks[static_cast<std::size_t>(Face)]);
+    R.setGlyphIndexes(Parts.first);
+    R.setPositions(Parts.second);
+    Painter.drawGlyphRun(QPointF(0, 0), R);
+  }
+  Painter.restore();
+}
+
 namespace {
 
 // The picture of a surface's pixels text is drawn on, and the painter open on it, kept with the surface: Qt makes a

@@ -19,13 +19,19 @@ inline constexpr int MaxFontPixelSize = 16384;
 bool PaintWindowBacking(HWND Wnd, QPainter& P, const QRect& R);
 
 struct TPrintSettings;
+struct TPrintPage;
 struct TPixels;
 enum class TStandardIcon;
 namespace Gdi {
 // Print jobs on Qt's printers (QtPrinter.cpp), registered with the drawing functions (QtGdi.cpp).
 std::vector<std::string> QtPrinterNames();
 void* QtPrintJobStart(const TPrintSettings& Settings);
-bool QtPrintJobPage(void* Job, const TPixels& Page);
+bool QtPrintJobPage(void* Job, const TPrintPage& Page);
+// Draws a run of text with the font at the painter's coordinates: the glyph origin of character i at
+// (X + Offsets[i], Y), Y being the baseline; characters the font lacks are drawn with a face that has them.
+// Text is 1252 bytes, or UTF-8 when Utf8.
+void QtPaintText(QPainter& Painter, HFONT Font, double X, double Y, const std::string& Text, bool Utf8,
+                 const std::vector<int>& Offsets, COLORREF Color);
 bool QtPrintJobEnd(void* Job, bool Abort);
 // The desktop's icons (QtIcons.cpp): the icon theme, then the style's standard icons.
 int QtDesktopIcon(const std::vector<std::string>& Names, TStandardIcon Standard, int Size, std::string& Key,

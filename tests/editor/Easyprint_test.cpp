@@ -1,6 +1,6 @@
 // Printing and the preview control: page ranges, headers and page numbers printed to real PDF files (checked
-// with poppler's pdfinfo and pdftoppm), copies as separate jobs, progress reports, black-on-white printing,
-// selections, and the preview's zoom arithmetic and magnifier.
+// with poppler's pdfinfo and pdftoppm; their text read back with pdftotext), copies as separate jobs, progress
+// reports, black-on-white printing, selections, and the preview's zoom arithmetic and magnifier.
 #include "tests/editor/EditorWindowSupport.h"
 #include "tests/support/PpmImage.h"
 
@@ -8,6 +8,7 @@
 #include "platform/graphics/Metafiles.h"
 #include "platform/graphics/Printers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -420,6 +421,34 @@ TEST_F(Printing, ThePreviewPaintsScaledSheets) {
 
 // The print editor reads the lines in the editor's encoding: a UTF-8 "\u00e9" is one character cell, and the
 // whole text and a selection print what the editor shows.
+// Printed pages carry their text as text in embedded fonts, not as a picture of the page: it can be searched
+// and copied and stays sharp at any zoom. Characters beyond the editor's font come from a face that has them.
+TEST_F(Printing, TextPrintsAsTextInFontsAndNotAsAPicture) {
+  if (Shell("command -v pdftotext pdffonts pdfimages").empty()) {
+    GTEST_SKIP() << "poppler-utils (pdftotext, pdffonts, pdfimages) are not installed";
+  }
+  const std::string Text = "Quillon prints searchable words\r\nCaf\xC3\xA9 au lait \xE6\x97\xA5\xE6\x9C\xAC\r\n";
+  Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
+  Edit->SetUtf8(true);
+  PrintSettings()->Header = "HEADER LINE";
+  TEasyPrintPreview* Preview = NewPreview();
+  Preview->SetEditor(Edit);
+  Preview->Print();
+  const std::string Pdf = Counting.OutputFileName;
+  ASSERT_TRUE(std::filesystem::exists(Pdf));
+  const std::string Words = Shell("pdftotext -layout '" + Pdf + "' -");
+  for (const char* Expected :
+       {"Quillon prints searchable words", "Caf\xC3\xA9 au lait", "\xE6\x97\xA5", "\xE6\x9C\xAC", "HEADER LINE"}) {
+    EXPECT_NE(Words.find(Expected), std::string::npos) << Expected << " not in the text of the page:\n" << Words;
+  }
+  // pdffonts: two heading lines, then one line per font.
+  const std::string Fonts = Shell("pdffonts '" + Pdf + "'");
+  EXPECT_GE(std::count(Fonts.begin(), Fonts.end(), '\n'), 3) << Fonts;
+  EXPECT_NE(Fonts.find("LiberationMono"), std::string::npos) << Fonts;
+  const std::string Images = Shell("pdfimages -list '" + Pdf + "'");
+  EXPECT_EQ(std::count(Images.begin(), Images.end(), '\n'), 2) << "the page is no picture:\n" << Images;
+}
+
 TEST_F(Printing, AUtf8DocumentPrintsTheCharactersTheEditorShows) {
   std::string Accents;
   for (int I = 0; I < 10; ++I) {

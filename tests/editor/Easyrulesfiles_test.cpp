@@ -81,9 +81,15 @@ TEST_P(RulesFile, CompilesEveryLine) {
   std::unique_ptr<TEasyParser> Replay(new TEasyParser(nullptr));
   std::unique_ptr<TStringList> Lines(new TStringList);
   Lines->SetText(Text);
-  static const std::set<std::string> BuiltIn = {"tnone", "tstring", "tcomment", "tident", "tinteger",
-                                                "tfloat", "tresword", "tresword1", "tresword2", "tassembler",
-                                                "turl", "twhitespace", "tdirective"};
+  // The token names the built-in colour schemes know.
+  std::set<std::string> BuiltIn;
+  int SchemeCount = 0;
+  const TEasyStyleRecord* Scheme = SchemeStyles(cmDefault, SchemeCount);
+  for (int K = 0; K < SchemeCount; ++K) {
+    if (Scheme[K].Name[0] == 't') {
+      BuiltIn.insert(Scheme[K].Name);
+    }
+  }
   for (int L = 0; L < Lines->Count(); ++L) {
     const std::string Line = Lines->Strings(L);
     if (Line.empty() || Line.rfind("//", 0) == 0) {

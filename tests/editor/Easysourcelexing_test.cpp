@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/Easyeditorparser.h"
+#include "editor/Easypainter.h"
 #include "platform/classes/Streams.h"
 
 #include <gtest/gtest.h>
@@ -198,31 +199,53 @@ TEST_F(SourceLexing, AJumpDownLexesTheLinesAboveTheViewOnlyForTheirStates) {
   ExpectFresh(0, Lines->Count() - 1, "all lines");
 }
 
-// Text and attribute values are what live spelling checks; markup is not; addresses get the URL style.
-TEST(SourceLexingHtml, SpellingAndAddressesFollowTheTokens) {
-  TOwned<TEasyEditSource> Source(nullptr);
-  TOwned<TEasyEditorParser> Parser(nullptr);
-  Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/html.xs");
-  TEasySourceOptions O = DefaultSourceOptions;
-  O.Include(srLiveSpell);
-  Source->SetOptions(O);
-  Source->OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) {
-    Correct = Word != "Helo" && Word != "clas" && Word != "titel";
-  };
-  std::unique_ptr<TStringStream> In(new TStringStream("<p clas=\"x\" title=\"titel\">Helo http://www.example.com/</p>\n"));
-  Source->LoadFromStream(In.get());
-  Source->SetParser(Parser.get());
-  Source->ParseToString(0);
-  TEasyStrings* L = Source->Strings();
-  const std::string Line = L->GetStr(0);
-  auto At = [&](const std::string& Needle) { return static_cast<int>(Line.find(Needle)) + 1; };
-  const int Ident = Parser->GetStyleByName("tident");
-  const int String = Parser->GetStyleByName("tstring");
-  EXPECT_EQ(L->GetData(0, At("clas")), Ident);  // an attribute name: not checked
-  EXPECT_EQ(static_cast<Word>(L->GetData(0, At("titel"))), static_cast<Word>(String + 32767));
-  EXPECT_EQ(static_cast<Word>(L->GetData(0, At("Helo"))), static_cast<Word>(String + 32767));
-  EXPECT_EQ(L->GetData(0, At("http")), Parser->GetStyleByName("turl"));
-  EXPECT_EQ(L->GetData(0, At("example")), Parser->GetStyleByName("turl"));
+// Live spelling checks text, never markup: tag and attribute names, attribute values (the addresses and file
+// names in them too) and the parts of addresses in the text, whether addresses are highlighted or not.
+TEST(SourceLexingHtml, LiveSpellingChecksTextAndLeavesMarkupAndAddressesAlone) {
+  for (const bool Urls : {true, false}) {
+    SCOPED_TRACE(Urls ? "addresses highlighted" : "addresses not highlighted");
+    TOwned<TEasyEditSource> Source(nullptr);
+    TOwned<TEasyEditorParser> Parser(nullptr);
+    Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/html.xs");
+    TEasySourceOptions O = DefaultSourceOptions;
+    O.Include(srLiveSpell);
+    if (Urls) {
+      O.Include(srHighlightUrls);
+    } else {
+      O.Exclude(srHighlightUrls);
+    }
+    Source->SetOptions(O);
+    const std::set<std::string> Known{"p", "x", "see", "and", "a", "b"};
+    Source->OnWordSpell = [&](TObject*, const std::string& Word, bool& Correct) { Correct = Known.count(Word) > 0; };
+    std::unique_ptr<TStringStream> In(
+        new TStringStream("<p clas=\"x\" title=\"titel\"><a href=\"site.css\">Helo</a> see "
+                          "http://www.example.com/page.html and mail@example.org <!-- commnt --></p>\n"
+                          "<link rel=\"stylesheet\" href=\"../js/app.js\"\n  media=\"screen print\"><b>Wrld</b>\n"));
+    Source->LoadFromStream(In.get());
+    Source->SetParser(Parser.get());
+    Source->ParseToString(2);
+    TEasyStrings* L = Source->Strings();
+    auto Marked = [&](int Line, const std::string& Needle) {
+      const std::string Text = L->GetStr(Line);
+      const auto At = Text.find(Needle);
+      EXPECT_NE(At, std::string::npos) << Needle;
+      const Word Code = static_cast<Word>(L->GetData(Line, static_cast<int>(At) + 1));
+      return Code >= EasyMisspelledStyle && Code != 0xFFFF;
+    };
+    for (const char* Word : {"Helo", "commnt"}) {
+      EXPECT_TRUE(Marked(0, Word)) << Word << ": text and comments are checked";
+    }
+    EXPECT_TRUE(Marked(2, "Wrld"));
+    for (const char* Word : {"clas", "titel", "site", "css", "http", "example", "page", "html", "mail", "org"}) {
+      EXPECT_FALSE(Marked(0, Word)) << Word;
+    }
+    for (const char* Word : {"stylesheet", "js", "app"}) {
+      EXPECT_FALSE(Marked(1, Word)) << Word;
+    }
+    for (const char* Word : {"media", "screen", "print"}) {
+      EXPECT_FALSE(Marked(2, Word)) << Word << ": inside a tag that began on the line above";
+    }
+  }
 }
 
 }  // namespace

@@ -476,10 +476,15 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
     Window->SetBounds(Window->Left(), Window->Top(), 2000, 2000);
     Form->MessageToolWindowDockChanging(Window, false, Row.Dock);
     EXPECT_EQ(Row.Width ? Window->Width() : Window->Height(), Row.Limit());
-    // A small window (the layout's, 32 pixels) takes its share as well: it is for reading a finding's text.
+    // A small window takes its share beside the editors, where its text would read a letter a line; above or below
+    // them it keeps its height (never below its minimum).
     Window->SetBounds(Window->Left(), Window->Top(), 20, 20);
     Form->MessageToolWindowDockChanging(Window, false, Row.Dock);
-    EXPECT_EQ(Row.Width ? Window->Width() : Window->Height(), Row.Limit());
+    if (Row.Width) {
+      EXPECT_EQ(Window->Width(), Row.Limit());
+    } else {
+      EXPECT_EQ(Window->ClientAreaHeight(), Window->MinClientHeight);
+    }
   }
   Window->SetBounds(Window->Left(), Window->Top(), 2000, 2000);
   Form->MessageToolWindowDockChanging(Window, true, nullptr);
@@ -492,8 +497,8 @@ TEST_F(MainFormView, DockRequestsAndMessageWindowCuts) {
 }
 
 // The window made smaller and larger again (as the desktop's resize does, in one step): the docked message window
-// takes its share of the panel as it is now laid out (less only what the editor needs for its few lines), runs the
-// dock's whole length, and leaves the editor room.
+// keeps its chosen height, at most its share of the panel as it is now laid out (less only what the editor needs
+// for its few lines), runs the dock's whole length, and leaves the editor room.
 TEST_F(MainFormView, AResizedWindowFitsItsDockedMessageWindowToTheNewLayout) {
   if (!Form->Results->ResultsPanel->Visible()) {
     Form->ViewResultsClick(nullptr);
@@ -508,8 +513,9 @@ TEST_F(MainFormView, AResizedWindowFitsItsDockedMessageWindowToTheNewLayout) {
     Harness::RunUntilIdle();
     EXPECT_EQ(Window->Width(), Dock->Width());
     const long Share = std::lround(0.3 * (Form->MainPanel->Height() + Window->Height()));
-    if (Window->Height() != Share) {
-      EXPECT_LT(Window->Height(), Share);
+    EXPECT_LE(Window->Height(), Share);
+    if (Window->ClientAreaHeight() != Form->MessageWindowChosenHeight()) {
+      EXPECT_LT(Window->ClientAreaHeight(), Form->MessageWindowChosenHeight());
       TEasyEdit* Editor = Form->DocumentTabs->EasyEdit1;
       EXPECT_LE(Editor->Height(), 5 * Editor->Painter()->GetDefaultLineHeight() + GetSystemMetrics(SM_CYHSCROLL) + 2)
           << "the message window gave up more than the editor needs";
@@ -665,7 +671,7 @@ TEST_F(MainFormView, SplitPositionsSurviveARestart) {
 // A small window (as a netbook's or a tiled desktop's): the results area and the docked message window give up
 // height, down to their own minimums, so that the editor keeps a few lines; the results area's chosen height stays
 // in the settings (also when it is hidden and shown again meanwhile) and comes back when the window grows, as does
-// the message window's share.
+// the message window's chosen height.
 TEST_F(MainFormView, ASmallWindowLeavesTheEditorLinesAndTheResultsAreaItsChosenHeightLater) {
   if (!Form->Results->ResultsPanel->Visible()) {
     Form->ViewResultsClick(nullptr);
@@ -686,7 +692,7 @@ TEST_F(MainFormView, ASmallWindowLeavesTheEditorLinesAndTheResultsAreaItsChosenH
     EXPECT_EQ(Results->Height(), 230);
     EXPECT_EQ(I().horzSplit1, 230);
     EXPECT_EQ(Form->VisibleResultsPanelHeight(), 230);
-    EXPECT_EQ(Window->Height(), std::lround(0.3 * (Form->MainPanel->Height() + Window->Height())));
+    EXPECT_EQ(Window->ClientAreaHeight(), Form->MessageWindowChosenHeight());
   };
   for (const auto& [Width, Height] : {std::pair{700, 500}, {520, 380}, {640, 420}}) {
     SCOPED_TRACE(std::to_string(Width) + "x" + std::to_string(Height));

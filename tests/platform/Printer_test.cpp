@@ -1,14 +1,27 @@
-// Tests of printing: the printer's page geometry and a two-page PDF from TPrinter.
+// Tests of printing: the printer's page geometry and a two-page PDF from TPrinter, its text printed as text.
 #include "platform/graphics/Printers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 namespace {
+
+std::string Shell(const std::string& Command) {
+  std::string Out;
+  if (FILE* P = popen(Command.c_str(), "r")) {
+    char Buf[512];
+    while (fgets(Buf, sizeof Buf, P) != nullptr) {
+      Out += Buf;
+    }
+    pclose(P);
+  }
+  return Out;
+}
 
 std::string ReadFile(const std::string& Name) {
   std::ifstream In(Name, std::ios::binary);
@@ -54,6 +67,7 @@ TEST(Printer, TwoPagesMakeATwoPagePdf) {
   EXPECT_THROW(P.BeginDoc(), EPrinter);
   P.Canvas()->TextOut(0, 0, "Page one");
   P.Canvas()->Rectangle(0, 40, P.PageWidth(), 200);
+  P.Canvas()->Ellipse(0, 300, 200, 400);
   EXPECT_EQ(GetPixel(P.Handle(), 0, 40), RGB(0, 0, 0));
   P.NewPage();
   EXPECT_EQ(P.PageNumber(), 2);
@@ -67,6 +81,12 @@ TEST(Printer, TwoPagesMakeATwoPagePdf) {
   std::regex PageObject("/Type\\s*/Page[^s]");
   auto Pages = std::distance(std::sregex_iterator(Pdf.begin(), Pdf.end(), PageObject), std::sregex_iterator());
   EXPECT_EQ(Pages, 2);
+  // The text is printed as text (the ellipse, drawing of another kind, as a picture of what it drew).
+  if (!Shell("command -v pdftotext").empty()) {
+    const std::string Text = Shell("pdftotext '" + File + "' -");
+    EXPECT_NE(Text.find("Page one"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("Page two"), std::string::npos) << Text;
+  }
   // An aborted document leaves no file.
   std::string Aborted = std::string(ZUBQ_BINARY_DIR) + "/printer-aborted.pdf";
   P.OutputFileName = Aborted;

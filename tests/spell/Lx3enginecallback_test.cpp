@@ -110,4 +110,24 @@ TEST_F(EngineSpellCallback_, WordsOfTheUsersDictionaryAndAddressesPass) {
   EXPECT_EQ(Distinct, 1);
 }
 
+// Live spelling's word test: a UTF-8 document hands its words in UTF-8; the dictionaries judge them in 1252, and a
+// word in a script 1252 has no letters for is left alone instead of being called wrong.
+TEST_F(EngineSpellCallback_, LiveSpellingJudgesUtf8WordsAndLeavesOtherScriptsAlone) {
+  const struct {
+    const char* Word;
+    bool Correct;
+  } Cases[] = {
+      {"house", true},
+      {"hosue", false},
+      {"caf\xC3\xA9", true},                                                   // UTF-8 form of a known word
+      {"caf\xE9", true},                                                       // 1252 form
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87", true},  // Japanese
+      {"\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82", true},                      // Greek
+      {"hosue\xE3\x81\xAE", true},                                             // a word mixing in such letters
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(Checker.IsWordCorrect(C.Word), C.Correct) << C.Word;
+  }
+}
+
 }  // namespace
