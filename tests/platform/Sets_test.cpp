@@ -7,7 +7,8 @@
 
 namespace {
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+// Of a fixed type, so that a value past the last one (tested below) is a value of it that the set must ignore.
+enum TFontStyle : unsigned char { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle, fsStrikeOut>;
 
 enum class TWide { First = 0, Middle = 40, Last = 99 };
