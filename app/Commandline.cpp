@@ -2,7 +2,9 @@
 #include "app/Commandline.h"
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -22,6 +24,18 @@ bool IsWebAddress(const std::string& S) { return StartsNoCase(S, "http://") || S
 // even inside quotes.
 bool Uncarriable(char C) { return C == '"' || (C >= '\t' && C <= '\r'); }
 
+// The switches of the command words as they are spelt, compared ignoring case.
+bool IsExactSwitch(const std::string& Word) {
+  static const char* const Switches[] = {
+      "-o", "-v", "-b", "-1", "-2", "-3", "-4", "-6", "-x", "-bringtofront", "-linkcheckmessage"};
+  for (const char* S : Switches) {
+    if (Word.size() == std::strlen(S) && StartsNoCase(Word, S)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string Absolute(const std::string& Name, const std::string& WorkingFolder) {
   if (!Name.empty() && Name[0] == '/') {
     return std::filesystem::path(Name).lexically_normal().string();
@@ -35,8 +49,13 @@ int BuildCommandLine(const std::vector<std::string>& Arguments, const std::strin
                      std::string& Error) {
   Line.clear();
   Error.clear();
+  bool OptionsEnded = false;
   for (const std::string& Argument : Arguments) {
     if (Argument.empty()) {
+      continue;
+    }
+    if (Argument == "--" && !OptionsEnded) {
+      OptionsEnded = true;
       continue;
     }
     bool Carriable = true;
@@ -47,7 +66,14 @@ int BuildCommandLine(const std::vector<std::string>& Arguments, const std::strin
       Error += (Error.empty() ? "" : "\n") + Argument;
       continue;
     }
-    std::string Word = Argument[0] == '-' || IsWebAddress(Argument) ? Argument : Absolute(Argument, WorkingFolder);
+    // A name beginning with "-" is a file after "--", and before it when such a file exists and the name is no
+    // switch of an exact spelling. Files are made absolute here: the running instance has another folder.
+    bool File = OptionsEnded || (Argument[0] != '-' && !IsWebAddress(Argument));
+    if (!File && Argument[0] == '-') {
+      std::error_code Ec;
+      File = !IsExactSwitch(Argument) && std::filesystem::is_regular_file(Absolute(Argument, WorkingFolder), Ec);
+    }
+    std::string Word = File ? Absolute(Argument, WorkingFolder) : Argument;
     if (Word.find(' ') != std::string::npos) {
       Word = "\"" + Word + "\"";
     }

@@ -41,6 +41,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -215,6 +216,22 @@ void AskFirstRunQuestions(TZUBQEForm& Form) {
   }
 }
 
+// Settings files found damaged while starting were set aside (and what could be read of them kept): the user is
+// told once what was set aside and where, rather than finding settings reset without a word.
+void TellSetAsideSettings(TZUBQEForm& Form) {
+  const std::vector<std::string> Reports = RegistryCorruptHives();
+  if (Reports.empty()) {
+    return;
+  }
+  std::string Text = "A damaged settings file was found while starting:\n";
+  for (const std::string& Report : Reports) {
+    Text += "\n- " + Report + ".";
+  }
+  Text += "\n\nSettings that could not be read start from their defaults.";
+  (void)MessageBox(Form.GetApplicationWindow(), Text.c_str(), "Quillon: Settings Damaged",
+                   MB_OK | MB_ICONWARNING);  // a notice: the answer does not matter
+}
+
 // Deletes the root object and closes the splash: the end of every path out of WinMain.
 int CleanUp(int ExitCode) {
   WriteStartSettings();
@@ -316,6 +333,7 @@ int StartupPhase3(HINSTANCE, StartupRecord* Record) {
   Status("Creating Inserter Window(s)...");
   (void)UpdateInserters(V.inserters, INSERTERS_SHOW);  // an inserter that cannot be shown says so itself
   WriteStartSettings();  // before the questions and the update check, which wait for the user or the network
+  TellSetAsideSettings(Form);
   AskFirstRunQuestions(Form);
   if (V.shuttingDown != 0) {
     Record->stop = 0;  // closed while a question or the update check waited: nothing more to set up

@@ -7,6 +7,7 @@
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
 #include "core/Filestore.h"
+#include "core/Linevalues.h"
 
 #include "platform/win/MessageBox.h"
 
@@ -115,9 +116,10 @@ int ReadOldFormat(FileStore& File, PointerArrayManager* List, BatchTargetView* V
 
 // Reads one target block from the line after "<TARGET>"; I ends on "</TARGET>".
 int ReadTarget(FileStore& File, int& I, batchwiztargetclass* T) {
+  std::string Value;
   for (++I; I < File.getLineCount(); ++I) {
     const char* Line = File.getLineText(I);
-    const char* V = nullptr;
+    int K = KEYVALUE_OTHER;
     if (std::strncmp(Line, "</TARGET>", 9) == 0) {
       return TARGETLIST_READ;
     }
@@ -130,30 +132,39 @@ int ReadTarget(FileStore& File, int& I, batchwiztargetclass* T) {
       delete T->webOrigin;
       T->webOrigin = Origin;
       I = Next - 1;
-    } else if ((V = ValueOf(Line, "FLAGS=")) != nullptr) {
+    } else if ((K = ReadKeyValue(Line, "FLAGS=", Value)) != KEYVALUE_OTHER) {
       int Flags = 0;
-      if (!ReadNumber(V, Flags)) {
+      if (K != KEYVALUE_READ || !ReadNumber(Value.c_str(), Flags)) {
         return TARGETLIST_BAD_NUMBER;
       }
       T->targetFlags = static_cast<unsigned>(Flags);
-    } else if ((V = ValueOf(Line, "TARGET=")) != nullptr) {
-      T->targetText.assign(V);
-    } else if ((V = ValueOf(Line, "FLLIMITTO=")) != nullptr) {
-      (void)T->setString(V, TSET_LIMIT_TO);  // a lost value reads as none
-    } else if ((V = ValueOf(Line, "FLEXTENSIONS=")) != nullptr) {
-      (void)T->setString(V, TSET_EXTENSIONS);  // as above
-    } else if ((V = ValueOf(Line, "FLDEPTHLIMIT=")) != nullptr) {
+    } else if ((K = ReadKeyValue(Line, "TARGET=", Value)) != KEYVALUE_OTHER) {
+      if (K != KEYVALUE_READ) {
+        return TARGETLIST_BAD_VALUE;
+      }
+      T->targetText.assign(Value.c_str());
+    } else if ((K = ReadKeyValue(Line, "FLLIMITTO=", Value)) != KEYVALUE_OTHER) {
+      if (K != KEYVALUE_READ) {
+        return TARGETLIST_BAD_VALUE;
+      }
+      (void)T->setString(Value.c_str(), TSET_LIMIT_TO);  // a lost value reads as none
+    } else if ((K = ReadKeyValue(Line, "FLEXTENSIONS=", Value)) != KEYVALUE_OTHER) {
+      if (K != KEYVALUE_READ) {
+        return TARGETLIST_BAD_VALUE;
+      }
+      (void)T->setString(Value.c_str(), TSET_EXTENSIONS);  // as above
+    } else if ((K = ReadKeyValue(Line, "FLDEPTHLIMIT=", Value)) != KEYVALUE_OTHER) {
       int D = 0;
-      if (!ReadNumber(V, D)) {
+      if (K != KEYVALUE_READ || !ReadNumber(Value.c_str(), D)) {
         return TARGETLIST_BAD_NUMBER;
       }
       T->followDepthLimit = D < -1 ? -1 : D;
-    } else if ((V = ValueOf(Line, "ERRORS=")) != nullptr) {
-      if (!ReadNumber(V, T->errorCount)) {
+    } else if ((K = ReadKeyValue(Line, "ERRORS=", Value)) != KEYVALUE_OTHER) {
+      if (K != KEYVALUE_READ || !ReadNumber(Value.c_str(), T->errorCount)) {
         return TARGETLIST_BAD_NUMBER;
       }
-    } else if ((V = ValueOf(Line, "WARNINGS=")) != nullptr) {
-      if (!ReadNumber(V, T->warningCount)) {
+    } else if ((K = ReadKeyValue(Line, "WARNINGS=", Value)) != KEYVALUE_OTHER) {
+      if (K != KEYVALUE_READ || !ReadNumber(Value.c_str(), T->warningCount)) {
         return TARGETLIST_BAD_NUMBER;
       }
     }
@@ -167,9 +178,14 @@ int ReadOptions(FileStore& File, int& I, batchwizclass2& Options) {
     if (std::strncmp(Line, "</OPTIONS>", 10) == 0) {
       return TARGETLIST_READ;
     }
+    std::string Value;
     for (const OptionKey& K : OptionKeys) {
-      if (const char* V = ValueOf(Line, K.key)) {
-        Options.slots[K.slot - 1].assign(V);
+      const int R = ReadKeyValue(Line, K.key, Value);
+      if (R == KEYVALUE_BAD_ESCAPE) {
+        return TARGETLIST_BAD_VALUE;
+      }
+      if (R == KEYVALUE_READ) {
+        Options.slots[K.slot - 1].assign(Value.c_str());
       }
     }
   }
@@ -358,7 +374,9 @@ namespace {
 
 void AddLine(std::string& Out, const char* Line) { Out.append(Line).append("\r\n"); }
 
-void AddKey(std::string& Out, const char* Key, const char* Value) { Out.append(Key).append(Value).append("\r\n"); }
+void AddKey(std::string& Out, const char* Key, const char* Value) {
+  Out.append(KeyValueLine(Key, Value)).append("\r\n");
+}
 
 void WriteTarget(std::string& Out, batchwiztargetclass* T) {
   AddLine(Out, "<TARGET>");
@@ -447,7 +465,11 @@ int SaveTargetListFile(BatchWizardHost* Host, PointerArrayManager* List, StrStor
   if (Written == TARGETLIST_WRITE_FAILED && List != nullptr) {
     // The list keeps its changes and, when it was to take a new name, its old one: nothing was saved under it.
     StrStore Text("The target list could not be saved to \"");
-    Text.appendStore(FileName).append("\". Check the path, filename, and disk access rights.");
+    Text.appendStore(FileName).append("\"");
+    if (const std::string Reason = LastSaveFailureReason(); !Reason.empty()) {
+      Text.append(" (").append(Reason.c_str()).append(")");
+    }
+    Text.append(". Check the path, filename, and disk access rights.");
     if (const std::string Note = LastSaveFailureNote(); !Note.empty()) {
       Text.append(" ").append(Note.c_str());
     }

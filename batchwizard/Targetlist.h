@@ -17,6 +17,7 @@ inline constexpr int TARGETLIST_OPEN_BLOCK = -5;
 inline constexpr int TARGETLIST_BAD_WEB_BLOCK = -6;
 inline constexpr int TARGETLIST_BAD_OLD_LINE = -7;
 inline constexpr int TARGETLIST_BAD_NUMBER = -8;  // a numeric key of a target holds no number
+inline constexpr int TARGETLIST_BAD_VALUE = -9;   // an escaped value holds a malformed escape
 // OpenTargetListFile and SaveTargetListFile: the user cancelled or nothing was done.
 inline constexpr int TARGETLIST_CANCELLED = 1;
 // Results of WriteTargetList and SaveTargetListFile.

@@ -23,9 +23,17 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinUser.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -232,10 +240,12 @@ void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& P
   }
   std::string Prefix;
   std::size_t First = 0;
+  constexpr auto Longest = static_cast<std::size_t>(REMOTE_COMMAND_LONGEST);
   if (!Words.empty() && Words[0][0] == '-') {
     StrStore Switch(Words[0].c_str());
     if (!IsWord(Switch, OPEN_SWITCH) && !IsWord(Switch, VALIDATE_SWITCH)) {
-      Rejected.push_back(Line);  // a switch with its arguments goes over whole or not at all
+      // A switch with its arguments goes over whole (in pieces) or not at all.
+      (Line.size() <= Longest ? Parts : Rejected).push_back(Line);
       return;
     }
     Prefix = Words[0] + " ";
@@ -244,7 +254,16 @@ void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& P
   std::string Part;
   for (std::size_t I = First; I < Words.size(); ++I) {
     if (Prefix.size() + Words[I].size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
-      Rejected.push_back(Words[I]);
+      // A word too long for one message (a long path) is a command of its own, sent in pieces, in its place.
+      if (Prefix.size() + Words[I].size() > Longest) {
+        Rejected.push_back(Words[I]);
+        continue;
+      }
+      if (!Part.empty()) {
+        Parts.push_back(Part);
+        Part.clear();
+      }
+      Parts.push_back(Prefix + Words[I]);
       continue;
     }
     if (!Part.empty() && Part.size() + 1 + Words[I].size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
@@ -258,6 +277,23 @@ void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& P
   }
 }
 
+std::vector<std::string> RemoteCommandPieces(const std::string& Command, unsigned Id) {
+  std::vector<std::string> Pieces;
+  char IdText[16];
+  std::snprintf(IdText, sizeof IdText, "%08x", Id);
+  std::size_t At = 0;
+  for (int N = 0; At < Command.size(); ++N) {
+    const std::string Head = std::string(REMOTE_PART_COMMAND) + " " + IdText + " " + std::to_string(N) + " ";
+    const std::size_t Room = static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM) - Head.size();
+    const bool Last = Command.size() - At <= Room;
+    std::string Piece = Last ? std::string(REMOTE_END_COMMAND) + " " + IdText + " " + std::to_string(N) + " " : Head;
+    Piece.append(Command, At, Room);
+    At += Room;
+    Pieces.push_back(std::move(Piece));
+  }
+  return Pieces;
+}
+
 int SendToRunningInstance(HWND MessageWindow, const char* CommandLine) {
   if (MessageWindow == 0) {
     return HANDOVER_NO_WINDOW;
@@ -266,12 +302,25 @@ int SendToRunningInstance(HWND MessageWindow, const char* CommandLine) {
   std::vector<std::string> Rejected;
   SplitRemoteCommandLine(CommandLine, Parts, Rejected);
   for (const std::string& Part : Parts) {
-    if (!PostCommand(MessageWindow, Part)) {
-      TellHandOverFailed("the running instance did not take it.", Part);
+    if (Part.size() <= static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
+      if (!PostCommand(MessageWindow, Part)) {
+        TellHandOverFailed("the running instance did not take it.", Part);
+      }
+      continue;
+    }
+    // The process id and the time keep this sender's pieces apart from another's sent at the same moment.
+    timespec Now{};
+    ::clock_gettime(CLOCK_REALTIME, &Now);
+    const auto Id = static_cast<unsigned>(::getpid()) * 2654435761U ^ static_cast<unsigned>(Now.tv_nsec);
+    for (const std::string& Piece : RemoteCommandPieces(Part, Id)) {
+      if (!PostCommand(MessageWindow, Piece)) {
+        TellHandOverFailed("the running instance did not take it.", Part);
+        break;
+      }
     }
   }
   for (const std::string& Text : Rejected) {
-    TellHandOverFailed("a command is at most 255 characters long and this one cannot be divided.", Text);
+    TellHandOverFailed("a command is at most 16384 characters long and this one cannot be divided.", Text);
   }
   return HANDOVER_DONE;
 }
@@ -300,6 +349,83 @@ int QueueFirstRunCommands(volatileclass* State) {
   return State->commandQueue.addString(FIRST_RUN_COMMAND, ADDSTRING_AT_END);
 }
 
+namespace {
+
+// The commands whose pieces are coming in, by sender id, with the number of the next piece.
+struct TPendingCommand {
+  std::string Id;
+  int Next = 0;
+  std::string Text;
+};
+constexpr std::size_t PENDING_SENDERS = 8;
+
+std::vector<TPendingCommand>& PendingCommands() {
+  static std::vector<TPendingCommand> Pending;
+  return Pending;
+}
+
+// A piece of a longer command: kept, or the whole command when this was its last piece. Text is the atom's
+// name after the piece command and its blank. False when the text is no well-formed piece.
+bool TakePiece(const std::string& Text, bool Last, std::string& Whole) {
+  // "<8 hex> <n> <text>"
+  if (Text.size() < 11 || Text[8] != ' ') {
+    return false;
+  }
+  const std::string Id = Text.substr(0, 8);
+  for (const char C : Id) {
+    if (std::isxdigit(static_cast<unsigned char>(C)) == 0) {
+      return false;
+    }
+  }
+  std::size_t At = 9;
+  int N = 0;
+  for (; At < Text.size() && At < 14 && std::isdigit(static_cast<unsigned char>(Text[At])) != 0; ++At) {
+    N = N * 10 + (Text[At] - '0');
+  }
+  if (At == 9 || At >= Text.size() || Text[At] != ' ') {
+    return false;
+  }
+  const std::string Piece = Text.substr(At + 1);
+  std::vector<TPendingCommand>& Pending = PendingCommands();
+  auto It = std::find_if(Pending.begin(), Pending.end(), [&](const TPendingCommand& P) { return P.Id == Id; });
+  if (N == 0) {
+    if (It != Pending.end()) {
+      Pending.erase(It);  // a sender that started again
+    }
+    if (Pending.size() >= PENDING_SENDERS) {
+      Pending.erase(Pending.begin());  // the oldest sender's command is not coming whole
+    }
+    Pending.push_back(TPendingCommand{Id, 0, std::string()});
+    It = Pending.end() - 1;
+  } else if (It == Pending.end()) {
+    return false;
+  }
+  if (It->Next != N || It->Text.size() + Piece.size() > static_cast<std::size_t>(REMOTE_COMMAND_LONGEST)) {
+    Pending.erase(It);
+    return false;
+  }
+  It->Text += Piece;
+  ++It->Next;
+  if (!Last) {
+    return false;
+  }
+  Whole = std::move(It->Text);
+  Pending.erase(It);
+  return !Whole.empty();
+}
+
+// The rest of Text after Command and a blank, when Text begins so.
+bool AfterCommand(const char* Text, const char* Command, std::string& Rest) {
+  const std::size_t N = std::strlen(Command);
+  if (std::strncmp(Text, Command, N) != 0 || Text[N] != ' ') {
+    return false;
+  }
+  Rest.assign(Text + N + 1);
+  return true;
+}
+
+}  // namespace
+
 int QueueRemoteCommandAtom(ATOM Atom) {
   if (Atom == 0) {
     return 0;
@@ -310,6 +436,15 @@ int QueueRemoteCommandAtom(ATOM Atom) {
   volatileclass* V = State();
   if (Length == 0 || V == nullptr || V->shuttingDown != 0) {
     return 0;
+  }
+  std::string Rest;
+  const bool Last = AfterCommand(Buffer, REMOTE_END_COMMAND, Rest);
+  if (Last || AfterCommand(Buffer, REMOTE_PART_COMMAND, Rest)) {
+    std::string Whole;
+    if (!TakePiece(Rest, Last, Whole)) {
+      return 0;
+    }
+    return V->commandQueue.addString(Whole.c_str(), ADDSTRING_AT_END) != 0 ? 1 : 0;
   }
   return V->commandQueue.addString(Buffer, ADDSTRING_AT_END) != 0 ? 1 : 0;
 }

@@ -18,6 +18,13 @@ inline constexpr UINT REMOTE_COMMAND_MESSAGE = 0x8001;
 // The longest text a global atom holds, and the buffer the receiver reads an atom's name into.
 inline constexpr int REMOTE_COMMAND_MAXIMUM = 255;
 inline constexpr int REMOTE_COMMAND_BUFFER = 1024;
+// A command longer than an atom holds (a path of up to PATH_MAX bytes, say) goes over in pieces:
+// "-CommandPart <id> <n> <text>" and, for the last, "-CommandEnd <id> <n> <text>", where id (eight hexadecimal
+// digits) keeps the senders apart and n counts the pieces from 0. The receiver joins the texts in order and queues
+// the whole command at its last piece. A command is at most REMOTE_COMMAND_LONGEST bytes.
+inline constexpr const char REMOTE_PART_COMMAND[] = "-CommandPart";
+inline constexpr const char REMOTE_END_COMMAND[] = "-CommandEnd";
+inline constexpr int REMOTE_COMMAND_LONGEST = 16384;
 
 // Commands of the queue's vocabulary that the program sends itself or another instance.
 inline constexpr const char FIRST_RUN_COMMAND[] = "-6";
@@ -35,15 +42,19 @@ inline constexpr int COMMANDLINE_ASSOCIATIONS_REMOVED = 0;
 inline constexpr int COMMANDLINE_QUEUED = 1;
 
 // Hands a command line to the running instance's message window: an empty or null line becomes "-BringToFront".
-// A line longer than an atom holds goes over in several messages split between words (a leading "-o" or "-v" is
-// repeated in front of each part); a line that cannot be split that way, a word too long for any message and a
+// A line longer than an atom holds goes over in several commands split between words (a leading "-o" or "-v" is
+// repeated in front of each part); a word too long for a message, and a line that cannot be split so (a switch
+// with its arguments), goes over in pieces (REMOTE_PART_COMMAND). What is longer than REMOTE_COMMAND_LONGEST and a
 // message that could not be posted are told to the user in a message box. HANDOVER_NO_WINDOW for a null window,
 // else HANDOVER_DONE, whatever went over.
 [[nodiscard]] int SendToRunningInstance(HWND MessageWindow, const char* CommandLine);
-// The parts SendToRunningInstance posts for a line, in order; Rejected receives the text of each word or line that
-// cannot go over.
+// The commands SendToRunningInstance hands over for a line, in order (each of at most REMOTE_COMMAND_LONGEST
+// bytes; one longer than REMOTE_COMMAND_MAXIMUM goes in pieces); Rejected receives the text of each word or line
+// that cannot go over.
 void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& Parts,
                             std::vector<std::string>& Rejected);
+// The pieces, each at most REMOTE_COMMAND_MAXIMUM bytes, that carry Command under the sender's Id.
+std::vector<std::string> RemoteCommandPieces(const std::string& Command, unsigned Id);
 
 // A first start's command line: "-x" (only the second character is compared, ignoring case) removes the file
 // associations (COMMANDLINE_ASSOCIATIONS_REMOVED); any other line goes to the top of the queue
@@ -54,8 +65,10 @@ void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& P
 int QueueFirstRunCommands(volatileclass* State);
 
 // The receiving end of a hand-over message: reads the atom's name (at most REMOTE_COMMAND_BUFFER bytes), deletes
-// the atom, and appends the text at the end of the command queue unless the program is shutting down. Atom 0 is
-// ignored. 1 when a command was queued, else 0.
+// the atom, and appends the text at the end of the command queue unless the program is shutting down; a piece of
+// a longer command is kept until its last piece queues the whole. Pieces out of order, of a command grown beyond
+// REMOTE_COMMAND_LONGEST or of more senders at once than are kept are dropped. Atom 0 is ignored. 1 when a command
+// was queued, else 0.
 int QueueRemoteCommandAtom(ATOM Atom);
 
 // Runs and removes every queued command from the top, commands queued meanwhile included. 0.

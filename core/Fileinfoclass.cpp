@@ -39,6 +39,11 @@
 
 namespace {
 
+bool IsSymbolicLink(const char* Path) {
+  struct stat St {};
+  return Path != nullptr && ::lstat(Path, &St) == 0 && S_ISLNK(St.st_mode);
+}
+
 std::atomic<unsigned> NextSerial{1};
 
 volatileclass* State() { return prg != nullptr ? prg->volatileState : nullptr; }
@@ -472,6 +477,7 @@ int fileinfoclass::LoadFromFile(const char* Path, int Flags) {
   if (SetFileTime(Path) != FILE_DONE) {
     return FILE_FAILED;
   }
+  nameWasLink = IsSymbolicLink(Path) ? 1 : 0;
   if ((flags & DOCFLAG_BROWSER_SOURCE) != 0) {
     ClearResults(CLEAR_RESULTS | CLEAR_SHOW_AGAIN | CLEAR_ONLY_IF_SHOWN);
   }
@@ -572,6 +578,34 @@ bool WriteAllAt(int Fd, const char* P, std::size_t Left) {
 }
 
 thread_local std::string SaveNote;
+thread_local std::string SaveReason;
+
+// Records the system's reason for the failure (errno's text) and fails.
+int SaveFailed(int Code) {
+  SaveReason = std::strerror(Code);
+  return FILE_FAILED;
+}
+
+// The name of the copy of Target's old content in Folder: the file's name, cut (at a character's start) so that
+// the whole name stays within the folder's limit for a name, with ".before-save-" and the unique part after it.
+std::string SafetyCopyName(const std::string& Folder, const std::string& FileName) {
+  static const char Tail[] = ".before-save-XXXXXX";
+  long Limit = ::pathconf(Folder.empty() ? "." : Folder.c_str(), _PC_NAME_MAX);
+  if (Limit <= 0) {
+    Limit = NAME_MAX;
+  }
+  const std::size_t Room =
+      static_cast<std::size_t>(Limit) > sizeof(Tail) - 1 ? static_cast<std::size_t>(Limit) - (sizeof(Tail) - 1) : 0;
+  std::string Part = FileName;
+  if (Part.size() > Room) {
+    std::size_t Cut = Room;
+    while (Cut > 0 && (static_cast<unsigned char>(Part[Cut]) & 0xC0) == 0x80) {
+      --Cut;  // never half a UTF-8 character
+    }
+    Part.resize(Cut);
+  }
+  return Part + Tail;
+}
 
 // Saves into the file itself, for a file the user may write in a folder that takes no new file. The old content is
 // first copied, and made durable, into the user's own temporary folder under the file's name, so that a crash while
@@ -580,28 +614,43 @@ thread_local std::string SaveNote;
 int SaveInPlace(const std::string& Target, const std::string& Content) {
   const int Fd = OpenRegularFile(Target.c_str(), O_RDWR | O_NOFOLLOW);
   if (Fd < 0) {
-    return FILE_FAILED;
+    return SaveFailed(errno);
   }
   std::string Old;
-  if (::flock(Fd, LOCK_EX | LOCK_NB) != 0 || ReadToEnd(Fd, Old) != 0) {
+  if (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+    const int Code = errno == EWOULDBLOCK ? EBUSY : errno;
     ::close(Fd);
-    return FILE_FAILED;
+    return SaveFailed(Code);
   }
-  std::string Copy = GetTempPathString() + FilePart(Target.c_str()).text + ".before-save-XXXXXX";
+  if (ReadToEnd(Fd, Old) != 0) {
+    const int Code = errno != 0 ? errno : EIO;
+    ::close(Fd);
+    return SaveFailed(Code);
+  }
+  const std::string CopyFolder = GetTempPathString();
+  std::string Copy = CopyFolder + SafetyCopyName(CopyFolder, FilePart(Target.c_str()).text);
   const int CopyFd = CreateUniqueFile(Copy);
   if (CopyFd < 0) {
+    const int Code = errno;
     ::close(Fd);
-    return FILE_FAILED;
+    return SaveFailed(Code);
   }
+  errno = 0;
   bool Kept = WriteAllAt(CopyFd, Old.data(), Old.size()) && ::fsync(CopyFd) == 0;
+  int Code = errno;
   Kept = ::close(CopyFd) == 0 && Kept;
   if (!Kept) {
+    Code = Code != 0 ? Code : errno;
     ::unlink(Copy.c_str());
     ::close(Fd);
-    return FILE_FAILED;
+    return SaveFailed(Code != 0 ? Code : EIO);
   }
+  errno = 0;
   const bool Ok = WriteAllAt(Fd, Content.data(), Content.size()) &&
                   ::ftruncate(Fd, static_cast<off_t>(Content.size())) == 0 && ::fsync(Fd) == 0;
+  if (!Ok) {
+    SaveReason = std::strerror(errno != 0 ? errno : EIO);
+  }
   bool Restored = Ok;
   if (!Ok) {
     Restored = WriteAllAt(Fd, Old.data(), Old.size()) && ::ftruncate(Fd, static_cast<off_t>(Old.size())) == 0 &&
@@ -620,27 +669,40 @@ int SaveInPlace(const std::string& Target, const std::string& Content) {
 
 std::string LastSaveFailureNote() { return SaveNote; }
 
-int WriteFileReplacing(const std::string& Path, const std::string& Content) {
+std::string LastSaveFailureReason() { return SaveReason; }
+
+int WriteFileReplacing(const std::string& Path, const std::string& Content, int Flags) {
   SaveNote.clear();
+  SaveReason.clear();
   if (Path.empty()) {
-    return FILE_FAILED;
+    return SaveFailed(ENOENT);
   }
-  // Write through a symbolic link: the link stays, its target gets the new content.
+  // Write through a symbolic link: the link stays, its target gets the new content. Asked to, the link itself is
+  // replaced by the file.
   std::string Target = Path;
   char Resolved[PATH_MAX];
   struct stat Link {};
-  if (::lstat(Path.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
+  if ((Flags & WRITE_REPLACE_LINK) == 0 && ::lstat(Path.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
     if (::realpath(Path.c_str(), Resolved) == nullptr) {
-      return FILE_FAILED;
+      return SaveFailed(errno);
     }
     Target = Resolved;
   }
   mode_t Mode = 0666 & ~0022;
   struct stat St {};
-  const bool Exists = ::stat(Target.c_str(), &St) == 0;
+  const bool Exists = (Flags & WRITE_REPLACE_LINK) != 0 && ::lstat(Target.c_str(), &St) == 0 && S_ISLNK(St.st_mode)
+                          ? false
+                          : ::stat(Target.c_str(), &St) == 0;
   if (Exists) {
-    if (!S_ISREG(St.st_mode) || !MayWrite(Target.c_str(), St)) {
-      return FILE_FAILED;  // a rename would succeed where the user may not write
+    if (S_ISDIR(St.st_mode)) {
+      return SaveFailed(EISDIR);
+    }
+    if (!S_ISREG(St.st_mode)) {
+      SaveReason = NotRegularFileReason(Target.c_str());
+      return FILE_FAILED;
+    }
+    if (!MayWrite(Target.c_str(), St)) {
+      return SaveFailed(EACCES);  // a rename would succeed where the user may not write
     }
     Mode = St.st_mode & 07777;
   } else {
@@ -660,11 +722,12 @@ int WriteFileReplacing(const std::string& Path, const std::string& Content) {
   if (Fd < 0) {
     // A folder the user may not write, holding a file the user may write: the file is saved in place.
     const int Code = errno;
-    return Exists && (Code == EACCES || Code == EPERM) ? SaveInPlace(Target, Content) : FILE_FAILED;
+    return Exists && (Code == EACCES || Code == EPERM) ? SaveInPlace(Target, Content) : SaveFailed(Code);
   }
   // Held until the file is renamed or removed, so that a save running elsewhere never takes it for stale.
   ::flock(Fd, LOCK_EX);
   bool Ok = true;
+  int Code = 0;
   const char* P = Content.data();
   std::size_t Left = Content.size();
   while (Ok && Left > 0) {
@@ -673,6 +736,7 @@ int WriteFileReplacing(const std::string& Path, const std::string& Content) {
       if (errno == EINTR) {
         continue;
       }
+      Code = errno;
       Ok = false;
     } else {
       P += N;
@@ -680,10 +744,18 @@ int WriteFileReplacing(const std::string& Path, const std::string& Content) {
     }
   }
   Ok = Ok && ::fchmod(Fd, Mode) == 0 && ::fsync(Fd) == 0;
-  Ok = ::close(Fd) == 0 && Ok;
-  if (!Ok || ::rename(Temp.c_str(), Target.c_str()) != 0) {
+  Code = Ok || Code != 0 ? Code : errno;
+  if (::close(Fd) != 0 && Ok) {
+    Code = errno;
+    Ok = false;
+  }
+  if (Ok && ::rename(Temp.c_str(), Target.c_str()) != 0) {
+    Code = errno;
+    Ok = false;
+  }
+  if (!Ok) {
     ::unlink(Temp.c_str());
-    return FILE_FAILED;
+    return SaveFailed(Code != 0 ? Code : EIO);
   }
   // The rename itself is made durable with the folder.
   const int Dir = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -746,14 +818,45 @@ int fileinfoclass::SaveToFile(const char* Path, int Flags) {
     ShowBox(Message.text, "Quillon: Save Failed", MSGBOX_ERROR);
     return FILE_FAILED;
   }
-  if (Path == nullptr || WriteFileReplacing(Path, text->Strings()->GetSaveText()) != FILE_DONE) {
+  if (Path == nullptr) {
     return FILE_FAILED;
   }
+  // A file swapped for a link to another file is not written through the link unless the caller was told.
+  if ((Flags & SAVE_REPLACE_LINK) == 0 && onDisk != 0 && name.text != nullptr && std::strcmp(Path, name.text) == 0) {
+    if (const std::string Points = LinkSwappedIn(); !Points.empty()) {
+      SaveNote.clear();
+      SaveReason = "it is now a symbolic link to \"" + Points + "\"";
+      return FILE_FAILED;
+    }
+  }
+  if (WriteFileReplacing(Path, text->Strings()->GetSaveText(),
+                         (Flags & SAVE_REPLACE_LINK) != 0 ? WRITE_REPLACE_LINK : 0) != FILE_DONE) {
+    return FILE_FAILED;
+  }
+  nameWasLink = IsSymbolicLink(Path) ? 1 : 0;
   SetFlags(DOCFLAG_BROWSER_SOURCE | DOCFLAG_DETACHED_SOURCE, false);
   if (StatFile(Path, fileTime, fileSize)) {
     fileTimeKnown = 1;
   }
   return FILE_DONE;
+}
+
+std::string fileinfoclass::LinkSwappedIn() const {
+  if (onDisk == 0 || nameWasLink != 0 || name.text == nullptr || !IsSymbolicLink(name.text)) {
+    return std::string();
+  }
+  char Buffer[PATH_MAX];
+  const ssize_t N = ::readlink(name.text, Buffer, sizeof Buffer - 1);
+  if (N <= 0) {
+    return std::string("?");
+  }
+  std::string Points(Buffer, static_cast<std::size_t>(N));
+  // A relative link is read from the link's folder.
+  if (Points[0] != '/') {
+    const std::string Folder = FolderPart(name.text);
+    Points = (Folder.empty() ? std::string(".") : Folder) + "/" + Points;
+  }
+  return Points;
 }
 
 int fileinfoclass::CheckChangedOnDisk(int Flags) {

@@ -58,6 +58,8 @@ inline constexpr int SAVE_NO_TEXT = -2;
 // Flags of LoadEditSourceFromFile, LoadFromFile and SaveToFile.
 inline constexpr int LOAD_REPLACE_TEXT = 0x1;
 inline constexpr int SAVE_TEMPORARY_COPY = 0x1;
+// A symbolic link that now stands where the document's file was is replaced by the file (its target is left alone).
+inline constexpr int SAVE_REPLACE_LINK = 0x2;
 // Results of fileinfoclass::Reload.
 inline constexpr int RELOAD_NOTHING = 0;
 inline constexpr int RELOADED_FROM_DISK = 1;
@@ -192,6 +194,7 @@ public:
   std::int64_t fileTime = 0;
   int fileTimeKnown = 0;
   std::int64_t fileSize = 0;
+  int nameWasLink = 0;  // 1 when the name was a symbolic link at the last load or save
   int resultsOutOfDate = 1;
   int configurationNumber = -1;  // the validator configuration of the last validation; -1 none
   int savedState = -1;           // the saved state last shown: SAVEDSTATE_NONE, _IS_CHANGED or _IS_SAVED
@@ -225,6 +228,10 @@ public:
   [[nodiscard]] int SaveToFile(const char* Path, int Flags);
   [[nodiscard]] int SetFileTime(const char* Path);
   [[nodiscard]] int CheckChangedOnDisk(int Flags);
+  // Where the symbolic link points that now stands under the name of a document whose file was no link when it
+  // was loaded or last saved (the link's text, as the user would follow it); empty otherwise. A save writes
+  // through such a link only when it is chosen as the target; SaveToFile refuses it without SAVE_REPLACE_LINK.
+  std::string LinkSwappedIn() const;
   [[nodiscard]] int Reload();
   // Sets how the text is read, on the document and on its text store.
   void SetEncoding(TDocumentEncoding Value);
@@ -297,7 +304,12 @@ void SaveScrollPositions();
 // saves left in that folder (older than this save, their lock free) are removed first. FILE_DONE or FILE_FAILED.
 // In a folder that takes no new file (the user may not write it) a file the user may write is saved in place: its
 // old content is kept meanwhile in the user's temporary folder and removed once the new content is on disk.
-[[nodiscard]] int WriteFileReplacing(const std::string& Path, const std::string& Content);
+// With WRITE_REPLACE_LINK a symbolic link at Path is replaced by the file (its target is left alone).
+inline constexpr int WRITE_REPLACE_LINK = 0x1;
+[[nodiscard]] int WriteFileReplacing(const std::string& Path, const std::string& Content, int Flags = 0);
 // After a failed WriteFileReplacing on this thread: where the previous content was kept when it could not be put
 // back (empty otherwise).
 std::string LastSaveFailureNote();
+// After a failed WriteFileReplacing or fileinfoclass::SaveToFile on this thread: the reason the system gave ("No
+// space left on device", "Permission denied", ...); empty after a success.
+std::string LastSaveFailureReason();

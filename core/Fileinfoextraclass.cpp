@@ -3,6 +3,7 @@
 
 #include "core/Errorreport.h"
 #include "core/Filestore.h"
+#include "core/Linevalues.h"
 #include "core/Fileinfoclass.h"
 #include "core/Mainwindowstatus.h"
 #include "core/Prgclass.h"
@@ -58,16 +59,6 @@ private:
 };
 
 bool ProgramClosing() { return prg != nullptr && prg->volatileState != nullptr && prg->volatileState->shuttingDown; }
-
-// The value after "Key" when Line starts with it (case-sensitive).
-bool KeyValue(const char* Line, const char* Key, const char** Value) {
-  const std::size_t N = std::strlen(Key);
-  if (std::strncmp(Line, Key, N) != 0) {
-    return false;
-  }
-  *Value = Line + N;
-  return true;
-}
 
 }  // namespace
 
@@ -198,28 +189,39 @@ fileinfoextraclass* fileinfoextraclass::ReadFromFileStore(FileStore* File, int F
     return nullptr;
   }
   auto Record = std::make_unique<fileinfoextraclass>();
+  std::string Value;
   for (int I = First < 0 ? 0 : First; I < File->getLineCount(); ++I) {
     const char* Line = File->getLineText(I);
     if (Line == nullptr) {
       continue;
     }
-    const char* Value = nullptr;
     if (std::strcmp(Line, "</FIEC>") == 0) {
       if (Next != nullptr) {
         *Next = I + 1;
       }
       return Record.release();
     }
-    if (KeyValue(Line, "AGENT=", &Value)) {
-      Record->userAgent = Value;
-    } else if (KeyValue(Line, "FLAGS=", &Value)) {
-      Record->flags = static_cast<std::uint32_t>(std::strtol(Value, nullptr, 10));
-    } else if (KeyValue(Line, "PASSWORD=", &Value)) {
-      Record->password = Value;
-    } else if (KeyValue(Line, "URL=", &Value)) {
-      Record->address = Value;
-    } else if (KeyValue(Line, "USERNAME=", &Value)) {
-      Record->userName = Value;
+    struct TField {
+      const char* Key;
+      StrStore* Field;
+    };
+    const TField Fields[] = {{"AGENT=", &Record->userAgent},
+                             {"PASSWORD=", &Record->password},
+                             {"URL=", &Record->address},
+                             {"USERNAME=", &Record->userName}};
+    if (ReadKeyValue(Line, "FLAGS=", Value) == KEYVALUE_READ) {
+      Record->flags = static_cast<std::uint32_t>(std::strtol(Value.c_str(), nullptr, 10));
+      continue;
+    }
+    for (const TField& F : Fields) {
+      const int R = ReadKeyValue(Line, F.Key, Value);
+      if (R == KEYVALUE_BAD_ESCAPE) {
+        return nullptr;  // an escape that reads as no text: the block is damaged
+      }
+      if (R == KEYVALUE_READ) {
+        *F.Field = Value.c_str();
+        break;
+      }
     }
   }
   return nullptr;
@@ -229,11 +231,8 @@ int fileinfoextraclass::WriteToFileStore(FileStore* File) const {
   if (File == nullptr) {
     return WEBORIGIN_NO_FILE;
   }
-  auto Add = [File](const char* Key, const char* Value) {
-    StrStore Line(Key);
-    Line.append(Value);
-    File->addLine(Line.text, 0);
-  };
+  // A value with a line break is escaped: added as it is, it would add lines of its own to the block.
+  auto Add = [File](const char* Key, const char* Value) { File->addLine(KeyValueLine(Key, Value).c_str(), 0); };
   File->addLine("<FIEC>", 0);
   File->addLine("VERSION=1", 0);
   if (userAgent.notEqualStore(GetDefaultUserAgent(1)) != 0) {

@@ -1,5 +1,6 @@
 // FileStore, StrStoreEx, ErrorStore and PositionInfo.
 #include "core/Filestore.h"
+#include "core/Linevalues.h"
 
 #include "core/Fileinfoclass.h"
 #include "platform/classes/Streams.h"
@@ -530,4 +531,84 @@ int FileStore::saveFile(const char* Name, const char* LineEnd) const {
     Content.append(S->text, static_cast<std::size_t>(S->length)).append(End);
   }
   return WriteFileReplacing(Name, Content) == FILE_DONE ? FILESTORE_DONE : FILESTORE_FAILED;
+}
+
+namespace {
+
+std::string EscapeLineValue(std::string_view Value) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string Out;
+  for (const char C : Value) {
+    const auto U = static_cast<unsigned char>(C);
+    if (U < 0x20 || U == 0x7F || C == '%') {
+      Out += '%';
+      Out += Hex[U >> 4];
+      Out += Hex[U & 0xF];
+    } else {
+      Out += C;
+    }
+  }
+  return Out;
+}
+
+int HexDigit(char C) {
+  if (C >= '0' && C <= '9') {
+    return C - '0';
+  }
+  if (C >= 'A' && C <= 'F') {
+    return C - 'A' + 10;
+  }
+  return C >= 'a' && C <= 'f' ? C - 'a' + 10 : -1;
+}
+
+bool UnescapeLineValue(const char* Value, std::string& Out) {
+  Out.clear();
+  for (const char* P = Value; *P != 0; ++P) {
+    if (*P != '%') {
+      Out += *P;
+      continue;
+    }
+    const int High = HexDigit(P[1]);
+    const int Low = High < 0 ? -1 : HexDigit(P[2]);
+    if (Low < 0 || (High == 0 && Low == 0)) {
+      return false;
+    }
+    Out += static_cast<char>(High * 16 + Low);
+    P += 2;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LineValueNeedsEscape(std::string_view Value) {
+  for (const char C : Value) {
+    const auto U = static_cast<unsigned char>(C);
+    if (U < 0x20 || U == 0x7F) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string KeyValueLine(const char* Key, std::string_view Value) {
+  if (!LineValueNeedsEscape(Value)) {
+    return std::string(Key).append(Value);
+  }
+  return std::string(Key, std::strlen(Key) - 1).append("%=").append(EscapeLineValue(Value));
+}
+
+int ReadKeyValue(const char* Line, const char* Key, std::string& Value) {
+  const std::size_t N = std::strlen(Key) - 1;  // without the "="
+  if (Line == nullptr || std::strncmp(Line, Key, N) != 0) {
+    return KEYVALUE_OTHER;
+  }
+  if (Line[N] == '=') {
+    Value.assign(Line + N + 1);
+    return KEYVALUE_READ;
+  }
+  if (Line[N] != '%' || Line[N + 1] != '=') {
+    return KEYVALUE_OTHER;
+  }
+  return UnescapeLineValue(Line + N + 2, Value) ? KEYVALUE_READ : KEYVALUE_BAD_ESCAPE;
 }

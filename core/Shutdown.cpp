@@ -19,6 +19,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/RegistryStore.h"
 
 #include <string>
 
@@ -64,7 +65,11 @@ void SaveScratchPad(TEasyEditSource* Source, const StrStore& File) {
     return;
   }
   StrStore Text("The scratch pad could not be saved to \"");
-  Text.append(File.text).append("\". The file keeps its previous text.");
+  Text.append(File.text).append("\"");
+  if (const std::string Reason = LastSaveFailureReason(); !Reason.empty()) {
+    Text.append(" (").append(Reason.c_str()).append(")");
+  }
+  Text.append(". The file keeps its previous text.");
   const StrStore Caption("Quillon: Save Failed");
   if (MainWindowMessageBox* Box = GetMainWindowMessageBox()) {
     (void)Box->ShowMessageBox(Text, Caption, MSGBOX_ERROR | MSGBOX_NO_STATUS);  // no answer to act on
@@ -175,6 +180,30 @@ void SaveLayout(prgclass& Root) {
 
 }  // namespace
 
+namespace {
+
+// Writes the settings; a write that fails (a full disk, a folder that takes no file) is told with the system's
+// reason, and the user may try again (after making room, say) or let them go.
+void SaveSettingsOrTell() {
+  while (SaveSettings() == 0) {
+    std::string Text = "The settings could not be saved";
+    if (const std::string Reason = RegistryLastWriteFailure(); !Reason.empty()) {
+      Text += " (" + Reason + ")";
+    } else {
+      Text += " to \"" + RegistryDirectory() + "\"";
+    }
+    Text +=
+        ". The window's place, the options and the recent files of this session are lost unless they are "
+        "written.\n\nTry again?";
+    if (MessageBox(0, Text.c_str(), "Quillon: Settings Not Saved", MB_RETRYCANCEL | MB_ICONERROR | MB_SETFOREGROUND) !=
+        IDRETRY) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 int ShutdownApplication() {
   if (prg == nullptr || prg->volatileState == nullptr) {
     return SHUTDOWN_MAY_CLOSE;
@@ -204,7 +233,7 @@ int ShutdownApplication() {
   // The inserters' toolbar positions are written before their toolbars go with the inserters.
   (void)UpdateInserters(V.inserters, INSERTERS_SAVE);  // always 0
   (void)V.inserters->removeAllPointers(1, 0);
-  (void)SaveSettings();  // nothing can be done about a failed write at this point
+  SaveSettingsOrTell();
   if (ZUBCalls.ZUBWriteToRegistry != nullptr) {
     (void)ZUBCalls.ZUBWriteToRegistry(ApplicationWindow(), V.configHandle, 0);  // the engine reports its own
   }

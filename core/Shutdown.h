@@ -16,6 +16,7 @@ inline constexpr int RECENT_LIST_ENTRIES = 15;
 // may cancel: SHUTDOWN_CANCELLED, with the shutting-down state still off and nothing written. Otherwise the
 // shutting-down state is set and the toolbar layout, the open documents, the scratch pads, the window geometry,
 // the folders, history lists, split ratios, inserter positions and all settings are written:
-// SHUTDOWN_MAY_CLOSE. A scratch pad that could not be written is named in a message and keeps its old file.
+// SHUTDOWN_MAY_CLOSE. A scratch pad that could not be written is named in a message and keeps its old file;
+// settings that could not be written are told with the system's reason, and the user may try again.
 // Once the shutdown has run, a further call returns SHUTDOWN_MAY_CLOSE at once.
 [[nodiscard]] int ShutdownApplication();

@@ -67,23 +67,49 @@ Fixture& Shared() {
   return F;
 }
 
-void HandOver(const std::string& Line) {
+// One atom through the receiving end, which must delete it.
+void Receive(const std::string& Text) {
+  const ATOM Atom = GlobalAddAtom(Text.c_str());
+  if (Atom == 0) {
+    Violation("a part was refused by the atom table", Text);
+  }
+  (void)QueueRemoteCommandAtom(Atom);  // checked through the queue by the caller
+  if (GlobalFindAtom(Text.c_str()) != 0) {
+    Violation("the received atom stayed behind", Text);
+  }
+}
+
+void HandOver(const std::string& Line, unsigned Sender) {
   std::vector<std::string> Parts;
   std::vector<std::string> Rejected;
   SplitRemoteCommandLine(Line.c_str(), Parts, Rejected);
   StringArrayStore& Queue = prg->volatileState->commandQueue;
   for (const std::string& Part : Parts) {
-    if (Part.size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM) || Part.empty()) {
-      Violation("a part does not fit an atom", Part);
+    if (Part.size() > static_cast<std::size_t>(REMOTE_COMMAND_LONGEST) || Part.empty()) {
+      Violation("a part is longer than a command may be", Part);
     }
     const int Before = Queue.getCount();
-    const ATOM Atom = GlobalAddAtom(Part.c_str());
-    if (Atom == 0) {
-      Violation("a part was refused by the atom table", Part);
+    if (Part.rfind(std::string(REMOTE_PART_COMMAND) + " ", 0) == 0 ||
+        Part.rfind(std::string(REMOTE_END_COMMAND) + " ", 0) == 0) {
+      Receive(Part);  // a piece given as a line: taken as a piece, if well formed
+      if (Queue.getCount() > Before + 1) {
+        Violation("one piece queued more than one command", Part);
+      }
+      continue;
     }
-    (void)QueueRemoteCommandAtom(Atom);  // checked through the queue below
-    if (GlobalFindAtom(Part.c_str()) != 0) {
-      Violation("the received atom stayed behind", Part);
+    if (Part.size() <= static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
+      Receive(Part);
+    } else {
+      const std::vector<std::string> Pieces = RemoteCommandPieces(Part, Sender);
+      for (std::size_t I = 0; I < Pieces.size(); ++I) {
+        if (Pieces[I].size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
+          Violation("a piece does not fit an atom", Pieces[I]);
+        }
+        Receive(Pieces[I]);
+        if (I + 1 < Pieces.size() && Queue.getCount() != Before) {
+          Violation("a piece was queued before the command was whole", Pieces[I]);
+        }
+      }
     }
     if (Queue.getCount() != Before + 1 || std::strcmp(Queue.getString(Before), Part.c_str()) != 0) {
       Violation("the part was not queued as sent", Part);
@@ -103,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       End = Bytes.size();
     }
     // Atom names end at a zero byte, as the hand-over's text does.
-    HandOver(std::string(Bytes.c_str() + Start, std::strlen(Bytes.substr(Start, End - Start).c_str())));
+    HandOver(std::string(Bytes.c_str() + Start, std::strlen(Bytes.substr(Start, End - Start).c_str())),
+             static_cast<unsigned>(Start));
     Start = End + 1;
   }
   StringArrayStore& Queue = prg->volatileState->commandQueue;

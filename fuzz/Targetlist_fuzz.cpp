@@ -9,14 +9,29 @@
 
 #include "platform/win/DialogService.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
+
+// The targets' names, sorted: equal targets may change places on a rewrite.
+std::vector<std::string> Texts(PointerArrayManager& List) {
+  std::vector<std::string> Out;
+  for (int I = 0; I < List.getCount(); ++I) {
+    if (auto* T = static_cast<batchwiztargetclass*>(List.getPointer(I))) {
+      Out.emplace_back(T->targetText.text != nullptr ? T->targetText.text : "");
+    }
+  }
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
 
 std::string TempName(const char* Kind) { return "/tmp/zubq-targetlist-fuzz-" + std::to_string(::getpid()) + Kind; }
 
@@ -48,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     PointerArrayManager Back(FreeBatchTarget);
     if (ReadTargetList(nullptr, &Back, Out.c_str(), nullptr) != TARGETLIST_READ || Back.getCount() != List.getCount()) {
       std::abort();
+    }
+    if (Texts(List) != Texts(Back)) {
+      std::abort();  // every name reads back as it was written, whatever bytes it holds
     }
   }
   // The bytes as an existing report file named by a list: replaced only when they are one of our pages.

@@ -448,7 +448,8 @@ fileinfoclass* TZUBQEForm::FindOpenDocument(const char* Name, TComponent** TabCo
     }
     for (int I = 0; I < Record->documents->getCount(); ++I) {
       auto* Document = static_cast<fileinfoclass*>(Record->documents->getPointer(I));
-      if (Document != nullptr && Document->onDisk != 0 && SameFileName(Document->name.text, Name)) {
+      // The same file under any name that reaches it (a relative name, a link, a hard link) is that document.
+      if (Document != nullptr && Document->onDisk != 0 && IsSameFile(Document->name.text, Name)) {
         if (TabControl != nullptr) {
           *TabControl = Record->tabControl;
         }

@@ -17,6 +17,9 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/MessageBox.h"
 
+#include <filesystem>
+#include <system_error>
+
 std::string TZUBQEForm::LastOpenFolder;
 std::string TZUBQEForm::LastSaveFolder;
 
@@ -56,7 +59,8 @@ struct TSavedIdentity {
         TimeKnown(D->fileTimeKnown),
         Size(D->fileSize),
         Modified(D->text != nullptr && D->text->Modified),
-        Flags(D->flags) {}
+        Flags(D->flags),
+        WasLink(D->nameWasLink) {}
   void Restore() const {
     Document->name.assign(Name.c_str());
     Document->onDisk = OnDisk;
@@ -64,6 +68,7 @@ struct TSavedIdentity {
     Document->fileTimeKnown = TimeKnown;
     Document->fileSize = Size;
     Document->flags = Flags;
+    Document->nameWasLink = WasLink;
     (void)Document->SetSavedState((Modified ? SAVEDSTATE_CHANGED : SAVEDSTATE_SAVED) | SAVEDSTATE_TO_STORE);
     (void)UpdateTabNameOfDocument(prg->volatileState->tabs, Document);  // 0 with a document
   }
@@ -75,6 +80,7 @@ struct TSavedIdentity {
   std::int64_t Size;
   bool Modified;
   std::uint32_t Flags;
+  int WasLink;
 };
 
 }  // namespace
@@ -112,6 +118,28 @@ int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
   if ((Flags & SAVE_SKIP_READ_ONLY) != 0 && Document->IsReadOnly() != 0) {
     return SAVE_DONE;
   }
+  // A file swapped for a link to another file since it was opened or saved: saving as before would write into that
+  // other file. The user chooses: the link replaced by the document, another name, or nothing.
+  int WriteFlags = 0;
+  if (Document->onDisk != 0 && (Flags & SAVE_AS) == 0) {
+    if (const std::string Points = Document->LinkSwappedIn(); !Points.empty()) {
+      const std::string Question =
+          Quoted(Document->name.text) + " was a file of its own when it was opened and is now a symbolic link to " +
+          Quoted(Points) + ". Saving through the link would write this document into that file.\n\nYes replaces the " +
+          "link with this document (" + Quoted(Points) + " stays as it is); No saves the document under a name " +
+          "you choose.";
+      const int Answer = MessageBox(Handle(), Question.c_str(), "Quillon: File Replaced by a Link",
+                                    MB_YESNOCANCEL | MB_ICONWARNING | MB_SETFOREGROUND);
+      if (Answer == IDNO) {
+        return SaveFileTabAs(Tabs, Index, Document, Flags | SAVE_AS);
+      }
+      if (Answer != IDYES) {
+        return SAVE_CANCELLED;
+      }
+      WriteFlags = SAVE_REPLACE_LINK;
+      Flags |= SAVE_NO_DISK_TEST;  // the file asked about is gone: its link's target is not to be overwritten
+    }
+  }
   if ((Flags & SAVE_NO_DISK_TEST) == 0 && Document->onDisk != 0 && Document->CheckChangedOnDisk(0) == DISK_CHANGED) {
     const std::string Question =
         Quoted(Document->name.text) +
@@ -126,14 +154,18 @@ int TZUBQEForm::SaveFileTab(TComponent* TabControl, int Index, int Flags) {
   }
   int Result = SAVE_DONE;
   const std::string Short = ExtractFileName(Document->name.text);
-  if (Document->SaveToFile(Document->name.text, 0) == FILE_DONE) {
+  if (Document->SaveToFile(Document->name.text, WriteFlags) == FILE_DONE) {
     (void)MarkDocumentSaved(Document);  // 1 with a document
     Document->SetFlags(DOCFLAG_PLACEHOLDER, false);
     SetStatusText(StrStore(("Saved " + Quoted(Short) + ".").c_str()));
   } else {
     (void)MarkDocumentModified(Document);  // 0 with a document
     Result = SAVE_WRITE_FAILED;
-    std::string Text = "Error saving " + Quoted(Short) + ". Check the path, filename, and disk access rights.";
+    std::string Text = "Error saving " + Quoted(Short);
+    if (const std::string Reason = LastSaveFailureReason(); !Reason.empty()) {
+      Text += " (" + Reason + ")";
+    }
+    Text += ". Check the path, filename, and disk access rights.";
     if (const std::string Note = LastSaveFailureNote(); !Note.empty()) {
       Text += " " + Note;
     }
@@ -205,8 +237,14 @@ int TZUBQEForm::SaveFileTabAs(TComponent* Tabs, int Index, fileinfoclass* Docume
     break;
   }
   const TSavedIdentity Before(Document);
+  std::error_code LinkError;
   Document->name.assign(Chosen.c_str());
   Document->onDisk = 1;
+  // A link chosen as another name is written through: the user chose where it points. The same name that became a
+  // link is asked about again.
+  if (!SameFileName(Before.Name.c_str(), Chosen.c_str())) {
+    Document->nameWasLink = std::filesystem::is_symlink(std::filesystem::path(Chosen), LinkError) ? 1 : 0;
+  }
   (void)UpdateTab(Tabs, Index);  // the caption follows the name; a failure shows again below
   const int Saved = SaveFileTab(Tabs, Index, (Flags & ~SAVE_AS) | SAVE_NO_DISK_TEST);
   if (Saved != 0) {

@@ -64,6 +64,7 @@ struct TStoreState {
   bool Initialised = false;
   std::string Dir;
   std::vector<std::string> Reports;
+  std::string LastWriteFailure;  // the file and the system's reason of the last write that failed
   THive Hives[5] = {{HKEY_CLASSES_ROOT, "HKCR"},
                     {HKEY_CURRENT_USER, "HKCU"},
                     {HKEY_LOCAL_MACHINE, "HKLM"},
@@ -206,13 +207,13 @@ void SetAside(THive& H, const TFileId& Id, const std::string& Why) {
   if (rename(Path.c_str(), Target.c_str()) == 0) {
     H.Known = TFileId();
     H.Damaged = false;
-    Report("the hive file " + Path + " is damaged (" + Why + "); it was moved to " + Target +
-           " and the hive starts empty");
+    Report("the settings file " + Path + " is damaged (" + Why + "); it was moved to " + Target +
+           " and its settings start empty");
   } else {
     H.Known = Id;
     H.Damaged = true;
-    Report("the hive file " + Path + " is damaged (" + Why + ") and could not be moved aside (" +
-           std::strerror(errno) + "); changes to the hive are refused");
+    Report("the settings file " + Path + " is damaged (" + Why + ") and could not be moved aside (" +
+           std::strerror(errno) + "); its settings cannot be changed");
   }
 }
 
@@ -246,15 +247,16 @@ void Salvage(THive& H, const TFileId& Id, TRegStoreKey& Parsed, const std::vecto
     const int Err = errno;
     H.Known = Id;
     H.Damaged = true;
-    Report("the hive file " + Path + " is damaged (" + Lines + "); what could be read is used, but the file could " +
-           "not be moved aside (" + std::strerror(Err) + "): changes to the hive are refused");
+    Report("the settings file " + Path + " is damaged (" + Lines +
+           "); what could be read is used, but the file could not be moved aside (" + std::strerror(Err) +
+           "): its settings cannot be changed");
     return;
   }
   H.Known = TFileId();
   H.Damaged = false;
   const bool Written = Locked && WriteHiveFile(H);
   H.Loaded = true;
-  Report("the hive file " + Path + " is damaged; left out: " + Lines + ". Every other key and value was kept" +
+  Report("the settings file " + Path + " is damaged; left out: " + Lines + ". Every other key and value was kept" +
          (Written ? "" : " (to be written at the next change)") + "; the file as it was is at " + Target);
 }
 
@@ -287,7 +289,7 @@ void Refresh(THive& H, bool Locked) {
       H.Loaded = true;
       H.Damaged = true;
       H.Known = TFileId();
-      Report("the hive file " + Path + " cannot be read (" + std::strerror(errno) + "); changes are refused");
+      Report("the settings file " + Path + " cannot be read (" + std::strerror(errno) + "); changes are refused");
     }
     return;
   }
@@ -359,6 +361,10 @@ bool WriteAll(int Fd, const std::string& Text) {
   return true;
 }
 
+void NoteWriteFailure(const std::string& Where, int Code) {
+  Store().LastWriteFailure = Where + ": " + std::strerror(Code != 0 ? Code : EIO);
+}
+
 // Replaces the hive file with the tree's text: the file is always either the old or the new one.
 bool WriteHiveFile(THive& H) {
   const std::string Path = HivePath(H);
@@ -367,10 +373,16 @@ bool WriteHiveFile(THive& H) {
   // Never through a link planted under that name.
   const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (Fd < 0) {
+    NoteWriteFailure(Temp, errno);
     return false;
   }
+  errno = 0;
   const bool Ok = WriteAll(Fd, Text) && fsync(Fd) == 0;
-  if (close(Fd) != 0 || !Ok || rename(Temp.c_str(), Path.c_str()) != 0) {
+  int Code = Ok ? 0 : errno;
+  const bool Closed = close(Fd) == 0;
+  Code = Code != 0 || Closed ? Code : errno;
+  if (!Ok || !Closed || rename(Temp.c_str(), Path.c_str()) != 0) {
+    NoteWriteFailure(Ok && Closed ? Path : Temp, Ok && Closed ? errno : Code);
     unlink(Temp.c_str());
     return false;
   }
@@ -434,6 +446,7 @@ LONG BatchedWrite(THive& H, const std::function<LONG(TRegStoreKey& HiveRoot, boo
   if (!B.Locks[I]) {
     auto Lock = std::make_unique<THiveFileLock>(H);
     if (!Lock->Held()) {
+      NoteWriteFailure(HivePath(H) + ".lock", errno);
       return ERROR_CANTWRITE;
     }
     Refresh(H, true);
@@ -454,7 +467,9 @@ LONG BatchedWrite(THive& H, const std::function<LONG(TRegStoreKey& HiveRoot, boo
 
 LONG RegBeginWriteBatch() {
   RegStoreMutex().lock();  // held until the matching end
-  Store();
+  if (Store(); Batch().Depth == 0 && Batch().Held == 0) {
+    Store().LastWriteFailure.clear();
+  }
   ++Batch().Depth;
   return ERROR_SUCCESS;
 }
@@ -534,13 +549,19 @@ LONG RegWriteHive(HKEY Root, const std::function<LONG(TRegStoreKey& HiveRoot, bo
   }
   if (Deferring()) {
     // The folder is there while its lock file is held.
-    return FileLockedHere(*H) || EnsureDirectory(S.Dir) ? BatchedWrite(*H, Fn) : ERROR_CANTWRITE;
+    if (FileLockedHere(*H) || EnsureDirectory(S.Dir)) {
+      return BatchedWrite(*H, Fn);
+    }
+    NoteWriteFailure(S.Dir, errno);
+    return ERROR_CANTWRITE;
   }
   if (!EnsureDirectory(S.Dir)) {
+    NoteWriteFailure(S.Dir, errno);
     return ERROR_CANTWRITE;
   }
   THiveFileLock Lock(*H);
   if (!Lock.Held()) {
+    NoteWriteFailure(HivePath(*H) + ".lock", errno);
     return ERROR_CANTWRITE;
   }
   Refresh(*H, true);
@@ -608,6 +629,11 @@ bool RegistryIsReadOnly(HKEY Root) {
   Store();
   const THive* H = FindHive(Root);
   return H && H->ReadOnly;
+}
+
+std::string RegistryLastWriteFailure() {
+  std::lock_guard Guard(RegStoreMutex());
+  return Store().LastWriteFailure;
 }
 
 std::vector<std::string> RegistryCorruptHives() {

@@ -82,6 +82,9 @@ bool RegistryIsReadOnly(HKEY Root);
 // The messages about damaged hive files found since the store was first used or reset (one line each, naming
 // the file and where it was moved).
 std::vector<std::string> RegistryCorruptHives();
+// The last write of a hive that failed, as "<file>: <the system's reason>" ("...HKCU.reg.tmp: No space left on
+// device"); cleared when an outermost batch begins. Empty when none failed.
+std::string RegistryLastWriteFailure();
 
 // The text of a hive and its parsing; exposed for tests. Without Dropped, Parse returns false (tree untouched)
 // and an explanation on any malformed line. With Dropped, damaged lines (and the values under a key that cannot

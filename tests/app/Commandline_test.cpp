@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 struct TCase {
@@ -38,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"NamesBeyondAsciiKeepTheirBytes",
                             {"caf\xc3\xa9.html", "\xe9t\xe9.htm"},
                             "/home/ann/work/caf\xc3\xa9.html /home/ann/work/\xe9t\xe9.htm"},
-                      TCase{"EmptyArgumentsAreSkipped", {"", "a"}, "/home/ann/work/a"}),
+                      TCase{"EmptyArgumentsAreSkipped", {"", "a"}, "/home/ann/work/a"},
+                      TCase{"DoubleDashEndsTheOptions",
+                            {"-v", "--", "-dash.html", "--", "-x"},
+                            "-v /home/ann/work/-dash.html /home/ann/work/-- /home/ann/work/-x"}),
     [](const ::testing::TestParamInfo<TCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(CommandLineWords, ReadBackAsTheSameNames) {
@@ -50,6 +58,22 @@ TEST(CommandLineWords, ReadBackAsTheSameNames) {
     EXPECT_EQ(std::string(GetFirstWord(Rest, 7).text), Name);
   }
   EXPECT_EQ(Rest.length, 0);
+}
+
+// A file whose name begins with "-" is handed over by its absolute name when it exists; a switch stays a switch
+// even when a file has its name.
+TEST(CommandLineWords, AnExistingFileNamedLikeASwitchIsAFile) {
+  char Base[] = "/tmp/zubq-dash-XXXXXX";
+  ASSERT_NE(::mkdtemp(Base), nullptr);
+  const std::string Folder = Base;
+  for (const char* Name : {"-dash.html", "-x", "-bold.lst"}) {
+    std::ofstream(Folder + "/" + Name) << "x";
+  }
+  std::string Line, Error;
+  ASSERT_EQ(BuildCommandLine({"-dash.html", "-x", "-bold.lst", "-missing.html"}, Folder, Line, Error),
+            COMMANDLINE_BUILT);
+  EXPECT_EQ(Line, Folder + "/-dash.html -x " + Folder + "/-bold.lst -missing.html");
+  std::filesystem::remove_all(Folder);
 }
 
 TEST(CommandLineWords, AnArgumentThatCannotBeCarriedIsLeftOutAndNamed) {

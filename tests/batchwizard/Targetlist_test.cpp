@@ -4,6 +4,11 @@
 
 #include "core/Fileinfoextraclass.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+
 namespace {
 
 class TargetLists : public BatchTest {
@@ -74,6 +79,53 @@ TEST_F(TargetLists, EveryFieldSurvivesARoundTrip) {
     EXPECT_STREQ(Settings().listOptions->slot(Slot).text, Options.slot(Slot).text);
   }
   EXPECT_TRUE(Boxes().empty());  // a current list shows no notice
+}
+
+// Names a folder crawl finds may hold line breaks and other control characters: each reads back exactly, and no
+// name adds a line (or a target) of its own. Names the lines can hold are written as they are.
+TEST_F(TargetLists, NamesWithLineBreaksReadBackExactlyAndAddNoLines) {
+  const std::vector<std::string> Names = {"/site/new\nline.html", "/site/tab\tand\rcr.html",
+                                          "/site/a\r\nFLAGS=0\r\nTARGET=injected.html", "/site/100%.html",
+                                          "/site/%0A.html"};
+  for (const std::string& Name : Names) {
+    Add(Name, TARGET_KIND_FILE);
+  }
+  auto* Origin = new fileinfoextraclass;
+  Origin->address.assign("http://example.test/\r\n</FIEC>");
+  Origin->userAgent.assign("Agent\r\nURL=http://elsewhere.test/");
+  batchwiztargetclass* U = nullptr;
+  ASSERT_EQ(AddTarget(Targets(), Origin, TARGET_KIND_ORIGIN | ADD_NO_ROW, &U), ADD_DONE);
+  ASSERT_EQ(U->setString("http://example.test/\n", TSET_LIMIT_TO), 0);
+  batchwizclass2 Options;
+  Options.slots[2].assign(";draft\r\nHTMLREPORTFILENAME=/tmp/other.html");
+  ASSERT_EQ(Settings().SetCurrentListOptions(&Options), 0);
+  const std::string File = ListFile("names.lst");
+  std::filesystem::create_directories(Dir + "/lists");
+  ASSERT_EQ(WriteTargetList(&Host, Targets(), File.c_str()), 0);
+  ASSERT_EQ(Settings().SetCurrentListOptions(nullptr), 0);
+  const std::string Text = BatchTest::Read(File);
+  EXPECT_NE(Text.find("\r\nTARGET=/site/100%.html\r\n"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("\r\nTARGET=/site/%0A.html\r\n"), std::string::npos) << Text;
+  EXPECT_EQ(Text.find("injected"), Text.rfind("injected"));
+  EXPECT_EQ(Text.find("\r\nTARGET=injected"), std::string::npos) << Text;
+
+  ASSERT_EQ(Read(File), TARGETLIST_READ);
+  ASSERT_EQ(Targets()->getCount(), static_cast<int>(Names.size()) + 1);
+  std::vector<std::string> Back;
+  for (int I = 0; I < Targets()->getCount(); ++I) {
+    Back.emplace_back(Target(I)->targetText.text);
+  }
+  for (const std::string& Name : Names) {
+    EXPECT_NE(std::find(Back.begin(), Back.end(), Name), Back.end()) << Name;
+  }
+  batchwiztargetclass* R = Target(0);
+  ASSERT_NE(R->webOrigin, nullptr);
+  EXPECT_STREQ(R->webOrigin->address.text, "http://example.test/\r\n</FIEC>");
+  EXPECT_STREQ(R->webOrigin->userAgent.text, "Agent\r\nURL=http://elsewhere.test/");
+  EXPECT_STREQ(R->followLimitTo->text, "http://example.test/\n");
+  EXPECT_STREQ(Settings().listOptions->slot(3).text, ";draft\r\nHTMLREPORTFILENAME=/tmp/other.html");
+  EXPECT_EQ(Settings().listOptions->slot(1).length, 0);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(TargetLists, CountsInTheFileAreShownAndOldVersionsAreNoticed) {
@@ -148,6 +200,10 @@ TEST_F(TargetLists, EveryReaderFailureLeavesAnEmptyListAndNoName) {
        "<ZUBBATCHWIZARDTARGETLIST>\n<TARGET>\nFLAGS=\nTARGET=/a\n</TARGET>\n"
        "</ZUBBATCHWIZARDTARGETLIST>\n",
        TARGETLIST_BAD_NUMBER},
+      {"malformed escape",
+       "<ZUBBATCHWIZARDTARGETLIST>\n<TARGET>\nFLAGS=17\nTARGET%=/a%G1\n</TARGET>\n"
+       "</ZUBBATCHWIZARDTARGETLIST>\n",
+       TARGETLIST_BAD_VALUE},
       {"depth with a tail",
        "<ZUBBATCHWIZARDTARGETLIST>\n<TARGET>\nFLAGS=17\nFLDEPTHLIMIT=3x\nTARGET=/a\n"
        "</TARGET>\n</ZUBBATCHWIZARDTARGETLIST>\n",
@@ -206,6 +262,32 @@ TEST_F(TargetLists, TheDialogsAppendTheExtensionAndAskBeforeOverwritingAnotherFi
   EXPECT_EQ(SaveTargetListFile(nullptr, Targets(), Empty, 0), TARGETLIST_NO_NAME);
 }
 
+// A disk that takes no more (the file size limit stands in for a full one): the box names the system's reason and
+// the old list stays whole.
+TEST_F(TargetLists, ASaveOnAFullDiskNamesTheReasonAndKeepsTheOldList) {
+  std::filesystem::create_directories(Dir + "/lists");
+  const std::string File = ListFile("full.lst");
+  Write(File, "old list");
+  for (int I = 0; I < 100; ++I) {
+    Add("/site/page" + std::to_string(I) + ".html", TARGET_KIND_FILE);
+  }
+  StrStore Name(File.c_str());
+  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit Saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Saved), 0);
+  rlimit Small = Saved;
+  Small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
+  const int Result = SaveTargetListFile(&Host, Targets(), Name, 0);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Saved), 0);
+  std::signal(SIGXFSZ, OldHandler);
+  EXPECT_EQ(Result, TARGETLIST_WRITE_FAILED);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].Text, "The target list could not be saved to \"" + File +
+                                 "\" (File too large). Check the path, filename, and disk access rights.");
+  EXPECT_EQ(BatchTest::Read(File), "old list");
+}
+
 TEST_F(TargetLists, AFailedSaveKeepsTheOldFile) {
   std::filesystem::create_directories(Dir + "/lists");
   const std::string File = ListFile("kept.lst");
@@ -233,7 +315,7 @@ TEST_F(TargetLists, ASaveAsThatCannotBeWrittenIsToldAndKeepsTheListsNameAndChang
   EXPECT_EQ(SaveTargetListFile(&Host, Targets(), Name, LISTFILE_DIALOG), TARGETLIST_WRITE_FAILED);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].Caption, "Quillon: Save Failed");
-  EXPECT_NE(Boxes()[0].Text.find("\"" + Unwritable + "\""), std::string::npos) << Boxes()[0].Text;
+  EXPECT_NE(Boxes()[0].Text.find("\"" + Unwritable + "\" (Not a directory)."), std::string::npos) << Boxes()[0].Text;
   EXPECT_EQ(std::string(Name.text), ListFile("mine.lst"));
   EXPECT_EQ(Targets()->settings.getInt(PAM_UNCHANGED), 0);
 }

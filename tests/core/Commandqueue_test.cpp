@@ -13,6 +13,7 @@
 #include "platform/win/DialogService.h"
 #include "platform/win/UtilWindow.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -122,31 +123,62 @@ TEST_F(CommandQueueTest, LongDocumentListGoesOverInPartsBetweenWords) {
   EXPECT_TRUE(Dialogs.Shown().empty());
 }
 
-TEST_F(CommandQueueTest, SplitKeepsTheOpenSwitchAndRejectsWhatCannotBeDivided) {
-  const std::string Long(300, 'x');
+TEST_F(CommandQueueTest, SplitKeepsTheOpenSwitchAndGivesLongWordsACommandOfTheirOwn) {
+  const std::string Long = "/" + std::string(300, 'x');
   std::string List = "-v";
   for (int I = 0; I < 30; ++I) {
     List += " /tmp/document-" + std::to_string(I) + ".html";
   }
   Strings Parts, Rejected;
-  SplitRemoteCommandLine((List + " " + Long).c_str(), Parts, Rejected);
-  ASSERT_GT(Parts.size(), 1u);
+  SplitRemoteCommandLine((List + " " + Long + " /tmp/after.html").c_str(), Parts, Rejected);
+  ASSERT_GT(Parts.size(), 2u);
   for (const std::string& Part : Parts) {
-    EXPECT_EQ(Part.rfind("-v /tmp/document-", 0), 0u) << Part;
-    EXPECT_LE(Part.size(), static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM));
+    EXPECT_EQ(Part.rfind("-v /", 0), 0u) << Part;
   }
-  EXPECT_EQ(Rejected, Strings{Long});
+  EXPECT_EQ(Parts[Parts.size() - 2], "-v " + Long);
+  EXPECT_EQ(Parts.back(), "-v /tmp/after.html");
+  EXPECT_TRUE(Rejected.empty());
 
   Parts.clear();
-  Rejected.clear();
   const std::string Batch = "-b " + Long;
   SplitRemoteCommandLine(Batch.c_str(), Parts, Rejected);
-  EXPECT_TRUE(Parts.empty());
-  EXPECT_EQ(Rejected, Strings{Batch});
+  EXPECT_EQ(Parts, Strings{Batch});
+  const std::string TooLong = "-b /" + std::string(REMOTE_COMMAND_LONGEST, 'l');
+  SplitRemoteCommandLine(TooLong.c_str(), Parts, Rejected);
+  EXPECT_EQ(Rejected, Strings{TooLong});
+}
+
+// Absolute paths up to the system's longest go over whole, in pieces joined by the receiver; pieces out of order
+// or of an unknown sender are dropped.
+TEST_F(CommandQueueTest, PathsAsLongAsTheSystemAllowsGoOverWhole) {
+  std::string Deep;
+  while (Deep.size() + 260 < PATH_MAX) {
+    Deep += "/" + std::string(250, 'd');
+  }
+  const std::string Path = Deep + "/page.html";
+  ASSERT_GT(Path.size(), 3000u);
+  EXPECT_EQ(SendToRunningInstance(MessageWindow, Path.c_str()), HANDOVER_DONE);
+  EXPECT_EQ(SendToRunningInstance(MessageWindow, ("-b " + Path).c_str()), HANDOVER_DONE);
+  Drain();
+  EXPECT_TRUE(Dialogs.Shown().empty());
+  EXPECT_EQ(Queued(), (Strings{Path, "-b " + Path}));
+
+  Queue().removeAllPointers(1, 0);
+  const Strings Pieces = [&] {
+    const std::vector<std::string> P = RemoteCommandPieces(Path, 0xabcdef01U);
+    return Strings(P.begin(), P.end());
+  }();
+  ASSERT_GT(Pieces.size(), 2u);
+  for (std::size_t I : {std::size_t{0}, std::size_t{2}, std::size_t{1}}) {  // one piece out of order
+    EXPECT_EQ(QueueRemoteCommandAtom(GlobalAddAtom(Pieces[I].c_str())), 0);
+  }
+  EXPECT_EQ(QueueRemoteCommandAtom(GlobalAddAtom(Pieces.back().c_str())), 0);
+  EXPECT_EQ(QueueRemoteCommandAtom(GlobalAddAtom("-CommandEnd 12345678 3 stray")), 0);
+  EXPECT_EQ(Queue().getCount(), 0);
 }
 
 TEST_F(CommandQueueTest, UnsendableCommandsAndFailedPostsAreToldToTheUser) {
-  const std::string Batch = "-b " + std::string(300, 'l');
+  const std::string Batch = "-b " + std::string(REMOTE_COMMAND_LONGEST, 'l');
   EXPECT_EQ(SendToRunningInstance(MessageWindow, Batch.c_str()), HANDOVER_DONE);
   Drain();
   EXPECT_EQ(Received, 0);

@@ -601,6 +601,10 @@ TEST_F(Documents, AWritableFileInAFolderThatTakesNoNewFileIsSavedInPlace) {
   ::chmod(Copies.c_str(), 0777);
   WriteAll(Locked + "/open.html", "old text that is longer than the new one\n");
   WriteAll(Locked + "/closed.html", "kept\n");
+  // A name as long as the file system takes: the copy of its old content must still get a name.
+  const std::string Long = std::string(249, 'l') + ".html";
+  WriteAll(Locked + "/" + Long, "old\n");
+  ::chmod((Locked + "/" + Long).c_str(), 0666);
   ::chmod((Locked + "/open.html").c_str(), 0666);
   ::chmod((Locked + "/closed.html").c_str(), 0644);
   const bool Root0 = ::geteuid() == 0;
@@ -619,6 +623,11 @@ TEST_F(Documents, AWritableFileInAFolderThatTakesNoNewFileIsSavedInPlace) {
     Failed |= WriteFileReplacing(Locked + "/open.html", "new\n") == FILE_DONE ? 0 : 1;
     Failed |= WriteFileReplacing(Locked + "/closed.html", "lost\n") == FILE_FAILED ? 0 : 2;
     Failed |= WriteFileReplacing(Locked + "/missing.html", "new\n") == FILE_FAILED ? 0 : 4;
+    Failed |= WriteFileReplacing(Locked + "/" + Long, "new\n") == FILE_DONE ? 0 : 8;
+    Failed |= WriteFileReplacing(Locked + "/closed.html", "lost\n") == FILE_FAILED &&
+                      LastSaveFailureReason() == "Permission denied"
+                  ? 0
+                  : 16;
     return Failed;
   });
   if (Result == 10) {
@@ -627,11 +636,14 @@ TEST_F(Documents, AWritableFileInAFolderThatTakesNoNewFileIsSavedInPlace) {
   EXPECT_EQ(Result, 0);
   EXPECT_EQ(ReadAll(Locked + "/open.html"), "new\n");
   EXPECT_EQ(ReadAll(Locked + "/closed.html"), "kept\n");
+  EXPECT_EQ(ReadAll(Locked + "/" + Long), "new\n");
   EXPECT_FALSE(std::filesystem::exists(Locked + "/missing.html"));
   EXPECT_TRUE(std::filesystem::is_empty(Copies)) << "the copy of the old content is removed after the save";
   int Others = 0;
   for (const auto& E : std::filesystem::directory_iterator(Locked)) {
-    Others += E.path().filename() != "open.html" && E.path().filename() != "closed.html" ? 1 : 0;
+    Others += E.path().filename() != "open.html" && E.path().filename() != "closed.html" && E.path().filename() != Long
+                  ? 1
+                  : 0;
   }
   EXPECT_EQ(Others, 0);
   ::chmod(Locked.c_str(), 0755);

@@ -10,9 +10,11 @@
 #include "editor/Easyeditsource.h"
 #include "editor/Easystrings.h"
 #include "platform/win/DialogService.h"
+#include "platform/win/MessageBox.h"
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -202,6 +204,40 @@ TEST_F(ShutdownTest, PasswordSecurityDeletesOnlyThePasswords) {
 }
 
 // A scratch pad that cannot be written is named to the user, keeps its old file whole, and shutdown goes on.
+// Settings the store cannot write at exit (here a folder stands where its file is written, which takes no file
+// for any user) are told with the file and the system's reason, and trying again writes them once the place is
+// free.
+TEST_F(ShutdownTest, SettingsThatCannotBeWrittenAreToldAndMayBeTriedAgain) {
+  struct TFreeOnSecondRetry final : TDialogService {
+    TDialogAnswer Run(const TDialogRequest& Request) override {
+      Shown.push_back(Request);
+      if (Shown.size() == 2) {
+        std::filesystem::remove(Blocker);
+      }
+      return TDialogAnswer(IDRETRY);
+    }
+    std::string Blocker;
+    std::vector<TDialogRequest> Shown;
+  } Boxes;
+  Boxes.Blocker = Dir + "/registry/HKCU.reg.tmp";
+  ASSERT_TRUE(std::filesystem::create_directories(Boxes.Blocker));
+  TScopedDialogService Use(Boxes);
+  Window.ResultsHeight = 234;
+  EXPECT_EQ(ShutdownApplication(), SHUTDOWN_MAY_CLOSE);
+  ASSERT_EQ(Boxes.Shown.size(), 2u);
+  EXPECT_EQ(Boxes.Shown[0].Caption, "Quillon: Settings Not Saved");
+  EXPECT_EQ(Boxes.Shown[0].Text.rfind("The settings could not be saved (" + Boxes.Blocker + ": Is a directory).", 0),
+            0u)
+      << Boxes.Shown[0].Text;
+  EXPECT_NE(Boxes.Shown[0].Text.find("Try again?"), std::string::npos);
+  EkRegistryEx Reg;
+  Reg.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_NE(Reg.OpenKeyReadOnlyEx(Key("Editor\\Interface")), 0);
+  int Stored = 0;
+  ASSERT_NE(Reg.ReadIntegerEx("HorzSplit1Position", Stored), 0);
+  EXPECT_EQ(Stored, 234);
+}
+
 TEST_F(ShutdownTest, ScratchPadSaveFailureIsNamedAndKeepsTheOldFile) {
   const std::string Pad1 = Dir + "/pad1.txt";
   const std::string Pad2 = Dir + "/pad2.txt";

@@ -302,6 +302,22 @@ protected:
     return Pid;
   }
 
+  // Starts the program as Start does, with Folder as its current folder.
+  pid_t StartIn(const std::string& Folder, const std::vector<std::string>& Arguments, const std::string& Log) {
+    Logs.push_back(Log);
+    std::vector<std::string> Args = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", Folder, Program};
+    Args.insert(Args.end(), Arguments.begin(), Arguments.end());
+    if (::geteuid() != 0) {
+      return Home.Start("/bin/sh", Args, Log);
+    }
+    const passwd* User = Unprivileged();
+    std::vector<std::string> Privileged = {"--reuid=" + std::to_string(User->pw_uid),
+                                           "--regid=" + std::to_string(User->pw_gid), "--clear-groups", "--",
+                                           "/bin/sh"};
+    Privileged.insert(Privileged.end(), Args.begin(), Args.end());
+    return Home.Start("/usr/bin/setpriv", Privileged, Log);
+  }
+
   // Settings as a user who has been through the first start has them (no first-start questions).
   void SeedSettings(const std::string& ExtraValues = "") {
     std::ofstream(Home.Dir + "/registry/HKCU.reg")

@@ -405,4 +405,34 @@ TEST_F(EditingTest, MenuItemsSharingTheirLetterAreCycledAndEnterRunsTheHighlight
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
+// A page replaced on disk by a link to another of the user's files while it is open: the save says so and writes
+// the page in place of the link only when the user says Yes; the other file keeps its text.
+TEST_F(EditingTest, APageReplacedByALinkIsNotSavedThroughIt) {
+  const std::string Notes = MakeDocument("notes.txt", "my notes\n");
+  const std::string Path = MakeDocument("page.html", Page);
+  const TWin Main = Open(Path, "page.html");
+  ASSERT_NE(Main, 0u);
+  fs::remove(Path);
+  fs::create_symlink(Notes, Path);
+  Type("EDITED");
+  Key("ctrl+s");
+  TWin Box = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (const TWin Reload = WaitForWindow("Reload", 0ms); Reload != 0 && Activate(Reload)) {
+          Key("n");  // the page is kept as it is in the window
+        }
+        Box = WaitForWindow("^Quillon: File Replaced by a Link$", 0ms);
+        return Box != 0;
+      },
+      20s))
+      << "no word about the link";
+  ASSERT_TRUE(Activate(Box));
+  Key("y");
+  EXPECT_TRUE(WaitUntil([&] { return !fs::is_symlink(Path) && Contains(ReadFile(Path), "EDITED"); })) << ReadFile(Path);
+  EXPECT_EQ(ReadFile(Notes), "my notes\n");
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -362,6 +365,109 @@ TEST_F(LifecycleTest, AnInstalledProgramKeepsItsFilesInTheUsersDataFolderAndExit
     Kept = Kept || It->path().filename() == "scratchpad1.txt";
   }
   EXPECT_TRUE(Kept) << "no scratch pad under $XDG_DATA_HOME";
+}
+
+// A damaged settings file is set aside at the start (what could be read of it kept), and the user is told once,
+// in a box, what was set aside; the next start has nothing to tell.
+TEST_F(LifecycleTest, ADamagedSettingsFileIsSetAsideAndToldOnceAtTheStart) {
+  SeedSettings("this line is damaged\n");
+  const pid_t First = Start({}, "first.txt");
+  const TWin Box = WaitForWindow("^Quillon: Settings Damaged$", 40s);
+  ASSERT_NE(Box, 0u) << "the damaged settings file was set aside without a word";
+  bool Aside = false;
+  for (const fs::directory_entry& E : fs::directory_iterator(Home.Dir + "/registry")) {
+    Aside = Aside || E.path().filename().string().rfind("HKCU.reg.corrupt-", 0) == 0;
+  }
+  EXPECT_TRUE(Aside) << "no set-aside copy beside the settings";
+  ASSERT_TRUE(Activate(Box));
+  Key("Return");
+  ASSERT_TRUE(WaitForNoWindow("^Quillon: Settings Damaged$", 10s));
+  TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(First), 0);
+
+  const pid_t Second = Start({}, "second.txt");
+  Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  SettledScreenshot("second");
+  EXPECT_TRUE(FindWindows("Settings Damaged").empty()) << "told again at the next start";
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(Second), 0);
+}
+
+// Settings that cannot be written at exit (the settings folder made read-only meanwhile) are told with the
+// reason; once the folder takes files again, Retry writes them and the program ends.
+TEST_F(LifecycleTest, SettingsThatCannotBeWrittenAtExitAreToldAndMayBeTriedAgain) {
+  SeedSettings();
+  const pid_t Pid = Start({}, "run.txt");
+  const TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  SettledScreenshot("started");  // what the start writes is written
+  const std::string Registry = Home.Dir + "/registry";
+  struct stat Before {};
+  ASSERT_EQ(::stat((Registry + "/HKCU.reg").c_str(), &Before), 0);
+  fs::permissions(Registry, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  ASSERT_TRUE(Activate(Main));
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"}));
+  const TWin Box = WaitForWindow("^Quillon: Settings Not Saved$", 30s);
+  fs::permissions(Registry, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  ASSERT_NE(Box, 0u) << "the settings were lost without a word";
+  ASSERT_TRUE(Activate(Box));
+  Key("r");
+  EXPECT_EQ(WaitForEnd(Pid), 0);
+  struct stat After {};
+  ASSERT_EQ(::stat((Registry + "/HKCU.reg").c_str(), &After), 0);
+  EXPECT_NE(After.st_ino, Before.st_ino) << "the settings were not written at the retry";
+}
+
+// Names handed to a running program are read in the folder of the start that hands them over: a file beginning
+// with "-" after "--", and a path longer than one message holds, open in the running program.
+TEST_F(LifecycleTest, NamesHandedOverAreReadInTheSecondStartsFolder) {
+  SeedSettings();
+  (void)MakeDocument("-dash.html", "<p>first folder</p>\n");
+  std::string Deep = Home.Dir + "/docs";
+  for (int I = 0; I < 3; ++I) {
+    Deep += "/" + std::string(100, static_cast<char>('a' + I));
+  }
+  fs::create_directories(Deep);
+  fs::create_directories(Home.Dir + "/other");
+  std::ofstream(Home.Dir + "/other/-dash.html") << "<p>other folder</p>\n";
+  std::ofstream(Deep + "/deep.html") << "<p>deep</p>\n";
+  SeedSettings();  // the home and its new files go to the program's user
+  const pid_t First = StartIn(Home.Dir + "/docs", {}, "first.txt");
+  const TWin Main = WaitForMainWindow();
+  ASSERT_NE(Main, 0u);
+  const auto HandOver = [&](const std::vector<std::string>& Arguments, const std::string& Log) {
+    const pid_t Second = StartIn(Home.Dir + "/other", Arguments, Log);
+    int Code = -2;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          if (const TWin Ask = WaitForWindow("Run Another Instance", 0ms); Ask != 0 && Activate(Ask)) {
+            Key("n");
+          }
+          int Status = 0;
+          if (::waitpid(Second, &Status, WNOHANG) == Second) {
+            Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+            return true;
+          }
+          return false;
+        },
+        30s));
+    return Code;
+  };
+  EXPECT_EQ(HandOver({"--", "-dash.html"}, "dash.txt"), 7);
+  EXPECT_TRUE(WaitForTitle(Main, [&](const std::string& T) { return Contains(T, Home.Dir + "/other/-dash.html"); }))
+      << Title(Main);
+  EXPECT_TRUE(FindWindows("Unrecognized File Type").empty());
+  ASSERT_GT(Deep.size() + 10, 255u);
+  EXPECT_EQ(HandOver({Deep + "/deep.html"}, "deep.txt"), 7);
+  EXPECT_TRUE(FindWindows("Command Not Handed Over").empty());
+  EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "deep.html"); })) << Title(Main);
+  ASSERT_TRUE(Activate(Main));
+  EXPECT_EQ(ExitFromMenu(First), 0);
 }
 
 }  // namespace

@@ -184,6 +184,30 @@ TEST_F(MainFormFilesTest, HandedOverDocumentsOpenWhenTheQueueRuns) {
   EXPECT_TRUE(Form->Visible());
 }
 
+// A file already open comes forward under whatever name it is handed over again: relative to another folder,
+// through a link, by a hard link. A name beginning with "-" handed over after "--" opens that file.
+TEST_F(MainFormFilesTest, AFileHandedOverUnderAnotherNameComesForwardInsteadOfOpeningTwice) {
+  const std::string Dash = MakeFile("-dash.html");
+  const std::string Other = MakeFile("other.html");
+  EXPECT_EQ(SendToRunningInstance(MessageWindow->Handle(), Dash.c_str()), HANDOVER_DONE);
+  Harness::RunUntilIdle();
+  (void)ProcessCommandQueue(&prg->volatileState->commandQueue);  // as above
+  ASSERT_EQ(Names(), (Strings{"-dash.html"}));
+  ASSERT_EQ(Open(Other), 0);
+  const std::string Link = Dir + "/link.html";
+  const std::string Hard = Dir + "/hard.html";
+  std::filesystem::create_symlink(Dash, Link);
+  std::filesystem::create_hard_link(Dash, Hard);
+  std::filesystem::create_directories(Dir + "/sub");
+  for (const std::string& Name : {Dir + "/./sub/../-dash.html", Link, Hard}) {
+    SCOPED_TRACE(Name);
+    ASSERT_EQ(Open(Other), 0);
+    ASSERT_EQ(Open(Name), 0);
+    EXPECT_EQ(Documents().getCount(), 2);
+    EXPECT_EQ(Form->GetCurrentFile(), Document(0));
+  }
+}
+
 TEST_F(MainFormFilesTest, ShutdownRemembersTheOpenFilesAndACancelledQuestionKeepsEverything) {
   const std::string A = MakeFile("a.html");
   const std::string B = MakeFile("b.html");

@@ -12,7 +12,10 @@
 #include "platform/win/ShlObj.h"
 #include "platform/win/MessageBox.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -55,6 +58,13 @@ protected:
     return Result;
   }
   std::size_t Asked() { return Dialogs.Shown().size(); }
+  // A plain save whose question is answered No (queued by the caller) goes to the save dialog, which is given Name
+  // and then cancelled when it shows again.
+  int SaveAsAnswering(const std::string& Name) {
+    int Result = 99;
+    FileDialogSteps::Answer("Save As", {Name, CancelDialog}, [&] { Result = Form->SaveFileTab(nullptr, -1, 0); });
+    return Result;
+  }
   std::string LastCaption() { return Dialogs.Shown().empty() ? "" : Dialogs.Shown().back().Caption; }
 };
 
@@ -120,7 +130,8 @@ TEST_F(MainFormSaveTest, AFailedSaveAsKeepsTheOldNameAndTheText) {
   Write("<p>precious</p>\n");
   EXPECT_EQ(SaveAs({Dir + "/no such folder/x.html"}, 1), -6);
   EXPECT_EQ(LastCaption(), "Quillon: Error");
-  EXPECT_EQ(Dialogs.Shown().back().Text, "Error saving \"x.html\". Check the path, filename, and disk access rights.");
+  EXPECT_EQ(Dialogs.Shown().back().Text,
+            "Error saving \"x.html\" (No such file or directory). Check the path, filename, and disk access rights.");
   EXPECT_EQ(Current()->onDisk, 0);
   EXPECT_EQ(std::string(Current()->GetName(NAME_TAB_CAPTION | NAME_EMPTY_NOT_NULL)), "[Untitled]**");
   EXPECT_TRUE(Current()->text->Modified);
@@ -161,9 +172,78 @@ TEST_F(MainFormSaveTest, SavingAFileChangedOnDiskAsksFirstAndAFailedWriteKeepsTh
   EXPECT_EQ(Form->SaveFileTab(nullptr, -1, 4), -6);
   EXPECT_TRUE(Current()->text->Modified);
   EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(),
-            "Error saving \"s.html\". Check the path, filename, and disk access rights.");
+            "Error saving \"s.html\" (Is a directory). Check the path, filename, and disk access rights.");
   std::filesystem::remove(Path);
   Current()->text->Modified = false;
+}
+
+// A disk that takes no more (here the file size limit, as a full disk would) is named as the system names it, and
+// the file keeps its old text.
+TEST_F(MainFormSaveTest, AFailedSaveNamesTheSystemsReason) {
+  const std::string Path = MakeFile("full.html", "old\n");
+  ASSERT_EQ(Open(Path), 0);
+  Write(std::string(64 << 10, 'x') + "\n");
+  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit Saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Saved), 0);
+  rlimit Small = Saved;
+  Small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
+  const int Result = Form->SaveFileTab(nullptr, -1, 0);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Saved), 0);
+  std::signal(SIGXFSZ, OldHandler);
+  EXPECT_EQ(Result, -6);
+  EXPECT_EQ(LastCaption(), "Quillon: Error");
+  EXPECT_EQ(Dialogs.Shown().back().Text,
+            "Error saving \"full.html\" (File too large). Check the path, filename, and disk access rights.");
+  EXPECT_EQ(Read(Path), "old\n");
+  EXPECT_TRUE(Current()->text->Modified);
+  Current()->text->Modified = false;
+}
+
+// A file that was replaced by a link to another of the user's files while it was open: the save names where the
+// link points and writes there only when the user chooses it; a document opened through a link writes through it.
+TEST_F(MainFormSaveTest, AFileSwappedForALinkIsNotWrittenThroughIt) {
+  const std::string Notes = MakeFile("notes.txt", "my notes\n");
+  const std::string Page = MakeFile("page.html", "<p>page</p>\n");
+  ASSERT_EQ(Open(Page), 0);
+  Write("<p>edited</p>\n");
+  std::filesystem::remove(Page);
+  std::filesystem::create_symlink(Notes, Page);
+  const std::string Told =
+      "\"" + Page + "\" was a file of its own when it was opened and is now a symbolic link to \"" + Notes + "\".";
+
+  Dialogs.QueueAnswer(IDCANCEL);
+  EXPECT_EQ(Form->SaveFileTab(nullptr, -1, 0), 1);
+  EXPECT_EQ(LastCaption(), "Quillon: File Replaced by a Link");
+  EXPECT_EQ(Dialogs.Shown().back().Text.rfind(Told, 0), 0u) << Dialogs.Shown().back().Text;
+  EXPECT_EQ(Read(Notes), "my notes\n");
+  EXPECT_TRUE(Current()->text->Modified);
+
+  // No: the name is chosen; the same name asks again, and cancelling both writes nothing.
+  Dialogs.QueueAnswer(IDNO);
+  Dialogs.QueueAnswer(IDCANCEL);
+  EXPECT_EQ(SaveAsAnswering(Page), 1);
+  EXPECT_EQ(Read(Notes), "my notes\n");
+
+  // Yes: the link gives way to the document, the file it points to stays as it was.
+  Dialogs.QueueAnswer(IDYES);
+  EXPECT_EQ(Form->SaveFileTab(nullptr, -1, 0), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(Page));
+  EXPECT_EQ(Read(Page), "<p>edited</p>\n");
+  EXPECT_EQ(Read(Notes), "my notes\n");
+
+  // Opened through a link: saved through it without a question.
+  const std::string Real = MakeFile("real.html", "real\n");
+  const std::string Alias = Dir + "/alias.html";
+  std::filesystem::create_symlink(Real, Alias);
+  ASSERT_EQ(Open(Alias), 0);
+  Write("through\n");
+  const std::size_t Before = Asked();
+  EXPECT_EQ(Form->SaveFileTab(nullptr, -1, 0), 0);
+  EXPECT_EQ(Asked(), Before);
+  EXPECT_TRUE(std::filesystem::is_symlink(Alias));
+  EXPECT_EQ(Read(Real), "through\n");
 }
 
 TEST_F(MainFormSaveTest, SaveAllDropsTheUnsavedMarkFromTheTitleAndEveryTab) {
