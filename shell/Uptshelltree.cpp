@@ -318,8 +318,9 @@ void TPTCustomShellTree::FillTree(IShellFolder_NRC* Folder, TTreeNode* Node) {
       if (Hr != S_OK || Fetched == 0) {
         break;
       }
+      // Freed also when an insert handler aborts the fill.
+      TScopeGuard FreeItem([Item] { ShellMemFree(Item); });
       const HRESULT Add = AddNewShellNode(Folder, Abs, Item, Node);
-      ShellMemFree(Item);
       if (FAILED(Add)) {
         PTShRaiseSysError(Add);
       }
@@ -474,6 +475,7 @@ void TPTCustomShellTree::DoSetSelectedIdList(LPCITEMIDLIST Target) {
     Current->Expand(false);
     for (int Level = B; Level < T; ++Level) {
       LPITEMIDLIST Item = CopyIdList(nullptr, TargetChain.GetItem(Level));
+      TScopeGuard FreeItem([Item] { ShellMemFree(Item); });
       TTreeNode* Next = FindNodeWithIdList(Current, Item);
       if (!Next) {
         TPTShTreeData* D = GetDataFromNode(Current);
@@ -488,7 +490,6 @@ void TPTCustomShellTree::DoSetSelectedIdList(LPCITEMIDLIST Target) {
           MessageBeep(0);
         }
       }
-      ShellMemFree(Item);
       if (!Next) {
         break;
       }

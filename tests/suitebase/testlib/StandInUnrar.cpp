@@ -1,6 +1,10 @@
 // A stand-in for the RAR extraction library with its seven entry points. An "archive" is a text file: one entry
 // per line, "name|attributes|contents"; extracting an entry writes its contents to the destination. Every call
-// of RARProcessFile is appended to the file named by ZUBQ_UNRAR_LOG (operation, path, name, one line).
+// of RARProcessFile is appended to the file named by ZUBQ_UNRAR_LOG (operation, path, name, one line). Its entry
+// points take the very records the suite's loader hands them, so that a build that checks the type of every call
+// through a pointer finds the types it expects.
+#include "suitebase/Unrar.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,23 +23,6 @@ struct TArchive {
   std::size_t Next = 0;  // the entry the next header gives
 };
 
-struct TOpenData {
-  char* ArcName;
-  unsigned OpenMode;
-  unsigned OpenResult;
-  char* CmtBuf;
-  unsigned CmtBufSize;
-  unsigned CmtSize;
-  unsigned CmtState;
-};
-struct THeader {
-  char ArcName[260];
-  char FileName[260];
-  unsigned Flags, PackSize, UnpSize, HostOS, FileCRC, FileTime, UnpVer, Method, FileAttr;
-  char* CmtBuf;
-  unsigned CmtBufSize, CmtSize, CmtState;
-};
-
 void Log(const std::string& Line) {
   if (const char* File = std::getenv("ZUBQ_UNRAR_LOG")) {
     std::ofstream(File, std::ios::app) << Line << "\n";
@@ -46,7 +33,7 @@ void Log(const std::string& Line) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) void* RAROpenArchive(TOpenData* Data) {
+__attribute__((visibility("default"))) void* RAROpenArchive(Dcapi::TRAROpenArchiveData* Data) {
   std::ifstream In(Data && Data->ArcName ? Data->ArcName : "");
   if (!In) {
     if (Data) {
@@ -75,7 +62,7 @@ __attribute__((visibility("default"))) int RARCloseArchive(void* Handle) {
   return 0;
 }
 
-__attribute__((visibility("default"))) int RARReadHeader(void* Handle, THeader* Header) {
+__attribute__((visibility("default"))) int RARReadHeader(void* Handle, Dcapi::TRARHeaderData* Header) {
   auto* A = static_cast<TArchive*>(Handle);
   if (A->Next >= A->Entries.size()) {
     return 10;  // no more entries
