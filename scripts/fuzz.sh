@@ -51,7 +51,7 @@ export CCACHE_DIR=${ZUBQ_CLANG_CCACHE_DIR:-${HOME:-/tmp}/.cache/ccache-clang}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 if [ "${ZUBQ_FUZZ_WHOLE_TREE:-0}" = 1 ]; then
   # Everything is compiled and linked; the test programs are listed only when CTest runs them, which it does not
-  # here (scripts/sanitized-ctest.sh does, in CI).
+  # here (scripts/sanitized-ctest.sh runs them).
   whole=ON
   build_target=all
   flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -g0" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g0")
