@@ -224,14 +224,14 @@ void RunCommand(const StrStore& Word, StrStore& Command, HWND Foreground) {
 
 }  // namespace
 
-void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& Parts,
+void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& Commands,
                             std::vector<std::string>& Rejected) {
   const std::string Line = CommandLine != nullptr && *CommandLine != 0 ? CommandLine : BRING_TO_FRONT_COMMAND;
   if (Line.size() <= static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
-    Parts.push_back(Line);
+    Commands.push_back(Line);
     return;
   }
-  // Words keep their quotes, so that each part reads as the line did.
+  // Words keep their quotes, so that each command reads as the line did.
   StrStore Rest(Line.c_str());
   std::vector<std::string> Words;
   for (StrStore Word = GetFirstWord(Rest, WORD_TAKE | WORD_QUOTES); Word.length > 0;
@@ -245,13 +245,13 @@ void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& P
     StrStore Switch(Words[0].c_str());
     if (!IsWord(Switch, OPEN_SWITCH) && !IsWord(Switch, VALIDATE_SWITCH)) {
       // A switch with its arguments goes over whole (in pieces) or not at all.
-      (Line.size() <= Longest ? Parts : Rejected).push_back(Line);
+      (Line.size() <= Longest ? Commands : Rejected).push_back(Line);
       return;
     }
     Prefix = Words[0] + " ";
     First = 1;
   }
-  std::string Part;
+  std::string Command;
   for (std::size_t I = First; I < Words.size(); ++I) {
     if (Prefix.size() + Words[I].size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
       // A word too long for one message (a long path) is a command of its own, sent in pieces, in its place.
@@ -259,21 +259,21 @@ void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& P
         Rejected.push_back(Words[I]);
         continue;
       }
-      if (!Part.empty()) {
-        Parts.push_back(Part);
-        Part.clear();
+      if (!Command.empty()) {
+        Commands.push_back(Command);
+        Command.clear();
       }
-      Parts.push_back(Prefix + Words[I]);
+      Commands.push_back(Prefix + Words[I]);
       continue;
     }
-    if (!Part.empty() && Part.size() + 1 + Words[I].size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
-      Parts.push_back(Part);
-      Part.clear();
+    if (!Command.empty() && Command.size() + 1 + Words[I].size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
+      Commands.push_back(Command);
+      Command.clear();
     }
-    Part += Part.empty() ? Prefix + Words[I] : " " + Words[I];
+    Command += Command.empty() ? Prefix + Words[I] : " " + Words[I];
   }
-  if (!Part.empty()) {
-    Parts.push_back(Part);
+  if (!Command.empty()) {
+    Commands.push_back(Command);
   }
 }
 
@@ -283,7 +283,7 @@ std::vector<std::string> RemoteCommandPieces(const std::string& Command, unsigne
   std::snprintf(IdText, sizeof IdText, "%08x", Id);
   std::size_t At = 0;
   for (int N = 0; At < Command.size(); ++N) {
-    const std::string Head = std::string(REMOTE_PART_COMMAND) + " " + IdText + " " + std::to_string(N) + " ";
+    const std::string Head = std::string(REMOTE_PIECE_COMMAND) + " " + IdText + " " + std::to_string(N) + " ";
     const std::size_t Room = static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM) - Head.size();
     const bool Last = Command.size() - At <= Room;
     std::string Piece = Last ? std::string(REMOTE_END_COMMAND) + " " + IdText + " " + std::to_string(N) + " " : Head;
@@ -298,13 +298,13 @@ int SendToRunningInstance(HWND MessageWindow, const char* CommandLine) {
   if (MessageWindow == 0) {
     return HANDOVER_NO_WINDOW;
   }
-  std::vector<std::string> Parts;
+  std::vector<std::string> Commands;
   std::vector<std::string> Rejected;
-  SplitRemoteCommandLine(CommandLine, Parts, Rejected);
-  for (const std::string& Part : Parts) {
-    if (Part.size() <= static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
-      if (!PostCommand(MessageWindow, Part)) {
-        TellHandOverFailed("the running instance did not take it.", Part);
+  SplitRemoteCommandLine(CommandLine, Commands, Rejected);
+  for (const std::string& Command : Commands) {
+    if (Command.size() <= static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
+      if (!PostCommand(MessageWindow, Command)) {
+        TellHandOverFailed("the running instance did not take it.", Command);
       }
       continue;
     }
@@ -312,9 +312,9 @@ int SendToRunningInstance(HWND MessageWindow, const char* CommandLine) {
     timespec Now{};
     ::clock_gettime(CLOCK_REALTIME, &Now);
     const auto Id = static_cast<unsigned>(::getpid()) * 2654435761U ^ static_cast<unsigned>(Now.tv_nsec);
-    for (const std::string& Piece : RemoteCommandPieces(Part, Id)) {
+    for (const std::string& Piece : RemoteCommandPieces(Command, Id)) {
       if (!PostCommand(MessageWindow, Piece)) {
-        TellHandOverFailed("the running instance did not take it.", Part);
+        TellHandOverFailed("the running instance did not take it.", Command);
         break;
       }
     }
@@ -439,7 +439,7 @@ int QueueRemoteCommandAtom(ATOM Atom) {
   }
   std::string Rest;
   const bool Last = AfterCommand(Buffer, REMOTE_END_COMMAND, Rest);
-  if (Last || AfterCommand(Buffer, REMOTE_PART_COMMAND, Rest)) {
+  if (Last || AfterCommand(Buffer, REMOTE_PIECE_COMMAND, Rest)) {
     std::string Whole;
     if (!TakePiece(Rest, Last, Whole)) {
       return 0;

@@ -19,10 +19,10 @@ inline constexpr UINT REMOTE_COMMAND_MESSAGE = 0x8001;
 inline constexpr int REMOTE_COMMAND_MAXIMUM = 255;
 inline constexpr int REMOTE_COMMAND_BUFFER = 1024;
 // A command longer than an atom holds (a path of up to PATH_MAX bytes, say) goes over in pieces:
-// "-CommandPart <id> <n> <text>" and, for the last, "-CommandEnd <id> <n> <text>", where id (eight hexadecimal
+// "-CommandPiece <id> <n> <text>" and, for the last, "-CommandEnd <id> <n> <text>", where id (eight hexadecimal
 // digits) keeps the senders apart and n counts the pieces from 0. The receiver joins the texts in order and queues
 // the whole command at its last piece. A command is at most REMOTE_COMMAND_LONGEST bytes.
-inline constexpr const char REMOTE_PART_COMMAND[] = "-CommandPart";
+inline constexpr const char REMOTE_PIECE_COMMAND[] = "-CommandPiece";
 inline constexpr const char REMOTE_END_COMMAND[] = "-CommandEnd";
 inline constexpr int REMOTE_COMMAND_LONGEST = 16384;
 
@@ -43,15 +43,15 @@ inline constexpr int COMMANDLINE_QUEUED = 1;
 
 // Hands a command line to the running instance's message window: an empty or null line becomes "-BringToFront".
 // A line longer than an atom holds goes over in several commands split between words (a leading "-o" or "-v" is
-// repeated in front of each part); a word too long for a message, and a line that cannot be split so (a switch
-// with its arguments), goes over in pieces (REMOTE_PART_COMMAND). What is longer than REMOTE_COMMAND_LONGEST and a
+// repeated in front of each); a word too long for a message, and a line that cannot be split so (a switch
+// with its arguments), goes over in pieces (REMOTE_PIECE_COMMAND). What is longer than REMOTE_COMMAND_LONGEST and a
 // message that could not be posted are told to the user in a message box. HANDOVER_NO_WINDOW for a null window,
 // else HANDOVER_DONE, whatever went over.
 [[nodiscard]] int SendToRunningInstance(HWND MessageWindow, const char* CommandLine);
 // The commands SendToRunningInstance hands over for a line, in order (each of at most REMOTE_COMMAND_LONGEST
 // bytes; one longer than REMOTE_COMMAND_MAXIMUM goes in pieces); Rejected receives the text of each word or line
 // that cannot go over.
-void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& Parts,
+void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& Commands,
                             std::vector<std::string>& Rejected);
 // The pieces, each at most REMOTE_COMMAND_MAXIMUM bytes, that carry Command under the sender's Id.
 std::vector<std::string> RemoteCommandPieces(const std::string& Command, unsigned Id);

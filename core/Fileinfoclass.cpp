@@ -596,15 +596,15 @@ std::string SafetyCopyName(const std::string& Folder, const std::string& FileNam
   }
   const std::size_t Room =
       static_cast<std::size_t>(Limit) > sizeof(Tail) - 1 ? static_cast<std::size_t>(Limit) - (sizeof(Tail) - 1) : 0;
-  std::string Part = FileName;
-  if (Part.size() > Room) {
+  std::string Kept = FileName;
+  if (Kept.size() > Room) {
     std::size_t Cut = Room;
-    while (Cut > 0 && (static_cast<unsigned char>(Part[Cut]) & 0xC0) == 0x80) {
+    while (Cut > 0 && (static_cast<unsigned char>(Kept[Cut]) & 0xC0) == 0x80) {
       --Cut;  // never half a UTF-8 character
     }
-    Part.resize(Cut);
+    Kept.resize(Cut);
   }
-  return Part + Tail;
+  return Kept + Tail;
 }
 
 // Saves into the file itself, for a file the user may write in a folder that takes no new file. The old content is

@@ -1,5 +1,5 @@
 // Fuzz target: command lines as a second instance or the engine hands them over, one per input line. Each line is
-// split as the hand-over splits it, every part travels through a global atom to the receiving end, and the queue
+// split as the hand-over splits it, every command travels through a global atom to the receiving end, and the queue
 // is then run against a main window that records what it was asked to do.
 #include "core/Commandqueue.h"
 #include "core/Mainwindowservices.h"
@@ -71,7 +71,7 @@ Fixture& Shared() {
 void Receive(const std::string& Text) {
   const ATOM Atom = GlobalAddAtom(Text.c_str());
   if (Atom == 0) {
-    Violation("a part was refused by the atom table", Text);
+    Violation("a command was refused by the atom table", Text);
   }
   (void)QueueRemoteCommandAtom(Atom);  // checked through the queue by the caller
   if (GlobalFindAtom(Text.c_str()) != 0) {
@@ -80,27 +80,27 @@ void Receive(const std::string& Text) {
 }
 
 void HandOver(const std::string& Line, unsigned Sender) {
-  std::vector<std::string> Parts;
+  std::vector<std::string> Commands;
   std::vector<std::string> Rejected;
-  SplitRemoteCommandLine(Line.c_str(), Parts, Rejected);
+  SplitRemoteCommandLine(Line.c_str(), Commands, Rejected);
   StringArrayStore& Queue = prg->volatileState->commandQueue;
-  for (const std::string& Part : Parts) {
-    if (Part.size() > static_cast<std::size_t>(REMOTE_COMMAND_LONGEST) || Part.empty()) {
-      Violation("a part is longer than a command may be", Part);
+  for (const std::string& Command : Commands) {
+    if (Command.size() > static_cast<std::size_t>(REMOTE_COMMAND_LONGEST) || Command.empty()) {
+      Violation("a command is longer than one may be", Command);
     }
     const int Before = Queue.getCount();
-    if (Part.rfind(std::string(REMOTE_PART_COMMAND) + " ", 0) == 0 ||
-        Part.rfind(std::string(REMOTE_END_COMMAND) + " ", 0) == 0) {
-      Receive(Part);  // a piece given as a line: taken as a piece, if well formed
+    if (Command.rfind(std::string(REMOTE_PIECE_COMMAND) + " ", 0) == 0 ||
+        Command.rfind(std::string(REMOTE_END_COMMAND) + " ", 0) == 0) {
+      Receive(Command);  // a piece given as a line: taken as a piece, if well formed
       if (Queue.getCount() > Before + 1) {
-        Violation("one piece queued more than one command", Part);
+        Violation("one piece queued more than one command", Command);
       }
       continue;
     }
-    if (Part.size() <= static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
-      Receive(Part);
+    if (Command.size() <= static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
+      Receive(Command);
     } else {
-      const std::vector<std::string> Pieces = RemoteCommandPieces(Part, Sender);
+      const std::vector<std::string> Pieces = RemoteCommandPieces(Command, Sender);
       for (std::size_t I = 0; I < Pieces.size(); ++I) {
         if (Pieces[I].size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
           Violation("a piece does not fit an atom", Pieces[I]);
@@ -111,8 +111,8 @@ void HandOver(const std::string& Line, unsigned Sender) {
         }
       }
     }
-    if (Queue.getCount() != Before + 1 || std::strcmp(Queue.getString(Before), Part.c_str()) != 0) {
-      Violation("the part was not queued as sent", Part);
+    if (Queue.getCount() != Before + 1 || std::strcmp(Queue.getString(Before), Command.c_str()) != 0) {
+      Violation("the command was not queued as sent", Command);
     }
   }
 }

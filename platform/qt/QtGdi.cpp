@@ -447,11 +447,11 @@ void QtPaintText(QPainter& Painter, HFONT Font, double X, double Y, const std::s
   if (!Glyphs.isEmpty()) {
     Painter.drawGlyphRun(QPointF(0, 0), Run);
   }
-  for (const auto& [Face, Parts] : Other) {
+  for (const auto& [Face, FaceRun] : Other) {
     QGlyphRun R;
     R.setRawFont(F.Fallbacks[static_cast<std::size_t>(Face)]);
-    R.setGlyphIndexes(Parts.first);
-    R.setPositions(Parts.second);
+    R.setGlyphIndexes(FaceRun.first);
+    R.setPositions(FaceRun.second);
     Painter.drawGlyphRun(QPointF(0, 0), R);
   }
   Painter.restore();

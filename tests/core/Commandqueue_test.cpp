@@ -109,8 +109,8 @@ TEST_F(CommandQueueTest, LongDocumentListGoesOverInPartsBetweenWords) {
   EXPECT_EQ(SendToRunningInstance(MessageWindow, Line.c_str()), HANDOVER_DONE);
   Drain();
   EXPECT_GT(Received, 4);
-  for (const std::string& Part : Queued()) {
-    EXPECT_LE(Part.size(), static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM));
+  for (const std::string& Command : Queued()) {
+    EXPECT_LE(Command.size(), static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM));
   }
   EXPECT_EQ(ProcessCommandQueue(&Queue()), 0);
   Strings Opened;
@@ -129,22 +129,22 @@ TEST_F(CommandQueueTest, SplitKeepsTheOpenSwitchAndGivesLongWordsACommandOfTheir
   for (int I = 0; I < 30; ++I) {
     List += " /tmp/document-" + std::to_string(I) + ".html";
   }
-  Strings Parts, Rejected;
-  SplitRemoteCommandLine((List + " " + Long + " /tmp/after.html").c_str(), Parts, Rejected);
-  ASSERT_GT(Parts.size(), 2u);
-  for (const std::string& Part : Parts) {
-    EXPECT_EQ(Part.rfind("-v /", 0), 0u) << Part;
+  Strings Commands, Rejected;
+  SplitRemoteCommandLine((List + " " + Long + " /tmp/after.html").c_str(), Commands, Rejected);
+  ASSERT_GT(Commands.size(), 2u);
+  for (const std::string& Command : Commands) {
+    EXPECT_EQ(Command.rfind("-v /", 0), 0u) << Command;
   }
-  EXPECT_EQ(Parts[Parts.size() - 2], "-v " + Long);
-  EXPECT_EQ(Parts.back(), "-v /tmp/after.html");
+  EXPECT_EQ(Commands[Commands.size() - 2], "-v " + Long);
+  EXPECT_EQ(Commands.back(), "-v /tmp/after.html");
   EXPECT_TRUE(Rejected.empty());
 
-  Parts.clear();
+  Commands.clear();
   const std::string Batch = "-b " + Long;
-  SplitRemoteCommandLine(Batch.c_str(), Parts, Rejected);
-  EXPECT_EQ(Parts, Strings{Batch});
+  SplitRemoteCommandLine(Batch.c_str(), Commands, Rejected);
+  EXPECT_EQ(Commands, Strings{Batch});
   const std::string TooLong = "-b /" + std::string(REMOTE_COMMAND_LONGEST, 'l');
-  SplitRemoteCommandLine(TooLong.c_str(), Parts, Rejected);
+  SplitRemoteCommandLine(TooLong.c_str(), Commands, Rejected);
   EXPECT_EQ(Rejected, Strings{TooLong});
 }
 
