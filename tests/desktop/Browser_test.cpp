@@ -123,6 +123,52 @@ TEST_F(BrowserTest, APageInAFolderThatTheUserMayNotWriteIsPreviewedWithoutAnErro
   fs::permissions(Locked, fs::perms::owner_all, fs::perm_options::add);
 }
 
+// Only the document the preview shows has a copy beside it: making another document current moves the copy to
+// that one's folder and removes the first, and an ordinary exit leaves none.
+TEST_F(BrowserTest, ThePreviewCopyFollowsTheCurrentDocumentAndNoneIsLeftAtTheEnd) {
+  SeedSettings();
+  const std::string First = MakeDocument("green.html", Green);
+  const std::string Second = MakeDocument("other.html", Green);
+  const std::string FirstCopy = Home.Dir + "/docs/~zub_green.html";
+  const std::string SecondCopy = Home.Dir + "/docs/~zub_other.html";
+  const pid_t Pid = Start({First, Second});
+  const TWin Main = WaitForWindow("ZUB Quillon.*other.html", 40s);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(Activate(Main));
+  ShowBrowserPane();
+  ASSERT_TRUE(WaitUntil([&] { return GreenWidth("browser") >= 120; }, 60s)) << "the pane did not show the page";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(SecondCopy); }, 20s)) << "no copy beside the page shown";
+  EXPECT_FALSE(fs::exists(FirstCopy)) << "a copy of a document the preview does not show";
+  // The browser's drawing may have made the desktop's window anew: the main window is the active one now.
+  const TWin Window = ActiveWindow();
+  ASSERT_TRUE(Contains(Title(Window), "/other.html")) << Title(Window);
+  struct TStep {
+    const char* Keys;
+    std::string Shown, Copy, Gone;
+  };
+  for (const TStep& Step : {TStep{"ctrl+shift+Tab", "green.html", FirstCopy, SecondCopy},
+                            TStep{"ctrl+Tab", "other.html", SecondCopy, FirstCopy}}) {
+    // "/" + name: the preview's source tab is named after the copy, which ends in the same name.
+    const auto Shown = [&](const std::string& T) { return Contains(T, "/" + Step.Shown); };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          (void)Activate(Window);
+          Key(Step.Keys);
+          return WaitForTitle(Window, Shown, 5s);
+        },
+        40s))
+        << Title(Window);
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(Step.Copy) && !fs::exists(Step.Gone); }, 20s))
+        << Step.Shown << " current: its copy " << fs::exists(Step.Copy) << ", the other's copy "
+        << fs::exists(Step.Gone);
+  }
+  (void)Activate(Window);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+  EXPECT_FALSE(fs::exists(FirstCopy));
+  EXPECT_FALSE(fs::exists(SecondCopy));
+  EXPECT_TRUE(fs::exists(First) && fs::exists(Second));
+}
+
 // The preview's copy beside its page outlives a killed program, and the next start removes it.
 TEST_F(BrowserTest, AKilledRunsPreviewCopyGoesAtTheNextStart) {
   SeedSettings();

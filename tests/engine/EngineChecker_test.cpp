@@ -301,6 +301,18 @@ TEST_F(EngineChecker, APageReadiedForAheadGetsTheFindingsItWouldUnreadied) {
 // What a very large page took in the worker (its heap, the checker's pool readied for the page, the document's
 // block) is given back once no document has come for a while, and the same page is then checked as before.
 TEST_F(EngineChecker, TheIdleWorkerGivesBackWhatAVeryLargePageTook) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+  constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
+#else
+  constexpr bool AddressSanitizer = false;
+#endif
+  if (AddressSanitizer) {
+    // The sanitizer's allocator holds freed blocks in its quarantine and never returns them at once: the worker's
+    // resident size cannot fall, whatever the worker gives back.
+    GTEST_SKIP() << "resident size is not measurable under AddressSanitizer";
+  }
   // The worker's resident memory now and at its peak, in megabytes.
   auto Resident = [](pid_t Pid, const char* Field) {
     const std::string Status = ReadFile("/proc/" + std::to_string(Pid) + "/status");
