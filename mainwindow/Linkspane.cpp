@@ -228,7 +228,10 @@ void TLinksPane::OpenLinkInEditor(TObject* Sender) {
   StrStore Address(Link->text);
   (void)Address.removeAnchor();
   if (IsAbsolutePath(Address.text)) {
-    // A "+" reads as a blank, unless no such file exists: then it stays a "+".
+    // A query names no part of a file on disk ("page.html?x=1" is the file "page.html", as a browser opens it);
+    // a '?' of the file's own name is written escaped in the address. A "+" reads as a blank, unless no such
+    // file exists: then it stays a "+".
+    (void)Address.removeQuery();
     StrStore Blank(Address);
     (void)Blank.urlDecode(0);
     StrStore Plus(Address);

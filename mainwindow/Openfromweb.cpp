@@ -9,6 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageBox.h"
 
+#include <cctype>
 #include <string>
 
 Z_IMPLEMENT_CLASS_PUBLISHED(TOpenFromWebForm, TForm, TOpenFromWebForm::Publish)
@@ -141,6 +142,22 @@ bool Record(StringArrayStore& List, const std::string& Text, const char* Key) {
   return true;
 }
 
+// Whether an address names its scheme ("http://", "HTTPS://", "ftp://"): a letter, then letters, digits, '+', '-'
+// or '.', then "://". A host that merely begins with "http" ("httpbin.org") names none.
+bool HasScheme(const std::string& Address) {
+  const std::size_t Colon = Address.find("://");
+  if (Colon == std::string::npos || Colon == 0 || !std::isalpha(static_cast<unsigned char>(Address[0]))) {
+    return false;
+  }
+  for (std::size_t I = 1; I < Colon; ++I) {
+    const auto C = static_cast<unsigned char>(Address[I]);
+    if (!std::isalnum(C) && C != '+' && C != '-' && C != '.') {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int LoadOpenFromWebHistories() {
@@ -263,7 +280,7 @@ void TOpenFromWebForm::OKBtnClick(TObject*) {
     Address = Trimmed;
     URLCombo->SetText(Address);
   }
-  if (!SameText(Address.substr(0, 4), "http")) {
+  if (!HasScheme(Address)) {
     Address = "http://" + Address;
     URLCombo->SetText(Address);
   }

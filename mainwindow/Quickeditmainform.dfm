@@ -830,7 +830,7 @@ object ZUBQEForm: TZUBQEForm
           OnClick = ToolsUppercaseClick
         end
         object ToolsStrip: TTBItem
-          Caption = 'Quick S&trip HTML Tags'
+          Caption = 'Quick &Strip HTML Tags'
           OnClick = ToolsStripClick
         end
         object ToolsQuote: TTBItem
@@ -838,7 +838,7 @@ object ZUBQEForm: TZUBQEForm
           OnClick = ToolsQuoteClick
         end
         object ToolsTemplate: TTBItem
-          Caption = 'T&emplate'
+          Caption = '&Template'
           OnClick = ToolsTemplateClick
         end
         object ToolsConvert: TTBItem
@@ -848,7 +848,7 @@ object ZUBQEForm: TZUBQEForm
         object ToolsMenuSep3: TTBSeparatorItem
         end
         object ToolsBatchWizard: TTBItem
-          Caption = '&Batch Wizard...'
+          Caption = '&Batch Wizard'
           OnClick = ToolsBatchWizardClick
         end
         object ToolsToolsOptions: TTBItem

@@ -121,8 +121,13 @@ int TZUBQEForm::BuildReopenMenus(StringArrayStore* List) {
     }
     for (int I = 0; I < Count; ++I) {
       auto* Item = new TTBItem(this);
+      // The caption shows the name as it is: an '&' of the name is no accelerator mark.
       const char* Name = List->getString(I);
-      Item->SetCaption(Name != nullptr ? Name : "");
+      std::string Caption = Name != nullptr ? Name : "";
+      for (std::size_t At = Caption.find('&'); At != std::string::npos; At = Caption.find('&', At + 2)) {
+        Caption.insert(At, 1, '&');
+      }
+      Item->SetCaption(Caption);
       Item->SetTag(I);
       Item->SetOnClick([this](TObject* Sender) { ReopenItemClick(Sender); });
       Menu->Add(Item);

@@ -230,7 +230,8 @@ int TZUBQEForm::SaveFileTabAs(TComponent* Tabs, int Index, fileinfoclass* Docume
     const bool OwnFile = Document->onDisk != 0 && IsSameFile(Document->name.text, Chosen.c_str());
     if (!OwnFile && FileExists(Chosen)) {
       const std::string Question = "File " + Quoted(Chosen) + " already exists. Overwrite?";
-      if (ShowMessageBox(StrStore(Question.c_str()), StrStore("Quillon: File Already Exists"), MSG_QUESTION) != IDYES) {
+      if (ShowMessageBox(StrStore(Question.c_str()), StrStore("Quillon: File Already Exists"),
+                         MSG_QUESTION | MSG_DEFAULT_NO) != IDYES) {
         continue;
       }
     }

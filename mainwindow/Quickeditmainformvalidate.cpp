@@ -220,7 +220,7 @@ void TZUBQEForm::EditUndoLastMajorChangeClick(TObject*) {
   }
   if (Document->text != nullptr && Document->text->Modified) {
     const int Answer = ShowMessageBox(StrStore("You will lose your changes if you undo. Do you still want to undo?"),
-                                      StrStore("Quillon: Undo?"), MSG_QUESTION);
+                                      StrStore("Quillon: Undo?"), MSG_QUESTION | MSG_DEFAULT_NO);
     if (Answer != IDYES) {
       return;
     }

@@ -25,6 +25,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 
+#include <cctype>
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
@@ -136,6 +137,15 @@ int FillTreePage(fileinfoclass* D, int Flags, int Which) {
   (void)ReadResults(D, READ_MESSAGES);
   const int ListIndex = Which == 0 ? CATEGORIES_PLAIN : Which == 1 ? CATEGORIES_STYLE : CATEGORIES_ACCESSIBILITY;
   PointerArrayManager& Categories = D->stringLists[ListIndex];
+  // The category lists hold one spelling of names that differ only in case: a message filed under another
+  // spelling joins that group, as the counts have it, rather than going missing from the tree.
+  const auto GroupKey = [](const char* Text) {
+    std::string Key(Text != nullptr ? Text : "");
+    for (char& C : Key) {
+      C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    }
+    return Key;
+  };
   std::unordered_map<std::string, ZEZTreeNode*> Groups;
   for (int I = 0; I < Categories.getCount(); ++I) {
     auto* Name = static_cast<StrStore*>(Categories.getPointer(I));
@@ -150,7 +160,7 @@ int FillTreePage(fileinfoclass* D, int Flags, int Which) {
     TFontStyles Style = Node->GetFontStyle();
     Style.Include(fsBold);
     Node->SetFontStyle(Style);
-    Groups.emplace(Name->text, Node);  // the first node of a text is the one messages join
+    Groups.emplace(GroupKey(Name->text), Node);  // the first node of a name is the one messages join
   }
   for (int I = 0; I < D->messages.getCount(); ++I) {
     msginfoclass* M = MessageAt(D, I);
@@ -163,7 +173,7 @@ int FillTreePage(fileinfoclass* D, int Flags, int Which) {
     if (!Belongs) {
       continue;
     }
-    const auto It = Groups.find(M->category.text);
+    const auto It = Groups.find(GroupKey(M->category.text));
     if (It == Groups.end()) {
       continue;
     }

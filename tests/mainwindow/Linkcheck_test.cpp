@@ -480,20 +480,27 @@ TEST_F(LinkcheckTest, SelectingALinkShowsItReadably) {
   EXPECT_EQ(Form->Links->AbsoluteLabel->Caption(), Dir + "/a b.html?x=1+2&y=3");
 }
 
-// A local link opens %-decoded, its "+" read as a blank when such a file exists, else kept.
+// A local link opens %-decoded, its "+" read as a blank when such a file exists, else kept; its query and
+// fragment name no part of the file, while an escaped '?' or '#' is the file's own.
 TEST_F(LinkcheckTest, LocalLinksOpenDecodedWithTheirPlusSignsReadAsTheFilesAre) {
   std::ofstream(Dir + "/a b.html") << "<p>blank</p>\n";
   std::ofstream(Dir + "/c++.html") << "<p>plus</p>\n";
+  std::ofstream(Dir + "/d.html") << "<p>query</p>\n";
+  std::ofstream(Dir + "/e?#.html") << "<p>marks</p>\n";
   const std::string Path = Dir + "/plus.html";
   std::ofstream(Path) << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
                          "<html><head><title>t</title></head><body><p>\n"
                          "<a href=\"a+b.html\">1</a> <a href=\"c++.html#x\">2</a> <a href=\"a%20b.html\">3</a>\n"
+                         "<a href=\"d.html?page=2&amp;q=a/b#top\">4</a> <a href=\"e%3F%23.html?x\">5</a>\n"
                          "</p></body></html>\n";
   ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
   const int PageTab = Form->TabIndex(Form->GetEditorTabControl(0));
   Form->ToolsValidateClick(nullptr);
-  const std::pair<const char*, std::string> Cases[] = {
-      {"1", Dir + "/a b.html"}, {"2", Dir + "/c++.html"}, {"3", Dir + "/a b.html"}};
+  const std::pair<const char*, std::string> Cases[] = {{"1", Dir + "/a b.html"},
+                                                       {"2", Dir + "/c++.html"},
+                                                       {"3", Dir + "/a b.html"},
+                                                       {"4", Dir + "/d.html"},
+                                                       {"5", Dir + "/e?#.html"}};
   for (const auto& [Order, Opened] : Cases) {
     SCOPED_TRACE(Order);
     (void)Form->SelectTab(nullptr, PageTab, 0);

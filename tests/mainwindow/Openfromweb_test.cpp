@@ -124,10 +124,21 @@ TEST_F(OpenFromWeb, AnAddressIsTrimmedGivenASchemeStoredAndReturned) {
   Form.reset();
   Open(OPENFROMWEB_OPEN);
   EXPECT_EQ(Form->URLCombo->Text(), "http://example.org/a");
-  // An address with any case of "http" keeps its own scheme.
-  Form->URLCombo->SetText("HTTPS://example.org/b");
-  EXPECT_EQ(PressOK(), mrOk);
-  EXPECT_EQ(Form->URLCombo->Text(), "HTTPS://example.org/b");
+  // An address that names its scheme, in any case, keeps it; one without a scheme gets "http://", also when its
+  // host begins with "http".
+  const std::pair<const char*, const char*> Cases[] = {
+      {"HTTPS://example.org/b", "HTTPS://example.org/b"},
+      {"http://example.org/c", "http://example.org/c"},
+      {"httpbin.org/get", "http://httpbin.org/get"},
+      {"http.example.org", "http://http.example.org"},
+      {"example.org/?next=http://x", "http://example.org/?next=http://x"},
+      {"ftp://example.org/d", "ftp://example.org/d"}};
+  for (const auto& [Typed, Used] : Cases) {
+    SCOPED_TRACE(Typed);
+    Form->URLCombo->SetText(Typed);
+    EXPECT_EQ(PressOK(), mrOk);
+    EXPECT_EQ(Form->URLCombo->Text(), Used);
+  }
 }
 
 TEST_F(OpenFromWeb, AnEmptyAddressIsRefusedAndTheDialogStays) {

@@ -14,6 +14,7 @@
 #include "mainwindow/Structurepane.h"
 
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/Menus.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/RegistryStore.h"
 #include "platform/win/ShlObj.h"
@@ -41,6 +42,135 @@ TEST_F(MainFormTest, EveryNamedComponentAndHandlerResolves) {
 
 // The shell's icon list is made before the layout is read; the Opened list, which the layout makes, must still
 // get it.
+// The commands of the menus, toolbars and popups carry their captions and keys as the window's layout gives them
+// (the Tags menu has its own table); a key of nullptr is not checked, nor is a caption of nullptr.
+TEST_F(MainFormTest, TheCommandsCarryTheirCaptionsAndKeys) {
+  struct Command {
+    const char* Name;
+    const char* Caption;
+    const char* Keys;
+  };
+  const Command Commands[] = {
+      {"FileExit", "E&xit", nullptr},
+      {"ViewRefreshMainWindow", "Refresh Main Window", nullptr},
+      {"FileNew", "&New", nullptr},
+      {"FileOpen", "&Open...", nullptr},
+      {"FileClose", "&Close", nullptr},
+      {"FileCloseAll", "C&lose All", nullptr},
+      {"FileCloseComplete", "Close Co&mplete", nullptr},
+      {"FileSave", "&Save", nullptr},
+      {"EditorPopupSave", "&Save", nullptr},
+      {"FileSaveAs", "Save &As...", nullptr},
+      {"FileSaveAll", "Sa&ve All", nullptr},
+      {"EditorPopupSaveAll", "Sa&ve All", nullptr},
+      {"FileReload", "&Reload", nullptr},
+      {"EditorPopupReload", "&Reload", nullptr},
+      {"ViewNextDocument", "Ne&xt Document", nullptr},
+      {"ViewPreviousDocument", "&Previous Document", nullptr},
+      {"FileOpenFromTheWeb", "Open from the We&b...", nullptr},
+      {"FileOpenFromTheWebBtn", "Open from the Web", nullptr},
+      {"ToolsValidate", "&Validate", "F6"},
+      {"EditorPopupValidate", "&Validate", nullptr},
+      {"ResultsPopupValidateHTML", "&Validate", nullptr},
+      {"ValidateBigBtn", "Validate", nullptr},
+      {"ValidateBtn", "Validate", nullptr},
+      {"ToolsValidateAll", "Validate &All", nullptr},
+      {"OpenedValidateAll", "&Validate All", nullptr},
+      {"ToolsValidateWithBatchWizard", "Validate with Batch &Wizard", "Shift+F6"},
+      {"EditorPopupValidateWithWizard", "Validate with Wi&zard", nullptr},
+      {"ResultsPopupValidateWithWizard", "Validate with Wi&zard", nullptr},
+      {"ToolsValidateAllWithBatchWizard", "Validate All with Batch Wi&zard", nullptr},
+      {"ToolsRevalidateLastDocument", "&Revalidate Last Document", nullptr},
+      {"ToolsBatchWizard", "&Batch Wizard", nullptr},
+      {"ToolsLowercase", "Quick &Lowercase", nullptr},
+      {"ToolsUppercase", "Quick &Uppercase", nullptr},
+      {"ToolsStrip", "Quick &Strip HTML Tags", nullptr},
+      {"ToolsTemplate", "&Template", nullptr},
+      {"ToolsQuote", "Quick &Quote Tool", nullptr},
+      {"ToolsConvert", "&Convert Text File Format...", nullptr},
+      {"EditorPopupLowercase", "Change to &Lowercase", nullptr},
+      {"EditorPopupUppercase", "Change to &Uppercase", nullptr},
+      {"EditUndoLastMajorChange", "Undo Last Major Change/Last Tool", nullptr},
+      {"ResultsListRefresh", "&Refresh View", nullptr},
+      {"ResultsListClear", "&Clear Results", nullptr},
+      {"ResultsPopupCheckLinks", "&Check Links", nullptr},
+      {"ResultsPopupStopCheckingLinks", "&Stop Checking Links", nullptr},
+      {"ResultsPopupNetworkOptions", "&Network Options", nullptr},
+      {"ResultsPopupResetLinkCache", "&Reset Link Cache", nullptr},
+      {"HideLinkInfoPanel", "&Hide Link Information Panel", nullptr},
+      {"ResultsPopupExportLinks", "E&xport Links to Text", nullptr},
+      {"ResultsPopupCopyToClipboard", "Copy &Messages to Clipboard", nullptr},
+      {"ResultsPopupCopyToClipboardInXML", "In &XML Format", nullptr},
+      {"ResultsPopupOptions", "&Options for this Message", nullptr},
+      {"ResultsPopupChangeToError", "&Error", nullptr},
+      {"ResultsPopupChangeToWarning", "&Warning", nullptr},
+      {"ResultsPopupChangeToMessage", "&Message", nullptr},
+      {"ResultsPopupChangeToComment", "&Comment", nullptr},
+      {"ResultsPopupChangeToDefault", "&Default", nullptr},
+      {"ResultsPopupEnableMessage", "&Enable Message", nullptr},
+      {"ResultsPopupDisableMessage", "&Disable Message", nullptr},
+      {"ResultsPopupQuickHelp", "&Quick Help", nullptr},
+      {"ViewResource", nullptr, "Alt+F9"},
+      {"ViewResults", "&Results Window", "F9"},
+      {"ViewFullScreen", "&Full Screen", "F10"},
+      {"ViewSplitView", "S&plit View", "F11"},
+      {"SearchFind", "&Find...", "Ctrl+F"},
+      {"SearchReplace", "&Replace...", "Ctrl+R"},
+      {"SearchFindAgain", "Find &Again", "F3"},
+      {"EditUndo", "&Undo", "Ctrl+Z"},
+      {"EditRedo", "&Redo", "Shift+Ctrl+Z"},
+      {"EditSelectAll", "Select &All", "Ctrl+A"},
+      {"FilePrint", "&Print...", "Ctrl+P"},
+      {"IndentBtn", "Indent", "Shift+Ctrl+I"},
+      {"UnindentBtn", "Unindent", "Shift+Ctrl+U"},
+      {"EditGoToLine", "&Go To Line...", "Ctrl+G"},
+      {"EditorPopupOpenFile", "&Open File", nullptr},
+      {"ViewWebBrowser", "&Web Browser", "F8"},
+      {"ViewRefreshResourceWindow", "Refresh Resource &Window", "F5"},
+      {"OptionsLiveSpell", "Live-Spelling", nullptr},
+      {"ToolsSpellCheck", "&Spell Check", "F7"},
+      {"ToolsSpellCheckAll", "Spell Check A&ll", "Shift+F7"},
+      {"OptionsSpellChecker", "S&pelling Options...", nullptr},
+      {"ViewTagInserter", "&Tag", nullptr},
+      {"ViewCSSInserter", "&CSS", nullptr},
+      {"ViewUserInserter", "&User", nullptr},
+      {"OptionsUserInserterEdit", "&Edit Configuration", nullptr},
+      {"OptionsUserInserterReload", "&Reload Configuration", nullptr},
+      {"HelpContents", "&Help Contents", "F1"},
+      {"HelpBigBtnContents", "&Help Contents", nullptr},
+      {"ToolsHelp", "&Help with Tools", nullptr},
+      {"HelpOnline", "O&nline Help Contents", nullptr},
+      {"HelpAboutZUB", "&About ZUB Quillon...", nullptr},
+      {"HelpCheckVersion", "Check for New Program &Version", nullptr},
+      {"HelpBigBtnCheckVersion", "Check for New Program &Version", nullptr},
+      {"OptionsLoggingEnable", "&Enable Logging", "Alt+F5"},
+      {"ViewValidationLog", "&View Validation Log", nullptr},
+      {"OptionsLoggingView", "&View Log", "Alt+F6"},
+      {"OptionsLoggingDelete", "&Delete Log", "Alt+F7"},
+      {"OptionsValidatorOptions", "&Validator Engine Options...", "Ctrl+F4"},
+      {"ToolsToolsOptions", "Tools &Options...", nullptr},
+      {"OptionsHTMLConfigurationEditor", "C&onfiguration Editor...", nullptr},
+      {"OptionsHTMLConfigExportPrograms", "Export programs to c:\\programexport.xml", nullptr},
+      {"OptionsHTMLConfigImportPrograms", "Import programs from c:\\programexport.xml", nullptr},
+      {"OptionsEditorOptions", "&Editor Options...", "F4"},
+      {"DragDropOptions", "&Drag and Drop Options...", "Ctrl+F3"},
+      {"OptionsSyntaxHighlighting", "&Syntax Highlighting", nullptr},
+      {"SettingsMakeSourceViewer", "Make Source &Viewer in Internet Explorer", nullptr},
+      {"ViewExternalViewer", "View with E&xternal Viewer", "Alt+F8"},
+  };
+  for (const Command& C : Commands) {
+    SCOPED_TRACE(C.Name);
+    auto* Item = dynamic_cast<TTBCustomItem*>(Form->FindComponent(C.Name));
+    ASSERT_NE(Item, nullptr);
+    if (C.Caption != nullptr) {
+      EXPECT_EQ(Item->Caption(), C.Caption);
+    }
+    if (C.Keys != nullptr) {
+      EXPECT_EQ(ShortCutToText(Item->ShortCut()), C.Keys);
+    }
+  }
+}
+
 TEST_F(MainFormTest, TheOpenedListShowsTheShellsSmallIcons) {
   ASSERT_NE(Form->SystemImageList, nullptr);
   EXPECT_EQ(Form->Opened->OpenedListView->SmallImages(), Form->SystemImageList);

@@ -12,6 +12,7 @@
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Documenttabs.h"
 #include "mainwindow/Shellpane.h"
+#include "platform/controls/Menus.h"
 #include "platform/win/MessageBox.h"
 #include "shell/Uptshelllist.h"
 #include "shell/Uptshelllocator.h"
@@ -375,6 +376,11 @@ TEST_F(MainFormFilesTest, TheRecentFilesMenusHoldFifteenEntriesAndCanBeCleared) 
   Harness::RunUntilIdle();
   EXPECT_EQ(std::string(Form->GetCurrentFile()->name.text), Paths[3]);
   EXPECT_EQ(Form->FileOpen->Items(0)->Caption(), Paths[3]);
+
+  // A name with '&' shows as it is, with no accelerator made of it.
+  const std::string Ampersand = MakeFile("R&D.html");
+  ASSERT_EQ(Open(Ampersand), 0);
+  EXPECT_EQ(StripHotkey(Form->FileOpen->Items(0)->Caption()), Ampersand);
 
   Form->FileOpenBtn->Items(16)->Click();
   Harness::RunUntilIdle();

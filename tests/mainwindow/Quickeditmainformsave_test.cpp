@@ -123,6 +123,7 @@ TEST_F(MainFormSaveTest, ANameThatDiffersOnlyInCaseIsAnotherFileAndIsAskedAbout)
   Dialogs.QueueAnswer(IDNO);
   EXPECT_EQ(SaveAs({Lower, CancelDialog}, 2), 1);
   EXPECT_EQ(LastCaption(), "Quillon: File Already Exists");
+  EXPECT_EQ(Dialogs.Shown().back().DefaultButton, IDNO);  // Enter keeps the file that is there
   EXPECT_EQ(Read(Lower), "lower\n");
 }
 

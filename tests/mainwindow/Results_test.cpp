@@ -672,7 +672,7 @@ TEST_F(ResultsTest, StructureClickJumpsAndFlashesTheLine) {
   EXPECT_EQ(Structure->GetLineStyle(Target), 0);
 }
 
-TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseIsLeftOut) {
+TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseJoinsItsGroup) {
   // Character references, the document type and proprietary attributes are filed under categories of their own.
   fileinfoclass* D = OpenText("groups.html",
                               "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
@@ -701,16 +701,31 @@ TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseIsLeftO
   }
   EXPECT_EQ(Groups, D->stringLists[CATEGORIES_PLAIN].getCount());
   ASSERT_GT(Groups, 1);
-  // A message filed under its category spelled in lower case finds no group of its exact text.
+  // A message filed under its category spelled in another case joins the group of that name: no message of the
+  // counts goes missing from the tree.
   const int Before = Nodes->GetCount();
+  msginfoclass* Respelled = nullptr;
+  std::string Group;
   for (msginfoclass* M : Messages(D)) {
     if (M->category.length > 0 && M->kind == 0) {
+      Group = M->category.text;
       M->category = AnsiLowerCase(M->category.text).c_str();
+      Respelled = M;
       break;
     }
   }
+  ASSERT_NE(Respelled, nullptr);
+  ASSERT_NE(Group, Respelled->category.text);
   EXPECT_EQ(FillGroupedMessagesPage(D, SHOW_FORCE), FILL_DONE);
-  EXPECT_EQ(Nodes->GetCount(), Before - 1);
+  EXPECT_EQ(Nodes->GetCount(), Before);
+  ZEZTreeNode* Holder = nullptr;
+  for (ZEZTreeNode* G = Nodes->GetFirstNode(); G != nullptr; G = G->GetNextSibling()) {
+    for (ZEZTreeNode* C = G->GetFirstChild(); C != nullptr; C = C->GetNextSibling()) {
+      Holder = C->Data() == Respelled ? G : Holder;
+    }
+  }
+  ASSERT_NE(Holder, nullptr);
+  EXPECT_EQ(Holder->GetText(), Group);
   EXPECT_EQ(FillGroupedMessagesPage(D, 0), FILL_ALREADY_SHOWN);
 }
 

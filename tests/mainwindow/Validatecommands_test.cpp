@@ -166,6 +166,7 @@ TEST_F(ValidateCommandsTest, QuickToolThenUndoLastMajorChangeAsksWhenChangedAndR
   Dialogs.QueueAnswer(IDNO);
   Form->EditUndoLastMajorChangeClick(nullptr);
   EXPECT_EQ(Boxes("Quillon: Undo?"), 1);
+  EXPECT_EQ(Dialogs.Shown().back().DefaultButton, IDNO);  // Enter keeps the changes
   EXPECT_EQ(Form->GetCurrentFile(), Lowered);
   Dialogs.QueueAnswer(IDYES);
   Form->EditUndoLastMajorChangeClick(nullptr);
@@ -230,6 +231,7 @@ TEST_F(ValidateCommandsTest, UndoThatCannotPlaceTheCopyKeepsBothDocuments) {
   void* Copy = Undo->getPointer(Slot);
   ASSERT_NE(Copy, nullptr);
   Form->PlaceUndoCopy = [](PointerArrayManager*, fileinfoclass*, int) { return PAM_FAILED; };
+  Dialogs.QueueAnswer(IDYES);  // the tool's text is unsaved: undo asks first
   Form->EditUndoLastMajorChangeClick(nullptr);
   Form->PlaceUndoCopy = nullptr;
   ASSERT_EQ(Boxes("ZUB Quillon Error"), 1);
