@@ -1,5 +1,6 @@
 // The code editor control's view: defaults, styles, gutter images, word wrap, conversion, scrolling, caret,
 // source binding, the published form and painting, headless.
+#include "codeeditor/Dccdes.h"
 #include "codeeditor/Dclanguages.h"
 #include "codeeditor/Dcsyntaxparser.h"
 #include "codeeditor/Vuvudi.h"
@@ -286,7 +287,11 @@ TEST_F(VuvudiTest, PublishedFormsListTheirPropertiesInOrder) {
         "SpacesInTab CodeTemplates TemplatesType HideCaret HighlightUrls Version UseGlobalOptions "}) {
     EXPECT_NE(Memos.find(Run), std::string::npos) << Run;
   }
-  EXPECT_EQ(GetPropInfo(Memo, "Version")->PropType->Name, "ZEZVersion");
+  // Every version label of the library has the suite's version type, so that its editor serves them all.
+  for (TClass Class : {ZEZMemo::StaticClass(), TMemoSource::StaticClass(), Dcparser::TDelphiParser::StaticClass(),
+                       Dccdes::TStringsCodeDesigner::StaticClass()}) {
+    EXPECT_EQ(GetPropInfo(Class, "Version")->PropType->Name, "ZEZVersion") << Class->ClassName();
+  }
   EXPECT_FALSE(IsStoredProp(Memo, "Version"));
   EXPECT_FALSE(IsStoredProp(Memo->SpecialSymbols(), "EOLString"));
   for (const char* Name : {"SyntaxParser", "CodeTemplates", "TemplatesType"}) {
