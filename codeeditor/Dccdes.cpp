@@ -3,6 +3,7 @@
 #include "codeeditor/Dccdes.h"
 
 #include "codeeditor/Dccdesdelphi.h"
+#include "suitebase/Dcvcllib.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/UnitInit.h"
@@ -29,7 +30,9 @@ TStringsCodeDesigner::~TStringsCodeDesigner() = default;
 void TStringsCodeDesigner::Publish(TMetaClass& Meta) {
   TPublisher<TStringsCodeDesigner> P(Meta);
   P.Property("PropName", &TStringsCodeDesigner::PropName, &TStringsCodeDesigner::SetPropName);
-  P.Property("Version", &TStringsCodeDesigner::Version, &TStringsCodeDesigner::SetVersion).Stored(false);
+  P.Property("Version", &TStringsCodeDesigner::Version, &TStringsCodeDesigner::SetVersion)
+      .Type(Dcvcllib::TypeInfoVersion())
+      .Stored(false);
   P.Property("OnGetMethodCode", &TStringsCodeDesigner::OnGetMethodCode, &TStringsCodeDesigner::SetOnGetMethodCode);
 }
 

@@ -2,6 +2,7 @@
 // parser.
 #include "codeeditor/Dcparser.h"
 
+#include "suitebase/Dcvcllib.h"
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -48,7 +49,9 @@ TCustomDCParser::~TCustomDCParser() {
 void TCustomDCParser::Publish(TMetaClass& Meta) {
   TPublisher<TCustomDCParser> P(Meta);
   P.Property("OnGetColorData", &TCustomDCParser::OnGetColorData, &TCustomDCParser::SetOnGetColorData);
-  P.Property("Version", &TCustomDCParser::Version, &TCustomDCParser::SetVersion).Stored(false);
+  P.Property("Version", &TCustomDCParser::Version, &TCustomDCParser::SetVersion)
+      .Type(Dcvcllib::TypeInfoVersion())
+      .Stored(false);
 }
 
 TCollectionItemClass TCustomDCParser::GetTokenDataClass() { return TTokenData::StaticClass(); }

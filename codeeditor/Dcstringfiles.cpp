@@ -869,8 +869,14 @@ void PublishCommon(TPublisher<T>& P) {
 void TMemoSource::Publish(TMetaClass& Meta) {
   using T = TMemoSource;
   TPublisher<T> P(Meta);
-  PublishCommon(P);
+  P.Property("Options", &T::Options, &T::SetOptions);
+  P.Property("SyntaxParser", &T::SyntaxParser, &T::SetSyntaxParser);
+  P.Property("TabStops", &T::TabStops, &T::SetTabStops);
+  P.Property("Delimeters", &T::Delimeters, &T::SetDelimeters);
   P.Property("Lines", &T::Lines, &T::SetLines);
+  P.Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
+  P.Property("BlockIndent", &T::BlockIndent, &T::SetBlockIndent).Default(1);
+  P.Property("SpacesInTab", &T::SpacesInTab, &T::SetSpacesInTab).Default(8);
   P.Property("CodeTemplates", &T::CodeTemplates, &T::SetCodeTemplates);
   P.Property("TemplatesType", &T::TemplatesType, &T::SetTemplatesType);
   P.Property("HighlightUrls", &T::HighlightUrls, &T::SetHighLightUrls).Default(false);
@@ -878,6 +884,12 @@ void TMemoSource::Publish(TMetaClass& Meta) {
   P.Property("OutFormat", &T::GetOutFormat, &T::SetOutFormat).Default(ofWindows);
   P.Property("AllowUndo", &T::AllowUndo, &T::SetAllowUndo).Default(true);
   P.Property("UndoLimit", &T::UndoLimit, &T::SetUndoLimit).Default(0);
+  P.Property("OnGetBackupName", &T::OnGetBackupName, &T::OnGetBackupName);
+  P.Property("OnGetSelectionType", &T::OnGetSelectionType, &T::OnGetSelectionType);
+  P.Property("OnSearchException", &T::OnSearchException, &T::OnSearchException);
+  P.Property("OnPasteFromClipboard", &T::OnPasteFromClipboard, &T::OnPasteFromClipboard);
+  P.Property("OnCreateDialog", &T::OnCreateDialog, &T::OnCreateDialog);
+  P.Property("UseGlobalOptions", &T::UseGlobalOptions, &T::SetUseGlobalOptions).Default(false);
 }
 
 void TClipBoardSource::Publish(TMetaClass& Meta) {

@@ -2,6 +2,7 @@
 #include "codeeditor/Dcstring.h"
 #include "codeeditor/Searrepldlg.h"
 
+#include "suitebase/Dcvcllib.h"
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -46,7 +47,9 @@ TCustomMemoSource* MemoSourceByName(const std::string& Name) {
 
 void TCustomMemoSource::Publish(TMetaClass& Meta) {
   TPublisher<TCustomMemoSource> P(Meta);
-  P.Property("Version", &TCustomMemoSource::FVersion, &TCustomMemoSource::FVersion).Stored(false);
+  P.Property("Version", &TCustomMemoSource::FVersion, &TCustomMemoSource::FVersion)
+      .Type(Dcvcllib::TypeInfoVersion())
+      .Stored(false);
 }
 
 TCustomMemoSource::TCustomMemoSource(TComponent* AOwner) : TComponent(AOwner) {

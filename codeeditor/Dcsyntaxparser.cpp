@@ -70,6 +70,7 @@ void TSyntaxParser::Publish(TMetaClass& Meta) {
   P.Property("DefaultAttr", &TSyntaxParser::DefaultAttr, &TSyntaxParser::SetDefaultAttr);
   P.Property("UseGlobalOptions", &TSyntaxParser::GetUseGlobalOptions, &TSyntaxParser::SetUseGlobalOptions)
       .Default(false);
+  P.Property("OnGetToken", &TSyntaxParser::OnGetToken, &TSyntaxParser::OnGetToken);
 }
 
 void TSyntaxParser::Loaded() {

@@ -8,6 +8,7 @@
 #include "platform/win/Cursors.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Messages.h"
+#include "suitebase/Dcvcllib.h"
 
 #include <algorithm>
 
@@ -629,9 +630,13 @@ void TCustomVUVudi::SetTextStyles(TTextStyles* Value) {
 
 void TCustomVUVudi::SetUseGlobalOptions(bool Value) {
   if (Value != FUseGlobalOptions) {
-    FUseGlobalOptions = Value;
     if (Value) {
       LoadGlobalOptions();
+    }
+    FUseGlobalOptions = Value;
+    // The private source follows the global text options with it; an attached source keeps its own setting.
+    if (FMemoSource == nullptr) {
+      FPrivateSource->SetUseGlobalOptions(Value);
     }
   }
 }
@@ -949,6 +954,7 @@ void ZEZMemo::Publish(TMetaClass& Meta) {
   P.Property("StringsOptions", &C::SrcStringsOptions, &C::SetSrcStringsOptions)
       .NoDefault()
       .Stored(&C::SourcePropsStored);
+  P.Property("SyntaxParser", &C::SrcSyntaxParser, &C::SetSrcSyntaxParser).Stored(&C::SourcePropsStored);
   P.Property("TabStops", &C::SrcTabStops, &C::SetSrcTabStops).Stored(&C::SourcePropsStored);
   P.Property("Delimeters", &C::SrcDelimeters, &C::SetSrcDelimeters).Stored(&C::SourcePropsStored);
   P.Property("KeyMapping", &C::KeyMappingName, &C::SetKeyMappingName);
@@ -981,6 +987,7 @@ void ZEZMemo::Publish(TMetaClass& Meta) {
   P.Property("BlockOption", &C::BlockOption, &C::SetBlockOption).Default(bkBoth).Stored(&C::SourcePropsStored);
   P.Property("WordWrap", &C::WordWrap, &C::SetWordWrap).Default(false);
   P.Property("OutFormat", &C::SrcOutFormat, &C::SetSrcOutFormat).Default(ofWindows).Stored(&C::SourcePropsStored);
+  P.Property("Background", &C::GetBackground, &C::SetBackground);
   P.Property("BkgndOption", &C::BkgndOption, &C::SetBkgndOption).NoDefault();
   P.Property("MemoBackground", &C::MemoBackground, &C::SetMemoBackground);
   P.Property("GutterBackground", &C::GutterBackground, &C::SetGutterBackground);
@@ -1002,10 +1009,13 @@ void ZEZMemo::Publish(TMetaClass& Meta) {
   P.Property("UsePrinterFont", &C::UsePrinterFont, &C::UsePrinterFont).NoDefault();
   P.Property("BlockIndent", &C::SrcBlockIndent, &C::SetSrcBlockIndent).NoDefault().Stored(&C::SourcePropsStored);
   P.Property("SpacesInTab", &C::SrcSpacesInTab, &C::SetSrcSpacesInTab).NoDefault().Stored(&C::SourcePropsStored);
+  P.Property("CodeTemplates", &C::SrcCodeTemplates, &C::SetSrcCodeTemplates).Stored(&C::SourcePropsStored);
+  P.Property("TemplatesType", &C::SrcTemplatesType, &C::SetSrcTemplatesType).Stored(&C::SourcePropsStored);
   P.Property("HideCaret", &C::HideCaret, &C::SetHideCaret).NoDefault();
   P.Property("HighlightUrls", &C::SrcHighlightUrls, &C::SetSrcHighlightUrls)
       .Default(false)
       .Stored(&C::SourcePropsStored);
+  P.Property("Version", &C::Version, &C::SetVersion).Stored(false).Type(Dcvcllib::TypeInfoVersion());
   P.Property("UseGlobalOptions", &C::UseGlobalOptions, &C::SetUseGlobalOptions).NoDefault();
   P.Property("OnChange", &C::OnChange, &C::OnChange);
   P.Property("OnSelectionChange", &C::OnSelectionChange, &C::OnSelectionChange);

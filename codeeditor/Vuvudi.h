@@ -278,6 +278,8 @@ public:
   Integer BookmarkIndex() const { return FBookmarkIndex; }
   void SetBookmarkIndex(Integer Value);
   void FreeResources() {}
+  // A handler the application keeps with the image (the control's gutter clicks go to OnClickGutter).
+  TNotifyEvent OnClick;
 
 private:
   std::unique_ptr<TBitmap> FGlyph;
@@ -492,6 +494,7 @@ public:
   bool PlainText() const { return FClipboardType == cbNormal; }
   void SetPlainText(bool V) { SetClipboardType(V ? cbNormal : cbRtf); }
   const std::string& Version() const { return FVersion; }
+  void SetVersion(const std::string& Value) { (void)Value; }  // a design-time label; it never changes
 
   // The source's properties, forwarded (stored only without a MemoSource).
   Dcstring::TStringsOptions SrcStringsOptions() const { return GetSource()->Options(); }
@@ -510,6 +513,12 @@ public:
   void SetSrcBlockIndent(Integer V) { GetSource()->SetBlockIndent(V); }
   Integer SrcSpacesInTab() const { return GetSource()->SpacesInTab(); }
   void SetSrcSpacesInTab(Integer V) { GetSource()->SetSpacesInTab(V); }
+  Dorazori::TSimpleParser* SrcSyntaxParser() const { return GetSource()->SyntaxParser(); }
+  void SetSrcSyntaxParser(Dorazori::TSimpleParser* V) { GetSource()->SetSyntaxParser(V); }
+  Dcstring::TMemoCodeTemplates* SrcCodeTemplates() const { return GetSource()->CodeTemplates(); }
+  void SetSrcCodeTemplates(Dcstring::TMemoCodeTemplates* V) { GetSource()->SetCodeTemplates(V); }
+  std::string SrcTemplatesType() const { return GetSource()->TemplatesType(); }
+  void SetSrcTemplatesType(const std::string& V) { GetSource()->SetTemplatesType(V); }
   bool SrcHighlightUrls() const { return GetSource()->HighlightUrls(); }
   void SetSrcHighlightUrls(bool V) { GetSource()->SetHighLightUrls(V); }
   std::string KeyMappingName() const { return KeyMapping(); }
@@ -1112,6 +1121,16 @@ public:
   // CM_LOADCOLORSTYLES and CM_SAVECOLORSTYLES load and save the text styles through the colour-style file
   // dialogs; the message's result is 1 when a file was read or written.
   void Dispatch(TMessage& Message) override;
+  // The value setters store a new value and tell the controls (Update); the fields may be written directly when
+  // Changed follows.
+  void SetMarginPos(Integer Value);
+  void SetGutterWidth(Integer Value);
+  void SetOptions(TMemoOptions Value);
+  void SetKeyMapping(const std::string& Value);
+  void SetColor(TColor Value);
+  void SetUseMonoFont(bool Value);
+  void SetReadOnlyColor(TColor Value);
+  void SetColorSchema(const std::string& Value);
   Integer MarginPos = 80;
   Integer GutterWidth = 32;
   TMemoOptions Options{moDrawMargin, moDrawGutter, moThumbTracking, moColorSyntax};

@@ -31,6 +31,18 @@ TMemoFont::TMemoFont(TPersistent* AOwner) : FOwner(AOwner) {
   SetColor(clBlack);
 }
 
+namespace {
+// The appearance pens are at most 2 pixels wide: a wider pen is narrowed to 2, and true says so (the narrowing
+// calls the pen's change handler once more).
+bool LimitPenWidth(TPen* Pen) {
+  if (Pen->Width() > 2) {
+    Pen->SetWidth(2);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 // --- line separator -------------------------------------------------------------------------------------------
 
 TLineSeparator::TLineSeparator(TCustomVUVudi* AMemo) : FMemo(AMemo), FPen(std::make_unique<TPen>()) {
@@ -47,8 +59,8 @@ void TLineSeparator::Publish(TMetaClass& Meta) {
 
 void TLineSeparator::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TLineSeparator*>(Source)) {
-    FPen->Assign(S->Pen());
     SetOptions(S->Options());
+    SetPen(S->Pen());
     return;
   }
   TPersistent::Assign(Source);
@@ -62,6 +74,9 @@ void TLineSeparator::SetOptions(TSeparatorOptions Value) {
 }
 
 void TLineSeparator::Changed(TObject*) {
+  if (LimitPenWidth(FPen.get())) {
+    return;  // the narrower width calls again
+  }
   if (FMemo) {
     FMemo->Invalidate();
   }
@@ -91,10 +106,10 @@ void TLineHighlight::Publish(TMetaClass& Meta) {
 
 void TLineHighlight::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TLineHighlight*>(Source)) {
+    // The shape stays the target's own.
+    SetVisible(S->Visible());
     FPen->Assign(S->Pen());
     FBrush->Assign(S->Brush());
-    SetShape(S->Shape());
-    SetVisible(S->Visible());
     return;
   }
   TPersistent::Assign(Source);
@@ -115,6 +130,9 @@ void TLineHighlight::SetShape(TShapeHighlightType Value) {
 }
 
 void TLineHighlight::Changed(TObject*) {
+  if (LimitPenWidth(FPen.get())) {
+    return;  // the narrower width calls again
+  }
   if (FMemo) {
     FMemo->Invalidate();
   }
@@ -126,6 +144,9 @@ TSpecialSymbols::TSpecialSymbols(TCustomVUVudi* AMemo) : FMemo(AMemo), FEOLStrin
 
 void TSpecialSymbols::Publish(TMetaClass& Meta) {
   TPublisher<TSpecialSymbols> P(Meta);
+  // The two strings travel as the binary properties below, so they are never written as strings.
+  P.Property("EOLString", &TSpecialSymbols::EOLString, &TSpecialSymbols::SetEOLString).Stored(false);
+  P.Property("EOFString", &TSpecialSymbols::EOFString, &TSpecialSymbols::SetEOFString).Stored(false);
   P.Property("SpaceChar", &TSpecialSymbols::SpaceChar, &TSpecialSymbols::SetSpaceChar).Default(char(0));
   P.Property("TabChar", &TSpecialSymbols::TabChar, &TSpecialSymbols::SetTabChar).Default(char(0));
 }
@@ -585,6 +606,7 @@ void TGutterImage::Publish(TMetaClass& Meta) {
   TPublisher<TGutterImage> P(Meta);
   P.Property("Name", &TGutterImage::Name, &TGutterImage::SetName);
   P.Property("Glyph", &TGutterImage::Glyph, &TGutterImage::SetGlyph);
+  P.Property("OnClick", &TGutterImage::OnClick, &TGutterImage::OnClick);
   P.Property("BookmarkIndex", &TGutterImage::BookmarkIndex, &TGutterImage::SetBookmarkIndex).Default(-1);
 }
 
@@ -690,9 +712,13 @@ TMemoEnvOptions::TMemoEnvOptions()
   FTextStyles->SetDefaultStyles();
   const TNotifyEvent NeedUpdate = [this](TObject* Sender) { OnNeedUpdate(Sender); };
   FGutterBrush->OnChange = NeedUpdate;
-  FMarginPen->OnChange = NeedUpdate;
-  FLineSeparator->Pen()->OnChange = NeedUpdate;
-  FLineHighlight->Pen()->OnChange = NeedUpdate;
+  for (TPen* Pen : {FMarginPen.get(), FLineSeparator->Pen(), FLineHighlight->Pen()}) {
+    Pen->OnChange = [this, Pen](TObject* Sender) {
+      if (!LimitPenWidth(Pen)) {
+        OnNeedUpdate(Sender);
+      }
+    };
+  }
   FLineHighlight->Brush()->OnChange = NeedUpdate;
   FFont->OnChange = NeedUpdate;
   FTextStyles->OnChange = NeedUpdate;
@@ -713,6 +739,26 @@ void TMemoEnvOptions::Update() {
     Changed();
   }
 }
+
+namespace {
+// Stores a new value and tells the controls.
+template <class V>
+void StoreAndUpdate(TMemoEnvOptions& Options, V& Field, const V& Value) {
+  if (!(Field == Value)) {
+    Field = Value;
+    Options.Update();
+  }
+}
+}  // namespace
+
+void TMemoEnvOptions::SetMarginPos(Integer Value) { StoreAndUpdate(*this, MarginPos, Value); }
+void TMemoEnvOptions::SetGutterWidth(Integer Value) { StoreAndUpdate(*this, GutterWidth, Value); }
+void TMemoEnvOptions::SetOptions(TMemoOptions Value) { StoreAndUpdate(*this, Options, Value); }
+void TMemoEnvOptions::SetKeyMapping(const std::string& Value) { StoreAndUpdate(*this, KeyMapping, Value); }
+void TMemoEnvOptions::SetColor(TColor Value) { StoreAndUpdate(*this, Color, Value); }
+void TMemoEnvOptions::SetUseMonoFont(bool Value) { StoreAndUpdate(*this, UseMonoFont, Value); }
+void TMemoEnvOptions::SetReadOnlyColor(TColor Value) { StoreAndUpdate(*this, ReadOnlyColor, Value); }
+void TMemoEnvOptions::SetColorSchema(const std::string& Value) { StoreAndUpdate(*this, ColorSchema, Value); }
 
 void TMemoEnvOptions::OnNeedUpdate(TObject* Sender) {
   (void)Sender;
@@ -738,23 +784,23 @@ void TMemoEnvOptions::cmSaveColorStyles(TMessage& Message) { Message.Result = FT
 
 void TMemoEnvOptions::Publish(TMetaClass& Meta) {
   TPublisher<TMemoEnvOptions> P(Meta);
-  P.Property("MarginPos", &TMemoEnvOptions::MarginPos, &TMemoEnvOptions::MarginPos).NoDefault();
-  P.Property("GutterWidth", &TMemoEnvOptions::GutterWidth, &TMemoEnvOptions::GutterWidth).NoDefault();
-  P.Property("Options", &TMemoEnvOptions::Options, &TMemoEnvOptions::Options).NoDefault();
-  P.Property("KeyMapping", &TMemoEnvOptions::KeyMapping, &TMemoEnvOptions::KeyMapping);
+  P.Property("Options", &TMemoEnvOptions::Options, &TMemoEnvOptions::SetOptions).NoDefault();
+  P.Property("KeyMapping", &TMemoEnvOptions::KeyMapping, &TMemoEnvOptions::SetKeyMapping);
+  P.Property("MarginPos", &TMemoEnvOptions::MarginPos, &TMemoEnvOptions::SetMarginPos).NoDefault();
+  P.Property("GutterWidth", &TMemoEnvOptions::GutterWidth, &TMemoEnvOptions::SetGutterWidth).NoDefault();
   P.Property("GutterBrush", &TMemoEnvOptions::GutterBrush, &TMemoEnvOptions::SetGutterBrush);
   P.Property("MarginPen", &TMemoEnvOptions::MarginPen, &TMemoEnvOptions::SetMarginPen);
   P.Property("LineSeparator", &TMemoEnvOptions::LineSeparator, &TMemoEnvOptions::SetLineSeparator);
   P.Property("LineHighlight", &TMemoEnvOptions::LineHighlight, &TMemoEnvOptions::SetLineHighlight);
   P.Property("Font", &TMemoEnvOptions::Font, &TMemoEnvOptions::SetFont);
-  P.Property("Color", &TMemoEnvOptions::Color, &TMemoEnvOptions::Color).NoDefault().Type(TypeInfoColor());
   P.Property("TextStyles", &TMemoEnvOptions::TextStyles, &TMemoEnvOptions::SetTextStyles);
-  P.Property("UseMonoFont", &TMemoEnvOptions::UseMonoFont, &TMemoEnvOptions::UseMonoFont).Default(true);
-  P.Property("ReadOnlyColor", &TMemoEnvOptions::ReadOnlyColor, &TMemoEnvOptions::ReadOnlyColor)
+  P.Property("Color", &TMemoEnvOptions::Color, &TMemoEnvOptions::SetColor).NoDefault().Type(TypeInfoColor());
+  P.Property("UseMonoFont", &TMemoEnvOptions::UseMonoFont, &TMemoEnvOptions::SetUseMonoFont).Default(true);
+  P.Property("ReadOnlyColor", &TMemoEnvOptions::ReadOnlyColor, &TMemoEnvOptions::SetReadOnlyColor)
       .NoDefault()
       .Type(TypeInfoColor());
   P.Property("SpecialSymbols", &TMemoEnvOptions::SpecialSymbols, &TMemoEnvOptions::SetSpecialSymbols);
-  P.Property("ColorSchema", &TMemoEnvOptions::ColorSchema, &TMemoEnvOptions::ColorSchema);
+  P.Property("ColorSchema", &TMemoEnvOptions::ColorSchema, &TMemoEnvOptions::SetColorSchema);
 }
 
 void TMemoEnvOptions::Assign(TPersistent* Source) {

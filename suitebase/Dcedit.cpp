@@ -1,5 +1,6 @@
 // The drop-down edit frame, its simple inner editor, its drop-down list and its buttons.
 #include "suitebase/Dcedit.h"
+#include "suitebase/Smallhelpers.h"
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/controls/Forms.h"
@@ -405,6 +406,8 @@ void TPopupListBox::Close(bool Accept) {
   }
 }
 
+void TPopupListBox::ResetItemHeight() { SetItemHeight(std::max(Dccommon::GetMaxFontHeight(Font()) + 1, 9)); }
+
 void TPopupListBox::KeyDown(Word& Key, TShiftState Shift) {
   ZEZListBox::KeyDown(Key, Shift);
   if ((Key == VK_RETURN || Key == VK_ESCAPE) && Shift.Empty()) {
@@ -456,6 +459,20 @@ void TPopupListBox::Dispatch(TMessage& Message) {
       Message.Result = 1;
       return;
     }
+    case CM_WANTSPECIALKEY:
+      if (Message.WParam == VK_ESCAPE) {
+        Message.Result = 1;
+        return;
+      }
+      ZEZListBox::Dispatch(Message);
+      return;
+    case CM_FONTCHANGED:
+      ZEZListBox::Dispatch(Message);
+      ResetItemHeight();
+      if (HandleAllocated()) {
+        RecreateWnd();
+      }
+      return;
     case CN_COMMAND:
       ZEZListBox::Dispatch(Message);
       if (HIWORD(Message.WParam) == LBN_SELCHANGE) {

@@ -113,6 +113,8 @@ public:
   virtual void Close(bool Accept);
   virtual void BuildList() {}
   void AdjustHeight();
+  // The item height the font needs: its text height + 1, at least 9.
+  void ResetItemHeight();
   static void Publish(TMetaClass& Meta);
 
 protected:

@@ -36,15 +36,15 @@ Z_IMPLEMENT_CLASS_PUBLISHED(TPopupColorBox, TPopupListBox, TPopupColorBox::Publi
 // Items comes published from the popup list.
 void TPopupColorBox::Publish(TMetaClass& Meta) {
   TPublisher<TPopupColorBox> P(Meta);
-  P.Property("DisplayNames", &TPopupColorBox::DisplayNames, &TPopupColorBox::DisplayNames).Default(true);
+  P.Property("DisplayNames", &TPopupColorBox::DisplayNames, &TPopupColorBox::SetDisplayNames).Default(true);
 }
 void TPopupPenBox::Publish(TMetaClass& Meta) {
   TPublisher<TPopupPenBox> P(Meta);
-  P.Property("DisplayNames", &TPopupPenBox::DisplayNames, &TPopupPenBox::DisplayNames).Default(false);
+  P.Property("DisplayNames", &TPopupPenBox::DisplayNames, &TPopupPenBox::SetDisplayNames).Default(false);
 }
 void TPopupBrushBox::Publish(TMetaClass& Meta) {
   TPublisher<TPopupBrushBox> P(Meta);
-  P.Property("DisplayNames", &TPopupBrushBox::DisplayNames, &TPopupBrushBox::DisplayNames).Default(true);
+  P.Property("DisplayNames", &TPopupBrushBox::DisplayNames, &TPopupBrushBox::SetDisplayNames).Default(true);
 }
 Z_IMPLEMENT_CLASS_PUBLISHED(ZEZColorEdit, TCustomDCEdit, ZEZColorEdit::Publish)
 

@@ -76,6 +76,15 @@ public:
   virtual UINT GetWinStyle() const { return DFCS_BUTTONCHECK; }
   bool Cute = false;
   bool Scaled = false;
+  // Store and repaint.
+  void SetCute(bool Value) {
+    Cute = Value;
+    Invalidate();
+  }
+  void SetScaled(bool Value) {
+    Scaled = Value;
+    Invalidate();
+  }
   bool Inverted = false;
   bool ClickAnywhere = false;
 
@@ -107,6 +116,11 @@ class TPopupColorBox : public TPopupListBox {
 public:
   explicit TPopupColorBox(TComponent* AOwner);
   static void Publish(TMetaClass& Meta);
+  // Stores and repaints.
+  void SetDisplayNames(bool Value) {
+    DisplayNames = Value;
+    Invalidate();
+  }
   void BuildList() override;
   bool DisplayNames = true;
 
@@ -165,6 +179,11 @@ class TPopupPenBox : public TPopupListBox {
 public:
   explicit TPopupPenBox(TComponent* AOwner);
   static void Publish(TMetaClass& Meta);
+  // Stores and repaints.
+  void SetDisplayNames(bool Value) {
+    DisplayNames = Value;
+    Invalidate();
+  }
   void BuildList() override;
   bool DisplayNames = false;
 
@@ -178,6 +197,11 @@ class TPopupBrushBox : public TPopupListBox {
 public:
   explicit TPopupBrushBox(TComponent* AOwner);
   static void Publish(TMetaClass& Meta);
+  // Stores and repaints.
+  void SetDisplayNames(bool Value) {
+    DisplayNames = Value;
+    Invalidate();
+  }
   void BuildList() override;
   void Dispatch(TMessage& Message) override;
   bool DisplayNames = true;

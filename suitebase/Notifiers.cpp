@@ -1,5 +1,6 @@
 // Notifier lists, the global broadcast, the IDE update bracket and the activation notifiers.
 #include "suitebase/Notifiers.h"
+#include "suitebase/Dcvcllib.h"
 
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/rtl/UnitInit.h"
@@ -184,7 +185,7 @@ void NotifyDestroyObjects(TList* List) {
 void TActiveNotifier::Publish(TMetaClass& Meta) {
   TPublisher<TActiveNotifier> P(Meta);
   P.Property("OnActiveChanged", &TActiveNotifier::OnActiveChanged, &TActiveNotifier::SetOnActiveChanged);
-  P.Property("Version", &TActiveNotifier::Version, &TActiveNotifier::SetVersion);
+  P.Property("Version", &TActiveNotifier::Version, &TActiveNotifier::SetVersion).Type(Dcvcllib::TypeInfoVersion());
 }
 
 void TIDEActiveNotifier::HookProc(const CWPRETSTRUCT& Info) {

@@ -22,10 +22,12 @@ namespace {
 inline constexpr const char* OptionsParam = "Environment.Options";
 inline constexpr Integer OptionsMarker = 123;
 
-// The global instances by class name (ASCII case ignored), in the order they were made.
+// The global instances by class name (ASCII case ignored), in the order they were made. The list itself is never
+// destroyed: a program that ends without finalizing its units (a tool, a test's short-lived process) still holds
+// its option groups through it at exit, and a group freed late by a static destructor still finds its entry.
 std::vector<std::pair<std::string, TOptionExt*>>& Globals() {
-  static std::vector<std::pair<std::string, TOptionExt*>> List;
-  return List;
+  static auto* List = new std::vector<std::pair<std::string, TOptionExt*>>;
+  return *List;
 }
 
 std::vector<TInitProc>& Initializers() {

@@ -1,6 +1,8 @@
 // The code editor control's view: defaults, styles, gutter images, word wrap, conversion, scrolling, caret,
 // source binding, the published form and painting, headless.
+#include "codeeditor/Dccdes.h"
 #include "codeeditor/Dclanguages.h"
+#include "codeeditor/Dcsyntaxparser.h"
 #include "codeeditor/Vuvudi.h"
 #include "suitebase/Dorazori.h"
 #include "platform/classes/ClassRegistry.h"
@@ -213,7 +215,17 @@ TEST(VuvudiGlobal, RemoveExtraStylesLeavesSeventeenAndEnumListsThem) {
 }
 
 TEST_F(VuvudiTest, PropertyLimitsHold) {
-  Memo->MarginPen()->SetWidth(5);
+  // Every appearance pen, the control's and the global options' alike, is at most 2 pixels wide.
+  TMemoEnvOptions* G = GlobalMemoOptions();
+  for (TPen* Pen : {Memo->MarginPen(), Memo->LineSeparator()->Pen(), Memo->LineHighlight()->Pen(), G->MarginPen(),
+                    G->LineSeparator()->Pen(), G->LineHighlight()->Pen()}) {
+    Pen->SetWidth(5);
+    EXPECT_EQ(Pen->Width(), 2);
+    Pen->SetWidth(1);
+  }
+  TPen Wide;
+  Wide.SetWidth(4);
+  Memo->SetMarginPen(&Wide);
   EXPECT_EQ(Memo->MarginPen()->Width(), 2);
   const struct { Integer Value, Expected; } Horz[] = {{39, 512}, {10000, 512}, {40, 40}, {9999, 9999}};
   for (const auto& H : Horz) {
@@ -222,6 +234,79 @@ TEST_F(VuvudiTest, PropertyLimitsHold) {
   }
   Memo->SetLeftIndent(-4);
   EXPECT_EQ(Memo->LeftIndent(), 0);
+}
+
+// Assigning a highlight takes its visibility, pen and brush; the shape stays the target's own.
+TEST_F(VuvudiTest, AnAssignedHighlightKeepsItsOwnShape) {
+  TLineHighlight Source;
+  Source.SetShape(shSingleLine);
+  Source.SetVisible(true);
+  Source.Brush()->SetColor(clYellow);
+  Memo->LineHighlight()->Assign(&Source);
+  EXPECT_EQ(Memo->LineHighlight()->Shape(), shDoubleLine);
+  EXPECT_TRUE(Memo->LineHighlight()->Visible());
+  EXPECT_EQ(Memo->LineHighlight()->Brush()->Color(), clYellow);
+}
+
+// The published forms list their own properties in this order; the control's source properties are stored only
+// while no memo source is attached, and the version label never.
+TEST_F(VuvudiTest, PublishedFormsListTheirPropertiesInOrder) {
+  const auto Own = [](TClass Class) {
+    std::string Names;
+    for (PPropInfo Info : GetPropInfos(Class)) {
+      if (Info->Owner == Class) {
+        Names += Info->Name + " ";
+      }
+    }
+    return Names;
+  };
+  const struct {
+    TClass Class;
+    const char* Names;
+  } Cases[] = {
+      {TMemoSource::StaticClass(),
+       "Options SyntaxParser TabStops Delimeters Lines ReadOnly BlockIndent SpacesInTab CodeTemplates TemplatesType "
+       "HighlightUrls BlockOption OutFormat AllowUndo UndoLimit OnGetBackupName OnGetSelectionType OnSearchException "
+       "OnPasteFromClipboard OnCreateDialog UseGlobalOptions "},
+      {TClipBoardSource::StaticClass(),
+       "Options SyntaxParser TabStops Delimeters ReadOnly BlockIndent SpacesInTab UseGlobalOptions "},
+      {TMemoEnvOptions::StaticClass(),
+       "Options KeyMapping MarginPos GutterWidth GutterBrush MarginPen LineSeparator LineHighlight Font TextStyles "
+       "Color UseMonoFont ReadOnlyColor SpecialSymbols ColorSchema "},
+      {TSpecialSymbols::StaticClass(), "EOLString EOFString SpaceChar TabChar "},
+      {TGutterImage::StaticClass(), "Name Glyph OnClick BookmarkIndex "},
+      {Dcsyntax::TSyntaxParser::StaticClass(), "SyntaxScheme DefaultAttr UseGlobalOptions OnGetToken "},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(Own(C.Class), C.Names) << C.Class->ClassName();
+  }
+  // The control's own list, where the source's properties, the picture and the version label stand.
+  const std::string Memos = Own(ZEZMemo::StaticClass());
+  for (const char* Run :
+       {"StringsOptions SyntaxParser TabStops ", "OutFormat Background BkgndOption ",
+        "SpacesInTab CodeTemplates TemplatesType HideCaret HighlightUrls Version UseGlobalOptions "}) {
+    EXPECT_NE(Memos.find(Run), std::string::npos) << Run;
+  }
+  // Every version label of the library has the suite's version type, so that its editor serves them all.
+  for (TClass Class : {ZEZMemo::StaticClass(), TMemoSource::StaticClass(), Dcparser::TDelphiParser::StaticClass(),
+                       Dccdes::TStringsCodeDesigner::StaticClass()}) {
+    EXPECT_EQ(GetPropInfo(Class, "Version")->PropType->Name, "ZEZVersion") << Class->ClassName();
+  }
+  EXPECT_FALSE(IsStoredProp(Memo, "Version"));
+  EXPECT_FALSE(IsStoredProp(Memo->SpecialSymbols(), "EOLString"));
+  for (const char* Name : {"SyntaxParser", "CodeTemplates", "TemplatesType"}) {
+    EXPECT_TRUE(IsStoredProp(Memo, Name)) << Name;
+  }
+  TMemoSource Source(nullptr);
+  Memo->SetMemoSource(&Source);
+  Dcparser::TDelphiParser Parser(nullptr);
+  Memo->SetSrcSyntaxParser(&Parser);
+  EXPECT_EQ(Source.SyntaxParser(), &Parser);
+  Memo->SetSrcSyntaxParser(nullptr);
+  for (const char* Name : {"SyntaxParser", "CodeTemplates", "TemplatesType"}) {
+    EXPECT_FALSE(IsStoredProp(Memo, Name)) << Name;
+  }
+  Memo->SetMemoSource(nullptr);
 }
 
 TEST_F(VuvudiTest, GutterImageMapFollowsTheCollection) {
@@ -631,13 +716,18 @@ TEST_F(VuvudiTest, ViewsAreRestoredPerSourceAndDroppedWithIt) {
 TEST_F(VuvudiTest, GlobalOptionsReachOnlyControlsThatUseThem) {
   auto* Other = TestSupport::Make<ZEZMemo>(Form, Form, TRect{0, 340, 600, 400});
   Memo->SetUseGlobalOptions(true);
+  // The private source follows the global text options along with the control.
+  EXPECT_TRUE(Memo->GetSource()->UseGlobalOptions());
+  EXPECT_FALSE(Other->GetSource()->UseGlobalOptions());
   TMemoEnvOptions* G = GlobalMemoOptions();
-  G->MarginPos = 66;
-  G->Changed();
+  G->SetMarginPos(66);  // the setter tells the controls itself
   EXPECT_EQ(Memo->MarginPos(), 66);
   EXPECT_EQ(Other->MarginPos(), 80);
+  G->SetGutterWidth(40);
+  EXPECT_EQ(Memo->GutterWidth(), 40);
   G->InitValues();
   G->Changed();
+  EXPECT_EQ(Memo->MarginPos(), 80);
 }
 
 // A change of one of the global options' own objects (pens, brushes, fonts) reaches the controls that use them;

@@ -7,6 +7,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Cursors.h"
 #include "suitebase/Dcedit.h"
+#include "suitebase/Smallhelpers.h"
 #include "tests/support/Forms.h"
 #include "tests/support/UnitsEnvironment.h"
 
@@ -248,6 +249,19 @@ TEST_F(DceditTest, ListsAreOneToSevenRowsHigh) {
     Fill(Count);
     List()->AdjustHeight();
     EXPECT_EQ(List()->ClientHeight(), List()->ItemHeight() * Rows) << Count;
+  }
+}
+
+// The popup list wants Escape for itself, and a new font gives it the item height the font needs.
+TEST_F(DceditTest, ThePopupListWantsEscapeAndFitsItsItemsToANewFont) {
+  TPopupListBox* L = List();
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->Perform(CM_WANTSPECIALKEY, VK_ESCAPE, 0), 1);
+  EXPECT_EQ(L->Perform(CM_WANTSPECIALKEY, VK_TAB, 0), 0);
+  for (const int Size : {8, 20, 2}) {
+    SCOPED_TRACE(Size);
+    L->Font()->SetSize(Size);
+    EXPECT_EQ(L->ItemHeight(), std::max(Dccommon::GetMaxFontHeight(L->Font()) + 1, 9));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/Forms.h"
 #include "tests/support/UnitsEnvironment.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -50,6 +51,16 @@ TEST_F(EditorsTest, CheckBoxTextsAndReadOnlyFrames) {
   Frame->SetReadOnly(true);
   Check->ChangeChecked();
   EXPECT_FALSE(Check->Checked());
+  // The look's setters repaint.
+  for (const auto& Set :
+       {std::function<void()>([&] { Check->SetCute(true); }), std::function<void()>([&] { Check->SetScaled(true); })}) {
+    Harness::RunUntilIdle();
+    const int Before = Harness::ToolkitPaints(Check->Handle());
+    Set();
+    Harness::RunUntilIdle();
+    EXPECT_GT(Harness::ToolkitPaints(Check->Handle()), Before);
+  }
+  EXPECT_TRUE(Check->Cute && Check->Scaled);
 }
 
 TEST_F(EditorsTest, AColourDisplayPaintsItsSwatchAndRefusesOtherNames) {

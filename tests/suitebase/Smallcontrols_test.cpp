@@ -3,6 +3,7 @@
 #include "platform/win/Colors.h"
 #include "platform/win/VirtualKeys.h"
 #include "suitebase/Smallcontrols.h"
+#include "suitebase/Notifiers.h"
 #include "suitebase/Verbs.h"
 #include "tests/support/Forms.h"
 
@@ -118,6 +119,8 @@ TEST(SmallControls, VersionLabelIsPublishedAndNotStored) {
     EXPECT_EQ(Info->PropType->Name, "ZEZVersion");
     EXPECT_FALSE(IsStoredProp(Control, Info));
   }
+  // The activation notifier's label has the same type, so that the version editor serves it too.
+  EXPECT_EQ(GetPropInfo(Dorazori::TActiveNotifier::StaticClass(), "Version")->PropType->Name, "ZEZVersion");
 }
 
 }  // namespace
