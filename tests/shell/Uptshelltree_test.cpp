@@ -3,6 +3,8 @@
 // the change notices, device broadcasts, context menus, and drag and drop.
 #include "shell/Uptshelltree.h"
 
+#include "shell/Uptshelllist.h"
+
 #include "platform/controls/TestHarness.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/DialogService.h"
@@ -155,6 +157,42 @@ TEST_F(ShellTree, SelectsByPathAndByLocator) {
   Select("docs/sub");
   Tree->GoUp(1);
   EXPECT_EQ(Tree->GetSelectedPathName(), Home / "docs");
+}
+
+// A click on a node moves a linked list at once; moving through the tree with the arrow keys moves it only after
+// the selection rested for half a second, and then once.
+TEST_F(ShellTree, ALinkedListFollowsClicksAtOnceAndKeysAfterHalfASecond) {
+  TManualClock Clock;
+  TScopedClock Use(Clock);
+  auto* List = TestSupport::Make<TPTShellList>(Form, Form, Rect(300, 0, 600, 220));
+  Select("docs");
+  Tree->Selected()->Expand(false);
+  Tree->SetShellList(List);
+  Harness::RunUntilIdle();
+  ASSERT_EQ(List->Folder()->GetPathName(), Home / "docs");
+  int Fills = 0;
+  List->OnFillComplete = [&](TObject*) { ++Fills; };
+  const TRect R = Child(Child(HomeNode(), "docs"), "other")->DisplayRect(true);
+  Harness::Click(Tree->Handle(), TPoint{R.Left + 2, (R.Top + R.Bottom) / 2});
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Tree->GetSelectedPathName(), Home / "docs/other");
+  EXPECT_EQ(List->Folder()->GetPathName(), Home / "docs/other");
+  EXPECT_EQ(Fills, 1);
+  Tree->SetFocus();
+  for (int I = 0; I < 2; ++I) {
+    Harness::KeyPress(VK_DOWN);
+    Harness::RunUntilIdle();
+    EXPECT_EQ(List->Folder()->GetPathName(), Home / "docs/other");
+    Harness::Advance(Clock, 100);
+  }
+  const std::string Reached = Tree->GetSelectedPathName();
+  EXPECT_NE(Reached, Home / "docs/other");
+  EXPECT_EQ(List->Folder()->GetPathName(), Home / "docs/other");
+  Harness::Advance(Clock, 399);
+  EXPECT_EQ(Fills, 1);
+  Harness::Advance(Clock, 1);
+  EXPECT_EQ(List->Folder()->GetPathName(), Reached);
+  EXPECT_EQ(Fills, 2);
 }
 
 TEST_F(ShellTree, RenamesInPlaceWithF2AndKeepsTheSelection) {
