@@ -408,6 +408,32 @@ TEST_F(ShellTree, FilesDraggedFromTheDesktopLandInTheFolderUnderThePointer) {
   EXPECT_TRUE(Exists(Home / "dragged.txt"));
 }
 
+// Something dragged in and held over a collapsed folder opens it once it rested for the hover time.
+TEST_F(ShellTree, AFolderHeldUnderADragOpensAfterTheHoverTime) {
+  TManualClock Clock;
+  TScopedClock Use(Clock);
+  Select("docs");
+  Tree->Selected()->Expand(false);
+  TTreeNode* Sub = Child(Tree->Selected(), "sub");
+  ASSERT_NE(Sub, nullptr);
+  ASSERT_FALSE(Sub->Expanded());
+  Home.MakeFile("dragged.txt");
+  const TRect R = Sub->DisplayRect(true);
+  const TPoint P = Point(R.Left + 3, R.Top + 3);
+  Harness::TDesktopData Data;
+  Data.Files = {Home / "dragged.txt"};
+  bool EarlyOpen = true, LateOpen = false;
+  Harness::DragFromDesktop(Data, {{Tree->Handle(), P}, {Tree->Handle(), P}}, false, {}, [&] {
+    Harness::Advance(Clock, 300);
+    EarlyOpen = Sub->Expanded();
+    Harness::Advance(Clock, 200);
+    LateOpen = Sub->Expanded();
+  });
+  EXPECT_FALSE(EarlyOpen);
+  EXPECT_TRUE(LateOpen);
+  EXPECT_EQ(Children(Sub), "deep");
+}
+
 // A tree whose drop source walks a script of input steps, one per check of the drag loop.
 class TScriptedTree : public TPTShellTree {
 public:
