@@ -227,6 +227,37 @@ TEST_F(ShellTree, RenamesInPlaceWithF2AndKeepsTheSelection) {
   EXPECT_NE(Dialogs->Shown().back().Text.find("already exists"), std::string::npos);
 }
 
+// Renaming a folder above the selected one (from its context menu) keeps the selection where it is: the selected
+// folder and a linked list follow the selected folder to its new path.
+TEST_F(ShellTree, RenamingAnAncestorOfTheSelectionKeepsTheSelectionAndMovesTheListToItsNewPath) {
+  auto* List = TestSupport::Make<TPTShellList>(Form, Form, Rect(300, 0, 600, 220));
+  Tree->SetShellList(List);
+  Select("docs/sub/deep");
+  Harness::RunUntilIdle();
+  ASSERT_EQ(List->Folder()->GetPathName(), Home / "docs/sub/deep");
+  TTreeNode* Deep = Tree->Selected();
+  Deep->Parent()->EditText();
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Tree->IsEditing());
+  SetWindowText(Tree->EditHandle(), "renamed");
+  Harness::KeyPress(VK_RETURN);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Exists(Home / "docs/renamed/deep"));
+  EXPECT_EQ(Tree->Selected(), Deep);
+  EXPECT_EQ(Tree->GetSelectedPathName(), Home / "docs/renamed/deep");
+  EXPECT_EQ(Tree->SelectedFolder()->GetPathName(), Home / "docs/renamed/deep");
+  EXPECT_EQ(List->Folder()->GetPathName(), Home / "docs/renamed/deep");
+  // A folder beside the selection: nothing follows it.
+  Child(Deep->Parent()->Parent(), "other")->EditText();
+  Harness::RunUntilIdle();
+  SetWindowText(Tree->EditHandle(), "beside");
+  Harness::KeyPress(VK_RETURN);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Exists(Home / "docs/beside"));
+  EXPECT_EQ(Tree->SelectedFolder()->GetPathName(), Home / "docs/renamed/deep");
+  EXPECT_EQ(List->Folder()->GetPathName(), Home / "docs/renamed/deep");
+}
+
 TEST_F(ShellTree, NewFoldersTakeTheNextFreeNameAndStartRenaming) {
   TManualClock Clock;  // the waits before the refresh pass at once
   TScopedClock Use(Clock);
