@@ -439,6 +439,21 @@ TEST_F(ShellTree, FilesDraggedFromTheDesktopLandInTheFolderUnderThePointer) {
   EXPECT_TRUE(Exists(Home / "dragged.txt"));
 }
 
+// The root node (the desktop) takes drops into the desktop's folder on disk.
+TEST_F(ShellTree, FilesDroppedOnTheRootLandInTheDesktopFolder) {
+  Home.MakeFile("dragged.txt");
+  Select("docs/sub");
+  const TRect Sub = Tree->Selected()->DisplayRect(true), R = Root()->DisplayRect(true);
+  Harness::TDesktopData Data;
+  Data.Files = {Home / "dragged.txt"};
+  const auto Action = Harness::DragFromDesktop(
+      Data, {{Tree->Handle(), Point(Sub.Left + 3, Sub.Top + 3)}, {Tree->Handle(), Point(R.Left + 3, R.Top + 3)}}, true,
+      {false, true, false});
+  EXPECT_EQ(Action, Harness::TDropAction::Copy);
+  EXPECT_TRUE(Exists(Home / "Desktop/dragged.txt"));
+  EXPECT_FALSE(Exists(Home / "docs/sub/dragged.txt"));
+}
+
 // Something dragged in and held over a collapsed folder opens it once it rested for the hover time.
 TEST_F(ShellTree, AFolderHeldUnderADragOpensAfterTheHoverTime) {
   TManualClock Clock;
