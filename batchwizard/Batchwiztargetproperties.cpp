@@ -170,6 +170,21 @@ void TWizardPropertiesForm::OKBtnClick(TObject*) {
     ModalResult = mrOk;
     return;
   }
+  // The depth is read before anything is applied: a text that is no whole number raises the conversion error with
+  // the target untouched and the dialog open on the depth, so that Cancel still changes nothing.
+  const bool Follow = FollowLinksCheckBox->Checked();
+  int Depth = 0;
+  if (Follow) {
+    try {
+      Depth = StrToInt(DepthEdit->Text());
+    } catch (...) {
+      PropertiesPageControl->SetActivePage(FollowSheet);
+      if (DepthEdit->CanFocus()) {
+        DepthEdit->SetFocus();
+      }
+      throw;
+    }
+  }
   PointerArrayManager* List = BatchTargetList();
   const std::string NewText = TargetEdit->Text();
   if (NewText != TargetText(T, TGET_DISPLAY_NAME2) && T->setString(NewText.c_str(), TSET_TEXT) == 0) {
@@ -208,7 +223,6 @@ void TWizardPropertiesForm::OKBtnClick(TObject*) {
       changed = true;
     }
   }
-  const bool Follow = FollowLinksCheckBox->Checked();
   SetBits({{TARGET_FOLLOW_LINKS, Follow}});
   if (Follow) {
     const std::string Limit = LimitToEdit->Text();
@@ -222,7 +236,6 @@ void TWizardPropertiesForm::OKBtnClick(TObject*) {
     if (!Same && T->setString(Extensions.c_str(), TSET_EXTENSIONS) == 0) {
       changed = true;
     }
-    const int Depth = StrToInt(DepthEdit->Text());  // raises the conversion error for a text that is no number
     const int Stored = Depth < -1 ? -1 : Depth;
     if (Stored != T->getInt(TINT_DEPTH_LIMIT)) {
       (void)T->setInt(List, Stored, TINT_DEPTH);  // always 0

@@ -414,8 +414,12 @@ int CompareTargets(const batchwiztargetclass* A0, const batchwiztargetclass* B0)
     return A->kindRank() < B->kindRank() ? -1 : 1;
   }
   if (A->has(TARGET_FILE) || A->has(TARGET_DIRECTORY)) {
-    const int R = CompareTexts(A->getFolderKey().text, B->getFolderKey().text, true);
-    return R != 0 ? R : CompareTexts(A->targetText.text, B->targetText.text, true);
+    // Ordered ignoring case, but names that differ only in case are two files here: both stay targets.
+    int R = CompareTexts(A->getFolderKey().text, B->getFolderKey().text, true);
+    if (R == 0) {
+      R = CompareTexts(A->targetText.text, B->targetText.text, true);
+    }
+    return R != 0 ? R : CompareTexts(A->targetText.text, B->targetText.text, false);
   }
   if (!A->has(TARGET_URL)) {
     return CompareTexts(A->targetText.text, B->targetText.text, true);

@@ -219,21 +219,23 @@ void WarnFolder(HWND Owner, DWORD Error, const std::string& Name) {
   MessageBox(Owner, Text.c_str(), PTLoadStr(Uptshconsts::SNewFolder).c_str(), MB_OK | MB_ICONWARNING);
 }
 
-// One naming round: true when a folder was made; Failed tells that a warning ended the round.
-bool NamingRound(const std::string& Dir, bool Long, std::string& Name, HWND Owner) {
+enum class TNamingRound { Made, AllTaken, Failed };
+
+// One naming round: a folder made, every name of the round taken, or another failure (told in a warning).
+TNamingRound NamingRound(const std::string& Dir, bool Long, std::string& Name, HWND Owner) {
   for (int N = 1; N <= 50; ++N) {
     const std::string Base = PTLoadStr(Long ? Uptshconsts::SNewFolder : Uptshconsts::SNewFolderShort);
     Name = N == 1 ? Base : Long ? Base + " (" + std::to_string(N) + ")" : Base + std::to_string(N);
     const DWORD E = MakeFolder(Dir + Name);
     if (E == 0) {
-      return true;
+      return TNamingRound::Made;
     }
     if (E != static_cast<DWORD>(ERROR_ALREADY_EXISTS)) {
       WarnFolder(Owner, E, Name);
-      return false;
+      return TNamingRound::Failed;
     }
   }
-  return false;
+  return TNamingRound::AllTaken;
 }
 
 }  // namespace
@@ -245,10 +247,18 @@ bool PTShCreateNewFolder(const std::string& Directory, std::string& Name, HWND O
     Dir = getcwd(Buf, sizeof Buf) ? Buf : ".";
   }
   Dir = EnsureTrailingCharDB(Dir, '/');
-  if (NamingRound(Dir, true, Name, Owner) || NamingRound(Dir, false, Name, Owner)) {
+  // The short names are tried only when every long one is taken; a failure for another reason has been told with
+  // its own reason and ends the attempt (another round would fail alike, and "already exists" would be untrue).
+  TNamingRound R = NamingRound(Dir, true, Name, Owner);
+  if (R == TNamingRound::AllTaken) {
+    R = NamingRound(Dir, false, Name, Owner);
+  }
+  if (R == TNamingRound::Made) {
     return true;
   }
-  WarnFolder(Owner, static_cast<DWORD>(ERROR_ALREADY_EXISTS), PTLoadStr(Uptshconsts::SNewFolder));
+  if (R == TNamingRound::AllTaken) {
+    WarnFolder(Owner, static_cast<DWORD>(ERROR_ALREADY_EXISTS), PTLoadStr(Uptshconsts::SNewFolder));
+  }
   Name.clear();
   return false;
 }

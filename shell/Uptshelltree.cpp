@@ -685,7 +685,12 @@ void TPTCustomShellTree::Dispatch(TMessage& Message) {
     case CN_NOTIFY: {
       auto* Header = reinterpret_cast<NMHDR*>(Message.LParam);
       if (Header->code == NM_CLICK) {
+        // The selection a click makes is delivered at once; the flag ends with the click, so that it cannot make
+        // a later move by the keys skip its wait (the click's own move came with the button press already).
         FApplyNow = true;
+        TPTCustomTreeView::Dispatch(Message);
+        FApplyNow = false;
+        return;
       }
       if ((Header->code == TVN_BEGINDRAG || Header->code == TVN_BEGINRDRAG) && FOptions.Contains(ptstoOleDrag)) {
         BeginDragNotify(reinterpret_cast<NMTREEVIEW*>(Message.LParam), Header->code == TVN_BEGINDRAG ? 0 : 1);
@@ -697,7 +702,9 @@ void TPTCustomShellTree::Dispatch(TMessage& Message) {
     case WM_LBUTTONDOWN:
       // A click applies the selection at once, even to a linked list.
       FApplyNow = true;
-      break;
+      TPTCustomTreeView::Dispatch(Message);
+      FApplyNow = false;
+      return;
     default: break;
   }
   TPTCustomTreeView::Dispatch(Message);

@@ -243,14 +243,20 @@ void TPTCustomShellTree::Edit(TTreeNode* Node, std::string& S) {
       }
       ShellGetFriendlyNameFromIdList(Parent, NewPidl, ptfnInFolder, Caption);
       D->SetRelPidl(NewPidl);
-      FSelectedFolder->OnChange = nullptr;
-      FSelectedFolder->SetIdList(D->GetAbsPidl());
-      FSelectedFolder->OnChange = [this](TObject*) { SelectedFolderChanged(); };
-      if (FShellList) {
-        FShellList->SetFolderFromTree(FSelectedFolder.get());
-      }
-      if (FShellCombo) {
-        FShellCombo->SetFolderFromTree(FSelectedFolder.get());
+      // The selected folder, and the linked list and combo box, follow the selected node to its new path when the
+      // renamed node is that node or lies above it; renaming any other node leaves them where they are.
+      TTreeNode* Sel = Selected();
+      TPTShTreeData* SelData = Sel && (Sel == Node || Sel->HasAsParent(Node)) ? GetDataFromNode(Sel) : nullptr;
+      if (SelData) {
+        FSelectedFolder->OnChange = nullptr;
+        FSelectedFolder->SetIdList(SelData->GetAbsPidl());
+        FSelectedFolder->OnChange = [this](TObject*) { SelectedFolderChanged(); };
+        if (FShellList) {
+          FShellList->SetFolderFromTree(FSelectedFolder.get());
+        }
+        if (FShellCombo) {
+          FShellCombo->SetFolderFromTree(FSelectedFolder.get());
+        }
       }
     } else {
       ShellGetFriendlyNameFromIdList(Parent, D->GetRelPidl(), ptfnInFolder, Caption);

@@ -80,6 +80,17 @@ TEST_F(BatchRuns, AFolderExpandsIntoItsPagesSkippingSpecialAndReportFolders) {
   EXPECT_EQ(Host.runningJob, nullptr);
 }
 
+// Two pages whose names differ only in case are two files: the folder expands into both and both are validated.
+TEST_F(BatchRuns, PagesWhoseNamesDifferOnlyInCaseAreBothValidated) {
+  Write(Site() + "/index.html", Page("<p>lower</p>"));
+  Write(Site() + "/Index.html", Page("<p>upper</p>"));
+  Add(Site(), TARGET_KIND_DIRECTORY);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(Host.Has("Validating \"" + Site() + "/index.html\"...")) << Host.Text();
+  EXPECT_TRUE(Host.Has("Validating \"" + Site() + "/Index.html\"..."));
+  EXPECT_EQ(Host.Count("Validating \""), 2);
+}
+
 TEST_F(BatchRuns, ATextToolTakesEveryPageAndWritesNoReport) {
   for (const char* Name : {"a.html", "b.html", "c.html", "batchreport.html"}) {
     Write(Site() + "/" + Name, Page("<p>lower</p>"));

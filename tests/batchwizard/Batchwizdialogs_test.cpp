@@ -223,6 +223,37 @@ TEST_F(TargetPropertiesDialog, FollowOnAUrlFillsItsFolderAndTheDepthIsStored) {
   EXPECT_EQ(Column(2), std::vector<std::string>{"UL"});
 }
 
+// A depth that is no whole number is refused before anything is applied: the dialog stays open on the depth, and
+// Cancel then leaves the target as it was (no new text, no follow bit, no change reported).
+TEST_F(TargetPropertiesDialog, ADepthThatIsNoNumberAppliesNothing) {
+  Add(Dir + "/a.html", TARGET_KIND_FILE);
+  (void)Targets()->setUnchanged(1);
+  bool StillShown = false;
+  std::string Page;
+  Properties(Dir + "/a.html", [&](TForm& F) {
+    EditOf(F, "TargetEdit")->SetText(Dir + "/b.html");
+    Find<TPageControl>(F, "PropertiesPageControl")->SetActivePage(Find<TTabSheet>(F, "GeneralSheet"));
+    BoxOf(F, "ProcessTargetCheckBox")->SetChecked(false);
+    BoxOf(F, "FollowLinksCheckBox")->SetChecked(true);
+    EditOf(F, "DepthEdit")->SetText("two");
+    TModalWindowDriver::Press(F, "OKBtn");
+    Harness::RunUntilIdle();
+    StillShown = F.Visible();
+    Page = Find<TPageControl>(F, "PropertiesPageControl")->ActivePage()->Name();
+    TModalWindowDriver::Press(F, "CancelBtn");
+  });
+  const std::vector<std::string> Shown = Boxes();
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find("'two' is not a valid integer value"), std::string::npos) << Shown[0];
+  EXPECT_TRUE(StillShown);
+  EXPECT_EQ(Page, "FollowSheet");
+  EXPECT_FALSE(Form->PropertiesForm->changed);
+  EXPECT_EQ(std::string(Target(0)->targetText.text), Dir + "/a.html");
+  EXPECT_TRUE(Target(0)->has(TARGET_PROCESS));
+  EXPECT_FALSE(Target(0)->has(TARGET_FOLLOW_LINKS));
+  EXPECT_FALSE(Modified());
+}
+
 TEST_F(TargetPropertiesDialog, UncheckingCredentialsKeepsThemAndProtectedPasswordsShowAsterisks) {
   prg->interface->flags3.set(IF3::PasswordSecurity, true);
   auto* Origin = new fileinfoextraclass;

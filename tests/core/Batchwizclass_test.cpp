@@ -106,17 +106,20 @@ TEST_F(BatchTargets, AddingKeepsOneOfEqualTargetsAndSortsByKind) {
   EXPECT_EQ(AddTarget(List.get(), C, TARGET_KIND_ORIGIN), ADD_EQUAL_PRESENT);
   delete C;  // refused: the caller keeps it
   EXPECT_EQ(AddTarget(List.get(), "/x/b.html", TARGET_KIND_FILE), ADD_DONE);
-  EXPECT_EQ(AddTarget(List.get(), "/X/B.HTML", TARGET_KIND_FILE), ADD_EQUAL_PRESENT);  // files ignore case
+  EXPECT_EQ(AddTarget(List.get(), "/x/b.html", TARGET_KIND_FILE), ADD_EQUAL_PRESENT);
+  // A name that differs only in case is another file: kept, and ordered beside it.
+  EXPECT_EQ(AddTarget(List.get(), "/X/B.HTML", TARGET_KIND_FILE), ADD_DONE);
   EXPECT_EQ(AddTarget(List.get(), "/x/a.html", TARGET_KIND_FILE), ADD_DONE);
   EXPECT_EQ(AddTarget(nullptr, "/x", TARGET_KIND_FILE), ADD_NO_LIST);
   EXPECT_EQ(AddTarget(List.get(), nullptr, TARGET_KIND_FILE), ADD_NO_TEXT);
-  ASSERT_EQ(List->getCount(), 5);
+  ASSERT_EQ(List->getCount(), 6);
   // URLs first, then folders, then files by folder and name.
   EXPECT_STREQ(At(0)->webOrigin->userAgent.text, "Agent A");
   EXPECT_STREQ(At(1)->webOrigin->userAgent.text, "Agent B");
   EXPECT_TRUE(At(2)->has(TARGET_DIRECTORY));
   EXPECT_STREQ(At(3)->targetText.text, "/x/a.html");
-  EXPECT_STREQ(At(4)->targetText.text, "/x/b.html");
+  EXPECT_STREQ(At(4)->targetText.text, "/X/B.HTML");
+  EXPECT_STREQ(At(5)->targetText.text, "/x/b.html");
 }
 
 TEST_F(BatchTargets, ResultsMoveUpAndClonesCopyEverythingButTheirDownload) {

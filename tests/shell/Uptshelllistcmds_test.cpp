@@ -4,6 +4,7 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
+#include "shell/Uptshelldata.h"
 #include "tests/shell/ScriptedDropSource.h"
 #include "tests/shell/UptshelllistFixture.h"
 
@@ -127,6 +128,46 @@ TEST_F(ShellListCommands, NewFoldersTakeTheNextFreeNameAndStartRenaming) {
   EXPECT_NE(ItemNamed(List, "New Folder (2)"), nullptr);
   // The new folders come at the end, unsorted, like every merged item.
   EXPECT_EQ(Names(List), "sub,.hidden,a.htm,b.html,c.txt,New Folder,New Folder (2)");
+}
+
+// With every long name taken the short names follow; when every name is taken one box says so; a folder that
+// cannot be made for another reason is told once, with that reason, and no second round or untrue "already
+// exists" follows.
+TEST_F(ShellListCommands, NewFolderNamesFallBackToShortOnesAndAFailureIsToldOnce) {
+  Open("docs");
+  Home.MakeDir("docs/New Folder");
+  for (int N = 2; N <= 50; ++N) {
+    Home.MakeDir("docs/New Folder (" + std::to_string(N) + ")");
+  }
+  const std::size_t Before = Dialogs.Shown().size();
+  ASSERT_TRUE(List->CreateNewFolder(false));
+  EXPECT_TRUE(Exists(Home / "docs/fldr"));
+  Home.MakeDir("docs/fldr2");
+  std::string Name;
+  ASSERT_TRUE(PTShCreateNewFolder(Home / "docs", Name));
+  EXPECT_EQ(Name, "fldr3");
+  EXPECT_EQ(Dialogs.Shown().size(), Before);
+  const struct {
+    std::string Folder;
+    DWORD Reason;
+  } Cases[] = {
+      {Home / "docs/a.htm", static_cast<DWORD>(ERROR_PATH_NOT_FOUND)},  // a file: no folder can be made in it
+      {Home / "docs", static_cast<DWORD>(ERROR_ALREADY_EXISTS)},        // every name taken
+  };
+  for (int N = 4; N <= 50; ++N) {
+    Home.MakeDir("docs/fldr" + std::to_string(N));
+  }
+  for (const auto& C : Cases) {
+    const std::size_t Seen = Dialogs.Shown().size();
+    Name = "kept";
+    EXPECT_FALSE(PTShCreateNewFolder(C.Folder, Name)) << C.Folder;
+    EXPECT_EQ(Name, "");
+    const auto Shown = Dialogs.Shown();
+    ASSERT_EQ(Shown.size(), Seen + 1) << C.Folder;
+    EXPECT_EQ(Shown.back().Text.rfind("Unable to create the folder 'New Folder'\n\n", 0), 0u) << Shown.back().Text;
+    EXPECT_NE(Shown.back().Text.find(PTSysErrorMessage(C.Reason)), std::string::npos) << Shown.back().Text;
+    EXPECT_EQ(Shown.back().Caption, "New Folder");
+  }
 }
 
 TEST_F(ShellListCommands, DelAndShiftDelSendTheSelectionToTheTrash) {

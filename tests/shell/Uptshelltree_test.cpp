@@ -3,6 +3,8 @@
 // the change notices, device broadcasts, context menus, and drag and drop.
 #include "shell/Uptshelltree.h"
 
+#include "shell/Uptshelllist.h"
+
 #include "platform/controls/TestHarness.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/DialogService.h"
@@ -157,6 +159,42 @@ TEST_F(ShellTree, SelectsByPathAndByLocator) {
   EXPECT_EQ(Tree->GetSelectedPathName(), Home / "docs");
 }
 
+// A click on a node moves a linked list at once; moving through the tree with the arrow keys moves it only after
+// the selection rested for half a second, and then once.
+TEST_F(ShellTree, ALinkedListFollowsClicksAtOnceAndKeysAfterHalfASecond) {
+  TManualClock Clock;
+  TScopedClock Use(Clock);
+  auto* List = TestSupport::Make<TPTShellList>(Form, Form, Rect(300, 0, 600, 220));
+  Select("docs");
+  Tree->Selected()->Expand(false);
+  Tree->SetShellList(List);
+  Harness::RunUntilIdle();
+  ASSERT_EQ(List->Folder()->GetPathName(), Home / "docs");
+  int Fills = 0;
+  List->OnFillComplete = [&](TObject*) { ++Fills; };
+  const TRect R = Child(Child(HomeNode(), "docs"), "other")->DisplayRect(true);
+  Harness::Click(Tree->Handle(), TPoint{R.Left + 2, (R.Top + R.Bottom) / 2});
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Tree->GetSelectedPathName(), Home / "docs/other");
+  EXPECT_EQ(List->Folder()->GetPathName(), Home / "docs/other");
+  EXPECT_EQ(Fills, 1);
+  Tree->SetFocus();
+  for (int I = 0; I < 2; ++I) {
+    Harness::KeyPress(VK_DOWN);
+    Harness::RunUntilIdle();
+    EXPECT_EQ(List->Folder()->GetPathName(), Home / "docs/other");
+    Harness::Advance(Clock, 100);
+  }
+  const std::string Reached = Tree->GetSelectedPathName();
+  EXPECT_NE(Reached, Home / "docs/other");
+  EXPECT_EQ(List->Folder()->GetPathName(), Home / "docs/other");
+  Harness::Advance(Clock, 399);
+  EXPECT_EQ(Fills, 1);
+  Harness::Advance(Clock, 1);
+  EXPECT_EQ(List->Folder()->GetPathName(), Reached);
+  EXPECT_EQ(Fills, 2);
+}
+
 TEST_F(ShellTree, RenamesInPlaceWithF2AndKeepsTheSelection) {
   Select("docs/sub");
   Tree->SetFocus();
@@ -187,6 +225,37 @@ TEST_F(ShellTree, RenamesInPlaceWithF2AndKeepsTheSelection) {
   EXPECT_EQ(Tree->Selected()->Text(), "other");
   ASSERT_FALSE(Dialogs->Shown().empty());
   EXPECT_NE(Dialogs->Shown().back().Text.find("already exists"), std::string::npos);
+}
+
+// Renaming a folder above the selected one (from its context menu) keeps the selection where it is: the selected
+// folder and a linked list follow the selected folder to its new path.
+TEST_F(ShellTree, RenamingAnAncestorOfTheSelectionKeepsTheSelectionAndMovesTheListToItsNewPath) {
+  auto* List = TestSupport::Make<TPTShellList>(Form, Form, Rect(300, 0, 600, 220));
+  Tree->SetShellList(List);
+  Select("docs/sub/deep");
+  Harness::RunUntilIdle();
+  ASSERT_EQ(List->Folder()->GetPathName(), Home / "docs/sub/deep");
+  TTreeNode* Deep = Tree->Selected();
+  Deep->Parent()->EditText();
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Tree->IsEditing());
+  SetWindowText(Tree->EditHandle(), "renamed");
+  Harness::KeyPress(VK_RETURN);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Exists(Home / "docs/renamed/deep"));
+  EXPECT_EQ(Tree->Selected(), Deep);
+  EXPECT_EQ(Tree->GetSelectedPathName(), Home / "docs/renamed/deep");
+  EXPECT_EQ(Tree->SelectedFolder()->GetPathName(), Home / "docs/renamed/deep");
+  EXPECT_EQ(List->Folder()->GetPathName(), Home / "docs/renamed/deep");
+  // A folder beside the selection: nothing follows it.
+  Child(Deep->Parent()->Parent(), "other")->EditText();
+  Harness::RunUntilIdle();
+  SetWindowText(Tree->EditHandle(), "beside");
+  Harness::KeyPress(VK_RETURN);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Exists(Home / "docs/beside"));
+  EXPECT_EQ(Tree->SelectedFolder()->GetPathName(), Home / "docs/renamed/deep");
+  EXPECT_EQ(List->Folder()->GetPathName(), Home / "docs/renamed/deep");
 }
 
 TEST_F(ShellTree, NewFoldersTakeTheNextFreeNameAndStartRenaming) {
@@ -368,6 +437,47 @@ TEST_F(ShellTree, FilesDraggedFromTheDesktopLandInTheFolderUnderThePointer) {
   EXPECT_EQ(Action, Harness::TDropAction::Copy);
   EXPECT_TRUE(Exists(Home / "docs/sub/dragged.txt"));
   EXPECT_TRUE(Exists(Home / "dragged.txt"));
+}
+
+// The root node (the desktop) takes drops into the desktop's folder on disk.
+TEST_F(ShellTree, FilesDroppedOnTheRootLandInTheDesktopFolder) {
+  Home.MakeFile("dragged.txt");
+  Select("docs/sub");
+  const TRect Sub = Tree->Selected()->DisplayRect(true), R = Root()->DisplayRect(true);
+  Harness::TDesktopData Data;
+  Data.Files = {Home / "dragged.txt"};
+  const auto Action = Harness::DragFromDesktop(
+      Data, {{Tree->Handle(), Point(Sub.Left + 3, Sub.Top + 3)}, {Tree->Handle(), Point(R.Left + 3, R.Top + 3)}}, true,
+      {false, true, false});
+  EXPECT_EQ(Action, Harness::TDropAction::Copy);
+  EXPECT_TRUE(Exists(Home / "Desktop/dragged.txt"));
+  EXPECT_FALSE(Exists(Home / "docs/sub/dragged.txt"));
+}
+
+// Something dragged in and held over a collapsed folder opens it once it rested for the hover time.
+TEST_F(ShellTree, AFolderHeldUnderADragOpensAfterTheHoverTime) {
+  TManualClock Clock;
+  TScopedClock Use(Clock);
+  Select("docs");
+  Tree->Selected()->Expand(false);
+  TTreeNode* Sub = Child(Tree->Selected(), "sub");
+  ASSERT_NE(Sub, nullptr);
+  ASSERT_FALSE(Sub->Expanded());
+  Home.MakeFile("dragged.txt");
+  const TRect R = Sub->DisplayRect(true);
+  const TPoint P = Point(R.Left + 3, R.Top + 3);
+  Harness::TDesktopData Data;
+  Data.Files = {Home / "dragged.txt"};
+  bool EarlyOpen = true, LateOpen = false;
+  Harness::DragFromDesktop(Data, {{Tree->Handle(), P}, {Tree->Handle(), P}}, false, {}, [&] {
+    Harness::Advance(Clock, 300);
+    EarlyOpen = Sub->Expanded();
+    Harness::Advance(Clock, 200);
+    LateOpen = Sub->Expanded();
+  });
+  EXPECT_FALSE(EarlyOpen);
+  EXPECT_TRUE(LateOpen);
+  EXPECT_EQ(Children(Sub), "deep");
 }
 
 // A tree whose drop source walks a script of input steps, one per check of the drag loop.
