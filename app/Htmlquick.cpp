@@ -265,7 +265,10 @@ int StartupPhase1(const char* CommandLine, StartupRecord* Record) {
     bool Ask = false;
     const std::string Key = std::string(SETTINGS_ROOT) + "\\Editor\\Interface";
     if (Reg.OpenKeyEx(Key.c_str(), false) != 0 && Reg.ValueExists("Flags2V45")) {
-      prg->interface->flags2 = InterfaceFlags2V45(static_cast<std::uint32_t>(Reg.ReadInteger("Flags2V45")));
+      // Read as every setting is: a number stored as text counts, a value of another kind keeps the default.
+      int Flags = prg->interface->flags2.asInt();
+      (void)Reg.ReadIntegerEx("Flags2V45", Flags);  // always 1; the value exists, so nothing is written
+      prg->interface->flags2.fromInt(Flags);
       Ask = prg->interface->flags2.has(IF2::AskAnotherInstance);
     }
     const bool Another =

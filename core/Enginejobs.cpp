@@ -18,6 +18,7 @@
 
 #include "editor/Easyeditsource.h"
 
+#include "platform/controls/Forms.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
 
@@ -50,6 +51,12 @@ StrStore LastValidatedFile() {
 }
 
 void Status(const char* Text) { MainWindowStatus().SetStatusText(StrStore(Text)); }
+
+// The main window's handle; none before it exists.
+HWND MainWindowHandle() {
+  TForm* Main = MainWindowFrame().MainForm();
+  return Main != nullptr && Main->HandleAllocated() ? Main->Handle() : 0;
+}
 
 // The hourglass on the main window for the length of a job.
 class BusyScope {
@@ -501,7 +508,8 @@ int RunTool(int Tool, int Flags) {
   if (!SetToolInput(Job.Get(), Current, Flags)) {
     return JOB_INPUT_NOT_HANDED_OVER;
   }
-  EngineHandleGuard ResultHandle(RunJob(MainWindowFrame().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), 0));
+  // A tool's job belongs to the main window, whose command ran it.
+  EngineHandleGuard ResultHandle(RunJob(MainWindowHandle(), EngineConfigHandle(), Job.Get(), 0));
   if (ResultHandle.Get() < 0) {
     if ((Flags & TOOL_QUIET) == 0) {
       Status("Processing not done.");
@@ -590,7 +598,8 @@ int RunLinkCheckJob(int Flags) {
   }
   const int RunFlags = ZUB_RUN_WAIT | (Flags & (LINKCHECK_ENGINE_FLAG_2 | LINKCHECK_ENGINE_FLAG_4));
   const EngineLoopScope Waiting;
-  if (RunJob(MainWindowFrame().GetApplicationWindow(), EngineConfigHandle(), Job.Get(), RunFlags) < 0) {
+  // The check goes on inside the engine after the call: no window owns it.
+  if (RunJob(0, EngineConfigHandle(), Job.Get(), RunFlags) < 0) {
     return JOB_FAILED;
   }
   if (FreeHandle(Job.Release()) < 0) {

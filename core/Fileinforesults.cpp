@@ -476,10 +476,15 @@ int fileinfoclass::CopyFrom(fileinfoclass* Other, int Flags) {
   DeleteResultLists();
   typeOverride = Other->typeOverride;
   displayName = Other->displayName;
+  // Where the document came from on the web goes with its text: the copy gets a record of its own and the other
+  // document keeps its record, so that either one still reloads, resolves its links and keeps its name and type.
   delete webOrigin;
   webOrigin = nullptr;
-  delete Other->webOrigin;
-  Other->webOrigin = nullptr;
+  if (Other->webOrigin != nullptr) {
+    webOrigin = new fileinfoextraclass();
+    webOrigin->CopyFrom(*Other->webOrigin);
+    webOrigin->contentType = Other->webOrigin->contentType;
+  }
   name = Other->name;
   onDisk = Other->onDisk;
   fileTime = Other->fileTime;

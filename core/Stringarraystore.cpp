@@ -4,11 +4,58 @@
 #include "core/Ekregistryex.h"
 #include "core/Strtext.h"
 #include "platform/classes/StringList.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/RegistryStore.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The numbers n, in ascending order, of the values "String<n>" that the open key or its fallback key holds.
+std::vector<int> StoredStringNumbers(EkRegistryEx& Reg) {
+  std::vector<int> Numbers;
+  auto Scan = [&Numbers](TRegistry& Key) {
+    if (Key.CurrentKey() == 0) {
+      return;
+    }
+    TStringList Names;
+    try {
+      Key.GetValueNames(&Names);
+    } catch (const Exception&) {
+      return;  // a key whose names cannot be read holds nothing to read either
+    }
+    for (int I = 0; I < Names.Count(); ++I) {
+      const std::string Name = Names.Strings(I);
+      constexpr std::size_t Prefix = 6;  // "String"
+      if (Name.size() <= Prefix || Name.size() > Prefix + 10 || !StrText::StartsNoCase(Name.c_str(), "String", 6)) {
+        continue;
+      }
+      const std::string Digits = Name.substr(Prefix);
+      if (Digits.find_first_not_of("0123456789") != std::string::npos || (Digits.size() > 1 && Digits[0] == '0')) {
+        continue;  // not a name the list writes ("String" and the number in decimal)
+      }
+      const long long Number = std::stoll(Digits);
+      if (Number < INT_MAX) {
+        Numbers.push_back(static_cast<int>(Number));
+      }
+    }
+  };
+  Scan(Reg);
+  if (Reg.fallback != nullptr) {
+    Scan(*Reg.fallback);
+  }
+  std::sort(Numbers.begin(), Numbers.end());
+  Numbers.erase(std::unique(Numbers.begin(), Numbers.end()), Numbers.end());
+  return Numbers;
+}
+
+}  // namespace
 
 StringArrayStore::StringArrayStore() : PointerArrayManager(FreeStrStore) {}
 
@@ -103,7 +150,12 @@ int StringArrayStore::loadFromRegistry(StringArrayStore* List, HKEY Root, const 
   Reg->ReadIntegerEx("Version", List->version);
   if (Opened) {
     char Buffer[1024];
-    for (int I = 0; I < Count; ++I) {
+    // Only the numbers the key (or its fallback) holds values for are read: a missing one gives nothing, and a
+    // stored count far beyond them (a damaged settings file) must not hold the start in a loop over empty numbers.
+    for (const int I : StoredStringNumbers(*Reg)) {
+      if (I >= Count) {
+        break;
+      }
       Buffer[0] = 0;
       if (Reg->ReadStringEx("String" + std::to_string(I), Buffer, sizeof Buffer, 0) == 0) {
         Ok = 0;

@@ -71,6 +71,35 @@ TEST_F(StartupTest, AnotherInstanceQuestionDecidesBetweenHandOverAndAFurtherInst
   EXPECT_NE(GetSplashWindow(), nullptr) << "a further instance shows its splash";
 }
 
+// The stored word is read as every setting is: a number stored as text counts, and a value of another kind keeps
+// the default (which asks); neither stops the start with an error.
+TEST_F(StartupTest, TheQuestionsSettingStoredAsTextIsReadAsANumber) {
+  struct TCase {
+    const char* Stored;
+    bool Asked;
+  };
+  for (const TCase& C : {TCase{"0", false}, TCase{"268435456", true}, TCase{"not a number", true}}) {
+    {
+      EkRegistryEx Reg(EKREG_USE_FALLBACK);
+      Reg.SetRootKey(HKEY_CURRENT_USER);
+      ASSERT_NE(Reg.OpenKeyEx((std::string(SETTINGS_ROOT) + "\\Editor\\Interface").c_str(), true), 0);
+      Reg.WriteString("Flags2V45", C.Stored);
+    }
+    prg->interface->flags2 = DEFAULT_INTERFACE_FLAGS2;
+    const std::size_t Before = Dialogs.Shown().size();
+    if (C.Asked) {
+      Dialogs.QueueAnswer(IDNO);
+    }
+    StartupRecord Record;
+    EXPECT_EQ(StartupPhase1("", &Record), EXIT_HANDED_OVER) << C.Stored;
+    const std::vector<TDialogRequest> Shown = Dialogs.Shown();
+    EXPECT_EQ(
+        Shows({Shown.begin() + static_cast<std::ptrdiff_t>(Before), Shown.end()}, "Quillon: Run Another Instance?"),
+        C.Asked)
+        << C.Stored;
+  }
+}
+
 TEST_F(StartupTest, WithoutTheQuestionARunningInstanceTakesTheCommandLine) {
   StoreAskAnotherInstance(false);
   StartupRecord Record;

@@ -1,12 +1,17 @@
-// The engine's windows opened for the window the user works in, the default-tool chooser's creation and the
-// engine's configuration kept across a reload of the engine.
+// The engine's windows opened for the window the user works in, the windows that own the engine's jobs, the
+// default-tool chooser's creation and the engine's configuration kept across a reload of the engine.
+#include "FakeMainWindow.h"
 #include "SettingsTestSupport.h"
 
 #include "core/Enginedialogs.h"
+#include "core/Enginejobs.h"
 #include "core/Validatorlib.h"
 
 #include "platform/controls/TestHarness.h"
 #include "tests/support/ModalWindowDriver.h"
+
+#include <fstream>
+#include <vector>
 
 using TestSupport::TModalWindowDriver;
 
@@ -81,6 +86,41 @@ TEST_F(Enginedialogs, EachWindowIsOwnedByTheWindowTheFlagsName) {
   EXPECT_EQ(GetEngineDialogOwner(EngineDialogOwnerSlot::DragDropWindow), nullptr);
   EXPECT_EQ(EngineDialogOwnerWindow(DIALOG_OWNER_DRAG_DROP_WINDOW, false), 0u);
   EXPECT_EQ(EngineDialogOwnerWindow(DIALOG_OWNER_MAIN_WINDOW, false), MainForm->Handle());
+}
+
+// The owner window of every job the engine runs, in order.
+std::vector<HWND> JobOwners;
+ZUBRunJob_t RealRunJob = nullptr;
+ZUBInt RecordRunJob(ZUBWindow Owner, ZUBInt Config, ZUBInt Job, ZUBInt Flags) {
+  JobOwners.push_back(static_cast<HWND>(Owner));
+  return RealRunJob(Owner, Config, Job, Flags);
+}
+
+TEST_F(Enginedialogs, AToolJobBelongsToTheMainWindowTheLinkCheckToNoWindow) {
+  class TMainWindow : public FakeMainWindow {
+  public:
+    TForm* Form = nullptr;
+    TForm* MainForm() override { return Form; }
+    HWND GetApplicationWindow() override { return Application->Handle(); }
+  } Main;
+  MainForm = NewForm();
+  Main.Form = MainForm;
+  const std::string Page = Dir + "/temp/page.html";
+  std::ofstream(Page) << "<P>Text</P>\n";
+  prg->volatileState->lastValidatedFile.assign(Page.c_str());
+  RealRunJob = ZUBCalls.ZUBRunJob;
+  ZUBCalls.ZUBRunJob = RecordRunJob;
+  JobOwners.clear();
+  const int Tool = RunTool(ZUB_JOB_LOWER_CASE, TOOL_NAMED_FILE | TOOL_QUIET);
+  const int Check = RunLinkCheckJob(0);
+  ZUBCalls.ZUBRunJob = RealRunJob;
+  EXPECT_EQ(Tool, 0);
+  EXPECT_EQ(Check, 0);
+  ASSERT_EQ(JobOwners.size(), 2u);
+  EXPECT_EQ(JobOwners[0], MainForm->Handle());
+  EXPECT_EQ(JobOwners[1], HWND{0});
+  EXPECT_TRUE(Main.Boxes.empty());
+  EXPECT_TRUE(Dialogs.Shown().empty());
 }
 
 TEST_F(Enginedialogs, TheEditorsFailureIsReportedTheOptionsWindowsIsSilent) {

@@ -455,6 +455,37 @@ TEST_F(Documents, UndoCopiesAndMovedResultHandles) {
   EXPECT_EQ(A->undoCopyIndex1, -1);
 }
 
+// The copy a quick tool makes of a web document is the same web document: it keeps the address (its name, its
+// links' base, its reload), the credentials and the served type; the original, kept for the undo, keeps its own.
+TEST_F(Documents, ACopyKeepsWhereTheDocumentCameFromOnTheWeb) {
+  fileinfoclass* A = NewDoc();
+  auto* Origin = new fileinfoextraclass();
+  Origin->address = "http://example.org/dir/site.php";
+  Origin->userName = "user";
+  Origin->password = "secret";
+  Origin->flags = WEBORIGIN_CREDENTIALS;
+  Origin->contentType = "text/css";
+  A->SetWebOrigin(Origin, 1);
+  A->UpdateDocumentType(0);
+  ASSERT_EQ(A->GetFileType(0), FILETYPE_CSS);
+  fileinfoclass* B = NewDoc();
+  B->webOrigin = new fileinfoextraclass();
+  B->webOrigin->address = "http://example.org/other.html";
+  ASSERT_EQ(B->CopyFrom(A, 0), 0);
+  ASSERT_NE(B->webOrigin, nullptr);
+  ASSERT_NE(A->webOrigin, nullptr);
+  EXPECT_NE(B->webOrigin, A->webOrigin);
+  EXPECT_STREQ(B->webOrigin->address.text, "http://example.org/dir/site.php");
+  EXPECT_STREQ(B->GetName(NAME_TAB_CAPTION | NAME_NO_MODIFIED_MARK), "site.php");
+  EXPECT_EQ(B->CanReload(), 1);
+  EXPECT_EQ(B->TestFlag(1), 1);
+  EXPECT_STREQ(B->GetInfoText(8), "secret");
+  B->UpdateDocumentType(0);
+  EXPECT_EQ(B->GetFileType(0), FILETYPE_CSS);
+  EXPECT_STREQ(A->GetName(NAME_TAB_CAPTION | NAME_NO_MODIFIED_MARK), "site.php");
+  EXPECT_EQ(A->CanReload(), 1);
+}
+
 // The structure lines a fake engine result serves (a null one: a line the engine does not give).
 std::vector<const char*>* FakeStructure = nullptr;
 constexpr int FakeResult = 77;

@@ -127,6 +127,28 @@ TEST_F(HistoryTest, StoredCountSkipsEmptyEntriesAndCutsLongValues) {
   EXPECT_EQ(Reg.ReadString("String0"), "b");
 }
 
+// A stored count far beyond the entries (a damaged or hand-edited settings file) reads the entries there are, in
+// order, also those only the default user holds, and does not walk every number up to the count.
+TEST_F(HistoryTest, AHugeStoredCountReadsOnlyTheEntriesThatExist) {
+  const char* Path = "Software\\Palvane\\ZUB Quillon v4\\Editor\\LastOpenFiles";
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey(Path, true));
+    Reg.WriteInteger("NumberOfStrings", 2000000000);
+    Reg.WriteString("String0", "first");
+    Reg.WriteString("string12", "third");
+    Reg.WriteString("String007", "not a number the list writes");
+    TRegistry Default;
+    Default.SetRootKey(HKEY_USERS);
+    ASSERT_TRUE(Default.OpenKey(std::string("\\.DEFAULT\\") + Path, true));
+    Default.WriteString("String5", "second");
+    Default.WriteString("String1999999999", "last");
+  }
+  StringArrayStore L;
+  EXPECT_EQ(StringArrayStore::loadFromRegistry(&L, HKEY_CURRENT_USER, Path, HISTORY_COUNT_STORED), 1);
+  EXPECT_EQ(Entries(L), (std::vector<std::string>{"first", "second", "third", "last"}));
+}
+
 }  // namespace
 
 // A list is saved, and a missing key made by its first read, in one durable write of the hive.
