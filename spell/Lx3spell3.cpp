@@ -9,7 +9,15 @@
 #include "spell/Lx3dictionaryeditdialog.h"
 #include "spell/Lx3spelldialog.h"
 
-Z_IMPLEMENT_CLASS(TLexiSpell3, TLexiSpell3Base)
+Z_IMPLEMENT_CLASS_PUBLISHED(TLexiSpell3, TLexiSpell3Base, TLexiSpell3::Publish)
+
+void TLexiSpell3::Publish(TMetaClass& Meta) {
+  TPublisher<TLexiSpell3> P(Meta);
+  using S = TLexiSpell3;
+  P.Property("UILanguageFontControls", &S::UILanguageFontControls, &S::SetUILanguageFontControls);
+  P.Property("UILanguageFontText", &S::UILanguageFontText, &S::SetUILanguageFontText);
+  P.Property("UILanguageUseFonts", &S::UILanguageUseFonts, &S::UILanguageUseFonts).Default(false);
+}
 
 TLexiSpell3::TLexiSpell3(TComponent* AOwner) : TLexiSpell3Base(AOwner) { UIType = suiDialog; }
 
