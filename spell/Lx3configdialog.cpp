@@ -49,6 +49,13 @@ void TSpellCheckConfigDialog::AfterConstruction() {
       MainChanged(Item);
     }
   };
+  // The list shows checks: a click on a row's caption turns its check box as a click on the box does.
+  MainDictionaries->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+    TListItem* Item = Button == mbLeft ? MainDictionaries->GetItemAt(X, Y) : nullptr;
+    if (Item && X >= Item->DisplayRect(drLabel).Left) {
+      Item->SetChecked(!Item->Checked());
+    }
+  };
   MainDictionaries->OnSelectItem = [this](TObject*, TListItem* Item, bool Selected) {
     if (Selected && Item && !FFilling) {
       Item->SetSelected(false);
@@ -117,6 +124,8 @@ void TSpellCheckConfigDialog::ConfigurationAvailable() {
     }
     SetClientHeight(ClientHeight() - Shrink);
   }
+  OptionsGroup->SetAnchors(TAnchors{akLeft, akTop, akRight});
+  DictionariesGroup->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
 }
 
 void TSpellCheckConfigDialog::FillOptions() {
