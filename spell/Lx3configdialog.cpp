@@ -80,6 +80,8 @@ void TSpellCheckConfigDialog::AfterConstruction() {
     FillOptions();
   };
   HelpButton->OnClick = [this](TObject*) { DialogControl->HelpConfigDialog(); };
+  // The list's client width is known for sure once the window shows.
+  OnShow = [this](TObject*) { FitMainColumns(); };
 }
 
 void TSpellCheckConfigDialog::ConfigurationAvailable() {
@@ -185,12 +187,16 @@ void TSpellCheckConfigDialog::FillMainList() {
     Item->SubItems()->Add(std::string());
     FRemembered.push_back(false);
   }
+  FitMainColumns();
+  FFilling = false;
+}
+
+void TSpellCheckConfigDialog::FitMainColumns() {
   int Width = MainDictionaries->ClientWidth() - MainDictionaries->Columns()->Items(0)->Width() - 4;
   if (MainDictionaries->Items()->Count() > 4) {
     Width -= GetSystemMetrics(SM_CXVSCROLL);
   }
   MainDictionaries->Columns()->Items(1)->SetWidth(Width);
-  FFilling = false;
 }
 
 void TSpellCheckConfigDialog::MainChanged(TListItem* Item) {

@@ -145,6 +145,9 @@ TEST_F(ConfigDialogTest, TenOptionsAtMostAndAHandlerReplacesTheWindow) {
     EXPECT_EQ(W.ClientHeight(), 397);
     EXPECT_EQ(W.Options[9]->Caption(), S->GetString(lsRepeated));  // the eleventh and later are left out
     EXPECT_EQ(W.CustomCombo->ItemIndex(), 0);
+    // The file name column takes what the name column leaves of the shown list.
+    EXPECT_EQ(W.MainDictionaries->Columns()->Items(1)->Width(),
+              W.MainDictionaries->ClientWidth() - W.MainDictionaries->Columns()->Items(0)->Width() - 4);
     // The dictionaries group follows every side of a resized window, the options group all but the bottom.
     EXPECT_EQ(W.OptionsGroup->Anchors(), (TAnchors{akLeft, akTop, akRight}));
     EXPECT_EQ(W.DictionariesGroup->Anchors(), (TAnchors{akLeft, akTop, akRight, akBottom}));
