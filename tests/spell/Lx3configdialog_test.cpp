@@ -216,6 +216,9 @@ TEST_F(ConfigDialogTest, CustomDictionariesWindowCreatesEnablesRenamesAndDeletes
   auto S = NewComponent();
   S->CreateNewCustomDictionary("other.adu");
   S->InternalCustom->AddIgnore("zork");  // as after Ignore All in a check
+  S->UILanguageUseFonts = true;
+  S->UILanguageFontControls()->SetName("Controls Face");
+  S->UILanguageFontText()->SetName("Text Face");
   const TClass Window = TCustomDictionariesDialog::StaticClass();
   auto Rows = [](TCustomForm& F) {
     auto& W = static_cast<TCustomDictionariesDialog&>(F);
@@ -239,6 +242,9 @@ TEST_F(ConfigDialogTest, CustomDictionariesWindowCreatesEnablesRenamesAndDeletes
                 {TNewCustomDictionary::StaticClass(),
                  [](TCustomForm& F) {
                    auto& N = static_cast<TNewCustomDictionary&>(F);
+                   // The new-name window takes the controls font, its edit too.
+                   EXPECT_EQ(N.EditLabel->Font()->Name(), "Controls Face");
+                   EXPECT_EQ(N.NameEdit->Font()->Name(), "Controls Face");
                    N.NameEdit->SetText("/some/where/Extra.txt");
                    Harness::Click(N.OKButton->Handle(), TPoint{10, 10});
                  }},
