@@ -357,6 +357,7 @@ TEST_F(ConfigDialogTest, EditWindowTakesEnterInItsEdits) {
   auto D = S->GetCustomDictionary("words.adu");
   ASSERT_TRUE(D);
   D->AddAutoCorrect("teh", "the");
+  S->HelpCtxDictionaryEditDialog = 42;
   auto Type = [](TEdit* Edit, const std::string& Text) {
     Edit->SetFocus();
     Harness::RunUntilIdle();
@@ -368,6 +369,7 @@ TEST_F(ConfigDialogTest, EditWindowTakesEnterInItsEdits) {
                {{TCustomDictionaryEditDialog::StaticClass(),
                  [&](TCustomForm& F) {
                    auto& W = static_cast<TCustomDictionaryEditDialog&>(F);
+                   EXPECT_EQ(F.HelpContext, 42);  // the window's help topic
                    Type(W.IgnoreEdit, "gamma");
                    EXPECT_TRUE(D->IgnoreExists("gamma"));
                    EXPECT_EQ(F.ModalResult, mrNone);
