@@ -3,9 +3,9 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/win/VirtualKeys.h"
 #include "spell/Lx3customdictionary.h"
 #include "spell/Lx3spelldialog.h"
-#include "platform/win/VirtualKeys.h"
 #include "spell/Lx3utils.h"
 
 Z_IMPLEMENT_CLASS_PUBLISHED(TCustomDictionaryEditDialog, TForm, TCustomDictionaryEditDialog::Publish)
