@@ -220,8 +220,9 @@ std::string TLexiConfig::ReadString(const std::string& Key, const std::string& D
   if (!FOwner) {
     return Default;
   }
+  // The store fixed at the last load: a storage change saves to the old place before it loads from the new.
   try {
-    switch (FOwner->ConfigStorage()) {
+    switch (FStorage) {
       case csFile:
         return FIni ? FIni->ReadString(FConfigID, Key, Default) : Default;
       case csRegistry:
@@ -245,7 +246,7 @@ void TLexiConfig::WriteString(const std::string& Key, const std::string& Value) 
     return;
   }
   try {
-    switch (FOwner->ConfigStorage()) {
+    switch (FStorage) {
       case csFile:
         if (FIni) {
           FIni->WriteString(FConfigID, Key, Value);

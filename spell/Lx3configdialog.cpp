@@ -49,6 +49,13 @@ void TSpellCheckConfigDialog::AfterConstruction() {
       MainChanged(Item);
     }
   };
+  // The list shows checks: a click on a row's caption turns its check box as a click on the box does.
+  MainDictionaries->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+    TListItem* Item = Button == mbLeft ? MainDictionaries->GetItemAt(X, Y) : nullptr;
+    if (Item && X >= Item->DisplayRect(drLabel).Left) {
+      Item->SetChecked(!Item->Checked());
+    }
+  };
   MainDictionaries->OnSelectItem = [this](TObject*, TListItem* Item, bool Selected) {
     if (Selected && Item && !FFilling) {
       Item->SetSelected(false);
@@ -73,6 +80,8 @@ void TSpellCheckConfigDialog::AfterConstruction() {
     FillOptions();
   };
   HelpButton->OnClick = [this](TObject*) { DialogControl->HelpConfigDialog(); };
+  // The list's client width is known for sure once the window shows.
+  OnShow = [this](TObject*) { FitMainColumns(); };
 }
 
 void TSpellCheckConfigDialog::ConfigurationAvailable() {
@@ -117,6 +126,8 @@ void TSpellCheckConfigDialog::ConfigurationAvailable() {
     }
     SetClientHeight(ClientHeight() - Shrink);
   }
+  OptionsGroup->SetAnchors(TAnchors{akLeft, akTop, akRight});
+  DictionariesGroup->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
 }
 
 void TSpellCheckConfigDialog::FillOptions() {
@@ -176,12 +187,16 @@ void TSpellCheckConfigDialog::FillMainList() {
     Item->SubItems()->Add(std::string());
     FRemembered.push_back(false);
   }
+  FitMainColumns();
+  FFilling = false;
+}
+
+void TSpellCheckConfigDialog::FitMainColumns() {
   int Width = MainDictionaries->ClientWidth() - MainDictionaries->Columns()->Items(0)->Width() - 4;
   if (MainDictionaries->Items()->Count() > 4) {
     Width -= GetSystemMetrics(SM_CXVSCROLL);
   }
   MainDictionaries->Columns()->Items(1)->SetWidth(Width);
-  FFilling = false;
 }
 
 void TSpellCheckConfigDialog::MainChanged(TListItem* Item) {

@@ -33,6 +33,8 @@ public:
   void FillMainList();
   void FillCustomCombo();
   void FillOptions();
+  // The file name column takes what the name column leaves of the list's width (less a scroll bar).
+  void FitMainColumns();
 
 private:
   void ConfigurationAvailable();

@@ -6,7 +6,14 @@
 
 Z_IMPLEMENT_CLASS_PUBLISHED(TConfigurationDialogCtrl, TComponent, TConfigurationDialogCtrl::Publish)
 
-void TConfigurationDialogCtrl::Publish(TMetaClass&) {}
+void TConfigurationDialogCtrl::Publish(TMetaClass& Meta) {
+  TPublisher<TConfigurationDialogCtrl> P(Meta);
+  using C = TConfigurationDialogCtrl;
+  P.Property("Version", &C::ReadVersion, nullptr).Stored(false);
+  P.Property("OnConfigurationAvailable", &C::OnConfigurationAvailable, &C::OnConfigurationAvailable);
+  P.Property("OnCustomDictionaryAvailable", &C::OnCustomDictionaryAvailable, &C::OnCustomDictionaryAvailable);
+  P.Property("OnPromptWord", &C::OnPromptWord, &C::OnPromptWord);
+}
 
 TConfigurationDialogCtrl::TConfigurationDialogCtrl(TComponent* AOwner) : TComponent(AOwner) {}
 

@@ -7,6 +7,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Shell.h"
 #include "spell/Lx3customdictionary.h"
+#include "spell/Lx3spell3.h"
 #include "spell/Lx3spelldialog.h"
 
 
@@ -212,6 +213,10 @@ void TCustomDictionariesDialog::DeleteSelected() {
 void TCustomDictionariesDialog::NewDictionary() {
   auto* Ask = new TNewCustomDictionary(this);
   Ask->AfterConstruction();
+  // The name is a caption of the dictionary list, not text of a document: the controls font for all of it.
+  if (auto* Spell = dynamic_cast<TLexiSpell3*>(DialogControl->LexiSpell())) {
+    Spell->SetupFormFonts(Ask, false);
+  }
   Ask->DialogControl->WriteLexiSpell(DialogControl->LexiSpell());
   const bool Ok = Ask->ShowModal() == mrOk;
   const std::string Typed = Ask->NameEdit->Text();

@@ -3,8 +3,10 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/win/VirtualKeys.h"
 #include "spell/Lx3customdictionary.h"
 #include "spell/Lx3spelldialog.h"
+#include "spell/Lx3utils.h"
 
 Z_IMPLEMENT_CLASS_PUBLISHED(TCustomDictionaryEditDialog, TForm, TCustomDictionaryEditDialog::Publish)
 
@@ -95,6 +97,75 @@ void TCustomDictionaryEditDialog::AfterConstruction() {
   AddAutoCorrectButton->OnClick = [this](TObject*) { AddPair(); };
   DeleteAutoCorrectButton->OnClick = [this](TObject*) { DeletePair(); };
   HelpButton->OnClick = [this](TObject*) { DialogControl->HelpDictionaryEditDialog(); };
+  IgnoreEdit->OnKeyDown = [this](TObject* S, Word& Key, TShiftState Shift) { IgnoreEditKeyDown(S, Key, Shift); };
+  ExcludeEdit->OnKeyDown = [this](TObject* S, Word& Key, TShiftState Shift) { ExcludeEditKeyDown(S, Key, Shift); };
+  ReplaceEdit->OnKeyDown = [this](TObject* S, Word& Key, TShiftState Shift) { ReplaceEditKeyDown(S, Key, Shift); };
+  WithEdit->OnKeyDown = [this](TObject* S, Word& Key, TShiftState Shift) { WithEditKeyDown(S, Key, Shift); };
+  // While an edit has the focus, Enter belongs to the edit and not to the OK button.
+  for (TEdit* E : {IgnoreEdit, ExcludeEdit, ReplaceEdit, WithEdit}) {
+    E->OnEnter = [this](TObject*) { OK->SetDefault(false); };
+    E->OnExit = [this](TObject*) { OK->SetDefault(true); };
+  }
+  AddedWordsSheet->OnShow = [this](TObject* S) { AddedWordsSheetShow(S); };
+  AutoCorrectWordsSheet->OnShow = [this](TObject*) { FitPairColumns(); };
+  OnShow = [this](TObject*) {
+    if (PageControl->ActivePage() == AddedWordsSheet) {
+      AddedWordsSheetShow(AddedWordsSheet);
+    }
+  };
+}
+
+void TCustomDictionaryEditDialog::IgnoreEditKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_RETURN) {
+    Key = 0;
+    if (AddIgnoreButton->Enabled()) {
+      AddWord(false);
+    }
+  }
+}
+
+void TCustomDictionaryEditDialog::ExcludeEditKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_RETURN) {
+    Key = 0;
+    if (AddExcludeButton->Enabled()) {
+      AddWord(true);
+    }
+  }
+}
+
+void TCustomDictionaryEditDialog::ReplaceEditKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_RETURN) {
+    Key = 0;
+    if (!ReplaceEdit->Text().empty() && WithEdit->CanFocus()) {
+      WithEdit->SetFocus();
+    }
+  }
+}
+
+void TCustomDictionaryEditDialog::WithEditKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_RETURN) {
+    Key = 0;
+    if (AddAutoCorrectButton->Enabled()) {
+      AddPair();
+    }
+  }
+}
+
+void TCustomDictionaryEditDialog::AddedWordsSheetShow(TObject*) {
+  if (!Dictionary()) {
+    ModalResult = mrCancel;
+  }
+}
+
+// The misspellings' column is as wide as the space between the two edits; the replacements take the rest.
+void TCustomDictionaryEditDialog::FitPairColumns() {
+  TListColumns* Columns = AutoCorrectList->Columns();
+  if (Columns->Count() < 2) {
+    return;
+  }
+  const int First = WithEdit->Left() - ReplaceEdit->Left();
+  Columns->Items(0)->SetWidth(First);
+  Columns->Items(1)->SetWidth(ADMax(0, AutoCorrectList->ClientWidth() - First));
 }
 
 void TCustomDictionaryEditDialog::ConfigurationAvailable() {
@@ -165,6 +236,7 @@ void TCustomDictionaryEditDialog::FillSheets() {
     Item->SetCaption(Word);
     Item->SubItems()->Add(With);
   }
+  FitPairColumns();
   Screen->SetCursor(Saved);
 }
 
@@ -291,6 +363,7 @@ void TCustomDictionaryEditDialog::AddPair() {
     Item->SubItems()->Add(With);
   }
   PairCheck();
+  FitPairColumns();
 }
 
 void TCustomDictionaryEditDialog::DeletePair() {
@@ -307,4 +380,5 @@ void TCustomDictionaryEditDialog::DeletePair() {
     AutoCorrectList->SetItemFocused(Next);
     AutoCorrectList->SetSelected(Next);
   }
+  FitPairColumns();
 }

@@ -53,7 +53,16 @@ public:
   void AddPair();
   void DeletePair();
 
+  // Enter in an edit: presses an enabled Add (from the misspelling, moves on to the replacement).
+  void IgnoreEditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void ExcludeEditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void ReplaceEditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void WithEditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  // Without a dictionary there is nothing to edit: the window closes with the Cancel result.
+  void AddedWordsSheetShow(TObject* Sender);
+
 private:
+  void FitPairColumns();
   void ConfigurationAvailable();
   void DictionaryAvailable();
   void FillSheets();

@@ -9,7 +9,15 @@
 #include "spell/Lx3dictionaryeditdialog.h"
 #include "spell/Lx3spelldialog.h"
 
-Z_IMPLEMENT_CLASS(TLexiSpell3, TLexiSpell3Base)
+Z_IMPLEMENT_CLASS_PUBLISHED(TLexiSpell3, TLexiSpell3Base, TLexiSpell3::Publish)
+
+void TLexiSpell3::Publish(TMetaClass& Meta) {
+  TPublisher<TLexiSpell3> P(Meta);
+  using S = TLexiSpell3;
+  P.Property("UILanguageFontControls", &S::UILanguageFontControls, &S::SetUILanguageFontControls);
+  P.Property("UILanguageFontText", &S::UILanguageFontText, &S::SetUILanguageFontText);
+  P.Property("UILanguageUseFonts", &S::UILanguageUseFonts, &S::UILanguageUseFonts).Default(false);
+}
 
 TLexiSpell3::TLexiSpell3(TComponent* AOwner) : TLexiSpell3Base(AOwner) { UIType = suiDialog; }
 
@@ -49,12 +57,15 @@ void TLexiSpell3::SetupFormFonts(TCustomForm* Form, bool TextFont) {
 namespace {
 
 // Shows a window modally for the component and frees it.
+// (The help file is the application's: the layer's forms have none of their own.)
 template <class TWindow>
-void RunWindow(TLexiSpell3& Spell, TComponent* AOwner, bool TextFont, TCustomDictionary* Dictionary) {
+void RunWindow(TLexiSpell3& Spell, TComponent* AOwner, bool TextFont, TCustomDictionary* Dictionary,
+               THelpContext Context) {
   auto* Form = new TWindow(AOwner);
   Form->AfterConstruction();
   Spell.SetupFormFonts(Form, TextFont);
   Spell.SetupDialogControl(Form, Dictionary);
+  Form->HelpContext = Context;
   Form->ShowModal();
   delete Form;
 }
@@ -66,7 +77,7 @@ void TLexiSpell3::InternalSetup(TComponent* AOwner) {
   if (OnShowConfigDialog) {
     return;
   }
-  RunWindow<TSpellCheckConfigDialog>(*this, AOwner, false, nullptr);
+  RunWindow<TSpellCheckConfigDialog>(*this, AOwner, false, nullptr, HelpCtxConfigDialog);
   OptimizeMainDictionaryOrder();
 }
 
@@ -75,7 +86,7 @@ void TLexiSpell3::InternalSetupCustomDictionaries(TComponent* AOwner) {
   if (OnShowCustomDictionariesDialog) {
     return;
   }
-  RunWindow<TCustomDictionariesDialog>(*this, AOwner, false, nullptr);
+  RunWindow<TCustomDictionariesDialog>(*this, AOwner, false, nullptr, HelpCtxDictionariesDialog);
 }
 
 void TLexiSpell3::InternalEditCustomDictionary(TComponent* AOwner, TCustomDictionary* Dictionary) {
@@ -83,7 +94,7 @@ void TLexiSpell3::InternalEditCustomDictionary(TComponent* AOwner, TCustomDictio
   if (OnShowEditCustomDictionaryDialog) {
     return;
   }
-  RunWindow<TCustomDictionaryEditDialog>(*this, AOwner, true, Dictionary);
+  RunWindow<TCustomDictionaryEditDialog>(*this, AOwner, true, Dictionary, HelpCtxDictionaryEditDialog);
   FireConfigurationChanged(true);
 }
 

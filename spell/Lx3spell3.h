@@ -10,10 +10,12 @@ class TLexiSpell3 : public TLexiSpell3Base {
   Z_CLASS(TLexiSpell3, TLexiSpell3Base)
 public:
   explicit TLexiSpell3(TComponent* AOwner);
+  // Published: the two window fonts and whether they are used.
+  static void Publish(TMetaClass& Meta);
 
-  TFont* UILanguageFontControls() { return &FFontControls; }
+  TFont* UILanguageFontControls() const { return const_cast<TFont*>(&FFontControls); }
   void SetUILanguageFontControls(TFont* Value) { FFontControls.Assign(Value); }
-  TFont* UILanguageFontText() { return &FFontText; }
+  TFont* UILanguageFontText() const { return const_cast<TFont*>(&FFontText); }
   void SetUILanguageFontText(TFont* Value) { FFontText.Assign(Value); }
   bool UILanguageUseFonts = false;
 

@@ -8,7 +8,105 @@
 #include "spell/Lx3phoneticsmap.h"
 #include "spell/Lx3suggestions.h"
 
-Z_IMPLEMENT_CLASS(TLexiSpell3Base, TComponent)
+Z_IMPLEMENT_CLASS_PUBLISHED(TLexiSpell3Base, TComponent, TLexiSpell3Base::Publish)
+
+void TLexiSpell3Base::Publish(TMetaClass& Meta) {
+  TPublisher<TLexiSpell3Base> P(Meta);
+  using S = TLexiSpell3Base;
+  P.Property("ConfigStorage", &S::ConfigStorage, &S::WriteConfigStorage).Default(csRegistry);
+  P.Property("ConfigID", &S::ConfigID, &S::WriteConfigID);
+  P.Property("ConfigFilename", &S::ConfigFilename, &S::WriteConfigFilename);
+  P.Property("ConfigRegistryKey", &S::ConfigRegistryKey, &S::WriteConfigRegistryKey);
+  P.Property("ConfigDictionaryDir", &S::ConfigDictionaryDir, &S::WriteConfigDictionaryDir);
+  P.Property("ConfigAvailableOptions", &S::ConfigAvailableOptions, &S::ConfigAvailableOptions)
+      .Default(TSpellOptions{0x70C});
+  P.Property("ConfigUserOption1", &S::ConfigUserOption1, &S::ConfigUserOption1);
+  P.Property("ConfigUserOption2", &S::ConfigUserOption2, &S::ConfigUserOption2);
+  P.Property("ConfigUserOption3", &S::ConfigUserOption3, &S::ConfigUserOption3);
+  P.Property("ConfigUserOption4", &S::ConfigUserOption4, &S::ConfigUserOption4);
+  P.Property("ConfigUseMSWordCustom", &S::ConfigUseMSWordCustom, &S::ConfigUseMSWordCustom).Default(true);
+  P.Property("ConfigDefaultMain", &S::ConfigDefaultMain, &S::WriteDefaultMain);
+  P.Property("ConfigDefaultCustom", &S::ConfigDefaultCustom, &S::WriteDefaultCustom);
+  P.Property("ConfigDefaultActiveCustom", &S::ConfigDefaultActiveCustom, &S::ConfigDefaultActiveCustom);
+  P.Property("ConfigDefaultOptions", &S::ConfigDefaultOptions, &S::ConfigDefaultOptions).Default(TSpellOptions{0x6A3});
+  P.Property("ConfigDefaultUseMSWordCustom", &S::ConfigDefaultUseMSWordCustom, &S::ConfigDefaultUseMSWordCustom)
+      .Default(false);
+  P.Property("HelpFile", &S::HelpFile, &S::HelpFile);
+  P.Property("HelpCtxSpellDialog", &S::HelpCtxSpellDialog, &S::HelpCtxSpellDialog).Default(0);
+  P.Property("HelpCtxConfigDialog", &S::HelpCtxConfigDialog, &S::HelpCtxConfigDialog).Default(0);
+  P.Property("HelpCtxDictionariesDialog", &S::HelpCtxDictionariesDialog, &S::HelpCtxDictionariesDialog).Default(0);
+  P.Property("HelpCtxDictionaryEditDialog", &S::HelpCtxDictionaryEditDialog, &S::HelpCtxDictionaryEditDialog)
+      .Default(0);
+  P.Property("SuggestionsAutoReplace", &S::SuggestionsAutoReplace, &S::SuggestionsAutoReplace).Default(false);
+  P.Property("SuggestionsLearning", &S::SuggestionsLearning, &S::WriteLearnSuggestions).Default(true);
+  P.Property("SuggestionsLearningDict", &S::SuggestionsLearningDict, &S::WriteSuggestionsDictFN);
+  // Mirrors of two options: read only, never stored.
+  P.Property("LiveSpelling", &S::LiveSpelling, nullptr).Stored(false);
+  P.Property("LiveCorrect", &S::LiveCorrect, nullptr).Stored(false);
+  P.Property("QuoteChars", &S::QuoteChars, &S::WriteQuoteChars);
+  P.Property("DialogInitialPos", &S::DialogInitialPos, &S::DialogInitialPos).Default(ipLastUserPos);
+  P.Property("DialogSelectionAvoid", &S::DialogSelectionAvoid, &S::DialogSelectionAvoid).Default(saAvoid);
+  P.Property("DialogShowImmediate", &S::DialogShowImmediate, &S::DialogShowImmediate).Default(false);
+  P.Property("DialogShowModal", &S::DialogShowModal, &S::DialogShowModal).Default(false);
+  P.Property("EndMessage", &S::EndMessage, &S::EndMessage).Default(emExceptCancel);
+  P.Property("EndCursorPosition", &S::EndCursorPosition, &S::EndCursorPosition).Default(epOriginal);
+  P.Property("EndMessageWordCount", &S::EndMessageWordCount, &S::EndMessageWordCount).Default(false);
+  P.Property("MaxUndo", &S::MaxUndo, &S::MaxUndo).Default(-1);
+  P.Property("MaxSuggestions", &S::MaxSuggestions, &S::MaxSuggestions).Default(-1);
+  P.Property("KeepDictionariesActive", &S::KeepDictionariesActive, &S::WriteKeepDictionariesActive).Default(false);
+  P.Property("SynchronousCheck", &S::SynchronousCheck, &S::SynchronousCheck).Default(true);
+  P.Property("UseHourglassCursor", &S::UseHourglassCursor, &S::UseHourglassCursor).Default(true);
+  P.Property("CommandsVisible", &S::CommandsVisible, &S::CommandsVisible).Default(AllSpellDialogCommands);
+  P.Property("CommandsEnabled", &S::CommandsEnabled, &S::CommandsEnabled).Default(AllSpellDialogCommands);
+  P.Property("PhoneticSuggestions", &S::PhoneticSuggestions, &S::PhoneticSuggestions).Default(true);
+  P.Property("PhoneticMaxDistance", &S::ReadPhoneticMaxDistance, &S::WritePhoneticMaxDistance).Default(4);
+  P.Property("PhoneticDivisor", &S::ReadPhoneticDivisor, &S::WritePhoneticDivisor).Default(2);
+  P.Property("PhoneticDepth", &S::ReadPhoneticDepth, &S::WritePhoneticDepth).Default(2);
+  P.Property("MappingDictionaryName", &S::MappingDictionaryName, &S::WriteMappingDictionary);
+  P.Property("MappingAutoReplace", &S::MappingAutoReplace, &S::MappingAutoReplace).Default(true);
+  P.Property("UseExcludeWords", &S::UseExcludeWords, &S::UseExcludeWords).Default(true);
+  P.Property("UseAutoCorrectFirst", &S::UseAutoCorrectFirst, &S::UseAutoCorrectFirst).Default(false);
+  P.Property("RecheckReplacedWords", &S::RecheckReplacedWords, &S::RecheckReplacedWords).Default(true);
+  P.Property("ResumeFromLastPosition", &S::ResumeFromLastPosition, &S::ResumeFromLastPosition).Default(true);
+  P.Property("AllowedCases", &S::AllowedCases, &S::AllowedCases).Default(cmInitialCapsOrUpcase);
+  P.Property("UILanguage", &S::UILanguage, &S::UILanguage).Default(ltEnglish);
+  P.Property("UIType", &S::UIType, &S::UIType).Default(suiSilent);
+  P.Property("Version", &S::Version, nullptr).Stored(false);
+  P.Property("OnConfigChanged", &S::OnConfigChanged, &S::OnConfigChanged);
+  P.Property("OnConfigLoaded", &S::OnConfigLoaded, &S::OnConfigLoaded);
+  P.Property("OnConfigSaved", &S::OnConfigSaved, &S::OnConfigSaved);
+  P.Property("OnConfigReadString", &S::OnConfigReadString, &S::OnConfigReadString);
+  P.Property("OnConfigWriteString", &S::OnConfigWriteString, &S::OnConfigWriteString);
+  P.Property("OnDictionariesChanged", &S::OnDictionariesChanged, &S::OnDictionariesChanged);
+  P.Property("OnWordCheck", &S::OnWordCheck, &S::OnWordCheck);
+  P.Property("OnPromptWord", &S::OnPromptWord, &S::OnPromptWord);
+  P.Property("OnCreateSpellDialog", &S::OnCreateSpellDialog, &S::OnCreateSpellDialog);
+  P.Property("OnShowConfigDialog", &S::OnShowConfigDialog, &S::OnShowConfigDialog);
+  P.Property("OnShowCustomDictionariesDialog", &S::OnShowCustomDictionariesDialog, &S::OnShowCustomDictionariesDialog);
+  P.Property("OnShowEditCustomDictionaryDialog", &S::OnShowEditCustomDictionaryDialog,
+             &S::OnShowEditCustomDictionaryDialog);
+  P.Property("OnShowAddDictionaryDir", &S::OnShowAddDictionaryDir, &S::OnShowAddDictionaryDir);
+  P.Property("OnGetString", &S::OnGetString, &S::OnGetString);
+  P.Property("OnAddCustomIgnore", &S::OnAddCustomIgnore, &S::OnAddCustomIgnore);
+  P.Property("OnSpellDialogShow", &S::OnSpellDialogShow, &S::OnSpellDialogShow);
+  P.Property("OnSpellDialogHide", &S::OnSpellDialogHide, &S::OnSpellDialogHide);
+  P.Property("OnPositionDialog", &S::OnPositionDialog, &S::OnPositionDialog);
+  P.Property("OnShowEndMessage", &S::OnShowEndMessage, &S::OnShowEndMessage);
+  P.Property("OnCompleteCheck", &S::OnCompleteCheck, &S::OnCompleteCheck);
+  P.Property("OnDialogDeactivate", &S::OnDialogDeactivate, &S::OnDialogDeactivate);
+  P.Property("OnDialogActivate", &S::OnDialogActivate, &S::OnDialogActivate);
+  P.Property("OnAdjustPhoneticsMap", &S::OnAdjustPhoneticsMap, &S::OnAdjustPhoneticsMap);
+  P.Property("OnParserReplaceWord", &S::OnParserReplaceWord, &S::OnParserReplaceWord);
+  P.Property("OnParserIgnoreWord", &S::OnParserIgnoreWord, &S::OnParserIgnoreWord);
+  P.Property("OnParserUndoLast", &S::OnParserUndoLast, &S::OnParserUndoLast);
+  P.Property("OnBeforeChange", &S::OnBeforeChange, &S::OnBeforeChange);
+  P.Property("OnCreateCustomDictionary", &S::OnCreateCustomDictionary, &S::OnCreateCustomDictionary);
+  P.Property("OnPopupDoMenu", &S::OnPopupDoMenu, &S::OnPopupDoMenu);
+  P.Property("OnPopupAddMenuItem", &S::OnPopupAddMenuItem, &S::OnPopupAddMenuItem);
+  P.Property("OnPopupCreateMenu", &S::OnPopupCreateMenu, &S::OnPopupCreateMenu);
+  P.Property("OnPopupResult", &S::OnPopupResult, &S::OnPopupResult);
+  P.Property("OnCaseModification", &S::OnCaseModification, &S::OnCaseModification);
+}
 
 TLexiSpell3Base::TLexiSpell3Base(TComponent* AOwner)
     : TComponent(AOwner),
@@ -139,11 +237,11 @@ void TLexiSpell3Base::WriteKeepDictionariesActive(bool Value) {
   }
 }
 
-int TLexiSpell3Base::ReadPhoneticMaxDistance() { return FPhoneticsMap->MaxDistance; }
+int TLexiSpell3Base::ReadPhoneticMaxDistance() const { return FPhoneticsMap->MaxDistance; }
 void TLexiSpell3Base::WritePhoneticMaxDistance(int Value) { FPhoneticsMap->MaxDistance = Value; }
-int TLexiSpell3Base::ReadPhoneticDivisor() { return FPhoneticsMap->LengthDivisor; }
+int TLexiSpell3Base::ReadPhoneticDivisor() const { return FPhoneticsMap->LengthDivisor; }
 void TLexiSpell3Base::WritePhoneticDivisor(int Value) { FPhoneticsMap->LengthDivisor = Value; }
-int TLexiSpell3Base::ReadPhoneticDepth() { return FPhoneticsMap->StartDepth(); }
+int TLexiSpell3Base::ReadPhoneticDepth() const { return FPhoneticsMap->StartDepth(); }
 void TLexiSpell3Base::WritePhoneticDepth(int Value) { FPhoneticsMap->WriteStartDepth(Value); }
 
 void TLexiSpell3Base::WriteMappingDictionary(const std::string& Value) {

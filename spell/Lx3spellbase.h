@@ -48,6 +48,17 @@ enum TCheckType { ctSelected, ctFromCursor, ctAll, ctSmart, ctCurrent };
 enum TWordCheckType { wcAccepted, wcExcluded, wcCorrected, wcDenied, wcRepeated };
 enum TSpellAction { saIgnore, saIgnoreAll, saChange, saChangeAll, saAdd, saAutoCorrect };
 
+Z_ENUM_TYPEINFO(TConfigStorage, "csFile", "csRegistry", "csCallback", "csNone")
+Z_ENUM_TYPEINFO(TSpellDialogInitialPos, "ipScreenCenter", "ipUnderSelection", "ipAvoidControl", "ipUserDefined",
+                "ipLastUserPos", "ipIgnore", "ipDesktopCenter")
+Z_ENUM_TYPEINFO(TSpellDialogAvoidPos, "saNone", "saAvoid", "saAvoidUpDown", "saMove", "saMoveUpDown")
+Z_ENUM_TYPEINFO(TSpellEndMessage, "emNever", "emAlways", "emExceptCancel", "emNoDialog")
+Z_ENUM_TYPEINFO(TSpellEndPosition, "epHome", "epOriginal", "epNoModify")
+Z_ENUM_TYPEINFO(TCaseModification, "cmNone", "cmInitialCaps", "cmInitialCapsOrUpcase", "cmAnyCase", "cmCustom")
+Z_ENUM_TYPEINFO(TSpellUI, "suiDialog", "suiSilent")
+Z_ENUM_TYPEINFO(TSpellLanguageType, "ltEnglish", "ltSwedish", "ltBrPort", "ltAfrikaans", "ltGerman", "ltSpanish",
+                "ltRussian", "ltCzech", "ltDutch", "ltDanish", "ltPolish", "ltNorwegianBok", "ltFrench")
+
 // One step of a check that Undo can take back.
 struct TLexiUndo {
   int X = 0;
@@ -103,6 +114,8 @@ class TLexiSpell3Base : public TComponent {
 public:
   explicit TLexiSpell3Base(TComponent* AOwner);
   ~TLexiSpell3Base() override;
+  // Published: the options and events below, with their defaults.
+  static void Publish(TMetaClass& Meta);
 
   // Options (defaults as the constructor sets them).
   TConfigStorage ConfigStorage() const { return FConfigStorage; }
@@ -114,11 +127,11 @@ public:
   const std::string& ConfigRegistryKey() const { return FConfigRegistryKey; }
   virtual void WriteConfigRegistryKey(const std::string& Value);
   // Folders searched for dictionary files, in order; a change of its lines reloads the dictionary set.
-  TStringList* ConfigDictionaryDir() { return &FConfigDictionaryDir; }
+  TStringList* ConfigDictionaryDir() const { return const_cast<TStringList*>(&FConfigDictionaryDir); }
   virtual void WriteConfigDictionaryDir(TStrings* Value);
-  TStringList* ConfigDefaultMain() { return &FConfigDefaultMain; }
+  TStringList* ConfigDefaultMain() const { return const_cast<TStringList*>(&FConfigDefaultMain); }
   virtual void WriteDefaultMain(TStrings* Value);
-  TStringList* ConfigDefaultCustom() { return &FConfigDefaultCustom; }
+  TStringList* ConfigDefaultCustom() const { return const_cast<TStringList*>(&FConfigDefaultCustom); }
   virtual void WriteDefaultCustom(TStrings* Value);
   TSpellOptions ConfigAvailableOptions = 0x70C;
   std::string ConfigUserOption1;
@@ -139,11 +152,11 @@ public:
   bool KeepDictionariesActive() const { return FKeepDictionariesActive; }
   virtual void WriteKeepDictionariesActive(bool Value);
   bool PhoneticSuggestions = true;
-  virtual int ReadPhoneticMaxDistance();
+  virtual int ReadPhoneticMaxDistance() const;
   virtual void WritePhoneticMaxDistance(int Value);
-  virtual int ReadPhoneticDivisor();
+  virtual int ReadPhoneticDivisor() const;
   virtual void WritePhoneticDivisor(int Value);
-  virtual int ReadPhoneticDepth();
+  virtual int ReadPhoneticDepth() const;
   virtual void WritePhoneticDepth(int Value);
   const std::string& MappingDictionaryName() const { return FMappingDictionaryName; }
   virtual void WriteMappingDictionary(const std::string& Value);

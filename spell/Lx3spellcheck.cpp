@@ -4,38 +4,9 @@
 #include "platform/controls/Forms.h"
 #include "platform/win/MessageBox.h"
 #include "spell/Lx3customdictionary.h"
+#include "spell/Lx3hourglass.h"
 #include "spell/Lx3parseengine.h"
 #include "spell/Lx3winapiparser.h"
-
-#include <chrono>
-
-namespace {
-
-std::int64_t TickMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// Shows the hourglass for a long scan and puts the screen cursor back.
-struct THourglass {
-  bool Showing = false;
-  TCursor Saved = crDefault;
-  void Show() {
-    if (!Showing) {
-      Saved = Screen->Cursor();
-      Screen->SetCursor(crHourGlass);
-      Showing = true;
-    }
-  }
-  void Restore() {
-    if (Showing) {
-      Screen->SetCursor(Saved);
-      Showing = false;
-    }
-  }
-};
-
-}  // namespace
 
 void TLexiSpell3Base::CheckParser(TControlParser* Parser, TCheckType CheckType) {
   if (FChecking || (FSequence && FCheckCancelled)) {
@@ -149,8 +120,7 @@ void TLexiSpell3Base::ContinueCheck() {
   if (!FChecking || !FParser) {
     return;
   }
-  const std::int64_t Start = TickMs();
-  THourglass Hourglass;
+  TScanHourglass Hourglass;
   for (;;) {
     const std::string Word = FParsingEngine->NextWord();
     FCurrentWord = Word;
@@ -176,9 +146,7 @@ void TLexiSpell3Base::ContinueCheck() {
       SetUndoAction(saChange, Replacement, true);
       Fire_ReplaceWord(Replacement, 2);
     }
-    if (UseHourglassCursor && !Hourglass.Showing && TickMs() - Start > 1000) {
-      Hourglass.Show();
-    }
+    Hourglass.Tick(UseHourglassCursor);
     if (Verdict == wcAccepted || Verdict == wcCorrected) {
       continue;
     }

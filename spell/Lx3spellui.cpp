@@ -77,6 +77,9 @@ void TLexiSpell3Base::EnsureUI() {
         OnCreateSpellDialog(this, FSpellDialog, true);
       } else {
         CreateSpellDialog(true);
+        if (FSpellDialog) {
+          FSpellDialog->HelpContext = HelpCtxSpellDialog;
+        }
       }
     }
     if (FSpellDialog) {

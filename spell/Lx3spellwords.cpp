@@ -3,6 +3,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "spell/Lx3customdictionary.h"
+#include "spell/Lx3hourglass.h"
 #include "spell/Lx3maindictionary.h"
 #include "spell/Lx3parseengine.h"
 #include "spell/Lx3phoneticsmap.h"
@@ -343,9 +344,11 @@ void TLexiSpell3Base::GetWordCountParserInternal(TControlParser* Parser, TCheckT
       RunPreCheckIgnore(W, P, Ignore);
     };
     Engine.Initialize(Parser, static_cast<int>(CheckType));
+    TScanHourglass Hourglass;
     std::string Previous;
     for (std::string W = Engine.NextWord(); !W.empty(); W = Engine.NextWord()) {
       ++Words;
+      Hourglass.Tick(UseHourglassCursor);
       if (!CountErrors) {
         continue;
       }
@@ -363,6 +366,7 @@ void TLexiSpell3Base::GetWordCountParserInternal(TControlParser* Parser, TCheckT
         }
       }
     }
+    Hourglass.Restore();
     switch (EndCursorPosition) {
       case epHome:
         Parser->SetPosition(0, 0, ptCurrent);

@@ -142,6 +142,23 @@ void ZEZToolTip::SetWidth(Integer W) {
   if (FHandle) SendMessage(FHandle, TTM_SETMAXTIPWIDTH, 0, W);
 }
 
+void ZEZToolTip::RelayEvent(HWND Wnd, const TMessage& Message) {
+  if (!FHandle) {
+    return;
+  }
+  MSG M{};
+  M.hwnd = Wnd;
+  M.message = Message.Msg;
+  M.wParam = Message.WParam;
+  M.lParam = Message.LParam;
+  ::GetCursorPos(&M.pt);
+  SendMessage(FHandle, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&M));
+}
+
+Integer ZEZToolTip::GetWidth() {
+  return FHandle ? static_cast<Integer>(SendMessage(FHandle, TTM_SETMAXTIPWIDTH, 0, 0)) : 0;
+}
+
 void ZEZToolTip::SetTime(WPARAM Which, Integer Ms) {
   if (FHandle) SendMessage(FHandle, TTM_SETDELAYTIME, Which, MAKELONG(static_cast<WORD>(Ms), 0));
 }

@@ -28,11 +28,17 @@ public:
   void AddToolTip(UINT_PTR Id, HWND Wnd, bool Subclass, const std::string& Text, const TRect& Rect);
   void UpdateToolTipInfo(UINT_PTR Id, HWND Wnd, bool Subclass, const std::string& Text, const TRect& Rect);
   void DeleteToolTip(UINT_PTR Id, HWND Wnd);
+  // Hands a mouse message of a window whose tool is not subclassed to the tooltip control.
+  void RelayEvent(HWND Wnd, const TMessage& Message);
   void SetWidth(Integer W);
+  // The widest a tip may grow (set last by SetWidth); asking clears it, so a tip no longer wraps.
+  Integer GetWidth();
   void SetTime(WPARAM Which, Integer Ms);
   void SetInitialTime(Integer Ms) { SetTime(3, Ms); }
   void SetReShowTime(Integer Ms) { SetTime(1, Ms); }
   void SetAutoPopTime(Integer Ms) { SetTime(2, Ms); }
+  // The three delays set together in the control's automatic proportions, from a time of 0.
+  void RecalcTime() { SetTime(0, 0); }
 
 protected:
   virtual void DoHideToolTip();

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/ErrorTexts.h"
 
 #include <memory>
 
@@ -50,10 +51,13 @@ TFontManager::TEntry& TFontManager::Lookup(HFONT Font) {
 }
 
 namespace {
-// The system's message for the last error, as the class library words it when it has no text for the code.
-[[noreturn]] void RaiseLastError() {
-  throw Exception(Format("System Error.  Code: %d.", {static_cast<int>(GetLastError())}));
+// The system's text of an error number; a number without one is named by its code.
+std::string SysErrorMessage(DWORD Code) {
+  std::string Text = SystemErrorText(Code);
+  return Text.empty() ? Format("System Error.  Code: %d.", {static_cast<int>(Code)}) : Text;
 }
+
+[[noreturn]] void RaiseLastError() { throw Exception(SysErrorMessage(GetLastError())); }
 }  // namespace
 
 void TFontManager::Measure(TEntry& Entry, HFONT Font) {

@@ -6,6 +6,7 @@
 #include "spell/Lx3dictionaryeditdialog.h"
 
 #include "SpellTestUtil.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/win/DialogService.h"
@@ -144,6 +145,26 @@ TEST_F(ConfigDialogTest, TenOptionsAtMostAndAHandlerReplacesTheWindow) {
     EXPECT_EQ(W.ClientHeight(), 397);
     EXPECT_EQ(W.Options[9]->Caption(), S->GetString(lsRepeated));  // the eleventh and later are left out
     EXPECT_EQ(W.CustomCombo->ItemIndex(), 0);
+    // The file name column takes what the name column leaves of the shown list.
+    EXPECT_EQ(W.MainDictionaries->Columns()->Items(1)->Width(),
+              W.MainDictionaries->ClientWidth() - W.MainDictionaries->Columns()->Items(0)->Width() - 4);
+    // The dictionaries group follows every side of a resized window, the options group all but the bottom.
+    EXPECT_EQ(W.OptionsGroup->Anchors(), (TAnchors{akLeft, akTop, akRight}));
+    EXPECT_EQ(W.DictionariesGroup->Anchors(), (TAnchors{akLeft, akTop, akRight, akBottom}));
+    // A click on a row's caption turns its check box, and the configuration follows.
+    TListItem* Chat = W.MainDictionaries->Items()->Item(2);
+    ASSERT_EQ(Chat->SubItems()->Strings(0), "French.adm");
+    const TRect Label = Chat->DisplayRect(drLabel);
+    const TPoint At{Label.Left + 4, (Label.Top + Label.Bottom) / 2};
+    ASSERT_FALSE(Chat->Checked());
+    Harness::Click(W.MainDictionaries->Handle(), At);
+    Harness::RunUntilIdle();
+    EXPECT_TRUE(W.MainDictionaries->Items()->Item(2)->Checked());
+    EXPECT_GE(S->Config()->ReadMainDictionaries()->IndexOf("French.adm"), 0);
+    Harness::Click(W.MainDictionaries->Handle(), At);
+    Harness::RunUntilIdle();
+    EXPECT_FALSE(W.MainDictionaries->Items()->Item(2)->Checked());
+    EXPECT_LT(S->Config()->ReadMainDictionaries()->IndexOf("French.adm"), 0);
   });
   int Shown = 0;
   S->OnShowConfigDialog = [&](TObject*, TComponent*) { ++Shown; };
@@ -195,6 +216,9 @@ TEST_F(ConfigDialogTest, CustomDictionariesWindowCreatesEnablesRenamesAndDeletes
   auto S = NewComponent();
   S->CreateNewCustomDictionary("other.adu");
   S->InternalCustom->AddIgnore("zork");  // as after Ignore All in a check
+  S->UILanguageUseFonts = true;
+  S->UILanguageFontControls()->SetName("Controls Face");
+  S->UILanguageFontText()->SetName("Text Face");
   const TClass Window = TCustomDictionariesDialog::StaticClass();
   auto Rows = [](TCustomForm& F) {
     auto& W = static_cast<TCustomDictionariesDialog&>(F);
@@ -218,6 +242,9 @@ TEST_F(ConfigDialogTest, CustomDictionariesWindowCreatesEnablesRenamesAndDeletes
                 {TNewCustomDictionary::StaticClass(),
                  [](TCustomForm& F) {
                    auto& N = static_cast<TNewCustomDictionary&>(F);
+                   // The new-name window takes the controls font, its edit too.
+                   EXPECT_EQ(N.EditLabel->Font()->Name(), "Controls Face");
+                   EXPECT_EQ(N.NameEdit->Font()->Name(), "Controls Face");
                    N.NameEdit->SetText("/some/where/Extra.txt");
                    Harness::Click(N.OKButton->Handle(), TPoint{10, 10});
                  }},
@@ -321,6 +348,93 @@ TEST_F(ConfigDialogTest, EditWindowAddsEditsAndDeletesWords) {
                    Harness::Click(W.OK->Handle(), TPoint{10, 10});
                  }}},
                [&] { S->EditCustomDictionary(S->InternalCustom.get()); });
+}
+
+// Enter in an edit of the edit window adds what it holds (the misspelling's edit moves on to the replacement)
+// instead of closing the window; the pairs' columns split the list at the replacement edit.
+TEST_F(ConfigDialogTest, EditWindowTakesEnterInItsEdits) {
+  auto S = NewComponent();
+  auto D = S->GetCustomDictionary("words.adu");
+  ASSERT_TRUE(D);
+  D->AddAutoCorrect("teh", "the");
+  S->HelpCtxDictionaryEditDialog = 42;
+  auto Type = [](TEdit* Edit, const std::string& Text) {
+    Edit->SetFocus();
+    Harness::RunUntilIdle();
+    Edit->SetText(Text);
+    Harness::KeyPress(VK_RETURN);
+    Harness::RunUntilIdle();
+  };
+  DriveWindows(*S,
+               {{TCustomDictionaryEditDialog::StaticClass(),
+                 [&](TCustomForm& F) {
+                   auto& W = static_cast<TCustomDictionaryEditDialog&>(F);
+                   EXPECT_EQ(F.HelpContext, 42);  // the window's help topic
+                   Type(W.IgnoreEdit, "gamma");
+                   EXPECT_TRUE(D->IgnoreExists("gamma"));
+                   EXPECT_EQ(F.ModalResult, mrNone);
+                   W.PageControl->SetActivePage(W.AutoCorrectWordsSheet);
+                   Harness::RunUntilIdle();
+                   const int First = W.AutoCorrectList->Columns()->Items(0)->Width();
+                   EXPECT_EQ(First, W.WithEdit->Left() - W.ReplaceEdit->Left());
+                   EXPECT_EQ(W.AutoCorrectList->Columns()->Items(1)->Width(), W.AutoCorrectList->ClientWidth() - First);
+                   Type(W.ReplaceEdit, "adn");
+                   EXPECT_TRUE(W.WithEdit->Focused());
+                   Type(W.WithEdit, "and");
+                   std::string With;
+                   EXPECT_TRUE(D->AutoCorrectExists("adn", With));
+                   EXPECT_EQ(With, "and");
+                   W.PageControl->SetActivePage(W.ExcludedWordsSheet);
+                   Harness::RunUntilIdle();
+                   Type(W.ExcludeEdit, "colour");
+                   EXPECT_TRUE(D->ExcludeExists("colour"));
+                   // A word the dictionary holds already: Add stays disabled and Enter changes nothing.
+                   Type(W.ExcludeEdit, "teh");
+                   EXPECT_FALSE(D->ExcludeExists("teh"));
+                   EXPECT_EQ(F.ModalResult, mrNone);
+                   Harness::Click(W.OK->Handle(), TPoint{10, 10});
+                 }}},
+               [&] { S->EditCustomDictionary(D.get()); });
+}
+
+// Opened without a dictionary, the edit window has nothing to show and closes at once.
+TEST_F(ConfigDialogTest, EditWindowWithoutADictionaryClosesItself) {
+  auto S = NewComponent();
+  bool StayedOpen = false;
+  auto* Timer = new TTimer(nullptr);
+  Timer->AfterConstruction();
+  Timer->SetInterval(200);
+  Timer->SetOnTimer([&](TObject*) {
+    for (Integer I = 0; I < S->ComponentCount(); ++I) {
+      auto* F = dynamic_cast<TCustomForm*>(S->Components(I));
+      if (F && F->Showing()) {
+        StayedOpen = true;
+        F->ModalResult = mrOk;
+      }
+    }
+  });
+  Timer->SetEnabled(true);
+  S->EditCustomDictionary(nullptr);
+  delete Timer;
+  EXPECT_FALSE(StayedOpen);
+}
+
+// The component with windows publishes its two fonts and their switch; the go-between on every window publishes
+// its version and its three events.
+TEST_F(ConfigDialogTest, PublishedFontsAndGoBetweenEvents) {
+  auto S = NewComponent();
+  for (const char* Name : {"UILanguageFontControls", "UILanguageFontText", "UILanguageUseFonts", "UIType"}) {
+    EXPECT_NE(GetPropInfo(S.get(), Name), nullptr) << Name;
+  }
+  EXPECT_EQ(GetPropInfo(S.get(), "UILanguageUseFonts")->Default, 0);
+  EXPECT_EQ(GetObjectProp(S.get(), "UILanguageFontText"), S->UILanguageFontText());
+  TConfigurationDialogCtrl Ctrl(nullptr);
+  for (const char* Name : {"Version", "OnConfigurationAvailable", "OnCustomDictionaryAvailable", "OnPromptWord"}) {
+    EXPECT_NE(GetPropInfo(&Ctrl, Name), nullptr) << Name;
+  }
+  EXPECT_EQ(GetStrProp(&Ctrl, "Version"), "");
+  Ctrl.WriteLexiSpell(S.get());
+  EXPECT_EQ(GetStrProp(&Ctrl, "Version"), S->Version());
 }
 
 // The options windows have an OK button only and take each change at once: Escape closes them as OK does, as in

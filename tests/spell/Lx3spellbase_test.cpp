@@ -2,6 +2,8 @@
 #include "spell/Lx3spellbase.h"
 
 #include "SpellTestUtil.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Files.h"
 #include "spell/Lx3customdictionary.h"
@@ -226,6 +228,114 @@ TEST(Lx3spellbase, IniFileStorageRoundTrips) {
   Quoted = dynamic_cast<TQuotedLineIgnore*>(Spell.IgnoreFilters()[0].get());
   EXPECT_EQ(Quoted->QuoteChars, "|");
   EXPECT_TRUE(Spell.RunLineIgnore("|quoted"));
+}
+
+// Moving the configuration to another store first writes what was changed to the store it was loaded from, and
+// then reads the new one: a change made just before the move is not lost.
+TEST(Lx3spellbase, ChangingTheStorageSavesPendingChangesToTheOldStore) {
+  TTempDir Dir;
+  TCallbackStore Store;
+  TLexiSpell3Base Spell(nullptr);
+  Store.Attach(Spell);
+  Spell.WriteConfigFilename(Dir / "Spell.cfg");
+  Spell.WriteConfigStorage(csFile);
+  Spell.Config()->EnsureLoaded();
+  Spell.Config()->WriteSpellOptions(SpellOptionBit(soQuoted));
+  Spell.WriteConfigStorage(csCallback);
+  EXPECT_NE(ReadFile(Dir / "Spell.cfg").find("_soQuoted=+"), std::string::npos);
+  // The new store was empty: a first run there, which the next save writes to the new store only.
+  EXPECT_EQ(Spell.Config()->ReadSpellOptions(), Spell.ConfigDefaultOptions);
+  const std::string Id = Spell.ExpandVars(Spell.ConfigID());
+  Spell.Config()->WriteDialogX(77);
+  Spell.Config()->SaveConfiguration();
+  EXPECT_EQ(Store.Values[Id + "/_DialogX"], "77");
+  EXPECT_EQ(ReadFile(Dir / "Spell.cfg").find("_DialogX=77"), std::string::npos);
+}
+
+// The component publishes its options with their defaults and its events, so a form or stream carries them.
+TEST(Lx3spellbase, PublishedOptionsWithTheirDefaults) {
+  TLexiSpell3Base Spell(nullptr);
+  const std::pair<const char*, Int64> Ordinal[] = {{"ConfigStorage", csRegistry},
+                                                   {"ConfigAvailableOptions", 0x70C},
+                                                   {"ConfigUseMSWordCustom", 1},
+                                                   {"ConfigDefaultOptions", 0x6A3},
+                                                   {"ConfigDefaultUseMSWordCustom", 0},
+                                                   {"HelpCtxSpellDialog", 0},
+                                                   {"HelpCtxConfigDialog", 0},
+                                                   {"HelpCtxDictionariesDialog", 0},
+                                                   {"HelpCtxDictionaryEditDialog", 0},
+                                                   {"SuggestionsAutoReplace", 0},
+                                                   {"SuggestionsLearning", 1},
+                                                   {"DialogInitialPos", ipLastUserPos},
+                                                   {"DialogSelectionAvoid", saAvoid},
+                                                   {"DialogShowImmediate", 0},
+                                                   {"DialogShowModal", 0},
+                                                   {"EndMessage", emExceptCancel},
+                                                   {"EndCursorPosition", epOriginal},
+                                                   {"EndMessageWordCount", 0},
+                                                   {"MaxUndo", -1},
+                                                   {"MaxSuggestions", -1},
+                                                   {"KeepDictionariesActive", 0},
+                                                   {"SynchronousCheck", 1},
+                                                   {"UseHourglassCursor", 1},
+                                                   {"CommandsVisible", 0x7FFFF},
+                                                   {"CommandsEnabled", 0x7FFFF},
+                                                   {"PhoneticSuggestions", 1},
+                                                   {"PhoneticMaxDistance", 4},
+                                                   {"PhoneticDivisor", 2},
+                                                   {"PhoneticDepth", 2},
+                                                   {"MappingAutoReplace", 1},
+                                                   {"UseExcludeWords", 1},
+                                                   {"UseAutoCorrectFirst", 0},
+                                                   {"RecheckReplacedWords", 1},
+                                                   {"ResumeFromLastPosition", 1},
+                                                   {"AllowedCases", cmInitialCapsOrUpcase},
+                                                   {"UILanguage", ltEnglish},
+                                                   {"UIType", suiSilent}};
+  for (const auto& [Name, Default] : Ordinal) {
+    PPropInfo Info = GetPropInfo(&Spell, Name);
+    ASSERT_NE(Info, nullptr) << Name;
+    EXPECT_EQ(Info->Default, Default) << Name;
+    EXPECT_EQ(GetOrdProp(&Spell, Info), Default) << Name;
+  }
+  const std::pair<const char*, const char*> Strings[] = {{"ConfigID", "%UserName%"},
+                                                         {"ConfigFilename", "%AppDir%/Spell.cfg"},
+                                                         {"ConfigRegistryKey", "Software\\Corvannic\\%AppName%"},
+                                                         {"ConfigDefaultActiveCustom", "%ConfigID%.adu"},
+                                                         {"SuggestionsLearningDict", "%AppDir%/%UserName%_sp.adl"},
+                                                         {"QuoteChars", ">"},
+                                                         {"MappingDictionaryName", ""},
+                                                         {"HelpFile", ""},
+                                                         {"ConfigUserOption1", ""},
+                                                         {"ConfigUserOption4", ""},
+                                                         {"Version", "3.3.1 Pro"}};
+  for (const auto& [Name, Value] : Strings) {
+    ASSERT_NE(GetPropInfo(&Spell, Name), nullptr) << Name;
+    EXPECT_EQ(GetStrProp(&Spell, Name), Value) << Name;
+  }
+  for (const char* Name : {"ConfigDictionaryDir", "ConfigDefaultMain", "ConfigDefaultCustom", "LiveSpelling",
+                           "LiveCorrect", "OnConfigChanged", "OnConfigReadString", "OnWordCheck", "OnCreateSpellDialog",
+                           "OnShowEditCustomDictionaryDialog", "OnGetString", "OnParserUndoLast", "OnPopupResult",
+                           "OnCaseModification", "OnAdjustPhoneticsMap", "OnDialogActivate"}) {
+    EXPECT_NE(GetPropInfo(&Spell, Name), nullptr) << Name;
+  }
+  EXPECT_FALSE(IsStoredProp(&Spell, "Version"));
+  EXPECT_FALSE(IsStoredProp(&Spell, "LiveSpelling"));
+  // Changed options travel through a stream.
+  Spell.EndMessage = emAlways;
+  Spell.MaxUndo = 5;
+  Spell.WritePhoneticDepth(3);
+  Spell.WriteQuoteChars("|");
+  TMemoryStream Stream;
+  Stream.WriteComponent(&Spell);
+  TLexiSpell3Base Copy(nullptr);
+  Stream.SetPosition(0);
+  Stream.ReadComponent(&Copy);
+  EXPECT_EQ(Copy.EndMessage, emAlways);
+  EXPECT_EQ(Copy.MaxUndo, 5);
+  EXPECT_EQ(Copy.ReadPhoneticDepth(), 3);
+  EXPECT_EQ(Copy.QuoteChars(), "|");
+  EXPECT_EQ(Copy.ConfigDictionaryDir()->Text(), Spell.ConfigDictionaryDir()->Text());
 }
 
 TEST(Lx3spellbase, PathVariables) {

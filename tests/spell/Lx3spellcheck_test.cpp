@@ -2,9 +2,12 @@
 #include "spell/Lx3spellbase.h"
 
 #include "SpellTestUtil.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/Menus.h"
+#include "platform/win/Clock.h"
 #include "platform/win/DialogService.h"
 #include "spell/Lx3customdictionary.h"
+#include "spell/Lx3ignore.h"
 #include "spell/Lx3maindictionary.h"
 #include "spell/Lx3parserbase.h"
 
@@ -267,6 +270,41 @@ TEST(Lx3spellcheck, CountsWordsAndErrors) {
   EXPECT_EQ(F.Spell.GetErrorCountString("the cat zork on the the mat blorp"), 3);
   EXPECT_FALSE(F.Spell.ErrorsPresentInString("the big house"));
   EXPECT_TRUE(F.Spell.ErrorsPresentInString("the bigg house"));
+}
+
+// A count that runs longer than a second shows the hourglass until it ends, as a check's scan does.
+TEST(Lx3spellcheck, ALongCountShowsTheHourglassUntilItEnds) {
+  TManualClock Clock;
+  TScopedClock Scoped(Clock);
+  TCheckFixture F;
+  // Every word the dictionary lacks takes 600 ms of the clock; the filter notes the screen cursor meanwhile.
+  struct TSlowFilter : TParserIgnoreBase {
+    TManualClock* Clock = nullptr;
+    std::vector<TCursor>* Seen = nullptr;
+    bool ExecuteWordIgnorePostCheck(const std::string&, TControlParser*) override {
+      Seen->push_back(Screen->Cursor());
+      Clock->Advance(600);
+      return false;
+    }
+  };
+  std::vector<TCursor> Seen;
+  F.Spell.OnAddCustomIgnore = [&](TObject*) {
+    auto Filter = std::make_unique<TSlowFilter>();
+    Filter->Clock = &Clock;
+    Filter->Seen = &Seen;
+    F.Spell.AddIgnore(std::move(Filter));
+  };
+  F.Spell.Config()->EnsureLoaded();
+  F.Spell.ResynchOptions(true);
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(F.Spell.GetErrorCountString("zqa zqb zqc zqd"), 4);
+  EXPECT_EQ(Seen, (std::vector<TCursor>{crDefault, crDefault, crHourGlass, crHourGlass}));
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  // Without the option the cursor stays as it is.
+  Seen.clear();
+  F.Spell.UseHourglassCursor = false;
+  EXPECT_EQ(F.Spell.GetErrorCountString("zqa zqb zqc zqd"), 4);
+  EXPECT_EQ(Seen, (std::vector<TCursor>(4, crDefault)));
 }
 
 TEST(Lx3spellcheck, EndMessageFollowsItsSetting) {

@@ -324,6 +324,7 @@ TEST_F(SpellDialogTest, OptionsHiddenMovesUndoAndHelpNeedsAContext) {
                   EXPECT_TRUE(D.OptionsButton->Visible());
                   EXPECT_EQ(D.UndoButton->Top(), 111);
                   EXPECT_TRUE(D.HelpButton->Visible());
+                  EXPECT_EQ(D.HelpContext, 7);  // the dialog's help topic
                   Press(D.CancelButton);
                 }}});
 }

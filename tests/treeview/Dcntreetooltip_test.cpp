@@ -4,6 +4,7 @@
 
 #include "treeview/Dcntreetooltip.h"
 
+#include "platform/controls/ToolTipControl.h"
 #include "platform/win/Clock.h"
 
 #include <functional>
@@ -142,6 +143,38 @@ TEST_F(ToolTipTest, TheHandlerCanChangeTheText) {
   char Buf[64] = {};
   GetWindowText(Tree->ToolTip()->Handle(), Buf, sizeof Buf);
   EXPECT_STREQ(Buf, "changed");
+}
+
+// A tool that is not subclassed learns of the mouse only through relayed messages; the widest tip is read back.
+TEST_F(ToolTipTest, RelayedMouseMessagesShowAndHideAPlainTip) {
+  Show();
+  ZEZToolTip Tip(nullptr);
+  Tip.Parent = Tree;
+  Tip.CreateToolTipWindow();
+  Tip.SetInitialTime(0);
+  Tip.SetAutoPopTime(10000);
+  TRect Client;
+  GetClientRect(Tree->Handle(), &Client);
+  Tip.AddToolTip(7, Tree->Handle(), false, "relayed", Client);
+  Tip.Activate();
+  Tip.SetWidth(120);
+  EXPECT_EQ(Tip.GetWidth(), 120);
+  EXPECT_EQ(Tip.GetWidth(), 0);
+  const TPoint At{20, 20};
+  auto Relay = [&](UINT Msg) {
+    Tip.RelayEvent(Tree->Handle(), TMessage{Msg, 0, static_cast<LPARAM>(MAKELONG(At.X, At.Y)), 0});
+    Harness::Advance(*Clock, 50);
+    Harness::RunUntilIdle();
+  };
+  Relay(WM_MOUSEMOVE);
+  Relay(WM_MOUSEMOVE);
+  EXPECT_TRUE(IsWindowVisible(Tip.Handle()));
+  EXPECT_TRUE(Tip.Showing());
+  Relay(WM_LBUTTONDOWN);
+  EXPECT_FALSE(IsWindowVisible(Tip.Handle()));
+  Tip.SetReShowTime(300);
+  Tip.RecalcTime();
+  EXPECT_EQ(SendMessage(Tip.Handle(), TTM_GETDELAYTIME, TTDT_RESHOW, 0), 0);
 }
 
 }  // namespace
