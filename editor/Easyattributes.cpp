@@ -57,6 +57,18 @@ void TCustomEasyEditorAttributes::SetScriptStyle(TEasyScriptStyle Value) {
 }
 
 void TCustomEasyEditorAttributes::Assign(TPersistent* Source) {
+  if (auto* Font = dynamic_cast<TFont*>(Source)) {
+    BeginUpdate();
+    SetColor(Font->Color());
+    SetName(Font->Name());
+    SetCharset(static_cast<Byte>(Font->Charset()));
+    SetStyle(Font->Style());
+    SetSize(Font->Size());
+    SetPitch(static_cast<int>(Font->Pitch()));
+    SetScriptStyle(ssNormal);
+    EndUpdate();
+    return;
+  }
   auto* Other = dynamic_cast<TCustomEasyEditorAttributes*>(Source);
   if (!Other) {
     TPersistent::Assign(Source);

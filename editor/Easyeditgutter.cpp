@@ -466,14 +466,14 @@ void TEasyEditorColors::Publish(TMetaClass& Meta) {
                    void (TEasyEditorColors::*Setter)(Integer), TColor Default) {
     P.Property(Name, Field, Setter).Type(TypeInfoColor()).Default(Default);
   };
-  Color("SelColor", &TCustomEasyEditorColors::SelColor, &TEasyEditorColors::SetSelColor, clHighlightText);
-  Color("SelBackColor", &TCustomEasyEditorColors::SelBackColor, &TEasyEditorColors::SetSelBackColor, clHighlight);
+  Color("DisabledColor", &TCustomEasyEditorColors::DisabledColor, &TEasyEditorColors::SetDisabledColor, clBtnFace);
+  Color("ReadOnlyColor", &TCustomEasyEditorColors::ReadOnlyColor, &TEasyEditorColors::SetReadOnlyColor, clBtnFace);
   Color("SearchMatchColor", &TCustomEasyEditorColors::SearchMatchColor, &TEasyEditorColors::SetSearchMatchColor,
         0x00FF00);
   Color("SearchMatchBackColor", &TCustomEasyEditorColors::SearchMatchBackColor,
         &TEasyEditorColors::SetSearchMatchBackColor, 0);
-  Color("ReadOnlyColor", &TCustomEasyEditorColors::ReadOnlyColor, &TEasyEditorColors::SetReadOnlyColor, clBtnFace);
-  Color("DisabledColor", &TCustomEasyEditorColors::DisabledColor, &TEasyEditorColors::SetDisabledColor, clBtnFace);
+  Color("SelColor", &TCustomEasyEditorColors::SelColor, &TEasyEditorColors::SetSelColor, clHighlightText);
+  Color("SelBackColor", &TCustomEasyEditorColors::SelBackColor, &TEasyEditorColors::SetSelBackColor, clHighlight);
   Color("InActiveSelColor", &TCustomEasyEditorColors::InActiveSelColor, &TEasyEditorColors::SetInActiveSelColor,
         clWindowText);
   Color("InActiveSelBackColor", &TCustomEasyEditorColors::InActiveSelBackColor,

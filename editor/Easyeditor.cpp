@@ -635,6 +635,7 @@ void TEasyEdit::Publish(TMetaClass& Meta) {
   P.Property("BorderStyle", &TCustomEasyEdit::BorderStyle, &TCustomEasyEdit::SetBorderStyle).Default(bsSingle);
   P.Property("CodeTemplates", &TCustomEasyEdit::CodeTemplates, &TCustomEasyEdit::SetCodeTemplates);
   P.Property("Colors", &TCustomEasyEdit::Colors, &TCustomEasyEdit::SetColors);
+  P.Property("DefaultPage", &TCustomEasyEdit::GetDefaultPage, &TCustomEasyEdit::SetDefaultPage);
   P.Property("EditSource", &TCustomEasyEdit::EditSource, &TCustomEasyEdit::SetEditSource)
       .Stored(&TCustomEasyEdit::IsEditSourceStored);
   P.Property("FlatScrollBars", &TCustomEasyEdit::FlatScrollBars, &TCustomEasyEdit::SetFlatScrollBars)

@@ -22,11 +22,6 @@
 #include <string_view>
 #include <vector>
 
-Z_ENUM_TYPEINFO(TEasySourceOption, "srAutoIndent", "srBackUnindents", "srUseTab", "srCursorThroughTabs",
-                "srAlwaysOnTabs", "srOptimalFill", "srSmartTab", "srAllowUndo", "srGroupUndo", "srBeyondEof",
-                "srBeyondEol", "srMoveUpAtLineBegin", "srLeaveTrailSpaces", "srLiveSpell", "srMoveDownAtLineEnd",
-                "srAllowHiddenLines", "srHighlightUrls", "srUndoOnlyChanges", "srAutoCorrect", "srLeaveTabs")
-
 enum TEasyEditorOption {
   eoPaintGutter, eoPaintMargin, eoPaintWrapBookmark, eoPersistentBlocks, eoOverwriteBlocks, eoEnableDragging,
   eoEnableSearchHighlight, eoEnableSelection, eoSelectBeyondEol, eoColorSelection, eoWordSelection,

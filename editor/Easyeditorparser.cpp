@@ -133,10 +133,21 @@ const TEasyStyleRecord* SchemeStyles(TEasyColorMapping Mapping, int& Count) {
 
 // ---- One style --------------------------------------------------------------------------------------------------
 
-Z_IMPLEMENT_CLASS(TEasyParserStyle, TCollectionItem)
+Z_IMPLEMENT_CLASS_PUBLISHED(TEasyParserStyle, TCollectionItem, TEasyParserStyle::Publish)
 
 TEasyParserStyle::TEasyParserStyle(TCollection* ACollection)
     : TCollectionItem(ACollection), FFontColor(clWindowText), FColor(clWindow) {}
+
+void TEasyParserStyle::Publish(TMetaClass& Meta) {
+  TPublisher<TEasyParserStyle> P(Meta);
+  P.Property("FontColor", &TEasyParserStyle::FontColor, &TEasyParserStyle::SetFontColor)
+      .Type(TypeInfoColor())
+      .Default(clWindowText);
+  P.Property("FontStyle", &TEasyParserStyle::FontStyle, &TEasyParserStyle::SetFontStyle);
+  P.Property("Color", &TEasyParserStyle::Color, &TEasyParserStyle::SetColor).Type(TypeInfoColor()).Default(clWindow);
+  P.Property("Name", &TEasyParserStyle::Name, &TEasyParserStyle::SetName);
+  P.Property("Description", &TEasyParserStyle::Description, &TEasyParserStyle::SetDescription);
+}
 
 void TEasyParserStyle::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TEasyParserStyle*>(Source)) {
@@ -265,7 +276,7 @@ void UpdateParserStyles(TEasyParserStyles* Styles, TEasyColorMapping Mapping) {
 
 // ---- The highlighter --------------------------------------------------------------------------------------------
 
-Z_IMPLEMENT_CLASS(TEasyEditorParser, TEasySourceParser)
+Z_IMPLEMENT_CLASS_PUBLISHED(TEasyEditorParser, TEasySourceParser, TEasyEditorParser::Publish)
 
 TEasyEditorParser::TEasyEditorParser(TComponent* AOwner)
     : TEasySourceParser(AOwner), FStyles(std::make_unique<TEasyParserStyles>(this)) {
@@ -274,6 +285,15 @@ TEasyEditorParser::TEasyEditorParser(TComponent* AOwner)
     FStyles->AddStyle(Name, cmDefault, nullptr, false, false);
   }
   --FStyles->LockCount;
+}
+
+// The scheme is read before the styles, so that stored styles are not overwritten by the scheme's values.
+void TEasyEditorParser::Publish(TMetaClass& Meta) {
+  TPublisher<TEasyEditorParser> P(Meta);
+  P.Property("ColorMapping", &TEasyEditorParser::ColorMapping, &TEasyEditorParser::SetColorMapping).Default(cmDefault);
+  P.Property("Styles", &TEasyEditorParser::Styles, &TEasyEditorParser::SetStyles);
+  P.Property("UseGlobalSettings", &TEasyEditorParser::UseGlobalSettings, &TEasyEditorParser::SetUseGlobalSettings)
+      .Default(false);
 }
 
 TEasyEditorParser::~TEasyEditorParser() {

@@ -10,6 +10,7 @@
 #include <string>
 
 enum TEasyColorMapping { cmDefault, cmClassic, cmOcean, cmTwilight };
+Z_ENUM_TYPEINFO(TEasyColorMapping, "cmDefault", "cmClassic", "cmOcean", "cmTwilight")
 
 // The colour styles that follow the token styles, in their order.
 inline constexpr const char* EasyColorStyleNames[5] = {"Active Selection", "Inactive Selection", "Search Match",
@@ -34,6 +35,7 @@ class TEasyParserStyle : public TCollectionItem {
 public:
   explicit TEasyParserStyle(TCollection* ACollection);
   void Assign(TPersistent* Source) override;
+  static void Publish(TMetaClass& Meta);
 
   Integer FontColor() const { return FFontColor; }
   void SetFontColor(Integer Value);
@@ -92,6 +94,7 @@ class TEasyEditorParser : public TEasySourceParser {
 public:
   explicit TEasyEditorParser(TComponent* AOwner);
   ~TEasyEditorParser() override;
+  static void Publish(TMetaClass& Meta);
 
   TEasyParserStyles* Styles() const { return FStyles.get(); }
   void SetStyles(TEasyParserStyles* Value);  // assigns

@@ -9,7 +9,7 @@
 #include <cstring>
 
 Z_IMPLEMENT_CLASS(TCustomEasyEditSource, TComponent)
-Z_IMPLEMENT_CLASS(TEasyEditSource, TCustomEasyEditSource)
+Z_IMPLEMENT_CLASS_PUBLISHED(TEasyEditSource, TCustomEasyEditSource, TEasyEditSource::Publish)
 
 namespace {
 // Lines at least this long keep lexing points, this far apart.
@@ -942,3 +942,18 @@ void TCustomEasyEditSource::LoadFromStream(TStream* Stream) {
 }
 
 void TCustomEasyEditSource::SaveToStream(TStream* Stream) { FStrings->SaveToStream(Stream); }
+
+void TEasyEditSource::Publish(TMetaClass& Meta) {
+  TPublisher<TEasyEditSource> P(Meta);
+  P.Property("Options", &TCustomEasyEditSource::Options, &TCustomEasyEditSource::SetOptions)
+      .Default(DefaultSourceOptions);
+  P.Property("Parser", &TCustomEasyEditSource::Parser, &TCustomEasyEditSource::SetParser);
+  P.Property("ReadOnly", &TCustomEasyEditSource::ReadOnly, &TCustomEasyEditSource::SetReadOnly).Default(false);
+  P.Property("Strings", &TCustomEasyEditSource::Strings, &TCustomEasyEditSource::SetStrings);
+  P.Property("TabStops", &TCustomEasyEditSource::GetTabStops, &TCustomEasyEditSource::SetTabStops)
+      .Stored(&TEasyEditSource::IsTabStopsStored);
+  P.Property("UseGlobalSettings", &TCustomEasyEditSource::UseGlobalSettings,
+             &TCustomEasyEditSource::SetUseGlobalSettings)
+      .Default(false);
+  P.Property("OnWordSpell", &TCustomEasyEditSource::OnWordSpell, &TCustomEasyEditSource::OnWordSpell);
+}

@@ -9,6 +9,7 @@
 #include "editor/Easytab.h"
 #include "editor/Easyundo.h"
 #include "platform/classes/Component.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Sets.h"
 
@@ -23,6 +24,10 @@ enum TEasySourceOption {
   srAllowUndo, srGroupUndo, srBeyondEof, srBeyondEol, srMoveUpAtLineBegin, srLeaveTrailSpaces, srLiveSpell,
   srMoveDownAtLineEnd, srAllowHiddenLines, srHighlightUrls, srUndoOnlyChanges, srAutoCorrect, srLeaveTabs
 };
+Z_ENUM_TYPEINFO(TEasySourceOption, "srAutoIndent", "srBackUnindents", "srUseTab", "srCursorThroughTabs",
+                "srAlwaysOnTabs", "srOptimalFill", "srSmartTab", "srAllowUndo", "srGroupUndo", "srBeyondEof",
+                "srBeyondEol", "srMoveUpAtLineBegin", "srLeaveTrailSpaces", "srLiveSpell", "srMoveDownAtLineEnd",
+                "srAllowHiddenLines", "srHighlightUrls", "srUndoOnlyChanges", "srAutoCorrect", "srLeaveTabs")
 using TEasySourceOptions = TSet<TEasySourceOption, srLeaveTabs>;
 // srAutoIndent, srBackUnindents, srAllowUndo, srGroupUndo, srBeyondEol, srHighlightUrls.
 inline const TEasySourceOptions DefaultSourceOptions = TEasySourceOptions::FromMask(0x10583);
@@ -380,6 +385,10 @@ class TEasyEditSource : public TCustomEasyEditSource {
   Z_CLASS(TEasyEditSource, TCustomEasyEditSource)
 public:
   using TCustomEasyEditSource::TCustomEasyEditSource;
+  static void Publish(TMetaClass& Meta);
+
+private:
+  bool IsTabStopsStored() const { return GetTabStops() != "8"; }
 };
 
 template <class F> void TCustomEasyEditSource::Bracket(TEasyOperation Operation, F&& Body) {

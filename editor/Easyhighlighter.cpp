@@ -183,13 +183,18 @@ void TEasyParserState::AddRule(int NextState, int Token, const std::string& Expr
 
 // ---- The parser -------------------------------------------------------------------------------------------------
 
-Z_IMPLEMENT_CLASS(TEasyParser, TCustomEasyParser)
+Z_IMPLEMENT_CLASS_PUBLISHED(TEasyParser, TCustomEasyParser, TEasyParser::Publish)
 
 TEasyParser::TEasyParser(TComponent* AOwner) : TCustomEasyParser(AOwner), FRules(std::make_unique<TStringList>()) {
   FRules->SetOnChange([this](TObject*) { RulesChanged(); });
 }
 
 TEasyParser::~TEasyParser() { FRules->SetOnChange(nullptr); }
+
+void TEasyParser::Publish(TMetaClass& Meta) {
+  TPublisher<TEasyParser> P(Meta);
+  P.Property("Rules", &TEasyParser::Rules, &TEasyParser::SetRules);
+}
 
 void TEasyParser::RaiseRulesError() const {
   if (!FRulesError.empty()) {

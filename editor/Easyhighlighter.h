@@ -89,6 +89,7 @@ class TEasyParser : public TCustomEasyParser {
 public:
   explicit TEasyParser(TComponent* AOwner);
   ~TEasyParser() override;
+  static void Publish(TMetaClass& Meta);
 
   // The rules text; any change recompiles. A pattern error found while compiling after a change of the
   // list itself is kept in RulesError (the lines before it stay in force); SetRules and LoadRulesFromFile

@@ -1,6 +1,9 @@
 // Tests of formatted-text attributes and paragraphs, and of the prefix-searched keyword list.
 #include "editor/Easyattributes.h"
 #include "editor/Easyfaststrings.h"
+#include "editor/Easyeditgutter.h"
+#include "platform/classes/TypInfo.h"
+#include "platform/graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,50 @@ TEST(EasyAttributes, SettingTheCurrentValueUpdatesOnlyUntilTheAttributeIsGiven) 
   A.SetScriptStyle(ssSubScript);
   EXPECT_TRUE(A.GetConsistentAttributes().Contains(caSubScript));
   EXPECT_FALSE(A.GetConsistentAttributes().Contains(caSuperScript));
+}
+
+TEST(EasyAttributes, TakeAFontsValuesInOneUpdateAndResetTheScript) {
+  struct TBracketed : TCountingAttributes {
+    int Depth = 0, UpdatesOutside = 0;
+    void BeginUpdate() override { ++Depth; }
+    void EndUpdate() override { --Depth; }
+    void Update() override { UpdatesOutside += Depth == 0; }
+  } A;
+  A.SetScriptStyle(ssSuperScript);
+  A.UpdatesOutside = 0;
+  TFont F;
+  F.SetName("Courier New");
+  F.SetColor(clRed);
+  F.SetSize(14);
+  F.SetStyle(TFontStyles{fsBold, fsItalic});
+  F.SetPitch(fpFixed);
+  F.SetCharset(2);
+  A.Assign(&F);
+  EXPECT_EQ(A.UpdatesOutside, 0);
+  EXPECT_EQ(A.Name(), "Courier New");
+  EXPECT_EQ(A.Color(), clRed);
+  EXPECT_EQ(A.Size(), 14);
+  EXPECT_EQ(A.Style(), (TFontStyles{fsBold, fsItalic}));
+  EXPECT_EQ(A.Pitch(), static_cast<int>(fpFixed));
+  EXPECT_EQ(A.Charset(), 2);
+  EXPECT_EQ(A.ScriptStyle(), ssNormal);
+  for (TEasyConsistentAttr Flag :
+       {caColor, caFace, caCharSet, caPitch, caSize, caBold, caItalic, caStyle, caScriptStyle}) {
+    EXPECT_TRUE(A.GetConsistentAttributes().Contains(Flag)) << Flag;
+  }
+  EXPECT_FALSE(A.GetConsistentAttributes().Contains(caSuperScript));
+  EXPECT_FALSE(A.GetConsistentAttributes().Contains(caUrl));
+}
+
+TEST(EasyEditorColors, PublishTheElevenColoursInTheirStoredOrder) {
+  std::vector<std::string> Names;
+  for (PPropInfo Info : GetPropInfos(TEasyEditorColors::StaticClass())) {
+    Names.emplace_back(Info->Name);
+  }
+  EXPECT_EQ(Names,
+            (std::vector<std::string>{"DisabledColor", "ReadOnlyColor", "SearchMatchColor", "SearchMatchBackColor",
+                                      "SelColor", "SelBackColor", "InActiveSelColor", "InActiveSelBackColor",
+                                      "LiveSpellColor", "HyperStringColor", "FmtMarkColor"}));
 }
 
 TEST(EasyAttributes, NumberingSetsTheHangingIndent) {

@@ -6,6 +6,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,8 @@ TEST_F(EditorStreaming, PropertiesRoundTripThroughTheLayout) {
   Edit->SetBlockSelMode(TEasyBlockSelMode::bsStream);
   Edit->SetKeyMapping(kmBrief);
   Edit->SetWantTabs(true);
+  Edit->GetDefaultPage()->SetPageSize(psA4);
+  Edit->GetDefaultPage()->SetLeftIndent(30);
   TEasySourceOptions SO = Edit->GetSourceOptions();
   SO.Include(srUseTab);
   Edit->SetSourceOptions(SO);
@@ -70,6 +73,7 @@ TEST_F(EditorStreaming, PropertiesRoundTripThroughTheLayout) {
   EXPECT_NE(Text.find("Gutter.Width = 40"), std::string::npos) << Text;
   EXPECT_NE(Text.find("Lines.Strings = ("), std::string::npos);
   EXPECT_NE(Text.find("SourceOptions = ["), std::string::npos);
+  EXPECT_NE(Text.find("DefaultPage.PageSize = psA4"), std::string::npos);
   EXPECT_EQ(Text.find("EditSource"), std::string::npos) << "the own source is not written";
   EXPECT_EQ(Text.find("ImageData"), std::string::npos) << "unchanged images are not written";
   EXPECT_EQ(Text.find("MaxScrollPos"), std::string::npos) << "defaults are left out";
@@ -92,6 +96,8 @@ TEST_F(EditorStreaming, PropertiesRoundTripThroughTheLayout) {
   EXPECT_EQ(Back->BlockSelMode(), TEasyBlockSelMode::bsStream);
   EXPECT_EQ(Back->KeyMapping(), kmBrief);
   EXPECT_TRUE(Back->WantTabs());
+  EXPECT_EQ(Back->GetDefaultPage()->PageSize(), psA4);
+  EXPECT_EQ(Back->GetDefaultPage()->LeftIndent(), 30);
   EXPECT_TRUE(Back->GetSourceOptions().Contains(srUseTab));
   const std::string Again = LayoutOf(Copy);
   EXPECT_EQ(Again.substr(Again.find("object Edit1")), Text.substr(Text.find("object Edit1")))
@@ -106,17 +112,67 @@ TEST_F(EditorStreaming, AnOutsideSourceIsWrittenInsteadOfTheTextAndItsSettings) 
   Edit->SetEditSource(Source);
   Edit->SetParser(HtmlParser());
   HtmlParser()->SetName("Html");
+  HtmlParser()->SetColorMapping(cmOcean);
+  HtmlParser()->Styles()->Style(1)->SetFontColor(clRed);
+  HtmlParser()->Styles()->Style(2)->SetFontStyle(TEasyFontStyles{fsBold, fsUnderline});
+  Source->SetTabStops("4,8");
+  TEasySourceOptions SO = Source->Options();
+  SO.Include(srLeaveTabs);
+  Source->SetOptions(SO);
+  Source->SetReadOnly(true);
   const std::string Text = LayoutOf(Form);
-  EXPECT_NE(Text.find("EditSource = Source1"), std::string::npos) << Text;
-  EXPECT_EQ(Text.find("Lines.Strings"), std::string::npos);
-  EXPECT_EQ(Text.find("Parser ="), std::string::npos);
-  EXPECT_EQ(Text.find("SourceOptions"), std::string::npos);
+  const std::string EditPart = Text.substr(Text.find("object Edit1"));
+  const std::string SourcePart = Text.substr(Text.find("object Source1"));
+  EXPECT_NE(EditPart.find("EditSource = Source1"), std::string::npos) << Text;
+  EXPECT_EQ(EditPart.find("Lines.Strings"), std::string::npos);
+  EXPECT_EQ(EditPart.find("Parser ="), std::string::npos);
+  EXPECT_EQ(EditPart.find("SourceOptions"), std::string::npos);
+  // The source carries them itself, and only what differs from its defaults.
+  for (const char* Written :
+       {"Options = [", "Parser = Html", "ReadOnly = True", "Strings.Strings = (", "TabStops = '4,8'"}) {
+    EXPECT_NE(SourcePart.find(Written), std::string::npos) << Written << "\n" << Text;
+  }
+  EXPECT_EQ(SourcePart.find("UseGlobalSettings"), std::string::npos);
 
   TForm* Copy = ReadLayout(Text);
   auto* Back = static_cast<TEasyEdit*>(Copy->FindComponent("Edit1"));
   ASSERT_NE(Back, nullptr);
-  EXPECT_EQ(Back->EditSource(), Copy->FindComponent("Source1"));
+  auto* BackSource = static_cast<TEasyEditSource*>(Copy->FindComponent("Source1"));
+  EXPECT_EQ(Back->EditSource(), BackSource);
+  ASSERT_NE(BackSource, nullptr);
+  EXPECT_EQ(BackSource->Strings()->Get(0), "shared text");
+  EXPECT_EQ(BackSource->GetTabStops(), "4,8");
+  EXPECT_TRUE(BackSource->Options() == SO);
+  EXPECT_TRUE(BackSource->ReadOnly());
+  auto* BackParser = dynamic_cast<TEasyEditorParser*>(Copy->FindComponent("Html"));
+  ASSERT_NE(BackParser, nullptr);
+  EXPECT_EQ(BackSource->Parser(), BackParser);
+  // The highlighter comes back with its rules, scheme and the user's style changes.
+  EXPECT_EQ(BackParser->Rules()->Text(), HtmlParser()->Rules()->Text());
+  EXPECT_EQ(BackParser->GetStyleByName("tstring"), HtmlParser()->GetStyleByName("tstring"));
+  EXPECT_EQ(BackParser->ColorMapping(), cmOcean);
+  ASSERT_EQ(BackParser->GetStyleCount(), HtmlParser()->GetStyleCount());
+  for (int I = 0; I < HtmlParser()->GetStyleCount(); ++I) {
+    const TEasyParserStyle* Want = HtmlParser()->Styles()->Style(I);
+    const TEasyParserStyle* Got = BackParser->Styles()->Style(I);
+    EXPECT_EQ(Got->Name(), Want->Name()) << I;
+    EXPECT_EQ(Got->Description(), Want->Description()) << I;
+    EXPECT_EQ(Got->FontColor(), Want->FontColor()) << I;
+    EXPECT_EQ(Got->Color(), Want->Color()) << I;
+    EXPECT_TRUE(Got->FontStyle() == Want->FontStyle()) << I;
+  }
+  EXPECT_EQ(BackParser->Styles()->Style(1)->FontColor(), clRed);
   delete Copy;
+}
+
+TEST(EasyEditSourcePublished, TheSourcesSettingsInOrder) {
+  std::string Names;
+  for (PPropInfo Info : GetPropInfos(TEasyEditSource::StaticClass())) {
+    if (Info->Owner == TEasyEditSource::StaticClass()) {
+      Names += Info->Name + " ";
+    }
+  }
+  EXPECT_EQ(Names, "Options Parser ReadOnly Strings TabStops UseGlobalSettings OnWordSpell ");
 }
 
 TEST_F(EditorStreaming, ChangedGutterImagesAreWrittenAndReadBack) {
