@@ -2,8 +2,8 @@
 // in the main window as a user opens it, with a 10 ms timer ticking all the while: how long the window goes
 // without an answer while the file is opened (beyond the read alone, which paints between its pieces) and afterwards,
 // until the program has nothing left to do in its idle time (or 5 minutes pass), and the peak resident size over the
-// file's size (goal: the window answers every 200 ms
-// and the program's peak stays within 2x the file).
+// file's size, beside a plain read of the file through one reused buffer and the load average (goal: the window
+// answers every 200 ms, the program's peak stays within 2x the file and the open within 3x the plain read).
 #include "core/Fileinfoclass.h"
 #include "core/Prgclass.h"
 #include "core/Settings.h"
@@ -161,12 +161,34 @@ void BM_HugeFileOpenAndSettle(benchmark::State& State) {
     Store.LoadFromStream(&In);
     Read = Seconds(T, Clock::now());
   }
+  // A plain read of the file through one reused buffer, as a copy to nowhere reads it: what the open is set against.
+  double Plain = 0;
+  {
+    std::vector<char> Buffer(128 << 10);
+    const auto T = Clock::now();
+    if (FILE* F = std::fopen(E.File.c_str(), "rb")) {
+      while (std::fread(Buffer.data(), 1, Buffer.size(), F) == Buffer.size()) {
+      }
+      std::fclose(F);
+    }
+    Plain = Seconds(T, Clock::now());
+  }
+  double Load = 0;
+  if (FILE* F = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(F, "%lf", &Load) != 1) {
+      Load = 0;
+    }
+    std::fclose(F);
+  }
   DeallocateHWnd(Ticker);
   const double N = static_cast<double>(std::max<benchmark::IterationCount>(State.iterations(), 1));
   State.counters["file_mb"] = Size / (1 << 20);
   State.counters["open_s"] = Open / N;
   State.counters["read_s"] = Read;
   State.counters["open_beyond_read_s"] = Open / N - Read;
+  State.counters["plain_read_s"] = Plain;
+  State.counters["open_x_plain_read"] = Plain > 0 ? Open / N / Plain : 0;
+  State.counters["load_average"] = Load;
   State.counters["settle_s"] = Settle / N;
   State.counters["settled"] = Settled ? 1 : 0;
   State.counters["longest_gap_open_ms"] = GapOpen * 1000;

@@ -671,6 +671,11 @@ std::string LastSaveFailureNote() { return SaveNote; }
 
 std::string LastSaveFailureReason() { return SaveReason; }
 
+namespace {
+// " (reason)" after a failed save that recorded the system's reason, else nothing.
+std::string ReasonInBrackets() { return SaveReason.empty() ? std::string() : " (" + SaveReason + ")"; }
+}  // namespace
+
 int WriteFileReplacing(const std::string& Path, const std::string& Content, int Flags) {
   SaveNote.clear();
   SaveReason.clear();
@@ -800,8 +805,8 @@ int fileinfoclass::SaveToFile(const char* Path, int Flags) {
     if (WriteFileReplacing(temporaryFile.text, Text) == FILE_DONE) {
       return FILE_DONE;
     }
-    StrStore Message("Could not save \"");
-    Message.append(temporaryFile.text).append("\".");
+    // Each place tried is named with the reason the system gave for it.
+    std::string Message = "Could not save \"" + std::string(temporaryFile.text) + "\"" + ReasonInBrackets();
     // The copy goes beside the file so that the page's relative addresses reach its pictures and style sheets. A
     // folder the user may not write (an installed manual, a read-only share) takes no copy: the program's
     // temporary folder does, under a name of this document's own that keeps its file's name.
@@ -813,9 +818,11 @@ int fileinfoclass::SaveToFile(const char* Path, int Flags) {
       if (WriteFileReplacing(temporaryFile.text, Text) == FILE_DONE) {
         return FILE_DONE;
       }
+      Message += ", nor \"" + std::string(temporaryFile.text) + "\"" + ReasonInBrackets();
     }
+    Message += ".";
     temporaryFile.clear();
-    ShowBox(Message.text, "Quillon: Save Failed", MSGBOX_ERROR);
+    ShowBox(Message.c_str(), "Quillon: Save Failed", MSGBOX_ERROR);
     return FILE_FAILED;
   }
   if (Path == nullptr) {

@@ -1,11 +1,14 @@
 // Loading a large file into an edit source with progress: a stream that reports each piece the store reads.
 #include "core/Loadprogress.h"
 
-#include "core/Errorreport.h"
 #include "core/Mainwindowstatus.h"
 
 #include "editor/Easyeditsource.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/DialogService.h"
+#include "platform/win/ModalFocus.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinUser.h"
@@ -112,6 +115,43 @@ long long AddressSpaceLeft() {
 
 std::string NameOf(const std::string& Path);
 
+// Asks Text under Caption with the buttons "Open" and "Cancel" (the default, and Escape's): true for Open. The box
+// belongs to the main window, which waits while it is up.
+bool AskOpenOrCancel(const std::string& Text, const std::string& Caption) {
+  TDialogRequest R;
+  R.Kind = "MessageDlg";
+  R.Caption = Caption;
+  R.Text = Text;
+  R.Flags = MB_ICONQUESTION;
+  R.Buttons = {mrOk, mrCancel};
+  R.DefaultButton = mrCancel;
+  R.Params["Type"] = "mtConfirmation";
+  R.Params["Captions"] = "&Open|Cancel";
+  R.Params["Cancel"] = std::to_string(mrCancel);
+  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  R.Owner = Main != nullptr && Main->HandleAllocated() ? Main->Handle() : HWND{0};
+  const HWND Focus = GetFocus();
+  const bool Disabled = R.Owner != 0 && IsWindowEnabled(R.Owner) != 0;
+  if (Disabled) {
+    (void)EnableWindow(R.Owner, FALSE);  // it was enabled
+  }
+  TDialogAnswer A;
+  {
+    const TScopeGuard Enable([&] {
+      if (Disabled) {
+        (void)EnableWindow(R.Owner, TRUE);  // it was disabled here
+        try {
+          RestoreFocusAfterModal(R.Owner, Focus);
+        } catch (...) {
+          // A handler of the activation failed: the answer still counts.
+        }
+      }
+    });
+    A = DialogService().Run(R);
+  }
+  return A.Result == mrOk;
+}
+
 // Whether the file may be loaded: a file whose load needs more memory than is available is loaded only when the
 // user says so.
 bool MayLoad(const std::string& Path, long long Size) {
@@ -124,9 +164,7 @@ bool MayLoad(const std::string& Path, long long Size) {
                            SizeText(Need) + " of memory, and only " + SizeText(Available) +
                            " are available now: the program and the system may become very slow or stop.\n\n"
                            "Open it anyway?";
-  MainWindowMessageBox* Box = GetMainWindowMessageBox();
-  return Box != nullptr && Box->ShowMessageBox(StrStore(Text.c_str()), StrStore("Quillon: Large File"),
-                                               MSGBOX_QUESTION | MSGBOX_NO_STATUS) == IDYES;
+  return AskOpenOrCancel(Text, "Quillon: Large File");
 }
 
 // Shows the wait window for the length of a load and hides it again, however the load ends.

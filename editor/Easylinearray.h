@@ -20,6 +20,9 @@
 void* EasyAllocateBlock(std::size_t Bytes, bool& Mapped);
 // Hands back a block from EasyAllocateBlock.
 void EasyFreeBlock(void* Block, std::size_t Bytes, bool Mapped);
+// Marks the huge pages that lie wholly within a large block of the heap for the system to fill as huge pages, so
+// that writing it first faults once per 2 MB instead of once per 4 KB; nothing for a smaller block.
+void EasyPreferHugePages(void* Block, std::size_t Bytes);
 
 template <class T> class TEasyGapArray {
 public:
@@ -45,10 +48,12 @@ public:
       N = FCount;
     }
     MoveGapTo(FCount);
-    T** Data = static_cast<T**>(std::realloc(FData, static_cast<std::size_t>(N > 0 ? N : 1) * sizeof(T*)));
+    const std::size_t Bytes = static_cast<std::size_t>(N > 0 ? N : 1) * sizeof(T*);
+    T** Data = static_cast<T**>(std::realloc(FData, Bytes));
     if (!Data) {
       throw std::bad_alloc();
     }
+    EasyPreferHugePages(Data, Bytes);  // the array of a large document is millions of lines long
     FData = Data;
     FCapacity = N;
     FGapStart = FCount;

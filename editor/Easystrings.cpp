@@ -5,13 +5,20 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 Z_IMPLEMENT_CLASS(TEasyStrings, TStrings)
 
@@ -942,6 +949,68 @@ private:
   bool AfterReturn = false;
 };
 
+// Makes the pages of a large new block ready for writing, on a few threads of its own, while the reader fills the
+// block from its front: on a loaded machine, and most of all in a virtual one, taking fresh pages from the system is
+// most of what reading a large text costs, and the threads take theirs side by side. What the block holds is never
+// changed (the system is asked for the pages, nothing is written). The threads stop and are joined when it goes.
+class TPagesAhead {
+public:
+  TPagesAhead(char* Block, std::size_t Bytes) {
+    // A block smaller than this reads quickly enough alone.
+    constexpr std::size_t From = 16 << 20;
+    const auto Start = (reinterpret_cast<std::uintptr_t>(Block) + PageSize - 1) & ~(PageSize - 1);
+    const std::uintptr_t End = reinterpret_cast<std::uintptr_t>(Block) + Bytes;
+    if (Bytes < From || Start >= End) {
+      return;
+    }
+    FStart = reinterpret_cast<char*>(Start);
+    FBytes = End - Start;
+    const unsigned Cores = std::max(std::thread::hardware_concurrency(), 2u);
+    const unsigned Helpers = std::min(Cores - 1, 3u);
+    try {
+      for (unsigned I = 0; I < Helpers; ++I) {
+        FThreads.emplace_back([this] { Run(); });
+      }
+    } catch (const std::system_error&) {
+      // Fewer helpers, or none: the reader takes the pages it reaches itself.
+    }
+  }
+  TPagesAhead(const TPagesAhead&) = delete;
+  TPagesAhead& operator=(const TPagesAhead&) = delete;
+  ~TPagesAhead() {
+    FStop.store(true, std::memory_order_relaxed);
+    for (std::thread& T : FThreads) {
+      T.join();
+    }
+  }
+  // The reader has filled the block up to Offset: the helpers go on past it.
+  void ReadUpTo(std::size_t Offset) { FReaderAt.store(Offset, std::memory_order_relaxed); }
+
+private:
+  static constexpr std::size_t PageSize = 4096;
+  static constexpr std::size_t Step = 2 << 20;  // a huge page: one request of the system each
+  void Run() {
+    while (!FStop.load(std::memory_order_relaxed)) {
+      const std::size_t At = FNext.fetch_add(1, std::memory_order_relaxed) * Step;
+      if (At >= FBytes) {
+        return;
+      }
+      if (At + Step <= FReaderAt.load(std::memory_order_relaxed)) {
+        continue;  // the reader took these pages already
+      }
+      if (::madvise(FStart + At, std::min(Step, FBytes - At), MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
+        return;  // a system that cannot be asked so: the reader takes the pages as it writes
+      }
+    }
+  }
+  char* FStart = nullptr;
+  std::size_t FBytes = 0;
+  std::atomic<std::size_t> FNext{0};
+  std::atomic<std::size_t> FReaderAt{0};
+  std::atomic<bool> FStop{false};
+  std::vector<std::thread> FThreads;
+};
+
 std::size_t CountFeeds(const char* Text, std::size_t Length) {
   std::size_t Feeds = 0;
   const char* End = Text + Length;
@@ -1117,6 +1186,7 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   {
     TScopeGuard DropMade([&] { DestroyMade(); });
     Block.Allocate(Total);
+    TPagesAhead Pages(Block.Data(), Total);
     bool First = true;
     while (Read < Total) {
       const std::size_t N = std::min(Total - Read, Piece);
@@ -1139,6 +1209,7 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
         First = false;
       }
       Read += N;
+      Pages.ReadUpTo(Read);
       Split(Read == Total);
     }
     // As much room as a load of the whole text at once makes.

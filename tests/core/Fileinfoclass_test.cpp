@@ -132,7 +132,15 @@ TEST_F(Documents, ATemporaryCopyGoesBesideThePageOrElseIntoTheTemporaryFolder) {
   EXPECT_EQ(D->temporaryFile.length, 0);
   ASSERT_EQ(Window->Boxes.size(), Boxes + 1);
   EXPECT_EQ(Window->Boxes.back().Caption, "Quillon: Save Failed");
-  EXPECT_EQ(Window->Boxes.back().Text, "Could not save \"" + File("site/~zub_page.html") + "\".");
+  // Each place tried is named with the system's reason.
+  const std::string Fallback = File("no such folder") + "/~zub_";
+  const std::string Text = Window->Boxes.back().Text;
+  EXPECT_EQ(
+      Text.rfind(
+          "Could not save \"" + File("site/~zub_page.html") + "\" (No such file or directory), nor \"" + Fallback, 0),
+      0u)
+      << Text;
+  EXPECT_EQ(Text.substr(Text.size() - 40), "_page.html\" (No such file or directory).") << Text;
 }
 
 TEST_F(Documents, DocumentsWithNonAsciiFileNamesLoadAndSaveTheSameFile) {

@@ -6,7 +6,8 @@
 
 #include "core/Errorreport.h"
 #include "editor/Easyeditsource.h"
-#include "platform/win/MessageBox.h"
+#include "platform/controls/Forms.h"
+#include "platform/win/DialogService.h"
 #include "platform/win/UtilWindow.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinUser.h"
@@ -71,10 +72,13 @@ TEST(LoadProgress, ALargeFileShowsHowFarItGotAndArrivesWhole) {
   std::filesystem::remove_all(Folder);
 }
 
-// A file whose load needs more memory than is available is loaded only when the user says so (the box names its
-// size and the memory it needs); a smaller one asks nothing.
+// A file whose load needs more memory than is available is loaded only when the user says so: the box names its
+// size and the memory it needs, and offers Open and Cancel (the default, so that Return loses nothing); a smaller
+// file asks nothing.
 TEST(LoadProgress, AFileNeedingMoreMemoryThanAvailableIsLoadedOnlyWhenWanted) {
   FakeMainWindow Window;
+  TScriptedDialogs Dialogs;
+  TDialogService* Before = SetDialogService(&Dialogs);
   const std::filesystem::path Folder =
       std::filesystem::temp_directory_path() / ("zubq-ask-" + std::to_string(::getpid()));
   std::filesystem::create_directories(Folder);
@@ -84,12 +88,14 @@ TEST(LoadProgress, AFileNeedingMoreMemoryThanAvailableIsLoadedOnlyWhenWanted) {
   TEasyEditSource Source(nullptr);
   Source.Strings()->SetTextBuffer("kept\n", 5);
   const struct {
-    int answer;
+    int answer;  // 0: the default button
     bool loads;
-  } Cases[] = {{IDNO, false}, {IDYES, true}};
+  } Cases[] = {{0, false}, {mrCancel, false}, {mrOk, true}};
+  std::size_t Asked = 0;
   for (const auto& C : Cases) {
-    Window.Boxes.clear();
-    Window.BoxAnswer = C.answer;
+    if (C.answer != 0) {
+      Dialogs.QueueAnswer(C.answer);
+    }
     if (C.loads) {
       LoadFileWithProgress(&Source, Big);
       EXPECT_EQ(Source.Strings()->GetCount(), 2);
@@ -97,18 +103,21 @@ TEST(LoadProgress, AFileNeedingMoreMemoryThanAvailableIsLoadedOnlyWhenWanted) {
       EXPECT_THROW(LoadFileWithProgress(&Source, Big), ELoadCancelled);
       EXPECT_EQ(Source.Strings()->GetStr(0), "kept");
     }
-    ASSERT_EQ(Window.Boxes.size(), 1u);
-    EXPECT_EQ(Window.Boxes[0].Caption, "Quillon: Large File");
-    EXPECT_EQ(Window.Boxes[0].Text.rfind("\"big.txt\" is 0.0 MB. Opening it needs about 0.0 MB of memory", 0), 0u)
-        << Window.Boxes[0].Text;
-    EXPECT_NE(Window.Boxes[0].Flags & MSGBOX_QUESTION, 0);
+    const std::vector<TDialogRequest> Shown = Dialogs.Shown();
+    ASSERT_EQ(Shown.size(), ++Asked);
+    const TDialogRequest& R = Shown.back();
+    EXPECT_EQ(R.Caption, "Quillon: Large File");
+    EXPECT_EQ(R.Text.rfind("\"big.txt\" is 0.0 MB. Opening it needs about 0.0 MB of memory", 0), 0u) << R.Text;
+    EXPECT_EQ(R.Params.at("Captions"), "&Open|Cancel");
+    EXPECT_EQ(R.Buttons, (std::vector<int>{mrOk, mrCancel}));
+    EXPECT_EQ(R.DefaultButton, mrCancel);
   }
   SetMemoryAvailableForLoad(1 << 20);
-  Window.Boxes.clear();
   LoadFileWithProgress(&Source, Big);
-  EXPECT_TRUE(Window.Boxes.empty());
+  EXPECT_EQ(Dialogs.Shown().size(), Asked);
   SetMemoryAvailableForLoad(0);
   EXPECT_GT(MemoryAvailableForLoad(), 0);
+  SetDialogService(Before);
   std::filesystem::remove_all(Folder);
 }
 

@@ -1018,6 +1018,27 @@ TEST(EasyStrings, ALoadTellsItsLongestLineUntilTheLinesChange) {
   EXPECT_FALSE(S.LongestLoaded(Line, Length, Tabs)) << "lines set otherwise";
 }
 
+// A text of tens of megabytes, whose block takes its pages from the system ahead of the read: every line arrives,
+// and a read that fails midway leaves the lines as they were (and nothing running behind).
+TEST(EasyStrings, ATextOfManyMegabytesArrivesWholeOrLeavesTheLinesAsTheyWere) {
+  std::string Text;
+  int Count = 0;
+  while (Text.size() < (40u << 20)) {
+    Text += "line " + std::to_string(Count++) + " of a text too large to read in one piece\r\n";
+  }
+  TEasyStrings S;
+  LoadText(S, Text);
+  ASSERT_EQ(S.Count(), Count);
+  for (const int I : {0, Count / 3, Count - 1}) {
+    EXPECT_EQ(S.GetStr(I), "line " + std::to_string(I) + " of a text too large to read in one piece");
+  }
+  EXPECT_TRUE(S.FinalLineBreak);
+  TFailingStream In(Text, 24 << 20);
+  EXPECT_THROW(S.LoadFromStream(&In), EReadError);
+  ASSERT_EQ(S.Count(), Count);
+  EXPECT_EQ(S.GetStr(Count - 1), "line " + std::to_string(Count - 1) + " of a text too large to read in one piece");
+}
+
 TEST(EasyStrings, AFailedPackedReadLeavesThePackedLinesAsTheyWere) {
   TEasyStrings S;
   S.SetKeepPacked(true);
