@@ -1,7 +1,8 @@
 // The caret: per-thread state, blinking by a quiet thread timer (run by the queue as the thread looks for messages,
 // so the blink wakes no loop of the program and runs none of its idle work), drawn by inverting pixels of its
-// window's image.
+// window's image. A blink puts only the caret's rectangle on screen, at once, without a paint of the window.
 #include "platform/graphics/Caret.h"
+#include "platform/graphics/GdiInternals.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WindowInternals.h"
@@ -22,8 +23,9 @@ struct TCaret {
 thread_local TCaret Caret;
 UINT BlinkTime = 530;
 
-// Inverts the caret's pixels; doing it twice restores them.
-void Toggle() {
+// Inverts the caret's pixels; doing it twice restores them. A blink (Blink) puts them on screen by itself; other
+// toggles go with the drawing around them (a paint, a move), shown as any drawing is.
+void Toggle(bool Blink = false) {
   TCaret& C = Caret;
   if (!IsWindow(C.Wnd)) {
     C.Drawn = false;
@@ -35,6 +37,11 @@ void Toggle() {
     return;
   }
   HDC DC = GetDC(C.Wnd);
+  if (Blink) {
+    if (PDCRec D = Gdi::DC(DC)) {
+      D->AtOnce = true;
+    }
+  }
   if (C.Bitmap > 1) {
     HDC Mem = CreateCompatibleDC(DC);
     HGDIOBJ Old = SelectObject(Mem, C.Bitmap);
@@ -62,7 +69,7 @@ void Erase() {
 
 void BlinkProc(HWND, UINT, UINT_PTR, DWORD) {
   if (Caret.Wnd && Caret.HideCount == 0) {
-    Toggle();
+    Toggle(true);
   }
 }
 
