@@ -83,10 +83,10 @@ std::string OneLinePage(std::size_t Bytes, bool Utf8) {
   return Page;
 }
 
-// The corpus manual, its body repeated up to Bytes, one line of it to a line.
-std::string RealPage(std::size_t Bytes) {
+// The corpus manual (or the corpus page named), its body repeated up to Bytes, one line of it to a line.
+std::string RealPage(std::size_t Bytes, const std::string& Corpus = "html/valgrind-cg-manual.html") {
   std::string Page;
-  for (const std::string& L : RealPageLines(Bytes)) {
+  for (const std::string& L : RealPageLines(Bytes, Corpus)) {
     Page += L;
     Page += '\n';
   }
@@ -802,14 +802,19 @@ BENCHMARK(BM_ValidateWithF6)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 // A 59 MB real page opened, then validated (F6): the resident memory of the program and of its children (the
 // checker worker) after each, in MB and over the page's size, beside the minimal editor with the page open and
-// `tidy -q -e` on it (its peak). The iteration time is the program's F6 until idle.
+// `tidy -q -e` on it (its peak). The iteration time is the program's F6 until idle. The page is the corpus manual's
+// body repeated (page:0) or that of the corpus's largest real page, the String page of a language's library
+// documentation, whose long lines give about 200,000 findings (page:1).
 void BM_MemoryOf59MBPage(benchmark::State& State) {
   TSession& S = Session();
   if (!S.Display->Ready) {
     State.SkipWithError("no X display (Xvfb) to type into");
     return;
   }
-  const std::string Path = S.Page("manual-59mb.html", [] { return RealPage(59u << 20); });
+  const bool Library = State.range(0) != 0;
+  const std::string Path =
+      Library ? S.Page("string-59mb.html", [] { return RealPage(59u << 20, "html/rust-std-String.html"); })
+              : S.Page("manual-59mb.html", [] { return RealPage(59u << 20); });
   const double Page = static_cast<double>(fs::file_size(Path));
   constexpr double Mb = 1024.0 * 1024.0;
   for (auto _ : State) {
@@ -876,6 +881,12 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     State.counters["tidy_peak_mb"] = RunTidy(Path).second / Mb;
   }
 }
-BENCHMARK(BM_MemoryOf59MBPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryOf59MBPage)
+    ->ArgNames({"page"})
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

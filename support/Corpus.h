@@ -58,10 +58,11 @@ inline std::string CorpusStyleSheets() {
   return Seed;
 }
 
-// About Bytes of a real page's lines (no line ends): the head of valgrind-cg-manual.html, its body repeated, and its
-// end.
-inline std::vector<std::string> RealPageLines(std::size_t Bytes) {
-  std::ifstream F(CorpusDir() + "html/valgrind-cg-manual.html");
+// About Bytes of a real page's lines (no line ends): the head of the corpus page (valgrind-cg-manual.html unless
+// named), its body repeated, and its end.
+inline std::vector<std::string> RealPageLines(std::size_t Bytes,
+                                              const std::string& Page = "html/valgrind-cg-manual.html") {
+  std::ifstream F(CorpusDir() + Page);
   std::vector<std::string> All;
   std::string L;
   while (std::getline(F, L)) {

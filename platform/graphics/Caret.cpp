@@ -1,7 +1,9 @@
 // The caret: per-thread state, blinking by a quiet thread timer (run by the queue as the thread looks for messages,
 // so the blink wakes no loop of the program and runs none of its idle work), drawn by inverting pixels of its
-// window's image.
+// window's image. A blink puts only the caret's rectangle on screen, at once, without a paint of the window.
 #include "platform/graphics/Caret.h"
+#include "platform/graphics/GdiInternals.h"
+#include "platform/win/Clock.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WindowInternals.h"
@@ -17,13 +19,18 @@ struct TCaret {
   int HideCount = 1;  // a new caret is hidden
   bool Drawn = false;
   UINT_PTR Timer = 0;
+  UInt64 BlinkingSince = 0;  // when the blink last started again (clock milliseconds)
 };
 
 thread_local TCaret Caret;
 UINT BlinkTime = 530;
+// As on the platform, a caret that has blinked this long without being moved or shown again stops blinking, drawn:
+// an idle program's thread then sleeps until something happens.
+constexpr UInt64 BlinkTimeout = 5000;
 
-// Inverts the caret's pixels; doing it twice restores them.
-void Toggle() {
+// Inverts the caret's pixels; doing it twice restores them. A blink (Blink) puts them on screen by itself; other
+// toggles go with the drawing around them (a paint, a move), shown as any drawing is.
+void Toggle(bool Blink = false) {
   TCaret& C = Caret;
   if (!IsWindow(C.Wnd)) {
     C.Drawn = false;
@@ -35,6 +42,11 @@ void Toggle() {
     return;
   }
   HDC DC = GetDC(C.Wnd);
+  if (Blink) {
+    if (PDCRec D = Gdi::DC(DC)) {
+      D->AtOnce = true;
+    }
+  }
   if (C.Bitmap > 1) {
     HDC Mem = CreateCompatibleDC(DC);
     HGDIOBJ Old = SelectObject(Mem, C.Bitmap);
@@ -61,9 +73,20 @@ void Erase() {
 }
 
 void BlinkProc(HWND, UINT, UINT_PTR, DWORD) {
-  if (Caret.Wnd && Caret.HideCount == 0) {
-    Toggle();
+  if (!Caret.Wnd || Caret.HideCount != 0) {
+    return;
   }
+  if (GetTickCount64() - Caret.BlinkingSince >= BlinkTimeout) {
+    if (!Caret.Drawn) {
+      Toggle(true);
+    }
+    if (Caret.Drawn) {  // else its window is not on screen: the next blink tries again
+      KillTimer(0, Caret.Timer);
+      Caret.Timer = 0;
+    }
+    return;
+  }
+  Toggle(true);
 }
 
 void RestartBlink() {
@@ -73,6 +96,7 @@ void RestartBlink() {
   }
   if (Caret.Wnd && Caret.HideCount == 0 && BlinkTime != static_cast<UINT>(-1)) {
     Caret.Timer = WindowSystem::SetQuietTimer(BlinkTime, &BlinkProc);
+    Caret.BlinkingSince = GetTickCount64();
   }
 }
 

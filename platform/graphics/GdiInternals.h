@@ -123,6 +123,7 @@ struct TDCRec {
   PPixels Target;  // the backing image of a window DC
   TRect Touched;   // image rectangle drawn on since the last flush
   bool HasTouched = false;
+  bool AtOnce = false;  // what it drew is put on screen by itself, not by a paint of the window (the caret's blink)
   // Printer DCs: the page is Target at Dpi; Origin is the printable area's corner on the paper.
   bool Printer = false;
   int Dpi = 96;
@@ -176,7 +177,9 @@ PPixels BackingImage(HWND Wnd);
 void DropBackingImage(HWND Wnd);
 PPixels ExistingBackingImage(HWND Wnd);  // null when the window never drew
 // Shows a rectangle of the window's image on screen (asks the host to repaint it). Implemented by the toolkit side.
-void ShowWindowImage(HWND Wnd, const TRect& ImageRc);
+// AtOnce: a small rectangle put on screen at once by itself where the toolkit can (else as above), without a paint
+// of the window or a wait for the display.
+void ShowWindowImage(HWND Wnd, const TRect& ImageRc, bool AtOnce = false);
 // Shows a standard cursor (an IDC_ value; 0 hides it) over the program's windows (toolkit side).
 void ShowCursor(HCURSOR Cursor);
 // The desktop overlay: an image the size of the screen, 0 where nothing is drawn, shown above every window of
@@ -302,7 +305,7 @@ int DesktopIcon(const std::vector<std::string>& Names, TStandardIcon Standard, i
 // layer loads it on the first call that needs it (fonts, masks, printing). Calls that only show something on
 // screen do nothing while no toolkit is there, since nothing is on screen then.
 struct TToolkitGraphics {
-  void (*ShowWindowImage)(HWND Wnd, const TRect& ImageRc) = nullptr;
+  void (*ShowWindowImage)(HWND Wnd, const TRect& ImageRc, bool AtOnce) = nullptr;
   void (*ShowCursor)(HCURSOR Cursor) = nullptr;
   void (*ShowDesktopImage)(const TRect& Rc) = nullptr;
   void (*SetWindowOpacity)(HWND Wnd, double Opacity) = nullptr;

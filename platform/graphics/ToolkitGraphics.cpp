@@ -31,9 +31,9 @@ namespace Gdi {
 
 void RegisterToolkitGraphics(const TToolkitGraphics* Functions) { Registered = Functions; }
 
-void ShowWindowImage(HWND Wnd, const TRect& ImageRc) {
+void ShowWindowImage(HWND Wnd, const TRect& ImageRc, bool AtOnce) {
   if (auto* F = IfLoaded()) {
-    F->ShowWindowImage(Wnd, ImageRc);
+    F->ShowWindowImage(Wnd, ImageRc, AtOnce);
   }
 }
 

@@ -101,7 +101,7 @@ HDC MakeWindowDC(HWND Wnd, bool Whole) {
 
 void Flush(TDCRec& D) {
   if (D.Wnd && D.HasTouched) {
-    Gdi::ShowWindowImage(D.Wnd, D.Touched);
+    Gdi::ShowWindowImage(D.Wnd, D.Touched, D.AtOnce);
     D.HasTouched = false;
   } else if (D.Desktop && D.HasTouched) {
     Gdi::ShowDesktopImage(D.Touched);

@@ -633,6 +633,9 @@ TQtBackend::TQtBackend() {
                      [this](QWindow* Window) { DesktopFocusWindowChanged(Window); });
   }
   FWakeTimer.setSingleShot(true);
+  // Woken when the layer's next timer is due, not up to a twentieth of the wait early (a coarse timer's leeway),
+  // which made a second wake-up of each blink of the caret.
+  FWakeTimer.setTimerType(Qt::PreciseTimer);
   FFocusRecheck.setSingleShot(true);
   QObject::connect(&FFocusRecheck, &QTimer::timeout, &FFocusRecheck, [this] {
     if (QWindow* Focus = QGuiApplication::focusWindow()) {

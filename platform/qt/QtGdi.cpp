@@ -5,6 +5,7 @@
 #include "platform/qt/QtHost.h"
 #include "platform/rtl/CodePage.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -16,6 +17,8 @@
 #include <QRawFont>
 #include <QRegion>
 #include <QTransform>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -566,13 +569,105 @@ void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X,
   }
 }
 
-void QtShowWindowImage(HWND Wnd, const TRect& ImageRc) {
+namespace {
+
+// Whether a widget on top of W (a child of it, a later sibling of it or of one of its parents, up to its top-level
+// window) covers any of R (W's coordinates).
+bool CoveredAbove(QWidget* W, const QRect& R) {
+  for (QObject* O : W->children()) {
+    auto* C = qobject_cast<QWidget*>(O);
+    if (C != nullptr && !C->isWindow() && C->isVisible() && C->geometry().intersects(R)) {
+      return true;
+    }
+  }
+  QRect InParent = R;
+  for (QWidget* Cur = W; !Cur->isWindow(); Cur = Cur->parentWidget()) {
+    QWidget* Parent = Cur->parentWidget();
+    if (Parent == nullptr) {
+      return true;
+    }
+    InParent.translate(Cur->pos());
+    const QObjectList& Siblings = Parent->children();
+    for (qsizetype I = Siblings.indexOf(Cur) + 1; I > 0 && I < Siblings.size(); ++I) {
+      auto* S = qobject_cast<QWidget*>(Siblings[I]);
+      if (S != nullptr && !S->isWindow() && S->isVisible() && S->geometry().intersects(InParent)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Puts R (the host's coordinates) of the window's image straight into the top-level window's backing store and on
+// screen: no paint event, no pass over what else is dirty, no wait for the display to finish with the store (a
+// rectangle this small, drawn again within a blink, may show the new pixels a moment early). False where this
+// cannot be done safely (a covered, shaped, scaled or translucent window, one that draws through OpenGL, a store
+// of another pixel format or none yet): the caller repaints the usual way.
+bool PresentAtOnce(THostWidget* H, HWND Wnd, const QRect& R) {
+  if (!H->isVisible() || !H->updatesEnabled()) {
+    return false;
+  }
+  QWidget* Top = H->window();
+  QWindow* Native = Top->windowHandle();
+  QBackingStore* Store = Top->backingStore();
+  if (Native == nullptr || Store == nullptr || Native->surfaceType() != QSurface::RasterSurface ||
+      Top->testAttribute(Qt::WA_TranslucentBackground) || Top->devicePixelRatio() != 1.0 ||
+      Native->devicePixelRatio() != 1.0) {
+    return false;
+  }
+  QPaintDevice* Device = Store->paintDevice();
+  if (Device == nullptr || Device->devType() != QInternal::Image) {
+    return false;
+  }
+  auto* Target = static_cast<QImage*>(Device);
+  if (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32_Premultiplied) {
+    return false;
+  }
+  const QRect Inside = R & H->rect();
+  if (Inside.isEmpty()) {
+    return true;  // nothing of it is on screen
+  }
+  const QRegion Shape = H->mask();
+  if ((!Shape.isEmpty() && !(QRegion(Inside) - Shape).isEmpty()) || CoveredAbove(H, Inside)) {
+    return false;
+  }
+  const QPoint At = H->mapTo(Top, QPoint(0, 0));
+  const QRect InStore = Inside.translated(At);
+  if (!Target->rect().contains(InStore)) {
+    return false;
+  }
+  {
+    // The rows are copied as they are (both sides are words of opaque RGB): a painter on the store would cost
+    // more than the copy.
+    std::lock_guard G(Gdi::Lock());
+    PPixels Img = Gdi::ExistingBackingImage(Wnd);
+    if (!Img || Img->Data.empty() || !QRect(0, 0, Img->Width, Img->Height).contains(Inside)) {
+      return false;
+    }
+    for (int Y = Inside.top(); Y <= Inside.bottom(); ++Y) {
+      const std::uint32_t* From = Img->Row(Y) + Inside.left();
+      auto* To = reinterpret_cast<std::uint32_t*>(Target->scanLine(Y + At.y())) + InStore.left();
+      for (int X = 0; X < Inside.width(); ++X) {
+        To[X] = From[X] | 0xFF000000u;
+      }
+    }
+  }
+  Store->flush(QRegion(InStore), Native, QPoint());
+  return true;
+}
+
+}  // namespace
+
+void QtShowWindowImage(HWND Wnd, const TRect& ImageRc, bool AtOnce) {
   auto* B = static_cast<TQtBackend*>(ExistingWindowBackend());
   if (!B) {
     return;
   }
   if (THostWidget* H = B->HostOf(Wnd)) {
-    H->update(QRect(ImageRc.Left, ImageRc.Top, ImageRc.Width(), ImageRc.Height()));
+    const QRect R(ImageRc.Left, ImageRc.Top, ImageRc.Width(), ImageRc.Height());
+    if (!AtOnce || !PresentAtOnce(H, Wnd, R)) {
+      H->update(R);
+    }
   }
 }
 

@@ -203,7 +203,9 @@ void CountPostedRun(bool Got) {
   }
 }
 
-bool PeekInternal(TThreadQueue& Q, MSG* Out, HWND Filter, UINT Min, UINT Max, UINT Flags) {
+// Reads the next message by the reading order. Looking only whether one is there (Looking: WaitMessage and its
+// kin, which retrieve nothing) calls no WH_GETMESSAGE hook.
+bool PeekInternal(TThreadQueue& Q, MSG* Out, HWND Filter, UINT Min, UINT Max, UINT Flags, bool Looking = false) {
   bool Remove = Flags & PM_REMOVE;
   RunDueQuietTimers();  // the caret blinks while the thread looks for messages, without one of its own
   for (;;) {
@@ -238,7 +240,7 @@ bool PeekInternal(TThreadQueue& Q, MSG* Out, HWND Filter, UINT Min, UINT Max, UI
       Msg.time = GetTickCount();
       GetCursorPos(&Msg.pt);
     }
-    if (HasHooks(WH_GETMESSAGE)) {
+    if (!Looking && HasHooks(WH_GETMESSAGE)) {
       CallHooks(WH_GETMESSAGE, HC_ACTION, Remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&Msg));
     }
     if (IsInput && !AllowInputMessage(Msg, Remove)) {
@@ -261,8 +263,8 @@ bool HasWork(TThreadQueue& Q) {
 }
 
 // Waits until something may have arrived or the next timer is due, and no longer than CapNs (0: no cap) on the
-// current clock.
-void WaitForWork(TThreadQueue& Q, UInt64 CapNs = 0) {
+// current clock. True when it waited in the toolkit, which handed its events on as it woke.
+bool WaitForWork(TThreadQueue& Q, UInt64 CapNs = 0) {
   UInt64 Due = NextTimerDue();
   if (CapNs != 0 && (Due == 0 || CapNs < Due)) {
     Due = CapNs;
@@ -272,17 +274,18 @@ void WaitForWork(TThreadQueue& Q, UInt64 CapNs = 0) {
     UInt64 Now = Clock().MonotonicNs();
     TimeoutMs = Due <= Now ? 0 : static_cast<int>(std::min<UInt64>((Due - Now + 999999) / 1000000, 1u << 30));
     if (TimeoutMs == 0) {
-      return;
+      return false;
     }
   }
   if (Q.GuiThread) {
     if (auto* B = Backend.load()) {
-      if (!HasWork(Q)) {
-        InToolkit = true;
-        B->WaitForEvents(TimeoutMs);
-        InToolkit = false;
+      if (HasWork(Q)) {
+        return false;
       }
-      return;
+      InToolkit = true;
+      B->WaitForEvents(TimeoutMs);
+      InToolkit = false;
+      return true;
     }
   }
   CrossProcess::WritePending();  // windows a batch kept back are findable while the thread waits (the toolkit's
@@ -290,12 +293,13 @@ void WaitForWork(TThreadQueue& Q, UInt64 CapNs = 0) {
   std::unique_lock L(Q.Lock);
   unsigned Seen = Q.Wakeups;
   if (!Q.Posted.empty() || !Q.Sent.empty() || !Q.Input.empty() || Q.QuitPosted) {
-    return;
+    return false;
   }
   UInt64 Deadline = Due ? Due : Clock().MonotonicNs() + 3600ull * 1000000000ull;
   while (Q.Wakeups == Seen && Clock().MonotonicNs() < Deadline) {
     Clock().WaitUntil(Q.Wake, L, Deadline);
   }
+  return false;
 }
 
 LPARAM PackPoint(TPoint P) {
@@ -593,13 +597,17 @@ BOOL GetMessage(MSG* Msg, HWND Wnd, UINT FilterMin, UINT FilterMax) {
 
 BOOL WaitMessage() {
   auto& Q = CurrentQueue();
-  for (;;) {
-    PumpToolkit(Q);
+  // The toolkit is pumped before the first look; a wait in the toolkit hands on what woke it, so the looks after it
+  // need no pump of their own (an idle loop woken by a blink of the caret turns the toolkit once).
+  for (bool Pumped = false;;) {
+    if (!Pumped) {
+      PumpToolkit(Q);
+    }
     ProcessSentMessages(Q);
-    if (PeekInternal(Q, nullptr, 0, 0, 0, PM_NOREMOVE)) {
+    if (PeekInternal(Q, nullptr, 0, 0, 0, PM_NOREMOVE, true)) {
       return TRUE;
     }
-    WaitForWork(Q);
+    Pumped = WaitForWork(Q);
   }
 }
 
@@ -617,7 +625,7 @@ DWORD MsgWaitForMultipleObjects(DWORD Count, const HANDLE* Handles, BOOL WaitAll
     // A sent message is handled here and ends the wait as a posted one does: its handler may have changed what the
     // caller waits on.
     const bool HandledSent = ProcessSentMessages(Q) && (WakeMask & QS_SENDMESSAGE) != 0;
-    if (HandledSent || PeekInternal(Q, nullptr, 0, 0, 0, PM_NOREMOVE)) {
+    if (HandledSent || PeekInternal(Q, nullptr, 0, 0, 0, PM_NOREMOVE, true)) {
       return WAIT_OBJECT_0;
     }
     if (Deadline != 0 && Clock().MonotonicNs() >= Deadline) {

@@ -1,6 +1,8 @@
 // What the X server shows of a window after each turn of the loop: the test runs itself again under xvfb-run on
 // Qt's xcb platform and compares the window's pixels as the server has them with what the window drew.
 #include "platform/controls/TestHarness.h"
+#include "platform/graphics/Caret.h"
+#include "platform/win/Clock.h"
 #include "platform/win/WinGdi.h"
 #include "WindowTestUtil.h"
 
@@ -168,6 +170,38 @@ TEST_F(DesktopPixelsX11Inner, EveryTurnShowsWhatTheWindowsDrew) {
   Key();
   Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);
   EXPECT_EQ(Difference(Top, "new size"), "");
+  DestroyWindow(Top);
+}
+
+// The caret blinking in the line: each blink reaches the server (it shows the caret drawn, then not) by itself,
+// without the toolkit painting the line or the window again, and a paint of the line after it still shows the
+// caret where it is.
+TEST_F(DesktopPixelsX11Inner, TheCaretsBlinkReachesTheServerWithoutAPaint) {
+  TManualClock Clock;
+  TScopedClock UseClock(Clock);
+  HWND Top = MakeCells("Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 420, 260);
+  HWND Line = MakeCells("Line", WS_CHILD | WS_VISIBLE, 10, 10, 380, 120, Top);
+  Cells[Line].Count = 5;
+  Harness::RunUntil([&] { return Harness::ToolkitPresents(Top) > 0; }, 5000);
+  ASSERT_TRUE(CreateCaret(Line, 0, 2, CellHeight));
+  SetCaretPos(5 * CellWidth, 0);
+  ShowCaret(Line);
+  Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);
+  ASSERT_EQ(Difference(Top, "caret shown"), "");
+  for (int Blink = 0; Blink < 4; ++Blink) {
+    const int LinePaints = Harness::ToolkitPaints(Line), TopPaints = Harness::ToolkitPaints(Top);
+    Harness::Advance(Clock, GetCaretBlinkTime());
+    EXPECT_EQ(Harness::ToolkitPaints(Line), LinePaints) << "blink " << Blink;
+    EXPECT_EQ(Harness::ToolkitPaints(Top), TopPaints) << "blink " << Blink;
+    EXPECT_EQ(Difference(Top, "blink " + std::to_string(Blink)), "");  // reading the window back paints it
+  }
+  Harness::Advance(Clock, GetCaretBlinkTime());  // drawn again, then painted over
+  const int LinePaints = Harness::ToolkitPaints(Line);
+  Type(Line);
+  Harness::RunUntil([&] { return Harness::ToolkitPaints(Line) > LinePaints; }, 3000);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Difference(Top, "paint after blinks"), "");
+  DestroyCaret();
   DestroyWindow(Top);
 }
 

@@ -356,6 +356,29 @@ TEST_F(Messages, GetMessageHookMayRewriteTheMessage) {
   EXPECT_EQ(TakeLog(), Strings{"W:USER2"});
 }
 
+// The hook sees messages retrieved (removed or peeked at), not the looks of WaitMessage and its kin, which
+// retrieve nothing: a program's hook does no work for each turn its loop waits.
+int GetMsgCalls = 0;
+LRESULT CountingGetMsgProc(int Code, WPARAM W, LPARAM L) {
+  ++GetMsgCalls;
+  return CallNextHookEx(GetMsgHook, Code, W, L);
+}
+
+TEST_F(Messages, GetMessageHookSeesRetrievedMessagesOnly) {
+  HWND W = Make("W", WS_POPUP, 0, 0, 1, 1);
+  GetMsgHook = SetWindowsHookEx(WH_GETMESSAGE, &CountingGetMsgProc, nullptr, 0);
+  GetMsgCalls = 0;
+  PostMessage(W, WM_USER, 0, 0);
+  EXPECT_TRUE(WaitMessage());
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_OBJECT_0);
+  EXPECT_EQ(GetMsgCalls, 0);
+  MSG M;
+  ASSERT_TRUE(PeekMessage(&M, 0, WM_USER, WM_USER, PM_NOREMOVE));
+  ASSERT_TRUE(PeekMessage(&M, 0, WM_USER, WM_USER, PM_REMOVE));
+  EXPECT_EQ(GetMsgCalls, 2);
+  UnhookWindowsHookEx(GetMsgHook);
+}
+
 // ---- Atoms and registered messages ----
 
 TEST(Atoms, CountReferencesCompareWithoutCaseAndLimitTheLength) {

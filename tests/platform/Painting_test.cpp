@@ -427,6 +427,35 @@ TEST_F(Painting, TheCaretBlinksWithoutAMessageForTheProgram) {
   EXPECT_TRUE(DestroyCaret());
 }
 
+// A caret left alone stops blinking after five seconds, drawn, so that an idle thread sleeps; moving it starts the
+// blink again.
+TEST_F(Painting, AnUntouchedCaretStopsBlinkingDrawn) {
+  TManualClock Clock;
+  TScopedClock UseClock(Clock);
+  HWND W = MakePainted("W", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
+  Handlers[W] = PaintWith(RGB(255, 255, 255));
+  Harness::RunUntilIdle();
+  constexpr COLORREF Ink = RGB(0, 0, 0), Paper = RGB(255, 255, 255);
+  ASSERT_TRUE(CreateCaret(W, 0, 2, 10));
+  SetCaretPos(5, 5);
+  ShowCaret(W);
+  bool Blinked = false;
+  for (UINT T = 0; T < 5000; T += GetCaretBlinkTime()) {
+    Harness::Advance(Clock, GetCaretBlinkTime());
+    Blinked = Blinked || PixelOf(W, 5, 5) == Paper;
+  }
+  EXPECT_TRUE(Blinked);
+  Harness::Advance(Clock, GetCaretBlinkTime());
+  for (int I = 0; I < 4; ++I) {
+    Harness::Advance(Clock, GetCaretBlinkTime());
+    EXPECT_EQ(PixelOf(W, 5, 5), Ink) << I;
+  }
+  SetCaretPos(10, 5);
+  Harness::Advance(Clock, GetCaretBlinkTime());
+  EXPECT_EQ(PixelOf(W, 10, 5), Paper);  // blinking again
+  EXPECT_TRUE(DestroyCaret());
+}
+
 TEST_F(Painting, CaptionsAndLayeredWindows) {
   HWND W = MakePainted("Caption text", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, 0);
   TCanvasDC C(200, 18);
