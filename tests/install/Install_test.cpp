@@ -367,11 +367,20 @@ TEST_F(Installed, AUserWhoCannotWriteThePrefixValidatesAPageIntoAReportInTheirHo
     EXPECT_EQ(Loaded.count(Library), 1u) << Library;
   }
 
-  // It ends as a close does (a close while the run's end is still being shown is asked again).
+  // It ends as a close does (a close while the run's end is still being shown is asked again). Once a close is
+  // taken the program ends with the signal's own default, so the next signal waits until an ending program has had
+  // time to end: a sanitized one takes far longer (its leak check at the end).
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr auto Ending = 20s;
+#elif defined(__has_feature)
+  constexpr auto Ending = __has_feature(address_sanitizer) ? 20s : 2s;
+#else
+  constexpr auto Ending = 2s;
+#endif
   int Result = -2;
   for (int Try = 0; Try < 10 && Result == -2; ++Try) {
     ::kill(Program.Pid, SIGTERM);
-    Result = WaitForEnd(Program.Pid, 2s);
+    Result = WaitForEnd(Program.Pid, Ending);
   }
   EXPECT_EQ(Result, 0) << Output();
 
