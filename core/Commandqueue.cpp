@@ -244,7 +244,7 @@ void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& C
   if (!Words.empty() && Words[0][0] == '-') {
     StrStore Switch(Words[0].c_str());
     if (!IsWord(Switch, OPEN_SWITCH) && !IsWord(Switch, VALIDATE_SWITCH)) {
-      // A switch with its arguments goes over whole (in pieces) or not at all.
+      // A switch with its arguments goes over whole (in chunks) or not at all.
       (Line.size() <= Longest ? Commands : Rejected).push_back(Line);
       return;
     }
@@ -254,7 +254,7 @@ void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& C
   std::string Command;
   for (std::size_t I = First; I < Words.size(); ++I) {
     if (Prefix.size() + Words[I].size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
-      // A word too long for one message (a long path) is a command of its own, sent in pieces, in its place.
+      // A word too long for one message (a long path) is a command of its own, sent in chunks, in its place.
       if (Prefix.size() + Words[I].size() > Longest) {
         Rejected.push_back(Words[I]);
         continue;
@@ -277,21 +277,21 @@ void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& C
   }
 }
 
-std::vector<std::string> RemoteCommandPieces(const std::string& Command, unsigned Id) {
-  std::vector<std::string> Pieces;
+std::vector<std::string> RemoteCommandChunks(const std::string& Command, unsigned Id) {
+  std::vector<std::string> Chunks;
   char IdText[16];
   std::snprintf(IdText, sizeof IdText, "%08x", Id);
   std::size_t At = 0;
   for (int N = 0; At < Command.size(); ++N) {
-    const std::string Head = std::string(REMOTE_PIECE_COMMAND) + " " + IdText + " " + std::to_string(N) + " ";
+    const std::string Head = std::string(REMOTE_CHUNK_COMMAND) + " " + IdText + " " + std::to_string(N) + " ";
     const std::size_t Room = static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM) - Head.size();
     const bool Last = Command.size() - At <= Room;
-    std::string Piece = Last ? std::string(REMOTE_END_COMMAND) + " " + IdText + " " + std::to_string(N) + " " : Head;
-    Piece.append(Command, At, Room);
+    std::string Chunk = Last ? std::string(REMOTE_END_COMMAND) + " " + IdText + " " + std::to_string(N) + " " : Head;
+    Chunk.append(Command, At, Room);
     At += Room;
-    Pieces.push_back(std::move(Piece));
+    Chunks.push_back(std::move(Chunk));
   }
-  return Pieces;
+  return Chunks;
 }
 
 int SendToRunningInstance(HWND MessageWindow, const char* CommandLine) {
@@ -308,12 +308,12 @@ int SendToRunningInstance(HWND MessageWindow, const char* CommandLine) {
       }
       continue;
     }
-    // The process id and the time keep this sender's pieces apart from another's sent at the same moment.
+    // The process id and the time keep this sender's chunks apart from another's sent at the same moment.
     timespec Now{};
     ::clock_gettime(CLOCK_REALTIME, &Now);
     const auto Id = static_cast<unsigned>(::getpid()) * 2654435761U ^ static_cast<unsigned>(Now.tv_nsec);
-    for (const std::string& Piece : RemoteCommandPieces(Command, Id)) {
-      if (!PostCommand(MessageWindow, Piece)) {
+    for (const std::string& Chunk : RemoteCommandChunks(Command, Id)) {
+      if (!PostCommand(MessageWindow, Chunk)) {
         TellHandOverFailed("the running instance did not take it.", Command);
         break;
       }
@@ -351,7 +351,7 @@ int QueueFirstRunCommands(volatileclass* State) {
 
 namespace {
 
-// The commands whose pieces are coming in, by sender id, with the number of the next piece.
+// The commands whose chunks are coming in, by sender id, with the number of the next chunk.
 struct TPendingCommand {
   std::string Id;
   int Next = 0;
@@ -364,9 +364,9 @@ std::vector<TPendingCommand>& PendingCommands() {
   return Pending;
 }
 
-// A piece of a longer command: kept, or the whole command when this was its last piece. Text is the atom's
-// name after the piece command and its blank. False when the text is no well-formed piece.
-bool TakePiece(const std::string& Text, bool Last, std::string& Whole) {
+// A chunk of a longer command: kept, or the whole command when this was its last chunk. Text is the atom's
+// name after the chunk command and its blank. False when the text is no well-formed chunk.
+bool TakeChunk(const std::string& Text, bool Last, std::string& Whole) {
   // "<8 hex> <n> <text>"
   if (Text.size() < 11 || Text[8] != ' ') {
     return false;
@@ -385,7 +385,7 @@ bool TakePiece(const std::string& Text, bool Last, std::string& Whole) {
   if (At == 9 || At >= Text.size() || Text[At] != ' ') {
     return false;
   }
-  const std::string Piece = Text.substr(At + 1);
+  const std::string Chunk = Text.substr(At + 1);
   std::vector<TPendingCommand>& Pending = PendingCommands();
   auto It = std::find_if(Pending.begin(), Pending.end(), [&](const TPendingCommand& P) { return P.Id == Id; });
   if (N == 0) {
@@ -400,11 +400,11 @@ bool TakePiece(const std::string& Text, bool Last, std::string& Whole) {
   } else if (It == Pending.end()) {
     return false;
   }
-  if (It->Next != N || It->Text.size() + Piece.size() > static_cast<std::size_t>(REMOTE_COMMAND_LONGEST)) {
+  if (It->Next != N || It->Text.size() + Chunk.size() > static_cast<std::size_t>(REMOTE_COMMAND_LONGEST)) {
     Pending.erase(It);
     return false;
   }
-  It->Text += Piece;
+  It->Text += Chunk;
   ++It->Next;
   if (!Last) {
     return false;
@@ -439,9 +439,9 @@ int QueueRemoteCommandAtom(ATOM Atom) {
   }
   std::string Rest;
   const bool Last = AfterCommand(Buffer, REMOTE_END_COMMAND, Rest);
-  if (Last || AfterCommand(Buffer, REMOTE_PIECE_COMMAND, Rest)) {
+  if (Last || AfterCommand(Buffer, REMOTE_CHUNK_COMMAND, Rest)) {
     std::string Whole;
-    if (!TakePiece(Rest, Last, Whole)) {
+    if (!TakeChunk(Rest, Last, Whole)) {
       return 0;
     }
     return V->commandQueue.addString(Whole.c_str(), ADDSTRING_AT_END) != 0 ? 1 : 0;

@@ -18,11 +18,11 @@ inline constexpr UINT REMOTE_COMMAND_MESSAGE = 0x8001;
 // The longest text a global atom holds, and the buffer the receiver reads an atom's name into.
 inline constexpr int REMOTE_COMMAND_MAXIMUM = 255;
 inline constexpr int REMOTE_COMMAND_BUFFER = 1024;
-// A command longer than an atom holds (a path of up to PATH_MAX bytes, say) goes over in pieces:
-// "-CommandPiece <id> <n> <text>" and, for the last, "-CommandEnd <id> <n> <text>", where id (eight hexadecimal
-// digits) keeps the senders apart and n counts the pieces from 0. The receiver joins the texts in order and queues
-// the whole command at its last piece. A command is at most REMOTE_COMMAND_LONGEST bytes.
-inline constexpr const char REMOTE_PIECE_COMMAND[] = "-CommandPiece";
+// A command longer than an atom holds (a path of up to PATH_MAX bytes, say) goes over in chunks:
+// "-CommandChunk <id> <n> <text>" and, for the last, "-CommandEnd <id> <n> <text>", where id (eight hexadecimal
+// digits) keeps the senders apart and n counts the chunks from 0. The receiver joins the texts in order and queues
+// the whole command at its last chunk. A command is at most REMOTE_COMMAND_LONGEST bytes.
+inline constexpr const char REMOTE_CHUNK_COMMAND[] = "-CommandChunk";
 inline constexpr const char REMOTE_END_COMMAND[] = "-CommandEnd";
 inline constexpr int REMOTE_COMMAND_LONGEST = 16384;
 
@@ -44,17 +44,17 @@ inline constexpr int COMMANDLINE_QUEUED = 1;
 // Hands a command line to the running instance's message window: an empty or null line becomes "-BringToFront".
 // A line longer than an atom holds goes over in several commands split between words (a leading "-o" or "-v" is
 // repeated in front of each); a word too long for a message, and a line that cannot be split so (a switch
-// with its arguments), goes over in pieces (REMOTE_PIECE_COMMAND). What is longer than REMOTE_COMMAND_LONGEST and a
+// with its arguments), goes over in chunks (REMOTE_CHUNK_COMMAND). What is longer than REMOTE_COMMAND_LONGEST and a
 // message that could not be posted are told to the user in a message box. HANDOVER_NO_WINDOW for a null window,
 // else HANDOVER_DONE, whatever went over.
 [[nodiscard]] int SendToRunningInstance(HWND MessageWindow, const char* CommandLine);
 // The commands SendToRunningInstance hands over for a line, in order (each of at most REMOTE_COMMAND_LONGEST
-// bytes; one longer than REMOTE_COMMAND_MAXIMUM goes in pieces); Rejected receives the text of each word or line
+// bytes; one longer than REMOTE_COMMAND_MAXIMUM goes in chunks); Rejected receives the text of each word or line
 // that cannot go over.
 void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& Commands,
                             std::vector<std::string>& Rejected);
-// The pieces, each at most REMOTE_COMMAND_MAXIMUM bytes, that carry Command under the sender's Id.
-std::vector<std::string> RemoteCommandPieces(const std::string& Command, unsigned Id);
+// The chunks, each at most REMOTE_COMMAND_MAXIMUM bytes, that carry Command under the sender's Id.
+std::vector<std::string> RemoteCommandChunks(const std::string& Command, unsigned Id);
 
 // A first start's command line: "-x" (only the second character is compared, ignoring case) removes the file
 // associations (COMMANDLINE_ASSOCIATIONS_REMOVED); any other line goes to the top of the queue
@@ -65,8 +65,8 @@ std::vector<std::string> RemoteCommandPieces(const std::string& Command, unsigne
 int QueueFirstRunCommands(volatileclass* State);
 
 // The receiving end of a hand-over message: reads the atom's name (at most REMOTE_COMMAND_BUFFER bytes), deletes
-// the atom, and appends the text at the end of the command queue unless the program is shutting down; a piece of
-// a longer command is kept until its last piece queues the whole. Pieces out of order, of a command grown beyond
+// the atom, and appends the text at the end of the command queue unless the program is shutting down; a chunk of
+// a longer command is kept until its last chunk queues the whole. Chunks out of order, of a command grown beyond
 // REMOTE_COMMAND_LONGEST or of more senders at once than are kept are dropped. Atom 0 is ignored. 1 when a command
 // was queued, else 0.
 int QueueRemoteCommandAtom(ATOM Atom);

@@ -89,25 +89,25 @@ void HandOver(const std::string& Line, unsigned Sender) {
       Violation("a command is longer than one may be", Command);
     }
     const int Before = Queue.getCount();
-    if (Command.rfind(std::string(REMOTE_PIECE_COMMAND) + " ", 0) == 0 ||
+    if (Command.rfind(std::string(REMOTE_CHUNK_COMMAND) + " ", 0) == 0 ||
         Command.rfind(std::string(REMOTE_END_COMMAND) + " ", 0) == 0) {
-      Receive(Command);  // a piece given as a line: taken as a piece, if well formed
+      Receive(Command);  // a chunk given as a line: taken as a chunk, if well formed
       if (Queue.getCount() > Before + 1) {
-        Violation("one piece queued more than one command", Command);
+        Violation("one chunk queued more than one command", Command);
       }
       continue;
     }
     if (Command.size() <= static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
       Receive(Command);
     } else {
-      const std::vector<std::string> Pieces = RemoteCommandPieces(Command, Sender);
-      for (std::size_t I = 0; I < Pieces.size(); ++I) {
-        if (Pieces[I].size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
-          Violation("a piece does not fit an atom", Pieces[I]);
+      const std::vector<std::string> Chunks = RemoteCommandChunks(Command, Sender);
+      for (std::size_t I = 0; I < Chunks.size(); ++I) {
+        if (Chunks[I].size() > static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM)) {
+          Violation("a chunk does not fit an atom", Chunks[I]);
         }
-        Receive(Pieces[I]);
-        if (I + 1 < Pieces.size() && Queue.getCount() != Before) {
-          Violation("a piece was queued before the command was whole", Pieces[I]);
+        Receive(Chunks[I]);
+        if (I + 1 < Chunks.size() && Queue.getCount() != Before) {
+          Violation("a chunk was queued before the command was whole", Chunks[I]);
         }
       }
     }

@@ -98,7 +98,7 @@ TEST_F(CommandQueueTest, ReceivedAtomIsDeletedAlsoWhileShuttingDownAndAtomZeroIs
 }
 
 // A document list longer than one atom holds goes over in parts split between words, each part a whole command.
-TEST_F(CommandQueueTest, LongDocumentListGoesOverInPartsBetweenWords) {
+TEST_F(CommandQueueTest, LongDocumentListGoesOverInSeveralCommandsSplitBetweenWords) {
   std::string Line;
   Strings Names;
   for (int I = 0; I < 40; ++I) {
@@ -148,7 +148,7 @@ TEST_F(CommandQueueTest, SplitKeepsTheOpenSwitchAndGivesLongWordsACommandOfTheir
   EXPECT_EQ(Rejected, Strings{TooLong});
 }
 
-// Absolute paths up to the system's longest go over whole, in pieces joined by the receiver; pieces out of order
+// Absolute paths up to the system's longest go over whole, in chunks joined by the receiver; chunks out of order
 // or of an unknown sender are dropped.
 TEST_F(CommandQueueTest, PathsAsLongAsTheSystemAllowsGoOverWhole) {
   std::string Deep;
@@ -164,15 +164,15 @@ TEST_F(CommandQueueTest, PathsAsLongAsTheSystemAllowsGoOverWhole) {
   EXPECT_EQ(Queued(), (Strings{Path, "-b " + Path}));
 
   Queue().removeAllPointers(1, 0);
-  const Strings Pieces = [&] {
-    const std::vector<std::string> P = RemoteCommandPieces(Path, 0xabcdef01U);
+  const Strings Chunks = [&] {
+    const std::vector<std::string> P = RemoteCommandChunks(Path, 0xabcdef01U);
     return Strings(P.begin(), P.end());
   }();
-  ASSERT_GT(Pieces.size(), 2u);
-  for (std::size_t I : {std::size_t{0}, std::size_t{2}, std::size_t{1}}) {  // one piece out of order
-    EXPECT_EQ(QueueRemoteCommandAtom(GlobalAddAtom(Pieces[I].c_str())), 0);
+  ASSERT_GT(Chunks.size(), 2u);
+  for (std::size_t I : {std::size_t{0}, std::size_t{2}, std::size_t{1}}) {  // one chunk out of order
+    EXPECT_EQ(QueueRemoteCommandAtom(GlobalAddAtom(Chunks[I].c_str())), 0);
   }
-  EXPECT_EQ(QueueRemoteCommandAtom(GlobalAddAtom(Pieces.back().c_str())), 0);
+  EXPECT_EQ(QueueRemoteCommandAtom(GlobalAddAtom(Chunks.back().c_str())), 0);
   EXPECT_EQ(QueueRemoteCommandAtom(GlobalAddAtom("-CommandEnd 12345678 3 stray")), 0);
   EXPECT_EQ(Queue().getCount(), 0);
 }
