@@ -5,10 +5,9 @@
 
 #include "editor/Easyeditsource.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/DialogService.h"
-#include "platform/win/ModalFocus.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinUser.h"
@@ -130,26 +129,7 @@ bool AskOpenOrCancel(const std::string& Text, const std::string& Caption) {
   R.Params["Cancel"] = std::to_string(mrCancel);
   TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
   R.Owner = Main != nullptr && Main->HandleAllocated() ? Main->Handle() : HWND{0};
-  const HWND Focus = GetFocus();
-  const bool Disabled = R.Owner != 0 && IsWindowEnabled(R.Owner) != 0;
-  if (Disabled) {
-    (void)EnableWindow(R.Owner, FALSE);  // it was enabled
-  }
-  TDialogAnswer A;
-  {
-    const TScopeGuard Enable([&] {
-      if (Disabled) {
-        (void)EnableWindow(R.Owner, TRUE);  // it was disabled here
-        try {
-          RestoreFocusAfterModal(R.Owner, Focus);
-        } catch (...) {
-          // A handler of the activation failed: the answer still counts.
-        }
-      }
-    });
-    A = DialogService().Run(R);
-  }
-  return A.Result == mrOk;
+  return RunMessageDlg(R) == mrOk;
 }
 
 // Whether the file may be loaded: a file whose load needs more memory than is available is loaded only when the

@@ -154,6 +154,13 @@ int MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Bu
     R.Params["X"] = std::to_string(X);
     R.Params["Y"] = std::to_string(Y);
   }
+  return RunMessageDlg(R);
+}
+
+int RunMessageDlg(TDialogRequest& R) {
+  if (R.Owner == 0) {
+    R.Owner = DialogOwner();
+  }
   TDialogAnswer A;
   {
     TDisabledWindows Disabled;

@@ -33,6 +33,10 @@ inline const TMsgDlgButtons mbAbortIgnore{mbAbort, mbIgnore};
 // Flags the message box icon of the type, Params "Type" (mtWarning...), "Captions" (the button captions joined by
 // '|'), "HelpContext", and "X"/"Y" when positioned. An answer that is not one of the Buttons closes the dialog.
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
+// Runs a "MessageDlg" request the caller built (its own button captions, default or owner) as MessageDlg runs its
+// own: the other windows of the thread disabled while it is up, the owner the active form's window unless given.
+// The modal result of the button chosen; mrCancel when the dialog closed without one of the Buttons.
+int RunMessageDlg(TDialogRequest& Request);
 // As MessageDlg, placed with its top left corner at (X, Y) on the screen; negative: centred.
 int MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx, int X, int Y);
 // An OK box with the application's title.
