@@ -15,8 +15,16 @@ jobs=${ZUBQ_JOBS:-$(nproc)}
 # crashes the check at exit ("Tracer caught signal 11"), depending only on where the block lies. Without it the
 # check leaves those blocks out; a block they alone point to would be reported, never hidden.
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1:intercept_tls_get_addr=0
-export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=suppressions=$root/scripts/ubsan.supp:print_stacktrace=1:halt_on_error=1
+# The suppression lists go to a folder every user may read: run by the superuser, the desktop tests start the
+# program as an unprivileged user, who may not enter the folder the tree lies in (a CI clone lies in a private
+# temporary folder), and a sanitizer that cannot read its list ends the program at its start.
+supp=$(mktemp -d "${TMPDIR:-/tmp}/zubquillon-sanitizers.XXXXXX")
+trap 'rm -rf "$supp"' EXIT
+cp "$root/scripts/lsan.supp" "$root/scripts/ubsan.supp" "$supp/"
+chmod 755 "$supp"
+chmod 644 "$supp/lsan.supp" "$supp/ubsan.supp"
+export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 # A sanitized program runs two to five times slower than an ordinary one: a test's time limit grows with it.
