@@ -145,12 +145,16 @@ TEST_F(EditingTest, TypingInAUtf8PageSavesUtf8AndKeepsTheRest) {
   ASSERT_NE(Main, 0u) << "the window's name is not the file's name read as UTF-8";
   Key("ctrl+Home");
   // xdotool types a character the keyboard map lacks by binding it to a spare key for a moment, and a client
-  // that reads the changed map late misses the key: type it again until the title shows the unsaved change.
+  // that reads the changed map late misses the key: type it again until the title shows the unsaved change. Each
+  // try waits long enough for a slow (sanitized, loaded) program to show a key it did get, so that a late key is
+  // never typed twice.
   const auto Changed = [](const std::string& T) { return Contains(T, "**"); };
-  ASSERT_TRUE(WaitUntil([&] {
-    Type("\xC3\xA9");
-    return WaitForTitle(Main, Changed, 3s);
-  }))
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Type("\xC3\xA9");
+        return WaitForTitle(Main, Changed, 10s);
+      },
+      60s))
       << Title(Main);
   Key("ctrl+s");
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Utf8Page; })) << ReadFile(Path);
