@@ -71,7 +71,8 @@ bool QueryComputer(const std::string& Title, std::string& Name) {
 
 void ShowObjectInspector() {
   TCustomForm* Active = Screen->ActiveForm();
-  Dorazori::BroadCastToNotifiers(nullptr, Dorazori::SM_SHOWINSPECTOR, 0, 0);
+  // The show flag is set: a listener reads 0 as "hide".
+  Dorazori::BroadCastToNotifiers(nullptr, Dorazori::SM_SHOWINSPECTOR, 1, 0);
   ++InspectorCount;
   if (Active) {
     Active->Show();

@@ -16,8 +16,12 @@ class TListener : public TObject {
 public:
   TListener() { Dorazori::RegisterNotifier(this); }
   ~TListener() override { Dorazori::UnregisterNotifier(this); }
-  void Dispatch(TMessage& M) override { Heard.push_back(M.Msg); }
+  void Dispatch(TMessage& M) override {
+    Heard.push_back(M.Msg);
+    Flags.push_back(M.WParam);
+  }
   std::vector<UINT> Heard;
+  std::vector<WPARAM> Flags;
 };
 
 class ZodirTest : public TestSupport::TFormTest {};
@@ -50,6 +54,15 @@ TEST_F(ZodirTest, TheInspectorStaysUntilTheLastHide) {
   HideObjectInspector();
   EXPECT_EQ(std::count(L.Heard.begin(), L.Heard.end(), Dorazori::SM_HIDEINSPECTOR), 1);
   EXPECT_EQ(std::count(L.Heard.begin(), L.Heard.end(), Dorazori::SM_SHOWINSPECTOR), 2);
+  // Each show asks to show (flag 1), as the palettes' shows do.
+  for (std::size_t I = 0; I < L.Heard.size(); ++I) {
+    if (L.Heard[I] == Dorazori::SM_SHOWINSPECTOR) {
+      EXPECT_EQ(L.Flags[I], 1u) << I;
+    }
+  }
+  ShowComponentPalette();
+  EXPECT_EQ(L.Flags.back(), 1u);
+  HideComponentPalette();
 }
 
 TEST(Zodirutils, ColoursVariantsAndShortcuts) {
