@@ -72,6 +72,11 @@ TEST(Zodirutils, ColoursVariantsAndShortcuts) {
   EXPECT_EQ(CompareVariants(Variant(5), Variant(5)), 0);
   EXPECT_LT(CompareVariants(Variant(4), Variant(5)), 0);
   EXPECT_NE(CompareVariants(Variant(5), Variant(5.0)), 0);  // the type codes differ
+  // Strings compare by their text.
+  EXPECT_LT(CompareVariants(Variant(std::string("abc")), Variant(std::string("abd"))), 0);
+  EXPECT_GT(CompareVariants(Variant(std::string("abc")), Variant(std::string("ab"))), 0);
+  EXPECT_EQ(CompareVariants(Variant(std::string("same")), Variant(std::string("same"))), 0);
+  EXPECT_NE(CompareVariants(Variant(std::string("5")), Variant(5)), 0);
   int Calls = 0;
   DCEnumShortCuts([&](TShortCut, void*) { ++Calls; }, nullptr);
   EXPECT_EQ(Calls, 108);
