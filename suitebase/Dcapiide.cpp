@@ -396,8 +396,10 @@ bool CompileFile(TDelphiVer Ver, const std::string& FileName, const std::string&
   }
   if (!Product.empty()) {
     OutFile = AddSlash(DestDir) + ExtractFileName(Product);
-    if (OutFile != Product) {
-      (void)MoveReplacing(Product, OutFile);  // a missing product leaves OutFile naming where it would be
+    // A product that cannot be put in place is no success: it stays beside the source and the caller is told.
+    if (OutFile != Product && !MoveReplacing(Product, OutFile)) {
+      Messages = Format("Can't move %s to %s", {Product, OutFile}) + "\r\n";
+      return false;
     }
   }
   return true;

@@ -231,8 +231,9 @@ TFileSystem* GetFileSystem(const std::string& FilerID) {
   if (FilerID.empty()) {
     return Win32FileSystem();
   }
+  // IDs are compared exactly: they hold file names, and two names that differ only in case are two files.
   for (TCacheEntry& E : Cache()) {
-    if (CompareText(E.FilerID, FilerID) == 0) {
+    if (E.FilerID == FilerID) {
       ++E.Count;
       return E.FileSystem.get();
     }

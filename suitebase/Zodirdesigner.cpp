@@ -481,11 +481,24 @@ void RegisterPropChangesNotifier(TPersistent* Instance, const TPropChangesMethod
 }
 
 void UnRegisterPropChangesNotifier(TPersistent* Instance, const TPropChangesMethod& Proc) {
-  (void)Proc;  // the registrations are found by instance alone
   Integer Index = 0;
-  if (PCNotifiers && PCNotifiers->FindByKey(Instance, Index)) {
-    PCNotifiers->Delete(Index);
+  if (!PCNotifiers || !PCNotifiers->FindByKey(Instance, Index)) {
+    return;
   }
+  // Of several registrations of the instance, the one with this procedure goes, so that a listener that leaves
+  // takes its own registration and not another's (which would stay behind it and call a freed object). A
+  // procedure that no registration has still removes the one the search found.
+  Integer First = Index;
+  while (First > 0 && PCNotifiers->Info(First - 1)->Instance == Instance) {
+    --First;
+  }
+  for (Integer I = First; I < PCNotifiers->Count() && PCNotifiers->Info(I)->Instance == Instance; ++I) {
+    if (PCNotifiers->Info(I)->NotifyProc == Proc) {
+      Index = I;
+      break;
+    }
+  }
+  PCNotifiers->Delete(Index);
 }
 
 void NotifyPropChanges(TList* Modified) {

@@ -221,7 +221,8 @@ public:
   TPCNotifierInfo* Info(Integer Index) const { return static_cast<TPCNotifierInfo*>(Get(Index)); }
 };
 void RegisterPropChangesNotifier(TPersistent* Instance, const TPropChangesMethod& Proc);
-// Removes a registration of Instance, whatever its procedure; nothing when Instance has none.
+// Removes the registration of Instance with that procedure (any of Instance's when none has it); nothing when
+// Instance has none.
 void UnRegisterPropChangesNotifier(TPersistent* Instance, const TPropChangesMethod& Proc);
 // Calls every registration whose instance is in the list once, in the order of the instances.
 void NotifyPropChanges(TList* Modified);

@@ -13,6 +13,7 @@
 #include "suitebase/Notifiers.h"
 #include "suitebase/Pathdialog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -71,7 +72,8 @@ bool QueryComputer(const std::string& Title, std::string& Name) {
 
 void ShowObjectInspector() {
   TCustomForm* Active = Screen->ActiveForm();
-  Dorazori::BroadCastToNotifiers(nullptr, Dorazori::SM_SHOWINSPECTOR, 0, 0);
+  // The show flag is set: a listener reads 0 as "hide".
+  Dorazori::BroadCastToNotifiers(nullptr, Dorazori::SM_SHOWINSPECTOR, 1, 0);
   ++InspectorCount;
   if (Active) {
     Active->Show();
@@ -294,9 +296,18 @@ std::array<Byte, 16> OleBytes(const Variant& V) {
 int CompareVariants(const Variant& A, const Variant& B) {
   const auto X = OleBytes(A);
   const auto Y = OleBytes(B);
-  for (std::size_t I = 0; I < X.size(); ++I) {
-    if (X[I] != Y[I]) {
-      return static_cast<int>(X[I]) - static_cast<int>(Y[I]);
+  // A string's record holds only where its text lies; two strings of one type compare by their text instead,
+  // byte by byte as well, so that different texts never compare equal.
+  const bool Texts = X == Y && (A.VType() == varString || A.VType() == varOleStr);
+  const std::string SA = Texts ? A.AsString() : std::string();
+  const std::string SB = Texts ? B.AsString() : std::string();
+  const auto* P = Texts ? reinterpret_cast<const Byte*>(SA.c_str()) : X.data();
+  const auto* Q = Texts ? reinterpret_cast<const Byte*>(SB.c_str()) : Y.data();
+  // Both texts end in a zero byte, so the shorter of two texts that agree so far comes first.
+  const std::size_t N = Texts ? std::min(SA.size(), SB.size()) + 1 : X.size();
+  for (std::size_t I = 0; I < N; ++I) {
+    if (P[I] != Q[I]) {
+      return static_cast<int>(P[I]) - static_cast<int>(Q[I]);
     }
   }
   return 0;

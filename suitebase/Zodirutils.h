@@ -62,7 +62,7 @@ int GetSymbolWidth(char Ch, TFont* Font);
 int GetSymbolHeight(char Ch, TFont* Font);
 int GetWheelScrollLines();
 // Compares the 16-byte OLE form of two variants (type code, reserved words, value): the difference of the first
-// differing bytes, 0 when equal.
+// differing bytes, 0 when equal. Two strings of one type compare by their text in the same way.
 int CompareVariants(const Variant& A, const Variant& B);
 std::string DelphiTypeToString(TObject* Designer, Integer VarType);
 // Appends the icon resource Name of Module (an icon group, else a single icon) to the image list; false when it

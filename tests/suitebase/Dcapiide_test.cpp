@@ -140,4 +140,9 @@ TEST_F(DcapiIdeFolders, CompileFileRunsTheToolAndMovesTheProduct) {
 
   EXPECT_FALSE(CompileFile(dvC5, Temp / "src/bad.pas", Temp / "out", Messages, OutFile));
   EXPECT_EQ(Messages, "bad.pas(1) Error: Undeclared identifier\r\n");
+
+  // A product that cannot reach the target folder is a failure, and the product is kept where it was made.
+  EXPECT_FALSE(CompileFile(dvC5, Temp / "src/unit1.pas", Temp / "missing", Messages, OutFile));
+  EXPECT_EQ(Messages, "Can't move " + (Temp / "src/unit1.dcu") + " to " + (Temp / "missing/unit1.dcu") + "\r\n");
+  EXPECT_TRUE(FileExists(Temp / "src/unit1.dcu"));
 }

@@ -92,6 +92,17 @@ TEST(Filesystems, AFormInAModuleIsReadChangedAndWrittenBack) {
   TFileSystem* Again = GetFileSystem(GetResFileSystemFilerID(Module));
   EXPECT_TRUE(Again->FileExists("RCDATA\\ABOUT"));
   ReleaseFileSystem(Again);
+
+  // A module whose name differs only in case is another file, with a file system of its own.
+  const std::string Other = Temp / "App.exe";
+  std::ofstream(Other, std::ios::binary) << MakePeImage(TPeImageOptions{});
+  TFileSystem* First = GetFileSystem(GetResFileSystemFilerID(Module));
+  TFileSystem* Second = GetFileSystem(GetResFileSystemFilerID(Other));
+  EXPECT_NE(First, Second);
+  EXPECT_EQ(static_cast<TResFileSystem*>(Second)->FileName(), Other);
+  EXPECT_FALSE(Second->FileExists("RCDATA\\ABOUT.DFM"));
+  ReleaseFileSystem(Second);
+  ReleaseFileSystem(First);
 }
 
 TEST(Filesystems, ThePlatformFiles) {

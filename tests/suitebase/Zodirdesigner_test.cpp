@@ -116,7 +116,7 @@ TEST_F(DesignerTest, PropertyEditorsFoundByPath) {
 }
 
 // Registrations are kept in the order of their instances; each hears a notice once, however often its instance
-// stands in the list; a registration is taken out by its instance alone.
+// stands in the list; a procedure that no registration of the instance has still takes one of them out.
 TEST_F(DesignerTest, PropertyChangeRegistrationsAreCalledOnceInInstanceOrder) {
   InitPropChanges();
   std::vector<std::pair<std::string, TObject*>> Calls;
@@ -146,6 +146,29 @@ TEST_F(DesignerTest, PropertyChangeRegistrationsAreCalledOnceInInstanceOrder) {
   EXPECT_EQ(Calls[1].second, Button);
   DonePropChanges();
   EXPECT_EQ(PropChangesNotifierCount(), 0);
+}
+
+// Two listeners of one instance: the one that leaves takes its own registration, the other still hears.
+TEST_F(DesignerTest, AListenerThatLeavesTakesItsOwnRegistration) {
+  InitPropChanges();
+  static std::vector<TObject*>* Heard = nullptr;
+  std::vector<TObject*> Calls;
+  Heard = &Calls;
+  const TPropChangesProc Note = [](TObject* Self, TList*) { Heard->push_back(Self); };
+  TObject First;
+  TObject Second;
+  RegisterPropChangesNotifier(Button, TPropChangesMethod{Note, &First});
+  RegisterPropChangesNotifier(Button, TPropChangesMethod{Note, &Second});
+  Designer->SelectComponent(Button);
+  UnRegisterPropChangesNotifier(Button, TPropChangesMethod{Note, &First});
+  Designer->Modified();
+  EXPECT_EQ(Calls, std::vector<TObject*>{&Second});
+  UnRegisterPropChangesNotifier(Button, TPropChangesMethod{Note, &Second});
+  Calls.clear();
+  Designer->Modified();
+  EXPECT_TRUE(Calls.empty());
+  EXPECT_EQ(PropChangesNotifierCount(), 0);
+  DonePropChanges();
 }
 
 TEST_F(DesignerTest, FixedAnswersOfTheRunTimeDesigner) {

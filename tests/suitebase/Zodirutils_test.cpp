@@ -16,8 +16,12 @@ class TListener : public TObject {
 public:
   TListener() { Dorazori::RegisterNotifier(this); }
   ~TListener() override { Dorazori::UnregisterNotifier(this); }
-  void Dispatch(TMessage& M) override { Heard.push_back(M.Msg); }
+  void Dispatch(TMessage& M) override {
+    Heard.push_back(M.Msg);
+    Flags.push_back(M.WParam);
+  }
   std::vector<UINT> Heard;
+  std::vector<WPARAM> Flags;
 };
 
 class ZodirTest : public TestSupport::TFormTest {};
@@ -50,6 +54,15 @@ TEST_F(ZodirTest, TheInspectorStaysUntilTheLastHide) {
   HideObjectInspector();
   EXPECT_EQ(std::count(L.Heard.begin(), L.Heard.end(), Dorazori::SM_HIDEINSPECTOR), 1);
   EXPECT_EQ(std::count(L.Heard.begin(), L.Heard.end(), Dorazori::SM_SHOWINSPECTOR), 2);
+  // Each show asks to show (flag 1), as the palettes' shows do.
+  for (std::size_t I = 0; I < L.Heard.size(); ++I) {
+    if (L.Heard[I] == Dorazori::SM_SHOWINSPECTOR) {
+      EXPECT_EQ(L.Flags[I], 1u) << I;
+    }
+  }
+  ShowComponentPalette();
+  EXPECT_EQ(L.Flags.back(), 1u);
+  HideComponentPalette();
 }
 
 TEST(Zodirutils, ColoursVariantsAndShortcuts) {
@@ -59,6 +72,11 @@ TEST(Zodirutils, ColoursVariantsAndShortcuts) {
   EXPECT_EQ(CompareVariants(Variant(5), Variant(5)), 0);
   EXPECT_LT(CompareVariants(Variant(4), Variant(5)), 0);
   EXPECT_NE(CompareVariants(Variant(5), Variant(5.0)), 0);  // the type codes differ
+  // Strings compare by their text.
+  EXPECT_LT(CompareVariants(Variant(std::string("abc")), Variant(std::string("abd"))), 0);
+  EXPECT_GT(CompareVariants(Variant(std::string("abc")), Variant(std::string("ab"))), 0);
+  EXPECT_EQ(CompareVariants(Variant(std::string("same")), Variant(std::string("same"))), 0);
+  EXPECT_NE(CompareVariants(Variant(std::string("5")), Variant(5)), 0);
   int Calls = 0;
   DCEnumShortCuts([&](TShortCut, void*) { ++Calls; }, nullptr);
   EXPECT_EQ(Calls, 108);
