@@ -107,9 +107,12 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
           R.Left = P.X;
           R.Top = P.Y;
         }
-        if (R.Bottom < R.Top || (R.Bottom == R.Top && R.Right < R.Left && !FWordWrap)) {
+        // Moved past the other corner (also within one wrapped line): the corners change places, each with its
+        // row-end flag, so that the selection stays instead of becoming an empty backward range.
+        if (R.Bottom < R.Top || (R.Bottom == R.Top && R.Right < R.Left)) {
           std::swap(R.Left, R.Right);
           std::swap(R.Top, R.Bottom);
+          std::swap(SelStartAtRowEnd, SelEndAtRowEnd);
         }
       }
     } else {
