@@ -424,5 +424,8 @@ std::string TEasySelStrings::Get(Integer Index) const {
 }
 
 void TEasySelStrings::Clear() {
-  // Deleting the selected text belongs to the block commands; the list itself holds nothing.
+  // The list holds nothing of its own: clearing it deletes the selected text (not while the editor goes away).
+  if (FEdit != nullptr && !FEdit->IsDestroying() && FEdit->SelType != slNone) {
+    FEdit->DeleteBlock();
+  }
 }

@@ -88,7 +88,12 @@ TEST_F(Selection, TheSelectionAsLines) {
   EXPECT_EQ(Edit->SelStrings()->Get(1), "hir");
   Edit->SelStrings()->Delete(0);
   Edit->SelStrings()->Insert(0, "x");
+  Edit->SelStrings()->Exchange(0, 1);
   EXPECT_EQ(Edit->GetLines()->Get(1), "second line") << "the list cannot be edited";
+  Edit->SelStrings()->Clear();
+  EXPECT_EQ(Edit->GetLines()->Get(1), "snd line") << "clearing the list deletes the selected text";
+  EXPECT_EQ(Edit->GetLines()->Get(2), "td line here");
+  EXPECT_EQ(Edit->SelType, slNone);
 }
 
 TEST_F(Selection, CaretMovesExtendTheSelectionFromItsMovingEnd) {
