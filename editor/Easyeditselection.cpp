@@ -332,7 +332,13 @@ void TCustomEasyEdit::InvalidateSelection(TRect R, TEasySelType Type) {
       InvalidateRect(Handle(), &Rc, FALSE);
     }
   };
-  if (Type == slBlock || R.Top == R.Bottom) {
+  // A stream on one line of wrapped text may run over several of its rows.
+  bool OneRow = R.Top == R.Bottom;
+  if (OneRow && Type == slStream && FWordWrap) {
+    OneRow = FWrapList->PointToWrapPoint(TPoint{R.Left, R.Top}, SelStartAtRowEnd).Y ==
+             FWrapList->PointToWrapPoint(TPoint{R.Right, R.Bottom}, SelEndAtRowEnd).Y;
+  }
+  if (Type == slBlock || OneRow) {
     if (R.Left > R.Right) {
       std::swap(R.Left, R.Right);
     }

@@ -145,6 +145,21 @@ TEST_F(WordWrap, EachRowOfAWrappedLinePaintsItsOwnPartOfTheSelection) {
   EXPECT_FALSE(Edit->GetSelBounds(0, 19, true, S, E)) << "the last row holds none of it";
 }
 
+TEST_F(WordWrap, ASelectionOverRowsOfOneLineRepaintsEachOfItsRows) {
+  SetText("hello big world of text");
+  WrapAtTen();
+  Edit->SetSelection(Rect(3, 0, 13, 0), slStream);
+  const int H = Edit->Painter()->GetDefaultLineHeight();
+  const TPoint Start = Edit->TextToPixelPoint(TPoint{3, 0}, false);
+  const TPoint End = Edit->TextToPixelPoint(TPoint{13, 0}, false);
+  ASSERT_EQ(End.Y, Start.Y + H) << "the range runs over two rows";
+  HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(Edit->Handle(), Rgn, FALSE);
+  EXPECT_TRUE(PtInRegion(Rgn, Edit->ClientWidth() - 2, Start.Y + H / 2)) << "the first row to its end";
+  EXPECT_TRUE(PtInRegion(Rgn, Edit->GetLeftIndent() + 1, End.Y + H / 2)) << "the second row from its start";
+  DeleteObject(Rgn);
+}
+
 }  // namespace
 
 // A long line edited in many places: its rows after each edit are those of the same text wrapped anew.
