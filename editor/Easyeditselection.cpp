@@ -73,6 +73,7 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
   TCustomEasyEditSource* Source = GetEditSource();
   TRect R = SelRect;
   bool InCells = false;
+  bool Exchanged = false;
   ++SelectionHold;
   ++NavigateCount;
   auto Move = [&] {
@@ -112,7 +113,7 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
         if (R.Bottom < R.Top || (R.Bottom == R.Top && R.Right < R.Left)) {
           std::swap(R.Left, R.Right);
           std::swap(R.Top, R.Bottom);
-          std::swap(SelStartAtRowEnd, SelEndAtRowEnd);
+          Exchanged = true;
         }
       }
     } else {
@@ -145,6 +146,9 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
       R = BlockPositions(R);
     }
     SetSelection(R, NewType);
+  }
+  if (Exchanged && SelType != slNone) {
+    std::swap(SelStartAtRowEnd, SelEndAtRowEnd);
   }
   if (SelType != slNone) {
     const TPoint P = GetCurrentPosition();

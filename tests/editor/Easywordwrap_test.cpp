@@ -145,6 +145,22 @@ TEST_F(WordWrap, EachRowOfAWrappedLinePaintsItsOwnPartOfTheSelection) {
   EXPECT_FALSE(Edit->GetSelBounds(0, 19, true, S, E)) << "the last row holds none of it";
 }
 
+TEST_F(WordWrap, ASelectionTurnedBackOverItsStartKeepsTheStartsRowEnd) {
+  SetText("hello big world of text");
+  WrapAtTen();
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  auto Right = [&] { Source->JumpTo(13, 0); };
+  auto Back = [&] { Source->JumpTo(5, 0); };
+  // Started at the end of the first row, then extended back past that start.
+  Edit->SelectBlock(slNone, slStream, TPoint{10, 0}, 0, Right, true);
+  ASSERT_TRUE(Edit->SelStartAtRowEnd);
+  Edit->SelectBlock(Edit->SelType, slStream, TPoint{13, 0}, 0, Back, false);
+  ASSERT_EQ(Edit->SelType, slStream);
+  EXPECT_TRUE(Edit->SelRect.Left == 5 && Edit->SelRect.Right == 10);
+  EXPECT_TRUE(Edit->SelEndAtRowEnd) << "the end is still shown at the end of the first row";
+  EXPECT_FALSE(Edit->SelStartAtRowEnd);
+}
+
 TEST_F(WordWrap, ASelectionOverRowsOfOneLineRepaintsEachOfItsRows) {
   SetText("hello big world of text");
   WrapAtTen();
