@@ -273,20 +273,18 @@ bool TCustomEasyEdit::GetSelBounds(int Line, int Row, bool Pixels, int& Start, i
       FromLeft = true;
     }
     if (Pixels && FWordWrap) {
-      // Row is the first column of the display row asked about: its share of the line's selected columns.
+      // Row is the first column of the display row asked about. The corners' rows are found with their row-end
+      // flags: a corner on a row boundary belongs to the end of the upper row or to the head of the lower one.
       const int I = FWrapList->IndexFromPoint(TPoint{Row, Line}, false);
       if (I >= 0) {
-        const int RowStart = FWrapList->Row(I).StartChar;
-        const int RowEnd = FWrapList->Row(I).EndChar;
-        if (End != MaxInt && End < RowStart) {
+        const int StartRow = FWrapList->PointToWrapPoint(TPoint{R.Left, R.Top}, SelStartAtRowEnd).Y;
+        const int EndRow = FWrapList->PointToWrapPoint(TPoint{R.Right, R.Bottom}, SelEndAtRowEnd).Y;
+        if (I < StartRow || I > EndRow) {
           return false;
         }
-        if (RowEnd != MaxInt && Start > RowEnd) {
-          return false;
-        }
-        Start = Start <= RowStart ? GetLeftIndent() : TextToPixelPoint(TPoint{Start, Line}, false).X;
-        End = End == MaxInt || (RowEnd != MaxInt && End >= RowEnd) ? ClientWidth()
-                                                                   : TextToPixelPoint(TPoint{End, Line}, false).X;
+        Start = I == StartRow ? TextToPixelPoint(TPoint{R.Left, R.Top}, SelStartAtRowEnd).X : SelRowLeft(Line);
+        End = I == EndRow && R.Right != MaxInt ? TextToPixelPoint(TPoint{R.Right, R.Bottom}, SelEndAtRowEnd).X
+                                               : SelRowRight(Line);
         return true;
       }
     }

@@ -143,6 +143,18 @@ TEST_F(WordWrap, EachRowOfAWrappedLinePaintsItsOwnPartOfTheSelection) {
   EXPECT_EQ(S, Edit->GetLeftIndent());
   EXPECT_EQ(E, Edit->TextToPixelPoint(TPoint{13, 0}, false).X);
   EXPECT_FALSE(Edit->GetSelBounds(0, 19, true, S, E)) << "the last row holds none of it";
+  // A corner on a row boundary belongs to the row its row-end flag names.
+  Edit->SetSelection(Rect(10, 0, 13, 0), slStream);
+  ASSERT_FALSE(Edit->SelStartAtRowEnd);
+  EXPECT_FALSE(Edit->GetSelBounds(0, 0, true, S, E)) << "a start at the head of the second row selects no first row";
+  ASSERT_TRUE(Edit->GetSelBounds(0, 10, true, S, E));
+  EXPECT_EQ(S, Edit->GetLeftIndent());
+  Edit->SelStartAtRowEnd = true;
+  ASSERT_TRUE(Edit->GetSelBounds(0, 0, true, S, E)) << "a start at the end of the first row";
+  EXPECT_EQ(S, Edit->TextToPixelPoint(TPoint{10, 0}, true).X);
+  Edit->SetSelection(Rect(3, 0, 10, 0), slStream);
+  Edit->SelEndAtRowEnd = true;
+  EXPECT_FALSE(Edit->GetSelBounds(0, 10, true, S, E)) << "an end at the end of the first row selects no second row";
 }
 
 TEST_F(WordWrap, ASelectionTurnedBackOverItsStartKeepsTheStartsRowEnd) {
