@@ -587,6 +587,15 @@ void TCustomEasyEdit::BeforeInsertPopup(std::string& S) {
 }
 
 void TCustomEasyEdit::GutterClick(int Line, int Index) {
+  // A click on a fold button folds the block it heads, or opens it.
+  if (InvisibleLines() && (Index == 12 || Index == 13) && Line >= 0 && Line < LineCount()) {
+    TEasyStrings* Lines = GetLines();
+    if (Lines->GetExpanded(Line)) {
+      Lines->SetCollapsed(Line, true);
+    } else if (Lines->GetCollapsed(Line)) {
+      Lines->SetExpanded(Line, true);
+    }
+  }
   if (OnGutterClick) {
     OnGutterClick(this, Line, Index);
   }

@@ -73,6 +73,7 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
   TCustomEasyEditSource* Source = GetEditSource();
   TRect R = SelRect;
   bool InCells = false;
+  bool Exchanged = false;
   ++SelectionHold;
   ++NavigateCount;
   auto Move = [&] {
@@ -107,9 +108,12 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
           R.Left = P.X;
           R.Top = P.Y;
         }
-        if (R.Bottom < R.Top || (R.Bottom == R.Top && R.Right < R.Left && !FWordWrap)) {
+        // Moved past the other corner (also within one wrapped line): the corners change places, each with its
+        // row-end flag, so that the selection stays instead of becoming an empty backward range.
+        if (R.Bottom < R.Top || (R.Bottom == R.Top && R.Right < R.Left)) {
           std::swap(R.Left, R.Right);
           std::swap(R.Top, R.Bottom);
+          Exchanged = true;
         }
       }
     } else {
@@ -142,6 +146,9 @@ void TCustomEasyEdit::SelectBlock(TEasySelType OldType, TEasySelType NewType, TP
       R = BlockPositions(R);
     }
     SetSelection(R, NewType);
+  }
+  if (Exchanged && SelType != slNone) {
+    std::swap(SelStartAtRowEnd, SelEndAtRowEnd);
   }
   if (SelType != slNone) {
     const TPoint P = GetCurrentPosition();
@@ -266,20 +273,18 @@ bool TCustomEasyEdit::GetSelBounds(int Line, int Row, bool Pixels, int& Start, i
       FromLeft = true;
     }
     if (Pixels && FWordWrap) {
-      // Row is the first column of the display row asked about: its share of the line's selected columns.
+      // Row is the first column of the display row asked about. The corners' rows are found with their row-end
+      // flags: a corner on a row boundary belongs to the end of the upper row or to the head of the lower one.
       const int I = FWrapList->IndexFromPoint(TPoint{Row, Line}, false);
       if (I >= 0) {
-        const int RowStart = FWrapList->Row(I).StartChar;
-        const int RowEnd = FWrapList->Row(I).EndChar;
-        if (End != MaxInt && End < RowStart) {
+        const int StartRow = FWrapList->PointToWrapPoint(TPoint{R.Left, R.Top}, SelStartAtRowEnd).Y;
+        const int EndRow = FWrapList->PointToWrapPoint(TPoint{R.Right, R.Bottom}, SelEndAtRowEnd).Y;
+        if (I < StartRow || I > EndRow) {
           return false;
         }
-        if (RowEnd != MaxInt && Start > RowEnd) {
-          return false;
-        }
-        Start = Start <= RowStart ? GetLeftIndent() : TextToPixelPoint(TPoint{Start, Line}, false).X;
-        End = End == MaxInt || (RowEnd != MaxInt && End >= RowEnd) ? ClientWidth()
-                                                                   : TextToPixelPoint(TPoint{End, Line}, false).X;
+        Start = I == StartRow ? TextToPixelPoint(TPoint{R.Left, R.Top}, SelStartAtRowEnd).X : SelRowLeft(Line);
+        End = I == EndRow && R.Right != MaxInt ? TextToPixelPoint(TPoint{R.Right, R.Bottom}, SelEndAtRowEnd).X
+                                               : SelRowRight(Line);
         return true;
       }
     }
@@ -329,7 +334,13 @@ void TCustomEasyEdit::InvalidateSelection(TRect R, TEasySelType Type) {
       InvalidateRect(Handle(), &Rc, FALSE);
     }
   };
-  if (Type == slBlock || R.Top == R.Bottom) {
+  // A stream on one line of wrapped text may run over several of its rows.
+  bool OneRow = R.Top == R.Bottom;
+  if (OneRow && Type == slStream && FWordWrap) {
+    OneRow = FWrapList->PointToWrapPoint(TPoint{R.Left, R.Top}, SelStartAtRowEnd).Y ==
+             FWrapList->PointToWrapPoint(TPoint{R.Right, R.Bottom}, SelEndAtRowEnd).Y;
+  }
+  if (Type == slBlock || OneRow) {
     if (R.Left > R.Right) {
       std::swap(R.Left, R.Right);
     }
@@ -421,5 +432,8 @@ std::string TEasySelStrings::Get(Integer Index) const {
 }
 
 void TEasySelStrings::Clear() {
-  // Deleting the selected text belongs to the block commands; the list itself holds nothing.
+  // The list holds nothing of its own: clearing it deletes the selected text (not while the editor goes away).
+  if (FEdit != nullptr && !FEdit->IsDestroying() && FEdit->SelType != slNone) {
+    FEdit->DeleteBlock();
+  }
 }

@@ -119,6 +119,43 @@ TEST_F(Mouse, GutterClicksReportTheLine) {
   EXPECT_EQ(DblLine, 1);
 }
 
+TEST_F(Mouse, AClickOnAFoldButtonFoldsAndOpensItsBlock) {
+  TEasySourceOptions O = Edit->GetSourceOptions();
+  O.Include(srAllowHiddenLines);
+  Edit->SetSourceOptions(O);
+  SetText("head\nblock\nbody one\nbody two\ntail");
+  TEasyStrings* L = Edit->GetLines();
+  for (int I = 2; I <= 3; ++I) {
+    L->SetLevel(I, 1);
+    L->GetItem(I)->Flags |= sfHidden;
+  }
+  L->SetExpanded(1, true);
+  Harness::RunUntilIdle();
+  int Reported = -1;
+  Edit->OnGutterClick = [&](TObject*, int, int Index) { Reported = Index; };
+  const int Y = CellPoint(0, 1).Y;
+  int ButtonX = -1;
+  for (int X = 0; X < Edit->GetLeftIndent() && ButtonX < 0; ++X) {
+    if (Edit->GetGutterImageIndex(TPoint{0, 1}, X) == 13) {
+      ButtonX = X;
+    }
+  }
+  ASSERT_GE(ButtonX, 0) << "an open block's head shows its button";
+  Harness::Click(Edit->Handle(), TPoint{ButtonX, Y});
+  Harness::Advance(Clock, 1000);
+  EXPECT_EQ(Reported, 13);
+  EXPECT_TRUE(L->GetCollapsed(1));
+  EXPECT_FALSE(L->GetLineVisible(2));
+  EXPECT_FALSE(L->GetLineVisible(3));
+  EXPECT_EQ(Edit->GetGutterImageIndex(TPoint{0, 1}, ButtonX), 12);
+  Harness::Click(Edit->Handle(), TPoint{ButtonX, Y});
+  Harness::Advance(Clock, 1000);
+  EXPECT_EQ(Reported, 12);
+  EXPECT_TRUE(L->GetExpanded(1));
+  EXPECT_TRUE(L->GetLineVisible(2) && L->GetLineVisible(3));
+  EXPECT_EQ(Edit->MaxVisibleLine(), 4);
+}
+
 TEST_F(Mouse, AClickOnLinkTextOpensIt) {
   SetText("see http://example.com/page here\nmail joe@example.com now");
   Harness::RunUntilIdle();

@@ -88,7 +88,12 @@ TEST_F(Selection, TheSelectionAsLines) {
   EXPECT_EQ(Edit->SelStrings()->Get(1), "hir");
   Edit->SelStrings()->Delete(0);
   Edit->SelStrings()->Insert(0, "x");
+  Edit->SelStrings()->Exchange(0, 1);
   EXPECT_EQ(Edit->GetLines()->Get(1), "second line") << "the list cannot be edited";
+  Edit->SelStrings()->Clear();
+  EXPECT_EQ(Edit->GetLines()->Get(1), "snd line") << "clearing the list deletes the selected text";
+  EXPECT_EQ(Edit->GetLines()->Get(2), "td line here");
+  EXPECT_EQ(Edit->SelType, slNone);
 }
 
 TEST_F(Selection, CaretMovesExtendTheSelectionFromItsMovingEnd) {
@@ -105,6 +110,24 @@ TEST_F(Selection, CaretMovesExtendTheSelectionFromItsMovingEnd) {
   EXPECT_EQ(Edit->SelRect.Left, 5);
   EXPECT_EQ(Edit->SelRect.Bottom, 1);
   EXPECT_EQ(Edit->SelRect.Right, 2);
+}
+
+TEST_F(Selection, ExtendingBackPastTheStartOfOneLineKeepsTheSelectionAlsoWhenWrapping) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  for (const bool Wrap : {false, true}) {
+    Edit->SetWordWrap(Wrap);
+    Edit->SetSelType(slNone);
+    Source->JumpTo(5, 1);
+    auto Right = [&] { Source->JumpTo(Source->CurrentPosition.X + 3, 1); };
+    auto Back = [&] { Source->JumpTo(Source->CurrentPosition.X - 5, 1); };
+    Edit->SelectBlock(Edit->SelType, slStream, Source->CurrentPosition, 0, Right, false);
+    Edit->SelectBlock(Edit->SelType, slStream, Source->CurrentPosition, 0, Back, false);
+    EXPECT_EQ(Edit->SelType, slStream) << "wrap " << Wrap;
+    EXPECT_TRUE(Edit->SelRect.Left == 3 && Edit->SelRect.Right == 5 && Edit->SelRect.Top == 1 &&
+                Edit->SelRect.Bottom == 1)
+        << "wrap " << Wrap << ": the old start is the end now";
+    EXPECT_EQ(Edit->GetSelText(), "on");
+  }
 }
 
 }  // namespace

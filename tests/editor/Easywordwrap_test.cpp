@@ -143,6 +143,49 @@ TEST_F(WordWrap, EachRowOfAWrappedLinePaintsItsOwnPartOfTheSelection) {
   EXPECT_EQ(S, Edit->GetLeftIndent());
   EXPECT_EQ(E, Edit->TextToPixelPoint(TPoint{13, 0}, false).X);
   EXPECT_FALSE(Edit->GetSelBounds(0, 19, true, S, E)) << "the last row holds none of it";
+  // A corner on a row boundary belongs to the row its row-end flag names.
+  Edit->SetSelection(Rect(10, 0, 13, 0), slStream);
+  ASSERT_FALSE(Edit->SelStartAtRowEnd);
+  EXPECT_FALSE(Edit->GetSelBounds(0, 0, true, S, E)) << "a start at the head of the second row selects no first row";
+  ASSERT_TRUE(Edit->GetSelBounds(0, 10, true, S, E));
+  EXPECT_EQ(S, Edit->GetLeftIndent());
+  Edit->SelStartAtRowEnd = true;
+  ASSERT_TRUE(Edit->GetSelBounds(0, 0, true, S, E)) << "a start at the end of the first row";
+  EXPECT_EQ(S, Edit->TextToPixelPoint(TPoint{10, 0}, true).X);
+  Edit->SetSelection(Rect(3, 0, 10, 0), slStream);
+  Edit->SelEndAtRowEnd = true;
+  EXPECT_FALSE(Edit->GetSelBounds(0, 10, true, S, E)) << "an end at the end of the first row selects no second row";
+}
+
+TEST_F(WordWrap, ASelectionTurnedBackOverItsStartKeepsTheStartsRowEnd) {
+  SetText("hello big world of text");
+  WrapAtTen();
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  auto Right = [&] { Source->JumpTo(13, 0); };
+  auto Back = [&] { Source->JumpTo(5, 0); };
+  // Started at the end of the first row, then extended back past that start.
+  Edit->SelectBlock(slNone, slStream, TPoint{10, 0}, 0, Right, true);
+  ASSERT_TRUE(Edit->SelStartAtRowEnd);
+  Edit->SelectBlock(Edit->SelType, slStream, TPoint{13, 0}, 0, Back, false);
+  ASSERT_EQ(Edit->SelType, slStream);
+  EXPECT_TRUE(Edit->SelRect.Left == 5 && Edit->SelRect.Right == 10);
+  EXPECT_TRUE(Edit->SelEndAtRowEnd) << "the end is still shown at the end of the first row";
+  EXPECT_FALSE(Edit->SelStartAtRowEnd);
+}
+
+TEST_F(WordWrap, ASelectionOverRowsOfOneLineRepaintsEachOfItsRows) {
+  SetText("hello big world of text");
+  WrapAtTen();
+  Edit->SetSelection(Rect(3, 0, 13, 0), slStream);
+  const int H = Edit->Painter()->GetDefaultLineHeight();
+  const TPoint Start = Edit->TextToPixelPoint(TPoint{3, 0}, false);
+  const TPoint End = Edit->TextToPixelPoint(TPoint{13, 0}, false);
+  ASSERT_EQ(End.Y, Start.Y + H) << "the range runs over two rows";
+  HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(Edit->Handle(), Rgn, FALSE);
+  EXPECT_TRUE(PtInRegion(Rgn, Edit->ClientWidth() - 2, Start.Y + H / 2)) << "the first row to its end";
+  EXPECT_TRUE(PtInRegion(Rgn, Edit->GetLeftIndent() + 1, End.Y + H / 2)) << "the second row from its start";
+  DeleteObject(Rgn);
 }
 
 }  // namespace
