@@ -205,7 +205,7 @@ void TTBCustomDockableWindow::DrawNCArea(bool DrawToDC, HDC ADC, HRGN Clip) {
       if (FCloseButtonWhenDocked) {
         TextR.Right -= Strip.Bottom - 5;
       }
-      TFont* F = S->ParentFont() || !S->CaptionFont() ? ToolbarFont() : S->CaptionFont();
+      TFont* F = S->CaptionFont() ? S->CaptionFont() : ToolbarFont();
       HGDIOBJ OldFont = SelectObject(DC, F->Handle());
       SetBkMode(DC, TRANSPARENT);
       SetTextColor(DC, S->RGBColor(cCaptionText));

@@ -27,6 +27,49 @@ void DrawCaptionCloseGlyph(HDC DC, const TRect& Area, COLORREF C) {
   }
 }
 
+// The system's small-caption font, in which skinned floating captions with the skin's ParentFont are drawn; every
+// frame refreshes it when it recalculates its non-client area, so that it follows the desktop's settings.
+void ReadSmallCaptionFont(TFont* Font) {
+  NONCLIENTMETRICS M;
+  if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &M, 0)) {
+    Font->SetHandle(CreateFontIndirect(&M.lfSmCaptionFont));
+  }
+}
+
+TFont* SmallCaptionFont() {
+  static TFont* Font = [] {
+    auto* F = new TFont();
+    ReadSmallCaptionFont(F);
+    return F;
+  }();
+  return Font;
+}
+
+void RefreshSmallCaptionFont() { ReadSmallCaptionFont(SmallCaptionFont()); }
+
+// Posted to a frame that must hand on the activation it was just given.
+constexpr UINT WM_TB2K_PASSACTIVATION = WM_USER + 0x7B1;
+
+// The first visible, enabled top-level window of this thread other than Except; 0 when none.
+HWND OtherShownWindow(HWND Except) {
+  struct TSearch {
+    HWND Except;
+    HWND Found;
+  } Search{Except, 0};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Wnd, LPARAM Param) -> BOOL {
+        auto* S = reinterpret_cast<TSearch*>(Param);
+        if (Wnd != S->Except && IsWindowVisible(Wnd) && IsWindowEnabled(Wnd)) {
+          S->Found = Wnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&Search));
+  return Search.Found;
+}
+
 TTBBaseSkin* EffectiveSkin(TTBCustomDockableWindow* W) {
   TTBBaseSkin* S = W ? W->Skin() : nullptr;
   return S && S->SkinType() != tbsDisabled ? S : nullptr;
@@ -239,7 +282,7 @@ void TTBFloatingWindowParent::DrawNCArea(bool DrawToDC, HDC ADC, HRGN Clip, TTBT
         DeleteObject(P);
       }
       TRect TextR = Rect(Caption.Left + 2, Caption.Top, Caption.Right - 1, Caption.Bottom);
-      TFont* F = S->ParentFont() || !S->CaptionFont() ? ToolbarFont() : S->CaptionFont();
+      TFont* F = S->ParentFont() || !S->CaptionFont() ? SmallCaptionFont() : S->CaptionFont();
       HGDIOBJ OldFont = SelectObject(DC, F->Handle());
       SetBkMode(DC, TRANSPARENT);
       SetTextColor(DC, CaptionText);
@@ -301,6 +344,7 @@ void TTBFloatingWindowParent::Dispatch(TMessage& Message) {
       return;
     }
     case WM_NCCALCSIZE: {
+      RefreshSmallCaptionFont();
       TRect* R = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                                 : reinterpret_cast<TRect*>(Message.LParam);
       if (R && W) {
@@ -411,6 +455,20 @@ void TTBFloatingWindowParent::Dispatch(TMessage& Message) {
       inherited::Dispatch(Message);
       if (FParentForm && FParentForm->HandleAllocated()) {
         SendMessage(FParentForm->Handle(), WM_NCACTIVATE, LOWORD(Message.WParam) != WA_INACTIVE, 0);
+        // Activated from anywhere but its own form, the frame hands activation on (once the activation under
+        // way has finished): a hidden frame to another window of the program, a shown one to its form.
+        if (LOWORD(Message.WParam) != WA_INACTIVE && static_cast<HWND>(Message.LParam) != FParentForm->Handle()) {
+          PostMessage(Handle(), WM_TB2K_PASSACTIVATION, 0, 0);
+        }
+      }
+      return;
+    case WM_TB2K_PASSACTIVATION:
+      if (GetActiveWindow() == Handle()) {
+        if (!IsWindowVisible(Handle())) {
+          SetActiveWindow(OtherShownWindow(Handle()));
+        } else if (FParentForm && FParentForm->HandleAllocated()) {
+          SetActiveWindow(FParentForm->Handle());
+        }
       }
       return;
     case CM_DIALOGKEY:

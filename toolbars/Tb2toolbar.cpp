@@ -185,6 +185,13 @@ TTBCustomItem* TTBToolbarView::GetChevronItem() { return FToolbar->ChevronItem()
 TTBCustomToolbar::TTBCustomToolbar(TComponent* AOwner) : TTBCustomDockableWindow(AOwner) {
   ControlStyle.Include(csAcceptsControls);
   ControlStyle.Include(csActionClient);
+  // The application's idle update reaches the toolbars' item actions through their class.
+  static const bool IdleUpdateRegistered = [] {
+    RegisterActionClientUpdate(TTBCustomToolbar::StaticClass(),
+                               [](TControl* C) { static_cast<TTBCustomToolbar*>(C)->InitiateAction(); });
+    return true;
+  }();
+  (void)IdleUpdateRegistered;
   ControlStyle.Exclude(csCaptureMouse);
   DockableWindowStyles.Exclude(tbdsResizeEightCorner);
   DockableWindowStyles.Exclude(tbdsResizeClipCursor);

@@ -77,7 +77,8 @@ public:
   void EndUpdate() { FView->EndUpdate(); }
   // The key is one of the toolbar's shortcuts: OnShortCut first, then the items' shortcuts (clicking the item).
   bool IsShortCut(TWMKey& Message);
-  // Refreshes the items' actions (with UpdateActions).
+  // Refreshes the items' actions (with UpdateActions); the application's idle update calls it for every visible
+  // toolbar of the showing forms.
   void InitiateAction();
   void SetSkin(TTBBaseSkin* Value) override;
   // Opens the menu or clicks the item whose accelerator is Key, or (Key 0) selects the first item and runs the

@@ -1196,6 +1196,59 @@ void InitiateItemActions(TMenuItem* Root) {
 }
 }  // namespace
 
+namespace {
+std::vector<std::pair<TClass, TActionClientUpdate>>& ActionClientUpdates() {
+  static std::vector<std::pair<TClass, TActionClientUpdate>> Updates;
+  return Updates;
+}
+
+// The routine registered for the control's class or its nearest registered ancestor; null when none.
+TActionClientUpdate ActionClientUpdateFor(TControl* Control) {
+  TActionClientUpdate Found = nullptr;
+  TClass FoundClass = nullptr;
+  for (const auto& [Class, Update] : ActionClientUpdates()) {
+    if (Control->ClassType()->InheritsFrom(Class) && (FoundClass == nullptr || Class->InheritsFrom(FoundClass))) {
+      Found = Update;
+      FoundClass = Class;
+    }
+  }
+  return Found;
+}
+
+// Every visible action client among the controls under a showing container, depth first. An update may add or
+// remove controls: the count is read again at every step.
+void InitiateClientActions(TWinControl* Container) {
+  if (!Container->Showing()) {
+    return;
+  }
+  const TClass WinControlClass = TWinControl::StaticClass();
+  for (int I = 0; I < Container->ControlCount(); ++I) {
+    TControl* C = Container->Controls(I);
+    if (C->ControlStyle.Contains(csActionClient) && C->Visible()) {
+      if (TActionClientUpdate Update = ActionClientUpdateFor(C)) {
+        Update(C);
+      }
+    }
+    if (I < Container->ControlCount() && Container->Controls(I) == C && C->ClassType()->InheritsFrom(WinControlClass)) {
+      auto* W = static_cast<TWinControl*>(C);
+      if (W->ControlCount() > 0) {
+        InitiateClientActions(W);
+      }
+    }
+  }
+}
+}  // namespace
+
+void RegisterActionClientUpdate(TClass Class, TActionClientUpdate Update) {
+  for (auto& Entry : ActionClientUpdates()) {
+    if (Entry.first == Class) {
+      Entry.second = Update;
+      return;
+    }
+  }
+  ActionClientUpdates().emplace_back(Class, Update);
+}
+
 void UpdateFormActions() {
   for (int F = 0; F < Screen->FormCount(); ++F) {
     TCustomForm* Form = Screen->Forms(F);
@@ -1211,6 +1264,9 @@ void UpdateFormActions() {
           M->Items() != nullptr) {
         InitiateItemActions(M->Items());
       }
+    }
+    if (!ActionClientUpdates().empty() && F < Screen->FormCount() && Screen->Forms(F) == Form) {
+      InitiateClientActions(Form);
     }
   }
 }

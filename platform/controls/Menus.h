@@ -332,8 +332,13 @@ TMainMenu* FormMenu(TCustomForm* Form);
 // The shortcut sources of a form beyond its OnShortCut: its main menu, then the action lists it owns.
 bool FormIsShortCut(TCustomForm* Form, TWMKey& Message);
 // Lets the actions linked to the menu items of the visible, enabled forms update their items (the application
-// does it when idle).
+// does it when idle); then the visible controls of those forms that keep actions of their own (csActionClient in
+// their style) update theirs, through the routine registered for their class.
 void UpdateFormActions();
+// Registers how the idle update reaches the controls of a class (and of its descendants) that keep actions of
+// their own; a later registration for the same class replaces the earlier one.
+using TActionClientUpdate = void (*)(TControl* Control);
+void RegisterActionClientUpdate(TClass Class, TActionClientUpdate Update);
 
 // Building menus in code (the class library's NewItem / NewLine / NewSubMenu / NewPopupMenu).
 TMenuItem* NewItem(const std::string& ACaption, TShortCut AShortCut, bool AChecked, bool AEnabled,

@@ -5,9 +5,11 @@
 
 #include "platform/controls/TestHarness.h"
 #include "platform/win/SystemParams.h"
+#include "toolbars/Tb2imagelist.h"
 #include "toolbars/Tb2popup.h"
 #include "toolbars/Tb2toolbar.h"
 #include "toolbars/Tb2toolwindow.h"
+#include "toolbars/Tbskins.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,37 @@ TEST_F(Tb2floating, CloseButtonHidesTheWindowAndAltF4ClosesTheForm) {
   EXPECT_EQ(1, FormAsked);
   EXPECT_TRUE(T->Visible());
   EXPECT_EQ(1, Closed);
+}
+
+TEST_F(Tb2floating, FrameActivatedFromElsewhereHandsActivationOn) {
+  TTBToolbar* T = Floating(2);
+  TTBFloatingWindowParent* Frame = T->FloatingParent();
+  auto* Other = new TForm(Application);
+  Other->AfterConstruction();
+  Other->SetBounds(600, 40, 200, 150);
+  Other->Show();
+  Harness::RunUntilIdle();
+  // From its own form the frame keeps the activation (a control on it may take the keyboard).
+  SetActiveWindow(Form->Handle());
+  SetActiveWindow(Frame->Handle());
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Frame->Handle(), GetActiveWindow());
+  // From another window it hands it to its form.
+  SetActiveWindow(Other->Handle());
+  SetActiveWindow(Frame->Handle());
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Form->Handle(), GetActiveWindow());
+  // A hidden frame hands it to a shown window of the program.
+  T->Hide();
+  Harness::RunUntilIdle();
+  ASSERT_FALSE(IsWindowVisible(Frame->Handle()));
+  SetActiveWindow(Other->Handle());
+  SetActiveWindow(Frame->Handle());
+  Harness::RunUntilIdle();
+  const HWND Now = GetActiveWindow();
+  EXPECT_NE(Frame->Handle(), Now);
+  EXPECT_TRUE(Now == Form->Handle() || Now == Other->Handle());
+  delete Other;
 }
 
 TEST_F(Tb2floating, CaptionDragsAndDoubleClickDocksBack) {
@@ -619,6 +652,64 @@ TEST_F(Tb2floating, SkinsWithDockedCaptionsGiveSideDocksACaptionForTheHandle) {
 }  // namespace
 
 namespace {
+
+// The pixels of Area that differ from its top-left pixel when the control prints its frame: the ink of a caption.
+int CaptionInk(TWinControl* C, const TRect& Area) {
+  HDC Screen = GetDC(0);
+  HDC DC = CreateCompatibleDC(Screen);
+  HBITMAP Bmp = CreateCompatibleBitmap(Screen, C->Width(), C->Height());
+  HGDIOBJ Old = SelectObject(DC, Bmp);
+  C->Perform(WM_PRINT, reinterpret_cast<WPARAM>(DC), PRF_NONCLIENT);
+  const COLORREF Back = GetPixel(DC, Area.Left, Area.Top);
+  int Ink = 0;
+  for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
+    for (int X = Area.Left; X < Area.Right; ++X) {
+      Ink += GetPixel(DC, X, Y) != Back ? 1 : 0;
+    }
+  }
+  SelectObject(DC, Old);
+  DeleteObject(Bmp);
+  DeleteDC(DC);
+  ReleaseDC(0, Screen);
+  return Ink;
+}
+
+TEST_F(Tb2floating, SkinnedCaptionsUseTheSkinsCaptionFont) {
+  auto* Skin = Make<TTBSkin>(Form, "Skin");
+  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetOptions(TTBOptions{tboDockedCaptions});
+  ASSERT_TRUE(Skin->ParentFont());
+  TFont Plain;
+  Plain.Assign(ToolbarFont());
+  // Floating: with ParentFont the system's small-caption font (bold), else the skin's caption font.
+  TTBToolbar* T = Floating(4);
+  T->SetCaption("WWWWWWWW");
+  T->SetSkin(Skin);
+  TTBFloatingWindowParent* Frame = T->FloatingParent();
+  TRect Caption = Frame->CaptionRect(true);
+  Caption.Left += 2;
+  const int Parent = CaptionInk(Frame, Caption);
+  Skin->SetCaptionFont(&Plain);
+  const int Own = CaptionInk(Frame, Caption);
+  EXPECT_GT(Own, 0);
+  EXPECT_GT(Parent, Own);
+  // Docked on a side with docked captions: the skin's caption font, which follows ParentFont.
+  Skin->SetParentFont(true);
+  auto* Side = Make<TTBDock>(Form, "SideDock");
+  Side->SetPosition(dpLeft);
+  Side->SetParent(Form);
+  Form->SetClientHeight(380);
+  T->SetCurrentDock(Side);
+  Harness::RunUntilIdle();
+  const TRect Strip = Rect(3, 3, T->Width() - 4, 2 + TBSmallCaptionHeight() - 2);
+  const int DockedParent = CaptionInk(T, Strip);
+  Skin->SetCaptionFont(&Plain);
+  const int DockedOwn = CaptionInk(T, Strip);
+  EXPECT_GT(DockedOwn, 0);
+  EXPECT_GT(DockedParent, DockedOwn);
+  T->SetSkin(nullptr);
+  delete Skin;
+}
 
 TEST_F(Tb2floating, DraggingAlongAnOverfullRowKeepsTheOrderAndShrinksTheOthers) {
   TTBToolbar* A = Toolbar("A", 8);

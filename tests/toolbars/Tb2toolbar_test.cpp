@@ -471,4 +471,42 @@ TEST_F(Tb2toolbar, InitiateActionRefreshesTheItemsActionsUnlessTurnedOff) {
   EXPECT_EQ(1, Updates);
 }
 
+TEST_F(Tb2toolbar, IdleUpdateGreysTheButtonsOfVisibleToolbarsWhoseActionsDisableThem) {
+  auto* Actions = Make<TActionList>(Form, "Actions");
+  auto* Act = Make<TAction>(Form, "Act");
+  Act->SetActionList(Actions);
+  Act->SetCaption("Act");
+  Act->SetOnExecute([](TObject*) {});
+  auto* Other = Make<TAction>(Form, "Other");
+  Other->SetActionList(Actions);
+  Other->SetOnExecute([](TObject*) {});
+  int OtherUpdates = 0;
+  Act->OnUpdate = [](TObject* Sender) { static_cast<TAction*>(Sender)->SetEnabled(false); };
+  Other->OnUpdate = [&OtherUpdates](TObject*) { ++OtherUpdates; };
+  TTBToolbar* T = Toolbar("T", 0);
+  TTBItem* Button = AddItem(Form, T->Items(), "");
+  Button->SetAction(Act);
+  T->SetCurrentDock(Top);
+  // A hidden toolbar's actions are left alone.
+  TTBToolbar* Hidden = Toolbar("Hidden", 0);
+  AddItem(Form, Hidden->Items(), "")->SetAction(Other);
+  Hidden->SetCurrentDock(Top);
+  Hidden->SetVisible(false);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Button->Enabled());
+  // The application's idle step; the posted message lets its wait return at once.
+  Application->OnIdle = [this](TObject*, bool&) { PostMessage(Form->Handle(), WM_NULL, 0, 0); };
+  Application->HandleMessage();
+  Application->OnIdle = nullptr;
+  EXPECT_FALSE(Button->Enabled());
+  EXPECT_EQ(0, OtherUpdates);
+  // Shown again, it takes part.
+  Hidden->SetVisible(true);
+  Harness::RunUntilIdle();
+  Application->OnIdle = [this](TObject*, bool&) { PostMessage(Form->Handle(), WM_NULL, 0, 0); };
+  Application->HandleMessage();
+  Application->OnIdle = nullptr;
+  EXPECT_EQ(1, OtherUpdates);
+}
+
 }  // namespace
