@@ -289,6 +289,19 @@ TEST_F(InputTest, SelectionNotificationIsDelayed) {
   Harness::Advance(*Clock, 250);
   ASSERT_EQ(Delayed.size(), 1u);
   EXPECT_EQ(Delayed[0], "row4");
+  // A window made again meanwhile (as when the tree moves to another parent) loses no owed notification, and the
+  // delay works on the new window as before.
+  Delayed.clear();
+  Key(VK_DOWN);
+  Tree->RecreateWnd();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Delayed, std::vector<std::string>{"row5"});
+  Harness::Advance(*Clock, 400);
+  Tree->SetFocus();
+  Key(VK_DOWN);
+  EXPECT_EQ(Delayed.size(), 1u);
+  Harness::Advance(*Clock, 400);
+  EXPECT_EQ(Delayed, (std::vector<std::string>{"row5", "row6"}));
   // With no delay it fires at once, once per change.
   Tree->SetChangeDelay(0);
   Delayed.clear();
