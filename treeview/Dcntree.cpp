@@ -603,6 +603,10 @@ void ZEZCustomTreeView::DoCollapsed(ZEZTreeNode* Node) {
 void ZEZCustomTreeView::DoDeletion(ZEZTreeNode* Node) {
   if (OnDeletion) OnDeletion(this, Node);
 }
+void ZEZCustomTreeView::DoCheckClick(ZEZTreeNode* Node) {
+  if (OnCheckClick)
+    OnCheckClick(this, Node);
+}
 void ZEZCustomTreeView::DoGetImageIndex(ZEZTreeNode* Node) {
   if (OnGetImageIndex) OnGetImageIndex(this, Node);
 }

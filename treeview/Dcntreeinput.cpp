@@ -279,7 +279,7 @@ void ZEZCustomTreeView::LeftPressActions(const ZEZHitInfo& Hit, WPARAM Keys, Int
   } else if (Hit.HitTests.Contains(dhtOnCheckBox) && Node) {
     if (Node->NodeType() != ntNone) {
       Node->SwitchToNextState();
-      if (OnCheckClick) OnCheckClick(this, Node);
+      DoCheckClick(Node);
     }
   } else if (MultiSelect()) {
     MouseSelectBegin(X, Y);
@@ -591,7 +591,7 @@ void ZEZCustomTreeView::KeyPress(char& Key) {
     const unsigned char C = static_cast<unsigned char>(Key);
     if (C == ' ' && Sel->NodeType() != ntNone) {
       Sel->SwitchToNextState();
-      if (OnCheckClick) OnCheckClick(this, Sel);
+      DoCheckClick(Sel);
     } else if (C == '*') {
       Sel->Expand(true);
     } else if (C == '+') {

@@ -199,6 +199,32 @@ TEST_F(InputTest, SpaceSwitchesCheckNodes) {
   Key(VK_SPACE);
   EXPECT_FALSE(A1->GetChecked());
   EXPECT_EQ(Checks.size(), 2u);
+  // A click on the box switches it too; a tree of its own kind hears of both through its override.
+  struct TCheckCounting : ZEZTree {
+    using ZEZTree::ZEZTree;
+    int Count = 0;
+    void DoCheckClick(ZEZTreeNode* Node) override {
+      ++Count;
+      ZEZTree::DoCheckClick(Node);
+    }
+  };
+  auto* Own = new TCheckCounting(Form);
+  Own->AfterConstruction();
+  Own->SetParent(Form);
+  Own->SetBounds(320, 10, 90, 100);
+  Own->OnCheckClick = Tree->OnCheckClick;
+  Own->SetCheckBoxesType(ctCustom);
+  ZEZTreeNode* Box = Own->Items()->Add(nullptr, "box");
+  Box->SetNodeType(ntCheckBox);
+  Harness::RunUntilIdle();
+  const TRect R = Box->DisplayRectPart(npCheckBox, npCheckBox, false);
+  Harness::Click(Own->Handle(), Point((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
+  Harness::RunUntilIdle();
+  EXPECT_TRUE(Box->GetChecked());
+  Key(VK_SPACE);
+  EXPECT_FALSE(Box->GetChecked());
+  EXPECT_EQ(Own->Count, 2);
+  EXPECT_EQ(Checks, (std::vector<std::string>{"apple", "apple", "box", "box"}));
 }
 
 TEST_F(InputTest, TypeAheadGrowsWrapsAndKeepsThePrefix) {
