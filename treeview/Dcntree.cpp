@@ -384,6 +384,8 @@ void ZEZCustomTreeView::SetHotTrack(bool Value) {
   if (!Value && FHotNode) {
     FHotNode->Invalidate({npText});
     FHotNode = nullptr;
+    // The pointer rests over what was the hot node: the hand goes now, not at the next move.
+    ::SetCursor(Screen->Cursors(Cursor));
   }
 }
 

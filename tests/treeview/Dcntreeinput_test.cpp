@@ -468,9 +468,17 @@ TEST_F(InputTest, HotTrackingFollowsTheMouse) {
   Harness::RunUntilIdle();
   EXPECT_EQ(Tree->HotNode(), B);
   EXPECT_TRUE(Tree->UpdateCursorAt(LabelPoint(B).X, LabelPoint(B).Y));
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crHandPoint));
   Harness::MouseMove(Tree->Handle(), Point(Tree->ClientWidth() - 2, Tree->ClientHeight() - 2));
   Harness::RunUntilIdle();
   EXPECT_EQ(Tree->HotNode(), nullptr);
+  // Switched off over a hot node: the node is plain again and the pointer is the tree's own at once.
+  Harness::MouseMove(Tree->Handle(), LabelPoint(B));
+  Harness::RunUntilIdle();
+  ASSERT_EQ(Tree->HotNode(), B);
+  Tree->SetHotTrack(false);
+  EXPECT_EQ(Tree->HotNode(), nullptr);
+  EXPECT_EQ(GetCursor(), Screen->Cursors(Tree->Cursor));
 }
 
 TEST_F(InputTest, DoubleClickOnTheIndentCollapsesTheParent) {
