@@ -197,6 +197,14 @@ bool ZEZCustomTreeView::InputMessage(TMessage& Message) {
     case WM_CANCELMODE:
       DoCancelMode();
       return false;
+    case WM_CAPTURECHANGED:
+      // A band needs the mouse: another window taking it ends the band. (A drag's mouse is its drag object's,
+      // which ends the drag itself when it loses it.)
+      TWinControl::Dispatch(Message);
+      if (FRubberBand) {
+        MouseSelectCancel();
+      }
+      return true;
     case CM_MOUSELEAVE:
       TWinControl::Dispatch(Message);
       UpdateHotTrack();

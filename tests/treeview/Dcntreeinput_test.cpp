@@ -397,6 +397,19 @@ TEST_F(InputTest, RubberBandSelectsTheRowsItCrosses) {
   Harness::MouseUp(W, Point(RA.Left + 2, R2.Top + 2));
   Harness::RunUntilIdle();
   EXPECT_FALSE(Tree->RubberBandRunning());
+  // Another window taking the mouse (a menu, a dialog) ends a band: later moves select nothing.
+  Harness::MouseDown(W, Start);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Tree->RubberBandRunning());
+  const std::string Before = SelectedTexts();
+  SetCapture(Form->Handle());
+  EXPECT_FALSE(Tree->RubberBandRunning());
+  ReleaseCapture();
+  Harness::MouseMove(W, Point(RA.Left + 2, RB.Top + 2), {});
+  Harness::RunUntilIdle();
+  EXPECT_EQ(SelectedTexts(), Before);
+  Harness::MouseUp(W, Point(RA.Left + 2, RB.Top + 2));
+  Harness::RunUntilIdle();
 }
 
 TEST_F(InputTest, RubberBandAutoScrollsBelowTheWindow) {
