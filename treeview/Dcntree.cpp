@@ -384,6 +384,8 @@ void ZEZCustomTreeView::SetHotTrack(bool Value) {
   if (!Value && FHotNode) {
     FHotNode->Invalidate({npText});
     FHotNode = nullptr;
+    // The pointer rests over what was the hot node: the hand goes now, not at the next move.
+    ::SetCursor(Screen->Cursors(Cursor));
   }
 }
 
@@ -602,6 +604,10 @@ void ZEZCustomTreeView::DoCollapsed(ZEZTreeNode* Node) {
 }
 void ZEZCustomTreeView::DoDeletion(ZEZTreeNode* Node) {
   if (OnDeletion) OnDeletion(this, Node);
+}
+void ZEZCustomTreeView::DoCheckClick(ZEZTreeNode* Node) {
+  if (OnCheckClick)
+    OnCheckClick(this, Node);
 }
 void ZEZCustomTreeView::DoGetImageIndex(ZEZTreeNode* Node) {
   if (OnGetImageIndex) OnGetImageIndex(this, Node);

@@ -359,6 +359,8 @@ protected:
   virtual void DoExpanded(ZEZTreeNode* Node);
   virtual void DoCollapsed(ZEZTreeNode* Node);
   virtual void DoDeletion(ZEZTreeNode* Node);
+  // A click on a node's check box or the space key switched its state.
+  virtual void DoCheckClick(ZEZTreeNode* Node);
   virtual void DoAfterInsert(ZEZTreeNode* Node);
   virtual void DoGetImageIndex(ZEZTreeNode* Node);
   virtual void DoGetSelectedIndex(ZEZTreeNode* Node);

@@ -197,6 +197,14 @@ bool ZEZCustomTreeView::InputMessage(TMessage& Message) {
     case WM_CANCELMODE:
       DoCancelMode();
       return false;
+    case WM_CAPTURECHANGED:
+      // A band needs the mouse: another window taking it ends the band. (A drag's mouse is its drag object's,
+      // which ends the drag itself when it loses it.)
+      TWinControl::Dispatch(Message);
+      if (FRubberBand) {
+        MouseSelectCancel();
+      }
+      return true;
     case CM_MOUSELEAVE:
       TWinControl::Dispatch(Message);
       UpdateHotTrack();
@@ -279,7 +287,7 @@ void ZEZCustomTreeView::LeftPressActions(const ZEZHitInfo& Hit, WPARAM Keys, Int
   } else if (Hit.HitTests.Contains(dhtOnCheckBox) && Node) {
     if (Node->NodeType() != ntNone) {
       Node->SwitchToNextState();
-      if (OnCheckClick) OnCheckClick(this, Node);
+      DoCheckClick(Node);
     }
   } else if (MultiSelect()) {
     MouseSelectBegin(X, Y);
@@ -591,7 +599,7 @@ void ZEZCustomTreeView::KeyPress(char& Key) {
     const unsigned char C = static_cast<unsigned char>(Key);
     if (C == ' ' && Sel->NodeType() != ntNone) {
       Sel->SwitchToNextState();
-      if (OnCheckClick) OnCheckClick(this, Sel);
+      DoCheckClick(Sel);
     } else if (C == '*') {
       Sel->Expand(true);
     } else if (C == '+') {

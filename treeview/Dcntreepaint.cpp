@@ -2,6 +2,7 @@
 // colours of normal, selected, hot and drop-target rows, the focus rectangle and the insertion mark.
 #include "treeview/Dcntree.h"
 #include "platform/graphics/CaptionText.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -42,11 +43,36 @@ void ZEZCustomTreeView::Dispatch(TMessage& Message) {
       OnFontChanged();
       return;
     case WM_DESTROY:
-      // A measuring context made from this window goes with it.
+      // A measuring context made from this window goes with it, and so do its timers: a selection change still
+      // owed is told now unless the view itself goes.
       FCanvas->FreeHandle();
+      if (FFlatScrollBars) {
+        UninitializeFlatSB(Handle());
+        FFlatScrollBars = false;
+      }
       DestroyToolTipWindowOfView();
+      if (FChangeTimerOn && !Destroying()) {
+        SelectionChanged();
+      }
+      StopTimer(1, FChangeTimerOn);
+      KillEditTimer();
+      KillScrollTimer();
+      StopTimer(3, FExpandTimerOn);
       TWinControl::Dispatch(Message);
       return;
+    case WM_WINDOWPOSCHANGED: {
+      // A tip shown over a node goes when the view is hidden; its window comes back when the view shows again.
+      const auto* Pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+      const UINT Flags = Pos ? Pos->flags : 0;
+      if (Flags & SWP_HIDEWINDOW) {
+        DestroyToolTipWindowOfView();
+      }
+      TWinControl::Dispatch(Message);
+      if (Flags & SWP_SHOWWINDOW) {
+        CreateToolTipWindow();
+      }
+      return;
+    }
     case CM_CTL3DCHANGED:
       TWinControl::Dispatch(Message);
       UpdateBorder();

@@ -204,10 +204,18 @@ TPoint ScreenPoint(QWidget* Host, const QDropEvent* E) {
   return Point(G.x(), G.y());
 }
 
+// The toolkit sends a drag's moves only to a widget that took its enter, and a form is one widget: the enter is
+// always taken (refusing nothing yet), so that a drag coming in where nothing takes it still reaches the targets
+// further on; each move and the drop refuse where the target refuses.
 void Answer(QDropEvent* E, DWORD Effect) {
   Qt::DropAction A = ActionFor(Effect, E->proposedAction());
   if (A == Qt::IgnoreAction) {
-    E->ignore();
+    E->setDropAction(Qt::IgnoreAction);
+    if (E->type() == QEvent::DragEnter) {
+      E->accept();
+    } else {
+      E->ignore();
+    }
     return;
   }
   E->setDropAction(A);

@@ -409,6 +409,46 @@ TEST_F(OleDragDrop, ADesktopDragReachesTheRegisteredTargetWithFilesTextAndNamedF
   EXPECT_EQ(RevokeDragDrop(PanelB->Handle()), S_OK);
 }
 
+// A form is one widget to the toolkit, which sends moves only to a widget that took the drag's enter: the form takes
+// every enter and refuses move by move, so a drag that first comes in where nothing takes it still reaches a target
+// further on, and one that passes a target and goes on where nothing takes it is refused there.
+TEST_F(OleDragDrop, ADesktopDragThatEntersWhereItIsRefusedStillReachesATargetOfTheSameForm) {
+  TLogTarget B("B", Log);
+  ASSERT_EQ(RegisterDragDrop(PanelB->Handle(), &B), S_OK);
+  B.Answer = [](DWORD In) { return In & DROPEFFECT_COPY; };
+  Harness::TDesktopData In;
+  In.Files = {"/tmp/one.html"};
+  const TPoint Outside(180, 120);  // of the form's client, beside the panel
+  struct TCase {
+    std::vector<std::pair<HWND, TPoint>> Path;
+    Harness::TDropAction Result;
+    std::vector<std::string> Calls;  // the target's calls, without their details
+  };
+  const TCase Cases[] = {
+      {{{FormB->Handle(), Outside}, {PanelB->Handle(), Point(5, 5)}}, Harness::TDropAction::Copy, {"enter", "drop"}},
+      {{{FormB->Handle(), Outside},
+        {FormB->Handle(), Point(200, 130)},
+        {PanelB->Handle(), Point(5, 5)},
+        {PanelB->Handle(), Point(20, 20)}},
+       Harness::TDropAction::Copy,
+       {"enter", "over", "drop"}},
+      {{{PanelB->Handle(), Point(5, 5)}, {FormB->Handle(), Outside}}, Harness::TDropAction::Ignore, {"enter", "leave"}},
+      {{{FormB->Handle(), Outside}}, Harness::TDropAction::Ignore, {}},
+  };
+  for (const TCase& C : Cases) {
+    Log.clear();
+    EXPECT_EQ(Harness::DragFromDesktop(In, C.Path), C.Result);
+    std::vector<std::string> Calls;
+    for (const std::string& Line : Log) {
+      Calls.push_back(Line.substr(2, Line.find(' ') == std::string::npos ? std::string::npos : Line.find(' ') - 2));
+    }
+    EXPECT_EQ(Calls, C.Calls) << testing::PrintToString(Log);
+    EXPECT_FALSE(OleDesktopDragActive());
+  }
+  EXPECT_EQ(RevokeDragDrop(PanelB->Handle()), S_OK);
+  EXPECT_EQ(B.Refs, 1);
+}
+
 TEST_F(OleDragDrop, WindowsThatOnlyAcceptFilesGetThemAsWmDropFilesFromBothKindsOfDrag) {
   std::vector<std::vector<std::string>> Received;
   struct TReceiver : TPanel {

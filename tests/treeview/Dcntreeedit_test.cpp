@@ -188,6 +188,20 @@ TEST_F(EditTest, ValidationCanCancelOrKeepEditing) {
   EXPECT_EQ(Joined(), "After:alpha:cancel");
 }
 
+TEST_F(EditTest, AnEditOpenWhenTheTreeGoesIsCancelledNotStored) {
+  Show();
+  ASSERT_NE(OpenBySecondClick(A), nullptr);
+  Harness::TypeText("zz");
+  Harness::RunUntilIdle();
+  // The nodes go with the tree: the log names none of them after this point.
+  Tree->OnAfterEditing = [this](TObject*, ZEZTreeNode*, bool C) { Log.push_back(C ? "After:cancel" : "After:ok"); };
+  delete Tree;
+  Tree = nullptr;
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Joined().find("Edited"), std::string::npos) << Joined();
+  EXPECT_EQ(Joined().find("After:ok"), std::string::npos) << Joined();
+}
+
 TEST_F(EditTest, TheEditorGrowsWithTheTextWithinTheClientArea) {
   Show();
   ASSERT_TRUE(Tree->EditNode(A));

@@ -199,6 +199,32 @@ TEST_F(InputTest, SpaceSwitchesCheckNodes) {
   Key(VK_SPACE);
   EXPECT_FALSE(A1->GetChecked());
   EXPECT_EQ(Checks.size(), 2u);
+  // A click on the box switches it too; a tree of its own kind hears of both through its override.
+  struct TCheckCounting : ZEZTree {
+    using ZEZTree::ZEZTree;
+    int Count = 0;
+    void DoCheckClick(ZEZTreeNode* Node) override {
+      ++Count;
+      ZEZTree::DoCheckClick(Node);
+    }
+  };
+  auto* Own = new TCheckCounting(Form);
+  Own->AfterConstruction();
+  Own->SetParent(Form);
+  Own->SetBounds(320, 10, 90, 100);
+  Own->OnCheckClick = Tree->OnCheckClick;
+  Own->SetCheckBoxesType(ctCustom);
+  ZEZTreeNode* Box = Own->Items()->Add(nullptr, "box");
+  Box->SetNodeType(ntCheckBox);
+  Harness::RunUntilIdle();
+  const TRect R = Box->DisplayRectPart(npCheckBox, npCheckBox, false);
+  Harness::Click(Own->Handle(), Point((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
+  Harness::RunUntilIdle();
+  EXPECT_TRUE(Box->GetChecked());
+  Key(VK_SPACE);
+  EXPECT_FALSE(Box->GetChecked());
+  EXPECT_EQ(Own->Count, 2);
+  EXPECT_EQ(Checks, (std::vector<std::string>{"apple", "apple", "box", "box"}));
 }
 
 TEST_F(InputTest, TypeAheadGrowsWrapsAndKeepsThePrefix) {
@@ -289,6 +315,19 @@ TEST_F(InputTest, SelectionNotificationIsDelayed) {
   Harness::Advance(*Clock, 250);
   ASSERT_EQ(Delayed.size(), 1u);
   EXPECT_EQ(Delayed[0], "row4");
+  // A window made again meanwhile (as when the tree moves to another parent) loses no owed notification, and the
+  // delay works on the new window as before.
+  Delayed.clear();
+  Key(VK_DOWN);
+  Tree->RecreateWnd();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Delayed, std::vector<std::string>{"row5"});
+  Harness::Advance(*Clock, 400);
+  Tree->SetFocus();
+  Key(VK_DOWN);
+  EXPECT_EQ(Delayed.size(), 1u);
+  Harness::Advance(*Clock, 400);
+  EXPECT_EQ(Delayed, (std::vector<std::string>{"row5", "row6"}));
   // With no delay it fires at once, once per change.
   Tree->SetChangeDelay(0);
   Delayed.clear();
@@ -358,6 +397,19 @@ TEST_F(InputTest, RubberBandSelectsTheRowsItCrosses) {
   Harness::MouseUp(W, Point(RA.Left + 2, R2.Top + 2));
   Harness::RunUntilIdle();
   EXPECT_FALSE(Tree->RubberBandRunning());
+  // Another window taking the mouse (a menu, a dialog) ends a band: later moves select nothing.
+  Harness::MouseDown(W, Start);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Tree->RubberBandRunning());
+  const std::string Before = SelectedTexts();
+  SetCapture(Form->Handle());
+  EXPECT_FALSE(Tree->RubberBandRunning());
+  ReleaseCapture();
+  Harness::MouseMove(W, Point(RA.Left + 2, RB.Top + 2), {});
+  Harness::RunUntilIdle();
+  EXPECT_EQ(SelectedTexts(), Before);
+  Harness::MouseUp(W, Point(RA.Left + 2, RB.Top + 2));
+  Harness::RunUntilIdle();
 }
 
 TEST_F(InputTest, RubberBandAutoScrollsBelowTheWindow) {
@@ -429,9 +481,17 @@ TEST_F(InputTest, HotTrackingFollowsTheMouse) {
   Harness::RunUntilIdle();
   EXPECT_EQ(Tree->HotNode(), B);
   EXPECT_TRUE(Tree->UpdateCursorAt(LabelPoint(B).X, LabelPoint(B).Y));
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crHandPoint));
   Harness::MouseMove(Tree->Handle(), Point(Tree->ClientWidth() - 2, Tree->ClientHeight() - 2));
   Harness::RunUntilIdle();
   EXPECT_EQ(Tree->HotNode(), nullptr);
+  // Switched off over a hot node: the node is plain again and the pointer is the tree's own at once.
+  Harness::MouseMove(Tree->Handle(), LabelPoint(B));
+  Harness::RunUntilIdle();
+  ASSERT_EQ(Tree->HotNode(), B);
+  Tree->SetHotTrack(false);
+  EXPECT_EQ(Tree->HotNode(), nullptr);
+  EXPECT_EQ(GetCursor(), Screen->Cursors(Tree->Cursor));
 }
 
 TEST_F(InputTest, DoubleClickOnTheIndentCollapsesTheParent) {

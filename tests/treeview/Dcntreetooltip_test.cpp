@@ -89,6 +89,8 @@ TEST_F(ToolTipTest, TheTipHidesWhenThePointerLeavesOrTheTreeScrollsOrADragStarts
   } Cases[] = {
       {"pointer on a short node", [&] { Hover(Short); }},
       {"scroll", [&] { SendMessage(Tree->Handle(), WM_VSCROLL, SB_LINEDOWN, 0); }},
+      // A tip of a tree that is hidden (as a page of tabs behind another) goes with it, and comes back after.
+      {"tree hidden", [&] { Tree->SetVisible(false); }},
       {"drag",
        [&] {
          const TPoint P = LabelPoint(Long);
@@ -98,6 +100,7 @@ TEST_F(ToolTipTest, TheTipHidesWhenThePointerLeavesOrTheTreeScrollsOrADragStarts
        }},
   };
   for (const auto& C : Cases) {
+    Tree->SetVisible(true);
     Tree->SetTopItem(Short);
     Harness::RunUntilIdle();
     // The tooltip control may wait its reshow delay after a tip went: the pointer rests until the tip shows.
