@@ -26,6 +26,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 int ConfigHandle() {
@@ -121,6 +123,8 @@ void MakeLinkList(batchwiztargetclass* T) {
 
 namespace {
 
+// The size from which a page's job and link list run beside the windows.
+constexpr off_t BesidePageBytes = 256 * 1024;
 // How long work beside the windows may take before the windows get their first turn: a small page's job ends
 // within it and costs no turn.
 constexpr auto BesideFirstWait = std::chrono::milliseconds(20);
@@ -213,9 +217,11 @@ int RunEngineJob(batchwiztargetclass* T, BatchWizardJobClass* Job, TMessageTable
       }
     }
   };
-  if (T->sourceDocument == nullptr) {
-    // A file's or a download's job and link list take seconds on a large page: the windows answer meanwhile. An
-    // open document's stay here, as the document may close while the windows are served.
+  struct stat Info {};
+  if (T->sourceDocument == nullptr && ::stat(FileName.text, &Info) == 0 && Info.st_size >= BesidePageBytes) {
+    // A large file's or download's job and link list take seconds: the windows answer meanwhile. A small page's
+    // stay here (a thread of their own would only slow a run of many pages), and so do an open document's, as the
+    // document may close while the windows are served.
     RunBesideTheWindows(Job, JobAndLinks);
   } else {
     JobAndLinks();
