@@ -14,10 +14,19 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Clock.h"
+#include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,6 +123,57 @@ void MakeLinkList(batchwiztargetclass* T) {
 
 namespace {
 
+// The size from which a page's job and link list run beside the windows.
+constexpr off_t BesidePageBytes = 256 * 1024;
+// How long work beside the windows may take before the windows get their first turn: a small page's job ends
+// within it and costs no turn.
+constexpr auto BesideFirstWait = std::chrono::milliseconds(20);
+// The longest wait for a message between two looks at the work beside the windows (its end also ends the wait).
+constexpr int BesideSliceMs = 50;
+
+// Runs Work on a thread of its own while the window's thread goes on answering its messages, and returns once
+// Work is done (an exception of Work comes back here). Without a host it runs here.
+void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& Work) {
+  if (Job->host == nullptr) {
+    Work();
+    return;
+  }
+  std::mutex Lock;
+  std::condition_variable Finished;
+  bool Done = false;
+  std::exception_ptr Failure;
+  const DWORD WindowThread = GetCurrentThreadId();
+  std::thread Worker([&] {
+    try {
+      Work();
+    } catch (...) {
+      Failure = std::current_exception();
+    }
+    {
+      const std::lock_guard<std::mutex> Hold(Lock);
+      Done = true;
+      Finished.notify_one();
+    }
+    // Ends the window thread's wait for a message at once.
+    (void)PostThreadMessage(WindowThread, WM_NULL, 0, 0);  // a full queue: the wait ends at its slice
+  });
+  const auto IsDone = [&] {
+    const std::lock_guard<std::mutex> Hold(Lock);
+    return Done;
+  };
+  {
+    std::unique_lock<std::mutex> Hold(Lock);
+    (void)Finished.wait_for(Hold, BesideFirstWait, [&] { return Done; });
+  }
+  while (!IsDone()) {
+    Job->host->WaitForMessage(BesideSliceMs);
+  }
+  Worker.join();
+  if (Failure) {
+    std::rethrow_exception(Failure);
+  }
+}
+
 // RunEngineJobOnTarget; with Tables, the message table's rows are made there, beside the next job.
 int RunEngineJob(batchwiztargetclass* T, BatchWizardJobClass* Job, TMessageTables* Tables) {
   StrStore FileName;
@@ -143,14 +203,32 @@ int RunEngineJob(batchwiztargetclass* T, BatchWizardJobClass* Job, TMessageTable
     FreeJob(T);
     return TARGETRUN_SETTING_FAILED;
   }
-  const int Result = RunJobDirect(Job, H);
+  const bool Links = Job->optionFlags.has(BWF::LinkCheckWhenValidating) || T->has(TARGET_FOLLOW_LINKS);
+  int Result = -1;
+  // The window and configuration are read here, on the window's thread.
+  const HWND OwnerWindow = Owner(Job);
+  const int Config = ConfigHandle();
+  const auto JobAndLinks = [&] {
+    Result = ZUBCalls.ZUBRunJob != nullptr ? ZUBCalls.ZUBRunJob(OwnerWindow, Config, H, 0) : -1;
+    if (Result >= 0) {
+      T->resultHandle = Result;
+      if (Links) {
+        MakeLinkList(T);
+      }
+    }
+  };
+  struct stat Info {};
+  if (T->sourceDocument == nullptr && ::stat(FileName.text, &Info) == 0 && Info.st_size >= BesidePageBytes) {
+    // A large file's or download's job and link list take seconds: the windows answer meanwhile. A small page's
+    // stay here (a thread of their own would only slow a run of many pages), and so do an open document's, as the
+    // document may close while the windows are served.
+    RunBesideTheWindows(Job, JobAndLinks);
+  } else {
+    JobAndLinks();
+  }
   if (Result < 0) {
     FreeJob(T);
     return TARGETRUN_NOT_RUN;
-  }
-  T->resultHandle = Result;
-  if (Job->optionFlags.has(BWF::LinkCheckWhenValidating) || T->has(TARGET_FOLLOW_LINKS)) {
-    MakeLinkList(T);
   }
   if (T->has(TARGET_FOLLOW_LINKS)) {
     (void)AddFollowedLinks(T, Job);  // its refusals are logged or mean nothing is left to follow

@@ -13,8 +13,10 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Sync.h"
 
+#include <cstdio>
 #include <new>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 // The pool's client: the client that also reports where a redirection led with the port it connects to (its own
@@ -84,6 +86,21 @@ void SweepWhenDue(BatchWizardJobClass* Job, unsigned long long& Last) {
     if (batchwizclass* S = BatchSettings()) {
       S->runningHttpRequests = BusySlots(Job);
     }
+  }
+}
+
+// A failed download's file goes at once, removed on a thread of its own: an endless body cut off by the time-out
+// leaves a file of gigabytes, whose removal held the windows for a second.
+void RemoveFailedDownload(batchwiztargetclass* T) {
+  if (T == nullptr || !T->has(TARGET_FAILED) || T->webOrigin == nullptr || T->webOrigin->localFile.length == 0) {
+    return;
+  }
+  std::string Name(T->webOrigin->localFile.text, T->webOrigin->localFile.length);
+  T->webOrigin->localFile.clear();
+  try {
+    std::thread([Name] { (void)std::remove(Name.c_str()); }).detach();
+  } catch (...) {
+    (void)std::remove(Name.c_str());  // no thread to be had: removed here
   }
 }
 
@@ -377,6 +394,7 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
     Job->Log(LOG_L1, Line, LOG_ERROR);
     FailTarget(T);
   }
+  RemoveFailedDownload(T);
   Slot->SetState(SLOT_FREE);
 }
 

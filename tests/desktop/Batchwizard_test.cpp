@@ -1,10 +1,22 @@
 // The batch wizard on a desktop: opened from the main window, a folder target added, the list processed into a
-// report, and the main window's menus after the wizard closed.
+// report, and the main window's menus after the wizard closed; the window's answers to the window manager while
+// a crawl runs against hostile servers on 127.0.0.1.
 #include "tests/desktop/DesktopSession.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -14,10 +26,11 @@ class BatchwizardTest : public TSession {
 protected:
   const std::string Wizard = "Batch Wizard$";
 
-  TWin OpenWizard(TWin Main) {
+  // The wizard's window, its caption matching Title (the wizard without a list by default).
+  TWin OpenWizard(TWin Main, const std::string& Title = "") {
     EXPECT_TRUE(Activate(Main));
     EXPECT_TRUE(ChooseFromMenu("alt+t", {"b"}));
-    const TWin W = WaitForWindow(Wizard);
+    const TWin W = WaitForWindow(Title.empty() ? Wizard : Title);
     EXPECT_NE(W, 0u) << "no batch wizard";
     if (W != 0) {
       EXPECT_TRUE(Activate(W));
@@ -177,6 +190,390 @@ TEST_F(BatchwizardTest, AClickOnHomeInTheMainWindowsShellTreeShowsItsFiles) {
       << "the shell list did not change to the home folder";
   ASSERT_TRUE(Activate(Main));
   EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+// ---- The window's answers during a crawl of a hostile site ----
+
+// A site on 127.0.0.1 that a crawl must get through: two bodies that never end (one chunked, one without a length,
+// both sent as fast as the program takes them), a page that redirects to itself, a chain of redirections that never
+// ends, a page of 100,000 links and the crawl's start page linking the first four. Each connection serves one
+// request on a thread of its own.
+class THostileSite {
+public:
+  THostileSite() {
+    FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Size = sizeof A;
+    if (FListen < 0 || ::bind(FListen, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 || ::listen(FListen, 64) != 0 ||
+        ::getsockname(FListen, reinterpret_cast<sockaddr*>(&A), &Size) != 0) {
+      return;
+    }
+    FPort = ntohs(A.sin_port);
+    FAcceptor = std::thread([this] { Accept(); });
+  }
+  ~THostileSite() {
+    FStop = true;
+    if (FAcceptor.joinable()) {
+      FAcceptor.join();
+    }
+    {
+      const std::lock_guard<std::mutex> Hold(FLock);
+      for (const int Fd : FConnections) {
+        ::shutdown(Fd, SHUT_RDWR);
+      }
+    }
+    for (std::thread& T : FWorkers) {
+      T.join();
+    }
+    for (const int Fd : FConnections) {
+      ::close(Fd);
+    }
+    if (FListen >= 0) {
+      ::close(FListen);
+    }
+  }
+  THostileSite(const THostileSite&) = delete;
+  THostileSite& operator=(const THostileSite&) = delete;
+
+  bool Ready() const { return FPort != 0; }
+  std::string Url(const std::string& Path) const { return "http://127.0.0.1:" + std::to_string(FPort) + Path; }
+  // When (seconds since the site started) each request for a path beginning with Prefix came.
+  std::vector<double> Asked(const std::string& Prefix) {
+    const std::lock_guard<std::mutex> Hold(FLock);
+    std::vector<double> Times;
+    for (const auto& [Path, Time] : FRequests) {
+      if (Path.rfind(Prefix, 0) == 0) {
+        Times.push_back(Time);
+      }
+    }
+    return Times;
+  }
+
+private:
+  void Accept() {
+    while (!FStop) {
+      pollfd P{FListen, POLLIN, 0};
+      if (::poll(&P, 1, 100) <= 0) {
+        continue;
+      }
+      const int Fd = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (Fd < 0) {
+        continue;
+      }
+      // Sends give up after a while, so that a stalled reader never holds a worker past the site's end.
+      const timeval Limit{0, 200000};
+      ::setsockopt(Fd, SOL_SOCKET, SO_SNDTIMEO, &Limit, sizeof Limit);
+      const std::lock_guard<std::mutex> Hold(FLock);
+      FConnections.push_back(Fd);
+      FWorkers.emplace_back([this, Fd] { Serve(Fd); });
+    }
+  }
+
+  // Sends all of Data unless the site stops or the reader is gone.
+  bool Send(int Fd, const std::string& Data) {
+    std::size_t Done = 0;
+    while (Done < Data.size() && !FStop) {
+      const ssize_t N = ::send(Fd, Data.data() + Done, Data.size() - Done, MSG_NOSIGNAL);
+      if (N > 0) {
+        Done += static_cast<std::size_t>(N);
+      } else if (N < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        return false;
+      }
+    }
+    return Done == Data.size();
+  }
+
+  void Serve(int Fd) {
+    std::string Request;
+    char Buffer[4096];
+    while (Request.find("\r\n\r\n") == std::string::npos && !FStop) {
+      pollfd P{Fd, POLLIN, 0};
+      if (::poll(&P, 1, 100) <= 0) {
+        continue;
+      }
+      const ssize_t N = ::recv(Fd, Buffer, sizeof Buffer, 0);
+      if (N <= 0) {
+        return;
+      }
+      Request.append(Buffer, static_cast<std::size_t>(N));
+    }
+    const std::size_t From = Request.find(' ') + 1;
+    const std::string Path = Request.substr(From, Request.find(' ', From) - From);
+    {
+      const std::lock_guard<std::mutex> Hold(FLock);
+      FRequests.emplace_back(Path, std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count());
+    }
+    const auto Page = [&](const std::string& Body) {
+      (void)Send(Fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(Body.size()) +
+                         "\r\nConnection: close\r\n\r\n" + Body);
+    };
+    const auto Redirect = [&](const std::string& To) {
+      (void)Send(Fd,
+                 "HTTP/1.1 302 Found\r\nLocation: " + Url(To) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    };
+    std::string Piece;
+    for (int I = 0; I < 1000; ++I) {
+      Piece += "<p>endless</p>\n";
+    }
+    if (Path == "/crawl/start.html") {
+      Page(
+          "<!DOCTYPE html>\n<html lang=\"en\"><head><title>Start</title></head><body>\n"
+          "<p><a href=\"chunked.html\">chunked</a> <a href=\"unlimited.html\">unlimited</a>\n"
+          "<a href=\"self.html\">self</a> <a href=\"chain-0.html\">chain</a></p>\n</body></html>\n");
+    } else if (Path == "/crawl/chunked.html") {
+      if (Send(Fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n")) {
+        char Size[32];
+        std::snprintf(Size, sizeof Size, "%zx\r\n", Piece.size());
+        while (Send(Fd, Size + Piece + "\r\n")) {
+        }
+      }
+    } else if (Path == "/crawl/unlimited.html" || Path == "/alone/unlimited.html") {
+      if (Send(Fd, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n")) {
+        while (Send(Fd, Piece)) {
+        }
+      }
+    } else if (Path == "/crawl/self.html") {
+      Redirect(Path);
+    } else if (Path.rfind("/crawl/chain-", 0) == 0) {
+      Redirect("/crawl/chain-" + std::to_string(std::atoi(Path.c_str() + 13) + 1) + ".html");
+    } else if (Path == "/huge/links.html") {
+      // Links out of the crawl's bounds: every one is listed and checked, none is fetched.
+      std::string Body = "<!DOCTYPE html>\n<html lang=\"en\"><head><title>Links</title></head><body>\n";
+      for (int I = 0; I < 100000; ++I) {
+        Body += "<p><a href=\"../away/p" + std::to_string(I) + ".html\">link " + std::to_string(I) + "</a></p>\n";
+      }
+      Page(Body + "</body></html>\n");
+    } else {
+      (void)Send(Fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
+    ::shutdown(Fd, SHUT_WR);
+  }
+
+  int FListen = -1;
+  int FPort = 0;
+  std::atomic<bool> FStop{false};
+  const std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+  std::thread FAcceptor;
+  std::mutex FLock;
+  std::vector<int> FConnections;
+  std::vector<std::thread> FWorkers;
+  std::vector<std::pair<std::string, double>> FRequests;
+};
+
+// Asks the program, every 20 ms from a thread and an X connection of its own, for the kinds of data it offers on the
+// clipboard it owns: the program's window thread answers each question, so the longest wait for an answer is the
+// longest the windows did not answer.
+class TAnswerProbe {
+public:
+  explicit TAnswerProbe(const std::string& Display) {
+    FConnection = ::xcb_connect(Display.c_str(), nullptr);
+    if (::xcb_connection_has_error(FConnection) != 0) {
+      return;
+    }
+    const xcb_screen_t* Screen = ::xcb_setup_roots_iterator(::xcb_get_setup(FConnection)).data;
+    FClipboard = Atom("CLIPBOARD");
+    FTargets = Atom("TARGETS");
+    FProperty = Atom("ZUBQ_ANSWER_PROBE");
+    FWindow = ::xcb_generate_id(FConnection);
+    ::xcb_create_window(FConnection, 0, FWindow, Screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                        Screen->root_visual, 0, nullptr);
+    ::xcb_flush(FConnection);
+  }
+  ~TAnswerProbe() {
+    Stop();
+    if (FConnection != nullptr) {
+      ::xcb_disconnect(FConnection);
+    }
+  }
+  TAnswerProbe(const TAnswerProbe&) = delete;
+  TAnswerProbe& operator=(const TAnswerProbe&) = delete;
+
+  // True once a window of the program owns the clipboard (within Limit); then the questions start.
+  bool Start(std::chrono::milliseconds Limit = 10s) {
+    if (::xcb_connection_has_error(FConnection) != 0 ||
+        !WaitUntil(
+            [&] {
+              xcb_get_selection_owner_reply_t* R = ::xcb_get_selection_owner_reply(
+                  FConnection, ::xcb_get_selection_owner(FConnection, FClipboard), nullptr);
+              const bool Owned = R != nullptr && R->owner != XCB_WINDOW_NONE;
+              std::free(R);
+              return Owned;
+            },
+            Limit)) {
+      return false;
+    }
+    FThread = std::thread([this] { Run(); });
+    return true;
+  }
+  void Stop() {
+    FStop = true;
+    if (FThread.joinable()) {
+      FThread.join();
+    }
+  }
+  // After Stop: the questions answered and the longest wait for an answer (one never answered counts until Stop).
+  int Answered() const { return FAnswered; }
+  double LongestMs() const { return FLongestMs; }
+  std::string Summary() const {
+    return std::to_string(FAnswered) + " answers, the longest wait " + std::to_string(FLongestMs) + " ms";
+  }
+
+private:
+  xcb_atom_t Atom(const char* Name) {
+    xcb_intern_atom_reply_t* R = ::xcb_intern_atom_reply(
+        FConnection, ::xcb_intern_atom(FConnection, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr);
+    const xcb_atom_t A = R != nullptr ? R->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(R);
+    return A;
+  }
+
+  void Run() {
+    using Clock = std::chrono::steady_clock;
+    const auto Since = [](Clock::time_point T) {
+      return std::chrono::duration<double, std::milli>(Clock::now() - T).count();
+    };
+    while (!FStop && ::xcb_connection_has_error(FConnection) == 0) {
+      const Clock::time_point Asked = Clock::now();
+      ::xcb_convert_selection(FConnection, FWindow, FClipboard, FTargets, FProperty, XCB_CURRENT_TIME);
+      ::xcb_flush(FConnection);
+      bool Answer = false;
+      while (!Answer && !FStop && ::xcb_connection_has_error(FConnection) == 0) {
+        pollfd P{::xcb_get_file_descriptor(FConnection), POLLIN, 0};
+        (void)::poll(&P, 1, 5);
+        while (xcb_generic_event_t* G = ::xcb_poll_for_event(FConnection)) {
+          Answer = Answer || (G->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+          std::free(G);
+        }
+      }
+      FLongestMs = std::max(FLongestMs, Since(Asked));
+      if (!Answer) {
+        break;
+      }
+      ++FAnswered;
+      std::this_thread::sleep_until(Asked + 20ms);
+    }
+  }
+
+  xcb_connection_t* FConnection = nullptr;
+  xcb_window_t FWindow = 0;
+  xcb_atom_t FClipboard = XCB_ATOM_NONE;
+  xcb_atom_t FTargets = XCB_ATOM_NONE;
+  xcb_atom_t FProperty = XCB_ATOM_NONE;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+  int FAnswered = 0;
+  double FLongestMs = 0;
+};
+
+// A generous bound for a loaded machine and sanitized builds; the window's own goal is 200 ms.
+constexpr double LongestSilenceMs = 1000;
+
+class CrawlAnswersTest : public BatchwizardTest {
+protected:
+  THostileSite Site;
+  const std::string WithList = "Batch Wizard - .*hostile\\.lst$";
+  TAnswerProbe Probe{Display.Name};
+  pid_t Pid = -1;
+  TWin Main = 0;
+  TWin W = 0;
+
+  // A list of one web target, reopened by the wizard when it first shows; Follow crawls within Bounds. Downloads
+  // time out after six seconds.
+  void SeedList(const std::string& Address, bool Follow, const std::string& Bounds) {
+    const std::string List = MakeDocument(
+        "hostile.lst",
+        "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" + Address +
+            "\r\n</FIEC>\r\nFLAGS=" + (Follow ? "1069547668" : "1069547540") + "\r\nTARGET=" + Address +
+            "\r\nFLLIMITTO=" + Bounds + "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
+    SeedSettings("[Software\\Palvane\\ZUB Quillon v4\\Editor\\BatchWizard]\n\"LastOpenListFilename\"=sz:\"" + List +
+                 "\"\n\"URLDownloadTimeout\"=dword:00000006\n");
+  }
+
+  // The program on a page whose text it puts on the clipboard, the probe asking it, and the wizard on the list.
+  void StartProbedWizard() {
+    const std::string Path = MakeDocument("probe.html", "<p>probe</p>\n");
+    Pid = Start({Path});
+    Main = WaitForWindow("ZUB Quillon.*probe.html", 40s);
+    ASSERT_NE(Main, 0u);
+    ASSERT_TRUE(Activate(Main));
+    Key("ctrl+a");
+    Key("ctrl+c");
+    ASSERT_TRUE(Probe.Start()) << "the program took no clipboard";
+    W = OpenWizard(Main, WithList);
+    ASSERT_NE(W, 0u);
+  }
+
+  // Waits for the run's report, then a second more, and stops the probe: the window answered all along.
+  void ExpectAnswersUntilTheReport(const std::string& What, std::chrono::milliseconds Limit) {
+    EXPECT_TRUE(WaitUntil([&] { return !FindReport(Home.Dir).empty(); }, Limit)) << "the run did not end";
+    std::this_thread::sleep_for(1s);
+    Probe.Stop();
+    std::cerr << What << ": " << Probe.Summary() << "\n";
+    EXPECT_GT(Probe.Answered(), 10);
+    EXPECT_LT(Probe.LongestMs(), LongestSilenceMs) << Probe.Summary();
+  }
+
+  // The wizard closed and the program ended; a list the run changed is not saved.
+  void CloseAndEnd() {
+    ASSERT_TRUE(Activate(W));
+    ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"}));
+    ASSERT_TRUE(WaitForNoWindow(WithList));
+    ASSERT_TRUE(Activate(Main));
+    ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"}));
+    if (const TWin Ask = WaitForWindow("Save Batch Wizard Target List", 5s)) {
+      ASSERT_TRUE(Activate(Ask));
+      Key("n");
+    }
+    EXPECT_EQ(WaitForEnd(Pid), 0);
+  }
+};
+
+// The crawl's four links: the two endless bodies run into the time-out while the two redirections fail at once on
+// their own; the window answers throughout and after the run.
+TEST_F(CrawlAnswersTest, TheWindowAnswersThroughACrawlOfEndlessBodiesAndRedirections) {
+  ASSERT_TRUE(Site.Ready());
+  SeedList(Site.Url("/crawl/start.html"), true, Site.Url("/crawl/"));
+  StartProbedWizard();
+  Key("F6");  // Process List
+  ExpectAnswersUntilTheReport("Crawl", 120s);
+  // Both redirections were followed to the client's limit, within a few seconds of their first request, not
+  // starved by the endless bodies until the time-out.
+  for (const char* Path : {"/crawl/self.html", "/crawl/chain-"}) {
+    const std::vector<double> Times = Site.Asked(Path);
+    ASSERT_GT(Times.size(), 5u) << Path;
+    EXPECT_LT(Times.back() - Times.front(), 3.0) << Path;
+  }
+  EXPECT_EQ(Site.Asked("/crawl/chunked.html").size(), 1u);
+  EXPECT_EQ(Site.Asked("/crawl/unlimited.html").size(), 1u);
+  CloseAndEnd();
+}
+
+// A page of 100,000 links, downloaded, validated and its links listed and checked against the crawl's bounds.
+TEST_F(CrawlAnswersTest, TheWindowAnswersWhileAPageOfManyLinksIsValidated) {
+  ASSERT_TRUE(Site.Ready());
+  SeedList(Site.Url("/huge/links.html"), true, Site.Url("/huge/"));
+  StartProbedWizard();
+  Key("F6");
+  ExpectAnswersUntilTheReport("Many links", 180s);
+  EXPECT_EQ(Site.Asked("/huge/links.html").size(), 1u);
+  EXPECT_TRUE(Site.Asked("/away/").empty());
+  CloseAndEnd();
+}
+
+// One endless body, stopped by the user while it downloads: the abort and the report that follows keep the
+// window answering.
+TEST_F(CrawlAnswersTest, TheWindowAnswersWhenAnEndlessDownloadIsStopped) {
+  ASSERT_TRUE(Site.Ready());
+  SeedList(Site.Url("/alone/unlimited.html"), false, Site.Url("/alone/"));
+  StartProbedWizard();
+  Key("F6");
+  ASSERT_TRUE(WaitUntil([&] { return !Site.Asked("/alone/").empty(); }, 30s));
+  std::this_thread::sleep_for(2s);
+  Key("F7");  // Stop Processing
+  ExpectAnswersUntilTheReport("Stop", 60s);
+  CloseAndEnd();
 }
 
 }  // namespace
