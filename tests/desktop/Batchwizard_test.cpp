@@ -467,8 +467,20 @@ private:
   double FLongestMs = 0;
 };
 
-// A generous bound for a loaded machine and sanitized builds; the window's own goal is 200 ms.
+// A generous bound for a loaded machine; the window's own goal is 200 ms. A sanitized program runs several times
+// slower, its bound with it (the unfixed program kept the window silent for over four seconds in an ordinary build).
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUBQ_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUBQ_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef ZUBQ_TEST_SANITIZED
+constexpr double LongestSilenceMs = 4000;
+#else
 constexpr double LongestSilenceMs = 1000;
+#endif
 
 class CrawlAnswersTest : public BatchwizardTest {
 protected:
