@@ -21,6 +21,44 @@ inline constexpr int MSGCLASS_NONE = -1;
 inline constexpr int MSGKIND_STYLE = 0x1;
 inline constexpr int MSGKIND_ACCESSIBILITY = 0x2;
 
+// A message's text as its record holds it: read-only, zero-terminated and never null. Equal texts share one
+// block however many records of however many documents hold them (a long result repeats the same texts and
+// category and type names many thousand times); the block is freed with the last record that holds it.
+class MsgText {
+public:
+  const char* text;  // never null
+  int length;
+
+  MsgText() : text(""), length(0) {}
+  MsgText(const char* Text);  // NOLINT: assigned from texts like the program's own strings
+  MsgText(const MsgText& Other);
+  MsgText& operator=(const MsgText& Other);
+  MsgText& operator=(const char* Text);  // a null text is ""
+  MsgText& operator=(const StrStore& Other) { return *this = Other.text; }
+  ~MsgText() { Release(); }
+
+  void clear();
+  MsgText& assignInt(int Value);
+  // The number of distinct texts held by every record of the program (for the tests of the sharing).
+  static int SharedCount();
+
+private:
+  void Release();
+};
+
+// A message's line as decimal text, kept in the record itself.
+class MsgLineText {
+public:
+  char text[12] = {};  // zero-terminated; "" without a line
+  int length = 0;
+
+  void clear() {
+    text[0] = 0;
+    length = 0;
+  }
+  MsgLineText& assignInt(int Value);
+};
+
 // One message. Owned by its document's message array (freed by FreeMsgInfo); a record that is destroyed takes its
 // bookmark out of the document's text when a line still carries it.
 class msginfoclass {
@@ -37,17 +75,17 @@ public:
   int flag2 = -1;
   int number = -1;    // position in the result, from 1
   int bookmark = -1;  // editor bookmark (100 to 255) on the message's line; -1 none
-  StrStore text;
   int type = -1;        // MSGTYPE_*
   int line = -1;        // from 1; 0 or less: no line
   int classindex = -1;  // MSGCLASS_*
   int listed = 0;       // 1 when the Messages page lists it
-  StrStore typetext;
-  StrStore linetext;  // line as decimal text, empty without a line
-  StrStore category;
+  int kind = 0;         // MSGKIND_* bits
+  int messageid = -1;   // identifier in the engine configuration; -1 when not read
+  MsgText text;
+  MsgText typetext;
+  MsgLineText linetext;  // line as decimal text, empty without a line
+  MsgText category;
   fileinfoclass* document = nullptr;  // not owned
-  int kind = 0;                       // MSGKIND_* bits
-  int messageid = -1;                 // identifier in the engine configuration; -1 when not read
 
   // True for an error or a warning.
   bool IsErrorOrWarning() const { return type == MSGTYPE_ERROR || type == MSGTYPE_WARNING; }

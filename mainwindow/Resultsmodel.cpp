@@ -205,7 +205,7 @@ int ReadMessages(fileinfoclass* D) {
                     : 0;
     if (Categorised) {
       const int List = Access && !Style ? CATEGORIES_ACCESSIBILITY : Style ? CATEGORIES_STYLE : CATEGORIES_PLAIN;
-      AddCategory(D->stringLists[List], M->category);
+      AddCategory(D->stringLists[List], StrStore(M->category.text));
     }
     M->classindex = ClassOfType(M->type);
     if (M->classindex >= 0) {
