@@ -418,7 +418,7 @@ TEST_F(OleDragDrop, ADesktopDragThatEntersWhereItIsRefusedStillReachesATargetOfT
   B.Answer = [](DWORD In) { return In & DROPEFFECT_COPY; };
   Harness::TDesktopData In;
   In.Files = {"/tmp/one.html"};
-  const TPoint Outside(180, 120);  // of the form's client, beside the panel
+  const TPoint Outside{180, 120};  // of the form's client, beside the panel
   struct TCase {
     std::vector<std::pair<HWND, TPoint>> Path;
     Harness::TDropAction Result;
