@@ -52,7 +52,8 @@ TEST(MsgText, EqualTextsShareOneBlockUntilTheLastHolderGoes) {
     MsgText C(A);
     A = "another text";
     EXPECT_EQ(MsgText::SharedCount(), Before + 2);
-    A = A;  // NOLINT: assigning a text to itself keeps it
+    const MsgText& Self = A;
+    A = Self;  // assigning a text to itself keeps it
     EXPECT_STREQ(A.text, "another text");
     B.clear();
     EXPECT_STREQ(C.text, "Element \"font\" is deprecated");  // still held by C
