@@ -11,6 +11,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clock.h"
+#include "platform/win/CrossProcess.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,7 +44,11 @@ BatchWizardJobClass::BatchWizardJobClass(BatchWizardHost* Host) : host(Host) {
 BatchWizardJobClass::~BatchWizardJobClass() {
   reportAhead.End();  // the pages it still writes read the targets' sections
   // The pool goes first: its clients may still name targets, and their streams hold the download files open.
-  (void)httpSlots.removeAllPointers(1);      // the slot callback never refuses
+  {
+    // Each client has windows other programs could find: the list of them is written once, not once per window.
+    const CrossProcess::TPublishBatch Once;
+    (void)httpSlots.removeAllPointers(1);  // the slot callback never refuses
+  }
   (void)followedLinks.removeAllPointers(1);  // nor does the target callback
   (void)temporaryTargets.removeAllPointers(1);
 }

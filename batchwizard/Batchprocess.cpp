@@ -131,8 +131,8 @@ constexpr auto BesideFirstWait = std::chrono::milliseconds(20);
 // The longest wait for a message between two looks at the work beside the windows (its end also ends the wait).
 constexpr int BesideSliceMs = 50;
 
-// Runs Work on a thread of its own while the window's thread goes on answering its messages, and returns once
-// Work is done (an exception of Work comes back here). Without a host it runs here.
+}  // namespace
+
 void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& Work) {
   if (Job->host == nullptr) {
     Work();
@@ -173,6 +173,8 @@ void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& 
     std::rethrow_exception(Failure);
   }
 }
+
+namespace {
 
 // RunEngineJobOnTarget; with Tables, the message table's rows are made there, beside the next job.
 int RunEngineJob(batchwiztargetclass* T, BatchWizardJobClass* Job, TMessageTables* Tables) {

@@ -2,6 +2,8 @@
 // link check.
 #pragma once
 
+#include <functional>
+
 class BatchWizardJobClass;
 class batchwiztargetclass;
 class StrStoreEx;
@@ -33,3 +35,7 @@ int AddFollowedLinks(batchwiztargetclass* Target, BatchWizardJobClass* Job);
 bool IsLinkToFollow(batchwiztargetclass* Target, BatchWizardJobClass* Job, StrStoreEx* Link);
 // The final link check over every temporary target's links. 0; -1 without list or job.
 int CheckAllLinks(PointerArrayManager* Temporary, BatchWizardJobClass* Job);
+// Runs Work on a thread of its own while the window's thread goes on answering its messages, and returns once
+// Work is done (an exception of Work comes back here). Without the job's host it runs here. Work touches no window
+// and nothing the messages handled meanwhile may change.
+void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& Work);

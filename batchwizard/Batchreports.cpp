@@ -2,6 +2,7 @@
 #include "batchwizard/Batchreports.h"
 
 #include "batchwizard/Batchjob.h"
+#include "batchwizard/Batchprocess.h"
 #include "batchwizard/Batchwizardhost.h"
 #include "core/Batchwizclass.h"
 #include "core/Filestore.h"
@@ -1745,8 +1746,9 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
   if (TReportAhead::TState* A = Job->reportAhead.State.get(); A != nullptr && A->Writers != nullptr) {
     StrStore Ignored;
     std::string Why;
-    if (A->Writers->Finish(Ignored, Why) && !A->Off && Multi && A->Expected == Job->targetReportCount &&
-        A->Set == Job->reportPageSet) {
+    bool Finished = false;
+    RunBesideTheWindows(Job, [&] { Finished = A->Writers->Finish(Ignored, Why); });
+    if (Finished && !A->Off && Multi && A->Expected == Job->targetReportCount && A->Set == Job->reportPageSet) {
       Ahead = A->NextPage;
       for (const int Counted : A->Counted) {
         *Written += Counted;
@@ -1769,31 +1771,44 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
         break;
       }
     }
+    // The waits for the disk run beside the windows: behind a crawl's downloads each takes a second or more.
     StrStore FailedPage;
-    if (!Writers.Finish(FailedPage, Failure)) {
+    bool Finished = false;
+    RunBesideTheWindows(Job, [&] { Finished = Writers.Finish(FailedPage, Failure); });
+    if (!Finished) {
       ::close(Dir);
       return Fail(FailedPage);
     }
   }
   TPage Root;
-  if (!BuildPageParts(Root, &Job->temporaryTargets, Written, Multi ? REPORT_ROOT_PAGE : REPORT_SINGLE_PAGE, Job) ||
-      (Temp = WriteRootBeside(Target.c_str(), Root, Failure, TempFd)).empty()) {
+  if (!BuildPageParts(Root, &Job->temporaryTargets, Written, Multi ? REPORT_ROOT_PAGE : REPORT_SINGLE_PAGE, Job)) {
     ::close(Dir);
     return Fail(Report);
   }
-  // Every page of the set and the new root page are durable, and so are their names in the folder, before the
-  // root page is replaced.
-  if (::fsync(Dir) != 0 || ::rename(Temp.c_str(), Target.c_str()) != 0) {
-    Failure = ErrnoText("the file could not be written");
+  bool Placed = false;
+  RunBesideTheWindows(Job, [&] {
+    Temp = WriteRootBeside(Target.c_str(), Root, Failure, TempFd);
+    if (Temp.empty()) {
+      return;
+    }
+    // Every page of the set and the new root page are durable, and so are their names in the folder, before the
+    // root page is replaced.
+    if (::fsync(Dir) != 0 || ::rename(Temp.c_str(), Target.c_str()) != 0) {
+      Failure = ErrnoText("the file could not be written");
+      return;
+    }
+    Temp.clear();
+    if (::close(TempFd) != 0) {
+      // The page was made durable above: a late error of the close changes nothing on the disk.
+    }
+    TempFd = -1;
+    (void)::fsync(Dir);  // the rename itself reaches the disk with the folder; the pages are there already
+    Placed = true;
+  });
+  if (!Placed) {
     ::close(Dir);
     return Fail(Report);
   }
-  Temp.clear();
-  if (::close(TempFd) != 0) {
-    // The page was made durable above: a late error of the close changes nothing on the disk.
-  }
-  TempFd = -1;
-  (void)::fsync(Dir);  // the rename itself reaches the disk with the folder; the pages are there already
   ::close(Dir);
   OldPages().Remove(Report.text, Pages, Job->reportPageSet);
   return true;

@@ -10,6 +10,7 @@
 #include "net/Httpprot.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/win/CrossProcess.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Sync.h"
 
@@ -120,6 +121,8 @@ void ReadyForNextDownload(THttpCli& C) {
 }  // namespace
 
 int FreeHttpSlot(void* Element) {
+  // The list of windows other programs can find is written once for the client's windows.
+  const CrossProcess::TPublishBatch Once;
   delete static_cast<EkHttpArrayClass*>(Element);
   return 1;
 }

@@ -467,8 +467,9 @@ private:
   double FLongestMs = 0;
 };
 
-// A generous bound for a loaded machine; the window's own goal is 200 ms. A sanitized program runs several times
-// slower, its bound with it (the unfixed program kept the window silent for over four seconds in an ordinary build).
+// A bound for a loaded machine; the window's own goal is 200 ms. A sanitized program runs several times slower, its
+// bound with it (the unfixed program kept the window silent for over four seconds in an ordinary build, and for
+// 0.8-1.3 s while the crawl's report was made durable behind its downloads).
 #if defined(__SANITIZE_ADDRESS__)
 #define ZUBQ_TEST_SANITIZED 1
 #elif defined(__has_feature)
@@ -479,7 +480,7 @@ private:
 #ifdef ZUBQ_TEST_SANITIZED
 constexpr double LongestSilenceMs = 4000;
 #else
-constexpr double LongestSilenceMs = 1000;
+constexpr double LongestSilenceMs = 500;
 #endif
 
 class CrawlAnswersTest : public BatchwizardTest {
