@@ -33,6 +33,8 @@ public:
 
   int Count() const { return FCount; }
   int Capacity() const { return FCapacity; }
+  // The slots' memory (Capacity of them), for readying its pages before a large load fills it.
+  void* Storage() const { return FData; }
   T* operator[](int Index) const {
     ZUBQ_ASSERT(Index >= 0 && Index < FCount);
     return FData[Physical(Index)];

@@ -985,12 +985,33 @@ public:
   }
   // The reader has filled the block up to Offset: the helpers go on past it.
   void ReadUpTo(std::size_t Offset) { FReaderAt.store(Offset, std::memory_order_relaxed); }
+  // A second block the reader fills at the same pace (the array of the lines), readied first; once only.
+  void Also(void* Block, std::size_t Bytes) {
+    const auto Start = (reinterpret_cast<std::uintptr_t>(Block) + PageSize - 1) & ~(PageSize - 1);
+    const std::uintptr_t End = reinterpret_cast<std::uintptr_t>(Block) + Bytes;
+    if (FThreads.empty() || FAlsoSet.load(std::memory_order_relaxed) || Start >= End) {
+      return;
+    }
+    FAlsoStart = reinterpret_cast<char*>(Start);
+    FAlsoBytes = End - Start;
+    FAlsoSet.store(true, std::memory_order_release);
+  }
 
 private:
   static constexpr std::size_t PageSize = 4096;
   static constexpr std::size_t Step = 2 << 20;  // a huge page: one request of the system each
   void Run() {
     while (!FStop.load(std::memory_order_relaxed)) {
+      if (FAlsoSet.load(std::memory_order_acquire)) {
+        const std::size_t Also = FAlsoNext.fetch_add(1, std::memory_order_relaxed) * Step;
+        if (Also < FAlsoBytes) {
+          if (::madvise(FAlsoStart + Also, std::min(Step, FAlsoBytes - Also), MADV_POPULATE_WRITE) != 0 &&
+              errno == EINVAL) {
+            return;
+          }
+          continue;
+        }
+      }
       const std::size_t At = FNext.fetch_add(1, std::memory_order_relaxed) * Step;
       if (At >= FBytes) {
         return;
@@ -1008,6 +1029,10 @@ private:
   std::atomic<std::size_t> FNext{0};
   std::atomic<std::size_t> FReaderAt{0};
   std::atomic<bool> FStop{false};
+  char* FAlsoStart = nullptr;
+  std::size_t FAlsoBytes = 0;
+  std::atomic<std::size_t> FAlsoNext{0};
+  std::atomic<bool> FAlsoSet{false};
   std::vector<std::thread> FThreads;
 };
 
@@ -1202,6 +1227,7 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
             static_cast<double>(Here + 1) * static_cast<double>(Total) / static_cast<double>(N) * 1.05;
         const auto Lines = static_cast<std::size_t>(std::min(Estimate, static_cast<double>(INT_MAX)));
         Made.SetCapacity(static_cast<int>(Lines));
+        Pages.Also(Made.Storage(), static_cast<std::size_t>(Made.Capacity()) * sizeof(TEasyStringItem*));
         if (!Pack) {
           // The records of as many lines in one block.
           Pool.Reserve(Lines);
