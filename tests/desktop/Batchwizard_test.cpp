@@ -575,6 +575,23 @@ TEST_F(CrawlAnswersTest, TheWindowAnswersWhileAPageOfManyLinksIsValidated) {
   CloseAndEnd();
 }
 
+// A disk that takes two seconds to make the report's new root page durable: the window answers while the run
+// waits for it.
+TEST_F(CrawlAnswersTest, TheWindowAnswersWhileTheReportWaitsForTheDisk) {
+#ifdef ZUBQ_TEST_SANITIZED
+  GTEST_SKIP() << "a sanitized program takes no library before its runtime";
+#endif
+  ASSERT_TRUE(Site.Ready());
+  Home.Env.emplace_back("LD_PRELOAD", (fs::path(Program).parent_path() / ZUBQ_SLOWSYNC_NAME).string());
+  Home.Env.emplace_back("ZUBQ_SLOW_SYNC_MATCH", ".~zubreport_");
+  Home.Env.emplace_back("ZUBQ_SLOW_SYNC_MS", "2000");
+  SeedList(Site.Url("/crawl/start.html"), false, Site.Url("/crawl/"));
+  StartProbedWizard();
+  Key("F6");
+  ExpectAnswersUntilTheReport("Slow disk", 60s);
+  CloseAndEnd();
+}
+
 // One endless body, stopped by the user while it downloads: the abort and the report that follows keep the
 // window answering.
 TEST_F(CrawlAnswersTest, TheWindowAnswersWhenAnEndlessDownloadIsStopped) {
