@@ -88,6 +88,9 @@ TTBPopupWindow::TTBPopupWindow(TComponent* AOwner, TTBView* AParentView, TTBCust
       FShadows[I] = std::make_unique<TShadow>(FSkin->ShadowStyle() == sOfficeXP, I == 0);
       FShadows[I]->AfterConstruction();
       FShadows[I]->ShadowStyle = FSkin->ShadowStyle();
+      // Each strip fades in at its start; the bottom one also rounds off the corner below the right one.
+      FShadows[I]->Corner1 = true;
+      FShadows[I]->Corner2 = I == 1;
     }
   }
   if (FSkin) {
@@ -157,8 +160,10 @@ void TTBPopupWindow::ShowShadows() {
     return;
   }
   const TRect R = BoundsRect();
-  const TRect Places[2] = {Rect(R.Right, R.Top + 4, R.Right + 4, R.Bottom + 4),
-                           Rect(R.Left + 4, R.Bottom, R.Right, R.Bottom + 4)};
+  // The right strip leaves its first four rows alone, so its shade starts four pixels below the popup's top; the
+  // bottom strip starts four pixels right of the left edge and runs on under the right strip's end.
+  const TRect Places[2] = {Rect(R.Right, R.Top, R.Right + 4, R.Bottom),
+                           Rect(R.Left + 4, R.Bottom, R.Right + 4, R.Bottom + 4)};
   for (int I = 0; I < 2; ++I) {
     TShadow* S = FShadows[I].get();
     if (IsWindowVisible(S->Handle())) {
@@ -254,6 +259,43 @@ void TTBPopupWindow::DrawNCArea(HDC DC) {
   Frame(R, S->RGBColor(cPopup));
 }
 
+bool TTBPopupWindow::EraseSkinnedBackground(HDC DC) {
+  if (!FSkin || FView->ChevronParentView()) {
+    return false;
+  }
+  const TTBSkins Look = FSkin->SkinType();
+  const TRect Client = ClientRect();
+  if (FSkin->PopupStyle() != tbpsDefault && Look != tbsDisabled && Look != tbsNativeXP) {
+    FillGradient(DC, Client, static_cast<TColor>(FSkin->RGBColor(cPopupGradStart)),
+                 static_cast<TColor>(FSkin->RGBColor(cPopupGradEnd)),
+                 FSkin->PopupStyle() == tbpsGradVert ? tbgTopBottom : tbgLeftRight);
+  } else {
+    TBFillSolid(DC, Client, ColorToRGB(Color()));
+  }
+  if (Look != tbsOfficeXP && Look != tbsWindowsXP) {
+    return true;
+  }
+  // The image column runs from the left edge to the image margin of the first shown line.
+  TTBItemViewer* First = nullptr;
+  for (int I = 0; I < FView->ViewerCount() && !First; ++I) {
+    if (FView->Viewers(I)->Show()) {
+      First = FView->Viewers(I);
+    }
+  }
+  if (!First) {
+    return true;
+  }
+  const TRect Column = Rect(Client.Left, Client.Top, Client.Left + GetImgListMargin(First), Client.Bottom);
+  if (FSkin->ImgBackStyle() != tbimsDefault) {
+    FillGradient(DC, Column, static_cast<TColor>(FSkin->RGBColor(cImgGradStart)),
+                 static_cast<TColor>(FSkin->RGBColor(cImgGradEnd)),
+                 FSkin->ImgBackStyle() == tbimsGradVert ? tbgTopBottom : tbgLeftRight);
+  } else if (Look == tbsOfficeXP) {
+    TBFillSolid(DC, Column, FSkin->RGBColor(cImageList));
+  }
+  return true;
+}
+
 void TTBPopupWindow::PrintNCArea(HWND, HDC DC, LPARAM AppData) {
   reinterpret_cast<TTBPopupWindow*>(AppData)->DrawNCArea(DC);
 }
@@ -283,11 +325,19 @@ void TTBPopupWindow::Dispatch(TMessage& Message) {
     case WM_PRINT: HandleWMPrint(Handle(), Message, &PrintNCArea, reinterpret_cast<LPARAM>(this)); return;
     case WM_PRINTCLIENT: HandleWMPrintClient(this, Message); return;
     case WM_PAINT:
-    case WM_ERASEBKGND:
       if (HandleAllocated()) {
         TBEndAnimation(Handle());
       }
       inherited::Dispatch(Message);
+      return;
+    case WM_ERASEBKGND:
+      if (HandleAllocated()) {
+        TBEndAnimation(Handle());
+      }
+      if (!EraseSkinnedBackground(reinterpret_cast<HDC>(Message.WParam))) {
+        inherited::Dispatch(Message);
+      }
+      Message.Result = 1;
       return;
     case WM_TB2K_STEPANIMATION: TBStepAnimation(Message); return;
     case WM_TB2K_ANIMATIONENDED: ShowShadows(); return;

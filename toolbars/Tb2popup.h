@@ -54,6 +54,8 @@ protected:
 
 private:
   void DrawNCArea(HDC DC);
+  // The skinned background: the popup's gradient and the image column's; false leaves the plain erase.
+  bool EraseSkinnedBackground(HDC DC);
   static void PrintNCArea(HWND Wnd, HDC DC, LPARAM AppData);
   void ShowShadows();
   void HideShadows();
