@@ -2,6 +2,7 @@
 #include "toolbars/Tb2popup.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Hints.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/Desktop.h"
@@ -304,6 +305,18 @@ void TTBPopupWindow::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CLOSE:
       return;  // a popup is not closed by the system command
+    case CM_HINTSHOW:
+      // The hint is the selected line's, for as long as the mouse stays on that line.
+      if (Message.LParam) {
+        auto& Info = *reinterpret_cast<THintInfo*>(Message.LParam);
+        Info.HintStr.clear();
+        if (TTBItemViewer* V = FView->Selected()) {
+          Info.HintStr = V->Item()->GetHintText();
+          Info.CursorRect = V->BoundsRect();
+        }
+      }
+      Message.Result = 0;
+      return;
     case WM_NCCALCSIZE: {
       TRect* R = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                                 : reinterpret_cast<TRect*>(Message.LParam);
@@ -383,7 +396,14 @@ TTBPopupWindow* TBCreatePopup(TTBCustomItem* Item, TTBView* ParentView, TTBItemV
   if (ChevronParent) {
     View->SetChevronParentView(ChevronParent);
     View->SetIsToolbar(true);
-    View->SetBackgroundColor(clBtnFace);
+    if (ChevronParent->Style().Contains(vsAlwaysShowHints)) {
+      View->SetStyle(View->Style() + TTBViewStyle{vsAlwaysShowHints});
+    }
+    if (!SkinActive(Window->Skin())) {
+      // Without a skin the list of hidden buttons looks like the toolbar they come from.
+      View->SetBackgroundColor(clBtnFace);
+      Window->SetColor(clBtnFace);
+    }
   }
   TRect R;
   TRect M;
@@ -394,11 +414,11 @@ TTBPopupWindow* TBCreatePopup(TTBCustomItem* Item, TTBView* ParentView, TTBItemV
     R = Rect(TL.X, TL.Y, TL.X + B.Width(), TL.Y + B.Height());
     M = ParentView->MonitorRect();
     if (M.Right <= M.Left || M.Bottom <= M.Top) {
-      M = Screen->WorkAreaRect();
+      M = GetRectOfMonitorContainingRect(R, true);
     }
   } else {
     R = Rect(Pt.X, Pt.Y, Pt.X, Pt.Y);
-    M = Screen->WorkAreaRect();
+    M = GetRectOfMonitorContainingPoint(Pt, true);
   }
   View->SetMonitorRect(M);
   const int N = PopupNCSize;

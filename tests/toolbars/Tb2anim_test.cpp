@@ -2,6 +2,7 @@
 // end in the same window state as a popup shown without animation.
 #include "tests/toolbars/ToolbarTestHost.h"
 
+#include "platform/controls/Hints.h"
 #include "platform/controls/TestHarness.h"
 #include "tests/support/TempFolder.h"
 #include "toolbars/Tb2toolbar.h"
@@ -281,6 +282,26 @@ TEST_F(Tb2anim, DropShadowsStartFourPixelsInAndMeetBelowTheCorner) {
   Screen = GetDC(0);
   TBFillSolid(Screen, Rect(0, 0, 1000, 1000), RGB(0, 0, 0));
   ReleaseDC(0, Screen);
+}
+
+TEST_F(Tb2anim, APopupsHintIsTheSelectedLinesShortHint) {
+  Menu->Items()->Items(0)->SetHint("Open a file|Opens a file from the disk");
+  TTBPopupWindow* W = Open(true);
+  TTBItemViewer* First = W->View()->Selected();
+  ASSERT_NE(nullptr, First);
+  THintInfo Info;
+  Info.HintControl = W;
+  Info.HintStr = "Popup";
+  Info.CursorRect = W->ClientRect();
+  W->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ("Open a file", Info.HintStr);
+  EXPECT_EQ(First->BoundsRect(), Info.CursorRect);
+  // Nothing selected: no hint.
+  W->View()->SetSelected(nullptr);
+  Info.HintStr = "Popup";
+  W->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ("", Info.HintStr);
+  delete W;
 }
 
 TEST_F(Tb2anim, PopupMenuSkinFallsBackToTheDefaultSkin) {
