@@ -4,6 +4,8 @@
 
 #include "platform/controls/TestHarness.h"
 #include "tests/toolbars/ToolbarTestHost.h"
+#include "toolbars/Tb2dock.h"
+#include "toolbars/Tb2toolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,30 @@ TEST_F(Tbskins, ABlendedIconMixesEachRowWithItsOwnBackground) {
           << X << "," << Y;
     }
   }
+}
+
+TEST_F(Tbskins, ASkinChangeRedrawsADockedToolbarInPlace) {
+  auto* Form = new TForm(Application);
+  Form->AfterConstruction();
+  Form->SetBounds(40, 40, 400, 200);
+  Form->Show();
+  auto* Dock = Make<TTBDock>(Form, "Dock");
+  Dock->SetParent(Form);
+  auto* Bar = Make<TTBToolbar>(Form, "Bar");
+  AddItem(Form, Bar->Items(), "One");
+  Bar->SetCurrentDock(Dock);
+  auto* Skin = Make<TTBSkin>(Form, "Skin");
+  Bar->SetSkin(Skin);
+  Harness::RunUntilIdle();
+  int Resized = 0;
+  Bar->OnResize = [&Resized](TObject*) { ++Resized; };
+  const TRect Before = Bar->BoundsRect();
+  Skin->SetOptions(Skin->Options() + TTBOptions{tboGradSelItem});
+  Skin->SetSkinType(tbsWindowsXP);
+  // A docked window is neither resized nor moved in its row by a new look.
+  EXPECT_EQ(0, Resized);
+  EXPECT_EQ(Before, Bar->BoundsRect());
+  delete Form;
 }
 
 // Paints a toolbar of four buttons in a look and probes them: hot, pressed, checked and disabled.
