@@ -1,6 +1,7 @@
 // Item viewers: painting toolbar buttons, menu lines, separators and the chevron in the plain and skinned looks.
 #include "toolbars/Tb2imagelist.h"
 #include "toolbars/Tb2itemviewer.h"
+#include "toolbars/Tb2toolbar.h"
 #include "toolbars/Tb2view.h"
 #include "toolbars/Tbskins.h"
 
@@ -166,8 +167,11 @@ void TTBItemViewer::PaintToolbarStyle(TCanvas* Canvas, const TRect& R, bool IsSe
       ArrowR = Rect(R.Right - 11, 0, R.Right - 3, R.Bottom);
     }
   }
-  const bool DrawFace = (IsSelected && (Enabled || (Look == tbsOfficeXP && FView->MouseOverSelected()))) || Checked ||
-                        FView->ComponentState().Contains(csDesigning);
+  const bool Designing = FView->ComponentState().Contains(csDesigning);
+  const bool DrawFace =
+      (IsSelected && (Enabled || (Look == tbsOfficeXP && FView->MouseOverSelected()))) || Checked || Designing;
+  auto* Bar = dynamic_cast<TTBCustomToolbar*>(FView->Window());
+  const bool OnMenuBar = Bar && Bar->MenuBar() && Bar->View() == FView;
   TRect FaceR = Combo ? ButtonR : R;
   if (DrawFace) {
     if (!Skin) {
@@ -204,6 +208,9 @@ void TTBItemViewer::PaintToolbarStyle(TCanvas* Canvas, const TRect& R, bool IsSe
         FillFrame(Canvas, A, IsPushed ? Skin->RGBColor(cSelPushed) : Skin->RGBColor(cSelBar),
                   Skin->RGBColor(cSelBarBorder));
       }
+    } else if (Enabled && OnMenuBar) {
+      // Windows XP menu bars highlight their titles as menus highlight their lines.
+      Fill(Canvas, R, Combo && (IsPushed || Checked) ? Skin->RGBColor(cSelPushed) : Skin->RGBColor(cSelItem));
     } else if (Enabled) {
       // Windows XP (and native XP without themes): rounded faces.
       const COLORREF FillColor = Checked && !IsSelected ? Skin->RGBColor(cChecked) : Skin->RGBColor(cSelBar);
@@ -221,7 +228,12 @@ void TTBItemViewer::PaintToolbarStyle(TCanvas* Canvas, const TRect& R, bool IsSe
   }
   TColor TextColor = Canvas->Font()->Color();
   if (Skin && Enabled) {
-    TextColor = static_cast<TColor>(IsSelected && !Open ? Skin->RGBColor(cHighlightText) : Skin->RGBColor(cText));
+    // Office XP highlights the text of the selected button; the Windows XP looks only that of a menu bar's title
+    // (their hot toolbar buttons keep a light face) and of checked buttons in a chevron list.
+    const bool Highlight = Look == tbsOfficeXP ? IsSelected && !Open
+                                               : (OnMenuBar && (IsSelected || Designing)) ||
+                                                     (Checked && FView->ChevronParentView() != nullptr);
+    TextColor = static_cast<TColor>(Highlight ? Skin->RGBColor(cHighlightText) : Skin->RGBColor(cText));
     Canvas->Font()->SetColor(TextColor);
   }
   if (DropArrow) {
