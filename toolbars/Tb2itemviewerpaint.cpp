@@ -377,7 +377,8 @@ void TTBItemViewer::PaintMenuStyle(TCanvas* Canvas, const TRect& R, bool IsSelec
   }
   TColor TextColor = Canvas->Font()->Color();
   if (Skin && Enabled) {
-    TextColor = static_cast<TColor>(Skin->RGBColor(cText));
+    const bool Highlight = Look == tbsOfficeXP && IsSelected && FView->OpenViewer() != this;
+    TextColor = static_cast<TColor>(Highlight ? Skin->RGBColor(cHighlightText) : Skin->RGBColor(cText));
     Canvas->Font()->SetColor(TextColor);
   }
   TEXTMETRIC TM;

@@ -187,6 +187,30 @@ TEST_F(Tb2itemviewer, MenuLinesPaintPlainAndInOfficeXP) {
   const TRect C2 = V->Viewers(1)->BoundsRect();
   EXPECT_EQ(Img.At(C2.Left + 2, C2.Top + 2), Pixel(Skin->RGBColor(cSelItem)));
   EXPECT_EQ(Img.At(C2.Left + 1, C2.Top + 1), Pixel(Skin->RGBColor(cSelItemBorder)));
+  // The selected line's caption is in the highlight text colour, the others in the text colour.
+  Skin->SetColorSet(tbcCustom);
+  Skin->Colors()->SettcHighlightText(static_cast<TColor>(RGB(255, 0, 0)));
+  Skin->Colors()->SettcText(static_cast<TColor>(RGB(0, 160, 0)));
+  Host->Invalidate();
+  Img = Shot("officexp_text");
+  // Pixels of a caption mostly in the red or the green channel (smoothed text blends into the face).
+  auto Ink = [&Img](const TRect& B, int Shift) {
+    int N = 0;
+    for (int Y = B.Top; Y < B.Bottom; ++Y) {
+      for (int X = B.Left; X < B.Right; ++X) {
+        const std::uint32_t P = Img.At(X, Y);
+        int Channels[3] = {static_cast<int>(P & 0xFF), static_cast<int>((P >> 8) & 0xFF),
+                           static_cast<int>((P >> 16) & 0xFF)};
+        const int Strong = Channels[Shift / 8];
+        const int Others = (Channels[0] + Channels[1] + Channels[2] - Strong) / 2;
+        N += Strong - Others > 60 ? 1 : 0;
+      }
+    }
+    return N;
+  };
+  EXPECT_GT(Ink(S2, 16), 0);
+  EXPECT_EQ(Ink(S2, 8), 0);
+  EXPECT_GT(Ink(O2, 8), 0);
   V->SetSkin(nullptr);
 }
 
