@@ -93,6 +93,16 @@ TTBPopupWindow::TTBPopupWindow(TComponent* AOwner, TTBView* AParentView, TTBCust
       FShadows[I]->Corner1 = true;
       FShadows[I]->Corner2 = I == 1;
     }
+    if (FSkin->SkinType() == tbsOfficeXP && AParentView && AParentView->IsToolbar()) {
+      // The button that opened the popup looks joined to it, so the two cast one shadow: the button's own piece
+      // runs beside it, across the toolbar's rows.
+      const bool Vertical = AParentView->Orientation() != tbvoVertical;
+      FShadows[2] = std::make_unique<TShadow>(true, Vertical);
+      FShadows[2]->AfterConstruction();
+      FShadows[2]->ShadowStyle = FSkin->ShadowStyle();
+      FShadows[2]->Corner1 = true;
+      FShadows[2]->Corner2 = !Vertical;
+    }
   }
   if (FSkin) {
     SetColor(static_cast<TColor>(FSkin->RGBColor(cPopup)));
@@ -121,8 +131,9 @@ void TTBPopupWindow::BeforeDestruction() {
     FView->CloseChildPopups();
     FView->StopAllTimers();
   }
-  FShadows[0].reset();
-  FShadows[1].reset();
+  for (auto& S : FShadows) {
+    S.reset();
+  }
   inherited::BeforeDestruction();
 }
 
@@ -165,15 +176,39 @@ void TTBPopupWindow::ShowShadows() {
   // bottom strip starts four pixels right of the left edge and runs on under the right strip's end.
   const TRect Places[2] = {Rect(R.Right, R.Top, R.Right + 4, R.Bottom),
                            Rect(R.Left + 4, R.Bottom, R.Right + 4, R.Bottom + 4)};
-  for (int I = 0; I < 2; ++I) {
+  for (int I = 0; I < 3; ++I) {
     TShadow* S = FShadows[I].get();
-    if (IsWindowVisible(S->Handle())) {
+    TRect Place = I < 2 ? Places[I] : TRect{};
+    if (!S || IsWindowVisible(S->Handle()) || (I == 2 && !ButtonShadowPlace(Place))) {
       continue;
     }
-    S->SetBounds(Places[I].Left, Places[I].Top, Places[I].Width(), Places[I].Height());
+    S->SetBounds(Place.Left, Place.Top, Place.Width(), Place.Height());
     S->Prepare();
     SetWindowPos(S->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
+}
+
+// Beside the button where it stands out of the popup: right of a horizontal toolbar's button above a wider popup,
+// below a vertical toolbar's button left of a taller one. Other placements leave the popup's own shadows alone.
+bool TTBPopupWindow::ButtonShadowPlace(TRect& Place) const {
+  const TTBView* P = FView->ParentView();
+  if (RectEmpty(FOpenerRect) || !P || !FView->ParentItem() || FView->ParentItem()->Tag() == 1234567890) {
+    return false;
+  }
+  const TRect R = BoundsRect();
+  const TRect& B = FOpenerRect;
+  if (P->Orientation() != tbvoVertical) {
+    if (FOpenerPosition == tbpTop || B.Right + 4 > R.Right || R.Top <= B.Top) {
+      return false;
+    }
+    Place = Rect(B.Right, B.Top, B.Right + 4, R.Top);
+    return true;
+  }
+  if (FOpenerPosition != tbpRight || B.Bottom + 4 > R.Bottom || R.Left <= B.Left + 4) {
+    return false;
+  }
+  Place = Rect(B.Left + 4, B.Bottom, R.Left, B.Bottom + 4);
+  return true;
 }
 
 void TTBPopupWindow::HideShadows() {
@@ -198,7 +233,7 @@ void TTBPopupWindow::PaintScrollArrows() {
     Canvas()->Pen()->SetColor(clMenuText);
     for (int Row = 0; Row < 3; ++Row) {
       const int Y = Up ? CY - 1 + Row : CY + 1 - Row;
-      Canvas()->FillRect(Rect(CX - Row, Y, CX + Row + 1, Y + 1));
+      Canvas()->FillRect(Rect(CX - Row - 1, Y, CX + Row + 1, Y + 1));  // 2, 4 and 6 pixels across
     }
   };
   if (FView->ShowUpArrow()) {

@@ -322,6 +322,9 @@ TEST_F(Tb2anim, PopupMenuSkinFallsBackToTheDefaultSkin) {
 }
 
 TEST_F(Tb2anim, OfficeXPDropDownLooksJoinedToItsButton) {
+  HDC Screen = GetDC(0);
+  TBFillSolid(Screen, Rect(0, 0, 1000, 1000), RGB(200, 200, 200));
+  ReleaseDC(0, Screen);
   auto* Skin = Make<TTBSkin>(Form, "Skin");
   Skin->SetSkinType(tbsOfficeXP);
   auto* Dock = Make<TTBDock>(Form, "Dock");
@@ -349,7 +352,20 @@ TEST_F(Tb2anim, OfficeXPDropDownLooksJoinedToItsButton) {
   const int UnderButton = ButtonLeft.X - P->Left() + B.Width() / 2;
   EXPECT_EQ(Rgb(Skin->RGBColor(cImageList)), Image.At(UnderButton, 0));
   EXPECT_EQ(Rgb(Skin->RGBColor(cBorder)), Image.At(Image.Width - 2, 0));
+  // Button and popup cast one shadow: a piece runs down the button's right side to the popup.
+  TShadow* Piece = P->ButtonShadow();
+  ASSERT_NE(nullptr, Piece);
+  EXPECT_TRUE(IsWindowVisible(Piece->Handle()));
+  const TPoint ButtonRight = Bar->ClientToScreen(Point(B.Right, B.Top));
+  EXPECT_EQ(Rect(ButtonRight.X, ButtonRight.Y, ButtonRight.X + 4, P->Top()), Piece->BoundsRect());
+  const Harness::TSavedImage Shade = Shot(Piece->Handle());
+  EXPECT_EQ(200u, Shade.At(0, 3) & 0xFF);
+  EXPECT_LT(Shade.At(0, 4) & 0xFF, 200u);
+  EXPECT_LT(Shade.At(0, Shade.Height - 1) & 0xFF, 200u);
   Bar->View()->CloseChildPopups();
+  Screen = GetDC(0);
+  TBFillSolid(Screen, Rect(0, 0, 1000, 1000), RGB(0, 0, 0));
+  ReleaseDC(0, Screen);
   delete Skin;
 }
 
