@@ -207,6 +207,10 @@ void TTBItemViewer::PaintToolbarStyle(TCanvas* Canvas, const TRect& R, bool IsSe
         const TRect A = Rect(ArrowR.Left, ArrowR.Top, R.Right, ArrowR.Bottom);
         FillFrame(Canvas, A, IsPushed ? Skin->RGBColor(cSelPushed) : Skin->RGBColor(cSelBar),
                   Skin->RGBColor(cSelBarBorder));
+        if (Open) {
+          // The open arrow part joins the popup below it.
+          Fill(Canvas, Rect(A.Left, A.Top + 1, A.Left + 1, A.Bottom - 1), Skin->RGBColor(cImageList));
+        }
       }
     } else if (Enabled && OnMenuBar) {
       // Windows XP menu bars highlight their titles as menus highlight their lines.
@@ -345,8 +349,16 @@ void TTBItemViewer::PaintMenuStyle(TCanvas* Canvas, const TRect& R, bool IsSelec
         DitherFill(Canvas, Inner);
       }
     } else if (Look == tbsOfficeXP || ShowImage) {
-      FillFrame(Canvas, Box, IsSelected ? Skin->RGBColor(cSelPushed) : Skin->RGBColor(cSelItem),
-                IsSelected ? Skin->RGBColor(cSelPushedBorder) : Skin->RGBColor(cSelItemBorder));
+      const COLORREF Border = IsSelected ? Skin->RGBColor(cSelPushedBorder) : Skin->RGBColor(cSelItemBorder);
+      if (Skin->Options().Contains(tboGradSelItem)) {
+        // The selection's gradient, a shade darker while the line is selected.
+        const Byte Darken = IsSelected ? 20 : 0;
+        FillGradient(DC, Box, ColorDarkerRGB(Skin->RGBColor(cGradStart), Darken),
+                     ColorDarkerRGB(Skin->RGBColor(cGradEnd), Darken), Skin->Gradient());
+        Frame(Canvas, Box, Border);
+      } else {
+        FillFrame(Canvas, Box, IsSelected ? Skin->RGBColor(cSelPushed) : Skin->RGBColor(cSelItem), Border);
+      }
     }
   } else if (!Skin && IsSelected && Enabled && ShowImage) {
     TRect Box = ImgBox;

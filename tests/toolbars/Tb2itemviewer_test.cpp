@@ -214,6 +214,37 @@ TEST_F(Tb2itemviewer, MenuLinesPaintPlainAndInOfficeXP) {
   V->SetSkin(nullptr);
 }
 
+TEST_F(Tb2itemviewer, OfficeXPCheckBoxesTakeTheSelectionGradient) {
+  TTBView* V = MakeView(false);
+  auto* Checked = AddItem(Form, Root, "Wrap");
+  Checked->SetChecked(true);
+  AddItem(Form, Root, "Close");
+  Form->Show();
+  auto* Skin = Make<TTBSkin>(Form, "Skin");
+  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetColorSet(tbcCustom);
+  Skin->Colors()->SettcGradStart(static_cast<TColor>(RGB(250, 0, 0)));
+  Skin->Colors()->SettcGradEnd(static_cast<TColor>(RGB(0, 0, 250)));
+  Skin->SetOptions(Skin->Options() + TTBOptions{tboGradSelItem});
+  Skin->SetGradient(tbgTopBottom);
+  V->SetSkin(Skin);
+  auto Img = Shot("officexp_gradient_check");
+  const TRect C = V->Viewers(0)->BoundsRect();
+  // Inside the check's frame: red at the top, blue at the bottom; darker by 20 while the line is selected.
+  auto Red = [&Img](int X, int Y) { return static_cast<int>((Img.At(X, Y) >> 16) & 0xFF); };
+  auto Blue = [&Img](int X, int Y) { return static_cast<int>(Img.At(X, Y) & 0xFF); };
+  const int TopRed = Red(C.Left + 3, C.Top + 2);
+  EXPECT_GT(TopRed, 200);
+  EXPECT_LT(Blue(C.Left + 3, C.Top + 2), 50);
+  EXPECT_GT(Blue(C.Left + 3, C.Bottom - 3), 200);
+  EXPECT_LT(Red(C.Left + 3, C.Bottom - 3), 50);
+  V->SetSelected(V->Viewers(0));
+  Host->Invalidate();
+  Img = Shot("officexp_gradient_check_selected");
+  EXPECT_NEAR(TopRed - 20, Red(C.Left + 3, C.Top + 2), 1);
+  V->SetSkin(nullptr);
+}
+
 // Moving the highlight repaints the old and the new item; the items between them keep their pixels, whether the
 // highlight moves down, jumps back up or leaves the menu, in the plain and in the Office XP look.
 TEST_F(Tb2itemviewer, HighlightMovesLeaveTheItemsBetweenUntouched) {
