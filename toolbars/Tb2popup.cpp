@@ -634,6 +634,9 @@ void TTBPopupMenu::AfterConstruction() {
   inherited::AfterConstruction();
   FItem = new TTBRootItem(this);
   FItem->AfterConstruction();
+  // Every opening of the menu clicks its root (also when a toolbar's submenu shows the menu's items through a
+  // link, and when a shortcut is looked up), and the menu's popup event follows from there.
+  FItem->SetOnClick([this](TObject* Sender) { DoPopup(Sender == FItem ? static_cast<TObject*>(this) : Sender); });
   SetSkin(nullptr);
 }
 
@@ -668,7 +671,6 @@ void TTBPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TTBPopupMenu::Popup(int X, int Y) {
-  DoPopup(this);
   const TTBPopupAlignment A = Alignment == paRight ? tbpaRight : Alignment == paCenter ? tbpaCenter : tbpaLeft;
   FLastChosen = TBPopupItem(FItem, Point(X, Y), A, TrackButton == tbRightButton, false);
 }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 using namespace TBTest;
 
@@ -302,6 +303,29 @@ TEST_F(Tb2anim, APopupsHintIsTheSelectedLinesShortHint) {
   W->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
   EXPECT_EQ("", Info.HintStr);
   delete W;
+}
+
+TEST_F(Tb2anim, APopupMenusEventComesAtEveryOpeningOfItsItems) {
+  std::vector<TObject*> Senders;
+  Menu->OnPopup = [&Senders](TObject* Sender) { Senders.push_back(Sender); };
+  delete Open();
+  ASSERT_EQ(1u, Senders.size());
+  EXPECT_EQ(static_cast<TObject*>(Menu), Senders[0]);
+  // A toolbar's submenu that shows the menu's items through a link opens them too.
+  auto* Dock = Make<TTBDock>(Form, "Dock");
+  Dock->SetParent(Form);
+  auto* Bar = Make<TTBToolbar>(Form, "Bar");
+  auto* Sub = Make<TTBSubmenuItem>(Form);
+  Sub->SetCaption("Linked");
+  Sub->SetLinkSubitems(Menu->Items());
+  Bar->Items()->Add(Sub);
+  Bar->SetCurrentDock(Dock);
+  Harness::RunUntilIdle();
+  Bar->View()->SetSelected(Bar->View()->Find(Sub));
+  ASSERT_TRUE(Bar->View()->OpenChildPopup(false));
+  ASSERT_EQ(2u, Senders.size());
+  EXPECT_EQ(static_cast<TObject*>(Menu), Senders[1]);
+  Bar->View()->CloseChildPopups();
 }
 
 TEST_F(Tb2anim, PopupMenuSkinFallsBackToTheDefaultSkin) {
