@@ -2,6 +2,7 @@
 #include "toolbars/Tb2itemviewer.h"
 
 #include "platform/win/WinGdi.h"
+#include "toolbars/Tb2toolbar.h"
 #include "toolbars/Tb2view.h"
 #include "toolbars/Tbskins.h"
 
@@ -194,6 +195,13 @@ void TTBItemViewer::CalcSize(TCanvas* Canvas, int& AWidth, int& AHeight) {
   HDC DC = Canvas->Handle();
   AWidth = ToolbarStyle ? 6 : 0;
   AHeight = ToolbarStyle ? 6 : 0;
+  if (ToolbarStyle && OfficeXP) {
+    // Office XP menu bars are a little lower than toolbars.
+    auto* Bar = dynamic_cast<TTBCustomToolbar*>(FView->Window());
+    if (Bar && Bar->MenuBar()) {
+      AHeight = 4;
+    }
+  }
   TCustomImageList* Images = GetImageList();
   if (!ToolbarStyle || CaptionShown()) {
     const std::string Text = GetCaptionText();

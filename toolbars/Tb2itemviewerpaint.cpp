@@ -1,6 +1,7 @@
 // Item viewers: painting toolbar buttons, menu lines, separators and the chevron in the plain and skinned looks.
 #include "toolbars/Tb2imagelist.h"
 #include "toolbars/Tb2itemviewer.h"
+#include "toolbars/Tb2toolbar.h"
 #include "toolbars/Tb2view.h"
 #include "toolbars/Tbskins.h"
 
@@ -166,8 +167,11 @@ void TTBItemViewer::PaintToolbarStyle(TCanvas* Canvas, const TRect& R, bool IsSe
       ArrowR = Rect(R.Right - 11, 0, R.Right - 3, R.Bottom);
     }
   }
-  const bool DrawFace = (IsSelected && (Enabled || (Look == tbsOfficeXP && FView->MouseOverSelected()))) || Checked ||
-                        FView->ComponentState().Contains(csDesigning);
+  const bool Designing = FView->ComponentState().Contains(csDesigning);
+  const bool DrawFace =
+      (IsSelected && (Enabled || (Look == tbsOfficeXP && FView->MouseOverSelected()))) || Checked || Designing;
+  auto* Bar = dynamic_cast<TTBCustomToolbar*>(FView->Window());
+  const bool OnMenuBar = Bar && Bar->MenuBar() && Bar->View() == FView;
   TRect FaceR = Combo ? ButtonR : R;
   if (DrawFace) {
     if (!Skin) {
@@ -203,7 +207,14 @@ void TTBItemViewer::PaintToolbarStyle(TCanvas* Canvas, const TRect& R, bool IsSe
         const TRect A = Rect(ArrowR.Left, ArrowR.Top, R.Right, ArrowR.Bottom);
         FillFrame(Canvas, A, IsPushed ? Skin->RGBColor(cSelPushed) : Skin->RGBColor(cSelBar),
                   Skin->RGBColor(cSelBarBorder));
+        if (Open) {
+          // The open arrow part joins the popup below it.
+          Fill(Canvas, Rect(A.Left, A.Top + 1, A.Left + 1, A.Bottom - 1), Skin->RGBColor(cImageList));
+        }
       }
+    } else if (Enabled && OnMenuBar) {
+      // Windows XP menu bars highlight their titles as menus highlight their lines.
+      Fill(Canvas, R, Combo && (IsPushed || Checked) ? Skin->RGBColor(cSelPushed) : Skin->RGBColor(cSelItem));
     } else if (Enabled) {
       // Windows XP (and native XP without themes): rounded faces.
       const COLORREF FillColor = Checked && !IsSelected ? Skin->RGBColor(cChecked) : Skin->RGBColor(cSelBar);
@@ -221,7 +232,12 @@ void TTBItemViewer::PaintToolbarStyle(TCanvas* Canvas, const TRect& R, bool IsSe
   }
   TColor TextColor = Canvas->Font()->Color();
   if (Skin && Enabled) {
-    TextColor = static_cast<TColor>(IsSelected && !Open ? Skin->RGBColor(cHighlightText) : Skin->RGBColor(cText));
+    // Office XP highlights the text of the selected button; the Windows XP looks only that of a menu bar's title
+    // (their hot toolbar buttons keep a light face) and of checked buttons in a chevron list.
+    const bool Highlight = Look == tbsOfficeXP ? IsSelected && !Open
+                                               : (OnMenuBar && (IsSelected || Designing)) ||
+                                                     (Checked && FView->ChevronParentView() != nullptr);
+    TextColor = static_cast<TColor>(Highlight ? Skin->RGBColor(cHighlightText) : Skin->RGBColor(cText));
     Canvas->Font()->SetColor(TextColor);
   }
   if (DropArrow) {
@@ -333,8 +349,16 @@ void TTBItemViewer::PaintMenuStyle(TCanvas* Canvas, const TRect& R, bool IsSelec
         DitherFill(Canvas, Inner);
       }
     } else if (Look == tbsOfficeXP || ShowImage) {
-      FillFrame(Canvas, Box, IsSelected ? Skin->RGBColor(cSelPushed) : Skin->RGBColor(cSelItem),
-                IsSelected ? Skin->RGBColor(cSelPushedBorder) : Skin->RGBColor(cSelItemBorder));
+      const COLORREF Border = IsSelected ? Skin->RGBColor(cSelPushedBorder) : Skin->RGBColor(cSelItemBorder);
+      if (Skin->Options().Contains(tboGradSelItem)) {
+        // The selection's gradient, a shade darker while the line is selected.
+        const Byte Darken = IsSelected ? 20 : 0;
+        FillGradient(DC, Box, ColorDarkerRGB(Skin->RGBColor(cGradStart), Darken),
+                     ColorDarkerRGB(Skin->RGBColor(cGradEnd), Darken), Skin->Gradient());
+        Frame(Canvas, Box, Border);
+      } else {
+        FillFrame(Canvas, Box, IsSelected ? Skin->RGBColor(cSelPushed) : Skin->RGBColor(cSelItem), Border);
+      }
     }
   } else if (!Skin && IsSelected && Enabled && ShowImage) {
     TRect Box = ImgBox;
@@ -365,7 +389,8 @@ void TTBItemViewer::PaintMenuStyle(TCanvas* Canvas, const TRect& R, bool IsSelec
   }
   TColor TextColor = Canvas->Font()->Color();
   if (Skin && Enabled) {
-    TextColor = static_cast<TColor>(Skin->RGBColor(cText));
+    const bool Highlight = Look == tbsOfficeXP && IsSelected && FView->OpenViewer() != this;
+    TextColor = static_cast<TColor>(Highlight ? Skin->RGBColor(cHighlightText) : Skin->RGBColor(cText));
     Canvas->Font()->SetColor(TextColor);
   }
   TEXTMETRIC TM;

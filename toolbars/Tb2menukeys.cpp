@@ -4,6 +4,7 @@
 #include "toolbars/Tb2view.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Hints.h"
 #include "platform/rtl/ScopeGuard.h"
 
 namespace {
@@ -37,6 +38,8 @@ TControl* ControlUnder(TPoint P) {
 }
 
 }  // namespace
+
+void TBMarkLoopCursorStale() { LastPos.X = static_cast<LONG>(0x80000000u); }
 
 bool TTBView::ClickSelectedItem(TTBItemEventData& Data) {
   if (!FSelected) {
@@ -173,13 +176,13 @@ void TTBView::EnterToolbarLoop(TTBEnterToolbarLoopOptions Options) {
     TScopeGuard Close([this] {
       StopAllTimers();
       CloseChildPopups();
+      TPoint P;
+      GetCursorPos(&P);
+      UpdateSelection(&P, true);
     });
     RunMenuLoop(Options.Contains(tbetMouseDown), Options.Contains(tbetDropDownMenus), Done, false,
                 Options.Contains(tbetKeyboardControl));
   }
-  TPoint P;
-  GetCursorPos(&P);
-  UpdateSelection(&P, true);
   SetAccelsVisibility(false);
   SetSelected(nullptr);
   ExecuteDoneAction(Done);
@@ -199,6 +202,7 @@ struct TTBView::TMenuLoop {
   TTBItemViewer* FoundViewer(TPoint P) const;
   void Hover(TPoint P, bool AllowNew);
   static void ScrollArrows(TTBView* V, TPoint P, bool In);
+  void HintAndCursor(TPoint P, bool CaptureHeld);
   bool ClickOutsideEnds(const MSG& Msg);
   bool HandleKeyDown(MSG& Msg, bool ButtonHeld);
   bool HandleChar(const MSG& Msg, bool ButtonHeld);
@@ -266,6 +270,38 @@ void TTBView::TMenuLoop::Hover(TPoint P, bool AllowNew) {
     }
     ScrollArrows(V, P, In);
   }
+  HintAndCursor(P, CaptureView != nullptr);
+}
+
+// The deepest view's selected item decides the tooltip: the view always shows hints, or the item asks for its
+// hint; none while a button is held down on an item. The window under the mouse carries the item's hint for the
+// application's hint cycle (which asks the window for the selected item's short hint when it shows); the other
+// open popups carry none, so that the hint cycle cannot raise a stale one. The cursor is the standard arrow.
+void TTBView::TMenuLoop::HintAndCursor(TPoint P, bool CaptureHeld) {
+  TTBView* D = DeepestView(Root);
+  TTBItemViewer* S = D->Selected();
+  TWinControl* W = D->Window();
+  const bool Show = S && !CaptureHeld && W && W->HandleAllocated() && ControlUnder(P) == W &&
+                    (D->Style().Contains(vsAlwaysShowHints) || S->Item()->EffectiveOptions().Contains(tboShowHint));
+  for (TTBView* V = D; V; V = Next(V)) {
+    if (V->IsPopup() && V->Window() && !(Show && V == D)) {
+      V->Window()->Hint.clear();
+    }
+  }
+  if (Show) {
+    if (D->IsPopup()) {
+      W->Hint = S->Item()->Hint();
+    } else if (S->Item()->EffectiveOptions().Contains(tboLongHintInMenuOnly)) {
+      W->Hint.clear();
+    } else {
+      W->Hint = S->Item()->Hint();
+    }
+    UpdateWindow(W->Handle());
+    Hints().HintMouseMessage(W->Handle(), P);
+  } else {
+    Hints().CancelHint();
+  }
+  SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW)));
 }
 
 // Resting on a scroll arrow of a tall popup scrolls it every 100 ms.
@@ -393,6 +429,7 @@ bool TTBView::TMenuLoop::HandleButtonDown(const MSG& Msg) {
   if (Msg.message == WM_RBUTTONDOWN && !TrackRightButton) {
     return false;
   }
+  Hints().CancelHint();
   Root->FState.Exclude(vsIgnoreFirstMouseUp);
   Hover(Msg.pt, true);
   if (TTBItemViewer* V = FoundViewer(Msg.pt)) {
@@ -511,11 +548,17 @@ void TTBView::RunMenuLoop(bool MouseDownStart, bool DropDown, TTBDoneActionData&
       case WM_MBUTTONDBLCLK:
         break;
       case WM_KEYDOWN:
-      case WM_SYSKEYDOWN: Ends = Loop.HandleKeyDown(Msg, ButtonHeld); break;
-      case WM_CHAR:
-      case WM_SYSCHAR: Ends = Loop.HandleChar(Msg, ButtonHeld); break;
-      case WM_KEYUP: case WM_SYSKEYUP: case WM_DEADCHAR: case WM_SYSDEADCHAR:
+      case WM_SYSKEYDOWN:
+        Hints().CancelHint();
+        Ends = Loop.HandleKeyDown(Msg, ButtonHeld);
         break;
+      case WM_CHAR:
+      case WM_SYSCHAR:
+        Hints().CancelHint();
+        Ends = Loop.HandleChar(Msg, ButtonHeld);
+        break;
+      case WM_KEYUP: case WM_SYSKEYUP: case WM_DEADCHAR:
+      case WM_SYSDEADCHAR: Hints().CancelHint(); break;
       case WM_TIMER: Loop.HandleTimer(Msg); break;
       case WM_MOUSEMOVE:
         if (Msg.pt.X != LastPos.X || Msg.pt.Y != LastPos.Y) {

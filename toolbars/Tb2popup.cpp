@@ -2,6 +2,7 @@
 #include "toolbars/Tb2popup.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/Hints.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/Desktop.h"
@@ -88,6 +89,19 @@ TTBPopupWindow::TTBPopupWindow(TComponent* AOwner, TTBView* AParentView, TTBCust
       FShadows[I] = std::make_unique<TShadow>(FSkin->ShadowStyle() == sOfficeXP, I == 0);
       FShadows[I]->AfterConstruction();
       FShadows[I]->ShadowStyle = FSkin->ShadowStyle();
+      // Each strip fades in at its start; the bottom one also rounds off the corner below the right one.
+      FShadows[I]->Corner1 = true;
+      FShadows[I]->Corner2 = I == 1;
+    }
+    if (FSkin->SkinType() == tbsOfficeXP && AParentView && AParentView->IsToolbar()) {
+      // The button that opened the popup looks joined to it, so the two cast one shadow: the button's own piece
+      // runs beside it, across the toolbar's rows.
+      const bool Vertical = AParentView->Orientation() != tbvoVertical;
+      FShadows[2] = std::make_unique<TShadow>(true, Vertical);
+      FShadows[2]->AfterConstruction();
+      FShadows[2]->ShadowStyle = FSkin->ShadowStyle();
+      FShadows[2]->Corner1 = true;
+      FShadows[2]->Corner2 = !Vertical;
     }
   }
   if (FSkin) {
@@ -117,8 +131,9 @@ void TTBPopupWindow::BeforeDestruction() {
     FView->CloseChildPopups();
     FView->StopAllTimers();
   }
-  FShadows[0].reset();
-  FShadows[1].reset();
+  for (auto& S : FShadows) {
+    S.reset();
+  }
   inherited::BeforeDestruction();
 }
 
@@ -157,17 +172,43 @@ void TTBPopupWindow::ShowShadows() {
     return;
   }
   const TRect R = BoundsRect();
-  const TRect Places[2] = {Rect(R.Right, R.Top + 4, R.Right + 4, R.Bottom + 4),
-                           Rect(R.Left + 4, R.Bottom, R.Right, R.Bottom + 4)};
-  for (int I = 0; I < 2; ++I) {
+  // The right strip leaves its first four rows alone, so its shade starts four pixels below the popup's top; the
+  // bottom strip starts four pixels right of the left edge and runs on under the right strip's end.
+  const TRect Places[2] = {Rect(R.Right, R.Top, R.Right + 4, R.Bottom),
+                           Rect(R.Left + 4, R.Bottom, R.Right + 4, R.Bottom + 4)};
+  for (int I = 0; I < 3; ++I) {
     TShadow* S = FShadows[I].get();
-    if (IsWindowVisible(S->Handle())) {
+    TRect Place = I < 2 ? Places[I] : TRect{};
+    if (!S || IsWindowVisible(S->Handle()) || (I == 2 && !ButtonShadowPlace(Place))) {
       continue;
     }
-    S->SetBounds(Places[I].Left, Places[I].Top, Places[I].Width(), Places[I].Height());
+    S->SetBounds(Place.Left, Place.Top, Place.Width(), Place.Height());
     S->Prepare();
     SetWindowPos(S->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
+}
+
+// Beside the button where it stands out of the popup: right of a horizontal toolbar's button above a wider popup,
+// below a vertical toolbar's button left of a taller one. Other placements leave the popup's own shadows alone.
+bool TTBPopupWindow::ButtonShadowPlace(TRect& Place) const {
+  const TTBView* P = FView->ParentView();
+  if (RectEmpty(FOpenerRect) || !P || !FView->ParentItem() || FView->ParentItem()->Tag() == 1234567890) {
+    return false;
+  }
+  const TRect R = BoundsRect();
+  const TRect& B = FOpenerRect;
+  if (P->Orientation() != tbvoVertical) {
+    if (FOpenerPosition == tbpTop || B.Right + 4 > R.Right || R.Top <= B.Top) {
+      return false;
+    }
+    Place = Rect(B.Right, B.Top, B.Right + 4, R.Top);
+    return true;
+  }
+  if (FOpenerPosition != tbpRight || B.Bottom + 4 > R.Bottom || R.Left <= B.Left + 4) {
+    return false;
+  }
+  Place = Rect(B.Left + 4, B.Bottom, R.Left, B.Bottom + 4);
+  return true;
 }
 
 void TTBPopupWindow::HideShadows() {
@@ -192,7 +233,7 @@ void TTBPopupWindow::PaintScrollArrows() {
     Canvas()->Pen()->SetColor(clMenuText);
     for (int Row = 0; Row < 3; ++Row) {
       const int Y = Up ? CY - 1 + Row : CY + 1 - Row;
-      Canvas()->FillRect(Rect(CX - Row, Y, CX + Row + 1, Y + 1));
+      Canvas()->FillRect(Rect(CX - Row - 1, Y, CX + Row + 1, Y + 1));  // 2, 4 and 6 pixels across
     }
   };
   if (FView->ShowUpArrow()) {
@@ -254,6 +295,43 @@ void TTBPopupWindow::DrawNCArea(HDC DC) {
   Frame(R, S->RGBColor(cPopup));
 }
 
+bool TTBPopupWindow::EraseSkinnedBackground(HDC DC) {
+  if (!FSkin || FView->ChevronParentView()) {
+    return false;
+  }
+  const TTBSkins Look = FSkin->SkinType();
+  const TRect Client = ClientRect();
+  if (FSkin->PopupStyle() != tbpsDefault && Look != tbsDisabled && Look != tbsNativeXP) {
+    FillGradient(DC, Client, static_cast<TColor>(FSkin->RGBColor(cPopupGradStart)),
+                 static_cast<TColor>(FSkin->RGBColor(cPopupGradEnd)),
+                 FSkin->PopupStyle() == tbpsGradVert ? tbgTopBottom : tbgLeftRight);
+  } else {
+    TBFillSolid(DC, Client, ColorToRGB(Color()));
+  }
+  if (Look != tbsOfficeXP && Look != tbsWindowsXP) {
+    return true;
+  }
+  // The image column runs from the left edge to the image margin of the first shown line.
+  TTBItemViewer* First = nullptr;
+  for (int I = 0; I < FView->ViewerCount() && !First; ++I) {
+    if (FView->Viewers(I)->Show()) {
+      First = FView->Viewers(I);
+    }
+  }
+  if (!First) {
+    return true;
+  }
+  const TRect Column = Rect(Client.Left, Client.Top, Client.Left + GetImgListMargin(First), Client.Bottom);
+  if (FSkin->ImgBackStyle() != tbimsDefault) {
+    FillGradient(DC, Column, static_cast<TColor>(FSkin->RGBColor(cImgGradStart)),
+                 static_cast<TColor>(FSkin->RGBColor(cImgGradEnd)),
+                 FSkin->ImgBackStyle() == tbimsGradVert ? tbgTopBottom : tbgLeftRight);
+  } else if (Look == tbsOfficeXP) {
+    TBFillSolid(DC, Column, FSkin->RGBColor(cImageList));
+  }
+  return true;
+}
+
 void TTBPopupWindow::PrintNCArea(HWND, HDC DC, LPARAM AppData) {
   reinterpret_cast<TTBPopupWindow*>(AppData)->DrawNCArea(DC);
 }
@@ -262,6 +340,18 @@ void TTBPopupWindow::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CLOSE:
       return;  // a popup is not closed by the system command
+    case CM_HINTSHOW:
+      // The hint is the selected line's, for as long as the mouse stays on that line.
+      if (Message.LParam) {
+        auto& Info = *reinterpret_cast<THintInfo*>(Message.LParam);
+        Info.HintStr.clear();
+        if (TTBItemViewer* V = FView->Selected()) {
+          Info.HintStr = V->Item()->GetHintText();
+          Info.CursorRect = V->BoundsRect();
+        }
+      }
+      Message.Result = 0;
+      return;
     case WM_NCCALCSIZE: {
       TRect* R = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
                                 : reinterpret_cast<TRect*>(Message.LParam);
@@ -283,11 +373,19 @@ void TTBPopupWindow::Dispatch(TMessage& Message) {
     case WM_PRINT: HandleWMPrint(Handle(), Message, &PrintNCArea, reinterpret_cast<LPARAM>(this)); return;
     case WM_PRINTCLIENT: HandleWMPrintClient(this, Message); return;
     case WM_PAINT:
-    case WM_ERASEBKGND:
       if (HandleAllocated()) {
         TBEndAnimation(Handle());
       }
       inherited::Dispatch(Message);
+      return;
+    case WM_ERASEBKGND:
+      if (HandleAllocated()) {
+        TBEndAnimation(Handle());
+      }
+      if (!EraseSkinnedBackground(reinterpret_cast<HDC>(Message.WParam))) {
+        inherited::Dispatch(Message);
+      }
+      Message.Result = 1;
       return;
     case WM_TB2K_STEPANIMATION: TBStepAnimation(Message); return;
     case WM_TB2K_ANIMATIONENDED: ShowShadows(); return;
@@ -333,7 +431,14 @@ TTBPopupWindow* TBCreatePopup(TTBCustomItem* Item, TTBView* ParentView, TTBItemV
   if (ChevronParent) {
     View->SetChevronParentView(ChevronParent);
     View->SetIsToolbar(true);
-    View->SetBackgroundColor(clBtnFace);
+    if (ChevronParent->Style().Contains(vsAlwaysShowHints)) {
+      View->SetStyle(View->Style() + TTBViewStyle{vsAlwaysShowHints});
+    }
+    if (!SkinActive(Window->Skin())) {
+      // Without a skin the list of hidden buttons looks like the toolbar they come from.
+      View->SetBackgroundColor(clBtnFace);
+      Window->SetColor(clBtnFace);
+    }
   }
   TRect R;
   TRect M;
@@ -344,11 +449,11 @@ TTBPopupWindow* TBCreatePopup(TTBCustomItem* Item, TTBView* ParentView, TTBItemV
     R = Rect(TL.X, TL.Y, TL.X + B.Width(), TL.Y + B.Height());
     M = ParentView->MonitorRect();
     if (M.Right <= M.Left || M.Bottom <= M.Top) {
-      M = Screen->WorkAreaRect();
+      M = GetRectOfMonitorContainingRect(R, true);
     }
   } else {
     R = Rect(Pt.X, Pt.Y, Pt.X, Pt.Y);
-    M = Screen->WorkAreaRect();
+    M = GetRectOfMonitorContainingPoint(Pt, true);
   }
   View->SetMonitorRect(M);
   const int N = PopupNCSize;
@@ -529,6 +634,9 @@ void TTBPopupMenu::AfterConstruction() {
   inherited::AfterConstruction();
   FItem = new TTBRootItem(this);
   FItem->AfterConstruction();
+  // Every opening of the menu clicks its root (also when a toolbar's submenu shows the menu's items through a
+  // link, and when a shortcut is looked up), and the menu's popup event follows from there.
+  FItem->SetOnClick([this](TObject* Sender) { DoPopup(Sender == FItem ? static_cast<TObject*>(this) : Sender); });
   SetSkin(nullptr);
 }
 
@@ -563,7 +671,6 @@ void TTBPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TTBPopupMenu::Popup(int X, int Y) {
-  DoPopup(this);
   const TTBPopupAlignment A = Alignment == paRight ? tbpaRight : Alignment == paCenter ? tbpaCenter : tbpaLeft;
   FLastChosen = TBPopupItem(FItem, Point(X, Y), A, TrackButton == tbRightButton, false);
 }

@@ -45,6 +45,8 @@ public:
   // The drop shadows of a skin with shadows (null otherwise, and until the popup is created).
   TShadow* RightShadow() const { return FShadows[0].get(); }
   TShadow* BottomShadow() const { return FShadows[1].get(); }
+  // An Office XP drop-down's shadow beside the part of its button outside the popup (null when there is none).
+  TShadow* ButtonShadow() const { return FShadows[2].get(); }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -54,14 +56,17 @@ protected:
 
 private:
   void DrawNCArea(HDC DC);
+  // The skinned background: the popup's gradient and the image column's; false leaves the plain erase.
+  bool EraseSkinnedBackground(HDC DC);
   static void PrintNCArea(HWND Wnd, HDC DC, LPARAM AppData);
   void ShowShadows();
+  bool ButtonShadowPlace(TRect& Place) const;
   void HideShadows();
 
   TTBPopupView* FView = nullptr;
   TTBAnimationDirection FAnimationDirection;
   TTBBaseSkin* FSkin = nullptr;
-  std::unique_ptr<TShadow> FShadows[2];
+  std::unique_ptr<TShadow> FShadows[3];
   TRect FOpenerRect;
   TTBPopupPosition FOpenerPosition = tbpOther;
 };

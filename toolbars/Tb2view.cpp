@@ -555,6 +555,7 @@ void TTBView::SetCapture() { FCapture = true; }
 void TTBView::CancelCapture() {
   if (FCapture) {
     FCapture = false;
+    TBMarkLoopCursorStale();
     if (FSelected) {
       FSelected->LosingCapture();
     }

@@ -233,3 +233,6 @@ private:
 // Turns a view's drop-down state on or off (its submenus open as the selection moves while it is on); nothing
 // for no view.
 void TBSetDropDownMenus(TTBView* V, bool On);
+// Marks the menu loop's last cursor position stale: the loop takes it again, and follows it with the selection,
+// after the message it handles next.
+void TBMarkLoopCursorStale();

@@ -3,6 +3,8 @@
 
 #include "platform/win/Modules.h"
 #include "platform/win/SystemParams.h"
+#include "toolbars/Tb2dockable.h"
+#include "toolbars/Tb2toolwindow.h"
 
 #include <algorithm>
 
@@ -365,16 +367,27 @@ bool TTBBaseSkin::UnregisterDockable(TWinControl* Window) {
 }
 
 void TTBBaseSkin::RepaintRegisteredClasses() {
+  const UINT InPlace = SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
   for (TWinControl* W : std::vector<TWinControl*>(FRegistered)) {
-    if (W->HandleAllocated() && W->Showing()) {
-      // A new layout for the new look, then the frame drawn again in place.
+    if (!W->HandleAllocated() || !W->Showing()) {
+      continue;
+    }
+    auto* Dockable = dynamic_cast<TTBCustomDockableWindow*>(W);
+    if (Dockable && Dockable->Docked()) {
+      // A docked window keeps its place in the row: only its frame is drawn again.
+      SetWindowPos(W->Handle(), 0, 0, 0, 0, 0, InPlace);
+    } else {
+      // A new layout for the new look, without showing the step between, then the frame drawn again in place.
+      SendMessage(W->Handle(), WM_SETREDRAW, FALSE, 0);
       const int H = W->Height();
       W->SetHeight(H - 1);
       W->SetHeight(H);
-      SetWindowPos(W->Handle(), 0, 0, 0, 0, 0,
-                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      InvalidateRect(W->Handle(), nullptr, TRUE);
+      SendMessage(W->Handle(), WM_SETREDRAW, TRUE, 0);
+      if (!dynamic_cast<TTBToolWindow*>(W)) {
+        SetWindowPos(W->Handle(), 0, 0, 0, 0, 0, InPlace);
+      }
     }
+    InvalidateRect(W->Handle(), nullptr, TRUE);
   }
   Changed();
 }

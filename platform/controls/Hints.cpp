@@ -270,7 +270,10 @@ void THintManager::HintMouseMessage(HWND Wnd, TPoint CursorPos) {
         CursorPos.Y >= FCursorRect.Top && CursorPos.Y < FCursorRect.Bottom) {
       return;  // still over the hinted area
     }
+    // Off the hinted area: the hint goes, and one for the part of the control now under the mouse (a control
+    // may hint each of its parts) follows after the short pause.
     HideHint();
+    FActive = false;
   }
   if (Control != FHintControl || !FActive) {
     FHintControl = Control;

@@ -145,6 +145,29 @@ TEST_F(HintsTest, CMHintShowAndOnShowHintMayChangeOrRefuseTheHint) {
   EXPECT_FALSE(Hints().ActivateHint(OnScreen(Probe, 5, 5)));
 }
 
+// A control that hints each of its parts (CM_HINTSHOW narrows the cursor rectangle): the mouse going on to
+// another part ends the hint there and brings that part's after the short pause.
+TEST_F(HintsTest, EachHintedPartOfAControlGetsItsOwnHint) {
+  Probe->OnHintShow = [](THintInfo& Info) {
+    const bool Left = Info.CursorPos.X < 50;
+    Info.HintStr = Left ? "Left" : "Right";
+    Info.CursorRect = Left ? Rect(0, 0, 50, 50) : Rect(50, 0, 100, 50);
+    return LRESULT(0);
+  };
+  Harness::MouseMove(Probe->Handle(), Point(20, 20));
+  Harness::RunUntilIdle();
+  Harness::Advance(Clock, Hints().HintPause + 10);
+  ASSERT_TRUE(HintUp());
+  EXPECT_EQ(Hints().HintWindow()->Caption(), "Left");
+  Harness::MouseMove(Probe->Handle(), Point(70, 20));
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(HintUp());
+  Harness::Advance(Clock, Hints().HintShortPause + 10);
+  ASSERT_TRUE(HintUp());
+  EXPECT_EQ(Hints().HintWindow()->Caption(), "Right");
+  EXPECT_EQ(Probe->Asked, 2);
+}
+
 TEST_F(HintsTest, CalcHintRectWrapsAtTheMaximumWidth) {
   THintWindow W(nullptr);
   TRect One = W.CalcHintRect(1000, "A short hint", nullptr);

@@ -2,6 +2,7 @@
 // end in the same window state as a popup shown without animation.
 #include "tests/toolbars/ToolbarTestHost.h"
 
+#include "platform/controls/Hints.h"
 #include "platform/controls/TestHarness.h"
 #include "tests/support/TempFolder.h"
 #include "toolbars/Tb2toolbar.h"
@@ -16,6 +17,10 @@
 #include "toolbars/Tbskins.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 using namespace TBTest;
 
@@ -181,12 +186,146 @@ TEST_F(Tb2anim, SkinnedPopupsShowTheirShadowsOnceFullyShown) {
     EXPECT_TRUE(IsWindowVisible(W->BottomShadow()->Handle()));
     const TRect R = W->BoundsRect();
     EXPECT_EQ(R.Right, W->RightShadow()->Left());
-    EXPECT_EQ(R.Top + 4, W->RightShadow()->Top());
+    EXPECT_EQ(R.Top, W->RightShadow()->Top());
     EXPECT_EQ(R.Bottom, W->BottomShadow()->Top());
     EXPECT_EQ(R.Left + 4, W->BottomShadow()->Left());
     delete W;
   }
   delete Skin;
+}
+
+namespace {
+
+// What the window shows, read back from its saved image.
+Harness::TSavedImage Shot(HWND Wnd) {
+  TestSupport::TTempFolder Temp;
+  const std::string File = Temp.Path() + "/window.png";
+  Harness::TSavedImage Image;
+  EXPECT_TRUE(Harness::SaveWindowPng(Wnd, File));
+  EXPECT_TRUE(Harness::LoadPng(File, Image));
+  return Image;
+}
+
+bool Near(std::uint32_t Pixel, COLORREF C, int Slack = 24) {
+  return std::abs(static_cast<int>((Pixel >> 16) & 0xFF) - GetRValue(C)) <= Slack &&
+         std::abs(static_cast<int>((Pixel >> 8) & 0xFF) - GetGValue(C)) <= Slack &&
+         std::abs(static_cast<int>(Pixel & 0xFF) - GetBValue(C)) <= Slack;
+}
+
+}  // namespace
+
+TEST_F(Tb2anim, SkinnedPopupsFillTheirBackgroundAndImageColumnWithTheSkinsGradients) {
+  auto* Skin = Make<TTBSkin>(Form, "Skin");
+  Skin->SetSkinType(tbsWindowsXP);
+  Skin->SetColorSet(tbcCustom);
+  TTBColors* C = Skin->Colors();
+  C->SettcPopupGradStart(static_cast<TColor>(RGB(255, 0, 0)));
+  C->SettcPopupGradEnd(static_cast<TColor>(RGB(0, 0, 255)));
+  C->SettcImgGradStart(static_cast<TColor>(RGB(0, 255, 0)));
+  C->SettcImgGradEnd(static_cast<TColor>(RGB(255, 255, 0)));
+  Skin->SetPopupStyle(tbpsGradVert);
+  Skin->SetImgBackStyle(tbimsGradHorz);
+  for (int I = 0; I < 6; ++I) {
+    AddItem(Form, Menu->Items(), "Entry");
+  }
+  TTBPopupWindow* W = Open();
+  Harness::RunUntilIdle();
+  const Harness::TSavedImage Image = Shot(W->Handle());
+  const TPoint Origin = W->ScreenToClient(Point(W->Left(), W->Top()));
+  const TRect Client = W->ClientRect();
+  auto At = [&](int X, int Y) { return Image.At(X - Origin.X, Y - Origin.Y); };
+  // The popup's gradient runs top to bottom behind the lines; the image column's left to right.
+  EXPECT_TRUE(Near(At(Client.Right - 1, Client.Top), RGB(255, 0, 0)));
+  EXPECT_TRUE(Near(At(Client.Right - 1, Client.Bottom - 1), RGB(0, 0, 255)));
+  const int Margin = GetImgListMargin(W->View()->Viewers(0));
+  const int Middle = Client.Height() / 2;
+  EXPECT_TRUE(Near(At(Client.Left, Middle), RGB(0, 255, 0)));
+  EXPECT_TRUE(Near(At(Client.Left + Margin - 1, Middle), RGB(255, 255, 0)));
+  delete W;
+  delete Skin;
+}
+
+TEST_F(Tb2anim, DropShadowsStartFourPixelsInAndMeetBelowTheCorner) {
+  // A light screen under the popups, so that the shadows' darkening shows.
+  HDC Screen = GetDC(0);
+  TBFillSolid(Screen, Rect(0, 0, 1000, 1000), RGB(200, 200, 200));
+  ReleaseDC(0, Screen);
+  for (TTBSkins Look : {tbsOfficeXP, tbsWindowsXP}) {
+    auto* Skin = Make<TTBSkin>(Form, "Skin");
+    Skin->SetSkinType(Look);
+    Skin->SetOptions(Skin->Options() + TTBOptions{tboShadow});
+    TTBPopupWindow* W = Open();
+    Harness::RunUntilIdle();
+    const TRect R = W->BoundsRect();
+    TShadow* Shadows[2] = {W->RightShadow(), W->BottomShadow()};
+    const Harness::TSavedImage Images[2] = {Shot(Shadows[0]->Handle()), Shot(Shadows[1]->Handle())};
+    // The screen's grey under a shadow, darker where a shadow lies on it.
+    auto Shaded = [&](int X, int Y) {
+      for (int I = 0; I < 2; ++I) {
+        const TRect B = Shadows[I]->BoundsRect();
+        if (X >= B.Left && X < B.Right && Y >= B.Top && Y < B.Bottom) {
+          const std::uint32_t P = Images[I].At(X - B.Left, Y - B.Top);
+          return (P & 0xFF) < 200;
+        }
+      }
+      return false;
+    };
+    EXPECT_FALSE(Shaded(R.Right, R.Top + 3)) << Look;
+    EXPECT_TRUE(Shaded(R.Right, R.Top + 4)) << Look;
+    EXPECT_TRUE(Shaded(R.Right, R.Top + R.Height() / 2)) << Look;
+    EXPECT_TRUE(Shaded(R.Right, R.Bottom - 1)) << Look;
+    EXPECT_TRUE(Shaded(R.Left + 4, R.Bottom)) << Look;
+    EXPECT_TRUE(Shaded(R.Left + R.Width() / 2, R.Bottom + 2)) << Look;
+    EXPECT_TRUE(Shaded(R.Right, R.Bottom + 1)) << Look;
+    delete W;
+    delete Skin;
+  }
+  Screen = GetDC(0);
+  TBFillSolid(Screen, Rect(0, 0, 1000, 1000), RGB(0, 0, 0));
+  ReleaseDC(0, Screen);
+}
+
+TEST_F(Tb2anim, APopupsHintIsTheSelectedLinesShortHint) {
+  Menu->Items()->Items(0)->SetHint("Open a file|Opens a file from the disk");
+  TTBPopupWindow* W = Open(true);
+  TTBItemViewer* First = W->View()->Selected();
+  ASSERT_NE(nullptr, First);
+  THintInfo Info;
+  Info.HintControl = W;
+  Info.HintStr = "Popup";
+  Info.CursorRect = W->ClientRect();
+  W->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ("Open a file", Info.HintStr);
+  EXPECT_EQ(First->BoundsRect(), Info.CursorRect);
+  // Nothing selected: no hint.
+  W->View()->SetSelected(nullptr);
+  Info.HintStr = "Popup";
+  W->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ("", Info.HintStr);
+  delete W;
+}
+
+TEST_F(Tb2anim, APopupMenusEventComesAtEveryOpeningOfItsItems) {
+  std::vector<TObject*> Senders;
+  Menu->OnPopup = [&Senders](TObject* Sender) { Senders.push_back(Sender); };
+  delete Open();
+  ASSERT_EQ(1u, Senders.size());
+  EXPECT_EQ(static_cast<TObject*>(Menu), Senders[0]);
+  // A toolbar's submenu that shows the menu's items through a link opens them too.
+  auto* Dock = Make<TTBDock>(Form, "Dock");
+  Dock->SetParent(Form);
+  auto* Bar = Make<TTBToolbar>(Form, "Bar");
+  auto* Sub = Make<TTBSubmenuItem>(Form);
+  Sub->SetCaption("Linked");
+  Sub->SetLinkSubitems(Menu->Items());
+  Bar->Items()->Add(Sub);
+  Bar->SetCurrentDock(Dock);
+  Harness::RunUntilIdle();
+  Bar->View()->SetSelected(Bar->View()->Find(Sub));
+  ASSERT_TRUE(Bar->View()->OpenChildPopup(false));
+  ASSERT_EQ(2u, Senders.size());
+  EXPECT_EQ(static_cast<TObject*>(Menu), Senders[1]);
+  Bar->View()->CloseChildPopups();
 }
 
 TEST_F(Tb2anim, PopupMenuSkinFallsBackToTheDefaultSkin) {
@@ -207,6 +346,9 @@ TEST_F(Tb2anim, PopupMenuSkinFallsBackToTheDefaultSkin) {
 }
 
 TEST_F(Tb2anim, OfficeXPDropDownLooksJoinedToItsButton) {
+  HDC Screen = GetDC(0);
+  TBFillSolid(Screen, Rect(0, 0, 1000, 1000), RGB(200, 200, 200));
+  ReleaseDC(0, Screen);
   auto* Skin = Make<TTBSkin>(Form, "Skin");
   Skin->SetSkinType(tbsOfficeXP);
   auto* Dock = Make<TTBDock>(Form, "Dock");
@@ -234,7 +376,20 @@ TEST_F(Tb2anim, OfficeXPDropDownLooksJoinedToItsButton) {
   const int UnderButton = ButtonLeft.X - P->Left() + B.Width() / 2;
   EXPECT_EQ(Rgb(Skin->RGBColor(cImageList)), Image.At(UnderButton, 0));
   EXPECT_EQ(Rgb(Skin->RGBColor(cBorder)), Image.At(Image.Width - 2, 0));
+  // Button and popup cast one shadow: a piece runs down the button's right side to the popup.
+  TShadow* Piece = P->ButtonShadow();
+  ASSERT_NE(nullptr, Piece);
+  EXPECT_TRUE(IsWindowVisible(Piece->Handle()));
+  const TPoint ButtonRight = Bar->ClientToScreen(Point(B.Right, B.Top));
+  EXPECT_EQ(Rect(ButtonRight.X, ButtonRight.Y, ButtonRight.X + 4, P->Top()), Piece->BoundsRect());
+  const Harness::TSavedImage Shade = Shot(Piece->Handle());
+  EXPECT_EQ(200u, Shade.At(0, 3) & 0xFF);
+  EXPECT_LT(Shade.At(0, 4) & 0xFF, 200u);
+  EXPECT_LT(Shade.At(0, Shade.Height - 1) & 0xFF, 200u);
   Bar->View()->CloseChildPopups();
+  Screen = GetDC(0);
+  TBFillSolid(Screen, Rect(0, 0, 1000, 1000), RGB(0, 0, 0));
+  ReleaseDC(0, Screen);
   delete Skin;
 }
 

@@ -187,6 +187,61 @@ TEST_F(Tb2itemviewer, MenuLinesPaintPlainAndInOfficeXP) {
   const TRect C2 = V->Viewers(1)->BoundsRect();
   EXPECT_EQ(Img.At(C2.Left + 2, C2.Top + 2), Pixel(Skin->RGBColor(cSelItem)));
   EXPECT_EQ(Img.At(C2.Left + 1, C2.Top + 1), Pixel(Skin->RGBColor(cSelItemBorder)));
+  // The selected line's caption is in the highlight text colour, the others in the text colour.
+  Skin->SetColorSet(tbcCustom);
+  Skin->Colors()->SettcHighlightText(static_cast<TColor>(RGB(255, 0, 0)));
+  Skin->Colors()->SettcText(static_cast<TColor>(RGB(0, 160, 0)));
+  Host->Invalidate();
+  Img = Shot("officexp_text");
+  // Pixels of a caption mostly in the red or the green channel (smoothed text blends into the face).
+  auto Ink = [&Img](const TRect& B, int Shift) {
+    int N = 0;
+    for (int Y = B.Top; Y < B.Bottom; ++Y) {
+      for (int X = B.Left; X < B.Right; ++X) {
+        const std::uint32_t P = Img.At(X, Y);
+        int Channels[3] = {static_cast<int>(P & 0xFF), static_cast<int>((P >> 8) & 0xFF),
+                           static_cast<int>((P >> 16) & 0xFF)};
+        const int Strong = Channels[Shift / 8];
+        const int Others = (Channels[0] + Channels[1] + Channels[2] - Strong) / 2;
+        N += Strong - Others > 60 ? 1 : 0;
+      }
+    }
+    return N;
+  };
+  EXPECT_GT(Ink(S2, 16), 0);
+  EXPECT_EQ(Ink(S2, 8), 0);
+  EXPECT_GT(Ink(O2, 8), 0);
+  V->SetSkin(nullptr);
+}
+
+TEST_F(Tb2itemviewer, OfficeXPCheckBoxesTakeTheSelectionGradient) {
+  TTBView* V = MakeView(false);
+  auto* Checked = AddItem(Form, Root, "Wrap");
+  Checked->SetChecked(true);
+  AddItem(Form, Root, "Close");
+  Form->Show();
+  auto* Skin = Make<TTBSkin>(Form, "Skin");
+  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetColorSet(tbcCustom);
+  Skin->Colors()->SettcGradStart(static_cast<TColor>(RGB(250, 0, 0)));
+  Skin->Colors()->SettcGradEnd(static_cast<TColor>(RGB(0, 0, 250)));
+  Skin->SetOptions(Skin->Options() + TTBOptions{tboGradSelItem});
+  Skin->SetGradient(tbgTopBottom);
+  V->SetSkin(Skin);
+  auto Img = Shot("officexp_gradient_check");
+  const TRect C = V->Viewers(0)->BoundsRect();
+  // Inside the check's frame: red at the top, blue at the bottom; darker by 20 while the line is selected.
+  auto Red = [&Img](int X, int Y) { return static_cast<int>((Img.At(X, Y) >> 16) & 0xFF); };
+  auto Blue = [&Img](int X, int Y) { return static_cast<int>(Img.At(X, Y) & 0xFF); };
+  const int TopRed = Red(C.Left + 3, C.Top + 2);
+  EXPECT_GT(TopRed, 200);
+  EXPECT_LT(Blue(C.Left + 3, C.Top + 2), 50);
+  EXPECT_GT(Blue(C.Left + 3, C.Bottom - 3), 200);
+  EXPECT_LT(Red(C.Left + 3, C.Bottom - 3), 50);
+  V->SetSelected(V->Viewers(0));
+  Host->Invalidate();
+  Img = Shot("officexp_gradient_check_selected");
+  EXPECT_NEAR(TopRed - 20, Red(C.Left + 3, C.Top + 2), 1);
   V->SetSkin(nullptr);
 }
 

@@ -2,9 +2,11 @@
 // submenus, backing out with Escape, clicks outside, and where popups open at the screen's edges.
 #include "tests/toolbars/ToolbarTestHost.h"
 
+#include "platform/controls/Hints.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/controls/TestHarnessDesktop.h"
+#include "platform/win/SystemParams.h"
 #include "toolbars/Tb2popup.h"
 #include "toolbars/Tb2toolbar.h"
 
@@ -402,6 +404,117 @@ TEST_F(Tb2menuloop, RestingOnTheDownArrowScrollsUntilTheLastItemShows) {
   Menu->Popup(100, 100);
   Harness::RunUntilIdle();
   EXPECT_TRUE(ReachedTheEnd);
+  EXPECT_EQ("", Clicked);
+}
+
+}  // namespace
+
+namespace {
+
+// Inside the menu loop: the mouse rests on each row in turn (a step per timer tick) while the hint under it is
+// noted, then the menu closes.
+struct THintWalk {
+  std::vector<int> Rows;
+  std::size_t Step = 0;
+  bool Moved = false;
+  std::vector<std::string> Seen;  // the hint showing after a rest on each row ("" for none)
+  bool ArrowCursor = true;
+};
+THintWalk Walk;
+
+void RestOnRows(HWND, UINT, UINT_PTR Id, DWORD) {
+  auto* Popup = dynamic_cast<TTBPopupWindow*>(FindControl(WindowFromPoint(Point(110, 110))));
+  if (!Popup) {
+    return;
+  }
+  if (Walk.Moved) {
+    Walk.Seen.push_back(Hints().HintShowing() ? Hints().HintWindow()->Caption() : std::string());
+    Walk.ArrowCursor = Walk.ArrowCursor && GetCursor() == LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW));
+    Walk.Moved = false;
+    if (++Walk.Step == Walk.Rows.size()) {
+      KillTimer(0, Id);
+      Harness::KeyPress(VK_ESCAPE);
+    }
+    return;
+  }
+  TTBItemViewer* V = Popup->View()->Viewers(Walk.Rows[Walk.Step]);
+  Harness::MouseMove(Popup->Handle(), Point(V->BoundsRect().Left + 5, V->BoundsRect().Top + 3));
+  Walk.Moved = true;
+}
+
+// The items that ask for their hint show it as a tooltip while the menu is open, from one such item straight to the
+// next as well; an item that does not ask shows none. The cursor over the menu is the arrow.
+TEST_F(Tb2menuloop, OnlyItemsThatAskForTheirHintShowItInTheMenu) {
+  TTBItem* Alpha = Item(Menu->Items(), "&Alpha");
+  Alpha->SetHint("Alpha tip|Alpha in the status bar");
+  Alpha->SetOptions({tboShowHint});
+  TTBItem* Beta = Item(Menu->Items(), "&Beta");
+  Beta->SetHint("Beta tip|Beta in the status bar");
+  TTBItem* Gamma = Item(Menu->Items(), "&Gamma");
+  Gamma->SetHint("Gamma tip|");
+  Gamma->SetOptions({tboShowHint});
+  Hints().Install();
+  const int Pause = Hints().HintPause, ShortPause = Hints().HintShortPause;
+  Hints().HintPause = Hints().HintShortPause = 20;
+  SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_IBEAM)));
+  Walk = THintWalk{};
+  Walk.Rows = {0, 2, 1, 0};
+  SetTimer(0, 0, 150, &RestOnRows);
+  Menu->Popup(100, 100);
+  Harness::RunUntilIdle();
+  Hints().HintPause = Pause;
+  Hints().HintShortPause = ShortPause;
+  Hints().CancelHint();
+  Hints().Uninstall();
+  EXPECT_EQ((std::vector<std::string>{"Alpha tip", "Gamma tip", "", "Alpha tip"}), Walk.Seen);
+  EXPECT_TRUE(Walk.ArrowCursor);
+  EXPECT_EQ("", Clicked);
+}
+
+}  // namespace
+
+namespace {
+
+// Inside the menu loop: the mouse crosses the rows quickly (a row per tick), rests on the last, and after more
+// than the menu show delay the menu closes.
+std::vector<int> CrossRows;
+std::size_t CrossStep = 0;
+int RestTicks = 0;
+void CrossQuickly(HWND, UINT, UINT_PTR Id, DWORD) {
+  auto* Popup = dynamic_cast<TTBPopupWindow*>(FindControl(WindowFromPoint(Point(110, 110))));
+  if (!Popup) {
+    return;
+  }
+  if (CrossStep < CrossRows.size()) {
+    TTBItemViewer* V = Popup->View()->Viewers(CrossRows[CrossStep++]);
+    Harness::MouseMove(Popup->Handle(), Point(V->BoundsRect().Left + 5, V->BoundsRect().Top + 3));
+  } else if (++RestTicks * 30 > GetMenuShowDelay() + 500) {
+    KillTimer(0, Id);
+    Harness::KeyPress(VK_ESCAPE);
+    Harness::KeyPress(VK_ESCAPE);
+  }
+}
+
+// A submenu opens once the mouse rests on its item for the menu show delay: crossing items on the way opens
+// none of theirs.
+TEST_F(Tb2menuloop, CrossingSubmenusQuicklyOpensOnlyTheOneTheMouseRestsOn) {
+  std::string Opened;
+  for (const char* Caption : {"&One", "&Two", "T&hree"}) {
+    TTBSubmenuItem* S = Submenu(Menu->Items(), Caption);
+    Item(S, std::string(Caption) + " inside");
+    S->OnPopup = [&Opened, Caption](TTBCustomItem*, bool) { Opened += std::string(Caption) + ";"; };
+  }
+  DWORD Delay = 0;
+  SystemParametersInfo(SPI_GETMENUSHOWDELAY, 0, &Delay, 0);
+  SystemParametersInfo(SPI_SETMENUSHOWDELAY, 1500, nullptr, 0);  // far longer than a tick, even on a busy machine
+  CrossRows = {0, 1, 2};
+  CrossStep = 0;
+  RestTicks = 0;
+  SetTimer(0, 0, 30, &CrossQuickly);
+  Menu->Popup(100, 100);
+  Harness::RunUntilIdle();
+  SystemParametersInfo(SPI_SETMENUSHOWDELAY, Delay, nullptr, 0);
+  EXPECT_EQ("T&hree;", Opened);
   EXPECT_EQ("", Clicked);
 }
 

@@ -4,10 +4,14 @@
 
 #include "platform/controls/TestHarness.h"
 #include "tests/toolbars/ToolbarTestHost.h"
+#include "toolbars/Tb2dock.h"
+#include "toolbars/Tb2toolbar.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 using namespace TBTest;
@@ -232,6 +236,30 @@ TEST_F(Tbskins, ABlendedIconMixesEachRowWithItsOwnBackground) {
   }
 }
 
+TEST_F(Tbskins, ASkinChangeRedrawsADockedToolbarInPlace) {
+  auto* Form = new TForm(Application);
+  Form->AfterConstruction();
+  Form->SetBounds(40, 40, 400, 200);
+  Form->Show();
+  auto* Dock = Make<TTBDock>(Form, "Dock");
+  Dock->SetParent(Form);
+  auto* Bar = Make<TTBToolbar>(Form, "Bar");
+  AddItem(Form, Bar->Items(), "One");
+  Bar->SetCurrentDock(Dock);
+  auto* Skin = Make<TTBSkin>(Form, "Skin");
+  Bar->SetSkin(Skin);
+  Harness::RunUntilIdle();
+  int Resized = 0;
+  Bar->OnResize = [&Resized](TObject*) { ++Resized; };
+  const TRect Before = Bar->BoundsRect();
+  Skin->SetOptions(Skin->Options() + TTBOptions{tboGradSelItem});
+  Skin->SetSkinType(tbsWindowsXP);
+  // A docked window is neither resized nor moved in its row by a new look.
+  EXPECT_EQ(0, Resized);
+  EXPECT_EQ(Before, Bar->BoundsRect());
+  delete Form;
+}
+
 // Paints a toolbar of four buttons in a look and probes them: hot, pressed, checked and disabled.
 class TbskinsPainting : public ::testing::Test {
 protected:
@@ -388,6 +416,89 @@ TEST_F(TbskinsPainting, WindowsXPLooksUseRoundedFaces) {
     delete Skin;
   }
   tbChevronSize = 12;
+}
+
+TEST_F(TbskinsPainting, WindowsXPCaptionsStayReadableAndMenuBarTitlesAreHighlighted) {
+  auto* Skin = Make<TTBSkin>(Form, "XP");
+  Skin->SetSkinType(tbsWindowsXP);
+  auto* Dock = Make<TTBDock>(Form, "Dock");
+  Dock->SetParent(Form);
+  auto* Bar = Make<TTBToolbar>(Form, "Bar");
+  TTBItem* Title = AddItem(Form, Bar->Items(), "Window");
+  Bar->SetCurrentDock(Dock);
+  Bar->SetSkin(Skin);
+  // Pixels of the caption that stand out from the face it lies on.
+  auto Ink = [](const Harness::TSavedImage& Img, const TRect& B, std::uint32_t Face) {
+    int N = 0;
+    for (int Y = B.Top + 3; Y < B.Bottom - 3; ++Y) {
+      for (int X = B.Left + 3; X < B.Right - 3; ++X) {
+        const std::uint32_t P = Img.At(X, Y);
+        int D = 0;
+        for (int Shift : {0, 8, 16}) {
+          D = std::max(D, std::abs(static_cast<int>((P >> Shift) & 0xFF) - static_cast<int>((Face >> Shift) & 0xFF)));
+        }
+        N += D > 96 ? 1 : 0;
+      }
+    }
+    return N;
+  };
+  for (bool MenuBar : {false, true}) {
+    Bar->SetMenuBar(MenuBar);
+    Harness::RunUntilIdle();
+    Bar->View()->SetSelected(Bar->View()->Find(Title));
+    Bar->View()->SetMouseOverSelected(true);
+    Harness::RunUntilIdle();
+    const std::string File = std::string(ZUBQ_BINARY_DIR) + "/toolbar_xp_title.png";
+    ASSERT_TRUE(Harness::SaveWindowPng(Bar->Handle(), File));
+    Harness::TSavedImage Img;
+    ASSERT_TRUE(Harness::LoadPng(File, Img));
+    const TRect B = Bar->View()->Find(Title)->BoundsRect();
+    TRect Window;
+    GetWindowRect(Bar->Handle(), &Window);
+    const TPoint Client = Bar->ClientToScreen(Point(0, 0));
+    const TPoint Frame = Point(Client.X - Window.Left, Client.Y - Window.Top);
+    const TRect InImage = Rect(B.Left + Frame.X, B.Top + Frame.Y, B.Right + Frame.X, B.Bottom + Frame.Y);
+    // A hot toolbar button keeps its light face and dark text; a menu bar's title is filled like a selected line.
+    const std::uint32_t Face = Pixel(Skin->RGBColor(MenuBar ? cSelItem : cSelBar));
+    EXPECT_EQ(Face, Img.At(InImage.Left + 2, (InImage.Top + InImage.Bottom) / 2)) << MenuBar;
+    EXPECT_GT(Ink(Img, InImage, Face), 0) << MenuBar;
+    Bar->View()->SetSelected(nullptr);
+  }
+  Bar->SetSkin(nullptr);
+  delete Skin;
+}
+
+TEST_F(TbskinsPainting, OfficeXPMenuBarTitlesAreTwoPixelsLowerThanToolbarButtons) {
+  auto* Skin = Make<TTBSkin>(Form, "Office");
+  Skin->SetSkinType(tbsOfficeXP);
+  auto* Dock = Make<TTBDock>(Form, "Dock");
+  Dock->SetParent(Form);
+  auto* Bar = Make<TTBToolbar>(Form, "Bar");
+  TTBItem* Title = AddItem(Form, Bar->Items(), "Window");
+  Bar->SetCurrentDock(Dock);
+  Bar->SetSkin(Skin);
+  auto Height = [&] {
+    TTBItemViewer* V = Bar->View()->Find(Title);
+    TCanvas Canvas;
+    HDC DC = GetDC(0);
+    Canvas.SetHandle(DC);
+    Canvas.Font()->Assign(Bar->View()->GetFont());
+    int W = 0;
+    int H = 0;
+    V->CalcSize(&Canvas, W, H);
+    Canvas.SetHandle(0);
+    ReleaseDC(0, DC);
+    return H;
+  };
+  const int AsButton = Height();
+  Bar->SetMenuBar(true);
+  EXPECT_EQ(AsButton - 2, Height());
+  Skin->SetSkinType(tbsWindowsXP);
+  Bar->SetSkin(nullptr);
+  Bar->SetSkin(Skin);
+  EXPECT_EQ(AsButton - 3, Height());  // without the Office XP look's extra 3 pixels of text height either
+  Bar->SetSkin(nullptr);
+  delete Skin;
 }
 
 }  // namespace
