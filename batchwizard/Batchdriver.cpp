@@ -217,6 +217,9 @@ bool GatherTargets(BatchWizardHost& Host, BatchWizardJobClass* Job, PointerArray
   Host.SetProgress(15, PROGRESS_SET);
   Host.ProcessMessages();
   if (!Documents0 && Job->aborted()) {
+    // A stop that came between the checks of the steps above (while a download was being requested, say) was seen
+    // by none of them: the log says here that the run was stopped.
+    Job->Log(LOG_L1, StrStore(), LOG_ABORT);
     Job->Log(LOG_L1, StrStore("Aborting any HTTP requests already in progress..."));
     (void)AbortHttpRequests(Job, ABORT_ALL);  // the count is not needed
     FinishAbortedDownloads(Job);
@@ -284,6 +287,7 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
   ClearLog();
   AddLogLine(LOG_L1, TimeAndDate("Begin processing at "), 0);
   abortWord = 0;
+  abortLogged = false;
   S->prepareRun(PREPARE_CONFIGURATION);
   Job->configurationIndex = S->configurationIndex;
   Job->optionFlags = S->optionFlags;
@@ -314,6 +318,9 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
   }
   if (Ok) {
     RunAndReport(*this, Job);
+  }
+  if ((abortWord & ABORT_REQUESTED) != 0) {
+    AddLogLine(LOG_L1, nullptr, LOG_ABORT);  // a stop after the last step's check is shown all the same
   }
   AddLogLine(LOG_L3, "Deleting the temporary list of targets and cleaning up...", 0);
   runningJob = nullptr;

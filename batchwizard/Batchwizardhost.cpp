@@ -13,6 +13,12 @@
 
 void BatchWizardHost::AddLogLine(int Level, const char* Text, int Flags) {
   if ((Flags & LOG_ABORT) != 0) {
+    // The step that notices a stop says so; a later step that sees it again says nothing more.
+    if (abortLogged) {
+      ProcessMessages();
+      return;
+    }
+    abortLogged = true;
     Level = LOG_L1;
     Text = ABORT_LINE;
     Flags |= LOG_ERROR;

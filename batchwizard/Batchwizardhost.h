@@ -65,10 +65,11 @@ public:
 
   int running = 0;    // 1 while a run is active
   int abortWord = 0;  // see ABORT_*
+  bool abortLogged = false;  // the current run wrote its abort line
   BatchWizardJobClass* runningJob = nullptr;
 
   // Writes the line when its level shows (level 1 always, others with the verbose option); LOG_ERROR styles it,
-  // LOG_ABORT writes the abort line instead. Messages are pumped after every call, shown or not.
+  // LOG_ABORT writes the abort line instead, once a run. Messages are pumped after every call, shown or not.
   void AddLogLine(int Level, const char* Text, int Flags);
   void AddLogLine(int Level, const StrStore& Text, int Flags) { AddLogLine(Level, Text.text, Flags); }
   // Asks the running job to stop: sets the abort bit, shows the aborting status and, during the final link check,

@@ -246,23 +246,46 @@ void TCustomEasyEdit::BeforeNavigate(TPoint& Offset) {
 }
 
 void TCustomEasyEdit::UpdateBlock(int X, int Y, int DX, int DY) {
+  // The change is at (X, Y); text it removed ran from there to (X - DX, Y - DY). A point inside removed text goes
+  // to where the removal began: neither before it nor onto a line above it. A column of MaxInt (a line's end) is
+  // never moved by DX.
   auto Move = [&](int& PX, int& PY) {
-    if (DY != 0) {
-      if (PY < Y || (PY == Y && PX < X)) {
-        return;
-      }
-      if ((PY == Y && DY >= 0) || (DY < 0 && PY + DY == Y)) {
+    if (PY < Y || (PY == Y && PX < X)) {
+      return;
+    }
+    if (DY < 0) {
+      const int EndY = Y - DY;
+      if (PY == MaxInt || PY > EndY) {
+        if (PY != MaxInt) {
+          PY += DY;
+        }
+      } else if (PY == EndY && PX >= X - DX) {
         if (PX != MaxInt) {
           PX = std::max(PX + DX, 0);
         }
-      }
-      if (PY != MaxInt) {
-        PY = std::max(PY + DY, 0);
+        PY = Y;
+      } else {
+        PX = X;
+        PY = Y;
       }
       return;
     }
-    if (PY == Y && PX != MaxInt && ((PX >= X && DX >= 0) || (PX > X && DX < 0))) {
-      PX = std::max(PX + DX, 0);
+    if (DY > 0) {
+      if (PY == Y && PX != MaxInt) {
+        PX = std::max(PX + DX, 0);
+      }
+      if (PY != MaxInt) {
+        PY += DY;
+      }
+      return;
+    }
+    if (PY != Y || PX == MaxInt) {
+      return;
+    }
+    if (DX >= 0) {
+      PX += DX;
+    } else if (PX > X) {
+      PX = std::max(PX + DX, X);
     }
   };
   if (TrackedPoint1) {

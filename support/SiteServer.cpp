@@ -95,6 +95,11 @@ int TSiteServer::Count(const std::string& Path) {
   return static_cast<int>(std::count(FPaths.begin(), FPaths.end(), Path));
 }
 
+int TSiteServer::Answered(const std::string& Path) {
+  std::lock_guard G(FLock);
+  return static_cast<int>(std::count(FAnswered.begin(), FAnswered.end(), Path));
+}
+
 std::vector<std::string> TSiteServer::RequestLines() {
   std::lock_guard G(FLock);
   return FLines;
@@ -136,10 +141,15 @@ void TSiteServer::Serve(TConn& Conn) {
     FPaths.push_back(Path);
     FLines.push_back(Line);
     FReleased.wait(G, [this] { return !FHeld || FStopping; });
-    if (FStopping) {
-      return;
-    }
   }
+  if (!FStopping) {
+    Answer(Conn, Line, Target, Path);
+  }
+  std::lock_guard G(FLock);
+  FAnswered.push_back(Path);
+}
+
+void TSiteServer::Answer(TConn& Conn, const std::string& Line, const std::string& Target, const std::string& Path) {
   if (FDelayMs > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(FDelayMs.load()));
   }

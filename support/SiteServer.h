@@ -50,9 +50,12 @@ public:
   int Count(const std::string& Path);
   // The request lines received (as "GET <target> HTTP/1.0"), in order.
   std::vector<std::string> RequestLines();
+  // How many requests for the path were done with: answered (sent, or the client had gone) or given up at the end.
+  int Answered(const std::string& Path);
 
 private:
   void Serve(TConn& Conn);
+  void Answer(TConn& Conn, const std::string& Line, const std::string& Target, const std::string& Path);
   bool FindRoute(const std::string& Path, TRoute& Route);
 
   std::string FRoot;
@@ -64,6 +67,7 @@ private:
   std::map<std::string, TRoute> FRoutes;
   std::vector<std::string> FPaths;
   std::vector<std::string> FLines;
+  std::vector<std::string> FAnswered;  // the paths of the requests done with
   TServer FServer;  // last: its threads stop before the members above go
 };
 

@@ -14,6 +14,7 @@
 #include "platform/win/WinUser.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <sys/wait.h>
@@ -261,6 +262,50 @@ TEST_F(Downloads, StopWhileWaitingAbortsTheDownloadsAndStillReports) {
   EXPECT_EQ(Target(0)->errorCount, 3);
   EXPECT_EQ(Settings().runningHttpRequests, 0);
 }
+
+// Stop pressed at any moment of the download step is said once, before the requests are aborted: also between the
+// steps' own checks for it (a download being requested, the directories just expanded).
+class StopDuringTheDownloadStep : public Downloads, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(StopDuringTheDownloadStep, WritesTheAbortLineOnce) {
+  NetTest::TSiteServer Site("");
+  NetTest::TSiteServer::TRoute Reply;
+  Reply.body = Page("<p>a</p>");
+  Site.SetRoute("/a.html", Reply);
+  Site.Hold();  // the page never comes: the run still waits for it when stopped
+  AddUrl(Site.Url("/a.html"));
+  Host.OnPump = [&] {
+    if (Host.Count(GetParam()) > 0 && (Host.abortWord & ABORT_REQUESTED) == 0) {
+      Host.Stop();
+    }
+  };
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Host.Count(ABORT_LINE), 1) << Host.Text();
+  EXPECT_EQ(Host.LevelOf(ABORT_LINE), std::make_pair(1, true));
+  std::size_t Said = 0;
+  std::size_t Aborting = 0;
+  for (std::size_t I = 0; I < Host.Lines.size(); ++I) {
+    Said = Host.Lines[I].text == ABORT_LINE ? I : Said;
+    Aborting = Host.Lines[I].text == "Aborting any HTTP requests already in progress..." ? I : Aborting;
+  }
+  EXPECT_LT(Said, Aborting) << Host.Text();
+  EXPECT_EQ(Host.Count("Validating \""), 0);
+  EXPECT_EQ(Settings().runningHttpRequests, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StopDuringTheDownloadStep,
+                         ::testing::Values("Requested \"", "Initiated a total of ",
+                                           "Finished expanding directories in ",
+                                           "Waiting for all (if any) HTTP downloads to finish..."),
+                         [](const ::testing::TestParamInfo<std::string>& Info) {
+                           std::string Name;
+                           for (const char C : Info.param) {
+                             if (std::isalpha(static_cast<unsigned char>(C)) != 0) {
+                               Name += C;
+                             }
+                           }
+                           return Name;
+                         });
 
 TEST_F(Downloads, TheProxyComesFromTheEngineConfiguration) {
   Write(Root() + "/p.html", Page("<p>through the proxy</p>"));

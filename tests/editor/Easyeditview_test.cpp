@@ -135,6 +135,82 @@ TEST_F(SharedSource, InsertingAboveAStreamSelectionMovesItsCornersAndTheTrackedP
   Edit->TrackedPoint1 = nullptr;
 }
 
+// A change at (X, Y) of DX columns and DY lines, as the source announces it: text removed runs from (X, Y) to
+// (X - DX, Y - DY). A point kept for a block command goes with the text around it; one inside removed text goes
+// to where the removal began.
+TEST_F(SharedSource, TrackedPointsFollowInsertionsAndDeletions) {
+  constexpr int End = EasyMaxInt;  // a line's end
+  struct TCase {
+    const char* Name;
+    int X, Y, DX, DY;
+    TPoint Before, After;
+  };
+  const TCase Cases[] = {
+      {"typed: before", 4, 2, 3, 0, {3, 2}, {3, 2}},
+      {"typed: at the place", 4, 2, 3, 0, {4, 2}, {7, 2}},
+      {"typed: after", 4, 2, 3, 0, {6, 2}, {9, 2}},
+      {"typed: another line", 4, 2, 3, 0, {6, 3}, {6, 3}},
+      {"typed: line end", 4, 2, 3, 0, {End, 2}, {End, 2}},
+      {"deleted in a line: before", 4, 2, -3, 0, {3, 2}, {3, 2}},
+      {"deleted in a line: at its start", 4, 2, -3, 0, {4, 2}, {4, 2}},
+      {"deleted in a line: inside", 4, 2, -3, 0, {5, 2}, {4, 2}},
+      {"deleted in a line: at its end", 4, 2, -3, 0, {7, 2}, {4, 2}},
+      {"deleted in a line: after", 4, 2, -3, 0, {9, 2}, {6, 2}},
+      {"deleted in a line: another line", 4, 2, -3, 0, {5, 3}, {5, 3}},
+      {"line broken: before", 4, 2, -4, 1, {3, 2}, {3, 2}},
+      {"line broken: at the break", 4, 2, -4, 1, {4, 2}, {0, 3}},
+      {"line broken: after", 4, 2, -4, 1, {6, 2}, {2, 3}},
+      {"line broken: below", 4, 2, -4, 1, {1, 3}, {1, 4}},
+      {"lines inserted: line above", 4, 2, 1, 2, {9, 1}, {9, 1}},
+      {"lines inserted: at the place", 4, 2, 1, 2, {4, 2}, {5, 4}},
+      {"lines inserted: after", 4, 2, 1, 2, {6, 2}, {7, 4}},
+      {"lines inserted: below", 4, 2, 1, 2, {1, 3}, {1, 5}},
+      {"lines joined: before", 6, 2, 6, -1, {5, 2}, {5, 2}},
+      {"lines joined: at the join", 6, 2, 6, -1, {6, 2}, {6, 2}},
+      {"lines joined: past the first line's end", 6, 2, 6, -1, {8, 2}, {6, 2}},
+      {"lines joined: start of the next line", 6, 2, 6, -1, {0, 3}, {6, 2}},
+      {"lines joined: in the next line", 6, 2, 6, -1, {2, 3}, {8, 2}},
+      {"lines joined: below", 6, 2, 6, -1, {1, 4}, {1, 3}},
+      // From (4, 2) to (3, 5).
+      {"lines deleted: line above", 4, 2, 1, -3, {8, 1}, {8, 1}},
+      {"lines deleted: before", 4, 2, 1, -3, {3, 2}, {3, 2}},
+      {"lines deleted: at its start", 4, 2, 1, -3, {4, 2}, {4, 2}},
+      {"lines deleted: inside its first line", 4, 2, 1, -3, {9, 2}, {4, 2}},
+      {"lines deleted: first line's end", 4, 2, 1, -3, {End, 2}, {4, 2}},
+      {"lines deleted: inside a middle line", 4, 2, 1, -3, {0, 3}, {4, 2}},
+      {"lines deleted: inside another middle line", 4, 2, 1, -3, {7, 4}, {4, 2}},
+      {"lines deleted: inside its last line", 4, 2, 1, -3, {2, 5}, {4, 2}},
+      {"lines deleted: at its end", 4, 2, 1, -3, {3, 5}, {4, 2}},
+      {"lines deleted: after on its last line", 4, 2, 1, -3, {6, 5}, {7, 2}},
+      {"lines deleted: last line's end", 4, 2, 1, -3, {End, 5}, {End, 2}},
+      {"lines deleted: below", 4, 2, 1, -3, {2, 7}, {2, 4}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPoint Tracked = C.Before;
+    Edit->TrackedPoint1 = &Tracked;
+    Source->UpdateBlock(C.X, C.Y, C.DX, C.DY);
+    Edit->TrackedPoint1 = nullptr;
+    EXPECT_EQ(Tracked.X, C.After.X);
+    EXPECT_EQ(Tracked.Y, C.After.Y);
+  }
+}
+
+TEST_F(SharedSource, APointInsideADeletedStreamBlockEndsWhereTheBlockBegan) {
+  Edit->SetSelection(Rect(2, 1, 3, 4), slStream);
+  TPoint Inside{1, 3};
+  TPoint After{6, 4};
+  Edit->TrackedPoint1 = &Inside;
+  Edit->TrackedPoint2 = &After;
+  Edit->DeleteBlock();
+  Edit->TrackedPoint1 = Edit->TrackedPoint2 = nullptr;
+  EXPECT_EQ(Source->Strings()->GetStr(1), "lie 4");
+  EXPECT_EQ(Inside.X, 2);
+  EXPECT_EQ(Inside.Y, 1);
+  EXPECT_EQ(After.X, 5);
+  EXPECT_EQ(After.Y, 1);
+}
+
 // ---- scroll bars and scrolling ----
 
 class Scrolling : public EditorWindowTest {

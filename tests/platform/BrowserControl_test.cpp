@@ -47,6 +47,13 @@ protected:
     Form = new TForm(Application);
     Form->AfterConstruction();
     Form->SetBounds(20, 20, 640, 480);
+    MakeBrowser();
+    Form->Show();
+    Harness::RunUntilIdle();
+  }
+
+  // A browser filling the form, counting its completed documents and keeping its history commands' state.
+  void MakeBrowser() {
     Browser = new TBrowserControl(Form);
     Browser->SetParent(Form);
     Browser->SetAlign(alClient);
@@ -62,8 +69,6 @@ protected:
         Forward = Enable;
       }
     };
-    Form->Show();
-    Harness::RunUntilIdle();
   }
 
   void TearDown() override {
@@ -107,7 +112,33 @@ TEST_F(BrowserControlTest, BusyFromTheCallUntilTheLoadEndsOrStops) {
   EXPECT_TRUE(Browser->Busy());
   Browser->Stop();
   EXPECT_FALSE(Browser->Busy());
+  // The held reply goes out and the engine is done with it while the control and the server are still here: a
+  // request still open when the engine ends would be ended by the program's exit.
+  Site.Release();
+  ASSERT_TRUE(Harness::RunUntil([&] { return Site.Answered("/slow.html") > 0; }, 20000));
+  Site.SetRoute("/next.html", Page("<p>next</p>"));
+  ASSERT_TRUE(Load(Site.Url("/next.html")));
+  EXPECT_EQ(Completed, 1) << "the stopped page never completes";
+  EXPECT_EQ(LastComplete, Site.Url("/next.html"));
+}
+
+TEST_F(BrowserControlTest, DestroyedDuringALoadIsSafeAndTheNextBrowserLoads) {
+  Site.SetRoute("/slow.html", Page("<p>slow</p>"));
+  Site.SetRoute("/next.html", Page("<p>next</p>"));
+  Site.Hold();
+  Browser->Navigate(Site.Url("/slow.html"));
+  ASSERT_TRUE(Harness::RunUntil([&] { return Site.Count("/slow.html") > 0; }, 20000));
+  ASSERT_TRUE(Browser->Busy());
+  delete Browser;
+  Browser = nullptr;
+  Harness::RunUntilIdle();
+  Site.Release();
+  ASSERT_TRUE(Harness::RunUntil([&] { return Site.Answered("/slow.html") > 0; }, 20000));
+  Harness::RunUntilIdle();
   EXPECT_EQ(Completed, 0);
+  MakeBrowser();
+  ASSERT_TRUE(Load(Site.Url("/next.html")));
+  EXPECT_EQ(LastComplete, Site.Url("/next.html"));
 }
 
 TEST_F(BrowserControlTest, SavesTheServedBytesExactly) {
