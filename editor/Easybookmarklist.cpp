@@ -1,10 +1,46 @@
 // The list of bookmarks or line styles and how it follows edits.
 #include "editor/Easybookmarks.h"
 
+#include <algorithm>
+
 Z_IMPLEMENT_CLASS(TEasyBookMarkList, TEasySortedList)
 
 namespace {
 int Sign(int A, int B) { return A < B ? -1 : (A > B ? 1 : 0); }
+
+// Moves one record after a change at (X, Y) of DX columns and DY lines; text the change removed ran from (X, Y) to
+// (X - DX, Y - DY). A record inside removed text goes to where the removal began: neither before it nor onto a line
+// above it. True when the record moved.
+bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY) {
+  if (M.Line < Y || (M.Line == Y && M.Char < X)) {
+    return false;
+  }
+  const TEasyBookMark Old = M;
+  if (DY < 0) {
+    const int EndY = Y - DY;
+    if (M.Line > EndY) {
+      M.Line += DY;
+    } else if (M.Line == EndY && M.Char >= X - DX) {
+      M.Char = std::max(M.Char + DX, 0);
+      M.Line = Y;
+    } else {
+      M.Char = X;
+      M.Line = Y;
+    }
+  } else if (DY > 0) {
+    if (M.Line == Y) {
+      M.Char = std::max(M.Char + DX, 0);
+    }
+    M.Line += DY;
+  } else if (M.Line == Y) {
+    if (DX >= 0) {
+      M.Char += DX;
+    } else if (M.Char > X) {
+      M.Char = std::max(M.Char + DX, X);
+    }
+  }
+  return M.Char != Old.Char || M.Line != Old.Line;
+}
 }  // namespace
 
 TEasyBookMarkList::TEasyBookMarkList() { Duplicates = dupAccept; }
@@ -106,24 +142,10 @@ bool TEasyBookMarkList::UpdatePosition(int X, int Y, int DX, int DY) {
   bool Moved = false;
   for (int I = Start; I < Count(); ++I) {
     TEasyBookMark* M = Mark(I);
-    if (M->Line < Y) {
-      continue;
+    if (DY == 0 && M->Line > Y) {
+      break;
     }
-    if (DY == 0) {
-      if (M->Line > Y) {
-        break;
-      }
-      if ((DX >= 0 && M->Char >= X) || (DX < 0 && M->Char > X)) {
-        M->Char += DX;
-        Moved = true;
-      }
-      continue;
-    }
-    if (M->Line > Y || M->Char >= X) {
-      if ((M->Line == Y && DY >= 0) || (M->Line == Y - DY && DY < 0)) {
-        M->Char += DX;
-      }
-      M->Line += DY;
+    if (FollowChange(*M, X, Y, DX, DY)) {
       Moved = true;
     }
   }

@@ -25,7 +25,8 @@ public:
   bool ClearBookMark(int Number, int& Line);          // removes it and reports its line
   void DeleteMark(int Index);                         // removes and frees one record
   void Clear() override;                              // frees every record
-  // Moves the records after a change at (X, Y) of DX columns and DY lines; true when any moved.
+  // Moves the records after a change at (X, Y) of DX columns and DY lines (removed text ran from (X, Y) to
+  // (X - DX, Y - DY); a record inside it goes to (X, Y)); true when any moved.
   bool UpdatePosition(int X, int Y, int DX, int DY);
 
 protected:

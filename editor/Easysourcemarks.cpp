@@ -123,7 +123,9 @@ void TCustomEasyEditSource::UpdatePosition(int DX, int DY) {
   if (FBookMarks->UpdatePosition(X, Y, DX, DY)) {
     State.Include(csBookMarkChanged);
   }
-  if (DY != 0 && FLineStyles->UpdatePosition(X, Y, 0, DY)) {
+  // Line styles move by lines only: a break moves the broken line's style down when it is at the line's start, a
+  // join takes the joined lines' styles onto line Y and leaves line Y's own.
+  if (DY != 0 && FLineStyles->UpdatePosition(DY < 0 ? 0 : X, Y, 0, DY)) {
     State.Include(csLineStyleChanged);
   }
 }

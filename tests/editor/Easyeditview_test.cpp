@@ -211,6 +211,35 @@ TEST_F(SharedSource, APointInsideADeletedStreamBlockEndsWhereTheBlockBegan) {
   EXPECT_EQ(After.Y, 1);
 }
 
+// The bookmarks follow a deleted stream block as the tracked points do: those inside it, on lines it removed whole
+// too, go to where it began.
+TEST_F(SharedSource, BookmarksInsideADeletedStreamBlockEndWhereTheBlockBegan) {
+  const struct {
+    int Number;
+    TPoint Before, After;
+  } Marks[] = {
+      {1, {1, 1}, {1, 1}},  // before it
+      {2, {4, 1}, {2, 1}},  // inside its first line
+      {3, {0, 2}, {2, 1}},  // on a line it removed whole
+      {4, {1, 3}, {2, 1}},  // inside a middle line
+      {5, {2, 4}, {2, 1}},  // inside its last line
+      {6, {6, 4}, {5, 1}},  // after it on its last line
+      {7, {3, 6}, {3, 3}},  // below it
+  };
+  for (const auto& M : Marks) {
+    Source->SetBookMark(M.Number, M.Before);
+  }
+  Edit->SetSelection(Rect(2, 1, 3, 4), slStream);
+  Edit->DeleteBlock();
+  ASSERT_EQ(Source->Strings()->GetStr(1), "lie 4");
+  for (const auto& M : Marks) {
+    TPoint At;
+    ASSERT_TRUE(Source->FindBookMark(M.Number, At)) << M.Number;
+    EXPECT_EQ(At.X, M.After.X) << M.Number;
+    EXPECT_EQ(At.Y, M.After.Y) << M.Number;
+  }
+}
+
 // ---- scroll bars and scrolling ----
 
 class Scrolling : public EditorWindowTest {
