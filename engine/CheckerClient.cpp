@@ -46,6 +46,22 @@ constexpr std::size_t MaxAheadText = std::size_t{1} << 20;
 // A reply larger than this is taken as nonsense.
 constexpr std::uint64_t MaxReplySize = std::uint64_t{1} << 31;
 
+// Processors the machine has to spare for the calling thread's work: those it may run on less the load of the last
+// minute (which counts this program's own threads and workers as they run), or what ZUBQ_ENGINE_SPARE_PROCESSORS
+// says (for tests).
+long SpareProcessors() {
+  long Forced = 0;
+  if (EnvInt("ZUBQ_ENGINE_SPARE_PROCESSORS", Forced)) {
+    return Forced;
+  }
+  cpu_set_t Allowed;
+  double Load[1] = {0};
+  if (::sched_getaffinity(0, sizeof Allowed, &Allowed) != 0 || ::getloadavg(Load, 1) != 1) {
+    return 0;
+  }
+  return static_cast<long>(CPU_COUNT(&Allowed) - Load[0]);
+}
+
 std::chrono::milliseconds TimeoutFor(std::size_t Size) {
   long Forced = 0;
   if (EnvInt("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", Forced) && Forced > 0) {
@@ -719,9 +735,11 @@ bool TCheckerClient::SendAhead(const TCheckerRequest& Request, std::string&& Tex
   if (Request.Text.empty() || Request.Text.size() > MaxAheadText) {
     return false;
   }
-  // A worker with nothing to check takes the document; else the one with less to check before it.
+  // A worker with nothing to check takes the document; else the one with less to check before it, a second worker
+  // taking its share only while the machine has processors to spare (where it has none, a second worker would
+  // take the first one's time, not add its own).
   TCheckerClient* To = this;
-  if (const std::size_t Mine = BytesInChannel(); Mine > 0) {
+  if (const std::size_t Mine = BytesInChannel(); Mine > 0 && SpareProcessors() >= 2) {
     if (!Helper) {
       Helper = std::make_unique<TCheckerClient>();
       Helper->IsHelper = true;
