@@ -46,20 +46,22 @@ constexpr std::size_t MaxAheadText = std::size_t{1} << 20;
 // A reply larger than this is taken as nonsense.
 constexpr std::uint64_t MaxReplySize = std::uint64_t{1} << 31;
 
-// Processors the machine has to spare for the calling thread's work: those it may run on less the load of the last
-// minute (which counts this program's own threads and workers as they run), or what ZUBQ_ENGINE_SPARE_PROCESSORS
-// says (for tests).
-long SpareProcessors() {
-  long Forced = 0;
-  if (EnvInt("ZUBQ_ENGINE_SPARE_PROCESSORS", Forced)) {
-    return Forced;
-  }
+// Whether the machine is overloaded: its load of the last minute at twice the processors the calling thread may
+// run on or more, when every task waits for a processor most of the time. ZUBQ_ENGINE_LOAD gives the load instead
+// (for tests).
+bool MachineOverloaded() {
   cpu_set_t Allowed;
-  double Load[1] = {0};
-  if (::sched_getaffinity(0, sizeof Allowed, &Allowed) != 0 || ::getloadavg(Load, 1) != 1) {
-    return 0;
+  if (::sched_getaffinity(0, sizeof Allowed, &Allowed) != 0) {
+    return false;
   }
-  return static_cast<long>(CPU_COUNT(&Allowed) - Load[0]);
+  long Forced = 0;
+  double Load[1] = {0};
+  if (EnvInt("ZUBQ_ENGINE_LOAD", Forced)) {
+    Load[0] = static_cast<double>(Forced);
+  } else if (::getloadavg(Load, 1) != 1) {
+    return false;
+  }
+  return Load[0] >= 2.0 * CPU_COUNT(&Allowed);
 }
 
 std::chrono::milliseconds TimeoutFor(std::size_t Size) {
@@ -736,10 +738,10 @@ bool TCheckerClient::SendAhead(const TCheckerRequest& Request, std::string&& Tex
     return false;
   }
   // A worker with nothing to check takes the document; else the one with less to check before it, a second worker
-  // taking its share only while the machine has processors to spare (where it has none, a second worker would
-  // take the first one's time, not add its own).
+  // taking its share unless the machine is overloaded (there it would mostly wait for a processor, and its
+  // wake-ups cost more than its share brings).
   TCheckerClient* To = this;
-  if (const std::size_t Mine = BytesInChannel(); Mine > 0 && SpareProcessors() >= 2) {
+  if (const std::size_t Mine = BytesInChannel(); Mine > 0 && !MachineOverloaded()) {
     if (!Helper) {
       Helper = std::make_unique<TCheckerClient>();
       Helper->IsHelper = true;

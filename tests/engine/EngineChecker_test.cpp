@@ -689,24 +689,24 @@ TEST_F(EngineCheckerAhead, AWorkerThatEndsWithDocumentsAheadFailsOnlyTheDocument
 }
 
 // Documents handed over while the worker has one to check go to a second worker, the one with less to check
-// taking each, while the machine has processors to spare: every job still gets its own findings, whichever worker
+// taking each, unless the machine is overloaded: every job still gets its own findings, whichever worker
 // checked its document and in whatever order the jobs run, and a job whose document was not handed over ends the
-// second worker. On a machine with none to spare the first worker checks them all.
+// second worker. On an overloaded machine the first worker checks them all.
 TEST_F(EngineCheckerAhead, DocumentsHandedOverAheadAreSharedWithASecondWorkerThatTheNextOwnJobEnds) {
   std::map<std::string, std::vector<std::string>> Own;
   for (const std::string* P : {&A, &B, &C, &D}) {
     Own[*P] = Findings(*P);
   }
   ASSERT_EQ(WorkerPids().size(), 1u);
-  setenv("ZUBQ_ENGINE_SPARE_PROCESSORS", "1", 1);
+  setenv("ZUBQ_ENGINE_LOAD", "100000", 1);
   for (const std::string* P : {&A, &B, &C}) {
     ASSERT_EQ(Ahead(*P), 0);
   }
-  EXPECT_EQ(WorkerPids().size(), 1u) << "no processor to spare";
+  EXPECT_EQ(WorkerPids().size(), 1u) << "an overloaded machine";
   for (const std::string* P : {&C, &A, &B}) {
     EXPECT_EQ(Findings(*P), Own[*P]);
   }
-  setenv("ZUBQ_ENGINE_SPARE_PROCESSORS", "4", 1);
+  setenv("ZUBQ_ENGINE_LOAD", "0", 1);
   const struct {
     const char* What;
     std::vector<const std::string*> Ahead;
@@ -731,7 +731,7 @@ TEST_F(EngineCheckerAhead, DocumentsHandedOverAheadAreSharedWithASecondWorkerTha
   ASSERT_EQ(Ahead(A), 0);
   EXPECT_EQ(WorkerPids().size(), 1u) << "a lone document handed over needs no second worker";
   EXPECT_EQ(Findings(A), Own[A]);
-  unsetenv("ZUBQ_ENGINE_SPARE_PROCESSORS");
+  unsetenv("ZUBQ_ENGINE_LOAD");
 }
 
 // The worker told to ready itself for a page (as the engine tells it while the program is idle with a large page
