@@ -46,6 +46,24 @@ constexpr std::size_t MaxAheadText = std::size_t{1} << 20;
 // A reply larger than this is taken as nonsense.
 constexpr std::uint64_t MaxReplySize = std::uint64_t{1} << 31;
 
+// Whether the machine is overloaded: its load of the last minute at twice the processors the calling thread may
+// run on or more, when every task waits for a processor most of the time. ZUBQ_ENGINE_LOAD gives the load instead
+// (for tests).
+bool MachineOverloaded() {
+  cpu_set_t Allowed;
+  if (::sched_getaffinity(0, sizeof Allowed, &Allowed) != 0) {
+    return false;
+  }
+  long Forced = 0;
+  double Load[1] = {0};
+  if (EnvInt("ZUBQ_ENGINE_LOAD", Forced)) {
+    Load[0] = static_cast<double>(Forced);
+  } else if (::getloadavg(Load, 1) != 1) {
+    return false;
+  }
+  return Load[0] >= 2.0 * CPU_COUNT(&Allowed);
+}
+
 std::chrono::milliseconds TimeoutFor(std::size_t Size) {
   long Forced = 0;
   if (EnvInt("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", Forced) && Forced > 0) {
@@ -469,7 +487,7 @@ bool TCheckerClient::Start(std::string& Why) {
   // The shared block for documents, made once; it becomes the worker's descriptor CheckerSharedBlock. It starts
   // with room for an ordinary page, its memory taken now (in one step, not a fault per page at the first job),
   // which the worker maps as it readies itself.
-  if (SharedSize == 0 && ReserveShared(OrdinaryPageRoom)) {
+  if (!IsHelper && SharedSize == 0 && ReserveShared(OrdinaryPageRoom)) {
     (void)::madvise(SharedData, SharedSize, MADV_POPULATE_WRITE);
     TouchPagesForWriting(SharedData, SharedSize);
     SharedTaken = SharedSize;
@@ -570,10 +588,13 @@ bool TCheckerClient::Fail(bool TimedOut, std::string& Why) {
 bool TCheckerClient::Begin(const TCheckerRequest& Request, std::string& Why) {
   Why.clear();
   Current = 0;
+  HelperCurrent = false;
   if (ClaimAhead(Request)) {
     return true;
   }
   DropAhead();
+  // A document of its own ends the run of documents sent ahead, and with it the second worker.
+  Helper.reset();
   // A worker that ended while idle (killed from outside) is replaced before it is given the document.
   if (Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == Pid) {
     Pid = -1;
@@ -616,6 +637,10 @@ bool TCheckerClient::SendRequest(TOut& Out, std::string& Why) {
 }
 
 bool TCheckerClient::Finish(TCheckerReply& Reply, std::string& Why) {
+  if (HelperCurrent) {
+    HelperCurrent = false;
+    return Helper->Finish(Reply, Why);
+  }
   Why.clear();
   const std::uint64_t Ticket = Current;
   Current = 0;
@@ -712,29 +737,50 @@ bool TCheckerClient::SendAhead(const TCheckerRequest& Request, std::string&& Tex
   if (Request.Text.empty() || Request.Text.size() > MaxAheadText) {
     return false;
   }
+  // A worker with nothing to check takes the document; else the one with less to check before it, a second worker
+  // taking its share unless the machine is overloaded (there it would mostly wait for a processor, and its
+  // wake-ups cost more than its share brings).
+  TCheckerClient* To = this;
+  if (const std::size_t Mine = BytesInChannel(); Mine > 0 && !MachineOverloaded()) {
+    if (!Helper) {
+      Helper = std::make_unique<TCheckerClient>();
+      Helper->IsHelper = true;
+    }
+    if (Helper->BytesInChannel() < Mine) {
+      To = Helper.get();
+    }
+  }
+  const std::size_t Size = CheckerRequestHeaderSize + Request.Text.size();
+  if (!To->TakesAhead(Size)) {
+    if (To == this || !TakesAhead(Size)) {
+      return false;
+    }
+    To = this;
+  }
+  if (AheadCount() >= AheadLimit) {
+    DropOldestAhead();
+  }
+  return To->SendAheadHere(Request, std::move(Text), NextAheadOrder++);
+}
+
+bool TCheckerClient::TakesAhead(std::size_t Size) {
   if (Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == Pid) {
     Pid = -1;
     Stop();
   }
   std::string Why;
-  if ((Pid < 0 && !Start(Why)) || !RoomInChannel(Fd, CheckerRequestHeaderSize + Request.Text.size())) {
-    return false;
-  }
-  if (AheadCount() >= AheadLimit) {
-    for (const auto& Out : Sent) {
-      if (Out->Ahead && !Out->Dropped) {
-        Out->Dropped = true;
-        break;
-      }
-    }
-    DropDone();
-  }
+  return (Pid > 0 || Start(Why)) && RoomInChannel(Fd, Size);
+}
+
+bool TCheckerClient::SendAheadHere(const TCheckerRequest& Request, std::string&& Text, std::uint64_t Order) {
   auto Out = std::make_unique<TOut>();
   Out->Ticket = NextTicket++;
+  Out->AheadOrder = Order;
   Out->Own = std::move(Text);
   Out->Request = Request;
   Out->Request.Text = Out->Own;
   Out->Ahead = true;
+  std::string Why;
   if (!SendRequest(*Out, Why)) {
     return false;
   }
@@ -742,20 +788,68 @@ bool TCheckerClient::SendAhead(const TCheckerRequest& Request, std::string&& Tex
   return true;
 }
 
-std::size_t TCheckerClient::AheadCount() const {
+std::size_t TCheckerClient::OwnAheadCount() const {
   return static_cast<std::size_t>(
       std::count_if(Sent.begin(), Sent.end(), [](const auto& Out) { return Out->Ahead && !Out->Dropped; }));
 }
 
-bool TCheckerClient::ClaimAhead(const TCheckerRequest& Request) {
+std::size_t TCheckerClient::AheadCount() const { return OwnAheadCount() + (Helper ? Helper->OwnAheadCount() : 0); }
+
+std::size_t TCheckerClient::BytesInChannel() const {
+  std::size_t Bytes = 0;
+  for (const auto& Out : Sent) {
+    if (Out->State == TOut::InChannel) {
+      Bytes += Out->Request.Text.size() + 1;  // an empty document still takes a round trip
+    }
+  }
+  return Bytes;
+}
+
+void TCheckerClient::DropOldestAhead() {
+  TCheckerClient* In = nullptr;
+  TOut* Oldest = nullptr;
+  for (TCheckerClient* C : {this, Helper.get()}) {
+    if (!C) {
+      continue;
+    }
+    for (const auto& Out : C->Sent) {
+      if (Out->Ahead && !Out->Dropped && (!Oldest || Out->AheadOrder < Oldest->AheadOrder)) {
+        Oldest = Out.get();
+        In = C;
+      }
+    }
+  }
+  if (Oldest) {
+    Oldest->Dropped = true;
+    In->DropDone();
+  }
+}
+
+TCheckerClient::TOut* TCheckerClient::FindAhead(const TCheckerRequest& Request) const {
   for (const auto& Out : Sent) {
     const TCheckerRequest& R = Out->Request;
     if (Out->Ahead && !Out->Dropped && R.AccessLevel == Request.AccessLevel && R.RawEncoding == Request.RawEncoding &&
         R.WantStructure == Request.WantStructure && R.Stall == Request.Stall && R.Text == Request.Text) {
-      Out->Ahead = false;
-      Current = Out->Ticket;
-      return true;
+      return Out.get();
     }
+  }
+  return nullptr;
+}
+
+bool TCheckerClient::ClaimAhead(const TCheckerRequest& Request) {
+  // The same page may wait twice (a site's pages alike): the one sent first is answered first.
+  TOut* Mine = FindAhead(Request);
+  TOut* Helpers = Helper ? Helper->FindAhead(Request) : nullptr;
+  if (Helpers && (!Mine || Helpers->AheadOrder < Mine->AheadOrder)) {
+    Helpers->Ahead = false;
+    Helper->Current = Helpers->Ticket;
+    HelperCurrent = true;
+    return true;
+  }
+  if (Mine) {
+    Mine->Ahead = false;
+    Current = Mine->Ticket;
+    return true;
   }
   return false;
 }

@@ -103,15 +103,21 @@ public:
   // same request takes its reply instead of sending it again (a Begin with another request gives up every
   // document sent ahead: their replies are read and thrown away). False (nothing sent) when the worker cannot take it now without the program waiting: a
   // large document, or the channel full. At most AheadLimit documents wait; a later one gives up the oldest.
+  // While the worker has documents to check, those sent ahead are shared with a second worker (started at the
+  // first, ended by the next Begin that takes none of them): each goes to the one with fewer bytes still to
+  // check, so that a run of documents is checked on two processors.
   bool SendAhead(const TCheckerRequest& Request, std::string&& Text);
   static constexpr std::size_t AheadLimit = 7;
-  // Documents sent ahead and not yet taken (for tests).
+  // Documents sent ahead and not yet taken, to either worker (for tests).
   std::size_t AheadCount() const;
+  // The second worker's process id, or -1 while there is none (for tests).
+  pid_t HelperId() const { return Helper ? Helper->Pid : -1; }
 
 private:
   // A request the worker was given, until its reply (or failure) is taken: they are answered in the order sent.
   struct TOut {
     std::uint64_t Ticket = 0;
+    std::uint64_t AheadOrder = 0;  // of documents sent ahead, to either worker: the oldest is given up first
     TCheckerRequest Request;  // its text is Own's, or the caller's until its reply is taken
     std::string Own;          // the text of a document sent ahead
     bool Ahead = false;       // sent ahead and not yet taken by a Begin
@@ -122,6 +128,17 @@ private:
     std::chrono::steady_clock::time_point Deadline;
   };
   bool SendRequest(TOut& Out, std::string& Why);
+  // Whether this client's worker (started if need be) can take a document of Size bytes sent ahead now.
+  bool TakesAhead(std::size_t Size);
+  bool SendAheadHere(const TCheckerRequest& Request, std::string&& Text, std::uint64_t Order);
+  std::size_t OwnAheadCount() const;
+  // The bytes of the documents in the channel, not yet answered.
+  std::size_t BytesInChannel() const;
+  // Gives up the document sent ahead longest ago, of either worker.
+  void DropOldestAhead();
+  // The earliest document sent ahead here with the same request, or null.
+  TOut* FindAhead(const TCheckerRequest& Request) const;
+  // Takes the earliest document sent ahead, to either worker, with the same request for the next Finish.
   bool ClaimAhead(const TCheckerRequest& Request);
   void DropAhead();
   // Forgets the documents given up whose replies are no longer in the channel.
@@ -140,6 +157,12 @@ private:
   std::deque<std::unique_ptr<TOut>> Sent;  // in the order sent
   std::uint64_t NextTicket = 1;
   std::uint64_t Current = 0;  // the ticket of the request Begin gave, until Finish
+  // The second worker's client, for documents sent ahead; the request Begin gave is its own when HelperCurrent.
+  // It never uses the shared block: its documents go over its channel.
+  std::unique_ptr<TCheckerClient> Helper;
+  bool IsHelper = false;
+  bool HelperCurrent = false;
+  std::uint64_t NextAheadOrder = 1;
 
   bool Start(std::string& Why);
   bool Fail(bool TimedOut, std::string& Why);

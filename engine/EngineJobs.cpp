@@ -15,8 +15,11 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 #include <fstream>
 #include <thread>
 
@@ -55,9 +58,46 @@ bool FlagOff(const TEngineConfig& C, int Flag) {
 
 // Program flags and per-ID settings decide what stays; a configuration may narrow further. Messages are sorted by
 // position, those without a line last.
+// Puts the messages in order of their places (line, then character; messages without a line last), those at the
+// same place in the order they came: their places alone are sorted, and each message then moves once to its place.
+void SortByPlace(std::vector<TMessage>& Messages) {
+  const auto Key = [](const TMessage& M) {
+    const auto Line = static_cast<std::uint64_t>(M.Line > 0 ? M.Line : 0x7FFFFFFF);
+    return Line << 32 | (static_cast<std::uint32_t>(M.Char) ^ 0x8000'0000u);  // signed order kept
+  };
+  if (std::is_sorted(Messages.begin(), Messages.end(),
+                     [&](const TMessage& A, const TMessage& B) { return Key(A) < Key(B); })) {
+    return;
+  }
+  std::vector<std::pair<std::uint64_t, std::size_t>> Order;
+  Order.reserve(Messages.size());
+  for (std::size_t I = 0; I < Messages.size(); ++I) {
+    Order.emplace_back(Key(Messages[I]), I);
+  }
+  std::sort(Order.begin(), Order.end());
+  // Place I takes the message at Order[I].second: each cycle of the permutation is followed once.
+  for (std::size_t I = 0; I < Order.size(); ++I) {
+    if (Order[I].second == I) {
+      continue;
+    }
+    TMessage Held = std::move(Messages[I]);
+    std::size_t At = I;
+    for (;;) {
+      const std::size_t From = Order[At].second;
+      Order[At].second = At;
+      if (From == I) {
+        Messages[At] = std::move(Held);
+        break;
+      }
+      Messages[At] = std::move(Messages[From]);
+      At = From;
+    }
+  }
+}
+
 void ApplySettings(std::vector<TMessage>& Messages, const TEngineConfig& C, bool ErrorsOnly, bool AllFlags) {
-  std::vector<TMessage> Kept;
-  Kept.reserve(Messages.size());
+  // The kept messages move up in place.
+  std::size_t Kept = 0;
   for (TMessage& M : Messages) {
     if (!AllFlags && (FlagOff(C, M.Flag1) || FlagOff(C, M.Flag2))) {
       continue;
@@ -76,14 +116,13 @@ void ApplySettings(std::vector<TMessage>& Messages, const TEngineConfig& C, bool
     if (ErrorsOnly && M.Type != MsgError) {
       continue;
     }
-    Kept.push_back(std::move(M));
+    if (&M != &Messages[Kept]) {
+      Messages[Kept] = std::move(M);
+    }
+    ++Kept;
   }
-  std::stable_sort(Kept.begin(), Kept.end(), [](const TMessage& A, const TMessage& B) {
-    const int LA = A.Line > 0 ? A.Line : 0x7FFFFFFF;
-    const int LB = B.Line > 0 ? B.Line : 0x7FFFFFFF;
-    return LA != LB ? LA < LB : A.Char < B.Char;
-  });
-  Messages = std::move(Kept);
+  Messages.erase(Messages.begin() + static_cast<std::ptrdiff_t>(Kept), Messages.end());
+  SortByPlace(Messages);
 }
 
 void WriteLog(const TEngineConfig& C, const std::string& Name, const TResult& R) {

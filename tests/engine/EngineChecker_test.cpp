@@ -635,8 +635,9 @@ TEST_F(EngineCheckerAhead, TheThreadWaitingForTheCheckerKeepsOffTheWorkersProces
   ASSERT_NO_FATAL_FAILURE(Watch({}, Lone));
   EXPECT_FALSE(Lone.Narrowed);
   EXPECT_TRUE(Lone.Restored);
+  // B goes to a second worker; C, behind A, to A's.
   TSeen Batch;
-  ASSERT_NO_FATAL_FAILURE(Watch({&B}, Batch));
+  ASSERT_NO_FATAL_FAILURE(Watch({&B, &C}, Batch));
   EXPECT_TRUE(Batch.Apart);
   EXPECT_TRUE(Batch.Restored);
 }
@@ -664,7 +665,8 @@ TEST_F(EngineCheckerAhead, AWorkerThatEndsWithDocumentsAheadFailsOnlyTheDocument
   ASSERT_TRUE(CheckerWorks());
   ASSERT_EQ(Ahead(A), 0);
   ASSERT_EQ(Ahead(B), 0);
-  for (const pid_t Pid : WorkerPids()) {
+  const std::vector<pid_t> Killed = WorkerPids();
+  for (const pid_t Pid : Killed) {
     ::kill(Pid, SIGKILL);
   }
   for (int I = 0; I < 400 && !WorkerPids().empty(); ++I) {
@@ -681,9 +683,55 @@ TEST_F(EngineCheckerAhead, AWorkerThatEndsWithDocumentsAheadFailsOnlyTheDocument
       EXPECT_EQ(Got, *Own);
     }
   }
-  EXPECT_LE(Failed, 1);
+  EXPECT_LE(Failed, static_cast<int>(Killed.size()));  // each worker fails the one it was on
   EXPECT_TRUE(CheckerWorks());
   EXPECT_EQ(WorkerPids().size(), 1u);
+}
+
+// Documents handed over while the worker has one to check go to a second worker, the one with less to check
+// taking each, unless the machine is overloaded: every job still gets its own findings, whichever worker
+// checked its document and in whatever order the jobs run, and a job whose document was not handed over ends the
+// second worker. On an overloaded machine the first worker checks them all.
+TEST_F(EngineCheckerAhead, DocumentsHandedOverAheadAreSharedWithASecondWorkerThatTheNextOwnJobEnds) {
+  std::map<std::string, std::vector<std::string>> Own;
+  for (const std::string* P : {&A, &B, &C, &D}) {
+    Own[*P] = Findings(*P);
+  }
+  ASSERT_EQ(WorkerPids().size(), 1u);
+  setenv("ZUBQ_ENGINE_LOAD", "100000", 1);
+  for (const std::string* P : {&A, &B, &C}) {
+    ASSERT_EQ(Ahead(*P), 0);
+  }
+  EXPECT_EQ(WorkerPids().size(), 1u) << "an overloaded machine";
+  for (const std::string* P : {&C, &A, &B}) {
+    EXPECT_EQ(Findings(*P), Own[*P]);
+  }
+  setenv("ZUBQ_ENGINE_LOAD", "0", 1);
+  const struct {
+    const char* What;
+    std::vector<const std::string*> Ahead;
+    std::vector<const std::string*> Runs;
+  } Steps[] = {
+      {"in turn", {&A, &B, &C, &D}, {&A, &B, &C, &D}},
+      {"the last first", {&A, &B, &C, &D}, {&D, &C, &B, &A}},
+      {"the same page twice", {&A, &B, &A, &B}, {&A, &B, &A, &B}},
+  };
+  for (const auto& S : Steps) {
+    for (const std::string* P : S.Ahead) {
+      ASSERT_EQ(Ahead(*P), 0) << S.What;
+    }
+    EXPECT_EQ(WorkerPids().size(), 2u) << S.What;
+    for (const std::string* P : S.Runs) {
+      EXPECT_EQ(Findings(*P), Own[*P]) << S.What;
+    }
+  }
+  // A job of its own: the second worker ends, and one worker checks alone again.
+  EXPECT_EQ(Findings(C), Own[C]);
+  EXPECT_EQ(WorkerPids().size(), 1u);
+  ASSERT_EQ(Ahead(A), 0);
+  EXPECT_EQ(WorkerPids().size(), 1u) << "a lone document handed over needs no second worker";
+  EXPECT_EQ(Findings(A), Own[A]);
+  unsetenv("ZUBQ_ENGINE_LOAD");
 }
 
 // The worker told to ready itself for a page (as the engine tells it while the program is idle with a large page
