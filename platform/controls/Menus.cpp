@@ -1258,7 +1258,7 @@ const std::vector<TControl*>& ActionClientsOf(TCustomForm* Form) {
   return It->second.Clients;
 }
 
-// A client takes part while it is visible and every container from its form down to it is showing.
+// A client is updated while it is visible and every container from its form down to it is showing.
 bool ClientShowing(TCustomForm* Form, TControl* C) {
   if (!C->ControlStyle.Contains(csActionClient) || !C->Visible()) {
     return false;

@@ -539,7 +539,7 @@ TEST_F(Tb2toolbar, IdleUpdateFollowsToolbarsMadeMovedAndFreedBetweenPasses) {
   IdleStep();
   EXPECT_EQ(2, Updates[0]);
   EXPECT_EQ(1, Updates[1]);
-  // Moved to another dock, it still takes part; freed, it is left out.
+  // Moved to another dock, it is still updated; freed, it is left out.
   Second->SetCurrentDock(Top);
   Harness::RunUntilIdle();
   IdleStep();
