@@ -118,8 +118,10 @@ void TCustomEasyEdit::HandleEvents(TObject* Sender, NativeInt Data) {
     if (S.Contains(csCountChanged)) {
       L2 = MaxInt;  // the lines below moved
     }
-    if (L1 != L2 || S.Contains(csParagraphChanged) || !InvalidateEdit(L1)) {
+    if (L1 != L2 || S.Contains(csParagraphChanged)) {
       InvalidateEditor(L1, L2);
+    } else if (!InvalidateEdit(L1)) {
+      InvalidateLineText(L1);  // the line keeps its rows: neither L2 nor the count moved
     }
   } else if (S.Contains(csBookMarkChanged) || S.Contains(csLineStyleChanged)) {
     InvalidateEditor(L1, L2);

@@ -833,6 +833,9 @@ private:
   // An edit confined to Line repaints only the rows its wrapping put in place and those whose styles it changed;
   // false (nothing done) when those are not known.
   bool InvalidateEdit(int Line);
+  // An edit confined to Line that left its rows as many as they were repaints the line's rows from the text's left
+  // edge when nothing the gutter shows beside them moved (their number, wrap marks, bookmarks, line images).
+  void InvalidateLineText(int Line);
   // The left edge of what a change starting at pixel StartX repaints: the gutter too when it shows per-row marks.
   int DirtyLeft(int StartX);
   bool FWrapAhead = false;  // a wrap pass of WorkAhead: its lines are lexed already, for their states

@@ -514,6 +514,24 @@ void TCustomEasyEdit::InvalidateRows(int First, int Last, int Left) {
   }
 }
 
+void TCustomEasyEdit::InvalidateLineText(int Line) {
+  const TEasyEditSourceStates Pending = GetEditSource()->State;
+  if (!HandleAllocated() || NeedPages() || InvisibleLines() || Pending.Contains(csBookMarkChanged) ||
+      Pending.Contains(csLineStyleChanged)) {
+    InvalidateEditor(Line, Line);
+    return;
+  }
+  const int Row = std::max(FPainter->GetDefaultLineHeight(), 1);
+  if (static_cast<long long>(Line) > static_cast<long long>(WindowLine()) + ClientHeight() / Row + 1) {
+    return;
+  }
+  TRect R = RectFromTextPoint(Rect(0, Line, MaxInt, Line));
+  R.Left = std::max(R.Left, GetLeftIndent());
+  if (R.Right > R.Left && R.Bottom > R.Top) {
+    InvalidateRect(Handle(), &R, FALSE);
+  }
+}
+
 bool TCustomEasyEdit::InvalidateEdit(int Line) {
   const TSplicedRows Rows = FSplicedRows;
   FSplicedRows = TSplicedRows();

@@ -1,5 +1,6 @@
 // The class library's control classes: message dispatch, bounds, windows, focus, mouse and key handling.
 #include "platform/controls/Controls.h"
+#include "platform/controls/ControlTree.h"
 #include "platform/win/NativeControls.h"
 #include "platform/win/ListControls.h"
 #include "platform/win/WindowBackend.h"
@@ -1250,9 +1251,21 @@ void TWinControl::Update() {
   }
 }
 
+namespace ControlTree {
+namespace {
+std::uint64_t TheGeneration = 0;
+}  // namespace
+
+std::uint64_t Generation() { return TheGeneration; }
+
+void Changed() { ++TheGeneration; }
+
+}  // namespace ControlTree
+
 void TWinControl::InsertControl(TControl* AControl) {
   AControl->FParent = this;
   FControls.push_back(AControl);
+  ControlTree::Changed();
   if (auto* W = dynamic_cast<TWinControl*>(AControl)) {
     FTabList.push_back(W);
   }
@@ -1283,6 +1296,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
     W->DestroyHandle();
   }
   FControls.erase(std::find(FControls.begin(), FControls.end(), AControl));
+  ControlTree::Changed();
   if (auto T = std::find(FTabList.begin(), FTabList.end(), AControl); T != FTabList.end()) {
     FTabList.erase(T);
   }

@@ -2,6 +2,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/controls/ControlTree.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/ImgList.h"
@@ -1215,24 +1216,88 @@ TActionClientUpdate ActionClientUpdateFor(TControl* Control) {
   return Found;
 }
 
-// Every visible action client among the controls under a showing container, depth first. An update may add or
-// remove controls: the count is read again at every step.
-void InitiateClientActions(TWinControl* Container) {
-  if (!Container->Showing()) {
-    return;
-  }
+// The controls under Container, depth first, whose class has an update registered: the walk visits every control
+// of a form (thousands), the list a few.
+void CollectActionClients(TWinControl* Container, std::vector<TControl*>& Out) {
   const TClass WinControlClass = TWinControl::StaticClass();
   for (int I = 0; I < Container->ControlCount(); ++I) {
     TControl* C = Container->Controls(I);
-    if (C->ControlStyle.Contains(csActionClient) && C->Visible()) {
-      if (TActionClientUpdate Update = ActionClientUpdateFor(C)) {
-        Update(C);
-      }
+    if (ActionClientUpdateFor(C) != nullptr) {
+      Out.push_back(C);
     }
-    if (I < Container->ControlCount() && Container->Controls(I) == C && C->ClassType()->InheritsFrom(WinControlClass)) {
+    if (C->ClassType()->InheritsFrom(WinControlClass)) {
       auto* W = static_cast<TWinControl*>(C);
       if (W->ControlCount() > 0) {
-        InitiateClientActions(W);
+        CollectActionClients(W, Out);
+      }
+    }
+  }
+}
+
+// Each form's action clients, made again once any parent's list of controls has changed since.
+struct TActionClients {
+  std::uint64_t Generation = 0;
+  std::vector<TControl*> Clients;
+};
+std::map<TCustomForm*, TActionClients>& ActionClientsOfForms() {
+  static std::map<TCustomForm*, TActionClients> Forms;
+  return Forms;
+}
+
+const std::vector<TControl*>& ActionClientsOf(TCustomForm* Form) {
+  auto& Forms = ActionClientsOfForms();
+  const std::uint64_t Now = ControlTree::Generation();
+  if (!Forms.empty() && Forms.begin()->second.Generation != Now) {
+    Forms.clear();  // every list is stale, and some of their forms may be gone
+  }
+  auto [It, Made] = Forms.try_emplace(Form);
+  if (Made) {
+    It->second.Generation = Now;
+    CollectActionClients(Form, It->second.Clients);
+  }
+  return It->second.Clients;
+}
+
+// A client is updated while it is visible and every container from its form down to it is showing.
+bool ClientShowing(TCustomForm* Form, TControl* C) {
+  if (!C->ControlStyle.Contains(csActionClient) || !C->Visible()) {
+    return false;
+  }
+  for (TWinControl* P = C->Parent(); P != nullptr; P = P->Parent()) {
+    if (!P->Showing()) {
+      return false;
+    }
+    if (P == Form) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every visible action client among the controls under a showing form, depth first. An update may add or remove
+// controls: the list is then made again and the clients not yet updated in this pass follow.
+void InitiateClientActions(TCustomForm* Form) {
+  if (!Form->Showing()) {
+    return;
+  }
+  std::vector<TControl*> Done;
+  for (bool Again = true; Again;) {
+    Again = false;
+    const std::uint64_t Generation = ControlTree::Generation();
+    const std::vector<TControl*> Clients = ActionClientsOf(Form);
+    for (TControl* C : Clients) {
+      if (std::find(Done.begin(), Done.end(), C) != Done.end()) {
+        continue;
+      }
+      Done.push_back(C);
+      if (ClientShowing(Form, C)) {
+        if (TActionClientUpdate Update = ActionClientUpdateFor(C)) {
+          Update(C);
+        }
+      }
+      if (ControlTree::Generation() != Generation) {
+        Again = true;
+        break;
       }
     }
   }
@@ -1240,6 +1305,7 @@ void InitiateClientActions(TWinControl* Container) {
 }  // namespace
 
 void RegisterActionClientUpdate(TClass Class, TActionClientUpdate Update) {
+  ControlTree::Changed();  // the forms' lists of clients are made again with it
   for (auto& Entry : ActionClientUpdates()) {
     if (Entry.first == Class) {
       Entry.second = Update;

@@ -365,4 +365,68 @@ TEST_F(EditorWindowTest, AKeyInAWrappedLineRepaintsTheGutterOnlyWhenItsMarksChan
   }
 }
 
+// A key in a short line (a row or a few, wrapped or not) repaints the line from the text's left edge while its
+// rows stay as many as they were; a moved bookmark repaints the gutter too. Either way the gutter
+// shows what a whole repaint shows.
+TEST_F(EditorWindowTest, AKeyInAShortLineLeavesTheGutterAlone) {
+  TEasyLineNumbers* Numbers = Edit->LineNumbers();
+  Numbers->SetVisible(true);
+  TEasyLineNumbersOptions N = Numbers->Options();
+  N.Include(lnPaintOnGutter);
+  Numbers->SetOptions(N);
+  TEasyEditorOptions O = Edit->Options();
+  O.Include(eoPaintGutter);
+  O.Include(eoPaintWrapBookmark);
+  Edit->SetOptions(O);
+  const std::string Text = "<html><head><title>Short</title></head><body></body></html>\n<p>two</p>\n";
+  Edit->SetParser(HtmlParser());
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  const int Gutter = Edit->GetLeftIndent();
+  ASSERT_GT(Gutter, 0);
+  auto GutterPixels = [&](const char* Name) {
+    const Harness::TSavedImage Image = Snapshot(Edit, Name);
+    const TPoint Origin = ClientOrigin(Edit);
+    std::vector<std::uint32_t> Pixels;
+    for (int Y = 0; Y < Edit->ClientHeight(); ++Y) {
+      for (int X = 0; X < Gutter; ++X) {
+        Pixels.push_back(Image.At(Origin.X + X, Origin.Y + Y));
+      }
+    }
+    return Pixels;
+  };
+  const struct {
+    const char* Name;
+    bool Wrap;
+    std::function<void()> Edit;
+    bool GutterRepainted;
+  } Keys[] = {
+      {"a letter, wrapped", true, [&] { Source->JumpTo(0, 0), Source->InsertString("x"); }, false},
+      {"a letter, not wrapped", false, [&] { Source->JumpTo(3, 0), Source->InsertString("x"); }, false},
+      {"a letter in the second line", true, [&] { Source->JumpTo(2, 1), Source->InsertString("x"); }, false},
+      {"a bookmark moved", false,
+       [&] {
+         Source->SetBookMark(1, TPoint{5, 0});
+         Source->JumpTo(0, 0);
+         Harness::RunUntilIdle();
+         Source->InsertString("x");
+       },
+       true},
+  };
+  for (const auto& K : Keys) {
+    Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
+    Edit->SetWordWrap(K.Wrap);
+    Edit->SetFocus();
+    Harness::RunUntilIdle();
+    K.Edit();
+    TRect Dirty{};
+    ASSERT_TRUE(GetUpdateRect(Edit->Handle(), &Dirty, FALSE)) << K.Name;
+    EXPECT_EQ(Dirty.Left, K.GutterRepainted ? 0 : Gutter) << K.Name;
+    EXPECT_GT(Dirty.Right, Gutter) << K.Name;
+    const std::vector<std::uint32_t> After = GutterPixels("short_gutter_after_key.png");
+    Edit->Invalidate();
+    EXPECT_TRUE(After == GutterPixels("short_gutter_repainted.png"))
+        << K.Name << ": the gutter differs from a whole repaint";
+  }
+}
+
 }  // namespace

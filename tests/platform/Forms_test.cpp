@@ -7,6 +7,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/controls/TestHarnessDesktop.h"
+#include "platform/graphics/Caret.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
 
@@ -312,6 +313,47 @@ TEST_F(Forms, IdleRunsOnceTheQueueDrains) {
     Application->HandleMessage();
   }
   EXPECT_EQ(Log, (Strings{"A:WM_USER", "A:WM_USER", "A:WM_USER", "idle"}));
+}
+
+// With a modal form up over a window whose caret blinks, the loop sleeps between the messages that come: the
+// blinks and the modal loop's own step wake none of the idle work, and nothing posts itself again and again.
+TEST_F(Forms, AModalLoopOverABlinkingCaretRunsItsIdleStepOnlyWhenMessagesCome) {
+  const UINT OldBlink = GetCaretBlinkTime();
+  SetCaretBlinkTime(20);
+  ASSERT_TRUE(CreateCaret(A->Handle(), 0, 2, 10));
+  ShowCaret(A->Handle());
+  auto* Dialog = new TForm(Application);
+  Dialog->AfterConstruction();
+  Dialog->SetBounds(100, 100, 200, 100);
+  auto* Probe = new TProbe(Dialog);
+  Probe->AfterConstruction();
+  Probe->SetName("P");
+  Probe->SetParent(Dialog);
+  int Idle = 0, Ticks = 0, Messages = 0;
+  bool Counting = false;
+  Dialog->OnShow = [&](TObject*) { SetTimer(Probe->Handle(), 1, 100, nullptr); };
+  Application->OnIdle = [&](TObject*, bool&) { Idle += Counting ? 1 : 0; };
+  // Ten ticks of the probe's timer (a second, some 50 blinks), then the form ends.
+  Application->OnMessage = [&](MSG& M, bool&) {
+    Messages += Counting ? 1 : 0;
+    if (M.message == WM_TIMER && M.hwnd == Probe->Handle()) {
+      Counting = true;
+      if (++Ticks == 11) {
+        KillTimer(Probe->Handle(), 1);
+        Dialog->ModalResult = mrOk;
+      }
+    }
+  };
+  EXPECT_EQ(Dialog->ShowModal(), mrOk);
+  Application->OnMessage = nullptr;
+  Application->OnIdle = nullptr;
+  DestroyCaret();
+  SetCaretBlinkTime(OldBlink);
+  delete Dialog;
+  EXPECT_EQ(Ticks, 11);
+  // Each tick and the few messages it brings end one wait: an idle step per message at most.
+  EXPECT_LE(Idle, Messages + 1);
+  EXPECT_LE(Messages, 30);
 }
 
 TEST_F(Forms, ExceptionsInHandlersGoToTheApplication) {

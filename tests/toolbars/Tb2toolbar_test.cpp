@@ -509,4 +509,67 @@ TEST_F(Tb2toolbar, IdleUpdateGreysTheButtonsOfVisibleToolbarsWhoseActionsDisable
   EXPECT_EQ(1, OtherUpdates);
 }
 
+// The idle step follows toolbars made, moved and freed between its passes, and one freed by another's update.
+TEST_F(Tb2toolbar, IdleUpdateFollowsToolbarsMadeMovedAndFreedBetweenPasses) {
+  auto* Actions = Make<TActionList>(Form, "Actions");
+  int Updates[3] = {};
+  TAction* Acts[3];
+  for (int I = 0; I < 3; ++I) {
+    Acts[I] = Make<TAction>(Form, "Act" + std::to_string(I));
+    Acts[I]->SetActionList(Actions);
+    Acts[I]->SetOnExecute([](TObject*) {});
+    Acts[I]->OnUpdate = [&Updates, I](TObject*) { ++Updates[I]; };
+  }
+  auto IdleStep = [this] {
+    Application->OnIdle = [this](TObject*, bool&) { PostMessage(Form->Handle(), WM_NULL, 0, 0); };
+    Application->HandleMessage();
+    Application->OnIdle = nullptr;
+  };
+  TTBToolbar* First = Toolbar("First", 0);
+  AddItem(Form, First->Items(), "")->SetAction(Acts[0]);
+  First->SetCurrentDock(Top);
+  Harness::RunUntilIdle();
+  IdleStep();
+  EXPECT_EQ(1, Updates[0]);
+  // Made after a pass: the next one takes it.
+  TTBToolbar* Second = Toolbar("Second", 0);
+  AddItem(Form, Second->Items(), "")->SetAction(Acts[1]);
+  Second->SetCurrentDock(Left);
+  Harness::RunUntilIdle();
+  IdleStep();
+  EXPECT_EQ(2, Updates[0]);
+  EXPECT_EQ(1, Updates[1]);
+  // Moved to another dock, it is still updated; freed, it is left out.
+  Second->SetCurrentDock(Top);
+  Harness::RunUntilIdle();
+  IdleStep();
+  EXPECT_EQ(3, Updates[0]);
+  EXPECT_EQ(2, Updates[1]);
+  delete Second;
+  Harness::RunUntilIdle();
+  IdleStep();
+  EXPECT_EQ(4, Updates[0]);
+  EXPECT_EQ(2, Updates[1]);
+  // A toolbar freed by the update of one before it in the same pass is not reached; one made by it is.
+  TTBToolbar* Doomed = Toolbar("Doomed", 0);
+  AddItem(Form, Doomed->Items(), "")->SetAction(Acts[1]);
+  Doomed->SetCurrentDock(Left);
+  Harness::RunUntilIdle();
+  TTBToolbar* Made = nullptr;
+  Acts[0]->OnUpdate = [&](TObject*) {
+    ++Updates[0];
+    if (Doomed != nullptr) {
+      delete Doomed;
+      Doomed = nullptr;
+      Made = Toolbar("Made", 0);
+      AddItem(Form, Made->Items(), "")->SetAction(Acts[2]);
+      Made->SetCurrentDock(Left);
+    }
+  };
+  IdleStep();
+  EXPECT_EQ(5, Updates[0]);
+  EXPECT_EQ(2, Updates[1]);
+  EXPECT_EQ(1, Updates[2]);
+}
+
 }  // namespace
