@@ -838,9 +838,18 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
       Settled += B;
     }
     // The document closed (File > Close): what the program and its children keep of it, beside an empty
-    // program (one on a page of one short line).
+    // program (one on a page of one short line); "closed_page" says whether the window stopped naming the page.
+    // The menu is open before its item's key goes in (a key typed before it opens would go into the page), and
+    // the document is closed once the window's title no longer names it.
+    const std::string Name = fs::path(Path).filename().string();
     S.Display->Key({Keysym::AltL, 'f'});
+    (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 300ms, 10s);
     S.Display->Key({'c'});
+    bool Gone = false;
+    for (const auto End = Clock::now() + 120s; !Gone && Clock::now() < End;) {
+      Gone = S.Display->FocusTitle().find(Name) == std::string::npos;
+      std::this_thread::sleep_for(5ms);
+    }
     (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 2s, 120s);
     double Closed = 0;
     for (double B : P->Resident()) {
@@ -872,6 +881,7 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     State.counters["validated_pss_x_page"] = ValidatedTogether / Page;
     State.counters["settled_x_page"] = Settled / Page;
     State.counters["closed_mb"] = Closed / Mb;
+    State.counters["closed_page"] = Gone ? 1 : 0;
     State.counters["empty_program_mb"] = Empty / Mb;
     State.counters["children"] = static_cast<double>(Validated.size() - 1);
     {

@@ -5,6 +5,7 @@
 #include "engine/ZubValidator.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,46 @@ inline constexpr int IdDocumentSummary = 5003;
 inline constexpr int IdNestingTooDeep = 5004;
 inline constexpr int IdCheckerFailed = 5005;
 
+// A message's text or category: read-only bytes that every message of the engine holding the same text shares (a
+// large page's result repeats a few hundred texts hundreds of thousands of times). The shared block goes with the
+// last text that holds it. Safe to make, copy and drop on any thread.
+class TMessageText {
+public:
+  TMessageText() = default;
+  TMessageText(std::string_view Text);  // NOLINT: assigned from the texts the checks make
+  TMessageText(const std::string& Text) : TMessageText(std::string_view(Text)) {}                  // NOLINT: as above
+  TMessageText(const char* Text) : TMessageText(std::string_view(Text != nullptr ? Text : "")) {}  // NOLINT
+  TMessageText(const TMessageText& Other);
+  TMessageText(TMessageText&& Other) noexcept : Block(Other.Block) { Other.Block = nullptr; }
+  TMessageText& operator=(const TMessageText& Other);
+  TMessageText& operator=(TMessageText&& Other) noexcept;
+  ~TMessageText();
+
+  const char* c_str() const;  // zero-terminated, never null
+  std::size_t size() const;
+  bool empty() const { return Block == nullptr; }
+  std::size_t find(std::string_view What, std::size_t From = 0) const { return View().find(What, From); }
+  std::string_view View() const { return {c_str(), size()}; }
+  operator std::string_view() const { return View(); }          // NOLINT: read as any text
+  operator std::string() const { return std::string(View()); }  // NOLINT: as above
+
+  friend bool operator==(const TMessageText& A, std::string_view B) { return A.View() == B; }
+  friend bool operator==(const TMessageText& A, const char* B) { return A.View() == std::string_view(B); }
+  friend bool operator==(const TMessageText& A, const std::string& B) { return A.View() == B; }
+  friend bool operator==(const TMessageText& A, const TMessageText& B) { return A.Block == B.Block; }
+  friend std::string operator+(std::string A, const TMessageText& B) { return A.append(B.View()); }
+  friend std::string operator+(const char* A, const TMessageText& B) { return std::string(A).append(B.View()); }
+  friend std::ostream& operator<<(std::ostream& S, const TMessageText& T) { return S << T.View(); }
+
+  // How many distinct texts the engine's messages hold now (for the tests of the sharing).
+  static std::size_t SharedCount();
+
+private:
+  struct TBlock;
+  static TBlock* BlockOf(const char* Bytes);
+  TBlock* Block = nullptr;  // null for the empty text
+};
+
 struct TMessage {
   int Type = MsgError;
   int Line = 0;    // from 1; 0 = none
@@ -54,8 +95,8 @@ struct TMessage {
   int Flag2 = 0;
   int Kind = 0;
   int Id = 0;
-  std::string Text;
-  std::string Category;
+  TMessageText Text;
+  TMessageText Category;
 };
 
 struct TTagStat {
@@ -113,16 +154,16 @@ struct TCheckOptions {
 class TMessageList {
 public:
   std::vector<TMessage> Items;
-  void Add(int Type, int Line, int Char, int Length, int Id, std::string Text, std::string Category, int Kind = 0,
-           int Flag1 = 0, int Flag2 = 0) {
+  void Add(int Type, int Line, int Char, int Length, int Id, std::string_view Text, std::string_view Category,
+           int Kind = 0, int Flag1 = 0, int Flag2 = 0) {
     TMessage M;
     M.Type = Type;
     M.Line = Line;
     M.Char = Char;
     M.Length = Length;
     M.Id = Id;
-    M.Text = std::move(Text);
-    M.Category = std::move(Category);
+    M.Text = Text;
+    M.Category = Category;
     M.Kind = Kind;
     M.Flag1 = Flag1;
     M.Flag2 = Flag2;
