@@ -839,15 +839,21 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     }
     // The document closed (File > Close): what the program and its children keep of it, beside an empty
     // program (one on a page of one short line); "closed_page" says whether the window stopped naming the page.
-    // The menu is open before its item's key goes in (a key typed before it opens would go into the page), and
-    // the document is closed once the window's title no longer names it.
+    // A box the validation left open (a page of this many findings has more than the editor's bookmarks) is
+    // answered first, so that the keys reach the main window; the menu is open before its item's key goes in, and
+    // the document is closed once the main window's title no longer names it.
     const std::string Name = fs::path(Path).filename().string();
+    if (S.Display->FocusTitle().find(Name) == std::string::npos) {
+      S.Display->Key({Keysym::Return});
+      (void)S.Display->WaitForFocusTitle(Name, 30s);
+    }
     S.Display->Key({Keysym::AltL, 'f'});
     (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 300ms, 10s);
     S.Display->Key({'c'});
     bool Gone = false;
     for (const auto End = Clock::now() + 120s; !Gone && Clock::now() < End;) {
-      Gone = S.Display->FocusTitle().find(Name) == std::string::npos;
+      const std::string Title = S.Display->FocusTitle();
+      Gone = Title.find("ZUB Quillon") != std::string::npos && Title.find(Name) == std::string::npos;
       std::this_thread::sleep_for(5ms);
     }
     (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 2s, 120s);
