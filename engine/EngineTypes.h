@@ -5,9 +5,11 @@
 #include "engine/ZubValidator.h"
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,27 +113,43 @@ struct TTagStat {
 using TStructure = TCheckerStructure;
 
 // Texts reached by number, kept in one block, each ended by a NUL: a large page's tens of thousands of link
-// addresses and types cost no string of their own each. A text handed out lasts until the next one is added.
+// addresses and types cost no string of their own each, and a text met again (a page repeats its links) is not
+// stored again: its number hands out the place of its first copy. A text handed out lasts until the next one is
+// added.
 class TTextList {
 public:
   std::size_t size() const { return Offsets.size(); }
   bool empty() const { return Offsets.empty(); }
   const char* operator[](std::size_t I) const { return Block.data() + Offsets[I]; }
   void push_back(std::string_view Text) {
-    Offsets.push_back(Block.size());
+    if (const auto It = Seen.find(Text); It != Seen.end()) {
+      Offsets.push_back(It->second);
+      return;
+    }
+    const std::size_t At = Block.size();
     Block.append(Text);
     Block.push_back('\0');
+    Offsets.push_back(At);
+    Seen.emplace(Text, At);
   }
   void emplace_back(std::string_view Text) { push_back(Text); }
-  // Gives back the room the list grew by beyond its texts.
+  // Gives back the room the list grew by beyond its texts, and what it kept to find the texts met again (texts
+  // added later are stored again).
   void shrink_to_fit() {
     Block.shrink_to_fit();
     Offsets.shrink_to_fit();
+    Seen = {};
   }
 
 private:
+  struct THash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view Text) const { return std::hash<std::string_view>{}(Text); }
+  };
   std::string Block;
   std::vector<std::size_t> Offsets;
+  // The place of each distinct text, while the list is being filled.
+  std::unordered_map<std::string, std::size_t, THash, std::equal_to<>> Seen;
 };
 
 struct TNamedList {

@@ -1,5 +1,6 @@
-// The texts of the engine's messages: equal texts share one block however they were made, the block goes with the
-// last text holding it, and copies, moves and drops from several threads at once keep the count right.
+// The texts of the engine's results: equal message texts share one block however they were made, the block goes
+// with the last text holding it, copies, moves and drops from several threads at once keep the count right; a named
+// list keeps a text that repeats once.
 #include "engine/EngineTypes.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +62,28 @@ TEST(MessageText, TextsMadeAndDroppedOnSeveralThreadsLeaveNoneBehind) {
   }
   EXPECT_EQ(TMessageText::SharedCount(), Before + 1);
   EXPECT_EQ(Held, "held by the test throughout");
+}
+
+// The named lists of a result (a page's link addresses and types) keep a text met again once, and read back every
+// text in its place, also after the list gave back its spare room and grew again.
+TEST(TextList, ATextMetAgainIsKeptOnceAndEveryNumberReadsItsOwnText) {
+  zubengine::TTextList L;
+  const std::vector<std::string> Texts = {
+      "../std/string/struct.String.html", "a", "", "a", "../std/string/struct.String.html", std::string(5000, 'x'), ""};
+  for (const std::string& T : Texts) {
+    L.push_back(T);
+  }
+  L.shrink_to_fit();
+  L.push_back("a");
+  L.push_back("new");
+  ASSERT_EQ(L.size(), Texts.size() + 2);
+  for (std::size_t I = 0; I < Texts.size(); ++I) {
+    EXPECT_EQ(L[I], Texts[I]) << I;
+  }
+  EXPECT_STREQ(L[Texts.size()], "a");
+  EXPECT_STREQ(L[Texts.size() + 1], "new");
+  EXPECT_EQ(L[3], L[1]);
+  EXPECT_EQ(L[4], L[0]);
+  EXPECT_EQ(L[6], L[2]);
+  EXPECT_NE(L[1], L[0]);
 }
