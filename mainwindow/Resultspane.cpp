@@ -141,6 +141,8 @@ void TResultsPane::ShowFirstPage() {
   ResultsPageControl->SetActivePage(MessagesSheet);
   ResultsListView->SetVisible(false);
   ResultsListView->SetTag(0);  // hidden, it shows no document's messages: the next fill shows it again
+  MessageRows = {};
+  ShowMessageRows();
   MessagesPanel->SetAlign(alClient);
   MessagesPanel->SetVisible(true);
 }
