@@ -167,7 +167,7 @@ int FillTreePage(fileinfoclass* D, int Flags, int Which) {
     if (M == nullptr) {
       continue;
     }
-    const bool Belongs = Which == 0   ? (M->category.length > 0 && (M->kind & MSGKIND_STYLE) == 0)
+    const bool Belongs = Which == 0   ? (M->category.length() > 0 && (M->kind & MSGKIND_STYLE) == 0)
                          : Which == 1 ? (M->kind & MSGKIND_STYLE) != 0
                                       : (M->kind & MSGKIND_ACCESSIBILITY) != 0;
     if (!Belongs) {

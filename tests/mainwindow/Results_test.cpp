@@ -296,7 +296,7 @@ TEST_F(ResultsTest, ModelCountsReadsOnceAndKeepsMessageLinesInStep) {
   for (msginfoclass* M : Messages(D)) {
     EXPECT_EQ(M->document, D);
     if ((M->kind & (MSGKIND_STYLE | MSGKIND_ACCESSIBILITY)) != 0) {
-      EXPECT_GT(M->category.length, 0);
+      EXPECT_GT(M->category.length(), 0);
     }
     if (M->classindex < 0) {
       continue;
@@ -304,8 +304,8 @@ TEST_F(ResultsTest, ModelCountsReadsOnceAndKeepsMessageLinesInStep) {
     Listed[M->classindex] += M->listed;
     ((M->kind & MSGKIND_STYLE) != 0           ? Style
      : (M->kind & MSGKIND_ACCESSIBILITY) != 0 ? Access
-     : M->category.length > 0                 ? Grouped
-                                              : Listed)[M->classindex] += (M->kind != 0 || M->category.length > 0);
+     : M->category.length() > 0               ? Grouped
+                                              : Listed)[M->classindex] += (M->kind != 0 || M->category.length() > 0);
   }
   for (int C = 0; C < 4; ++C) {
     EXPECT_EQ(MessageTag(D, MSGTAG_STYLES + C), Style[C]);
@@ -734,7 +734,7 @@ TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseJoinsIt
   msginfoclass* Respelled = nullptr;
   std::string Group;
   for (msginfoclass* M : Messages(D)) {
-    if (M->category.length > 0 && M->kind == 0) {
+    if (M->category.length() > 0 && M->kind == 0) {
       Group = M->category.text;
       M->category = AnsiLowerCase(M->category.text).c_str();
       Respelled = M;
