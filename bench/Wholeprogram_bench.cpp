@@ -838,9 +838,24 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
       Settled += B;
     }
     // The document closed (File > Close): what the program and its children keep of it, beside an empty
-    // program (one on a page of one short line).
+    // program (one on a page of one short line); "closed_page" says whether the window stopped naming the page.
+    // A box the validation left open (a page of this many findings has more than the editor's bookmarks) is
+    // answered first, so that the keys reach the main window; the menu is open before its item's key goes in, and
+    // the document is closed once the main window's title no longer names it.
+    const std::string Name = fs::path(Path).filename().string();
+    if (S.Display->FocusTitle().find(Name) == std::string::npos) {
+      S.Display->Key({Keysym::Return});
+      (void)S.Display->WaitForFocusTitle(Name, 30s);
+    }
     S.Display->Key({Keysym::AltL, 'f'});
+    (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 300ms, 10s);
     S.Display->Key({'c'});
+    bool Gone = false;
+    for (const auto End = Clock::now() + 120s; !Gone && Clock::now() < End;) {
+      const std::string Title = S.Display->FocusTitle();
+      Gone = Title.find("ZUB Quillon") != std::string::npos && Title.find(Name) == std::string::npos;
+      std::this_thread::sleep_for(5ms);
+    }
     (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 2s, 120s);
     double Closed = 0;
     for (double B : P->Resident()) {
@@ -872,6 +887,7 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     State.counters["validated_pss_x_page"] = ValidatedTogether / Page;
     State.counters["settled_x_page"] = Settled / Page;
     State.counters["closed_mb"] = Closed / Mb;
+    State.counters["closed_page"] = Gone ? 1 : 0;
     State.counters["empty_program_mb"] = Empty / Mb;
     State.counters["children"] = static_cast<double>(Validated.size() - 1);
     {

@@ -8,6 +8,8 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -69,6 +71,43 @@ struct EntryTexts {
   StrStore AbsoluteDecoded;
 };
 
+// The address of a link that repeats is kept once: its entries' texts point into one counted block, and a capacity of
+// 0 marks an entry that holds such a text (an ordinary text always has room for its terminator). Nobody writes a
+// link entry's text once the list is built; the last entry to go frees the block.
+struct SharedLinkText {
+  int Holders;
+  char Bytes[1];
+};
+
+SharedLinkText* SharedOf(const StrStoreEx& E) {
+  return reinterpret_cast<SharedLinkText*>(E.text - offsetof(SharedLinkText, Bytes));
+}
+
+bool HoldsSharedText(const StrStoreEx& E) { return E.capacity == 0; }
+
+// E takes First's address without a copy of it (First's own text becomes the shared block the first time); false
+// when there is no memory for the block, and both keep what they had.
+bool ShareAddress(StrStoreEx& First, StrStoreEx& E) {
+  if (!HoldsSharedText(First)) {
+    const auto Bytes = static_cast<std::size_t>(First.length) + 1;
+    auto* Block = static_cast<SharedLinkText*>(std::malloc(offsetof(SharedLinkText, Bytes) + Bytes));
+    if (Block == nullptr) {
+      return false;
+    }
+    Block->Holders = 1;
+    std::memcpy(Block->Bytes, First.text, Bytes);
+    std::free(First.text);
+    First.text = Block->Bytes;
+    First.capacity = 0;
+  }
+  ++SharedOf(First)->Holders;
+  std::free(E.text);
+  E.text = First.text;
+  E.length = First.length;
+  E.capacity = 0;
+  return true;
+}
+
 StrStoreEx* NewEntry(int Order) {
   auto* E = new (std::nothrow) StrStoreEx;
   if (E == nullptr) {
@@ -83,7 +122,15 @@ StrStoreEx* NewEntry(int Order) {
 }  // namespace
 
 int FreeLinkEntry(void* Element) {
-  delete static_cast<StrStoreEx*>(Element);
+  auto* E = static_cast<StrStoreEx*>(Element);
+  if (E != nullptr && HoldsSharedText(*E)) {
+    SharedLinkText* Block = SharedOf(*E);
+    if (--Block->Holders == 0) {
+      std::free(Block);
+    }
+    E->text = nullptr;  // the entry's own destruction frees nothing more of it
+  }
+  delete E;
   return 1;
 }
 
@@ -155,9 +202,12 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
       return LINKLIST_NO_MEMORY;
     }
     const auto Before = Seen.find(Item);
-    const StrStoreEx* First = Before != Seen.end() ? Before->second : nullptr;
+    StrStoreEx* First = Before != Seen.end() ? Before->second : nullptr;
     if (First != nullptr && std::strcmp(First->getExtraString(LINK_STR_TYPE), Type) == 0) {
-      E->assignStore(*First);
+      if (!ShareAddress(*First, *E) && E->assignStore(*First).length != First->length) {
+        delete E;
+        return LINKLIST_NO_MEMORY;
+      }
       E->spareInts.getIntRef(LINK_INT_CREDENTIALS) = First->spareInts.getInt(LINK_INT_CREDENTIALS);
       E->shareExtraStrings(*First);
     } else {

@@ -40,7 +40,8 @@ inline constexpr int LINKLIST_NO_RESULT = 1;
 inline constexpr int LINKLIST_ALREADY_BUILT = 2;
 inline constexpr int LINKLIST_NO_MEMORY = -1;
 
-// Frees a link entry (a StrStoreEx); 1.
+// Frees a link entry (a StrStoreEx); 1. The entries of a link that repeats share one copy of its address (their
+// text), which nobody may change: the list frees them only through this.
 int FreeLinkEntry(void* Element);
 // Makes or refreshes the link list in *Slot from the result's link lists, resolving each link against Base
 // (its anchor dropped); the origin's agent goes with every link and its credentials with the links under its

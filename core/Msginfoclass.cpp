@@ -79,10 +79,10 @@ void Drop(const char* Text) {
 
 }  // namespace
 
-MsgText::MsgText(const char* Text) : text(""), length(0) { *this = Text; }
+MsgText::MsgText(const char* Text) : text("") { *this = Text; }
 
-MsgText::MsgText(const MsgText& Other) : text(Other.text), length(Other.length) {
-  if (length > 0) {
+MsgText::MsgText(const MsgText& Other) : text(Other.text) {
+  if (*text != 0) {
     const std::lock_guard<std::mutex> Guard(Shared().Lock);
     ++BlockOf(text)->holders;
   }
@@ -93,16 +93,14 @@ MsgText& MsgText::operator=(const MsgText& Other) {
     MsgText Copy(Other);
     Release();
     text = Copy.text;
-    length = Copy.length;
     Copy.text = "";
-    Copy.length = 0;
   }
   return *this;
 }
 
 MsgText& MsgText::operator=(const char* Text) {
   const std::size_t N = Text != nullptr ? std::strlen(Text) : 0;
-  if (N == static_cast<std::size_t>(length) && (N == 0 || std::memcmp(text, Text, N) == 0)) {
+  if (N == static_cast<std::size_t>(length()) && (N == 0 || std::memcmp(text, Text, N) == 0)) {
     return *this;
   }
   const char* Held = N > 0 ? Hold(std::string_view(Text, N)) : "";
@@ -111,15 +109,16 @@ MsgText& MsgText::operator=(const char* Text) {
   }
   Release();
   text = Held;
-  length = static_cast<int>(N);
   return *this;
 }
 
 void MsgText::clear() {
   Release();
   text = "";
-  length = 0;
 }
+
+// A shared text is never empty (its first byte is not the terminator): an empty text holds no block.
+int MsgText::length() const { return *text != 0 ? BlockOf(text)->length : 0; }
 
 MsgText& MsgText::assignInt(int Value) {
   char Digits[16];
@@ -134,7 +133,7 @@ int MsgText::SharedCount() {
 }
 
 void MsgText::Release() {
-  if (length > 0) {
+  if (*text != 0) {
     Drop(text);
   }
 }

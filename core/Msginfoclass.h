@@ -27,9 +27,8 @@ inline constexpr int MSGKIND_ACCESSIBILITY = 0x2;
 class MsgText {
 public:
   const char* text;  // never null
-  int length;
 
-  MsgText() : text(""), length(0) {}
+  MsgText() : text("") {}
   MsgText(const char* Text);  // NOLINT: assigned from texts like the program's own strings
   MsgText(const MsgText& Other);
   MsgText& operator=(const MsgText& Other);
@@ -37,6 +36,8 @@ public:
   MsgText& operator=(const StrStore& Other) { return *this = Other.text; }
   ~MsgText() { Release(); }
 
+  // The text's bytes before its terminator (the record keeps no count of its own: the shared block has it).
+  int length() const;
   void clear();
   MsgText& assignInt(int Value);
   // The number of distinct texts held by every record of the program (for the tests of the sharing).

@@ -106,7 +106,7 @@ public:
   TEasyEditSource* scratchPad1Source = nullptr;
   TEasyEditSource* scratchPad2Source = nullptr;
   TEasyEditSource* structurePlaceholderSource = nullptr;
-  void* lastResultsListItem = nullptr;
+  void* lastResultsListItem = nullptr;  // the message of the Messages list's row selected last
   void* lastResultsTreeNode = nullptr;
   int selectionGuard = 0;
   fileinfoextraclass* pendingWebOrigin = nullptr;  // owned until a document takes it

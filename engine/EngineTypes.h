@@ -5,8 +5,11 @@
 #include "engine/ZubValidator.h"
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,6 +48,46 @@ inline constexpr int IdDocumentSummary = 5003;
 inline constexpr int IdNestingTooDeep = 5004;
 inline constexpr int IdCheckerFailed = 5005;
 
+// A message's text or category: read-only bytes that every message of the engine holding the same text shares (a
+// large page's result repeats a few hundred texts hundreds of thousands of times). The shared block goes with the
+// last text that holds it. Safe to make, copy and drop on any thread.
+class TMessageText {
+public:
+  TMessageText() = default;
+  TMessageText(std::string_view Text);  // NOLINT: assigned from the texts the checks make
+  TMessageText(const std::string& Text) : TMessageText(std::string_view(Text)) {}                  // NOLINT: as above
+  TMessageText(const char* Text) : TMessageText(std::string_view(Text != nullptr ? Text : "")) {}  // NOLINT
+  TMessageText(const TMessageText& Other);
+  TMessageText(TMessageText&& Other) noexcept : Block(Other.Block) { Other.Block = nullptr; }
+  TMessageText& operator=(const TMessageText& Other);
+  TMessageText& operator=(TMessageText&& Other) noexcept;
+  ~TMessageText();
+
+  const char* c_str() const;  // zero-terminated, never null
+  std::size_t size() const;
+  bool empty() const { return Block == nullptr; }
+  std::size_t find(std::string_view What, std::size_t From = 0) const { return View().find(What, From); }
+  std::string_view View() const { return {c_str(), size()}; }
+  operator std::string_view() const { return View(); }          // NOLINT: read as any text
+  operator std::string() const { return std::string(View()); }  // NOLINT: as above
+
+  friend bool operator==(const TMessageText& A, std::string_view B) { return A.View() == B; }
+  friend bool operator==(const TMessageText& A, const char* B) { return A.View() == std::string_view(B); }
+  friend bool operator==(const TMessageText& A, const std::string& B) { return A.View() == B; }
+  friend bool operator==(const TMessageText& A, const TMessageText& B) { return A.Block == B.Block; }
+  friend std::string operator+(std::string A, const TMessageText& B) { return A.append(B.View()); }
+  friend std::string operator+(const char* A, const TMessageText& B) { return std::string(A).append(B.View()); }
+  friend std::ostream& operator<<(std::ostream& S, const TMessageText& T) { return S << T.View(); }
+
+  // How many distinct texts the engine's messages hold now (for the tests of the sharing).
+  static std::size_t SharedCount();
+
+private:
+  struct TBlock;
+  static TBlock* BlockOf(const char* Bytes);
+  TBlock* Block = nullptr;  // null for the empty text
+};
+
 struct TMessage {
   int Type = MsgError;
   int Line = 0;    // from 1; 0 = none
@@ -54,8 +97,8 @@ struct TMessage {
   int Flag2 = 0;
   int Kind = 0;
   int Id = 0;
-  std::string Text;
-  std::string Category;
+  TMessageText Text;
+  TMessageText Category;
 };
 
 struct TTagStat {
@@ -70,27 +113,43 @@ struct TTagStat {
 using TStructure = TCheckerStructure;
 
 // Texts reached by number, kept in one block, each ended by a NUL: a large page's tens of thousands of link
-// addresses and types cost no string of their own each. A text handed out lasts until the next one is added.
+// addresses and types cost no string of their own each, and a text met again (a page repeats its links) is not
+// stored again: its number hands out the place of its first copy. A text handed out lasts until the next one is
+// added.
 class TTextList {
 public:
   std::size_t size() const { return Offsets.size(); }
   bool empty() const { return Offsets.empty(); }
   const char* operator[](std::size_t I) const { return Block.data() + Offsets[I]; }
   void push_back(std::string_view Text) {
-    Offsets.push_back(Block.size());
+    if (const auto It = Seen.find(Text); It != Seen.end()) {
+      Offsets.push_back(It->second);
+      return;
+    }
+    const std::size_t At = Block.size();
     Block.append(Text);
     Block.push_back('\0');
+    Offsets.push_back(At);
+    Seen.emplace(Text, At);
   }
   void emplace_back(std::string_view Text) { push_back(Text); }
-  // Gives back the room the list grew by beyond its texts.
+  // Gives back the room the list grew by beyond its texts, and what it kept to find the texts met again (texts
+  // added later are stored again).
   void shrink_to_fit() {
     Block.shrink_to_fit();
     Offsets.shrink_to_fit();
+    Seen = {};
   }
 
 private:
+  struct THash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view Text) const { return std::hash<std::string_view>{}(Text); }
+  };
   std::string Block;
   std::vector<std::size_t> Offsets;
+  // The place of each distinct text, while the list is being filled.
+  std::unordered_map<std::string, std::size_t, THash, std::equal_to<>> Seen;
 };
 
 struct TNamedList {
@@ -113,16 +172,16 @@ struct TCheckOptions {
 class TMessageList {
 public:
   std::vector<TMessage> Items;
-  void Add(int Type, int Line, int Char, int Length, int Id, std::string Text, std::string Category, int Kind = 0,
-           int Flag1 = 0, int Flag2 = 0) {
+  void Add(int Type, int Line, int Char, int Length, int Id, std::string_view Text, std::string_view Category,
+           int Kind = 0, int Flag1 = 0, int Flag2 = 0) {
     TMessage M;
     M.Type = Type;
     M.Line = Line;
     M.Char = Char;
     M.Length = Length;
     M.Id = Id;
-    M.Text = std::move(Text);
-    M.Category = std::move(Category);
+    M.Text = Text;
+    M.Category = Category;
     M.Kind = Kind;
     M.Flag1 = Flag1;
     M.Flag2 = Flag2;

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (M == nullptr || M->number != I + 1 || M->document != &D) {
       Violation("a message record is out of place");
     }
-    if ((M->kind & (MSGKIND_STYLE | MSGKIND_ACCESSIBILITY)) != 0 && M->category.length == 0) {
+    if ((M->kind & (MSGKIND_STYLE | MSGKIND_ACCESSIBILITY)) != 0 && M->category.length() == 0) {
       Violation("a style or accessibility message without a category");
     }
     Listed += M->classindex >= 0 ? M->listed : 0;

@@ -154,7 +154,7 @@ void TZUBQEForm::ResultsListViewSelectItem(TObject* Sender, TListItem* Item, boo
   if (ProgramShuttingDown() || !Selected || Muted() || Item == nullptr) {
     return;
   }
-  prg->volatileState->lastResultsListItem = Item;
+  prg->volatileState->lastResultsListItem = Item->Data;  // the row's message
   (void)SelectMessage(static_cast<msginfoclass*>(Item->Data), Sender != nullptr ? SELECT_FROM_LIST : 0x0A);
 }
 

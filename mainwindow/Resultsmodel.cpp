@@ -195,10 +195,10 @@ int ReadMessages(fileinfoclass* D) {
     Reader.Read(*M, I);
     const bool Style = (M->kind & MSGKIND_STYLE) != 0;
     const bool Access = (M->kind & MSGKIND_ACCESSIBILITY) != 0;
-    if (M->category.length == 0 && (Style || Access)) {
+    if (M->category.length() == 0 && (Style || Access)) {
       M->category = NO_CATEGORY;
     }
-    const bool Categorised = M->category.length > 0;
+    const bool Categorised = M->category.length() > 0;
     M->listed = (!Categorised || (Style && F2.has(IF2::StylesInMessages)) ||
                  (Access && F2.has(IF2::AccessibilityInMessages)) || (M->kind == 0 && F2.has(IF2::GroupedInMessages)))
                     ? 1

@@ -167,7 +167,7 @@ int FillTreePage(fileinfoclass* D, int Flags, int Which) {
     if (M == nullptr) {
       continue;
     }
-    const bool Belongs = Which == 0   ? (M->category.length > 0 && (M->kind & MSGKIND_STYLE) == 0)
+    const bool Belongs = Which == 0   ? (M->category.length() > 0 && (M->kind & MSGKIND_STYLE) == 0)
                          : Which == 1 ? (M->kind & MSGKIND_STYLE) != 0
                                       : (M->kind & MSGKIND_ACCESSIBILITY) != 0;
     if (!Belongs) {
@@ -247,46 +247,77 @@ int NextSortWord(int Current, int Column, const std::vector<int>& FirstWords) {
   return First;
 }
 
-void SortMessagesList(TListView* List, int Word) {
-  if (List == nullptr || (Word & SORT_CHOSEN) == 0) {
+void SortMessageRows(std::vector<msginfoclass*>& Rows, int Word) {
+  if ((Word & SORT_CHOSEN) == 0) {
     return;
   }
-  TListItems* Items = List->Items();
   const bool Up = (Word & SORT_ASCENDING) != 0;
-  const int N = Items->Count();
-  if ((Word & SORT_MSG_TYPE) != 0) {
-    std::vector<int> Rank(static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) {
-      Rank[static_cast<std::size_t>(I)] = TypeCaptionRank(Items->Item(I)->Caption());
+  const std::size_t N = Rows.size();
+  std::vector<int> Key(N);
+  std::vector<int> Order(N);
+  for (std::size_t I = 0; I < N; ++I) {
+    Order[I] = static_cast<int>(I);
+  }
+  auto SortBy = [&](auto&& Less) {
+    std::stable_sort(Order.begin(), Order.end(), Less);
+    std::vector<msginfoclass*> Sorted(N);
+    for (std::size_t I = 0; I < N; ++I) {
+      Sorted[I] = Rows[static_cast<std::size_t>(Order[I])];
     }
-    SortRows(List, [&](int A, int B) {
-      return Up ? Rank[static_cast<std::size_t>(A)] < Rank[static_cast<std::size_t>(B)]
-                : Rank[static_cast<std::size_t>(A)] > Rank[static_cast<std::size_t>(B)];
+    Rows.swap(Sorted);
+  };
+  if ((Word & SORT_MSG_TYPE) != 0) {
+    for (std::size_t I = 0; I < N; ++I) {
+      Key[I] = TypeCaptionRank(Rows[I]->typetext.text);
+    }
+    SortBy([&](int A, int B) {
+      return Up ? Key[static_cast<std::size_t>(A)] < Key[static_cast<std::size_t>(B)]
+                : Key[static_cast<std::size_t>(A)] > Key[static_cast<std::size_t>(B)];
     });
   } else if ((Word & SORT_MSG_LINE) != 0) {
-    std::vector<int> Line(static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) {
-      Line[static_cast<std::size_t>(I)] = LineKey(SubItem(Items->Item(I), 0));
+    for (std::size_t I = 0; I < N; ++I) {
+      Key[I] = LineKey(Rows[I]->linetext.text);
     }
-    SortRows(List, [&](int A, int B) {
-      return Up ? Line[static_cast<std::size_t>(A)] < Line[static_cast<std::size_t>(B)]
-                : Line[static_cast<std::size_t>(A)] > Line[static_cast<std::size_t>(B)];
+    SortBy([&](int A, int B) {
+      return Up ? Key[static_cast<std::size_t>(A)] < Key[static_cast<std::size_t>(B)]
+                : Key[static_cast<std::size_t>(A)] > Key[static_cast<std::size_t>(B)];
     });
   } else if ((Word & SORT_MSG_TEXT) != 0) {
-    std::vector<std::string> Text(static_cast<std::size_t>(N));
-    std::vector<int> Line(static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) {
-      Text[static_cast<std::size_t>(I)] = SubItem(Items->Item(I), 1);
-      Line[static_cast<std::size_t>(I)] = LineKey(SubItem(Items->Item(I), 0));
+    for (std::size_t I = 0; I < N; ++I) {
+      Key[I] = LineKey(Rows[I]->linetext.text);
     }
-    SortRows(List, [&](int A, int B) {
-      int C = ::strcasecmp(Text[static_cast<std::size_t>(A)].c_str(), Text[static_cast<std::size_t>(B)].c_str());
+    SortBy([&](int A, int B) {
+      int C = ::strcasecmp(Rows[static_cast<std::size_t>(A)]->text.text, Rows[static_cast<std::size_t>(B)]->text.text);
       if (C == 0) {
-        C = Line[static_cast<std::size_t>(A)] - Line[static_cast<std::size_t>(B)];
+        C = Key[static_cast<std::size_t>(A)] - Key[static_cast<std::size_t>(B)];
       }
       return Up ? C < 0 : C > 0;
     });
   }
+}
+
+void SortMessagesList(TListView* List, int Word) {
+  TResultsPane* R = ZUBQEForm != nullptr ? ZUBQEForm->Results.get() : nullptr;
+  if (List == nullptr || R == nullptr || List != R->ResultsListView || (Word & SORT_CHOSEN) == 0) {
+    return;
+  }
+  // The selected and the focused row keep their messages.
+  TListItem* Item = List->Selected();
+  msginfoclass* Selected = Item != nullptr ? R->RowMessage(Item->Index()) : nullptr;
+  Item = List->ItemFocused();
+  msginfoclass* Focused = Item != nullptr ? R->RowMessage(Item->Index()) : nullptr;
+  SortMessageRows(R->MessageRows, Word);
+  if (Selected != nullptr || Focused != nullptr) {
+    List->ClearSelection();  // a row that loses the selection selects nothing
+    List->SetItemFocused(nullptr);
+    if (const int Row = R->RowOfMessage(Selected); Row >= 0) {
+      R->SelectQuietly(List->Items()->Item(Row), nullptr);
+    }
+    if (const int Row = R->RowOfMessage(Focused); Row >= 0) {
+      List->Items()->Item(Row)->SetFocused(true);
+    }
+  }
+  List->Invalidate();
 }
 
 void SortTagCountList(TListView* List, int Word) {
@@ -341,7 +372,8 @@ int FillMessagesPage(fileinfoclass* D, int Flags) {
   }
   TListItems* Items = List->Items();
   Items->BeginUpdate();
-  Items->Clear();
+  R->MessageRows = {};
+  R->ShowMessageRows();
   List->SetTag(0);
   if (D == nullptr || D->resultHandle < 0) {
     ShowEmptyPanel(R->MessagesPanel, List, EMPTY_MESSAGES_TEXT);
@@ -354,25 +386,18 @@ int FillMessagesPage(fileinfoclass* D, int Flags) {
   (void)ReadResults(D, READ_MESSAGES);
   BusyCursor Busy(F);
   const int N = D->messages.getCount();
-  Items->SetCapacity(N);
+  std::vector<msginfoclass*> Rows;
+  Rows.reserve(static_cast<std::size_t>(N));
   for (int I = 0; I < N; ++I) {
     msginfoclass* M = MessageAt(D, I);
-    if (M == nullptr || M->listed != 1) {
-      continue;
+    if (M != nullptr && M->listed == 1) {
+      Rows.push_back(M);
     }
-    // The row is made whole before it goes in, so that the list announces it once.
-    auto Row = std::make_unique<TListItem>(Items);
-    Row->SetCaption(M->typetext.text);
-    Row->SubItems()->Add(M->linetext.text);
-    Row->SubItems()->Add(M->text.text);
-    Row->Data = M;
-    if (M->classindex >= 0) {
-      Row->SetImageIndex(M->classindex);
-    }
-    (void)Items->AddItem(Row.release());  // the list owns it now
   }
+  SortMessageRows(Rows, D->sortModes[SORTWORD_MESSAGES]);
+  R->MessageRows = std::move(Rows);
+  R->ShowMessageRows();
   List->SetTag(Key(D));
-  SortMessagesList(List, D->sortModes[SORTWORD_MESSAGES]);
   Items->EndUpdate();
   return FILL_DONE;
 }
@@ -530,14 +555,8 @@ int ShowResults(fileinfoclass* D, int Flags) {
   // A list filled again for the document selects the message it had selected (the pane shows it already).
   if (Result >= 0 && Active == R->MessagesSheet && R->ResultsListView != nullptr &&
       R->ResultsListView->Selected() == nullptr) {
-    if (msginfoclass* M = SelectedMessageOf(D)) {
-      TListItems* Items = R->ResultsListView->Items();
-      for (int I = 0; I < Items->Count(); ++I) {
-        if (Items->Item(I)->Data == M) {
-          R->SelectQuietly(Items->Item(I), nullptr);
-          break;
-        }
-      }
+    if (const int Row = R->RowOfMessage(SelectedMessageOf(D)); Row >= 0) {
+      R->SelectQuietly(R->ResultsListView->Items()->Item(Row), nullptr);
     }
   }
   if ((Flags & SHOW_SELECT_AND_COUNT) != 0) {
@@ -617,6 +636,9 @@ bool ClearResultViews(fileinfoclass* D) {
       List->Items()->Clear();
       List->SetTag(0);
       Cleared = true;
+      if (List == R->ResultsListView) {
+        R->MessageRows = {};  // the document's records are about to go
+      }
     }
   }
   for (ZEZTree* Tree : {R->ResultsTreeView, R->StyleMessagesTreeView, R->AccessibilityTreeView}) {

@@ -68,8 +68,11 @@ void KeepMessagePaneFor(fileinfoclass* Document);
 bool ClearResultViews(fileinfoclass* Document);
 // The new sort word after a click on column Column of a list whose first-click words are FirstWords.
 int NextSortWord(int Current, int Column, const std::vector<int>& FirstWords);
-// Sorts the Messages list, and the tag statistics list, by the document's sort words (stable).
+// Sorts the Messages list (its selected and focused rows keep their messages), and the tag statistics list, by the
+// document's sort words (stable).
 void SortMessagesList(TListView* List, int Word);
+// Sorts messages as the Messages list shows them (stable): by type, line or text as the sort word says.
+void SortMessageRows(std::vector<msginfoclass*>& Rows, int Word);
 void SortTagCountList(TListView* List, int Word);
 // The rank of a type caption: "Error" 1, "Warning" 2, "Message" 3, "Comment" 4, other UNKNOWN_TYPE_RANK.
 inline constexpr int UNKNOWN_TYPE_RANK = -1;

@@ -12,6 +12,7 @@
 #include "treeview/Dcntreenode.h"
 #include "treeview/Dcntreenodes.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -57,6 +58,44 @@ void SetButtonDown(TSpeedButton* Button, bool Down) {
 TResultsPane::TResultsPane(TZUBQEForm& AForm) : Form(AForm) {
 #define LAYOUT_COMPONENT(Class, Name) Name = dynamic_cast<Class*>(Form.FindComponent(#Name));
 #include "mainwindow/Resultspane_members.inc"
+  if (ResultsListView != nullptr) {
+    ResultsListView->SetOwnerData(true);
+    // The window's pane answers while it exists (the list may outlive it as the window goes).
+    ResultsListView->OnData = [](TObject*, TListItem* Item) {
+      TResultsPane* R = ZUBQEForm != nullptr ? ZUBQEForm->Results.get() : nullptr;
+      msginfoclass* M = R != nullptr && Item != nullptr ? R->RowMessage(Item->Index()) : nullptr;
+      if (M == nullptr) {
+        return;
+      }
+      Item->SetCaption(M->typetext.text);
+      Item->SubItems()->Add(M->linetext.text);
+      Item->SubItems()->Add(M->text.text);
+      Item->Data = M;
+      if (M->classindex >= 0) {
+        Item->SetImageIndex(M->classindex);
+      }
+    };
+  }
+}
+
+msginfoclass* TResultsPane::RowMessage(int Index) const {
+  return Index >= 0 && Index < static_cast<int>(MessageRows.size()) ? MessageRows[static_cast<std::size_t>(Index)]
+                                                                    : nullptr;
+}
+
+int TResultsPane::RowOfMessage(const msginfoclass* M) const {
+  if (M == nullptr) {
+    return -1;
+  }
+  const auto It = std::find(MessageRows.begin(), MessageRows.end(), M);
+  return It != MessageRows.end() ? static_cast<int>(It - MessageRows.begin()) : -1;
+}
+
+void TResultsPane::ShowMessageRows() {
+  if (ResultsListView != nullptr) {
+    ResultsListView->Items()->Clear();
+    ResultsListView->Items()->SetCount(static_cast<int>(MessageRows.size()));
+  }
 }
 
 // ---- Pages ------------------------------------------------------------------------------------------------------
@@ -102,6 +141,8 @@ void TResultsPane::ShowFirstPage() {
   ResultsPageControl->SetActivePage(MessagesSheet);
   ResultsListView->SetVisible(false);
   ResultsListView->SetTag(0);  // hidden, it shows no document's messages: the next fill shows it again
+  MessageRows = {};
+  ShowMessageRows();
   MessagesPanel->SetAlign(alClient);
   MessagesPanel->SetVisible(true);
 }
@@ -129,14 +170,11 @@ msginfoclass* TResultsPane::SelectionMessage(int Flags) {
 msginfoclass* TResultsPane::SelectedPageMessage() {
   TTabSheet* Active = ActivePage();
   if (Active == MessagesSheet) {
-    TListItem* Item = ResultsListView->Selected();
-    if (Item == nullptr) {
-      auto* Last = static_cast<TListItem*>(prg->volatileState->lastResultsListItem);
-      if (Last != nullptr && ResultsListView->Items()->IndexOf(Last) >= 0) {
-        Item = Last;
-      }
+    if (TListItem* Item = ResultsListView->Selected()) {
+      return static_cast<msginfoclass*>(Item->Data);
     }
-    return Item != nullptr ? static_cast<msginfoclass*>(Item->Data) : nullptr;
+    auto* Last = static_cast<msginfoclass*>(prg->volatileState->lastResultsListItem);
+    return RowOfMessage(Last) >= 0 ? Last : nullptr;
   }
   ZEZTree* Tree = TreeOfPage(Active);
   return Tree != nullptr ? NodeMessage(Tree->Selected()) : nullptr;
@@ -155,9 +193,9 @@ void TResultsPane::SelectQuietly(TListItem* Item, ZEZTreeNode* Node) {
 void TResultsPane::MessageClick(TObject* Sender) {
   try {
     if (Sender == ResultsListView && ResultsListView != nullptr && ResultsListView->Selected() == nullptr) {
-      auto* Last = static_cast<TListItem*>(prg->volatileState->lastResultsListItem);
-      if (Last != nullptr && ResultsListView->Items()->IndexOf(Last) >= 0) {
-        SelectQuietly(Last, nullptr);
+      const int Row = RowOfMessage(static_cast<msginfoclass*>(prg->volatileState->lastResultsListItem));
+      if (Row >= 0) {
+        SelectQuietly(ResultsListView->Items()->Item(Row), nullptr);
       }
       return;
     }
@@ -228,17 +266,14 @@ int TResultsPane::GoToMessage(TObject* Sender, int Flags) {
     if (Start < 0 || Start >= N) {
       Start = 0;
     }
-    TListItem* Found = nullptr;
-    for (int I = Start; I < N && Found == nullptr; ++I) {
-      if (!ErrorsOnly || IsErrorOrWarning(static_cast<msginfoclass*>(Items->Item(I)->Data))) {
-        Found = Items->Item(I);
+    int Found = -1;
+    for (int I = Start; I < N && Found < 0; ++I) {
+      if (!ErrorsOnly || IsErrorOrWarning(RowMessage(I))) {
+        Found = I;
       }
     }
-    if (Found != nullptr) {
-      SelectQuietly(Found, nullptr);
-      Found->MakeVisible(false);
-      prg->volatileState->lastResultsListItem = Found;
-      (void)Form.SelectMessage(static_cast<msginfoclass*>(Found->Data), SELECT_FROM_LIST);
+    if (Found >= 0) {
+      SelectRow(Found);
     }
     Form.FocusCurrentEditor();
     return GOTO_DONE;
@@ -313,12 +348,7 @@ void TResultsPane::GoToPreviousMessage(TObject* Sender) {
       return;
     }
     TListItem* Selected = ResultsListView->Selected();
-    const int Index = Selected == nullptr || Selected->Index() <= 0 ? N - 1 : Selected->Index() - 1;
-    TListItem* Row = Items->Item(Index);
-    SelectQuietly(Row, nullptr);
-    Row->MakeVisible(false);
-    prg->volatileState->lastResultsListItem = Row;
-    (void)Form.SelectMessage(static_cast<msginfoclass*>(Row->Data), SELECT_FROM_LIST);
+    SelectRow(Selected == nullptr || Selected->Index() <= 0 ? N - 1 : Selected->Index() - 1);
   } else {
     ZEZTree* Tree = TreeOfPage(Active);
     const std::vector<ZEZTreeNode*> Nodes = AllNodes(Tree);
@@ -346,6 +376,14 @@ void TResultsPane::GoToPreviousMessage(TObject* Sender) {
     }
   }
   Form.FocusCurrentEditor();
+}
+
+void TResultsPane::SelectRow(int Index) {
+  TListItems* Items = ResultsListView->Items();
+  SelectQuietly(Items->Item(Index), nullptr);
+  Items->Item(Index)->MakeVisible(false);  // the list's shared item, filled for this row again
+  prg->volatileState->lastResultsListItem = RowMessage(Index);
+  (void)Form.SelectMessage(RowMessage(Index), SELECT_FROM_LIST);
 }
 
 // ---- Sorting ----------------------------------------------------------------------------------------------------

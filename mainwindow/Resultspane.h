@@ -35,6 +35,8 @@ public:
 #define LAYOUT_COMPONENT(Class, Name) Class* Name = nullptr;
 #include "mainwindow/Resultspane_members.inc"
 
+#include <vector>
+
   // The page shown; null without one.
   TTabSheet* ActivePage() const;
   // Whether the page is one of the four message pages (Messages, Grouped Messages, Styles, Accessibility).
@@ -79,7 +81,20 @@ public:
   // The document whose message the message window shows; null while it shows none (Resultspages.h keeps it).
   fileinfoclass* MessagePaneDocument = nullptr;
 
+  // The Messages list holds no rows of its own: it shows MessageRows, the messages it lists in the order shown (of
+  // the document its tag names), and asks for a row's texts, image and message when it paints the row or a caller
+  // reads it (Items()->Item(i) is then a shared item, filled anew at each call). Filled and emptied with the list.
+  std::vector<msginfoclass*> MessageRows;
+  // The message of a row; null for an index outside the rows.
+  msginfoclass* RowMessage(int Index) const;
+  // The row of a message; -1 when the list does not show it.
+  int RowOfMessage(const msginfoclass* M) const;
+  // The list's row count becomes that of MessageRows (its selection goes).
+  void ShowMessageRows();
+
 private:
+  // Selects the Messages list's row (muted), shows it, remembers its message and selects that message.
+  void SelectRow(int Index);
   // The tree of a tree page (Grouped Messages, Styles, Accessibility); null for another page.
   ZEZTree* TreeOfPage(const TTabSheet* Page) const;
 

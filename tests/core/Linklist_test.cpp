@@ -260,6 +260,12 @@ TEST_F(LinklistTest, RepeatedLinksGetTheTextsOfTheirFirstEntryAndKeepTheirOwnOrd
     EXPECT_EQ(Entry(I)->spareInts.getInt(LINK_INT_CREDENTIALS), 1);
     EXPECT_EQ(Entry(I)->spareInts.getInt(LINK_INT_ORDER), I + 1);
   }
+  // The entries of a link of one type hold one copy of its address.
+  EXPECT_EQ(Entry(1)->text, Entry(0)->text);
+  EXPECT_EQ(Entry(5)->text, Entry(0)->text);
+  EXPECT_EQ(Entry(7)->text, Entry(6)->text);
+  EXPECT_NE(Entry(2)->text, Entry(0)->text);  // another type: an entry of its own
+  EXPECT_NE(Entry(8)->text, Entry(0)->text);
   // Statuses: every entry of an address gets it, and a later change reaches each of them, whatever they shared.
   EXPECT_EQ(ReadLinkStatuses(List, 1), 0);
   for (int I : {0, 1, 2, 5}) {
@@ -285,7 +291,12 @@ TEST_F(LinklistTest, RepeatedLinksGetTheTextsOfTheirFirstEntryAndKeepTheirOwnOrd
   EXPECT_EQ(Extra(1, LINK_STR_COMMENT), "mine");
   EXPECT_EQ(Extra(0, LINK_STR_COMMENT), "");
   EXPECT_EQ(Extra(5, LINK_STR_COMMENT), "");
-  // Freeing the list frees entries that shared their texts (checked by the sanitizer builds and heap checkers).
+  // Building the list again, and freeing it, frees entries that shared their texts (checked by the sanitizer builds
+  // and heap checkers).
+  ASSERT_EQ(List->setTag(LINKS_TAG_BUILT, 0), 1);
+  ASSERT_EQ(BuildLinkList(FakeHandle, &List, &Origin, nullptr, "/s/index.html", 1), LINKLIST_BUILT);
+  EXPECT_EQ(Absolute(7), "/s/dir/" + Long + ".html");
+  EXPECT_EQ(Entry(5)->text, Entry(0)->text);
 }
 
 struct TUnderCase {

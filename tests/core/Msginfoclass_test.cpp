@@ -27,14 +27,14 @@ TEST(MsgText, ReadsBackWhatWasAssigned) {
     T = "something before";
     T = C.Given;
     EXPECT_STREQ(T.text, C.Expected);
-    EXPECT_EQ(T.length, static_cast<int>(std::string(C.Expected).size()));
+    EXPECT_EQ(T.length(), static_cast<int>(std::string(C.Expected).size()));
   }
   MsgText Number;
   Number.assignInt(-42);
   EXPECT_STREQ(Number.text, "-42");
   Number.clear();
   EXPECT_STREQ(Number.text, "");
-  EXPECT_EQ(Number.length, 0);
+  EXPECT_EQ(Number.length(), 0);
   MsgText FromStore;
   FromStore = StrStore("from a store");
   EXPECT_STREQ(FromStore.text, "from a store");
@@ -78,7 +78,7 @@ TEST(MsgInfo, ManyRecordsHoldOneBlockPerDistinctTextAndGiveThemBack) {
   EXPECT_EQ(MsgText::SharedCount(), Before + 12);
   EXPECT_STREQ(Records[999]->text.text, "message 9");
   EXPECT_STREQ(Records[999]->linetext.text, "1000");
-  EXPECT_EQ(Records[0]->category.length, 0);
+  EXPECT_EQ(Records[0]->category.length(), 0);
   Records.resize(1);
   EXPECT_EQ(MsgText::SharedCount(), Before + 2);
   Records.clear();

@@ -139,6 +139,11 @@ protected:
     }
     return Out;
   }
+  // The selected row of the Messages list; -1 for none.
+  int SelectedIndex() {
+    TListItem* Item = Form->Results->ResultsListView->Selected();
+    return Item != nullptr ? Item->Index() : -1;
+  }
   msginfoclass* SelectedRow() {
     TListItem* Item = Form->Results->ResultsListView->Selected();
     return Item != nullptr ? static_cast<msginfoclass*>(Item->Data) : nullptr;
@@ -291,7 +296,7 @@ TEST_F(ResultsTest, ModelCountsReadsOnceAndKeepsMessageLinesInStep) {
   for (msginfoclass* M : Messages(D)) {
     EXPECT_EQ(M->document, D);
     if ((M->kind & (MSGKIND_STYLE | MSGKIND_ACCESSIBILITY)) != 0) {
-      EXPECT_GT(M->category.length, 0);
+      EXPECT_GT(M->category.length(), 0);
     }
     if (M->classindex < 0) {
       continue;
@@ -299,8 +304,8 @@ TEST_F(ResultsTest, ModelCountsReadsOnceAndKeepsMessageLinesInStep) {
     Listed[M->classindex] += M->listed;
     ((M->kind & MSGKIND_STYLE) != 0           ? Style
      : (M->kind & MSGKIND_ACCESSIBILITY) != 0 ? Access
-     : M->category.length > 0                 ? Grouped
-                                              : Listed)[M->classindex] += (M->kind != 0 || M->category.length > 0);
+     : M->category.length() > 0               ? Grouped
+                                              : Listed)[M->classindex] += (M->kind != 0 || M->category.length() > 0);
   }
   for (int C = 0; C < 4; ++C) {
     EXPECT_EQ(MessageTag(D, MSGTAG_STYLES + C), Style[C]);
@@ -411,8 +416,29 @@ TEST_F(ResultsTest, SortByMessageKeepsEqualTextsInLineOrderAndTypeOrderPutsComme
     }
     return Out;
   };
+  // The selected and focused row's message keeps both through every sort, and each row shows its own message.
+  const int Middle = List->Items()->Count() / 2;
+  msginfoclass* Chosen = Rows()[static_cast<std::size_t>(Middle)];
+  List->SetSelected(List->Items()->Item(Middle));
+  List->Items()->Item(Middle)->SetFocused(true);
+  auto ExpectRowsShowTheirMessages = [&] {
+    EXPECT_EQ(SelectedRow(), Chosen);
+    ASSERT_NE(List->ItemFocused(), nullptr);
+    EXPECT_EQ(List->ItemFocused()->Data, Chosen);
+    for (int I = 0; I < List->Items()->Count(); ++I) {
+      TListItem* Item = List->Items()->Item(I);
+      const auto* M = static_cast<msginfoclass*>(Item->Data);
+      ASSERT_NE(M, nullptr) << I;
+      int Image = -2;
+      EXPECT_EQ(List->DisplayText(Item, 0, &Image), M->typetext.text) << I;
+      EXPECT_EQ(Image, M->classindex) << I;
+      EXPECT_EQ(List->DisplayText(Item, 1, nullptr), M->linetext.text) << I;
+      EXPECT_EQ(List->DisplayText(Item, 2, nullptr), M->text.text) << I;
+    }
+  };
   Form->ResultsListViewColumnClick(List, List->Columns()->Items(2));
   EXPECT_EQ(D->sortModes[SORTWORD_MESSAGES], 0x11 | SORT_CHOSEN);
+  ExpectRowsShowTheirMessages();
   auto Up = Lines();
   for (std::size_t I = 1; I < Up.size(); ++I) {
     const int C = ::strcasecmp(Up[I - 1].first.c_str(), Up[I].first.c_str());
@@ -425,6 +451,7 @@ TEST_F(ResultsTest, SortByMessageKeepsEqualTextsInLineOrderAndTypeOrderPutsComme
     EXPECT_TRUE(C > 0 || (C == 0 && Down[I - 1].second >= Down[I].second)) << I;
   }
   Form->ResultsListViewColumnClick(List, List->Columns()->Items(0));
+  ExpectRowsShowTheirMessages();
   int Last = 0;
   for (msginfoclass* M : Rows()) {
     const int Rank = TypeCaptionRank(M->typetext.text);
@@ -519,9 +546,9 @@ TEST_F(ResultsTest, NextMessageWrapsAndTheErrorSearchFindsNothingAfterTheLastOne
   ASSERT_GT(N, 1);
   Form->Results->ResultsListView->SetSelected(Items->Item(N - 1));
   Form->ViewNextMessageClick(nullptr);
-  EXPECT_EQ(Form->Results->ResultsListView->Selected(), Items->Item(0));
+  EXPECT_EQ(SelectedIndex(), 0);
   Form->ViewPreviousMessageClick(nullptr);
-  EXPECT_EQ(Form->Results->ResultsListView->Selected(), Items->Item(N - 1));
+  EXPECT_EQ(SelectedIndex(), N - 1);
   // From the last error or warning the search finds nothing among the rows after it: the selection stays.
   int LastErrorOrWarning = -1;
   for (int I = 0; I < N; ++I) {
@@ -533,11 +560,11 @@ TEST_F(ResultsTest, NextMessageWrapsAndTheErrorSearchFindsNothingAfterTheLastOne
   ASSERT_LT(LastErrorOrWarning, N - 1);
   Form->Results->ResultsListView->SetSelected(Items->Item(LastErrorOrWarning));
   EXPECT_EQ(Form->GoToMessage(nullptr, GOTO_ERRORS_ONLY | GOTO_MESSAGES_PAGE), GOTO_DONE);
-  EXPECT_EQ(Form->Results->ResultsListView->Selected(), Items->Item(LastErrorOrWarning));
+  EXPECT_EQ(SelectedIndex(), LastErrorOrWarning);
   // From the last row the search starts again at the top.
   Form->Results->ResultsListView->SetSelected(Items->Item(N - 1));
   (void)Form->GoToMessage(nullptr, GOTO_ERRORS_ONLY | GOTO_MESSAGES_PAGE);
-  EXPECT_EQ(Form->Results->ResultsListView->Selected(), Items->Item(0));
+  EXPECT_EQ(SelectedIndex(), 0);
   // A document without a result is validated first.
   OpenText("fresh.html", SmallPage());
   EXPECT_EQ(Form->GoToMessage(nullptr, GOTO_NEXT), GOTO_VALIDATED);
@@ -707,7 +734,7 @@ TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseJoinsIt
   msginfoclass* Respelled = nullptr;
   std::string Group;
   for (msginfoclass* M : Messages(D)) {
-    if (M->category.length > 0 && M->kind == 0) {
+    if (M->category.length() > 0 && M->kind == 0) {
       Group = M->category.text;
       M->category = AnsiLowerCase(M->category.text).c_str();
       Respelled = M;
@@ -828,7 +855,7 @@ TEST_F(ResultsTest, SelectionEventsAreMutedAndAClickOutsideTheRowsRestoresTheLas
   EXPECT_EQ(Pane->Strings()->Strings(0), static_cast<msginfoclass*>(Items->Item(1)->Data)->text.text);
   Form->Results->ResultsListView->ClearSelection();
   Form->ResultsListViewClick(Form->Results->ResultsListView);
-  EXPECT_EQ(Form->Results->ResultsListView->Selected(), Items->Item(1));
+  EXPECT_EQ(SelectedIndex(), 1);
 }
 
 TEST_F(ResultsTest, FreedMessagesTakeTheirBookmarksAlongAndTheXhtmlTestReadsTheFirstTwoLines) {
