@@ -488,7 +488,7 @@ void TZUBQEForm::ApplySkin() {
     case 3: Skin = tbsWindowsXP; break;
     default: Skin = tbsOfficeXP; break;
   }
-  TBSkin->SetSkinType(Skin);
+  TBSkin->SetTBSkin(Skin);
 }
 
 void TZUBQEForm::ApplyBatchWizardAppearance() {

@@ -226,7 +226,7 @@ void TTBBaseSkin::WindowsXPColorSet() {
   AssignColorsToRGB();
 }
 
-void TTBBaseSkin::SetSkinType(TTBSkins Value) {
+void TTBBaseSkin::SetTBSkin(TTBSkins Value) {
   if (Value == FSkinType) {
     return;
   }
@@ -257,12 +257,12 @@ void TTBBaseSkin::SetSkinType(TTBSkins Value) {
     }
   }
   if (FIsDefaultSkin && this != DefaultSkin.Get()) {
-    DefaultSkin->SetSkinType(Requested);
+    DefaultSkin->SetTBSkin(Requested);
   }
   RepaintRegisteredClasses();
 }
 
-void TTBBaseSkin::SetColorSet(TTBColorSets Value) {
+void TTBBaseSkin::SetTBColorSet(TTBColorSets Value) {
   if (FSkinType == tbsDisabled || Value == FColorSet) {
     return;
   }
@@ -271,7 +271,7 @@ void TTBBaseSkin::SetColorSet(TTBColorSets Value) {
     CalculateColorSet();
   }
   if (FIsDefaultSkin && this != DefaultSkin.Get()) {
-    DefaultSkin->SetColorSet(Value);
+    DefaultSkin->SetTBColorSet(Value);
   }
   RepaintRegisteredClasses();
 }
@@ -401,11 +401,11 @@ void TTBBaseSkin::Assign(TPersistent* Source) {
   for (int I : {1, 2, 3, 9, 10, 11, 6, 7, 8, 12, 13, 14, 15, 16, 17, 5, 19}) {
     FColors->SetColor(I, S->FColors->GetColor(I));
   }
-  SetColorSet(S->FColorSet);
+  SetTBColorSet(S->FColorSet);
   SetGradient(S->FGradient);
   SetOptions(S->FOptions);
   SetShadowStyle(S->FShadowStyle);
-  SetSkinType(S->FSkinType);
+  SetTBSkin(S->FSkinType);
   SetTag(S->Tag());
 }
 
@@ -415,7 +415,7 @@ TTBSkin::~TTBSkin() {
   TTBSkinManager* Manager = TBSkinManager;
   for (int I = 0; I < Manager->Count(); ++I) {
     if (Manager->Skins(I) == this) {
-      SetSkinType(tbsDisabled);
+      SetTBSkin(tbsDisabled);
       Manager->RemoveSkin(this);
       break;
     }
@@ -423,14 +423,14 @@ TTBSkin::~TTBSkin() {
 }
 
 void TTBSkin::BeforeDestruction() {
-  SetSkinType(tbsDisabled);
+  SetTBSkin(tbsDisabled);
   TTBBaseSkin::BeforeDestruction();
   TBSkinManager->RemoveSkin(this);
 }
 
 void TTBSkin::Publish(TMetaClass& Meta) {
   TPublisher<TTBSkin> P(Meta);
-  P.Property("ColorSet", &TTBSkin::ColorSet, &TTBSkin::SetColorSet).Default(tbcOfficeXP);
+  P.Property("ColorSet", &TTBSkin::ColorSet, &TTBSkin::SetTBColorSet).Default(tbcOfficeXP);
   P.Property("CaptionFont", &TTBSkin::CaptionFont, &TTBSkin::SetCaptionFont).Stored(&TTBSkin::IsCaptionFontStored);
   P.Property("Colors", &TTBSkin::Colors, &TTBSkin::SetColors);
   P.Property("Gradient", &TTBSkin::Gradient, &TTBSkin::SetGradient).Default(tbgTopBottom);
@@ -440,7 +440,7 @@ void TTBSkin::Publish(TMetaClass& Meta) {
   P.Property("ParentFont", &TTBSkin::ParentFont, &TTBSkin::SetParentFont).Default(true);
   P.Property("PopupStyle", &TTBSkin::PopupStyle, &TTBSkin::SetPopupStyle).Default(tbpsDefault);
   P.Property("ShadowStyle", &TTBSkin::ShadowStyle, &TTBSkin::SetShadowStyle).Default(sOfficeXP);
-  P.Property("SkinType", &TTBSkin::SkinType, &TTBSkin::SetSkinType).Default(tbsOfficeXP);
+  P.Property("SkinType", &TTBSkin::SkinType, &TTBSkin::SetTBSkin).Default(tbsOfficeXP);
   P.Property("Version", &TTBSkin::Version, &TTBSkin::SetVersion);
 }
 
@@ -449,7 +449,7 @@ void TTBSkin::Publish(TMetaClass& Meta) {
 TTBBaseSkin* TDefaultSkinRef::Get() {
   static TTBBaseSkin* Skin = [] {
     auto* S = new TTBBaseSkin(nullptr);
-    S->SetSkinType(tbsDisabled);
+    S->SetTBSkin(tbsDisabled);
     S->FOptions.Clear();
     return S;
   }();
@@ -462,7 +462,7 @@ TTBSkinManager* TSkinManagerRef::Get() {
 }
 
 TTBSkinManager::TTBSkinManager() : FSaved(std::make_unique<TTBBaseSkin>(nullptr)) {
-  FSaved->SetSkinType(tbsDisabled);
+  FSaved->SetTBSkin(tbsDisabled);
   FSaved->FOptions.Clear();
   TTBBaseSkin* D = DefaultSkin;
   FSaved->FColorSet = D->FColorSet;

@@ -130,9 +130,9 @@ public:
   TTBColors* Colors() const { return FColors.get(); }
   void SetColors(TTBColors* Value);
   TTBSkins SkinType() const { return FSkinType; }
-  void SetSkinType(TTBSkins Value);
+  void SetTBSkin(TTBSkins Value);
   TTBColorSets ColorSet() const { return FColorSet; }
-  void SetColorSet(TTBColorSets Value);
+  void SetTBColorSet(TTBColorSets Value);
   TTBOptions Options() const { return FOptions; }
   void SetOptions(TTBOptions Value);
   TTBGradDir Gradient() const { return FGradient; }

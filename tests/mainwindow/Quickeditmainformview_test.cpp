@@ -585,7 +585,7 @@ TEST_F(MainFormView, ValidateButtonMenuByEngineVersion) {
 // The native skin needs the desktop's themes; without them the skin framework falls back to its Windows XP look.
 TTBSkins NativeOrWindowsXP() {
   TTBSkin Probe(nullptr);
-  Probe.SetSkinType(tbsNativeXP);
+  Probe.SetTBSkin(tbsNativeXP);
   return Probe.SkinType();
 }
 

@@ -170,7 +170,7 @@ TEST_F(Tb2anim, LayeredWindowUpdateIsFoundByName) {
 
 TEST_F(Tb2anim, SkinnedPopupsShowTheirShadowsOnceFullyShown) {
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   Skin->SetOptions(TTBOptions{tboShadow});
   for (bool Animated : {false, true}) {
     SetAnimation(Animated, false);
@@ -216,8 +216,8 @@ bool Near(std::uint32_t Pixel, COLORREF C, int Slack = 24) {
 
 TEST_F(Tb2anim, SkinnedPopupsFillTheirBackgroundAndImageColumnWithTheSkinsGradients) {
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsWindowsXP);
-  Skin->SetColorSet(tbcCustom);
+  Skin->SetTBSkin(tbsWindowsXP);
+  Skin->SetTBColorSet(tbcCustom);
   TTBColors* C = Skin->Colors();
   C->SettcPopupGradStart(static_cast<TColor>(RGB(255, 0, 0)));
   C->SettcPopupGradEnd(static_cast<TColor>(RGB(0, 0, 255)));
@@ -252,7 +252,7 @@ TEST_F(Tb2anim, DropShadowsStartFourPixelsInAndMeetBelowTheCorner) {
   ReleaseDC(0, Screen);
   for (TTBSkins Look : {tbsOfficeXP, tbsWindowsXP}) {
     auto* Skin = Make<TTBSkin>(Form, "Skin");
-    Skin->SetSkinType(Look);
+    Skin->SetTBSkin(Look);
     Skin->SetOptions(Skin->Options() + TTBOptions{tboShadow});
     TTBPopupWindow* W = Open();
     Harness::RunUntilIdle();
@@ -331,7 +331,7 @@ TEST_F(Tb2anim, APopupMenusEventComesAtEveryOpeningOfItsItems) {
 TEST_F(Tb2anim, PopupMenuSkinFallsBackToTheDefaultSkin) {
   EXPECT_EQ(static_cast<TTBBaseSkin*>(DefaultSkin), Menu->Skin());
   auto* Own = Make<TTBSkin>(nullptr, "Own");
-  Own->SetSkinType(tbsWindowsXP);
+  Own->SetTBSkin(tbsWindowsXP);
   Menu->SetSkin(Own);
   EXPECT_EQ(Own, Menu->Items()->Skin());
   TTBPopupWindow* W = Open();
@@ -350,7 +350,7 @@ TEST_F(Tb2anim, OfficeXPDropDownLooksJoinedToItsButton) {
   TBFillSolid(Screen, Rect(0, 0, 1000, 1000), RGB(200, 200, 200));
   ReleaseDC(0, Screen);
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   auto* Dock = Make<TTBDock>(Form, "Dock");
   Dock->SetParent(Form);
   auto* Bar = Make<TTBToolbar>(Form, "Bar");

@@ -635,7 +635,7 @@ TEST_F(Tb2floating, SkinsWithDockedCaptionsGiveSideDocksACaptionForTheHandle) {
   Harness::RunUntilIdle();
   EXPECT_EQ(6 + 4, A->Height() - A->ClientHeight());  // a single grip
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   Skin->SetOptions(TTBOptions{tboDockedCaptions});
   A->SetCurrentDock(Top);
   A->SetCurrentDock(LeftDock);
@@ -676,7 +676,7 @@ int CaptionInk(TWinControl* C, const TRect& Area) {
 
 TEST_F(Tb2floating, SkinnedCaptionsUseTheSkinsCaptionFont) {
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   Skin->SetOptions(TTBOptions{tboDockedCaptions});
   ASSERT_TRUE(Skin->ParentFont());
   TFont Plain;

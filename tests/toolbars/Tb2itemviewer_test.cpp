@@ -174,7 +174,7 @@ TEST_F(Tb2itemviewer, MenuLinesPaintPlainAndInOfficeXP) {
   EXPECT_EQ(Img.At(Other.Right - 2, (Other.Top + Other.Bottom) / 2), Pixel(GetSysColor(COLOR_BTNFACE)));
 
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   V->SetSkin(Skin);
   V->SetSelected(V->Viewers(0));
   Img = Shot("officexp");
@@ -188,7 +188,7 @@ TEST_F(Tb2itemviewer, MenuLinesPaintPlainAndInOfficeXP) {
   EXPECT_EQ(Img.At(C2.Left + 2, C2.Top + 2), Pixel(Skin->RGBColor(cSelItem)));
   EXPECT_EQ(Img.At(C2.Left + 1, C2.Top + 1), Pixel(Skin->RGBColor(cSelItemBorder)));
   // The selected line's caption is in the highlight text colour, the others in the text colour.
-  Skin->SetColorSet(tbcCustom);
+  Skin->SetTBColorSet(tbcCustom);
   Skin->Colors()->SettcHighlightText(static_cast<TColor>(RGB(255, 0, 0)));
   Skin->Colors()->SettcText(static_cast<TColor>(RGB(0, 160, 0)));
   Host->Invalidate();
@@ -221,8 +221,8 @@ TEST_F(Tb2itemviewer, OfficeXPCheckBoxesTakeTheSelectionGradient) {
   AddItem(Form, Root, "Close");
   Form->Show();
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
-  Skin->SetColorSet(tbcCustom);
+  Skin->SetTBSkin(tbsOfficeXP);
+  Skin->SetTBColorSet(tbcCustom);
   Skin->Colors()->SettcGradStart(static_cast<TColor>(RGB(250, 0, 0)));
   Skin->Colors()->SettcGradEnd(static_cast<TColor>(RGB(0, 0, 250)));
   Skin->SetOptions(Skin->Options() + TTBOptions{tboGradSelItem});
@@ -254,7 +254,7 @@ TEST_F(Tb2itemviewer, HighlightMovesLeaveTheItemsBetweenUntouched) {
   }
   Form->Show();
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   for (TTBSkin* Look : {static_cast<TTBSkin*>(nullptr), Skin}) {
     V->SetSkin(Look);
     V->SetSelected(nullptr);
@@ -317,7 +317,7 @@ TEST_F(Tb2itemviewer, ItemsThatChangeRepaintAloneAndShowWhatAWholeRepaintShows) 
   Undo->SetEnabled(false);
   Form->Show();
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   enum TWhole { None, Before, After };
   bool Enabled = false;
   for (TTBSkin* Look : {static_cast<TTBSkin*>(nullptr), Skin}) {

@@ -228,7 +228,7 @@ TEST_F(Tb2view, MenuLinesShareTheWidestWidth) {
 
 TEST_F(Tb2view, OfficeXPSkinMeasuresTaller) {
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   TTBView* V = MakeView(false);
   V->SetSkin(Skin);
   AddItem(Form, Root, "Alpha");

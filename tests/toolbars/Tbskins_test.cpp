@@ -51,7 +51,7 @@ TEST_F(Tbskins, ColourSetsAndOptionsFollowTheSkinType) {
   Skin->Colors()->SettcFace(RGB(1, 2, 3));
   EXPECT_EQ(Skin->Colors()->tcFace(), Before);
   // Native XP without visual styles is the Windows XP look and colour set.
-  Skin->SetSkinType(tbsNativeXP);
+  Skin->SetTBSkin(tbsNativeXP);
   EXPECT_EQ(Skin->SkinType(), tbsWindowsXP);
   EXPECT_EQ(Skin->ColorSet(), tbcWindowsXP);
   EXPECT_EQ(Skin->Colors()->tcSelItem(), ColorLighter(clHighlight, 13));
@@ -60,16 +60,16 @@ TEST_F(Tbskins, ColourSetsAndOptionsFollowTheSkinType) {
   EXPECT_EQ(tbChevronSize, 12);
   // Office XP again: its colour set, shadow and blended images, and an 11-pixel chevron.
   Skin->SetOptions({});
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   EXPECT_EQ(Skin->ColorSet(), tbcOfficeXP);
   EXPECT_EQ(Skin->Options(), (TTBOptions{tboShadow, tboBlendedImages}));
   EXPECT_EQ(tbChevronSize, 11);
   EXPECT_EQ(Skin->GetPopupNCSize(), 2);
   // Custom colours stay custom through a change of look, and then the setter acts.
-  Skin->SetColorSet(tbcCustom);
+  Skin->SetTBColorSet(tbcCustom);
   Skin->Colors()->SettcFace(RGB(1, 2, 3));
   EXPECT_EQ(Skin->Colors()->tcFace(), static_cast<TColor>(RGB(1, 2, 3)));
-  Skin->SetSkinType(tbsWindowsXP);
+  Skin->SetTBSkin(tbsWindowsXP);
   EXPECT_EQ(Skin->ColorSet(), tbcCustom);
   EXPECT_EQ(Skin->RGBColor(cFace), RGB(1, 2, 3));
   EXPECT_EQ(Skin->GetPopupNCSize(), 3);
@@ -81,7 +81,7 @@ TEST_F(Tbskins, TheDefaultSkinFollowsTheFirstSkinComponent) {
   EXPECT_EQ(DefaultSkin->SkinType(), tbsDisabled);
   TComponent Owner(nullptr);
   auto* First = Make<TTBSkin>(&Owner, "First");
-  First->SetSkinType(tbsWindowsXP);
+  First->SetTBSkin(tbsWindowsXP);
   auto* Second = Make<TTBSkin>(&Owner, "Second");
   EXPECT_TRUE(First->IsDefaultSkin());
   EXPECT_FALSE(Second->IsDefaultSkin());
@@ -89,7 +89,7 @@ TEST_F(Tbskins, TheDefaultSkinFollowsTheFirstSkinComponent) {
   First->SetGradient(tbgLeftRight);
   EXPECT_EQ(DefaultSkin->Gradient(), tbgLeftRight);
   // Marking another skin as the default one moves the mark and the default skin's look.
-  Second->SetSkinType(tbsOfficeXP);
+  Second->SetTBSkin(tbsOfficeXP);
   EXPECT_EQ(DefaultSkin->SkinType(), tbsWindowsXP);
   Second->SetIsDefaultSkin(true);
   EXPECT_FALSE(First->IsDefaultSkin());
@@ -101,7 +101,7 @@ TEST_F(Tbskins, TheDefaultSkinFollowsTheFirstSkinComponent) {
   delete First;
   EXPECT_TRUE(Second->IsDefaultSkin());
   EXPECT_EQ(DefaultSkin->SkinType(), tbsDisabled);  // the removed skin disabled itself on the way out
-  Second->SetSkinType(tbsWindowsXP);
+  Second->SetTBSkin(tbsWindowsXP);
   EXPECT_EQ(DefaultSkin->SkinType(), tbsWindowsXP);
   EXPECT_THROW(TBSkinManager->RemoveSkin(DefaultSkin), ESkinError);
   delete Second;
@@ -114,7 +114,7 @@ TEST_F(Tbskins, ASkinOnTheStackLeavesTheManagerWhenItGoes) {
   const int Before = TBSkinManager->Count();
   {
     TTBSkin Skin(nullptr);
-    Skin.SetSkinType(tbsWindowsXP);
+    Skin.SetTBSkin(tbsWindowsXP);
     ASSERT_EQ(TBSkinManager->Count(), Before + 1);
   }
   EXPECT_EQ(TBSkinManager->Count(), Before);
@@ -253,7 +253,7 @@ TEST_F(Tbskins, ASkinChangeRedrawsADockedToolbarInPlace) {
   Bar->OnResize = [&Resized](TObject*) { ++Resized; };
   const TRect Before = Bar->BoundsRect();
   Skin->SetOptions(Skin->Options() + TTBOptions{tboGradSelItem});
-  Skin->SetSkinType(tbsWindowsXP);
+  Skin->SetTBSkin(tbsWindowsXP);
   // A docked window is neither resized nor moved in its row by a new look.
   EXPECT_EQ(0, Resized);
   EXPECT_EQ(Before, Bar->BoundsRect());
@@ -362,7 +362,7 @@ TEST_F(TbskinsPainting, DisabledCaptionsAreEmbossedOnlyInThePlainLook) {
   EXPECT_GT(CountIn(Img, R, true, 0xF0), 0);   // the highlight copy
   EXPECT_GT(CountIn(Img, R, false, 0xA0), 0);  // the shadow copy
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   View->SetSkin(Skin);
   Img = Shot("officexp_disabled");
   const TRect S = View->Find(Disabled)->BoundsRect();
@@ -372,7 +372,7 @@ TEST_F(TbskinsPainting, DisabledCaptionsAreEmbossedOnlyInThePlainLook) {
 
 TEST_F(TbskinsPainting, OfficeXPLookFillsWithItsColours) {
   auto* Skin = Make<TTBSkin>(Form, "Skin");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   View->SetSkin(Skin);
   MakeHot();
   auto Img = Shot("officexp_hot");
@@ -392,7 +392,7 @@ TEST_F(TbskinsPainting, OfficeXPLookFillsWithItsColours) {
 TEST_F(TbskinsPainting, WindowsXPLooksUseRoundedFaces) {
   for (TTBSkins Type : {tbsWindowsXP, tbsNativeXP}) {
     auto* Skin = Make<TTBSkin>(Form);
-    Skin->SetSkinType(Type);
+    Skin->SetTBSkin(Type);
     ASSERT_EQ(Skin->SkinType(), tbsWindowsXP);
     View->SetSkin(Skin);
     View->SetSelected(nullptr);
@@ -420,7 +420,7 @@ TEST_F(TbskinsPainting, WindowsXPLooksUseRoundedFaces) {
 
 TEST_F(TbskinsPainting, WindowsXPCaptionsStayReadableAndMenuBarTitlesAreHighlighted) {
   auto* Skin = Make<TTBSkin>(Form, "XP");
-  Skin->SetSkinType(tbsWindowsXP);
+  Skin->SetTBSkin(tbsWindowsXP);
   auto* Dock = Make<TTBDock>(Form, "Dock");
   Dock->SetParent(Form);
   auto* Bar = Make<TTBToolbar>(Form, "Bar");
@@ -470,7 +470,7 @@ TEST_F(TbskinsPainting, WindowsXPCaptionsStayReadableAndMenuBarTitlesAreHighligh
 
 TEST_F(TbskinsPainting, OfficeXPMenuBarTitlesAreTwoPixelsLowerThanToolbarButtons) {
   auto* Skin = Make<TTBSkin>(Form, "Office");
-  Skin->SetSkinType(tbsOfficeXP);
+  Skin->SetTBSkin(tbsOfficeXP);
   auto* Dock = Make<TTBDock>(Form, "Dock");
   Dock->SetParent(Form);
   auto* Bar = Make<TTBToolbar>(Form, "Bar");
@@ -493,7 +493,7 @@ TEST_F(TbskinsPainting, OfficeXPMenuBarTitlesAreTwoPixelsLowerThanToolbarButtons
   const int AsButton = Height();
   Bar->SetMenuBar(true);
   EXPECT_EQ(AsButton - 2, Height());
-  Skin->SetSkinType(tbsWindowsXP);
+  Skin->SetTBSkin(tbsWindowsXP);
   Bar->SetSkin(nullptr);
   Bar->SetSkin(Skin);
   EXPECT_EQ(AsButton - 3, Height());  // without the Office XP look's extra 3 pixels of text height either
