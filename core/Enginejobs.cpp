@@ -381,7 +381,15 @@ constexpr std::int64_t LargePage = std::int64_t{1} << 20;
 
 void GiveBackAfterClosing(const fileinfoclass* Document) {
   if (Document != nullptr && Document->fileSize >= LargePage) {
-    GiveBackPending = true;
+    // Not while another large page stays open: its next validation keeps what is readied for it.
+    bool OtherLarge = false;
+    if (const PointerArrayManager* Open = Document->documentArray) {
+      for (int I = 0; I < Open->getCount() && !OtherLarge; ++I) {
+        const auto* Other = static_cast<const fileinfoclass*>(Open->getPointer(I));
+        OtherLarge = Other != nullptr && Other != Document && Other->fileSize >= LargePage;
+      }
+    }
+    GiveBackPending = GiveBackPending || !OtherLarge;
   }
   TrimHeapOnceShown();
 }

@@ -126,7 +126,8 @@ public:
 void TrimHeapOnceShown();
 
 // Document is being closed: its pages go back to the system as TrimHeapOnceShown gives them, and when it was a
-// large page, what the engine and its checker worker keep for such a page goes back with them, once no job is out.
+// large page and no other large page stays open, what the engine and its checker worker keep for such a page goes
+// back with them, once no job is out.
 void GiveBackAfterClosing(const fileinfoclass* Document);
 
 // While the program is idle with Document open: when it is a large page, the engine readies a step more of what
