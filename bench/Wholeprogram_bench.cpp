@@ -857,16 +857,19 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
       std::this_thread::sleep_for(5ms);
     }
     (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 2s, 120s);
+    const std::vector<double> AfterClose = P->Resident();
     double Closed = 0;
-    for (double B : P->Resident()) {
+    for (double B : AfterClose) {
       Closed += B;
     }
     P.reset();
-    double Empty = 0;
+    double Empty = 0, EmptyChildren = 0;
     if (auto E = TRunning::Program(S.Page("short.html", [] { return std::string("<p>A page.</p>\n"); }))) {
       (void)WaitUntilIdle(ProcessTree(E->Pid), TActivity{}, 2s, 120s);
-      for (double B : E->Resident()) {
-        Empty += B;
+      const std::vector<double> EmptyResident = E->Resident();
+      for (std::size_t I = 0; I < EmptyResident.size(); ++I) {
+        Empty += EmptyResident[I];
+        EmptyChildren += I > 0 ? EmptyResident[I] : 0;
       }
     }
     State.SetIterationTime(Time < 0 ? std::chrono::duration<double>(Limit).count() : Time);
@@ -888,7 +891,9 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     State.counters["settled_x_page"] = Settled / Page;
     State.counters["closed_mb"] = Closed / Mb;
     State.counters["closed_page"] = Gone ? 1 : 0;
+    State.counters["closed_children_mb"] = Children(AfterClose) / Mb;
     State.counters["empty_program_mb"] = Empty / Mb;
+    State.counters["empty_children_mb"] = EmptyChildren / Mb;
     State.counters["children"] = static_cast<double>(Validated.size() - 1);
     {
       auto Q = TRunning::Peer(Path);

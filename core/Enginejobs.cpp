@@ -320,6 +320,19 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
 namespace {
 
 UINT_PTR TrimTimer = 0;
+// A large document was closed: the engine is to give back what it and its worker keep for such a page.
+bool GiveBackPending = false;
+// The largest page the engine was readied for.
+std::int64_t ReadiedFor = 0;
+
+void GiveBackPageMemory() {
+  if (!GiveBackPending || ZUBCalls.ZUBSetInteger3 == nullptr) {
+    return;
+  }
+  if (ZUBCalls.ZUBSetInteger3(ZUB_GIVE_BACK_PAGE_MEMORY, 0) == 1) {
+    GiveBackPending = false;
+  }
+}
 
 void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
   if (JobOut) {
@@ -330,6 +343,7 @@ void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
   }
   (void)KillTimer(0, TrimTimer);
   TrimTimer = 0;
+  GiveBackPageMemory();
   (void)::malloc_trim(0);
 }
 
@@ -363,8 +377,22 @@ int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
 namespace {
 // A page from this size on is more than the engine keeps ready for any page.
 constexpr std::int64_t LargePage = std::int64_t{1} << 20;
-std::int64_t ReadiedFor = 0;
 }  // namespace
+
+void GiveBackAfterClosing(const fileinfoclass* Document) {
+  if (Document != nullptr && Document->fileSize >= LargePage) {
+    // Not while another large page stays open: its next validation keeps what is readied for it.
+    bool OtherLarge = false;
+    if (const PointerArrayManager* Open = Document->documentArray) {
+      for (int I = 0; I < Open->getCount() && !OtherLarge; ++I) {
+        const auto* Other = static_cast<const fileinfoclass*>(Open->getPointer(I));
+        OtherLarge = Other != nullptr && Other != Document && Other->fileSize >= LargePage;
+      }
+    }
+    GiveBackPending = GiveBackPending || !OtherLarge;
+  }
+  TrimHeapOnceShown();
+}
 
 bool ReadyEngineForDocument(const fileinfoclass* Document) {
   if (Document == nullptr || Document->fileSize < LargePage || Document->fileSize <= ReadiedFor || JobOut ||

@@ -125,6 +125,11 @@ public:
 // and after any job that is out): what a validation or a closed document freed does not stay resident.
 void TrimHeapOnceShown();
 
+// Document is being closed: its pages go back to the system as TrimHeapOnceShown gives them, and when it was a
+// large page and no other large page stays open, what the engine and its checker worker keep for such a page goes
+// back with them, once no job is out.
+void GiveBackAfterClosing(const fileinfoclass* Document);
+
 // While the program is idle with Document open: when it is a large page, the engine readies a step more of what
 // its validation takes (until ready for that size; again only for a larger page), so that the first F6 on it
 // costs what later ones do. True while there is more to ready (the caller comes back when idle again). Cheap

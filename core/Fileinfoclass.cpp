@@ -122,7 +122,7 @@ fileinfoclass::~fileinfoclass() {
   delete text;
   text = nullptr;
   DeleteTemporaryFile();
-  TrimHeapOnceShown();  // a large document's pages go back to the system, not kept for the next one
+  GiveBackAfterClosing(this);  // a large document's pages go back to the system, not kept for the next one
 }
 
 int FreeFileInfo(void* Element) {

@@ -308,6 +308,44 @@ void TCheckerClient::ReleaseSharedPastKept() {
   }
 }
 
+bool TCheckerClient::GiveBackPageMemory() {
+  // A tenant (most often the spare lines of the last job, empty) moves out first.
+  if (Lent || !Sent.empty() || Current != 0 || !Vacate()) {
+    return false;
+  }
+  if (HeadRoom > OrdinaryRoom) {
+    HeadBlock.reset();
+    HeadRoom = 0;
+  }
+  // The worker goes first: it maps the whole block, and a fresh one would take every page of it again.
+  const bool HadWorker = Pid > 0;
+  if (HadWorker) {
+    Stop();
+  }
+  // The block shrinks to an ordinary page's room, its mapping with it (in place: nothing lies in it now).
+  if (SharedData != nullptr && SharedSize > OrdinaryRoom) {
+    if (::mremap(SharedData, SharedSize, OrdinaryRoom, 0) != MAP_FAILED) {
+      const std::size_t Was = SharedSize;
+      SharedSize = OrdinaryRoom;
+      if (::ftruncate(SharedFd, static_cast<off_t>(OrdinaryRoom)) != 0) {
+        (void)::fallocate(SharedFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(OrdinaryRoom),
+                          static_cast<off_t>(Was - OrdinaryRoom));
+      }
+    } else {
+      ReleaseSharedPastKept();
+    }
+    SharedTaken = std::min(SharedTaken, SharedSize);
+  }
+  // A fresh worker takes the old one's place: what its heap kept of the large page (blocks the checker left
+  // scattered over it, which no trim of the heap gives back) went with it, and the next page finds a worker ready
+  // as before.
+  if (HadWorker) {
+    StartEarly();
+  }
+  WorkerReadiedFor = 0;
+  return true;
+}
+
 bool TCheckerClient::Vacate() {
   if (Tenant != nullptr) {
     if (!Tenant->MoveOutOfShared()) {

@@ -507,6 +507,7 @@ ZUB_EXPORT ZUBInt ZUBSetInteger3(ZUBInt Id, ZUBInt Value) {
         (void)Engine().Checker.ReadyWorker(static_cast<std::size_t>(Value));
         return Engine().Checker.ReadyShared(static_cast<std::size_t>(Value), Step) ? 1 : 0;
       }
+      case ZUB_GIVE_BACK_PAGE_MEMORY: return Engine().Checker.GiveBackPageMemory() ? 1 : 0;
       default: return -1;
     }
   });

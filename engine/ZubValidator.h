@@ -169,6 +169,11 @@ inline constexpr ZUBInt ZUB_VALIDATE_ALL_DONE = 16006;
 // engine readies a step more of what such a job takes ahead of it; 1 while there is more to ready (the call is
 // made again, between the program's other work), 0 when ready. Only a hint: a job works the same without it.
 inline constexpr ZUBInt ZUB_READY_FOR_PAGE = 16007;
+// ZUBSetInteger3: the program's large documents are closed: what the engine and its checker worker keep for such a
+// page (the reply buffer, the shared document block past an ordinary page's room, the checker worker's memory: a
+// fresh worker takes its place) is given back; 1 when done, 0 while a job is out (nothing changes). Value is
+// unused.
+inline constexpr ZUBInt ZUB_GIVE_BACK_PAGE_MEMORY = 16008;
 inline constexpr ZUBInt ZUB_ENGINE_VERSION_TEXT = 17000;
 inline constexpr ZUBInt ZUB_LINK_REGISTER = 17005;       // ZUBSetString3: a link's address; its id
 inline constexpr ZUBInt ZUB_LINK_CACHE_TEXT = 24000;

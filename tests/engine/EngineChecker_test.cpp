@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <dlfcn.h>
@@ -349,6 +350,59 @@ TEST_F(EngineChecker, TheIdleWorkerGivesBackWhatAVeryLargePageTook) {
   }
   EXPECT_GT(Resident(Workers[0], "VmHWM:"), Idle + 60) << "the page took less than expected: nothing to give back";
   EXPECT_EQ(Seen[0], Seen[1]);
+}
+
+// Once the program's large pages are closed and it says so, the engine's shared document block shrinks back to an
+// ordinary page's room and a fresh worker replaces the one that checked the large page, which then checks pages as
+// before.
+TEST_F(EngineChecker, ALargePagesMemoryIsGivenBackWhenTheProgramAsks) {
+  // The size of the shared block the engine keeps documents in; -1 when there is none.
+  auto BlockSize = [] {
+    long Size = -1;
+    if (DIR* D = ::opendir("/proc/self/fd")) {
+      while (dirent* F = ::readdir(D)) {
+        char Target[256] = {};
+        const std::string Link = std::string("/proc/self/fd/") + F->d_name;
+        if (::readlink(Link.c_str(), Target, sizeof Target - 1) > 0 &&
+            std::strstr(Target, "zubq-checker-document") != nullptr) {
+          struct stat St {};
+          if (::stat(Link.c_str(), &St) == 0) {
+            Size = static_cast<long>(St.st_size);
+          }
+        }
+      }
+      ::closedir(D);
+    }
+    return Size;
+  };
+  ASSERT_TRUE(CheckerWorks());
+  const std::vector<pid_t> Before = WorkerPids();
+  ASSERT_EQ(Before.size(), 1u);
+  std::string Large = "<html><head><title>t</title></head><body>\n";
+  while (Large.size() < (17u << 20)) {
+    Large += "<p class=\"c\">A paragraph with <b>bold</b> text and <a href=\"x.html\">a link</a> in it.</p>\n";
+  }
+  Large += "<p>x</i></p></body></html>\n";
+  const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, Large);
+  EXPECT_NE(FindMsg(Messages(R), "</i>"), nullptr);
+  Api().ZUBFreeHandle(R, 0);
+  ASSERT_GT(BlockSize(), 16L << 20) << "the large page did not go through the shared block";
+
+  EXPECT_EQ(Api().ZUBSetInteger3(ZUB_GIVE_BACK_PAGE_MEMORY, 0), 1);
+  EXPECT_LE(BlockSize(), 1L << 20);
+  const std::vector<pid_t> After = WorkerPids();
+  ASSERT_EQ(After.size(), 1u);
+  EXPECT_NE(After[0], Before[0]);
+
+  // Pages small and large are checked as before.
+  const ZUBInt Small =
+      Run(ZUB_JOB_VALIDATE_MARKUP, "<html><head><title>t</title></head><body><p>x</b></p></body></html>\n");
+  EXPECT_NE(FindMsg(Messages(Small), "</b>"), nullptr);
+  Api().ZUBFreeHandle(Small, 0);
+  const ZUBInt Again = Run(ZUB_JOB_VALIDATE_MARKUP, Large);
+  EXPECT_NE(FindMsg(Messages(Again), "</i>"), nullptr);
+  Api().ZUBFreeHandle(Again, 0);
+  EXPECT_EQ(WorkerPids(), After);
 }
 
 // A page handed over in lines well past a megabyte keeps its lines as handed, and its structure (kept in the
