@@ -313,6 +313,10 @@ bool TCheckerClient::GiveBackPageMemory() {
   if (Lent || !Sent.empty() || Current != 0 || !Vacate()) {
     return false;
   }
+  // The second worker of a run of documents sent ahead goes too, once it has none left to check.
+  if (Helper && Helper->Sent.empty() && Helper->Current == 0) {
+    Helper.reset();
+  }
   if (HeadRoom > OrdinaryRoom) {
     HeadBlock.reset();
     HeadRoom = 0;

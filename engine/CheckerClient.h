@@ -98,7 +98,7 @@ public:
   // Once no large page is open: the reply buffer past an ordinary page's and the shared block's memory past
   // OrdinaryRoom bytes are given back, and the idle worker, with all it readied or kept, is replaced by a fresh
   // one; a text in the block moves out first. False (nothing changes) while a request is out or the block is lent
-  // or its text cannot move.
+  // or its text cannot move. A second worker with no documents left to check ends too.
   bool GiveBackPageMemory();
   static constexpr std::size_t OrdinaryRoom = std::size_t{1} << 20;
   // The worker's process id, or -1 while there is none.
