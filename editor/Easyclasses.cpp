@@ -207,6 +207,20 @@ void TEasyRecordList::SetCapacity(int N) {
   FCapacity = N;
 }
 
+void TEasyRecordList::SetCount(int N) {
+  if (N < 0) {
+    Error(N);
+  }
+  if (N > FCapacity) {
+    SetCapacity(N);
+  }
+  if (N > FCount) {
+    std::memset(FBlock + static_cast<std::size_t>(FCount) * FRecordSize, 0,
+                static_cast<std::size_t>(N - FCount) * FRecordSize);
+  }
+  FCount = N;
+}
+
 int TEasyRecordList::Add(const void* Record) {
   if (FCount == FCapacity) {
     Grow();

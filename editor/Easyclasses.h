@@ -66,7 +66,8 @@ public:
   void Delete(int Index);
   virtual void Clear();
   void SetCapacity(int N);
-  void SetCount(int N) { FCount = N; }
+  // Records added by a larger count are zero-filled (the capacity grows as needed); a negative count raises.
+  void SetCount(int N);
   int Count() const { return FCount; }
   int Capacity() const { return FCapacity; }
   int RecordSize() const { return FRecordSize; }

@@ -35,7 +35,7 @@ int TFastStringList::ComparePrefix(const std::string& Entry, const char* Buffer,
 int TFastStringList::CompareWithSpaces(Integer Index, const char* Buffer, int BufferLength, int& Length) const {
   const std::string Entry = Strings(Index);
   int L = std::min(std::max(Length, static_cast<int>(Entry.size())), BufferLength);
-  if (L < BufferLength - 1 && InCharSet(Buffer[L], ValueSet)) {
+  if (L < BufferLength && InCharSet(Buffer[L], ValueSet)) {
     ++L;  // the buffer goes on with the same word: an entry must not match its beginning
   }
   const int R = ComparePrefix(Entry, Buffer, L);

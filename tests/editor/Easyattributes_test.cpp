@@ -100,6 +100,8 @@ TEST(EasyFastStrings, FindsBufferPrefixesAndLongestEntries) {
   // A multi-word entry does not match the beginning of a longer word.
   const char* Longer = "end iffy";
   EXPECT_FALSE(L.FindEx(Longer, 6, Index));
+  // Also when the word goes on only by the buffer's last character.
+  EXPECT_FALSE(L.FindEx("end ifx", 6, Index));
   const char* Exact = "end if;";
   EXPECT_TRUE(L.FindEx(Exact, 6, Index));
   TFastStringList K(true);

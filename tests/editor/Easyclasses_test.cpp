@@ -59,6 +59,15 @@ TEST(EasyClasses, RecordListStoresRecordsInline) {
   EXPECT_EQ(L.Count(), 12);
   L.Clear();
   EXPECT_EQ(L.Capacity(), 0);
+  // A count set beyond the capacity gives readable, zero-filled records; a negative one is refused.
+  L.Add(Data);
+  L.SetCount(20);
+  EXPECT_GE(L.Capacity(), 20);
+  EXPECT_EQ(std::memcmp(L.Get(0), Data, 8), 0);
+  EXPECT_EQ(std::memcmp(L.Get(19), Zero, 8), 0);
+  L.SetCount(1);
+  EXPECT_EQ(L.Count(), 1);
+  EXPECT_THROW(L.SetCount(-1), EListError);
 }
 
 TEST(EasyClasses, NotifierCallsEachRegistrationOnceInOrder) {
