@@ -252,7 +252,7 @@ public:
   TControl* Editor() const { return FEditor; }
   ZEZTreeNode* EditingNode() const { return FEditNode; }
   bool EditTimerRunning() const { return FEditTimerOn; }
-  std::function<void(TObject* Sender, ZEZTreeNode* Node, TClass& ControlClass)> OnGetEditorClass;
+  TGetEditorClassEvent OnGetEditorClass;
   std::function<void(TObject* Sender, ZEZTreeNode* Node, TControl* Editor)> OnAssignEditorProps;
   virtual void UpdateToolTip();
   virtual void UpdateHotTrack();

@@ -79,7 +79,7 @@ void ZEZCustomTreeView::SetEditorRectAndText(ZEZTreeNode* Node) {
 }
 
 void ZEZCustomTreeView::ShowEditor() {
-  TDMShowInfo Info{FCanvas->Font(), FCanvas->Brush()->Color(), ActiveSelectedColor(), ActiveSelectedFontColor()};
+  TDMShowEditor Info{FCanvas->Font(), FCanvas->Brush()->Color(), ActiveSelectedColor(), ActiveSelectedFontColor()};
   FEditor->Perform(DMShowEditor, 1, reinterpret_cast<LPARAM>(&Info));
 }
 

@@ -36,6 +36,22 @@ void FitBorder(TRect& B, bool Single, TControl* Parent) {
   }
 }
 
+// Shows a typed character to the view first: its OnKeyPress may change it or clear it. False when cleared.
+bool ShowCharToView(TControl* Parent, TMessage& M) {
+  auto* P = dynamic_cast<TWinControl*>(Parent);
+  if (!P) {
+    return true;
+  }
+  char Ch = static_cast<char>(M.WParam);
+  if (P->OnKeyPress)
+    P->OnKeyPress(P, Ch);
+  if (Ch == 0) {
+    return false;
+  }
+  M.WParam = static_cast<unsigned char>(Ch);
+  return true;
+}
+
 // The handling both editors give the private messages they share; false for anything else.
 template <class E>
 bool CommonEditorMessage(E& Ed, TMessage& M, TCanvas*& Canvas, TControl*& Parent, TRect& Base, bool Multi) {
@@ -58,15 +74,22 @@ bool CommonEditorMessage(E& Ed, TMessage& M, TCanvas*& Canvas, TControl*& Parent
       return true;
     }
     case DMShowEditor: {
-      const auto* Info = reinterpret_cast<const TDMShowInfo*>(M.LParam);
+      const auto* Info = reinterpret_cast<const TDMShowEditor*>(M.LParam);
       if (Info) {
         if (Info->Font) Ed.Font()->Assign(Info->Font);
         Ed.SetColor(Info->Color);
+      }
+      if (Multi && Ed.HandleAllocated()) {
+        TRect Client = Ed.ClientRect();
+        SendMessage(Ed.Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&Client));
       }
       Ed.Show();
       Ed.UpdateEditorBounds();
       if (Multi) {
         Ed.SelectAll();
+        if (Ed.HandleAllocated()) {
+          SendMessage(Ed.Handle(), EM_SCROLLCARET, 0, 0);
+        }
       }
       if (Ed.CanFocus()) {
         Ed.SetFocus();
@@ -111,13 +134,8 @@ void ZEZCustomTreeSimpleEditor::Dispatch(TMessage& Message) {
       if (Message.WParam == 13 || Message.WParam == 27) {
         return;
       }
-      if (auto* P = dynamic_cast<TWinControl*>(FParentControl)) {
-        char Ch = static_cast<char>(Message.WParam);
-        if (P->OnKeyPress) P->OnKeyPress(P, Ch);
-        if (Ch == 0) {
-          return;
-        }
-        Message.WParam = static_cast<unsigned char>(Ch);
+      if (!ShowCharToView(FParentControl, Message)) {
+        return;
       }
       break;
     }
@@ -216,7 +234,37 @@ void ZEZCustomTreeMemoEditor::Dispatch(TMessage& Message) {
         SetSelText("\r\n");
         return;
       }
+      if (!ShowCharToView(FParentControl, Message)) {
+        return;
+      }
       break;
+    case DMDraw: {
+      // Paints a node's text as this editor would show it, for the view's own painting of the node.
+      const auto* D = reinterpret_cast<const TDMDraw*>(Message.WParam);
+      auto* Canvas = reinterpret_cast<ZEZCanvas*>(Message.LParam);
+      if (!D || !D->Rect || !Canvas) {
+        return;  // 0: the view paints the text itself
+      }
+      FWordWrapFlag = D->WordWrap;
+      const std::string Text = D->Text ? D->Text : "";
+      TRect R = *D->Rect;
+      R.Left += 1;
+      R.Top += 1;
+      R.Right -= 1;
+      R.Bottom -= 1;
+      TCanvas* Measuring = FCanvas;
+      if (!FCanvas) {
+        FCanvas = Canvas;  // not given one yet: measure on the canvas painted on
+      }
+      TRect B;
+      GetBaseRect(Text, R, B);
+      FCanvas = Measuring;
+      ClipRectToBounds(B, R);  // a text taller or wider than the node stays inside it
+      DrawMultiLineText(Canvas, Text, B, FWordWrapFlag);
+      Canvas->FillRectExclude(*D->Rect, B);
+      Message.Result = -1;
+      return;
+    }
     case WM_KILLFOCUS:
       ParentSendMessage(DMKillFocus);
       break;

@@ -66,7 +66,7 @@ protected:
 };
 
 // What DMShowEditor carries in LParam.
-struct TDMShowInfo {
+struct TDMShowEditor {
   TFont* Font = nullptr;
   TColor Color = clWindow;
   TColor SelectedColor = clHighlight;

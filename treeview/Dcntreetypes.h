@@ -95,6 +95,8 @@ using TZEZTVCompare = std::function<Integer(ZEZTreeNode* Node1, ZEZTreeNode* Nod
 // Events.
 using TZEZTVChangingEvent = std::function<void(TObject* Sender, ZEZTreeNode* Node, bool& AllowChange)>;
 using TZEZTVChangedEvent = std::function<void(TObject* Sender, ZEZTreeNode* Node)>;
+// Lets the application choose the in-place editor class of a node.
+using TGetEditorClassEvent = std::function<void(TObject* Sender, ZEZTreeNode* Node, TClass& ControlClass)>;
 using TZEZTVExpandingEvent = std::function<void(TObject* Sender, ZEZTreeNode* Node, bool& AllowExpansion)>;
 using TZEZTVCollapsingEvent = std::function<void(TObject* Sender, ZEZTreeNode* Node, bool& AllowCollapse)>;
 using TZEZTVExpandedEvent = std::function<void(TObject* Sender, ZEZTreeNode* Node)>;

@@ -2,6 +2,7 @@
 // own sizing, driven through the harness.
 #include "TreeTestUtil.h"
 
+#include "treeview/Dcntreedraw.h"
 #include "treeview/Dcntreeeditor.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -223,6 +224,109 @@ TEST_F(EditTest, MultiLineNodesUseTheMemoEditor) {
   EXPECT_NE(dynamic_cast<ZEZTreeMemoEditor*>(Tree->Editor()), nullptr);
   Tree->EndEditNode(true);
   EXPECT_FALSE(Tree->IsEditing());
+}
+
+TEST_F(EditTest, CtrlEnterBreaksTheLineInTheMemoEditorAndEnterCommits) {
+  Tree->SetMultiLineNodes(true);
+  Show();
+  ASSERT_NE(OpenBySecondClick(A), nullptr);
+  Harness::KeyPress(VK_END, {.Ctrl = true});
+  Harness::TypeText("x");
+  Harness::KeyPress(VK_RETURN, {.Ctrl = true});
+  Harness::TypeText("y");
+  Harness::RunUntilIdle();
+  EXPECT_TRUE(Tree->IsEditing());
+  Harness::KeyPress(VK_RETURN);
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(Tree->IsEditing());
+  EXPECT_EQ(A->GetText(), "alphax\r\ny");
+}
+
+// Both editors show each typed character to the view first: its OnKeyPress may change it or swallow it.
+TEST_F(EditTest, TypedCharactersPassTheViewsKeyPressInBothEditors) {
+  for (bool Multi : {false, true}) {
+    Tree->SetMultiLineNodes(Multi);
+    Tree->OnKeyPress = [](TObject*, char& Ch) { Ch = Ch == 'q' ? 0 : static_cast<char>(std::toupper(Ch)); };
+    Show();
+    A->SetText("n");
+    ASSERT_TRUE(Tree->EditNode(A)) << Multi;
+    Harness::RunUntilIdle();
+    Harness::KeyPress(VK_END, {.Ctrl = true});
+    Harness::TypeText("aqb");
+    Harness::KeyPress(VK_RETURN);
+    Harness::RunUntilIdle();
+    EXPECT_EQ(A->GetText(), "nAB") << Multi;
+    Tree->OnKeyPress = nullptr;
+  }
+}
+
+// The private messages as the view sends them, for both editor classes: the initial text, Modified as 0x40D
+// reports it, the text handed back, and cancelling.
+TEST_F(EditTest, EditorsAnswerTheViewsMessages) {
+  Show();
+  for (bool Multi : {false, true}) {
+    std::unique_ptr<TWinControl> E;
+    if (Multi) {
+      E = std::make_unique<ZEZTreeMemoEditor>(nullptr);
+    } else {
+      E = std::make_unique<ZEZTreeSimpleEditor>(nullptr);
+    }
+    E->AfterConstruction();
+    E->Perform(DMSetCanvas, reinterpret_cast<WPARAM>(Tree->Canvas()), 0);
+    E->SetParent(Tree);
+    E->Perform(DMSetParent, reinterpret_cast<WPARAM>(Tree), 0);
+    const TRect R = Rect(20, 20, 200, 40);
+    E->Perform(DMSetRect, reinterpret_cast<WPARAM>(&R), 1);
+    E->Perform(DMSetText, reinterpret_cast<WPARAM>("node"), 1);
+    EXPECT_EQ(E->Perform(DMGetModified), 0) << Multi;
+    E->Perform(DMSetText, reinterpret_cast<WPARAM>("node"), 0);
+    EXPECT_EQ(E->Perform(DMGetModified), 1) << Multi;
+    E->Perform(DMCancelChanges);
+    EXPECT_EQ(E->Perform(DMGetModified), 0) << Multi;
+    TDMShowEditor Info;
+    E->Perform(DMShowEditor, 1, reinterpret_cast<LPARAM>(&Info));
+    Harness::RunUntilIdle();
+    EXPECT_TRUE(E->Visible()) << Multi;
+    EXPECT_EQ(E->Perform(WM_GETDLGCODE), DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS) << Multi;
+    std::string Saved;
+    E->Perform(DMSaveChanges, reinterpret_cast<WPARAM>(&Saved), 0);
+    EXPECT_EQ(Saved, "node") << Multi;
+    E->Perform(DMHideEditor);
+    EXPECT_FALSE(E->Visible()) << Multi;
+  }
+}
+
+// The memo editor paints a node's text for the view: the text on its background inside the given rectangle, the
+// rest of the rectangle with the canvas brush; a text wider than the rectangle paints nothing outside it.
+TEST_F(EditTest, MemoEditorDrawsANodesTextAndFillsTheRest) {
+  Show();
+  ZEZTreeMemoEditor E(nullptr);
+  E.AfterConstruction();
+  HDC DC = GetDC(Tree->Handle());
+  ZEZCanvas C;
+  C.SetHandle(DC);
+  C.Brush()->SetColor(clWhite);
+  C.FillRect(Rect(0, 0, 300, 100));
+  for (const char* Text : {"ab", "a much longer text than the rectangle can hold"}) {
+    C.Brush()->SetColor(clWhite);
+    C.FillRect(Rect(0, 0, 300, 100));
+    C.Font()->SetColor(clBlack);
+    C.Brush()->SetColor(clAqua);
+    const TRect R = Rect(10, 10, 110, 50);
+    TDMDraw D{Text, &R, false};
+    EXPECT_NE(E.Perform(DMDraw, reinterpret_cast<WPARAM>(&D), reinterpret_cast<LPARAM>(&C)), 0) << Text;
+    bool Ink = false;
+    for (int Y = R.Top; Y < R.Bottom && !Ink; ++Y)
+      for (int X = R.Left; X < R.Right && !Ink; ++X)
+        Ink = C.Pixels(X, Y) != clAqua && C.Pixels(X, Y) != clWhite;
+    EXPECT_TRUE(Ink) << Text;
+    EXPECT_EQ(C.Pixels(R.Left, R.Top), clAqua) << Text;  // the margin outside the text area
+    EXPECT_EQ(C.Pixels(R.Right - 1, R.Bottom - 1), clAqua) << Text;
+    for (int Y = 0; Y < 100; ++Y)
+      EXPECT_EQ(C.Pixels(R.Right + 2, Y), clWhite) << Text << " " << Y;
+  }
+  C.SetHandle(0);
+  ReleaseDC(Tree->Handle(), DC);
 }
 
 }  // namespace
