@@ -122,6 +122,7 @@ ZEZSpeedButton::ZEZSpeedButton(TComponent* AOwner) : TSpeedButton(AOwner) {
       FOldGlyphChange(Sender);
     }
     ++FGlyphChanges;
+    Glyph()->FreeImage();
     Glyph()->Dormant();
   };
 }
