@@ -230,12 +230,12 @@ TEST_F(HintTest, PlacedBackOnScreen) {
 
 // The hint's bold font serves its window whether it is assigned or changed in place (as a form file does), also
 // after the window was made.
-TEST_F(HintTest, TheBoldFontChangedInPlaceMeasuresAndDrawsTheBoldPart) {
+TEST_F(HintTest, TheBoldFontChangedInPlaceMeasuresAndDrawsTheBoldWords) {
   SetCursorPos(80, 80);
-  const int Plain = Hint->GetSize("a ~bold part~").X;
+  const int Plain = Hint->GetSize("a ~bold words~").X;
   Hint->BoldFont()->SetSize(40);
   EXPECT_EQ(Hint->HintWindow()->BoldFont()->Size(), 40);
-  Hint->ActivateHintAtPos(TPoint{80, 80}, "a ~bold part~");
+  Hint->ActivateHintAtPos(TPoint{80, 80}, "a ~bold words~");
   ASSERT_TRUE(Hint->Visible());
   EXPECT_EQ(Hint->HintWindow()->BoldFont()->Size(), 40);  // the window's making keeps it
   EXPECT_TRUE(Hint->HintWindow()->BoldFont()->Style().Contains(fsBold));
