@@ -123,15 +123,28 @@ void ZEZCustomControl::WMGetDlgCode(TMessage& Message) {
   }
 }
 
-void ZEZCustomControl::CNKeyDown(TMessage& Message, bool System) {
-  if (System || FKeyState != 0) {
-    // A pending sequence (or an Alt key) reaches the key map before dialog navigation and menu keys.
-    Word Key = static_cast<Word>(Message.WParam);
-    KeyDown(Key, Dorazori::KeysToShift());
-    if (Key == 0) {
-      Message.Result = 1;
-      return;
-    }
+bool ZEZCustomControl::KeyMapTakes(TMessage& Message) {
+  Word Key = static_cast<Word>(Message.WParam);
+  KeyDown(Key, Dorazori::KeysToShift());
+  if (Key != 0) {
+    return false;
+  }
+  Message.Result = 1;
+  return true;
+}
+
+void ZEZCustomControl::CNKeyDown(TMessage& Message) {
+  // A pending sequence reaches the key map before dialog navigation.
+  if (FKeyState != 0 && KeyMapTakes(Message)) {
+    return;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+void ZEZCustomControl::CNSysKeyDown(TMessage& Message) {
+  // An Alt key reaches the key map before the menu accelerators.
+  if (KeyMapTakes(Message)) {
+    return;
   }
   TCustomControl::Dispatch(Message);
 }
@@ -139,8 +152,8 @@ void ZEZCustomControl::CNKeyDown(TMessage& Message, bool System) {
 void ZEZCustomControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
-    case CN_KEYDOWN: CNKeyDown(Message, false); return;
-    case CN_SYSKEYDOWN: CNKeyDown(Message, true); return;
+    case CN_KEYDOWN: CNKeyDown(Message); return;
+    case CN_SYSKEYDOWN: CNSysKeyDown(Message); return;
     default: TCustomControl::Dispatch(Message); return;
   }
 }

@@ -55,7 +55,11 @@ protected:
 
 private:
   void WMGetDlgCode(TMessage& Message);
-  void CNKeyDown(TMessage& Message, bool System);
+  void CNKeyDown(TMessage& Message);
+  void CNSysKeyDown(TMessage& Message);
+  // Gives the key of a control notification to KeyDown with the shift state of the moment; true (and the message
+  // answered 1) when the key map consumed it.
+  bool KeyMapTakes(TMessage& Message);
   std::string FKeyMapping;
   int FKeyMappingUpdates = 0;
 };

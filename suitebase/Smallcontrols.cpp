@@ -1,7 +1,9 @@
 // The suite's small classes and the transparent drawing of pictures.
 #include "suitebase/Smallcontrols.h"
 #include "suitebase/Dcvcllib.h"
+#include "suitebase/Propstore.h"
 
+#include "platform/classes/DesignHooks.h"
 #include "platform/controls/Forms.h"
 #include "platform/win/Colors.h"
 #include "platform/win/WinGdi.h"
@@ -120,6 +122,7 @@ ZEZSpeedButton::ZEZSpeedButton(TComponent* AOwner) : TSpeedButton(AOwner) {
       FOldGlyphChange(Sender);
     }
     ++FGlyphChanges;
+    Glyph()->FreeImage();
     Glyph()->Dormant();
   };
 }
@@ -138,6 +141,12 @@ void SetFlatPropToAll(TComponent* Owner, bool Flat) {
       B->SetFlat(Flat);
     }
   }
+}
+
+void Register() {
+  // The page the library's other system components go on.
+  RegisterComponents("Nimbra System",
+                     {ZEZPropStore::StaticClass(), ZEZTabControl::StaticClass(), ZEZSpeedButton::StaticClass()});
 }
 
 // ---- Transparent drawing -----------------------------------------------------------------------------------------

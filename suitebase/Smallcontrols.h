@@ -76,6 +76,9 @@ private:
 void SetFlatProp(const std::vector<TSpeedButton*>& Buttons, bool Flat);
 void SetFlatPropToAll(TComponent* Owner, bool Flat);
 
+// Puts the property store, the tab control and the speed button on the library's palette page.
+void Register();
+
 // The base of the suite's OLE control wrappers.
 class TCustomDCOleControl : public TCustomControl {
   Z_CLASS(TCustomDCOleControl, TCustomControl)

@@ -54,6 +54,10 @@ void ZEZHintWindow::CreateWnd() {
   THintWindow::CreateWnd();
   SetColor(Hints().HintColor);
   FBoldFont = BoldCopy(Canvas()->Font());
+  // The hint's own bold font, when it has one, outlives the making of the window.
+  if (auto* Hint = dynamic_cast<ZEZHint*>(Owner()); Hint && Hint->BoldFont()) {
+    FBoldFont->Assign(Hint->BoldFont());
+  }
 }
 
 TPoint ZEZHintWindow::TextSize(const std::string& S) {
@@ -167,6 +171,8 @@ ZEZHint::ZEZHint(TComponent* AOwner)
   FHintTimer->SetInterval(50);
   FHintTimer->SetOnTimer([this](TObject*) { ExecHintTimer(); });
   FBoldFont = BoldCopy(FHintWindow->Canvas()->Font());
+  // A change made in place (as a form file makes it) reaches the window as an assignment does.
+  FBoldFont->OnChange = [this](TObject*) { FHintWindow->BoldFont()->Assign(FBoldFont.get()); };
 }
 
 ZEZHint::~ZEZHint() = default;
@@ -211,7 +217,7 @@ void ZEZHint::SetCaption(const std::string& Value) {
 }
 
 void ZEZHint::SetBoldFont(TFont* Value) {
-  FBoldFont->Assign(Value);
+  FBoldFont->Assign(Value);  // its change reaches the window
   FHintWindow->BoldFont()->Assign(FBoldFont.get());
 }
 

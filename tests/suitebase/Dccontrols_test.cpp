@@ -228,6 +228,26 @@ TEST_F(HintTest, PlacedBackOnScreen) {
   EXPECT_EQ(R.Top, 0);
 }
 
+// The hint's bold font serves its window whether it is assigned or changed in place (as a form file does), also
+// after the window was made.
+TEST_F(HintTest, TheBoldFontChangedInPlaceMeasuresAndDrawsTheBoldWords) {
+  SetCursorPos(80, 80);
+  const int Plain = Hint->GetSize("a ~bold words~").X;
+  Hint->BoldFont()->SetSize(40);
+  EXPECT_EQ(Hint->HintWindow()->BoldFont()->Size(), 40);
+  Hint->ActivateHintAtPos(TPoint{80, 80}, "a ~bold words~");
+  ASSERT_TRUE(Hint->Visible());
+  EXPECT_EQ(Hint->HintWindow()->BoldFont()->Size(), 40);  // the window's making keeps it
+  EXPECT_TRUE(Hint->HintWindow()->BoldFont()->Style().Contains(fsBold));
+  RECT R;
+  GetWindowRect(Hint->HintWindow()->Handle(), &R);
+  EXPECT_GT(R.Width(), Plain + 20);
+  TFont Small;
+  Small.SetSize(8);
+  Hint->SetBoldFont(&Small);
+  EXPECT_EQ(Hint->HintWindow()->BoldFont()->Size(), 8);
+}
+
 TEST_F(HintTest, MultiLineHintsKeepEachLinesHeightAndDrawEveryLine) {
   SetCursorPos(60, 60);
   Hint->ActivateHintAtPos(TPoint{60, 60}, "First ~bold~\r\nSecond line is longer");

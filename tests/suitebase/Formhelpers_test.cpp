@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 using namespace Dccommon;
 
@@ -364,3 +365,42 @@ TEST(SmallHelpers, DropFilesTakesWholeNamesAndFoldersForFiles) {
 }
 
 }  // namespace
+
+// The brush pattern is a checkerboard; a single border becomes the sunken edge only with Ctl3D; a font's
+// metrics tell a fixed-pitch font from a proportional one and "Wg" from "x".
+TEST(SmallHelpers, PatternsBordersAndFontMetrics) {
+  TBitmap Pattern;
+  CreateBrushPatternEx(&Pattern, clRed, clBlue);
+  ASSERT_EQ(Pattern.Width(), 8);
+  ASSERT_EQ(Pattern.Height(), 8);
+  for (const auto& [X, Y, Colour] :
+       {std::tuple{0, 0, clBlue}, {1, 1, clBlue}, {7, 7, clBlue}, {1, 0, clRed}, {0, 7, clRed}, {6, 3, clRed}}) {
+    EXPECT_EQ(ColorToRGB(Pattern.Canvas()->Pixels(X, Y)), ColorToRGB(Colour)) << X << "," << Y;
+  }
+
+  const struct {
+    TBorderStyle Style;
+    bool Ctl3D;
+    bool Border;
+    bool Edge;
+  } Borders[] = {{bsSingle, true, false, true}, {bsSingle, false, true, false}, {bsNone, true, true, false}};
+  for (const auto& B : Borders) {
+    TCreateParams Params{};
+    Params.Style = WS_BORDER;  // kept by other border styles
+    UpdateParamsWithBorderStyle(Params, B.Style, B.Ctl3D);
+    EXPECT_EQ((Params.Style & WS_BORDER) != 0, B.Border) << B.Style << B.Ctl3D;
+    EXPECT_EQ((Params.ExStyle & WS_EX_CLIENTEDGE) != 0, B.Edge) << B.Style << B.Ctl3D;
+  }
+
+  TFont Fixed;
+  Fixed.SetName("Courier New");
+  Fixed.SetPitch(fpFixed);
+  TFont Proportional;
+  Proportional.SetName("Arial");
+  Proportional.SetPitch(fpVariable);
+  EXPECT_TRUE(IsFontMonoSpaced(&Fixed));
+  EXPECT_FALSE(IsFontMonoSpaced(&Proportional));
+  EXPECT_GT(GetMaxFontHeight(&Proportional), 0);
+  EXPECT_GE(GetMaxFontHeight(&Proportional), GetMinFontHeight(&Proportional));
+  EXPECT_GE(GetMaxFontWidth(&Proportional), GetAveFontWidth(&Proportional));
+}

@@ -1,4 +1,5 @@
 // The suite's hidden message windows, Ctrl+Tab tab control, lean speed buttons and transparent picture drawing.
+#include "platform/classes/DesignHooks.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/win/Colors.h"
 #include "platform/win/VirtualKeys.h"
@@ -124,3 +125,25 @@ TEST(SmallControls, VersionLabelIsPublishedAndNotStored) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::pair<std::string, std::string>> Registered;
+}  // namespace
+
+// The property store, the tab control and the speed button go on the library's palette page, and only when
+// components can be registered.
+TEST(SmallControls, RegisterPutsTheStoreTheTabsAndTheSpeedButtonOnThePalette) {
+  const TRegisterComponentsProc Saved = RegisterComponentsProc;
+  RegisterComponentsProc = nullptr;
+  Dccommon::Register();
+  RegisterComponentsProc = [](const std::string& Page, const TComponentClassList& Classes) {
+    for (TClass Class : Classes) {
+      Registered.emplace_back(Page, Class->ClassName());
+    }
+  };
+  Dccommon::Register();
+  RegisterComponentsProc = Saved;
+  EXPECT_EQ(Registered, (std::vector<std::pair<std::string, std::string>>{{"Nimbra System", "ZEZPropStore"},
+                                                                          {"Nimbra System", "ZEZTabControl"},
+                                                                          {"Nimbra System", "ZEZSpeedButton"}}));
+}

@@ -88,3 +88,38 @@ TEST_F(VerbsTest, FreeingTheButtonUnbindsAndFreeingAnItemClearsTheClick) {
 }
 
 }  // namespace
+
+namespace {
+int LateRuns = 0;
+void LateExecute() { ++LateRuns; }
+}  // namespace
+
+// A verb registered after its item was named (its package loaded later) binds on the package-loaded notice; with
+// no state procedure its control stays visible and enabled. Inside an update bracket change notices wait.
+TEST_F(VerbsTest, ALateVerbBindsWhenItsPackageLoadsAndNoticesWaitForTheUpdateBracket) {
+  TButton* Late = TestSupport::Make<TButton>(Form, Form, TRect{0, 70, 60, 95});
+  Late->SetEnabled(false);
+  TVerbListItem* V = Dispatcher->VerbList()->Add();
+  V->SetVerbComp(Late);
+  V->SetVerbName("Later.Open");
+  EXPECT_FALSE(Late->OnClick);  // unknown verb: the button is not touched
+  static const bool Registered = [] {
+    Dorazori::RegisterVerb("Later.Open", nullptr, &LateExecute);
+    return true;
+  }();
+  (void)Registered;
+  Dorazori::BroadCastToNotifiers(nullptr, SM_PACKAGELOADED, 0, 0);
+  ASSERT_TRUE(Late->OnClick);
+  EXPECT_TRUE(Late->Enabled());
+  EXPECT_TRUE(Late->Visible());
+  Late->OnClick(Late);
+  EXPECT_EQ(LateRuns, 1);
+
+  Dorazori::IDEBeginUpdate();
+  SaveState = Dorazori::TVerbStates{Dorazori::vsVisible};
+  Dorazori::BroadCastToNotifiers(nullptr, SM_PROPCHANGED, 0, 0);
+  EXPECT_TRUE(Button->Enabled());  // held while the update runs
+  Dorazori::IDEEndUpdate();
+  Dorazori::BroadCastToNotifiers(nullptr, SM_PROPCHANGED, 0, 0);
+  EXPECT_FALSE(Button->Enabled());
+}
