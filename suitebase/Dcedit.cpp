@@ -608,8 +608,33 @@ void TCustomDCEdit::BeforeDestruction() {
 
 void TCustomDCEdit::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
-  if (!Flat && !UseNimbraBorder) {
+  if (!Flat && !UseNimbraBorder && FBorderStyle == bsSingle) {
     Params.ExStyle |= WS_EX_CLIENTEDGE;
+  }
+}
+
+// The inner editor keeps its text while the frame's window is made again.
+void TCustomDCEdit::CreateWnd() {
+  CloseDropped(false);
+  TCustomControl::CreateWnd();
+  SetButtonBounds();
+}
+
+void TCustomDCEdit::SetBorderStyle(TBorderStyle Value) {
+  if (Value == FBorderStyle) {
+    return;
+  }
+  FBorderStyle = Value;
+  BorderChanged();
+}
+
+bool TCustomDCEdit::GetModified() { return FEdit ? FEdit->Perform(EM_GETMODIFY, 0, 0) != 0 : FModified; }
+
+void TCustomDCEdit::SetModified(bool Value) {
+  if (FEdit) {
+    FEdit->Perform(EM_SETMODIFY, Value ? 1 : 0, 0);
+  } else {
+    FModified = Value;
   }
 }
 
@@ -1230,6 +1255,18 @@ void TCustomDCEdit::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED:
       TCustomControl::Dispatch(Message);
       AdjustHeight();
+      return;
+    case CM_COLORCHANGED:
+      TCustomControl::Dispatch(Message);
+      if (FEdit) {
+        FEdit->SetColor(Color());
+      }
+      return;
+    case CM_ENABLEDCHANGED:
+      TCustomControl::Dispatch(Message);
+      if (FEdit) {
+        FEdit->SetEnabled(Enabled());
+      }
       return;
     case CM_WANTSPECIALKEY:
       // Up and Down are always the frame's; Return and Escape while its popup is down.

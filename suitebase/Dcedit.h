@@ -265,6 +265,12 @@ public:
   // Read-only: the editor hears EM_SETREADONLY.
   virtual bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  // The editor's modified flag (EM_GETMODIFY / EM_SETMODIFY); the frame keeps it while it has no editor.
+  virtual bool GetModified();
+  void SetModified(bool Value);
+  // bsSingle: the sunken edge of the plain look (neither Flat nor UseNimbraBorder); bsNone: no edge.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
   virtual void CheckReadOnly();
   // The left edge of a check box editor inside the frame.
   int CheckIndent = 0;
@@ -308,9 +314,13 @@ protected:
   // OnKeyPress hears Return and Escape too; then they are swallowed.
   void KeyPress(char& Key) override;
   void CreateParams(TCreateParams& Params) override;
+  // A new window closes the popup and lays the parts out.
+  void CreateWnd() override;
 
 private:
   std::string FVersion;
+  bool FModified = false;
+  TBorderStyle FBorderStyle = bsSingle;
   static LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
   void HookEditor();
   void UnhookEditor();
@@ -363,6 +373,9 @@ void PublishFrameProperties(TPublisher<C>& P) {
   P.Property("EditClass", &C::EditClass, &C::SetEditClass);
   P.Property("EditSourceClass", &C::EditSourceClass, &C::SetEditSourceType);
   P.Property("PopupWindowClass", &C::PopupWindowClass, &C::SetPopupClassName);
+  // The accelerator caption; the editor's text is Text.
+  P.Property("Caption", &C::AccelCaption, &C::AccelCaption);
+  P.Property("BorderStyle", &C::BorderStyle, &C::SetBorderStyle).Default(bsSingle);
   P.Property("DropOnClick", &C::DropOnClick, &C::DropOnClick).Default(false);
   P.Property("Flat", &C::Flat, &C::Flat).Default(false);
   P.Property("DisplayFocused", &C::DisplayFocused, &C::DisplayFocused).Default(true);

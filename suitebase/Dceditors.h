@@ -87,6 +87,8 @@ public:
   }
   bool Inverted = false;
   bool ClickAnywhere = false;
+  // Paints the box and the frame's caption into the canvas at (X, Y).
+  void PaintToCanvas(TCanvas* Canvas, int X, int Y);
 
 protected:
   void Paint() override;
@@ -94,6 +96,7 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
+  void DrawCheck(TCanvas* C, int H);
   bool FChecked = false;
   bool FModified = false;
 };
@@ -122,6 +125,7 @@ public:
     Invalidate();
   }
   void BuildList() override;
+  void Dispatch(TMessage& Message) override;
   bool DisplayNames = true;
 
 protected:
@@ -185,6 +189,7 @@ public:
     Invalidate();
   }
   void BuildList() override;
+  void Dispatch(TMessage& Message) override;
   bool DisplayNames = false;
 
 protected:

@@ -456,7 +456,8 @@ TEST(DceditLayouts, EditsNamingTheirPartsReadBackWithThoseParts) {
   RegisterClasses({ZEZEdit::StaticClass(), TForm::StaticClass()});
   const std::string Text =
       "object Holder: TForm\n  object Plain: ZEZEdit\n    Left = 8\n    NumButtons = 2\n"
-      "    EditClass = 'ZEZSimpleEdit'\n    PopupWindowClass = 'TNoSuchPopup'\n  end\nend\n";
+      "    EditClass = 'ZEZSimpleEdit'\n    PopupWindowClass = 'TNoSuchPopup'\n    Caption = '&Name'\n"
+      "    BorderStyle = bsNone\n  end\nend\n";
   TStringStream In(Text);
   TStringStream Binary;
   ObjectTextToBinary(&In, &Binary);
@@ -469,6 +470,48 @@ TEST(DceditLayouts, EditsNamingTheirPartsReadBackWithThoseParts) {
   EXPECT_TRUE(dynamic_cast<ZEZSimpleEdit*>(Plain->Edit()));
   EXPECT_EQ(Plain->PopupWindow(), nullptr);  // a popup class nobody knows: none
   EXPECT_EQ(Plain->PopupWindowClass(), "TNoSuchPopup");
+  // The caption is the accelerator's, not the editor's text.
+  EXPECT_EQ(Plain->AccelCaption, "&Name");
+  EXPECT_EQ(Plain->GetText(), "");
+  EXPECT_EQ(Plain->BorderStyle(), bsNone);
 }
 
 }  // namespace
+
+TEST_F(DceditTest, TheEditorFollowsTheFramesColourEnabledStateAndModifiedFlag) {
+  Edit->SetColor(clYellow);
+  EXPECT_EQ(Edit->Edit()->Color(), clYellow);
+  Edit->SetEnabled(false);
+  EXPECT_FALSE(Edit->Edit()->Enabled());
+  Edit->SetEnabled(true);
+  EXPECT_TRUE(Edit->Edit()->Enabled());
+  Edit->SetText("typed");
+  Edit->SetModified(true);
+  EXPECT_TRUE(Edit->GetModified());
+  EXPECT_NE(SendMessage(Edit->Edit()->Handle(), EM_GETMODIFY, 0, 0), 0);
+  Edit->SetModified(false);
+  EXPECT_FALSE(Edit->GetModified());
+  // Without an editor the frame keeps the flag itself.
+  auto* Bare = new ZEZEdit(Form);
+  Bare->SetModified(true);
+  EXPECT_TRUE(Bare->GetModified());
+}
+
+TEST_F(DceditTest, TheTextOutlivesANewWindowAndBorderStyleNoneDropsTheEdge) {
+  Edit->SetText("kept");
+  Edit->SetBorderStyle(bsNone);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Edit->GetText(), "kept");
+  EXPECT_EQ(GetWindowLongPtr(Edit->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  Edit->Flat = true;
+  Edit->BorderChanged();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Edit->GetText(), "kept");
+  Edit->Flat = false;
+  Edit->SetBorderStyle(bsSingle);
+  Harness::RunUntilIdle();
+  EXPECT_NE(GetWindowLongPtr(Edit->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_EQ(Edit->GetText(), "kept");
+  Edit->SetText("");
+  EXPECT_EQ(Edit->GetText(), "");
+}
