@@ -655,7 +655,12 @@ void TCustomDCEdit::SetEditorClass(TClass Class) {
     UnhookEditor();
     delete FEdit;
     FEdit = static_cast<TWinControl*>(Class->NewInstance(this));
+    FEdit->SetCtl3D(false);
     FEdit->SetColor(Color());
+    // The frame draws the border: a plain edit shows none of its own.
+    if (auto* E = dynamic_cast<TCustomEdit*>(FEdit)) {
+      E->BorderStyle = bsNone;
+    }
   }
   FEdit->SetParent(this);
   FEdit->TabStop = false;  // the frame is the tab stop; it hands the focus on to its editor

@@ -515,3 +515,17 @@ TEST_F(DceditTest, TheTextOutlivesANewWindowAndBorderStyleNoneDropsTheEdge) {
   Edit->SetText("");
   EXPECT_EQ(Edit->GetText(), "");
 }
+
+// Any registered edit class serves as the editor, without a 3-D look or a border of its own.
+TEST_F(DceditTest, AnEditorOfAnotherEditClassLosesItsOwnBorder) {
+  RegisterClasses({TEdit::StaticClass()});
+  Dorazori::RegisterTextEditClass(TypeInfo<std::string>(), nullptr, "plain", TEdit::StaticClass());
+  Edit->SetEditClass("TEdit");
+  auto* Plain = dynamic_cast<TEdit*>(Edit->Edit());
+  Dorazori::UnRegisterEditClass(TypeInfo<std::string>(), nullptr, "plain", TEdit::StaticClass());
+  ASSERT_TRUE(Plain);
+  EXPECT_EQ(Plain->BorderStyle, bsNone);
+  EXPECT_FALSE(Plain->Ctl3D());
+  Edit->SetText("shown");
+  EXPECT_EQ(Edit->GetText(), "shown");
+}
