@@ -102,6 +102,13 @@ void TGraphicEdit::Dispatch(TMessage& Message) {
                     static_cast<short>(HIWORD(Message.LParam)));
       Message.Result = 1;
       return;
+    // The enabled state and the focus mark show in the picture.
+    case CM_ENABLEDCHANGED:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TCustomControl::Dispatch(Message);
+      Invalidate();
+      return;
     default: TCustomControl::Dispatch(Message); return;
   }
 }
@@ -259,6 +266,13 @@ void TCheckEdit::Dispatch(TMessage& Message) {
     case EM_GETMODIFY: Message.Result = FModified ? 1 : 0; return;
     case WM_ERASEBKGND: Message.Result = 1; return;
     case CM_EDITCLICK: ChangeChecked(); return;
+    // The box's enabled state and the caption's focus mark show in the picture.
+    case CM_ENABLEDCHANGED:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TCustomControl::Dispatch(Message);
+      Invalidate();
+      return;
     case CM_PAINTTO:
       PaintToCanvas(PaintToCanvasOf(Message), static_cast<short>(LOWORD(Message.LParam)),
                     static_cast<short>(HIWORD(Message.LParam)));

@@ -145,6 +145,29 @@ TEST_F(EditorsTest, AFocusedDisplayMarksItsFocusOnlyWhenTheFrameSaysSo) {
   EXPECT_EQ(MarkedPixels(), 0);
 }
 
+// The pictures show the focus mark and the enabled state: gaining or losing the focus and a change of the enabled
+// state repaint them.
+TEST_F(EditorsTest, DisplaysRepaintWhenTheirFocusOrEnabledStateChanges) {
+  auto* Colour = TestSupport::Make<ZEZColorEdit>(Form, Form, TRect{10, 40, 160, 61});
+  auto* Check = TestSupport::Make<ZEZEdit>(Form, Form, TRect{10, 70, 160, 91});
+  Check->SetEditClass("TCheckEdit");
+  auto* Other = TestSupport::Make<TButton>(Form, Form, TRect{10, 100, 80, 125});
+  Form->Show();
+  Harness::RunUntilIdle();
+  for (TCustomDCEdit* Frame : {static_cast<TCustomDCEdit*>(Colour), static_cast<TCustomDCEdit*>(Check)}) {
+    const HWND Editor = Frame->Edit()->Handle();
+    for (const auto& Change :
+         {std::function<void()>([&] { Frame->SetFocus(); }), std::function<void()>([&] { Other->SetFocus(); }),
+          std::function<void()>([&] { Frame->SetEnabled(false); })}) {
+      Harness::RunUntilIdle();
+      const int Before = Harness::ToolkitPaints(Editor);
+      Change();
+      Harness::RunUntilIdle();
+      EXPECT_GT(Harness::ToolkitPaints(Editor), Before) << Frame->ClassName();
+    }
+  }
+}
+
 TEST_F(EditorsTest, TheColourListHoldsFortyTwoColours) {
   auto* Frame = TestSupport::Make<ZEZColorEdit>(Form, Form, TRect{10, 40, 160, 61});
   auto* List = dynamic_cast<TPopupColorBox*>(Frame->PopupWindow());
