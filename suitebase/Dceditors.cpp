@@ -519,6 +519,12 @@ void ZEZDtEdit::Dispatch(TMessage& Message) {
   }
 }
 
+void ZEZDtEdit::CreateParams(TCreateParams& Params) {
+  TDateTimePicker::CreateParams(Params);
+  Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+  Params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+}
+
 void ZEZDtEdit::Change() {
   FModified = true;
   TDateTimePicker::Change();

@@ -146,6 +146,8 @@ public:
   virtual void SetValueText(const std::string& Value) = 0;
 
 protected:
+  // Without a border or an edge of its own: the frame draws them.
+  void CreateParams(TCreateParams& Params) override;
   void Change() override;
   void DropDown() override;
   void CloseUp() override;

@@ -326,6 +326,9 @@ TEST_F(EditorsTest, ADateEditTakesTheButtonsAwayAndCommitsNoValueForAnEmptyText)
   ASSERT_TRUE(Date);
   EXPECT_EQ(Frame->NumButtons(), 0);
   EXPECT_EQ(Frame->Edit()->Width(), Frame->ClientWidth());
+  // The frame draws the border: the picker has none of its own.
+  EXPECT_EQ(GetWindowLongPtr(Date->Handle(), GWL_STYLE) & WS_BORDER, 0);
+  EXPECT_EQ(GetWindowLongPtr(Date->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
   const std::string Day = DateToStr(EncodeDate(2024, 2, 29));
   Frame->SetText(Day);
   EXPECT_EQ(Frame->GetText(), Day);
