@@ -105,6 +105,17 @@ TComponent* OwnedOrNew(TComponent* Owner, TClass Class) {
   return static_cast<TComponent*>(Class->NewInstance(Owner));
 }
 
+// A component of the class read from a stream (owned, of exactly that class name) other than the current one.
+TComponent* StreamedPart(TComponent* Owner, TClass Class, TComponent* Current) {
+  for (int I = 0; I < Owner->ComponentCount(); ++I) {
+    TComponent* C = Owner->Components(I);
+    if (C != Current && C->ClassName() == Class->ClassName()) {
+      return C;
+    }
+  }
+  return nullptr;
+}
+
 // The button pictures, drawn here and registered as the bitmaps "DCEDIT_DROPDOWN" (an arrow), "DCEDIT_DOTS" (an
 // ellipsis), "DCFILENAMEEDIT" (a page) and "DCDIRECTORYEDIT" (a folder): 8 by 8, grey background as transparent
 // colour in the lower left corner.
@@ -695,8 +706,17 @@ void TCustomDCEdit::SetEditClass(const std::string& Value) {
   if (ComponentState().Contains(csReading)) {
     return;
   }
-  const TClass C = RegisteredIn(Dorazori::EditClasses(), Value, false);
-  SetEditorClass(C ? C : ZEZSimpleEdit::StaticClass());
+  TClass C = RegisteredIn(Dorazori::EditClasses(), Value, false);
+  if (!C) {
+    C = ZEZSimpleEdit::StaticClass();
+  }
+  // An editor read with the frame takes the place of the one made at parenting.
+  if (auto* Streamed = dynamic_cast<TWinControl*>(StreamedPart(this, C, FEdit))) {
+    UnhookEditor();
+    delete FEdit;
+    FEdit = Streamed;
+  }
+  SetEditorClass(C);
 }
 
 void TCustomDCEdit::SetEditSourceType(const std::string& Value) {
@@ -724,8 +744,15 @@ void TCustomDCEdit::SetPopupClassName(const std::string& Value) {
     SetPopup(nullptr);  // a name the class library does not know: no popup at all
     return;
   }
-  const TClass C = RegisteredIn(Dorazori::PopupClasses(), Value, true);
-  SetPopup(C ? C : TDummyPopup::StaticClass());
+  TClass C = RegisteredIn(Dorazori::PopupClasses(), Value, true);
+  if (!C) {
+    C = TDummyPopup::StaticClass();
+  }
+  // A popup read with the frame takes the place of the one made at parenting.
+  if (StreamedPart(this, C, FPopup)) {
+    SetPopup(nullptr);
+  }
+  SetPopup(C);
 }
 
 void TCustomDCEdit::Loaded() {
@@ -1317,6 +1344,20 @@ void TCustomDCEdit::Dispatch(TMessage& Message) {
       return;
     default: TCustomControl::Dispatch(Message); return;
   }
+}
+
+// The popup, edit source and editor named by a class name are stored with the frame, ahead of the ordinary children.
+void TCustomDCEdit::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  if (!FPopupWindowClass.empty() && FPopup) {
+    Proc(FPopup);
+  }
+  if (!FEditSourceClass.empty() && FEditSource) {
+    Proc(FEditSource);
+  }
+  if (!FEditClass.empty() && FEdit) {
+    Proc(FEdit);
+  }
+  TCustomControl::GetChildren(Proc, Root);
 }
 
 void ZEZEdit::Publish(TMetaClass& Meta) {

@@ -200,6 +200,8 @@ public:
   void Dispatch(TMessage& Message) override;
   void SetParent(TWinControl* AParent) override;
   void Loaded() override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  TComponent* GetChildOwner() override { return this; }
 
   // The inner editor's text through the text messages; empty without an editor.
   std::string GetText() override;
@@ -314,7 +316,7 @@ protected:
   // OnKeyPress hears Return and Escape too; then they are swallowed.
   void KeyPress(char& Key) override;
   void CreateParams(TCreateParams& Params) override;
-  // A new window closes the popup and lays the parts out.
+  // A new window closes the popup and lays out the editor and buttons.
   void CreateWnd() override;
 
 private:

@@ -529,3 +529,36 @@ TEST_F(DceditTest, AnEditorOfAnotherEditClassLosesItsOwnBorder) {
   Edit->SetText("shown");
   EXPECT_EQ(Edit->GetText(), "shown");
 }
+
+// The editor and popup named by a class name are stored with the frame and read back in place of the ones made at
+// parenting.
+TEST(DceditLayouts, ClassNamedPiecesAreStoredWithTheFrame) {
+  Harness::Start();
+  RegisterClasses({ZEZEdit::StaticClass(), TForm::StaticClass(), TPopupListBox::StaticClass()});
+  std::unique_ptr<TForm> Form(new TForm(nullptr));
+  auto* Frame = new ZEZEdit(Form.get());
+  Frame->SetName("Choice");
+  Frame->SetParent(Form.get());
+  Frame->SetPopupClassName("TPopupListBox");
+  Frame->SetEditClass("ZEZSimpleEdit");
+  auto* List = dynamic_cast<TPopupListBox*>(Frame->PopupWindow());
+  ASSERT_TRUE(List);
+  List->Items()->Add("first");
+  List->Items()->Add("second");
+  TMemoryStream Stream;
+  Stream.WriteComponent(Form.get());
+  Stream.SetPosition(0);
+  std::unique_ptr<TForm> Back(new TForm(nullptr));
+  Stream.ReadComponent(Back.get());
+  auto* Read = dynamic_cast<ZEZEdit*>(Back->FindComponent("Choice"));
+  ASSERT_TRUE(Read);
+  auto* ReadList = dynamic_cast<TPopupListBox*>(Read->PopupWindow());
+  ASSERT_TRUE(ReadList);
+  ASSERT_EQ(ReadList->Items()->Count(), 2);
+  EXPECT_EQ(ReadList->Items()->Strings(1), "second");
+  ASSERT_TRUE(dynamic_cast<ZEZSimpleEdit*>(Read->Edit()));
+  // Nothing stray: two buttons, the popup, the edit source and the editor.
+  EXPECT_EQ(Read->ComponentCount(), 5);
+  Read->SetText("typed");
+  EXPECT_EQ(Read->GetText(), "typed");
+}
