@@ -775,12 +775,25 @@ void TCustomDCEdit::Loaded() {
     }
   }
   SetButtonBounds();
+  // A frame that has the focus when it is read takes the mouse as in it, and windowed parts that are not shown give
+  // back their windows (made again when shown).
+  if (FocusIsIn()) {
+    Perform(CM_MOUSEENTER, 0, 0);
+  }
+  for (int I = 0; I < ControlCount(); ++I) {
+    if (auto* Child = dynamic_cast<TWinControl*>(Controls(I)); Child && !Child->Visible() && Child->HandleAllocated()) {
+      Child->DestroyHandle();
+    }
+  }
+}
+
+bool TCustomDCEdit::FocusIsIn() {
+  return HandleAllocated() &&
+         (GetFocus() == Handle() || (FEdit && FEdit->HandleAllocated() && GetFocus() == FEdit->Handle()));
 }
 
 bool TCustomDCEdit::FlatInactive() {
-  const bool Focus = HandleAllocated() &&
-                     (GetFocus() == Handle() || (FEdit && FEdit->HandleAllocated() && GetFocus() == FEdit->Handle()));
-  return Flat && FMouseOutside && !Focus && !ComponentState().Contains(csDesigning);
+  return Flat && FMouseOutside && !FocusIsIn() && !ComponentState().Contains(csDesigning);
 }
 
 void TCustomDCEdit::Paint() {

@@ -293,6 +293,8 @@ public:
   // The focus arrives: false when the notice is the echo of passing the focus on to the editor.
   // The mouse left: the flat look is repainted at the next tick of timer 1.
   void MouseLeft();
+  // Whether the focus is in the frame or its editor.
+  bool FocusIsIn();
   // The flat look is inactive: Flat, the mouse outside, not focused, not designing.
   bool FlatInactive();
   // Draws the border of the flat and own-border looks on the canvas.

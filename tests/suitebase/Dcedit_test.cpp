@@ -141,6 +141,29 @@ TEST_F(DceditTest, TheFlatBorderShowsOnlyWhileTheMouseIsOverOrTheFocusIsIn) {
   EXPECT_FALSE(Edit->FlatInactive());
 }
 
+// Reading a focused frame ends with the mouse taken as in it (its flat look stays sunken after the focus goes) and
+// with the windows of its hidden windowed parts given back.
+TEST_F(DceditTest, LoadingAFocusedFrameEntersItAndFreesTheWindowsOfHiddenParts) {
+  Edit->Flat = true;
+  Edit->BorderChanged();
+  auto* Hidden = TestSupport::Make<TButton>(Form, Edit, TRect{0, 0, 10, 10});
+  Hidden->HandleNeeded();
+  Hidden->SetVisible(false);
+  ASSERT_TRUE(Hidden->HandleAllocated());
+  Edit->Perform(CM_MOUSELEAVE, 0, 0);
+  Edit->SetFocus();
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Edit->FocusIsIn());
+  Edit->Loaded();
+  EXPECT_FALSE(Hidden->HandleAllocated());
+  EXPECT_TRUE(Edit->Handle() != 0);
+  Next->SetFocus();
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(Edit->FlatInactive());
+  Edit->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_TRUE(Edit->FlatInactive());
+}
+
 // The flat look is repainted a moment after the mouse left, on timer 1; a drop meanwhile keeps the timer for its
 // mouse tracking.
 TEST_F(DceditTest, LeavingTheMouseRepaintsTheFlatLookOnTheTimer) {
