@@ -105,6 +105,17 @@ TComponent* OwnedOrNew(TComponent* Owner, TClass Class) {
   return static_cast<TComponent*>(Class->NewInstance(Owner));
 }
 
+// A component of the class read from a stream (owned, of exactly that class name) other than the current one.
+TComponent* StreamedPart(TComponent* Owner, TClass Class, TComponent* Current) {
+  for (int I = 0; I < Owner->ComponentCount(); ++I) {
+    TComponent* C = Owner->Components(I);
+    if (C != Current && C->ClassName() == Class->ClassName()) {
+      return C;
+    }
+  }
+  return nullptr;
+}
+
 // The button pictures, drawn here and registered as the bitmaps "DCEDIT_DROPDOWN" (an arrow), "DCEDIT_DOTS" (an
 // ellipsis), "DCFILENAMEEDIT" (a page) and "DCDIRECTORYEDIT" (a folder): 8 by 8, grey background as transparent
 // colour in the lower left corner.
@@ -608,8 +619,33 @@ void TCustomDCEdit::BeforeDestruction() {
 
 void TCustomDCEdit::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
-  if (!Flat && !UseNimbraBorder) {
+  if (!Flat && !UseNimbraBorder && FBorderStyle == bsSingle) {
     Params.ExStyle |= WS_EX_CLIENTEDGE;
+  }
+}
+
+// The inner editor keeps its text while the frame's window is made again.
+void TCustomDCEdit::CreateWnd() {
+  CloseDropped(false);
+  TCustomControl::CreateWnd();
+  SetButtonBounds();
+}
+
+void TCustomDCEdit::SetBorderStyle(TBorderStyle Value) {
+  if (Value == FBorderStyle) {
+    return;
+  }
+  FBorderStyle = Value;
+  BorderChanged();
+}
+
+bool TCustomDCEdit::GetModified() { return FEdit ? FEdit->Perform(EM_GETMODIFY, 0, 0) != 0 : FModified; }
+
+void TCustomDCEdit::SetModified(bool Value) {
+  if (FEdit) {
+    FEdit->Perform(EM_SETMODIFY, Value ? 1 : 0, 0);
+  } else {
+    FModified = Value;
   }
 }
 
@@ -630,7 +666,12 @@ void TCustomDCEdit::SetEditorClass(TClass Class) {
     UnhookEditor();
     delete FEdit;
     FEdit = static_cast<TWinControl*>(Class->NewInstance(this));
+    FEdit->SetCtl3D(false);
     FEdit->SetColor(Color());
+    // The frame draws the border: a plain edit shows none of its own.
+    if (auto* E = dynamic_cast<TCustomEdit*>(FEdit)) {
+      E->BorderStyle = bsNone;
+    }
   }
   FEdit->SetParent(this);
   FEdit->TabStop = false;  // the frame is the tab stop; it hands the focus on to its editor
@@ -665,8 +706,17 @@ void TCustomDCEdit::SetEditClass(const std::string& Value) {
   if (ComponentState().Contains(csReading)) {
     return;
   }
-  const TClass C = RegisteredIn(Dorazori::EditClasses(), Value, false);
-  SetEditorClass(C ? C : ZEZSimpleEdit::StaticClass());
+  TClass C = RegisteredIn(Dorazori::EditClasses(), Value, false);
+  if (!C) {
+    C = ZEZSimpleEdit::StaticClass();
+  }
+  // An editor read with the frame takes the place of the one made at parenting.
+  if (auto* Streamed = dynamic_cast<TWinControl*>(StreamedPart(this, C, FEdit))) {
+    UnhookEditor();
+    delete FEdit;
+    FEdit = Streamed;
+  }
+  SetEditorClass(C);
 }
 
 void TCustomDCEdit::SetEditSourceType(const std::string& Value) {
@@ -694,8 +744,15 @@ void TCustomDCEdit::SetPopupClassName(const std::string& Value) {
     SetPopup(nullptr);  // a name the class library does not know: no popup at all
     return;
   }
-  const TClass C = RegisteredIn(Dorazori::PopupClasses(), Value, true);
-  SetPopup(C ? C : TDummyPopup::StaticClass());
+  TClass C = RegisteredIn(Dorazori::PopupClasses(), Value, true);
+  if (!C) {
+    C = TDummyPopup::StaticClass();
+  }
+  // A popup read with the frame takes the place of the one made at parenting.
+  if (StreamedPart(this, C, FPopup)) {
+    SetPopup(nullptr);
+  }
+  SetPopup(C);
 }
 
 void TCustomDCEdit::Loaded() {
@@ -718,12 +775,25 @@ void TCustomDCEdit::Loaded() {
     }
   }
   SetButtonBounds();
+  // A frame that has the focus when it is read takes the mouse as in it, and windowed parts that are not shown give
+  // back their windows (made again when shown).
+  if (FocusIsIn()) {
+    Perform(CM_MOUSEENTER, 0, 0);
+  }
+  for (int I = 0; I < ControlCount(); ++I) {
+    if (auto* Child = dynamic_cast<TWinControl*>(Controls(I)); Child && !Child->Visible() && Child->HandleAllocated()) {
+      Child->DestroyHandle();
+    }
+  }
+}
+
+bool TCustomDCEdit::FocusIsIn() {
+  return HandleAllocated() &&
+         (GetFocus() == Handle() || (FEdit && FEdit->HandleAllocated() && GetFocus() == FEdit->Handle()));
 }
 
 bool TCustomDCEdit::FlatInactive() {
-  const bool Focus = HandleAllocated() &&
-                     (GetFocus() == Handle() || (FEdit && FEdit->HandleAllocated() && GetFocus() == FEdit->Handle()));
-  return Flat && FMouseOutside && !Focus && !ComponentState().Contains(csDesigning);
+  return Flat && FMouseOutside && !FocusIsIn() && !ComponentState().Contains(csDesigning);
 }
 
 void TCustomDCEdit::Paint() {
@@ -1231,6 +1301,18 @@ void TCustomDCEdit::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       AdjustHeight();
       return;
+    case CM_COLORCHANGED:
+      TCustomControl::Dispatch(Message);
+      if (FEdit) {
+        FEdit->SetColor(Color());
+      }
+      return;
+    case CM_ENABLEDCHANGED:
+      TCustomControl::Dispatch(Message);
+      if (FEdit) {
+        FEdit->SetEnabled(Enabled());
+      }
+      return;
     case CM_WANTSPECIALKEY:
       // Up and Down are always the frame's; Return and Escape while its popup is down.
       if (Message.WParam == VK_UP || Message.WParam == VK_DOWN ||
@@ -1275,6 +1357,20 @@ void TCustomDCEdit::Dispatch(TMessage& Message) {
       return;
     default: TCustomControl::Dispatch(Message); return;
   }
+}
+
+// The popup, edit source and editor named by a class name are stored with the frame, ahead of the ordinary children.
+void TCustomDCEdit::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  if (!FPopupWindowClass.empty() && FPopup) {
+    Proc(FPopup);
+  }
+  if (!FEditSourceClass.empty() && FEditSource) {
+    Proc(FEditSource);
+  }
+  if (!FEditClass.empty() && FEdit) {
+    Proc(FEdit);
+  }
+  TCustomControl::GetChildren(Proc, Root);
 }
 
 void ZEZEdit::Publish(TMetaClass& Meta) {

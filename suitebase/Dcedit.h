@@ -200,6 +200,8 @@ public:
   void Dispatch(TMessage& Message) override;
   void SetParent(TWinControl* AParent) override;
   void Loaded() override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  TComponent* GetChildOwner() override { return this; }
 
   // The inner editor's text through the text messages; empty without an editor.
   std::string GetText() override;
@@ -265,6 +267,12 @@ public:
   // Read-only: the editor hears EM_SETREADONLY.
   virtual bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  // The editor's modified flag (EM_GETMODIFY / EM_SETMODIFY); the frame keeps it while it has no editor.
+  virtual bool GetModified();
+  void SetModified(bool Value);
+  // bsSingle: the sunken edge of the plain look (neither Flat nor UseNimbraBorder); bsNone: no edge.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
   virtual void CheckReadOnly();
   // The left edge of a check box editor inside the frame.
   int CheckIndent = 0;
@@ -285,6 +293,8 @@ public:
   // The focus arrives: false when the notice is the echo of passing the focus on to the editor.
   // The mouse left: the flat look is repainted at the next tick of timer 1.
   void MouseLeft();
+  // Whether the focus is in the frame or its editor.
+  bool FocusIsIn();
   // The flat look is inactive: Flat, the mouse outside, not focused, not designing.
   bool FlatInactive();
   // Draws the border of the flat and own-border looks on the canvas.
@@ -308,9 +318,13 @@ protected:
   // OnKeyPress hears Return and Escape too; then they are swallowed.
   void KeyPress(char& Key) override;
   void CreateParams(TCreateParams& Params) override;
+  // A new window closes the popup and lays out the editor and buttons.
+  void CreateWnd() override;
 
 private:
   std::string FVersion;
+  bool FModified = false;
+  TBorderStyle FBorderStyle = bsSingle;
   static LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
   void HookEditor();
   void UnhookEditor();
@@ -363,6 +377,9 @@ void PublishFrameProperties(TPublisher<C>& P) {
   P.Property("EditClass", &C::EditClass, &C::SetEditClass);
   P.Property("EditSourceClass", &C::EditSourceClass, &C::SetEditSourceType);
   P.Property("PopupWindowClass", &C::PopupWindowClass, &C::SetPopupClassName);
+  // The accelerator caption; the editor's text is Text.
+  P.Property("Caption", &C::AccelCaption, &C::AccelCaption);
+  P.Property("BorderStyle", &C::BorderStyle, &C::SetBorderStyle).Default(bsSingle);
   P.Property("DropOnClick", &C::DropOnClick, &C::DropOnClick).Default(false);
   P.Property("Flat", &C::Flat, &C::Flat).Default(false);
   P.Property("DisplayFocused", &C::DisplayFocused, &C::DisplayFocused).Default(true);

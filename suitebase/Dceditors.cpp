@@ -102,6 +102,13 @@ void TGraphicEdit::Dispatch(TMessage& Message) {
                     static_cast<short>(HIWORD(Message.LParam)));
       Message.Result = 1;
       return;
+    // The enabled state and the focus mark show in the picture.
+    case CM_ENABLEDCHANGED:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TCustomControl::Dispatch(Message);
+      Invalidate();
+      return;
     default: TCustomControl::Dispatch(Message); return;
   }
 }
@@ -259,13 +266,18 @@ void TCheckEdit::Dispatch(TMessage& Message) {
     case EM_GETMODIFY: Message.Result = FModified ? 1 : 0; return;
     case WM_ERASEBKGND: Message.Result = 1; return;
     case CM_EDITCLICK: ChangeChecked(); return;
-    case CM_PAINTTO: {
-      TCanvas* C = PaintToCanvasOf(Message);
-      Paint();
-      C->CopyRect(ClientRect(), Canvas(), ClientRect());
+    // The box's enabled state and the caption's focus mark show in the picture.
+    case CM_ENABLEDCHANGED:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TCustomControl::Dispatch(Message);
+      Invalidate();
+      return;
+    case CM_PAINTTO:
+      PaintToCanvas(PaintToCanvasOf(Message), static_cast<short>(LOWORD(Message.LParam)),
+                    static_cast<short>(HIWORD(Message.LParam)));
       Message.Result = 1;
       return;
-    }
     default: TCustomControl::Dispatch(Message); return;
   }
 }
@@ -286,17 +298,55 @@ void TCheckEdit::ChangeChecked() {
   }
 }
 
-void TCheckEdit::Paint() {
-  TCanvas* C = Canvas();
+void TCheckEdit::Paint() { PaintToCanvas(Canvas(), 0, 0); }
+
+// Drawn in a memory bitmap of the client size, then copied to (X, Y).
+void TCheckEdit::PaintToCanvas(TCanvas* Target, int X, int Y) {
+  const int W = std::max(ClientWidth(), 1);
+  const int H = std::max(ClientHeight(), 1);
+  TBitmap B;
+  B.SetSize(W, H);
+  TCanvas* C = B.Canvas();
   C->Brush()->SetColor(Color());
-  C->FillRect(ClientRect());
-  const int H = ClientHeight();
+  C->FillRect(TRect{0, 0, W, H});
+  DrawCheck(C, H);
+  Target->Draw(X, Y, &B);
+}
+
+void TCheckEdit::DrawCheck(TCanvas* C, int H) {
   const int Box = Scaled ? H : std::min(H, Dorazori::DefaultCheckHeight());
   auto* Frame = dynamic_cast<TCustomDCEdit*>(Owner());
   const int Left = Frame ? Frame->CheckIndent : 2;
   TRect R{Left, (H - Box) / 2, Left + Box, (H - Box) / 2 + Box};
   UINT State = GetWinStyle() | (FChecked ? DFCS_CHECKED : 0) | (Enabled() ? 0 : DFCS_INACTIVE) | (Cute ? DFCS_FLAT : 0);
   DrawFrameControl(C->Handle(), &R, DFC_BUTTON, State);
+  if (!Frame || Frame->AccelCaption.empty()) {
+    return;
+  }
+  // The frame's caption 7 pixels after the box, vertically centred; embossed while disabled.
+  const std::string& Caption = Frame->AccelCaption;
+  C->SetFont(Font());
+  SetBkMode(C->Handle(), TRANSPARENT);
+  const UINT Flags = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+  TRect Measure{0, 0, 0, H};
+  DrawText(C->Handle(), Caption.c_str(), static_cast<int>(Caption.size()), &Measure, Flags | DT_CALCRECT);
+  const int TextLeft = R.Right + 7;
+  TRect Text{TextLeft, 0, TextLeft + Measure.Width(), H};
+  auto Draw = [&](TColor Color, int Offset) {
+    C->Font()->SetColor(Color);
+    TRect At{Text.Left + Offset, Text.Top + Offset, Text.Right + Offset, Text.Bottom + Offset};
+    DrawText(C->Handle(), Caption.c_str(), static_cast<int>(Caption.size()), &At, Flags);
+  };
+  if (Enabled()) {
+    Draw(Font()->Color(), 0);
+  } else {
+    Draw(clBtnHighlight, 1);
+    Draw(clBtnShadow, 0);
+  }
+  if (FrameShowsFocus(this)) {
+    const int Top = (H - Measure.Height()) / 2;
+    C->DrawFocusRect(TRect{Text.Left - 2, Top, Text.Right + 2, Top + Measure.Height()});
+  }
 }
 
 void TCheckEdit::KeyPress(char& Key) {
@@ -368,7 +418,37 @@ void FramedSwatch(TCanvas* C, const TRect& S) {
 }
 
 std::uintptr_t ItemValue(TStrings* Items, int Index) { return reinterpret_cast<std::uintptr_t>(Items->Objects(Index)); }
+
+// The width a swatch list takes when it drops: the swatch's 42 pixels, and with the names the widest name's width.
+int SwatchListWidth(TFont* Font, bool DisplayNames, const char* Widest) {
+  if (!DisplayNames) {
+    return 42;
+  }
+  HDC DC = CreateCompatibleDC(0);
+  HGDIOBJ Old = SelectObject(DC, Font->Handle());
+  TSize Size{};
+  const std::string S = Widest;
+  GetTextExtentPoint32(DC, S.c_str(), static_cast<int>(S.size()), &Size);
+  SelectObject(DC, Old);
+  DeleteDC(DC);
+  return 42 + Size.cx;
+}
 }  // namespace
+
+// Set to the frame's text as it drops: the list takes the width its rows need.
+void TPopupColorBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_SETTEXT) {
+    SetWidth(SwatchListWidth(Font(), DisplayNames, "clInactiveCaptionText"));
+  }
+  TPopupListBox::Dispatch(Message);
+}
+
+void TPopupPenBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_SETTEXT) {
+    SetWidth(SwatchListWidth(Font(), DisplayNames, "InsideFrame"));
+  }
+  TPopupListBox::Dispatch(Message);
+}
 
 TPopupColorBox::TPopupColorBox(TComponent* AOwner) : TPopupListBox(AOwner) { SetStyle(lbOwnerDrawFixed); }
 
@@ -437,6 +517,12 @@ void ZEZDtEdit::Dispatch(TMessage& Message) {
     case CB_GETDROPPEDSTATE: Message.Result = FDropped ? 1 : 0; return;
     default: TDateTimePicker::Dispatch(Message); return;
   }
+}
+
+void ZEZDtEdit::CreateParams(TCreateParams& Params) {
+  TDateTimePicker::CreateParams(Params);
+  Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+  Params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
 }
 
 void ZEZDtEdit::Change() {
@@ -564,6 +650,7 @@ void TPopupBrushBox::CreateWnd() {
 // The list shows the names without "bs"; its text is the style's name.
 void TPopupBrushBox::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_SETTEXT) {
+    SetWidth(SwatchListWidth(Font(), DisplayNames, "Horizontal"));
     std::string S = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
     if (S.size() > 2 && AnsiCompareText(S.substr(0, 2), "bs") == 0) {
       S = S.substr(2);

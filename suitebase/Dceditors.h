@@ -87,6 +87,8 @@ public:
   }
   bool Inverted = false;
   bool ClickAnywhere = false;
+  // Paints the box and the frame's caption into the canvas at (X, Y).
+  void PaintToCanvas(TCanvas* Canvas, int X, int Y);
 
 protected:
   void Paint() override;
@@ -94,6 +96,7 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
+  void DrawCheck(TCanvas* C, int H);
   bool FChecked = false;
   bool FModified = false;
 };
@@ -122,6 +125,7 @@ public:
     Invalidate();
   }
   void BuildList() override;
+  void Dispatch(TMessage& Message) override;
   bool DisplayNames = true;
 
 protected:
@@ -142,6 +146,8 @@ public:
   virtual void SetValueText(const std::string& Value) = 0;
 
 protected:
+  // Without a border or an edge of its own: the frame draws them.
+  void CreateParams(TCreateParams& Params) override;
   void Change() override;
   void DropDown() override;
   void CloseUp() override;
@@ -185,6 +191,7 @@ public:
     Invalidate();
   }
   void BuildList() override;
+  void Dispatch(TMessage& Message) override;
   bool DisplayNames = false;
 
 protected:

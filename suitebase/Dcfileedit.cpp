@@ -95,6 +95,7 @@ void ZEZFileNameEdit::Button1Click(TObject*) {
   D->Filter = Filter;
   D->FilterIndex = FilterIndex;
   D->InitialDir = InitialDir;
+  D->HelpContext = HelpContext;
   if (D->Execute()) {
     SetText(D->FileName);
   }

@@ -141,6 +141,29 @@ TEST_F(DceditTest, TheFlatBorderShowsOnlyWhileTheMouseIsOverOrTheFocusIsIn) {
   EXPECT_FALSE(Edit->FlatInactive());
 }
 
+// Reading a focused frame ends with the mouse taken as in it (its flat look stays sunken after the focus goes) and
+// with the windows of its hidden windowed parts given back.
+TEST_F(DceditTest, LoadingAFocusedFrameEntersItAndFreesTheWindowsOfHiddenParts) {
+  Edit->Flat = true;
+  Edit->BorderChanged();
+  auto* Hidden = TestSupport::Make<TButton>(Form, Edit, TRect{0, 0, 10, 10});
+  Hidden->HandleNeeded();
+  Hidden->SetVisible(false);
+  ASSERT_TRUE(Hidden->HandleAllocated());
+  Edit->Perform(CM_MOUSELEAVE, 0, 0);
+  Edit->SetFocus();
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Edit->FocusIsIn());
+  Edit->Loaded();
+  EXPECT_FALSE(Hidden->HandleAllocated());
+  EXPECT_TRUE(Edit->Handle() != 0);
+  Next->SetFocus();
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(Edit->FlatInactive());
+  Edit->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_TRUE(Edit->FlatInactive());
+}
+
 // The flat look is repainted a moment after the mouse left, on timer 1; a drop meanwhile keeps the timer for its
 // mouse tracking.
 TEST_F(DceditTest, LeavingTheMouseRepaintsTheFlatLookOnTheTimer) {
@@ -456,7 +479,8 @@ TEST(DceditLayouts, EditsNamingTheirPartsReadBackWithThoseParts) {
   RegisterClasses({ZEZEdit::StaticClass(), TForm::StaticClass()});
   const std::string Text =
       "object Holder: TForm\n  object Plain: ZEZEdit\n    Left = 8\n    NumButtons = 2\n"
-      "    EditClass = 'ZEZSimpleEdit'\n    PopupWindowClass = 'TNoSuchPopup'\n  end\nend\n";
+      "    EditClass = 'ZEZSimpleEdit'\n    PopupWindowClass = 'TNoSuchPopup'\n    Caption = '&Name'\n"
+      "    BorderStyle = bsNone\n  end\nend\n";
   TStringStream In(Text);
   TStringStream Binary;
   ObjectTextToBinary(&In, &Binary);
@@ -469,6 +493,95 @@ TEST(DceditLayouts, EditsNamingTheirPartsReadBackWithThoseParts) {
   EXPECT_TRUE(dynamic_cast<ZEZSimpleEdit*>(Plain->Edit()));
   EXPECT_EQ(Plain->PopupWindow(), nullptr);  // a popup class nobody knows: none
   EXPECT_EQ(Plain->PopupWindowClass(), "TNoSuchPopup");
+  // The caption is the accelerator's, not the editor's text.
+  EXPECT_EQ(Plain->AccelCaption, "&Name");
+  EXPECT_EQ(Plain->GetText(), "");
+  EXPECT_EQ(Plain->BorderStyle(), bsNone);
 }
 
 }  // namespace
+
+TEST_F(DceditTest, TheEditorFollowsTheFramesColourEnabledStateAndModifiedFlag) {
+  Edit->SetColor(clYellow);
+  EXPECT_EQ(Edit->Edit()->Color(), clYellow);
+  Edit->SetEnabled(false);
+  EXPECT_FALSE(Edit->Edit()->Enabled());
+  Edit->SetEnabled(true);
+  EXPECT_TRUE(Edit->Edit()->Enabled());
+  Edit->SetText("typed");
+  Edit->SetModified(true);
+  EXPECT_TRUE(Edit->GetModified());
+  EXPECT_NE(SendMessage(Edit->Edit()->Handle(), EM_GETMODIFY, 0, 0), 0);
+  Edit->SetModified(false);
+  EXPECT_FALSE(Edit->GetModified());
+  // Without an editor the frame keeps the flag itself.
+  auto* Bare = new ZEZEdit(Form);
+  Bare->SetModified(true);
+  EXPECT_TRUE(Bare->GetModified());
+}
+
+TEST_F(DceditTest, TheTextOutlivesANewWindowAndBorderStyleNoneDropsTheEdge) {
+  Edit->SetText("kept");
+  Edit->SetBorderStyle(bsNone);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Edit->GetText(), "kept");
+  EXPECT_EQ(GetWindowLongPtr(Edit->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  Edit->Flat = true;
+  Edit->BorderChanged();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Edit->GetText(), "kept");
+  Edit->Flat = false;
+  Edit->SetBorderStyle(bsSingle);
+  Harness::RunUntilIdle();
+  EXPECT_NE(GetWindowLongPtr(Edit->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_EQ(Edit->GetText(), "kept");
+  Edit->SetText("");
+  EXPECT_EQ(Edit->GetText(), "");
+}
+
+// Any registered edit class serves as the editor, without a 3-D look or a border of its own.
+TEST_F(DceditTest, AnEditorOfAnotherEditClassLosesItsOwnBorder) {
+  RegisterClasses({TEdit::StaticClass()});
+  Dorazori::RegisterTextEditClass(TypeInfo<std::string>(), nullptr, "plain", TEdit::StaticClass());
+  Edit->SetEditClass("TEdit");
+  auto* Plain = dynamic_cast<TEdit*>(Edit->Edit());
+  Dorazori::UnRegisterEditClass(TypeInfo<std::string>(), nullptr, "plain", TEdit::StaticClass());
+  ASSERT_TRUE(Plain);
+  EXPECT_EQ(Plain->BorderStyle, bsNone);
+  EXPECT_FALSE(Plain->Ctl3D());
+  Edit->SetText("shown");
+  EXPECT_EQ(Edit->GetText(), "shown");
+}
+
+// The editor and popup named by a class name are stored with the frame and read back in place of the ones made at
+// parenting.
+TEST(DceditLayouts, ClassNamedPiecesAreStoredWithTheFrame) {
+  Harness::Start();
+  RegisterClasses({ZEZEdit::StaticClass(), TForm::StaticClass(), TPopupListBox::StaticClass()});
+  std::unique_ptr<TForm> Form(new TForm(nullptr));
+  auto* Frame = new ZEZEdit(Form.get());
+  Frame->SetName("Choice");
+  Frame->SetParent(Form.get());
+  Frame->SetPopupClassName("TPopupListBox");
+  Frame->SetEditClass("ZEZSimpleEdit");
+  auto* List = dynamic_cast<TPopupListBox*>(Frame->PopupWindow());
+  ASSERT_TRUE(List);
+  List->Items()->Add("first");
+  List->Items()->Add("second");
+  TMemoryStream Stream;
+  Stream.WriteComponent(Form.get());
+  Stream.SetPosition(0);
+  std::unique_ptr<TForm> Back(new TForm(nullptr));
+  Stream.ReadComponent(Back.get());
+  auto* Read = dynamic_cast<ZEZEdit*>(Back->FindComponent("Choice"));
+  ASSERT_TRUE(Read);
+  auto* ReadList = dynamic_cast<TPopupListBox*>(Read->PopupWindow());
+  ASSERT_TRUE(ReadList);
+  ASSERT_EQ(ReadList->Items()->Count(), 2);
+  EXPECT_EQ(ReadList->Items()->Strings(1), "second");
+  ASSERT_TRUE(dynamic_cast<ZEZSimpleEdit*>(Read->Edit()));
+  // Nothing stray: two buttons, the popup, the edit source and the editor.
+  EXPECT_EQ(Read->ComponentCount(), 5);
+  Read->SetText("typed");
+  EXPECT_EQ(Read->GetText(), "typed");
+}

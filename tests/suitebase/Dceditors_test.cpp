@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,38 @@ TEST_F(EditorsTest, CheckBoxTextsAndReadOnlyFrames) {
   EXPECT_TRUE(Check->Cute && Check->Scaled);
 }
 
+// A check box shows its frame's caption after the box: plain while enabled, embossed while disabled.
+TEST_F(EditorsTest, ACheckBoxShowsItsFramesCaptionAfterTheBox) {
+  auto* Frame = TestSupport::Make<ZEZEdit>(Form, Form, TRect{10, 10, 131, 31});
+  Frame->SetEditClass("TCheckEdit");
+  TWinControl* Check = Frame->Edit();
+  auto Paint = [&] {
+    auto B = std::make_unique<TBitmap>();
+    B->SetSize(Check->Width(), Check->Height());
+    Check->Perform(CM_PAINTTO, reinterpret_cast<WPARAM>(B->Canvas()), 0);
+    return B;
+  };
+  // Pixels right of the box, of one colour or (Ink) of any but the background.
+  auto Count = [&](TBitmap* B, TColor Color, bool Ink = false) {
+    int N = 0;
+    for (int X = Check->Height() + 4; X < B->Width(); ++X) {
+      for (int Y = 0; Y < B->Height(); ++Y) {
+        const COLORREF P = GetPixel(B->Canvas()->Handle(), X, Y);
+        N += (Ink ? P != ColorToRGB(Check->Color()) : P == ColorToRGB(Color)) ? 1 : 0;
+      }
+    }
+    return N;
+  };
+  EXPECT_EQ(Count(Paint().get(), clNone, true), 0);
+  Frame->AccelCaption = "&Visible";
+  EXPECT_GT(Count(Paint().get(), clNone, true), 20);
+  Frame->SetEnabled(false);
+  const auto Disabled = Paint();
+  EXPECT_GT(Count(Disabled.get(), clNone, true), 20);
+  EXPECT_GT(Count(Disabled.get(), clBtnShadow), 0);
+  EXPECT_EQ(Count(Disabled.get(), clWindowText), 0);
+}
+
 TEST_F(EditorsTest, AColourDisplayPaintsItsSwatchAndRefusesOtherNames) {
   auto* Frame = TestSupport::Make<ZEZColorEdit>(Form, Form, TRect{10, 40, 160, 61});
   ASSERT_TRUE(dynamic_cast<TColorEdit*>(Frame->Edit()));
@@ -110,6 +143,29 @@ TEST_F(EditorsTest, AFocusedDisplayMarksItsFocusOnlyWhenTheFrameSaysSo) {
   Frame->DisplayFocused = true;
   Frame->Flat = true;
   EXPECT_EQ(MarkedPixels(), 0);
+}
+
+// The pictures show the focus mark and the enabled state: gaining or losing the focus and a change of the enabled
+// state repaint them.
+TEST_F(EditorsTest, DisplaysRepaintWhenTheirFocusOrEnabledStateChanges) {
+  auto* Colour = TestSupport::Make<ZEZColorEdit>(Form, Form, TRect{10, 40, 160, 61});
+  auto* Check = TestSupport::Make<ZEZEdit>(Form, Form, TRect{10, 70, 160, 91});
+  Check->SetEditClass("TCheckEdit");
+  auto* Other = TestSupport::Make<TButton>(Form, Form, TRect{10, 100, 80, 125});
+  Form->Show();
+  Harness::RunUntilIdle();
+  for (TCustomDCEdit* Frame : {static_cast<TCustomDCEdit*>(Colour), static_cast<TCustomDCEdit*>(Check)}) {
+    const HWND Editor = Frame->Edit()->Handle();
+    for (const auto& Change :
+         {std::function<void()>([&] { Frame->SetFocus(); }), std::function<void()>([&] { Other->SetFocus(); }),
+          std::function<void()>([&] { Frame->SetEnabled(false); })}) {
+      Harness::RunUntilIdle();
+      const int Before = Harness::ToolkitPaints(Editor);
+      Change();
+      Harness::RunUntilIdle();
+      EXPECT_GT(Harness::ToolkitPaints(Editor), Before) << Frame->ClassName();
+    }
+  }
 }
 
 TEST_F(EditorsTest, TheColourListHoldsFortyTwoColours) {
@@ -162,6 +218,31 @@ TEST_F(EditorsTest, PenAndBrushStylesByName) {
   B.SetSize(Brush->Edit()->Width(), Brush->Edit()->Height());
   Brush->Edit()->Perform(CM_PAINTTO, reinterpret_cast<WPARAM>(B.Canvas()), 0);
   EXPECT_EQ(GetPixel(B.Canvas()->Handle(), 10, B.Height() / 2), ColorToRGB(clInfoBk));  // "Clear": a plain field
+}
+
+// A swatch list drops as wide as its swatch and, with names, its widest name; never narrower than the frame, and
+// right-aligned to it when wider.
+TEST_F(EditorsTest, SwatchListsDropAsWideAsTheirRows) {
+  auto* Colour = TestSupport::Make<ZEZColorEdit>(Form, Form, TRect{10, 40, 131, 61});
+  auto* Pen = TestSupport::Make<ZEZPenStyleEdit>(Form, Form, TRect{10, 70, 131, 91});
+  auto* ColourList = dynamic_cast<TPopupColorBox*>(Colour->PopupWindow());
+  auto* PenList = dynamic_cast<TPopupPenBox*>(Pen->PopupWindow());
+  ASSERT_TRUE(ColourList && PenList);
+  TRect L{};
+  TRect F{};
+  Colour->SetDroppedDown(true);
+  EXPECT_GT(ColourList->Width(), Colour->Width() + 20);  // "clInactiveCaptionText" fits
+  GetWindowRect(ColourList->Handle(), &L);
+  GetWindowRect(Colour->Handle(), &F);
+  EXPECT_EQ(L.Right, F.Right);
+  Colour->CloseDropped(false);
+  Pen->SetDroppedDown(true);
+  EXPECT_EQ(PenList->Width(), Pen->Width());  // 42 without names: the frame's width
+  Pen->CloseDropped(false);
+  ColourList->SetDisplayNames(false);
+  Colour->SetDroppedDown(true);
+  EXPECT_EQ(ColourList->Width(), Colour->Width());
+  Colour->CloseDropped(false);
 }
 
 // The dropped lists draw a swatch per row: the colour itself, a pen-style line, a brush pattern.
@@ -245,6 +326,9 @@ TEST_F(EditorsTest, ADateEditTakesTheButtonsAwayAndCommitsNoValueForAnEmptyText)
   ASSERT_TRUE(Date);
   EXPECT_EQ(Frame->NumButtons(), 0);
   EXPECT_EQ(Frame->Edit()->Width(), Frame->ClientWidth());
+  // The frame draws the border: the picker has none of its own.
+  EXPECT_EQ(GetWindowLongPtr(Date->Handle(), GWL_STYLE) & WS_BORDER, 0);
+  EXPECT_EQ(GetWindowLongPtr(Date->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
   const std::string Day = DateToStr(EncodeDate(2024, 2, 29));
   Frame->SetText(Day);
   EXPECT_EQ(Frame->GetText(), Day);
