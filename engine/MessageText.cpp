@@ -22,15 +22,17 @@ TMessageText::TBlock* TMessageText::BlockOf(const char* Bytes) {
 
 namespace {
 
-// Every text held by a message, by its bytes. Made once and never destroyed, so that results freed late (as the
-// library goes) still find it; it is empty once no message holds a text.
+// Every text held by a message, by its bytes. Made once in static storage and never destroyed, so that results
+// freed late (as the library goes) still find it; once no message holds a text its table gives back its memory, so
+// that nothing of it outlives the library when it is unloaded.
 struct TSharedTexts {
   std::mutex Lock;
   std::unordered_set<std::string_view> Texts;
 };
 
 TSharedTexts& Shared() {
-  static auto* Texts = new TSharedTexts;
+  alignas(TSharedTexts) static unsigned char Storage[sizeof(TSharedTexts)];
+  static TSharedTexts* Texts = new (Storage) TSharedTexts;
   return *Texts;
 }
 
@@ -97,6 +99,9 @@ TMessageText::~TMessageText() {
   if (--Block->Holders == 0) {
     S.Texts.erase(std::string_view(Block->Bytes, Block->Length));
     std::free(Block);
+    if (S.Texts.empty()) {
+      std::unordered_set<std::string_view>().swap(S.Texts);
+    }
   }
 }
 
