@@ -407,16 +407,34 @@ bool ReadyEngineForDocument(const fileinfoclass* Document) {
   return false;
 }
 
+namespace {
+
+// Line Index of the text store Context, for the engine's walk over the lines.
+const char* StoreLine(void* Context, ZUBInt Index, std::size_t* Length) {
+  const std::string_view Line = static_cast<const TEasyStrings*>(Context)->GetStrView(Index);
+  *Length = Line.size();
+  return Line.data();
+}
+
+}  // namespace
+
 int fileinfoclass::SendTextToJob(int Job) {
   if (text == nullptr || SetInteger(Job, ZUB_JOB_TEXT_START, 0) < 0) {
     return SENDTEXT_FAILED;
   }
+  // Every line in one call: the engine copies them straight into the block its checker reads.
   TEasyStrings* Lines = text->Strings();
-  const int Count = Lines->Count();
-  for (int I = 0; I < Count; ++I) {
-    if (SetString(Job, ZUB_JOB_LINE, Lines->GetStrView(I).data()) < 0) {
-      return SENDTEXT_FAILED;
-    }
+  ZUBJobLines Whole;
+  Whole.Job = Job;
+  Whole.Count = Lines->Count();
+  for (int I = 0; I < Whole.Count; ++I) {
+    Whole.Bytes += Lines->GetStrView(I).size();
+  }
+  Whole.Context = Lines;
+  Whole.Line = &StoreLine;
+  if (ZUBCalls.ZUBSetPointer == nullptr || ZUBCalls.ZUBSetPointer(ZUB_JOB_LINES, &Whole) < 0) {
+    (void)ReportEngineError(ENGINE_FAILED_SETSTRING);
+    return SENDTEXT_FAILED;
   }
   return SENDTEXT_DONE;
 }

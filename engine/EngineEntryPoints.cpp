@@ -527,6 +527,9 @@ ZUB_EXPORT ZUBInt ZUBSetInteger6(ZUBInt Id, ZUBInt Arg, ZUBInt Value) {
 
 ZUB_EXPORT ZUBInt ZUBSetPointer(ZUBInt Id, void* Pointer) {
   return Guarded("ZUBSetPointer", -1, [&]() -> ZUBInt {
+    if (Id == ZUB_JOB_LINES) {
+      return SetJobLines(static_cast<const ZUBJobLines*>(Pointer));
+    }
     if (Id != ZUB_SPELL_CALLBACK) {
       return -1;
     }

@@ -595,6 +595,34 @@ ZUBInt SetStringOf(ZUBInt H, ZUBInt Id, const char* Text) {
   return -1;
 }
 
+ZUBInt SetJobLines(const ZUBJobLines* Lines) {
+  if (Lines == nullptr || Lines->Line == nullptr || Lines->Count < 0) {
+    return -1;
+  }
+  auto* J = Find<TJob>(Lines->Job);
+  if (!J) {
+    return -1;
+  }
+  const auto Count = static_cast<std::size_t>(Lines->Count);
+  if (Lines->Bytes > 0) {
+    J->Lines.ReserveHandedOver(Count, Lines->Bytes + Count);
+  }
+  for (ZUBInt I = 0; I < Lines->Count; ++I) {
+    std::size_t Length = 0;
+    const char* Text = Lines->Line(Lines->Context, I, &Length);
+    if (Text == nullptr) {
+      Text = "";
+      Length = 0;
+    }
+    // As a line handed over on its own: its text ends at its first zero byte.
+    if (const void* Zero = std::memchr(Text, 0, Length)) {
+      Length = static_cast<std::size_t>(static_cast<const char*>(Zero) - Text);
+    }
+    J->Lines.AddHandedOver(Text, Length);
+  }
+  return 0;
+}
+
 ZUBInt ListIndexOf(ZUBInt H, ZUBInt Id, const char* Name) {
   auto* R = Find<TResult>(H);
   if (!R || Id != ZUB_LIST_INDEX || !Name) {

@@ -64,6 +64,20 @@ public:
       At[LineSize] = '\n';
     }
   }
+  // A line handed over, of Size bytes (no NUL needs to follow it).
+  void AddHandedOver(const char* Line, std::size_t LineSize) {
+    char* At = Append(LineSize + 1, true);
+    std::memcpy(At, Line, LineSize);
+    At[LineSize] = Shared ? '\n' : '\0';
+  }
+  // Room for Count more lines handed over, of Bytes bytes in all (their ends included), taken at once: in the
+  // shared block as AddTerminated would take it, so that adding them moves none.
+  void ReserveHandedOver(std::size_t Count, std::size_t Bytes) {
+    Starts.reserve(Starts.size() + Count);
+    if (Room - Size < Bytes) {
+      Grow(Bytes, true);
+    }
+  }
   void Assign(const std::vector<std::string>& Lines);
   // Room for Count more lines of Bytes bytes in all (their NULs included) in memory of their own, so that adding
   // them moves none (a file's lines, whose size is known before they are added).
@@ -191,6 +205,8 @@ ZUBInt SetFlagOf(ZUBInt H, ZUBInt Id, ZUBInt Bit, ZUBInt Value);
 ZUBInt SetIntegerOf(ZUBInt H, ZUBInt Id, ZUBInt Value);
 ZUBInt SetIndexedIntegerOf(ZUBInt H, ZUBInt Id, ZUBInt Index, ZUBInt Value);
 ZUBInt SetStringOf(ZUBInt H, ZUBInt Id, const char* Text);
+// The lines of a job handed over in one call (ZUB_JOB_LINES); -1 for a bad record or job.
+ZUBInt SetJobLines(const ZUBJobLines* Lines);
 // The index of a result's named list; -1 when there is none of that name.
 ZUBInt ListIndexOf(ZUBInt H, ZUBInt Id, const char* Name);
 const char* ListItemOf(ZUBInt H, ZUBInt Id, ZUBInt List, ZUBInt Index);

@@ -1,6 +1,7 @@
 // The validator engine's C interface: the 44 entry points, their argument types and the identifiers callers use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Handles and identifiers are 32-bit; texts, windows and callbacks are pointer-sized.
@@ -9,6 +10,17 @@ using ZUBWindow = std::uintptr_t;
 // The spell-check callback the program registers with ZUBSetPointer (30000). Its answer is a number or, for the
 // next-word request (flag 0x20), the address of a zero-terminated text.
 using ZUBSpellCallback = std::intptr_t (*)(const char* Text, ZUBInt Flags);
+// A job's whole text in one call (ZUBSetPointer with ZUB_JOB_LINES and the address of this record): the engine
+// asks for lines 0 to Count - 1 in order and adds each as ZUB_JOB_LINE would add it (its text ends at its first
+// zero byte; a null text is an empty line). Line gives the address of a line's Length bytes, which need not be
+// followed by a zero byte; Bytes is their sum, told ahead so that the engine takes its room once (0: not told).
+struct ZUBJobLines {
+  ZUBInt Job = -1;
+  ZUBInt Count = 0;
+  std::size_t Bytes = 0;
+  void* Context = nullptr;
+  const char* (*Line)(void* Context, ZUBInt Index, std::size_t* Length) = nullptr;
+};
 
 // Handle kinds.
 inline constexpr ZUBInt ZUB_KIND_JOB = 2;
@@ -194,6 +206,7 @@ inline constexpr ZUBInt ZUB_LINK_USER_AGENT = 28002;
 inline constexpr ZUBInt ZUB_LINK_RESET = 29000;  // ZUBSetInteger6 (id, link, 1)
 inline constexpr ZUBInt ZUB_LINK_STATE = 30001;  // ZUBGetInteger6EZ (id, link)
 inline constexpr ZUBInt ZUB_SPELL_CALLBACK = 30000;
+inline constexpr ZUBInt ZUB_JOB_LINES = 30002;  // ZUBSetPointer: a job's lines in one call (ZUBJobLines)
 inline constexpr ZUBInt ZUB_SPELL_OPTIONS = 31000;
 inline constexpr ZUBInt ZUB_SPELL_TEST_WORD = 31001;
 inline constexpr ZUBInt ZUB_QUICK_HELP = 34000;

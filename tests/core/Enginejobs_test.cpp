@@ -156,6 +156,109 @@ TEST_F(EngineJobs, ValidationGivesTheEnginesOwnCountsAndAdoptsTheResult) {
   EXPECT_EQ(ValidateDocument(nullptr, 0, 0), -7);
 }
 
+// A markup job set up as a validation, its text handed over by Hand; the result handle (the job is freed).
+template <typename THand>
+int ValidateJob(THand&& Hand, std::vector<std::string>* Held = nullptr) {
+  const int Job = GetNewHandle(ZUB_KIND_JOB);
+  EXPECT_GE(SetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP), 0);
+  EXPECT_GE(SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_VALIDATION, 1), 0);
+  EXPECT_GE(SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_VALIDATION2, 1), 0);
+  EXPECT_TRUE(Hand(Job));
+  EXPECT_GE(SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_TEXT_HANDED_OVER, 1), 0);
+  EXPECT_GE(SetString(Job, ZUB_JOB_NAME, "/docs/breaks.html"), 0);
+  const int Result = RunJob(0, prg->volatileState->configHandle, Job, 0);
+  if (Held != nullptr) {
+    const int Count = ZUBCalls.ZUBGetIntegerEZ(Job, ZUB_JOB_TEXT_START);
+    for (int I = 0; I < Count; ++I) {
+      const char* L = ZUBCalls.ZUBGetString2(Job, ZUB_JOB_INPUT_LINE, I);
+      Held->push_back(L != nullptr ? L : "(none)");
+    }
+  }
+  FreeHandle(Job);
+  return Result;
+}
+
+// Every finding of a result: type, line, column, length and text.
+std::vector<std::string> Findings(int Result) {
+  std::vector<std::string> Out;
+  const int N = ZUBCalls.ZUBGetIntegerEZ(Result, ZUB_RESULT_MESSAGES);
+  for (int I = 1; I <= N; ++I) {
+    std::string F;
+    for (int Id : {ZUB_MSG_TYPE, ZUB_MSG_LINE, ZUB_MSG_CHAR, ZUB_MSG_LENGTH}) {
+      F += std::to_string(ZUBCalls.ZUBGetInteger2EZ(Result, Id, I)) + ",";
+    }
+    const char* T = ZUBCalls.ZUBGetString2(Result, ZUB_MSG_TEXT, I);
+    Out.push_back(F + (T != nullptr ? T : ""));
+  }
+  return Out;
+}
+
+// The document's text goes to the checker in one call: each line as the text store holds it, whatever broke it
+// (CR LF, CR, LF), empty lines and a last line without a break included, a line cut at a zero byte as a line handed
+// over on its own is; and a large page (past the first megabyte of the checker's block) gives the same lines and
+// findings as the same lines handed over one by one.
+TEST_F(EngineJobs, TheTextIsHandedOverWholeWithEveryLineAsTheStoreHoldsIt) {
+  using namespace std::string_literals;
+  struct TCase {
+    std::string Text;
+    std::vector<std::string> Lines;
+  };
+  std::string Large;
+  std::vector<std::string> LargeLines;
+  for (int I = 0; I < 30000; ++I) {
+    std::string L = I % 97 == 0 ? "<p>para " + std::to_string(I) + " <b>unclosed</i></p>"
+                                : "<p>An ordinary line of running text, number " + std::to_string(I) + ".</p>";
+    Large += L + (I % 3 == 0 ? "\r\n" : I % 3 == 1 ? "\n" : "\r");
+    LargeLines.push_back(L);
+  }
+  Large = "<html><head><title>t</title></head><body>\n" + Large + "</body></html>";
+  LargeLines.insert(LargeLines.begin(), "<html><head><title>t</title></head><body>");
+  LargeLines.push_back("</body></html>");
+  const TCase Cases[] = {
+      {"<html>\r\n<head><title>t</title></head>\r<body>\n\n\r\n<p>a\0b</p>\r\n\r</body></html>"s,
+       {"<html>", "<head><title>t</title></head>", "<body>", "", "", "<p>a", "", "</body></html>"}},
+      {"", {}},
+      {"\r\n", {""}},
+      {Large, LargeLines},
+  };
+  for (const TCase& C : Cases) {
+    fileinfoclass* D = NewDoc("/docs/breaks.html", {});
+    TEasyStrings* Store = D->text->Strings();
+    Store->SetTextBuffer(C.Text.data(), C.Text.size());
+    std::vector<std::string> Whole, OneByOne;
+    const int A = ValidateJob([&](int Job) { return D->SendTextToJob(Job) == SENDTEXT_DONE; }, &Whole);
+    const int B = ValidateJob(
+        [&](int Job) {
+          bool Ok = SetInteger(Job, ZUB_JOB_TEXT_START, 0) >= 0;
+          for (int I = 0; I < Store->Count(); ++I) {
+            Ok = Ok && SetString(Job, ZUB_JOB_LINE, Store->GetStrView(I).data()) >= 0;
+          }
+          return Ok;
+        },
+        &OneByOne);
+    const std::size_t Shown = std::min<std::size_t>(C.Text.size(), 40);
+    EXPECT_EQ(Whole, C.Lines) << C.Text.substr(0, Shown);
+    EXPECT_EQ(Whole, OneByOne) << C.Text.substr(0, Shown);
+    ASSERT_GE(A, 0);
+    ASSERT_GE(B, 0);
+    EXPECT_EQ(Findings(A), Findings(B)) << C.Text.substr(0, Shown);
+    if (C.Text.size() > 1000000) {
+      EXPECT_GT(Findings(A).size(), 300u);
+    }
+    FreeHandle(A);
+    FreeHandle(B);
+  }
+  // No record, no walk or no job: nothing is handed over.
+  ZUBJobLines None;
+  EXPECT_LT(ZUBCalls.ZUBSetPointer(ZUB_JOB_LINES, nullptr), 0);
+  EXPECT_LT(ZUBCalls.ZUBSetPointer(ZUB_JOB_LINES, &None), 0);
+  None.Line = [](void*, ZUBInt, std::size_t* Length) -> const char* {
+    *Length = 0;
+    return "";
+  };
+  EXPECT_LT(ZUBCalls.ZUBSetPointer(ZUB_JOB_LINES, &None), 0);
+}
+
 TEST_F(EngineJobs, ResultCountsTextsReportsAndLinks) {
   fileinfoclass* D = NewDoc("/docs/links.html",
                             {"<html><head><title>t</title><base href=\"http://127.0.0.1/a&amp;b/\"></head><body>",
