@@ -24,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 extern char** environ;
 
@@ -287,6 +288,21 @@ bool TCheckerClient::ReadyHead(std::size_t Size) {
   return true;
 }
 
+TReplyBlock TCheckerClient::TextsBlock(std::size_t TextsSize) {
+  TReplyBlock Spare = std::move(SpareTexts);
+  const std::size_t Room = std::exchange(SpareTextsRoom, 0);
+  if (Spare && TextsSize >= LargePage && TextsSize <= Room) {
+    // Whole large pages, as a block made for these texts would have.
+    const std::size_t Kept = (TextsSize + LargePage - 1) & ~(LargePage - 1);
+    if (Kept < Room) {
+      (void)::munmap(Spare.get() + Kept, Room - Kept);
+    }
+    return TReplyBlock(Spare.release(), TFreeBlock{Kept});
+  }
+  Spare.reset();
+  return NewReplyBlock(TextsSize);
+}
+
 void TCheckerClient::ReleaseLargeBuffers() {
   if (HeadRoom > KeptScratchBytes) {
     HeadBlock.reset();
@@ -321,6 +337,8 @@ bool TCheckerClient::GiveBackPageMemory() {
     HeadBlock.reset();
     HeadRoom = 0;
   }
+  SpareTexts.reset();
+  SpareTextsRoom = 0;
   // The worker goes first: it maps the whole block, and a fresh one would take every page of it again.
   const bool HadWorker = Pid > 0;
   if (HadWorker) {
@@ -408,10 +426,22 @@ bool TCheckerClient::ReadyShared(std::size_t Size, std::size_t Step) {
   if (Size == 0 || Step == 0 || Lent) {
     return false;
   }
-  // The block the reply's findings and structure entries are read into, first: about half the page's size (a real
-  // manual's are about a quarter).
-  if (const std::size_t Head = Size / 2; HeadRoom < Head && ReadyHead(Head)) {
+  // The block the reply's findings and structure entries are read into, first: a little more than half the page's
+  // size (a real manual's are about a quarter to a little over half), so that such a reply never just misses it.
+  if (const std::size_t Head = Size / 2 + Size / 8; HeadRoom < Head && ReadyHead(Head)) {
     return true;
+  }
+  // Then the block its structure texts are received into (a real manual's are under half the page's size).
+  if (const std::size_t Texts = Size / 2; Texts >= LargePage && SpareTextsRoom < Texts) {
+    SpareTexts.reset();
+    SpareTextsRoom = 0;
+    // Only a mapping of its own will do: the reply gives back the pages its texts leave.
+    SpareTexts = NewReplyBlock(Texts);
+    if (SpareTexts && SpareTexts.get_deleter().Mapped >= Texts) {
+      SpareTextsRoom = SpareTexts.get_deleter().Mapped;
+      return true;
+    }
+    SpareTexts.reset();
   }
   // As far as the text's lines take the block (a megabyte at a time), so that their last megabyte is ready too.
   constexpr std::size_t LinesStep = std::size_t{1} << 20;
@@ -749,7 +779,7 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
     throw std::bad_alloc();
   }
   std::memcpy(HeadBlock.get(), TextsLength, CheckerReplyTextsSize);
-  TReplyBlock Texts = NewReplyBlock(static_cast<std::size_t>(TextsSize));
+  TReplyBlock Texts = TextsBlock(static_cast<std::size_t>(TextsSize));
   if (!Texts) {
     throw std::bad_alloc();
   }

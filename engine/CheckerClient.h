@@ -194,6 +194,13 @@ private:
   TReplyBlock HeadBlock;
   std::size_t HeadRoom = 0;
   bool ReadyHead(std::size_t Size);
+  // A block readied ahead of a large page for its first reply's structure texts (SpareTextsRoom bytes, in large
+  // pages), so that they are not received into pages taken only then; the reply takes it when they fit, its pages
+  // past them given back, and it goes with the reply otherwise.
+  TReplyBlock SpareTexts;
+  std::size_t SpareTextsRoom = 0;
+  // The block for a reply's TextsSize bytes of texts: the spare one when they fit it, else a new one.
+  TReplyBlock TextsBlock(std::size_t TextsSize);
   // Documents reach the worker through a block of memory both map, kept from document to document (and from
   // worker to worker), so that a large page is neither copied through the channel nor faulted in again.
   int SharedFd = -1;

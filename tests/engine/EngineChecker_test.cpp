@@ -260,15 +260,26 @@ TEST_F(EngineChecker, APageReadiedForAheadGetsTheFindingsItWouldUnreadied) {
     }
     return -1;
   };
-  auto Findings = [](ZUBInt R) {
+  // The findings, then the structure's lines (as findings of id -1 at their line and column).
+  std::size_t StructureBytes = 0;
+  auto Findings = [&StructureBytes](ZUBInt R) {
     std::vector<std::tuple<int, int, int, std::string>> Out;
     const std::vector<TFinding> Ms = Messages(R);
-    Api().ZUBFreeHandle(R, 0);
     EXPECT_EQ(CheckerFailure(Ms), nullptr);
     EXPECT_NE(FindMsg(Ms, "</"), nullptr) << "the page's fault is found";
     for (const TFinding& M : Ms) {
       Out.emplace_back(M.Id, M.Line, M.Char, M.Text);
     }
+    const ZUBInt Lines = Api().ZUBGetIntegerEZ(R, ZUB_RESULT_STRUCTURE_LINES);
+    EXPECT_GT(Lines, 0);
+    StructureBytes = 0;
+    for (ZUBInt I = 0; I < Lines; ++I) {
+      const char* Text = Api().ZUBGetString2(R, ZUB_RESULT_STRUCTURE_LINE, I);
+      Out.emplace_back(-1, Api().ZUBGetInteger2EZ(R, ZUB_STRUCTURE_LINE, I),
+                       Api().ZUBGetInteger2EZ(R, ZUB_STRUCTURE_CHAR, I), Text != nullptr ? Text : "(none)");
+      StructureBytes += std::get<3>(Out.back()).size() + 1;
+    }
+    Api().ZUBFreeHandle(R, 0);
     return Out;
   };
   const std::string Small = "<html><head><title>t</title></head><body><p>x</b></p></body></html>\n";
@@ -297,6 +308,16 @@ TEST_F(EngineChecker, APageReadiedForAheadGetsTheFindingsItWouldUnreadied) {
   EXPECT_EQ(Findings(Run(ZUB_JOB_VALIDATE_MARKUP, Large)), LargeReadiedSmaller);
   EXPECT_EQ(LargeWithLinesThere, LargeReadiedSmaller);
   EXPECT_EQ(Findings(Run(ZUB_JOB_VALIDATE_MARKUP, Small)), SmallReadied);
+
+  // A page whose structure texts take several large pages: received into the block readied for them when they fit
+  // it (ample, about their size, too small) or else into one of their own, with the same lines either way.
+  const std::string Larger = PageOf(12u << 20, "<p>x</i></p>");
+  const auto Unreadied = Findings(Run(ZUB_JOB_VALIDATE_MARKUP, Larger));
+  EXPECT_GT(StructureBytes, std::size_t{2} << 20);
+  for (const ZUBInt Size : {16 << 20, 6 << 20, 4 << 20}) {
+    EXPECT_GE(ReadyFor(Size), 1);
+    EXPECT_EQ(Findings(Run(ZUB_JOB_VALIDATE_MARKUP, Larger)), Unreadied) << Size;
+  }
 }
 
 // What a very large page took in the worker (its heap, the checker's pool readied for the page, the document's
