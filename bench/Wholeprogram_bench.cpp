@@ -758,7 +758,8 @@ double RunLibrary(const std::string& Path) {
 }
 
 // F6 on the 8 MB page until the program and its checker worker are idle (the results shown and the link check
-// that follows done), beside `tidy -q -e` and the library on the same file. The iteration time is the program's.
+// that follows done), beside `tidy -q -e` and the library on the same file, with the processor time the program and
+// the worker took for it ("cpu_ms"). The iteration time is the program's.
 // F6 is pressed once the program has become idle after opening the page: a fresh large page keeps it working for
 // a while (its lines are lexed ahead while nothing else waits), which a busy machine stretches to tens of seconds,
 // and that work is not the validation's.
@@ -769,7 +770,7 @@ void BM_ValidateWithF6(benchmark::State& State) {
     return;
   }
   const std::string& Path = EightMegabytePage();
-  double Tidy = 0, Library = 0, Own = 0;
+  double Tidy = 0, Library = 0, Own = 0, Cpu = 0;
   int Runs = 0;
   for (auto _ : State) {
     auto P = TRunning::Program(Path, 600s);
@@ -778,6 +779,7 @@ void BM_ValidateWithF6(benchmark::State& State) {
       break;
     }
     const double Time = P->KeyUntilIdle({Keysym::F6}, 500ms, 600s);
+    Cpu += P->LastCpuMs;
     P.reset();
     const double Command = RunTidy(Path).first;
     const double Called = RunLibrary(Path);
@@ -796,6 +798,9 @@ void BM_ValidateWithF6(benchmark::State& State) {
     State.counters["libtidy_ms"] = Library * 1000 / Runs;
     State.counters["x_tidy"] = Tidy > 0 ? Own / Tidy : 0;
     State.counters["x_libtidy"] = Library > 0 ? Own / Library : 0;
+    // The processor time of the program and its checker worker for F6, beside the library's time for the check.
+    State.counters["cpu_ms"] = Cpu / Runs;
+    State.counters["cpu_x_libtidy"] = Library > 0 ? Cpu / 1000 / Library : 0;
   }
 }
 BENCHMARK(BM_ValidateWithF6)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
