@@ -370,7 +370,7 @@ TEST_F(BatchWizardWindowTest, ProcessListRunsFromTheWindowAndFillsTheResults) {
   // Enough pages for the probe to see the counts in the caption while they are processed.
   const std::string Page =
       ReadCorpusFile("html/" + std::filesystem::directory_iterator(CorpusDir() + "html")->path().filename().string());
-  for (int I = 0; I < 80; ++I) {
+  for (int I = 0; I < 240; ++I) {
     Write(Dir + "/many/p" + std::to_string(I) + ".html", Page);
   }
   Add(Dir + "/many", TARGET_KIND_DIRECTORY);
