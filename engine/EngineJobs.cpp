@@ -183,9 +183,9 @@ bool ReadsAsUtf8(const TJob& J, std::string_view Text) {
   return HasNonAscii(Text) && IsValidUtf8(Text);
 }
 
-// Per byte of a line (and its end): the characters before it, as Utf8CharOfByte counts them. Findings follow one
-// another along a line (a minified page has most of its findings on a few very long lines): the count goes on from
-// the last byte asked for on the same line, and starts again only for a byte before it.
+// Per byte of a line (and its end): the characters before it, as Utf8CharOfByte counts them. Asked in the order of
+// the text (a minified page has most of its findings on a few very long lines), the count goes on from the last
+// byte asked for on the same line; it starts again only for a byte before it.
 class TLineCharacters {
 public:
   std::size_t CharOfByte(const TSourceText& Doc, int LineNo, std::size_t Byte) {
@@ -227,17 +227,46 @@ private:
   std::size_t Chars = 0;  // the characters before it
 };
 
-// Makes the columns and lengths of findings in a UTF-8 text count characters instead of bytes.
+// Makes the columns and lengths of findings in a UTF-8 text count characters instead of bytes. The places asked for
+// (each message's first byte and the byte after its span) are taken in the order of the text, so that each line is
+// looked through once, however the messages are ordered (the checker's repair findings come after its parser's,
+// the engine's own after both).
 void CountCharacters(std::vector<TMessage>& Messages, const TSourceText& Doc) {
-  TLineCharacters Chars;
-  for (TMessage& M : Messages) {
+  struct TPlace {
+    int Line;
+    std::size_t Byte;
+    std::size_t Message;  // the message's index, times two, plus one for the end of its span
+  };
+  std::vector<TPlace> Places;
+  for (std::size_t I = 0; I < Messages.size(); ++I) {
+    const TMessage& M = Messages[I];
     if (M.Line <= 0 || M.Char <= 0) {
       continue;
     }
     const std::size_t Byte = static_cast<std::size_t>(M.Char - 1);
-    const std::size_t Char = Chars.CharOfByte(Doc, M.Line, Byte);
+    Places.push_back({M.Line, Byte, 2 * I});
     if (M.Length > 0) {
-      M.Length = static_cast<int>(Chars.CharOfByte(Doc, M.Line, Byte + static_cast<std::size_t>(M.Length)) - Char);
+      Places.push_back({M.Line, Byte + static_cast<std::size_t>(M.Length), 2 * I + 1});
+    }
+  }
+  if (Places.empty()) {
+    return;
+  }
+  std::sort(Places.begin(), Places.end(),
+            [](const TPlace& A, const TPlace& B) { return A.Line != B.Line ? A.Line < B.Line : A.Byte < B.Byte; });
+  std::vector<std::size_t> Chars(2 * Messages.size());
+  TLineCharacters Counter;
+  for (const TPlace& P : Places) {
+    Chars[P.Message] = Counter.CharOfByte(Doc, P.Line, P.Byte);
+  }
+  for (std::size_t I = 0; I < Messages.size(); ++I) {
+    TMessage& M = Messages[I];
+    if (M.Line <= 0 || M.Char <= 0) {
+      continue;
+    }
+    const std::size_t Char = Chars[2 * I];
+    if (M.Length > 0) {
+      M.Length = static_cast<int>(Chars[2 * I + 1] - Char);
     }
     M.Char = static_cast<int>(Char) + 1;
   }
