@@ -192,7 +192,7 @@ public:
     if (LineNo != Line) {
       Text = Doc.LineText(LineNo);
       Line = LineNo;
-      Ascii = !HasNonAscii(Text);
+      Ascii = AsciiFrom(0, Text.size()) == Text.size();
       At = 0;
       Chars = 0;
     }
@@ -209,6 +209,14 @@ public:
     // A byte inside a character has the characters before that character; so has the end of a line cut short
     // inside its last character.
     while (At < Text.size()) {
+      // A run of plain ASCII is a character per byte.
+      if (static_cast<unsigned char>(Text[At]) < 0x80) {
+        const std::size_t Run = AsciiFrom(At, Byte) - At;
+        if (Run > 1) {
+          At += Run - 1;
+          Chars += Run - 1;
+        }
+      }
       const std::size_t Next = static_cast<unsigned char>(Text[At]) < 0x80 ? At + 1 : Utf8NextCharEnd(Text, At);
       if (Byte < Next || Next > Text.size()) {
         break;
@@ -220,6 +228,25 @@ public:
   }
 
 private:
+  // The first byte from From on that is not ASCII, or Limit (at most the line's length) when there is none before
+  // it; eight bytes at a time.
+  std::size_t AsciiFrom(std::size_t From, std::size_t Limit) const {
+    constexpr std::uint64_t High = 0x8080808080808080u;
+    Limit = std::min(Limit, Text.size());
+    std::size_t I = From;
+    for (; I + 8 <= Limit; I += 8) {
+      std::uint64_t Word;
+      std::memcpy(&Word, Text.data() + I, sizeof Word);
+      if ((Word & High) != 0) {
+        break;
+      }
+    }
+    while (I < Limit && static_cast<unsigned char>(Text[I]) < 0x80) {
+      ++I;
+    }
+    return I;
+  }
+
   int Line = 0;
   std::string_view Text;
   bool Ascii = false;
@@ -232,32 +259,38 @@ private:
 // looked through once, however the messages are ordered (the checker's repair findings come after its parser's,
 // the engine's own after both).
 void CountCharacters(std::vector<TMessage>& Messages, const TSourceText& Doc) {
+  // A place is its line and byte in one number (a line and a column are below 2^31, a span's end below 2^32), with
+  // the message's index, times two, plus one for the end of its span.
   struct TPlace {
-    int Line;
-    std::size_t Byte;
-    std::size_t Message;  // the message's index, times two, plus one for the end of its span
+    std::uint64_t At;
+    std::size_t Message;
   };
   std::vector<TPlace> Places;
+  Places.reserve(2 * Messages.size());
+  const auto PlaceOf = [](int Line, std::size_t Byte) { return (static_cast<std::uint64_t>(Line) << 32) | Byte; };
   for (std::size_t I = 0; I < Messages.size(); ++I) {
     const TMessage& M = Messages[I];
     if (M.Line <= 0 || M.Char <= 0) {
       continue;
     }
     const std::size_t Byte = static_cast<std::size_t>(M.Char - 1);
-    Places.push_back({M.Line, Byte, 2 * I});
+    Places.push_back({PlaceOf(M.Line, Byte), 2 * I});
     if (M.Length > 0) {
-      Places.push_back({M.Line, Byte + static_cast<std::size_t>(M.Length), 2 * I + 1});
+      Places.push_back({PlaceOf(M.Line, Byte + static_cast<std::size_t>(M.Length)), 2 * I + 1});
     }
   }
   if (Places.empty()) {
     return;
   }
-  std::sort(Places.begin(), Places.end(),
-            [](const TPlace& A, const TPlace& B) { return A.Line != B.Line ? A.Line < B.Line : A.Byte < B.Byte; });
+  const auto Before = [](const TPlace& A, const TPlace& B) { return A.At < B.At; };
+  if (!std::is_sorted(Places.begin(), Places.end(), Before)) {
+    std::sort(Places.begin(), Places.end(), Before);
+  }
   std::vector<std::size_t> Chars(2 * Messages.size());
   TLineCharacters Counter;
   for (const TPlace& P : Places) {
-    Chars[P.Message] = Counter.CharOfByte(Doc, P.Line, P.Byte);
+    Chars[P.Message] =
+        Counter.CharOfByte(Doc, static_cast<int>(P.At >> 32), static_cast<std::size_t>(P.At & 0xFFFFFFFFu));
   }
   for (std::size_t I = 0; I < Messages.size(); ++I) {
     TMessage& M = Messages[I];
