@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -553,9 +555,59 @@ void SendAhead(const TEngine& E, const std::string& Name) {
   E.FreeHandle(Job, 0);
 }
 
+// The calling thread's processor time in seconds.
+double ThreadCpuSeconds() {
+  timespec T{};
+  (void)::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// The processor time, in seconds, of the process's running child processes (the checker's workers), as the system
+// counts it in ticks.
+double ChildrenCpuSeconds() {
+  const double Tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  double Sum = 0;
+  std::error_code Ec;
+  for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Ec)) {
+    std::ifstream Children(Task.path() / "children");
+    long Pid = 0;
+    while (Children >> Pid) {
+      std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+      std::string Line;
+      std::getline(Stat, Line);
+      const std::size_t Name = Line.rfind(')');
+      if (Name == std::string::npos) {
+        continue;
+      }
+      // After the name: the state (field 3) ... user time (14) and system time (15).
+      std::istringstream Fields(Line.substr(Name + 2));
+      std::string Field;
+      for (int I = 3; I <= 15 && Fields >> Field; ++I) {
+        if (I == 14 || I == 15) {
+          Sum += std::strtod(Field.c_str(), nullptr) / Tick;
+        }
+      }
+    }
+  }
+  return Sum;
+}
+
+// The machine's load average over the last minute (0 where the system does not tell it).
+double LoadNow() {
+  double Load[1] = {0};
+  return ::getloadavg(Load, 1) == 1 ? Load[0] : 0;
+}
+
+// Argument 1: as a batch run, each page's job with the next two pages handed over ahead (a second worker may
+// check some of them); 0: one job after another, as a program validates pages one by one. Beside the wall-clock
+// figures, the processor time of each side in a round: "engine_thread_cpu_s" the job's own thread (reading,
+// scanning, building the result), "worker_cpu_s" the checker's workers, "checker_cpu_s" the library's;
+// "engine_wait_s" is the engine's wall time less its thread's processor time (waiting for a worker or for a
+// processor); "load" the load average at the rounds' ends. All medians of the rounds.
 void BM_200PagesBesideChecker(benchmark::State& State) {
   const TEngine& E = Engine();
   const std::vector<std::string>& Pages = SitePages();
+  const bool Ahead = State.range(0) != 0;
   if (E.Config < 0 || Pages.size() < 200) {
     State.SkipWithError("the engine or the pages did not load");
     return;
@@ -566,29 +618,57 @@ void BM_200PagesBesideChecker(benchmark::State& State) {
     ValidateFile(E, P);
     CheckFileDirectly(P);
   }
+  std::vector<double> EngineCpu;
+  std::vector<double> WorkerCpu;
+  std::vector<double> CheckerCpu;
+  std::vector<double> Loads;
   const Turns::TRounds R = Turns::TakeTurns(
       State,
       [&] {
-        SendAhead(E, Pages[0]);
-        SendAhead(E, Pages[1]);
+        const double Cpu = ThreadCpuSeconds();
+        const double Worker = ChildrenCpuSeconds();
+        if (Ahead) {
+          SendAhead(E, Pages[0]);
+          SendAhead(E, Pages[1]);
+        }
         for (std::size_t I = 0; I < Pages.size(); ++I) {
-          if (I + 2 < Pages.size()) {
+          if (Ahead && I + 2 < Pages.size()) {
             SendAhead(E, Pages[I + 2]);
           }
           benchmark::DoNotOptimize(ValidateFile(E, Pages[I]));
         }
+        EngineCpu.push_back(ThreadCpuSeconds() - Cpu);
+        WorkerCpu.push_back(ChildrenCpuSeconds() - Worker);
+        Loads.push_back(LoadNow());
       },
       [&] {
+        const double Cpu = ThreadCpuSeconds();
         for (const std::string& P : Pages) {
           benchmark::DoNotOptimize(CheckFileDirectly(P));
         }
+        CheckerCpu.push_back(ThreadCpuSeconds() - Cpu);
       });
+  std::vector<double> Waits;
+  for (std::size_t I = 0; I < R.Ours.size() && I < EngineCpu.size(); ++I) {
+    Waits.push_back(R.Ours[I] - EngineCpu[I]);
+  }
   const auto Count = static_cast<double>(Pages.size());
   State.counters["engine_pages_per_s"] = Turns::TRounds::PerSecond(R.Ours, Count);
   State.counters["checker_pages_per_s"] = Turns::TRounds::PerSecond(R.Peer, Count);
   State.counters["ratio"] = R.PeerOverOurs();
   State.counters["megabytes"] = static_cast<double>(Bytes) / (1 << 20);
+  State.counters["engine_thread_cpu_s"] = Turns::Median(EngineCpu);
+  State.counters["worker_cpu_s"] = Turns::Median(WorkerCpu);
+  State.counters["checker_cpu_s"] = Turns::Median(CheckerCpu);
+  State.counters["engine_wait_s"] = Turns::Median(Waits);
+  State.counters["load"] = Turns::Median(Loads);
 }
-BENCHMARK(BM_200PagesBesideChecker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_200PagesBesideChecker)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgNames({"ahead"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace

@@ -183,16 +183,16 @@ bool ReadsAsUtf8(const TJob& J, std::string_view Text) {
   return HasNonAscii(Text) && IsValidUtf8(Text);
 }
 
-// Per byte of a line (and its end): the characters before it, as Utf8CharOfByte counts them. Findings follow one
-// another along a line (a minified page has most of its findings on a few very long lines): the count goes on from
-// the last byte asked for on the same line, and starts again only for a byte before it.
+// Per byte of a line (and its end): the characters before it, as Utf8CharOfByte counts them. Asked in the order of
+// the text (a minified page has most of its findings on a few very long lines), the count goes on from the last
+// byte asked for on the same line; it starts again only for a byte before it.
 class TLineCharacters {
 public:
   std::size_t CharOfByte(const TSourceText& Doc, int LineNo, std::size_t Byte) {
     if (LineNo != Line) {
       Text = Doc.LineText(LineNo);
       Line = LineNo;
-      Ascii = !HasNonAscii(Text);
+      Ascii = AsciiFrom(0, Text.size()) == Text.size();
       At = 0;
       Chars = 0;
     }
@@ -209,6 +209,14 @@ public:
     // A byte inside a character has the characters before that character; so has the end of a line cut short
     // inside its last character.
     while (At < Text.size()) {
+      // A run of plain ASCII is a character per byte.
+      if (static_cast<unsigned char>(Text[At]) < 0x80) {
+        const std::size_t Run = AsciiFrom(At, Byte) - At;
+        if (Run > 1) {
+          At += Run - 1;
+          Chars += Run - 1;
+        }
+      }
       const std::size_t Next = static_cast<unsigned char>(Text[At]) < 0x80 ? At + 1 : Utf8NextCharEnd(Text, At);
       if (Byte < Next || Next > Text.size()) {
         break;
@@ -220,6 +228,25 @@ public:
   }
 
 private:
+  // The first byte from From on that is not ASCII, or Limit (at most the line's length) when there is none before
+  // it; eight bytes at a time.
+  std::size_t AsciiFrom(std::size_t From, std::size_t Limit) const {
+    constexpr std::uint64_t High = 0x8080808080808080u;
+    Limit = std::min(Limit, Text.size());
+    std::size_t I = From;
+    for (; I + 8 <= Limit; I += 8) {
+      std::uint64_t Word;
+      std::memcpy(&Word, Text.data() + I, sizeof Word);
+      if ((Word & High) != 0) {
+        break;
+      }
+    }
+    while (I < Limit && static_cast<unsigned char>(Text[I]) < 0x80) {
+      ++I;
+    }
+    return I;
+  }
+
   int Line = 0;
   std::string_view Text;
   bool Ascii = false;
@@ -227,17 +254,52 @@ private:
   std::size_t Chars = 0;  // the characters before it
 };
 
-// Makes the columns and lengths of findings in a UTF-8 text count characters instead of bytes.
+// Makes the columns and lengths of findings in a UTF-8 text count characters instead of bytes. The places asked for
+// (each message's first byte and the byte after its span) are taken in the order of the text, so that each line is
+// looked through once, however the messages are ordered (the checker's repair findings come after its parser's,
+// the engine's own after both).
 void CountCharacters(std::vector<TMessage>& Messages, const TSourceText& Doc) {
-  TLineCharacters Chars;
-  for (TMessage& M : Messages) {
+  // A place is its line and byte in one number (a line and a column are below 2^31, a span's end below 2^32), with
+  // the message's index, times two, plus one for the end of its span.
+  struct TPlace {
+    std::uint64_t At;
+    std::size_t Message;
+  };
+  std::vector<TPlace> Places;
+  Places.reserve(2 * Messages.size());
+  const auto PlaceOf = [](int Line, std::size_t Byte) { return (static_cast<std::uint64_t>(Line) << 32) | Byte; };
+  for (std::size_t I = 0; I < Messages.size(); ++I) {
+    const TMessage& M = Messages[I];
     if (M.Line <= 0 || M.Char <= 0) {
       continue;
     }
     const std::size_t Byte = static_cast<std::size_t>(M.Char - 1);
-    const std::size_t Char = Chars.CharOfByte(Doc, M.Line, Byte);
+    Places.push_back({PlaceOf(M.Line, Byte), 2 * I});
     if (M.Length > 0) {
-      M.Length = static_cast<int>(Chars.CharOfByte(Doc, M.Line, Byte + static_cast<std::size_t>(M.Length)) - Char);
+      Places.push_back({PlaceOf(M.Line, Byte + static_cast<std::size_t>(M.Length)), 2 * I + 1});
+    }
+  }
+  if (Places.empty()) {
+    return;
+  }
+  const auto Before = [](const TPlace& A, const TPlace& B) { return A.At < B.At; };
+  if (!std::is_sorted(Places.begin(), Places.end(), Before)) {
+    std::sort(Places.begin(), Places.end(), Before);
+  }
+  std::vector<std::size_t> Chars(2 * Messages.size());
+  TLineCharacters Counter;
+  for (const TPlace& P : Places) {
+    Chars[P.Message] =
+        Counter.CharOfByte(Doc, static_cast<int>(P.At >> 32), static_cast<std::size_t>(P.At & 0xFFFFFFFFu));
+  }
+  for (std::size_t I = 0; I < Messages.size(); ++I) {
+    TMessage& M = Messages[I];
+    if (M.Line <= 0 || M.Char <= 0) {
+      continue;
+    }
+    const std::size_t Char = Chars[2 * I];
+    if (M.Length > 0) {
+      M.Length = static_cast<int>(Chars[2 * I + 1] - Char);
     }
     M.Char = static_cast<int>(Char) + 1;
   }

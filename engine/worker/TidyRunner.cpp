@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -364,6 +365,41 @@ void StructureText(TidyNode N, int Depth, std::string& Line) {
   Line += '>';
 }
 
+// The document's bytes as the checker reads them, one at a time: a pointer moved along the text, and the few bytes
+// the checker gives back to read again. The checker asks for every byte of a page through these calls, so they do
+// no more than that (its own buffer's calls check and count more on each).
+class TTextSource {
+public:
+  explicit TTextSource(std::string_view Text) : Begin(Text.data()), At(Text.data()), End(Text.data() + Text.size()) {}
+
+  static int TIDY_CALL GetByte(void* Data) {
+    auto& S = *static_cast<TTextSource*>(Data);
+    if (S.Returned > 0) {
+      return S.Back[--S.Returned];
+    }
+    return S.At < S.End ? static_cast<unsigned char>(*S.At++) : static_cast<int>(EndOfStream);
+  }
+  static void TIDY_CALL UngetByte(void* Data, byte Byte) {
+    auto& S = *static_cast<TTextSource*>(Data);
+    if (S.Returned == 0 && S.At > S.Begin && static_cast<unsigned char>(S.At[-1]) == Byte) {
+      --S.At;  // the byte just read
+    } else if (S.Returned < sizeof S.Back) {
+      S.Back[S.Returned++] = Byte;
+    }
+  }
+  static Bool TIDY_CALL AtEnd(void* Data) {
+    const auto& S = *static_cast<const TTextSource*>(Data);
+    return S.Returned == 0 && S.At >= S.End ? yes : no;
+  }
+
+private:
+  const char* Begin;
+  const char* At;
+  const char* End;
+  unsigned char Back[16] = {};  // bytes given back, the last one on top
+  std::size_t Returned = 0;
+};
+
 // An iterative walk: documents may nest very deeply.
 void BuildStructure(TidyDoc D, TCheckerStructure& Out) {
   TidyNode Root = tidyGetRoot(D);
@@ -449,12 +485,10 @@ TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Re
   }
   tidyBufInit(&Checked->Errors);
   tidySetErrorBuffer(D, &Checked->Errors);
-  TidyBuffer In;
-  tidyBufInit(&In);
-  tidyBufAttach(&In, reinterpret_cast<byte*>(const_cast<char*>(Request.Text.data())),
-                static_cast<uint>(Request.Text.size()));
-  tidyParseBuffer(D, &In);
-  tidyBufDetach(&In);
+  TTextSource Text(Request.Text);
+  TidyInputSource In;
+  tidyInitSource(&In, &Text, TTextSource::GetByte, TTextSource::UngetByte, TTextSource::AtEnd);
+  tidyParseSource(D, &In);
   // The structure shows the document as written, before the repair step changes the tree.
   if (Request.WantStructure) {
     BuildStructure(D, Reply.Structure);

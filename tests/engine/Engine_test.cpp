@@ -136,6 +136,34 @@ TEST_F(Engine, AFileThatCannotBeReadFailsItsJobWithTheReason) {
   }
 }
 
+// A text's lines as characters (a character's first byte and those that continue it).
+std::vector<std::vector<std::string>> CharactersOfLines(const std::string& Text) {
+  std::vector<std::vector<std::string>> Lines;
+  for (const std::string& L : EngineTest::Lines(Text)) {
+    Lines.emplace_back();
+    for (std::size_t I = 0; I < L.size(); ++I) {
+      if ((static_cast<unsigned char>(L[I]) & 0xC0) != 0x80 || Lines.back().empty()) {
+        Lines.back().emplace_back();
+      }
+      Lines.back().back() += L[I];
+    }
+  }
+  return Lines;
+}
+
+// The characters a finding marks, counted in characters of its line; "?" when it reaches outside the line.
+std::string MarkedBy(const TFinding& M, const std::vector<std::vector<std::string>>& Lines) {
+  if (M.Line < 1 || static_cast<std::size_t>(M.Line) > Lines.size() || M.Char < 1 ||
+      static_cast<std::size_t>(M.Char + M.Length - 1) > Lines[static_cast<std::size_t>(M.Line - 1)].size()) {
+    return "?";
+  }
+  std::string Marked;
+  for (int C = M.Char; C < M.Char + M.Length; ++C) {
+    Marked += Lines[static_cast<std::size_t>(M.Line - 1)][static_cast<std::size_t>(C - 1)];
+  }
+  return Marked;
+}
+
 // In a UTF-8 page a finding's column counts characters: on long lines with many findings, characters of several
 // bytes before, between and after them (and a line cut short inside its last character), each finding's column
 // names the character its tag starts with, and its length covers the tag's characters.
@@ -161,17 +189,7 @@ TEST_F(Engine, FindingsOnLongUtf8LinesCountCharacters) {
   E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
   const ZUBInt R = E.ZUBRunJob(0, Config, Job, 0);
   ASSERT_GE(R, 0);
-  // The lines as characters (a character's first byte and those that continue it).
-  std::vector<std::vector<std::string>> Lines;
-  for (const std::string& L : EngineTest::Lines(Text)) {
-    Lines.emplace_back();
-    for (std::size_t I = 0; I < L.size(); ++I) {
-      if ((static_cast<unsigned char>(L[I]) & 0xC0) != 0x80 || Lines.back().empty()) {
-        Lines.back().emplace_back();
-      }
-      Lines.back().back() += L[I];
-    }
-  }
+  const auto Lines = CharactersOfLines(Text);
   int Tags = 0;
   for (const TFinding& M : Messages(R)) {
     const bool Foo = M.Text.find("<foo>") != std::string::npos;
@@ -179,18 +197,56 @@ TEST_F(Engine, FindingsOnLongUtf8LinesCountCharacters) {
       continue;
     }
     ASSERT_GE(M.Line, 3);
-    ASSERT_LE(static_cast<std::size_t>(M.Line), Lines.size());
-    const auto& Chars = Lines[static_cast<std::size_t>(M.Line - 1)];
-    ASSERT_GE(M.Char, 1);
-    ASSERT_LE(static_cast<std::size_t>(M.Char + M.Length - 1), Chars.size());
-    std::string Marked;
-    for (int C = M.Char; C < M.Char + M.Length; ++C) {
-      Marked += Chars[static_cast<std::size_t>(C - 1)];
-    }
-    EXPECT_EQ(Marked, Foo ? "<foo>" : "<bar>") << M.Line << ":" << M.Char;
+    EXPECT_EQ(MarkedBy(M, Lines), Foo ? "<foo>" : "<bar>") << M.Line << ":" << M.Char;
     ++Tags;
   }
   EXPECT_GE(Tags, 90);  // each tag is found at least once
+  E.ZUBFreeHandle(R, 0);
+  E.ZUBFreeHandle(Job, 0);
+}
+
+// The checker's findings and the engine's own come in their own orders (the engine's after the checker's, going back
+// along the same lines): each counts its characters alike on UTF-8 lines.
+TEST_F(Engine, FindingsOfTheCheckerAndTheEnginesOwnOnUtf8LinesCountCharacters) {
+  std::string Body;
+  for (int K = 0; K < 20; ++K) {
+    Body += "<p>\xE2\x86\x92 caf\xC3\xA9 <FOO>x</FOO> \xF0\x9F\x98\x80 <img src=\"a.png\"></p>";
+    Body += K % 4 == 3 ? "\n" : "";
+  }
+  const std::string Text =
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+      "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" /><title>t</title></head><body>\n" +
+      Body + "</body></html>\n";
+  const std::string Page = (Folder / "mixed.html").string();
+  std::ofstream(Page, std::ios::binary) << Text;
+  const TApi& E = Api();
+  const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+  E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  E.ZUBSetString(Job, ZUB_JOB_NAME, Page.c_str());
+  E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  const ZUBInt R = E.ZUBRunJob(0, Config, Job, 0);
+  ASSERT_GE(R, 0);
+  const auto Lines = CharactersOfLines(Text);
+  int Own = 0;
+  int Checkers = 0;
+  for (const TFinding& M : Messages(R)) {
+    if (M.Text.find("must be lower case in XHTML") != std::string::npos) {
+      EXPECT_EQ(MarkedBy(M, Lines), "FOO") << M.Line << ":" << M.Char << " " << M.Text;
+      ++Own;
+    } else if (M.Text.find("should be closed as <img />") != std::string::npos) {
+      EXPECT_EQ(MarkedBy(M, Lines), "<img src=\"a.png\">") << M.Line << ":" << M.Char;
+      ++Own;
+    } else if (M.Line >= 3 && M.Length > 1) {
+      const std::string Marked = MarkedBy(M, Lines);
+      EXPECT_EQ(Marked.front(), '<') << M.Line << ":" << M.Char << " " << M.Text;
+      EXPECT_EQ(Marked.back(), '>') << M.Line << ":" << M.Char << " " << M.Text;
+      ++Checkers;
+    }
+  }
+  EXPECT_GE(Own, 60);  // both tags of each FOO and each img
+  EXPECT_GE(Checkers, 20);
   E.ZUBFreeHandle(R, 0);
   E.ZUBFreeHandle(Job, 0);
 }
