@@ -30,6 +30,78 @@ bool HotKeyOption() { return prg && prg->interface && prg->interface->flags.has(
 
 bool ClipboardHasText() { return IsClipboardFormatAvailable(CF_TEXT) != 0; }
 
+// The posted messages the program has taken from its queue, and the key releases among them, counted from the
+// first idle pass on (see IdleHasNothingNew).
+std::uint64_t MessagesTaken = 0;
+std::uint64_t KeyReleasesTaken = 0;
+bool CountingMessages = false;
+
+// What an idle pass of the main window saw: where the keys go and the state of the document they edit.
+struct TIdleView {
+  const TZUBQEForm* Form = nullptr;
+  TWinControl* Active = nullptr;
+  TEasyEdit* Editor = nullptr;
+  fileinfoclass* Document = nullptr;
+  TPoint Caret{};
+  TRect Selection{};
+  int SelectionType = 0;
+  bool Modified = false;
+  bool ReadOnly = false;
+  int Lines = 0;
+  bool operator==(const TIdleView&) const = default;
+};
+
+struct TIdleRecord {
+  TIdleView View;
+  std::uint64_t Messages = 0;
+  std::uint64_t KeyReleases = 0;
+  bool Settled = false;  // the pass found no work left for a later one
+};
+
+TIdleRecord LastIdlePass;
+
+TIdleView ViewForIdle(const TZUBQEForm* Form, TWinControl* Active, TEasyEdit* Editor, fileinfoclass* Document) {
+  TIdleView V;
+  V.Form = Form;
+  V.Active = Active;
+  V.Editor = Editor;
+  V.Document = Document;
+  if (Editor) {
+    TCustomEasyEditSource* Source = Editor->GetEditSource();
+    V.Caret = Source->CurrentPosition;
+    V.Selection = Editor->SelRect;
+    V.SelectionType = static_cast<int>(Editor->SelType);
+    V.Modified = Source->Modified;
+    V.ReadOnly = Source->ReadOnly();
+    V.Lines = Source->Strings()->Count();
+  }
+  return V;
+}
+
+// Whether the messages taken since the last idle pass were key releases alone and left the keys' target and its
+// document as that pass saw them: the pass after a key's release then has nothing new to show (the pass after the
+// key itself did that work). Any other message, or none at all (a caller that changed things directly), makes a
+// whole pass.
+bool IdleHasNothingNew(const TIdleView& Now) {
+  const TIdleRecord& Last = LastIdlePass;
+  const std::uint64_t Taken = MessagesTaken - Last.Messages;
+  return CountingMessages && Last.Settled && Taken > 0 && Taken == KeyReleasesTaken - Last.KeyReleases &&
+         Now == Last.View;
+}
+
+void CountMessagesTaken() {
+  if (CountingMessages || Application->OnMessage) {
+    return;  // counting already, or another hook holds the place: every pass is whole
+  }
+  CountingMessages = true;
+  Application->OnMessage = [](MSG& Msg, bool&) {
+    ++MessagesTaken;
+    if (Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP) {
+      ++KeyReleasesTaken;
+    }
+  };
+}
+
 }  // namespace
 
 // Registers (On) or unregisters the F2 hot key on the window.
@@ -120,6 +192,16 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool& Done) {
   if (!Editor) {
     return;
   }
+  CountMessagesTaken();
+  const TIdleView View = ViewForIdle(this, Active, Editor, GetCurrentFile());
+  const bool NothingNew = IdleHasNothingNew(View);
+  LastIdlePass.Messages = MessagesTaken;
+  LastIdlePass.KeyReleases = KeyReleasesTaken;
+  if (NothingNew) {
+    return;
+  }
+  LastIdlePass.View = View;
+  LastIdlePass.Settled = false;
   if (prg->volatileState->idleReached == 0 && ZUBCalls.ZUBSetFlag2 != nullptr) {
     // Started: the checker's worker readies itself now, so that the first validation costs what later ones do.
     (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);  // a failure is the first F6's to report
@@ -157,6 +239,7 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool& Done) {
   if (Editor->WorkAhead(WorkAheadMs)) {
     Done = false;
   }
+  LastIdlePass.Settled = Done;
 }
 
 // A document's first edit adds "*" to the window's caption and to its tab, and the text system draws that glyph in

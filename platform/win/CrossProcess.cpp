@@ -38,10 +38,12 @@ constexpr int SendTimeoutMs = 5000;
 // How long the listener waits for a peer's whole request after accepting it: a peer writes it at once, so a slow or
 // idle peer is let go soon and never holds up the others.
 constexpr int PeerRequestLimitMs = 500;
-// How long after a published window's caption only gained or lost an ending (a document's changed mark) the
-// listening thread writes the list: the marks a document's edits and savings set go out together, after the key
-// that set them has been handled; other processes find the window by its new caption within that time. (A window
-// given a new caption is written at once: a process just started may look for it by that caption.)
+// A published window's caption that only gained or lost an ending (a document's changed mark) is written by the
+// listening thread once the window thread next waits for messages: the marks a document's edits and savings set go
+// out together, after the key that set them has been handled, and nothing of it is left to run while later keys
+// are typed. RenameWriteDelay is how long after the change it is written all the same when the window thread does
+// not wait that soon. (A window given a new caption is written at once: a process just started may look for it by
+// that caption.)
 constexpr auto RenameWriteDelay = std::chrono::milliseconds(1000);
 // What the window thread writes to the listening thread's wake pipe: a renamed window's list to write now, or
 // after RenameWriteDelay (when the listening thread's rename clock could not be made).
@@ -319,6 +321,8 @@ struct TState {
   // A published window's new caption, left for the listening thread to write: renaming a window (a document's
   // title at its first edit) then costs its thread no file system work.
   bool RenamePending = false;
+  // A changed ending whose write the window thread asks of the listening thread when it next waits.
+  bool RenameAtWait = false;
 
   // Proxies for other processes' windows (never reused).
   std::mutex ProxyLock;
@@ -377,6 +381,7 @@ void ForgetInheritedLocked(TState& S) {
     S.Batches = 0;
     S.Pending = false;
     S.RenamePending = false;
+    S.RenameAtWait = false;
   }
   S.Pid = ProcessId();
   std::random_device Rd;
@@ -1081,6 +1086,10 @@ void WindowChanged(HWND Wnd) {
     // rather than waking that thread now.
     const bool Due = S.RenamePending;
     S.RenamePending = true;
+    if (OnlyEnding) {
+      S.RenameAtWait = true;
+      AnyPending.store(true, std::memory_order_relaxed);
+    }
     if (OnlyEnding && Due) {
       return;
     }
@@ -1128,6 +1137,18 @@ void WritePending() {
   ForgetInheritedLocked(S);
   if (S.Pending) {
     WriteListNowLocked(S);
+  }
+  if (S.RenameAtWait) {
+    S.RenameAtWait = false;
+    if (S.RenamePending && S.Started) {
+      // The listening thread writes it now; its clock, set for a thread that does not wait, is stopped.
+      if (S.RenameTimer >= 0) {
+        const itimerspec Off{};
+        (void)::timerfd_settime(S.RenameTimer, 0, &Off, nullptr);
+      }
+      const char C = WriteRenameNow;
+      [[maybe_unused]] auto N = ::write(S.WakePipe[1], &C, 1);
+    }
   }
 }
 

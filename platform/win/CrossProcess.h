@@ -60,7 +60,7 @@ public:
   TPublishBatch(const TPublishBatch&) = delete;
   TPublishBatch& operator=(const TPublishBatch&) = delete;
 };
-// Writes the list now when a batch held a change back; cheap when none did.
+// Writes what a batch held back, and has a caption's changed ending written; cheap when nothing waits.
 void WritePending();
 // The next findable window of another process after After (0: from the first) whose class and caption match as
 // FindWindowEx compares them (null or empty class: any; null caption: any); 0 when none.

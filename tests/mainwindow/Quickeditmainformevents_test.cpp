@@ -12,6 +12,7 @@
 #include "platform/win/Desktop.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -50,6 +51,41 @@ TEST_F(MainFormTest, IdleWithTheFocusInTheResultsListEnablesTheEditCommands) {
     EXPECT_FALSE(Item->Enabled()) << Item->Name();
   }
   EXPECT_EQ(prg->volatileState->idleReached, 1);
+}
+
+// The idle pass after messages that were only a key's release, with the keys' target and its document as the pass
+// before saw them, updates nothing (here: a command state set aside stays as it was set); any other message, a
+// moved caret or no message at all brings a whole pass again.
+TEST_F(MainFormTest, AnIdlePassAfterAKeysReleaseAloneUpdatesNothing) {
+  Form->Show();
+  TEasyEdit* Editor = Form->DocumentTabs->EasyEdit1;
+  const std::string Text = "<p>one</p>\r\n<p>two</p>\r\n";
+  Editor->GetEditSource()->Strings()->SetTextBuffer(Text.data(), Text.size());
+  Form->SetActiveControl(Editor);
+  RunIdle(Form);  // the first pass posts work of its own
+  // After a pass that took every waiting message, SearchFind is set aside, Change runs and the messages it left
+  // plus Msg are taken: whether the next pass enabled SearchFind again.
+  auto Updates = [&](UINT Msg, const std::function<void()>& Change) {
+    Application->ProcessMessages();
+    RunIdle(Form);
+    EXPECT_TRUE(Form->SearchFind->Enabled());
+    Form->SearchFind->SetEnabled(false);
+    Change();
+    if (Msg != 0) {
+      PostMessage(Editor->Handle(), Msg, 'X', 0);
+    }
+    Application->ProcessMessages();
+    RunIdle(Form);
+    return Form->SearchFind->Enabled();
+  };
+  const auto Nothing = [] {};
+  EXPECT_FALSE(Updates(WM_KEYUP, Nothing));
+  EXPECT_FALSE(Updates(WM_SYSKEYUP, Nothing));
+  EXPECT_TRUE(Updates(WM_NULL, Nothing));
+  EXPECT_TRUE(Updates(WM_KEYUP, [&] { Editor->GetEditSource()->JumpTo(2, 1); }));
+  EXPECT_TRUE(Updates(WM_KEYUP, [&] { Form->SetActiveControl(Form->Results->ResultsListView); }));
+  Form->SetActiveControl(Editor);
+  EXPECT_TRUE(Updates(0, Nothing));
 }
 
 TEST_F(MainFormTest, FirstIdleFreesTheSplash) {

@@ -434,6 +434,27 @@ TEST_F(CrossProcessTest, ACaptionsChangedEndingIsWrittenLaterAsLastSet) {
   UnregisterClass("ZubqXprocMark", nullptr);
 }
 
+// A caption's changed ending goes out as soon as the thread has handled what set it and waits for messages, so that
+// nothing of it is left to run while the next keys are typed (the clock of a thread that does not wait is about a
+// second).
+TEST_F(CrossProcessTest, ACaptionsChangedEndingIsWrittenWhenTheThreadWaits) {
+  Harness::Start();
+  ASSERT_NE(RegisterPlainClass("ZubqXprocWait", DefWindowProc), 0);
+  using TList = std::vector<std::string>;
+  HWND Page = CreateHidden("ZubqXprocWait", "Page");
+  ASSERT_NE(Page, 0u);
+  EXPECT_EQ(Listed(), TList{"Page"});
+  for (const char* Caption : {"Page*", "Page"}) {
+    SetWindowText(Page, Caption);
+    const auto Waited = std::chrono::steady_clock::now();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    EXPECT_TRUE(PollUntil([&] { return Listed() == TList{Caption}; }, 10000)) << Caption;
+    EXPECT_LT(std::chrono::steady_clock::now() - Waited, std::chrono::milliseconds(600)) << Caption;
+  }
+  DestroyWindow(Page);
+  UnregisterClass("ZubqXprocWait", nullptr);
+}
+
 TEST_F(CrossProcessTest, RegistryFollowsRenamesAndForgetsDeadProcesses) {
   Peer = StartPeer("publisher");
   ASSERT_GT(Peer.Pid, 0);
