@@ -899,6 +899,7 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     State.counters["closed_children_mb"] = Children(AfterClose) / Mb;
     State.counters["empty_program_mb"] = Empty / Mb;
     State.counters["empty_children_mb"] = EmptyChildren / Mb;
+    State.counters["closed_above_empty_mb"] = Empty > 0 ? (Closed - Empty) / Mb : 0;
     State.counters["children"] = static_cast<double>(Validated.size() - 1);
     {
       auto Q = TRunning::Peer(Path);

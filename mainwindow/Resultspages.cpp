@@ -372,8 +372,7 @@ int FillMessagesPage(fileinfoclass* D, int Flags) {
   }
   TListItems* Items = List->Items();
   Items->BeginUpdate();
-  R->MessageRows = {};
-  R->ShowMessageRows();
+  R->ForgetMessageRows();
   List->SetTag(0);
   if (D == nullptr || D->resultHandle < 0) {
     ShowEmptyPanel(R->MessagesPanel, List, EMPTY_MESSAGES_TEXT);
@@ -637,7 +636,7 @@ bool ClearResultViews(fileinfoclass* D) {
       List->SetTag(0);
       Cleared = true;
       if (List == R->ResultsListView) {
-        R->MessageRows = {};  // the document's records are about to go
+        R->ForgetMessageRows();  // the document's records are about to go
       }
     }
   }

@@ -98,6 +98,11 @@ void TResultsPane::ShowMessageRows() {
   }
 }
 
+void TResultsPane::ForgetMessageRows() {
+  std::vector<msginfoclass*>().swap(MessageRows);  // emptying keeps the capacity, a swap does not
+  ShowMessageRows();
+}
+
 // ---- Pages ------------------------------------------------------------------------------------------------------
 
 TTabSheet* TResultsPane::ActivePage() const {
@@ -141,8 +146,7 @@ void TResultsPane::ShowFirstPage() {
   ResultsPageControl->SetActivePage(MessagesSheet);
   ResultsListView->SetVisible(false);
   ResultsListView->SetTag(0);  // hidden, it shows no document's messages: the next fill shows it again
-  MessageRows = {};
-  ShowMessageRows();
+  ForgetMessageRows();
   MessagesPanel->SetAlign(alClient);
   MessagesPanel->SetVisible(true);
 }

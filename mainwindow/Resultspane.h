@@ -91,6 +91,9 @@ public:
   int RowOfMessage(const msginfoclass* M) const;
   // The list's row count becomes that of MessageRows (its selection goes).
   void ShowMessageRows();
+  // The list shows no rows, and the memory of the rows (a pointer for each message of a large result) goes with
+  // them.
+  void ForgetMessageRows();
 
 private:
   // Selects the Messages list's row (muted), shows it, remembers its message and selects that message.

@@ -281,7 +281,9 @@ BOOL Blit(HDC Dest, int X, int Y, int W, int H, HDC Src, int SrcX, int SrcY, int
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }
-    SP = Gdi::Surface(*S);
+    // Reading the desktop before anything was drawn on it (a menu's shadow takes what is under it) reads black
+    // without making its image, a screen's worth of pixels kept for as long as the program runs.
+    SP = S->Desktop && !S->Target ? Gdi::ExistingDesktopImage() : Gdi::Surface(*S);
   }
   if (T.D->Record && !Mask) {
     TRect DR = DeviceRect(*T.D, X, Y, X + W, Y + H);

@@ -185,6 +185,7 @@ void ShowCursor(HCURSOR Cursor);
 // The desktop overlay: an image the size of the screen, 0 where nothing is drawn, shown above every window of
 // the program (XOR outlines drawn twice leave it empty again).
 PPixels DesktopImage();
+PPixels ExistingDesktopImage();          // null while nothing has drawn on the desktop: it reads as black
 void ShowDesktopImage(const TRect& Rc);  // toolkit side
 bool DesktopOverlayVisible();            // toolkit side: whether the overlay shows anything
 // Shows a top-level window with the given opacity (0..1) (toolkit side).

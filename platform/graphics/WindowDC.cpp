@@ -195,9 +195,16 @@ PPixels BackingImage(HWND Wnd) {
   return P;
 }
 
+namespace {
+PPixels& DesktopImageKept() {
+  static PPixels Image;
+  return Image;
+}
+}  // namespace
+
 PPixels DesktopImage() {
   std::lock_guard G(Lock());
-  static PPixels Image;
+  PPixels& Image = DesktopImageKept();
   int W = std::max(1, GetSystemMetrics(SM_CXSCREEN)), H = std::max(1, GetSystemMetrics(SM_CYSCREEN));
   if (!Image || Image->Width != W || Image->Height != H) {
     Image = std::make_shared<TPixels>();
@@ -206,6 +213,11 @@ PPixels DesktopImage() {
     Image->Data.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), 0u);
   }
   return Image;
+}
+
+PPixels ExistingDesktopImage() {
+  std::lock_guard G(Lock());
+  return DesktopImageKept();
 }
 
 PPixels ExistingBackingImage(HWND Wnd) {

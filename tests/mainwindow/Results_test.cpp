@@ -673,6 +673,19 @@ TEST_F(ResultsTest, ClosingAValidatedDocumentWhoseStructureIsShowingLeavesThePla
   EXPECT_EQ(Form->Results->TagCountListView->Tag(), 0);
 }
 
+TEST_F(ResultsTest, ClosingAValidatedDocumentGivesBackTheMemoryOfItsListedMessages) {
+  fileinfoclass* D = Open(CorpusDir() + "html/FAQ.html");
+  Form->ToolsValidateClick(nullptr);
+  ASSERT_EQ(Form->Results->ResultsPageControl->ActivePage(), Form->Results->MessagesSheet);
+  ASSERT_GT(Form->Results->MessageRows.size(), 0u);
+  (void)Form->MarkDocumentSaved(D);
+  TComponent* Tabs = Form->GetEditorTabControl(0);
+  ASSERT_EQ(Form->CloseFileTab(Tabs, Form->TabIndex(Tabs), 0), 0);
+  // A large page lists hundreds of thousands of messages: emptied rows that kept their capacity held megabytes.
+  EXPECT_EQ(Form->Results->MessageRows.capacity(), 0u);
+  EXPECT_EQ(Form->Results->ResultsListView->Items()->Count(), 0);
+}
+
 TEST_F(ResultsTest, StructureClickJumpsAndFlashesTheLine) {
   fileinfoclass* D = OpenText("click.html", SmallPage());
   Form->ToolsValidateClick(nullptr);

@@ -675,6 +675,25 @@ TEST_F(Painting, DesktopOutlinesShowAboveTheWindowsAndGoWhenDrawnAgain) {
   EXPECT_EQ(PixelOf(W, 10, 10), RGB(255, 255, 255));
 }
 
+TEST_F(Painting, ReadingTheDesktopBeforeAnythingDrewThereReadsBlackAndMakesNoImage) {
+  const PPixels Before = Gdi::ExistingDesktopImage();  // none in a process of its own
+  HDC Screen = GetDC(0);
+  HDC Mem = CreateCompatibleDC(Screen);
+  HBITMAP Bmp = CreateCompatibleBitmap(Screen, 20, 10);
+  HGDIOBJ Old = SelectObject(Mem, Bmp);
+  PatBlt(Mem, 0, 0, 20, 10, WHITENESS);
+  // As a menu's shadow takes what is under it.
+  ASSERT_TRUE(BitBlt(Mem, 0, 0, 20, 10, Screen, 30, 40, SRCCOPY));
+  EXPECT_EQ(GetPixel(Mem, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(Mem, 19, 9), RGB(0, 0, 0));
+  // A screen's worth of pixels is made only for drawing on the desktop.
+  EXPECT_EQ(Gdi::ExistingDesktopImage(), Before);
+  SelectObject(Mem, Old);
+  DeleteObject(Bmp);
+  DeleteDC(Mem);
+  ReleaseDC(0, Screen);
+}
+
 // The demo control: a little of everything the drawing unit does, saved as PNG for looking at.
 LRESULT DemoPaint(HWND W) {
   PAINTSTRUCT Ps;
