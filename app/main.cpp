@@ -53,10 +53,6 @@ int main(int argc, char** argv) {
   // every thread's view of it flushed) each time.
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  // One heap for every thread. A validation's result is read on a thread of its own, and a heap of another thread
-  // never gives back the free memory at its end while it is smaller than the trim threshold above: a large page's
-  // result left tens of megabytes resident after its document closed. The one heap is trimmed whole.
-  ::mallopt(M_ARENA_MAX, 1);
   PrepareHeap();
   // The units' initialisations run before the main body and their finalisations after it.
   InitializeUnits();
