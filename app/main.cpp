@@ -1,6 +1,7 @@
 // ZUB Quillon's entry point: the arguments become one command line for the program's main function.
 #include "app/Commandline.h"
 #include "app/Htmlquick.h"
+#include "core/Enginejobs.h"
 
 #include "platform/rtl/UnitInit.h"
 #include "platform/win/MessageBox.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   // laid out at start-up: kept in the heap and reused, their memory is not mapped, faulted in and unmapped (with
   // every thread's view of it flushed) each time.
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, KeptHeapTop);
   PrepareHeap();
   // The units' initialisations run before the main body and their finalisations after it.
   InitializeUnits();

@@ -29,11 +29,16 @@
 #include <climits>
 #include <cstdint>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -343,11 +348,86 @@ void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
   }
   (void)KillTimer(0, TrimTimer);
   TrimTimer = 0;
+  const bool Closed = GiveBackPending;
   GiveBackPageMemory();
   (void)::malloc_trim(0);
+  if (Closed) {
+    TrimEndedThreadsHeaps();
+  }
 }
 
 }  // namespace
+
+namespace {
+// How many heaps the allocator has made besides the first (the one the program starts with), up to Most.
+int ThreadHeaps(int Most) {
+  char* Text = nullptr;
+  std::size_t Size = 0;
+  FILE* Out = ::open_memstream(&Text, &Size);
+  if (Out == nullptr) {
+    return 0;
+  }
+  const bool Told = ::malloc_info(0, Out) == 0;
+  (void)std::fclose(Out);
+  int Heaps = 0;
+  if (Told && Text != nullptr) {
+    for (const char* P = std::strstr(Text, "<heap nr="); P != nullptr; P = std::strstr(P + 1, "<heap nr=")) {
+      ++Heaps;
+    }
+  }
+  std::free(Text);
+  return std::clamp(Heaps - 1, 0, Most);
+}
+}  // namespace
+
+void TrimEndedThreadsHeaps() {
+  // One thread for each heap of a thread: those that running threads use are not taken (the threads left over
+  // make heaps of their own, which are given back as well when they end).
+  const int Threads = ThreadHeaps(64);
+  if (Threads == 0) {
+    return;
+  }
+  constexpr std::size_t Block = 256 << 10;  // above the sizes the allocator keeps on lists of their own
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(Block));
+  std::mutex Lock;
+  std::condition_variable Change;
+  int Started = 0;
+  int Holding = 0;
+  bool AllStarted = false;
+  std::vector<std::thread> Takers;
+  try {
+    for (int I = 0; I < Threads; ++I) {
+      Takers.emplace_back([&] {
+        // Each holds its heap until every one holds one, so that no two take the same.
+        void* P = std::malloc(Block);
+        if (P != nullptr) {
+          *static_cast<volatile char*>(P) = 0;  // a block the compiler cannot leave out
+        }
+        {
+          std::unique_lock<std::mutex> L(Lock);
+          ++Holding;
+          Change.notify_all();
+          Change.wait(L, [&] { return AllStarted && Holding == Started; });
+        }
+        std::free(P);
+      });
+      const std::lock_guard<std::mutex> G(Lock);
+      ++Started;
+    }
+  } catch (const std::system_error&) {
+    // Fewer threads: fewer heaps are given back.
+  }
+  {
+    const std::lock_guard<std::mutex> G(Lock);
+    AllStarted = true;
+    Change.notify_all();
+  }
+  for (std::thread& T : Takers) {
+    T.join();
+  }
+  ::mallopt(M_TRIM_THRESHOLD, KeptHeapTop);
+  (void)::malloc_trim(0);
+}
 
 // The job's copy of a large text and what was freed while its result was read and shown (or what a closed document
 // held): the heap hands their pages back to the system instead of keeping them resident. Not at once: the results

@@ -125,6 +125,17 @@ public:
 // and after any job that is out): what a validation or a closed document freed does not stay resident.
 void TrimHeapOnceShown();
 
+// The program keeps up to this much free memory at the end of its heap instead of handing it back (the heap's
+// pages are taken again at once by the next document or window image): set at start.
+inline constexpr int KeptHeapTop = 64 << 20;
+
+// Hands back the free memory at the end of the heaps of threads that have ended, which a trim of the heap leaves
+// resident while it is smaller than KeptHeapTop: a validation's result is read on a thread of its own, so a large
+// page's result, freed when its document closes, stays in that thread's heap. Short threads take over the heaps no
+// running thread uses (the allocator gives a new thread such a heap first), and a block each allocates and
+// frees there, with the kept size lowered meanwhile, gives back the end of each.
+void TrimEndedThreadsHeaps();
+
 // Document is being closed: its pages go back to the system as TrimHeapOnceShown gives them, and when it was a
 // large page and no other large page stays open, what the engine and its checker worker keep for such a page goes
 // back with them, once no job is out.

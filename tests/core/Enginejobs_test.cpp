@@ -21,8 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -575,6 +580,49 @@ TEST_F(EngineJobs, BetweenTheStepsOfAResultTheThreadHandlesMessagesAndHoldsInput
   }
   EXPECT_EQ(Seen, (std::vector<std::string>{"probe", "key"}));
   DeallocateHWnd(Wnd);
+}
+
+// A validation's result is read on a thread of its own and freed on the window's thread when its document closes:
+// the free memory it leaves at the end of that thread's heap goes back to the system once the program asks, where
+// a trim of the heap alone keeps it.
+TEST(ThreadHeaps, TheFreeEndOfAnEndedThreadsHeapIsGivenBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+  constexpr bool Sanitized = __has_feature(address_sanitizer) || __has_feature(memory_sanitizer);
+#else
+  constexpr bool Sanitized = false;
+#endif
+  if (Sanitized) {
+    GTEST_SKIP() << "the sanitizer's allocator is not the system's";
+  }
+  // The program's settings of the heap.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, KeptHeapTop);
+  auto ResidentMB = [] {
+    std::ifstream Statm("/proc/self/statm");
+    long Size = 0;
+    long Resident = 0;
+    Statm >> Size >> Resident;
+    return static_cast<double>(Resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+  };
+  constexpr int Count = 40 << 10;  // 40 MB in blocks of the size of a result's records
+  std::vector<void*> Blocks(Count);
+  std::thread([&Blocks] {
+    for (void*& P : Blocks) {
+      P = std::malloc(1000);
+      std::memset(P, 1, 1000);
+    }
+  }).join();
+  const double Held = ResidentMB();
+  for (void* P : Blocks) {
+    std::free(P);
+  }
+  (void)::malloc_trim(0);
+  const double Trimmed = ResidentMB();
+  TrimEndedThreadsHeaps();
+  const double Given = ResidentMB();
+  EXPECT_LT(Given, Held - 30) << "held " << Held << " MB, after a trim " << Trimmed << " MB";
 }
 
 }  // namespace
