@@ -27,7 +27,7 @@ namespace {
 // asked for; a heap that later grows beyond it grows as before. The padding is virtual memory: only what is
 // touched is backed; it is large enough for a start with its window images.
 void PrepareHeap() {
-  constexpr std::size_t Padding = 64 << 20;
+  constexpr std::size_t Padding = HeapTopPadding;
   constexpr std::size_t ProbeSize = 256 << 10;
   constexpr std::uintptr_t LargePage = 2 << 20;
   ::mallopt(M_TOP_PAD, static_cast<int>(Padding));

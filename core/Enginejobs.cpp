@@ -350,9 +350,10 @@ void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
   TrimTimer = 0;
   const bool Closed = GiveBackPending;
   GiveBackPageMemory();
-  (void)::malloc_trim(0);
   if (Closed) {
     TrimEndedThreadsHeaps();
+  } else {
+    (void)::malloc_trim(0);
   }
 }
 
@@ -380,14 +381,12 @@ int ThreadHeaps(int Most) {
 }
 }  // namespace
 
-void TrimEndedThreadsHeaps() {
-  // One thread for each heap of a thread: those that running threads use are not taken (the threads left over
-  // make heaps of their own, which are given back as well when they end).
-  const int Threads = ThreadHeaps(64);
-  if (Threads == 0) {
-    return;
-  }
+namespace {
+// Threads threads take over a heap each (see TrimEndedThreadsHeaps).
+void TakeOverThreadHeaps(int Threads) {
   constexpr std::size_t Block = 256 << 10;  // above the sizes the allocator keeps on lists of their own
+  // A thread's heap is trimmed only beyond the padding, which is as large as the heap.
+  ::mallopt(M_TOP_PAD, 0);
   ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(Block));
   std::mutex Lock;
   std::condition_variable Change;
@@ -426,6 +425,16 @@ void TrimEndedThreadsHeaps() {
     T.join();
   }
   ::mallopt(M_TRIM_THRESHOLD, KeptHeapTop);
+  ::mallopt(M_TOP_PAD, HeapTopPadding);
+}
+}  // namespace
+
+void TrimEndedThreadsHeaps() {
+  // One thread for each heap of a thread: those that running threads use are not taken (the threads left over
+  // make heaps of their own, which are given back as well when they end).
+  if (const int Threads = ThreadHeaps(64); Threads > 0) {
+    TakeOverThreadHeaps(Threads);
+  }
   (void)::malloc_trim(0);
 }
 

@@ -129,11 +129,16 @@ void TrimHeapOnceShown();
 // pages are taken again at once by the next document or window image): set at start.
 inline constexpr int KeptHeapTop = 64 << 20;
 
+// The program's heaps grow by this much more than is asked for (set at start: the start-up's heap is grown once):
+// a trim of a thread's heap leaves as much free at its end, which is all of a thread's heap.
+inline constexpr int HeapTopPadding = 64 << 20;
+
 // Hands back the free memory at the end of the heaps of threads that have ended, which a trim of the heap leaves
 // resident while it is smaller than KeptHeapTop: a validation's result is read on a thread of its own, so a large
 // page's result, freed when its document closes, stays in that thread's heap. Short threads take over the heaps no
 // running thread uses (the allocator gives a new thread such a heap first), and a block each allocates and
-// frees there, with the kept size lowered meanwhile, gives back the end of each.
+// frees there, with the kept size and the padding lowered meanwhile, gives back the end of each. Then the heap is
+// trimmed as TrimHeapOnceShown trims it.
 void TrimEndedThreadsHeaps();
 
 // Document is being closed: its pages go back to the system as TrimHeapOnceShown gives them, and when it was a

@@ -599,6 +599,7 @@ TEST(ThreadHeaps, TheFreeEndOfAnEndedThreadsHeapIsGivenBack) {
   // The program's settings of the heap.
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, KeptHeapTop);
+  ::mallopt(M_TOP_PAD, HeapTopPadding);
   auto ResidentMB = [] {
     std::ifstream Statm("/proc/self/statm");
     long Size = 0;
