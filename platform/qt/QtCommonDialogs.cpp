@@ -222,6 +222,8 @@ private:
 TDialogAnswer ShowMessageDlg(const TDialogRequest& R) {
   QMessageBox Box(ParentOf(R.Owner));
   Box.setWindowTitle(AnsiToQString(R.Caption));
+  // The text as it stands: tags in it (this is an editor of web documents) are text, not markup for the box.
+  Box.setTextFormat(Qt::PlainText);
   Box.setText(AnsiToQString(R.Text));
   switch (R.Flags & MB_ICONMASK) {
     case MB_ICONHAND: Box.setIcon(QMessageBox::Critical); break;

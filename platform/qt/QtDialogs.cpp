@@ -65,6 +65,8 @@ public:
     }
     QMessageBox Box;
     Box.setWindowTitle(FromAnsi(R.Caption));
+    // The text as it stands: tags in it (this is an editor of web documents) are text, not markup for the box.
+    Box.setTextFormat(Qt::PlainText);
     Box.setText(FromAnsi(R.Text));
     switch (R.Flags & MB_ICONMASK) {
       case MB_ICONHAND: Box.setIcon(QMessageBox::Critical); break;

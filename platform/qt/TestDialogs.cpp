@@ -16,6 +16,7 @@
 #include <QFontDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
@@ -74,7 +76,19 @@ public:
       return QStringToAnsi(Font->currentFont().family());
     }
     auto* Box = qobject_cast<QMessageBox*>(W);
-    return Box ? QStringToAnsi(Box->text()) : std::string();
+    if (!Box) {
+      return {};
+    }
+    // The text as the box shows it: a label that reads its text as markup shows the markup's text, not the tags.
+    const auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QString Shown = Label ? Label->text() : Box->text();
+    const Qt::TextFormat Format = Label ? Label->textFormat() : Box->textFormat();
+    if (Format == Qt::RichText || (Format == Qt::AutoText && Qt::mightBeRichText(Shown))) {
+      QTextDocument Document;
+      Document.setHtml(Shown);
+      return QStringToAnsi(Document.toPlainText());
+    }
+    return QStringToAnsi(Shown);
   }
   std::vector<std::string> Buttons() const override {
     std::vector<std::string> Out;

@@ -93,6 +93,28 @@ TEST_F(RealDialogs, MessageBoxesOfferTheirButtonsAndAnswerReturnAndEscape) {
   }
 }
 
+// A box shows its text as it is given: an editor of web documents says things such as "Replace <p> with <div>?",
+// whose tags are text, not markup for the box.
+TEST_F(RealDialogs, ABoxShowsTagsInItsTextAsText) {
+  for (const std::string Text : {"Replace <p> with <div>?", "Search string '<b>bold</b>' not found"}) {
+    std::string Shown, ShownByDlg;
+    Harness::DriveDialogs({[&](Harness::TDialogDriver& D) {
+      Shown = D.Text();
+      D.Key(VK_RETURN);
+    }});
+    (void)MessageBox(Form->Handle(), Text.c_str(), "Question", MB_OK);
+    ExpectDriven();
+    Harness::DriveDialogs({[&](Harness::TDialogDriver& D) {
+      ShownByDlg = D.Text();
+      D.Key(VK_RETURN);
+    }});
+    (void)MessageDlg(Text, mtConfirmation, TMsgDlgButtons{mbOK}, 0);
+    ExpectDriven();
+    EXPECT_EQ(Shown, Text);
+    EXPECT_EQ(ShownByDlg, Text);
+  }
+}
+
 // The box takes the desktop's focus while it is up and gives it back to the window that had it, also when the
 // box belongs to a hidden window (the application's own): the keyboard reaches the program again at once.
 TEST_F(RealDialogs, TheWindowThatHadTheKeyboardHasItAgainAfterTheBox) {
