@@ -379,9 +379,7 @@ int ThreadHeaps(int Most) {
   std::free(Text);
   return std::clamp(Heaps - 1, 0, Most);
 }
-}  // namespace
 
-namespace {
 // Threads threads take over a heap each (see TrimEndedThreadsHeaps).
 void TakeOverThreadHeaps(int Threads) {
   constexpr std::size_t Block = 256 << 10;  // above the sizes the allocator keeps on lists of their own
