@@ -3,6 +3,7 @@
 
 #include "batchwizard/Batchjob.h"
 #include "core/Batchwizclass.h"
+#include "core/Enginejobs.h"
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 
@@ -34,6 +35,10 @@ void BatchWizardHost::AddLogLine(int Level, const char* Text, int Flags) {
 void BatchWizardHost::Stop() {
   abortWord |= ABORT_REQUESTED;
   ShowListStatus(STATUS_ABORTING);
+  if (workBeside) {
+    // At once, also when a validation of the window's own waits for the run's job meanwhile.
+    StopEngineJob(true);
+  }
   if (runningJob != nullptr && (runningJob->runState & RUNSTATE_FINAL_LINK_CHECK) != 0 &&
       ZUBCalls.ZUBSetFlag2 != nullptr) {
     (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK, 1);  // a refusal leaves the check run

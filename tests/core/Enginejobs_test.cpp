@@ -26,11 +26,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -627,3 +630,93 @@ TEST(ThreadHeaps, TheFreeEndOfAnEndedThreadsHeapIsGivenBack) {
 }
 
 }  // namespace
+
+// Work beside the windows: a stop asked for cancels it once and the windows are served until it ends; with a quit
+// request queued the windows are not served again (each turn would take the request and post it anew) and the
+// work is cancelled and waited for.
+TEST(BesideTheWindows, AStopOrAQuitRequestCancelsTheWorkOnce) {
+  for (const bool Quit : {false, true}) {
+    SCOPED_TRACE(Quit ? "quit" : "stop");
+    std::mutex Lock;
+    std::condition_variable Change;
+    bool Cancelled = false;
+    int Cancels = 0;
+    int Serves = 0;
+    std::thread::id WorkThread;
+    BesideTheWindows How;
+    How.Serve = [&] {
+      ++Serves;
+      return false;
+    };
+    How.StopAsked = [&] { return !Quit && Serves >= 2; };
+    How.Cancel = [&] {
+      ++Cancels;
+      const std::lock_guard<std::mutex> G(Lock);
+      Cancelled = true;
+      Change.notify_all();
+    };
+    if (Quit) {
+      PostQuitMessage(5);
+    }
+    const bool Beside = RunBesideTheWindows(
+        [&] {
+          WorkThread = std::this_thread::get_id();
+          std::unique_lock<std::mutex> L(Lock);
+          Change.wait(L, [&] { return Cancelled; });
+        },
+        How);
+    EXPECT_TRUE(Beside);
+    EXPECT_NE(WorkThread, std::this_thread::get_id());
+    EXPECT_EQ(Cancels, 1);
+    if (Quit) {
+      EXPECT_EQ(Serves, 0);
+    } else {
+      EXPECT_GE(Serves, 2);  // and on while the cancelled work ends
+    }
+    MSG M;
+    int QuitCode = -1;
+    while (PeekMessage(&M, 0, 0, 0, PM_REMOVE) != 0) {
+      if (M.message == WM_QUIT) {
+        QuitCode = static_cast<int>(M.wParam);
+      }
+    }
+    EXPECT_EQ(QuitCode, Quit ? 5 : -1);
+  }
+}
+
+// Inside an engine window's loop the work runs on this thread, whose engine it is; its exception comes back here.
+TEST(BesideTheWindows, InsideAnEngineLoopTheWorkRunsHereAndItsFailureComesBack) {
+  const EngineLoopScope Loop;
+  std::thread::id WorkThread;
+  BesideTheWindows How;
+  How.Serve = [] { return false; };
+  EXPECT_FALSE(RunBesideTheWindows([&] { WorkThread = std::this_thread::get_id(); }, How));
+  EXPECT_EQ(WorkThread, std::this_thread::get_id());
+  EXPECT_THROW((void)RunBesideTheWindows([] { throw std::runtime_error("failed"); }, How), std::runtime_error);
+}
+
+// The spell checker is the window thread's: a job on another thread gets no answers from it and opens nothing.
+TEST_F(EngineJobs, TheSpellCallbackAnswersOnlyOnTheWindowsThread) {
+  FakeChecker Checker;
+  Window->Spell = &Checker;
+  SetSpellWordParserFactory([] { return std::make_unique<FakeParser>(); });
+  std::intptr_t Prepared = 0;
+  std::intptr_t Tested = 1;
+  std::intptr_t Setup = 1;
+  std::thread Job([&] {
+    Prepared = EngineSpellCallback("ein Wort", ZUB_SPELL_ASK_PREPARE_LINE);
+    Tested = EngineSpellCallback("Wort", ZUB_SPELL_ASK_TEST);
+    Setup = EngineSpellCallback(nullptr, ZUB_SPELL_ASK_OPTIONS);
+  });
+  Job.join();
+  EXPECT_EQ(Prepared, SPELL_NOT_PREPARED);
+  EXPECT_EQ(Tested, 0);
+  EXPECT_EQ(Setup, 0);
+  EXPECT_EQ(Checker.Setups, 0);
+  EXPECT_EQ(Checker.Bound, 0);
+  // The window's thread is answered as ever.
+  EXPECT_EQ(EngineSpellCallback("ein Wort", ZUB_SPELL_ASK_PREPARE_LINE), 1);
+  EXPECT_EQ(EngineSpellCallback(nullptr, SPELL_ASK_SHUTDOWN), 0);
+  SetSpellWordParserFactory(nullptr);
+  Window->Spell = nullptr;
+}
