@@ -124,7 +124,7 @@ constexpr off_t BesidePageBytes = 256 * 1024;
 
 }  // namespace
 
-void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& Work) {
+void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& Work, bool EngineJob) {
   BatchWizardHost* Host = Job->host;
   if (Host == nullptr) {
     Work();
@@ -139,6 +139,7 @@ void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& 
   };
   How.StopAsked = [Host] { return (Host->abortWord & ABORT_REQUESTED) != 0; };
   How.Cancel = [] { StopEngineJob(true); };
+  How.RunsEngineJob = EngineJob;
   const bool Outer = Host->workBeside;
   Host->workBeside = true;
   const TScopeGuard Back([Host, Outer] { Host->workBeside = Outer; });
@@ -197,7 +198,7 @@ int RunEngineJob(batchwiztargetclass* T, BatchWizardJobClass* Job, TMessageTable
     // stay here (a thread of their own would only slow a run of many pages), and so do an open document's, as the
     // document may close while the windows are served, and a spell check's, whose engine calls back into the
     // program's spell checker, which is the window thread's.
-    RunBesideTheWindows(Job, JobAndLinks);
+    RunBesideTheWindows(Job, JobAndLinks, true);
   } else {
     JobAndLinks();
   }

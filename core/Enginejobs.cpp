@@ -197,6 +197,8 @@ bool EngineJobOut() { return JobOut; }
 namespace {
 int EngineLoops = 0;
 int FreshResult = -1;
+// Work out beside the windows that runs an engine job and is no validation of the window's own (a batch run's page).
+int WorkOut = 0;
 }  // namespace
 
 bool IsFreshResult(int ResultHandle) { return ResultHandle >= 0 && ResultHandle == FreshResult; }
@@ -269,6 +271,9 @@ bool RunBesideTheWindows(const std::function<void()>& Work, const BesideTheWindo
     const std::lock_guard<std::mutex> G(End->Lock);
     return End->Done;
   };
+  const bool Counted = How.RunsEngineJob;
+  WorkOut += Counted ? 1 : 0;
+  const TScopeGuard NotOut([Counted] { WorkOut -= Counted ? 1 : 0; });
   const auto WaitForEnd = [&End](std::chrono::milliseconds Time) {
     std::unique_lock<std::mutex> L(End->Lock);
     (void)End->Ended.wait_for(L, Time, [&End] { return End->Done; });
@@ -353,7 +358,8 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
   const StrStore Shown = Named ? File : StrStore(Document->GetName(NAME_DISPLAY));
   if ((Flags & VALIDATE_QUIET) == 0) {
     StrStore Text("Validating ");
-    Text.append(Shown.text).append("...");
+    // A batch run's page checked beside the windows has the checker: this check follows it.
+    Text.append(Shown.text).append(WorkOut > 0 ? " once the batch run's current check has ended..." : "...");
     MainWindowStatus().SetStatusText(Text);
   }
   BusyScope Busy;

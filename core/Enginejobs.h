@@ -97,6 +97,9 @@ struct BesideTheWindows {
   // once, on this thread; so it is when a quit request is queued.
   std::function<bool()> StopAsked;
   std::function<void()> Cancel;
+  // The work runs an engine job of its own (a batch run's page): a validation asked for meanwhile says in the
+  // status bar that it follows that job.
+  bool RunsEngineJob = false;
 };
 // Runs Work on a thread of its own while this thread serves its windows (How.Serve), and returns once Work is done;
 // an exception of Work comes back here. Work touches no window, nothing the messages served meanwhile may change,

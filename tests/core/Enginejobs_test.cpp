@@ -24,6 +24,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -719,4 +720,41 @@ TEST_F(EngineJobs, TheSpellCallbackAnswersOnlyOnTheWindowsThread) {
   EXPECT_EQ(EngineSpellCallback(nullptr, SPELL_ASK_SHUTDOWN), 0);
   SetSpellWordParserFactory(nullptr);
   Window->Spell = nullptr;
+}
+
+// A validation asked for while a batch run's page is checked beside the windows says that it follows that check
+// (the checker is the page's until then) and is done once it can.
+TEST_F(EngineJobs, AValidationAskedForWhileABatchPageIsCheckedSaysItFollowsThatCheck) {
+  fileinfoclass* D = NewDoc("/docs/page.html", {"<p>\tZeile ü</p>"});
+  std::mutex Lock;
+  std::condition_variable Change;
+  bool Released = false;
+  int Validated = -1;
+  BesideTheWindows How;
+  How.RunsEngineJob = true;
+  How.Serve = [&] {
+    if (Validated == -1) {
+      Validated = D->Validate(VALIDATE_LAST_CONFIGURATION, 0);
+      const std::lock_guard<std::mutex> G(Lock);
+      Released = true;
+      Change.notify_all();
+    }
+    return false;
+  };
+  EXPECT_TRUE(RunBesideTheWindows(
+      [&] {
+        std::unique_lock<std::mutex> L(Lock);
+        Change.wait(L, [&] { return Released; });
+      },
+      How));
+  EXPECT_EQ(Validated, JOB_DONE);
+  const auto Said = [&](const std::string& Text) {
+    return std::find(Window->StatusTexts.begin(), Window->StatusTexts.end(), Text) != Window->StatusTexts.end();
+  };
+  EXPECT_TRUE(Said("Validating /docs/page.html once the batch run's current check has ended..."))
+      << ::testing::PrintToString(Window->StatusTexts);
+  // Without work out the status says no more than it ever did.
+  Window->StatusTexts.clear();
+  EXPECT_EQ(D->Validate(VALIDATE_LAST_CONFIGURATION, 0), JOB_DONE);
+  EXPECT_TRUE(Said("Validating /docs/page.html...")) << ::testing::PrintToString(Window->StatusTexts);
 }
