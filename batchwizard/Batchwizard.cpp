@@ -459,6 +459,7 @@ void TBatchWizardForm::ProcessMessages() {
   MSG Msg;
   while (Clock().MonotonicNs() - Now < PumpSliceMs * 1000000ull && Application->ProcessMessage(Msg)) {
   }
+  TakeHandedOverCommands();
 }
 
 // The opener may show a box of its own (no program to open the report): behind it the window shows the run's

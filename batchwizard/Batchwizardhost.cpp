@@ -3,10 +3,13 @@
 
 #include "batchwizard/Batchjob.h"
 #include "core/Batchwizclass.h"
+#include "core/Commandqueue.h"
 #include "core/Enginejobs.h"
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
+#include "core/Volatileclass.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Sync.h"
@@ -99,6 +102,19 @@ void BatchWizardHost::ProcessMessages() {
     TranslateMessage(&M);
     DispatchMessage(&M);
   }
+  TakeHandedOverCommands();
+}
+
+void BatchWizardHost::TakeHandedOverCommands() {
+  // The program's idle turn, which takes them otherwise, does not come while a run pumps.
+  static bool Taking = false;
+  volatileclass* V = prg != nullptr ? prg->volatileState : nullptr;
+  if (running == 0 || Taking || V == nullptr || V->commandQueue.getCount() == 0) {
+    return;
+  }
+  Taking = true;
+  const TScopeGuard Taken([] { Taking = false; });
+  (void)ProcessCommandQueue(&V->commandQueue);  // always 0
 }
 
 void BatchWizardHost::ShowReportFile(const char* FileName) {

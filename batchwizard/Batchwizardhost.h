@@ -103,6 +103,8 @@ public:
   // Handles pending messages (the class library's ProcessMessages), for at most PumpSliceMs when they keep coming
   // (a download that streams without pause), so that the run goes on to check its time-outs and Stop.
   virtual void ProcessMessages();
+  // During a run: runs the commands handed over meanwhile (a file opened by a second start), at every pump.
+  void TakeHandedOverCommands();
   static constexpr int PumpSliceMs = 100;
   // Asks the program to end again, as its close did (the run that put the close off has ended).
   virtual void EndProgram() {}

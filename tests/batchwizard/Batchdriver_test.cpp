@@ -7,6 +7,7 @@
 #include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Validatorlib.h"
+#include "core/Volatileclass.h"
 
 #include "editor/Easyeditsource.h"
 #include "platform/classes/StringList.h"
@@ -491,4 +492,28 @@ TEST_F(BatchRuns, AnEndOfTheProgramAskedDuringTheRunComesAgainWhenTheRunHasStopp
   EXPECT_FALSE(Ending.RunningWhenEnded);
   EXPECT_FALSE(Ending.endProgramAfterRun);
   EXPECT_EQ(Ending.Count(ABORT_LINE), 1) << Ending.Text();
+}
+
+// A command handed over during a run (a second start opening a file) is taken at the run's next pump: the
+// program's idle turn, which takes it otherwise, does not come until the run ends.
+TEST_F(BatchRuns, ACommandHandedOverDuringTheRunIsTakenAtItsNextPump) {
+  for (int I = 0; I < 3; ++I) {
+    Write(Site() + "/p" + std::to_string(I) + ".html", Page("<p>\tx ä</p>"));
+  }
+  Add(Site(), TARGET_KIND_DIRECTORY);
+  Write(Dir + "/handed/über.html", Page("<p>\tda</p>"));
+  UnlimitedStringArrayStore& Queue = prg->volatileState->commandQueue;
+  bool Queued = false;
+  int LeftAtNextPump = -1;
+  Host.OnPump = [&] {
+    if (Queued && LeftAtNextPump < 0) {
+      LeftAtNextPump = Queue.getCount();
+    } else if (!Queued && Host.Count("Validating \"") == 1) {
+      ASSERT_NE(Queue.addString((Dir + "/handed/über.html").c_str(), ADDSTRING_AT_END), 0);
+      Queued = true;
+    }
+  };
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(Queued);
+  EXPECT_EQ(LeftAtNextPump, 0);
 }
