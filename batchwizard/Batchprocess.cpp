@@ -142,7 +142,12 @@ void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& 
   How.RunsEngineJob = EngineJob;
   const bool Outer = Host->workBeside;
   Host->workBeside = true;
-  const TScopeGuard Back([Host, Outer] { Host->workBeside = Outer; });
+  const TScopeGuard Back([Host, Outer] {
+    Host->workBeside = Outer;
+    if (!Outer) {
+      StopEngineJob(false);  // a stop asked for this work ends with it
+    }
+  });
   (void)RunBesideTheWindows(Work, How);
 }
 
