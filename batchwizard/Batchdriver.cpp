@@ -10,6 +10,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
 
 #include <fcntl.h>
@@ -279,6 +280,14 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
   }
   runningJob = Job;
   running = 1;
+  // A run that a failure throws out of still ends: the window leaves its running state and the program may close.
+  TScopeGuard Unwound([this, Job] {
+    runningJob = nullptr;
+    delete Job;
+    SetBusyCursor(false);
+    running = 0;
+    UpdateRunningState(false);
+  });
   ShowListStatus(STATUS_PROCESSING);
   SetProgress(0, PROGRESS_ZERO);
   UpdateRunningState(true);
@@ -323,6 +332,7 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
     AddLogLine(LOG_L1, nullptr, LOG_ABORT);  // a stop after the last step's check is shown all the same
   }
   AddLogLine(LOG_L3, "Deleting the temporary list of targets and cleaning up...", 0);
+  Unwound.Release();
   runningJob = nullptr;
   delete Job;
   SetProgress(0, PROGRESS_FULL);
@@ -334,5 +344,10 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
   SetBusyCursor(false);
   running = 0;
   UpdateRunningState(false);
+  if (endProgramAfterRun) {
+    // The program was asked to end during the run, which stopped for it: it ends now as it would without a run.
+    endProgramAfterRun = false;
+    EndProgram();
+  }
   return Ok ? PROCESSTARGETS_DONE : Prepared == PREPARE_REFUSED ? PROCESSTARGETS_REPORT_REFUSED : PROCESSTARGETS_NO_MEMORY;
 }

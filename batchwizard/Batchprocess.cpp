@@ -13,18 +13,14 @@
 #include "core/Volatileclass.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <deque>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -125,53 +121,34 @@ namespace {
 
 // The size from which a page's job and link list run beside the windows.
 constexpr off_t BesidePageBytes = 256 * 1024;
-// How long work beside the windows may take before the windows get their first turn: a small page's job ends
-// within it and costs no turn.
-constexpr auto BesideFirstWait = std::chrono::milliseconds(20);
-// The longest wait for a message between two looks at the work beside the windows (its end also ends the wait).
-constexpr int BesideSliceMs = 50;
 
 }  // namespace
 
-void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& Work) {
-  if (Job->host == nullptr) {
+void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& Work, bool EngineJob) {
+  BatchWizardHost* Host = Job->host;
+  if (Host == nullptr) {
     Work();
     return;
   }
-  std::mutex Lock;
-  std::condition_variable Finished;
-  bool Done = false;
-  std::exception_ptr Failure;
-  const DWORD WindowThread = GetCurrentThreadId();
-  std::thread Worker([&] {
-    try {
-      Work();
-    } catch (...) {
-      Failure = std::current_exception();
-    }
-    {
-      const std::lock_guard<std::mutex> Hold(Lock);
-      Done = true;
-      Finished.notify_one();
-    }
-    // Ends the window thread's wait for a message at once.
-    (void)PostThreadMessage(WindowThread, WM_NULL, 0, 0);  // a full queue: the wait ends at its slice
-  });
-  const auto IsDone = [&] {
-    const std::lock_guard<std::mutex> Hold(Lock);
-    return Done;
+  // The run's messages are pumped as everywhere in a run (through the application, so that F7 stops it); Stop
+  // breaks the engine's job off, and the run then sees its abort word.
+  BesideTheWindows How;
+  How.Serve = [Host] {
+    Host->ProcessMessages();
+    return false;
   };
-  {
-    std::unique_lock<std::mutex> Hold(Lock);
-    (void)Finished.wait_for(Hold, BesideFirstWait, [&] { return Done; });
-  }
-  while (!IsDone()) {
-    Job->host->WaitForMessage(BesideSliceMs);
-  }
-  Worker.join();
-  if (Failure) {
-    std::rethrow_exception(Failure);
-  }
+  How.StopAsked = [Host] { return (Host->abortWord & ABORT_REQUESTED) != 0; };
+  How.Cancel = [] { StopEngineJob(true); };
+  How.RunsEngineJob = EngineJob;
+  const bool Outer = Host->workBeside;
+  Host->workBeside = true;
+  const TScopeGuard Back([Host, Outer] {
+    Host->workBeside = Outer;
+    if (!Outer) {
+      StopEngineJob(false);  // a stop asked for this work ends with it
+    }
+  });
+  (void)RunBesideTheWindows(Work, How);
 }
 
 namespace {
@@ -220,11 +197,13 @@ int RunEngineJob(batchwiztargetclass* T, BatchWizardJobClass* Job, TMessageTable
     }
   };
   struct stat Info {};
-  if (T->sourceDocument == nullptr && ::stat(FileName.text, &Info) == 0 && Info.st_size >= BesidePageBytes) {
+  if (T->sourceDocument == nullptr && Job->toolNumber != TOOL_SPELL_CHECK && ::stat(FileName.text, &Info) == 0 &&
+      Info.st_size >= BesidePageBytes) {
     // A large file's or download's job and link list take seconds: the windows answer meanwhile. A small page's
     // stay here (a thread of their own would only slow a run of many pages), and so do an open document's, as the
-    // document may close while the windows are served.
-    RunBesideTheWindows(Job, JobAndLinks);
+    // document may close while the windows are served, and a spell check's, whose engine calls back into the
+    // program's spell checker, which is the window thread's.
+    RunBesideTheWindows(Job, JobAndLinks, true);
   } else {
     JobAndLinks();
   }

@@ -37,5 +37,5 @@ bool IsLinkToFollow(batchwiztargetclass* Target, BatchWizardJobClass* Job, StrSt
 int CheckAllLinks(PointerArrayManager* Temporary, BatchWizardJobClass* Job);
 // Runs Work on a thread of its own while the window's thread goes on answering its messages, and returns once
 // Work is done (an exception of Work comes back here). Without the job's host it runs here. Work touches no window
-// and nothing the messages handled meanwhile may change.
-void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& Work);
+// and nothing the messages handled meanwhile may change. EngineJob: Work runs the page's engine job.
+void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& Work, bool EngineJob = false);

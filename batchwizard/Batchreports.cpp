@@ -40,6 +40,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 const char* const BUILT_IN_REPORT_CSS[] = {
@@ -964,32 +965,41 @@ void WriteSummary(FileStore* B, PointerArrayManager* Targets, int Page, const Ba
     }
     AddSummaryEntry(L, Job, T, Page);
   }
-  StrStore Text;
   const bool Links = Opt(Job, BWF::LinkCheckWhenValidating);
+  std::vector<std::pair<const char*, const StrStore*>> Sections;
   switch (Job->toolNumber) {
     case TOOL_VALIDATE:
-      Text.append("  <h3>1. Documents that have errors</h3>\n  <ul>\n").appendStore(L.errors);
-      Text.append("  </ul>\n\n  <h3>2. Documents that have warnings</h3>\n  <ul>\n").appendStore(L.warnings);
-      Text.append("  </ul>\n\n  <h3>3. Documents that have no errors or warnings</h3>\n  <ul>\n").appendStore(L.clean);
+      Sections = {{"1. Documents that have errors", &L.errors},
+                  {"2. Documents that have warnings", &L.warnings},
+                  {"3. Documents that have no errors or warnings", &L.clean}};
       if (Links) {
-        Text.append("  </ul>\n\n  <h3>4. Documents that have bad links</h3>\n  <ul>\n").appendStore(L.badLinks);
+        Sections.emplace_back("4. Documents that have bad links", &L.badLinks);
       }
       break;
     case TOOL_LINK_CHECK:
-      Text.append("  <h3>1. Documents that have bad links</h3>\n  <ul>\n").appendStore(L.badLinks);
-      Text.append("  </ul>\n\n  <h3>2. Documents that do not have bad links</h3>\n  <ul>\n").appendStore(L.noBadLinks);
+      Sections = {{"1. Documents that have bad links", &L.badLinks},
+                  {"2. Documents that do not have bad links", &L.noBadLinks}};
       break;
     case TOOL_SPELL_CHECK:
-      Text.append("  <h3>1. Documents that have possible misspellings</h3>\n  <ul>\n").appendStore(L.warnings);
-      Text.append("  </ul>\n\n  <h3>2. Documents with no found possible misspellings</h3>\n  <ul>\n");
-      Text.appendStore(L.clean);
+      Sections = {{"1. Documents that have possible misspellings", &L.warnings},
+                  {"2. Documents with no found possible misspellings", &L.clean}};
       if (Links) {
-        Text.append("  </ul>\n\n  <h3>3. Documents that have bad links</h3>\n  <ul>\n").appendStore(L.badLinks);
+        Sections.emplace_back("3. Documents that have bad links", &L.badLinks);
       }
       break;
     default: return;
   }
-  AddReportText(B, Text.append("  </ul>\n").text);
+  // A list without documents is said in words: a list must hold an item.
+  StrStore Text;
+  for (std::size_t I = 0; I < Sections.size(); ++I) {
+    Text.append(I == 0 ? "  <h3>" : "\n  <h3>").append(Sections[I].first).append("</h3>\n");
+    if (Sections[I].second->length == 0) {
+      Text.append("  <p>None.</p>\n");
+    } else {
+      Text.append("  <ul>\n").appendStore(*Sections[I].second).append("  </ul>\n");
+    }
+  }
+  AddReportText(B, Text.text);
 }
 
 void WriteHead(FileStore* B, const StrStore& Prefix, const BatchWizardJobClass* Job) {

@@ -459,6 +459,7 @@ void TBatchWizardForm::ProcessMessages() {
   MSG Msg;
   while (Clock().MonotonicNs() - Now < PumpSliceMs * 1000000ull && Application->ProcessMessage(Msg)) {
   }
+  TakeHandedOverCommands();
 }
 
 // The opener may show a box of its own (no program to open the report): behind it the window shows the run's
@@ -612,6 +613,14 @@ void TBatchWizardForm::SetBusyCursor(bool Busy) {
 }
 
 HWND TBatchWizardForm::OwnerWindow() { return HandleAllocated() ? Handle() : 0; }
+
+void TBatchWizardForm::EndProgram() {
+  // Queued, so that the run's frames have returned when the close comes; it asks what any close asks.
+  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (Main != nullptr && Main->HandleAllocated()) {
+    (void)PostMessage(Main->Handle(), WM_CLOSE, 0, 0);
+  }
+}
 
 // ---- Dropped files -----------------------------------------------------------------------------------------
 

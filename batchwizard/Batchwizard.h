@@ -244,6 +244,7 @@ public:
   void ProcessMessages() override;
   void ShowReportFile(const char* FileName) override;
   HWND OwnerWindow() override;
+  void EndProgram() override;
   bool ExecuteOpenDialog(TargetListDialogRequest& Request) override;
   bool ExecuteSaveDialog(TargetListDialogRequest& Request) override;
 

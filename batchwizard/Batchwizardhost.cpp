@@ -3,9 +3,13 @@
 
 #include "batchwizard/Batchjob.h"
 #include "core/Batchwizclass.h"
+#include "core/Commandqueue.h"
+#include "core/Enginejobs.h"
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
+#include "core/Volatileclass.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Sync.h"
@@ -34,6 +38,10 @@ void BatchWizardHost::AddLogLine(int Level, const char* Text, int Flags) {
 void BatchWizardHost::Stop() {
   abortWord |= ABORT_REQUESTED;
   ShowListStatus(STATUS_ABORTING);
+  if (workBeside) {
+    // At once, also when a validation of the window's own waits for the run's job meanwhile.
+    StopEngineJob(true);
+  }
   if (runningJob != nullptr && (runningJob->runState & RUNSTATE_FINAL_LINK_CHECK) != 0 &&
       ZUBCalls.ZUBSetFlag2 != nullptr) {
     (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_LINK_CHECK, 1);  // a refusal leaves the check run
@@ -94,6 +102,19 @@ void BatchWizardHost::ProcessMessages() {
     TranslateMessage(&M);
     DispatchMessage(&M);
   }
+  TakeHandedOverCommands();
+}
+
+void BatchWizardHost::TakeHandedOverCommands() {
+  // The program's idle turn, which takes them otherwise, does not come while a run pumps.
+  static bool Taking = false;
+  volatileclass* V = prg != nullptr ? prg->volatileState : nullptr;
+  if (running == 0 || Taking || V == nullptr || V->commandQueue.getCount() == 0) {
+    return;
+  }
+  Taking = true;
+  const TScopeGuard Taken([] { Taking = false; });
+  (void)ProcessCommandQueue(&V->commandQueue);  // always 0
 }
 
 void BatchWizardHost::ShowReportFile(const char* FileName) {

@@ -66,6 +66,10 @@ public:
   int running = 0;    // 1 while a run is active
   int abortWord = 0;  // see ABORT_*
   bool abortLogged = false;  // the current run wrote its abort line
+  // True while a page's job or a report step of the run is out beside the windows (Stop then ends its engine job).
+  bool workBeside = false;
+  // The program is to end once the run has stopped (its close or end of session came during the run).
+  bool endProgramAfterRun = false;
   BatchWizardJobClass* runningJob = nullptr;
 
   // Writes the line when its level shows (level 1 always, others with the verbose option); LOG_ERROR styles it,
@@ -99,7 +103,11 @@ public:
   // Handles pending messages (the class library's ProcessMessages), for at most PumpSliceMs when they keep coming
   // (a download that streams without pause), so that the run goes on to check its time-outs and Stop.
   virtual void ProcessMessages();
+  // During a run: runs the commands handed over meanwhile (a file opened by a second start), at every pump.
+  void TakeHandedOverCommands();
   static constexpr int PumpSliceMs = 100;
+  // Asks the program to end again, as its close did (the run that put the close off has ended).
+  virtual void EndProgram() {}
   // The window that owns message boxes and engine jobs; 0 for none.
   virtual HWND OwnerWindow() { return 0; }
   // Shows a report file (the engine's help display of the file).

@@ -61,7 +61,10 @@ int TBatchWizardServices::QuerySaveTargetList(int) {
     return 0;
   }
   if (Form->running != 0) {
+    // The close waits for the run: Stop ends its job at once, and the run's end closes the program again (the
+    // run's own frames lie beneath this question and must end before the windows go).
     Form->Stop();
+    Form->endProgramAfterRun = true;
     return 1;
   }
   return Form->QuerySaveTargetList();

@@ -19,7 +19,9 @@
 #include "editor/Easyeditsource.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Sync.h"
 #include "platform/win/WinUser.h"
 
 #include <malloc.h>
@@ -32,6 +34,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -193,6 +197,8 @@ bool EngineJobOut() { return JobOut; }
 namespace {
 int EngineLoops = 0;
 int FreshResult = -1;
+// Work out beside the windows that runs an engine job and is no validation of the window's own (a batch run's page).
+int WorkOut = 0;
 }  // namespace
 
 bool IsFreshResult(int ResultHandle) { return ResultHandle >= 0 && ResultHandle == FreshResult; }
@@ -216,54 +222,126 @@ void LetWindowsWork() {
   }
 }
 
+namespace {
+
+// How long work beside the windows may take before the windows get their first turn: a small page's job ends
+// within it and costs no turn.
+constexpr auto BesideFirstWait = std::chrono::milliseconds(20);
+// The longest wait for a message between two looks at the work (its end also ends the wait).
+constexpr DWORD BesideSliceMs = 50;
+// The wait for the work's end while the messages that are there stay queued on purpose.
+constexpr auto BesideHeldWait = std::chrono::milliseconds(10);
+
+bool QuitQueued() {
+  MSG M;
+  return PeekMessage(&M, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+
+}  // namespace
+
+bool RunBesideTheWindows(const std::function<void()>& Work, const BesideTheWindows& How) {
+  if (EngineLoops > 0) {
+    Work();
+    return false;
+  }
+  auto End = std::make_shared<TJobEnd>();
+  std::exception_ptr Failure;
+  const DWORD WindowThread = GetCurrentThreadId();
+  std::thread Runner;
+  try {
+    Runner = std::thread([End, &Work, &Failure, WindowThread] {
+      try {
+        Work();
+      } catch (...) {
+        Failure = std::current_exception();
+      }
+      {
+        const std::lock_guard<std::mutex> G(End->Lock);
+        End->Done = true;
+      }
+      End->Ended.notify_all();
+      // Wakes the window thread's wait (a message without a window that nobody handles).
+      (void)PostThreadMessage(WindowThread, WM_NULL, 0, 0);
+    });
+  } catch (const std::system_error&) {
+    Work();  // no thread to be had: the work runs here, as inside an engine loop
+    return false;
+  }
+  const auto Done = [&End] {
+    const std::lock_guard<std::mutex> G(End->Lock);
+    return End->Done;
+  };
+  const bool Counted = How.RunsEngineJob;
+  WorkOut += Counted ? 1 : 0;
+  const TScopeGuard NotOut([Counted] { WorkOut -= Counted ? 1 : 0; });
+  const auto WaitForEnd = [&End](std::chrono::milliseconds Time) {
+    std::unique_lock<std::mutex> L(End->Lock);
+    (void)End->Ended.wait_for(L, Time, [&End] { return End->Done; });
+  };
+  WaitForEnd(BesideFirstWait);
+  bool Cancelled = false;
+  while (!Done()) {
+    const bool Quitting = QuitQueued();
+    if (!Cancelled && (Quitting || (How.StopAsked && How.StopAsked()))) {
+      Cancelled = true;
+      if (How.Cancel) {
+        How.Cancel();
+      }
+    }
+    if (Quitting) {
+      // The program ends: the windows are not served again (each turn would take the quit request and post it
+      // again); the work touches nothing this thread holds and ends by itself or at its cancellation.
+      std::unique_lock<std::mutex> L(End->Lock);
+      End->Ended.wait(L, [&End] { return End->Done; });
+      break;
+    }
+    const bool LeftQueued = How.Serve();
+    if (Done()) {
+      break;
+    }
+    if (LeftQueued) {
+      WaitForEnd(BesideHeldWait);
+    } else {
+      (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, BesideSliceMs, QS_ALLINPUT);
+    }
+  }
+  Runner.join();
+  if (Failure) {
+    std::rethrow_exception(Failure);
+  }
+  return true;
+}
+
+void StopEngineJob(bool Stop) {
+  if (ZUBCalls.ZUBSetFlag2 != nullptr) {
+    (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, Stop ? 1 : 0);
+  }
+}
+
 int RunJobWhileWindowsWork(HWND Owner, int Config, int Job) {
   if (ZUBCalls.ZUBRunJob == nullptr || EngineLoops > 0) {
     return RunJob(Owner, Config, Job, 0);  // reports a missing entry point
   }
-  auto End = std::make_shared<TJobEnd>();
-  const DWORD WindowThread = GetCurrentThreadId();
-  JobOut = true;
-  std::thread Runner([End, Owner, Config, Job, WindowThread] {
-    const int Result = ZUBCalls.ZUBRunJob(Owner, Config, Job, 0);
-    {
-      const std::lock_guard<std::mutex> G(End->Lock);
-      End->Result = Result;
-      End->Done = true;
-    }
-    End->Ended.notify_all();
-    // Wakes the window thread's wait (a message without a window that nobody handles).
-    (void)PostThreadMessage(WindowThread, WM_NULL, 0, 0);
-  });
+  int Result = -1;
   bool Quit = false;
   int QuitCode = 0;
-  auto Done = [&End] {
-    const std::lock_guard<std::mutex> G(End->Lock);
-    return End->Done;
-  };
-  for (;;) {
+  BesideTheWindows How;
+  // A quit request is taken out and posted again once the job is done, which it is let finish.
+  How.Serve = [&Quit, &QuitCode] {
     HandleUnheldMessages(Quit, QuitCode);
-    if (Done()) {
-      break;
-    }
     MSG Waiting;
-    if (Quit || PeekMessage(&Waiting, 0, 0, 0, PM_NOREMOVE) != 0) {
-      // Only held messages are there, and the queue's wait would return at once: the job's end is waited for a
-      // short while instead, then the queues are looked at again.
-      std::unique_lock<std::mutex> L(End->Lock);
-      End->Ended.wait_for(L, std::chrono::milliseconds(10), [&End] { return End->Done; });
-    } else {
-      (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
-    }
-  }
-  Runner.join();
-  JobOut = false;
+    return Quit || PeekMessage(&Waiting, 0, 0, 0, PM_NOREMOVE) != 0;
+  };
+  JobOut = true;
+  const TScopeGuard NotOut([] { JobOut = false; });
+  (void)RunBesideTheWindows([&Result, Owner, Config, Job] { Result = ZUBCalls.ZUBRunJob(Owner, Config, Job, 0); }, How);
   if (Quit) {
     PostQuitMessage(QuitCode);
   }
-  if (End->Result < 0 && End->Result != ZUB_RUN_NO_RESULT) {
+  if (Result < 0 && Result != ZUB_RUN_NO_RESULT) {
     (void)ReportEngineError(ENGINE_FAILED_RUNJOB);
   }
-  return End->Result;
+  return Result;
 }
 
 // ---- validation -------------------------------------------------------------------------------------------------
@@ -280,7 +358,8 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
   const StrStore Shown = Named ? File : StrStore(Document->GetName(NAME_DISPLAY));
   if ((Flags & VALIDATE_QUIET) == 0) {
     StrStore Text("Validating ");
-    Text.append(Shown.text).append("...");
+    // A batch run's page checked beside the windows has the checker: this check follows it.
+    Text.append(Shown.text).append(WorkOut > 0 ? " once the batch run's current check has ended..." : "...");
     MainWindowStatus().SetStatusText(Text);
   }
   BusyScope Busy;
@@ -487,8 +566,12 @@ bool ReadyEngineForDocument(const fileinfoclass* Document) {
     return false;
   }
   const ZUBInt Size = static_cast<ZUBInt>(std::min<std::int64_t>(Document->fileSize, INT32_MAX));
-  if (ZUBCalls.ZUBSetInteger3(ZUB_READY_FOR_PAGE, Size) == 1) {
+  const int Readied = ZUBCalls.ZUBSetInteger3(ZUB_READY_FOR_PAGE, Size);
+  if (Readied == 1) {
     return true;
+  }
+  if (Readied == ZUB_READY_NOT_NOW) {
+    return false;  // a job runs beside the windows: asked again at a later idle time
   }
   ReadiedFor = Document->fileSize;  // ready, or nothing more can be done for it
   return false;
@@ -762,6 +845,13 @@ bool ParserReady = false;
 void SetSpellWordParserFactory(SpellWordParserFactory Factory) { ParserFactory() = std::move(Factory); }
 
 std::intptr_t EngineSpellCallback(const char* Text, ZUBInt Flags) {
+  if (GetCurrentThreadId() != MainThreadID) {
+    // The spell checker and its dialogs are the window thread's: a job on another thread gets no answers (its
+    // text cannot be prepared, so it reports spelling as unavailable) and opens nothing.
+    constexpr ZUBInt Earlier =
+        ZUB_SPELL_ASK_TEST | ZUB_SPELL_ASK_NEXT_WORD | ZUB_SPELL_ASK_OPTIONS | ZUB_SPELL_ASK_IGNORE;
+    return (Flags & Earlier) == 0 && (Flags & ZUB_SPELL_ASK_PREPARE_LINE) != 0 ? SPELL_NOT_PREPARED : 0;
+  }
   SpellCheckService* Checker = MainWindowEditors().GetSpellChecker();
   const std::string Word = Text != nullptr ? Text : "";
   if ((Flags & ZUB_SPELL_ASK_TEST) != 0) {

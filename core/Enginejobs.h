@@ -87,6 +87,30 @@ inline constexpr int TOOL_REPORTED_FAILURE = -7;
 inline constexpr int TOOL_NOT_PLACED = -8;  // the tool's text could not be read or its document not placed
 inline constexpr int JOB_BUSY = -9;         // a validation is out: nothing was started
 
+// How work beside the windows lets the window's thread go on (RunBesideTheWindows).
+struct BesideTheWindows {
+  // Handles the window thread's messages that are there, without waiting for more; true when it left some queued
+  // on purpose (held input, or a flood cut off at its slice): the work's end is then waited for a short while
+  // instead of the next message.
+  std::function<bool()> Serve;
+  // Asked after each turn (may be empty): true once the work is to stop. Cancel (may be empty) is then called,
+  // once, on this thread; so it is when a quit request is queued.
+  std::function<bool()> StopAsked;
+  std::function<void()> Cancel;
+  // The work runs an engine job of its own (a batch run's page): a validation asked for meanwhile says in the
+  // status bar that it follows that job.
+  bool RunsEngineJob = false;
+};
+// Runs Work on a thread of its own while this thread serves its windows (How.Serve), and returns once Work is done;
+// an exception of Work comes back here. Work touches no window, nothing the messages served meanwhile may change,
+// and nothing this thread holds: it calls the engine, whose checker it may hold (a job of this thread's then waits
+// for it on a thread of its own, never this thread). Work runs here instead inside an EngineLoopScope (the
+// engine's lock is this thread's) and when no thread can be made. While a quit request is queued the windows are
+// not served: the work is cancelled and its end waited for. True when Work ran beside the windows.
+bool RunBesideTheWindows(const std::function<void()>& Work, const BesideTheWindows& How);
+// Asks the engine's running job to end early, without a result (Stop: false takes the request back).
+void StopEngineJob(bool Stop);
+
 // Runs a job with the engine (ZUBRunJob without run flags) on a thread of its own while this thread keeps handling
 // its messages: painting, timers, sizing and the program's posted messages go on, and input, commands and close
 // requests wait in the queue until the job is done (so a key typed meanwhile, a second F6, closing the document

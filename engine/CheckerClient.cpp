@@ -78,16 +78,26 @@ int MillisecondsLeft(TClock::time_point Deadline) {
   return Left <= 0 ? 0 : static_cast<int>(std::min<long long>(Left, 1 << 30));
 }
 
-// Waits until Fd is ready for Events; false at the deadline or when the other side has gone.
+// A job asked to stop (ZUB_ENGINE_STOP_JOB) breaks its wait off within this time.
+constexpr int StopLookMs = 20;
+
+// Waits until Fd is ready for Events; false at the deadline, when the other side has gone or when the job is asked
+// to stop.
 bool WaitFor(int Fd, short Events, TClock::time_point Deadline, bool& TimedOut) {
   for (;;) {
+    if (JobStopAsked()) {
+      return false;
+    }
     pollfd P{Fd, Events, 0};
     const int Left = MillisecondsLeft(Deadline);
-    const int N = ::poll(&P, 1, Left);
+    const int N = ::poll(&P, 1, std::min(Left, StopLookMs));
     if (N < 0 && errno == EINTR) {
       continue;
     }
     if (N == 0) {
+      if (Left > StopLookMs) {
+        continue;
+      }
       TimedOut = true;
       return false;
     }

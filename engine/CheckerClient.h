@@ -80,6 +80,8 @@ public:
   // Before Writer (null: not a tenant) writes at At: when At lies in the block, the tenant, unless it is Writer,
   // moves out. False when it cannot.
   bool VacateSharedFor(const char* At, const TSharedTenant* Writer);
+  // The tenant, unless it is Keep, moves out. False when it cannot.
+  bool VacateSharedBut(const TSharedTenant* Keep) { return Tenant == nullptr || Tenant == Keep || Vacate(); }
   // Has the running worker ready itself for a page of about Size bytes (its memory for the checker taken now, not
   // at the page's first check), once per size and worker, when it can be told at once: no request out and room in
   // the channel, the program never waits. No reply comes; a request sent after it is checked once the worker is

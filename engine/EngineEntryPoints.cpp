@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #define ZUB_EXPORT extern "C" __attribute__((visibility("default")))
@@ -452,6 +453,20 @@ ZUB_EXPORT ZUBInt ZUBReadFromRegistry(ZUBWindow Owner, ZUBInt Config, ZUBInt) {
 }
 
 ZUB_EXPORT ZUBInt ZUBRunJob(ZUBWindow, ZUBInt Config, ZUBInt Job, ZUBInt Flags) {
+  if (!EngineAlive()) {
+    return -1;
+  }
+  // A job that checks waits for the checker before it takes the engine's lock (in the order every thread takes
+  // them), unless this thread holds the engine already (a job asked for from an engine window's loop): then it
+  // runs only when the checker is free. A link check and a document sent ahead do without.
+  std::optional<TCheckerHold> Checker;
+  try {
+    if (UsesChecker(Job, Flags)) {
+      Checker.emplace(EngineHoldsHere() > 0 ? TCheckerHold::Try : TCheckerHold::Wait);
+    }
+  } catch (...) {
+    return -1;
+  }
   return Guarded("ZUBRunJob", -1, [&]() -> ZUBInt {
     long Forced = 0;
     if (EnvInt("ZUBQ_ENGINE_RUN_RESULT", Forced)) {
@@ -476,7 +491,8 @@ ZUB_EXPORT ZUBInt ZUBSetFlag2(ZUBInt Id, ZUBInt Bit, ZUBInt Value) {
     } else {
       Engine().GlobalFlags &= ~Mask;
     }
-    if (Value && (Mask & static_cast<std::uint32_t>(ZUB_ENGINE_START_CHECKER)) != 0) {
+    // While a job runs on another thread the worker is started by the next markup job instead.
+    if (Value && (Mask & static_cast<std::uint32_t>(ZUB_ENGINE_START_CHECKER)) != 0 && CheckerHere()) {
       Engine().Checker.StartEarly();
       PrepareMarkupCheck();
     }
@@ -503,11 +519,14 @@ ZUB_EXPORT ZUBInt ZUBSetInteger3(ZUBInt Id, ZUBInt Value) {
         if (Value <= 0) {
           return 0;
         }
+        if (!CheckerHere()) {
+          return ZUB_READY_NOT_NOW;  // a job runs on another thread
+        }
         // The worker readies itself at the first step, alongside the block's steps here.
         (void)Engine().Checker.ReadyWorker(static_cast<std::size_t>(Value));
         return Engine().Checker.ReadyShared(static_cast<std::size_t>(Value), Step) ? 1 : 0;
       }
-      case ZUB_GIVE_BACK_PAGE_MEMORY: return Engine().Checker.GiveBackPageMemory() ? 1 : 0;
+      case ZUB_GIVE_BACK_PAGE_MEMORY: return CheckerHere() && Engine().Checker.GiveBackPageMemory() ? 1 : 0;
       default: return -1;
     }
   });

@@ -195,6 +195,10 @@ std::size_t WholeSteps(std::size_t Bytes) { return (Bytes + MappedLines - 1) / M
 void TJobLines::Grow(std::size_t Bytes, bool Share) {
   TCheckerClient& Checker = Engine().Checker;
   Host = &Checker;
+  // Without the checker's lock (a job runs on another thread) the lines stay in memory of their own: while a job
+  // runs so, its own lines are the block's only tenant.
+  Share = Share && CheckerHere();
+  ZUBQ_ASSERT(!Shared || CheckerHere());
   if (Shared) {
     // A megabyte more of the shared block at a time (its memory taken as it is asked for).
     const std::size_t Wanted = WholeSteps(Size + Bytes);

@@ -338,7 +338,11 @@ void RunValidation(const TJob& J, const TEngineConfig& C, std::string_view Text,
   if (ReadsAsUtf8(J, Text)) {
     CountCharacters(R.Messages, Doc);
   }
-  Engine().Catalogue.Learn(R.Messages);
+  {
+    // The catalogue is the engine's, which may run without its lock here.
+    const TEngineHold Tables;
+    Engine().Catalogue.Learn(R.Messages);
+  }
   ApplySettings(R.Messages, C, O.ErrorsOnly, Profile == cpStrict);
 }
 
@@ -365,8 +369,7 @@ std::string WithoutMarkup(const std::string& Text) {
 }
 
 // Spell checking through the program's callback: the program splits the words, the engine asks about each.
-void RunSpellCheck(const std::string& Text, const TEngineConfig& C, TResult& R) {
-  const ZUBSpellCallback Cb = Engine().Callback;
+void RunSpellCheck(const std::string& Text, const TEngineConfig& C, ZUBSpellCallback Cb, TResult& R) {
   if (!Cb) {
     SpellUnavailable(R, "no spell checker is registered.");
     return;
@@ -570,6 +573,81 @@ ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
 
 }  // namespace
 
+bool UsesChecker(ZUBInt JobH, ZUBInt RunFlags) {
+  if ((RunFlags & ZUB_RUN_AHEAD) != 0) {
+    return false;  // only sent when the checker is free: the program never waits for it
+  }
+  const TEngineHold Tables;
+  const auto* J = Find<TJob>(JobH);
+  return J != nullptr && J->JobKind != ZUB_JOB_CHECK_LINKS;
+}
+
+namespace {
+
+// The work of a job with its own copy of the configuration (and the job out of the handle table when the engine's
+// lock is let go): the result, or null when the job cannot run.
+std::unique_ptr<TResult> RunOwnJob(TJob& J, const TEngineConfig& C, ZUBSpellCallback Callback) {
+  auto R = std::make_unique<TResult>();
+  if (JobStopAsked()) {
+    return nullptr;
+  }
+  std::string Own;
+  // Validation calls nothing outside the engine, so its text can go into the engine's reused buffer.
+  const bool Validates = J.JobKind == ZUB_JOB_VALIDATE_MARKUP || J.JobKind == ZUB_JOB_VALIDATE_CSS;
+  std::string& Text = Validates && !ReadsFile(J) ? Engine().JobText : Own;
+  // Handed-over lines to be checked as markup are joined straight into the block the checker's worker reads.
+  TCheckerClient& Checker = Engine().Checker;
+  const TScopeGuard Returned([&Checker] { Checker.ReturnShared(); });
+  char* Block = nullptr;
+  std::string_view Validated;
+  if (ReadsFile(J)) {
+    if (!ReadInput(J, *R, Text)) {
+      return R;
+    }
+  } else if (J.JobKind == ZUB_JOB_VALIDATE_MARKUP && (Block = Checker.LendShared(J.Lines.TextSize())) != nullptr) {
+    J.Lines.JoinInto(Block);
+    Validated = std::string_view(Block, J.Lines.TextSize());
+  } else {
+    J.Lines.JoinInto(Text);
+  }
+  if (!Block) {
+    Validated = Text;
+  }
+  switch (J.JobKind) {
+    case ZUB_JOB_VALIDATE_MARKUP:
+    case ZUB_JOB_VALIDATE_CSS: RunValidation(J, C, Validated, *R); break;
+    case ZUB_JOB_EXTRACT_LINKS: {
+      TMarkupFindings F;
+      ExtractLinks(TSourceText(Text), F);
+      R->Lists = std::move(F.Lists);
+      break;
+    }
+    case ZUB_JOB_SPELL_CHECK:
+      RunSpellCheck(Text, C, Callback, *R);
+      if (ReadsAsUtf8(J, Text)) {
+        CountCharacters(R->Messages, TSourceText(Text));
+      }
+      break;
+    default:
+      if (!RunTool(J, C, Text, *R)) {
+        return nullptr;
+      }
+      break;
+  }
+  if (JobStopAsked()) {
+    return nullptr;
+  }
+  Count(*R, J.Name);
+  if (J.JobKind == ZUB_JOB_VALIDATE_MARKUP || J.JobKind == ZUB_JOB_VALIDATE_CSS || J.JobKind == ZUB_JOB_SPELL_CHECK) {
+    WriteLog(C, J.Name.empty() ? "[text]" : J.Name, *R);
+  }
+  ReleaseLargeScratch(Text);
+  Engine().Checker.ReleaseLargeBuffers();
+  return R;
+}
+
+}  // namespace
+
 ZUBInt RunJobLocked(ZUBInt ConfigH, ZUBInt JobH, ZUBInt RunFlags) {
   auto* Cfg = Find<TConfigHandle>(ConfigH);
   auto* J = Find<TJob>(JobH);
@@ -578,69 +656,48 @@ ZUBInt RunJobLocked(ZUBInt ConfigH, ZUBInt JobH, ZUBInt RunFlags) {
   }
   const TEngineConfig& C = Cfg->Config;
   if ((RunFlags & ZUB_RUN_AHEAD) != 0) {
-    return SendJobAhead(*J, C);
+    return CheckerHere() ? SendJobAhead(*J, C) : -1;
   }
-  auto R = std::make_unique<TResult>();
   if (J->JobKind == ZUB_JOB_CHECK_LINKS) {
     if (RunLinkCheck(*J, C, RunFlags) < 0) {
       return -1;
     }
-    return AddHandle(std::move(R));
+    return AddHandle(std::make_unique<TResult>());
   }
-  if (!ValidJobKind(J->JobKind)) {
+  if (!ValidJobKind(J->JobKind) || !CheckerHere()) {
+    return -1;  // the checker is another thread's while this one holds the engine from further out
+  }
+  const ZUBSpellCallback Callback = Engine().Callback;
+  // A stop asked for an earlier job ends with it.
+  Engine().GlobalFlags &= ~static_cast<std::uint32_t>(ZUB_ENGINE_STOP_JOB);
+  if (EngineHoldsHere() > 1) {
+    // Asked for inside another entry point of this thread: run as it stands, under the engine's lock.
+    std::unique_ptr<TResult> R = RunOwnJob(*J, C, Callback);
+    return R ? AddHandle(std::move(R)) : -1;
+  }
+  // The job's own work runs without the engine's lock, so that the program's other threads use the engine
+  // meanwhile: the job is taken out of the table (no call reaches it meanwhile) and works on a copy of the
+  // configuration. Other job lines move out of the checker's shared block first: while this job runs, its own
+  // lines are the block's only tenant (see TJobLines::Grow).
+  const auto At = Engine().Handles.find(JobH);
+  std::unique_ptr<THandleObject> Taken = std::move(At->second);
+  RemoveHandle(At);
+  const auto PutBack = [&] { Engine().Handles.emplace(JobH, std::move(Taken)); };
+  if (!Engine().Checker.VacateSharedBut(&J->Lines)) {
+    PutBack();
     return -1;
   }
-  std::string Own;
-  // Validation calls nothing outside the engine, so its text can go into the engine's reused buffer.
-  const bool Validates = J->JobKind == ZUB_JOB_VALIDATE_MARKUP || J->JobKind == ZUB_JOB_VALIDATE_CSS;
-  std::string& Text = Validates && !ReadsFile(*J) ? Engine().JobText : Own;
-  // Handed-over lines to be checked as markup are joined straight into the block the checker's worker reads.
-  TCheckerClient& Checker = Engine().Checker;
-  const TScopeGuard Returned([&Checker] { Checker.ReturnShared(); });
-  char* Block = nullptr;
-  std::string_view Validated;
-  if (ReadsFile(*J)) {
-    if (!ReadInput(*J, *R, Text)) {
-      return AddHandle(std::move(R));
-    }
-  } else if (J->JobKind == ZUB_JOB_VALIDATE_MARKUP && (Block = Checker.LendShared(J->Lines.TextSize())) != nullptr) {
-    J->Lines.JoinInto(Block);
-    Validated = std::string_view(Block, J->Lines.TextSize());
-  } else {
-    J->Lines.JoinInto(Text);
+  std::unique_ptr<TResult> R;
+  try {
+    const TEngineConfig Own(C);
+    const TEngineLetGo Beside;
+    R = RunOwnJob(*J, Own, Callback);
+  } catch (...) {
+    PutBack();
+    throw;
   }
-  if (!Block) {
-    Validated = Text;
-  }
-  switch (J->JobKind) {
-    case ZUB_JOB_VALIDATE_MARKUP:
-    case ZUB_JOB_VALIDATE_CSS: RunValidation(*J, C, Validated, *R); break;
-    case ZUB_JOB_EXTRACT_LINKS: {
-      TMarkupFindings F;
-      ExtractLinks(TSourceText(Text), F);
-      R->Lists = std::move(F.Lists);
-      break;
-    }
-    case ZUB_JOB_SPELL_CHECK:
-      RunSpellCheck(Text, C, *R);
-      if (ReadsAsUtf8(*J, Text)) {
-        CountCharacters(R->Messages, TSourceText(Text));
-      }
-      break;
-    default:
-      if (!RunTool(*J, C, Text, *R)) {
-        return -1;
-      }
-      break;
-  }
-  Count(*R, J->Name);
-  if (J->JobKind == ZUB_JOB_VALIDATE_MARKUP || J->JobKind == ZUB_JOB_VALIDATE_CSS ||
-      J->JobKind == ZUB_JOB_SPELL_CHECK) {
-    WriteLog(C, J->Name.empty() ? "[text]" : J->Name, *R);
-  }
-  ReleaseLargeScratch(Text);
-  Engine().Checker.ReleaseLargeBuffers();
-  return AddHandle(std::move(R));
+  PutBack();
+  return R ? AddHandle(std::move(R)) : -1;
 }
 
 }  // namespace zubengine

@@ -37,6 +37,62 @@ bool EngineAlive() { return LiveEngine != nullptr; }
 
 std::recursive_mutex& EngineLock() { return LiveEngine->Lock; }
 
+namespace {
+thread_local int CheckerHolds = 0;
+thread_local int EngineHolds = 0;
+}  // namespace
+
+TCheckerHold::TCheckerHold(TMode Mode) {
+  std::recursive_mutex& L = LiveEngine->CheckerLock;
+  if (Mode == Wait) {
+    ZUBQ_ASSERT(EngineHolds == 0 || CheckerHolds > 0);
+    L.lock();
+    Holds = true;
+  } else {
+    Holds = L.try_lock();
+  }
+  if (Holds) {
+    ++CheckerHolds;
+  }
+}
+
+TCheckerHold::~TCheckerHold() {
+  if (Holds) {
+    --CheckerHolds;
+    LiveEngine->CheckerLock.unlock();
+  }
+}
+
+bool CheckerHere() { return CheckerHolds > 0; }
+
+bool JobStopAsked() {
+  return (LiveEngine->GlobalFlags.load(std::memory_order_relaxed) & static_cast<std::uint32_t>(ZUB_ENGINE_STOP_JOB)) !=
+         0;
+}
+
+TEngineHold::TEngineHold() {
+  LiveEngine->Lock.lock();
+  ++EngineHolds;
+}
+
+TEngineHold::~TEngineHold() {
+  --EngineHolds;
+  LiveEngine->Lock.unlock();
+}
+
+int EngineHoldsHere() { return EngineHolds; }
+
+TEngineLetGo::TEngineLetGo() {
+  ZUBQ_ASSERT(EngineHolds == 1);
+  --EngineHolds;
+  LiveEngine->Lock.unlock();
+}
+
+TEngineLetGo::~TEngineLetGo() {
+  LiveEngine->Lock.lock();
+  ++EngineHolds;
+}
+
 void RemoveHandle(std::unordered_map<ZUBInt, std::unique_ptr<THandleObject>>::iterator It) {
   auto& E = Engine();
   if (E.FoundHandle == It->first) {

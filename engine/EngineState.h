@@ -28,7 +28,13 @@ struct TEngine {
   TEngine(const TEngine&) = delete;
   TEngine& operator=(const TEngine&) = delete;
 
+  // The handle table and the engine-global state below, but the checker's.
   std::recursive_mutex Lock;
+  // The checker's worker, its shared block and the job lines kept there (`Checker`, `JobText`, the block's
+  // tenant): used only by the thread that holds this lock. A thread takes it before the engine's lock; one that
+  // holds the engine's lock only tries it (TCheckerHold), so that a job that runs with this lock alone never waits
+  // for a thread that waits for it.
+  std::recursive_mutex CheckerLock;
   std::unordered_map<ZUBInt, std::unique_ptr<THandleObject>> Handles;
   ZUBInt NextHandle = 1;
   std::atomic<std::uint32_t> GlobalFlags{0};  // ZUB_ENGINE_FLAGS
@@ -53,6 +59,9 @@ struct TEngine {
   // The entry points named to fail, as the environment last said (read under the engine's lock).
   std::unique_ptr<TFailingEntryPoints> Failing;
 };
+
+// True when the program asked the running job to stop (ZUB_ENGINE_STOP_JOB).
+bool JobStopAsked();
 
 // Hands back a scratch buffer kept from job to job once it has grown past what a page under 16 MB needs (the
 // size up to which the checker's worker keeps its memory too): a very large page's buffers would otherwise stay
@@ -106,13 +115,54 @@ ZUBInt Version();
 bool EngineAlive();
 std::recursive_mutex& EngineLock();
 
+// The checker's lock (TEngine::CheckerLock) for the length of a scope: waited for, or only tried (Held says whether
+// it was got). A thread that holds the engine's lock never waits for it.
+class TCheckerHold {
+public:
+  enum TMode { Try, Wait };
+  explicit TCheckerHold(TMode Mode);
+  ~TCheckerHold();
+  TCheckerHold(const TCheckerHold&) = delete;
+  TCheckerHold& operator=(const TCheckerHold&) = delete;
+  bool Held() const { return Holds; }
+
+private:
+  bool Holds = false;
+};
+// True when this thread holds the checker's lock: only then may it use the checker or its shared block.
+bool CheckerHere();
+
+// The engine's lock held by this thread for the length of a scope (counted, so that a job knows whether the
+// lock is only its own entry point's).
+class TEngineHold {
+public:
+  TEngineHold();
+  ~TEngineHold();
+  TEngineHold(const TEngineHold&) = delete;
+  TEngineHold& operator=(const TEngineHold&) = delete;
+};
+// How many scopes of this thread hold the engine's lock.
+int EngineHoldsHere();
+
+// Lets go of the engine's lock, held once by this thread, for the length of a scope (a job's own work, which
+// touches no table), and takes it again at its end.
+class TEngineLetGo {
+public:
+  TEngineLetGo();
+  ~TEngineLetGo();
+  TEngineLetGo(const TEngineLetGo&) = delete;
+  TEngineLetGo& operator=(const TEngineLetGo&) = delete;
+};
+
 template <class R, class Fn>
 R Guarded(const char* Name, R Failure, Fn&& Body) {
   if (!EngineAlive()) {
     return Failure;
   }
   try {
-    std::lock_guard<std::recursive_mutex> G(EngineLock());
+    const TEngineHold G;
+    // The checker is used as before when no job runs on another thread; else the call does without it.
+    const TCheckerHold Checker(TCheckerHold::Try);
     if (FailSwitch(Name)) {
       return Failure;
     }

@@ -179,8 +179,10 @@ inline constexpr ZUBInt ZUB_DOWNLOAD_NOTE = 16003;
 inline constexpr ZUBInt ZUB_VALIDATE_ALL_DONE = 16006;
 // ZUBSetInteger3: the program expects to validate a page of about Value bytes (a large document is open): the
 // engine readies a step more of what such a job takes ahead of it; 1 while there is more to ready (the call is
-// made again, between the program's other work), 0 when ready. Only a hint: a job works the same without it.
+// made again, between the program's other work), 0 when ready, ZUB_READY_NOT_NOW while a job runs on another
+// thread (nothing was done: asked again later). Only a hint: a job works the same without it.
 inline constexpr ZUBInt ZUB_READY_FOR_PAGE = 16007;
+inline constexpr ZUBInt ZUB_READY_NOT_NOW = 2;
 // ZUBSetInteger3: the program's large documents are closed: what the engine and its checker worker keep for such a
 // page (the reply buffer, the shared document block past an ordinary page's room, the checker worker's memory: a
 // fresh worker takes its place) is given back; 1 when done, 0 while a job is out (nothing changes). Value is
@@ -197,6 +199,9 @@ inline constexpr ZUBInt ZUB_ENGINE_CONFIG_LOADED = 8;
 // Set: the checker's worker is started now, ahead of the first validation (the program sets it once it is idle
 // after its start); a worker that cannot be started is reported by the first validation that needs it.
 inline constexpr ZUBInt ZUB_ENGINE_START_CHECKER = 0x10;
+// Set: the job running now ends early without a result (ZUBRunJob gives -1; a check in the checker's worker is
+// broken off and the worker replaced). Cleared as the next job starts its work.
+inline constexpr ZUBInt ZUB_ENGINE_STOP_JOB = 0x40;
 inline constexpr ZUBInt ZUB_TYPE_NAME = 27000;  // the name of a message type
 inline constexpr ZUBInt ZUB_KIND_TEXT = 27001;  // the text of a message's kind bits
 // Texts attached to a registered link (ZUBSetString7 with the link's id).

@@ -28,4 +28,17 @@ export UBSAN_OPTIONS=suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_er
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 # A sanitized program runs two to five times slower than an ordinary one: a test's time limit grows with it.
-ctest --output-on-failure -j "$jobs" --timeout 900 "$@"
+# A repeat a caller asks for (a test that fails once in a while on a busy machine) must not let a sanitizer's
+# finding pass: a finding that shows one run in two is a finding. Every run's output stays in the test log, which
+# is read afterwards: a report there fails the suite, whatever the repeat made of its test.
+log="$build/Testing/Temporary/LastTest.log"
+rm -f "$log"
+status=0
+ctest --output-on-failure -j "$jobs" --timeout 900 "$@" || status=$?
+findings='ERROR: (AddressSanitizer|LeakSanitizer|ThreadSanitizer|MemorySanitizer)|WARNING: ThreadSanitizer|SUMMARY: UndefinedBehaviorSanitizer|runtime error: '
+if [ -f "$log" ] && grep -qE "$findings" "$log"; then
+  echo "sanitized-ctest: a sanitizer reported a finding (a later run that passed does not clear it):" >&2
+  grep -nE "$findings" "$log" | head -n 20 >&2
+  exit 1
+fi
+exit "$status"

@@ -176,12 +176,11 @@ protected:
     EXPECT_GE(FreeHandle(Job), 0);
     return Out;
   }
-  // Every error or warning other than the two the fixed markup gives.
+  // Every error or warning other than the one the fixed markup gives.
   std::string Unexpected(const std::string& Path) {
     std::string Out;
     for (const Finding& F : Validate(Path)) {
-      if (F.type == ZUB_MSG_WARNING &&
-          (F.text == "<table> lacks \"summary\" attribute" || F.text == "trimming empty <ul>")) {
+      if (F.type == ZUB_MSG_WARNING && F.text == "<table> lacks \"summary\" attribute") {
         continue;
       }
       Out += (F.type == ZUB_MSG_ERROR ? "error: " : "warning: ") + F.text + "\n";

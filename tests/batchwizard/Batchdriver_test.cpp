@@ -4,10 +4,20 @@
 #include "BatchTestSupport.h"
 
 #include "batchwizard/Batchjob.h"
+#include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
+#include "core/Validatorlib.h"
+#include "core/Volatileclass.h"
 
 #include "editor/Easyeditsource.h"
 #include "platform/classes/StringList.h"
+#include "platform/win/UtilWindow.h"
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -345,4 +355,165 @@ TEST_F(BatchRuns, AfterAStopWithPagesHandedOverTheNextRunsGiveEachPageItsOwnFind
     EXPECT_EQ(Target(I)->warningCount - Target(0)->warningCount, I) << I;
     EXPECT_EQ(Target(I)->errorCount, Target(0)->errorCount) << I;
   }
+}
+
+namespace {
+
+// A large page (past the size whose job runs beside the windows) of lines with tabs and multibyte characters.
+std::string LargePage() {
+  std::string Body;
+  while (Body.size() < 300 * 1024) {
+    Body += "<p>\tZeile für Zeile, ünïcödé\t<a href=\"p.html\">ein Verweis</a></p>\n";
+  }
+  return Page(Body);
+}
+
+// The engine's job calls of a run (documents sent ahead pass through unseen): the thread of each, and a hook that
+// runs on the job's thread before the engine's job.
+struct TJobGate {
+  static TJobGate*& Current() {
+    static TJobGate* G = nullptr;
+    return G;
+  }
+  ZUBRunJob_t Real = nullptr;
+  std::vector<std::thread::id> Threads;
+  std::function<void()> BeforeJob;
+  std::atomic<bool> InJob{false};
+
+  TJobGate() {
+    Real = ZUBCalls.ZUBRunJob;
+    Current() = this;
+    ZUBCalls.ZUBRunJob = &Gated;
+  }
+  ~TJobGate() {
+    ZUBCalls.ZUBRunJob = Real;
+    Current() = nullptr;
+  }
+  static ZUBInt Gated(ZUBWindow Owner, ZUBInt Config, ZUBInt Job, ZUBInt Flags) {
+    TJobGate& G = *Current();
+    if (Flags != 0) {
+      return G.Real(Owner, Config, Job, Flags);
+    }
+    G.Threads.push_back(std::this_thread::get_id());
+    G.InJob = true;
+    if (G.BeforeJob) {
+      G.BeforeJob();
+    }
+    const ZUBInt R = G.Real(Owner, Config, Job, Flags);
+    G.InJob = false;
+    return R;
+  }
+};
+
+}  // namespace
+
+// A large page's job runs beside the windows and holds nothing the window's thread needs: while the checker's worker
+// holds the page (it never answers), the window's thread is served and uses the engine, and Stop ends the job at
+// once (without it the job would wait for the checker's time-out).
+TEST_F(BatchRuns, ALargePagesJobLeavesTheEngineToTheWindowAndStopEndsIt) {
+  Write(Site() + "/large.html", LargePage());
+  Add(Site() + "/large.html", TARGET_KIND_FILE);
+  setenv("ZUBQ_ENGINE_CHECKER_STALL", "1", 1);
+  setenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", "60000", 1);
+  TJobGate Gate;
+  bool Served = false;
+  bool EngineAnswered = false;
+  const HWND Wnd = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg != WM_APP) {
+      M.Result = DefWindowProc(0, M.Msg, M.WParam, M.LParam);
+      return;
+    }
+    // On the window's thread while the job is out: the engine's tables are free.
+    const int H = GetNewHandle(ZUB_KIND_JOB);
+    EngineAnswered = H >= 0 && SetString(H, ZUB_JOB_LINE, "<p>\tüber</p>") >= 0 && FreeHandle(H) >= 0;
+    Served = Gate.InJob;
+    Host.Stop();
+  });
+  ASSERT_NE(Wnd, HWND{0});
+  Gate.BeforeJob = [Wnd] { (void)PostMessage(Wnd, WM_APP, 0, 0); };
+  ASSERT_EQ(Run(), 0);
+  DeallocateHWnd(Wnd);
+  unsetenv("ZUBQ_ENGINE_CHECKER_STALL");
+  unsetenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS");
+  ASSERT_EQ(Gate.Threads.size(), 1u);
+  EXPECT_NE(Gate.Threads[0], std::this_thread::get_id());
+  EXPECT_TRUE(Served);
+  EXPECT_TRUE(EngineAnswered);
+  EXPECT_EQ(Host.Count(ABORT_LINE), 1) << Host.Text();
+  EXPECT_FALSE(Host.WatchdogFired);
+}
+
+// A large page's job stays on the window's thread where a thread of its own would wait for that thread or call
+// back into it: inside an engine window's loop (the engine is that thread's until the loop ends) and for a spell
+// check (the engine asks the program's spell checker about each word).
+TEST_F(BatchRuns, ALargePagesJobStaysOnTheWindowsThreadInsideAnEngineLoopAndForASpellCheck) {
+  Write(Site() + "/large.html", LargePage());
+  Add(Site() + "/large.html", TARGET_KIND_FILE);
+  for (const bool InLoop : {false, true}) {
+    SCOPED_TRACE(InLoop ? "inside an engine loop" : "a spell check");
+    Settings().toolNumber = InLoop ? TOOL_VALIDATE : TOOL_SPELL_CHECK;
+    TJobGate Gate;
+    {
+      std::optional<EngineLoopScope> Loop;
+      if (InLoop) {
+        Loop.emplace();
+      }
+      ASSERT_EQ(Run(), 0);
+    }
+    ASSERT_EQ(Gate.Threads.size(), 1u) << Host.Text();
+    EXPECT_EQ(Gate.Threads[0], std::this_thread::get_id());
+    EXPECT_EQ(Host.Count("End processing at "), 1) << Host.Text();
+  }
+}
+
+// The program's close (or the session's end) during a run stops the run, which then closes the program again.
+TEST_F(BatchRuns, AnEndOfTheProgramAskedDuringTheRunComesAgainWhenTheRunHasStopped) {
+  struct TEndingHost : ConsoleHost {
+    int Ended = 0;
+    bool RunningWhenEnded = true;
+    void EndProgram() override {
+      ++Ended;
+      RunningWhenEnded = running != 0;
+    }
+  };
+  TEndingHost Ending;
+  for (int I = 0; I < 3; ++I) {
+    Write(Site() + "/p" + std::to_string(I) + ".html", Page("<p>\tx ä</p>"));
+  }
+  Add(Site(), TARGET_KIND_DIRECTORY);
+  Ending.OnPump = [&] {
+    if (Ending.Count("Validating \"") == 1 && !Ending.endProgramAfterRun && Ending.Ended == 0) {
+      Ending.Stop();  // what the program's close asks of a running wizard
+      Ending.endProgramAfterRun = true;
+    }
+  };
+  ASSERT_EQ(Ending.ProcessTargets(nullptr, nullptr, 0), 0);
+  EXPECT_EQ(Ending.Ended, 1);
+  EXPECT_FALSE(Ending.RunningWhenEnded);
+  EXPECT_FALSE(Ending.endProgramAfterRun);
+  EXPECT_EQ(Ending.Count(ABORT_LINE), 1) << Ending.Text();
+}
+
+// A command handed over during a run (a second start opening a file) is taken at the run's next pump: the
+// program's idle turn, which takes it otherwise, does not come until the run ends.
+TEST_F(BatchRuns, ACommandHandedOverDuringTheRunIsTakenAtItsNextPump) {
+  for (int I = 0; I < 3; ++I) {
+    Write(Site() + "/p" + std::to_string(I) + ".html", Page("<p>\tx ä</p>"));
+  }
+  Add(Site(), TARGET_KIND_DIRECTORY);
+  Write(Dir + "/handed/über.html", Page("<p>\tda</p>"));
+  UnlimitedStringArrayStore& Queue = prg->volatileState->commandQueue;
+  bool Queued = false;
+  int LeftAtNextPump = -1;
+  Host.OnPump = [&] {
+    if (Queued && LeftAtNextPump < 0) {
+      LeftAtNextPump = Queue.getCount();
+    } else if (!Queued && Host.Count("Validating \"") == 1) {
+      ASSERT_NE(Queue.addString((Dir + "/handed/über.html").c_str(), ADDSTRING_AT_END), 0);
+      Queued = true;
+    }
+  };
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(Queued);
+  EXPECT_EQ(LeftAtNextPump, 0);
 }

@@ -24,13 +24,17 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -627,3 +631,130 @@ TEST(ThreadHeaps, TheFreeEndOfAnEndedThreadsHeapIsGivenBack) {
 }
 
 }  // namespace
+
+// Work beside the windows: a stop asked for cancels it once and the windows are served until it ends; with a quit
+// request queued the windows are not served again (each turn would take the request and post it anew) and the
+// work is cancelled and waited for.
+TEST(BesideTheWindows, AStopOrAQuitRequestCancelsTheWorkOnce) {
+  for (const bool Quit : {false, true}) {
+    SCOPED_TRACE(Quit ? "quit" : "stop");
+    std::mutex Lock;
+    std::condition_variable Change;
+    bool Cancelled = false;
+    int Cancels = 0;
+    int Serves = 0;
+    std::thread::id WorkThread;
+    BesideTheWindows How;
+    How.Serve = [&] {
+      ++Serves;
+      return false;
+    };
+    How.StopAsked = [&] { return !Quit && Serves >= 2; };
+    How.Cancel = [&] {
+      ++Cancels;
+      const std::lock_guard<std::mutex> G(Lock);
+      Cancelled = true;
+      Change.notify_all();
+    };
+    if (Quit) {
+      PostQuitMessage(5);
+    }
+    const bool Beside = RunBesideTheWindows(
+        [&] {
+          WorkThread = std::this_thread::get_id();
+          std::unique_lock<std::mutex> L(Lock);
+          Change.wait(L, [&] { return Cancelled; });
+        },
+        How);
+    EXPECT_TRUE(Beside);
+    EXPECT_NE(WorkThread, std::this_thread::get_id());
+    EXPECT_EQ(Cancels, 1);
+    if (Quit) {
+      EXPECT_EQ(Serves, 0);
+    } else {
+      EXPECT_GE(Serves, 2);  // and on while the cancelled work ends
+    }
+    MSG M;
+    int QuitCode = -1;
+    while (PeekMessage(&M, 0, 0, 0, PM_REMOVE) != 0) {
+      if (M.message == WM_QUIT) {
+        QuitCode = static_cast<int>(M.wParam);
+      }
+    }
+    EXPECT_EQ(QuitCode, Quit ? 5 : -1);
+  }
+}
+
+// Inside an engine window's loop the work runs on this thread, whose engine it is; its exception comes back here.
+TEST(BesideTheWindows, InsideAnEngineLoopTheWorkRunsHereAndItsFailureComesBack) {
+  const EngineLoopScope Loop;
+  std::thread::id WorkThread;
+  BesideTheWindows How;
+  How.Serve = [] { return false; };
+  EXPECT_FALSE(RunBesideTheWindows([&] { WorkThread = std::this_thread::get_id(); }, How));
+  EXPECT_EQ(WorkThread, std::this_thread::get_id());
+  EXPECT_THROW((void)RunBesideTheWindows([] { throw std::runtime_error("failed"); }, How), std::runtime_error);
+}
+
+// The spell checker is the window thread's: a job on another thread gets no answers from it and opens nothing.
+TEST_F(EngineJobs, TheSpellCallbackAnswersOnlyOnTheWindowsThread) {
+  FakeChecker Checker;
+  Window->Spell = &Checker;
+  SetSpellWordParserFactory([] { return std::make_unique<FakeParser>(); });
+  std::intptr_t Prepared = 0;
+  std::intptr_t Tested = 1;
+  std::intptr_t Setup = 1;
+  std::thread Job([&] {
+    Prepared = EngineSpellCallback("ein Wort", ZUB_SPELL_ASK_PREPARE_LINE);
+    Tested = EngineSpellCallback("Wort", ZUB_SPELL_ASK_TEST);
+    Setup = EngineSpellCallback(nullptr, ZUB_SPELL_ASK_OPTIONS);
+  });
+  Job.join();
+  EXPECT_EQ(Prepared, SPELL_NOT_PREPARED);
+  EXPECT_EQ(Tested, 0);
+  EXPECT_EQ(Setup, 0);
+  EXPECT_EQ(Checker.Setups, 0);
+  EXPECT_EQ(Checker.Bound, 0);
+  // The window's thread is answered as ever.
+  EXPECT_EQ(EngineSpellCallback("ein Wort", ZUB_SPELL_ASK_PREPARE_LINE), 1);
+  EXPECT_EQ(EngineSpellCallback(nullptr, SPELL_ASK_SHUTDOWN), 0);
+  SetSpellWordParserFactory(nullptr);
+  Window->Spell = nullptr;
+}
+
+// A validation asked for while a batch run's page is checked beside the windows says that it follows that check
+// (the checker is the page's until then) and is done once it can.
+TEST_F(EngineJobs, AValidationAskedForWhileABatchPageIsCheckedSaysItFollowsThatCheck) {
+  fileinfoclass* D = NewDoc("/docs/page.html", {"<p>\tZeile ü</p>"});
+  std::mutex Lock;
+  std::condition_variable Change;
+  bool Released = false;
+  int Validated = -1;
+  BesideTheWindows How;
+  How.RunsEngineJob = true;
+  How.Serve = [&] {
+    if (Validated == -1) {
+      Validated = D->Validate(VALIDATE_LAST_CONFIGURATION, 0);
+      const std::lock_guard<std::mutex> G(Lock);
+      Released = true;
+      Change.notify_all();
+    }
+    return false;
+  };
+  EXPECT_TRUE(RunBesideTheWindows(
+      [&] {
+        std::unique_lock<std::mutex> L(Lock);
+        Change.wait(L, [&] { return Released; });
+      },
+      How));
+  EXPECT_EQ(Validated, JOB_DONE);
+  const auto Said = [&](const std::string& Text) {
+    return std::find(Window->StatusTexts.begin(), Window->StatusTexts.end(), Text) != Window->StatusTexts.end();
+  };
+  EXPECT_TRUE(Said("Validating /docs/page.html once the batch run's current check has ended..."))
+      << ::testing::PrintToString(Window->StatusTexts);
+  // Without work out the status says no more than it ever did.
+  Window->StatusTexts.clear();
+  EXPECT_EQ(D->Validate(VALIDATE_LAST_CONFIGURATION, 0), JOB_DONE);
+  EXPECT_TRUE(Said("Validating /docs/page.html...")) << ::testing::PrintToString(Window->StatusTexts);
+}

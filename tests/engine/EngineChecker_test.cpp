@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -904,3 +905,116 @@ TEST_F(EngineCheckerAhead, AWorkerReadiedForAPageAnswersNothingAndChecksEveryPag
 }
 
 }  // namespace
+
+namespace {
+
+// A spell checker that holds the job at its first question until the test lets it go.
+struct THeldSpeller {
+  static std::mutex& Lock() {
+    static std::mutex L;
+    return L;
+  }
+  static std::condition_variable& Change() {
+    static std::condition_variable C;
+    return C;
+  }
+  static bool& Inside() {
+    static bool B = false;
+    return B;
+  }
+  static bool& Released() {
+    static bool B = false;
+    return B;
+  }
+  static std::intptr_t Callback(const char*, ZUBInt Flags) {
+    if ((Flags & ZUB_SPELL_ASK_PREPARE_LINE) != 0 && (Flags & ZUB_SPELL_ASK_TEST) == 0) {
+      std::unique_lock<std::mutex> L(Lock());
+      Inside() = true;
+      Change().notify_all();
+      Change().wait(L, [] { return Released(); });
+      return 1;
+    }
+    return (Flags & ZUB_SPELL_ASK_TEST) != 0 ? 1 : 0;  // every word is right; no words to read
+  }
+};
+
+}  // namespace
+
+// A job's own work runs without the engine's lock: while a spell check is held inside its callback on one thread,
+// another thread makes, fills and frees handles and reads the engine's settings, and a second job waits for the
+// first instead of failing.
+TEST_F(EngineChecker, WhileAJobWorksOnItsThreadOtherThreadsUseTheEngine) {
+  const TApi& E = Api();
+  THeldSpeller::Inside() = false;
+  THeldSpeller::Released() = false;
+  ASSERT_EQ(E.ZUBSetPointer(ZUB_SPELL_CALLBACK, reinterpret_cast<void*>(&THeldSpeller::Callback)), 0);
+  ZUBInt Spelled = -1;
+  std::thread Job([&] { Spelled = Run(ZUB_JOB_SPELL_CHECK, "<p>Wörter\tund Zeilen</p>\n"); });
+  {
+    std::unique_lock<std::mutex> L(THeldSpeller::Lock());
+    THeldSpeller::Change().wait(L, [] { return THeldSpeller::Inside(); });
+  }
+  // The other thread's calls come back while the job is held (on the old engine they waited for its lock).
+  std::mutex DoneLock;
+  std::condition_variable DoneChange;
+  bool OtherDone = false;
+  bool HeldMeanwhile = false;
+  std::thread Other([&] {
+    const ZUBInt H = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    const bool Filled = H >= 0 && E.ZUBSetString(H, 8002, "<p>\tzwei Zeilen, ä</p>") == 0 && E.ZUBFreeHandle(H, 0) == 0;
+    const bool Read = E.ZUBGetInteger3EZ(ZUB_ENGINE_VERSION) > 0;
+    {
+      const std::lock_guard<std::mutex> G(THeldSpeller::Lock());
+      HeldMeanwhile = !THeldSpeller::Released() && Filled && Read;
+    }
+    const std::lock_guard<std::mutex> G(DoneLock);
+    OtherDone = true;
+    DoneChange.notify_all();
+  });
+  {
+    // Only a guard against a hang of the old engine: the calls take microseconds.
+    std::unique_lock<std::mutex> L(DoneLock);
+    (void)DoneChange.wait_for(L, std::chrono::seconds(60), [&] { return OtherDone; });
+  }
+  {
+    const std::lock_guard<std::mutex> G(THeldSpeller::Lock());
+    THeldSpeller::Released() = true;
+    THeldSpeller::Change().notify_all();
+  }
+  Other.join();
+  Job.join();
+  EXPECT_TRUE(HeldMeanwhile);
+  ASSERT_GE(Spelled, 0);
+  EXPECT_EQ(E.ZUBGetIntegerEZ(Spelled, ZUB_RESULT_ERRORS), 0);
+  E.ZUBFreeHandle(Spelled, 0);
+  E.ZUBSetPointer(ZUB_SPELL_CALLBACK, nullptr);
+  EXPECT_TRUE(CheckerWorks());
+}
+
+// A job asked to stop while the checker's worker has its document ends at once without a result (a stalled
+// worker would otherwise hold it until the time-out); the next job is checked by a fresh worker.
+TEST_F(EngineChecker, AJobAskedToStopEndsWithoutAResult) {
+  ASSERT_TRUE(CheckerWorks());
+  setenv("ZUBQ_ENGINE_CHECKER_STALL", "1", 1);
+  setenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", "60000", 1);  // a worker that never answers
+  const TApi& E = Api();
+  ZUBInt Stopped = 0;
+  std::thread Job([&] { Stopped = Run(ZUB_JOB_VALIDATE_MARKUP, "<p>\tdrei Zeilen, ö</p>\n<p>x</p>\n"); });
+  // The stop is asked again until the job has ended (a stop asked before the job started its work is taken back
+  // as it starts).
+  std::atomic<bool> Ended{false};
+  std::thread Stopper([&] {
+    while (!Ended) {
+      E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  Job.join();
+  Ended = true;
+  Stopper.join();
+  E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 0);
+  EXPECT_EQ(Stopped, -1);
+  unsetenv("ZUBQ_ENGINE_CHECKER_STALL");
+  unsetenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS");
+  EXPECT_TRUE(CheckerWorks());
+}
