@@ -11,7 +11,8 @@
 // - F6 on the 8 MB page until the program and its checker worker are idle with the results shown, beside
 //   `tidy -q -e` on the same file and the checker library called in this process;
 // - the resident memory of the program and of each child process (the checker worker) after opening a 59 MB real
-//   page and after validating it, beside the minimal editor with the page and `tidy -q -e` on it.
+//   page, after validating it (the box the validation opened still up) and once that box is answered and they have
+//   all been idle for seconds, beside the minimal editor with the page and `tidy -q -e` on it.
 // The programs run on the X display named in ZUBQ_BENCH_DISPLAY, else on a private Xvfb with openbox (the offscreen
 // platform takes no input from other processes). An idle process: no thread of it (or of its children) running
 // or given processor time for a while; the time is taken to the last moment one worked.
@@ -806,7 +807,8 @@ void BM_ValidateWithF6(benchmark::State& State) {
 BENCHMARK(BM_ValidateWithF6)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A 59 MB real page opened, then validated (F6): the resident memory of the program and of its children (the
-// checker worker) after each, in MB and over the page's size, beside the minimal editor with the page open and
+// checker worker) after each, in MB and over the page's size (after F6 with its box up, and once the box is
+// answered and all are idle: what the user holds), beside the minimal editor with the page open and
 // `tidy -q -e` on it (its peak). The iteration time is the program's F6 until idle. The page is the corpus manual's
 // body repeated (page:0) or that of the corpus's largest real page, the String page of a language's library
 // documentation, whose long lines give about 200,000 findings (page:1).
@@ -835,23 +837,34 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     const double Time = P->KeyUntilIdle({Keysym::F6}, 1s, Limit);
     const std::vector<double> Validated = P->Resident();
     const double ValidatedTogether = P->Proportional();
-    // The held-out reading: once the program and its children have stayed idle for seconds after F6, the
-    // resident memory of all of them.
+    // Once the program and its children have stayed idle for seconds after F6 (a box the validation opened still
+    // up), the resident memory of all of them.
     (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 2s, 120s);
     double Settled = 0;
     for (double B : P->Resident()) {
       Settled += B;
     }
-    // The document closed (File > Close): what the program and its children keep of it, beside an empty
-    // program (one on a page of one short line); "closed_page" says whether the window stopped naming the page.
-    // A box the validation left open (a page of this many findings has more than the editor's bookmarks) is
-    // answered first, so that the keys reach the main window; the menu is open before its item's key goes in, and
-    // the document is closed once the main window's title no longer names it.
+    // What the user holds: a box the validation left open (a page of this many findings has more than the
+    // editor's bookmarks) answered with Return, the main window back in front, and the program and its children
+    // idle for AnsweredQuiet after the work the answer set off; their resident and proportional memory then, and
+    // the processor time of that work.
+    constexpr auto AnsweredQuiet = 5s;
     const std::string Name = fs::path(Path).filename().string();
-    if (S.Display->FocusTitle().find(Name) == std::string::npos) {
+    const bool BoxUp = S.Display->FocusTitle().find(Name) == std::string::npos;
+    const TActivity BeforeAnswer = Activity(ProcessTree(P->Pid));
+    if (BoxUp) {
       S.Display->Key({Keysym::Return});
       (void)S.Display->WaitForFocusTitle(Name, 30s);
     }
+    const bool AnsweredIdle =
+        WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, AnsweredQuiet, 300s) != Clock::time_point{};
+    const double AnswerWorkMs = static_cast<double>(Activity(ProcessTree(P->Pid)).RunNs - BeforeAnswer.RunNs) / 1e6;
+    const std::vector<double> Answered = P->Resident();
+    const double AnsweredTogether = P->Proportional();
+    // The document closed (File > Close): what the program and its children keep of it, beside an empty
+    // program (one on a page of one short line); "closed_page" says whether the window stopped naming the page.
+    // The menu is open before its item's key goes in, and the document is closed once the main window's title no
+    // longer names it.
     S.Display->Key({Keysym::AltL, 'f'});
     (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 300ms, 10s);
     S.Display->Key({'c'});
@@ -894,6 +907,15 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     State.counters["validated_x_page"] = (Validated[0] + Children(Validated)) / Page;
     State.counters["validated_pss_x_page"] = ValidatedTogether / Page;
     State.counters["settled_x_page"] = Settled / Page;
+    State.counters["box_up"] = BoxUp ? 1 : 0;
+    State.counters["answered_idle"] = AnsweredIdle ? 1 : 0;
+    State.counters["answered_work_cpu_ms"] = AnswerWorkMs;
+    State.counters["answered_program_mb"] = Answered[0] / Mb;
+    State.counters["answered_children_mb"] = Children(Answered) / Mb;
+    State.counters["answered_x_page"] = (Answered[0] + Children(Answered)) / Page;
+    State.counters["answered_pss_x_page"] = AnsweredTogether / Page;
+    State.SetLabel(BoxUp ? "validated/settled: box up; answered: box answered, all idle 5 s"
+                         : "no box; answered: all idle 5 s after F6");
     State.counters["closed_mb"] = Closed / Mb;
     State.counters["closed_page"] = Gone ? 1 : 0;
     State.counters["closed_children_mb"] = Children(AfterClose) / Mb;

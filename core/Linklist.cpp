@@ -259,6 +259,27 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
   return LINKLIST_BUILT;
 }
 
+namespace {
+
+// Entries with one address and the same status texts.
+struct StatusKey {
+  const char* Address;  // the address block the entries share
+  std::string_view Status;
+  std::string_view Comment;
+  bool operator==(const StatusKey&) const = default;
+};
+
+struct StatusKeyHash {
+  std::size_t operator()(const StatusKey& K) const {
+    const std::size_t A = std::hash<const char*>()(K.Address);
+    const std::size_t S = std::hash<std::string_view>()(K.Status);
+    const std::size_t C = std::hash<std::string_view>()(K.Comment);
+    return A ^ (S * 31 + C) * 0x9E3779B97F4A7C15ULL;
+  }
+};
+
+}  // namespace
+
 int ReadLinkStatuses(PointerArrayManager* Links, int Flags) {
   if (Links == nullptr || (Flags & 3) == 0) {
     return 0;
@@ -268,10 +289,11 @@ int ReadLinkStatuses(PointerArrayManager* Links, int Flags) {
     return 0;
   }
   int Good = 0, Bad = 0, NotCheckedCount = 0, Warning = 0;
-  // Entries that shared their texts before keep sharing them when their address got the same status text and
-  // comment. Only entries not yet read are looked up: their blocks all lived when the reading began, so a key
-  // always names the block it named then.
-  std::unordered_map<const void*, StrStoreEx*> Read;
+  // Entries that hold one counted copy of their address came from one entry and differ at most in their status
+  // texts: they share one block of texts whenever their address got the same status text and comment, also when the
+  // engine's answer for it changed while the list was read (a check running meanwhile) and when earlier readings
+  // had left them apart. An entry with an address of its own has no one to share with.
+  std::unordered_map<StatusKey, StrStoreEx*, StatusKeyHash> Read;
   std::string StatusText;
   for (int I = 0; I < Links->getCount(); ++I) {
     auto* E = static_cast<StrStoreEx*>(Links->getPointer(I));
@@ -289,17 +311,20 @@ int ReadLinkStatuses(PointerArrayManager* Links, int Flags) {
     const char* Comment =
         ZUBCalls.ZUBGetString5 != nullptr ? ZUBCalls.ZUBGetString5(ZUB_LINK_CACHE_COMMENT, E->text) : nullptr;
     Comment = Comment != nullptr ? Comment : "";
-    const void* Key = E->extraStringsKey();
-    const auto Before = Key != nullptr ? Read.find(Key) : Read.end();
-    if (Before != Read.end() && std::strcmp(Before->second->getExtraString(LINK_STR_STATUS), Text) == 0 &&
-        std::strcmp(Before->second->getExtraString(LINK_STR_COMMENT), Comment) == 0) {
-      E->shareExtraStrings(*Before->second);
-    } else {
+    if (!HoldsSharedText(*E)) {
       // A text that cannot be stored keeps the one before.
       (void)E->setExtraString(LINK_STR_STATUS, Text);
       (void)E->setExtraString(LINK_STR_COMMENT, Comment);
-      if (Key != nullptr && Before == Read.end()) {
-        Read.emplace(Key, E);
+    } else if (const auto Same = Read.find(StatusKey{E->text, Text, Comment}); Same != Read.end()) {
+      E->shareExtraStrings(*Same->second);
+    } else {
+      (void)E->setExtraString(LINK_STR_STATUS, Text);  // as above
+      (void)E->setExtraString(LINK_STR_COMMENT, Comment);
+      // The key's texts are the entry's own: they stay while the list is read (each entry is read once).
+      const char* Kept = E->getExtraString(LINK_STR_STATUS);
+      const char* KeptComment = E->getExtraString(LINK_STR_COMMENT);
+      if (Kept != nullptr && KeptComment != nullptr) {
+        Read.emplace(StatusKey{E->text, Kept, KeptComment}, E);
       }
     }
     switch (Status) {

@@ -29,11 +29,6 @@ int Tag(PointerArrayManager* List, int Index) {
 
 bool Built(PointerArrayManager* List) { return Tag(List, LINKS_TAG_BUILT) != 0; }
 
-const char* Extra(StrStoreEx* E, int Index) {
-  const char* T = E->getExtraString(Index);
-  return T != nullptr ? T : "[error]";
-}
-
 void AppendCount(StrStore& S, int Count, const char* Words, bool Plural) {
   S.appendInt(Count).append(Words);
   if (Plural && Count != 1) {
@@ -50,12 +45,12 @@ int StatusRank(int Image) {
   }
 }
 
-std::string Sub(TListItem* Item, int Index) {
-  TStrings* S = Item->SubItems();
-  return Index < S->Count() ? S->Strings(Index) : std::string();
-}
-
 }  // namespace
+
+const char* LinkRowText(const StrStoreEx* Link, int Index) {
+  const char* T = Link->getExtraString(Index);
+  return T != nullptr ? T : "[error]";
+}
 
 int LinkStatusImage(int Status) {
   switch (Status) {
@@ -112,38 +107,36 @@ void UpdateLinksPageImage(fileinfoclass* Document, int Flags) {
   F->Links->LinksSheet->SetImageIndex(Image);
 }
 
-void SortLinksList(TListView* List, int Word) {
-  if (List == nullptr) {
-    return;
-  }
-  TListItems* Items = List->Items();
-  const int N = Items->Count();
+void SortLinkRows(std::vector<StrStoreEx*>& Rows, int Word) {
   const bool Up = (Word & SORT_ASCENDING) != 0;
-  std::vector<int> Order(static_cast<std::size_t>(N));
-  for (int I = 0; I < N; ++I) {
-    Order[static_cast<std::size_t>(I)] = I;
+  const std::size_t N = Rows.size();
+  // Each row's key, read once: the rows are sorted by their place in the list as it was (equal keys keep it).
+  std::vector<std::size_t> Order(N);
+  for (std::size_t I = 0; I < N; ++I) {
+    Order[I] = I;
   }
-  auto OrderOf = [&](int I) { return std::atoi(Items->Item(I)->Caption().c_str()); };
+  auto OrderOf = [&](std::size_t I) { return Rows[I]->spareInts.getInt(LINK_INT_ORDER); };
+  auto Text = [&](std::size_t I, int Index) {
+    return Index < 0 ? (Rows[I]->text != nullptr ? Rows[I]->text : "") : LinkRowText(Rows[I], Index);
+  };
   if ((Word & SORT_LINK_ORDER) != 0) {
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&](int A, int B) { return Up ? OrderOf(A) < OrderOf(B) : OrderOf(A) > OrderOf(B); });
+    std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
+      return Up ? OrderOf(A) < OrderOf(B) : OrderOf(A) > OrderOf(B);
+    });
   } else if ((Word & (SORT_LINK_LINK | SORT_LINK_ABSOLUTE | SORT_LINK_TYPE)) != 0) {
-    const int Column = (Word & SORT_LINK_LINK) != 0 ? 0 : (Word & SORT_LINK_ABSOLUTE) != 0 ? 1 : 3;
-    std::vector<std::string> Keys(static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) {
-      Keys[static_cast<std::size_t>(I)] = Sub(Items->Item(I), Column);
-    }
-    std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
-      const int C = ::strcasecmp(Keys[static_cast<std::size_t>(A)].c_str(), Keys[static_cast<std::size_t>(B)].c_str());
+    const int Index = (Word & SORT_LINK_LINK) != 0       ? LINK_STR_AS_USED
+                      : (Word & SORT_LINK_ABSOLUTE) != 0 ? -1
+                                                         : LINK_STR_TYPE;
+    std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
+      const int C = ::strcasecmp(Text(A, Index), Text(B, Index));
       return Up ? C < 0 : C > 0;
     });
   } else if ((Word & SORT_LINK_STATUS) != 0) {
-    std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
-      TListItem* X = Items->Item(A);
-      TListItem* Y = Items->Item(B);
-      int C = StatusRank(X->ImageIndex()) - StatusRank(Y->ImageIndex());
+    auto Rank = [&](std::size_t I) { return StatusRank(LinkStatusImage(Rows[I]->spareInts.getInt(LINK_INT_STATUS))); };
+    std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
+      int C = Rank(A) - Rank(B);
       if (C == 0) {
-        C = ::strcasecmp(Sub(X, 2).c_str(), Sub(Y, 2).c_str());
+        C = ::strcasecmp(Text(A, LINK_STR_STATUS), Text(B, LINK_STR_STATUS));
       }
       if (C != 0) {
         return Up ? C < 0 : C > 0;
@@ -151,18 +144,14 @@ void SortLinksList(TListView* List, int Word) {
       return OrderOf(A) < OrderOf(B);
     });
   } else if ((Word & SORT_LINK_COMMENT) != 0) {
-    std::vector<std::string> Keys(static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) {
-      Keys[static_cast<std::size_t>(I)] = Sub(Items->Item(I), 4);
-    }
     // Ascending: rows with a comment first in case-insensitive order, rows without one last; descending reverses.
-    auto Less = [&](int A, int B) {
-      const std::string& X = Keys[static_cast<std::size_t>(A)];
-      const std::string& Y = Keys[static_cast<std::size_t>(B)];
-      if (X.empty() != Y.empty()) {
-        return Y.empty();
+    auto Less = [&](std::size_t A, std::size_t B) {
+      const char* X = Text(A, LINK_STR_COMMENT);
+      const char* Y = Text(B, LINK_STR_COMMENT);
+      if ((*X == 0) != (*Y == 0)) {
+        return *Y == 0;
       }
-      return ::strcasecmp(X.c_str(), Y.c_str()) < 0;
+      return ::strcasecmp(X, Y) < 0;
     };
     std::stable_sort(Order.begin(), Order.end(), Less);
     if (!Up) {
@@ -171,7 +160,36 @@ void SortLinksList(TListView* List, int Word) {
   } else {
     return;
   }
-  (void)List->SortByOrder(Order);  // a permutation of the rows
+  std::vector<StrStoreEx*> Sorted;
+  Sorted.reserve(N);
+  for (std::size_t From : Order) {
+    Sorted.push_back(Rows[From]);
+  }
+  Rows.swap(Sorted);
+}
+
+void SortLinksList(TListView* List, int Word) {
+  TLinksPane* L = ZUBQEForm != nullptr ? ZUBQEForm->Links.get() : nullptr;
+  if (List == nullptr || L == nullptr || List != L->LinksListView) {
+    return;
+  }
+  // The selected and the focused row keep their links.
+  TListItem* Item = List->Selected();
+  StrStoreEx* Selected = Item != nullptr ? L->RowLink(Item->Index()) : nullptr;
+  Item = List->ItemFocused();
+  StrStoreEx* Focused = Item != nullptr ? L->RowLink(Item->Index()) : nullptr;
+  SortLinkRows(L->LinkRows, Word);
+  if (Selected != nullptr || Focused != nullptr) {
+    List->ClearSelection();  // a row that loses the selection selects nothing
+    List->SetItemFocused(nullptr);
+    if (const int Row = L->RowOfLink(Selected); Row >= 0) {
+      List->SetSelected(List->Items()->Item(Row));
+    }
+    if (const int Row = L->RowOfLink(Focused); Row >= 0) {
+      List->Items()->Item(Row)->SetFocused(true);
+    }
+  }
+  List->Invalidate();
 }
 
 int FillLinksPage(fileinfoclass* Document, int Flags) {
@@ -189,7 +207,7 @@ int FillLinksPage(fileinfoclass* Document, int Flags) {
   F->UpdateLinkCheckButtons();
   TListItems* Items = List->Items();
   Items->BeginUpdate();
-  Items->Clear();
+  F->Links->ForgetLinkRows();
   for (TLabel* Label : {F->Links->LinkLabel, F->Links->AbsoluteLabel}) {
     if (Label != nullptr) {
       Label->SetCaption("NA");
@@ -218,35 +236,28 @@ int FillLinksPage(fileinfoclass* Document, int Flags) {
     return FILL_LINKS_NOT_BUILT;
   }
   (void)ReadLinkStatuses(Document->resultLists, 1);
+  // The rows are the document's entries themselves: the list asks for a row's texts when it shows the row.
   PointerArrayManager* Links = Document->resultLists;
+  std::vector<StrStoreEx*>& Rows = F->Links->LinkRows;
   int WithComment = 0;
   const int N = Links != nullptr ? Links->getCount() : 0;
-  Items->SetCapacity(N);
+  Rows.reserve(static_cast<std::size_t>(N));
   for (int I = 0; I < N; ++I) {
     auto* E = static_cast<StrStoreEx*>(Links->getPointer(I));
     if (E == nullptr || E->getExtraString(LINK_STR_AS_USED) == nullptr) {
       continue;
     }
-    TListItem* Row = Items->Add();
-    Row->SetCaption(std::to_string(E->spareInts.getInt(LINK_INT_ORDER)));
-    TStrings* S = Row->SubItems();
-    S->Add(E->getExtraString(LINK_STR_AS_USED));
-    S->Add(E->text);
-    S->Add(Extra(E, LINK_STR_STATUS));
-    S->Add(Extra(E, LINK_STR_TYPE));
-    const char* Comment = Extra(E, LINK_STR_COMMENT);
-    S->Add(Comment);
-    if (*Comment != 0) {
+    Rows.push_back(E);
+    if (*LinkRowText(E, LINK_STR_COMMENT) != 0) {
       ++WithComment;
     }
-    Row->Data = E;
-    Row->SetImageIndex(LinkStatusImage(E->spareInts.getInt(LINK_INT_STATUS)));
   }
   if (List->Columns()->Count() > 5) {
     List->Columns()->Items(5)->SetWidth(WithComment > 0 ? 600 : 0);
   }
   List->SetTag(reinterpret_cast<NativeInt>(Document));
-  SortLinksList(List, Document->sortModes[SORTWORD_LINKS]);
+  SortLinkRows(Rows, Document->sortModes[SORTWORD_LINKS]);
+  F->Links->ShowLinkRows();
   Items->EndUpdate();
   F->SetBusyCursor(false);
   ShowLinkSummary(Document, 1);

@@ -23,6 +23,7 @@
 
 #include "platform/rtl/FileUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -47,6 +48,50 @@ StrStoreEx* LinkOfItem(TObject* Sender) {
 TLinksPane::TLinksPane(TZUBQEForm& AForm) : Form(AForm) {
 #define LAYOUT_COMPONENT(Class, Name) Name = dynamic_cast<Class*>(Form.FindComponent(#Name));
 #include "mainwindow/Linkspane_members.inc"
+  if (LinksListView != nullptr) {
+    LinksListView->SetOwnerData(true);
+    // The window's pane answers while it exists (the list may outlive it as the window goes).
+    LinksListView->OnData = [](TObject*, TListItem* Item) {
+      TLinksPane* L = ZUBQEForm != nullptr ? ZUBQEForm->Links.get() : nullptr;
+      StrStoreEx* E = L != nullptr && Item != nullptr ? L->RowLink(Item->Index()) : nullptr;
+      if (E == nullptr) {
+        return;
+      }
+      Item->SetCaption(std::to_string(E->spareInts.getInt(LINK_INT_ORDER)));
+      TStrings* S = Item->SubItems();
+      S->Add(LinkRowText(E, LINK_STR_AS_USED));
+      S->Add(E->text != nullptr ? E->text : "");
+      S->Add(LinkRowText(E, LINK_STR_STATUS));
+      S->Add(LinkRowText(E, LINK_STR_TYPE));
+      S->Add(LinkRowText(E, LINK_STR_COMMENT));
+      Item->Data = E;
+      Item->SetImageIndex(LinkStatusImage(E->spareInts.getInt(LINK_INT_STATUS)));
+    };
+  }
+}
+
+StrStoreEx* TLinksPane::RowLink(int Index) const {
+  return Index >= 0 && Index < static_cast<int>(LinkRows.size()) ? LinkRows[static_cast<std::size_t>(Index)] : nullptr;
+}
+
+int TLinksPane::RowOfLink(const StrStoreEx* Link) const {
+  if (Link == nullptr) {
+    return -1;
+  }
+  const auto It = std::find(LinkRows.begin(), LinkRows.end(), Link);
+  return It != LinkRows.end() ? static_cast<int>(It - LinkRows.begin()) : -1;
+}
+
+void TLinksPane::ShowLinkRows() {
+  if (LinksListView != nullptr) {
+    LinksListView->Items()->Clear();
+    LinksListView->Items()->SetCount(static_cast<int>(LinkRows.size()));
+  }
+}
+
+void TLinksPane::ForgetLinkRows() {
+  std::vector<StrStoreEx*>().swap(LinkRows);  // emptying keeps the capacity, a swap does not
+  ShowLinkRows();
 }
 
 void TLinksPane::UpdateButtons() {

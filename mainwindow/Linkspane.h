@@ -5,6 +5,9 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/StdCtrls.h"
 
+#include <vector>
+
+class StrStoreEx;
 class TObject;
 class TTBCustomItem;
 class TZUBQEForm;
@@ -43,6 +46,18 @@ public:
   void FindSelectedLink();
   // The engine's help page of the Links page.
   void ShowHelp();
+  // The Links list holds no rows of its own: it shows LinkRows, the link entries it lists in the order shown (of
+  // the document its tag names), and asks for a row's texts, image and entry when it paints the row or a caller
+  // reads it (Items()->Item(i) is then a shared item, filled anew at each call). Filled and emptied with the list.
+  std::vector<StrStoreEx*> LinkRows;
+  // The entry of a row; null for an index outside the rows.
+  StrStoreEx* RowLink(int Index) const;
+  // The row of an entry; -1 when the list does not show it.
+  int RowOfLink(const StrStoreEx* Link) const;
+  // The list's row count becomes that of LinkRows (its selection goes).
+  void ShowLinkRows();
+  // The list shows no rows, and the memory of the rows goes with them.
+  void ForgetLinkRows();
   // The results popup's items for the selected link ("&Open Link in Editor", "Open Link in Browser" and a
   // separator) put first into Root; nothing for a row without an address.
   void AddPopupItems(TTBCustomItem* Root);

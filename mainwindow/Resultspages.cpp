@@ -637,6 +637,8 @@ bool ClearResultViews(fileinfoclass* D) {
       Cleared = true;
       if (List == R->ResultsListView) {
         R->ForgetMessageRows();  // the document's records are about to go
+      } else if (List == F->Links->LinksListView) {
+        F->Links->ForgetLinkRows();  // and so are its link entries
       }
     }
   }

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct TFakeResult {
     const char* Comment;
   };
   std::map<std::string, TCached> Cache;
+  // A check running on while the statuses are read: after ChangeAfter more status lookups, Change is cached.
+  int ChangeAfter = -1;
+  std::pair<std::string, TCached> Change;
 };
 TFakeResult* Fake = nullptr;
 constexpr int FakeHandle = 5;
@@ -52,6 +56,9 @@ const char* ListItem(ZUBInt Handle, ZUBInt Id, ZUBInt List, ZUBInt Index) {
   return Items[static_cast<std::size_t>(Index)];
 }
 ZUBInt CacheStatus(ZUBInt Id, const char* Address) {
+  if (Fake->ChangeAfter >= 0 && Fake->ChangeAfter-- == 0) {
+    Fake->Cache[Fake->Change.first] = Fake->Change.second;
+  }
   auto It = Fake->Cache.find(Address);
   return Id != ZUB_LINK_CACHE_STATUS || It == Fake->Cache.end() ? -1 : It->second.Status;
 }
@@ -327,3 +334,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TUnderCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
+
+// A large page's repeated link is read while its check runs on: its entries that got the newer answer share one
+// block of texts (not one each), and the next reading joins them all again.
+TEST_F(LinklistTest, EntriesOfALinkShareTheirTextsAgainWhenItsCheckEndsWhileTheyAreRead) {
+  Result.Links = {"\xC3\xA9t\xC3\xA9.html", "\xC3\xA9t\xC3\xA9.html", "\xC3\xA9t\xC3\xA9.html",
+                  "\xC3\xA9t\xC3\xA9.html", "\xC3\xA9t\xC3\xA9.html", "b.html"};
+  Result.Types = {"a", "a", "a", "a", "a", "a"};
+  ASSERT_EQ(BuildLinkList(FakeHandle, &List, nullptr, nullptr, "/s/index.html", 1), LINKLIST_BUILT);
+  const std::string Address = Entry(0)->text;
+  Result.ChangeAfter = 2;  // the first two entries are read before the answer comes
+  Result.Change = {Address, {LINK_GOOD, "200 OK\t\xE6\x97\xA5", "fine"}};
+  auto Blocks = [&](std::initializer_list<int> Entries) {
+    std::set<const void*> Keys;
+    for (int I : Entries) {
+      Keys.insert(Entry(I)->extraStringsKey());
+    }
+    return Keys.size();
+  };
+  EXPECT_EQ(ReadLinkStatuses(List, 3), 0);
+  for (int I = 0; I < 5; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Extra(I, LINK_STR_STATUS), I < 2 ? "[not checked]" : "200 OK\t\xE6\x97\xA5");
+    EXPECT_EQ(Extra(I, LINK_STR_COMMENT), I < 2 ? "" : "fine");
+    EXPECT_EQ(Extra(I, LINK_STR_AS_USED), Result.Links[0]);
+  }
+  EXPECT_EQ(Blocks({0, 1}), 1u);
+  EXPECT_EQ(Blocks({2, 3, 4}), 1u);
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_GOOD), 3);
+  EXPECT_EQ(ReadLinkStatuses(List, 3), 0);
+  EXPECT_EQ(Blocks({0, 1, 2, 3, 4}), 1u);
+  EXPECT_EQ(Extra(0, LINK_STR_STATUS), "200 OK\t\xE6\x97\xA5");
+  EXPECT_EQ(Extra(5, LINK_STR_STATUS), "[not checked]");
+  EXPECT_EQ(List->tags->getInt(LINKS_TAG_GOOD), 5);
+}

@@ -19,6 +19,7 @@
 #include "mainwindow/Resultspane.h"
 #include "support/SiteServer.h"
 
+#include <algorithm>
 #include <fstream>
 
 class LinkcheckTest : public MainFormTest {
@@ -406,22 +407,37 @@ TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
       {"5", "d.html", "/s/d.html", "200 OK", "A", "", 3},
       {"6", "e.html", "/s/e.html", "100 Fine", "a", "abc", 3},
   };
-  TListView* List = Form->Links->LinksListView;
+  // The document's link entries with these texts and statuses.
+  std::vector<std::unique_ptr<StrStoreEx>> Entries;
+  for (const TRow& R : Rows) {
+    auto E = std::make_unique<StrStoreEx>();
+    (void)E->spareInts.setSize(3, 0);
+    E->spareInts.getIntRef(LINK_INT_ORDER) = std::atoi(R.Order);
+    E->spareInts.getIntRef(LINK_INT_STATUS) = R.Image == 0   ? LINK_BAD
+                                              : R.Image == 1 ? LINK_WARNING
+                                              : R.Image == 3 ? LINK_GOOD
+                                                             : LINK_NOT_CHECKED;
+    const char* Texts[LINK_STR_ABSOLUTE + 1] = {};
+    Texts[LINK_STR_AS_USED] = R.Link;
+    Texts[LINK_STR_STATUS] = R.Status;
+    Texts[LINK_STR_TYPE] = R.Type;
+    Texts[LINK_STR_COMMENT] = R.Comment;
+    ASSERT_EQ(E->setExtraStrings(Texts, LINK_STR_ABSOLUTE + 1), FILESTORE_DONE);
+    E->assign(R.Absolute);
+    ASSERT_EQ(LinkStatusImage(E->spareInts.getInt(LINK_INT_STATUS)), R.Image);
+    Entries.push_back(std::move(E));
+  }
+  std::vector<StrStoreEx*> Links;
   auto Fill = [&] {
-    List->Items()->Clear();
-    for (const TRow& R : Rows) {
-      TListItem* Item = List->Items()->Add();
-      Item->SetCaption(R.Order);
-      for (const char* Sub : {R.Link, R.Absolute, R.Status, R.Type, R.Comment}) {
-        Item->SubItems()->Add(Sub);
-      }
-      Item->SetImageIndex(R.Image);
+    Links.clear();
+    for (auto& E : Entries) {
+      Links.push_back(E.get());
     }
   };
   auto Orders = [&] {
     std::string Out;
-    for (int I = 0; I < List->Items()->Count(); ++I) {
-      Out += List->Items()->Item(I)->Caption();
+    for (StrStoreEx* E : Links) {
+      Out += std::to_string(E->spareInts.getInt(LINK_INT_ORDER));
     }
     return Out;
   };
@@ -445,9 +461,10 @@ TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Fill();
-    SortLinksList(List, C.Word);
+    SortLinkRows(Links, C.Word);
     EXPECT_EQ(Orders(), C.Expected);
   }
+  TListView* List = Form->Links->LinksListView;
   // The column clicks: the first click's word per column, a second click on it flips the direction.
   fileinfoclass* D = OpenPage();
   Form->ToolsValidateClick(nullptr);
@@ -460,6 +477,39 @@ TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
   }
   Form->LinksListViewColumnClick(List, List->Columns()->Items(5));
   EXPECT_EQ(D->sortModes[SORTWORD_LINKS], 0x40);
+}
+
+// The Links list keeps no copies of the document's links: each row reads its entry when shown, a column click
+// keeps the selected link selected, and closing the results forgets the rows with the entries.
+TEST_F(LinkcheckTest, TheLinksListShowsTheDocumentsOwnEntries) {
+  fileinfoclass* D = OpenPage();
+  Form->ToolsValidateClick(nullptr);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
+  TListView* List = Form->Links->LinksListView;
+  ASSERT_EQ(List->Items()->Count(), 6);
+  EXPECT_TRUE(List->OwnerData());
+  ASSERT_NE(D->resultLists, nullptr);
+  std::vector<const void*> Entries;
+  for (int I = 0; I < D->resultLists->getCount(); ++I) {
+    Entries.push_back(D->resultLists->getPointer(I));
+  }
+  for (int I = 0; I < List->Items()->Count(); ++I) {
+    EXPECT_NE(std::find(Entries.begin(), Entries.end(), List->Items()->Item(I)->Data), Entries.end()) << I;
+  }
+  // A status read after the list was filled shows in its row.
+  auto* Fourth = static_cast<StrStoreEx*>(List->Items()->Item(3)->Data);
+  ASSERT_EQ(Fourth->setExtraString(LINK_STR_STATUS, "200 OK \xC3\xA9\t\xE6\x97\xA5"), 0);
+  EXPECT_EQ(Column(2)[3], "200 OK \xC3\xA9\t\xE6\x97\xA5");
+  // Sorted by link, descending: the selected link stays selected in its new row.
+  List->SetSelected(List->Items()->Item(3));
+  Form->LinksListViewColumnClick(List, List->Columns()->Items(1));
+  Form->LinksListViewColumnClick(List, List->Columns()->Items(1));
+  ASSERT_NE(List->Selected(), nullptr);
+  EXPECT_EQ(List->Selected()->Data, Fourth);
+  EXPECT_EQ(Column(-1), (std::vector<std::string>{"4", "6", "3", "2", "1", "5"}));
+  (void)D->ClearResults(CLEAR_RESULTS);
+  EXPECT_EQ(List->Items()->Count(), 0);
+  EXPECT_TRUE(Form->Links->LinkRows.empty());
 }
 
 // The link information panel shows the selected link as used and its address made readable.
