@@ -172,6 +172,13 @@ int GetReportPageCount(const BatchWizardJobClass* Job) {
 
 StrStore GetReportPageFileName(const char* ReportFile, int Page, int Flags) {
   StrStore Name(ReportFile != nullptr ? ReportFile : "");
+  // The root page is written at a link's target: the pages are named after it, so that they share its folder.
+  struct stat Link {};
+  char Target[PATH_MAX];
+  if (Name.length > 0 && ::lstat(Name.text, &Link) == 0 && S_ISLNK(Link.st_mode) &&
+      ::realpath(Name.text, Target) != nullptr) {
+    Name.assign(Target);
+  }
   if (Page >= 1) {
     int Dot = -1;
     for (int I = Name.length - 1; I >= 0 && Name.text[I] != PathDelim; --I) {
