@@ -29,7 +29,7 @@ int Tag(PointerArrayManager* List, int Index) {
 
 bool Built(PointerArrayManager* List) { return Tag(List, LINKS_TAG_BUILT) != 0; }
 
-const char* Extra(StrStoreEx* E, int Index) {
+const char* Extra(LinkEntry* E, int Index) {
   const char* T = E->getExtraString(Index);
   return T != nullptr ? T : "[error]";
 }
@@ -223,7 +223,7 @@ int FillLinksPage(fileinfoclass* Document, int Flags) {
   const int N = Links != nullptr ? Links->getCount() : 0;
   Items->SetCapacity(N);
   for (int I = 0; I < N; ++I) {
-    auto* E = static_cast<StrStoreEx*>(Links->getPointer(I));
+    auto* E = static_cast<LinkEntry*>(Links->getPointer(I));
     if (E == nullptr || E->getExtraString(LINK_STR_AS_USED) == nullptr) {
       continue;
     }
@@ -231,7 +231,7 @@ int FillLinksPage(fileinfoclass* Document, int Flags) {
     Row->SetCaption(std::to_string(E->spareInts.getInt(LINK_INT_ORDER)));
     TStrings* S = Row->SubItems();
     S->Add(E->getExtraString(LINK_STR_AS_USED));
-    S->Add(E->text);
+    S->Add(E->address.text());
     S->Add(Extra(E, LINK_STR_STATUS));
     S->Add(Extra(E, LINK_STR_TYPE));
     const char* Comment = Extra(E, LINK_STR_COMMENT);

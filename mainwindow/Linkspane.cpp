@@ -32,14 +32,14 @@ int ChecksRunning() {
   return ZUBCalls.ZUBGetInteger3EZ != nullptr ? ZUBCalls.ZUBGetInteger3EZ(ZUB_LINK_CHECKS_RUNNING) : 0;
 }
 
-StrStoreEx* SelectedLink(TListView* List) {
+LinkEntry* SelectedLink(TListView* List) {
   TListItem* Item = List != nullptr ? List->Selected() : nullptr;
-  return Item != nullptr ? static_cast<StrStoreEx*>(Item->Data) : nullptr;
+  return Item != nullptr ? static_cast<LinkEntry*>(Item->Data) : nullptr;
 }
 
-StrStoreEx* LinkOfItem(TObject* Sender) {
+LinkEntry* LinkOfItem(TObject* Sender) {
   auto* Item = dynamic_cast<TTBCustomItem*>(Sender);
-  return Item != nullptr ? reinterpret_cast<StrStoreEx*>(Item->Tag()) : nullptr;
+  return Item != nullptr ? reinterpret_cast<LinkEntry*>(Item->Tag()) : nullptr;
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ void TLinksPane::SortByColumn(TListColumn* Column) {
 
 void TLinksPane::FindSelectedLink() {
   fileinfoclass* D = Form.GetCurrentFile();
-  StrStoreEx* Link = SelectedLink(LinksListView);
+  LinkEntry* Link = SelectedLink(LinksListView);
   TEasyEdit* Editor = Form.CurrentEditor;
   if (D == nullptr || Editor == nullptr || Link == nullptr) {
     return;
@@ -201,8 +201,9 @@ void TLinksPane::ShowHelp() {
 }
 
 void TLinksPane::AddPopupItems(TTBCustomItem* Root) {
-  StrStoreEx* Link = SelectedLink(LinksListView);
-  if (Link == nullptr || Link->length <= 0 || (Link->text[0] == '[' && Link->text[Link->length - 1] == ']')) {
+  LinkEntry* Link = SelectedLink(LinksListView);
+  if (Link == nullptr || Link->address.length() <= 0 ||
+      (Link->address.text()[0] == '[' && Link->address.text()[Link->address.length() - 1] == ']')) {
     return;
   }
   auto* Separator = new TTBSeparatorItem(&Form);
@@ -221,11 +222,11 @@ void TLinksPane::AddPopupItems(TTBCustomItem* Root) {
 }
 
 void TLinksPane::OpenLinkInEditor(TObject* Sender) {
-  StrStoreEx* Link = LinkOfItem(Sender);
+  LinkEntry* Link = LinkOfItem(Sender);
   if (Link == nullptr) {
     return;
   }
-  StrStore Address(Link->text);
+  StrStore Address(Link->address.text());
   (void)Address.removeAnchor();
   if (IsAbsolutePath(Address.text)) {
     // A query names no part of a file on disk ("page.html?x=1" is the file "page.html", as a browser opens it);
@@ -259,8 +260,8 @@ void TLinksPane::OpenLinkInEditor(TObject* Sender) {
 }
 
 void TLinksPane::OpenLinkInBrowser(TObject* Sender) {
-  StrStoreEx* Link = LinkOfItem(Sender);
+  LinkEntry* Link = LinkOfItem(Sender);
   if (Link != nullptr && Form.Browser) {
-    (void)Form.Browser->NavigateTo(Link->text, 0);
+    (void)Form.Browser->NavigateTo(Link->address.text(), 0);
   }
 }

@@ -118,7 +118,7 @@ TEST_F(LinkcheckTest, CheckLinksReportsGoodBadWarningAndTheSummaryThroughTheQueu
   ASSERT_NE(Links, nullptr);
   auto StatusOf = [&](int Order) {
     for (int I = 0; I < Links->getCount(); ++I) {
-      auto* E = static_cast<StrStoreEx*>(Links->getPointer(I));
+      auto* E = static_cast<LinkEntry*>(Links->getPointer(I));
       if (E->spareInts.getInt(LINK_INT_ORDER) == Order) {
         return E->spareInts.getInt(LINK_INT_STATUS);
       }
