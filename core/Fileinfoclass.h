@@ -66,6 +66,7 @@ inline constexpr int RELOADED_FROM_DISK = 1;
 inline constexpr int RELOADED_FROM_WEB = 2;
 inline constexpr int RELOAD_DISK_FAILED = -1;
 inline constexpr int RELOAD_WEB_FAILED = -2;
+inline constexpr int RELOAD_CANCELLED = -3;  // the user cancelled the load: the text is as it was
 // Flags of GetFileType and GetFileTypeByName, and of Query.
 inline constexpr int FILETYPE_DECIDE_NOW = 0x1;   // GetFileType: an undecided type is decided first
 inline constexpr int FILETYPE_BY_SETTING = 0x1;   // GetFileTypeByName: no extension takes the editor's choice
