@@ -36,11 +36,42 @@ bool IsExactSwitch(const std::string& Word) {
   return false;
 }
 
+// The name read from WorkingFolder as the system reads it: "." and empty parts go, and ".." goes up from what the
+// part before it is on disk. A folder that is a symbolic link is left for the parent of its target, so
+// "link/../page.html" names the page beside the target. Beyond a part that is no folder the rest stays as given:
+// opening it fails as the system says.
 std::string Absolute(const std::string& Name, const std::string& WorkingFolder) {
-  if (!Name.empty() && Name[0] == '/') {
-    return std::filesystem::path(Name).lexically_normal().string();
+  namespace fs = std::filesystem;
+  const fs::path Given = !Name.empty() && Name[0] == '/' ? fs::path(Name) : fs::path(WorkingFolder) / Name;
+  fs::path Result;
+  bool AsGiven = false;
+  for (const fs::path& Part : Given) {
+    if (AsGiven) {
+      Result /= Part;
+    } else if (Part == "/") {
+      Result = Part;
+    } else if (Part.empty() || Part == ".") {
+      continue;
+    } else if (Part != "..") {
+      Result /= Part;
+    } else if (Result.has_relative_path()) {
+      std::error_code Ec;
+      const fs::file_status Status = fs::symlink_status(Result, Ec);
+      fs::path Target;
+      if (fs::is_symlink(Status)) {
+        Target = fs::canonical(Result, Ec);
+      }
+      if (fs::is_directory(Status)) {
+        Result = Result.parent_path();
+      } else if (!Target.empty() && fs::is_directory(Target, Ec)) {
+        Result = Target.parent_path();
+      } else {
+        AsGiven = true;
+        Result /= Part;
+      }
+    }
   }
-  return (std::filesystem::path(WorkingFolder) / Name).lexically_normal().string();
+  return Result.string();
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ inline constexpr int COMMANDLINE_BUILT = 0;
 inline constexpr int COMMANDLINE_ARGUMENTS_LEFT_OUT = 1;
 
 // Joins Arguments (without the program name) into one line of blank-separated words. An argument that names a
-// file is made absolute against WorkingFolder, so that a running instance with another folder reads the same file:
+// file is made absolute against WorkingFolder as the system reads it ("." parts dropped, ".." after a symbolic
+// link to a folder naming the parent of its target), so that a running instance with another folder reads the
+// same file:
 // every argument after "--" (which ends the options and is not carried), and before it every argument but an
 // "http://" or "https://" address and a switch beginning with "-" (one that names an existing file and is spelt
 // as no switch of the command words is a file); a word holding a blank is put in double quotes. An argument holding a double quote or another white-space character than the blank

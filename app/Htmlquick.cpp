@@ -232,6 +232,13 @@ void TellSetAsideSettings(TZUBQEForm& Form) {
                    MB_OK | MB_ICONWARNING);  // a notice: the answer does not matter
 }
 
+// A termination signal came while the start showed a box (the box ended at once): the program ends here, before
+// it has a window to close.
+bool EndRequestedDuringStart() {
+  MSG Quit;
+  return PeekMessage(&Quit, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+
 // Deletes the root object and closes the splash: the end of every path out of WinMain.
 int CleanUp(int ExitCode) {
   WriteStartSettings();
@@ -356,7 +363,16 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
   new prgclass();  // the root object makes itself global
   int ExitCode = EXIT_NORMAL;
   StartupRecord Record;
-  bool CatchSignals = false;
+  // A termination signal closes the program as its close command does; until the main window exists it ends the box
+  // that may be open and the start.
+  struct TSignalsCaught {
+    bool On = !SessionEnd::Started() && SessionEnd::Start(Application->Handle(), WM_LAYER_TERMINATE);
+    ~TSignalsCaught() {
+      if (On) {
+        SessionEnd::Stop();
+      }
+    }
+  } Signals;
   try {
     if (FindWindow(MESSAGE_WINDOW_CLASS, MESSAGE_WINDOW_CAPTION) == 0) {
       (void)ShowSplash(SplashShow);
@@ -367,7 +383,7 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
       prg->volatileState->commandLinePresent = 1;
     }
     ExitCode = StartupPhase1(CommandLine, &Record);
-    if (Record.stop != 0) {
+    if (Record.stop != 0 || EndRequestedDuringStart()) {
       return CleanUp(ExitCode);
     }
     RepaintSplash();
@@ -381,6 +397,9 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
         return CleanUp(EXIT_NO_ENGINE_CONFIGURATION);
       default: break;
     }
+    if (EndRequestedDuringStart()) {  // the engine's boxes: a damaged configuration
+      return CleanUp(EXIT_NORMAL);
+    }
     (void)StartupPhase2(&Record);
     RepaintSplash();
     Status("Creating main editor form...");
@@ -389,7 +408,6 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
     Application->CreateForm(MessageWindow);
     // From here on a termination signal closes the main window through its close query, as it does while the
     // loop runs: the third phase may wait for the network (the update check) with the window's messages going on.
-    CatchSignals = !SessionEnd::Started() && SessionEnd::Start(Application->Handle(), WM_LAYER_TERMINATE);
     (void)StartupPhase3(Instance, &Record);
     Zodir::FinishControlUpdate(ZUBQEForm->Handle());
     Status("Running...");
@@ -400,9 +418,6 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
   } catch (const std::exception& E) {
     Application->ShowException(E);
     ExitCode = EXIT_UNEXPECTED_ERROR;
-  }
-  if (CatchSignals) {
-    SessionEnd::Stop();
   }
   return CleanUp(ExitCode);
 }

@@ -260,8 +260,8 @@ int RunToolOnTarget(batchwiztargetclass* T, int Mode, BatchWizardJobClass* Job) 
 // How long the following of a page's links goes on between two turns of the windows.
 constexpr unsigned long long LinkPumpIntervalNs = 50ull * 1000000ull;
 
-bool IsLinkToFollow(batchwiztargetclass* T, BatchWizardJobClass* Job, StrStoreEx* Link) {
-  const char* Absolute = Link->text;
+bool IsLinkToFollow(batchwiztargetclass* T, BatchWizardJobClass* Job, LinkEntry* Link) {
+  const char* Absolute = Link->address.text();
   const StrStore A(Absolute);
   if (T->followLimitTo != nullptr && T->followLimitTo->length > 0) {
     const char* AsUsed = Link->getExtraString(LINK_STR_AS_USED);
@@ -305,11 +305,11 @@ int AddFollowedLinks(batchwiztargetclass* T, BatchWizardJobClass* Job) {
       Job->host->ProcessMessages();
       Pumped = Clock().MonotonicNs();
     }
-    auto* Link = static_cast<StrStoreEx*>(T->linkList->getPointer(I));
+    auto* Link = static_cast<LinkEntry*>(T->linkList->getPointer(I));
     if (Link == nullptr || !IsLinkToFollow(T, Job, Link)) {
       continue;
     }
-    batchwiztargetclass* L = CreateTarget(Link->text, T, TARGET_KIND_LINK);
+    batchwiztargetclass* L = CreateTarget(Link->address.text(), T, TARGET_KIND_LINK);
     if (L == nullptr) {
       return TARGETRUN_NOT_RUN;
     }

@@ -173,6 +173,13 @@ int GetReportPageCount(const BatchWizardJobClass* Job) {
 
 StrStore GetReportPageFileName(const char* ReportFile, int Page, int Flags) {
   StrStore Name(ReportFile != nullptr ? ReportFile : "");
+  // The root page is written at a link's target: the pages are named after it, so that they share its folder.
+  struct stat Link {};
+  char Target[PATH_MAX];
+  if (Name.length > 0 && ::lstat(Name.text, &Link) == 0 && S_ISLNK(Link.st_mode) &&
+      ::realpath(Name.text, Target) != nullptr) {
+    Name.assign(Target);
+  }
   if (Page >= 1) {
     int Dot = -1;
     for (int I = Name.length - 1; I >= 0 && Name.text[I] != PathDelim; --I) {
@@ -841,16 +848,19 @@ int ListTag(const PointerArrayManager* List, int Index) {
   return List->tags != nullptr ? List->tags->getInt(Index) : 0;
 }
 
-StrStore LinkRow(const BatchWizardJobClass* Job, StrStoreEx* Link, int Status) {
+StrStore LinkRow(const BatchWizardJobClass* Job, LinkEntry* Link, int Status) {
   auto Extra = [Link](int I) {
     const char* T = Link->getExtraString(I);
     return T != nullptr ? T : "";
   };
   StrStore Row("    <tr><td>");
   Row.appendInt(Link->spareInts.getInt(LINK_INT_ORDER)).append("</td><td>");
-  const StrStore Address = Safe(Link->text);
+  const StrStore Address = Safe(Link->address.text());
   if (Opt(Job, BWF::LinkAddresses)) {
-    Row.append("<a href=\"").appendStore(Href(Link->text)).append("\" target=\"_blank\">").appendStore(Address);
+    Row.append("<a href=\"")
+        .appendStore(Href(Link->address.text()))
+        .append("\" target=\"_blank\">")
+        .appendStore(Address);
     Row.append("</a>");
   } else {
     Row.appendStore(Address);
@@ -885,7 +895,7 @@ int WriteLinkTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
                 "<th>Comment</th></tr>\n");
   int Rows = 0;
   for (int I = 0; I < Links->getCount(); ++I) {
-    auto* Link = static_cast<StrStoreEx*>(Links->getPointer(I));
+    auto* Link = static_cast<LinkEntry*>(Links->getPointer(I));
     if (Link == nullptr) {
       continue;
     }

@@ -56,7 +56,8 @@ void ReportRefused(BatchWizardJobClass* Job, const char* FileName, const std::st
                                   BatchWizardJobClass* Job);
 int GetReportPageCount(const BatchWizardJobClass* Job);
 // The file of page n: the report file with n (or "_" and n in the second set) before its extension; pages below 1
-// give the report file.
+// give the report file. A report file that is a symbolic link stands for its target, where the root page is
+// written: the pages go beside the target and are named after it.
 StrStore GetReportPageFileName(const char* ReportFile, int Page, int Flags);
 // The navigation paragraph of a page; empty unless the report has several pages.
 StrStore BuildPageNavigation(const BatchWizardJobClass* Job, int Page);

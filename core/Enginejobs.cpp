@@ -5,6 +5,7 @@
 #include "core/Errorreport.h"
 #include "core/Fileinfoclass.h"
 #include "core/Filestore.h"
+#include "core/Linklist.h"
 #include "core/Mainwindoweditors.h"
 #include "core/Mainwindowframe.h"
 #include "core/Mainwindowresults.h"
@@ -770,11 +771,11 @@ int SubmitLinksForCheck(PointerArrayManager* Links, int Flags) {
   // The engine's answers to the settings of a registered link are not checked: a link it does not take is only
   // reported without them.
   for (int I = 0; I < Links->getCount(); ++I) {
-    auto* Link = static_cast<StrStoreEx*>(Links->getPointer(I));
+    auto* Link = static_cast<LinkEntry*>(Links->getPointer(I));
     if (Link == nullptr) {
       continue;
     }
-    const int Id = ZUBCalls.ZUBSetString3(ZUB_LINK_REGISTER, Link->text);
+    const int Id = ZUBCalls.ZUBSetString3(ZUB_LINK_REGISTER, Link->address.text());
     if (Id < 0) {
       continue;
     }

@@ -895,8 +895,9 @@ int fileinfoclass::CheckChangedOnDisk(int Flags) {
 int fileinfoclass::Reload() {
   int Result = RELOAD_NOTHING;
   if (onDisk != 0) {
-    Result = RELOAD_DISK_FAILED;
-    if (LoadEditSourceFromFile(name.text, text, LOAD_REPLACE_TEXT) == FILE_DONE) {
+    const int Loaded = LoadEditSourceFromFile(name.text, text, LOAD_REPLACE_TEXT);
+    Result = Loaded == FILE_CANCELLED ? RELOAD_CANCELLED : RELOAD_DISK_FAILED;
+    if (Loaded == FILE_DONE) {
       DecideEncoding();
       (void)SetReadOnlyState(READONLY_FOLLOW_DISK);  // a document loaded from disk has a text
       // As after the first load: a file whose time cannot be read is not what the text now holds.
@@ -910,8 +911,12 @@ int fileinfoclass::Reload() {
     Local.appendChar(StrText::FileSeparator).append("ZUBReloadFromWeb.txt");
     webOrigin->localFile = Local;
     Result = RELOAD_WEB_FAILED;
-    if (webOrigin->Download() == DOWNLOAD_DONE &&
-        LoadEditSourceFromFile(Local.text, text, LOAD_REPLACE_TEXT) == FILE_DONE) {
+    const int Loaded = webOrigin->Download() == DOWNLOAD_DONE
+                           ? LoadEditSourceFromFile(Local.text, text, LOAD_REPLACE_TEXT)
+                           : FILE_FAILED;
+    if (Loaded == FILE_CANCELLED) {
+      Result = RELOAD_CANCELLED;
+    } else if (Loaded == FILE_DONE) {
       DecideEncoding();
       (void)SetReadOnlyState(READONLY_FOLLOW_DISK);  // a document with a web origin has a text
       Result = RELOADED_FROM_WEB;

@@ -66,6 +66,7 @@ inline constexpr int RELOADED_FROM_DISK = 1;
 inline constexpr int RELOADED_FROM_WEB = 2;
 inline constexpr int RELOAD_DISK_FAILED = -1;
 inline constexpr int RELOAD_WEB_FAILED = -2;
+inline constexpr int RELOAD_CANCELLED = -3;  // the user cancelled the load: the text is as it was
 // Flags of GetFileType and GetFileTypeByName, and of Query.
 inline constexpr int FILETYPE_DECIDE_NOW = 0x1;   // GetFileType: an undecided type is decided first
 inline constexpr int FILETYPE_BY_SETTING = 0x1;   // GetFileTypeByName: no extension takes the editor's choice
@@ -160,45 +161,52 @@ public:
   fileinfoclass(const fileinfoclass&) = delete;
   fileinfoclass& operator=(const fileinfoclass&) = delete;
 
-  StrStore name{UNTITLED_NAME};
-  StrStore displayName;
-  StrStore temporaryFile;
-  int onDisk = 0;
-  TEasyEditSource* text = nullptr;
-  TEasyEditSource* structureText = nullptr;
+  // Every field is in one of five groups. "identity": what the user opened (the file, its link, where it came
+  // from); a quick tool's record and the undo of a tool take it from the record they replace (TakeIdentityFrom),
+  // so that saving after either writes where the document always did. "text": follows the text it describes;
+  // CopyFrom starts it from the other's, the undo keeps the copy's own. "result": the last validation's result,
+  // moved by CopyFrom or cleared. "place": where the record stands; CopyFrom starts it from the other's and
+  // whoever places the record sets it. "own": belongs to this record only and is never copied.
+  StrStore name{UNTITLED_NAME};              // identity
+  StrStore displayName;                      // identity
+  StrStore temporaryFile;                    // own: deleted by CopyFrom
+  int onDisk = 0;                            // identity
+  TEasyEditSource* text = nullptr;           // text
+  TEasyEditSource* structureText = nullptr;  // result
   // The result's structure text is left in the result until it is first shown (a large result): StructureSource
   // reads it then.
-  bool structurePending = false;
-  void* resultViews[3] = {nullptr, nullptr, nullptr};
-  TComponent* resultsPageControl = nullptr;
-  int tabIndex = -1;
-  int documentType = 0;
-  int doctypeFlags = 0;
-  std::uint32_t flags = 0;
-  int undoCopyIndex1 = -1;
-  int undoCopyIndex2 = -1;
-  PointerArrayManager* undoArray = nullptr;
-  PointerArrayManager messages{FreeMsgInfo};
-  PointerArrayManager* documentArray = nullptr;
-  PointerArrayManager* resultLists = nullptr;
-  int typeOverride = -1;
-  int sortModes[3] = {3, 33, 0};
-  int linkCount = 0;
+  bool structurePending = false;                       // result
+  void* resultViews[3] = {nullptr, nullptr, nullptr};  // result
+  TComponent* resultsPageControl = nullptr;            // result
+  int tabIndex = -1;                                   // place
+  int documentType = 0;                                // text: decided again from name and text (UpdateDocumentType)
+  int doctypeFlags = 0;                                // text, as documentType
+  std::uint32_t flags = 0;                             // identity
+  int undoCopyIndex1 = -1;                             // place: the slot of the undo copy this record keeps
+  int undoCopyIndex2 = -1;                             // place
+  PointerArrayManager* undoArray = nullptr;            // place: the arrays it lives in
+  PointerArrayManager messages{FreeMsgInfo};           // result: emptied by CopyFrom
+  PointerArrayManager* documentArray = nullptr;        // place
+  PointerArrayManager* resultLists = nullptr;          // result: deleted by CopyFrom
+  int typeOverride = -1;                               // identity
+  int sortModes[3] = {3, 33, 0};                       // identity: how the user sorts the result lists
+  int linkCount = 0;                                   // result
+  // result: emptied by CopyFrom
   PointerArrayManager stringLists[3] = {PointerArrayManager(FreeStrStore), PointerArrayManager(FreeStrStore),
                                         PointerArrayManager(FreeStrStore)};
-  int selectedMessage = -1;
-  ScrollPosition scrollPosition1;
-  ScrollPosition scrollPosition2;
-  int resultHandle = -1;
-  fileinfoextraclass* webOrigin = nullptr;
-  std::int64_t fileTime = 0;
-  int fileTimeKnown = 0;
-  std::int64_t fileSize = 0;
-  int nameWasLink = 0;  // 1 when the name was a symbolic link at the last load or save
-  int resultsOutOfDate = 1;
-  int configurationNumber = -1;  // the validator configuration of the last validation; -1 none
-  int savedState = -1;           // the saved state last shown: SAVEDSTATE_NONE, _IS_CHANGED or _IS_SAVED
-  // How the text's bytes are read; the text store keeps the bytes either way. A new document is UTF-8.
+  int selectedMessage = -1;                 // result
+  ScrollPosition scrollPosition1;           // text
+  ScrollPosition scrollPosition2;           // text
+  int resultHandle = -1;                    // result
+  fileinfoextraclass* webOrigin = nullptr;  // identity: each record owns a copy
+  std::int64_t fileTime = 0;                // identity
+  int fileTimeKnown = 0;                    // identity
+  std::int64_t fileSize = 0;                // identity
+  int nameWasLink = 0;                      // identity: 1 when the name was a symbolic link at the last load or save
+  int resultsOutOfDate = 1;                 // result
+  int configurationNumber = -1;             // result: the validator configuration of the last validation; -1 none
+  int savedState = -1;  // own: the saved state last shown: SAVEDSTATE_NONE, _IS_CHANGED or _IS_SAVED
+  // text: how the text's bytes are read; the text store keeps the bytes either way. A new document is UTF-8.
   TDocumentEncoding encoding = TDocumentEncoding::Utf8;
 
   // ---- names and kinds (Fileinfoclass.cpp) ----
@@ -267,13 +275,18 @@ public:
   // Brings the first (0) or second (1) document editor to the document's remembered scroll position.
   void RestoreScrollPosition(int Editor);
   int FreeUndoCopies();
+  // Takes the other document's identity (the fields marked so above): what the user opened stays the same when
+  // a record with another text stands in for it.
+  void TakeIdentityFrom(const fileinfoclass& Other);
+  // Makes this record the other document with this record's text: its identity, its text's type and encoding,
+  // its place, and its result, which moves here (or is cleared with COPY_CLEAR_RESULTS).
   int CopyFrom(fileinfoclass* Other, int Flags);
 
-  // A number that identifies the document among the documents that exist at the same time.
+  // own: a number that identifies the document among the documents that exist at the same time.
   unsigned serial = 0;
 
 private:
-  StrStore nameResult;
+  StrStore nameResult;  // own: the texts last returned by GetName and GetInfoText
   StrStore infoResult;
   void DeleteTemporaryFile();
   // The number in the names of the document's temporary files.

@@ -469,34 +469,43 @@ int fileinfoclass::FreeUndoCopies() {
   return Result;
 }
 
+void fileinfoclass::TakeIdentityFrom(const fileinfoclass& Other) {
+  typeOverride = Other.typeOverride;
+  displayName = Other.displayName;
+  // Where the document came from on the web: each document keeps a record of its own, so that either one still
+  // reloads, resolves its links and keeps its name and type.
+  if (&Other != this) {
+    delete webOrigin;
+    webOrigin = nullptr;
+    if (Other.webOrigin != nullptr) {
+      webOrigin = new fileinfoextraclass();
+      webOrigin->CopyFrom(*Other.webOrigin);
+      webOrigin->contentType = Other.webOrigin->contentType;
+    }
+  }
+  name = Other.name;
+  onDisk = Other.onDisk;
+  fileTime = Other.fileTime;
+  fileTimeKnown = Other.fileTimeKnown;
+  fileSize = Other.fileSize;
+  nameWasLink = Other.nameWasLink;
+  flags = Other.flags;
+  for (int I = 0; I < 3; ++I) {
+    sortModes[I] = Other.sortModes[I];
+  }
+}
+
 int fileinfoclass::CopyFrom(fileinfoclass* Other, int Flags) {
   if (Other == nullptr) {
     return COPY_NO_SOURCE;
   }
   DeleteResultLists();
-  typeOverride = Other->typeOverride;
-  displayName = Other->displayName;
-  // Where the document came from on the web goes with its text: the copy gets a record of its own and the other
-  // document keeps its record, so that either one still reloads, resolves its links and keeps its name and type.
-  delete webOrigin;
-  webOrigin = nullptr;
-  if (Other->webOrigin != nullptr) {
-    webOrigin = new fileinfoextraclass();
-    webOrigin->CopyFrom(*Other->webOrigin);
-    webOrigin->contentType = Other->webOrigin->contentType;
-  }
-  name = Other->name;
-  onDisk = Other->onDisk;
-  fileTime = Other->fileTime;
-  fileTimeKnown = Other->fileTimeKnown;
+  TakeIdentityFrom(*Other);
   documentType = Other->documentType;
   doctypeFlags = Other->doctypeFlags;
-  flags = Other->flags;
   selectedMessage = Other->selectedMessage;
-  fileSize = Other->fileSize;
   for (int I = 0; I < 3; ++I) {
     resultViews[I] = Other->resultViews[I];
-    sortModes[I] = Other->sortModes[I];
   }
   resultsPageControl = Other->resultsPageControl;
   undoCopyIndex1 = Other->undoCopyIndex1;

@@ -8,6 +8,7 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -71,66 +72,68 @@ struct EntryTexts {
   StrStore AbsoluteDecoded;
 };
 
-// The address of a link that repeats is kept once: its entries' texts point into one counted block, and a capacity of
-// 0 marks an entry that holds such a text (an ordinary text always has room for its terminator). Nobody writes a
-// link entry's text once the list is built; the last entry to go frees the block.
-struct SharedLinkText {
-  int Holders;
-  char Bytes[1];
+}  // namespace
+
+// The counted block: its text follows it.
+struct LinkAddressText::Block {
+  std::atomic<int> holders;
+  int length;
+  char* bytes() { return reinterpret_cast<char*>(this + 1); }
 };
 
-SharedLinkText* SharedOf(const StrStoreEx& E) {
-  return reinterpret_cast<SharedLinkText*>(E.text - offsetof(SharedLinkText, Bytes));
+LinkAddressText::LinkAddressText(const LinkAddressText& Other) noexcept : block(Other.block) {
+  if (block != nullptr) {
+    block->holders.fetch_add(1, std::memory_order_relaxed);
+  }
 }
 
-bool HoldsSharedText(const StrStoreEx& E) { return E.capacity == 0; }
-
-// E takes First's address without a copy of it (First's own text becomes the shared block the first time); false
-// when there is no memory for the block, and both keep what they had.
-bool ShareAddress(StrStoreEx& First, StrStoreEx& E) {
-  if (!HoldsSharedText(First)) {
-    const auto Bytes = static_cast<std::size_t>(First.length) + 1;
-    auto* Block = static_cast<SharedLinkText*>(std::malloc(offsetof(SharedLinkText, Bytes) + Bytes));
-    if (Block == nullptr) {
-      return false;
-    }
-    Block->Holders = 1;
-    std::memcpy(Block->Bytes, First.text, Bytes);
-    std::free(First.text);
-    First.text = Block->Bytes;
-    First.capacity = 0;
+LinkAddressText& LinkAddressText::operator=(const LinkAddressText& Other) noexcept {
+  if (block != Other.block) {
+    LinkAddressText Copy(Other);
+    Release();
+    block = Copy.block;
+    Copy.block = nullptr;
   }
-  ++SharedOf(First)->Holders;
-  std::free(E.text);
-  E.text = First.text;
-  E.length = First.length;
-  E.capacity = 0;
+  return *this;
+}
+
+bool LinkAddressText::assign(std::string_view Text) {
+  void* Memory = std::malloc(sizeof(Block) + Text.size() + 1);
+  if (Memory == nullptr) {
+    return false;
+  }
+  auto* Made = new (Memory) Block{{1}, static_cast<int>(Text.size())};
+  std::memcpy(Made->bytes(), Text.data(), Text.size());
+  Made->bytes()[Text.size()] = 0;
+  Release();
+  block = Made;
   return true;
 }
 
-StrStoreEx* NewEntry(int Order) {
-  auto* E = new (std::nothrow) StrStoreEx;
-  if (E == nullptr) {
-    return nullptr;
-  }
-  (void)E->spareInts.setSize(3, 0);  // a failed grow leaves the integers reading as -1, which no caller trusts
-  E->spareInts.getIntRef(LINK_INT_ORDER) = Order;
-  E->spareInts.getIntRef(LINK_INT_STATUS) = LINK_NOT_CHECKED;
-  return E;
+const char* LinkAddressText::text() const { return block != nullptr ? block->bytes() : ""; }
+
+int LinkAddressText::length() const { return block != nullptr ? block->length : 0; }
+
+bool LinkAddressText::shared() const {
+  return block != nullptr && block->holders.load(std::memory_order_relaxed) > 1;
 }
 
-}  // namespace
+void LinkAddressText::Release() noexcept {
+  if (block != nullptr && block->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    block->~Block();
+    std::free(block);
+  }
+  block = nullptr;
+}
+
+LinkEntry::LinkEntry(int Order) {
+  (void)spareInts.setSize(3, 0);  // a failed grow leaves the integers reading as -1, which no caller trusts
+  spareInts.getIntRef(LINK_INT_ORDER) = Order;
+  spareInts.getIntRef(LINK_INT_STATUS) = LINK_NOT_CHECKED;
+}
 
 int FreeLinkEntry(void* Element) {
-  auto* E = static_cast<StrStoreEx*>(Element);
-  if (E != nullptr && HoldsSharedText(*E)) {
-    SharedLinkText* Block = SharedOf(*E);
-    if (--Block->Holders == 0) {
-      std::free(Block);
-    }
-    E->text = nullptr;  // the entry's own destruction frees nothing more of it
-  }
-  delete E;
+  delete static_cast<LinkEntry*>(Element);
   return 1;
 }
 
@@ -186,7 +189,7 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
   const int ResolveFlags = RESOLVE_BASE_DOCUMENT | RESOLVE_ANCHOR_SELF | (OnDisk ? RESOLVE_FILE : RESOLVE_URL);
   // A link met again (the same text and type) gets what its first entry got: its address is not resolved again
   // and its texts are shared, not copied.
-  std::unordered_map<std::string_view, StrStoreEx*> Seen;
+  std::unordered_map<std::string_view, LinkEntry*> Seen;
   Seen.reserve(static_cast<std::size_t>(N));
   const char* const NoType = "[not available]";
   const char* const Agent = Origin != nullptr ? Origin->userAgent.text : nullptr;
@@ -197,17 +200,14 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
     }
     const char* Type = ListItem(ResultHandle, Types, I);
     Type = Type != nullptr && *Type != 0 ? Type : NoType;
-    StrStoreEx* E = NewEntry(I + 1);
+    auto* E = new (std::nothrow) LinkEntry(I + 1);
     if (E == nullptr) {
       return LINKLIST_NO_MEMORY;
     }
     const auto Before = Seen.find(Item);
-    StrStoreEx* First = Before != Seen.end() ? Before->second : nullptr;
+    LinkEntry* First = Before != Seen.end() ? Before->second : nullptr;
     if (First != nullptr && std::strcmp(First->getExtraString(LINK_STR_TYPE), Type) == 0) {
-      if (!ShareAddress(*First, *E) && E->assignStore(*First).length != First->length) {
-        delete E;
-        return LINKLIST_NO_MEMORY;
-      }
+      E->address = First->address;
       E->spareInts.getIntRef(LINK_INT_CREDENTIALS) = First->spareInts.getInt(LINK_INT_CREDENTIALS);
       E->shareExtraStrings(*First);
     } else {
@@ -239,7 +239,7 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
       Texts[LINK_STR_DECODED] = T.Decoded.text;
       Texts[LINK_STR_ABSOLUTE] = T.AbsoluteDecoded.text;
       if (E->setExtraStrings(Texts, LINK_STR_ABSOLUTE + 1) != FILESTORE_DONE ||
-          E->assignStore(T.Absolute).length != T.Absolute.length) {
+          !E->address.assign(std::string_view(T.Absolute.text, static_cast<std::size_t>(T.Absolute.length)))) {
         delete E;
         return LINKLIST_NO_MEMORY;
       }
@@ -293,29 +293,30 @@ int ReadLinkStatuses(PointerArrayManager* Links, int Flags) {
   // texts: they share one block of texts whenever their address got the same status text and comment, also when the
   // engine's answer for it changed while the list was read (a check running meanwhile) and when earlier readings
   // had left them apart. An entry with an address of its own has no one to share with.
-  std::unordered_map<StatusKey, StrStoreEx*, StatusKeyHash> Read;
+  std::unordered_map<StatusKey, LinkEntry*, StatusKeyHash> Read;
   std::string StatusText;
   for (int I = 0; I < Links->getCount(); ++I) {
-    auto* E = static_cast<StrStoreEx*>(Links->getPointer(I));
+    auto* E = static_cast<LinkEntry*>(Links->getPointer(I));
     if (E == nullptr) {
       continue;
     }
-    int Status = ZUBCalls.ZUBGetInteger5EZ != nullptr ? ZUBCalls.ZUBGetInteger5EZ(ZUB_LINK_CACHE_STATUS, E->text) : -1;
+    const char* const Address = E->address.text();
+    int Status = ZUBCalls.ZUBGetInteger5EZ != nullptr ? ZUBCalls.ZUBGetInteger5EZ(ZUB_LINK_CACHE_STATUS, Address) : -1;
     Status = Status < 0 ? LINK_NOT_CHECKED : Status;
     E->spareInts.getIntRef(LINK_INT_STATUS) = Status;
     const char* Cached =
-        ZUBCalls.ZUBGetString5 != nullptr ? ZUBCalls.ZUBGetString5(ZUB_LINK_CACHE_TEXT, E->text) : nullptr;
+        ZUBCalls.ZUBGetString5 != nullptr ? ZUBCalls.ZUBGetString5(ZUB_LINK_CACHE_TEXT, Address) : nullptr;
     // The engine's text lasts until its next call.
     StatusText.assign(Cached != nullptr && *Cached != 0 ? Cached : NotChecked);
     const char* Text = StatusText.c_str();
     const char* Comment =
-        ZUBCalls.ZUBGetString5 != nullptr ? ZUBCalls.ZUBGetString5(ZUB_LINK_CACHE_COMMENT, E->text) : nullptr;
+        ZUBCalls.ZUBGetString5 != nullptr ? ZUBCalls.ZUBGetString5(ZUB_LINK_CACHE_COMMENT, Address) : nullptr;
     Comment = Comment != nullptr ? Comment : "";
-    if (!HoldsSharedText(*E)) {
+    if (!E->address.shared()) {
       // A text that cannot be stored keeps the one before.
       (void)E->setExtraString(LINK_STR_STATUS, Text);
       (void)E->setExtraString(LINK_STR_COMMENT, Comment);
-    } else if (const auto Same = Read.find(StatusKey{E->text, Text, Comment}); Same != Read.end()) {
+    } else if (const auto Same = Read.find(StatusKey{Address, Text, Comment}); Same != Read.end()) {
       E->shareExtraStrings(*Same->second);
     } else {
       (void)E->setExtraString(LINK_STR_STATUS, Text);  // as above
@@ -324,7 +325,7 @@ int ReadLinkStatuses(PointerArrayManager* Links, int Flags) {
       const char* Kept = E->getExtraString(LINK_STR_STATUS);
       const char* KeptComment = E->getExtraString(LINK_STR_COMMENT);
       if (Kept != nullptr && KeptComment != nullptr) {
-        Read.emplace(StatusKey{E->text, Kept, KeptComment}, E);
+        Read.emplace(StatusKey{Address, Kept, KeptComment}, E);
       }
     }
     switch (Status) {

@@ -2,9 +2,48 @@
 // link statuses from the engine's link cache, and the test whether an address lies under a base address.
 #pragma once
 
+#include "core/Filestore.h"
 #include "core/Pointerarraymanager.h"
 
+#include <string_view>
+
 class fileinfoextraclass;
+
+// A link's address as its entries hold it: read-only and zero-terminated. The entries of a link that repeats
+// hold one block of it, counted; the last holder frees it. A copy shares the block.
+class LinkAddressText {
+public:
+  LinkAddressText() = default;  // ""
+  LinkAddressText(const LinkAddressText& Other) noexcept;
+  LinkAddressText& operator=(const LinkAddressText& Other) noexcept;
+  ~LinkAddressText() { Release(); }
+
+  // Holds a block of its own with Text; false without memory, and the text stays as it was.
+  [[nodiscard]] bool assign(std::string_view Text);
+  const char* text() const;  // never null
+  int length() const;
+  bool shared() const;  // another holder has the same block
+
+private:
+  struct Block;
+  void Release() noexcept;
+  Block* block = nullptr;
+};
+
+// One entry of a link list: its address (resolved against the document), its integers (LINK_INT_*) and its
+// texts (LINK_STR_*); the entries of a link that repeats share the address and the texts.
+class LinkEntry : private StrStoreEx {
+public:
+  explicit LinkEntry(int Order);
+  LinkAddressText address;
+  using StrStoreEx::extraStringsKey;
+  using StrStoreEx::getExtraString;
+  using StrStoreEx::setExtraString;
+  using StrStoreEx::setExtraStrings;
+  using StrStoreEx::spareInts;
+  // Holds the same texts as Other, without a copy of them.
+  void shareExtraStrings(const LinkEntry& Other) { StrStoreEx::shareExtraStrings(Other); }
+};
 
 // Tags of a link list (PointerArrayManager::tags).
 inline constexpr int LINKS_TAG_BUILT = 0;
@@ -40,8 +79,7 @@ inline constexpr int LINKLIST_NO_RESULT = 1;
 inline constexpr int LINKLIST_ALREADY_BUILT = 2;
 inline constexpr int LINKLIST_NO_MEMORY = -1;
 
-// Frees a link entry (a StrStoreEx); 1. The entries of a link that repeats share one copy of its address (their
-// text), which nobody may change: the list frees them only through this.
+// Frees a link entry (a LinkEntry); 1.
 int FreeLinkEntry(void* Element);
 // Makes or refreshes the link list in *Slot from the result's link lists, resolving each link against Base
 // (its anchor dropped); the origin's agent goes with every link and its credentials with the links under its

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 Z_IMPLEMENT_CLASS(ELoadCancelled, EAbort)
 
@@ -53,15 +54,22 @@ private:
 };
 
 // Lets the windows paint what waits to be painted, and nothing else: no command may run while the load holds
-// half a document. Escape pressed meanwhile cancels the load.
+// half a document. Escape pressed meanwhile cancels the load, also after other keys: those go with the load (no
+// window could take them while it ran). Without an Escape the keys wait for the windows, in the order typed.
 void PaintWaitingWindows() {
   MSG Msg;
   while (PeekMessage(&Msg, 0, WM_PAINT, WM_PAINT, PM_REMOVE) != 0) {
     DispatchMessage(&Msg);
   }
-  if (PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) != 0 && Msg.wParam == VK_ESCAPE) {
-    (void)PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
-    throw ELoadCancelled("The load was cancelled.");
+  std::vector<MSG> Keys;
+  while (PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) != 0) {
+    if (Msg.wParam == VK_ESCAPE) {
+      throw ELoadCancelled("The load was cancelled.");
+    }
+    Keys.push_back(Msg);
+  }
+  for (const MSG& Key : Keys) {
+    (void)PostMessage(Key.hwnd, Key.message, Key.wParam, Key.lParam);  // a window gone takes no key
   }
 }
 

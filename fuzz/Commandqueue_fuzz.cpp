@@ -89,9 +89,12 @@ void HandOver(const std::string& Line, unsigned Sender) {
       Violation("a command is longer than one may be", Command);
     }
     const int Before = Queue.getCount();
-    if (Command.rfind(std::string(REMOTE_CHUNK_COMMAND) + " ", 0) == 0 ||
-        Command.rfind(std::string(REMOTE_END_COMMAND) + " ", 0) == 0) {
-      Receive(Command);  // a chunk given as a line: taken as a chunk, if well formed
+    // A peer can send one atom as it likes: a chunk given as a line that fits one is taken as a chunk, if well
+    // formed. A longer one goes over in chunks as every other command does.
+    if (Command.size() <= static_cast<std::size_t>(REMOTE_COMMAND_MAXIMUM) &&
+        (Command.rfind(std::string(REMOTE_CHUNK_COMMAND) + " ", 0) == 0 ||
+         Command.rfind(std::string(REMOTE_END_COMMAND) + " ", 0) == 0)) {
+      Receive(Command);
       if (Queue.getCount() > Before + 1) {
         Violation("one chunk queued more than one command", Command);
       }

@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Violation("the link total is not the number of links");
   }
   for (int I = 0; I < Count; ++I) {
-    auto* E = static_cast<StrStoreEx*>(Links->getPointer(I));
-    if (E == nullptr || E->length == 0 || E->spareInts.getInt(LINK_INT_ORDER) != I + 1) {
+    auto* E = static_cast<LinkEntry*>(Links->getPointer(I));
+    if (E == nullptr || E->address.length() == 0 || E->spareInts.getInt(LINK_INT_ORDER) != I + 1) {
       Violation("a link entry is out of place");
     }
   }

@@ -47,7 +47,7 @@ int StatusRank(int Image) {
 
 }  // namespace
 
-const char* LinkRowText(const StrStoreEx* Link, int Index) {
+const char* LinkRowText(const LinkEntry* Link, int Index) {
   const char* T = Link->getExtraString(Index);
   return T != nullptr ? T : "[error]";
 }
@@ -107,7 +107,7 @@ void UpdateLinksPageImage(fileinfoclass* Document, int Flags) {
   F->Links->LinksSheet->SetImageIndex(Image);
 }
 
-void SortLinkRows(std::vector<StrStoreEx*>& Rows, int Word) {
+void SortLinkRows(std::vector<LinkEntry*>& Rows, int Word) {
   const bool Up = (Word & SORT_ASCENDING) != 0;
   const std::size_t N = Rows.size();
   // Each row's key, read once: the rows are sorted by their place in the list as it was (equal keys keep it).
@@ -117,7 +117,7 @@ void SortLinkRows(std::vector<StrStoreEx*>& Rows, int Word) {
   }
   auto OrderOf = [&](std::size_t I) { return Rows[I]->spareInts.getInt(LINK_INT_ORDER); };
   auto Text = [&](std::size_t I, int Index) {
-    return Index < 0 ? (Rows[I]->text != nullptr ? Rows[I]->text : "") : LinkRowText(Rows[I], Index);
+    return Index < 0 ? Rows[I]->address.text() : LinkRowText(Rows[I], Index);
   };
   if ((Word & SORT_LINK_ORDER) != 0) {
     std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
@@ -160,7 +160,7 @@ void SortLinkRows(std::vector<StrStoreEx*>& Rows, int Word) {
   } else {
     return;
   }
-  std::vector<StrStoreEx*> Sorted;
+  std::vector<LinkEntry*> Sorted;
   Sorted.reserve(N);
   for (std::size_t From : Order) {
     Sorted.push_back(Rows[From]);
@@ -175,9 +175,9 @@ void SortLinksList(TListView* List, int Word) {
   }
   // The selected and the focused row keep their links.
   TListItem* Item = List->Selected();
-  StrStoreEx* Selected = Item != nullptr ? L->RowLink(Item->Index()) : nullptr;
+  LinkEntry* Selected = Item != nullptr ? L->RowLink(Item->Index()) : nullptr;
   Item = List->ItemFocused();
-  StrStoreEx* Focused = Item != nullptr ? L->RowLink(Item->Index()) : nullptr;
+  LinkEntry* Focused = Item != nullptr ? L->RowLink(Item->Index()) : nullptr;
   SortLinkRows(L->LinkRows, Word);
   if (Selected != nullptr || Focused != nullptr) {
     List->ClearSelection();  // a row that loses the selection selects nothing
@@ -238,12 +238,12 @@ int FillLinksPage(fileinfoclass* Document, int Flags) {
   (void)ReadLinkStatuses(Document->resultLists, 1);
   // The rows are the document's entries themselves: the list asks for a row's texts when it shows the row.
   PointerArrayManager* Links = Document->resultLists;
-  std::vector<StrStoreEx*>& Rows = F->Links->LinkRows;
+  std::vector<LinkEntry*>& Rows = F->Links->LinkRows;
   int WithComment = 0;
   const int N = Links != nullptr ? Links->getCount() : 0;
   Rows.reserve(static_cast<std::size_t>(N));
   for (int I = 0; I < N; ++I) {
-    auto* E = static_cast<StrStoreEx*>(Links->getPointer(I));
+    auto* E = static_cast<LinkEntry*>(Links->getPointer(I));
     if (E == nullptr || E->getExtraString(LINK_STR_AS_USED) == nullptr) {
       continue;
     }

@@ -8,7 +8,7 @@
 
 class fileinfoclass;
 class PointerArrayManager;
-class StrStoreEx;
+class LinkEntry;
 class TListView;
 
 // Results of FillLinksPage beyond the common fill results.
@@ -34,10 +34,10 @@ StrStore LinkSummaryText(PointerArrayManager* Links);
 // Flag 1: sets the Links page image by the statuses (flag 2: read again first).
 void UpdateLinksPageImage(fileinfoclass* Document, int Flags);
 // A text of a link entry as its row shows it ("[error]" for one it lacks).
-const char* LinkRowText(const StrStoreEx* Link, int Index);
+const char* LinkRowText(const LinkEntry* Link, int Index);
 // The image of a link status: bad 0, warning 1, not checked 2, good 3, else 2.
 int LinkStatusImage(int Status);
 // Sorts link entries as the Links list shows them, by the sort word (stable).
-void SortLinkRows(std::vector<StrStoreEx*>& Rows, int Word);
+void SortLinkRows(std::vector<LinkEntry*>& Rows, int Word);
 // Sorts the Links list's rows by the sort word (stable); the selected and the focused row keep their links.
 void SortLinksList(TListView* List, int Word);

@@ -33,14 +33,14 @@ int ChecksRunning() {
   return ZUBCalls.ZUBGetInteger3EZ != nullptr ? ZUBCalls.ZUBGetInteger3EZ(ZUB_LINK_CHECKS_RUNNING) : 0;
 }
 
-StrStoreEx* SelectedLink(TListView* List) {
+LinkEntry* SelectedLink(TListView* List) {
   TListItem* Item = List != nullptr ? List->Selected() : nullptr;
-  return Item != nullptr ? static_cast<StrStoreEx*>(Item->Data) : nullptr;
+  return Item != nullptr ? static_cast<LinkEntry*>(Item->Data) : nullptr;
 }
 
-StrStoreEx* LinkOfItem(TObject* Sender) {
+LinkEntry* LinkOfItem(TObject* Sender) {
   auto* Item = dynamic_cast<TTBCustomItem*>(Sender);
-  return Item != nullptr ? reinterpret_cast<StrStoreEx*>(Item->Tag()) : nullptr;
+  return Item != nullptr ? reinterpret_cast<LinkEntry*>(Item->Tag()) : nullptr;
 }
 
 }  // namespace
@@ -53,14 +53,14 @@ TLinksPane::TLinksPane(TZUBQEForm& AForm) : Form(AForm) {
     // The window's pane answers while it exists (the list may outlive it as the window goes).
     LinksListView->OnData = [](TObject*, TListItem* Item) {
       TLinksPane* L = ZUBQEForm != nullptr ? ZUBQEForm->Links.get() : nullptr;
-      StrStoreEx* E = L != nullptr && Item != nullptr ? L->RowLink(Item->Index()) : nullptr;
+      LinkEntry* E = L != nullptr && Item != nullptr ? L->RowLink(Item->Index()) : nullptr;
       if (E == nullptr) {
         return;
       }
       Item->SetCaption(std::to_string(E->spareInts.getInt(LINK_INT_ORDER)));
       TStrings* S = Item->SubItems();
       S->Add(LinkRowText(E, LINK_STR_AS_USED));
-      S->Add(E->text != nullptr ? E->text : "");
+      S->Add(E->address.text());
       S->Add(LinkRowText(E, LINK_STR_STATUS));
       S->Add(LinkRowText(E, LINK_STR_TYPE));
       S->Add(LinkRowText(E, LINK_STR_COMMENT));
@@ -70,11 +70,11 @@ TLinksPane::TLinksPane(TZUBQEForm& AForm) : Form(AForm) {
   }
 }
 
-StrStoreEx* TLinksPane::RowLink(int Index) const {
+LinkEntry* TLinksPane::RowLink(int Index) const {
   return Index >= 0 && Index < static_cast<int>(LinkRows.size()) ? LinkRows[static_cast<std::size_t>(Index)] : nullptr;
 }
 
-int TLinksPane::RowOfLink(const StrStoreEx* Link) const {
+int TLinksPane::RowOfLink(const LinkEntry* Link) const {
   if (Link == nullptr) {
     return -1;
   }
@@ -90,7 +90,7 @@ void TLinksPane::ShowLinkRows() {
 }
 
 void TLinksPane::ForgetLinkRows() {
-  std::vector<StrStoreEx*>().swap(LinkRows);  // emptying keeps the capacity, a swap does not
+  std::vector<LinkEntry*>().swap(LinkRows);  // emptying keeps the capacity, a swap does not
   ShowLinkRows();
 }
 
@@ -198,7 +198,7 @@ void TLinksPane::SortByColumn(TListColumn* Column) {
 
 void TLinksPane::FindSelectedLink() {
   fileinfoclass* D = Form.GetCurrentFile();
-  StrStoreEx* Link = SelectedLink(LinksListView);
+  LinkEntry* Link = SelectedLink(LinksListView);
   TEasyEdit* Editor = Form.CurrentEditor;
   if (D == nullptr || Editor == nullptr || Link == nullptr) {
     return;
@@ -246,8 +246,9 @@ void TLinksPane::ShowHelp() {
 }
 
 void TLinksPane::AddPopupItems(TTBCustomItem* Root) {
-  StrStoreEx* Link = SelectedLink(LinksListView);
-  if (Link == nullptr || Link->length <= 0 || (Link->text[0] == '[' && Link->text[Link->length - 1] == ']')) {
+  LinkEntry* Link = SelectedLink(LinksListView);
+  if (Link == nullptr || Link->address.length() <= 0 ||
+      (Link->address.text()[0] == '[' && Link->address.text()[Link->address.length() - 1] == ']')) {
     return;
   }
   auto* Separator = new TTBSeparatorItem(&Form);
@@ -266,11 +267,11 @@ void TLinksPane::AddPopupItems(TTBCustomItem* Root) {
 }
 
 void TLinksPane::OpenLinkInEditor(TObject* Sender) {
-  StrStoreEx* Link = LinkOfItem(Sender);
+  LinkEntry* Link = LinkOfItem(Sender);
   if (Link == nullptr) {
     return;
   }
-  StrStore Address(Link->text);
+  StrStore Address(Link->address.text());
   (void)Address.removeAnchor();
   if (IsAbsolutePath(Address.text)) {
     // A query names no part of a file on disk ("page.html?x=1" is the file "page.html", as a browser opens it);
@@ -304,8 +305,8 @@ void TLinksPane::OpenLinkInEditor(TObject* Sender) {
 }
 
 void TLinksPane::OpenLinkInBrowser(TObject* Sender) {
-  StrStoreEx* Link = LinkOfItem(Sender);
+  LinkEntry* Link = LinkOfItem(Sender);
   if (Link != nullptr && Form.Browser) {
-    (void)Form.Browser->NavigateTo(Link->text, 0);
+    (void)Form.Browser->NavigateTo(Link->address.text(), 0);
   }
 }

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class StrStoreEx;
+class LinkEntry;
 class TObject;
 class TTBCustomItem;
 class TZUBQEForm;
@@ -49,11 +49,11 @@ public:
   // The Links list holds no rows of its own: it shows LinkRows, the link entries it lists in the order shown (of
   // the document its tag names), and asks for a row's texts, image and entry when it paints the row or a caller
   // reads it (Items()->Item(i) is then a shared item, filled anew at each call). Filled and emptied with the list.
-  std::vector<StrStoreEx*> LinkRows;
+  std::vector<LinkEntry*> LinkRows;
   // The entry of a row; null for an index outside the rows.
-  StrStoreEx* RowLink(int Index) const;
+  LinkEntry* RowLink(int Index) const;
   // The row of an entry; -1 when the list does not show it.
-  int RowOfLink(const StrStoreEx* Link) const;
+  int RowOfLink(const LinkEntry* Link) const;
   // The list's row count becomes that of LinkRows (its selection goes).
   void ShowLinkRows();
   // The list shows no rows, and the memory of the rows goes with them.

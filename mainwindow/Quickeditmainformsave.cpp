@@ -343,7 +343,10 @@ int TZUBQEForm::Reload(fileinfoclass* Document) {
     }
   }
   const bool HadResult = Document->Query(QUERY_HAS_RESULT) != 0;
-  if (Document->Reload() < 0) {
+  const int Reloaded = Document->Reload();
+  if (Reloaded == RELOAD_CANCELLED) {
+    SetStatusText(StrStore(("The reload of " + Name + " was cancelled; the text is as it was.").c_str()));
+  } else if (Reloaded < 0) {
     const std::string Text = "Error reloading " + Name + ". The file may have been renamed, deleted, or moved.";
     (void)ShowMessageBox(StrStore(Text.c_str()), StrStore("Quillon: Error"), MSG_ERROR);  // no answer to act on
   } else {

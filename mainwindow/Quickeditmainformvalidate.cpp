@@ -257,13 +257,9 @@ void TZUBQEForm::EditUndoLastMajorChangeClick(TObject*) {
   Copy->undoCopyIndex1 = -1;
   Copy->undoCopyIndex2 = -1;
   // The copy is the same document as it was before the tool: it takes the file the document has now (saved since,
-  // perhaps under another name), so that the program's own saves never count as a change on disk.
-  Copy->name = Document->name;
-  Copy->onDisk = Document->onDisk;
-  Copy->fileTime = Document->fileTime;
-  Copy->fileTimeKnown = Document->fileTimeKnown;
-  Copy->fileSize = Document->fileSize;
-  Copy->flags = Document->flags;
+  // perhaps under another name, through its link), so that the program's own saves never count as a change on
+  // disk.
+  Copy->TakeIdentityFrom(*Document);
   // The copy keeps the undo array, so that the next tool on it can keep its own undo copy there.
   Copy->undoArray = Undo;
   Copy->documentArray = Documents;

@@ -115,11 +115,11 @@ std::string LinkExportText(fileinfoclass* D) {
   for (int Part = 0; Part < 2; ++Part) {
     T += Part == 0 ? "Absolute URLs:\n-----\n" : "Links as used in the document:\n-----\n";
     for (int I = 0; I < N; ++I) {
-      auto* E = static_cast<StrStoreEx*>(Links->getPointer(I));
+      auto* E = static_cast<LinkEntry*>(Links->getPointer(I));
       if (E == nullptr) {
         continue;
       }
-      const char* Text = Part == 0 ? E->text : E->getExtraString(LINK_STR_AS_USED);
+      const char* Text = Part == 0 ? E->address.text() : E->getExtraString(LINK_STR_AS_USED);
       T += Text != nullptr ? Text : "";
       T += '\n';
     }

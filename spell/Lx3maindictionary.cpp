@@ -59,10 +59,8 @@ void TMainDictionary::WriteFilename(const std::string& Name) {
   const bool WasLoaded = FLoaded;
   FWordsFound = 0;
   WriteLoaded(false);
+  // A file too short or not a main dictionary leaves the previous name: its file is mapped again at its next use.
   if (FileSize <= AdmFormat::HeadSize) {
-    if (WasLoaded) {
-      WriteLoaded(true);
-    }
     return;
   }
   std::vector<char> Head(AdmFormat::HeadSize);
@@ -83,10 +81,6 @@ void TMainDictionary::WriteFilename(const std::string& Name) {
          ReadAt(In, AdmFormat::HeadSize + 1 + Title.size(), Fixed, sizeof(Fixed));
   }
   if (!Ok) {
-    // Not a main dictionary: the previous file stays and is mapped again when it was.
-    if (WasLoaded) {
-      WriteLoaded(true);
-    }
     return;
   }
   FTitle.clear();

@@ -260,10 +260,27 @@ void Salvage(THive& H, const TFileId& Id, TRegStoreKey& Parsed, const std::vecto
          (Written ? "" : " (to be written at the next change)") + "; the file as it was is at " + Target);
 }
 
+// The temporary file of a write that was killed part-way (the hive file itself is whole: it is replaced in one
+// step). It goes only under the hive's file lock, taken without waiting: whoever holds the lock, this process
+// included, may be writing that file now.
+void RemoveLeftoverTemp(const THive& H) {
+  const int Fd = open((Store().Dir + "/" + H.ShortName + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  if (Fd < 0) {
+    return;  // no lock file: nothing was ever written here
+  }
+  if (flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+    unlink((HivePath(H) + ".tmp").c_str());
+  }
+  close(Fd);  // releases the lock taken here only
+}
+
 // Brings the hive's tree up to date with its file. Locked: the caller holds the hive's file lock, so a damaged
 // file can be moved aside without racing a writer that is replacing it.
 bool FileLockedHere(const THive& H);
 void Refresh(THive& H, bool Locked) {
+  if (!H.Loaded && !Locked) {
+    RemoveLeftoverTemp(H);
+  }
   if (H.Loaded && FileLockedHere(H)) {
     return;  // this process holds the file lock for deferred changes: nobody else replaced the file
   }

@@ -31,8 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     ::testing::Values(TCase{"Nothing", {}, ""},
                       TCase{"RelativeNamesBecomeAbsolute",
-                            {"a.html", "sub/../b.css", "./c.txt"},
-                            "/home/ann/work/a.html /home/ann/work/b.css /home/ann/work/c.txt"},
+                            {"a.html", "./c.txt", "d//e/./f.htm", "/../g.html"},
+                            "/home/ann/work/a.html /home/ann/work/c.txt /home/ann/work/d/e/f.htm /g.html"},
+                      // A folder that does not exist has no parent to go up to: the system refuses the name.
+                      TCase{"DotDotAfterAMissingFolderStays", {"sub/../b.css"}, "/home/ann/work/sub/../b.css"},
                       TCase{"AbsoluteNamesStay", {"/tmp/x.html"}, "/tmp/x.html"},
                       TCase{"NamesWithBlanksAreQuoted",
                             {"my page.html", "/tmp/other page.htm"},
@@ -73,6 +75,46 @@ TEST(CommandLineWords, AnExistingFileNamedLikeASwitchIsAFile) {
   ASSERT_EQ(BuildCommandLine({"-dash.html", "-x", "-bold.lst", "-missing.html"}, Folder, Line, Error),
             COMMANDLINE_BUILT);
   EXPECT_EQ(Line, Folder + "/-dash.html -x " + Folder + "/-bold.lst -missing.html");
+  std::filesystem::remove_all(Folder);
+}
+
+// ".." goes up from what the folder before it is on disk: after a symbolic link, from the link's target, as
+// the system reads the name; "." parts go; a name beginning with "-" follows the same rule.
+TEST(CommandLineWords, DotDotAfterALinkNamesTheParentOfItsTarget) {
+  char Base[] = "/tmp/zubq-links-XXXXXX";
+  ASSERT_NE(::mkdtemp(Base), nullptr);
+  const std::string Folder = std::filesystem::canonical(Base).string();
+  std::filesystem::create_directories(Folder + "/elsewhere/pages");
+  std::filesystem::create_directories(Folder + "/work/sub");
+  std::filesystem::create_directory_symlink(Folder + "/elsewhere/pages", Folder + "/work/link");
+  std::filesystem::create_directory_symlink("../elsewhere/pages", Folder + "/work/relative");
+  std::filesystem::create_directory_symlink(Folder + "/elsewhere/pages", Folder + "/work/-link");
+  for (const char* Name : {"/elsewhere/page.html", "/elsewhere/-page.html", "/work/page.html"}) {
+    std::ofstream(Folder + Name) << "x";
+  }
+  const struct {
+    const char* Argument;
+    std::string Name;
+  } Cases[] = {
+      {"link/../page.html", Folder + "/elsewhere/page.html"},
+      {"relative/../page.html", Folder + "/elsewhere/page.html"},
+      {"./link/./../page.html", Folder + "/elsewhere/page.html"},
+      {"link/x.html", Folder + "/work/link/x.html"},  // the link itself stays the name
+      {"sub/../page.html", Folder + "/work/page.html"},
+      {"link/../../work/sub/..//page.html", Folder + "/work/page.html"},
+      {"-page.html", "-page.html"},  // no such file here: a switch
+      {"link/../-page.html", Folder + "/elsewhere/-page.html"},
+      {"-link/../-page.html", Folder + "/elsewhere/-page.html"},  // a file there: no switch
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Argument);
+    std::string Line, Error;
+    ASSERT_EQ(BuildCommandLine({Case.Argument}, Folder + "/work", Line, Error), COMMANDLINE_BUILT);
+    EXPECT_EQ(Line, Case.Name);
+    // The same name given absolute, and after "--".
+    ASSERT_EQ(BuildCommandLine({"--", Folder + "/work/" + Case.Argument}, "/", Line, Error), COMMANDLINE_BUILT);
+    EXPECT_EQ(Line, Case.Name[0] == '/' ? Case.Name : Folder + "/work/" + Case.Name);
+  }
   std::filesystem::remove_all(Folder);
 }
 

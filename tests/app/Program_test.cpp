@@ -201,6 +201,24 @@ TEST_F(ProgramTest, TerminationSignalDuringTheStartUpUpdateCheckClosesWithSettin
   EXPECT_NE(Settings().find("Editor\\Interface"), std::string::npos);
 }
 
+// A termination signal while the start shows the box about a damaged validator configuration (before the main
+// window exists) ends the box and the program cleanly.
+TEST_F(ProgramTest, TerminationSignalWhileTheStartTellsOfADamagedConfigurationEndsCleanly) {
+  const std::string Config = Dir + "/registry/zubvalidator.cfg";
+  std::ofstream(Config, std::ios::binary) << "[Options]\nnonsense line\n";
+  const pid_t First = Start({}, "first.txt");
+  ASSERT_GT(First, 0);
+  // The damaged file is copied aside just before the box shows.
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(Config + ".damaged") && std::chrono::steady_clock::now() < Limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(fs::exists(Config + ".damaged")) << Home.Output("first.txt");
+  ASSERT_EQ(::kill(First, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(First), 0) << Home.Output("first.txt");
+  EXPECT_EQ(FindWindow(MESSAGE_WINDOW_CLASS, MESSAGE_WINDOW_CAPTION), 0);
+}
+
 TEST_F(ProgramTest, RemovingTheAssociationsEndsWithSixAndWritesNoSettings) {
   for (const char* Switch : {"-x", "-Xall"}) {
     EXPECT_EQ(WaitForExit(Start({Switch}, "x.txt")), 6) << Switch << ": " << Home.Output("x.txt");

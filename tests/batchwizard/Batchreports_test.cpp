@@ -597,6 +597,39 @@ TEST_F(ReportSets, EachRunsPagesReplaceTheLastRunsTogether) {
   EXPECT_EQ(ReportFiles(), "batchreport.html batchreport1.html batchreport2.html batchreport3.html ");
 }
 
+// A report file that is a symbolic link into another folder: the link stays, its target gets the root page, and
+// the pages go beside the target, so that every page the root page links (and each one's way back) is there.
+TEST_F(ReportSets, AReportWrittenThroughALinkKeepsItsPagesBesideItsRootPage) {
+  const std::string Elsewhere = Dir + "/elsewhere";
+  std::filesystem::create_directories(Elsewhere);
+  Write(Elsewhere + "/results.html", "");
+  std::filesystem::create_symlink(Elsewhere + "/results.html", ReportDir() + "/batchreport.html");
+  for (const char* Run : {"run1", "run2"}) {
+    SCOPED_TRACE(Run);
+    Compile(Run, 25);
+    EXPECT_TRUE(std::filesystem::is_symlink(ReportDir() + "/batchreport.html"));
+    EXPECT_EQ(ReportFiles(), "batchreport.html ");
+    std::vector<std::string> Pages = {"results.html"};
+    for (std::size_t I = 0; I < Pages.size(); ++I) {
+      const std::string Text = BatchTest::Read(Elsewhere + "/" + Pages[I]);
+      EXPECT_TRUE(I == 0 || Text.find("<p>" + std::string(Run) + "</p>") != std::string::npos) << Pages[I];
+      for (std::size_t At = Text.find("href=\""); At != std::string::npos; At = Text.find("href=\"", At + 1)) {
+        const std::size_t Start = At + 6;
+        std::string Name = Text.substr(Start, Text.find('"', Start) - Start);
+        Name = Name.substr(0, Name.find('#'));
+        if (Name.empty() || Name.find('/') != std::string::npos) {
+          continue;  // within the page, or a target's own address
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(Elsewhere + "/" + Name)) << Pages[I] << " links " << Name;
+        if (std::find(Pages.begin(), Pages.end(), Name) == Pages.end()) {
+          Pages.push_back(Name);
+        }
+      }
+    }
+    EXPECT_EQ(Pages.size(), 4u);
+  }
+}
+
 TEST_F(ReportSets, ARunStoppedPartWayLeavesThePreviousReportWhole) {
   Compile("run1", 25);
   ASSERT_EQ(LinkedRun(), "run1");

@@ -4,6 +4,7 @@
 #include "core/Enginejobs.h"
 #include "core/Filestore.h"
 #include "core/Fileinfoclass.h"
+#include "core/Linklist.h"
 #include "core/Parserclass.h"
 #include "core/Tabinfoclass.h"
 #include "core/Validatorlib.h"
@@ -314,9 +315,9 @@ TEST_F(EngineJobs, ResultCountsTextsReportsAndLinks) {
   // Links handed to the engine's link checker and checked there (nothing listens at the port).
   const std::string Dead = "http://127.0.0.1:" + std::to_string(NetTest::UnusedPort()) + "/";
   PointerArrayManager Links;  // does not own the record
-  auto* Link = new StrStoreEx();
-  Link->assign(Dead.c_str());
-  Link->setExtraString(5, "Agent/2");
+  auto* Link = new LinkEntry(1);
+  ASSERT_TRUE(Link->address.assign(Dead));
+  ASSERT_EQ(Link->setExtraString(LINK_STR_AGENT, "Agent/2"), FILESTORE_DONE);
   EXPECT_GE(Links.addPointer(Link), 0);
   EXPECT_EQ(SubmitLinksForCheck(nullptr, 0), -1);
   EXPECT_EQ(SubmitLinksForCheck(&Links, 2), 0);

@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,8 +92,8 @@ protected:
     Fake = nullptr;
   }
 
-  StrStoreEx* Entry(int I) { return static_cast<StrStoreEx*>(List->getPointer(I)); }
-  std::string Absolute(int I) { return Entry(I)->text; }
+  LinkEntry* Entry(int I) { return static_cast<LinkEntry*>(List->getPointer(I)); }
+  std::string Absolute(int I) { return Entry(I)->address.text(); }
   std::string Extra(int I, int Slot) {
     const char* S = Entry(I)->getExtraString(Slot);
     return S != nullptr ? S : "(none)";
@@ -268,11 +270,11 @@ TEST_F(LinklistTest, RepeatedLinksGetTheTextsOfTheirFirstEntryAndKeepTheirOwnOrd
     EXPECT_EQ(Entry(I)->spareInts.getInt(LINK_INT_ORDER), I + 1);
   }
   // The entries of a link of one type hold one copy of its address.
-  EXPECT_EQ(Entry(1)->text, Entry(0)->text);
-  EXPECT_EQ(Entry(5)->text, Entry(0)->text);
-  EXPECT_EQ(Entry(7)->text, Entry(6)->text);
-  EXPECT_NE(Entry(2)->text, Entry(0)->text);  // another type: an entry of its own
-  EXPECT_NE(Entry(8)->text, Entry(0)->text);
+  EXPECT_EQ(Entry(1)->address.text(), Entry(0)->address.text());
+  EXPECT_EQ(Entry(5)->address.text(), Entry(0)->address.text());
+  EXPECT_EQ(Entry(7)->address.text(), Entry(6)->address.text());
+  EXPECT_NE(Entry(2)->address.text(), Entry(0)->address.text());  // another type: an entry of its own
+  EXPECT_NE(Entry(8)->address.text(), Entry(0)->address.text());
   // Statuses: every entry of an address gets it, and a later change reaches each of them, whatever they shared.
   EXPECT_EQ(ReadLinkStatuses(List, 1), 0);
   for (int I : {0, 1, 2, 5}) {
@@ -303,7 +305,36 @@ TEST_F(LinklistTest, RepeatedLinksGetTheTextsOfTheirFirstEntryAndKeepTheirOwnOrd
   ASSERT_EQ(List->setTag(LINKS_TAG_BUILT, 0), 1);
   ASSERT_EQ(BuildLinkList(FakeHandle, &List, &Origin, nullptr, "/s/index.html", 1), LINKLIST_BUILT);
   EXPECT_EQ(Absolute(7), "/s/dir/" + Long + ".html");
-  EXPECT_EQ(Entry(5)->text, Entry(0)->text);
+  EXPECT_EQ(Entry(5)->address.text(), Entry(0)->address.text());
+}
+
+// An entry's address is its own typed text: an entry is no string that could be copied or written as one, and a
+// copy of a shared address holds it beyond the entries and the list that shared it.
+static_assert(!std::is_convertible_v<LinkEntry*, StrStore*>);
+static_assert(!std::is_convertible_v<LinkEntry&, const StrStore&>);
+
+TEST_F(LinklistTest, ASharedAddressHeldBeyondItsListStaysWhole) {
+  const std::string Tabbed =
+      "dir/\tgr\xc3\xbc\xc3\x9f"
+      "e " +
+      std::string(5000, 'x') + ".html";
+  Result.Links = {Tabbed.c_str(), Tabbed.c_str(), Tabbed.c_str()};
+  Result.Types = {"a", "a", "a"};
+  ASSERT_EQ(BuildLinkList(FakeHandle, &List, nullptr, nullptr, "/s/index.html", 1), LINKLIST_BUILT);
+  ASSERT_EQ(List->getCount(), 3);
+  const std::string Expected = Absolute(0);
+  LinkAddressText Kept = Entry(1)->address;
+  EXPECT_EQ(Kept.text(), Entry(2)->address.text());
+  LinkAddressText Other;
+  ASSERT_TRUE(Other.assign("elsewhere"));
+  Other = Kept;
+  delete List;
+  List = nullptr;
+  EXPECT_EQ(std::string(Kept.text(), static_cast<std::size_t>(Kept.length())), Expected);
+  EXPECT_STREQ(Other.text(), Expected.c_str());
+  Other = LinkAddressText();
+  EXPECT_STREQ(Other.text(), "");
+  EXPECT_EQ(Other.length(), 0);
 }
 
 struct TUnderCase {
@@ -342,7 +373,7 @@ TEST_F(LinklistTest, EntriesOfALinkShareTheirTextsAgainWhenItsCheckEndsWhileThey
                   "\xC3\xA9t\xC3\xA9.html", "\xC3\xA9t\xC3\xA9.html", "b.html"};
   Result.Types = {"a", "a", "a", "a", "a", "a"};
   ASSERT_EQ(BuildLinkList(FakeHandle, &List, nullptr, nullptr, "/s/index.html", 1), LINKLIST_BUILT);
-  const std::string Address = Entry(0)->text;
+  const std::string Address = Entry(0)->address.text();
   Result.ChangeAfter = 2;  // the first two entries are read before the answer comes
   Result.Change = {Address, {LINK_GOOD, "200 OK\t\xE6\x97\xA5", "fine"}};
   auto Blocks = [&](std::initializer_list<int> Entries) {

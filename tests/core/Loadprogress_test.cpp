@@ -121,7 +121,8 @@ TEST(LoadProgress, AFileNeedingMoreMemoryThanAvailableIsLoadedOnlyWhenWanted) {
   std::filesystem::remove_all(Folder);
 }
 
-// Escape pressed while a large file loads cancels the load: the text stays as it was and the wait window goes.
+// Escape pressed while a large file loads cancels the load, also typed after another key: the text stays as it
+// was and the wait window goes. Other keys alone wait for the windows in the order typed.
 TEST(LoadProgress, EscapeCancelsALoadAndLeavesTheTextAsItWas) {
   FakeMainWindow Window;
   const std::filesystem::path Folder =
@@ -131,29 +132,51 @@ TEST(LoadProgress, EscapeCancelsALoadAndLeavesTheTextAsItWas) {
   {
     std::ofstream F(Big, std::ios::binary);
     for (int I = 0; I < 200000; ++I) {
-      F << "line " << I << " of a large document\n";
+      F << "line " << I << "\tof a gro\xc3\x9f document\n";
     }
   }
   SetLoadProgressThreshold(1 << 20);
-  TEasyEditSource Source(nullptr);
-  Source.Strings()->SetTextBuffer("kept\n", 5);
   const HWND Wnd = AllocateHWnd([](TMessage&) {});
-  // Escape is pressed as soon as the wait window shows.
-  bool Pressed = false;
-  Window.OnWaitWindowShown = [&] {
-    if (!Pressed) {
-      Pressed = PostMessage(Wnd, WM_KEYDOWN, VK_ESCAPE, 0) != 0;
-    }
+  const struct {
+    const char* Name;
+    std::vector<WPARAM> Keys;
+    bool Cancelled;
+  } Cases[] = {
+      {"Escape", {VK_ESCAPE}, true},
+      {"Escape after other keys", {'A', VK_RETURN, VK_ESCAPE}, true},
+      {"other keys only", {'A', 'B'}, false},
   };
-  EXPECT_THROW(LoadFileWithProgress(&Source, Big), ELoadCancelled);
-  Window.OnWaitWindowShown = nullptr;
-  EXPECT_EQ(Source.Strings()->GetCount(), 1);
-  EXPECT_EQ(Source.Strings()->GetStr(0), "kept");
-  ASSERT_FALSE(Window.WaitWindow.empty());
-  EXPECT_EQ(Window.WaitWindow.back(), "hide");
-  MSG M;
-  EXPECT_FALSE(PeekMessage(&M, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << "the key was taken";
-  while (PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TEasyEditSource Source(nullptr);
+    Source.Strings()->SetTextBuffer("kept\n", 5);
+    // The keys are pressed as soon as the wait window shows.
+    bool Pressed = false;
+    Window.OnWaitWindowShown = [&] {
+      for (const WPARAM Key : C.Keys) {
+        ASSERT_TRUE(Pressed || PostMessage(Wnd, WM_KEYDOWN, Key, 0) != 0);
+      }
+      Pressed = true;
+    };
+    if (C.Cancelled) {
+      EXPECT_THROW(LoadFileWithProgress(&Source, Big), ELoadCancelled);
+      EXPECT_EQ(Source.Strings()->GetCount(), 1);
+      EXPECT_EQ(Source.Strings()->GetStr(0), "kept");
+    } else {
+      LoadFileWithProgress(&Source, Big);
+      EXPECT_EQ(Source.Strings()->GetCount(), 200000);
+    }
+    Window.OnWaitWindowShown = nullptr;
+    ASSERT_FALSE(Window.WaitWindow.empty());
+    EXPECT_EQ(Window.WaitWindow.back(), "hide");
+    std::vector<WPARAM> Left;
+    MSG M;
+    while (PeekMessage(&M, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+      Left.push_back(M.wParam);
+    }
+    EXPECT_EQ(Left, C.Cancelled ? std::vector<WPARAM>{} : C.Keys);
+    while (PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
+    }
   }
   DeallocateHWnd(Wnd);
   SetLoadProgressThreshold(0);

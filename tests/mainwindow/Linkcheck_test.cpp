@@ -119,7 +119,7 @@ TEST_F(LinkcheckTest, CheckLinksReportsGoodBadWarningAndTheSummaryThroughTheQueu
   ASSERT_NE(Links, nullptr);
   auto StatusOf = [&](int Order) {
     for (int I = 0; I < Links->getCount(); ++I) {
-      auto* E = static_cast<StrStoreEx*>(Links->getPointer(I));
+      auto* E = static_cast<LinkEntry*>(Links->getPointer(I));
       if (E->spareInts.getInt(LINK_INT_ORDER) == Order) {
         return E->spareInts.getInt(LINK_INT_STATUS);
       }
@@ -408,11 +408,9 @@ TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
       {"6", "e.html", "/s/e.html", "100 Fine", "a", "abc", 3},
   };
   // The document's link entries with these texts and statuses.
-  std::vector<std::unique_ptr<StrStoreEx>> Entries;
+  std::vector<std::unique_ptr<LinkEntry>> Entries;
   for (const TRow& R : Rows) {
-    auto E = std::make_unique<StrStoreEx>();
-    (void)E->spareInts.setSize(3, 0);
-    E->spareInts.getIntRef(LINK_INT_ORDER) = std::atoi(R.Order);
+    auto E = std::make_unique<LinkEntry>(std::atoi(R.Order));
     E->spareInts.getIntRef(LINK_INT_STATUS) = R.Image == 0   ? LINK_BAD
                                               : R.Image == 1 ? LINK_WARNING
                                               : R.Image == 3 ? LINK_GOOD
@@ -423,11 +421,11 @@ TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
     Texts[LINK_STR_TYPE] = R.Type;
     Texts[LINK_STR_COMMENT] = R.Comment;
     ASSERT_EQ(E->setExtraStrings(Texts, LINK_STR_ABSOLUTE + 1), FILESTORE_DONE);
-    E->assign(R.Absolute);
+    ASSERT_TRUE(E->address.assign(R.Absolute));
     ASSERT_EQ(LinkStatusImage(E->spareInts.getInt(LINK_INT_STATUS)), R.Image);
     Entries.push_back(std::move(E));
   }
-  std::vector<StrStoreEx*> Links;
+  std::vector<LinkEntry*> Links;
   auto Fill = [&] {
     Links.clear();
     for (auto& E : Entries) {
@@ -436,7 +434,7 @@ TEST_F(LinkcheckTest, LinksSortByEachColumnAsTheirOrdersSay) {
   };
   auto Orders = [&] {
     std::string Out;
-    for (StrStoreEx* E : Links) {
+    for (LinkEntry* E : Links) {
       Out += std::to_string(E->spareInts.getInt(LINK_INT_ORDER));
     }
     return Out;
@@ -497,7 +495,7 @@ TEST_F(LinkcheckTest, TheLinksListShowsTheDocumentsOwnEntries) {
     EXPECT_NE(std::find(Entries.begin(), Entries.end(), List->Items()->Item(I)->Data), Entries.end()) << I;
   }
   // A status read after the list was filled shows in its row.
-  auto* Fourth = static_cast<StrStoreEx*>(List->Items()->Item(3)->Data);
+  auto* Fourth = static_cast<LinkEntry*>(List->Items()->Item(3)->Data);
   ASSERT_EQ(Fourth->setExtraString(LINK_STR_STATUS, "200 OK \xC3\xA9\t\xE6\x97\xA5"), 0);
   EXPECT_EQ(Column(2)[3], "200 OK \xC3\xA9\t\xE6\x97\xA5");
   // Sorted by link, descending: the selected link stays selected in its new row.

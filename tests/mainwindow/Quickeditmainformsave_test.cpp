@@ -4,6 +4,7 @@
 #include "MainFormFixture.h"
 
 #include "core/Fileinfoclass.h"
+#include "core/Loadprogress.h"
 #include "core/Stringarraystore.h"
 
 #include "editor/Easyeditsource.h"
@@ -288,6 +289,27 @@ TEST_F(MainFormSaveTest, ReloadAsksBeforeDroppingChangesAndRefusesAnUntitledText
   EXPECT_FALSE(Current()->text->Modified);
   EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(), "Reloaded \"" + Path + "\".");
   EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro v6.01 - " + Path);
+}
+
+// A reload the user cancels (here at the question before a load too large for the memory; Escape during the load
+// ends it the same way) keeps the text and says so: no error about the file.
+TEST_F(MainFormSaveTest, ACancelledReloadKeepsTheTextAndSaysSo) {
+  const std::string Path = MakeFile("gro\xc3\x9f.html", "disk\tline\n");
+  ASSERT_EQ(Open(Path), 0);
+  Write("mine\t\xc3\xa9");
+  const std::string Mine = FirstLine();
+  SetLoadProgressThreshold(1);
+  SetMemoryAvailableForLoad(1);
+  Dialogs.QueueAnswer(IDYES);     // lose the changes
+  Dialogs.QueueAnswer(mrCancel);  // but not load a file that large
+  EXPECT_EQ(Form->Reload(Current()), 0);
+  SetMemoryAvailableForLoad(0);
+  SetLoadProgressThreshold(0);
+  EXPECT_EQ(LastCaption(), "Quillon: Large File");
+  EXPECT_EQ(FirstLine(), Mine);
+  EXPECT_TRUE(Current()->text->Modified);
+  EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Text(),
+            "The reload of \"" + Path + "\" was cancelled; the text is as it was.");
 }
 
 TEST_F(MainFormSaveTest, AChangeOnDiskIsAskedAboutOnceAndAVanishedFileWarnedOnce) {

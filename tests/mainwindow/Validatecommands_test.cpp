@@ -305,6 +305,46 @@ TEST_F(ValidateCommandsTest, EveryQuickToolChangesTheDocumentThroughTheEngine) {
   }
 }
 
+// A document opened through a symbolic link stays that document through every quick tool and its undo: saving
+// writes the link's target, keeps the link and asks nothing.
+TEST_F(ValidateCommandsTest, QuickToolsAndTheirUndoOnALinkedDocumentSaveThroughTheLink) {
+  const std::pair<const char*, void (TZUBQEForm::*)(TObject*)> Tools[] = {
+      {"upper case", &TZUBQEForm::ToolsUppercaseClick}, {"lower case", &TZUBQEForm::ToolsLowercaseClick},
+      {"strip tags", &TZUBQEForm::ToolsStripClick},     {"quote values", &TZUBQEForm::ToolsQuoteClick},
+      {"template", &TZUBQEForm::ToolsTemplateClick},
+  };
+  std::filesystem::create_directories(Dir + "/elsewhere");
+  const std::string Target = Dir + "/elsewhere/real.html";
+  const std::string Link = Dir + "/page.html";
+  // Something for every tool: mixed case, a value to quote, an include and tags.
+  const std::string Original =
+      "<TD Width=10> gr\xc3\xbc\xc3\x9f"
+      "e <!--#include file=\"part.inc\"--> <B>caf\xc3\xa9</B></TD>\n";
+  std::ofstream(Target, std::ios::binary) << Original;
+  for (const char* Folder : {"/", "/elsewhere/"}) {
+    std::ofstream(Dir + Folder + "part.inc", std::ios::binary) << "included";
+  }
+  std::filesystem::create_symlink(Target, Link);
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, Link.c_str(), 0, nullptr), 0);
+  for (const auto& [Name, Command] : Tools) {
+    SCOPED_TRACE(Name);
+    std::invoke(Command, Form, nullptr);
+    const std::string Changed = Text(Form->GetCurrentFile());
+    EXPECT_NE(Changed, Original);
+    const std::size_t Asked = Dialogs.Shown().size();  // the quote tool tells how many values it quoted
+    ASSERT_EQ(Form->SaveFileTab(nullptr, -1, 0), 0);
+    EXPECT_EQ(Dialogs.Shown().size(), Asked);
+    EXPECT_TRUE(std::filesystem::is_symlink(Link));
+    EXPECT_EQ(ReadFile(Target), Changed);
+    Form->EditUndoLastMajorChangeClick(nullptr);  // saved: nothing to lose, no question
+    EXPECT_EQ(Text(Form->GetCurrentFile()), Original);
+    ASSERT_EQ(Form->SaveFileTab(nullptr, -1, 0), 0);
+    EXPECT_EQ(Dialogs.Shown().size(), Asked);
+    EXPECT_TRUE(std::filesystem::is_symlink(Link));
+    EXPECT_EQ(ReadFile(Target), Original);
+  }
+}
+
 // The editor popup's case commands change the selected text only, in the editor, without the engine.
 TEST_F(ValidateCommandsTest, EditorPopupCaseCommandsChangeTheSelection) {
   fileinfoclass* D = OpenText("case.html", "<p>Mixed Case words</p>\n");

@@ -167,6 +167,26 @@ TEST_F(RegistryBatch, ProcessKilledInsideABatchLeavesThePreviousState) {
   }
 }
 
+// The temporary file of a save killed part-way goes at the next start, unless another process holds the hive's
+// lock (it may be writing that file now).
+TEST_F(RegistryBatch, ASaveKilledPartWayLeavesNoTemporaryFileAtTheNextStart) {
+  ASSERT_EQ(SetInt("Before", 1), ERROR_SUCCESS);
+  const std::string Old = Hive();
+  const fs::path Temp = fs::path(Dir) / "HKCU.reg.tmp";
+  for (const bool Held : {true, false}) {
+    SCOPED_TRACE(Held ? "lock held elsewhere" : "lock free");
+    std::ofstream(Temp, std::ios::binary) << "REGEDIT4\n[HKEY_CURRENT_USER\\Soft";
+    const int Lock = open((fs::path(Dir) / "HKCU.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(Lock, 0);
+    ASSERT_EQ(flock(Lock, Held ? LOCK_EX : LOCK_UN), 0);
+    RegistryResetForTests();  // a new start
+    EXPECT_EQ(GetInt("Before"), 1u);
+    close(Lock);
+    EXPECT_EQ(fs::exists(Temp), Held);
+    EXPECT_EQ(Hive(), Old);
+  }
+}
+
 TEST_F(RegistryBatch, HeldWritesOfEveryThreadReachTheFileOnceAtTheRelease) {
   ASSERT_EQ(SetInt("Before", 1), ERROR_SUCCESS);
   const std::string Old = Hive();

@@ -75,12 +75,19 @@ TEST_F(MainDictionaryTest, ForeignOrShortFilesAreRefusedAndThePreviousFileStays)
   for (const auto& C : Cases) {
     const std::string Other = FDir / (std::string(C.Name) + ".adm");
     WriteFile(Other, C.Bytes);
+    ASSERT_TRUE(D.WordExists("catalog")) << C.Name;
+    ASSERT_TRUE(D.Loaded());
     D.WriteFilename(Other);
     EXPECT_EQ(D.Filename(), FFile) << C.Name;
+    // The current file was released; the previous one is mapped again at its next use.
+    EXPECT_FALSE(D.Loaded()) << C.Name;
     EXPECT_TRUE(D.WordExists("catalog")) << C.Name;
+    EXPECT_TRUE(D.Loaded()) << C.Name;
   }
+  // A file that cannot be opened changes nothing.
   D.WriteFilename(FDir / "missing.adm");
   EXPECT_EQ(D.Filename(), FFile);
+  EXPECT_TRUE(D.Loaded());
 }
 
 TEST_F(MainDictionaryTest, DamagedFilesAnswerNotFound) {
