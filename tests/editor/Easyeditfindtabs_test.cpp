@@ -114,6 +114,18 @@ protected:
     S->ShowNotFound = false;
   }
 
+  // Search settings for a search of Find over the whole text from its start, replaced by With without asking.
+  void Search(const std::string& Find, const std::string& With, bool Pattern) {
+    S->TextToFind = Find;
+    S->RegularExpr = Pattern;
+    S->ReplaceWith = With;
+    S->Origin = sgEntireScope;
+    S->Direction = srForward;
+    S->PromptOnReplace = false;
+    S->ReplaceAll = false;
+    S->ShowNotFound = false;
+  }
+
   // A point of the view in characters.
   TPoint Chars(TPoint P) { return TPoint{Source->CharColumn(P), P.Y}; }
   TRect Chars(const TRect& R) {
@@ -155,14 +167,7 @@ protected:
       Edit->GetLines()->SetText(Text);
       Edit->SetSelection(TRect{0, 0, 0, 0}, slNone);
       MoveTo(0, 0);
-      S->TextToFind = Row.Find;
-      S->RegularExpr = Row.Pattern;
-      S->ReplaceWith = Row.With;
-      S->Origin = sgEntireScope;
-      S->Direction = srForward;
-      S->PromptOnReplace = false;
-      S->ReplaceAll = false;
-      S->ShowNotFound = false;
+      Search(Row.Find, Row.With, Row.Pattern);
     };
     Reset();
     bool Found = Edit->Find();
@@ -299,8 +304,6 @@ TEST_F(TabbedLines, FindAndReplaceTheSameCharactersAsOnTheLineWithBlanks) {
   }
 }
 
-}  // namespace
-
 // Replace All within a selection whose lines hold tabs before it: the selection's own text is searched and
 // replaced, where its characters are.
 TEST_F(TabbedLines, ReplaceAllInASelectionAfterTabs) {
@@ -319,11 +322,8 @@ TEST_F(TabbedLines, ReplaceAllInASelectionAfterTabs) {
     SCOPED_TRACE(C.Name);
     SetText(C.Text);
     Edit->SetSelection(C.Selection, C.Type);
-    S->TextToFind = C.Find;
-    S->ReplaceWith = C.With;
+    Search(C.Find, C.With, false);
     S->Scope = scSelectedText;
-    S->Origin = sgEntireScope;
-    S->PromptOnReplace = false;
     S->ReplaceAll = true;
     Edit->Replace();
     EXPECT_EQ(StoredText(), C.After);
@@ -341,3 +341,5 @@ TEST_F(TabbedLines, SelectedTextHoldsTabsAsTheyAre) {
   Edit->SetSelection(Rect(0, 0, 9, 1), slBlock);
   EXPECT_EQ(Edit->GetSelText(), "a\tb\r\n\tx");
 }
+
+}  // namespace
