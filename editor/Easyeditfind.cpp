@@ -184,22 +184,36 @@ bool TCustomEasyEdit::ReplaceEx(int& Count) {
   return DoReplace(Count);
 }
 
-TPoint TCustomEasyEdit::PointToBlockPoint(const TPoint& P) {
-  switch (SelType) {
-    case slStream: return TPoint{P.Y == SelRect.Top ? P.X - SelRect.Left : P.X, P.Y - SelRect.Top};
-    case slBlock: return TPoint{P.X - SelRect.Left, P.Y - SelRect.Top};
-    case slNone: break;
+namespace {
+// The character index at which the selected text of Line starts (a tab the selection's edge falls in is selected
+// whole, as the selected text holds it); 0 outside the selection.
+int SelectionCharStart(TCustomEasyEdit* Edit, int Line) {
+  int Start = 0;
+  int End = 0;
+  if (!Edit->GetSelBounds(Line, Line, false, Start, End)) {
+    return 0;
   }
-  return P;
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  if (!Source->NeedTabs() || Line < 0 || Line >= Source->Strings()->Count()) {
+    return Start;
+  }
+  return Source->TabStopList()->PosToRealPos(Source->Strings()->GetStrRef(Line), Start);
+}
+}  // namespace
+
+TPoint TCustomEasyEdit::PointToBlockPoint(const TPoint& P) {
+  if (SelType == slNone) {
+    return P;
+  }
+  return TPoint{P.X - SelectionCharStart(this, P.Y), P.Y - SelRect.Top};
 }
 
 TPoint TCustomEasyEdit::BlockPointToPoint(const TPoint& P) {
-  switch (SelType) {
-    case slStream: return TPoint{P.Y == 0 ? P.X + SelRect.Left : P.X, P.Y + SelRect.Top};
-    case slBlock: return TPoint{P.X + SelRect.Left, P.Y + SelRect.Top};
-    case slNone: break;
+  if (SelType == slNone) {
+    return P;
   }
-  return P;
+  const int Line = P.Y + SelRect.Top;
+  return TPoint{P.X + SelectionCharStart(this, Line), Line};
 }
 
 bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
@@ -242,7 +256,7 @@ bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
         Selected.Add(Sel->Get(I));
       }
       Lines = &Selected;
-      Start = PointToBlockPoint(GetCurrentPosition());
+      Start = PointToBlockPoint(Source->GetCharacterPos());
     } else {
       Start = Source->GetCharacterPos();
     }
@@ -281,7 +295,7 @@ void TCustomEasyEdit::StringFound(TEasySearchScope Scope, bool ToEnd, int Len, T
   if (P.X > 0) {
     --P.X;
   }
-  // The search counts characters; the view counts display columns.
+  // The search counts the stored characters (a kept tab is one); the view counts display columns.
   TCustomEasyEditSource* Source = GetEditSource();
   const int X1 = Source->GetRealPos(P.Y, P.X);
   const int X2 = Source->GetRealPos(P.Y, P.X + Len);

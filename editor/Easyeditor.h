@@ -444,6 +444,8 @@ public:
   void StringFound(TEasySearchScope Scope, bool ToEnd, int Len, TPoint P);
   bool DoReplace(int& Count);
   int OccurrenceCount();
+  // Between character points of the text (X a character index of the stored line, a kept tab one character) and
+  // character points of the selected text, which the search in the selection reads.
   TPoint PointToBlockPoint(const TPoint& P);
   TPoint BlockPointToPoint(const TPoint& P);
   void InitIncrementalSearch();

@@ -400,9 +400,10 @@ std::string TEasySelStrings::Get(Integer Index) const {
     const std::string S = Lines->GetStr(Line);
     if (R.Top == R.Bottom) {
       std::string Part = Cut(S, Real(S, R.Left), Real(S, R.Right));
-      const int Width = R.Right - R.Left;
-      if (static_cast<int>(Part.size()) < Width) {
-        Part.append(static_cast<std::size_t>(Width) - Part.size(), ' ');
+      // Only the part beyond the line's end is padded: a kept tab is one character of the text however wide.
+      const int LineEnd = Source->GetRealPos(Line, static_cast<int>(S.size()));
+      if (R.Right > LineEnd) {
+        Part.append(static_cast<std::size_t>(R.Right - std::max(R.Left, LineEnd)), ' ');
       }
       return Part;
     }
@@ -423,10 +424,11 @@ std::string TEasySelStrings::Get(Integer Index) const {
   const std::string S = Lines->GetStr(Line);
   std::string Part = Cut(S, Real(S, Start), Real(S, End));
   // Beyond the line's end the block is padded to its width in cells.
-  const int Width = Source->CellColumn(TPoint{End, Line}) - Source->CellColumn(TPoint{Start, Line});
-  const int Have = Source->Utf8() ? Utf8Cells(Part, 0, static_cast<int>(Part.size())) : static_cast<int>(Part.size());
-  if (Have < Width) {
-    Part.append(static_cast<std::size_t>(Width - Have), ' ');
+  const int LineEnd = Source->GetRealPos(Line, static_cast<int>(S.size()));
+  if (End > LineEnd) {
+    const int From = std::max(Start, LineEnd);
+    const int Pad = Source->CellColumn(TPoint{End, Line}) - Source->CellColumn(TPoint{From, Line});
+    Part.append(static_cast<std::size_t>(std::max(Pad, 0)), ' ');
   }
   return Part;
 }

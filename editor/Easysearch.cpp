@@ -19,7 +19,7 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
         Pos = TPoint{1, 0};
       } else {
         Pos.Y = Strings->Count() - 1;
-        Pos.X = static_cast<int>(Strings->Get(Pos.Y).size());
+        Pos.X = static_cast<int>(Strings->GetStrView(Pos.Y).size());
       }
     }
     FirstSearch = false;
@@ -57,7 +57,7 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
       [&RegExpr](const std::string& Line, int& X, int& Length, bool Fwd) { return RegExpr.FindString(Line, X, Fwd, Length); });
   // An empty match where the search began moves the start on, so that repeating the search makes progress.
   if (Forward && Len == 0 && Pos == Start && Pos.Y >= 0 && Pos.Y < Strings->Count()) {
-    if (static_cast<int>(Strings->Get(Pos.Y).size()) > Pos.X) {
+    if (static_cast<int>(Strings->GetStrView(Pos.Y).size()) > Pos.X) {
       ++Pos.X;
     } else if (Pos.Y + 1 < Strings->Count()) {
       Pos = TPoint{0, Pos.Y + 1};

@@ -539,6 +539,8 @@ using TEasySearchParams = TSet<TEasySearchParam, srpUtf8>;
 using TEasyMatchFunc = std::function<bool(const std::string& Line, int& Pos, int& Len, bool Forward)>;
 
 // Searches Text in Strings from Pos (X 1-based column, Y line) forward or backward; on success Pos holds
-// the match and Len its length. Trailing blanks of a line are never matched.
+// the match and Len its length. Lines are read as stored, not through OnGetString: columns count the stored
+// characters (a kept tab is one), so what is found does not depend on the tab stops. Trailing blanks of a
+// line are never matched.
 bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearchParams Params,
                      const TEasyCharSet& Delimiters, TPoint& Pos, int& Len, const TEasyMatchFunc& MatchFunc = nullptr);

@@ -60,13 +60,11 @@ bool OnBoundaries(const std::string& Line, int Pos, int Len) {
   return Utf8CharStart(Line, Pos - 1) == Pos - 1 && Utf8CharStart(Line, Pos - 1 + Len) == Pos - 1 + Len;
 }
 
-// Reads a line as the search sees it: through the store's filter, without trailing blanks, folded when
-// the search ignores case. Reuses Buffer's memory from line to line. Returns the untrimmed length.
+// Reads a line as the search sees it: its characters as stored (a kept tab is one character, whatever the tab
+// stops show it as), without trailing blanks, folded when the search ignores case. Positions found are character
+// positions of the stored line. Reuses Buffer's memory from line to line. Returns the untrimmed length.
 int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, std::string& Buffer) {
   Buffer.assign(Strings->GetStrView(Index));
-  if (Strings->OnGetString) {
-    Strings->OnGetString(Strings, Buffer, false);
-  }
   const int FullLength = static_cast<int>(Buffer.size());
   std::size_t Len = Buffer.size();
   while (Len > 0 && static_cast<unsigned char>(Buffer[Len - 1]) <= ' ') {
@@ -158,7 +156,7 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
   }
   if (Pos.Y >= Strings->Count()) {
     Pos.Y = Strings->Count() - 1;
-    Pos.X = static_cast<int>(Strings->Get(Pos.Y).size());
+    Pos.X = static_cast<int>(Strings->GetStrView(Pos.Y).size());
   }
   while (Pos.Y >= 0) {
     PrepareLine(Strings, Pos.Y, Fold, Utf8, Line);
@@ -188,7 +186,7 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
     }
     --Pos.Y;
     if (Pos.Y >= 0) {
-      Pos.X = static_cast<int>(Strings->Get(Pos.Y).size());
+      Pos.X = static_cast<int>(Strings->GetStrView(Pos.Y).size());
     }
   }
   return false;

@@ -102,6 +102,29 @@ TEST_F(EditingTest, KeysAfterAQuestionAnsweredWithAltAreNoAltKeys) {
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
+// Replace All over a style sheet indented with tabs, without the question for each match: every "color" is
+// replaced and nothing beside it, on a line with one tab before the match and on one with two.
+TEST_F(EditingTest, ReplaceAllOnTabIndentedLinesReplacesOnlyTheMatches) {
+  const std::string Sheet = "\tcolor: red;\n\t\tcolor: blue;\n";
+  const std::string Path = MakeDocument("t.css", Sheet);
+  const TWin Main = Open(Path, "t.css");
+  ASSERT_NE(Main, 0u);
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type("color");
+  Key("Tab");
+  Type("background");
+  Key("alt+p");  // Prompt on replace: off
+  Key("alt+a");  // Replace All
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Sheet; }))
+      << (WaitForWindow("^Warning$", 1s) != 0 ? "Replace All asked about the match" : "nothing was saved");
+  EXPECT_EQ(ReadFile(Path), "\tbackground: red;\n\t\tbackground: blue;\n");
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
 // A double click on a word selects it, so what is typed next replaces the word: the window system's double click
 // reaches the editor as the second press it is. Every line is one long run of words, so the click meets a word
 // (or the space between two) wherever the layout puts the text.
