@@ -117,7 +117,7 @@ TEST_F(LinklistTest, LinksAreDecodedResolvedAgainstTheBaseAndKeepTheirOrder) {
   // The script link's first quoted argument stands for it; the order counts the engine's items.
   EXPECT_EQ(Extra(2, LINK_STR_AS_USED), "pop.html");
   EXPECT_EQ(Entry(2)->spareInts.getInt(LINK_INT_ORDER), 4);
-  EXPECT_EQ(Absolute(3), "[error computing path] (../../../../../../../../../x.html)");
+  EXPECT_EQ(Absolute(3), "/x.html");  // ".." stops at the root, as a browser's does
   EXPECT_EQ(Extra(3, LINK_STR_TYPE), "img");
   EXPECT_EQ(Extra(4, LINK_STR_TYPE), "[not available]");
   for (int I = 0; I < List->getCount(); ++I) {
