@@ -107,13 +107,13 @@ protected:
   // fragment.
   std::string Site() { return Dir + "/site #1"; }
 
-  // The site's files under Root; Host is what "{HOST}" of a link stands for.
-  void WriteSite(const std::string& Root, const std::string& Host) {
+  // The site's files under Root; HostAndPort is what "{HOST}" of a link stands for.
+  void WriteSite(const std::string& Root, const std::string& HostAndPort) {
     std::map<std::string, std::string> Bodies;
     for (const TSpelling& S : Spellings) {
       const std::string Name = std::string(S.Page);
       const std::string Text = std::string(S.Name);
-      const std::string Link = WithHost(S.Link, Host);
+      const std::string Link = WithHost(S.Link, HostAndPort);
       Bodies[Name] += Text.find("Image") != std::string::npos
                           ? "<p><img src=\"" + Link + "\" alt=\"" + Text + "\"></p>\n"
                           : "<p><a href=\"" + Link + "\">" + Text + "</a></p>\n";
@@ -136,6 +136,20 @@ protected:
     Settings().optionFlags.set(BWF::OpenReport, false);
   }
   int Run() { return Host.ProcessTargets(nullptr, nullptr, 0); }
+  // Writes the site into the server's folder and opens a list whose one target crawls it from its index page,
+  // with Origin's lines added to the target's web origin; true when the list opened.
+  bool OpenSiteList(NetTest::TSiteServer& Server, const std::string& Origin) {
+    const std::string Root = Dir + "/served";
+    WriteSite(Root, "127.0.0.1:" + std::to_string(Server.Port()));
+    CheckLinksWhenValidating();
+    const std::string List = Dir + "/site.lst";
+    Write(List, "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" +
+                    Server.Url("/index.html") + "\r\n" + Origin + "</FIEC>\r\nFLAGS=1069547668\r\nTARGET=" +
+                    Server.Url("/index.html") + "\r\nFLLIMITTO=" + Server.Url("/") +
+                    "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
+    StrStore Name(List.c_str());
+    return OpenTargetListFile(&Host, Targets(), Name, nullptr, 0) == 0;
+  }
 };
 
 TEST_F(LinkSpellings, OnDiskEachLinkOpensTheFileABrowserOpensAndEveryPageIsValidatedOnce) {
@@ -168,16 +182,8 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
   // The downloads' waits end on real time (the fixture's clock stands still).
   TRealClock Real;
   TScopedClock UseReal(Real);
-  const std::string Root = Dir + "/served";
-  NetTest::TSiteServer Site(Root);
-  WriteSite(Root, "127.0.0.1:" + std::to_string(Site.Port()));
-  CheckLinksWhenValidating();
-  const std::string List = Dir + "/site.lst";
-  Write(List, "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" +
-                  Site.Url("/index.html") + "\r\n</FIEC>\r\nFLAGS=1069547668\r\nTARGET=" + Site.Url("/index.html") +
-                  "\r\nFLLIMITTO=" + Site.Url("/") + "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
-  StrStore Name(List.c_str());
-  ASSERT_EQ(OpenTargetListFile(&Host, Targets(), Name, nullptr, 0), 0);
+  NetTest::TSiteServer Site(Dir + "/served");
+  ASSERT_TRUE(OpenSiteList(Site, ""));
   ASSERT_EQ(Run(), 0);
   const std::string Log = Host.Text();
   const auto Lines = Site.RequestLines();
@@ -240,18 +246,9 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
 TEST_F(LinkSpellings, AUserAgentWithALineBreakIsRefusedNotSent) {
   TRealClock Real;
   TScopedClock UseReal(Real);
-  const std::string Root = Dir + "/served";
-  NetTest::TSiteServer Site(Root);
-  WriteSite(Root, "127.0.0.1:" + std::to_string(Site.Port()));
-  CheckLinksWhenValidating();
+  NetTest::TSiteServer Site(Dir + "/served");
   // The list's user agent, escaped as lists escape line breaks, would add a header of its own.
-  const std::string List = Dir + "/site.lst";
-  Write(List, "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" +
-                  Site.Url("/index.html") + "\r\nAGENT%=ZUB%0D%0AX-Injected: 1\r\n</FIEC>\r\nFLAGS=1069547668\r\nTARGET=" +
-                  Site.Url("/index.html") + "\r\nFLLIMITTO=" + Site.Url("/") +
-                  "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
-  StrStore Name(List.c_str());
-  ASSERT_EQ(OpenTargetListFile(&Host, Targets(), Name, nullptr, 0), 0);
+  ASSERT_TRUE(OpenSiteList(Site, "AGENT%=ZUB%0D%0AX-Injected: 1\r\n"));
   (void)Run();
   const std::string Log = Host.Text();
   for (const std::string& H : Site.RequestHeads()) {

@@ -134,8 +134,8 @@ TEST_F(LinklistTest, LinksAreDecodedResolvedAgainstTheBaseAndKeepTheirOrder) {
 }
 
 TEST_F(LinklistTest, LinksResolveAsABrowserResolvesThemOnDiskAndOnTheWeb) {
-  Result.Links = {"x.css?v=1", "caf&eacute;.html#a/b", "?page=2", "#top", "../up.html?next=/a/b"};
-  Result.Types = {"link", "a", "a", "a", "a"};
+  Result.Links = {"x.css?v=1", "caf&eacute;.html#a/b", "?page=2", "#top", "../up.html?next=/a/b", "sub\\in&#233.html"};
+  Result.Types = {"link", "a", "a", "a", "a", "a"};
   struct TBase {
     const char* Base;
     const char* Prefix;  // of every address
@@ -146,13 +146,16 @@ TEST_F(LinklistTest, LinksResolveAsABrowserResolvesThemOnDiskAndOnTheWeb) {
       {"/s #1/dir/page.html", "/s %231/dir/", "page.html", "/s %231/up.html"},
       // A page's address loses its fragment, slashes and all.
       {"http://h/ja/dir/page.html#</directory>", "http://h/ja/dir/", "page.html", "http://h/ja/up.html"},
+      // A base element names a folder: on disk as a path that ends with '/'.
+      {"/s #1/dir/", "/s %231/dir/", "", "/s %231/up.html"},
+      {"http://h/ja/dir/", "http://h/ja/dir/", "", "http://h/ja/up.html"},
   };
   for (const TBase& B : Bases) {
     delete List;
     List = nullptr;
     int Count = -1;
     ASSERT_EQ(BuildLinkList(FakeHandle, &List, nullptr, &Count, B.Base, 1), LINKLIST_BUILT);
-    ASSERT_EQ(List->getCount(), 5);
+    ASSERT_EQ(List->getCount(), 6);
     const std::string P = B.Prefix;
     EXPECT_EQ(Absolute(0), P + "x.css?v=1") << B.Base;
     EXPECT_EQ(Absolute(1), P + "caf\xC3\xA9.html#a/b") << B.Base;
@@ -160,6 +163,7 @@ TEST_F(LinklistTest, LinksResolveAsABrowserResolvesThemOnDiskAndOnTheWeb) {
     EXPECT_EQ(Absolute(2), P + B.Document + "?page=2") << B.Base;
     EXPECT_EQ(Absolute(3), P + B.Document + "#top") << B.Base;
     EXPECT_EQ(Absolute(4), std::string(B.Up) + "?next=/a/b") << B.Base;
+    EXPECT_EQ(Absolute(5), P + "sub/in\xC3\xA9.html") << B.Base;  // '\\' is '/' to a browser
   }
 }
 
