@@ -405,8 +405,8 @@ const char* fileinfoclass::GetInfoText(int Selector) {
       if (Base != nullptr) {
         // The base element's address resolved against the document's own, as a browser resolves it.
         const char* Own = webOrigin != nullptr && *webOrigin->GetString(0x40) != 0 ? webOrigin->GetString(0x40)
-                          : onDisk != 0                                          ? name.text
-                                                                                  : "";
+                          : onDisk != 0                                            ? name.text
+                                                                                   : "";
         infoResult = ResolveBaseAddress(Own, Base);
         Found = infoResult.text;
       } else if (webOrigin != nullptr && *webOrigin->GetString(0x40) != 0) {

@@ -52,11 +52,9 @@ constexpr char32_t ReplacementCharacter = 0xFFFD;
 // The names that may be written without their ';' (those of HTML 4's Latin-1 set and of markup, and six
 // upper-case spellings of them), read by StrStore::parseCharRef except for the upper-case ones.
 const TNamedCharacter UpperCaseLegacyNames[] = {{"AMP", 38}, {"COPY", 169}, {"GT", 62},
-                                               {"LT", 60},  {"QUOT", 34},  {"REG", 174}};
+                                                {"LT", 60},  {"QUOT", 34},  {"REG", 174}};
 
-bool IsAsciiAlnum(char C) {
-  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9');
-}
+bool IsAsciiAlnum(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'); }
 
 // The character a name written with ';' names, or 0.
 char32_t NamedWithSemicolon(std::string_view Name) {

@@ -183,7 +183,8 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
   if (Origin != nullptr && fileinfoextraclass::UsesCredentials(Origin, 1) != 0 && Origin->address.length > 0) {
     CredentialPrefix = FolderOf(Origin->address.text);
   }
-  const int ResolveFlags = RESOLVE_BASE_DOCUMENT | RESOLVE_ANCHOR_SELF | (OnDisk ? RESOLVE_FILE | RESOLVE_PAGE_LINK : RESOLVE_URL);
+  const int ResolveFlags =
+      RESOLVE_BASE_DOCUMENT | RESOLVE_ANCHOR_SELF | (OnDisk ? RESOLVE_FILE | RESOLVE_PAGE_LINK : RESOLVE_URL);
   // A link met again (the same text and type) gets what its first entry got: its address is not resolved again
   // and its texts are shared, not copied.
   std::unordered_map<std::string_view, StrStoreEx*> Seen;

@@ -406,9 +406,9 @@ void THttpCli::RefuseControlBytes(const std::string& Host, const std::string& Po
     Refuse("host name");
   }
   const std::pair<const char*, const std::string*> Values[] = {
-      {"user agent", &Agent},    {"sender", &Sender},          {"accepted types", &Accept},
-      {"referrer", &Reference},  {"language", &AcceptLanguage}, {"content type", &ContentTypePost},
-      {"cookie", &Cookie},       {"range", &ContentRangeBegin}, {"range", &ContentRangeEnd},
+      {"user agent", &Agent},   {"sender", &Sender},           {"accepted types", &Accept},
+      {"referrer", &Reference}, {"language", &AcceptLanguage}, {"content type", &ContentTypePost},
+      {"cookie", &Cookie},      {"range", &ContentRangeBegin}, {"range", &ContentRangeEnd},
   };
   for (const auto& [Name, Value] : Values) {
     if (HasControlByte(*Value)) {

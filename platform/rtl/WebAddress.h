@@ -19,10 +19,10 @@ std::string AddressScheme(std::string_view Address);
 
 // Outcomes of ResolveWebAddress.
 enum class TAddressResult {
-  Resolved,     // Out holds the address
-  NoBase,       // a relative link and no base address to resolve it against
-  BadHost,      // the host is empty, or holds a blank, a control byte or a character no host may hold
-  BadPort,      // the port is not a number up to 65535
+  Resolved,  // Out holds the address
+  NoBase,    // a relative link and no base address to resolve it against
+  BadHost,   // the host is empty, or holds a blank, a control byte or a character no host may hold
+  BadPort,   // the port is not a number up to 65535
 };
 
 // The address a browser makes of Link found in a page whose address is Base (empty when it has none): leading

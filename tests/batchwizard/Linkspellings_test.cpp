@@ -81,12 +81,12 @@ std::string WithHost(std::string Link, const std::string& Host) {
 // How many spellings a browser finds broken: on disk, those that open no file of the site; over the wire, those
 // it sends no request for.
 int BrokenOnDisk() {
-  return static_cast<int>(std::count_if(std::begin(Spellings), std::end(Spellings),
-                                         [](const TSpelling& S) { return S.File == nullptr; }));
+  return static_cast<int>(
+      std::count_if(std::begin(Spellings), std::end(Spellings), [](const TSpelling& S) { return S.File == nullptr; }));
 }
 int BrokenOverTheWire() {
   return static_cast<int>(std::count_if(std::begin(Spellings), std::end(Spellings),
-                                         [](const TSpelling& S) { return S.Request == nullptr; }));
+                                        [](const TSpelling& S) { return S.Request == nullptr; }));
 }
 
 // The pages of the site (the files links lead to that a crawl follows) and the picture.
@@ -144,9 +144,9 @@ protected:
     CheckLinksWhenValidating();
     const std::string List = Dir + "/site.lst";
     Write(List, "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" +
-                    Server.Url("/index.html") + "\r\n" + Origin + "</FIEC>\r\nFLAGS=1069547668\r\nTARGET=" +
-                    Server.Url("/index.html") + "\r\nFLLIMITTO=" + Server.Url("/") +
-                    "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
+                    Server.Url("/index.html") + "\r\n" + Origin +
+                    "</FIEC>\r\nFLAGS=1069547668\r\nTARGET=" + Server.Url("/index.html") +
+                    "\r\nFLLIMITTO=" + Server.Url("/") + "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
     StrStore Name(List.c_str());
     return OpenTargetListFile(&Host, Targets(), Name, nullptr, 0) == 0;
   }
