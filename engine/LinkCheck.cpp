@@ -329,11 +329,20 @@ struct TWebCheck {
   }
 };
 
+// A user agent or credentials from a list or a setting never carry a line break into a request: true with Out set
+// when the request must not be made.
+bool RefusedRequest(const std::string& Agent, const std::string& User, const std::string& Password, TLinkStatus& Out) {
+  if (HasControlByte(Agent) || HasControlByte(User) || HasControlByte(Password)) {
+    Out = {3, "Invalid request", "The request was refused: its user agent or credentials hold a control character."};
+    return true;
+  }
+  return false;
+}
+
 TLinkStatus CheckWeb(const std::string& Address, const std::string& User, const std::string& Password,
                      const std::string& Agent, const TLinkCheckSettings& S, const std::function<bool()>& Stop) {
-  // A user agent from a list or a setting never carries a line break into the request.
-  if (HasControlByte(Agent) || HasControlByte(User) || HasControlByte(Password)) {
-    return {3, "Invalid request", "The request was refused: its user agent or credentials hold a control character."};
+  if (TLinkStatus Refused; RefusedRequest(Agent, User, Password, Refused)) {
+    return Refused;
   }
   TWebCheck W(Address);
   for (;;) {
@@ -582,6 +591,10 @@ private:
 
   void Start(TCheck& C) {
     C.Started = true;
+    if (TLinkStatus Refused; RefusedRequest(C.Agent, C.User, C.Password, Refused)) {
+      Complete(C, Refused);
+      return;
+    }
     C.Transfer = TTransfer{};
     C.Handle = NewRequest(C.Web.Url, C.Web.Head, C.User, C.Password, C.Agent, Settings, C.Transfer);
     if (C.Handle) {
