@@ -80,6 +80,16 @@ std::string WithHost(std::string Link, const std::string& Host) {
 
 // How many spellings a browser finds broken: on disk, those that open no file of the site; over the wire, those
 // it sends no request for.
+// The first request head the server received that holds Text, or "".
+std::string HeadHolding(NetTest::TSiteServer& Server, const std::string& Text) {
+  for (const std::string& H : Server.RequestHeads()) {
+    if (H.find(Text) != std::string::npos) {
+      return H;
+    }
+  }
+  return "";
+}
+
 int BrokenOnDisk() {
   return static_cast<int>(
       std::count_if(std::begin(Spellings), std::end(Spellings), [](const TSpelling& S) { return S.File == nullptr; }));
@@ -238,9 +248,7 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
   EXPECT_EQ(Host.Count("An error occurred for the request"), 0) << Log;
   EXPECT_EQ(Target(0)->badLinkCount, BrokenOverTheWire()) << Log;
   // No request carried a header a page made up.
-  for (const std::string& H : Site.RequestHeads()) {
-    EXPECT_EQ(H.find("Y: z"), std::string::npos) << H;
-  }
+  EXPECT_EQ(HeadHolding(Site, "Y: z"), "");
 }
 
 TEST_F(LinkSpellings, AUserAgentWithALineBreakIsRefusedNotSent) {
@@ -251,9 +259,7 @@ TEST_F(LinkSpellings, AUserAgentWithALineBreakIsRefusedNotSent) {
   ASSERT_TRUE(OpenSiteList(Site, "AGENT%=ZUB%0D%0AX-Injected: 1\r\n"));
   (void)Run();
   const std::string Log = Host.Text();
-  for (const std::string& H : Site.RequestHeads()) {
-    EXPECT_EQ(H.find("X-Injected"), std::string::npos) << H;
-  }
+  EXPECT_EQ(HeadHolding(Site, "X-Injected"), "");
   EXPECT_NE(Log.find("control character"), std::string::npos) << Log;
 }
 
