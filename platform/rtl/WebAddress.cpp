@@ -378,16 +378,6 @@ TAddressResult ResolveWebAddress(std::string_view Base, std::string_view Link, s
   return ResolveRelative(B, L, Out);
 }
 
-const char* AddressResultText(TAddressResult Result) {
-  switch (Result) {
-    case TAddressResult::Resolved: return "";
-    case TAddressResult::NoBase: return "The address is not absolute.";
-    case TAddressResult::BadHost: return "The address names no valid host.";
-    case TAddressResult::BadPort: return "The address names no valid port.";
-  }
-  return "";
-}
-
 std::string EscapeRequestTarget(std::string_view Address) {
   static const char Digits[] = "0123456789ABCDEF";
   std::size_t Begin = 0;

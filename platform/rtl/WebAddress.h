@@ -33,9 +33,6 @@ enum class TAddressResult {
 // escapes them on the wire). The fragment stays.
 TAddressResult ResolveWebAddress(std::string_view Base, std::string_view Link, std::string& Out);
 
-// The text of an outcome of ResolveWebAddress, for a link's status.
-const char* AddressResultText(TAddressResult Result);
-
 // An address (or the path and query of one) as a browser puts it on the wire: without its fragment (from the
 // first '#'), blanks and control characters trimmed at both ends, and every byte an address may not hold escaped
 // (blanks and control bytes inside, bytes above 0x7F such as UTF-8 names, " < > \ ^ ` { | }); escapes already
