@@ -8,6 +8,7 @@
 #include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
+#include "core/Linkaddress.h"
 #include "core/Linklist.h"
 #include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
@@ -102,15 +103,16 @@ void MakeLinkList(batchwiztargetclass* T) {
   const char* BaseHref = BaseList >= 0 && ZUBCalls.ZUBGetString4 != nullptr
                              ? ZUBCalls.ZUBGetString4(R, ZUB_LIST_ITEM, BaseList, 0)
                              : nullptr;
-  if (BaseHref != nullptr) {
-    Base.assign(BaseHref);
-  } else if (Base.length == 0) {
+  if (Base.length == 0) {
     if (T->webOrigin != nullptr && T->webOrigin->address.length > 0) {
       Base.assign(T->webOrigin->GetString(0x40));
       Origin = T->webOrigin;
     } else {
       Base = T->targetText;
     }
+  }
+  if (BaseHref != nullptr) {
+    Base = ResolveBaseAddress(Base.text, BaseHref);
   }
   (void)BuildLinkList(R, &T->linkList, Origin, nullptr, Base.text, 1);  // a list that cannot be made stays empty
 }

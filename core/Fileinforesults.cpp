@@ -4,6 +4,7 @@
 #include "core/Filestore.h"
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
+#include "core/Linkaddress.h"
 #include "core/Mainwindoweditors.h"
 #include "core/Mainwindowresults.h"
 #include "core/Mainwindowstatus.h"
@@ -402,8 +403,11 @@ const char* fileinfoclass::GetInfoText(int Selector) {
                              ? ZUBCalls.ZUBGetString4(resultHandle, ZUB_LIST_ITEM, List, 0)
                              : nullptr;
       if (Base != nullptr) {
-        infoResult = Base;
-        infoResult.decodeCharRefs(0);
+        // The base element's address resolved against the document's own, as a browser resolves it.
+        const char* Own = webOrigin != nullptr && *webOrigin->GetString(0x40) != 0 ? webOrigin->GetString(0x40)
+                          : onDisk != 0                                            ? name.text
+                                                                                   : "";
+        infoResult = ResolveBaseAddress(Own, Base);
         Found = infoResult.text;
       } else if (webOrigin != nullptr && *webOrigin->GetString(0x40) != 0) {
         infoResult = webOrigin->GetString(0x40);

@@ -3,6 +3,7 @@
 
 #include "core/Strtext.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/WebAddress.h"
 
 #include <cstring>
 #include <string>
@@ -48,50 +49,110 @@ const TNamedCharacter NamedCharacters[] = {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 
-// The character of the reference that starts at S[I] ('&'), and its length in bytes; 0 when no reference starts
-// there (then the '&' stands for itself).
-char32_t ReadReference(std::string_view S, std::size_t I, std::size_t& Length) {
-  // No reference is longer than this: a '&' far from any ';' is looked at no further.
-  constexpr std::size_t Longest = 40;
-  const std::size_t Semi = S.substr(0, I + Longest).find(';', I);
-  if (Semi == std::string_view::npos || Semi == I + 1) {
-    return 0;
-  }
-  Length = Semi - I + 1;
-  if (S[I + 1] == '#') {
-    const bool Hex = I + 2 < Semi && (S[I + 2] == 'x' || S[I + 2] == 'X');
-    std::size_t P = I + (Hex ? 3 : 2);
-    if (P == Semi) {
-      return 0;
-    }
-    char32_t Value = 0;
-    for (; P < Semi; ++P) {
-      const int Digit = Hex ? StrText::HexValue(S[P]) : (S[P] >= '0' && S[P] <= '9' ? S[P] - '0' : -1);
-      if (Digit < 0) {
-        return 0;
-      }
-      // A value past the last code point stays past it, however many digits follow.
-      Value = Value > 0x10FFFF ? Value : Value * (Hex ? 16 : 10) + static_cast<char32_t>(Digit);
-    }
-    if (Value == 0 || Value > 0x10FFFF || (Value >= 0xD800 && Value <= 0xDFFF)) {
-      return ReplacementCharacter;  // as a browser reads such a number
-    }
-    if (Value >= 0x80 && Value <= 0x9F) {
-      return Cp1252ToUnicode(static_cast<unsigned char>(Value));  // the numbers of code page 1252's own characters
-    }
-    return Value;
-  }
-  const std::string_view Name = S.substr(I + 1, Semi - I - 1);
+// The names that may be written without their ';' (those of HTML 4's Latin-1 set and of markup, and six
+// upper-case spellings of them), read by StrStore::parseCharRef except for the upper-case ones.
+const TNamedCharacter UpperCaseLegacyNames[] = {{"AMP", 38}, {"COPY", 169}, {"GT", 62},
+                                                {"LT", 60},  {"QUOT", 34},  {"REG", 174}};
+
+bool IsAsciiAlnum(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'); }
+
+// The character a name written with ';' names, or 0.
+char32_t NamedWithSemicolon(std::string_view Name) {
   for (const TNamedCharacter& N : NamedCharacters) {
     if (Name == N.Name) {
       return N.Code;
     }
   }
+  for (const TNamedCharacter& N : UpperCaseLegacyNames) {
+    if (Name == N.Name) {
+      return N.Code;
+    }
+  }
   // The markup and Latin-1 names: their values are the code points.
-  const std::string Reference(S.substr(I, Length));
+  const std::string Reference = "&" + std::string(Name) + ";";
   int Len = 0;
   const int Value = StrStore::parseCharRef(Reference.c_str(), &Len);
-  return Value > 0 && Len == static_cast<int>(Length) ? static_cast<char32_t>(Value) : 0;
+  return Value > 0 && Len == static_cast<int>(Reference.size()) ? static_cast<char32_t>(Value) : 0;
+}
+
+// The character a name that may go without ';' names, or 0 for any other name.
+char32_t LegacyName(std::string_view Name) {
+  for (const TNamedCharacter& N : UpperCaseLegacyNames) {
+    if (Name == N.Name) {
+      return N.Code;
+    }
+  }
+  const char32_t Code = NamedWithSemicolon(Name);
+  const bool Legacy = Code == 34 || Code == 38 || Code == 60 || Code == 62 || (Code >= 160 && Code <= 255);
+  return Legacy && Name != "apos" ? Code : 0;
+}
+
+// The character of the numeric reference that starts at S[I] ("&#"), as a browser reads it: with or without its
+// ';'. 0 when no digit follows.
+char32_t ReadNumericReference(std::string_view S, std::size_t I, std::size_t& Length) {
+  const bool Hex = I + 2 < S.size() && (S[I + 2] == 'x' || S[I + 2] == 'X');
+  std::size_t P = I + (Hex ? 3 : 2);
+  const std::size_t First = P;
+  char32_t Value = 0;
+  for (; P < S.size(); ++P) {
+    const int Digit = Hex ? StrText::HexValue(S[P]) : (S[P] >= '0' && S[P] <= '9' ? S[P] - '0' : -1);
+    if (Digit < 0) {
+      break;
+    }
+    // A value past the last code point stays past it, however many digits follow.
+    Value = Value > 0x10FFFF ? Value : Value * (Hex ? 16 : 10) + static_cast<char32_t>(Digit);
+  }
+  if (P == First) {
+    return 0;
+  }
+  Length = (P < S.size() && S[P] == ';' ? P + 1 : P) - I;
+  if (Value == 0 || Value > 0x10FFFF || (Value >= 0xD800 && Value <= 0xDFFF)) {
+    return ReplacementCharacter;  // as a browser reads such a number
+  }
+  if (Value >= 0x80 && Value <= 0x9F) {
+    return Cp1252ToUnicode(static_cast<unsigned char>(Value));  // the numbers of code page 1252's own characters
+  }
+  return Value;
+}
+
+// The character of the reference that starts at S[I] ('&') as a browser reads it in an attribute value, and its
+// length in bytes; 0 when no reference starts there (then the '&' stands for itself). A numeric reference needs
+// no ';'. A name with its ';' is read when it names a character; without it only the names that may go without
+// one are read, and not when a letter, a digit or '=' follows (a query's "&copy=2" keeps its text).
+char32_t ReadReference(std::string_view S, std::size_t I, std::size_t& Length) {
+  if (I + 1 < S.size() && S[I + 1] == '#') {
+    return ReadNumericReference(S, I, Length);
+  }
+  // No name is longer than this: a '&' far from any ';' is looked at no further.
+  constexpr std::size_t Longest = 40;
+  std::size_t End = I + 1;
+  while (End < S.size() && End - I <= Longest && IsAsciiAlnum(S[End])) {
+    ++End;
+  }
+  if (End == I + 1) {
+    return 0;
+  }
+  if (End < S.size() && S[End] == ';') {
+    const char32_t Code = NamedWithSemicolon(S.substr(I + 1, End - I - 1));
+    if (Code != 0) {
+      Length = End - I + 1;
+      return Code;
+    }
+  }
+  // The longest name that may go without ';' at the start of the run.
+  for (std::size_t N = End - I - 1; N >= 2; --N) {
+    const char32_t Code = LegacyName(S.substr(I + 1, N));
+    if (Code == 0) {
+      continue;
+    }
+    const std::size_t After = I + 1 + N;
+    if (After < S.size() && (IsAsciiAlnum(S[After]) || S[After] == '=')) {
+      return 0;
+    }
+    Length = N + 1;
+    return Code;
+  }
+  return 0;
 }
 
 // Where the path of a link's text ends: at its first '?' or '#' that is not part of a character reference.
@@ -114,8 +175,6 @@ StrStore MakeStore(const std::string& S) {
   Result.setString(S.data(), static_cast<int>(S.size()));
   return Result;
 }
-
-int HexDigit(char C) { return StrText::HexValue(C); }
 
 }  // namespace
 
@@ -140,7 +199,10 @@ StrStore DecodeLinkAddress(const char* Link) {
     if (C == '&') {
       const char32_t Code = ReadReference(S, I, Len);
       if (Code != 0) {
-        AppendUtf8CodePoint(Out, Code);
+        // A tab or line break a reference makes is dropped as a written one is.
+        if (Code != '\t' && Code != '\n' && Code != '\r') {
+          AppendUtf8CodePoint(Out, Code);
+        }
         I += Len - 1;
         continue;
       }
@@ -177,26 +239,23 @@ StrStore FilePathAsAddress(const char* Path) {
 }
 
 StrStore LocalFileOfAddress(const char* Address) {
-  std::string_view A = Address != nullptr ? std::string_view(Address) : std::string_view();
-  if (A.size() >= 7 && StrText::StartsNoCase(A.data(), "file://", 7)) {
-    A.remove_prefix(7);
-    if (A.size() >= 10 && StrText::StartsNoCase(A.data(), "localhost/", 10)) {
-      A.remove_prefix(9);
-    }
-  }
-  A = A.substr(0, A.find_first_of("?#"));
+  return MakeStore(LocalPathOfAddress(Address != nullptr ? Address : ""));
+}
+
+StrStore ResolveBaseAddress(const char* Document, const char* Href) {
+  const StrStore Decoded = DecodeLinkAddress(Href);
+  const std::string_view Own = Document != nullptr ? std::string_view(Document) : std::string_view();
+  const bool OnDisk = !Own.empty() && Own.front() == '/';
+  const std::string Page = OnDisk ? "file://" + std::string(FilePathAsAddress(Document).text) : std::string(Own);
   std::string Out;
-  Out.reserve(A.size());
-  for (std::size_t I = 0; I < A.size(); ++I) {
-    if (A[I] == '%' && I + 2 < A.size() && HexDigit(A[I + 1]) >= 0 && HexDigit(A[I + 2]) >= 0) {
-      const int Value = HexDigit(A[I + 1]) * 16 + HexDigit(A[I + 2]);
-      if (Value != 0) {
-        Out += static_cast<char>(Value);
-        I += 2;
-        continue;
-      }
+  if (ResolveWebAddress(Page, Decoded.text, Out) != TAddressResult::Resolved) {
+    return Decoded;
+  }
+  if (OnDisk && AddressScheme(Out) == "file") {
+    const std::string Path = LocalPathOfAddress(Out);
+    if (!Path.empty()) {
+      return MakeStore(Path);
     }
-    Out += A[I];
   }
   return MakeStore(Out);
 }

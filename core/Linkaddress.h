@@ -19,5 +19,11 @@ StrStore FilePathAsAddress(const char* Path);
 
 // The file a local address names, as a browser opens it: "file://" (and "file://localhost") dropped, the
 // fragment (from the first '#') and the query (from the first '?') dropped, %-escapes decoded ('+' stays a
-// '+', and an escape of byte 0 stays as written).
+// '+', and an escape of byte 0 stays as written). A file address naming another computer gives an empty text.
 StrStore LocalFileOfAddress(const char* Address);
+
+// The base address of a page whose own address is Document (a file path or a web address; empty when it has
+// none) and whose base element names Href: Href's text read as a link's text is, and resolved against the page's
+// address as a browser resolves it. A base on disk is given as a file path (a folder's path ends with '/'). A
+// base that cannot be resolved stays as its text reads.
+StrStore ResolveBaseAddress(const char* Document, const char* Href);

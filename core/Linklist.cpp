@@ -163,7 +163,7 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
   StrStore BaseText(Base != nullptr ? Base : "");
   // A document on disk has a file path, which links extend as an address: its own '%', '#' and '?' are escaped,
   // so that they are not read as an escape, fragment or query of the link. A web address loses its fragment.
-  const bool OnDisk = IsAbsoluteWindowsPath(BaseText.text) != 0;
+  const bool OnDisk = BaseText.length > 0 && BaseText.text[0] == '/';  // a file path, not an address
   if (OnDisk) {
     BaseText = FilePathAsAddress(BaseText.text);
   } else {
@@ -186,7 +186,8 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
   if (Origin != nullptr && fileinfoextraclass::UsesCredentials(Origin, 1) != 0 && Origin->address.length > 0) {
     CredentialPrefix = FolderOf(Origin->address.text);
   }
-  const int ResolveFlags = RESOLVE_BASE_DOCUMENT | RESOLVE_ANCHOR_SELF | (OnDisk ? RESOLVE_FILE : RESOLVE_URL);
+  const int ResolveFlags =
+      RESOLVE_BASE_DOCUMENT | RESOLVE_ANCHOR_SELF | (OnDisk ? RESOLVE_FILE | RESOLVE_PAGE_LINK : RESOLVE_URL);
   // A link met again (the same text and type) gets what its first entry got: its address is not resolved again
   // and its texts are shared, not copied.
   std::unordered_map<std::string_view, LinkEntry*> Seen;

@@ -24,6 +24,8 @@ inline constexpr int RESOLVE_BASE_DOCUMENT = 0x4; // the base names a document: 
 inline constexpr int RESOLVE_TARGET_AS_FILE = 0x8;// the target uses '/' and is read as a file path
 inline constexpr int RESOLVE_KEEP_BASE = 0x10;    // a relative target yields the base text unchanged
 inline constexpr int RESOLVE_ANCHOR_SELF = 0x20;  // a target beginning with '#' refers to the base document
+inline constexpr int RESOLVE_PAGE_LINK = 0x40;    // file style: the target is a page's link, read as a browser
+                                                  // reads it ('\' as '/', ".." stopping at the root)
 
 // 1 when Name is a file that can be opened for reading (a folder is not), else 0.
 int DoesFileExist(const char* Name);
@@ -55,5 +57,7 @@ StrStore NormalizePath(const char* Path, int Style, int* Code);
 // Resolves a link Target found in a document at Base; see the RESOLVE_* flags and PATH_* codes. On failure the
 // result is empty. In URL style the base's query and fragment are dropped (its query kept for an anchor alone),
 // a query alone goes to the base document, and the target's query and fragment are kept as they stand. In file
-// style both texts are names on disk, read literally.
+// style both texts are names on disk, read literally. A base address with a scheme (or a target with one) is
+// resolved as a browser resolves a link: "//host" links, ".." stopping at the root, '\' read as '/' (on failure:
+// PATH_NORMALIZE_FAILED).
 StrStore ResolveRelativePath(const char* Base, const char* Target, int Flags, int* Code);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/WebAddress.h"
 
 namespace StrText {
 
@@ -36,17 +37,6 @@ inline bool EqualNoCase(const char* A, int N, const char* B) {
 
 // The value of a hexadecimal digit, or NOT_HEX_DIGIT.
 inline constexpr int NOT_HEX_DIGIT = -1;
-inline int HexValue(char C) {
-  if (C >= '0' && C <= '9') {
-    return C - '0';
-  }
-  if (C >= 'a' && C <= 'f') {
-    return C - 'a' + 10;
-  }
-  if (C >= 'A' && C <= 'F') {
-    return C - 'A' + 10;
-  }
-  return NOT_HEX_DIGIT;
-}
+inline int HexValue(char C) { return HexDigitValue(C); }
 
 }  // namespace StrText

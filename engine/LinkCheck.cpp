@@ -1,6 +1,7 @@
 // The engine's link checker.
 #include "engine/LinkCheck.h"
 
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/Atoms.h"
 #include "platform/win/WinUser.h"
 
@@ -159,61 +160,6 @@ struct TUnloadGuard {
 
 const char* const DefaultAgent = "ZUB Validator Engine Link Checker/6.01";
 
-// A local address's %-escapes decoded ('+' stays a '+'; an escape of byte 0 stays as written).
-std::string PercentDecode(const std::string& S) {
-  if (S.find('%') == std::string::npos) {
-    return S;
-  }
-  const auto Hex = [](char C) {
-    return C >= '0' && C <= '9'   ? C - '0'
-           : C >= 'a' && C <= 'f' ? C - 'a' + 10
-           : C >= 'A' && C <= 'F' ? C - 'A' + 10
-                                  : -1;
-  };
-  std::string R;
-  R.reserve(S.size());
-  for (std::size_t I = 0; I < S.size(); ++I) {
-    const int Value = S[I] == '%' && I + 2 < S.size() && Hex(S[I + 1]) >= 0 && Hex(S[I + 2]) >= 0
-                          ? Hex(S[I + 1]) * 16 + Hex(S[I + 2])
-                          : 0;
-    if (Value != 0) {
-      R += static_cast<char>(Value);
-      I += 2;
-    } else {
-      R += S[I];
-    }
-  }
-  return R;
-}
-
-// A web address as a browser puts it on the wire: without its fragment (from the first '#'), blanks and control
-// characters trimmed at both ends, and every byte an address may not hold escaped (blanks inside, bytes above
-// 0x7F such as UTF-8 names, " < > \ ^ ` { | }); escapes already there stay as they are.
-std::string RequestAddress(const std::string& Address) {
-  static const char Digits[] = "0123456789ABCDEF";
-  std::size_t Begin = 0;
-  std::size_t End = std::min(Address.find('#'), Address.size());
-  while (Begin < End && static_cast<unsigned char>(Address[Begin]) <= ' ') {
-    ++Begin;
-  }
-  while (End > Begin && static_cast<unsigned char>(Address[End - 1]) <= ' ') {
-    --End;
-  }
-  std::string Out;
-  Out.reserve(End - Begin);
-  for (std::size_t I = Begin; I < End; ++I) {
-    const auto C = static_cast<unsigned char>(Address[I]);
-    if (C <= ' ' || C >= 0x7F || std::strchr("\"<>\\^`{|}", C) != nullptr) {
-      Out += '%';
-      Out += Digits[C >> 4];
-      Out += Digits[C & 15];
-    } else {
-      Out += static_cast<char>(C);
-    }
-  }
-  return Out;
-}
-
 bool StartsWithNoCase(const std::string& S, const char* P) {
   for (std::size_t I = 0; P[I]; ++I) {
     if (I >= S.size() || std::tolower(static_cast<unsigned char>(S[I])) != P[I]) {
@@ -338,7 +284,7 @@ struct TWebCheck {
   int Hop = 0;
   std::string FirstText;
 
-  explicit TWebCheck(const std::string& Address) : Url(RequestAddress(Address)) {}
+  explicit TWebCheck(const std::string& Address) : Url(EscapeRequestTarget(Address)) {}
 
   // Takes the outcome of the request named by Url and Head: true with Out set when the check is complete, false
   // when Url and Head name the next request.
@@ -365,7 +311,7 @@ struct TWebCheck {
         FirstText = Text;
       }
       Redirected = true;
-      Url = RequestAddress(Location);
+      Url = EscapeRequestTarget(Location);
       Head = true;
       if (++Hop > 5) {
         Out = {3, FirstText, "Too many redirections (last: " + Url + ")"};
@@ -383,8 +329,21 @@ struct TWebCheck {
   }
 };
 
+// A user agent or credentials from a list or a setting never carry a line break into a request: true with Out set
+// when the request must not be made.
+bool RefusedRequest(const std::string& Agent, const std::string& User, const std::string& Password, TLinkStatus& Out) {
+  if (HasControlByte(Agent) || HasControlByte(User) || HasControlByte(Password)) {
+    Out = {3, "Invalid request", "The request was refused: its user agent or credentials hold a control character."};
+    return true;
+  }
+  return false;
+}
+
 TLinkStatus CheckWeb(const std::string& Address, const std::string& User, const std::string& Password,
                      const std::string& Agent, const TLinkCheckSettings& S, const std::function<bool()>& Stop) {
+  if (TLinkStatus Refused; RefusedRequest(Agent, User, Password, Refused)) {
+    return Refused;
+  }
   TWebCheck W(Address);
   for (;;) {
     TTransfer T;
@@ -632,6 +591,10 @@ private:
 
   void Start(TCheck& C) {
     C.Started = true;
+    if (TLinkStatus Refused; RefusedRequest(C.Agent, C.User, C.Password, Refused)) {
+      Complete(C, Refused);
+      return;
+    }
     C.Transfer = TTransfer{};
     C.Handle = NewRequest(C.Web.Url, C.Web.Head, C.User, C.Password, C.Agent, Settings, C.Transfer);
     if (C.Handle) {
@@ -800,17 +763,11 @@ TLinkStatus CheckOneLink(const std::string& Address, const std::string& User, co
   }
   // A local address names the file a browser opens for it: without its fragment and query (from the first '#'
   // or '?'), its %-escapes decoded.
-  std::string Path;
-  if (StartsWithNoCase(Address, "file://")) {
-    Path = Address.substr(7);
-    if (StartsWithNoCase(Path, "localhost/")) {
-      Path.erase(0, 9);
+  if (StartsWithNoCase(Address, "file://") || (!Address.empty() && Address[0] == '/')) {
+    const std::string Path = LocalPathOfAddress(Address);
+    if (Path.empty() || Path[0] != '/') {
+      return {3, "File not found", "The address names a file on another computer."};
     }
-  } else if (!Address.empty() && Address[0] == '/') {
-    Path = Address;
-  }
-  if (!Path.empty()) {
-    Path = PercentDecode(Path.substr(0, Path.find_first_of("?#")));
     struct stat St;
     if (::stat(Path.c_str(), &St) == 0) {
       return {2, "OK", ""};

@@ -1,6 +1,7 @@
 // Path resolution of links found in documents: a base and a target (split at the first line feed; the first
 // byte picks the flags) resolved and normalised in every style, and the other path helpers over both; the target
-// also read as a link's attribute text and made into a file name and a request target.
+// also read as a link's attribute text, resolved as a browser resolves it (and as a base element), and made into a
+// file name and a request target, which never holds a control byte.
 #include "core/Linkaddress.h"
 #include "core/Pathprocessor.h"
 #include "net/Httpprot.h"
@@ -28,7 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (!Base.empty() && Base[0] == '/' && LocalFileOfAddress(OnDisk.text).notEqual(Base.c_str()) != 0) {
     std::abort();  // a file path written into an address must read back whole
   }
-  EscapeRequestTarget(std::string(Address.text, static_cast<std::size_t>(Address.length)));
+  if (HasControlByte(EscapeRequestTarget(std::string(Address.text, static_cast<std::size_t>(Address.length))))) {
+    std::abort();  // a request target never carries a control byte onto the wire
+  }
+  std::string Resolved;
+  if (ResolveWebAddress(Base, Address.text, Resolved) == TAddressResult::Resolved &&
+      IsSpecialScheme(AddressScheme(Resolved))) {
+    const std::size_t HostEnd = Resolved.find_first_of("/?#", Resolved.find("//") + 2);
+    if (HasControlByte(Resolved.substr(0, HostEnd))) {
+      std::abort();  // a host a request would name never holds a control byte
+    }
+  }
+  ResolveBaseAddress(Base.c_str(), Target.c_str());
   ResolveRelativePath(Base.c_str(), Target.c_str(), Flags, &Code);
   ResolveRelativePath(Base.c_str(), Target.c_str(), RESOLVE_FILE | (Flags & ~RESOLVE_URL), &Code);
   ResolveRelativePath(Base.c_str(), Target.c_str(), RESOLVE_URL | (Flags & ~RESOLVE_FILE), &Code);

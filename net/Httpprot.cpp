@@ -354,6 +354,7 @@ void THttpCli::DoRequestAsync(THttpRequest Rq) {
   std::string Port;
   std::string Path;
   ParseURL(URL, Proto, User, Pass, Host, Port, Path);
+  RefuseControlBytes(Host, Port);
   FTargetHost = Host;
   FDocName = Path;
   if (!User.empty()) {
@@ -387,6 +388,33 @@ void THttpCli::DoRequestAsync(THttpRequest Rq) {
   }
   AdjustDocName();
   Login();
+}
+
+void THttpCli::RefuseControlBytes(const std::string& Host, const std::string& Port) {
+  // A host or port never holds a blank; no header value ever holds a control byte (the path is escaped).
+  const auto Refuse = [this](const char* What) {
+    FStatusCode = 404;
+    FStatusFromReply = false;
+    FReasonPhrase = std::string("The request was refused: its ") + What + " holds a control character or a blank.";
+    FRequestDoneError = httperrControlByte;
+    throw EHttpException(FReasonPhrase, httperrControlByte);
+  };
+  const auto HasBlankOrControl = [](const std::string& S) {
+    return std::any_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) <= ' ' || C == 0x7F; });
+  };
+  if (HasBlankOrControl(Host) || HasBlankOrControl(Port)) {
+    Refuse("host name");
+  }
+  const std::pair<const char*, const std::string*> Values[] = {
+      {"user agent", &Agent},   {"sender", &Sender},           {"accepted types", &Accept},
+      {"referrer", &Reference}, {"language", &AcceptLanguage}, {"content type", &ContentTypePost},
+      {"cookie", &Cookie},      {"range", &ContentRangeBegin}, {"range", &ContentRangeEnd},
+  };
+  for (const auto& [Name, Value] : Values) {
+    if (HasControlByte(*Value)) {
+      Refuse(Name);
+    }
+  }
 }
 
 void THttpCli::AdjustDocName() {
@@ -585,6 +613,18 @@ void THttpCli::SendRequest(const std::string& Method, const std::string& Version
   }
   FAcceptRanges.clear();
   TriggerBeforeHeaderSend(Method, &Headers);
+  // Each line is checked where it is written: a control byte from an address or a setting (a redirection's
+  // host, a value changed since the request began) must not end a line and start a header of its own.
+  for (Integer I = 0; I < Headers.Count(); ++I) {
+    if (HasControlByte(Headers.Strings(I))) {
+      FStatusCode = 404;
+      FStatusFromReply = false;
+      FReasonPhrase = "The request was refused: a header holds a control character.";
+      FRequestDoneError = httperrControlByte;
+      FReqStream->Clear();
+      throw EHttpException(FReasonPhrase, httperrControlByte);
+    }
+  }
   for (Integer I = 0; I < Headers.Count(); ++I) {
     SendCommand(Headers.Strings(I));
   }

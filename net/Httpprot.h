@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/Wsocket.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/classes/Persistent.h"
 #include "platform/classes/Streams.h"
 #include "platform/win/UtilWindow.h"
@@ -25,11 +26,6 @@ std::string EncodeLine(THttpEncoding Encoding, const char* SrcData, int Size);
 std::string RFC1123_Date(TDateTime aDate);
 std::string UrlEncode(const std::string& S);
 std::string UrlDecode(const std::string& S);
-// An address (or a request's path) as it goes on the wire, as a browser sends it: the fragment (from the first
-// '#') dropped, blanks and control characters at both ends trimmed, and every byte an address may not hold
-// escaped as %XX (blanks and control characters inside, bytes above 0x7F such as UTF-8 names, and
-// " < > \ ^ ` { | }); escapes already there, and a '%' that begins none, stay as they are.
-std::string EscapeRequestTarget(const std::string& Address);
 bool IsDigit(char Ch);
 bool IsXDigit(char Ch);
 int XDigit(char Ch);
@@ -54,6 +50,9 @@ inline constexpr Word httperrRedirectRefused = 5;
 // a Content-Length that is not a plain decimal number or that differs from another in the same header; a body sent
 // in an encoding that was not asked for (Content-Encoding other than "identity").
 inline constexpr Word httperrInvalidReply = 6;
+// A request whose address or one of whose header values holds a control byte (a CR or LF there would end the
+// line and start a header of its own): it is refused, not sent.
+inline constexpr Word httperrControlByte = 7;
 
 class EHttpException : public Exception {
   Z_CLASS(EHttpException, Exception)
@@ -217,6 +216,9 @@ protected:
   virtual void HTTPCliDeallocateHWnd();
 
   void SendRequest(const std::string& Method, const std::string& Version);
+  // Throws EHttpException (httperrControlByte, the reason phrase saying which value) when the host or port holds
+  // a blank or a control byte, or a header value a control byte.
+  void RefuseControlBytes(const std::string& Host, const std::string& Port);
   void LocationStep(const std::string& Value);
   void SwitchToBody();
   // Takes the value of a Content-Length field; false when the reply was refused for it.

@@ -226,31 +226,6 @@ std::string UrlEncode(const std::string& S) {
   return Out;
 }
 
-std::string EscapeRequestTarget(const std::string& Address) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::size_t Begin = 0;
-  std::size_t End = std::min(Address.find('#'), Address.size());
-  while (Begin < End && static_cast<unsigned char>(Address[Begin]) <= ' ') {
-    ++Begin;
-  }
-  while (End > Begin && static_cast<unsigned char>(Address[End - 1]) <= ' ') {
-    --End;
-  }
-  std::string Out;
-  Out.reserve(End - Begin);
-  for (std::size_t I = Begin; I < End; ++I) {
-    const auto C = static_cast<unsigned char>(Address[I]);
-    if (C <= ' ' || C >= 0x7F || std::strchr("\"<>\\^`{|}", C) != nullptr) {
-      Out += '%';
-      Out += Hex[C >> 4];
-      Out += Hex[C & 15];
-    } else {
-      Out += static_cast<char>(C);
-    }
-  }
-  return Out;
-}
-
 std::string UrlDecode(const std::string& S) {
   std::string Out;
   std::size_t I = 0;
@@ -274,20 +249,9 @@ std::string UrlDecode(const std::string& S) {
 
 bool IsDigit(char Ch) { return Ch >= '0' && Ch <= '9'; }
 
-bool IsXDigit(char Ch) { return IsDigit(Ch) || (Ch >= 'a' && Ch <= 'f') || (Ch >= 'A' && Ch <= 'F'); }
+bool IsXDigit(char Ch) { return HexDigitValue(Ch) >= 0; }
 
-int XDigit(char Ch) {
-  if (IsDigit(Ch)) {
-    return Ch - '0';
-  }
-  if (Ch >= 'a' && Ch <= 'f') {
-    return Ch - 'a' + 10;
-  }
-  if (Ch >= 'A' && Ch <= 'F') {
-    return Ch - 'A' + 10;
-  }
-  return 0;
-}
+int XDigit(char Ch) { return std::max(HexDigitValue(Ch), 0); }
 
 int htoin(const char* Value, int Len) {
   // Leading blanks do not count against Len: it limits the digits only. The text's terminating zero ends the

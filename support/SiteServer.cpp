@@ -105,6 +105,11 @@ std::vector<std::string> TSiteServer::RequestLines() {
   return FLines;
 }
 
+std::vector<std::string> TSiteServer::RequestHeads() {
+  std::lock_guard G(FLock);
+  return FHeads;
+}
+
 bool TSiteServer::FindRoute(const std::string& Path, TRoute& Route) {
   {
     std::lock_guard G(FLock);
@@ -140,6 +145,8 @@ void TSiteServer::Serve(TConn& Conn) {
     std::unique_lock G(FLock);
     FPaths.push_back(Path);
     FLines.push_back(Line);
+    const std::size_t HeadEnd = Request.find("\r\n\r\n");
+    FHeads.push_back(HeadEnd == std::string::npos ? Request : Request.substr(0, HeadEnd + 2));
     FReleased.wait(G, [this] { return !FHeld || FStopping; });
   }
   if (!FStopping) {

@@ -50,6 +50,8 @@ public:
   int Count(const std::string& Path);
   // The request lines received (as "GET <target> HTTP/1.0"), in order.
   std::vector<std::string> RequestLines();
+  // The requests' heads (request line and header lines, each ended by CR LF), in order.
+  std::vector<std::string> RequestHeads();
   // How many requests for the path were done with: answered (sent, or the client had gone) or given up at the end.
   int Answered(const std::string& Path);
 
@@ -67,6 +69,7 @@ private:
   std::map<std::string, TRoute> FRoutes;
   std::vector<std::string> FPaths;
   std::vector<std::string> FLines;
+  std::vector<std::string> FHeads;
   std::vector<std::string> FAnswered;  // the paths of the requests done with
   TServer FServer;  // last: its threads stop before the members above go
 };

@@ -1,7 +1,9 @@
 // Links written as real sites write them (queries on style sheets, %-escapes, raw UTF-8 and Latin-1 names,
-// character references, fragments holding slashes, blanks) followed and checked by batch runs: over the files
-// of a folder, each link opens the file a browser opens; over a site on 127.0.0.1, each link makes the request a
-// browser makes, and the crawl reaches every page once.
+// character references with and without ';', fragments holding slashes, blanks, backslashes, relative base
+// elements, scheme-relative links, ".." above the root) followed and checked by batch runs: over the files of a
+// folder, each link opens the file a browser opens; over a site on 127.0.0.1, each link makes the request a
+// browser makes (or none), and the crawl reaches every page once. Nothing a page or a list holds puts a line
+// break into a request.
 #include "BatchTestSupport.h"
 
 #include "batchwizard/Batchjob.h"
@@ -14,8 +16,9 @@
 
 namespace {
 
-// One way of writing a link: the page it is written in, the attribute text, the file a browser opens for it
-// (relative to the site) and the request target a browser sends for it.
+// One way of writing a link: the page it is written in, the attribute text ("{HOST}" stands for the server's host
+// and port), the file a browser opens for it (relative to the site; null when it opens none of the site's files)
+// and the request target a browser sends for it (null when it sends none).
 struct TSpelling {
   const char* Name;
   const char* Page;
@@ -51,18 +54,61 @@ const TSpelling Spellings[] = {
     {"Latin1RawName", "latin1.html", Latin1Cafe, "café.html", "/caf%C3%A9.html"},
     {"UpAndFragmentWithSlashes", "sub dir/inner page.html", "../index.html#top/x", "index.html", "/index.html"},
     {"ParentWithFragment", "mod/core.html", "../index.html#</a>", "index.html", "/index.html"},
+    {"PageWithRelativeBase", "index.html", "based.html", "based.html", "/based.html"},
+    {"RelativeBase", "based.html", "inner page.html", "sub dir/inner page.html", "/sub%20dir/inner%20page.html"},
+    {"RelativeBaseAndParent", "based.html", "../mod/core.html", "mod/core.html", "/mod/core.html"},
+    {"SchemeRelative", "index.html", "//{HOST}/_static/theme.css?v=2", nullptr, "/_static/theme.css?v=2"},
+    {"ParentsAboveTheRoot", "index.html", "../../../../../../../../../../../../../../../../above.html", nullptr,
+     "/above.html"},
+    {"Backslash", "index.html", "sub dir\\inner page.html", "sub dir/inner page.html", "/sub%20dir/inner%20page.html"},
+    {"DecimalReferenceWithoutSemicolon", "index.html", "caf&#233.html", "café.html", "/caf%C3%A9.html"},
+    {"HexReferenceWithoutSemicolon", "index.html", "caf&#xE9.html", "café.html", "/caf%C3%A9.html"},
+    {"NamedReferenceWithoutSemicolon", "index.html", "caf&eacute.html", "café.html", "/caf%C3%A9.html"},
+    {"NamedReferenceBeforeEquals", "index.html", "mod/core.html?a=1&copy=2", "mod/core.html",
+     "/mod/core.html?a=1&copy=2"},
+    {"ReferencesMakingLineBreaks", "index.html", "caf&#13;&#10;&#233;&#9;.html", "café.html", "/caf%C3%A9.html"},
+    {"LineBreakAndHeaderInHost", "index.html", "http://x&#13;&#10;Y: z/", nullptr, nullptr},
 };
 
-// The pages of the site (the files links lead to that a crawl follows) and the picture.
-const char* const Pages[] = {"index.html",    "latin1.html",      "a page.html",
-                             "café.html",     "日本語.html",      "sub dir/inner page.html",
-                             "mod/core.html", "_static/theme.css"};
+// The base element of a page, if it has one.
+std::string BaseOf(const std::string& Page) { return Page == "based.html" ? "<base href=\"sub dir/\">" : ""; }
 
-std::string Page(const char* Charset, const std::string& Body) {
+std::string WithHost(std::string Link, const std::string& Host) {
+  const std::size_t At = Link.find("{HOST}");
+  return At == std::string::npos ? Link : Link.replace(At, 6, Host);
+}
+
+// How many spellings a browser finds broken: on disk, those that open no file of the site; over the wire, those
+// it sends no request for.
+// The first request head the server received that holds Text, or "".
+std::string HeadHolding(NetTest::TSiteServer& Server, const std::string& Text) {
+  for (const std::string& H : Server.RequestHeads()) {
+    if (H.find(Text) != std::string::npos) {
+      return H;
+    }
+  }
+  return "";
+}
+
+int BrokenOnDisk() {
+  return static_cast<int>(
+      std::count_if(std::begin(Spellings), std::end(Spellings), [](const TSpelling& S) { return S.File == nullptr; }));
+}
+int BrokenOverTheWire() {
+  return static_cast<int>(std::count_if(std::begin(Spellings), std::end(Spellings),
+                                        [](const TSpelling& S) { return S.Request == nullptr; }));
+}
+
+// The pages of the site (the files links lead to that a crawl follows) and the picture.
+const char* const Pages[] = {"index.html",    "latin1.html",       "a page.html",
+                             "café.html",     "日本語.html",       "sub dir/inner page.html",
+                             "mod/core.html", "_static/theme.css", "based.html"};
+
+std::string Page(const char* Charset, const std::string& Body, const std::string& Base) {
   return std::string(
              "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
              "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=") +
-         Charset + "\"><title>Page</title></head><body>\n" + Body + "\n</body></html>\n";
+         Charset + "\"><title>Page</title>" + Base + "</head><body>\n" + Body + "\n</body></html>\n";
 }
 
 class LinkSpellings : public BatchTest {
@@ -71,24 +117,28 @@ protected:
   // fragment.
   std::string Site() { return Dir + "/site #1"; }
 
-  void WriteSite(const std::string& Root) {
+  // The site's files under Root; HostAndPort is what "{HOST}" of a link stands for.
+  void WriteSite(const std::string& Root, const std::string& HostAndPort) {
     std::map<std::string, std::string> Bodies;
     for (const TSpelling& S : Spellings) {
       const std::string Name = std::string(S.Page);
       const std::string Text = std::string(S.Name);
+      const std::string Link = WithHost(S.Link, HostAndPort);
       Bodies[Name] += Text.find("Image") != std::string::npos
-                          ? "<p><img src=\"" + S.Link + "\" alt=\"" + Text + "\"></p>\n"
-                          : "<p><a href=\"" + S.Link + "\">" + Text + "</a></p>\n";
+                          ? "<p><img src=\"" + Link + "\" alt=\"" + Text + "\"></p>\n"
+                          : "<p><a href=\"" + Link + "\">" + Text + "</a></p>\n";
     }
     for (const char* P : Pages) {
       const std::string Name = P;
       if (Name.ends_with(".css")) {
         Write(Root + "/" + Name, "p { color: black; }\n");
       } else {
-        Write(Root + "/" + Name, Page(Name == "latin1.html" ? "ISO-8859-1" : "UTF-8", Bodies[Name] + "<p>page</p>"));
+        Write(Root + "/" + Name,
+              Page(Name == "latin1.html" ? "ISO-8859-1" : "UTF-8", Bodies[Name] + "<p>page</p>", BaseOf(Name)));
       }
     }
     Write(Root + "/pic 1.png", "not really a picture");
+    Write(Root + "/above.html", "<p>not linked by a page of the site</p>");
   }
   void CheckLinksWhenValidating() {
     Settings().toolNumber = TOOL_VALIDATE;
@@ -96,12 +146,26 @@ protected:
     Settings().optionFlags.set(BWF::OpenReport, false);
   }
   int Run() { return Host.ProcessTargets(nullptr, nullptr, 0); }
+  // Writes the site into the server's folder and opens a list whose one target crawls it from its index page,
+  // with Origin's lines added to the target's web origin; true when the list opened.
+  bool OpenSiteList(NetTest::TSiteServer& Server, const std::string& Origin) {
+    const std::string Root = Dir + "/served";
+    WriteSite(Root, "127.0.0.1:" + std::to_string(Server.Port()));
+    CheckLinksWhenValidating();
+    const std::string List = Dir + "/site.lst";
+    Write(List, "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" +
+                    Server.Url("/index.html") + "\r\n" + Origin +
+                    "</FIEC>\r\nFLAGS=1069547668\r\nTARGET=" + Server.Url("/index.html") +
+                    "\r\nFLLIMITTO=" + Server.Url("/") + "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
+    StrStore Name(List.c_str());
+    return OpenTargetListFile(&Host, Targets(), Name, nullptr, 0) == 0;
+  }
 };
 
 TEST_F(LinkSpellings, OnDiskEachLinkOpensTheFileABrowserOpensAndEveryPageIsValidatedOnce) {
-  WriteSite(Site());
+  WriteSite(Site(), "cdn.example");
   for (const TSpelling& S : Spellings) {
-    ASSERT_TRUE(std::filesystem::is_regular_file(Site() + "/" + S.File)) << S.Name;
+    ASSERT_TRUE(S.File == nullptr || std::filesystem::is_regular_file(Site() + "/" + S.File)) << S.Name;
   }
   CheckLinksWhenValidating();
   batchwiztargetclass* T = nullptr;
@@ -112,28 +176,24 @@ TEST_F(LinkSpellings, OnDiskEachLinkOpensTheFileABrowserOpensAndEveryPageIsValid
   for (const char* P : Pages) {
     EXPECT_EQ(Host.Count("Validating \"" + Site() + "/" + P + "\"..."), 1) << P << "\n" << Log;
   }
-  EXPECT_EQ(Host.Count("Validating \""), static_cast<int>(std::size(Pages))) << Log;
+  // The crawl also tries the two broken links that name a path on this computer ("/above.html" and the
+  // scheme-relative link's "//cdn.example/...") and finds no file there.
+  EXPECT_EQ(Host.Count("Validating \"/above.html\"..."), 1) << Log;
+  EXPECT_EQ(Host.Count("Validating \""), static_cast<int>(std::size(Pages)) + 2) << Log;
   EXPECT_EQ(Host.Count("*** A problem occurred"), 0) << Log;
-  // Every link, checked on disk, found its file: none is bad anywhere in the site.
-  EXPECT_EQ(Target(0)->badLinkCount, 0) << Log;
+  // Every link, checked on disk, found its file, but for those a browser finds broken too: a scheme-relative
+  // link names another computer, ".." stops at the root of the disk, and a host with a line break is no host.
+  EXPECT_EQ(Target(0)->badLinkCount, BrokenOnDisk()) << Log;
   const std::string Report = Read(Dir + "/reports/batchreport.html");
-  EXPECT_EQ(Report.find("File not found"), std::string::npos) << Report;
+  EXPECT_NE(Report.find("/above.html"), std::string::npos) << Report;
 }
 
 TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEveryPageOnce) {
   // The downloads' waits end on real time (the fixture's clock stands still).
   TRealClock Real;
   TScopedClock UseReal(Real);
-  const std::string Root = Dir + "/served";
-  WriteSite(Root);
-  NetTest::TSiteServer Site(Root);
-  CheckLinksWhenValidating();
-  const std::string List = Dir + "/site.lst";
-  Write(List, "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" +
-                  Site.Url("/index.html") + "\r\n</FIEC>\r\nFLAGS=1069547668\r\nTARGET=" + Site.Url("/index.html") +
-                  "\r\nFLLIMITTO=" + Site.Url("/") + "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
-  StrStore Name(List.c_str());
-  ASSERT_EQ(OpenTargetListFile(&Host, Targets(), Name, nullptr, 0), 0);
+  NetTest::TSiteServer Site(Dir + "/served");
+  ASSERT_TRUE(OpenSiteList(Site, ""));
   ASSERT_EQ(Run(), 0);
   const std::string Log = Host.Text();
   const auto Lines = Site.RequestLines();
@@ -152,6 +212,9 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
   // Each spelling was asked for as a browser asks for it: the crawl fetched the pages it follows, the link check
   // asked for the rest.
   for (const TSpelling& S : Spellings) {
+    if (S.Request == nullptr) {
+      continue;
+    }
     const bool Asked = std::any_of(Lines.begin(), Lines.end(), [&](const std::string& L) {
       return L.find(std::string(" ") + S.Request + " HTTP/") != std::string::npos;
     });
@@ -172,14 +235,32 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
                                           "/sub%20dir/inner%20page.html",
                                           "/mod/core.html",
                                           "/mod/core.html?query=accept_filter&%20%20%20%20%20sektion=9",
-                                          "/_static/theme.css?2022.1"};
+                                          "/mod/core.html?a=1&copy=2",
+                                          "/_static/theme.css?2022.1",
+                                          "/_static/theme.css?v=2",
+                                          "/based.html",
+                                          "/above.html"};
   for (const std::string& E : Expected) {
     EXPECT_EQ(Downloads[E], 1) << E << "\n" << Seen;
   }
   EXPECT_EQ(Downloads.size(), Expected.size()) << Seen;
   EXPECT_EQ(Host.Count("Validating \""), static_cast<int>(Expected.size())) << Log;
   EXPECT_EQ(Host.Count("An error occurred for the request"), 0) << Log;
-  EXPECT_EQ(Target(0)->badLinkCount, 0) << Log;
+  EXPECT_EQ(Target(0)->badLinkCount, BrokenOverTheWire()) << Log;
+  // No request carried a header a page made up.
+  EXPECT_EQ(HeadHolding(Site, "Y: z"), "");
+}
+
+TEST_F(LinkSpellings, AUserAgentWithALineBreakIsRefusedNotSent) {
+  TRealClock Real;
+  TScopedClock UseReal(Real);
+  NetTest::TSiteServer Site(Dir + "/served");
+  // The list's user agent, escaped as lists escape line breaks, would add a header of its own.
+  ASSERT_TRUE(OpenSiteList(Site, "AGENT%=ZUB%0D%0AX-Injected: 1\r\n"));
+  (void)Run();
+  const std::string Log = Host.Text();
+  EXPECT_EQ(HeadHolding(Site, "X-Injected"), "");
+  EXPECT_NE(Log.find("control character"), std::string::npos) << Log;
 }
 
 }  // namespace

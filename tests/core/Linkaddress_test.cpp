@@ -27,8 +27,20 @@ TEST(LinkAddress, AttributeTextIsReadAsABrowserReadsIt) {
        "b\xEF\xBF\xBD"},  // no character: the replacement character
       {"?a=1&amp;b=2", "?a=1&b=2"},
       // What names no character stays as written.
-      {"?a=1&b=2&copy", "?a=1&b=2&copy"},
       {"&nosuch;&#;&#x;&;", "&nosuch;&#;&#x;&;"},
+      // A numeric reference needs no ';'; its '#' starts no fragment.
+      {"caf&#233.html", "caf\xC3\xA9.html"},
+      {"caf&#xe9.html#top", "caf\xC3\xA9.html#top"},
+      // The names that may go without ';' are read without it, unless a letter, a digit or '=' follows, as in
+      // a query; any other name needs its ';'.
+      {"?a=1&b=2&copy", "?a=1&b=2\xC2\xA9"},
+      {"?a=1&copy=2&amp=3&eacutex", "?a=1&copy=2&amp=3&eacutex"},
+      {"x&amp.html&lt&GT&AMP;", "x&.html<>&"},
+      {"caf&eacute.html", "caf\xC3\xA9.html"},
+      {"&notit;&notin;", "&notit;\xE2\x88\x89"},
+      {"&hellip.html&apos", "&hellip.html&apos"},
+      // Tabs and line breaks that references make go as written ones do.
+      {"a&#10;b&#9;c&#13;d&#x0A;.html", "abcd.html"},
       // Raw UTF-8 stays; a Latin-1 path becomes UTF-8, its query keeps the page's bytes.
       {"caf\xC3\xA9.html", "caf\xC3\xA9.html"},
       {"caf\xE9.html?q=\xE9", "caf\xC3\xA9.html?q=\xE9"},
@@ -62,6 +74,7 @@ TEST(LinkAddress, LocalAddressesNameTheFileABrowserOpens) {
       {"/site/nul%00.html", "/site/nul%00.html"},
       {"file:///site/a%20b.html?x#y", "/site/a b.html"},
       {"FILE://localhost/site/x.html", "/site/x.html"},
+      {"file://otherhost/site/x.html", ""},  // not a file of this computer
   };
   for (const TCase& C : Cases) {
     EXPECT_EQ(Str(LocalFileOfAddress(C.Address)), C.File) << C.Address;
@@ -70,6 +83,30 @@ TEST(LinkAddress, LocalAddressesNameTheFileABrowserOpens) {
   const char* const Path = "/home/u/C# 100%?/page.html";
   EXPECT_EQ(Str(FilePathAsAddress(Path)), "/home/u/C%23 100%25%3F/page.html");
   EXPECT_EQ(Str(LocalFileOfAddress((Str(FilePathAsAddress(Path)) + "?v=1#a/b").c_str())), Path);
+}
+
+TEST(LinkAddress, BaseElementIsResolvedAgainstThePagesOwnAddress) {
+  struct TCase {
+    const char* Document;
+    const char* Href;
+    const char* Base;
+  } Cases[] = {
+      {"/site #1/index.html", "sub/", "/site #1/sub/"},
+      {"/site #1/index.html", "../other%20dir/&#233;/", "/other dir/\xC3\xA9/"},
+      {"/site/a/index.html", "/docs/", "/docs/"},
+      {"/site/index.html", "http://example.com/x/", "http://example.com/x/"},
+      {"http://h/a/page.html", "sub/", "http://h/a/sub/"},
+      {"http://h/a/page.html", "/docs/", "http://h/docs/"},
+      {"http://h/a/page.html", "//cdn.example/lib/", "http://cdn.example/lib/"},
+      {"http://h/a/page.html", "../../../top/", "http://h/top/"},
+      {"https://h/a/page.html", "sub\\x.html", "https://h/a/sub/x.html"},
+      // A page without an address: only an absolute base means anything.
+      {"", "http://h/x/", "http://h/x/"},
+      {"", "sub/", "sub/"},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(Str(ResolveBaseAddress(C.Document, C.Href)), C.Base) << C.Document << " + " << C.Href;
+  }
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(LinklistTest, LinksAreDecodedResolvedAgainstTheBaseAndKeepTheirOrder) {
   // The script link's first quoted argument stands for it; the order counts the engine's items.
   EXPECT_EQ(Extra(2, LINK_STR_AS_USED), "pop.html");
   EXPECT_EQ(Entry(2)->spareInts.getInt(LINK_INT_ORDER), 4);
-  EXPECT_EQ(Absolute(3), "[error computing path] (../../../../../../../../../x.html)");
+  EXPECT_EQ(Absolute(3), "/x.html");  // ".." stops at the root, as a browser's does
   EXPECT_EQ(Extra(3, LINK_STR_TYPE), "img");
   EXPECT_EQ(Extra(4, LINK_STR_TYPE), "[not available]");
   for (int I = 0; I < List->getCount(); ++I) {
@@ -143,8 +143,8 @@ TEST_F(LinklistTest, LinksAreDecodedResolvedAgainstTheBaseAndKeepTheirOrder) {
 }
 
 TEST_F(LinklistTest, LinksResolveAsABrowserResolvesThemOnDiskAndOnTheWeb) {
-  Result.Links = {"x.css?v=1", "caf&eacute;.html#a/b", "?page=2", "#top", "../up.html?next=/a/b"};
-  Result.Types = {"link", "a", "a", "a", "a"};
+  Result.Links = {"x.css?v=1", "caf&eacute;.html#a/b", "?page=2", "#top", "../up.html?next=/a/b", "sub\\in&#233.html"};
+  Result.Types = {"link", "a", "a", "a", "a", "a"};
   struct TBase {
     const char* Base;
     const char* Prefix;  // of every address
@@ -155,13 +155,16 @@ TEST_F(LinklistTest, LinksResolveAsABrowserResolvesThemOnDiskAndOnTheWeb) {
       {"/s #1/dir/page.html", "/s %231/dir/", "page.html", "/s %231/up.html"},
       // A page's address loses its fragment, slashes and all.
       {"http://h/ja/dir/page.html#</directory>", "http://h/ja/dir/", "page.html", "http://h/ja/up.html"},
+      // A base element names a folder: on disk as a path that ends with '/'.
+      {"/s #1/dir/", "/s %231/dir/", "", "/s %231/up.html"},
+      {"http://h/ja/dir/", "http://h/ja/dir/", "", "http://h/ja/up.html"},
   };
   for (const TBase& B : Bases) {
     delete List;
     List = nullptr;
     int Count = -1;
     ASSERT_EQ(BuildLinkList(FakeHandle, &List, nullptr, &Count, B.Base, 1), LINKLIST_BUILT);
-    ASSERT_EQ(List->getCount(), 5);
+    ASSERT_EQ(List->getCount(), 6);
     const std::string P = B.Prefix;
     EXPECT_EQ(Absolute(0), P + "x.css?v=1") << B.Base;
     EXPECT_EQ(Absolute(1), P + "caf\xC3\xA9.html#a/b") << B.Base;
@@ -169,6 +172,7 @@ TEST_F(LinklistTest, LinksResolveAsABrowserResolvesThemOnDiskAndOnTheWeb) {
     EXPECT_EQ(Absolute(2), P + B.Document + "?page=2") << B.Base;
     EXPECT_EQ(Absolute(3), P + B.Document + "#top") << B.Base;
     EXPECT_EQ(Absolute(4), std::string(B.Up) + "?next=/a/b") << B.Base;
+    EXPECT_EQ(Absolute(5), P + "sub/in\xC3\xA9.html") << B.Base;  // '\\' is '/' to a browser
   }
 }
 

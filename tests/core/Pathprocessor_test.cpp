@@ -51,8 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         TResolveCase{"UrlSibling", "http://h/a/b.htm", "c.gif", Url, "http://h/a/c.gif", 0},
         TResolveCase{"UrlParent", "http://h/a/b/c.htm", "../d.gif", Url, "http://h/a/d.gif", 0},
         TResolveCase{"UrlRootRelative", "http://h/a/b/c.htm", "/x.gif", Url, "http://h/x.gif", 0},
-        TResolveCase{"UrlAboveHost", "http://h/a.htm", "../x.gif", Url, "", PATH_TOO_MANY_PARENTS},
-        TResolveCase{"UrlAbsolute", "http://h/a.htm", "HTTP://other/x/../y.htm", Url, "HTTP://other/y.htm", 0},
+        TResolveCase{"UrlAboveHostStopsAtTheRoot", "http://h/a.htm", "../../x.gif", Url, "http://h/x.gif", 0},
+        TResolveCase{"UrlAbsolute", "http://h/a.htm", "HTTP://other/x/../y.htm", Url, "http://other/y.htm", 0},
+        TResolveCase{"UrlSchemeRelative", "https://h/a.htm", "//cdn.example/a.js", Url, "https://cdn.example/a.js", 0},
+        TResolveCase{"UrlBackslashes", "http://h/a/b.htm", "sub\\c.gif", Url, "http://h/a/sub/c.gif", 0},
+        TResolveCase{"UrlDoubledScheme", "http://h/a/b.htm", "http://http://host/x", Url, "http://http//host/x", 0},
+        TResolveCase{"UrlBadHost", "http://h/a/b.htm", "http://x y/", Url, "", PATH_NORMALIZE_FAILED},
+        TResolveCase{"UrlFolderBase", "http://h/a", "c.gif", RESOLVE_URL, "http://h/a/c.gif", 0},
+        TResolveCase{"FilePageLinkBackslashes", "/a/b.htm", "sub\\c.gif", File | RESOLVE_PAGE_LINK, "/a/sub/c.gif", 0},
+        TResolveCase{"FilePageLinkAboveRoot", "/a/b.htm", "../../c.gif", File | RESOLVE_PAGE_LINK, "/c.gif", 0},
         TResolveCase{"UrlAnchor", "http://h/a/b.htm", "#top", Url | RESOLVE_ANCHOR_SELF, "http://h/a/b.htm#top", 0},
         TResolveCase{"UrlAnchorAsFile", "http://h/a/b.htm", "#top", Url, "http://h/a/#top", 0},
         TResolveCase{"UrlHostOnly", "http://h", "x.htm", Url, "http://h/x.htm", 0},
@@ -74,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         TResolveCase{"UrlKeepBase", "placeholder", "x.htm", Url | RESOLVE_KEEP_BASE, "placeholder", 0},
         TResolveCase{"UrlKeepBaseAbsolute", "placeholder", "http://h/x", Url | RESOLVE_KEEP_BASE, "http://h/x", 0},
         TResolveCase{"NoStyle", "/a/b.htm", "c.gif", RESOLVE_BASE_DOCUMENT, "", PATH_RESOLVE_NO_STYLE},
-        TResolveCase{"BadBase", "http://h/../a.htm", "c.gif", Url, "", PATH_NORMALIZE_FAILED}),
+        TResolveCase{"BaseAboveItsRoot", "http://h/../a.htm", "c.gif", Url, "http://h/c.gif", 0}),
     [](const ::testing::TestParamInfo<TResolveCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(NormalizePath, DotsAndCodes) {

@@ -279,6 +279,23 @@ TEST_F(EngineLinks, AddressesAreCheckedAsABrowserOpensOrRequestsThem) {
   E.ZUBFreeHandle(Job, 0);
 }
 
+TEST_F(EngineLinks, AUserAgentWithALineBreakIsRefusedWithoutARequest) {
+  const TApi& E = Api();
+  const std::string Address = Server.Url("/agent.html");
+  const std::string Elsewhere = "file://otherhost/site/x.html";
+  const auto Ids = Submit({Address, Elsewhere});
+  E.ZUBSetString7(28002, Ids[0], "ZUB\r\nX-Injected: 1");
+  const ZUBInt Job = LinkJob(false);
+  ASSERT_GE(E.ZUBRunJob(0, Config, Job, 1), 0);
+  EXPECT_EQ(E.ZUBGetInteger6EZ(30001, Ids[0]), 3);
+  EXPECT_STREQ(E.ZUBGetString5(24000, Address.c_str()), "Invalid request");
+  EXPECT_EQ(Server.Count("HEAD /agent.html HTTP/1.1") + Server.Count("GET /agent.html HTTP/1.1"), 0u);
+  // A file of another computer is none of this one's, whatever path it names.
+  EXPECT_EQ(E.ZUBGetInteger6EZ(30001, Ids[1]), 3);
+  EXPECT_STREQ(E.ZUBGetString5(24000, Elsewhere.c_str()), "File not found");
+  E.ZUBFreeHandle(Job, 0);
+}
+
 TEST_F(EngineLinks, StopEndsTransfersThatWouldOnlyEndAtTheirTimeOut) {
   const TApi& E = Api();
   std::vector<std::string> Links;

@@ -103,10 +103,10 @@ TEST_F(LinkcheckTest, CheckLinksReportsGoodBadWarningAndTheSummaryThroughTheQueu
   ASSERT_EQ(Form->Links->LinksListView->Items()->Count(), 6);
   EXPECT_TRUE(Form->Links->LinksPlayBtn->Enabled());
   EXPECT_FALSE(Form->Links->LinksStopBtn->Enabled());
-  // Before the check: every link is not checked; the unresolvable one says so in its address.
+  // Before the check: every link is not checked; the one that climbs above the root stops there, as in a browser.
   const std::vector<std::string> Order = Column(-1);
   EXPECT_EQ(Order, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
-  EXPECT_EQ(Column(1)[4], "[error computing path] (../../../../../../../../../../../../../../x.html)");
+  EXPECT_EQ(Column(1)[4], "/x.html");
   EXPECT_EQ(Column(1)[3], Dir + "/local.html");
   EXPECT_EQ(Status(), "0 bad links, 0 warning links, 0 good links, 6 links not checked, 6 total links.");
   EXPECT_EQ(Form->Links->LinksSheet->ImageIndex(), 2);

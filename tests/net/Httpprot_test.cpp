@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 using namespace NetTest;
@@ -173,6 +174,46 @@ TEST(HttpRequest, ProxyGetsTheWholeAddressAndItsCredentials) {
   EXPECT_EQ(Proxy.Server.Requests()[0], "GET http://target.test:81/x.htm HTTP/1.0\r\n" + DefaultHeaders +
                                             "Host: target.test\r\nProxy-Authorization: Basic cHU6cHA=\r\n\r\n");
   EXPECT_EQ(H.StatusCode(), 200);
+}
+
+TEST(HttpRequest, AControlByteInTheHostOrAHeaderValueIsRefusedWithoutARequest) {
+  TReplyServer S("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n");
+  const std::string Port = S.Server.PortStr();
+  struct TCase {
+    const char* Name;
+    std::function<void(THttpCli&)> Set;
+  } Cases[] = {
+      {"host", [&](THttpCli& H) { H.URL = "http://127.0.0.1\r\nX-Injected: 1/"; }},
+      {"host", [&](THttpCli& H) { H.URL = "http://127.0.0.1 x:" + Port + "/"; }},
+      {"user agent", [&](THttpCli& H) { H.Agent = "ZUB\r\nX-Injected: 1"; }},
+      {"referrer", [&](THttpCli& H) { H.Reference = "http://ref/\nX-Injected: 1"; }},
+      {"cookie", [&](THttpCli& H) { H.Cookie = std::string("k=v\0X", 5); }},
+  };
+  for (const TCase& C : Cases) {
+    THttpCli H(nullptr);
+    H.URL = S.Url("/");
+    C.Set(H);
+    try {
+      H.Get();
+      ADD_FAILURE() << C.Name << ": no exception";
+    } catch (const EHttpException& E) {
+      EXPECT_EQ(E.ErrorCode, httperrControlByte) << C.Name;
+      EXPECT_NE(E.Message().find(C.Name), std::string::npos) << E.Message();
+      EXPECT_NE(H.ReasonPhrase().find("control character"), std::string::npos) << H.ReasonPhrase();
+    }
+  }
+  // A header line changed on its way out is checked where it is written: the request ends unsent.
+  THttpCli H(nullptr);
+  TDone Done;
+  Done.Attach(H);
+  H.URL = S.Url("/");
+  H.OnBeforeHeaderSend = [](TObject*, const std::string&, TStrings* L) { L->Add("X-Extra: a\rX-Injected: 1"); };
+  H.GetASync();
+  ASSERT_TRUE(PumpUntil([&] { return Done.Count == 1; }));
+  EXPECT_EQ(H.ReasonPhrase(), "The request was refused: a header holds a control character.");
+  for (const std::string& R : S.Server.Requests()) {
+    EXPECT_EQ(R.find("X-Injected"), std::string::npos) << R;
+  }
 }
 
 // ---- Events -----------------------------------------------------------------------------------------------------

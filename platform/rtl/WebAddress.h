@@ -1,0 +1,52 @@
+// Web addresses as browsers read them: a link resolved against its page's address (the URL rules browsers
+// share: "//host" links, ".." stopping at the root, '\' read as '/' in http and file addresses, tabs and line
+// breaks dropped), an address written as the target of a request, %-escapes decoded, and the test that keeps
+// control bytes out of what goes on the wire. Texts are byte strings; bytes above 0x7F pass through unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+int HexDigitValue(char C);
+
+// True for the schemes whose addresses have a host and a hierarchical path: http, https, ws, wss, ftp and file.
+bool IsSpecialScheme(std::string_view Scheme);
+
+// The scheme of an absolute address in lower case ("http" of "HTTP://h/"), or empty when the text does not begin
+// with a scheme and ':'.
+std::string AddressScheme(std::string_view Address);
+
+// Outcomes of ResolveWebAddress.
+enum class TAddressResult {
+  Resolved,  // Out holds the address
+  NoBase,    // a relative link and no base address to resolve it against
+  BadHost,   // the host is empty, or holds a blank, a control byte or a character no host may hold
+  BadPort,   // the port is not a number up to 65535
+};
+
+// The address a browser makes of Link found in a page whose address is Base (empty when it has none): leading
+// and trailing blanks and control bytes trimmed, tabs and line breaks dropped; for http, https, ws, wss, ftp and
+// file addresses '\' read as '/', "." and ".." segments resolved (".." stops at the root), the scheme and host in
+// lower case and a default port dropped. A link with another scheme ("mailto:", "javascript:") is kept as it
+// stands. Nothing is escaped or decoded: blanks and bytes above 0x7F stay as written (EscapeRequestTarget
+// escapes them on the wire). The fragment stays.
+TAddressResult ResolveWebAddress(std::string_view Base, std::string_view Link, std::string& Out);
+
+// An address (or the path and query of one) as a browser puts it on the wire: without its fragment (from the
+// first '#'), blanks and control characters trimmed at both ends, and every byte an address may not hold escaped
+// (blanks and control bytes inside, bytes above 0x7F such as UTF-8 names, " < > \ ^ ` { | }); escapes already
+// there stay as they are.
+std::string EscapeRequestTarget(std::string_view Address);
+
+// %-escapes decoded ('+' stays a '+'; an escape of byte 0 and a '%' not followed by two hex digits stay as
+// written).
+std::string PercentDecode(std::string_view Text);
+
+// The file a file address or a local path names: "file://" (and "file://localhost") dropped, the fragment and the
+// query dropped, %-escapes decoded. A file address naming another host gives an empty text.
+std::string LocalPathOfAddress(std::string_view Address);
+
+// True when Text holds a control byte (below 0x20, or 0x7F): such a text must never become part of a request line
+// or a header, where a CR or LF would end the line and start another.
+bool HasControlByte(std::string_view Text);
