@@ -324,6 +324,21 @@ TEST_F(EditingTest, APageWithoutAFinalLineBreakIsSavedWithoutOne) {
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
+// A page that starts with a byte order mark keeps it as its first bytes: Ctrl+Home goes to the first character
+// after it, and what is typed there is saved after it.
+TEST_F(EditingTest, APageWithAByteOrderMarkKeepsItFirstWhenTypedAtTheStart) {
+  const std::string Marked = "\xEF\xBB\xBF" + Page;
+  const std::string Path = MakeDocument("marked.html", Marked);
+  const TWin Main = Open(Path, "marked.html");
+  ASSERT_NE(Main, 0u);
+  Key("ctrl+Home");
+  Type("X");
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "X<!DOCTYPE"); })) << ReadFile(Path);
+  EXPECT_EQ(ReadFile(Path), "\xEF\xBB\xBFX" + Page);
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
 // Ctrl+F4 opens the validator engine's options and leaves the page open: File > Close has no shortcut.
 TEST_F(EditingTest, CtrlF4OpensTheEngineOptionsAndClosesNoPage) {
   const std::string Path = MakeDocument("kept.html", "<p>kept</p>\n");
