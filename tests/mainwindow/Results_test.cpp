@@ -22,6 +22,7 @@
 #include "platform/controls/TestHarness.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/WinGdi.h"
 
 #include <cstdint>
 #include <cstring>
@@ -569,6 +570,26 @@ TEST_F(ResultsTest, NextMessageWrapsAndTheErrorSearchFindsNothingAfterTheLastOne
   OpenText("fresh.html", SmallPage());
   EXPECT_EQ(Form->GoToMessage(nullptr, GOTO_NEXT), GOTO_VALIDATED);
   EXPECT_GE(Form->GetCurrentFile()->resultHandle, 0);
+}
+
+// Next Message shows the row it selects as selected while the editor, which it focuses, has the focus.
+TEST_F(ResultsTest, NextMessageShowsItsRowSelectedWhileTheEditorHasTheFocus) {
+  OpenText("shown.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  TListView* List = Form->Results->ResultsListView;
+  ASSERT_GT(List->Items()->Count(), 1);
+  const int Before = SelectedIndex();
+  Form->ViewNextMessageClick(nullptr);
+  const int Selected = SelectedIndex();
+  ASSERT_EQ(Selected, Before + 1);
+  ASSERT_NE(GetFocus(), List->Handle()) << "the editor was not focused";
+  List->Repaint();
+  const TRect Row = List->Items()->Item(Selected)->DisplayRect(drBounds);
+  HDC DC = GetDC(List->Handle());
+  // The row's top line of pixels, at the list's right edge: above any text.
+  const COLORREF Back = GetPixel(DC, std::min(Row.Right, List->ClientWidth()) - 3, Row.Top);
+  ReleaseDC(List->Handle(), DC);
+  EXPECT_NE(Back, ColorToRGB(List->Color())) << "the selected row is drawn as any other";
 }
 
 TEST_F(ResultsTest, EmptyMessagePageShowsTheInformationBox) {
