@@ -157,3 +157,10 @@ int FreeMsgInfo(void* Element) {
   delete static_cast<msginfoclass*>(Element);
   return 1;
 }
+
+bool ListedInMessages(int Kind, bool Categorised, InterfaceFlags2V45 Flags2) {
+  const bool Style = (Kind & MSGKIND_STYLE) != 0;
+  const bool Access = (Kind & MSGKIND_ACCESSIBILITY) != 0;
+  return !Categorised || (Style && Flags2.has(IF2::StylesInMessages)) ||
+         (Access && Flags2.has(IF2::AccessibilityInMessages)) || (Kind == 0 && Flags2.has(IF2::GroupedInMessages));
+}

@@ -592,6 +592,37 @@ TEST_F(ResultsTest, NextMessageShowsItsRowSelectedWhileTheEditorHasTheFocus) {
   EXPECT_NE(Back, ColorToRGB(List->Color())) << "the selected row is drawn as any other";
 }
 
+// The status bar counts the messages the Messages list shows: with the options' defaults the list leaves the
+// categorised findings (a page's missing document type, the checker's summary) to the Grouped Messages page, and
+// with the options that list them the count has them too.
+TEST_F(ResultsTest, TheStatusCountsTheMessagesTheListShows) {
+  fileinfoclass* D = Open(CorpusDir() + "html/FAQ.html");
+  ASSERT_NE(D, nullptr);
+  for (const bool ListAll : {false, true}) {
+    for (IF2::B Bit : {IF2::GroupedInMessages, IF2::StylesInMessages, IF2::AccessibilityInMessages}) {
+      prg->interface->flags2.set(Bit, ListAll);
+    }
+    Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
+    Form->ToolsValidateClick(nullptr);
+    int Shown[4] = {};
+    for (msginfoclass* M : Rows()) {
+      ASSERT_GE(M->classindex, 0);
+      ++Shown[M->classindex];
+    }
+    int Categorised = 0;
+    for (msginfoclass* M : Messages(D)) {
+      Categorised += M->category.length() > 0 ? 1 : 0;
+    }
+    ASSERT_GT(Categorised, 0) << "the page has no finding the list may leave out";
+    auto Count = [](int N, const char* Noun) { return std::to_string(N) + " " + Noun + (N == 1 ? "" : "s"); };
+    EXPECT_EQ(Status(), Count(Shown[0], "error") + ", " + Count(Shown[1], "warning") + ", " +
+                            Count(Shown[2], "message") + ", " + Count(Shown[3], "comment") + ".")
+        << "listing everything: " << ListAll;
+    EXPECT_EQ(static_cast<int>(Rows().size()),
+              ListAll ? static_cast<int>(Messages(D).size()) : static_cast<int>(Messages(D).size()) - Categorised);
+  }
+}
+
 TEST_F(ResultsTest, EmptyMessagePageShowsTheInformationBox) {
   OpenText("clean.html",
            "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
