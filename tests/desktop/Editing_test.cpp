@@ -349,10 +349,10 @@ TEST_F(EditingTest, CtrlF4OpensTheEngineOptionsAndClosesNoPage) {
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
-// The share of dark (text) pixels in the gutter below the third line: a strip inside the gutter, left of the
-// border line of the narrowest (one-digit) gutter.
+// The share of dark (text) pixels in the gutter below the third line: a strip inside the gutter's number column
+// (right of its images' column), left of the border line of the narrowest (one-digit) gutter.
 double GutterInk(const TPpmImage& Shot, const TBox& Main) {
-  const TBox Below{Main.X + 240, Main.Y + 220, 16, 160};
+  const TBox Below{Main.X + 266, Main.Y + 220, 6, 160};
   return Share(Shot, Below, [](const unsigned char* P) { return P[0] < 110 && P[1] < 110 && P[2] < 110; });
 }
 
