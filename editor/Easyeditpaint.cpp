@@ -412,8 +412,7 @@ void TCustomEasyEdit::PaintLineNumber(const TRect& R, int RowStart, int Line) {
   HGDIOBJ OldFont = SelectObject(DC, Font()->Handle());
   // On the gutter the row is filled over its whole width, and the number is written right of the images' column.
   const int TextLeft = R.Left + (OnGutter ? FGutter->Width() : 0) + FLineNumbers->LeftIndent();
-  ExtTextOut(DC, TextLeft, R.Top, Flags, &R, Text.data(),
-             static_cast<UINT>(Text.size()), nullptr);
+  ExtTextOut(DC, TextLeft, R.Top, Flags, &R, Text.data(), static_cast<UINT>(Text.size()), nullptr);
   SelectObject(DC, OldFont);
   SetTextColor(DC, OldText);
   SetBkColor(DC, OldBack);
