@@ -83,12 +83,13 @@ TEST(EasyStrings, TheByteOrderMarkIsKeptApartFromTheLinesAndSavedFirst) {
     bool HasMark;
     std::string FirstLine, Saved;
   };
-  for (const Case& C : std::vector<Case>{{Mark + "<p>\tcaf\xC3\xA9</p>\n", true, "<p>\tcaf\xC3\xA9</p>", Mark + "X<p>\tcaf\xC3\xA9</p>\n"},
-                                         {Mark + "\r\nb", true, "", Mark + "X\nb"},
-                                         {Mark, true, "", Mark + "X\n"},
-                                         {"<p>a</p>\n", false, "<p>a</p>", "X<p>a</p>\n"},
-                                         {"a" + Mark + "b", false, "a" + Mark + "b", "Xa" + Mark + "b"},
-                                         {"\xEF\xBB<p>", false, "\xEF\xBB<p>", "X\xEF\xBB<p>"}}) {
+  for (const Case& C : std::vector<Case>{
+           {Mark + "<p>\tcaf\xC3\xA9</p>\n", true, "<p>\tcaf\xC3\xA9</p>", Mark + "X<p>\tcaf\xC3\xA9</p>\n"},
+           {Mark + "\r\nb", true, "", Mark + "X\nb"},
+           {Mark, true, "", Mark + "X\n"},
+           {"<p>a</p>\n", false, "<p>a</p>", "X<p>a</p>\n"},
+           {"a" + Mark + "b", false, "a" + Mark + "b", "Xa" + Mark + "b"},
+           {"\xEF\xBB<p>", false, "\xEF\xBB<p>", "X\xEF\xBB<p>"}}) {
     for (const bool Stream : {true, false}) {
       TEasyStrings S;
       S.LineBreakStyle = lbsLF;
