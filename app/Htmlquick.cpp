@@ -36,6 +36,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/RegistryStore.h"
 #include "platform/win/SessionEnd.h"
+#include "platform/win/WindowBackend.h"
 
 #include <cstdio>
 #include <exception>
@@ -239,6 +240,15 @@ bool EndRequestedDuringStart() {
   return PeekMessage(&Quit, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
+// The display gone while the program runs: its windows cannot ask anything any more, so the settings are written
+// as they stand (a shutdown under way has written them already) and the program ends.
+void SaveSettingsForLostDisplay() {
+  if (prg != nullptr && prg->volatileState != nullptr && prg->volatileState->shuttingDown == 0) {
+    (void)SaveSettings();  // a write that fails is lost with the display
+  }
+  (void)RegFlushHeldWrites();  // the start's settings, still held when the display goes early
+}
+
 // Deletes the root object and closes the splash: the end of every path out of WinMain.
 int CleanUp(int ExitCode) {
   WriteStartSettings();
@@ -386,6 +396,7 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
     if (Record.stop != 0 || EndRequestedDuringStart()) {
       return CleanUp(ExitCode);
     }
+    SetDisplayLostHandler(&SaveSettingsForLostDisplay);  // from here on there are settings to keep
     RepaintSplash();
     switch (prg->volatileState->LoadValidatorLibrary(Application->Handle(), 0)) {
       case -1: return CleanUp(EXIT_ENGINE_MISSING);
@@ -419,5 +430,6 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
     Application->ShowException(E);
     ExitCode = EXIT_UNEXPECTED_ERROR;
   }
+  SetDisplayLostHandler(nullptr);  // the root object goes
   return CleanUp(ExitCode);
 }

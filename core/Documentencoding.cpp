@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-
 char Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n' || C == '\f'; }
@@ -143,7 +141,7 @@ bool IsUtf8Name(std::string_view Name) {
 
 // The part of the decision that does not need the whole text.
 TCharsetDeclaration HeadDecision(std::string_view Head, std::string_view ServerContentType) {
-  if (Head.substr(0, Utf8Bom.size()) == Utf8Bom) {
+  if (Head.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
     return TCharsetDeclaration::Utf8;
   }
   if (const TCharsetDeclaration Server = ContentTypeCharset(ServerContentType); Server != TCharsetDeclaration::None) {
@@ -192,7 +190,7 @@ TCharsetDeclaration ContentTypeCharset(std::string_view ContentType) {
 
 TCharsetDeclaration FindCharsetDeclaration(std::string_view Head) {
   Head = Head.substr(0, CharsetDeclarationWindow);
-  std::size_t I = Head.substr(0, Utf8Bom.size()) == Utf8Bom ? Utf8Bom.size() : 0;
+  std::size_t I = Head.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark ? Utf8ByteOrderMark.size() : 0;
   if (HasAt(Head, I, "@charset")) {
     std::size_t At = I + 8;
     SkipBlanks(Head, At);
@@ -317,7 +315,8 @@ TDocumentEncoding DetectDocumentEncoding(std::string_view Bytes, std::string_vie
 
 TDocumentEncoding DetectDocumentEncoding(const TEasyStrings& Lines, std::string_view ServerContentType) {
   const int Count = Lines.GetCount();
-  std::string Head;
+  // The store keeps the file's byte order mark apart from its lines.
+  std::string Head(Lines.ByteOrderMark ? Utf8ByteOrderMark : std::string_view());
   for (int K = 0; K < Count && Head.size() < CharsetDeclarationWindow; ++K) {
     Head += Lines.GetStrView(K);
     Head += '\n';

@@ -44,7 +44,7 @@ private:
 // server's Content-Type (empty for a file) names a charset; else as the document declares; else UTF-8 when
 // the bytes are well-formed UTF-8 holding a non-ASCII character; else code page 1252.
 TDocumentEncoding DetectDocumentEncoding(std::string_view Bytes, std::string_view ServerContentType = {});
-// The same decision over the lines of a text store (line breaks are ASCII, so the lines read as the file).
+// The same decision over a text store (line breaks are ASCII, so its mark and lines read as the file).
 TDocumentEncoding DetectDocumentEncoding(const TEasyStrings& Lines, std::string_view ServerContentType = {});
 
 // The encoding of a new document made from Template (empty for none): as it declares, UTF-8 without a

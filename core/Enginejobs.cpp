@@ -625,9 +625,10 @@ int PlaceUndoCopy(fileinfoclass* Old, int ResultHandle) {
     New->undoArray = nullptr;
     return TOOL_NOT_PLACED;
   }
-  // The tool changes lines, not how the file ends.
+  // The tool changes lines, not how the file begins and ends.
   if (Old->text != nullptr) {
     New->text->Strings()->FinalLineBreak = Old->text->Strings()->FinalLineBreak;
+    New->text->Strings()->ByteOrderMark = Old->text->Strings()->ByteOrderMark;
   }
   // A failure here only leaves an undo copy behind that the tool's document would have replaced anyway.
   (void)Old->FreeUndoCopies();

@@ -796,10 +796,12 @@ int fileinfoclass::SaveToFile(const char* Path, int Flags) {
     const bool Given = Path != nullptr && *Path != 0;
     if (Given) {
       temporaryFile = Path;
+    } else if (onDisk != 0) {
+      temporaryFile = FolderPart(name.text).c_str();
+      temporaryFile.appendChar(StrText::FileSeparator).append("~zub_").append(FilePart(name.text).text);
     } else {
-      const std::string TempName = GetName(NAME_TEMPORARY);
-      temporaryFile = FolderPart(TempName).c_str();
-      temporaryFile.appendChar(StrText::FileSeparator).append("~zub_").append(FilePart(TempName.c_str()).text);
+      // A document not on disk already has a name of its own in the temporary folder: the copy takes it.
+      temporaryFile = GetName(NAME_TEMPORARY);
     }
     const std::string Text = text->Strings()->GetSaveText();
     if (WriteFileReplacing(temporaryFile.text, Text) == FILE_DONE) {

@@ -157,3 +157,11 @@ int FreeMsgInfo(void* Element) {
   delete static_cast<msginfoclass*>(Element);
   return 1;
 }
+
+bool ListedInMessages(int Kind, bool HasCategory, InterfaceFlags2V45 Flags2) {
+  const bool Style = (Kind & MSGKIND_STYLE) != 0;
+  const bool Access = (Kind & MSGKIND_ACCESSIBILITY) != 0;
+  const bool Categorised = HasCategory || Style || Access;  // those without one go under "No Category"
+  return !Categorised || (Style && Flags2.has(IF2::StylesInMessages)) ||
+         (Access && Flags2.has(IF2::AccessibilityInMessages)) || (Kind == 0 && Flags2.has(IF2::GroupedInMessages));
+}

@@ -2,6 +2,7 @@
 // show it.
 #pragma once
 
+#include "core/Flagword.h"
 #include "core/Strstore.h"
 
 class fileinfoclass;
@@ -20,6 +21,12 @@ inline constexpr int MSGCLASS_NONE = -1;
 // Kind bits.
 inline constexpr int MSGKIND_STYLE = 0x1;
 inline constexpr int MSGKIND_ACCESSIBILITY = 0x2;
+
+// Whether the Messages list shows a message of Kind, with or without a category of its own, under the interface
+// options "Flags2V45": a plain message without a category always; a categorised plain message with option 0x10, a
+// style message with 0x40, an accessibility message with 0x1000 (these two count as categorised even without a
+// category of their own). What counts the listed messages (the status bar, a report) asks the same.
+bool ListedInMessages(int Kind, bool HasCategory, InterfaceFlags2V45 Flags2);
 
 // A message's text as its record holds it: read-only, zero-terminated and never null. Equal texts share one
 // block however many records of however many documents hold them (a long result repeats the same texts and

@@ -145,7 +145,7 @@ int TEasyEditorGutter::GetWidth() {
   }
   TEasyLineNumbers* N = FEdit->LineNumbers();
   if (N->Visible() && N->Options().Contains(lnPaintOnGutter)) {
-    return std::max(FWidth, FEdit->LineNumberWidth);
+    return FWidth + FEdit->LineNumberWidth;  // the images' column, then the numbers
   }
   return FWidth;
 }

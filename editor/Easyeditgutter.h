@@ -55,7 +55,8 @@ public:
   TCustomEasyEdit* Edit() const { return FEdit; }
   bool IsBackgroundStored() const { return StoreBackground; }
 
-  // The width the editor lays out: 0 without eoPaintGutter; at least the number column's with numbers on it.
+  // The width the editor lays out: 0 without eoPaintGutter; with numbers on it, Width for the images and then
+  // the number column's, so that no image covers a number.
   int GetWidth();
   TNotifyEvent OnChange;
   bool StoreBackground = true;

@@ -378,6 +378,8 @@ bool TCustomEasyEdit::PageUpOrDown(bool Up) {
 
 void TCustomEasyEdit::EnsureVisible(const TPoint& P) {
   if (!HandleAllocated()) {
+    const TPoint Caret = GetCurrentPosition();
+    CaretViewPending = CaretViewPending || (P.X == Caret.X && P.Y == Caret.Y);
     return;
   }
   if (PageLayout()) {

@@ -638,6 +638,9 @@ public:
   int KeyState = 0;
   bool KeyHandled = false;
   bool PageScrollDone = false;
+  // The caret was to come into view before the editor had its window (a jump made while its form was not yet
+  // shown): it comes into view once the window is there.
+  bool CaretViewPending = false;
   TPoint PageScrollPos{0, 0};
   bool UpdatingScrollPos = false;
   int ScrollHeightCache = 0;

@@ -321,7 +321,9 @@ int TCustomEasyEdit::PaintGutterImage(int RowStart, int RowEnd, int HitX, bool H
   const int ImgW = Images->Width();
   const int ImgH = Images->Height();
   const int H = FPainter->GetDefaultLineHeight();
-  const int GutterRight = R.Left + FGutter->GetWidth() - 2;
+  // Numbers on the gutter have the part right of its own width: the images stay left of them.
+  const bool NumbersOnGutter = FLineNumbers->Visible() && FLineNumbers->Options().Contains(lnPaintOnGutter);
+  const int GutterRight = R.Left + (NumbersOnGutter ? FGutter->Width() : FGutter->GetWidth()) - 2;
   const int Y = R.Top + (ImgH < H ? (H - ImgH) / 2 : 0);
   auto Place = [&](int Index, bool Advance, bool Always) -> bool {
     if (Index < 0 || Index >= Images->Count()) {
@@ -408,8 +410,9 @@ void TCustomEasyEdit::PaintLineNumber(const TRect& R, int RowStart, int Line) {
   const int OldMode = SetBkMode(DC, Transparent ? TRANSPARENT : OPAQUE);
   const UINT Flags = ETO_CLIPPED | (Transparent ? 0 : ETO_OPAQUE);
   HGDIOBJ OldFont = SelectObject(DC, Font()->Handle());
-  ExtTextOut(DC, R.Left + FLineNumbers->LeftIndent(), R.Top, Flags, &R, Text.data(),
-             static_cast<UINT>(Text.size()), nullptr);
+  // On the gutter the row is filled over its whole width, and the number is written right of the images' column.
+  const int TextLeft = R.Left + (OnGutter ? FGutter->Width() : 0) + FLineNumbers->LeftIndent();
+  ExtTextOut(DC, TextLeft, R.Top, Flags, &R, Text.data(), static_cast<UINT>(Text.size()), nullptr);
   SelectObject(DC, OldFont);
   SetTextColor(DC, OldText);
   SetBkColor(DC, OldBack);

@@ -677,6 +677,10 @@ void TCustomEasyEdit::DoCreateWnd() {
     Page->UpdatePage();
   }
   UpdateRulers();
+  if (CaretViewPending) {
+    CaretViewPending = false;
+    EnsureCaretVisible();
+  }
 }
 
 void TCustomEasyEdit::DestroyWnd() {

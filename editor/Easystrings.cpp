@@ -844,13 +844,16 @@ std::string TEasyStrings::GetSaveText() const {
   const char* Break = LineBreakStyle == lbsCR ? "\r" : (LineBreakStyle == lbsLF ? "\n" : "\r\n");
   const std::size_t BreakLen = std::strlen(Break);
   const int N = Count();
-  std::size_t Total = 0;
+  std::size_t Total = Utf8ByteOrderMark.size();
   for (int I = 0; I < N; ++I) {
     Total += LineText(I).size() + BreakLen;
   }
   // Reserved and appended rather than sized first, so the large block is written once and not cleared before.
   std::string Result;
   Result.reserve(Total);
+  if (ByteOrderMark) {
+    Result.append(Utf8ByteOrderMark);
+  }
   for (int I = 0; I < N; ++I) {
     Result.append(LineText(I));
     if (I + 1 < N || FinalLineBreak) {
@@ -1053,6 +1056,11 @@ std::size_t CountFeeds(const char* Text, std::size_t Length) {
 }  // namespace
 
 void TEasyStrings::SetTextBuffer(const char* Text, std::size_t Length) {
+  const bool Mark = std::string_view(Text, Length).substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark;
+  if (Mark) {
+    Text += Utf8ByteOrderMark.size();
+    Length -= Utf8ByteOrderMark.size();
+  }
   {
     TUpdateGuard Updating(*this);
     Clear();
@@ -1068,6 +1076,7 @@ void TEasyStrings::SetTextBuffer(const char* Text, std::size_t Length) {
     Splitter.Finish();
   }
   FinalLineBreak = Length == 0 || Text[Length - 1] == '\n' || Text[Length - 1] == '\r';
+  ByteOrderMark = Mark;
 }
 
 void TEasyStrings::SaveToStream(TStream* Stream) {
@@ -1077,6 +1086,9 @@ void TEasyStrings::SaveToStream(TStream* Stream) {
   constexpr std::size_t Chunk = 1 << 20;
   std::string Buffer;
   Buffer.reserve(Chunk + BreakLen);
+  if (ByteOrderMark) {
+    Buffer.append(Utf8ByteOrderMark);
+  }
   auto Flush = [&] {
     if (!Buffer.empty()) {
       Stream->WriteBuffer(Buffer.data(), static_cast<LongInt>(Buffer.size()));
@@ -1179,6 +1191,7 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
   std::size_t Scanned = 0;    // where the search for the next break goes on
   std::size_t Feeds = 0;      // line feeds passed so far
   bool EndsWithBreak = true;  // an empty stream has no last line to keep as it was
+  bool Mark = false;          // the text began with the byte order mark, which no line holds
   // Hands over every line whose break has been read; at the end, also the text after the last break.
   auto Split = [&](bool Last) {
     char* const Data = Block.Data();
@@ -1221,6 +1234,11 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
       // Looked for while the piece is in the cache: a text without tabs needs no look into its lines for them.
       Tabs = Tabs || std::memchr(Block.Data() + Read, '\t', N) != nullptr;
       if (First) {
+        // The first piece is the whole text or a megabyte, so it holds the whole mark when there is one.
+        Mark = std::string_view(Block.Data(), N).substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark;
+        if (Mark) {
+          LineStart = Scanned = Utf8ByteOrderMark.size();
+        }
         // Room for as many lines as the whole stream holds at the density of its first piece.
         const std::size_t Here = CountFeeds(Block.Data(), N);
         const double Estimate =
@@ -1265,7 +1283,9 @@ void TEasyStrings::LoadFromStream(TStream* Stream) {
     FLoadLongest = Longest;
     FLoadLongestLength = static_cast<int>(std::min<std::size_t>(LongestLength, INT_MAX));
     FLoadTabs = Tabs;
-    FinalLineBreak = EndsWithBreak;
+    // A text of the mark alone is an empty text, as in SetTextBuffer.
+    FinalLineBreak = EndsWithBreak || (Mark && Read == Utf8ByteOrderMark.size());
+    ByteOrderMark = Mark;
     Changed();
     DropMade.Release();
   }

@@ -235,6 +235,9 @@ private:
   bool FMapped = false;
 };
 
+// The UTF-8 byte order mark: the first bytes of a file, kept apart from its lines (TEasyStrings::ByteOrderMark).
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Line breaks written by SaveToStream.
 enum : int { lbsCRLF = 0, lbsCR = 1, lbsLF = 2 };
 
@@ -287,15 +290,17 @@ public:
   void Exchange(Integer Index1, Integer Index2) override;
   void Clear() override;
   void SetUpdateState(bool Updating) override;
-  // The lines joined by the break of LineBreakStyle (raw text), the last one followed by it only with
-  // FinalLineBreak; empty for an empty store.
+  // The UTF-8 byte order mark when ByteOrderMark is set, then the lines joined by the break of LineBreakStyle
+  // (raw text), the last one followed by it only with FinalLineBreak; empty for an empty store without the mark.
   std::string GetSaveText() const;
-  // Writes what GetSaveText gives, through a reused buffer; an empty store writes nothing.
+  // Writes what GetSaveText gives, through a reused buffer; an empty store without the mark writes nothing.
   void SaveToStream(TStream* Stream) override;
-  // Replaces the lines with Text split at CR LF, CR or LF, one Add per line, inside one update. Every
-  // byte other than the line breaks is kept; FinalLineBreak says whether Text ended with one.
+  // Replaces the lines with Text split at CR LF, CR or LF, one Add per line, inside one update. A UTF-8 byte
+  // order mark that starts Text is not text: it is taken off and ByteOrderMark says whether there was one.
+  // Every other byte but the line breaks is kept; FinalLineBreak says whether Text ended with one.
   void SetTextBuffer(const char* Text, std::size_t Length);
-  // Loads the rest of the stream as SetTextBuffer does. A failed read leaves the lines as they were.
+  // Loads the rest of the stream as SetTextBuffer does (its byte order mark included). A failed read leaves the
+  // lines as they were.
   void LoadFromStream(TStream* Stream) override;
   // Whether LoadFromStream keeps the lines it loads as slices of the text it read (see TEasyPackedLines), each
   // getting its record when first reached (on by default); what the store gives for a line is the same either way.
@@ -420,6 +425,10 @@ public:
   // Whether the last line is followed by a line break when saved: as the text last loaded (SetTextBuffer,
   // LoadFromStream) ended, so that a file keeps its last line as it was; a text not loaded, or loaded empty, has one.
   bool FinalLineBreak = true;
+  // Whether the text is written after the UTF-8 byte order mark: as the text last loaded began. The mark is no
+  // part of any line, so that it is never shown, edited or typed before, and whatever the first line comes to
+  // hold it stays the first bytes written.
+  bool ByteOrderMark = false;
   TEasyVisibleLinesList* HiddenLines() const { return FHiddenLines; }
 
 private:

@@ -330,7 +330,70 @@ const std::unordered_set<std::string>& KnownProperties() {
       "inset", "aspect-ratio", "place-items", "place-content", "place-self", "isolation", "contain",
       "text-rendering", "touch-action", "scroll-snap-type", "scroll-snap-align", "scroll-margin",
       "scroll-padding", "accent-color", "line-break", "outline-radius", "scrollbar-width", "scrollbar-color",
-      "scrollbar-gutter", "text-wrap", "text-wrap-style", "text-wrap-mode"};
+      "scrollbar-gutter", "text-wrap", "text-wrap-style", "text-wrap-mode",
+      // Backgrounds, borders and masks.
+      "background-position-x", "background-position-y", "border-image-outset", "border-image-repeat",
+      "border-image-slice", "border-image-source", "border-image-width", "box-decoration-break", "mask",
+      "mask-border", "mask-border-mode", "mask-border-outset", "mask-border-repeat", "mask-border-slice",
+      "mask-border-source", "mask-border-width", "mask-clip", "mask-composite", "mask-image", "mask-mode",
+      "mask-origin", "mask-position", "mask-repeat", "mask-size", "mask-type",
+      // Logical properties.
+      "block-size", "inline-size", "min-block-size", "min-inline-size", "max-block-size", "max-inline-size",
+      "margin-block", "margin-block-start", "margin-block-end", "margin-inline", "margin-inline-start",
+      "margin-inline-end", "padding-block", "padding-block-start", "padding-block-end", "padding-inline",
+      "padding-inline-start", "padding-inline-end", "inset-block", "inset-block-start", "inset-block-end",
+      "inset-inline", "inset-inline-start", "inset-inline-end", "border-block", "border-block-color",
+      "border-block-style", "border-block-width", "border-block-start", "border-block-start-color",
+      "border-block-start-style", "border-block-start-width", "border-block-end", "border-block-end-color",
+      "border-block-end-style", "border-block-end-width", "border-inline", "border-inline-color",
+      "border-inline-style", "border-inline-width", "border-inline-start", "border-inline-start-color",
+      "border-inline-start-style", "border-inline-start-width", "border-inline-end", "border-inline-end-color",
+      "border-inline-end-style", "border-inline-end-width", "border-start-start-radius", "border-start-end-radius",
+      "border-end-start-radius", "border-end-end-radius", "overflow-block", "overflow-inline",
+      // Boxes, layout, containment and positioning.
+      "column-fill", "column-rule-color", "column-rule-style", "column-rule-width",
+      "contain-intrinsic-size", "contain-intrinsic-width", "contain-intrinsic-height",
+      "contain-intrinsic-block-size", "contain-intrinsic-inline-size", "container", "container-name",
+      "container-type", "content-visibility", "counter-set", "margin-trim", "overflow-anchor",
+      "overflow-clip-margin", "overlay", "anchor-name", "anchor-scope", "position-anchor", "position-area",
+      "position-try", "position-try-fallbacks", "position-try-order", "position-visibility", "field-sizing",
+      "interpolate-size",
+      // Transforms, motion, animation and transitions.
+      "rotate", "scale", "translate", "transform-box", "offset", "offset-anchor", "offset-distance",
+      "offset-path", "offset-position", "offset-rotate", "animation-composition", "animation-range",
+      "animation-range-start", "animation-range-end", "animation-timeline", "scroll-timeline",
+      "scroll-timeline-axis", "scroll-timeline-name", "view-timeline", "view-timeline-axis",
+      "view-timeline-inset", "view-timeline-name", "timeline-scope", "transition-behavior",
+      "view-transition-name", "view-transition-class", "backdrop-filter",
+      // Scrolling.
+      "overscroll-behavior", "overscroll-behavior-x", "overscroll-behavior-y", "overscroll-behavior-block",
+      "overscroll-behavior-inline", "scroll-snap-stop", "scroll-margin-top", "scroll-margin-right",
+      "scroll-margin-bottom", "scroll-margin-left", "scroll-margin-block", "scroll-margin-block-start",
+      "scroll-margin-block-end", "scroll-margin-inline", "scroll-margin-inline-start", "scroll-margin-inline-end",
+      "scroll-padding-top", "scroll-padding-right", "scroll-padding-bottom", "scroll-padding-left",
+      "scroll-padding-block", "scroll-padding-block-start", "scroll-padding-block-end", "scroll-padding-inline",
+      "scroll-padding-inline-start", "scroll-padding-inline-end",
+      // Fonts and text.
+      "font-language-override", "font-optical-sizing", "font-palette", "font-synthesis", "font-synthesis-weight",
+      "font-synthesis-style", "font-synthesis-small-caps", "font-synthesis-position", "font-variant-alternates",
+      "font-variant-caps", "font-variant-east-asian", "font-variant-emoji", "font-variant-ligatures",
+      "font-variant-numeric", "font-variant-position", "font-variation-settings", "hanging-punctuation",
+      "hyphenate-character", "hyphenate-limit-chars", "initial-letter", "text-autospace", "text-box",
+      "text-box-edge", "text-box-trim", "text-combine-upright", "text-decoration-skip-ink",
+      "text-decoration-thickness", "text-emphasis", "text-emphasis-color", "text-emphasis-position",
+      "text-emphasis-style", "text-justify", "text-orientation", "text-size-adjust", "text-spacing-trim",
+      "text-underline-offset", "text-underline-position", "white-space-collapse", "ruby-align", "ruby-position",
+      "math-depth", "math-shift", "math-style", "speak-as",
+      // Colour, images and shapes.
+      "color-scheme", "forced-color-adjust", "print-color-adjust", "image-orientation", "image-rendering",
+      "object-view-box", "shape-outside", "shape-margin", "shape-image-threshold",
+      // Properties of SVG content that style sheets set.
+      "alignment-baseline", "baseline-shift", "baseline-source", "dominant-baseline", "clip-rule",
+      "color-interpolation", "color-interpolation-filters", "color-rendering", "cx", "cy", "d", "fill",
+      "fill-opacity", "fill-rule", "flood-color", "flood-opacity", "lighting-color", "marker", "marker-start",
+      "marker-mid", "marker-end", "paint-order", "r", "rx", "ry", "shape-rendering", "stop-color",
+      "stop-opacity", "stroke", "stroke-dasharray", "stroke-dashoffset", "stroke-linecap", "stroke-linejoin",
+      "stroke-miterlimit", "stroke-opacity", "stroke-width", "text-anchor", "vector-effect", "x", "y"};
   return Set;
 }
 

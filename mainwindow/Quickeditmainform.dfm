@@ -1926,6 +1926,7 @@ object ZUBQEForm: TZUBQEForm
               Height = 100
               Align = alClient
               Visible = False
+              HideSelection = False
               ReadOnly = True
               RowSelect = True
               ViewStyle = vsReport

@@ -83,14 +83,17 @@ void TZUBQEForm::ShowResultCounts(int) {
     (void)SetStatusText("");
     return;
   }
+  // The counts are those of the messages the Messages list shows, so that the two agree: a message that the
+  // options leave to the grouped, style or accessibility page is counted there (its page's image shows it).
+  (void)::ReadResults(D, READ_MESSAGES);  // a result that cannot be read shows as nothing found
   std::string S;
-  AppendCount(S, D->GetResultCount(COUNT_ERRORS), "error");
+  AppendCount(S, MessageTag(D, MSGTAG_LISTED + MSGCLASS_ERROR), "error");
   S += ", ";
-  AppendCount(S, D->GetResultCount(COUNT_WARNINGS), "warning");
+  AppendCount(S, MessageTag(D, MSGTAG_LISTED + MSGCLASS_WARNING), "warning");
   S += ", ";
-  AppendCount(S, D->GetResultCount(COUNT_PLAIN_MESSAGES), "message");
+  AppendCount(S, MessageTag(D, MSGTAG_LISTED + MSGCLASS_MESSAGE), "message");
   S += ", ";
-  AppendCount(S, D->GetResultCount(COUNT_COMMENTS), "comment");
+  AppendCount(S, MessageTag(D, MSGTAG_LISTED + MSGCLASS_COMMENT), "comment");
   S += '.';
   (void)SetStatusText(S.c_str());
 }

@@ -129,7 +129,7 @@ constexpr TTagRow TagRows[] = {
     ZUBQ_SAME("TagsEntitiesGreaterThan", "&gt;", "", 2),
     ZUBQ_SAME("TagsEntitiesAmpersand", "&amp;", "", 2),
     ZUBQ_SAME("TagsEntitiesCopyright", "&copy;", "", 2),
-    ZUBQ_SAME("TagsEntitiesTrademark", "&#153;", "", 2),
+    ZUBQ_SAME("TagsEntitiesTrademark", "&trade;", "", 2),
     ZUBQ_DOCTYPE("TagsHTML401Strict", "HTML", "-//W3C//DTD HTML 4.01//EN", ZUBQ_W3C, "/TR/html4/strict.dtd"),
     ZUBQ_DOCTYPE("TagsHTML401Transitional", "HTML", "-//W3C//DTD HTML 4.01 Transitional//EN", ZUBQ_W3C,
                  "/TR/html4/loose.dtd"),

@@ -199,10 +199,7 @@ int ReadMessages(fileinfoclass* D) {
       M->category = NO_CATEGORY;
     }
     const bool Categorised = M->category.length() > 0;
-    M->listed = (!Categorised || (Style && F2.has(IF2::StylesInMessages)) ||
-                 (Access && F2.has(IF2::AccessibilityInMessages)) || (M->kind == 0 && F2.has(IF2::GroupedInMessages)))
-                    ? 1
-                    : 0;
+    M->listed = ListedInMessages(M->kind, Categorised, F2) ? 1 : 0;
     if (Categorised) {
       const int List = Access && !Style ? CATEGORIES_ACCESSIBILITY : Style ? CATEGORIES_STYLE : CATEGORIES_PLAIN;
       AddCategory(D->stringLists[List], StrStore(M->category.text));

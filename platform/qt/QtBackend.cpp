@@ -33,6 +33,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSessionManager>
+#include <QThread>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -40,6 +41,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -568,6 +571,46 @@ void WaitForFontsAhead() {
   }
 }
 
+// The display gone: the toolkit warns that its connection to the X server broke and ends the process with exit(1)
+// from inside its event handling, while the program's threads still run, so that the destructors of static objects
+// (a thread object still running among them) would end it with an abort. The program's handler runs instead and
+// the process ends at once, as a program whose display is gone does. Only the user-interface thread acts: the
+// handler may touch the program's state.
+bool DisplayConnectionBroken() {
+  auto* X11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* C = X11 != nullptr ? X11->connection() : nullptr;
+  return C != nullptr && xcb_connection_has_error(C) != 0;
+}
+
+void EndForLostDisplay() {
+  static std::atomic<bool> Ending{false};
+  if (QCoreApplication::instance() == nullptr || QThread::currentThread() != QCoreApplication::instance()->thread() ||
+      !DisplayConnectionBroken() || Ending.exchange(true)) {
+    return;
+  }
+  if (void (*Handler)() = DisplayLostHandler()) {
+    try {
+      Handler();
+    } catch (...) {
+      // What could not be saved is lost with the display; the process ends all the same.
+    }
+  }
+  std::fflush(nullptr);
+  std::_Exit(DisplayLostExitCode);
+}
+
+QtMessageHandler PreviousMessageHandler = nullptr;
+
+// The toolkit's warning before its exit: told as always, then the end.
+void WatchForLostDisplay(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  if (PreviousMessageHandler != nullptr) {
+    PreviousMessageHandler(Type, Context, Text);
+  }
+  if (Type == QtWarningMsg || Type == QtCriticalMsg) {
+    EndForLostDisplay();
+  }
+}
+
 }  // namespace
 
 TQtBackend::TQtBackend() {
@@ -589,6 +632,10 @@ TQtBackend::TQtBackend() {
     // environment as it goes, and a thread still reading it while the program sets a variable (as start-up and
     // the tests do) would read a freed environment.
     WaitForFontsAhead();
+    PreviousMessageHandler = qInstallMessageHandler(WatchForLostDisplay);
+    // Should the toolkit end the process without its warning, the exit handlers made before this one (run after
+    // it) are not reached either.
+    std::atexit(&EndForLostDisplay);
   }
   FFilter = std::make_unique<TQtEventFilter>();
   QCoreApplication::instance()->installEventFilter(FFilter.get());

@@ -367,6 +367,14 @@ void EndToolkit() {
   }
 }
 
+namespace {
+std::atomic<void (*)()> LostDisplayHandler{nullptr};
+}  // namespace
+
+void SetDisplayLostHandler(void (*Handler)()) { LostDisplayHandler = Handler; }
+
+void (*DisplayLostHandler())() { return LostDisplayHandler.load(); }
+
 TWindowBackend* WindowBackend() { return BackendFor(GetCurrentThreadId(), true); }
 
 TWindowBackend* WindowBackendIfLoaded() { return BackendFor(GetCurrentThreadId(), false); }

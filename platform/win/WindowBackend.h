@@ -71,6 +71,14 @@ bool ToolkitLoaded();
 // handlers: the toolkit stops the threads of its own that would go on under them (the browser engine's). No window
 // is shown or handled afterwards. Does nothing when the backend was never made.
 void EndToolkit();
+// What the program does when the display its windows are on goes away (the X server ends or the connection to it
+// breaks): the toolkit then ends the process as a program whose display is gone does. Handler runs first, on the
+// user-interface thread, while no window is shown or handled (it may save what it can without windows); then the
+// process ends with DisplayLostExitCode, without the exit handlers and the destructors of static objects, which
+// would run under the threads still going. Null (the start) ends the process without a handler.
+void SetDisplayLostHandler(void (*Handler)());
+void (*DisplayLostHandler())();
+inline constexpr int DisplayLostExitCode = 1;
 // The backend when the calling thread is the user-interface thread, creating it on first use from the main
 // thread (loading the toolkit library if needed); null on other threads or when the toolkit cannot be loaded.
 TWindowBackend* WindowBackend();

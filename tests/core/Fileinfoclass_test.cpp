@@ -85,11 +85,12 @@ TEST_F(Documents, UntitledNamesAndTemporaryNames) {
   // No clash with the browser-source file or the reload file.
   EXPECT_NE(TempA, std::string(prg->volatileState->browserSourceFile.text));
   EXPECT_EQ(TempA.find("WBSource"), std::string::npos);
-  // The temporary copy goes beside the temporary name and is deleted with the document.
+  // The temporary copy of a document not on disk is its temporary name (once "~zub_"), deleted with the document.
   SetText(*A, {"<p>x</p>"});
   ASSERT_EQ(A->SaveToFile(nullptr, 1), 0);
   const std::string Copy = A->temporaryFile.text;
-  EXPECT_NE(Copy, TempA);
+  EXPECT_EQ(Copy, TempA);
+  EXPECT_EQ(Copy.find("~zub_~zub_"), std::string::npos) << Copy;
   EXPECT_EQ(ReadAll(Copy), "<p>x</p>\n");
   EXPECT_EQ(prg->volatileState->documents->deletePointer(A, nullptr, 1), PAM_DONE);
   EXPECT_FALSE(std::filesystem::exists(Copy));

@@ -333,18 +333,26 @@ TEST_F(EditingTest, AToolsChangeSavedAndThenUndoneAsksNothingAndTheNextSaveWrite
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
-// A page whose last line has no line break keeps it so when saved.
-TEST_F(EditingTest, APageWithoutAFinalLineBreakIsSavedWithoutOne) {
+// Typing at the start of a page keeps how the page begins and ends: a last line without a line break is saved
+// without one, and a byte order mark stays the first bytes (Ctrl+Home goes to the first character after it).
+TEST_F(EditingTest, TypingAtTheStartKeepsHowThePageBeginsAndEnds) {
+  const std::string Mark = "\xEF\xBB\xBF";
   const std::string Bare = Page.substr(0, Page.size() - 1);
-  const std::string Path = MakeDocument("bare.html", Bare);
-  const TWin Main = Open(Path, "bare.html");
-  ASSERT_NE(Main, 0u);
-  Key("ctrl+Home");
-  Type("X");
-  Key("ctrl+s");
-  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "X<!DOCTYPE"); })) << ReadFile(Path);
-  EXPECT_EQ(ReadFile(Path), "X" + Bare);
-  EXPECT_EQ(ExitFromMenu(Running), 0);
+  struct Case {
+    const char* Name;
+    std::string Loaded, Saved;
+  };
+  for (const Case& C : {Case{"bare.html", Bare, "X" + Bare}, Case{"marked.html", Mark + Page, Mark + "X" + Page}}) {
+    const std::string Path = MakeDocument(C.Name, C.Loaded);
+    const TWin Main = Open(Path, C.Name);
+    ASSERT_NE(Main, 0u) << C.Name;
+    Key("ctrl+Home");
+    Type("X");
+    Key("ctrl+s");
+    ASSERT_TRUE(WaitUntil([&] { return Contains(ReadFile(Path), "X<!DOCTYPE"); })) << ReadFile(Path);
+    EXPECT_EQ(ReadFile(Path), C.Saved) << C.Name;
+    EXPECT_EQ(ExitFromMenu(Running), 0) << C.Name;
+  }
 }
 
 // Ctrl+F4 opens the validator engine's options and leaves the page open: File > Close has no shortcut.
@@ -364,10 +372,10 @@ TEST_F(EditingTest, CtrlF4OpensTheEngineOptionsAndClosesNoPage) {
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
-// The share of dark (text) pixels in the gutter below the third line: a strip inside the gutter, left of the
-// border line of the narrowest (one-digit) gutter.
+// The share of dark (text) pixels in the gutter below the third line: a strip inside the gutter's number column
+// (right of its images' column), left of the border line of the narrowest (one-digit) gutter.
 double GutterInk(const TPpmImage& Shot, const TBox& Main) {
-  const TBox Below{Main.X + 240, Main.Y + 220, 16, 160};
+  const TBox Below{Main.X + 266, Main.Y + 220, 6, 160};
   return Share(Shot, Below, [](const unsigned char* P) { return P[0] < 110 && P[1] < 110 && P[2] < 110; });
 }
 

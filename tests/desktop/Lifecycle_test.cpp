@@ -2,6 +2,8 @@
 // start that hands over, and what an installed program (a folder its user may not write) does at exit.
 #include "tests/desktop/DesktopSession.h"
 
+#include "platform/win/WindowBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -308,6 +311,33 @@ TEST_F(LifecycleTest, AStartAfterAKilledOneShowsTheWindowAsBefore) {
       << "shown at " << After.W << "x" << After.H << " after " << Before.W << "x" << Before.H;
   ASSERT_TRUE(Activate(Main));
   EXPECT_EQ(ExitFromMenu(Second), 0);
+}
+
+// The X server going away while the program runs ends it as a program whose display is gone ends: exit code 1,
+// without an abort, and nothing of it is left running.
+TEST_F(LifecycleTest, TheDisplayGoingAwayEndsTheProgramPlainly) {
+  SeedSettings();
+  const std::string Logs = Artifacts + "/gone";
+  fs::create_directories(Logs);
+  auto Gone = std::make_unique<PrivateDisplay::TDisplay>(Logs);
+  ASSERT_TRUE(Gone->Ready) << "no second display; see " << Logs;
+  for (auto& [Name, Value] : Home.Env) {
+    if (Name == "DISPLAY") {
+      Value = Gone->Name;
+    }
+  }
+  const pid_t Pid = Start({}, "gone.txt");
+  const std::string Shown = Gone->Name;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return PrivateDisplay::RunTool({"xdotool", "search", "--name", "^ZUB Quillon Pro v"}, Shown).Code == 0;
+      },
+      40s))
+      << "no main window on the second display";
+  Gone.reset();  // the X server ends
+  EXPECT_EQ(ProgramProcess::WaitForExit(Pid), DisplayLostExitCode) << Home.Output("gone.txt");
+  EXPECT_FALSE(Contains(Home.Output("gone.txt"), "terminate called")) << Home.Output("gone.txt");
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOfThisHome().empty(); }, 10s)) << "processes left running";
 }
 
 TEST_F(LifecycleTest, ASecondStartHandsItsFileToTheFirstAndEndsWithSeven) {

@@ -35,8 +35,41 @@ TEST_F(Chrome, TheGutterWidthFollowsItsOptionAndTheNumbersOnIt) {
   Edit->LineNumbers()->SetVisible(true);
   Edit->Gutter()->SetWidth(10);
   EXPECT_EQ(Edit->LineNumberDigits, 5);
-  EXPECT_EQ(Edit->Gutter()->GetWidth(), Edit->LineNumberWidth) << "as wide as the number column";
+  EXPECT_EQ(Edit->Gutter()->GetWidth(), 10 + Edit->LineNumberWidth) << "the images' column, then the numbers";
   EXPECT_GT(Edit->LineNumberWidth, 10);
+}
+
+// A bookmark's image on a line whose number is on the gutter (the main window's gutter) leaves the number whole.
+TEST_F(Chrome, ABookmarkImageLeavesTheLineNumberOnTheGutterWhole) {
+  TEasyEditorOptions O = Edit->Options();
+  O.Include(eoPaintGutter);
+  Edit->SetOptions(O);
+  Edit->Gutter()->SetWidth(22);
+  Edit->LineNumbers()->SetOptions(TEasyLineNumbersOptions{lnPaintOnGutter});
+  Edit->LineNumbers()->SetVisible(true);
+  const std::string Text = "\tcaf\xC3\xA9 one\r\ntwo\r\n";
+  Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
+  const Harness::TSavedImage Plain = Snapshot(Edit, "gutter_plain.png");
+  Edit->GetEditSource()->SetBookMark(1, TPoint{0, 0});
+  const Harness::TSavedImage Marked = Snapshot(Edit, "gutter_marked.png");
+  const TPoint O0 = ClientOrigin(Edit);
+  const int LH = Edit->EasyPainter()->LineHeight();
+  const std::uint32_t Back = Argb(Edit->Gutter()->Brush()->Color());
+  int Ink = 0, Covered = 0, Changed = 0;
+  for (int Y = 0; Y < LH; ++Y) {
+    for (int X = 0; X < Edit->Gutter()->GetWidth() - 2; ++X) {
+      const std::uint32_t Before = Plain.At(O0.X + X, O0.Y + Y);
+      const std::uint32_t After = Marked.At(O0.X + X, O0.Y + Y);
+      Changed += Before != After ? 1 : 0;
+      if (Before != Back) {
+        ++Ink;
+        Covered += Before != After ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(Ink, 0) << "no line number drawn";
+  EXPECT_GT(Changed, 0) << "no bookmark image drawn";
+  EXPECT_EQ(Covered, 0) << "the bookmark image was painted over the line number";
 }
 
 struct TDigitsCase {

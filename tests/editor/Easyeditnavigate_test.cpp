@@ -120,6 +120,27 @@ TEST_F(Navigation, TheViewFollowsTheCaretAndHideCaretScrollsInstead) {
   EXPECT_EQ(Pos().Y, 150);
 }
 
+// A jump made before the editor has its window (a document's first finding jumped to while the main window is not
+// shown yet) brings the caret into view once the window is there.
+TEST_F(Navigation, AJumpMadeBeforeTheWindowExistsIsInViewOnceItDoes) {
+  auto* Late = new TEasyEdit(Form);
+  Late->SetBounds(0, 0, 400, 200);
+  std::string Text;
+  for (int I = 0; I < 200; ++I) {
+    Text += "\tline " + std::to_string(I) + " caf\xC3\xA9\r\n";
+  }
+  Late->GetLines()->SetTextBuffer(Text.data(), Text.size());
+  ASSERT_FALSE(Late->HandleAllocated());
+  Late->GetEditSource()->JumpTo(3, 150);
+  Late->SetParent(Form);
+  Late->HandleNeeded();
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Late->HandleAllocated());
+  const int Rows = std::max(Late->ScrollPageSize().cy, 1);
+  EXPECT_LE(Late->WindowLine(), 150);
+  EXPECT_GT(Late->WindowLine() + Rows, 150) << "the view stayed at line " << Late->WindowLine() + 1;
+}
+
 TEST_F(Navigation, TheCaretIsTheLayersAndFollowsFocus) {
   SetText("abc\ndef");
   Caret(2, 1);

@@ -74,6 +74,49 @@ TEST(EasyStrings, SaveEndsTheLastLineAsTheLoadedTextDid) {
   EXPECT_EQ(SaveText(S), "typed\n");
 }
 
+// A UTF-8 byte order mark at the start is no part of the first line: what is typed at the start goes after it, and
+// it stays the first bytes saved. A text without one is saved without one, and a mark further in is text.
+TEST(EasyStrings, TheByteOrderMarkIsKeptApartFromTheLinesAndSavedFirst) {
+  const std::string Mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string Loaded;
+    bool HasMark;
+    std::string FirstLine, Saved;
+  };
+  for (const Case& C : std::vector<Case>{
+           {Mark + "<p>\tcaf\xC3\xA9</p>\n", true, "<p>\tcaf\xC3\xA9</p>", Mark + "X<p>\tcaf\xC3\xA9</p>\n"},
+           {Mark + "\r\nb", true, "", Mark + "X\nb"},
+           {Mark, true, "", Mark + "X\n"},
+           {"<p>a</p>\n", false, "<p>a</p>", "X<p>a</p>\n"},
+           {"a" + Mark + "b", false, "a" + Mark + "b", "Xa" + Mark + "b"},
+           {"\xEF\xBB<p>", false, "\xEF\xBB<p>", "X\xEF\xBB<p>"}}) {
+    for (const bool Stream : {true, false}) {
+      TEasyStrings S;
+      S.LineBreakStyle = lbsLF;
+      if (Stream) {
+        LoadText(S, C.Loaded);
+      } else {
+        S.SetTextBuffer(C.Loaded.data(), C.Loaded.size());
+      }
+      const std::string Where = C.Loaded + (Stream ? " (stream)" : " (buffer)");
+      EXPECT_EQ(S.ByteOrderMark, C.HasMark) << Where;
+      EXPECT_EQ(S.GetStr(0), C.FirstLine) << Where;
+      if (S.Count() == 0) {
+        S.Add("");
+      }
+      S.Put(0, "X" + S.GetStr(0));
+      EXPECT_EQ(SaveText(S), C.Saved) << Where;
+      EXPECT_EQ(S.GetSaveText(), C.Saved) << Where;
+    }
+  }
+  // A load without the mark forgets the one loaded before.
+  TEasyStrings S;
+  LoadText(S, Mark + "a");
+  LoadText(S, "b");
+  EXPECT_FALSE(S.ByteOrderMark);
+  EXPECT_EQ(S.GetSaveText(), "b");
+}
+
 TEST(EasyStrings, LoadSplitsAtEveryBreakKindAndKeepsAllOtherBytes) {
   TEasyStrings S;
   LoadText(S, "one\r\ntwo\rthree\nfour\n\nlast");

@@ -322,6 +322,24 @@ TEST_F(Engine, XhtmlRulesApplyOnlyToXhtmlDocuments) {
   Api().ZUBFreeHandle(H, 0);
 }
 
+// Properties of the current specifications that browsers ship are known; a misspelt one is still reported.
+TEST_F(Engine, StyleSheetJobKnowsTheCurrentProperties) {
+  const std::string Sheet =
+      ".a {\n\tbackground-position-x: right 10px;\n\tbackground-position-y: 0;\n\ttranslate: 10px 0;\n"
+      "\tcontainer-type: inline-size;\n\tborder-image-source: none;\n\ttext-decoration-thickness: 2px;\n"
+      "\tcounter-set: n 1;\n\tfont-synthesis: none;\n\tcolor-scheme: light dark;\n\tpaint-order: stroke;\n"
+      "\tcontent: \"\u2192 caf\u00e9\";\n\tbackground-positon-x: 0;\n}\n";
+  const ZUBInt R = Run(10, Sheet, "current.css");
+  std::vector<std::string> Unknown;
+  for (const TFinding& M : Messages(R)) {
+    if (M.Text.find("Unknown property") != std::string::npos) {
+      Unknown.push_back(M.Text);
+    }
+  }
+  EXPECT_EQ(Unknown, std::vector<std::string>{"Unknown property \"background-positon-x\"."});
+  Api().ZUBFreeHandle(R, 0);
+}
+
 TEST_F(Engine, StyleSheetJobReportsSyntaxAndValueFaults) {
   const ZUBInt R = Run(10, ReadFile(DataFile("faults.css")), "faults.css");
   const auto Ms = Messages(R);

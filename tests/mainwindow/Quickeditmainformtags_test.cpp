@@ -131,7 +131,7 @@ const std::vector<TagCase>& TagCases() {
         {"gt", &F::TagsEntitiesGreaterThanClick, "&gt;|", "&gt;|"},
         {"amp", &F::TagsEntitiesAmpersandClick, "&amp;|", "&amp;|"},
         {"copy", &F::TagsEntitiesCopyrightClick, "&copy;|", "&copy;|"},
-        {"trade", &F::TagsEntitiesTrademarkClick, "&#153;|", "&#153;|"},
+        {"trade", &F::TagsEntitiesTrademarkClick, "&trade;|", "&trade;|"},
         {"xml", &F::TagsXMLDeclarationClick, "<?xml version=\"1.0\"?>\r\n|", "<?xml version=\"1.0\"?>\r\n|"},
     };
     C.insert(C.end(), Others.begin(), Others.end());

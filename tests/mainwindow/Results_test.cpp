@@ -22,6 +22,7 @@
 #include "platform/controls/TestHarness.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/WinGdi.h"
 
 #include <cstdint>
 #include <cstring>
@@ -569,6 +570,57 @@ TEST_F(ResultsTest, NextMessageWrapsAndTheErrorSearchFindsNothingAfterTheLastOne
   OpenText("fresh.html", SmallPage());
   EXPECT_EQ(Form->GoToMessage(nullptr, GOTO_NEXT), GOTO_VALIDATED);
   EXPECT_GE(Form->GetCurrentFile()->resultHandle, 0);
+}
+
+// Next Message shows the row it selects as selected while the editor, which it focuses, has the focus.
+TEST_F(ResultsTest, NextMessageShowsItsRowSelectedWhileTheEditorHasTheFocus) {
+  OpenText("shown.html", SmallPage());
+  Form->ToolsValidateClick(nullptr);
+  TListView* List = Form->Results->ResultsListView;
+  ASSERT_GT(List->Items()->Count(), 1);
+  const int Before = SelectedIndex();
+  Form->ViewNextMessageClick(nullptr);
+  const int Selected = SelectedIndex();
+  ASSERT_EQ(Selected, Before + 1);
+  ASSERT_NE(GetFocus(), List->Handle()) << "the editor was not focused";
+  List->Repaint();
+  const TRect Row = List->Items()->Item(Selected)->DisplayRect(drBounds);
+  HDC DC = GetDC(List->Handle());
+  // The row's top line of pixels, at the list's right edge: above any text.
+  const COLORREF Back = GetPixel(DC, std::min(Row.Right, List->ClientWidth()) - 3, Row.Top);
+  ReleaseDC(List->Handle(), DC);
+  EXPECT_NE(Back, ColorToRGB(List->Color())) << "the selected row is drawn as any other";
+}
+
+// The status bar counts the messages the Messages list shows: with the options' defaults the list leaves the
+// categorised findings (a page's missing document type, the checker's summary) to the Grouped Messages page, and
+// with the options that list them the count has them too.
+TEST_F(ResultsTest, TheStatusCountsTheMessagesTheListShows) {
+  fileinfoclass* D = Open(CorpusDir() + "html/FAQ.html");
+  ASSERT_NE(D, nullptr);
+  for (const bool ListAll : {false, true}) {
+    for (IF2::B Bit : {IF2::GroupedInMessages, IF2::StylesInMessages, IF2::AccessibilityInMessages}) {
+      prg->interface->flags2.set(Bit, ListAll);
+    }
+    Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
+    Form->ToolsValidateClick(nullptr);
+    int Shown[4] = {};
+    for (msginfoclass* M : Rows()) {
+      ASSERT_GE(M->classindex, 0);
+      ++Shown[M->classindex];
+    }
+    int Categorised = 0;
+    for (msginfoclass* M : Messages(D)) {
+      Categorised += M->category.length() > 0 ? 1 : 0;
+    }
+    ASSERT_GT(Categorised, 0) << "the page has no finding the list may leave out";
+    auto Count = [](int N, const char* Noun) { return std::to_string(N) + " " + Noun + (N == 1 ? "" : "s"); };
+    EXPECT_EQ(Status(), Count(Shown[0], "error") + ", " + Count(Shown[1], "warning") + ", " +
+                            Count(Shown[2], "message") + ", " + Count(Shown[3], "comment") + ".")
+        << "listing everything: " << ListAll;
+    EXPECT_EQ(static_cast<int>(Rows().size()),
+              ListAll ? static_cast<int>(Messages(D).size()) : static_cast<int>(Messages(D).size()) - Categorised);
+  }
 }
 
 TEST_F(ResultsTest, EmptyMessagePageShowsTheInformationBox) {
