@@ -114,6 +114,7 @@ int TZUBQEForm::SelectMessage(msginfoclass* Message, int Flags) {
   const int Line = Source->CurrentPosition.Y;
   // The finding counts characters; in a UTF-8 text they are the bytes of their sequences.
   int MarkBytes = Message->marklength;
+  int FirstByte = -1;  // the span's first character as stored, when the finding names it
   if (Message->charpos > 0) {
     int Byte = Message->charpos - 1;
     if (Source->Utf8() && Line >= 0 && Line < Source->Strings()->Count()) {
@@ -125,12 +126,14 @@ int TZUBQEForm::SelectMessage(msginfoclass* Message, int Flags) {
       }
       Byte = static_cast<int>(First);
     }
+    FirstByte = Byte;
     Source->JumpTo(Source->GetRealPos(Line, Byte), Line);
   }
   if (MarkBytes > 0) {
     const int From = Source->CurrentPosition.X;
     const int Length = Source->LineLength(Line);
-    int To = From + MarkBytes;
+    // The span ends where its last character ends on screen: a tab inside it is as wide as it is shown.
+    int To = FirstByte >= 0 ? Source->GetRealPos(Line, FirstByte + MarkBytes) : From + MarkBytes;
     if (To > Length) {
       To = Length < From ? From : Length;
     }

@@ -22,6 +22,15 @@ void LoadText(TEasyStrings& S, const std::string& Text) {
   TStringStream In(Text);
   S.LoadFromStream(&In);
 }
+
+// Loads Text through a stream (as a file is read) or as a buffer handed over whole.
+void LoadText(TEasyStrings& S, const std::string& Text, bool Stream) {
+  if (Stream) {
+    LoadText(S, Text);
+  } else {
+    S.SetTextBuffer(Text.data(), Text.size());
+  }
+}
 }  // namespace
 
 TEST(EasyStrings, SaveWritesEveryLineWithItsBreakAndNothingForAnEmptyStore) {
@@ -54,11 +63,7 @@ TEST(EasyStrings, SaveEndsTheLastLineAsTheLoadedTextDid) {
     for (const bool Stream : {true, false}) {
       TEasyStrings S;
       S.LineBreakStyle = lbsLF;
-      if (Stream) {
-        LoadText(S, C.Loaded);
-      } else {
-        S.SetTextBuffer(C.Loaded.data(), C.Loaded.size());
-      }
+      LoadText(S, C.Loaded, Stream);
       EXPECT_EQ(SaveText(S), C.Saved) << C.Loaded << (Stream ? " (stream)" : " (buffer)");
       EXPECT_EQ(S.GetSaveText(), C.Saved) << C.Loaded;
     }
@@ -93,11 +98,7 @@ TEST(EasyStrings, TheByteOrderMarkIsKeptApartFromTheLinesAndSavedFirst) {
     for (const bool Stream : {true, false}) {
       TEasyStrings S;
       S.LineBreakStyle = lbsLF;
-      if (Stream) {
-        LoadText(S, C.Loaded);
-      } else {
-        S.SetTextBuffer(C.Loaded.data(), C.Loaded.size());
-      }
+      LoadText(S, C.Loaded, Stream);
       const std::string Where = C.Loaded + (Stream ? " (stream)" : " (buffer)");
       EXPECT_EQ(S.ByteOrderMark, C.HasMark) << Where;
       EXPECT_EQ(S.GetStr(0), C.FirstLine) << Where;

@@ -1010,6 +1010,37 @@ TEST_F(ResultsTest, TheMessageSpanIsSelectedOrHighlightedByTheOption) {
   }
 }
 
+// A finding on a line indented with tabs whose span holds a tab: the caret goes to its first character and the
+// selection holds its characters as stored, however wide the tabs before and inside it are shown.
+TEST_F(ResultsTest, AMessageSpanOverATabSelectsItsOwnCharacters) {
+  fileinfoclass* D = OpenText("tabs.html", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                                           "<html><head><title>t</title></head>\n"
+                                           "<body>\n"
+                                           "\t<p>\tone <foo\tid=\"a\">two</foo>\t<bar\t\tclass=\"b\">x</bar></p>\n"
+                                           "</body></html>\n");
+  Form->ToolsValidateClick(nullptr);
+  prg->interface->flags2.set(IF2::SelectMessageText, true);
+  const std::string Line = D->text->Strings()->GetStrRef(3);
+  int Spans = 0;
+  for (msginfoclass* M : Messages(D)) {
+    if (M->line != 4 || M->charpos <= 0 || M->marklength <= 0 || M->bookmark < 0) {
+      continue;
+    }
+    const std::string Want = Line.substr(static_cast<std::size_t>(M->charpos - 1),
+                                         static_cast<std::size_t>(M->marklength));  // the line is ASCII
+    if (Want.find('\t') == std::string::npos) {
+      continue;
+    }
+    SCOPED_TRACE(M->text.text);
+    ASSERT_EQ(Form->SelectMessage(M, 0), 0);
+    EXPECT_EQ(D->text->CurrentPosition.Y, 3);
+    EXPECT_EQ(D->text->CurrentPosition.X, D->text->GetRealPos(3, M->charpos - 1));
+    EXPECT_EQ(Form->CurrentEditor->GetSelText(), Want);
+    ++Spans;
+  }
+  EXPECT_GE(Spans, 1) << "no finding on the line spans a tab";
+}
+
 // Quick help, the help of a program flag, the Links page's help and the network options are the engine's own.
 TEST_F(ResultsTest, HelpAndNetworkOptionsAskTheEngine) {
   const auto RealMessage = ZUBCalls.ZUBDisplayMessage;
