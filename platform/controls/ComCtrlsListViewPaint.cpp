@@ -68,11 +68,6 @@ void TCustomListView::Paint() {
     }
     int Image = -1;
     const std::string Caption = DisplayText(Item, 0, &Image);
-    TCustomImageList* Images = FViewStyle == vsIcon ? FLargeImages : FSmallImages;
-    if (Images && Image >= 0 && Image < Images->Count()) {
-      Images->Draw(C, Icon.Left, Icon.Top + (Icon.Height() - Images->Height()) / 2, Image,
-                   Enabled() && !(State & LVIS_CUT));
-    }
     TRect Fill = FViewStyle == vsReport && RowSelect ? ItemRect(Index, drBounds) : Label;
     if (FViewStyle == vsIcon) {
       Fill = Label;
@@ -137,6 +132,12 @@ void TCustomListView::Paint() {
       TRect Clip = Rect(Cell.Left, Cell.Top, Cell.Right - 2, Cell.Bottom);
       C->TextRect(Clip, X, Cell.Top + (FViewStyle == vsIcon ? 1 : (Cell.Height() - C->TextHeight("Wg")) / 2), S);
       C->Brush()->SetStyle(bsSolid);
+    }
+    // The image goes over the row's fill: a selected row of a whole-row selection is filled under it as well.
+    TCustomImageList* Images = FViewStyle == vsIcon ? FLargeImages : FSmallImages;
+    if (Images && Image >= 0 && Image < Images->Count()) {
+      Images->Draw(C, Icon.Left, Icon.Top + (Icon.Height() - Images->Height()) / 2, Image,
+                   Enabled() && !(State & LVIS_CUT));
     }
     if ((State & LVIS_FOCUSED) && Focus) {
       TRect FR = Fill;

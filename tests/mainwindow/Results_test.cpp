@@ -356,9 +356,12 @@ TEST_F(ResultsTest, The157thMessageWithALineGetsNoBookmarkAndTheWarningComesOnce
       EXPECT_EQ(BoxesCaptioned("Quillon: Maximum Number of Bookmarks Exceeded"), 0);
       EXPECT_GT(Form->Results->ResultsListView->Items()->Count(), 156);
     }
-    // Given the time a timer needs to come round: the box comes once, the second page brings none.
-    (void)Harness::RunUntil([this] { return BoxesCaptioned("Quillon: Maximum Number of Bookmarks Exceeded") > 1; },
-                            100);
+    // The box comes from a timer once the run is over: the first page waits for it however loaded the machine is;
+    // the second page gives a timer time to come round and brings no second box.
+    const bool First = std::string(Name) == "many1.html";
+    (void)Harness::RunUntil(
+        [this, First] { return BoxesCaptioned("Quillon: Maximum Number of Bookmarks Exceeded") > (First ? 0 : 1); },
+        First ? 30000 : 200);
     EXPECT_EQ(BoxesCaptioned("Quillon: Maximum Number of Bookmarks Exceeded"), 1);
   }
 }

@@ -663,3 +663,47 @@ TEST_F(ListViewTest, HotTrackingMarksTheItemUnderThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A selected row of a whole-row selection keeps its image: the row's fill goes under it, whether the list has the
+// focus or shows its selection without it.
+TEST_F(ListViewTest, ASelectedRowKeepsItsImageOverItsFill) {
+  TImageList Images(nullptr);
+  Images.SetWidth(16);
+  Images.SetHeight(16);
+  TBitmap B;
+  B.SetSize(16, 16);
+  B.Canvas()->Brush()->SetColor(clRed);
+  B.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  Images.Add(&B, nullptr);
+  List->SetSmallImages(&Images);
+  List->RowSelect = true;
+  List->HideSelection = false;
+  Fill({"alpha", "beta"});
+  for (int I = 0; I < 2; ++I) {
+    List->Items()->Item(I)->SetImageIndex(0);
+  }
+  List->Items()->Item(1)->SetSelected(true);
+  for (const bool Focused : {true, false}) {
+    SCOPED_TRACE(Focused ? "focused" : "not focused");
+    if (Focused) {
+      SetFocus(List->Handle());
+    } else {
+      SetFocus(Form->Handle());
+    }
+    List->Repaint();
+    Harness::RunUntilIdle();
+    HDC DC = GetDC(List->Handle());
+    for (int I = 0; I < 2; ++I) {
+      const TRect Icon = List->Items()->Item(I)->DisplayRect(drIcon);
+      EXPECT_EQ(GetPixel(DC, (Icon.Left + Icon.Right) / 2, (Icon.Top + Icon.Bottom) / 2), ColorToRGB(clRed)) << I;
+    }
+    const TRect Row = List->Items()->Item(1)->DisplayRect(drBounds);
+    EXPECT_NE(GetPixel(DC, Row.Right - 3, Row.Top + 1), ColorToRGB(List->Color()));  // the row shows it is selected
+    ReleaseDC(List->Handle(), DC);
+  }
+  List->SetSmallImages(nullptr);
+}
+
+}  // namespace
