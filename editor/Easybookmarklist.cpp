@@ -10,8 +10,9 @@ int Sign(int A, int B) { return A < B ? -1 : (A > B ? 1 : 0); }
 
 // Moves one record after a change at (X, Y) of DX columns and DY lines; text the change removed ran from (X, Y) to
 // (X - DX, Y - DY). A record inside removed text goes to where the removal began: neither before it nor onto a line
-// above it. True when the record moved.
-bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY) {
+// above it. SameLine, when given for a change within line Y, names where a record of that line goes. True when the
+// record moved.
+bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY, const std::function<int(int)>* SameLine) {
   if (M.Line < Y || (M.Line == Y && M.Char < X)) {
     return false;
   }
@@ -33,7 +34,9 @@ bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY) {
     }
     M.Line += DY;
   } else if (M.Line == Y) {
-    if (DX >= 0) {
+    if (SameLine != nullptr) {
+      M.Char = (*SameLine)(M.Char);
+    } else if (DX >= 0) {
       M.Char += DX;
     } else if (M.Char > X) {
       M.Char = std::max(M.Char + DX, X);
@@ -127,7 +130,7 @@ void TEasyBookMarkList::Clear() {
   TEasySortedList::Clear();
 }
 
-bool TEasyBookMarkList::UpdatePosition(int X, int Y, int DX, int DY) {
+bool TEasyBookMarkList::UpdatePosition(int X, int Y, int DX, int DY, const std::function<int(int)>* SameLine) {
   if (Count() == 0 || (DX == 0 && DY == 0)) {
     return false;
   }
@@ -145,7 +148,7 @@ bool TEasyBookMarkList::UpdatePosition(int X, int Y, int DX, int DY) {
     if (DY == 0 && M->Line > Y) {
       break;
     }
-    if (FollowChange(*M, X, Y, DX, DY)) {
+    if (FollowChange(*M, X, Y, DX, DY, SameLine)) {
       Moved = true;
     }
   }

@@ -284,10 +284,8 @@ void TCustomEasyEdit::UpdateBlock(int X, int Y, int DX, int DY) {
     if (PY != Y || PX == MaxInt) {
       return;
     }
-    if (DX >= 0) {
-      PX += DX;
-    } else if (PX > X) {
-      PX = std::max(PX + DX, X);
+    if (DX >= 0 || PX > X) {
+      PX = GetEditSource()->MovedColumn(PX, X, Y, DX);
     }
   };
   if (TrackedPoint1) {

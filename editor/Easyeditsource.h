@@ -219,6 +219,10 @@ public:
   void SetLineStyle(int Line, int Style);
   void ToggleLineStyle(int Line, int Style);
   virtual void UpdatePosition(int DX, int DY);
+  // While the points after an edit within line Y at position X that added DX characters (removed -DX) move: the
+  // position a point of that line at Column (at or after X) goes to, so that it stays on its character however
+  // the edit changed the widths of the tabs before it.
+  int MovedColumn(int Column, int X, int Y, int DX);
   int FindBracket(char Ch, const TPoint& Point, bool Forward);
   bool FindCloseBracket(char Ch, TPoint& Point);
   bool FindOpenBracket(char Ch, TPoint& Point);
@@ -350,6 +354,20 @@ private:
   std::unique_ptr<TEasyBookMarkList> FBookMarks;
   std::unique_ptr<TEasyBookMarkList> FLineStyles;
   std::unique_ptr<TTabStopList> FTabs;
+  // An edit within one line whose points are being moved: the characters it removed at character At of line Y and
+  // the count it inserted there. The line as it was is made only when a point after a tab needs it.
+  struct TLineEdit {
+    int Y = 0;
+    std::size_t At = 0;
+    std::string Removed;
+    std::size_t Inserted = 0;
+    int TabAfter = -1;  // whether a tab stands at or after At, before or after the edit (-1: not yet known)
+    bool OldMade = false;
+    std::string Old;
+  };
+  TLineEdit* FLineEdit = nullptr;
+  // UpdatePosition for an edit within one line described by Edit.
+  void UpdatePositionInLine(TLineEdit Edit, int DX);
   std::unique_ptr<TStringList> FSpellTokens;
   std::unique_ptr<TEasyUndoList> FUndo;
   std::unique_ptr<TEasyUndoList> FRedo;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 // ---- bookmarks ----
 
@@ -116,11 +117,52 @@ void TCustomEasyEditSource::ToggleLineStyle(int Line, int Style) {
   SetLineStyle(Line, GetLineStyle(Line) == Style ? -1 : Style);
 }
 
+void TCustomEasyEditSource::UpdatePositionInLine(TLineEdit Edit, int DX) {
+  FLineEdit = &Edit;
+  TScopeGuard Done([this] { FLineEdit = nullptr; });
+  UpdatePosition(DX, 0);
+}
+
+int TCustomEasyEditSource::MovedColumn(int Column, int X, int Y, int DX) {
+  const int Plain = DX >= 0 ? Column + DX : std::max(Column + DX, X);
+  if (FLineEdit == nullptr || FLineEdit->Y != Y || !NeedTabs() || Column == INT_MAX || Y >= FStrings->Count()) {
+    return Plain;
+  }
+  TLineEdit& E = *FLineEdit;
+  const std::string& Line = FStrings->GetStrRef(Y);
+  const std::size_t After = std::min(E.At + E.Inserted, Line.size());
+  if (E.TabAfter < 0) {
+    // Without a tab at or after the edit, the positions after it move by its characters' bytes.
+    const bool InLine = E.At < Line.size() && std::memchr(Line.data() + E.At, '\t', Line.size() - E.At) != nullptr;
+    E.TabAfter = InLine || E.Removed.find('\t') != std::string::npos ? 1 : 0;
+  }
+  if (E.TabAfter == 0) {
+    return Plain;
+  }
+  if (Column <= X) {
+    // At the edit: after what it inserted, or where what it removed began.
+    return DX >= 0 ? FTabs->RealPosToPos(Line, static_cast<int>(After)) : X;
+  }
+  if (!E.OldMade) {
+    E.Old.assign(Line, 0, std::min(E.At, Line.size())).append(E.Removed).append(Line, After, std::string::npos);
+    E.OldMade = true;
+  }
+  int InTab = 0;
+  int TabWidth = 0;
+  const int Old = FTabs->PosToRealPos(E.Old, Column, InTab, TabWidth);
+  if (static_cast<std::size_t>(Old) < E.At + E.Removed.size()) {
+    return X;  // inside what was removed
+  }
+  const int New = Old + static_cast<int>(E.Inserted) - static_cast<int>(E.Removed.size());
+  return FTabs->RealPosToPos(Line, New) + InTab;
+}
+
 void TCustomEasyEditSource::UpdatePosition(int DX, int DY) {
   const int X = CurrentPosition.X;
   const int Y = CurrentPosition.Y;
   UpdateBlock(X, Y, DX, DY);
-  if (FBookMarks->UpdatePosition(X, Y, DX, DY)) {
+  const std::function<int(int)> SameLine = [&](int Column) { return MovedColumn(Column, X, Y, DX); };
+  if (FBookMarks->UpdatePosition(X, Y, DX, DY, FLineEdit != nullptr ? &SameLine : nullptr)) {
     State.Include(csBookMarkChanged);
   }
   // Line styles move by lines only: a break moves the broken line's style down when it is at the line's start, a
