@@ -154,7 +154,12 @@ int TCustomEasyEditSource::MovedColumn(int Column, int X, int Y, int DX) {
     return X;  // inside what was removed
   }
   const int New = Old + static_cast<int>(E.Inserted) - static_cast<int>(E.Removed.size());
-  return FTabs->RealPosToPos(Line, New) + InTab;
+  const int At = FTabs->RealPosToPos(Line, New);
+  if (InTab <= 0) {
+    return At;
+  }
+  // Inside a tab: as far into it as before, within its width now.
+  return At + std::min(InTab, FTabs->RealPosToPos(Line, New + 1) - At - 1);
 }
 
 void TCustomEasyEditSource::UpdatePosition(int DX, int DY) {

@@ -361,6 +361,7 @@ TEST_F(TabbedLines, BookmarksAndSelectionEdgesAfterAnEditKeepTheirCharacters) {
   } Cases[] = {
       {"typing before a tab", "ab\tcd\tef", Type, 1, 0, "xyz", "", 6, false, 3},
       {"typing a tab", "ab\tcd", Type, 0, 0, "\t", "", 3, false, 1},
+      {"typing before a bookmarked tab", "ab\tcd", Type, 0, 0, "xyz", "", 2, false, 3},
       {"typing after a tab, before another", "\tab\tcd", Type, 2, 0, "xx", "", 4, false, 2},
       {"deleting before a tab", "abc\tde\tf", Delete, 0, 2, "", "", 7, false, -2},
       {"deleting a tab", "ab\t\tcd", Delete, 2, 1, "", "", 4, false, -1},
