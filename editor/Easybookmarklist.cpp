@@ -10,8 +10,8 @@ int Sign(int A, int B) { return A < B ? -1 : (A > B ? 1 : 0); }
 
 // Moves one record after a change at (X, Y) of DX columns and DY lines; text the change removed ran from (X, Y) to
 // (X - DX, Y - DY). A record inside removed text goes to where the removal began: neither before it nor onto a line
-// above it. SameLine, when given for a change within line Y, names where a record of that line goes. True when the
-// record moved.
+// above it. SameLine, when given, names where a record of the line the change moves or keeps goes (line Y; line Y + 1
+// for a join, line Y for a break). True when the record moved.
 bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY, const std::function<int(int)>* SameLine) {
   if (M.Line < Y || (M.Line == Y && M.Char < X)) {
     return false;
@@ -21,6 +21,9 @@ bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY, const std::fun
     const int EndY = Y - DY;
     if (M.Line > EndY) {
       M.Line += DY;
+    } else if (M.Line == EndY && SameLine != nullptr) {
+      M.Char = (*SameLine)(M.Char);
+      M.Line = Y;
     } else if (M.Line == EndY && M.Char >= X - DX) {
       M.Char = std::max(M.Char + DX, 0);
       M.Line = Y;
@@ -30,7 +33,7 @@ bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY, const std::fun
     }
   } else if (DY > 0) {
     if (M.Line == Y) {
-      M.Char = std::max(M.Char + DX, 0);
+      M.Char = SameLine != nullptr ? (*SameLine)(M.Char) : std::max(M.Char + DX, 0);
     }
     M.Line += DY;
   } else if (M.Line == Y) {

@@ -28,8 +28,9 @@ public:
   void DeleteMark(int Index);                         // removes and frees one record
   void Clear() override;                              // frees every record
   // Moves the records after a change at (X, Y) of DX columns and DY lines (removed text ran from (X, Y) to
-  // (X - DX, Y - DY); a record inside it goes to (X, Y)); true when any moved. SameLine, when given for a change
-  // within line Y, names where a record of that line at or after X goes.
+  // (X - DX, Y - DY); a record inside it goes to (X, Y)); true when any moved. SameLine, when given, names the
+  // column a record goes to on the line the change leaves it on: one of line Y at or after X, or of line Y + 1 joined
+  // to line Y (DY -1).
   bool UpdatePosition(int X, int Y, int DX, int DY, const std::function<int(int)>* SameLine = nullptr);
 
 protected:

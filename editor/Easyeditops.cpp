@@ -244,7 +244,11 @@ void TCustomEasyEditSource::JoinStrings() {
       AfterTextChanged(Cut, Y, oprJoin);
       LinesUpdated(Cut, INT_MAX, Y, INT_MAX, true);
       NeedUpdate(Y);
-      UpdatePosition(OldLength + Pad, -1);
+      TLineEdit Edit;
+      Edit.Y = Y;
+      Edit.Lines = -1;
+      Edit.At = static_cast<std::size_t>(OldLength + Pad);
+      UpdatePositionInLine(std::move(Edit), OldLength + Pad);
     });
   });
 }
@@ -295,7 +299,11 @@ void TCustomEasyEditSource::BreakString() {
       AfterTextChanged(C, Y, oprBreak);
       LinesUpdated(X, INT_MAX, Y, INT_MAX, true);
       NeedUpdate(Y);
-      UpdatePosition(-std::min(C, Length), 1);
+      TLineEdit Edit;
+      Edit.Y = Y;
+      Edit.Lines = 1;
+      Edit.At = static_cast<std::size_t>(std::min(C, Length));
+      UpdatePositionInLine(std::move(Edit), -std::min(C, Length));
       if (!Replaying()) {
         RemoveTrailSpaces(true);
       }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 // ---- bookmarks ----
 
@@ -120,15 +121,19 @@ void TCustomEasyEditSource::ToggleLineStyle(int Line, int Style) {
 void TCustomEasyEditSource::UpdatePositionInLine(TLineEdit Edit, int DX) {
   FLineEdit = &Edit;
   TScopeGuard Done([this] { FLineEdit = nullptr; });
-  UpdatePosition(DX, 0);
+  UpdatePosition(DX, Edit.Lines);
 }
 
-int TCustomEasyEditSource::MovedColumn(int Column, int X, int Y, int DX) {
-  const int Plain = DX >= 0 ? Column + DX : std::max(Column + DX, X);
-  if (FLineEdit == nullptr || FLineEdit->Y != Y || !NeedTabs() || Column == INT_MAX || Y >= FStrings->Count()) {
+int TCustomEasyEditSource::MovedColumn(int Column, int X, int Y, int DX, int DY) {
+  const int Plain = DY != 0 ? std::max(Column + DX, 0) : DX >= 0 ? Column + DX : std::max(Column + DX, X);
+  if (FLineEdit == nullptr || FLineEdit->Y != Y || FLineEdit->Lines != DY || !NeedTabs() || Column == INT_MAX ||
+      Y + std::max(DY, 0) >= FStrings->Count()) {
     return Plain;
   }
   TLineEdit& E = *FLineEdit;
+  if (DY != 0) {
+    return MovedAcrossLines(E, Column);
+  }
   const std::string& Line = FStrings->GetStrRef(Y);
   const std::size_t After = std::min(E.At + E.Inserted, Line.size());
   if (E.TabAfter < 0) {
@@ -162,11 +167,41 @@ int TCustomEasyEditSource::MovedColumn(int Column, int X, int Y, int DX) {
   return At + std::min(InTab, FTabs->RealPosToPos(Line, New + 1) - At - 1);
 }
 
+int TCustomEasyEditSource::MovedAcrossLines(TLineEdit& E, int Column) {
+  int InTab = 0;
+  int TabWidth = 0;
+  const std::string& Line = FStrings->GetStrRef(E.Y);
+  std::string_view To;
+  int Char = 0;
+  if (E.Lines < 0) {
+    // A join: the point's line now follows At characters of line Y.
+    const std::string_view Joined = std::string_view(Line).substr(std::min(E.At, Line.size()));
+    Char = static_cast<int>(E.At) + FTabs->PosToRealPos(Joined, Column, InTab, TabWidth);
+    To = Line;
+  } else {
+    // A break: the point's line was line Y and line Y + 1 as one; it goes to line Y + 1, from character At on.
+    if (!E.OldMade) {
+      E.Old = Line + FStrings->GetStrRef(E.Y + 1);
+      E.OldMade = true;
+    }
+    Char = FTabs->PosToRealPos(E.Old, Column, InTab, TabWidth) - static_cast<int>(E.At);
+    if (Char < 0) {
+      return 0;  // inside a tab left before the break
+    }
+    To = FStrings->GetStrRef(E.Y + 1);
+  }
+  const int At = FTabs->RealPosToPos(To, Char);
+  if (InTab <= 0) {
+    return At;
+  }
+  return At + std::min(InTab, FTabs->RealPosToPos(To, Char + 1) - At - 1);
+}
+
 void TCustomEasyEditSource::UpdatePosition(int DX, int DY) {
   const int X = CurrentPosition.X;
   const int Y = CurrentPosition.Y;
   UpdateBlock(X, Y, DX, DY);
-  const std::function<int(int)> SameLine = [&](int Column) { return MovedColumn(Column, X, Y, DX); };
+  const std::function<int(int)> SameLine = [&](int Column) { return MovedColumn(Column, X, Y, DX, DY); };
   if (FBookMarks->UpdatePosition(X, Y, DX, DY, FLineEdit != nullptr ? &SameLine : nullptr)) {
     State.Include(csBookMarkChanged);
   }

@@ -416,4 +416,52 @@ TEST_F(TabbedLines, BookmarksAndSelectionEdgesAfterAnEditKeepTheirCharacters) {
   }
 }
 
+// A line broken or joined before a bookmark and the selection's edges, with tabs before them on both lines, leaves
+// them on their characters.
+TEST_F(TabbedLines, BookmarksAndSelectionEdgesKeepTheirCharactersThroughABreakOrAJoin) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    bool Break;    // else a join of line 0 and line 1
+    int At;        // the character of line 0 broken at
+    TPoint Point;  // in characters, before and after
+    TPoint After;
+    bool Utf8;
+  } Cases[] = {
+      {"a break before tabs", "ab\tcd\tef\r\n", true, 1, {6, 0}, {5, 1}, false},
+      {"a break after a tab", "\txy\tcd\tef\r\n", true, 2, {6, 0}, {4, 1}, false},
+      {"a break after UTF-8", "\xC3\xA9\tab\tz\r\n", true, 2, {5, 0}, {3, 1}, true},
+      {"a join after a tab", "\tab\r\ncd\tef\r\n", false, 0, {4, 1}, {7, 0}, false},
+      {"a join at the line's start", "x\tab\r\n\tcd\r\n", false, 0, {1, 1}, {5, 0}, false},
+      {"a join after UTF-8", "\xE2\x86\x92\t\xC3\xA9\r\n\xC3\xA9\tz\r\n", false, 0, {2, 1}, {5, 0}, true},
+  };
+  TEasyEditorOptions O = Edit->Options();
+  O.Include(eoPersistentBlocks);
+  Edit->SetOptions(O);
+  for (const TCase& C : Cases) {
+    for (const char* Stops : {"8", "4"}) {
+      SCOPED_TRACE(std::string(C.Name) + ", tab stops " + Stops);
+      Edit->SetUtf8(C.Utf8);
+      Source->SetTabStops(Stops);
+      SetText(C.Text);
+      Edit->SetSelection(TRect{0, 0, 0, 0}, slNone);
+      const int Point = Source->PositionOfCharColumn(C.Point.Y, C.Point.X);
+      const int Next = Source->PositionOfCharColumn(C.Point.Y, C.Point.X + 1);
+      Source->SetBookMark(1, TPoint{Point, C.Point.Y});
+      Edit->SetSelection(TRect{Point, C.Point.Y, Next, C.Point.Y}, slStream);
+      if (C.Break) {
+        Source->JumpTo(Source->PositionOfCharColumn(0, C.At), 0);
+        Source->BreakString();
+      } else {
+        Source->JumpTo(Source->LineLength(0), 0);
+        Source->JoinStrings();
+      }
+      TPoint Mark{};
+      ASSERT_TRUE(Source->FindBookMark(1, Mark));
+      EXPECT_EQ(Chars(Mark), C.After) << Edit->GetLines()->GetStr(C.After.Y);
+      EXPECT_EQ(Chars(Edit->SelRect), (TRect{C.After.X, C.After.Y, C.After.X + 1, C.After.Y}));
+    }
+  }
+}
+
 }  // namespace
