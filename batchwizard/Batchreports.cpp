@@ -7,6 +7,8 @@
 #include "core/Batchwizclass.h"
 #include "core/Filestore.h"
 #include "core/Linklist.h"
+#include "core/Msginfoclass.h"
+#include "core/Prgclass.h"
 #include "core/Timeutils.h"
 #include "core/Validatorlib.h"
 
@@ -466,14 +468,29 @@ const std::string* EngineTextCopy(std::map<int, std::string>& Copies, int Id, in
   return &Copies.emplace(Arg, Text != nullptr ? Text : "").first->second;
 }
 
-void ReadRows(TFoundTable& Table, int N) {
+// Whether message I of result R is one the program's Messages list shows under the user's options.
+bool Listed(int R, int I, InterfaceFlags2V45 Flags2) {
+  const char* Category = MessageText(R, ZUB_MSG_CATEGORY, I);
+  return ListedInMessages(MessageInt(R, ZUB_MSG_KIND, I), Category != nullptr && *Category != 0, Flags2);
+}
+
+InterfaceFlags2V45 InterfaceFlags2() {
+  return prg != nullptr && prg->interface != nullptr ? prg->interface->flags2 : DEFAULT_INTERFACE_FLAGS2;
+}
+
+// The rows of the N findings of the target's result; with ListedOnly, only those the Messages list shows.
+void ReadRows(TFoundTable& Table, int N, bool ListedOnly) {
   const batchwiztargetclass* T = Table.Target;
   const BatchWizardJobClass* Job = Table.Job;
   const int R = T->resultHandle;
   const int Version = ZUBCalls.ZUBGetInteger3EZ != nullptr ? ZUBCalls.ZUBGetInteger3EZ(ZUB_ENGINE_VERSION) : 0;
-  Table.Rows.resize(static_cast<std::size_t>(N));
+  const InterfaceFlags2V45 Flags2 = InterfaceFlags2();
+  Table.Rows.reserve(static_cast<std::size_t>(N));
   for (int I = 1; I <= N; ++I) {
-    TFoundRow& Row = Table.Rows[static_cast<std::size_t>(I - 1)];
+    if (ListedOnly && !Listed(R, I, Flags2)) {
+      continue;
+    }
+    TFoundRow& Row = Table.Rows.emplace_back();
     Row.Type = MessageInt(R, ZUB_MSG_TYPE, I);
     const int Id = MessageInt(R, ZUB_MSG_KIND, I);
     Row.Line = MessageInt(R, ZUB_MSG_LINE, I);
@@ -674,12 +691,41 @@ void FreeTableHandles(TFoundTable& Table) {
   Table.ResultHandle = Table.JobHandle = -1;
 }
 
+// The target's counts of errors and warnings among the findings the Messages list shows (-1 each when the result
+// cannot be read).
+void CountListed(batchwiztargetclass* T) {
+  const int R = T->resultHandle;
+  const int N = ResultInt(R, ZUB_RESULT_MESSAGES);
+  if (N < 0) {
+    T->errorCount = T->warningCount = -1;
+    return;
+  }
+  const InterfaceFlags2V45 Flags2 = InterfaceFlags2();
+  int Errors = 0;
+  int Warnings = 0;
+  for (int I = 1; I <= N; ++I) {
+    const int Type = MessageInt(R, ZUB_MSG_TYPE, I);
+    if ((Type == ZUB_MSG_ERROR || Type == ZUB_MSG_WARNING) && Listed(R, I, Flags2)) {
+      ++(Type == ZUB_MSG_ERROR ? Errors : Warnings);
+    }
+  }
+  T->errorCount = Errors;
+  T->warningCount = Warnings;
+}
+
 // The first part of WriteMessageTable, on the thread that runs the jobs: the counts, the log line, the heading and
 // the findings read. The target's handles move to Table (T's are set to -1). REPORT_* as WriteMessageTable.
 int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTable& Table) {
   const int R = T->resultHandle;
-  T->errorCount = ResultInt(R, ZUB_RESULT_ERRORS);
-  T->warningCount = ResultInt(R, ZUB_RESULT_WARNINGS);
+  // A spell check's findings are its misspellings, which the Messages list files under their category: its report
+  // counts and lists them all. Any other run's report counts and lists what the Messages list shows.
+  const bool ListedOnly = Job->toolNumber != TOOL_SPELL_CHECK;
+  if (ListedOnly) {
+    CountListed(T);
+  } else {
+    T->errorCount = ResultInt(R, ZUB_RESULT_ERRORS);
+    T->warningCount = ResultInt(R, ZUB_RESULT_WARNINGS);
+  }
   T->misspellingCount = ResultInt(R, ZUB_RESULT_MISSPELLINGS);
   StrStore Line = Plural(T->errorCount, "error");
   Line.append(", ").appendStore(Plural(T->warningCount, "warning")).append(". ");
@@ -695,7 +741,7 @@ int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTab
   if (!Skip && WriteTargetHeading(T, Job) == 0) {
     const int N = ResultInt(R, ZUB_RESULT_MESSAGES);
     if (N > 0) {
-      ReadRows(Table, N);
+      ReadRows(Table, N, ListedOnly);
       Table.Out = StartTable(T, Job);
     }
   } else if (!Skip) {

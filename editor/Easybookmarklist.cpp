@@ -10,8 +10,9 @@ int Sign(int A, int B) { return A < B ? -1 : (A > B ? 1 : 0); }
 
 // Moves one record after a change at (X, Y) of DX columns and DY lines; text the change removed ran from (X, Y) to
 // (X - DX, Y - DY). A record inside removed text goes to where the removal began: neither before it nor onto a line
-// above it. True when the record moved.
-bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY) {
+// above it. SameLine, when given, names where a record of the line the change moves or keeps goes (line Y; line Y + 1
+// for a join, line Y for a break). True when the record moved.
+bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY, const std::function<int(int)>* SameLine) {
   if (M.Line < Y || (M.Line == Y && M.Char < X)) {
     return false;
   }
@@ -20,6 +21,9 @@ bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY) {
     const int EndY = Y - DY;
     if (M.Line > EndY) {
       M.Line += DY;
+    } else if (M.Line == EndY && SameLine != nullptr) {
+      M.Char = (*SameLine)(M.Char);
+      M.Line = Y;
     } else if (M.Line == EndY && M.Char >= X - DX) {
       M.Char = std::max(M.Char + DX, 0);
       M.Line = Y;
@@ -29,11 +33,13 @@ bool FollowChange(TEasyBookMark& M, int X, int Y, int DX, int DY) {
     }
   } else if (DY > 0) {
     if (M.Line == Y) {
-      M.Char = std::max(M.Char + DX, 0);
+      M.Char = SameLine != nullptr ? (*SameLine)(M.Char) : std::max(M.Char + DX, 0);
     }
     M.Line += DY;
   } else if (M.Line == Y) {
-    if (DX >= 0) {
+    if (SameLine != nullptr) {
+      M.Char = (*SameLine)(M.Char);
+    } else if (DX >= 0) {
       M.Char += DX;
     } else if (M.Char > X) {
       M.Char = std::max(M.Char + DX, X);
@@ -127,7 +133,7 @@ void TEasyBookMarkList::Clear() {
   TEasySortedList::Clear();
 }
 
-bool TEasyBookMarkList::UpdatePosition(int X, int Y, int DX, int DY) {
+bool TEasyBookMarkList::UpdatePosition(int X, int Y, int DX, int DY, const std::function<int(int)>* SameLine) {
   if (Count() == 0 || (DX == 0 && DY == 0)) {
     return false;
   }
@@ -145,7 +151,7 @@ bool TEasyBookMarkList::UpdatePosition(int X, int Y, int DX, int DY) {
     if (DY == 0 && M->Line > Y) {
       break;
     }
-    if (FollowChange(*M, X, Y, DX, DY)) {
+    if (FollowChange(*M, X, Y, DX, DY, SameLine)) {
       Moved = true;
     }
   }

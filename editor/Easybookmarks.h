@@ -4,6 +4,8 @@
 #include "editor/Easyclasses.h"
 #include "platform/win/WinTypes.h"
 
+#include <functional>
+
 // One bookmark (Number = its number) or line style (Char = 0, Number = the style index).
 struct TEasyBookMark {
   int Char;
@@ -26,8 +28,10 @@ public:
   void DeleteMark(int Index);                         // removes and frees one record
   void Clear() override;                              // frees every record
   // Moves the records after a change at (X, Y) of DX columns and DY lines (removed text ran from (X, Y) to
-  // (X - DX, Y - DY); a record inside it goes to (X, Y)); true when any moved.
-  bool UpdatePosition(int X, int Y, int DX, int DY);
+  // (X - DX, Y - DY); a record inside it goes to (X, Y)); true when any moved. SameLine, when given, names the
+  // column a record goes to on the line the change leaves it on: one of line Y at or after X, or of line Y + 1 joined
+  // to line Y (DY -1).
+  bool UpdatePosition(int X, int Y, int DX, int DY, const std::function<int(int)>* SameLine = nullptr);
 
 protected:
   int Compare(void* Item1, void* Item2) override;

@@ -251,6 +251,7 @@ void TCustomEasyEdit::UpdateBlock(int X, int Y, int DX, int DY) {
   // The change is at (X, Y); text it removed ran from there to (X - DX, Y - DY). A point inside removed text goes
   // to where the removal began: neither before it nor onto a line above it. A column of MaxInt (a line's end) is
   // never moved by DX.
+  TCustomEasyEditSource* Source = GetEditSource();
   auto Move = [&](int& PX, int& PY) {
     if (PY < Y || (PY == Y && PX < X)) {
       return;
@@ -261,9 +262,9 @@ void TCustomEasyEdit::UpdateBlock(int X, int Y, int DX, int DY) {
         if (PY != MaxInt) {
           PY += DY;
         }
-      } else if (PY == EndY && PX >= X - DX) {
+      } else if (PY == EndY && (PX >= X - DX || Source->MovesLines(Y, DY))) {
         if (PX != MaxInt) {
-          PX = std::max(PX + DX, 0);
+          PX = Source->MovedColumn(PX, X, Y, DX, DY);
         }
         PY = Y;
       } else {
@@ -274,7 +275,7 @@ void TCustomEasyEdit::UpdateBlock(int X, int Y, int DX, int DY) {
     }
     if (DY > 0) {
       if (PY == Y && PX != MaxInt) {
-        PX = std::max(PX + DX, 0);
+        PX = Source->MovedColumn(PX, X, Y, DX, DY);
       }
       if (PY != MaxInt) {
         PY += DY;
@@ -284,10 +285,8 @@ void TCustomEasyEdit::UpdateBlock(int X, int Y, int DX, int DY) {
     if (PY != Y || PX == MaxInt) {
       return;
     }
-    if (DX >= 0) {
-      PX += DX;
-    } else if (PX > X) {
-      PX = std::max(PX + DX, X);
+    if (DX >= 0 || PX > X) {
+      PX = Source->MovedColumn(PX, X, Y, DX, DY);
     }
   };
   if (TrackedPoint1) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 void TCustomEasyEditSource::CheckLastLine() {
   if (CurrentPosition.Y < FStrings->Count()) {
@@ -79,7 +80,11 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
           UnlockUndo();
         }
       }
-      UpdatePosition(static_cast<int>(Inserted.size()), 0);
+      TLineEdit Edit;
+      Edit.Y = Y;
+      Edit.At = At;
+      Edit.Inserted = Inserted.size();
+      UpdatePositionInLine(std::move(Edit), static_cast<int>(Inserted.size()));
       UpdateSpelling(Y);
     });
   });
@@ -147,6 +152,13 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
         auto* Rec = new TStoreStringRec{Line.substr(From, Cut), DeletedStyles, CurrentPosition, 0};
         AddUndoRecord(oprDelete, reinterpret_cast<NativeInt>(Rec));
       }
+      // Where tabs are kept, the points after the deleted text move by what it was (see MovedColumn).
+      TLineEdit Edit;
+      Edit.Y = Y;
+      Edit.At = From;
+      if (NeedTabs()) {
+        Edit.Removed = Line.substr(From, Cut);
+      }
       BeforeTextChanged(Q, Y, oprDelete, Len, std::string());
       BeginSplice(Y, Q, Len);
       TSpliceScope Scope(*this);
@@ -166,7 +178,7 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
         LinesUpdated(X, INT_MAX, Y, INT_MAX, true);
       }
       EndSplice();
-      UpdatePosition(-Len, 0);
+      UpdatePositionInLine(std::move(Edit), -Len);
       UpdateSpelling(Y);
     });
   });
@@ -232,7 +244,11 @@ void TCustomEasyEditSource::JoinStrings() {
       AfterTextChanged(Cut, Y, oprJoin);
       LinesUpdated(Cut, INT_MAX, Y, INT_MAX, true);
       NeedUpdate(Y);
-      UpdatePosition(OldLength + Pad, -1);
+      TLineEdit Edit;
+      Edit.Y = Y;
+      Edit.Lines = -1;
+      Edit.At = static_cast<std::size_t>(OldLength + Pad);
+      UpdatePositionInLine(std::move(Edit), OldLength + Pad);
     });
   });
 }
@@ -283,7 +299,11 @@ void TCustomEasyEditSource::BreakString() {
       AfterTextChanged(C, Y, oprBreak);
       LinesUpdated(X, INT_MAX, Y, INT_MAX, true);
       NeedUpdate(Y);
-      UpdatePosition(-std::min(C, Length), 1);
+      TLineEdit Edit;
+      Edit.Y = Y;
+      Edit.Lines = 1;
+      Edit.At = static_cast<std::size_t>(std::min(C, Length));
+      UpdatePositionInLine(std::move(Edit), -std::min(C, Length));
       if (!Replaying()) {
         RemoveTrailSpaces(true);
       }

@@ -219,6 +219,15 @@ public:
   void SetLineStyle(int Line, int Style);
   void ToggleLineStyle(int Line, int Style);
   virtual void UpdatePosition(int DX, int DY);
+  // While the points after an edit at (X, Y) move (UpdatePosition's DX and DY): the position a point at Column goes
+  // to on the line the edit leaves it on, so that it stays on its character however the edit changed the widths of
+  // the tabs before it. The point is one of line Y at or after X (DY 0: within the line; DY 1: a break), or one of
+  // line Y + 1 joined to line Y (DY -1).
+  int MovedColumn(int Column, int X, int Y, int DX, int DY);
+  // Whether the edit whose points move is a break or join of line Y by DY lines that MovedColumn follows.
+  bool MovesLines(int Y, int DY) const {
+    return FLineEdit != nullptr && FLineEdit->Y == Y && FLineEdit->Lines == DY && DY != 0;
+  }
   int FindBracket(char Ch, const TPoint& Point, bool Forward);
   bool FindCloseBracket(char Ch, TPoint& Point);
   bool FindOpenBracket(char Ch, TPoint& Point);
@@ -350,6 +359,24 @@ private:
   std::unique_ptr<TEasyBookMarkList> FBookMarks;
   std::unique_ptr<TEasyBookMarkList> FLineStyles;
   std::unique_ptr<TTabStopList> FTabs;
+  // An edit whose points are being moved: within line Y (Lines 0), the characters it removed at character At and
+  // the count it inserted there; a break of line Y at character At (Lines 1); a join of line Y + 1 to line Y at
+  // character At (Lines -1). The line as it was is made only when a point after a tab needs it.
+  struct TLineEdit {
+    int Y = 0;
+    int Lines = 0;
+    std::size_t At = 0;
+    std::string Removed;
+    std::size_t Inserted = 0;
+    int TabAfter = -1;  // whether a tab stands at or after At, before or after the edit (-1: not yet known)
+    bool OldMade = false;
+    std::string Old;
+  };
+  TLineEdit* FLineEdit = nullptr;
+  // UpdatePosition for the edit described by Edit.
+  void UpdatePositionInLine(TLineEdit Edit, int DX);
+  // MovedColumn for a break or join.
+  int MovedAcrossLines(TLineEdit& E, int Column);
   std::unique_ptr<TStringList> FSpellTokens;
   std::unique_ptr<TEasyUndoList> FUndo;
   std::unique_ptr<TEasyUndoList> FRedo;

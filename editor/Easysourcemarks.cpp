@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 // ---- bookmarks ----
 
@@ -116,11 +118,91 @@ void TCustomEasyEditSource::ToggleLineStyle(int Line, int Style) {
   SetLineStyle(Line, GetLineStyle(Line) == Style ? -1 : Style);
 }
 
+void TCustomEasyEditSource::UpdatePositionInLine(TLineEdit Edit, int DX) {
+  FLineEdit = &Edit;
+  TScopeGuard Done([this] { FLineEdit = nullptr; });
+  UpdatePosition(DX, Edit.Lines);
+}
+
+int TCustomEasyEditSource::MovedColumn(int Column, int X, int Y, int DX, int DY) {
+  const int Plain = DY != 0 ? std::max(Column + DX, 0) : DX >= 0 ? Column + DX : std::max(Column + DX, X);
+  if (FLineEdit == nullptr || FLineEdit->Y != Y || FLineEdit->Lines != DY || !NeedTabs() || Column == INT_MAX ||
+      Y + std::max(DY, 0) >= FStrings->Count()) {
+    return Plain;
+  }
+  TLineEdit& E = *FLineEdit;
+  if (DY != 0) {
+    return MovedAcrossLines(E, Column);
+  }
+  const std::string& Line = FStrings->GetStrRef(Y);
+  const std::size_t After = std::min(E.At + E.Inserted, Line.size());
+  if (E.TabAfter < 0) {
+    // Without a tab at or after the edit, the positions after it move by its characters' bytes.
+    const bool InLine = E.At < Line.size() && std::memchr(Line.data() + E.At, '\t', Line.size() - E.At) != nullptr;
+    E.TabAfter = InLine || E.Removed.find('\t') != std::string::npos ? 1 : 0;
+  }
+  if (E.TabAfter == 0) {
+    return Plain;
+  }
+  if (Column <= X) {
+    // At the edit: after what it inserted, or where what it removed began.
+    return DX >= 0 ? FTabs->RealPosToPos(Line, static_cast<int>(After)) : X;
+  }
+  if (!E.OldMade) {
+    E.Old.assign(Line, 0, std::min(E.At, Line.size())).append(E.Removed).append(Line, After, std::string::npos);
+    E.OldMade = true;
+  }
+  int InTab = 0;
+  int TabWidth = 0;
+  const int Old = FTabs->PosToRealPos(E.Old, Column, InTab, TabWidth);
+  if (static_cast<std::size_t>(Old) < E.At + E.Removed.size()) {
+    return X;  // inside what was removed
+  }
+  const int New = Old + static_cast<int>(E.Inserted) - static_cast<int>(E.Removed.size());
+  const int At = FTabs->RealPosToPos(Line, New);
+  if (InTab <= 0) {
+    return At;
+  }
+  // Inside a tab: as far into it as before, within its width now.
+  return At + std::min(InTab, FTabs->RealPosToPos(Line, New + 1) - At - 1);
+}
+
+int TCustomEasyEditSource::MovedAcrossLines(TLineEdit& E, int Column) {
+  int InTab = 0;
+  int TabWidth = 0;
+  const std::string& Line = FStrings->GetStrRef(E.Y);
+  std::string_view To;
+  int Char = 0;
+  if (E.Lines < 0) {
+    // A join: the point's line now follows At characters of line Y.
+    const std::string_view Joined = std::string_view(Line).substr(std::min(E.At, Line.size()));
+    Char = static_cast<int>(E.At) + FTabs->PosToRealPos(Joined, Column, InTab, TabWidth);
+    To = Line;
+  } else {
+    // A break: the point's line was line Y and line Y + 1 as one; it goes to line Y + 1, from character At on.
+    if (!E.OldMade) {
+      E.Old = Line + FStrings->GetStrRef(E.Y + 1);
+      E.OldMade = true;
+    }
+    Char = FTabs->PosToRealPos(E.Old, Column, InTab, TabWidth) - static_cast<int>(E.At);
+    if (Char < 0) {
+      return 0;  // inside a tab left before the break
+    }
+    To = FStrings->GetStrRef(E.Y + 1);
+  }
+  const int At = FTabs->RealPosToPos(To, Char);
+  if (InTab <= 0) {
+    return At;
+  }
+  return At + std::min(InTab, FTabs->RealPosToPos(To, Char + 1) - At - 1);
+}
+
 void TCustomEasyEditSource::UpdatePosition(int DX, int DY) {
   const int X = CurrentPosition.X;
   const int Y = CurrentPosition.Y;
   UpdateBlock(X, Y, DX, DY);
-  if (FBookMarks->UpdatePosition(X, Y, DX, DY)) {
+  const std::function<int(int)> SameLine = [&](int Column) { return MovedColumn(Column, X, Y, DX, DY); };
+  if (FBookMarks->UpdatePosition(X, Y, DX, DY, FLineEdit != nullptr ? &SameLine : nullptr)) {
     State.Include(csBookMarkChanged);
   }
   // Line styles move by lines only: a break moves the broken line's style down when it is at the line's start, a

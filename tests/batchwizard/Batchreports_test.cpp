@@ -8,6 +8,7 @@
 #include "core/Mainwindowservices.h"
 #include "core/Volatileclass.h"
 #include "platform/rtl/CodePage.h"
+#include "support/Corpus.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -84,6 +85,49 @@ TEST_F(BatchReports, ASinglePageReport) {
                          "to using internal default CSS instead."),
             std::make_pair(1, true));
   EXPECT_TRUE(Host.ReportsShown.empty());
+}
+
+// A page whose findings include categorised ones: the report counts and lists the findings the program's Messages
+// list shows under the user's options, as its status bar counts them. After installation the categorised ones are
+// on the Grouped Messages page only; with them listed too, the report has them as well.
+TEST_F(BatchReports, CountsAndRowsAreThoseTheMessagesListShows) {
+  std::filesystem::create_directories(Site());
+  std::filesystem::copy_file(CorpusDir() + "html/FAQ.html", Site() + "/FAQ.html");
+  Add(Site() + "/FAQ.html", TARGET_KIND_FILE);
+  Settings().optionFlags.set(BWF::OpenReport, false);
+  Settings().optionFlags.set(BWF::MultiPageReport, false);
+  const struct {
+    const char* what;
+    bool grouped;
+    int warnings;
+  } Cases[] = {{"categorised findings on the Grouped Messages page only", false, 20},
+               {"categorised findings listed too", true, 21}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.what);
+    prg->interface->flags2 = DEFAULT_INTERFACE_FLAGS2;
+    prg->interface->flags2.set(IF2::GroupedInMessages, C.grouped);
+    Host.ClearLog();
+    ASSERT_EQ(Run(), 0);
+    const std::string Report = BatchTest::Read(ReportDir() + "/batchreport.html");
+    auto Rows = [&](const std::string& Span) {
+      int N = 0;
+      for (std::size_t At = Report.find(Span); At != std::string::npos; At = Report.find(Span, At + 1)) {
+        ++N;
+      }
+      return N;
+    };
+    const int Errors = Rows("<span class=\"errormsgtype\">");
+    EXPECT_EQ(Rows("<span class=\"warningmsgtype\">"), C.warnings);
+    EXPECT_EQ(Target(0)->warningCount, C.warnings);
+    EXPECT_EQ(Target(0)->errorCount, Errors);
+    const std::string Counts =
+        Errors > 0 ? " (" + std::to_string(Errors) + "), [and " + std::to_string(C.warnings) + " warnings]</li>"
+                   : " (" + std::to_string(C.warnings) + ")</li>";
+    EXPECT_NE(Report.find("FAQ.html</a>" + Counts), std::string::npos) << Counts;
+    EXPECT_TRUE(Host.Has(std::to_string(Errors) + (Errors == 1 ? " error, " : " errors, ") +
+                         std::to_string(C.warnings) + " warnings. Generating validation report..."))
+        << Host.Text();
+  }
 }
 
 TEST_F(BatchReports, ARootPageWithThreePages) {
@@ -324,6 +368,8 @@ TEST_F(BatchReports, RowsSharingAQuotedLineReadAsEachQuotingItAlone) {
   }
   const std::string File = Site() + "/long.html";
   Write(File, Page(Long + "</p>\n<p>" + Long + "</p><br/>"));
+  // Every finding listed in the Messages list, so that the table has a row for each.
+  prg->interface->flags2.set(IF2::GroupedInMessages | IF2::StylesInMessages | IF2::AccessibilityInMessages, true);
   BatchWizardJobClass Job(&Host);
   Job.toolNumber = TOOL_VALIDATE;
   Job.optionFlags = Settings().optionFlags;

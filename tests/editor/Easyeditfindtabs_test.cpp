@@ -342,4 +342,126 @@ TEST_F(TabbedLines, SelectedTextHoldsTabsAsTheyAre) {
   EXPECT_EQ(Edit->GetSelText(), "a\tb\r\n\tx");
 }
 
+// A bookmark and the selection's edges after an edit earlier on their line, with tabs between, keep their
+// characters: typing, deleting and a Replace All of another length before them, at tab stops of 8 and 4, on lines
+// with UTF-8 characters before the point.
+TEST_F(TabbedLines, BookmarksAndSelectionEdgesAfterAnEditKeepTheirCharacters) {
+  enum TEdit { Type, Delete, ReplaceAll };
+  struct TCase {
+    const char* Name;
+    std::string Line;
+    TEdit Edit;
+    int At;            // the character the edit starts at
+    int Count;         // characters deleted
+    std::string Text;  // typed, or what a Replace All puts for Find
+    std::string Find;
+    int Point;  // the character bookmarked and selected, after the edit
+    bool Utf8;
+    int Shift;  // how far its character index moves
+  } Cases[] = {
+      {"typing before a tab", "ab\tcd\tef", Type, 1, 0, "xyz", "", 6, false, 3},
+      {"typing a tab", "ab\tcd", Type, 0, 0, "\t", "", 3, false, 1},
+      {"typing before a bookmarked tab", "ab\tcd", Type, 0, 0, "xyz", "", 2, false, 3},
+      {"typing after a tab, before another", "\tab\tcd", Type, 2, 0, "xx", "", 4, false, 2},
+      {"deleting before a tab", "abc\tde\tf", Delete, 0, 2, "", "", 7, false, -2},
+      {"deleting a tab", "ab\t\tcd", Delete, 2, 1, "", "", 4, false, -1},
+      {"a longer replacement", "color:\tred\tx", ReplaceAll, 0, 0, "background", "color", 11, false, 5},
+      {"a shorter replacement", "\tcolor\tred\tx", ReplaceAll, 1, 0, "c", "color", 11, false, -4},
+      {"UTF-8 before the point", "caf\xC3\xA9\t\xE2\x86\x92\tx", Type, 2, 0, "\xC3\xA9\xC3\xA9", "", 7, true, 2},
+      {"UTF-8 deleted", "\xE2\x86\x92\xE2\x86\x92\tok\tz", Delete, 0, 1, "", "", 6, true, -1},
+      {"UTF-8 replaced", "\xC3\xA9t\xC3\xA9\tcolor\tz", ReplaceAll, 4, 0, "bg", "color", 10, true, -3},
+  };
+  TEasyEditorOptions O = Edit->Options();
+  O.Include(eoPersistentBlocks);  // the selection stays while the caret goes to the edit
+  Edit->SetOptions(O);
+  for (const TCase& C : Cases) {
+    for (const char* Stops : {"8", "4"}) {
+      SCOPED_TRACE(std::string(C.Name) + ", tab stops " + Stops);
+      Edit->SetUtf8(C.Utf8);
+      Source->SetTabStops(Stops);
+      SetText(C.Line + "\r\n");
+      Edit->SetSelection(TRect{0, 0, 0, 0}, slNone);
+      const int Point = Source->PositionOfCharColumn(0, C.Point);
+      const int Next = Source->PositionOfCharColumn(0, C.Point + 1);
+      Source->SetBookMark(1, TPoint{Point, 0});
+      if (C.Edit != ReplaceAll) {
+        Edit->SetSelection(TRect{Point, 0, Next, 0}, slStream);
+      }
+      const int At = Source->PositionOfCharColumn(0, C.At);
+      switch (C.Edit) {
+        case Type:
+          Source->JumpTo(At, 0);
+          Source->BeginSourceUpdate(oprInsert);
+          Source->InsertString(C.Text);
+          Source->EndSourceUpdate();
+          break;
+        case Delete:
+          Source->JumpTo(At, 0);
+          Source->DeleteString(Source->PositionOfCharColumn(0, C.At + C.Count) - At);
+          break;
+        case ReplaceAll:
+          Search(C.Find, C.Text, false);
+          S->ReplaceAll = true;
+          Edit->Replace();
+          break;
+      }
+      TPoint Mark{};
+      ASSERT_TRUE(Source->FindBookMark(1, Mark));
+      EXPECT_EQ(Chars(Mark).X, C.Point + C.Shift) << Line();
+      EXPECT_EQ(Mark.X, Source->PositionOfCharColumn(0, C.Point + C.Shift)) << "the bookmark stands on its character";
+      if (C.Edit != ReplaceAll) {
+        EXPECT_EQ(Chars(Edit->SelRect), (TRect{C.Point + C.Shift, 0, C.Point + C.Shift + 1, 0})) << Line();
+      }
+    }
+  }
+}
+
+// A line broken or joined before a bookmark and the selection's edges, with tabs before them on both lines, leaves
+// them on their characters.
+TEST_F(TabbedLines, BookmarksAndSelectionEdgesKeepTheirCharactersThroughABreakOrAJoin) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    bool Break;    // else a join of line 0 and line 1
+    int At;        // the character of line 0 broken at
+    TPoint Point;  // in characters, before and after
+    TPoint After;
+    bool Utf8;
+  } Cases[] = {
+      {"a break before tabs", "ab\tcd\tef\r\n", true, 1, {6, 0}, {5, 1}, false},
+      {"a break after a tab", "\txy\tcd\tef\r\n", true, 2, {6, 0}, {4, 1}, false},
+      {"a break after UTF-8", "\xC3\xA9\tab\tz\r\n", true, 2, {5, 0}, {3, 1}, true},
+      {"a join after a tab", "\tab\r\ncd\tef\r\n", false, 0, {4, 1}, {7, 0}, false},
+      {"a join at the line's start", "x\tab\r\n\tcd\r\n", false, 0, {1, 1}, {5, 0}, false},
+      {"a join after UTF-8", "\xE2\x86\x92\t\xC3\xA9\r\n\xC3\xA9\tz\r\n", false, 0, {2, 1}, {5, 0}, true},
+  };
+  TEasyEditorOptions O = Edit->Options();
+  O.Include(eoPersistentBlocks);
+  Edit->SetOptions(O);
+  for (const TCase& C : Cases) {
+    for (const char* Stops : {"8", "4"}) {
+      SCOPED_TRACE(std::string(C.Name) + ", tab stops " + Stops);
+      Edit->SetUtf8(C.Utf8);
+      Source->SetTabStops(Stops);
+      SetText(C.Text);
+      Edit->SetSelection(TRect{0, 0, 0, 0}, slNone);
+      const int Point = Source->PositionOfCharColumn(C.Point.Y, C.Point.X);
+      const int Next = Source->PositionOfCharColumn(C.Point.Y, C.Point.X + 1);
+      Source->SetBookMark(1, TPoint{Point, C.Point.Y});
+      Edit->SetSelection(TRect{Point, C.Point.Y, Next, C.Point.Y}, slStream);
+      if (C.Break) {
+        Source->JumpTo(Source->PositionOfCharColumn(0, C.At), 0);
+        Source->BreakString();
+      } else {
+        Source->JumpTo(Source->LineLength(0), 0);
+        Source->JoinStrings();
+      }
+      TPoint Mark{};
+      ASSERT_TRUE(Source->FindBookMark(1, Mark));
+      EXPECT_EQ(Chars(Mark), C.After) << Edit->GetLines()->GetStr(C.After.Y);
+      EXPECT_EQ(Chars(Edit->SelRect), (TRect{C.After.X, C.After.Y, C.After.X + 1, C.After.Y}));
+    }
+  }
+}
+
 }  // namespace
