@@ -322,7 +322,7 @@ TEST_F(Engine, XhtmlRulesApplyOnlyToXhtmlDocuments) {
   Api().ZUBFreeHandle(H, 0);
 }
 
-// Properties of the current specifications that browsers ship are known; a misspelt one is still reported.
+// Properties that current browsers support are known; a misspelt one is still reported.
 TEST_F(Engine, StyleSheetJobKnowsTheCurrentProperties) {
   const std::string Sheet =
       ".a {\n\tbackground-position-x: right 10px;\n\tbackground-position-y: 0;\n\ttranslate: 10px 0;\n"
