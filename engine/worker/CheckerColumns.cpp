@@ -83,8 +83,10 @@ void TCheckerColumns::Answer() {
     return;
   }
   const auto Before = [](const TPlace& A, const TPlace& B) { return A.Key < B.Key; };
+  // Places at the same column keep the order they were asked in: the checker reports the bytes it drops there in
+  // the order it read them.
   if (!std::is_sorted(Places.begin(), Places.end(), Before)) {
-    std::sort(Places.begin(), Places.end(), Before);
+    std::stable_sort(Places.begin(), Places.end(), Before);
   }
   int LineNo = 1;  // the line that starts at Start
   std::size_t Start = 0;
@@ -93,6 +95,8 @@ void TCheckerColumns::Answer() {
   bool Plain = true;
   std::size_t At = 0;       // the byte of Line after the last character counted
   std::size_t Columns = 0;  // the characters counted
+  std::uint64_t LastKey = 0;
+  std::size_t Repeat = 0;
   for (const TPlace& P : Places) {
     const int Wanted = static_cast<int>(P.Key >> 32);
     if (Wanted != Walked) {
@@ -122,6 +126,8 @@ void TCheckerColumns::Answer() {
     }
     const std::size_t Target = static_cast<std::size_t>((P.Key >> 1) & 0x7FFF'FFFFu) - 1;  // columns before it
     const bool Dropped = (P.Key & 1u) == 0;
+    Repeat = P.Key == LastKey ? Repeat + 1 : 0;  // the places before this one at the same column
+    LastKey = P.Key;
     if (Target < Columns) {
       At = 0;
       Columns = 0;
@@ -129,7 +135,21 @@ void TCheckerColumns::Answer() {
     std::size_t Byte = 0;
     for (;;) {
       if (Dropped && Columns == Target) {
+        // The checker reports each undefined byte of the code page it drops (not the control characters), all
+        // at the column after the characters before them.
         Byte = At;
+        std::size_t Reported = 0;
+        for (std::size_t I = At; I < Line.size(); ++I) {
+          int Width = 0;
+          (void)CharacterEnd(Line, I, Width);  // a byte it drops is one of its own
+          if (Width > 0) {
+            break;
+          }
+          if (static_cast<unsigned char>(Line[I]) >= 0x80 && Reported++ == Repeat) {
+            Byte = I;
+            break;
+          }
+        }
         break;
       }
       // The next character the checker counts, after the bytes it drops.

@@ -23,8 +23,9 @@ public:
   TCheckerColumns(std::string_view Text, bool Utf8) : Text(Text), Utf8(Utf8) {}
 
   // The column (from 1) the checker gave for Line (from 1), to be made the column of the byte it names. Dropped:
-  // the place is that of a character the checker dropped (then the first byte after Column - 1 characters is
-  // meant, not the next character it kept). Places without a line or column stay as they are.
+  // the place is that of a byte the checker dropped and reported, after Column - 1 characters (the places asked
+  // for at one column name the bytes it reported there in turn), not the next character it kept. Places without a
+  // line or column stay as they are.
   void Ask(int Line, int* Column, bool Dropped = false);
   // Every place asked for turned into bytes; a column past the end of its line goes on a byte per column.
   void Answer();
