@@ -3,11 +3,7 @@
 // finding names the byte its tag (or the byte it dropped) starts at; and the edges of the text.
 #include "engine/worker/CheckerColumns.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-qualifiers"
-#include <tidy.h>
-#include <tidybuffio.h>
-#pragma GCC diagnostic pop
+#include "bench/TidyPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,44 +15,6 @@
 using zubengine::TCheckerColumns;
 
 namespace {
-
-struct TTidyFinding {
-  int Line = 0;
-  int Column = 0;
-  std::string Key;
-  std::string Text;
-};
-
-Bool TIDY_CALL Collect(TidyMessage M) {
-  auto* Out = static_cast<std::vector<TTidyFinding>*>(tidyGetAppData(tidyGetMessageDoc(M)));
-  const char* Key = tidyGetMessageKey(M);
-  const char* Text = tidyGetMessage(M);
-  Out->push_back({tidyGetMessageLine(M), tidyGetMessageColumn(M), Key ? Key : "", Text ? Text : ""});
-  return no;
-}
-
-// The checker library's findings over Text read as UTF-8 or in the code page, as the worker runs it.
-std::vector<TTidyFinding> CheckerFindings(const std::string& Text, bool Utf8) {
-  std::vector<TTidyFinding> Out;
-  TidyDoc D = tidyCreate();
-  tidySetAppData(D, &Out);
-  tidySetMessageCallback(D, Collect);
-  tidyOptSetValue(D, TidyInCharEncoding, Utf8 ? "utf8" : "win1252");
-  tidyOptSetInt(D, TidyTabSize, 1);
-  tidyOptSetBool(D, TidyShowWarnings, yes);
-  tidyOptSetBool(D, TidyQuiet, yes);
-  TidyBuffer Errors;
-  tidyBufInit(&Errors);
-  tidySetErrorBuffer(D, &Errors);
-  TidyBuffer In;
-  tidyBufInit(&In);
-  tidyBufAppend(&In, const_cast<char*>(Text.data()), static_cast<uint>(Text.size()));
-  tidyParseBuffer(D, &In);
-  tidyBufFree(&In);
-  tidyBufFree(&Errors);
-  tidyRelease(D);
-  return Out;
-}
 
 std::vector<std::string> LinesOf(const std::string& Text) {
   std::vector<std::string> Lines;
@@ -114,10 +72,11 @@ TEST_P(CheckerColumnsAgainstTheChecker, EachFindingNamesTheByteItsTagOrItsDroppe
       Text += L == 1 ? "\r\n" : "\n";  // CR LF is one line break
     }
     Text += "</body></html>\n";
-    std::vector<TTidyFinding> Findings = CheckerFindings(Text, Utf8);
+    std::string Checked = Text;
+    const std::vector<TidyPeer::TFinding> Findings = TidyPeer::Findings(Checked, Utf8);
     TCheckerColumns Columns(Text, Utf8);
     std::vector<int> Bytes;
-    for (const TTidyFinding& F : Findings) {
+    for (const TidyPeer::TFinding& F : Findings) {
       Bytes.push_back(F.Column);
     }
     for (std::size_t I = 0; I < Findings.size(); ++I) {
@@ -126,7 +85,7 @@ TEST_P(CheckerColumnsAgainstTheChecker, EachFindingNamesTheByteItsTagOrItsDroppe
     Columns.Answer();
     const std::vector<std::string> Lines = LinesOf(Text);
     for (std::size_t I = 0; I < Findings.size(); ++I) {
-      const TTidyFinding& F = Findings[I];
+      const TidyPeer::TFinding& F = Findings[I];
       std::string Want;
       if (F.Key == "UNKNOWN_ELEMENT") {
         Want = F.Text.substr(0, 5);  // "<foo>" or "<bar>"
