@@ -813,6 +813,36 @@ TEST_F(ResultsTest, StructureClickJumpsAndFlashesTheLine) {
   EXPECT_EQ(Structure->GetLineStyle(Target), 0);
 }
 
+// A click on an element of the structure puts the caret on its tag, after tabs and characters of several bytes.
+TEST_F(ResultsTest, StructureClickPutsTheCaretOnTheTagAfterTabsAndMultibyteCharacters) {
+  const std::string Line = "\t\t<p>caf\xC3\xA9 \xE2\x82\xAC\t<span id=\"x\">\xF0\x9F\x98\x80</span></p>";
+  fileinfoclass* D = OpenText("structure.html",
+                              "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title>"
+                              "</head><body>\n" +
+                                  Line + "\n</body></html>\n");
+  ASSERT_NE(D, nullptr);
+  Form->ToolsValidateClick(nullptr);
+  Form->Results->ActivateResultsPage(Form->Results->StructureSheet);
+  Form->StructureMarkWait = [](int) {};
+  TCustomEasyEditSource* Structure = Form->Results->StructureEdit->GetEditSource();
+  int Clicked = 0;
+  for (const char* Tag : {"<p>", "<span"}) {
+    for (int I = 0; I < Structure->Strings()->Count(); ++I) {
+      if (Structure->Strings()->GetStrRef(I).find(Tag) == std::string::npos ||
+          D->GetStructureSourcePos(I, STRUCTURE_LINE) != 3) {
+        continue;
+      }
+      SCOPED_TRACE(Tag);
+      Structure->JumpTo(0, I);
+      Form->StructureEdit2MouseUp(Form->Results->StructureEdit, mbLeft, TShiftState(), 0, 0);
+      EXPECT_EQ(D->text->CurrentPosition.Y, 2);
+      EXPECT_EQ(D->text->CurrentPosition.X, D->text->GetRealPos(2, static_cast<int>(Line.find(Tag))));
+      ++Clicked;
+    }
+  }
+  EXPECT_EQ(Clicked, 2);
+}
+
 TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseJoinsItsGroup) {
   // Character references, the document type and proprietary attributes are filed under categories of their own.
   fileinfoclass* D = OpenText("groups.html",
