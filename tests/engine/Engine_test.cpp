@@ -291,6 +291,7 @@ TEST_F(Engine, AUtf8PageWithRawUtf8AddressesGivesTheCheckersReadingOfItAsUtf8) {
       "<a href=\"\xF0\x9F\x98\x80.html\">4</a></p>\n"
       "<p>\t\t<a href=\"\xE6\x97\xA5 \xE6\x9C\xAC.html\">blank</a>\t<a\thref=\"ok.html\">ok</a></p>\n"
       "<p align=\"\xC3\xA9\xE2\x82\xAC\">\xE2\x86\x92 <foo>x</foo>\t<a href=\"\xC3\x80.html\">\xC3\x80</a></p>\n"
+      "<div id=\"\xC3\xA9t\xC3\xA9\">x</div>\n"
       "</body></html>\n";
   const std::string Declared =
       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body>\n" + Body;
@@ -340,6 +341,14 @@ TEST_F(Engine, AUtf8PageWithRawUtf8AddressesGivesTheCheckersReadingOfItAsUtf8) {
     }
     std::sort(Rows.begin(), Rows.end());
     EXPECT_EQ(Rows, Expected);
+    // The structure quotes the page's characters as written.
+    ASSERT_EQ(Api().ZUBSetInteger(R, ZUB_RESULT_STRUCTURE_OPTION, 1), 0);
+    bool Div = false;
+    for (ZUBInt I = 0; I < Api().ZUBGetIntegerEZ(R, ZUB_RESULT_STRUCTURE_LINES); ++I) {
+      const char* Text = Api().ZUBGetString2(R, ZUB_RESULT_STRUCTURE_LINE, I);
+      Div = Div || (Text != nullptr && std::string(Text).find("<div id=\"\xC3\xA9t\xC3\xA9\">") != std::string::npos);
+    }
+    EXPECT_TRUE(Div);
     Api().ZUBFreeHandle(R, 0);
   }
 }
