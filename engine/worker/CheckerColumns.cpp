@@ -78,7 +78,10 @@ std::size_t TCheckerColumns::CharacterEnd(std::string_view Line, std::size_t I, 
 }
 
 void TCheckerColumns::Answer() {
-  if (Places.empty() || IsPlainText(Text)) {
+  if (!Plain.has_value() && !Places.empty()) {
+    Plain = IsPlainText(Text);
+  }
+  if (Places.empty() || *Plain) {
     Places.clear();
     return;
   }
@@ -92,7 +95,7 @@ void TCheckerColumns::Answer() {
   std::size_t Start = 0;
   int Walked = 0;  // the line Line holds (0: none yet)
   std::string_view Line;
-  bool Plain = true;
+  bool PlainLine = true;
   std::size_t At = 0;       // the byte of Line after the last character counted
   std::size_t Columns = 0;  // the characters counted
   std::uint64_t LastKey = 0;
@@ -116,12 +119,12 @@ void TCheckerColumns::Answer() {
         --End;  // CR LF is one break
       }
       Line = Text.substr(Start, End - Start);
-      Plain = IsPlain(Line);
+      PlainLine = IsPlain(Line);
       Walked = Wanted;
       At = 0;
       Columns = 0;
     }
-    if (Plain) {
+    if (PlainLine) {
       continue;  // a byte per column
     }
     const std::size_t Target = static_cast<std::size_t>((P.Key >> 1) & 0x7FFF'FFFFu) - 1;  // columns before it

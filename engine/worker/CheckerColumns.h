@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,7 @@ private:
   std::string_view Text;
   bool Utf8;
   std::vector<TPlace> Places;
+  std::optional<bool> Plain;  // whether every byte of the text is a character of one column, once looked at
 };
 
 }  // namespace zubengine
