@@ -22,16 +22,18 @@
 
 namespace TidyPeer {
 
-// A finding as the engine keeps it: where it is and its text.
+// A finding as the engine keeps it: where it is (the library's line and column), its text and its message's key.
 struct TFinding {
   int Line, Column;
   std::string Text;
+  std::string Key;
 };
 
 inline Bool TIDY_CALL Collect(TidyMessage M) {
   auto* Out = static_cast<std::vector<TFinding>*>(tidyGetAppData(tidyGetMessageDoc(M)));
   if (tidyGetMessageLevel(M) < TidyDialogueSummary) {
-    Out->push_back({tidyGetMessageLine(M), tidyGetMessageColumn(M), tidyGetMessage(M)});
+    const char* Key = tidyGetMessageKey(M);
+    Out->push_back({tidyGetMessageLine(M), tidyGetMessageColumn(M), tidyGetMessage(M), Key ? Key : ""});
   }
   return no;
 }
@@ -43,13 +45,13 @@ inline bool SaysUtf8(std::string_view Text) {
   return Head.find("utf-8") != std::string::npos;
 }
 
-// The library's steps on Text (read raw when Utf8, else as code page 1252): the number of findings.
-inline std::size_t Check(std::string& Text, bool Utf8) {
+// The library's steps on Text (read as UTF-8 when Utf8, else as code page 1252): its findings.
+inline std::vector<TFinding> Findings(std::string& Text, bool Utf8) {
   std::vector<TFinding> Findings;
   TidyDoc D = tidyCreate();
   tidySetAppData(D, &Findings);
   tidySetMessageCallback(D, Collect);
-  tidyOptSetValue(D, TidyInCharEncoding, Utf8 ? "raw" : "win1252");
+  tidyOptSetValue(D, TidyInCharEncoding, Utf8 ? "utf8" : "win1252");
   tidyOptSetInt(D, TidyTabSize, 1);
   tidyOptSetBool(D, TidyShowWarnings, yes);
   tidyOptSetBool(D, TidyShowInfo, yes);
@@ -68,8 +70,11 @@ inline std::size_t Check(std::string& Text, bool Utf8) {
   }
   tidyBufFree(&Errors);
   tidyRelease(D);
-  return Findings.size();
+  return Findings;
 }
+
+// The same: the number of findings.
+inline std::size_t Check(std::string& Text, bool Utf8) { return Findings(Text, Utf8).size(); }
 
 // A file read whole in one call and checked as above, its encoding decided by its head: the number of findings.
 inline std::size_t CheckFile(const std::string& Name) {

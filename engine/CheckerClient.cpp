@@ -910,7 +910,7 @@ void TCheckerClient::DropOldestAhead() {
 TCheckerClient::TOut* TCheckerClient::FindAhead(const TCheckerRequest& Request) const {
   for (const auto& Out : Sent) {
     const TCheckerRequest& R = Out->Request;
-    if (Out->Ahead && !Out->Dropped && R.AccessLevel == Request.AccessLevel && R.RawEncoding == Request.RawEncoding &&
+    if (Out->Ahead && !Out->Dropped && R.AccessLevel == Request.AccessLevel && R.Utf8 == Request.Utf8 &&
         R.WantStructure == Request.WantStructure && R.Stall == Request.Stall && R.Text == Request.Text) {
       return Out.get();
     }

@@ -17,7 +17,7 @@ inline constexpr const char* CheckerWorkerName = "zubvalidator-worker";
 
 struct TCheckerRequest {
   int AccessLevel = 0;         // 0: the diagnosis; 1..3: only the accessibility findings of that level
-  bool RawEncoding = false;    // bytes as they stand (a UTF-8 document), else the system code page
+  bool Utf8 = false;           // the text is read as UTF-8, else in the system code page
   bool WantStructure = false;  // also the element tree as structure lines
   bool Stall = false;          // a test switch: the worker never answers
   // The text lies at the start of the shared block the worker was started with (its descriptor
@@ -70,6 +70,8 @@ public:
   const char* Text(std::size_t I) const { return TextBlock() + Entries[I].Offset; }
   int Line(std::size_t I) const { return Entries[I].Line; }
   int Column(std::size_t I) const { return Entries[I].Column; }
+  // Entry I's column, to be changed where it stands.
+  int* ColumnPlace(std::size_t I) { return &Entries[I].Column; }
   void Add(std::string_view Text, int Line, int Column);
   // The same with the text written by Write, which appends it to the string it is given.
   template <class TWrite>

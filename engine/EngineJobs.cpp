@@ -317,9 +317,10 @@ void RunValidation(const TJob& J, const TEngineConfig& C, std::string_view Text,
             : (Markup & ZUB_MARKUP_NEVER_XHTML) ? TCheckOptions::XhtmlNever
                                                 : TCheckOptions::XhtmlByDocument;
   // The checker's worker is given the text first, so that it checks while the engine indexes and scans it.
+  const bool Utf8 = ReadsAsUtf8(J, Text);
   TMarkupHandOver Sent;
   if (J.JobKind != ZUB_JOB_VALIDATE_CSS) {
-    BeginMarkupCheck(Text, WantsStructure(J), Engine().Checker, Sent);
+    BeginMarkupCheck(Text, WantsStructure(J), Utf8, Engine().Checker, Sent);
   }
   const TSourceText Doc(Text);
   if (J.JobKind == ZUB_JOB_VALIDATE_CSS) {
@@ -335,7 +336,7 @@ void RunValidation(const TJob& J, const TEngineConfig& C, std::string_view Text,
     R.Lists = std::move(F.Lists);
   }
   KeepInsideDocument(R.Messages, Doc);
-  if (ReadsAsUtf8(J, Text)) {
+  if (Utf8) {
     CountCharacters(R.Messages, Doc);
   }
   {
@@ -568,7 +569,8 @@ ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
   } else {
     J.Lines.JoinInto(Text);
   }
-  return SendMarkupCheckAhead(std::move(Text), WantsStructure(J), Engine().Checker) ? 0 : -1;
+  const bool Utf8 = ReadsAsUtf8(J, Text);
+  return SendMarkupCheckAhead(std::move(Text), WantsStructure(J), Utf8, Engine().Checker) ? 0 : -1;
 }
 
 }  // namespace

@@ -399,7 +399,7 @@ void PrepareMarkupCheck() {
 }
 
 // The checker's request for a document's diagnosis; WithoutLoneCr holds its text when it differs from Text.
-void MakeMarkupRequest(std::string_view Text, bool WantStructure, std::string& WithoutLoneCr,
+void MakeMarkupRequest(std::string_view Text, bool WantStructure, bool Utf8, std::string& WithoutLoneCr,
                        TCheckerRequest& Request) {
   // The checker counts a lone CR as a line break and the engine does not (the program hands over lines, and a CR
   // inside one is a character of that line): it gets a blank in its place, so that both count lines alike.
@@ -408,20 +408,21 @@ void MakeMarkupRequest(std::string_view Text, bool WantStructure, std::string& W
     Text = WithoutLoneCr;
   }
   Request.Text = Text;
-  Request.RawEncoding = DeclaresUtf8(Text);
+  Request.Utf8 = Utf8 || DeclaresUtf8(Text);
   Request.WantStructure = WantStructure;
   Request.Stall = CheckerStallSwitch();
 }
 
-void BeginMarkupCheck(std::string_view Text, bool WantStructure, TCheckerClient& Checker, TMarkupHandOver& Sent) {
-  MakeMarkupRequest(Text, WantStructure, Sent.WithoutLoneCr, Sent.Request);
+void BeginMarkupCheck(std::string_view Text, bool WantStructure, bool Utf8, TCheckerClient& Checker,
+                      TMarkupHandOver& Sent) {
+  MakeMarkupRequest(Text, WantStructure, Utf8, Sent.WithoutLoneCr, Sent.Request);
   Sent.Begun = Checker.Begin(Sent.Request, Sent.Why);
 }
 
-bool SendMarkupCheckAhead(std::string Text, bool WantStructure, TCheckerClient& Checker) {
+bool SendMarkupCheckAhead(std::string Text, bool WantStructure, bool Utf8, TCheckerClient& Checker) {
   std::string WithoutLoneCr;
   TCheckerRequest Request;
-  MakeMarkupRequest(Text, WantStructure, WithoutLoneCr, Request);
+  MakeMarkupRequest(Text, WantStructure, Utf8, WithoutLoneCr, Request);
   return Checker.SendAhead(Request, std::move(Request.Text.data() == Text.data() ? Text : WithoutLoneCr));
 }
 

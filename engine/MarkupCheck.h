@@ -28,16 +28,17 @@ struct TMarkupHandOver {
 
 // Hands Text to the checker ahead of its job (see TCheckerClient::SendAhead); the job's BeginMarkupCheck then
 // takes its reply when it asks for the structure alike. Text is kept while it waits. False when it was not handed
-// over.
-bool SendMarkupCheckAhead(std::string Text, bool WantStructure, TCheckerClient& Checker);
+// over. Utf8: the text is UTF-8 (as the job says or the engine finds); so is one that declares it.
+bool SendMarkupCheckAhead(std::string Text, bool WantStructure, bool Utf8, TCheckerClient& Checker);
 
 // Readies the engine's side of markup checks while the program is idle after its start: the engine's code is
 // mapped in, so that the first validation takes no page fault for each page of it that it reaches.
 void PrepareMarkupCheck();
 
 // Hands Text to the checker: the first step of a markup check, taken before the engine indexes the text. Without
-// WantStructure the findings come without the document's structure.
-void BeginMarkupCheck(std::string_view Text, bool WantStructure, TCheckerClient& Checker, TMarkupHandOver& Sent);
+// WantStructure the findings come without the document's structure. Utf8 as for SendMarkupCheckAhead.
+void BeginMarkupCheck(std::string_view Text, bool WantStructure, bool Utf8, TCheckerClient& Checker,
+                      TMarkupHandOver& Sent);
 
 // The checker's findings (through its worker) and the engine's own for the document handed over in Sent; when
 // the checker fails on the document, an error says why and the engine's own findings still come.

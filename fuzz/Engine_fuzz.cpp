@@ -1,7 +1,9 @@
 // Fuzz target: the engine's job protocol over HTML, XHTML and CSS text, handed over line by line as the program
-// does; every finding must point inside the document. The first byte chooses the kind of text.
+// does; every finding must point inside the document. The first byte chooses the kind of text and whether the
+// program says the text is UTF-8 (then a finding's column and length count its characters).
 #include "engine/ZubValidator.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/win/Modules.h"
 
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -110,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   const TEngineCalls& E = Engine();
   const int Mode = Data[0] % 3;
+  const bool Utf8 = Data[0] / 3 % 2 == 1;
   std::string Text(reinterpret_cast<const char*>(Data + 1), Size - 1);
   if (Mode == 1) {
     Text = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
@@ -120,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   E.SetInteger(Job, ZUB_JOB_KIND, Mode == 2 ? ZUB_JOB_VALIDATE_CSS : ZUB_JOB_VALIDATE_MARKUP);
   E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_VALIDATION, 1);
   E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_VALIDATION2, 1);
+  E.SetFlag(Job, ZUB_JOB_FLAGS, Utf8 ? ZUB_JOB_TEXT_UTF8 : ZUB_JOB_TEXT_CP1252, 1);
   E.SetInteger(Job, ZUB_JOB_TEXT_START, 0);
   for (const std::string& L : Lines) {
     E.SetString(Job, ZUB_JOB_LINE, L.c_str());
@@ -152,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Line > LineCount) {
       Violation("past the last line", I, Line, Char, Length);
     }
-    const int End = Lines.empty() ? 1 : static_cast<int>(Lines[static_cast<std::size_t>(Line - 1)].size()) + 1;
+    const std::string_view Text = Lines.empty() ? std::string_view() : Lines[static_cast<std::size_t>(Line - 1)];
+    const int End = static_cast<int>(Utf8 ? Utf8CharCount(Text) : Text.size()) + 1;
     if (Char < 0 || Char > End) {
       Violation("past the end of its line", I, Line, Char, Length);
     }

@@ -254,7 +254,8 @@ void TZUBQEForm::StructureEdit2MouseUp(TObject* Sender, TMouseButton, TShiftStat
     return;
   }
   TCustomEasyEditSource* Source = CurrentEditor->GetEditSource();
-  Source->JumpTo(Char > 0 ? Char - 1 : 0, Line - 1);
+  // The structure's character counts the line's bytes as stored: a tab before it is as wide as it is shown.
+  Source->JumpTo(Char > 0 ? Source->GetRealPos(Line - 1, Char - 1) : 0, Line - 1);
   SaveScrollPositions();
   // The structure view marks the clicked line; the document editor flashes the target line.
   TCustomEasyEditSource* StructureSource = View->GetEditSource();

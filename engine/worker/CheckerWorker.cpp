@@ -208,7 +208,7 @@ struct TKept {
 // encoded form that documents then use: the first document's reply finds their memory in use already.
 void CheckThrowaway(const std::string& Page, TKept& Kept) {
   TCheckerRequest Request;
-  Request.RawEncoding = true;
+  Request.Utf8 = true;
   Request.WantStructure = true;
   Request.Text = Page;
   Kept.Reply.Findings.clear();

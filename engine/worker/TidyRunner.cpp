@@ -1,6 +1,8 @@
 // The HTML checker library (libtidy) over one document, with its messages collected as they come.
 #include "engine/worker/TidyRunner.h"
 
+#include "engine/worker/CheckerColumns.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-qualifiers"
 #include <tidy.h>
@@ -24,6 +26,9 @@
 namespace zubengine {
 
 namespace {
+
+// The key of the checker's message about a character it drops: its column is that of the character it dropped.
+constexpr std::string_view DroppedCharacterKey = "VENDOR_SPECIFIC_CHARS";
 
 // Structure lines are indented by depth up to this many levels.
 constexpr int MaxIndentDepth = 40;
@@ -463,6 +468,8 @@ void TCheckedDocumentFree::operator()(TCheckedDocument* C) const {
 
 TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Reply) {
   TCheckedDocumentPtr Checked(new TCheckedDocument);
+  const std::size_t FirstFinding = Reply.Findings.size();
+  const std::size_t FirstEntry = Reply.Structure.size();
   (void)ReadyChecker(Request.Text.size());
   TidyDoc D = tidyCreateWithAllocator(DocumentPool().Acquire());
   Checked->Doc = D;
@@ -472,9 +479,10 @@ TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Re
   Collector.Limit = MaxCheckerFindings(Request.Text.size());
   tidySetAppData(D, &Collector);
   tidySetMessageCallback(D, CollectMessage);
-  // Text is 8-bit: the system code page, except that a document that says it is UTF-8 is taken byte by byte
-  // (so its bytes are not reported as invalid characters, and columns still count bytes).
-  tidyOptSetValue(D, TidyInCharEncoding, Request.RawEncoding ? "raw" : "win1252");
+  // A UTF-8 text is read as UTF-8, as a browser reads it: its characters are the checker's characters, in its
+  // findings' texts, in the structure and in its rules (an address holding a character outside Latin-1 is only
+  // escaped, not also taken for one with illegal characters in it). Any other text is in the system code page.
+  tidyOptSetValue(D, TidyInCharEncoding, Request.Utf8 ? "utf8" : "win1252");
   tidyOptSetInt(D, TidyTabSize, 1);
   tidyOptSetBool(D, TidyShowWarnings, yes);
   tidyOptSetBool(D, TidyShowInfo, yes);
@@ -499,6 +507,17 @@ TCheckedDocumentPtr RunChecker(const TCheckerRequest& Request, TCheckerReply& Re
   if (tidyCleanAndRepair(D) >= 0) {
     tidyRunDiagnostics(D);
   }
+  // The checker counts columns in the characters it read; the reply's count bytes.
+  TCheckerColumns Columns(Request.Text, Request.Utf8);
+  for (std::size_t I = FirstFinding; I < Reply.Findings.size(); ++I) {
+    TCheckerFinding& F = Reply.Findings[I];
+    Columns.Ask(F.Line, &F.Column, F.Key == DroppedCharacterKey);
+  }
+  Columns.Answer();
+  for (std::size_t I = FirstEntry; I < Reply.Structure.size(); ++I) {
+    Columns.Ask(Reply.Structure.Line(I), Reply.Structure.ColumnPlace(I));
+  }
+  Columns.Answer();
   return Checked;
 }
 

@@ -160,7 +160,7 @@ TEST(CheckerProtocol, RequestHeadersReadBackAndOnlyTheReadyOneIsReadyOnly) {
   for (int Flags = 0; Flags < 16; ++Flags) {
     TCheckerRequest R;
     R.AccessLevel = Flags % 4;
-    R.RawEncoding = (Flags & 1) != 0;
+    R.Utf8 = (Flags & 1) != 0;
     R.WantStructure = (Flags & 2) != 0;
     R.Stall = (Flags & 4) != 0;
     R.Shared = (Flags & 8) != 0;
@@ -170,8 +170,8 @@ TEST(CheckerProtocol, RequestHeadersReadBackAndOnlyTheReadyOneIsReadyOnly) {
     ASSERT_TRUE(Decode(EncodeRequestHeader(R), Back, Size)) << Flags;
     EXPECT_FALSE(Back.ReadyOnly) << Flags;
     EXPECT_EQ(Size, Text.size());
-    EXPECT_EQ(std::tie(Back.AccessLevel, Back.RawEncoding, Back.WantStructure, Back.Stall, Back.Shared),
-              std::tie(R.AccessLevel, R.RawEncoding, R.WantStructure, R.Stall, R.Shared))
+    EXPECT_EQ(std::tie(Back.AccessLevel, Back.Utf8, Back.WantStructure, Back.Stall, Back.Shared),
+              std::tie(R.AccessLevel, R.Utf8, R.WantStructure, R.Stall, R.Shared))
         << Flags;
   }
   for (const std::uint64_t Page : {std::uint64_t{1}, std::uint64_t{8} << 20, ~std::uint64_t{0}}) {

@@ -2,6 +2,7 @@
 // XHTML, accessibility, links, structure, the configuration and the test switches.
 #include "EngineTestUtil.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/Shell.h"
 #include "support/Corpus.h"
@@ -249,6 +250,162 @@ TEST_F(Engine, FindingsOfTheCheckerAndTheEnginesOwnOnUtf8LinesCountCharacters) {
   EXPECT_GE(Checkers, 20);
   E.ZUBFreeHandle(R, 0);
   E.ZUBFreeHandle(Job, 0);
+}
+
+// A markup job over Text, handed over line by line with the job flags given (ZUB_JOB_TEXT_UTF8, ZUB_JOB_TEXT_CP1252
+// or none), or read by the engine from a file of that text (ReadFile); the result handle.
+ZUBInt RunMarkup(const std::filesystem::path& Folder, ZUBInt Config, const std::string& Text, ZUBInt Flags,
+                 bool ReadFile = false) {
+  const TApi& E = Api();
+  const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+  E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  if (Flags != 0)
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, Flags, 1);
+  if (ReadFile) {
+    const std::string Page = (Folder / "page.html").string();
+    std::ofstream(Page, std::ios::binary) << Text;
+    E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+    E.ZUBSetString(Job, ZUB_JOB_NAME, Page.c_str());
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  } else {
+    E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_LINES);
+    for (const std::string& L : Lines(Text))
+      E.ZUBSetString(Job, ZUB_JOB_LINE, L.c_str());
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_TEXT_HANDED_OVER, 1);
+    E.ZUBSetString(Job, ZUB_JOB_NAME, "page.html");
+  }
+  const ZUBInt R = E.ZUBRunJob(0, Config, Job, 0);
+  E.ZUBFreeHandle(Job, 0);
+  return R;
+}
+
+// A UTF-8 page is read as UTF-8, as a browser reads it and as the HTML checker reads it when told the page is
+// UTF-8: an address of characters outside Latin-1 (of two, three and four bytes) is only escaped, and only one with
+// a raw blank also holds illegal characters; the rows, columns and texts are those of the checker's UTF-8 reading,
+// after tabs and on the lines after such a line, and each finding marks its tag. Alike when the page declares
+// UTF-8 and the program hands it over, when the engine reads the file, and when the program says it is UTF-8 and
+// the page does not.
+TEST_F(Engine, AUtf8PageWithRawUtf8AddressesGivesTheCheckersReadingOfItAsUtf8) {
+  const std::string Body =
+      "<p>caf\xC3\xA9 <a href=\"caf\xC3\xA9.html\">2</a> <a href=\"\xE2\x82\xAC.html\">3</a> "
+      "<a href=\"\xF0\x9F\x98\x80.html\">4</a></p>\n"
+      "<p>\t\t<a href=\"\xE6\x97\xA5 \xE6\x9C\xAC.html\">blank</a>\t<a\thref=\"ok.html\">ok</a></p>\n"
+      "<p align=\"\xC3\xA9\xE2\x82\xAC\">\xE2\x86\x92 <foo>x</foo>\t<a href=\"\xC3\x80.html\">\xC3\x80</a></p>\n"
+      "<div id=\"\xC3\xA9t\xC3\xA9\">x</div>\n"
+      "</body></html>\n";
+  const std::string Declared =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body>\n" + Body;
+  const std::string Undeclared = "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n" + Body;
+  // The checker's own rows for the page read as UTF-8.
+  std::vector<std::string> Expected = {
+      "0:0 Document content looks like HTML5",
+      "3:9 <a> escaping malformed URI reference",
+      "3:35 <a> escaping malformed URI reference",
+      "3:58 <a> escaping malformed URI reference",
+      "4:6 <a> escaping malformed URI reference",
+      "4:6 <a> illegal characters found in URI",
+      "5:1 <p> attribute \"align\" has invalid value \"\xC3\xA9\xE2\x82\xAC\"",
+      "5:1 <p> attribute \"align\" not allowed for HTML5",
+      "5:17 <foo> is not recognized!",
+      "5:17 discarding unexpected <foo>",
+      "5:23 discarding unexpected </foo>",
+      "5:30 <a> escaping malformed URI reference",
+  };
+  std::sort(Expected.begin(), Expected.end());
+  const struct {
+    const char* Name;
+    const std::string& Text;
+    ZUBInt Flags;
+    bool ReadFile;
+  } Cases[] = {
+      {"declared, handed over as UTF-8", Declared, ZUB_JOB_TEXT_UTF8, false},
+      {"declared, read from its file", Declared, 0, true},
+      {"handed over as UTF-8 without a declaration", Undeclared, ZUB_JOB_TEXT_UTF8, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const ZUBInt R = RunMarkup(Folder, Config, C.Text, C.Flags, C.ReadFile);
+    ASSERT_GE(R, 0);
+    const auto Lines = CharactersOfLines(C.Text);
+    std::vector<std::string> Rows;
+    for (const TFinding& M : Messages(R)) {
+      if (M.Id >= 2000) {
+        continue;  // the engine's own
+      }
+      Rows.push_back(std::to_string(M.Line) + ":" + std::to_string(M.Char) + " " + M.Text);
+      if (M.Text.rfind("<a>", 0) == 0) {
+        const std::string Marked = MarkedBy(M, Lines);
+        EXPECT_EQ(Marked.substr(0, 2), "<a") << Rows.back();
+        EXPECT_EQ(Marked.back(), '>') << Rows.back();
+      }
+    }
+    std::sort(Rows.begin(), Rows.end());
+    EXPECT_EQ(Rows, Expected);
+    // The structure quotes the page's characters as written.
+    ASSERT_EQ(Api().ZUBSetInteger(R, ZUB_RESULT_STRUCTURE_OPTION, 1), 0);
+    bool Div = false;
+    for (ZUBInt I = 0; I < Api().ZUBGetIntegerEZ(R, ZUB_RESULT_STRUCTURE_LINES); ++I) {
+      const char* Text = Api().ZUBGetString2(R, ZUB_RESULT_STRUCTURE_LINE, I);
+      Div = Div || (Text != nullptr && std::string(Text).find("<div id=\"\xC3\xA9t\xC3\xA9\">") != std::string::npos);
+    }
+    EXPECT_TRUE(Div);
+    Api().ZUBFreeHandle(R, 0);
+  }
+}
+
+// The checker drops control characters without counting a column for them (and, reading the system code page, its
+// undefined bytes), and reads a broken UTF-8 sequence as one character: a finding after them still marks its own
+// tag, in bytes of a code page text and in the program's characters of a UTF-8 one, and a dropped byte's finding
+// marks that byte.
+TEST_F(Engine, FindingsAfterCharactersTheCheckerDropsOrReadsAsOneMarkTheirOwnTags) {
+  const std::string Head = "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n";
+  const struct {
+    const char* Name;
+    std::string Line;
+    ZUBInt Flags;
+  } Cases[] = {
+      {"code page",
+       "<p>a\x01"
+       "b\x0C<foo>x</foo>\x81\t\x9D<bar>y</bar> \x81<baz>z</baz></p>",
+       ZUB_JOB_TEXT_CP1252},
+      {"UTF-8",
+       "<p>a\x01"
+       "b\x0C<foo>x</foo>\xE9\xE9 <bar>y</bar>\xE2\x82\t<baz>z</baz>\xED\xA0\x80\xC0\xAF<qux></qux> "
+       "\xF0\x9F\x98\x80\x1F<quux></quux></p>",
+       ZUB_JOB_TEXT_UTF8},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const bool Utf8 = C.Flags == ZUB_JOB_TEXT_UTF8;
+    const ZUBInt R = RunMarkup(Folder, Config, Head + C.Line + "\n</body></html>\n", C.Flags);
+    ASSERT_GE(R, 0);
+    int Tags = 0;
+    int Dropped = 0;
+    for (const TFinding& M : Messages(R)) {
+      if (M.Line != 3 || M.Char <= 0) {
+        continue;
+      }
+      const std::size_t From =
+          Utf8 ? Utf8ByteOfChar(C.Line, static_cast<std::size_t>(M.Char - 1)) : static_cast<std::size_t>(M.Char - 1);
+      const std::size_t To = Utf8 ? Utf8ByteOfChar(C.Line, static_cast<std::size_t>(M.Char - 1 + M.Length))
+                                  : From + static_cast<std::size_t>(M.Length);
+      const std::string Marked = C.Line.substr(From, To - From);
+      if (M.Text.find("invalid character code 129") != std::string::npos) {
+        EXPECT_EQ(Marked, "\x81") << M.Char;
+        ++Dropped;
+        continue;
+      }
+      const std::size_t Open = M.Text.find('<');
+      if (M.Text.find("not recognized") == std::string::npos || Open == std::string::npos) {
+        continue;
+      }
+      EXPECT_EQ(Marked, M.Text.substr(Open, M.Text.find('>') + 1 - Open)) << M.Char << " " << M.Text;
+      ++Tags;
+    }
+    EXPECT_EQ(Tags, Utf8 ? 5 : 3);
+    EXPECT_EQ(Dropped, Utf8 ? 0 : 2);
+    Api().ZUBFreeHandle(R, 0);
+  }
 }
 
 TEST_F(Engine, StructureAndTagStatistics) {

@@ -255,6 +255,52 @@ TEST_F(ResultsTest, AFindingAfterUtf8CharactersJumpsToItsCharacter) {
   EXPECT_EQ(Caret.X, static_cast<int>(TagByte));
 }
 
+// On a UTF-8 page, findings about raw UTF-8 addresses (characters of two, three and four bytes, a raw blank, tabs
+// before the attribute, lines after such a line) select their own tags when jumped to; only the address with a
+// blank holds illegal characters.
+TEST_F(ResultsTest, AFindingAboutARawUtf8AddressSelectsItsTag) {
+  const std::vector<std::string> Lines = {
+      "<p>caf\xC3\xA9 <a href=\"caf\xC3\xA9.html\">2</a> <a href=\"\xE2\x82\xAC.html\">3</a> "
+      "<a href=\"\xF0\x9F\x98\x80.html\">4</a></p>",
+      "<p>\t\t<a href=\"\xE6\x97\xA5 \xE6\x9C\xAC.html\">blank</a>\t<a\thref=\"ok.html\">ok</a></p>",
+      "<p>\xE2\x86\x92\t<a\thref=\"\xC3\x80.html\">\xC3\x80</a> <zzq>x</zzq></p>",
+  };
+  std::string Text = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body>\n";
+  for (const std::string& L : Lines) {
+    Text += L + "\n";
+  }
+  fileinfoclass* D = OpenText("addresses.html", Text + "</body></html>\n");
+  ASSERT_NE(D, nullptr);
+  ASSERT_TRUE(D->text->Utf8());
+  Form->ToolsValidateClick(nullptr);
+  ASSERT_GE(D->resultHandle, 0);
+  prg->interface->flags2.set(IF2::SelectMessageText, true);
+  int Jumps = 0;
+  int Illegal = 0;
+  for (msginfoclass* M : Messages(D)) {
+    if (M->line < 3 || M->line > 5 || M->charpos <= 0 || M->marklength <= 0 || M->bookmark < 0) {
+      continue;
+    }
+    const std::string& Line = Lines[static_cast<std::size_t>(M->line - 3)];
+    const std::size_t From = Utf8ByteOfChar(Line, static_cast<std::size_t>(M->charpos - 1));
+    const std::size_t To = Utf8ByteOfChar(Line, static_cast<std::size_t>(M->charpos - 1 + M->marklength));
+    const std::string Said = M->text.text;
+    const std::size_t Open = Said.find('<');
+    const std::string Named = Said.substr(Open, Said.find('>', Open) + 1 - Open);  // the tag the finding names
+    const std::string Tag = Named == "<a>" ? "<a" : Named;
+    SCOPED_TRACE(std::to_string(M->line) + ":" + std::to_string(M->charpos) + " " + Said);
+    EXPECT_EQ(Line.substr(From, Tag.size()), Tag);
+    Illegal += Said.find("illegal characters") != std::string::npos ? M->line : 0;
+    ASSERT_EQ(Form->SelectMessage(M, 0), 0);
+    EXPECT_EQ(D->text->CurrentPosition.Y, M->line - 1);
+    EXPECT_EQ(D->text->CurrentPosition.X, D->text->GetRealPos(M->line - 1, static_cast<int>(From)));
+    EXPECT_EQ(Form->CurrentEditor->GetSelText(), Line.substr(From, To - From));
+    ++Jumps;
+  }
+  EXPECT_GE(Jumps, 6);  // each address outside ASCII, and the unknown element
+  EXPECT_EQ(Illegal, 4) << "only the address with a blank, on the fourth line";
+}
+
 // With every message listed and sorting by type on, the Messages page holds them all, errors first.
 TEST_F(ResultsTest, ValidateListsEveryMessageByTypeAndSelectsTheFirstError) {
   prg->interface->flags2.set(IF2::SortMessagesByType, true);
@@ -765,6 +811,36 @@ TEST_F(ResultsTest, StructureClickJumpsAndFlashesTheLine) {
   EXPECT_EQ(Form->CurrentEditor->GetCurrentPosition().Y, D->GetStructureSourcePos(Target, STRUCTURE_LINE) - 1);
   EXPECT_EQ(StyleDuringWait, LINESTYLE_STRUCT);
   EXPECT_EQ(Structure->GetLineStyle(Target), 0);
+}
+
+// A click on an element of the structure puts the caret on its tag, after tabs and characters of several bytes.
+TEST_F(ResultsTest, StructureClickPutsTheCaretOnTheTagAfterTabsAndMultibyteCharacters) {
+  const std::string Line = "\t\t<p>caf\xC3\xA9 \xE2\x82\xAC\t<span id=\"x\">\xF0\x9F\x98\x80</span></p>";
+  fileinfoclass* D = OpenText("structure.html",
+                              "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title>"
+                              "</head><body>\n" +
+                                  Line + "\n</body></html>\n");
+  ASSERT_NE(D, nullptr);
+  Form->ToolsValidateClick(nullptr);
+  Form->Results->ActivateResultsPage(Form->Results->StructureSheet);
+  Form->StructureMarkWait = [](int) {};
+  TCustomEasyEditSource* Structure = Form->Results->StructureEdit->GetEditSource();
+  int Clicked = 0;
+  for (const char* Tag : {"<p>", "<span"}) {
+    for (int I = 0; I < Structure->Strings()->Count(); ++I) {
+      if (Structure->Strings()->GetStrRef(I).find(Tag) == std::string::npos ||
+          D->GetStructureSourcePos(I, STRUCTURE_LINE) != 3) {
+        continue;
+      }
+      SCOPED_TRACE(Tag);
+      Structure->JumpTo(0, I);
+      Form->StructureEdit2MouseUp(Form->Results->StructureEdit, mbLeft, TShiftState(), 0, 0);
+      EXPECT_EQ(D->text->CurrentPosition.Y, 2);
+      EXPECT_EQ(D->text->CurrentPosition.X, D->text->GetRealPos(2, static_cast<int>(Line.find(Tag))));
+      ++Clicked;
+    }
+  }
+  EXPECT_EQ(Clicked, 2);
 }
 
 TEST_F(ResultsTest, GroupsShowTheirWorstClassAndACategorySpelledOtherwiseJoinsItsGroup) {
