@@ -33,6 +33,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -455,6 +456,7 @@ struct TFoundTable {
   std::map<int, std::string> TypeNames;  // by type
   std::map<int, std::string> IdTexts;    // by message ID
   TTableRows* Out = nullptr;             // where its rows are made (kept by the job)
+  TRowSpool* Spool = nullptr;            // where they then go (null: they stay in memory)
   int ResultHandle = -1;                 // to be freed once the rows are made (-1: kept)
   int JobHandle = -1;
 };
@@ -653,6 +655,114 @@ private:
   }
 };
 
+// The spool's lines of rows written many pieces a call.
+constexpr std::size_t MostSpoolPieces = 1024;
+
+}  // namespace
+
+TRowSpool::~TRowSpool() {
+  if (Fd >= 0) {
+    ::close(Fd);
+  }
+}
+
+void TRowSpool::Open(const std::vector<std::string>& Folders) {
+  const std::lock_guard<std::mutex> G(Lock);
+  if (Tried) {
+    return;
+  }
+  Tried = true;
+  for (const std::string& Folder : Folders) {
+    if (Folder.empty()) {
+      continue;
+    }
+    Fd = ::open(Folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+    if (Fd >= 0) {
+      return;
+    }
+    // A file system without unnamed files: a named one, removed at once.
+    std::string Name = Folder + "/.~zubrows_XXXXXX";
+    Fd = ::mkostemp(Name.data(), O_CLOEXEC);
+    if (Fd >= 0) {
+      (void)::unlink(Name.c_str());
+      return;
+    }
+  }
+}
+
+bool TRowSpool::Take(TTableRows& Rows) {
+  static char LineEnd[] = "\r\n";
+  const std::lock_guard<std::mutex> G(Lock);
+  if (Fd < 0 || Rows.Spool != nullptr) {
+    return false;
+  }
+  iovec Pieces[MostSpoolPieces];
+  std::size_t Count = 0;
+  long long At = End;
+  const auto Flush = [&] {
+    std::size_t First = 0;
+    while (First < Count) {
+      const ssize_t Put = ::pwritev(Fd, Pieces + First, static_cast<int>(Count - First), At);
+      if (Put < 0 && errno == EINTR) {
+        continue;
+      }
+      if (Put <= 0) {
+        return false;
+      }
+      At += Put;
+      auto Left = static_cast<std::size_t>(Put);
+      while (First < Count && Left >= Pieces[First].iov_len) {
+        Left -= Pieces[First].iov_len;
+        ++First;
+      }
+      if (First < Count) {
+        Pieces[First].iov_base = static_cast<char*>(Pieces[First].iov_base) + Left;
+        Pieces[First].iov_len -= Left;
+      }
+    }
+    Count = 0;
+    return true;
+  };
+  for (const TTableRows::TPiece& P : Rows.Pieces) {
+    if (Count == MostSpoolPieces && !Flush()) {
+      return false;  // what was written is overwritten by the next rows
+    }
+    Pieces[Count++] = P.Text == nullptr ? iovec{LineEnd, 2} : iovec{const_cast<char*>(P.Text), P.Length};
+  }
+  if (!Flush()) {
+    return false;
+  }
+  Rows.Spool = this;
+  Rows.SpoolAt = End;
+  Rows.SpoolLength = static_cast<std::size_t>(At - End);
+  End = At;
+  std::vector<TTableRows::TPiece>().swap(Rows.Pieces);
+  std::vector<std::unique_ptr<char[]>>().swap(Rows.Blocks);
+  std::deque<std::string>().swap(Rows.Lines);
+  return true;
+}
+
+bool TRowSpool::Read(long long At, char* To, std::size_t Length) const {
+  while (Length > 0) {
+    const ssize_t Got = ::pread(Fd, To, Length, At);
+    if (Got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (Got <= 0) {
+      if (Got == 0) {
+        errno = EIO;
+      }
+      return false;
+    }
+    At += Got;
+    To += Got;
+    Length -= static_cast<std::size_t>(Got);
+  }
+  return true;
+}
+
+namespace {
+
 // The rows of a table read, made into its rows in the job. Touches neither the engine nor anything but those rows,
 // so that it may run beside the next job.
 void MakeRows(const TFoundTable& Table) {
@@ -660,9 +770,14 @@ void MakeRows(const TFoundTable& Table) {
     return;
   }
   Table.Out->Pieces.reserve(Table.Rows.size() * 8);
-  TRowMaker Maker(*Table.Out);
-  for (const TFoundRow& M : Table.Rows) {
-    Maker.Add(M);
+  {
+    TRowMaker Maker(*Table.Out);
+    for (const TFoundRow& M : Table.Rows) {
+      Maker.Add(M);
+    }
+  }
+  if (Table.Spool != nullptr) {
+    (void)Table.Spool->Take(*Table.Out);  // rows that cannot be written stay in memory
   }
 }
 
@@ -713,6 +828,23 @@ void CountListed(batchwiztargetclass* T) {
   T->warningCount = Warnings;
 }
 
+// Where the run's rows are spooled: the report's folder, the run's working folder, the system's temporary folder.
+std::vector<std::string> SpoolFolders() {
+  std::vector<std::string> Folders;
+  const StrStore Report = ReportFile();
+  if (Report.length > 0) {
+    const std::string Name(Report.text);
+    const std::size_t Slash = Name.find_last_of(PathDelim);
+    Folders.push_back(Slash == std::string::npos ? std::string(".") : Name.substr(0, std::max<std::size_t>(Slash, 1)));
+  }
+  if (const batchwizclass* S = BatchSettings(); S != nullptr && S->workingDirectory.length > 0) {
+    Folders.emplace_back(S->workingDirectory.text);
+  }
+  const char* Temp = std::getenv("TMPDIR");
+  Folders.emplace_back(Temp != nullptr && *Temp != 0 ? Temp : "/tmp");
+  return Folders;
+}
+
 // The first part of WriteMessageTable, on the thread that runs the jobs: the counts, the log line, the heading and
 // the findings read. The target's handles move to Table (T's are set to -1). REPORT_* as WriteMessageTable.
 int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTable& Table) {
@@ -743,6 +875,8 @@ int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTab
     if (N > 0) {
       ReadRows(Table, N, ListedOnly);
       Table.Out = StartTable(T, Job);
+      Job->rowSpool.Open(SpoolFolders());
+      Table.Spool = &Job->rowSpool;
     }
   } else if (!Skip) {
     Result = REPORT_NOTHING_TO_WRITE;
@@ -1139,8 +1273,33 @@ struct TPage {
   }
 };
 
+// How much of the spool is read at a time.
+constexpr std::size_t SpoolChunk = 1 << 20;
+
 // The part's lines added to Out, as FileStore::appendLines adds lines.
 void AppendPartLines(FileStore* Out, const TPagePart& Part) {
+  if (Part.Rows != nullptr && Part.Rows->Spool != nullptr) {
+    // The spooled lines, each ended by CR LF (no row holds a line break of its own).
+    std::string Line;
+    std::vector<char> Chunk(std::min<std::size_t>(Part.Rows->SpoolLength, SpoolChunk));
+    for (std::size_t Done = 0; Done < Part.Rows->SpoolLength;) {
+      const std::size_t N = std::min(Chunk.size(), Part.Rows->SpoolLength - Done);
+      if (!Part.Rows->Spool->Read(Part.Rows->SpoolAt + static_cast<long long>(Done), Chunk.data(), N)) {
+        return;  // the page is shorter, as when a line is lost
+      }
+      Done += N;
+      for (std::size_t I = 0; I < N; ++I) {
+        if (Chunk[I] == '\n' && !Line.empty() && Line.back() == '\r') {
+          Line.pop_back();
+          (void)Out->addLine(Line.c_str(), 0);  // a lost line only shortens the page
+          Line.clear();
+          continue;
+        }
+        Line.push_back(Chunk[I]);
+      }
+    }
+    return;
+  }
   if (Part.Rows != nullptr) {
     std::string Line;
     for (const TTableRows::TPiece& P : Part.Rows->Pieces) {
@@ -1307,7 +1466,28 @@ bool WriteLinesTo(int Fd, const TPage& Page) {
   constexpr std::size_t MostPieces = 1024;
   iovec Pieces[MostPieces];
   std::size_t Count = 0;
+  std::vector<char> Chunk;
   for (const TPagePart& Part : Page.Parts) {
+    if (Part.Rows != nullptr && Part.Rows->Spool != nullptr) {
+      // The spooled rows as they stand, after what waits.
+      if (!WritePieces(Fd, Pieces, Count)) {
+        return false;
+      }
+      Count = 0;
+      Chunk.resize(std::min<std::size_t>(Part.Rows->SpoolLength, SpoolChunk));
+      for (std::size_t Done = 0; Done < Part.Rows->SpoolLength;) {
+        const std::size_t N = std::min(Chunk.size(), Part.Rows->SpoolLength - Done);
+        if (!Part.Rows->Spool->Read(Part.Rows->SpoolAt + static_cast<long long>(Done), Chunk.data(), N)) {
+          return false;
+        }
+        iovec Piece{Chunk.data(), N};
+        if (!WritePieces(Fd, &Piece, 1)) {
+          return false;
+        }
+        Done += N;
+      }
+      continue;
+    }
     if (Part.Rows != nullptr) {
       for (const TTableRows::TPiece& P : Part.Rows->Pieces) {
         if (Count + 1 > MostPieces) {
