@@ -480,6 +480,18 @@ InterfaceFlags2V45 InterfaceFlags2() {
   return prg != nullptr && prg->interface != nullptr ? prg->interface->flags2 : DEFAULT_INTERFACE_FLAGS2;
 }
 
+// The findings read between two turns of the window's messages while a page of many findings is read (a page of
+// 500,000 findings takes seconds).
+constexpr int FindingsPerTurn = 4096;
+
+// Serves the window's messages after each FindingsPerTurn findings read, when Job runs beside a window (never in
+// a run of open documents, whose result belongs to a document that may close meanwhile).
+void LetWindowAnswer(const BatchWizardJobClass* Job, int I) {
+  if (I % FindingsPerTurn == 0 && Job->host != nullptr && !Job->isDocumentsRun()) {
+    Job->host->ProcessMessages();
+  }
+}
+
 // The rows of the N findings of the target's result; with ListedOnly, only those the Messages list shows.
 void ReadRows(TFoundTable& Table, int N, bool ListedOnly) {
   const batchwiztargetclass* T = Table.Target;
@@ -489,6 +501,7 @@ void ReadRows(TFoundTable& Table, int N, bool ListedOnly) {
   const InterfaceFlags2V45 Flags2 = InterfaceFlags2();
   Table.Rows.reserve(static_cast<std::size_t>(N));
   for (int I = 1; I <= N; ++I) {
+    LetWindowAnswer(Job, I);
     if (ListedOnly && !Listed(R, I, Flags2)) {
       continue;
     }
@@ -808,7 +821,7 @@ void FreeTableHandles(TFoundTable& Table) {
 
 // The target's counts of errors and warnings among the findings the Messages list shows (-1 each when the result
 // cannot be read).
-void CountListed(batchwiztargetclass* T) {
+void CountListed(batchwiztargetclass* T, const BatchWizardJobClass* Job) {
   const int R = T->resultHandle;
   const int N = ResultInt(R, ZUB_RESULT_MESSAGES);
   if (N < 0) {
@@ -819,6 +832,7 @@ void CountListed(batchwiztargetclass* T) {
   int Errors = 0;
   int Warnings = 0;
   for (int I = 1; I <= N; ++I) {
+    LetWindowAnswer(Job, I);
     const int Type = MessageInt(R, ZUB_MSG_TYPE, I);
     if ((Type == ZUB_MSG_ERROR || Type == ZUB_MSG_WARNING) && Listed(R, I, Flags2)) {
       ++(Type == ZUB_MSG_ERROR ? Errors : Warnings);
@@ -853,7 +867,7 @@ int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTab
   // counts and lists them all. Any other run's report counts and lists what the Messages list shows.
   const bool ListedOnly = Job->toolNumber != TOOL_SPELL_CHECK;
   if (ListedOnly) {
-    CountListed(T);
+    CountListed(T, Job);
   } else {
     T->errorCount = ResultInt(R, ZUB_RESULT_ERRORS);
     T->warningCount = ResultInt(R, ZUB_RESULT_WARNINGS);
@@ -942,8 +956,20 @@ struct TMessageTables::TState {
       Changed.notify_all();
     }
   }
-  // Frees the handles of the tables made. Waits first until at most Left tables wait or are being made.
-  void Reap(std::size_t Left) {
+  // Whether more than Left tables wait or are being made.
+  bool MoreThan(std::size_t Left) {
+    const std::lock_guard<std::mutex> G(Lock);
+    return Waiting.size() + (Making ? 1 : 0) > Left;
+  }
+  // Frees the handles of the tables made. Waits first until at most Left tables wait or are being made: beside
+  // the windows when Job runs beside a window (a page of many findings takes a while).
+  void Reap(std::size_t Left, BatchWizardJobClass* Job = nullptr) {
+    if (Job != nullptr && Job->host != nullptr && MoreThan(Left)) {
+      RunBesideTheWindows(Job, [this, Left] {
+        std::unique_lock<std::mutex> L(Lock);
+        Changed.wait(L, [this, Left] { return Waiting.size() + (Making ? 1 : 0) <= Left; });
+      });
+    }
     std::vector<std::unique_ptr<TFoundTable>> Done;
     {
       std::unique_lock<std::mutex> L(Lock);
@@ -975,11 +1001,11 @@ int TMessageTables::Write(batchwiztargetclass* T, BatchWizardJobClass* Job) {
     return REPORT_NOTHING_TO_WRITE;
   }
   if (Job->isDocumentsRun()) {
-    Finish();
+    Finish(Job);
     return WriteMessageTable(T, Job);  // the result goes on to its document, which may read it at once
   }
   if (State != nullptr) {
-    State->Reap(TState::MostWaiting - 1);
+    State->Reap(TState::MostWaiting - 1, Job);
   }
   auto Table = std::make_unique<TFoundTable>();
   const int Result = ReadMessageTable(T, Job, *Table);
@@ -1016,9 +1042,9 @@ std::size_t TMessageTables::Made() const {
   return State->MadeCount;
 }
 
-void TMessageTables::Finish() {
+void TMessageTables::Finish(BatchWizardJobClass* Job) {
   if (State != nullptr) {
-    State->Reap(0);
+    State->Reap(0, Job);
   }
 }
 

@@ -120,8 +120,10 @@ void AppendSectionLines(FileStore* Out, const batchwiztargetclass* Target, const
 int WriteMessageTable(batchwiztargetclass* Target, BatchWizardJobClass* Job);
 // Message tables written beside a run's jobs: Write does what WriteMessageTable does, except that the rows are
 // made on a thread of their own while the caller goes on to the next job (the handles are freed once they are
-// made); the rows of one table are made at a time. Finish waits for them; the tables are whole when it returns,
-// and at the latest when this is destroyed. Nothing else may touch a target's report section meanwhile.
+// made); the rows of one table are made at a time. Finish waits for them (beside the windows with Job, which then
+// runs beside a window); the tables are whole when it returns, and at the latest when this is destroyed. Nothing
+// else may touch a target's report section meanwhile. The findings of a page are read on the caller's thread, the
+// window's messages served every few thousand findings.
 class TMessageTables {
 public:
   TMessageTables();
@@ -129,7 +131,7 @@ public:
   TMessageTables(const TMessageTables&) = delete;
   TMessageTables& operator=(const TMessageTables&) = delete;
   int Write(batchwiztargetclass* Target, BatchWizardJobClass* Job);
-  void Finish();
+  void Finish(BatchWizardJobClass* Job = nullptr);
   // Tables handed to the thread so far, and of them those whose rows are made (in the order they were handed).
   std::size_t Handed() const { return HandedCount; }
   std::size_t Made() const;

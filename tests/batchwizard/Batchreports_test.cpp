@@ -403,6 +403,46 @@ TEST_F(BatchReports, MadeRowsWaitForTheReportOnTheDisk) {
   EXPECT_NE(Read(Report).find(Crlf), std::string::npos);
 }
 
+// The findings of a page with many of them are read with the window's messages served every few thousand: the
+// window answers while they are read (each pump seen while the target still holds its handles is one during the
+// read), and the table is the one read in one go.
+TEST_F(BatchReports, TheWindowAnswersWhileAPageOfManyFindingsIsRead) {
+  BatchWizardJobClass Job(&Host);
+  Job.toolNumber = TOOL_VALIDATE;
+  Job.optionFlags = Settings().optionFlags;
+  Job.optionFlags.set(BWF::SourceForErrors | BWF::SourceForWarnings | BWF::SourceForMessages, true);
+  std::string Body;
+  for (int K = 0; K < 9000; ++K) {
+    Body += "\n\t<p>caf\xC3\xA9 <img src=\"c.png\"></p>";
+  }
+  const std::string File = Site() + "/many.html";
+  Write(File, Page(Body));
+  batchwiztargetclass* T = CheckedTarget(File, 1);
+  batchwiztargetclass* Alone = CheckedTarget(File, 1);
+  ASSERT_GE(T->resultHandle, 0);
+  int DuringTheRead = 0;
+  Host.OnPump = [&] { DuringTheRead += T->jobHandle >= 0 ? 1 : 0; };
+  {
+    TMessageTables Tables;
+    ASSERT_EQ(Tables.Write(T, &Job), REPORT_WRITTEN);
+    Tables.Finish(&Job);
+  }
+  Host.OnPump = nullptr;
+  EXPECT_GE(DuringTheRead, 4);  // counted and read, 9,000 findings each, a turn per 4,096
+  Job.callerFlags = PROCESS_DOCUMENTS;  // a documents run never serves the windows in its read
+  ASSERT_EQ(WriteMessageTable(Alone, &Job), REPORT_WRITTEN);
+  Job.callerFlags = 0;
+  EXPECT_EQ(Alone->warningCount, T->warningCount);
+  EXPECT_GE(T->warningCount, 9000);
+  EXPECT_EQ(SectionOf(Alone, Job), SectionOf(T, Job));
+  if (Alone->resultHandle >= 0) {
+    (void)ZUBCalls.ZUBFreeHandle(Alone->resultHandle, 0);
+    Alone->resultHandle = -1;
+  }
+  delete T;
+  delete Alone;
+}
+
 // A table's rows keep a quoted line once and are written as pieces of it: every row still reads as the row quoting
 // its line alone (many findings on one long line, UTF-8 and entities on it, findings beside one another, a finding
 // past the line's end), both in a page written from the pieces and in one written from the section's lines.
