@@ -428,7 +428,7 @@ TEST_F(BatchReports, TheWindowAnswersWhileAPageOfManyFindingsIsRead) {
     Tables.Finish(&Job);
   }
   Host.OnPump = nullptr;
-  EXPECT_GE(DuringTheRead, 4);  // counted and read, 9,000 findings each, a turn per 4,096
+  EXPECT_GE(DuringTheRead, 4);          // counted and read, 9,000 findings each, a turn per 4,096
   Job.callerFlags = PROCESS_DOCUMENTS;  // a documents run never serves the windows in its read
   ASSERT_EQ(WriteMessageTable(Alone, &Job), REPORT_WRITTEN);
   Job.callerFlags = 0;
