@@ -54,7 +54,8 @@ public:
 double Ms(TurnHost::Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
 
 // A folder holding one page Name made by Write, once.
-template <class F> std::string FolderWith(const std::string& Name, F&& Write) {
+template <class F>
+std::string FolderWith(const std::string& Name, F&& Write) {
   const std::string Folder = Env().Dir + "/" + Name;
   if (!std::filesystem::exists(Folder)) {
     std::filesystem::create_directories(Folder);
