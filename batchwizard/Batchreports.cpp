@@ -671,6 +671,38 @@ private:
 // The spool's lines of rows written many pieces a call.
 constexpr std::size_t MostSpoolPieces = 1024;
 
+// Writes Count pieces whole, at *At (then moved past them) or else where the file stands. False with errno on a
+// failure.
+bool WritePieces(int Fd, iovec* Pieces, std::size_t Count, long long* At = nullptr) {
+  while (Count > 0) {
+    const int N = static_cast<int>(Count);
+    const ssize_t Put = At != nullptr ? ::pwritev(Fd, Pieces, N, *At) : ::writev(Fd, Pieces, N);
+    if (Put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (Put <= 0) {
+      if (Put == 0) {
+        errno = EIO;
+      }
+      return false;
+    }
+    if (At != nullptr) {
+      *At += Put;
+    }
+    auto Left = static_cast<std::size_t>(Put);
+    while (Count > 0 && Left >= Pieces->iov_len) {
+      Left -= Pieces->iov_len;
+      ++Pieces;
+      --Count;
+    }
+    if (Count > 0) {
+      Pieces->iov_base = static_cast<char*>(Pieces->iov_base) + Left;
+      Pieces->iov_len -= Left;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TRowSpool::~TRowSpool() {
@@ -713,28 +745,9 @@ bool TRowSpool::Take(TTableRows& Rows) {
   std::size_t Count = 0;
   long long At = End;
   const auto Flush = [&] {
-    std::size_t First = 0;
-    while (First < Count) {
-      const ssize_t Put = ::pwritev(Fd, Pieces + First, static_cast<int>(Count - First), At);
-      if (Put < 0 && errno == EINTR) {
-        continue;
-      }
-      if (Put <= 0) {
-        return false;
-      }
-      At += Put;
-      auto Left = static_cast<std::size_t>(Put);
-      while (First < Count && Left >= Pieces[First].iov_len) {
-        Left -= Pieces[First].iov_len;
-        ++First;
-      }
-      if (First < Count) {
-        Pieces[First].iov_base = static_cast<char*>(Pieces[First].iov_base) + Left;
-        Pieces[First].iov_len -= Left;
-      }
-    }
+    const bool Written = WritePieces(Fd, Pieces, Count, &At);
     Count = 0;
-    return true;
+    return Written;
   };
   for (const TTableRows::TPiece& P : Rows.Pieces) {
     if (Count == MostSpoolPieces && !Flush()) {
@@ -1456,33 +1469,6 @@ std::string FolderOf(const char* FileName) {
   const std::string Name(FileName != nullptr ? FileName : "");
   const std::size_t Slash = Name.find_last_of(PathDelim);
   return Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string(1, PathDelim) : Name.substr(0, Slash);
-}
-
-// Writes Count pieces whole. False with errno on a failure.
-bool WritePieces(int Fd, iovec* Pieces, std::size_t Count) {
-  while (Count > 0) {
-    const ssize_t Put = ::writev(Fd, Pieces, static_cast<int>(Count));
-    if (Put < 0 && errno == EINTR) {
-      continue;
-    }
-    if (Put <= 0) {
-      if (Put == 0) {
-        errno = EIO;
-      }
-      return false;
-    }
-    auto Left = static_cast<std::size_t>(Put);
-    while (Count > 0 && Left >= Pieces->iov_len) {
-      Left -= Pieces->iov_len;
-      ++Pieces;
-      --Count;
-    }
-    if (Count > 0) {
-      Pieces->iov_base = static_cast<char*>(Pieces->iov_base) + Left;
-      Pieces->iov_len -= Left;
-    }
-  }
-  return true;
 }
 
 // Writes the lines of the page to Fd, each ended by CR LF, many lines a call (a page's lines are mostly long

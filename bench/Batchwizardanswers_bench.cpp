@@ -135,7 +135,7 @@ void BM_ReportStepOf500000Findings(benchmark::State& State) {
   const std::string Page = Env().Dir + "/many.html";
   {
     std::ofstream F(Page, std::ios::binary);
-    F << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>t</title></head><body><p>\n";
+    Head(F);
     for (int I = 0; I < 250000; ++I) {
       F << "\t<img src=\"i.png\" foo=\"bar\">caf\xc3\xa9\n";
     }
@@ -152,16 +152,7 @@ void BM_ReportStepOf500000Findings(benchmark::State& State) {
     Job.toolNumber = TOOL_VALIDATE;
     Job.optionFlags = Env().Root->batchWizard->optionFlags;
     Job.optionFlags.set(BWF::MultiPageReport, false);
-    auto* T = new batchwiztargetclass;
-    T->targetText.assign(Page.c_str());
-    T->setBit(TARGET_FILE | TARGET_PROCESSED, true);
-    (void)Job.temporaryTargets.addPointer(T);  // one target in an empty list
-    T->jobHandle = ZUBCalls.ZUBGetNewHandle(ZUB_KIND_JOB);
-    ZUBCalls.ZUBSetInteger(T->jobHandle, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
-    ZUBCalls.ZUBSetInteger(T->jobHandle, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
-    ZUBCalls.ZUBSetString(T->jobHandle, ZUB_JOB_NAME, Page.c_str());
-    ZUBCalls.ZUBSetFlag(T->jobHandle, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
-    T->resultHandle = ZUBCalls.ZUBRunJob(0, Config, T->jobHandle, 0);
+    batchwiztargetclass* T = BenchSupport::CheckedFileTarget(Job.temporaryTargets, Page, Config);
     Messages = ZUBCalls.ZUBGetIntegerEZ(T->resultHandle, ZUB_RESULT_MESSAGES);
     State.ResumeTiming();
     const TurnHost::Clock::time_point Start = TurnHost::Clock::now();

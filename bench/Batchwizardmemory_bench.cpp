@@ -25,9 +25,7 @@ using BenchSupport::QuietHost;
 
 struct Setting : BenchSupport::TBatchSetting {
   Setting() : TBatchSetting("batchmemory") {
-    // The heap as the program sets it at its start (app/main.cpp).
-    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    BenchSupport::UseProgramHeap();
     Root->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget);
   }
 };
