@@ -36,14 +36,23 @@ public:
   Clock::time_point Last = Clock::now();
   double LongestMs = 0;
   int Turns = 0;
-  bool StopInJob = false;  // presses Stop at the first turn while a page's job runs beside the windows
+  bool StopInJob = false;  // presses Stop at a turn while a page's job runs beside the windows
+  std::chrono::milliseconds StopAfter{0};  // ... the first such turn this long after the job went out
+  Clock::time_point JobOut{};
   Clock::time_point StoppedAt{};
+  Clock::time_point JobEnded{};  // the first turn after Stop once the page's job is no longer out
   void ProcessMessages() override {
     const Clock::time_point Now = Clock::now();
+    if (StoppedAt != Clock::time_point{} && !workBeside && JobEnded == Clock::time_point{}) {
+      JobEnded = Now;
+    }
     LongestMs = std::max(LongestMs, std::chrono::duration<double, std::milli>(Now - Last).count());
     Last = Now;
     ++Turns;
-    if (StopInJob && workBeside && StoppedAt == Clock::time_point{}) {
+    if (StopInJob && workBeside && JobOut == Clock::time_point{}) {
+      JobOut = Now;
+    }
+    if (StopInJob && workBeside && StoppedAt == Clock::time_point{} && Now - JobOut >= StopAfter) {
       StoppedAt = Now;
       Stop();
     }
@@ -105,7 +114,9 @@ void BM_WindowTurnsWhileAPageOfManyLinksIsValidated(benchmark::State& State) {
 }
 BENCHMARK(BM_WindowTurnsWhileAPageOfManyLinksIsValidated)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Stop pressed as soon as a 12 MB page's job runs beside the windows: how long until the run has ended.
+// Stop pressed while a 12 MB page's job runs beside the windows, at its first turn (the page is being read) or the
+// first turn Arg ms after that (the checker's worker is at it): how long until the job has ended, and from there
+// until the run has returned (the slowest of the iterations).
 void BM_StopDuringALargePagesJob(benchmark::State& State) {
   const std::string Folder = FolderWith("large", [](std::ofstream& F) {
     Head(F);
@@ -115,6 +126,7 @@ void BM_StopDuringALargePagesJob(benchmark::State& State) {
     F << "</p></body></html>\n";
   });
   double Latency = 0;
+  double ToJobEnd = 0;
   double Run = 0;
   for (auto _ : State) {
     TurnHost Unstopped;
@@ -123,13 +135,25 @@ void BM_StopDuringALargePagesJob(benchmark::State& State) {
     Run = Ms(TurnHost::Clock::now() - Start);
     TurnHost Host;
     Host.StopInJob = true;
+    Host.StopAfter = std::chrono::milliseconds(State.range(0));
     RunOver(Folder, Host);
-    Latency = Host.StoppedAt == TurnHost::Clock::time_point{} ? -1 : Ms(TurnHost::Clock::now() - Host.StoppedAt);
+    const TurnHost::Clock::time_point Returned = TurnHost::Clock::now();
+    if (Host.StoppedAt == TurnHost::Clock::time_point{}) {
+      Latency = -1;  // the job ended before its Stop
+      break;
+    }
+    // The slowest of the iterations, with its parts.
+    if (const double After = Ms(Returned - Host.StoppedAt); After > Latency) {
+      Latency = After;
+      ToJobEnd = Host.JobEnded == TurnHost::Clock::time_point{} ? After : Ms(Host.JobEnded - Host.StoppedAt);
+    }
   }
   State.counters["run_ms"] = Run;
   State.counters["after_stop_ms"] = Latency;
+  State.counters["stop_to_job_end_ms"] = ToJobEnd;
+  State.counters["job_end_to_return_ms"] = Latency - ToJobEnd;
 }
-BENCHMARK(BM_StopDuringALargePagesJob)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StopDuringALargePagesJob)->Arg(0)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReportStepOf500000Findings(benchmark::State& State) {
   const std::string Page = Env().Dir + "/many.html";
