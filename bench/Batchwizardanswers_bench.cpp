@@ -36,7 +36,7 @@ public:
   Clock::time_point Last = Clock::now();
   double LongestMs = 0;
   int Turns = 0;
-  bool StopInJob = false;  // presses Stop at a turn while a page's job runs beside the windows
+  bool StopInJob = false;                  // presses Stop at a turn while a page's job runs beside the windows
   std::chrono::milliseconds StopAfter{0};  // ... the first such turn this long after the job went out
   Clock::time_point JobOut{};
   Clock::time_point StoppedAt{};
