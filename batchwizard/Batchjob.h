@@ -52,6 +52,9 @@ public:
   BatchWizardJobClass(const BatchWizardJobClass&) = delete;
   BatchWizardJobClass& operator=(const BatchWizardJobClass&) = delete;
 
+  // The made rows of the targets' message tables (declared before what reads them, so that it goes last).
+  TRowSpool rowSpool;
+
   // The report's pages written while the run goes on (ended before the targets go: its writers read them).
   TReportAhead reportAhead;
 

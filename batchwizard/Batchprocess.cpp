@@ -559,7 +559,7 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
         Host.SetProgressWithCounts(Value, Done, PROGRESS_SET | PROGRESS_COUNTS, Total);
       }
     }
-    Tables.Finish();
+    Tables.Finish(Job);
     Job->anotherPass = Job->followedLinks.getCount() > 0 && !Job->aborted() && !Stopped ? 1 : 0;
     if (Job->anotherPass != 0 && Job->limitReached == 0) {
       MoveFollowedLinks(Job);

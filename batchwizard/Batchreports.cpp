@@ -33,6 +33,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -455,6 +456,7 @@ struct TFoundTable {
   std::map<int, std::string> TypeNames;  // by type
   std::map<int, std::string> IdTexts;    // by message ID
   TTableRows* Out = nullptr;             // where its rows are made (kept by the job)
+  TRowSpool* Spool = nullptr;            // where they then go (null: they stay in memory)
   int ResultHandle = -1;                 // to be freed once the rows are made (-1: kept)
   int JobHandle = -1;
 };
@@ -478,6 +480,18 @@ InterfaceFlags2V45 InterfaceFlags2() {
   return prg != nullptr && prg->interface != nullptr ? prg->interface->flags2 : DEFAULT_INTERFACE_FLAGS2;
 }
 
+// The findings read between two turns of the window's messages while a page of many findings is read (a page of
+// 500,000 findings takes seconds).
+constexpr int FindingsPerTurn = 4096;
+
+// Serves the window's messages after each FindingsPerTurn findings read, when Job runs beside a window (never in
+// a run of open documents, whose result belongs to a document that may close meanwhile).
+void LetWindowAnswer(const BatchWizardJobClass* Job, int I) {
+  if (I % FindingsPerTurn == 0 && Job->host != nullptr && !Job->isDocumentsRun()) {
+    Job->host->ProcessMessages();
+  }
+}
+
 // The rows of the N findings of the target's result; with ListedOnly, only those the Messages list shows.
 void ReadRows(TFoundTable& Table, int N, bool ListedOnly) {
   const batchwiztargetclass* T = Table.Target;
@@ -487,6 +501,7 @@ void ReadRows(TFoundTable& Table, int N, bool ListedOnly) {
   const InterfaceFlags2V45 Flags2 = InterfaceFlags2();
   Table.Rows.reserve(static_cast<std::size_t>(N));
   for (int I = 1; I <= N; ++I) {
+    LetWindowAnswer(Job, I);
     if (ListedOnly && !Listed(R, I, Flags2)) {
       continue;
     }
@@ -653,6 +668,127 @@ private:
   }
 };
 
+// The spool's lines of rows written many pieces a call.
+constexpr std::size_t MostSpoolPieces = 1024;
+
+// Writes Count pieces whole, at *At (then moved past them) or else where the file stands. False with errno on a
+// failure.
+bool WritePieces(int Fd, iovec* Pieces, std::size_t Count, long long* At = nullptr) {
+  while (Count > 0) {
+    const int N = static_cast<int>(Count);
+    const ssize_t Put = At != nullptr ? ::pwritev(Fd, Pieces, N, *At) : ::writev(Fd, Pieces, N);
+    if (Put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (Put <= 0) {
+      if (Put == 0) {
+        errno = EIO;
+      }
+      return false;
+    }
+    if (At != nullptr) {
+      *At += Put;
+    }
+    auto Left = static_cast<std::size_t>(Put);
+    while (Count > 0 && Left >= Pieces->iov_len) {
+      Left -= Pieces->iov_len;
+      ++Pieces;
+      --Count;
+    }
+    if (Count > 0) {
+      Pieces->iov_base = static_cast<char*>(Pieces->iov_base) + Left;
+      Pieces->iov_len -= Left;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TRowSpool::~TRowSpool() {
+  if (Fd >= 0) {
+    ::close(Fd);
+  }
+}
+
+void TRowSpool::Open(const std::vector<std::string>& Folders) {
+  const std::lock_guard<std::mutex> G(Lock);
+  if (Tried) {
+    return;
+  }
+  Tried = true;
+  for (const std::string& Folder : Folders) {
+    if (Folder.empty()) {
+      continue;
+    }
+    Fd = ::open(Folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+    if (Fd >= 0) {
+      return;
+    }
+    // A file system without unnamed files: a named one, removed at once.
+    std::string Name = Folder + "/.~zubrows_XXXXXX";
+    Fd = ::mkostemp(Name.data(), O_CLOEXEC);
+    if (Fd >= 0) {
+      (void)::unlink(Name.c_str());
+      return;
+    }
+  }
+}
+
+bool TRowSpool::Take(TTableRows& Rows) {
+  static char LineEnd[] = "\r\n";
+  const std::lock_guard<std::mutex> G(Lock);
+  if (Fd < 0 || Rows.Spool != nullptr) {
+    return false;
+  }
+  iovec Pieces[MostSpoolPieces];
+  std::size_t Count = 0;
+  long long At = End;
+  const auto Flush = [&] {
+    const bool Written = WritePieces(Fd, Pieces, Count, &At);
+    Count = 0;
+    return Written;
+  };
+  for (const TTableRows::TPiece& P : Rows.Pieces) {
+    if (Count == MostSpoolPieces && !Flush()) {
+      return false;  // what was written is overwritten by the next rows
+    }
+    Pieces[Count++] = P.Text == nullptr ? iovec{LineEnd, 2} : iovec{const_cast<char*>(P.Text), P.Length};
+  }
+  if (!Flush()) {
+    return false;
+  }
+  Rows.Spool = this;
+  Rows.SpoolAt = End;
+  Rows.SpoolLength = static_cast<std::size_t>(At - End);
+  End = At;
+  std::vector<TTableRows::TPiece>().swap(Rows.Pieces);
+  std::vector<std::unique_ptr<char[]>>().swap(Rows.Blocks);
+  std::deque<std::string>().swap(Rows.Lines);
+  return true;
+}
+
+bool TRowSpool::Read(long long At, char* To, std::size_t Length) const {
+  while (Length > 0) {
+    const ssize_t Got = ::pread(Fd, To, Length, At);
+    if (Got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (Got <= 0) {
+      if (Got == 0) {
+        errno = EIO;
+      }
+      return false;
+    }
+    At += Got;
+    To += Got;
+    Length -= static_cast<std::size_t>(Got);
+  }
+  return true;
+}
+
+namespace {
+
 // The rows of a table read, made into its rows in the job. Touches neither the engine nor anything but those rows,
 // so that it may run beside the next job.
 void MakeRows(const TFoundTable& Table) {
@@ -660,9 +796,14 @@ void MakeRows(const TFoundTable& Table) {
     return;
   }
   Table.Out->Pieces.reserve(Table.Rows.size() * 8);
-  TRowMaker Maker(*Table.Out);
-  for (const TFoundRow& M : Table.Rows) {
-    Maker.Add(M);
+  {
+    TRowMaker Maker(*Table.Out);
+    for (const TFoundRow& M : Table.Rows) {
+      Maker.Add(M);
+    }
+  }
+  if (Table.Spool != nullptr) {
+    (void)Table.Spool->Take(*Table.Out);  // rows that cannot be written stay in memory
   }
 }
 
@@ -693,7 +834,7 @@ void FreeTableHandles(TFoundTable& Table) {
 
 // The target's counts of errors and warnings among the findings the Messages list shows (-1 each when the result
 // cannot be read).
-void CountListed(batchwiztargetclass* T) {
+void CountListed(batchwiztargetclass* T, const BatchWizardJobClass* Job) {
   const int R = T->resultHandle;
   const int N = ResultInt(R, ZUB_RESULT_MESSAGES);
   if (N < 0) {
@@ -704,6 +845,7 @@ void CountListed(batchwiztargetclass* T) {
   int Errors = 0;
   int Warnings = 0;
   for (int I = 1; I <= N; ++I) {
+    LetWindowAnswer(Job, I);
     const int Type = MessageInt(R, ZUB_MSG_TYPE, I);
     if ((Type == ZUB_MSG_ERROR || Type == ZUB_MSG_WARNING) && Listed(R, I, Flags2)) {
       ++(Type == ZUB_MSG_ERROR ? Errors : Warnings);
@@ -711,6 +853,23 @@ void CountListed(batchwiztargetclass* T) {
   }
   T->errorCount = Errors;
   T->warningCount = Warnings;
+}
+
+// Where the run's rows are spooled: the report's folder, the run's working folder, the system's temporary folder.
+std::vector<std::string> SpoolFolders() {
+  std::vector<std::string> Folders;
+  const StrStore Report = ReportFile();
+  if (Report.length > 0) {
+    const std::string Name(Report.text);
+    const std::size_t Slash = Name.find_last_of(PathDelim);
+    Folders.push_back(Slash == std::string::npos ? std::string(".") : Name.substr(0, std::max<std::size_t>(Slash, 1)));
+  }
+  if (const batchwizclass* S = BatchSettings(); S != nullptr && S->workingDirectory.length > 0) {
+    Folders.emplace_back(S->workingDirectory.text);
+  }
+  const char* Temp = std::getenv("TMPDIR");
+  Folders.emplace_back(Temp != nullptr && *Temp != 0 ? Temp : "/tmp");
+  return Folders;
 }
 
 // The first part of WriteMessageTable, on the thread that runs the jobs: the counts, the log line, the heading and
@@ -721,7 +880,7 @@ int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTab
   // counts and lists them all. Any other run's report counts and lists what the Messages list shows.
   const bool ListedOnly = Job->toolNumber != TOOL_SPELL_CHECK;
   if (ListedOnly) {
-    CountListed(T);
+    CountListed(T, Job);
   } else {
     T->errorCount = ResultInt(R, ZUB_RESULT_ERRORS);
     T->warningCount = ResultInt(R, ZUB_RESULT_WARNINGS);
@@ -743,6 +902,8 @@ int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTab
     if (N > 0) {
       ReadRows(Table, N, ListedOnly);
       Table.Out = StartTable(T, Job);
+      Job->rowSpool.Open(SpoolFolders());
+      Table.Spool = &Job->rowSpool;
     }
   } else if (!Skip) {
     Result = REPORT_NOTHING_TO_WRITE;
@@ -808,8 +969,20 @@ struct TMessageTables::TState {
       Changed.notify_all();
     }
   }
-  // Frees the handles of the tables made. Waits first until at most Left tables wait or are being made.
-  void Reap(std::size_t Left) {
+  // Whether more than Left tables wait or are being made.
+  bool MoreThan(std::size_t Left) {
+    const std::lock_guard<std::mutex> G(Lock);
+    return Waiting.size() + (Making ? 1 : 0) > Left;
+  }
+  // Frees the handles of the tables made. Waits first until at most Left tables wait or are being made: beside
+  // the windows when Job runs beside a window (a page of many findings takes a while).
+  void Reap(std::size_t Left, BatchWizardJobClass* Job = nullptr) {
+    if (Job != nullptr && Job->host != nullptr && MoreThan(Left)) {
+      RunBesideTheWindows(Job, [this, Left] {
+        std::unique_lock<std::mutex> L(Lock);
+        Changed.wait(L, [this, Left] { return Waiting.size() + (Making ? 1 : 0) <= Left; });
+      });
+    }
     std::vector<std::unique_ptr<TFoundTable>> Done;
     {
       std::unique_lock<std::mutex> L(Lock);
@@ -841,11 +1014,11 @@ int TMessageTables::Write(batchwiztargetclass* T, BatchWizardJobClass* Job) {
     return REPORT_NOTHING_TO_WRITE;
   }
   if (Job->isDocumentsRun()) {
-    Finish();
+    Finish(Job);
     return WriteMessageTable(T, Job);  // the result goes on to its document, which may read it at once
   }
   if (State != nullptr) {
-    State->Reap(TState::MostWaiting - 1);
+    State->Reap(TState::MostWaiting - 1, Job);
   }
   auto Table = std::make_unique<TFoundTable>();
   const int Result = ReadMessageTable(T, Job, *Table);
@@ -882,9 +1055,9 @@ std::size_t TMessageTables::Made() const {
   return State->MadeCount;
 }
 
-void TMessageTables::Finish() {
+void TMessageTables::Finish(BatchWizardJobClass* Job) {
   if (State != nullptr) {
-    State->Reap(0);
+    State->Reap(0, Job);
   }
 }
 
@@ -1139,8 +1312,33 @@ struct TPage {
   }
 };
 
+// How much of the spool is read at a time.
+constexpr std::size_t SpoolChunk = 1 << 20;
+
 // The part's lines added to Out, as FileStore::appendLines adds lines.
 void AppendPartLines(FileStore* Out, const TPagePart& Part) {
+  if (Part.Rows != nullptr && Part.Rows->Spool != nullptr) {
+    // The spooled lines, each ended by CR LF (no row holds a line break of its own).
+    std::string Line;
+    std::vector<char> Chunk(std::min<std::size_t>(Part.Rows->SpoolLength, SpoolChunk));
+    for (std::size_t Done = 0; Done < Part.Rows->SpoolLength;) {
+      const std::size_t N = std::min(Chunk.size(), Part.Rows->SpoolLength - Done);
+      if (!Part.Rows->Spool->Read(Part.Rows->SpoolAt + static_cast<long long>(Done), Chunk.data(), N)) {
+        return;  // the page is shorter, as when a line is lost
+      }
+      Done += N;
+      for (std::size_t I = 0; I < N; ++I) {
+        if (Chunk[I] == '\n' && !Line.empty() && Line.back() == '\r') {
+          Line.pop_back();
+          (void)Out->addLine(Line.c_str(), 0);  // a lost line only shortens the page
+          Line.clear();
+          continue;
+        }
+        Line.push_back(Chunk[I]);
+      }
+    }
+    return;
+  }
   if (Part.Rows != nullptr) {
     std::string Line;
     for (const TTableRows::TPiece& P : Part.Rows->Pieces) {
@@ -1273,33 +1471,6 @@ std::string FolderOf(const char* FileName) {
   return Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string(1, PathDelim) : Name.substr(0, Slash);
 }
 
-// Writes Count pieces whole. False with errno on a failure.
-bool WritePieces(int Fd, iovec* Pieces, std::size_t Count) {
-  while (Count > 0) {
-    const ssize_t Put = ::writev(Fd, Pieces, static_cast<int>(Count));
-    if (Put < 0 && errno == EINTR) {
-      continue;
-    }
-    if (Put <= 0) {
-      if (Put == 0) {
-        errno = EIO;
-      }
-      return false;
-    }
-    auto Left = static_cast<std::size_t>(Put);
-    while (Count > 0 && Left >= Pieces->iov_len) {
-      Left -= Pieces->iov_len;
-      ++Pieces;
-      --Count;
-    }
-    if (Count > 0) {
-      Pieces->iov_base = static_cast<char*>(Pieces->iov_base) + Left;
-      Pieces->iov_len -= Left;
-    }
-  }
-  return true;
-}
-
 // Writes the lines of the page to Fd, each ended by CR LF, many lines a call (a page's lines are mostly long
 // rows). False with errno on a failure.
 bool WriteLinesTo(int Fd, const TPage& Page) {
@@ -1307,7 +1478,28 @@ bool WriteLinesTo(int Fd, const TPage& Page) {
   constexpr std::size_t MostPieces = 1024;
   iovec Pieces[MostPieces];
   std::size_t Count = 0;
+  std::vector<char> Chunk;
   for (const TPagePart& Part : Page.Parts) {
+    if (Part.Rows != nullptr && Part.Rows->Spool != nullptr) {
+      // The spooled rows as they stand, after what waits.
+      if (!WritePieces(Fd, Pieces, Count)) {
+        return false;
+      }
+      Count = 0;
+      Chunk.resize(std::min<std::size_t>(Part.Rows->SpoolLength, SpoolChunk));
+      for (std::size_t Done = 0; Done < Part.Rows->SpoolLength;) {
+        const std::size_t N = std::min(Chunk.size(), Part.Rows->SpoolLength - Done);
+        if (!Part.Rows->Spool->Read(Part.Rows->SpoolAt + static_cast<long long>(Done), Chunk.data(), N)) {
+          return false;
+        }
+        iovec Piece{Chunk.data(), N};
+        if (!WritePieces(Fd, &Piece, 1)) {
+          return false;
+        }
+        Done += N;
+      }
+      continue;
+    }
     if (Part.Rows != nullptr) {
       for (const TTableRows::TPiece& P : Part.Rows->Pieces) {
         if (Count + 1 > MostPieces) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ void WriteTargetNavigation(FileStore* Page, batchwiztargetclass* Target, BatchWi
 // The rows of a target's message table as its section holds them: a row is a run of pieces of text ended by a line
 // end, and a source line quoted by many rows (a minified page's findings are all on a few very long lines) is kept
 // once, encoded, and shared by their pieces, instead of a copy of the whole row each. Made once, then only read.
+class TRowSpool;
 struct TTableRows {
   struct TPiece {
     const char* Text;  // null: the end of a line
@@ -75,6 +77,35 @@ struct TTableRows {
   std::vector<TPiece> Pieces;
   std::vector<std::unique_ptr<char[]>> Blocks;  // where the pieces' texts are kept (or in constant texts)
   std::deque<std::string> Lines;                // and the long quoted lines, each taken over whole (never moved)
+  // Once the rows are in the run's spool: where they stand there, as a page holds them (each line ended by CR LF);
+  // the pieces are then gone.
+  const TRowSpool* Spool = nullptr;
+  long long SpoolAt = 0;
+  std::size_t SpoolLength = 0;
+};
+// The made rows of a run's message tables, kept on the disk instead of in memory until the report's pages are
+// written, so that the run's memory stays flat however many pages with many findings it checks: an unnamed file
+// in the report's folder (else the run's working folder, else the system's temporary folder) that goes with the
+// run. Rows that cannot be written there stay in memory. Any thread may add and read.
+class TRowSpool {
+public:
+  TRowSpool() = default;
+  ~TRowSpool();
+  TRowSpool(const TRowSpool&) = delete;
+  TRowSpool& operator=(const TRowSpool&) = delete;
+  // Makes the file (once; the first folder of Folders where one can be made). Call on the window's thread.
+  void Open(const std::vector<std::string>& Folders);
+  // Moves the rows into the spool and frees their pieces; false (the rows stay as they are) when they cannot be
+  // written.
+  bool Take(TTableRows& Rows);
+  // Reads Length bytes at At into To; false on a failure.
+  bool Read(long long At, char* To, std::size_t Length) const;
+
+private:
+  mutable std::mutex Lock;
+  int Fd = -1;
+  bool Tried = false;
+  long long End = 0;
 };
 // Where a target's message table rows stand: after the first At lines of its section.
 struct TSectionRows {
@@ -89,8 +120,10 @@ void AppendSectionLines(FileStore* Out, const batchwiztargetclass* Target, const
 int WriteMessageTable(batchwiztargetclass* Target, BatchWizardJobClass* Job);
 // Message tables written beside a run's jobs: Write does what WriteMessageTable does, except that the rows are
 // made on a thread of their own while the caller goes on to the next job (the handles are freed once they are
-// made); the rows of one table are made at a time. Finish waits for them; the tables are whole when it returns,
-// and at the latest when this is destroyed. Nothing else may touch a target's report section meanwhile.
+// made); the rows of one table are made at a time. Finish waits for them (beside the windows with Job, which then
+// runs beside a window); the tables are whole when it returns, and at the latest when this is destroyed. Nothing
+// else may touch a target's report section meanwhile. The findings of a page are read on the caller's thread, the
+// window's messages served every few thousand findings.
 class TMessageTables {
 public:
   TMessageTables();
@@ -98,7 +131,7 @@ public:
   TMessageTables(const TMessageTables&) = delete;
   TMessageTables& operator=(const TMessageTables&) = delete;
   int Write(batchwiztargetclass* Target, BatchWizardJobClass* Job);
-  void Finish();
+  void Finish(BatchWizardJobClass* Job = nullptr);
   // Tables handed to the thread so far, and of them those whose rows are made (in the order they were handed).
   std::size_t Handed() const { return HandedCount; }
   std::size_t Made() const;

@@ -21,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,10 +42,7 @@ using BenchSupport::QuietHost;
 
 struct Setting : BenchSupport::TBatchSetting {
   Setting() : TBatchSetting("batch") {
-    // The heap as the program sets it at its start (app/main.cpp): a run's report rows of up to a few megabytes
-    // are kept in the heap and reused, not each mapped and unmapped.
-    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    BenchSupport::UseProgramHeap();
     Root->volatileState->batchTargets = new PointerArrayManager(FreeBatchTarget);
   }
 };
@@ -329,16 +325,7 @@ void BM_Report100000Messages(benchmark::State& State) {
     Job.toolNumber = TOOL_VALIDATE;
     Job.optionFlags = Env().Root->batchWizard->optionFlags;
     Job.optionFlags.set(BWF::MultiPageReport, false);
-    auto* T = new batchwiztargetclass;
-    T->targetText.assign(Page.c_str());
-    T->setBit(TARGET_FILE | TARGET_PROCESSED, true);
-    (void)Job.temporaryTargets.addPointer(T);  // one target in an empty list
-    T->jobHandle = ZUBCalls.ZUBGetNewHandle(ZUB_KIND_JOB);
-    ZUBCalls.ZUBSetInteger(T->jobHandle, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
-    ZUBCalls.ZUBSetInteger(T->jobHandle, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
-    ZUBCalls.ZUBSetString(T->jobHandle, ZUB_JOB_NAME, Page.c_str());
-    ZUBCalls.ZUBSetFlag(T->jobHandle, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
-    T->resultHandle = ZUBCalls.ZUBRunJob(0, Config, T->jobHandle, 0);
+    batchwiztargetclass* T = BenchSupport::CheckedFileTarget(Job.temporaryTargets, Page, Config);
     Messages = ZUBCalls.ZUBGetIntegerEZ(T->resultHandle, ZUB_RESULT_MESSAGES);
     const std::string Report = Env().Dir + "/images-report.html";
     State.ResumeTiming();

@@ -651,15 +651,18 @@ std::string TCheckerClient::WhyEnded() {
   return "the checker stopped answering";
 }
 
-// A failed exchange: why, and the worker ended (and replaced, when it ended by itself).
+// A failed exchange: why, and the worker ended (and replaced, when it ended by itself or the job was stopped).
 bool TCheckerClient::Fail(bool TimedOut, std::string& Why) {
+  // A wait broken off for a stop is no sign of the worker's end: it is still on the document and is ended here,
+  // without first waiting to see whether it ends by itself.
+  const bool Stopped = Why.empty() && !TimedOut && JobStopAsked();
   const bool Ended = Why.empty() && !TimedOut;
   if (Why.empty()) {
-    Why = TimedOut ? "the checker took too long over this document" : WhyEnded();
+    Why = Stopped ? "the check was stopped" : TimedOut ? "the checker took too long over this document" : WhyEnded();
   }
   Stop();
-  // A worker that ended (crashed) is replaced at once, so that the new one's start and warm-up overlap what the
-  // program does with this result rather than delay the next document.
+  // A worker that ended (crashed) or was ended for a stop is replaced at once, so that the new one's start and
+  // warm-up overlap what the program does meanwhile rather than delay the next document.
   if (Ended) {
     std::string Ignored;
     (void)Start(Ignored);

@@ -335,6 +335,9 @@ void RunValidation(const TJob& J, const TEngineConfig& C, std::string_view Text,
     R.TagStats = std::move(F.TagStats);
     R.Lists = std::move(F.Lists);
   }
+  if (JobStopAsked()) {
+    return;  // the job has no result: what follows would only place findings nobody reads
+  }
   KeepInsideDocument(R.Messages, Doc);
   if (Utf8) {
     CountCharacters(R.Messages, Doc);
@@ -505,7 +508,11 @@ void BlankNuls(std::string& Text) {
   }
 }
 
-// The input of a job that reads its file; false (with the result made) when the file cannot be read.
+// How often the taking of a file's lines looks whether its job is asked to stop: every this many lines and one.
+constexpr std::size_t StopLookLines = 0xFFFF;
+
+// The input of a job that reads its file; false (with the result made) when the file cannot be read, and false
+// without a result when the job is asked to stop meanwhile.
 bool ReadInput(TJob& J, TResult& R, std::string& Text) {
   std::string ReadError;
   if (J.Name.empty() || !ReadFileBytes(J.Name, Text, &ReadError)) {
@@ -528,7 +535,13 @@ bool ReadInput(TJob& J, TResult& R, std::string& Text) {
     ++Count;
   }
   J.Lines.Reserve(Count, Text.size() + 1);  // each line end becomes a NUL, and the last line gets one
+  // A job asked to stop meanwhile has no result: a large file's lines are not all taken first.
+  std::size_t Taken = 0;
   for (std::size_t Pos = 0; Pos < Text.size();) {
+    if ((++Taken & StopLookLines) == 0 && JobStopAsked()) {
+      J.Lines.clear();
+      return false;
+    }
     const std::size_t E = Text.find('\n', Pos);
     if (E == std::string::npos) {
       J.Lines.Add(std::string_view(Text).substr(Pos));
@@ -604,7 +617,7 @@ std::unique_ptr<TResult> RunOwnJob(TJob& J, const TEngineConfig& C, ZUBSpellCall
   std::string_view Validated;
   if (ReadsFile(J)) {
     if (!ReadInput(J, *R, Text)) {
-      return R;
+      return JobStopAsked() ? nullptr : std::move(R);
     }
   } else if (J.JobKind == ZUB_JOB_VALIDATE_MARKUP && (Block = Checker.LendShared(J.Lines.TextSize())) != nullptr) {
     J.Lines.JoinInto(Block);
@@ -614,6 +627,9 @@ std::unique_ptr<TResult> RunOwnJob(TJob& J, const TEngineConfig& C, ZUBSpellCall
   }
   if (!Block) {
     Validated = Text;
+  }
+  if (JobStopAsked()) {
+    return nullptr;  // asked while a large page was read
   }
   switch (J.JobKind) {
     case ZUB_JOB_VALIDATE_MARKUP:

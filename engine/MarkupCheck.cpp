@@ -306,6 +306,10 @@ bool LooksLikeXhtml(std::string_view S) {
   return Head.substr(D, E == std::string::npos ? std::string::npos : E - D).find("xhtml") != std::string::npos;
 }
 
+// How often the scan looks whether its job is asked to stop: every this many tags and one (a few milliseconds of a
+// large page's scan).
+constexpr unsigned StopLookTags = 0x3FFF;
+
 void ScanDocument(const TSourceText& Doc, const TCheckOptions* Options, TMarkupFindings& Out) {
   Out.Lists.push_back({"links", {}});
   Out.Lists.push_back({"linkstypes", {}});
@@ -317,7 +321,12 @@ void ScanDocument(const TSourceText& Doc, const TCheckOptions* Options, TMarkupF
   const std::string_view S = Doc.Text();
   TTagScanner Scanner(S);
   TTag Tag;
+  // A job asked to stop has no result: the scan of a large page ends there rather than run its length.
+  unsigned Tags = 0;
   while (Scanner.Next(Tag)) {
+    if ((++Tags & StopLookTags) == 0 && JobStopAsked()) {
+      return;
+    }
     if (Tag.Kind == TTag::Comment && Tag.Unterminated && Options) {
       const auto [Line, Col] = Doc.Position(Tag.Begin);
       Out.Messages.Add(MsgError, Line, Col, 4, IdXhtmlBase + 10, "Unterminated comment: \"<!--\" without \"-->\".",

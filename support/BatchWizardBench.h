@@ -6,9 +6,12 @@
 #include "core/Batchwizclass.h"
 #include "core/Parserclass.h"
 #include "core/Prgclass.h"
+#include "core/Validatorlib.h"
 #include "core/Volatileclass.h"
 
 #include "platform/win/DialogService.h"
+
+#include <malloc.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,5 +65,28 @@ struct TBatchSetting {
   TBatchSetting(const TBatchSetting&) = delete;
   TBatchSetting& operator=(const TBatchSetting&) = delete;
 };
+
+// The heap as the program sets it at its start (app/main.cpp): a run's report rows of up to a few megabytes are kept
+// in the heap and reused, not each mapped and unmapped.
+inline void UseProgramHeap() {
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
+// A processed file target of Page, its markup job run by the engine under Config, as a run leaves it for its
+// message table; added to Targets, which owns it.
+inline batchwiztargetclass* CheckedFileTarget(PointerArrayManager& Targets, const std::string& Page, int Config) {
+  auto* T = new batchwiztargetclass;
+  T->targetText.assign(Page.c_str());
+  T->setBit(TARGET_FILE | TARGET_PROCESSED, true);
+  (void)Targets.addPointer(T);  // the list's own target: never refused
+  T->jobHandle = ZUBCalls.ZUBGetNewHandle(ZUB_KIND_JOB);
+  ZUBCalls.ZUBSetInteger(T->jobHandle, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  ZUBCalls.ZUBSetInteger(T->jobHandle, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  ZUBCalls.ZUBSetString(T->jobHandle, ZUB_JOB_NAME, Page.c_str());
+  ZUBCalls.ZUBSetFlag(T->jobHandle, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  T->resultHandle = ZUBCalls.ZUBRunJob(0, Config, T->jobHandle, 0);
+  return T;
+}
 
 }  // namespace BenchSupport

@@ -357,6 +357,92 @@ TEST_F(BatchReports, TablesMadeBesideTheNextJobsAreThoseMadeInTurn) {
   }
 }
 
+// A made table's rows wait for the report on the disk rather than in memory, so that a run's memory stays flat
+// over many pages of many findings: once made, no piece of them is kept, and the section and a page written from
+// it read as they did (tabs and UTF-8 on the quoted lines).
+TEST_F(BatchReports, MadeRowsWaitForTheReportOnTheDisk) {
+  BatchWizardJobClass Job(&Host);
+  Job.toolNumber = TOOL_VALIDATE;
+  Job.optionFlags = Settings().optionFlags;
+  Job.optionFlags.set(BWF::SourceForErrors | BWF::SourceForWarnings | BWF::SourceForMessages, true);
+  Job.optionFlags.set(BWF::MultiPageReport, false);
+  std::string Body;
+  for (int K = 0; K < 300; ++K) {
+    Body += "\n\t<p>caf\xC3\xA9\t\xE2\x86\x92 <img src=\"c.png\"></p>";
+  }
+  const std::string File = Site() + "/spooled.html";
+  Write(File, Page(Body));
+  std::vector<batchwiztargetclass*> Targets;
+  {
+    TMessageTables Tables;
+    for (int I = 0; I < 3; ++I) {
+      Targets.push_back(CheckedTarget(File, I + 1));
+      ASSERT_GE(Targets.back()->resultHandle, 0);
+      ASSERT_EQ(Tables.Write(Targets.back(), &Job), REPORT_WRITTEN);
+    }
+  }
+  for (std::size_t I = 0; I < Targets.size(); ++I) {
+    batchwiztargetclass* T = Targets[I];
+    const TTableRows* Rows = Job.sectionRows.at(T).Rows.get();
+    ASSERT_NE(Rows, nullptr);
+    EXPECT_TRUE(Rows->Pieces.empty() && Rows->Blocks.empty() && Rows->Lines.empty());
+    const std::string Section = SectionOf(T, Job);
+    EXPECT_NE(Section.find("\n    <tr><td valign=\"top\">303:12</td>"), std::string::npos);
+    EXPECT_NE(Section.find("<p class=\"htmlsource\">\t&lt;p&gt;caf&#233;\t&#8594; "), std::string::npos);
+    const std::string First = SectionOf(Targets.front(), Job);  // the same rows under another heading
+    EXPECT_EQ(Section.substr(Section.find('\n')), First.substr(First.find('\n')));
+    ASSERT_EQ(Job.temporaryTargets.addPointer(T), static_cast<int>(I));
+  }
+  const std::string Report = Site() + "/spooled-report.html";
+  int Written = 0;
+  ASSERT_EQ(WriteReportPage(&Job.temporaryTargets, Report.c_str(), &Written, REPORT_SINGLE_PAGE, &Job), REPORT_WRITTEN);
+  std::string Crlf;
+  for (const char C : SectionOf(Targets.front(), Job)) {
+    Crlf += C == '\n' ? std::string("\r\n") : std::string(1, C);
+  }
+  EXPECT_NE(Read(Report).find(Crlf), std::string::npos);
+}
+
+// The findings of a page with many of them are read with the window's messages served every few thousand: the
+// window answers while they are read (each pump seen while the target still holds its handles is one during the
+// read), and the table is the one read in one go.
+TEST_F(BatchReports, TheWindowAnswersWhileAPageOfManyFindingsIsRead) {
+  BatchWizardJobClass Job(&Host);
+  Job.toolNumber = TOOL_VALIDATE;
+  Job.optionFlags = Settings().optionFlags;
+  Job.optionFlags.set(BWF::SourceForErrors | BWF::SourceForWarnings | BWF::SourceForMessages, true);
+  std::string Body;
+  for (int K = 0; K < 9000; ++K) {
+    Body += "\n\t<p>caf\xC3\xA9 <img src=\"c.png\"></p>";
+  }
+  const std::string File = Site() + "/many.html";
+  Write(File, Page(Body));
+  batchwiztargetclass* T = CheckedTarget(File, 1);
+  batchwiztargetclass* Alone = CheckedTarget(File, 1);
+  ASSERT_GE(T->resultHandle, 0);
+  int DuringTheRead = 0;
+  Host.OnPump = [&] { DuringTheRead += T->jobHandle >= 0 ? 1 : 0; };
+  {
+    TMessageTables Tables;
+    ASSERT_EQ(Tables.Write(T, &Job), REPORT_WRITTEN);
+    Tables.Finish(&Job);
+  }
+  Host.OnPump = nullptr;
+  EXPECT_GE(DuringTheRead, 4);          // counted and read, 9,000 findings each, a turn per 4,096
+  Job.callerFlags = PROCESS_DOCUMENTS;  // a documents run never serves the windows in its read
+  ASSERT_EQ(WriteMessageTable(Alone, &Job), REPORT_WRITTEN);
+  Job.callerFlags = 0;
+  EXPECT_EQ(Alone->warningCount, T->warningCount);
+  EXPECT_GE(T->warningCount, 9000);
+  EXPECT_EQ(SectionOf(Alone, Job), SectionOf(T, Job));
+  if (Alone->resultHandle >= 0) {
+    (void)ZUBCalls.ZUBFreeHandle(Alone->resultHandle, 0);
+    Alone->resultHandle = -1;
+  }
+  delete T;
+  delete Alone;
+}
+
 // A table's rows keep a quoted line once and are written as pieces of it: every row still reads as the row quoting
 // its line alone (many findings on one long line, UTF-8 and entities on it, findings beside one another, a finding
 // past the line's end), both in a page written from the pieces and in one written from the section's lines.

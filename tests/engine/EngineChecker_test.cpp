@@ -6,6 +6,7 @@
 #include <tidy/tidy.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -1016,5 +1017,60 @@ TEST_F(EngineChecker, AJobAskedToStopEndsWithoutAResult) {
   EXPECT_EQ(Stopped, -1);
   unsetenv("ZUBQ_ENGINE_CHECKER_STALL");
   unsetenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS");
+  EXPECT_TRUE(CheckerWorks());
+}
+
+// A stop asked while a large file is still being read ends the job there: its lines are not all taken, nothing is
+// checked and there is no result. The file is a pipe, so that the stop comes while the job is held in its read.
+TEST_F(EngineChecker, AStopWhileALargeFileIsReadEndsTheJobThere) {
+  const std::string Pipe = (Folder / "held.html").string();
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  const TApi& E = Api();
+  const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+  ASSERT_GE(Job, 0);
+  E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  E.ZUBSetString(Job, ZUB_JOB_NAME, Pipe.c_str());
+  E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  ZUBInt Stopped = 0;
+  std::atomic<bool> Returned{false};
+  std::thread Run([&] {
+    Stopped = E.ZUBRunJob(0, Config, Job, 0);
+    Returned = true;
+  });
+  // The pipe opens for writing once the job reads it (after a stop asked earlier was taken back), unless the job
+  // returned without reading.
+  int Fd = -1;
+  while ((Fd = ::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO && !Returned) {
+    std::this_thread::yield();
+  }
+  if (Fd < 0) {
+    Run.join();
+    FAIL() << "the job did not read its file: " << Stopped;
+  }
+  ASSERT_EQ(::fcntl(Fd, F_SETFL, 0), 0);
+  std::string Page = "<html><head><title>t</title></head><body>\n";
+  for (int I = 0; I < 200000; ++I) {
+    Page += "<p>\tcaf\xC3\xA9 \xE2\x86\x92 " + std::to_string(I) + "</p>\n";
+  }
+  Page += "</body></html>\n";
+  bool Written = true;
+  for (std::size_t At = 0; At < Page.size();) {
+    const ssize_t N = ::write(Fd, Page.data() + At, Page.size() - At);
+    if (N <= 0) {
+      Written = false;
+      break;
+    }
+    At += static_cast<std::size_t>(N);
+  }
+  E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 1);  // the job still waits for the end of the file
+  ::close(Fd);
+  Run.join();
+  E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 0);
+  EXPECT_TRUE(Written);
+  EXPECT_EQ(Stopped, -1);
+  const char* Late = E.ZUBGetString2(Job, ZUB_JOB_INPUT_LINE, 150000);
+  EXPECT_TRUE(Late == nullptr || *Late == 0) << Late;  // the file's lines were not all taken
+  E.ZUBFreeHandle(Job, 0);
   EXPECT_TRUE(CheckerWorks());
 }
