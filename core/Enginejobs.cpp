@@ -23,6 +23,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Sync.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
 
 #include <malloc.h>
@@ -431,6 +432,7 @@ void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
   const bool Closed = GiveBackPending;
   GiveBackPageMemory();
   if (Closed) {
+    ReleaseHiddenWindowImages();  // the pages and lists of a large result are drawn anew when next shown
     TrimEndedThreadsHeaps();
   } else {
     (void)::malloc_trim(0);
@@ -531,12 +533,27 @@ void TrimHeapOnceShown() {
   }
 }
 
+namespace {
+// For measuring only: with ZUBQ_GIVE_BACK_AFTER_VALIDATION set to 1, what the engine keeps ready for a large page
+// (the worker's memory for the checker, the document and reply blocks) is given back once each validation's result
+// is shown, as when the page is closed, so that the next validation's time without it can be set beside its time
+// with it.
+bool GiveBackAfterEachValidation() {
+  static const bool Set = [] {
+    const char* Value = std::getenv("ZUBQ_GIVE_BACK_AFTER_VALIDATION");
+    return Value != nullptr && std::strcmp(Value, "1") == 0;
+  }();
+  return Set;
+}
+}  // namespace
+
 int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
   if (JobOut) {
     return JOB_BUSY;
   }
   ForgetFreshResult();
   const int Done = RunValidation(Document, Mode, Flags);
+  GiveBackPending = GiveBackPending || GiveBackAfterEachValidation();
   TrimHeapOnceShown();
   return Done;
 }
