@@ -990,9 +990,10 @@ BENCHMARK(BM_MemoryOf59MBPage)
     ->Iterations(1);
 
 // The next F6 on the 59 MB page of page:1 above, with what the engine keeps ready for a large page between
-// validations (kept:1, as the program runs: the checker worker's memory for the checker, the first megabytes of the
-// block documents reach it through, the block a reply is read into) and without it (kept:0: the program started
-// with ZUBQ_GIVE_BACK_AFTER_VALIDATION=1 gives all of it back once each result is shown, as on closing the page).
+// validations (kept:1, the program started with ZUBQ_KEEP_READIED_AFTER_VALIDATION=1: the checker worker's memory
+// for the checker, the first megabytes of the block documents reach it through, the block a reply is read into)
+// and without it (kept:0, as the program runs: all of it given back once each result is shown, as on closing the
+// page).
 // The page is validated once, its box answered, and the program and its children left idle for 5 s; then F6 again
 // until they are idle. The iteration time is that second F6's; "answered_x_page" is what the program and its
 // children hold before it, over the page's size, and "next_cpu_ms" the processor time the second F6 took.
@@ -1006,7 +1007,7 @@ void BM_NextF6Of59MBPage(benchmark::State& State) {
   const std::string Path = S.Page("string-59mb.html", [] { return RealPage(59u << 20, "html/rust-std-String.html"); });
   const std::string Name = fs::path(Path).filename().string();
   const double Page = static_cast<double>(fs::file_size(Path));
-  const ProgramProcess::TEnv Extra = {{"ZUBQ_GIVE_BACK_AFTER_VALIDATION", Kept ? "0" : "1"}};
+  const ProgramProcess::TEnv Extra = {{"ZUBQ_KEEP_READIED_AFTER_VALIDATION", Kept ? "1" : "0"}};
   double First = 0, Held = 0, Cpu = 0, Children = 0;
   int Runs = 0;
   for (auto _ : State) {

@@ -534,16 +534,31 @@ void TrimHeapOnceShown() {
 }
 
 namespace {
-// For measuring only: with ZUBQ_GIVE_BACK_AFTER_VALIDATION set to 1, what the engine keeps ready for a large page
-// (the worker's memory for the checker, the document and reply blocks) is given back once each validation's result
-// is shown, as when the page is closed, so that the next validation's time without it can be set beside its time
-// with it.
-bool GiveBackAfterEachValidation() {
+// A page from this size on is more than the engine keeps ready for any page.
+constexpr std::int64_t LargePage = std::int64_t{1} << 20;
+
+// For measuring only: with ZUBQ_KEEP_READIED_AFTER_VALIDATION set to 1, what the engine keeps ready for a large
+// page after its validation stays until the page is closed, so that the next validation's time with it can be set
+// beside its time without it.
+bool KeepReadiedAfterValidation() {
   static const bool Set = [] {
-    const char* Value = std::getenv("ZUBQ_GIVE_BACK_AFTER_VALIDATION");
+    const char* Value = std::getenv("ZUBQ_KEEP_READIED_AFTER_VALIDATION");
     return Value != nullptr && std::strcmp(Value, "1") == 0;
   }();
   return Set;
+}
+
+// Whether a large page other than Document is open.
+bool AnotherLargePageOpen(const fileinfoclass* Document) {
+  if (const PointerArrayManager* Open = Document->documentArray) {
+    for (int I = 0; I < Open->getCount(); ++I) {
+      const auto* Other = static_cast<const fileinfoclass*>(Open->getPointer(I));
+      if (Other != nullptr && Other != Document && Other->fileSize >= LargePage) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 }  // namespace
 
@@ -553,27 +568,22 @@ int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
   }
   ForgetFreshResult();
   const int Done = RunValidation(Document, Mode, Flags);
-  GiveBackPending = GiveBackPending || GiveBackAfterEachValidation();
+  // What the engine and its worker keep for a large page (the worker's memory for the checker, the first
+  // megabytes of the block the text reaches it through, the block its reply is read into: about the page's size
+  // again) is given back once the result is shown, since the next validation of the page is hardly faster with
+  // it; not while another large page is open, which keeps what was readied for its first validation.
+  if (Document != nullptr && Document->fileSize >= LargePage && !KeepReadiedAfterValidation() &&
+      !AnotherLargePageOpen(Document)) {
+    GiveBackPending = true;
+  }
   TrimHeapOnceShown();
   return Done;
 }
 
-namespace {
-// A page from this size on is more than the engine keeps ready for any page.
-constexpr std::int64_t LargePage = std::int64_t{1} << 20;
-}  // namespace
-
 void GiveBackAfterClosing(const fileinfoclass* Document) {
   if (Document != nullptr && Document->fileSize >= LargePage) {
     // Not while another large page stays open: its next validation keeps what is readied for it.
-    bool OtherLarge = false;
-    if (const PointerArrayManager* Open = Document->documentArray) {
-      for (int I = 0; I < Open->getCount() && !OtherLarge; ++I) {
-        const auto* Other = static_cast<const fileinfoclass*>(Open->getPointer(I));
-        OtherLarge = Other != nullptr && Other != Document && Other->fileSize >= LargePage;
-      }
-    }
-    GiveBackPending = GiveBackPending || !OtherLarge;
+    GiveBackPending = GiveBackPending || !AnotherLargePageOpen(Document);
   }
   TrimHeapOnceShown();
 }
