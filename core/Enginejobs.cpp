@@ -44,6 +44,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -406,10 +407,14 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
 namespace {
 
 UINT_PTR TrimTimer = 0;
-// A large document was closed: the engine is to give back what it and its worker keep for such a page.
+// A large document was closed, or validated: the engine is to give back what it and its worker keep for such a page.
 bool GiveBackPending = false;
-// The largest page the engine was readied for.
+// The largest page the engine was readied for since it last gave its memory back.
 std::int64_t ReadiedFor = 0;
+// The serial number of the document whose validation the engine gave back after last: it is not readied again
+// (its next validation runs as a first one on a page of its size would without readying), other pages are.
+unsigned GaveBackAfterValidating = 0;
+unsigned ValidatedLarge = 0;
 
 void GiveBackPageMemory() {
   if (!GiveBackPending || ZUBCalls.ZUBSetInteger3 == nullptr) {
@@ -417,6 +422,8 @@ void GiveBackPageMemory() {
   }
   if (ZUBCalls.ZUBSetInteger3(ZUB_GIVE_BACK_PAGE_MEMORY, 0) == 1) {
     GiveBackPending = false;
+    ReadiedFor = 0;
+    GaveBackAfterValidating = std::exchange(ValidatedLarge, 0);
   }
 }
 
@@ -575,6 +582,7 @@ int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
   if (Document != nullptr && Document->fileSize >= LargePage && !KeepReadiedAfterValidation() &&
       !AnotherLargePageOpen(Document)) {
     GiveBackPending = true;
+    ValidatedLarge = Document->serial;
   }
   TrimHeapOnceShown();
   return Done;
@@ -590,7 +598,7 @@ void GiveBackAfterClosing(const fileinfoclass* Document) {
 
 bool ReadyEngineForDocument(const fileinfoclass* Document) {
   if (Document == nullptr || Document->fileSize < LargePage || Document->fileSize <= ReadiedFor || JobOut ||
-      ZUBCalls.ZUBSetInteger3 == nullptr) {
+      Document->serial == GaveBackAfterValidating || ZUBCalls.ZUBSetInteger3 == nullptr) {
     return false;
   }
   const ZUBInt Size = static_cast<ZUBInt>(std::min<std::int64_t>(Document->fileSize, INT32_MAX));

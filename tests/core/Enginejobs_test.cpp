@@ -209,13 +209,21 @@ std::vector<std::string> Findings(int Result) {
 // findings as the same lines handed over one by one.
 // Once a large page's result is shown, the engine is told to give back what it keeps ready for such a page; not
 // while another large page is open (which keeps what was readied for its first validation), nor for a small page.
+// The page validated is not readied again; another page of its size is.
 TEST_F(EngineJobs, AfterALargePagesValidationTheEngineGivesBackWhatItKeptForIt) {
-  static int GiveBacks = 0;
+  static int GiveBacks = 0, Readyings = 0;
   static ZUBSetInteger3_t RealSetInteger3 = nullptr;
   RealSetInteger3 = ZUBCalls.ZUBSetInteger3;
   ZUBCalls.ZUBSetInteger3 = [](ZUBInt Id, ZUBInt Value) {
     GiveBacks += Id == ZUB_GIVE_BACK_PAGE_MEMORY ? 1 : 0;
+    Readyings += Id == ZUB_READY_FOR_PAGE ? 1 : 0;
     return RealSetInteger3(Id, Value);
+  };
+  auto Ready = [](const fileinfoclass* Doc) {
+    Readyings = 0;
+    for (int Steps = 0; Steps < 100 && ReadyEngineForDocument(Doc); ++Steps) {
+    }
+    return Readyings;
   };
   const std::vector<std::string> Lines = CorpusLines("html/FAQ.html");
   ASSERT_FALSE(Lines.empty());
@@ -246,9 +254,19 @@ TEST_F(EngineJobs, AfterALargePagesValidationTheEngineGivesBackWhatItKeptForIt) 
     if (Other != nullptr) {
       Other->fileSize = C.OtherOpen;
     }
+    (void)Ready(D);  // as the idle calls ready the engine for a large page
     ASSERT_EQ(D->Validate(VALIDATE_LAST_CONFIGURATION, 0), 0);
     ShownAndTrimmed();
     EXPECT_EQ(GiveBacks, C.GiveBacks) << C.Size << " " << C.OtherOpen;
+    if (C.GiveBacks > 0) {
+      EXPECT_EQ(Ready(D), 0);
+      fileinfoclass* Next = NewDoc("/docs/next.html", Lines);
+      Next->fileSize = C.Size;
+      EXPECT_GT(Ready(Next), 0);
+      (void)prg->volatileState->documents->removePointer(prg->volatileState->documents->findPointer(Next), 0);
+      Next->fileSize = 0;
+      delete Next;
+    }
     for (fileinfoclass* Doc : {Other, D}) {
       if (Doc != nullptr) {
         PointerArrayManager* Open = prg->volatileState->documents;
