@@ -996,7 +996,8 @@ BENCHMARK(BM_MemoryOf59MBPage)
 // page).
 // The page is validated once, its box answered, and the program and its children left idle for 5 s; then F6 again
 // until they are idle. The iteration time is that second F6's; "answered_x_page" is what the program and its
-// children hold before it, over the page's size, and "next_cpu_ms" the processor time the second F6 took.
+// children hold before it, over the page's size. (No processor time is given: without what is kept, the worker
+// that checked the page is replaced once the result is shown, and its time goes with it.)
 void BM_NextF6Of59MBPage(benchmark::State& State) {
   TSession& S = Session();
   if (!S.Display->Ready) {
@@ -1008,7 +1009,7 @@ void BM_NextF6Of59MBPage(benchmark::State& State) {
   const std::string Name = fs::path(Path).filename().string();
   const double Page = static_cast<double>(fs::file_size(Path));
   const ProgramProcess::TEnv Extra = {{"ZUBQ_KEEP_READIED_AFTER_VALIDATION", Kept ? "1" : "0"}};
-  double First = 0, Held = 0, Cpu = 0, Children = 0;
+  double First = 0, Held = 0, Children = 0;
   int Runs = 0;
   for (auto _ : State) {
     auto P = TRunning::Program(Path, 300s, Extra);
@@ -1029,12 +1030,10 @@ void BM_NextF6Of59MBPage(benchmark::State& State) {
     First += FirstF6;
     Held += Sum(Before);
     Children += Sum(Before) - Before[0];
-    Cpu += P->LastCpuMs;
     ++Runs;
   }
   if (Runs > 0) {
     State.counters["first_f6_ms"] = First * 1000 / Runs;
-    State.counters["next_cpu_ms"] = Cpu / Runs;
     State.counters["answered_x_page"] = Held / Runs / Page;
     State.counters["answered_children_mb"] = Children / Runs / (1024.0 * 1024.0);
   }
