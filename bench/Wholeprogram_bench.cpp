@@ -152,17 +152,27 @@ TSession& Session() {
   return S;
 }
 
+// The sum of the resident bytes of a program and its children.
+double Sum(const std::vector<double>& Resident) {
+  double Bytes = 0;
+  for (double B : Resident) {
+    Bytes += B;
+  }
+  return Bytes;
+}
+
 // A running program (ours or the peer) with a page open, idle; closed when it goes.
 class TRunning {
 public:
   // Ours: started on Page with the settings of a first start; the page is open once the window's caption names
   // it and the program (with its children) is idle, which it must become within IdleLimit.
-  static std::unique_ptr<TRunning> Program(const std::string& Page, std::chrono::milliseconds IdleLimit = 120s) {
+  static std::unique_ptr<TRunning> Program(const std::string& Page, std::chrono::milliseconds IdleLimit = 120s,
+                                           const ProgramProcess::TEnv& Extra = {}) {
     TSession& S = Session();
     S.FirstStartSettings();
     auto R = std::unique_ptr<TRunning>(new TRunning);
     const TActivity None{};
-    R->Pid = S.Home->Start(ProgramPath(), {Page}, "program.txt");
+    R->Pid = S.Home->Start(ProgramPath(), {Page}, "program.txt", Extra);
     R->Form = ProgramProcess::WaitForMainWindow(60s);
     if (R->Form == 0 || !ProgramProcess::WaitForCaption(R->Form, fs::path(Page).filename().string(), 120s) ||
         !S.Display->WaitForFocusTitle(fs::path(Page).filename().string()) ||
@@ -250,6 +260,48 @@ public:
       Bytes.push_back(ResidentBytes(P));
     }
     return Bytes;
+  }
+
+  // A box in front of the main window (whose title names the document Name) answered with Return, until the main
+  // window is back in front: whether there was one.
+  bool AnswerBox(const std::string& Name) {
+    TXDisplay& X = *Session().Display;
+    if (X.FocusTitle().find(Name) != std::string::npos) {
+      return false;
+    }
+    X.Key({Keysym::Return});
+    (void)X.WaitForFocusTitle(Name, 30s);
+    return true;
+  }
+
+  // File > Close on the document Name, then until the program and its children are idle: whether the main
+  // window stopped naming it. The menu is open before its item's key goes in.
+  bool CloseDocument(const std::string& Name) {
+    TXDisplay& X = *Session().Display;
+    X.Key({Keysym::AltL, 'f'});
+    (void)WaitUntilIdle(ProcessTree(Pid), TActivity{}, 300ms, 10s);
+    X.Key({'c'});
+    bool Gone = false;
+    for (const auto End = Clock::now() + 120s; !Gone && Clock::now() < End;) {
+      const std::string Title = X.FocusTitle();
+      Gone = Title.find("ZUB Quillon") != std::string::npos && Title.find(Name) == std::string::npos;
+      std::this_thread::sleep_for(5ms);
+    }
+    (void)WaitUntilIdle(ProcessTree(Pid), TActivity{}, 2s, 120s);
+    return Gone;
+  }
+
+  // A profiling aid: with ZUBQ_BENCH_SMAPS naming a folder, the memory maps of the program and its children are
+  // written to <folder>/<Tag>-<pid>.smaps, to compare what two programs hold map by map.
+  void Profile(const std::string& Tag) {
+    const char* Folder = std::getenv("ZUBQ_BENCH_SMAPS");
+    if (Folder == nullptr || *Folder == 0) {
+      return;
+    }
+    for (pid_t P : ProcessTree(Pid)) {
+      std::ofstream(std::string(Folder) + "/" + Tag + "-" + std::to_string(P) + ".smaps")
+          << ProgramProcess::ReadFile("/proc/" + std::to_string(P) + "/smaps");
+    }
   }
 
   // The proportional bytes of the program and its children together (pages they share counted once).
@@ -840,56 +892,53 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     // Once the program and its children have stayed idle for seconds after F6 (a box the validation opened still
     // up), the resident memory of all of them.
     (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 2s, 120s);
-    double Settled = 0;
-    for (double B : P->Resident()) {
-      Settled += B;
-    }
+    const double Settled = Sum(P->Resident());
     // What the user holds: a box the validation left open (a page of this many findings has more than the
     // editor's bookmarks) answered with Return, the main window back in front, and the program and its children
     // idle for AnsweredQuiet after the work the answer set off; their resident and proportional memory then, and
     // the processor time of that work.
     constexpr auto AnsweredQuiet = 5s;
     const std::string Name = fs::path(Path).filename().string();
-    const bool BoxUp = S.Display->FocusTitle().find(Name) == std::string::npos;
     const TActivity BeforeAnswer = Activity(ProcessTree(P->Pid));
-    if (BoxUp) {
-      S.Display->Key({Keysym::Return});
-      (void)S.Display->WaitForFocusTitle(Name, 30s);
-    }
+    const bool BoxUp = P->AnswerBox(Name);
     const bool AnsweredIdle =
         WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, AnsweredQuiet, 300s) != Clock::time_point{};
     const double AnswerWorkMs = static_cast<double>(Activity(ProcessTree(P->Pid)).RunNs - BeforeAnswer.RunNs) / 1e6;
     const std::vector<double> Answered = P->Resident();
     const double AnsweredTogether = P->Proportional();
-    // The document closed (File > Close): what the program and its children keep of it, beside an empty
-    // program (one on a page of one short line); "closed_page" says whether the window stopped naming the page.
-    // The menu is open before its item's key goes in, and the document is closed once the main window's title no
-    // longer names it.
-    S.Display->Key({Keysym::AltL, 'f'});
-    (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 300ms, 10s);
-    S.Display->Key({'c'});
-    bool Gone = false;
-    for (const auto End = Clock::now() + 120s; !Gone && Clock::now() < End;) {
-      const std::string Title = S.Display->FocusTitle();
-      Gone = Title.find("ZUB Quillon") != std::string::npos && Title.find(Name) == std::string::npos;
-      std::this_thread::sleep_for(5ms);
-    }
-    (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 2s, 120s);
+    // The document closed (File > Close): what the program and its children keep of it, beside an empty program
+    // that went through the same steps on a small page: opened, validated with F6 (its one web link checked, which
+    // loads the network libraries a large page's links load too: they stay loaded for any page with a web link),
+    // closed. Also beside a program that only opened and closed a small page ("unchecked_"). "closed_page" says
+    // whether the window stopped naming the page.
+    const bool Gone = P->CloseDocument(Name);
     const std::vector<double> AfterClose = P->Resident();
-    double Closed = 0;
-    for (double B : AfterClose) {
-      Closed += B;
-    }
+    const double Closed = Sum(AfterClose);
+    P->Profile("closed");
     P.reset();
-    double Empty = 0, EmptyChildren = 0;
-    if (auto E = TRunning::Program(S.Page("short.html", [] { return std::string("<p>A page.</p>\n"); }))) {
-      (void)WaitUntilIdle(ProcessTree(E->Pid), TActivity{}, 2s, 120s);
-      const std::vector<double> EmptyResident = E->Resident();
-      for (std::size_t I = 0; I < EmptyResident.size(); ++I) {
-        Empty += EmptyResident[I];
-        EmptyChildren += I > 0 ? EmptyResident[I] : 0;
+    auto EmptyProgram = [&](const std::string& Small, bool Validate, std::vector<double>& Resident) {
+      auto E = TRunning::Program(Small);
+      if (!E) {
+        return;
       }
-    }
+      if (Validate) {
+        (void)E->KeyUntilIdle({Keysym::F6}, 1s, 120s);
+      }
+      (void)E->CloseDocument(fs::path(Small).filename().string());
+      Resident = E->Resident();
+      E->Profile(Validate ? "empty" : "unchecked");
+    };
+    std::vector<double> EmptyResident, UncheckedResident;
+    EmptyProgram(S.Page("small.html",
+                        [] {
+                          return std::string(
+                              "<!DOCTYPE html>\n<html lang=\"en\"><head><title>A page</title></head>"
+                              "<body><p>A page with <a href=\"https://github.com/\">a link</a>."
+                              "</p></body></html>\n");
+                        }),
+                 true, EmptyResident);
+    EmptyProgram(S.Page("short.html", [] { return std::string("<p>A page.</p>\n"); }), false, UncheckedResident);
+    const double Empty = Sum(EmptyResident), Unchecked = Sum(UncheckedResident);
     State.SetIterationTime(Time < 0 ? std::chrono::duration<double>(Limit).count() : Time);
     State.counters["seen_idle"] = Time < 0 ? 0 : 1;
     auto Children = [](const std::vector<double>& V) {
@@ -920,8 +969,10 @@ void BM_MemoryOf59MBPage(benchmark::State& State) {
     State.counters["closed_page"] = Gone ? 1 : 0;
     State.counters["closed_children_mb"] = Children(AfterClose) / Mb;
     State.counters["empty_program_mb"] = Empty / Mb;
-    State.counters["empty_children_mb"] = EmptyChildren / Mb;
+    State.counters["empty_children_mb"] = Children(EmptyResident) / Mb;
     State.counters["closed_above_empty_mb"] = Empty > 0 ? (Closed - Empty) / Mb : 0;
+    State.counters["unchecked_empty_mb"] = Unchecked / Mb;
+    State.counters["closed_above_unchecked_mb"] = Unchecked > 0 ? (Closed - Unchecked) / Mb : 0;
     State.counters["children"] = static_cast<double>(Validated.size() - 1);
     {
       auto Q = TRunning::Peer(Path);
@@ -937,5 +988,62 @@ BENCHMARK(BM_MemoryOf59MBPage)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The next F6 on the 59 MB page of page:1 above, with what the engine keeps ready for a large page between
+// validations (kept:1, the program started with ZUBQ_KEEP_READIED_AFTER_VALIDATION=1: the checker worker's memory
+// for the checker, the first megabytes of the block documents reach it through, the block a reply is read into)
+// and without it (kept:0, as the program runs: all of it given back once each result is shown, as on closing the
+// page).
+// The page is validated once, its box answered, and the program and its children left idle for 5 s; then F6 again
+// until they are idle. The iteration time is that second F6's; "answered_x_page" is what the program and its
+// children hold before it, over the page's size. (No processor time is given: without what is kept, the worker
+// that checked the page is replaced once the result is shown, and its time goes with it.)
+void BM_NextF6Of59MBPage(benchmark::State& State) {
+  TSession& S = Session();
+  if (!S.Display->Ready) {
+    State.SkipWithError("no X display (Xvfb) to type into");
+    return;
+  }
+  const bool Kept = State.range(0) != 0;
+  const std::string Path = S.Page("string-59mb.html", [] { return RealPage(59u << 20, "html/rust-std-String.html"); });
+  const std::string Name = fs::path(Path).filename().string();
+  const double Page = static_cast<double>(fs::file_size(Path));
+  const ProgramProcess::TEnv Extra = {{"ZUBQ_KEEP_READIED_AFTER_VALIDATION", Kept ? "1" : "0"}};
+  double First = 0, Held = 0, Children = 0;
+  int Runs = 0;
+  for (auto _ : State) {
+    auto P = TRunning::Program(Path, 300s, Extra);
+    if (!P) {
+      State.SkipWithError("the program did not open the page");
+      break;
+    }
+    const double FirstF6 = P->KeyUntilIdle({Keysym::F6}, 1s, 300s);
+    (void)P->AnswerBox(Name);
+    (void)WaitUntilIdle(ProcessTree(P->Pid), TActivity{}, 5s, 300s);
+    const std::vector<double> Before = P->Resident();
+    const double NextF6 = P->KeyUntilIdle({Keysym::F6}, 1s, 300s);
+    if (FirstF6 < 0 || NextF6 < 0) {
+      State.SkipWithError("the program did not become idle after F6");
+      break;
+    }
+    State.SetIterationTime(NextF6);
+    First += FirstF6;
+    Held += Sum(Before);
+    Children += Sum(Before) - Before[0];
+    ++Runs;
+  }
+  if (Runs > 0) {
+    State.counters["first_f6_ms"] = First * 1000 / Runs;
+    State.counters["answered_x_page"] = Held / Runs / Page;
+    State.counters["answered_children_mb"] = Children / Runs / (1024.0 * 1024.0);
+  }
+}
+BENCHMARK(BM_NextF6Of59MBPage)
+    ->ArgNames({"kept"})
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Sync.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
 
 #include <malloc.h>
@@ -43,6 +44,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -405,10 +407,14 @@ int RunValidation(fileinfoclass* Document, int Mode, int Flags) {
 namespace {
 
 UINT_PTR TrimTimer = 0;
-// A large document was closed: the engine is to give back what it and its worker keep for such a page.
+// A large document was closed, or validated: the engine is to give back what it and its worker keep for such a page.
 bool GiveBackPending = false;
-// The largest page the engine was readied for.
+// The largest page the engine was readied for since it last gave its memory back.
 std::int64_t ReadiedFor = 0;
+// The serial number of the document whose validation the engine gave back after last: it is not readied again
+// (its next validation runs as a first one on a page of its size would without readying), other pages are.
+unsigned GaveBackAfterValidating = 0;
+unsigned ValidatedLarge = 0;
 
 void GiveBackPageMemory() {
   if (!GiveBackPending || ZUBCalls.ZUBSetInteger3 == nullptr) {
@@ -416,6 +422,8 @@ void GiveBackPageMemory() {
   }
   if (ZUBCalls.ZUBSetInteger3(ZUB_GIVE_BACK_PAGE_MEMORY, 0) == 1) {
     GiveBackPending = false;
+    ReadiedFor = 0;
+    GaveBackAfterValidating = std::exchange(ValidatedLarge, 0);
   }
 }
 
@@ -431,6 +439,7 @@ void TrimHeap(HWND, UINT, UINT_PTR, DWORD) {
   const bool Closed = GiveBackPending;
   GiveBackPageMemory();
   if (Closed) {
+    ReleaseHiddenWindowImages();  // the pages and lists of a large result are drawn anew when next shown
     TrimEndedThreadsHeaps();
   } else {
     (void)::malloc_trim(0);
@@ -531,39 +540,65 @@ void TrimHeapOnceShown() {
   }
 }
 
+namespace {
+// A page from this size on is more than the engine keeps ready for any page.
+constexpr std::int64_t LargePage = std::int64_t{1} << 20;
+
+// For measuring only: with ZUBQ_KEEP_READIED_AFTER_VALIDATION set to 1, what the engine keeps ready for a large
+// page after its validation stays until the page is closed, so that the next validation's time with it can be set
+// beside its time without it.
+bool KeepReadiedAfterValidation() {
+  static const bool Set = [] {
+    const char* Value = std::getenv("ZUBQ_KEEP_READIED_AFTER_VALIDATION");
+    return Value != nullptr && std::strcmp(Value, "1") == 0;
+  }();
+  return Set;
+}
+
+// Whether a large page other than Document is open.
+bool AnotherLargePageOpen(const fileinfoclass* Document) {
+  if (const PointerArrayManager* Open = Document->documentArray) {
+    for (int I = 0; I < Open->getCount(); ++I) {
+      const auto* Other = static_cast<const fileinfoclass*>(Open->getPointer(I));
+      if (Other != nullptr && Other != Document && Other->fileSize >= LargePage) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+}  // namespace
+
 int ValidateDocument(fileinfoclass* Document, int Mode, int Flags) {
   if (JobOut) {
     return JOB_BUSY;
   }
   ForgetFreshResult();
   const int Done = RunValidation(Document, Mode, Flags);
+  // What the engine and its worker keep for a large page (the worker's memory for the checker, the first
+  // megabytes of the block the text reaches it through, the block its reply is read into: about the page's size
+  // again) is given back once the result is shown, since the next validation of the page is hardly faster with
+  // it; not while another large page is open, which keeps what was readied for its first validation.
+  if (Document != nullptr && Document->fileSize >= LargePage && !KeepReadiedAfterValidation() &&
+      !AnotherLargePageOpen(Document)) {
+    GiveBackPending = true;
+    ValidatedLarge = Document->serial;
+  }
   TrimHeapOnceShown();
   return Done;
 }
 
-namespace {
-// A page from this size on is more than the engine keeps ready for any page.
-constexpr std::int64_t LargePage = std::int64_t{1} << 20;
-}  // namespace
-
 void GiveBackAfterClosing(const fileinfoclass* Document) {
   if (Document != nullptr && Document->fileSize >= LargePage) {
     // Not while another large page stays open: its next validation keeps what is readied for it.
-    bool OtherLarge = false;
-    if (const PointerArrayManager* Open = Document->documentArray) {
-      for (int I = 0; I < Open->getCount() && !OtherLarge; ++I) {
-        const auto* Other = static_cast<const fileinfoclass*>(Open->getPointer(I));
-        OtherLarge = Other != nullptr && Other != Document && Other->fileSize >= LargePage;
-      }
-    }
-    GiveBackPending = GiveBackPending || !OtherLarge;
+    GiveBackPending = GiveBackPending || !AnotherLargePageOpen(Document);
   }
   TrimHeapOnceShown();
 }
 
 bool ReadyEngineForDocument(const fileinfoclass* Document) {
   if (Document == nullptr || Document->fileSize < LargePage || Document->fileSize <= ReadiedFor || JobOut ||
-      ZUBCalls.ZUBSetInteger3 == nullptr) {
+      Document->serial == GaveBackAfterValidating || ZUBCalls.ZUBSetInteger3 == nullptr) {
     return false;
   }
   const ZUBInt Size = static_cast<ZUBInt>(std::min<std::int64_t>(Document->fileSize, INT32_MAX));

@@ -237,6 +237,23 @@ void DropBackingImage(HWND Wnd) {
 
 }  // namespace Gdi
 
+void ReleaseHiddenWindowImages() {
+  std::vector<PPixels> Dropped;  // freed once the lock is let go
+  {
+    std::lock_guard G(Gdi::Lock());
+    auto& M = Images();
+    for (auto I = M.begin(); I != M.end();) {
+      if (IsWindowVisible(I->first)) {
+        ++I;
+      } else {
+        Dropped.push_back(std::move(I->second));
+        I = M.erase(I);
+      }
+    }
+    std::vector<TPixelWords>().swap(SpareBuffers());
+  }
+}
+
 HDC GetDC(HWND Wnd) {
   if (!Wnd) {
     auto D = std::make_shared<TDCRec>();

@@ -623,6 +623,11 @@ inline constexpr LPARAM PRF_OWNED = 0x0020;
 void PrintWindowImage(HWND Wnd, HDC DC, LPARAM Flags);
 BOOL PrintWindow(HWND Wnd, HDC DC, UINT Flags);
 
+// The layer's own: gives back the drawing images of the windows that are not shown (a window shown again is drawn
+// anew, as it is after any show) and the pixel memory kept for new images, once something large is gone and its
+// memory is handed back to the system.
+void ReleaseHiddenWindowImages();
+
 // ---- Captions and window effects ---------------------------------------------------------------------------------
 inline constexpr UINT DC_ACTIVE = 0x0001;
 inline constexpr UINT DC_SMALLCAP = 0x0002;

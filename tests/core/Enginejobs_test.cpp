@@ -207,6 +207,78 @@ std::vector<std::string> Findings(int Result) {
 // (CR LF, CR, LF), empty lines and a last line without a break included, a line cut at a zero byte as a line handed
 // over on its own is; and a large page (past the first megabyte of the checker's block) gives the same lines and
 // findings as the same lines handed over one by one.
+// Once a large page's result is shown, the engine is told to give back what it keeps ready for such a page; not
+// while another large page is open (which keeps what was readied for its first validation), nor for a small page.
+// The page validated is not readied again; another page of its size is.
+TEST_F(EngineJobs, AfterALargePagesValidationTheEngineGivesBackWhatItKeptForIt) {
+  static int GiveBacks = 0, Readyings = 0;
+  static ZUBSetInteger3_t RealSetInteger3 = nullptr;
+  RealSetInteger3 = ZUBCalls.ZUBSetInteger3;
+  ZUBCalls.ZUBSetInteger3 = [](ZUBInt Id, ZUBInt Value) {
+    GiveBacks += Id == ZUB_GIVE_BACK_PAGE_MEMORY ? 1 : 0;
+    Readyings += Id == ZUB_READY_FOR_PAGE ? 1 : 0;
+    return RealSetInteger3(Id, Value);
+  };
+  auto Ready = [](const fileinfoclass* Doc) {
+    Readyings = 0;
+    for (int Steps = 0; Steps < 100 && ReadyEngineForDocument(Doc); ++Steps) {
+    }
+    return Readyings;
+  };
+  const std::vector<std::string> Lines = CorpusLines("html/FAQ.html");
+  ASSERT_FALSE(Lines.empty());
+  // Until the timer that trims the heap once the result is shown has come (no job is out: it does its work then),
+  // the test's clock moved on whenever nothing is left to handle.
+  auto ShownAndTrimmed = [this] {
+    MSG M;
+    bool Trimmed = false;
+    for (int Turns = 0; !Trimmed && Turns < 1000; ++Turns) {
+      if (PeekMessage(&M, 0, 0, 0, PM_REMOVE) == 0) {
+        Clock.Advance(10);
+        continue;
+      }
+      Trimmed = M.message == WM_TIMER && M.hwnd == 0 && M.lParam != 0;
+      DispatchMessage(&M);
+    }
+    EXPECT_TRUE(Trimmed);
+  };
+  struct TCase {
+    std::int64_t Size, OtherOpen;
+    int GiveBacks;
+  } Cases[] = {{std::int64_t{2} << 20, 0, 1}, {std::int64_t{2} << 20, std::int64_t{3} << 20, 0}, {100'000, 0, 0}};
+  for (const TCase& C : Cases) {
+    GiveBacks = 0;
+    fileinfoclass* D = NewDoc("/docs/FAQ.html", Lines);
+    D->fileSize = C.Size;
+    fileinfoclass* Other = C.OtherOpen > 0 ? NewDoc("/docs/other.html", Lines) : nullptr;
+    if (Other != nullptr) {
+      Other->fileSize = C.OtherOpen;
+    }
+    (void)Ready(D);  // as the idle calls ready the engine for a large page
+    ASSERT_EQ(D->Validate(VALIDATE_LAST_CONFIGURATION, 0), 0);
+    ShownAndTrimmed();
+    EXPECT_EQ(GiveBacks, C.GiveBacks) << C.Size << " " << C.OtherOpen;
+    if (C.GiveBacks > 0) {
+      EXPECT_EQ(Ready(D), 0);
+      fileinfoclass* Next = NewDoc("/docs/next.html", Lines);
+      Next->fileSize = C.Size;
+      EXPECT_GT(Ready(Next), 0);
+      (void)prg->volatileState->documents->removePointer(prg->volatileState->documents->findPointer(Next), 0);
+      Next->fileSize = 0;
+      delete Next;
+    }
+    for (fileinfoclass* Doc : {Other, D}) {
+      if (Doc != nullptr) {
+        PointerArrayManager* Open = prg->volatileState->documents;
+        (void)Open->removePointer(Open->findPointer(Doc), 0);
+        Doc->fileSize = 0;  // closed without a give-back of its own
+        delete Doc;
+      }
+    }
+  }
+  ZUBCalls.ZUBSetInteger3 = RealSetInteger3;
+}
+
 TEST_F(EngineJobs, TheTextIsHandedOverWholeWithEveryLineAsTheStoreHoldsIt) {
   using namespace std::string_literals;
   struct TCase {

@@ -541,6 +541,52 @@ TEST_F(Painting, PaintsGoToShownWindowsInTreeOrderWhateverHiddenOnesWait) {
   DestroyWindow(A);
 }
 
+// Once something large is gone, the images of windows that are not shown are given back (a hidden popup's, a
+// hidden child's, a shown child's of a hidden parent), those of shown windows kept; each window given back is drawn
+// whole again when it is shown.
+TEST_F(Painting, HiddenWindowsGiveTheirImagesBackAndAreDrawnWholeWhenShownAgain) {
+  constexpr COLORREF Green = RGB(0, 255, 0);
+  HWND Shown = MakePainted("Shown", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40);
+  HWND Popup = MakePainted("Popup", WS_POPUP | WS_VISIBLE, 80, 0, 60, 40);
+  HWND Page = MakePainted("Page", WS_CHILD | WS_VISIBLE, 0, 0, 30, 40, Shown);
+  HWND List = MakePainted("List", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, Page);
+  HWND Other = MakePainted("Other", WS_CHILD | WS_VISIBLE, 30, 0, 30, 40, Shown);
+  Handlers[Shown] = PaintWith(Red);
+  Handlers[Popup] = PaintWith(Blue);
+  Handlers[Page] = PaintWith(Blue);
+  Handlers[List] = PaintWith(Green);
+  Handlers[Other] = PaintWith(Green);
+  Harness::RunUntilIdle();
+  ASSERT_EQ(PixelOf(Popup, 10, 10), Blue);
+  ASSERT_EQ(PixelOf(List, 10, 10), Green);
+  ShowWindow(Popup, SW_HIDE);
+  ShowWindow(Page, SW_HIDE);
+  Harness::RunUntilIdle();
+
+  ReleaseHiddenWindowImages();
+  for (HWND W : {Popup, Page, List}) {
+    EXPECT_EQ(Gdi::ExistingBackingImage(W), nullptr) << Names[W];
+  }
+  for (HWND W : {Shown, Other}) {
+    EXPECT_NE(Gdi::ExistingBackingImage(W), nullptr) << Names[W];
+  }
+  EXPECT_EQ(PixelOf(Other, 10, 10), Green);
+
+  ShowWindow(Popup, SW_SHOWNA);
+  ShowWindow(Page, SW_SHOWNA);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(PixelOf(Popup, 0, 0), Blue);
+  EXPECT_EQ(PixelOf(Popup, 59, 39), Blue);
+  EXPECT_EQ(PixelOf(Page, 0, 0), Blue);
+  EXPECT_EQ(PixelOf(List, 0, 0), Green);
+  EXPECT_EQ(PixelOf(List, 19, 19), Green);
+  for (HWND W : {Shown, Popup, Page, List, Other}) {
+    Handlers.erase(W);
+  }
+  DestroyWindow(Popup);
+  DestroyWindow(Shown);
+}
+
 // A new caption repaints the caption bar the layer draws, and only that goes to the screen again: the frame
 // then looks as a whole repaint of it draws it. A caption that keeps the old one's beginning (a changed mark
 // coming or going) repaints only from where they differ, unless either is cut with an ellipsis or read as UTF-8.
