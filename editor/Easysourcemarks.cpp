@@ -201,7 +201,9 @@ void TCustomEasyEditSource::UpdatePosition(int DX, int DY) {
   const int X = CurrentPosition.X;
   const int Y = CurrentPosition.Y;
   UpdateBlock(X, Y, DX, DY);
-  const std::function<int(int)> SameLine = [&](int Column) { return MovedColumn(Column, X, Y, DX, DY); };
+  const auto Moved = [&](int Column) { return MovedColumn(Column, X, Y, DX, DY); };
+  // Wrapped by reference, the wrapper holds no copy of the lambda's captures: an edit allocates nothing for it.
+  const std::function<int(int)> SameLine = std::cref(Moved);
   if (FBookMarks->UpdatePosition(X, Y, DX, DY, FLineEdit != nullptr ? &SameLine : nullptr)) {
     State.Include(csBookMarkChanged);
   }

@@ -786,19 +786,20 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
   // Once the desktop has taken the layer's latest choice (made after the window appeared), what it reports next is
   // a choice of its own (the user's): no late report of an older one.
   const bool Agreed = FDesktopAgreedAt >= FLayerActivatedAt && FDesktopAgreedAt >= Host->ShownAt;
-  // A window the desktop has iconified since (the user minimized it just after it came up) is no choice to hold
-  // to: asked to activate it, the window manager would show it again.
+  // Only a window of the layer's that the desktop shows is a choice to hold to. One the desktop has iconified
+  // since (the user minimized it just after it came up) is none: asked to activate it, the window manager would
+  // show it again. Nor is no window at all: the program was reported inactive while its windows came and went (a
+  // box closing hands the desktop's focus on through none), and the window the desktop has focused since, named
+  // active by it too, is the one that takes the keys.
   THostWidget* A = HostOf(Active);
-  const bool ActiveIconified = A != nullptr && A->isWindow() && A->isMinimized();
-  if (RealDesktop && !Agreed && !ActiveIconified &&
+  const bool Held = A != nullptr && A->isWindow() && A->isVisible() && !A->isMinimized();
+  if (RealDesktop && !Agreed && Held &&
       (Now - FLayerActivatedAt < std::chrono::milliseconds(500) || Now - Host->ShownAt < std::chrono::seconds(1))) {
     // A window manager focuses a window that appears by itself and reports the program's own activations late:
     // while the program's windows come and go, the desktop follows the layer's choice.
-    if (A && A->isWindow() && A->isVisible()) {
-      FActivationAsked = Active;
-      FActivationAskedAt = Now;
-      A->activateWindow();
-    }
+    FActivationAsked = Active;
+    FActivationAskedAt = Now;
+    A->activateWindow();
     return;
   }
   DesktopActivationChanged(Wnd);

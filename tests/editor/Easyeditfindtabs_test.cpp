@@ -126,6 +126,23 @@ protected:
     S->ShowNotFound = false;
   }
 
+  // Text at the tab stops and in the encoding given, kept selections, bookmark 1 on the character at Char (a
+  // character index and a line) and, when Select, the selection over that character alone; nothing else selected.
+  void MarkCharacter(const std::string& Text, bool Utf8, const char* Stops, TPoint Char, bool Select) {
+    TEasyEditorOptions O = Edit->Options();
+    O.Include(eoPersistentBlocks);  // the selection stays while the caret goes to the edit
+    Edit->SetOptions(O);
+    Edit->SetUtf8(Utf8);
+    Source->SetTabStops(Stops);
+    SetText(Text);
+    Edit->SetSelection(TRect{0, 0, 0, 0}, slNone);
+    const int Point = Source->PositionOfCharColumn(Char.Y, Char.X);
+    Source->SetBookMark(1, TPoint{Point, Char.Y});
+    if (Select) {
+      Edit->SetSelection(TRect{Point, Char.Y, Source->PositionOfCharColumn(Char.Y, Char.X + 1), Char.Y}, slStream);
+    }
+  }
+
   // A point of the view in characters.
   TPoint Chars(TPoint P) { return TPoint{Source->CharColumn(P), P.Y}; }
   TRect Chars(const TRect& R) {
@@ -371,22 +388,10 @@ TEST_F(TabbedLines, BookmarksAndSelectionEdgesAfterAnEditKeepTheirCharacters) {
       {"UTF-8 deleted", "\xE2\x86\x92\xE2\x86\x92\tok\tz", Delete, 0, 1, "", "", 6, true, -1},
       {"UTF-8 replaced", "\xC3\xA9t\xC3\xA9\tcolor\tz", ReplaceAll, 4, 0, "bg", "color", 10, true, -3},
   };
-  TEasyEditorOptions O = Edit->Options();
-  O.Include(eoPersistentBlocks);  // the selection stays while the caret goes to the edit
-  Edit->SetOptions(O);
   for (const TCase& C : Cases) {
     for (const char* Stops : {"8", "4"}) {
       SCOPED_TRACE(std::string(C.Name) + ", tab stops " + Stops);
-      Edit->SetUtf8(C.Utf8);
-      Source->SetTabStops(Stops);
-      SetText(C.Line + "\r\n");
-      Edit->SetSelection(TRect{0, 0, 0, 0}, slNone);
-      const int Point = Source->PositionOfCharColumn(0, C.Point);
-      const int Next = Source->PositionOfCharColumn(0, C.Point + 1);
-      Source->SetBookMark(1, TPoint{Point, 0});
-      if (C.Edit != ReplaceAll) {
-        Edit->SetSelection(TRect{Point, 0, Next, 0}, slStream);
-      }
+      MarkCharacter(C.Line + "\r\n", C.Utf8, Stops, TPoint{C.Point, 0}, C.Edit != ReplaceAll);
       const int At = Source->PositionOfCharColumn(0, C.At);
       switch (C.Edit) {
         case Type:
@@ -435,20 +440,10 @@ TEST_F(TabbedLines, BookmarksAndSelectionEdgesKeepTheirCharactersThroughABreakOr
       {"a join at the line's start", "x\tab\r\n\tcd\r\n", false, 0, {1, 1}, {5, 0}, false},
       {"a join after UTF-8", "\xE2\x86\x92\t\xC3\xA9\r\n\xC3\xA9\tz\r\n", false, 0, {2, 1}, {5, 0}, true},
   };
-  TEasyEditorOptions O = Edit->Options();
-  O.Include(eoPersistentBlocks);
-  Edit->SetOptions(O);
   for (const TCase& C : Cases) {
     for (const char* Stops : {"8", "4"}) {
       SCOPED_TRACE(std::string(C.Name) + ", tab stops " + Stops);
-      Edit->SetUtf8(C.Utf8);
-      Source->SetTabStops(Stops);
-      SetText(C.Text);
-      Edit->SetSelection(TRect{0, 0, 0, 0}, slNone);
-      const int Point = Source->PositionOfCharColumn(C.Point.Y, C.Point.X);
-      const int Next = Source->PositionOfCharColumn(C.Point.Y, C.Point.X + 1);
-      Source->SetBookMark(1, TPoint{Point, C.Point.Y});
-      Edit->SetSelection(TRect{Point, C.Point.Y, Next, C.Point.Y}, slStream);
+      MarkCharacter(C.Text, C.Utf8, Stops, C.Point, true);
       if (C.Break) {
         Source->JumpTo(Source->PositionOfCharColumn(0, C.At), 0);
         Source->BreakString();
