@@ -1315,28 +1315,40 @@ struct TPage {
 // How much of the spool is read at a time.
 constexpr std::size_t SpoolChunk = 1 << 20;
 
+// Hands the spooled bytes of Rows to Take (bytes, count: false to stop) a chunk at a time, read into Chunk. False
+// when the spool cannot be read or Take stops.
+template <typename TTake>
+bool ReadSpooled(const TTableRows& Rows, std::vector<char>& Chunk, TTake&& Take) {
+  Chunk.resize(std::min<std::size_t>(Rows.SpoolLength, SpoolChunk));
+  for (std::size_t Done = 0; Done < Rows.SpoolLength;) {
+    const std::size_t N = std::min(Chunk.size(), Rows.SpoolLength - Done);
+    if (!Rows.Spool->Read(Rows.SpoolAt + static_cast<long long>(Done), Chunk.data(), N) || !Take(Chunk.data(), N)) {
+      return false;
+    }
+    Done += N;
+  }
+  return true;
+}
+
 // The part's lines added to Out, as FileStore::appendLines adds lines.
 void AppendPartLines(FileStore* Out, const TPagePart& Part) {
   if (Part.Rows != nullptr && Part.Rows->Spool != nullptr) {
     // The spooled lines, each ended by CR LF (no row holds a line break of its own).
     std::string Line;
-    std::vector<char> Chunk(std::min<std::size_t>(Part.Rows->SpoolLength, SpoolChunk));
-    for (std::size_t Done = 0; Done < Part.Rows->SpoolLength;) {
-      const std::size_t N = std::min(Chunk.size(), Part.Rows->SpoolLength - Done);
-      if (!Part.Rows->Spool->Read(Part.Rows->SpoolAt + static_cast<long long>(Done), Chunk.data(), N)) {
-        return;  // the page is shorter, as when a line is lost
-      }
-      Done += N;
+    std::vector<char> Chunk;
+    // A spool that cannot be read leaves the page shorter, as when a line is lost.
+    (void)ReadSpooled(*Part.Rows, Chunk, [&](const char* Bytes, std::size_t N) {
       for (std::size_t I = 0; I < N; ++I) {
-        if (Chunk[I] == '\n' && !Line.empty() && Line.back() == '\r') {
+        if (Bytes[I] == '\n' && !Line.empty() && Line.back() == '\r') {
           Line.pop_back();
           (void)Out->addLine(Line.c_str(), 0);  // a lost line only shortens the page
           Line.clear();
           continue;
         }
-        Line.push_back(Chunk[I]);
+        Line.push_back(Bytes[I]);
       }
-    }
+      return true;
+    });
     return;
   }
   if (Part.Rows != nullptr) {
@@ -1486,17 +1498,11 @@ bool WriteLinesTo(int Fd, const TPage& Page) {
         return false;
       }
       Count = 0;
-      Chunk.resize(std::min<std::size_t>(Part.Rows->SpoolLength, SpoolChunk));
-      for (std::size_t Done = 0; Done < Part.Rows->SpoolLength;) {
-        const std::size_t N = std::min(Chunk.size(), Part.Rows->SpoolLength - Done);
-        if (!Part.Rows->Spool->Read(Part.Rows->SpoolAt + static_cast<long long>(Done), Chunk.data(), N)) {
-          return false;
-        }
-        iovec Piece{Chunk.data(), N};
-        if (!WritePieces(Fd, &Piece, 1)) {
-          return false;
-        }
-        Done += N;
+      if (!ReadSpooled(*Part.Rows, Chunk, [&](const char* Bytes, std::size_t N) {
+            iovec Piece{const_cast<char*>(Bytes), N};
+            return WritePieces(Fd, &Piece, 1);
+          })) {
+        return false;
       }
       continue;
     }

@@ -40,13 +40,6 @@ void TCheckerColumns::Ask(int Line, int* Column, bool Dropped) {
        Column});
 }
 
-bool TCheckerColumns::IsPlain(std::string_view Line) const {
-  return std::none_of(Line.begin(), Line.end(), [](char C) {
-    const auto B = static_cast<unsigned char>(C);
-    return B >= 0x80 || IsDroppedControl(B);
-  });
-}
-
 std::size_t TCheckerColumns::CharacterEnd(std::string_view Line, std::size_t I, int& Width) const {
   const auto B = static_cast<unsigned char>(Line[I]);
   Width = 1;
@@ -119,7 +112,7 @@ void TCheckerColumns::Answer() {
         --End;  // CR LF is one break
       }
       Line = Text.substr(Start, End - Start);
-      PlainLine = IsPlain(Line);
+      PlainLine = IsPlainText(Line);
       Walked = Wanted;
       At = 0;
       Columns = 0;

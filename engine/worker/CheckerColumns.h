@@ -38,8 +38,6 @@ private:
   };
   // The bytes of the character at I of Line (at least one), and in Width the columns the checker counts for it.
   std::size_t CharacterEnd(std::string_view Line, std::size_t I, int& Width) const;
-  // Whether every byte of Line is a character of one column.
-  bool IsPlain(std::string_view Line) const;
 
   std::string_view Text;
   bool Utf8;
