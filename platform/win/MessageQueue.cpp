@@ -33,6 +33,14 @@ std::atomic<TWindowBackend*> Backend{nullptr};
 std::atomic<DWORD> BackendThread{0};
 std::atomic<TWindowExceptionHandler> ExceptionHandler{nullptr};
 thread_local bool InToolkit = false;  // inside the backend's ProcessEvents
+thread_local int ProcDepth = 0;       // window procedures (and timer callbacks) running on this stack
+
+struct TInProc {
+  TInProc() { ++ProcDepth; }
+  ~TInProc() { --ProcDepth; }
+  TInProc(const TInProc&) = delete;
+  TInProc& operator=(const TInProc&) = delete;
+};
 
 void PumpToolkit(TThreadQueue& Q) {
   if (!Q.GuiThread || InToolkit) {
@@ -421,6 +429,7 @@ void WakeQueue(TThreadQueue& Q) {
 }
 
 LRESULT CallProc(const PWindowRec& R, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  const TInProc InProc;
   auto& Q = CurrentQueue();
   bool Hooked = !Q.Hooks.empty();
   if (Hooked && HasHooks(WH_CALLWNDPROC)) {
@@ -434,6 +443,16 @@ LRESULT CallProc(const PWindowRec& R, UINT Msg, WPARAM WParam, LPARAM LParam) {
   }
   return Result;
 }
+
+TStackLocals ExchangeStackLocals(const TStackLocals& Next) {
+  const TStackLocals Was{ProcDepth, InToolkit, GetLastError()};
+  ProcDepth = Next.ProcDepth;
+  InToolkit = Next.InToolkit;
+  SetLastError(Next.LastError);
+  return Was;
+}
+
+bool InWindowProcOrToolkit() { return ProcDepth > 0 || InToolkit; }
 
 void ReportException(const std::exception& E) {
   if (auto H = ExceptionHandler.load()) {
@@ -644,6 +663,7 @@ DWORD MsgWaitForMultipleObjects(DWORD Count, const HANDLE* Handles, BOOL WaitAll
 }
 
 LRESULT DispatchMessage(const MSG* Msg) {
+  const TInProc InProc;
   if (!Msg || !Msg->hwnd) {
     if (Msg && Msg->message == WM_TIMER && Msg->lParam) {
       // A thread timer's callback (no window).

@@ -201,6 +201,17 @@ std::vector<HWND> ChildrenOf(HWND Wnd);  // 0: the top-level windows
 LRESULT CallProc(const PWindowRec& Rec, UINT Msg, WPARAM WParam, LPARAM LParam);
 // Calls a procedure value (a function or an object instance).
 LRESULT InvokeProc(WNDPROC Proc, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// What belongs to a stack of the thread rather than to the thread itself: how many window procedures (and timer
+// callbacks) run on it, whether it is inside the toolkit's event processing, the last error. A switch to another
+// stack of the thread exchanges them (TRunStack); the values returned are the stack's that is left.
+struct TStackLocals {
+  int ProcDepth = 0;
+  bool InToolkit = false;
+  DWORD LastError = 0;
+};
+TStackLocals ExchangeStackLocals(const TStackLocals& Next);
+// True inside a window procedure or timer callback of this stack, or inside the toolkit's event processing.
+bool InWindowProcOrToolkit();
 // Hands an exception that escaped a window procedure to the installed handler.
 void ReportException(const std::exception& E);
 void ReportUnknownException();
