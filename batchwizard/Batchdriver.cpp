@@ -4,6 +4,7 @@
 #include "batchwizard/Batchreports.h"
 #include "batchwizard/Batchwizardhost.h"
 #include "batchwizard/Httppool.h"
+#include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Prgclass.h"
 #include "core/Timeutils.h"
@@ -12,6 +13,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
+#include "platform/win/RunStack.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -261,6 +263,18 @@ void RunAndReport(BatchWizardHost& Host, BatchWizardJobClass* Job) {
 }  // namespace
 
 int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Documents, int Flags) {
+  if (running != 0) {
+    return PROCESSTARGETS_RUNNING;
+  }
+  // Without a window there is no loop to go on meanwhile; inside an engine loop the run could not go on at all
+  // while the thread is given back (the engine is busy below it), so it runs here as a whole.
+  if (OwnerWindow() == 0 || TRunStack::Current() != nullptr || InEngineLoop()) {
+    return RunTargets(Sender, Documents, Flags);
+  }
+  return RunBesideOtherLoops(Sender, Documents, Flags);
+}
+
+int BatchWizardHost::RunTargets(TObject* Sender, PointerArrayManager* Documents, int Flags) {
   (void)Sender;
   const bool DocumentsRun = (Flags & PROCESS_DOCUMENTS) != 0;
   if (DocumentsRun && Documents == nullptr) {

@@ -141,6 +141,13 @@ void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& 
   };
   How.StopAsked = [Host] { return (Host->abortWord & ABORT_REQUESTED) != 0; };
   How.Cancel = [] { StopEngineJob(true); };
+  // A run on its own stack gives the thread back while it waits for the work (the work's end resumes it).
+  How.Wait = [Host](DWORD Milliseconds) {
+    if (!Host->PauseRun(static_cast<int>(Milliseconds))) {
+      (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, Milliseconds, QS_ALLINPUT);
+    }
+  };
+  How.Wake = [Host] { Host->WakeRun(); };
   How.RunsEngineJob = EngineJob;
   const bool Outer = Host->workBeside;
   Host->workBeside = true;

@@ -454,12 +454,26 @@ void TBatchWizardForm::ProcessMessages() {
   if (!pendingCaption.empty() && Now - lastCaptionUpdate >= LogFlushIntervalNs) {
     ShowCaption(pendingCaption);
   }
+  if (RunGivesWay()) {
+    return;
+  }
   // Through the application, as its own loop does: keys reach the window's shortcuts (F7 stops the run). Messages
   // that keep coming are left for the next pump once the slice is over.
   MSG Msg;
   while (Clock().MonotonicNs() - Now < PumpSliceMs * 1000000ull && Application->ProcessMessage(Msg)) {
   }
   TakeHandedOverCommands();
+}
+
+bool TBatchWizardForm::HandleOneMessage() {
+  MSG Msg;
+  if (!Application->ProcessMessage(Msg)) {
+    return false;
+  }
+  if (Msg.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(Msg.wParam));  // the run sees it and stops; the program's loop then ends
+  }
+  return true;
 }
 
 // The opener may show a box of its own (no program to open the report): behind it the window shows the run's

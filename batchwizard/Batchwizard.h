@@ -242,6 +242,7 @@ public:
   void UpdateRunningState(bool Running) override;
   void SetBusyCursor(bool Busy) override;
   void ProcessMessages() override;
+  bool HandleOneMessage() override;
   void ShowReportFile(const char* FileName) override;
   HWND OwnerWindow() override;
   void EndProgram() override;

@@ -12,8 +12,35 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/Messages.h"
+#include "platform/win/RunStack.h"
 #include "platform/win/Sync.h"
+#include "platform/win/UtilWindow.h"
 #include "platform/win/WinUser.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// The resumer window's timer, and the message that resumes the run at the next turn of the loop.
+constexpr UINT_PTR RESUME_TIMER = 1;
+constexpr UINT WM_RESUME_RUN = WM_USER + 1;
+// While the engine is in a loop of its own, or a job of the window's is out, the run waits and is tried again.
+constexpr int HeldResumeMs = 50;
+
+bool QuitQueued() {
+  MSG M;
+  return PeekMessage(&M, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+
+}  // namespace
+
+BatchWizardHost::~BatchWizardHost() {
+  if (resumer != 0) {
+    DeallocateHWnd(resumer);
+  }
+}
 
 void BatchWizardHost::AddLogLine(int Level, const char* Text, int Flags) {
   if ((Flags & LOG_ABORT) != 0) {
@@ -48,7 +75,147 @@ void BatchWizardHost::Stop() {
   }
 }
 
+int BatchWizardHost::RunBesideOtherLoops(TObject* Sender, PointerArrayManager* Documents, int Flags) {
+  if (resumer == 0) {
+    resumer = AllocateHWnd([this](TMessage& Message) { ResumerMessage(Message); });
+  }
+  int Result = PROCESSTARGETS_NO_MEMORY;
+  std::unique_ptr<TRunStack> Run;
+  try {
+    Run = std::make_unique<TRunStack>([&] { Result = RunTargets(Sender, Documents, Flags); });
+  } catch (const std::bad_alloc&) {
+    return RunTargets(Sender, Documents, Flags);  // no stack to be had: the run holds the thread as a whole
+  }
+  runStack = Run.get();
+  resumeArmed = false;
+  const TScopeGuard Gone([this] {
+    runStack = nullptr;
+    resumeArmed = false;
+    (void)KillTimer(resumer, RESUME_TIMER);
+  });
+  (void)Run->Resume();
+  bool Quitting = false;
+  while (!Run->Ended()) {
+    if (!Quitting && QuitQueued()) {
+      // The program ends: the run stops and is driven to its end here. While the quit request is queued it gives
+      // the thread back no more, so it pumps as it goes.
+      Quitting = true;
+      Stop();
+    }
+    if (Quitting) {
+      (void)Run->Resume();
+      continue;
+    }
+    // Messages that keep coming (a download streaming) hold the run no longer than a pump's slice would.
+    const unsigned long long Now = Clock().MonotonicNs();
+    if (!resumeArmed || Now >= resumeAt + PumpSliceMs * 1000000ull) {
+      ResumeRun();
+      continue;
+    }
+    if (HandleOneMessage()) {
+      continue;
+    }
+    if (Clock().MonotonicNs() >= resumeAt) {
+      ResumeRun();
+      continue;
+    }
+    (void)WaitMessage();  // the resume timer, or WakeRun's message, ends it at the latest
+  }
+  Run->RethrowFailure();
+  return Result;
+}
+
+void BatchWizardHost::ResumerMessage(TMessage& Message) {
+  if (Message.Msg == WM_TIMER && Message.WParam == RESUME_TIMER) {
+    (void)KillTimer(resumer, RESUME_TIMER);
+    ResumeRun();
+  } else if (Message.Msg == WM_RESUME_RUN) {
+    ResumeRun();
+  } else {
+    Message.Result = DefWindowProc(resumer, Message.Msg, Message.WParam, Message.LParam);
+  }
+}
+
+void BatchWizardHost::ArmResume(int Milliseconds) {
+  resumeArmed = true;
+  resumeAt = Clock().MonotonicNs() + static_cast<unsigned long long>(Milliseconds) * 1000000ull;
+  (void)SetTimer(resumer, RESUME_TIMER, static_cast<UINT>(Milliseconds), nullptr);
+}
+
+void BatchWizardHost::ResumeRun() {
+  if (runStack == nullptr || runStack->Ended() || TRunStack::Current() != nullptr) {
+    return;
+  }
+  // Files handed over meanwhile are opened here, on the thread's own stack: a box they bring does not hold the run.
+  TakeHandedOverCommands();
+  if (runStack == nullptr || runStack->Ended()) {
+    return;
+  }
+  if (InEngineLoop() || EngineJobOut()) {
+    // The engine is busy below (its own window is open) or a validation of the window's waits for its job: the
+    // run calls the engine at its next step, so it goes on once they are done, as before.
+    ArmResume(HeldResumeMs);
+    return;
+  }
+  resumeArmed = false;
+  (void)KillTimer(resumer, RESUME_TIMER);
+  (void)runStack->Resume();
+}
+
+bool BatchWizardHost::PauseRun(int Milliseconds) {
+  if (runStack == nullptr || TRunStack::Current() != runStack || !TRunStack::CanYield() || InEngineLoop() ||
+      EngineJobOut() || QuitQueued()) {
+    return false;
+  }
+  ArmResume(Milliseconds);
+  TRunStack::Yield();
+  return true;
+}
+
+void BatchWizardHost::WakeRun() {
+  if (resumer != 0) {
+    (void)PostMessage(resumer, WM_RESUME_RUN, 0, 0);
+  }
+}
+
+bool BatchWizardHost::RunGivesWay() {
+  if (runStack == nullptr) {
+    return false;
+  }
+  if (TRunStack::Current() != runStack) {
+    // A handler on the thread's own stack that logs for the run (a download's end): the loop it returns to
+    // handles what waits. Pumping here could resume the run in the middle of the handler.
+    return true;
+  }
+  MSG M;
+  volatileclass* V = prg != nullptr ? prg->volatileState : nullptr;
+  if (PeekMessage(&M, 0, 0, 0, PM_NOREMOVE) == 0 && (V == nullptr || V->commandQueue.getCount() == 0)) {
+    return true;  // nothing waits: the run goes on
+  }
+  return PauseRun(0);
+}
+
+bool BatchWizardHost::HandleOneMessage() {
+  MSG M;
+  if (PeekMessage(&M, 0, 0, 0, PM_REMOVE) == 0) {
+    return false;
+  }
+  if (M.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(M.wParam));
+    return true;
+  }
+  TranslateMessage(&M);
+  DispatchMessage(&M);
+  return true;
+}
+
 void BatchWizardHost::WaitForMessage(int Milliseconds) {
+  if (runStack != nullptr && TRunStack::Current() != runStack) {
+    return;  // see RunGivesWay: on the thread's own stack during a run, the loop below waits instead
+  }
+  if (PauseRun(Milliseconds)) {
+    return;
+  }
   // Nothing is handled before the wait: a message handled here (the end of the last download) would change what the
   // caller waits on after it last looked, and the wait would then run its whole length for a message that never
   // comes. A message already queued ends the wait at once. A message that arrives ends the wait and is handled at
@@ -92,6 +259,9 @@ void BatchWizardHost::SyncListOptions(int Flags) {
 }
 
 void BatchWizardHost::ProcessMessages() {
+  if (RunGivesWay()) {
+    return;
+  }
   const unsigned long long Start = Clock().MonotonicNs();
   MSG M;
   while (Clock().MonotonicNs() - Start < PumpSliceMs * 1000000ull && PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {

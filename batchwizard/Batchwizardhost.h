@@ -9,6 +9,8 @@
 class BatchWizardJobClass;
 class PointerArrayManager;
 class TObject;
+class TRunStack;
+struct TMessage;
 
 // Flags of BatchWizardHost::AddLogLine.
 inline constexpr int LOG_ERROR = 0x2;  // the line gets the error line style
@@ -59,7 +61,7 @@ struct TargetListDialogRequest {
 class BatchWizardHost {
 public:
   BatchWizardHost() = default;
-  virtual ~BatchWizardHost() = default;
+  virtual ~BatchWizardHost();
   BatchWizardHost(const BatchWizardHost&) = delete;
   BatchWizardHost& operator=(const BatchWizardHost&) = delete;
 
@@ -80,7 +82,17 @@ public:
   // asks the engine to stop checking.
   void Stop();
   // Runs one batch job (Batchjob.cpp): 0 done, -1 documents flag without a list, -2 out of memory, -3 running.
+  // With a window (OwnerWindow), the run goes on a stack of its own that gives the thread back where the run would
+  // pump, and is resumed from whatever loop the thread runs then: a modal box opened meanwhile does not hold it.
+  // The call returns once the run has ended (and any loop opened above it meanwhile has returned).
   [[nodiscard]] int ProcessTargets(TObject* Sender, PointerArrayManager* Documents, int Flags);
+  // On the run's own stack, outside any window procedure and engine loop, with no quit request queued: gives the
+  // thread back until the time has passed (or WakeRun, or a spurious resume: the caller looks again) and returns
+  // true. Otherwise false, and the caller pumps or waits as it would.
+  bool PauseRun(int Milliseconds);
+  // Resumes a run that gave the thread back as soon as the thread's loop turns (a download ended); safe from any
+  // thread.
+  void WakeRun();
   // Pumps, then waits up to the time for the next message (a finished download is seen at once).
   virtual void WaitForMessage(int Milliseconds);
   // A message box owned by the window, in the foreground.
@@ -124,4 +136,23 @@ public:
 
 protected:
   int progress = 0;
+  // Reads and handles one message, as the thread's loop would; false when none was queued. A quit request stays
+  // queued (or is queued again).
+  virtual bool HandleOneMessage();
+  // True when the run is on its own stack now and a message waits to be handled: the run gives the thread back.
+  bool RunGivesWay();
+
+private:
+  int RunTargets(TObject* Sender, PointerArrayManager* Documents, int Flags);
+  // Drives the run on its own stack from the thread's own loop until it ends.
+  int RunBesideOtherLoops(TObject* Sender, PointerArrayManager* Documents, int Flags);
+  void ResumerMessage(TMessage& Message);
+  void ArmResume(int Milliseconds);
+  // Resumes the run unless it cannot go on now (the thread is on it, it ended, the engine is in a loop of its own
+  // or a job of the window's is out: then it is tried again shortly).
+  void ResumeRun();
+  TRunStack* runStack = nullptr;
+  HWND resumer = 0;  // the hidden window whose timer and messages resume the run
+  bool resumeArmed = false;
+  unsigned long long resumeAt = 0;
 };

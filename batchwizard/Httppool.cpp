@@ -346,6 +346,9 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
     return;
   }
   BatchWizardJobClass* Job = Slot->job;
+  if (Job != nullptr && Job->host != nullptr) {
+    Job->host->WakeRun();  // a run that waits for a download goes on once this handler has returned
+  }
   if (batchwizclass* S = BatchSettings()) {
     S->runningHttpRequests--;
   }

@@ -207,6 +207,8 @@ int WorkOut = 0;
 bool IsFreshResult(int ResultHandle) { return ResultHandle >= 0 && ResultHandle == FreshResult; }
 void ForgetFreshResult() { FreshResult = -1; }
 
+bool InEngineLoop() { return EngineLoops > 0; }
+
 EngineLoopScope::EngineLoopScope() { ++EngineLoops; }
 EngineLoopScope::~EngineLoopScope() { --EngineLoops; }
 
@@ -252,7 +254,7 @@ bool RunBesideTheWindows(const std::function<void()>& Work, const BesideTheWindo
   const DWORD WindowThread = GetCurrentThreadId();
   std::thread Runner;
   try {
-    Runner = std::thread([End, &Work, &Failure, WindowThread] {
+    Runner = std::thread([End, &Work, &Failure, WindowThread, Wake = How.Wake] {
       try {
         Work();
       } catch (...) {
@@ -265,6 +267,9 @@ bool RunBesideTheWindows(const std::function<void()>& Work, const BesideTheWindo
       End->Ended.notify_all();
       // Wakes the window thread's wait (a message without a window that nobody handles).
       (void)PostThreadMessage(WindowThread, WM_NULL, 0, 0);
+      if (Wake) {
+        Wake();
+      }
     });
   } catch (const std::system_error&) {
     Work();  // no thread to be had: the work runs here, as inside an engine loop
@@ -304,6 +309,8 @@ bool RunBesideTheWindows(const std::function<void()>& Work, const BesideTheWindo
     }
     if (LeftQueued) {
       WaitForEnd(BesideHeldWait);
+    } else if (How.Wait) {
+      How.Wait(BesideSliceMs);
     } else {
       (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, BesideSliceMs, QS_ALLINPUT);
     }

@@ -97,6 +97,12 @@ struct BesideTheWindows {
   // once, on this thread; so it is when a quit request is queued.
   std::function<bool()> StopAsked;
   std::function<void()> Cancel;
+  // Waits up to the time for a message or for Wake (may be empty: the thread waits for its next message, which the
+  // work's end posts). A caller whose work can give the thread back gives it back here.
+  std::function<void(DWORD Milliseconds)> Wait;
+  // Called on the work's thread once the work has ended, after the message that wakes the thread's wait (may be
+  // empty): it must only do what is safe from any thread (post a message).
+  std::function<void()> Wake;
   // The work runs an engine job of its own (a batch run's page): a validation asked for meanwhile says in the
   // status bar that it follows that job.
   bool RunsEngineJob = false;
@@ -108,6 +114,8 @@ struct BesideTheWindows {
 // engine's lock is this thread's) and when no thread can be made. While a quit request is queued the windows are
 // not served: the work is cancelled and its end waited for. True when Work ran beside the windows.
 bool RunBesideTheWindows(const std::function<void()>& Work, const BesideTheWindows& How);
+// True while an engine call keeps the engine busy in a loop of its own on this thread (an EngineLoopScope is held).
+bool InEngineLoop();
 // Asks the engine's running job to end early, without a result (Stop: false takes the request back).
 void StopEngineJob(bool Stop);
 

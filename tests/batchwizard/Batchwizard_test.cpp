@@ -801,3 +801,142 @@ TEST_F(BatchWizardWindowTest, SaveAsRecentListsAndAddFilesGoThroughTheShellDialo
             1);
   EXPECT_EQ(Targets()->getCount(), 2);
 }
+
+namespace {
+
+// A message box that stays open while its loop turns, as a user's would (the Spelling box of the main window, the
+// bookmark limit): Inside runs in it once, and it is answered once Done holds or a quit request is queued. A run
+// that lay below the box could not go on, and the box would give up after a minute.
+class TOpenBox final : public TDialogService {
+public:
+  std::function<void()> Inside;
+  std::function<bool()> Done;
+  bool Opened = false;
+  bool DoneInside = false;
+  TDialogAnswer Run(const TDialogRequest& Request) override {
+    (void)Request;
+    Opened = true;
+    if (Inside) {
+      Inside();
+    }
+    DoneInside = Harness::RunUntil(
+        [this] {
+          MSG M;
+          return PeekMessage(&M, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0 || Done();
+        },
+        60000);
+    return TDialogAnswer(IDOK);
+  }
+};
+
+}  // namespace
+
+// The box is opened on the window thread's own stack while the run waits for a held download, from a timer the
+// run's wait lets through; the download is let go from inside the box, and the run goes on below it to its end.
+TEST_F(BatchWizardWindowTest, AModalBoxInTheMainWindowLetsTheRunGoOnToItsEnd) {
+  const std::vector<std::string> Pages = {"tabs.html", "über.html", "plain.html"};
+  const std::string Text = "<html><head><title>Größe</title></head><body>\n<p>\tKäse\t<b>fett</p>\n"
+                           "<p>日本語\t<i>text</i></p>\n</body></html>\n";
+  for (const std::string& Name : Pages) {
+    Write(Dir + "/site/" + Name, Text);
+    Add(Dir + "/site/" + Name, TARGET_KIND_FILE);
+  }
+  Write(Dir + "/www/held.html", Text);
+  NetTest::TSiteServer Site(Dir + "/www");
+  Site.Hold();  // the run cannot end before the box is open
+  Add(Site.Url("/held.html"), TARGET_KIND_URL);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  TOpenBox Box;
+  Box.Inside = [&] { Site.Release(); };
+  Box.Done = [&] { return Form->running == 0; };
+  int Answer = 0;
+  {
+    const TScopedDialogService Scoped(Box);
+    TProbe Probe([&] {
+      if (Form->running != 0 && !Box.Opened) {
+        Answer = MessageBox(0, "The word is not in the dictionary.", "Spelling", MB_OKCANCEL);
+      }
+    });
+    Form->FileStartProcessingClick(nullptr);
+  }
+  EXPECT_TRUE(Box.Opened);
+  EXPECT_TRUE(Box.DoneInside) << "the run did not go on while the box was open";
+  EXPECT_EQ(Answer, IDOK);
+  EXPECT_EQ(Form->running, 0);
+  EXPECT_TRUE(Contains(Log(), "Total processing time was "));
+  for (const std::string& Target : {Dir + "/site/" + Pages[0], Dir + "/site/" + Pages[1], Dir + "/site/" + Pages[2],
+                                    Site.Url("/held.html")}) {
+    TListItem* Row = RowOf(Target);
+    ASSERT_NE(Row, nullptr) << Target;
+    EXPECT_NE(Row->SubItems()->Strings(2), "") << Target;
+  }
+}
+
+// A large page's job is out beside the windows (its checker holds the page) when the box opens: the run waits for
+// it below the box, Stop from inside the box ends the job, and the run ends while the box is still open.
+TEST_F(BatchWizardWindowTest, StopInsideAModalBoxEndsALargePagesJobAndTheRunBelowTheBox) {
+  std::string Large = "<html><head><title>groß</title></head><body>\n";
+  while (Large.size() < 400 * 1024) {
+    Large += "<p>\tüber\t<b>日本</b></p>\n";
+  }
+  Large += "</body></html>\n";
+  Write(Dir + "/site/large.html", Large);
+  Add(Dir + "/site/large.html", TARGET_KIND_FILE);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  setenv("ZUBQ_ENGINE_CHECKER_STALL", "1", 1);
+  setenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", "60000", 1);
+  TOpenBox Box;
+  bool JobOutInside = false;
+  Box.Inside = [&] {
+    JobOutInside = Harness::RunUntil([&] { return Form->workBeside; }, 60000);
+    Form->Stop();
+  };
+  Box.Done = [&] { return Form->running == 0; };
+  {
+    const TScopedDialogService Scoped(Box);
+    TProbe Probe([&] {
+      if (Form->running != 0 && !Box.Opened) {
+        (void)MessageBox(0, "The bookmark limit is reached.", "Bookmarks", MB_OK);
+      }
+    });
+    Form->FileStartProcessingClick(nullptr);
+  }
+  unsetenv("ZUBQ_ENGINE_CHECKER_STALL");
+  unsetenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS");
+  EXPECT_TRUE(JobOutInside) << "the run did not reach its job while the box was open";
+  EXPECT_TRUE(Box.DoneInside) << "the run did not end while the box was open";
+  EXPECT_EQ(Form->running, 0);
+  EXPECT_TRUE(Contains(Log(), ABORT_LINE));
+}
+
+// The program is asked to end while the box is open: the box closes, and the run stops and ends before the call
+// that started it returns.
+TEST_F(BatchWizardWindowTest, AQuitInsideAModalBoxStopsTheRunAndEndsIt) {
+  Write(Dir + "/site/p.html", "<html><body>\n<p>\tKäse\t<b>fett</p>\n</body></html>\n");
+  Add(Dir + "/site/p.html", TARGET_KIND_FILE);
+  Write(Dir + "/www/held.html", "<html><body>\n<p>\tüber</p>\n</body></html>\n");
+  NetTest::TSiteServer Site(Dir + "/www");
+  Site.Hold();  // the run waits for it until it is stopped
+  Add(Site.Url("/held.html"), TARGET_KIND_URL);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  TOpenBox Box;
+  Box.Inside = [] { PostQuitMessage(0); };
+  Box.Done = [] { return false; };
+  {
+    const TScopedDialogService Scoped(Box);
+    TProbe Probe([&] {
+      if (Form->running != 0 && !Box.Opened) {
+        (void)MessageBox(0, "Cancel all remaining spell checks?", "Spelling", MB_YESNO);
+      }
+    });
+    Form->FileStartProcessingClick(nullptr);
+  }
+  EXPECT_TRUE(Box.Opened);
+  EXPECT_TRUE(Box.DoneInside);
+  EXPECT_EQ(Form->running, 0);
+  EXPECT_TRUE(Contains(Log(), ABORT_LINE));
+  Site.Release();
+  MSG M;
+  while (PeekMessage(&M, 0, WM_QUIT, WM_QUIT, PM_REMOVE) != 0) {
+  }
+}
