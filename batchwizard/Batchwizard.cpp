@@ -467,14 +467,13 @@ void TBatchWizardForm::ProcessMessages() {
 
 bool TBatchWizardForm::HandleOneMessage() {
   MSG Msg;
-  if (!Application->ProcessMessage(Msg)) {
-    return false;
+  if (PeekMessage(&Msg, 0, 0, 0, PM_NOREMOVE) == 0 || Msg.message == WM_QUIT) {
+    return false;  // a quit request stays queued for the caller
   }
-  if (Msg.message == WM_QUIT) {
-    PostQuitMessage(static_cast<int>(Msg.wParam));  // the run sees it and stops; the program's loop then ends
-  }
-  return true;
+  return Application->ProcessMessage(Msg);
 }
+
+bool TBatchWizardForm::ProgramEnding() { return Application->Terminated(); }
 
 // The opener may show a box of its own (no program to open the report): behind it the window shows the run's
 // latest log lines and progress, not those of the last pump.

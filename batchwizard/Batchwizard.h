@@ -243,6 +243,7 @@ public:
   void SetBusyCursor(bool Busy) override;
   void ProcessMessages() override;
   bool HandleOneMessage() override;
+  bool ProgramEnding() override;
   void ShowReportFile(const char* FileName) override;
   HWND OwnerWindow() override;
   void EndProgram() override;

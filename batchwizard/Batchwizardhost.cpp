@@ -94,17 +94,19 @@ int BatchWizardHost::RunBesideOtherLoops(TObject* Sender, PointerArrayManager* D
     (void)KillTimer(resumer, RESUME_TIMER);
   });
   (void)Run->Resume();
+  // A quit request is taken out while the run goes on, and posted again once it has ended.
   bool Quitting = false;
+  int QuitCode = 0;
   while (!Run->Ended()) {
-    if (!Quitting && QuitQueued()) {
-      // The program ends: the run stops and is driven to its end here. While the quit request is queued it gives
-      // the thread back no more, so it pumps as it goes.
+    MSG Quit;
+    const bool QuitTaken = PeekMessage(&Quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+    if (QuitTaken) {
+      QuitCode = static_cast<int>(Quit.wParam);
+    }
+    if (!Quitting && (QuitTaken || ProgramEnding())) {
+      // The program ends: the run stops, and ends as it ends at Stop.
       Quitting = true;
       Stop();
-    }
-    if (Quitting) {
-      (void)Run->Resume();
-      continue;
     }
     // Messages that keep coming (a download streaming) hold the run no longer than a pump's slice would.
     const unsigned long long Now = Clock().MonotonicNs();
@@ -120,6 +122,9 @@ int BatchWizardHost::RunBesideOtherLoops(TObject* Sender, PointerArrayManager* D
       continue;
     }
     (void)WaitMessage();  // the resume timer, or WakeRun's message, ends it at the latest
+  }
+  if (Quitting) {
+    PostQuitMessage(QuitCode);
   }
   Run->RethrowFailure();
   return Result;
@@ -197,12 +202,9 @@ bool BatchWizardHost::RunGivesWay() {
 
 bool BatchWizardHost::HandleOneMessage() {
   MSG M;
-  if (PeekMessage(&M, 0, 0, 0, PM_REMOVE) == 0) {
-    return false;
-  }
-  if (M.message == WM_QUIT) {
-    PostQuitMessage(static_cast<int>(M.wParam));
-    return true;
+  if (PeekMessage(&M, 0, 0, 0, PM_NOREMOVE) == 0 || M.message == WM_QUIT ||
+      PeekMessage(&M, 0, 0, 0, PM_REMOVE) == 0) {
+    return false;  // a quit request stays queued for the caller
   }
   TranslateMessage(&M);
   DispatchMessage(&M);

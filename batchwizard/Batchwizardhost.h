@@ -136,9 +136,11 @@ public:
 
 protected:
   int progress = 0;
-  // Reads and handles one message, as the thread's loop would; false when none was queued. A quit request stays
-  // queued (or is queued again).
+  // Reads and handles one message, as the thread's loop would; false when none was queued. A quit request is left
+  // queued.
   virtual bool HandleOneMessage();
+  // True once the program's loop has been told to end (its quit request taken by a pump of the run's own).
+  virtual bool ProgramEnding() { return false; }
   // True when the run is on its own stack now and a message waits to be handled: the run gives the thread back.
   bool RunGivesWay();
 
