@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Filestore.h"
+#include "core/Intstore.h"
 #include "core/Pointerarraymanager.h"
 
 #include <string_view>
@@ -31,18 +32,19 @@ private:
 };
 
 // One entry of a link list: its address (resolved against the document), its integers (LINK_INT_*) and its
-// texts (LINK_STR_*); the entries of a link that repeats share the address and the texts.
-class LinkEntry : private StrStoreEx {
+// texts (LINK_STR_*); the entries of a link that repeats share the address and the texts. An entry owns no text of
+// its own beside these.
+class LinkEntry : private ExtraStrings {
 public:
   explicit LinkEntry(int Order);
   LinkAddressText address;
-  using StrStoreEx::extraStringsKey;
-  using StrStoreEx::getExtraString;
-  using StrStoreEx::setExtraString;
-  using StrStoreEx::setExtraStrings;
-  using StrStoreEx::spareInts;
+  IntStore spareInts;
+  using ExtraStrings::extraStringsKey;
+  using ExtraStrings::getExtraString;
+  using ExtraStrings::setExtraString;
+  using ExtraStrings::setExtraStrings;
   // Holds the same texts as Other, without a copy of them.
-  void shareExtraStrings(const LinkEntry& Other) { StrStoreEx::shareExtraStrings(Other); }
+  void shareExtraStrings(const LinkEntry& Other) { ExtraStrings::shareExtraStrings(Other); }
 };
 
 // Tags of a link list (PointerArrayManager::tags).
@@ -54,7 +56,7 @@ inline constexpr int LINKS_TAG_NOT_CHECKED = 4;
 inline constexpr int LINKS_TAG_STATUSES_READ = 5;
 inline constexpr int LINKS_TAG_WARNING = 6;
 
-// The integers of a link entry (StrStoreEx::spareInts) and its extra strings.
+// The integers of a link entry (LinkEntry::spareInts) and its extra strings.
 inline constexpr int LINK_INT_CREDENTIALS = 0;
 inline constexpr int LINK_INT_ORDER = 1;
 inline constexpr int LINK_INT_STATUS = 2;

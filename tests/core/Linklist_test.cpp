@@ -316,6 +316,9 @@ TEST_F(LinklistTest, RepeatedLinksGetTheTextsOfTheirFirstEntryAndKeepTheirOwnOrd
 // copy of a shared address holds it beyond the entries and the list that shared it.
 static_assert(!std::is_convertible_v<LinkEntry*, StrStore*>);
 static_assert(!std::is_convertible_v<LinkEntry&, const StrStore&>);
+// Nor does an entry carry a string of its own beside its address and texts (not even privately): a list of a
+// page's hundreds of thousands of links would hold that string's buffer for nothing.
+static_assert(!std::is_base_of_v<StrStore, LinkEntry>);
 
 TEST_F(LinklistTest, ASharedAddressHeldBeyondItsListStaysWhole) {
   const std::string Tabbed =
