@@ -320,6 +320,18 @@ static_assert(!std::is_convertible_v<LinkEntry&, const StrStore&>);
 // page's hundreds of thousands of links would hold that string's buffer for nothing.
 static_assert(!std::is_base_of_v<StrStore, LinkEntry>);
 
+TEST(LinkEntry, ANumberOutsideTheIntegersReadsAsMinusOneAndChangesNoneOfThem) {
+  LinkEntry E(7);
+  E.spareInts.getIntRef(LINK_INT_CREDENTIALS) = 1;
+  for (const int Bad : {-1, LINK_INT_STATUS + 1, 1000}) {
+    E.spareInts.getIntRef(Bad) = 99;
+    EXPECT_EQ(E.spareInts.getInt(Bad), -1) << Bad;
+  }
+  EXPECT_EQ(E.spareInts.getInt(LINK_INT_CREDENTIALS), 1);
+  EXPECT_EQ(E.spareInts.getInt(LINK_INT_ORDER), 7);
+  EXPECT_EQ(E.spareInts.getInt(LINK_INT_STATUS), LINK_NOT_CHECKED);
+}
+
 TEST_F(LinklistTest, ASharedAddressHeldBeyondItsListStaysWhole) {
   const std::string Tabbed =
       "dir/\tgr\xc3\xbc\xc3\x9f"
