@@ -1,4 +1,4 @@
-// FileStore, StrStoreEx, ErrorStore and PositionInfo.
+// FileStore, StrStoreEx, ExtraStrings, ErrorStore and PositionInfo.
 #include "core/Filestore.h"
 #include "core/Linevalues.h"
 
@@ -100,12 +100,12 @@ int ErrorStore::setError(int Code, const char* Pattern, const char* Text1, int I
   return message->setString(Text.data(), static_cast<int>(Text.size()));
 }
 
-// ---- StrStoreEx -------------------------------------------------------------------------------------------------
+// ---- ExtraStrings -----------------------------------------------------------------------------------------------
 
-// The block of a StrStoreEx's extra strings: this header, then an offset per number (-1: no text) and the texts,
+// The block of the extra strings: this header, then an offset per number (-1: no text) and the texts,
 // each ended by a NUL.
-struct StrStoreEx::ExtraBlock {
-  int holders;  // the entries that share the block
+struct ExtraStrings::ExtraBlock {
+  int holders;  // the holders that share the block
   int slots;
 
   int* offsets() { return reinterpret_cast<int*>(this + 1); }
@@ -124,69 +124,16 @@ constexpr int SharedTextSearch = 16;
 
 }  // namespace
 
-StrStoreEx::~StrStoreEx() {
-  dropExtraStrings();
-  delete positions;
-  delete secondExtra;
-}
-
-void StrStoreEx::dropExtraStrings() {
+void ExtraStrings::dropExtraStrings() {
   if (extra != nullptr && --extra->holders == 0) {
     std::free(extra);
   }
   extra = nullptr;
 }
 
-int StrStoreEx::getNextLine(StrStore& Out) {
-  int Pos = readPosition;
-  if (Pos < 0 || Pos >= length) {
-    return 0;
-  }
-  int End = Pos;
-  while (End < length && text[End] != '\r' && text[End] != '\n') {
-    ++End;
-  }
-  Out.setString(text + Pos, End - Pos);
-  if (End < length) {
-    End += (text[End] == '\r' && End + 1 < length && text[End + 1] == '\n') ? 2 : 1;
-  }
-  readPosition = End;
-  return 1;
-}
+const char* ExtraStrings::getExtraString(int Index) const { return extra != nullptr ? extra->text(Index) : nullptr; }
 
-int StrStoreEx::setReadPosition(int Pos) {
-  if (Pos < 0 || Pos > length) {
-    return 0;
-  }
-  readPosition = Pos;
-  return 1;
-}
-
-void StrStoreEx::clearPositions(int Force) {
-  if (Force != 0 || positionsHeld == 1) {
-    if (positions != nullptr) {
-      positions->removeAllPointers(1, 0);
-    }
-    positionsHeld = 0;
-  }
-}
-
-void StrStoreEx::reset(int Full) {
-  clear();
-  readPosition = 0;
-  positionsFilled = 0;
-  clearPositions(1);
-  if (Full != 0) {
-    spareInts.clear();
-    dropExtraStrings();
-    delete secondExtra;
-    secondExtra = nullptr;
-  }
-}
-
-const char* StrStoreEx::getExtraString(int Index) const { return extra != nullptr ? extra->text(Index) : nullptr; }
-
-int StrStoreEx::setExtraStrings(const char* const* Texts, int Count) {
+int ExtraStrings::setExtraStrings(const char* const* Texts, int Count) {
   if (Count < 0 || (Count > 0 && Texts == nullptr)) {
     return FILESTORE_FAILED;
   }
@@ -238,7 +185,7 @@ int StrStoreEx::setExtraStrings(const char* const* Texts, int Count) {
   return FILESTORE_DONE;
 }
 
-int StrStoreEx::setExtraString(int Index, const char* Text) {
+int ExtraStrings::setExtraString(int Index, const char* Text) {
   if (Index < 0) {
     return FILESTORE_FAILED;
   }
@@ -262,7 +209,7 @@ int StrStoreEx::setExtraString(int Index, const char* Text) {
   return setExtraStrings(Texts, Slots);
 }
 
-void StrStoreEx::shareExtraStrings(const StrStoreEx& Other) {
+void ExtraStrings::shareExtraStrings(const ExtraStrings& Other) {
   if (Other.extra == extra) {
     return;
   }
@@ -270,6 +217,60 @@ void StrStoreEx::shareExtraStrings(const StrStoreEx& Other) {
   extra = Other.extra;
   if (extra != nullptr) {
     ++extra->holders;
+  }
+}
+
+// ---- StrStoreEx -------------------------------------------------------------------------------------------------
+
+StrStoreEx::~StrStoreEx() {
+  delete positions;
+  delete secondExtra;
+}
+
+int StrStoreEx::getNextLine(StrStore& Out) {
+  int Pos = readPosition;
+  if (Pos < 0 || Pos >= length) {
+    return 0;
+  }
+  int End = Pos;
+  while (End < length && text[End] != '\r' && text[End] != '\n') {
+    ++End;
+  }
+  Out.setString(text + Pos, End - Pos);
+  if (End < length) {
+    End += (text[End] == '\r' && End + 1 < length && text[End + 1] == '\n') ? 2 : 1;
+  }
+  readPosition = End;
+  return 1;
+}
+
+int StrStoreEx::setReadPosition(int Pos) {
+  if (Pos < 0 || Pos > length) {
+    return 0;
+  }
+  readPosition = Pos;
+  return 1;
+}
+
+void StrStoreEx::clearPositions(int Force) {
+  if (Force != 0 || positionsHeld == 1) {
+    if (positions != nullptr) {
+      positions->removeAllPointers(1, 0);
+    }
+    positionsHeld = 0;
+  }
+}
+
+void StrStoreEx::reset(int Full) {
+  clear();
+  readPosition = 0;
+  positionsFilled = 0;
+  clearPositions(1);
+  if (Full != 0) {
+    spareInts.clear();
+    dropExtraStrings();
+    delete secondExtra;
+    secondExtra = nullptr;
   }
 }
 

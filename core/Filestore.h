@@ -1,4 +1,5 @@
-// FileStore: a text file held as a list of lines, with its file buffer (StrStoreEx) and last error (ErrorStore).
+// FileStore: a text file held as a list of lines, with its file buffer (StrStoreEx) and last error (ErrorStore);
+// the numbered extra strings that buffers and link entries carry (ExtraStrings).
 #pragma once
 
 #include "core/Pointerarraymanager.h"
@@ -70,10 +71,37 @@ public:
   const char* getMessage() const { return message != nullptr ? message->text : ""; }
 };
 
-// A StrStore with a read position (a whole file's text) and optional numbered extra strings. The extra strings
-// live in one block (an offset per number, then the texts, each distinct text once); entries that hold the same
-// strings can share a block, which is copied before it changes. Entries sharing a block belong to one thread.
-class StrStoreEx : public StrStore {
+// Numbered extra strings, kept in one block (an offset per number, then the texts, each distinct text once), which
+// is allocated when the first string is set. Holders of the same strings can share a block, which is copied before
+// it changes; holders sharing a block belong to one thread.
+class ExtraStrings {
+public:
+  ExtraStrings() = default;
+  ~ExtraStrings() { dropExtraStrings(); }
+  ExtraStrings(const ExtraStrings&) = delete;
+  ExtraStrings& operator=(const ExtraStrings&) = delete;
+
+  const char* getExtraString(int Index) const;
+  // A copy of Text (null: "") at Index, the old one dropped; 0 or -1 (nothing changed).
+  int setExtraString(int Index, const char* Text);
+  // Replaces every extra string by Texts[0..Count-1] (a null one: none at that index) in one step; 0 or -1
+  // (nothing changed).
+  int setExtraStrings(const char* const* Texts, int Count);
+  // Holds the same extra strings as Other, without a copy of them.
+  void shareExtraStrings(const ExtraStrings& Other);
+  // The same for holders that share their extra strings (null when there are none).
+  const void* extraStringsKey() const { return extra; }
+
+protected:
+  void dropExtraStrings();
+
+private:
+  struct ExtraBlock;
+  ExtraBlock* extra = nullptr;
+};
+
+// A StrStore with a read position (a whole file's text) and optional numbered extra strings (ExtraStrings).
+class StrStoreEx : public StrStore, public ExtraStrings {
 public:
   int positionsFilled = 0;
   IntStore spareInts;
@@ -93,24 +121,10 @@ public:
   // Empties the text and the positions, read position 0; Full also the spare ints and both extra lists.
   void reset(int Full);
   void clearPositions(int Force);
-  const char* getExtraString(int Index) const;
-  // A copy of Text (null: "") at Index, the old one dropped; 0 or -1 (nothing changed).
-  int setExtraString(int Index, const char* Text);
-  // Replaces every extra string by Texts[0..Count-1] (a null one: none at that index) in one step; 0 or -1
-  // (nothing changed).
-  int setExtraStrings(const char* const* Texts, int Count);
-  // Holds the same extra strings as Other, without a copy of them.
-  void shareExtraStrings(const StrStoreEx& Other);
-  // The same for entries that share their extra strings (null when there are none).
-  const void* extraStringsKey() const { return extra; }
 
 private:
-  struct ExtraBlock;
-  void dropExtraStrings();
-
   int readPosition = 0;
   int positionsHeld = 0;  // 1 when the position list holds entries
-  ExtraBlock* extra = nullptr;
 };
 
 // A text file held as lines (heap StrStore without line ends). Loads return 1 or ZUB_GENERAL_FAILURE with the

@@ -127,7 +127,6 @@ void LinkAddressText::Release() noexcept {
 }
 
 LinkEntry::LinkEntry(int Order) {
-  (void)spareInts.setSize(3, 0);  // a failed grow leaves the integers reading as -1, which no caller trusts
   spareInts.getIntRef(LINK_INT_ORDER) = Order;
   spareInts.getIntRef(LINK_INT_STATUS) = LINK_NOT_CHECKED;
 }

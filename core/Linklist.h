@@ -30,19 +30,44 @@ private:
   Block* block = nullptr;
 };
 
+// The integers of a link entry (LinkEntry::spareInts).
+inline constexpr int LINK_INT_CREDENTIALS = 0;
+inline constexpr int LINK_INT_ORDER = 1;
+inline constexpr int LINK_INT_STATUS = 2;
+
+// The integers of a link entry, held in the entry itself: all 0 until set. A number outside them reads as -1 and
+// is written to a scratch slot, so that a bad number never changes another.
+class LinkIntegers {
+public:
+  int getInt(int Index) const { return Index >= 0 && Index < Count ? values[Index] : -1; }
+  int& getIntRef(int Index) {
+    if (Index < 0 || Index >= Count) {
+      scratch = -1;
+      return scratch;
+    }
+    return values[Index];
+  }
+
+private:
+  static constexpr int Count = LINK_INT_STATUS + 1;
+  int values[Count] = {};
+  int scratch = 0;
+};
+
 // One entry of a link list: its address (resolved against the document), its integers (LINK_INT_*) and its
-// texts (LINK_STR_*); the entries of a link that repeats share the address and the texts.
-class LinkEntry : private StrStoreEx {
+// texts (LINK_STR_*); the entries of a link that repeats share the address and the texts. An entry owns no text of
+// its own beside these.
+class LinkEntry : private ExtraStrings {
 public:
   explicit LinkEntry(int Order);
   LinkAddressText address;
-  using StrStoreEx::extraStringsKey;
-  using StrStoreEx::getExtraString;
-  using StrStoreEx::setExtraString;
-  using StrStoreEx::setExtraStrings;
-  using StrStoreEx::spareInts;
+  LinkIntegers spareInts;
+  using ExtraStrings::extraStringsKey;
+  using ExtraStrings::getExtraString;
+  using ExtraStrings::setExtraString;
+  using ExtraStrings::setExtraStrings;
   // Holds the same texts as Other, without a copy of them.
-  void shareExtraStrings(const LinkEntry& Other) { StrStoreEx::shareExtraStrings(Other); }
+  void shareExtraStrings(const LinkEntry& Other) { ExtraStrings::shareExtraStrings(Other); }
 };
 
 // Tags of a link list (PointerArrayManager::tags).
@@ -54,10 +79,7 @@ inline constexpr int LINKS_TAG_NOT_CHECKED = 4;
 inline constexpr int LINKS_TAG_STATUSES_READ = 5;
 inline constexpr int LINKS_TAG_WARNING = 6;
 
-// The integers of a link entry (StrStoreEx::spareInts) and its extra strings.
-inline constexpr int LINK_INT_CREDENTIALS = 0;
-inline constexpr int LINK_INT_ORDER = 1;
-inline constexpr int LINK_INT_STATUS = 2;
+// The extra strings of a link entry.
 inline constexpr int LINK_STR_USER = 0;
 inline constexpr int LINK_STR_PASSWORD = 1;
 inline constexpr int LINK_STR_AS_USED = 2;

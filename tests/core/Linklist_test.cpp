@@ -316,6 +316,21 @@ TEST_F(LinklistTest, RepeatedLinksGetTheTextsOfTheirFirstEntryAndKeepTheirOwnOrd
 // copy of a shared address holds it beyond the entries and the list that shared it.
 static_assert(!std::is_convertible_v<LinkEntry*, StrStore*>);
 static_assert(!std::is_convertible_v<LinkEntry&, const StrStore&>);
+// Nor does an entry carry a string of its own beside its address and texts (not even privately): a list of a
+// page's hundreds of thousands of links would hold that string's buffer for nothing.
+static_assert(!std::is_base_of_v<StrStore, LinkEntry>);
+
+TEST(LinkEntry, ANumberOutsideTheIntegersReadsAsMinusOneAndChangesNoneOfThem) {
+  LinkEntry E(7);
+  E.spareInts.getIntRef(LINK_INT_CREDENTIALS) = 1;
+  for (const int Bad : {-1, LINK_INT_STATUS + 1, 1000}) {
+    E.spareInts.getIntRef(Bad) = 99;
+    EXPECT_EQ(E.spareInts.getInt(Bad), -1) << Bad;
+  }
+  EXPECT_EQ(E.spareInts.getInt(LINK_INT_CREDENTIALS), 1);
+  EXPECT_EQ(E.spareInts.getInt(LINK_INT_ORDER), 7);
+  EXPECT_EQ(E.spareInts.getInt(LINK_INT_STATUS), LINK_NOT_CHECKED);
+}
 
 TEST_F(LinklistTest, ASharedAddressHeldBeyondItsListStaysWhole) {
   const std::string Tabbed =
