@@ -294,6 +294,9 @@ int BatchWizardHost::RunTargets(TObject* Sender, PointerArrayManager* Documents,
   }
   runningJob = Job;
   running = 1;
+  // A Stop from the first pump on (the first log line's) is this run's.
+  abortWord = 0;
+  abortLogged = false;
   // A run that a failure throws out of still ends: the window leaves its running state and the program may close.
   TScopeGuard Unwound([this, Job] {
     runningJob = nullptr;
@@ -309,8 +312,6 @@ int BatchWizardHost::RunTargets(TObject* Sender, PointerArrayManager* Documents,
   const unsigned long long Start = Clock().MonotonicNs();
   ClearLog();
   AddLogLine(LOG_L1, TimeAndDate("Begin processing at "), 0);
-  abortWord = 0;
-  abortLogged = false;
   S->prepareRun(PREPARE_CONFIGURATION);
   Job->configurationIndex = S->configurationIndex;
   Job->optionFlags = S->optionFlags;

@@ -29,11 +29,6 @@ constexpr UINT WM_RESUME_RUN = WM_USER + 1;
 // While the engine is in a loop of its own, or a job of the window's is out, the run waits and is tried again.
 constexpr int HeldResumeMs = 50;
 
-bool QuitQueued() {
-  MSG M;
-  return PeekMessage(&M, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
-}
-
 }  // namespace
 
 BatchWizardHost::~BatchWizardHost() {
@@ -169,7 +164,7 @@ void BatchWizardHost::ResumeRun() {
 
 bool BatchWizardHost::PauseRun(int Milliseconds) {
   if (runStack == nullptr || TRunStack::Current() != runStack || !TRunStack::CanYield() || InEngineLoop() ||
-      EngineJobOut() || QuitQueued()) {
+      EngineJobOut()) {
     return false;
   }
   ArmResume(Milliseconds);

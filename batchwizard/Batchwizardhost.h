@@ -86,9 +86,10 @@ public:
   // pump, and is resumed from whatever loop the thread runs then: a modal box opened meanwhile does not hold it.
   // The call returns once the run has ended (and any loop opened above it meanwhile has returned).
   [[nodiscard]] int ProcessTargets(TObject* Sender, PointerArrayManager* Documents, int Flags);
-  // On the run's own stack, outside any window procedure and engine loop, with no quit request queued: gives the
-  // thread back until the time has passed (or WakeRun, or a spurious resume: the caller looks again) and returns
-  // true. Otherwise false, and the caller pumps or waits as it would.
+  // On the run's own stack, outside any window procedure and engine loop: gives the thread back until the time has
+  // passed (or WakeRun, or a spurious resume: the caller looks again) and returns true. Otherwise false, and the
+  // caller pumps or waits as it would. A quit request is left to the loop below (a box's, or the run's own, which
+  // stops the run).
   bool PauseRun(int Milliseconds);
   // Resumes a run that gave the thread back as soon as the thread's loop turns (a download ended); safe from any
   // thread.
