@@ -636,4 +636,35 @@ TEST_F(CrawlAnswersTest, TheWindowAnswersWhenAnEndlessDownloadIsStopped) {
   CloseAndEnd();
 }
 
+// The Spelling box of the main window is opened while the run waits for an endless download: the run goes on
+// below the box, to the download's time-out and its report, while the box is still open; the box is answered
+// afterwards and the program ends as usual.
+TEST_F(CrawlAnswersTest, TheRunGoesOnToItsReportWhileTheSpellingBoxIsOpen) {
+  ASSERT_TRUE(Site.Ready());
+  SeedList(Site.Url("/alone/unlimited.html"), false, Site.Url("/alone/"));
+  const std::string Path = MakeDocument("spell.html", "<p>\tThiss wordd with Käse and 日本語</p>\n");
+  Pid = Start({Path});
+  Main = WaitForWindow("ZUB Quillon.*spell.html", 40s);
+  ASSERT_NE(Main, 0u);
+  W = OpenWizard(Main, WithList);
+  ASSERT_NE(W, 0u);
+  Key("F6");  // Process List
+  ASSERT_TRUE(WaitUntil([&] { return !Site.Asked("/alone/").empty(); }, 30s)) << "no download";
+  ASSERT_TRUE(Activate(Main));
+  Key("F7");  // Spelling
+  const TWin Spelling = WaitForWindow("^Spelling$", 20s);
+  ASSERT_NE(Spelling, 0u);
+  EXPECT_TRUE(WaitUntil([&] { return !FindReport(Home.Dir).empty(); }, std::chrono::seconds(DownloadTimeoutSeconds * 4)))
+      << "the run did not go on while the Spelling box was open";
+  EXPECT_NE(WaitForWindow("^Spelling$", 0ms), 0u) << "the Spelling box was closed meanwhile";
+  ASSERT_TRUE(Activate(Spelling));
+  Key("Escape");
+  if (const TWin Told = WaitForWindow("^Spelling$", 3s); Told != 0 && Told != Spelling) {
+    ASSERT_TRUE(Activate(Told));  // the spell check was cancelled
+    Key("Return");
+  }
+  ASSERT_TRUE(WaitForNoWindow("^Spelling$"));
+  CloseAndEnd();
+}
+
 }  // namespace
