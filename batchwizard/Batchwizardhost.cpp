@@ -197,8 +197,7 @@ bool BatchWizardHost::RunGivesWay() {
 
 bool BatchWizardHost::HandleOneMessage() {
   MSG M;
-  if (PeekMessage(&M, 0, 0, 0, PM_NOREMOVE) == 0 || M.message == WM_QUIT ||
-      PeekMessage(&M, 0, 0, 0, PM_REMOVE) == 0) {
+  if (PeekMessage(&M, 0, 0, 0, PM_NOREMOVE) == 0 || M.message == WM_QUIT || PeekMessage(&M, 0, 0, 0, PM_REMOVE) == 0) {
     return false;  // a quit request stays queued for the caller
   }
   TranslateMessage(&M);

@@ -835,8 +835,9 @@ public:
 // run's wait lets through; the download is let go from inside the box, and the run goes on below it to its end.
 TEST_F(BatchWizardWindowTest, AModalBoxInTheMainWindowLetsTheRunGoOnToItsEnd) {
   const std::vector<std::string> Pages = {"tabs.html", "über.html", "plain.html"};
-  const std::string Text = "<html><head><title>Größe</title></head><body>\n<p>\tKäse\t<b>fett</p>\n"
-                           "<p>日本語\t<i>text</i></p>\n</body></html>\n";
+  const std::string Text =
+      "<html><head><title>Größe</title></head><body>\n<p>\tKäse\t<b>fett</p>\n"
+      "<p>日本語\t<i>text</i></p>\n</body></html>\n";
   for (const std::string& Name : Pages) {
     Write(Dir + "/site/" + Name, Text);
     Add(Dir + "/site/" + Name, TARGET_KIND_FILE);
@@ -864,8 +865,8 @@ TEST_F(BatchWizardWindowTest, AModalBoxInTheMainWindowLetsTheRunGoOnToItsEnd) {
   EXPECT_EQ(Answer, IDOK);
   EXPECT_EQ(Form->running, 0);
   EXPECT_TRUE(Contains(Log(), "Total processing time was "));
-  for (const std::string& Target : {Dir + "/site/" + Pages[0], Dir + "/site/" + Pages[1], Dir + "/site/" + Pages[2],
-                                    Site.Url("/held.html")}) {
+  for (const std::string& Target :
+       {Dir + "/site/" + Pages[0], Dir + "/site/" + Pages[1], Dir + "/site/" + Pages[2], Site.Url("/held.html")}) {
     TListItem* Row = RowOf(Target);
     ASSERT_NE(Row, nullptr) << Target;
     EXPECT_NE(Row->SubItems()->Strings(2), "") << Target;

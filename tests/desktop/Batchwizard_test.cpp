@@ -654,7 +654,8 @@ TEST_F(CrawlAnswersTest, TheRunGoesOnToItsReportWhileTheSpellingBoxIsOpen) {
   Key("F7");  // Spelling
   const TWin Spelling = WaitForWindow("^Spelling$", 20s);
   ASSERT_NE(Spelling, 0u);
-  EXPECT_TRUE(WaitUntil([&] { return !FindReport(Home.Dir).empty(); }, std::chrono::seconds(DownloadTimeoutSeconds * 4)))
+  EXPECT_TRUE(
+      WaitUntil([&] { return !FindReport(Home.Dir).empty(); }, std::chrono::seconds(DownloadTimeoutSeconds * 4)))
       << "the run did not go on while the Spelling box was open";
   EXPECT_NE(WaitForWindow("^Spelling$", 0ms), 0u) << "the Spelling box was closed meanwhile";
   ASSERT_TRUE(Activate(Spelling));

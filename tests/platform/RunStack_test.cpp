@@ -82,8 +82,8 @@ TEST(RunStack, WindowProceduresAndTheLastErrorAreCountedPerStack) {
   (void)SendMessage(Probe, WM_USER + 1, 0, 0);
   DeallocateHWnd(Probe);
   EXPECT_EQ(Seen, (std::vector<std::string>{"run: may yield", "in the run's procedure: may not", "resumed to a yield",
-                                            "last error after the resume 5", "run's last error 7",
-                                            "resumed to its end", "last error after the resume 5"}));
+                                            "last error after the resume 5", "run's last error 7", "resumed to its end",
+                                            "last error after the resume 5"}));
   EXPECT_THROW(TRunStack::Yield(), std::logic_error);  // off a run stack there is nothing to give the thread to
 }
 
