@@ -6,7 +6,7 @@
 
 class BatchWizardJobClass;
 class batchwiztargetclass;
-class StrStoreEx;
+class LinkEntry;
 class PointerArrayManager;
 
 // Results of ProcessArray, RunEngineJobOnTarget, RunToolOnTarget, AddFollowedLinks and CheckAllLinks.
@@ -32,7 +32,7 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job);
 // Adds the target's links that are to be followed to the job's followed links. 0; -1 no link list; 1 the limit
 // was reached already; -3 a link target could not be made.
 int AddFollowedLinks(batchwiztargetclass* Target, BatchWizardJobClass* Job);
-bool IsLinkToFollow(batchwiztargetclass* Target, BatchWizardJobClass* Job, StrStoreEx* Link);
+bool IsLinkToFollow(batchwiztargetclass* Target, BatchWizardJobClass* Job, LinkEntry* Link);
 // The final link check over every temporary target's links. 0; -1 without list or job.
 int CheckAllLinks(PointerArrayManager* Temporary, BatchWizardJobClass* Job);
 // Runs Work on a thread of its own while the window's thread goes on answering its messages, and returns once
