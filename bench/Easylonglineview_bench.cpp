@@ -3,7 +3,10 @@
 // 1252 and in UTF-8, with the style sheet rules and without a highlighter. Beside each, the same bytes in lines
 // of about 100 characters with the caret in the middle one: the cost a long line should come close to.
 // With live spelling and address marking on as well, as the program has them by default, the first character
-// typed after the line is loaded is timed too. Runs offscreen through the layer's harness.
+// typed after the line is loaded is timed too. With tab characters kept, as the program's settings have them, a
+// character is also typed into a long line without a tab and into one with a tab before every comment (tabs before
+// and after the caret), with and without a bookmark at the caret that each key moves. Runs offscreen through the
+// layer's harness.
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditorparser.h"
 #include "platform/controls/Forms.h"
@@ -22,9 +25,9 @@
 
 namespace {
 
-// The corpus style sheets without line breaks, a comment with accented and CJK letters after every rule,
-// repeated up to Bytes. Broken lines end at a rule's end once they are 100 bytes long.
-std::string Sheet(std::size_t Bytes, bool Broken) {
+// The corpus style sheets without line breaks, a comment with accented and CJK letters after every rule (after a
+// tab when Tabbed), repeated up to Bytes. Broken lines end at a rule's end once they are 100 bytes long.
+std::string Sheet(std::size_t Bytes, bool Broken, bool Tabbed = false) {
   const std::string Seed = CorpusStyleSheets();
   std::string Flat;
   std::size_t Run = 0;
@@ -35,6 +38,9 @@ std::string Sheet(std::size_t Bytes, bool Broken) {
     Flat += C;
     ++Run;
     if (C == '}') {
+      if (Tabbed) {
+        Flat += '\t';
+      }
       Flat += "/* caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC */";
       if (Broken && Run >= 100) {
         Flat += '\n';
@@ -73,7 +79,7 @@ bool KnownWord(const std::string& Word) {
 class TBenchEditor {
 public:
   TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted, bool Spelling = false, bool WarmUp = true,
-               bool AtStart = false) {
+               bool AtStart = false, int Tabs = 0, bool Mark = false) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Harness::Start();
     Form = new TForm(Application);
@@ -90,6 +96,12 @@ public:
     Edit->LineNumbers()->SetVisible(true);
     Edit->SetUtf8(Utf8);
     Edit->SetWordWrap(AtStart);
+    if (Tabs > 0) {
+      // Tab characters kept, as the program keeps them by default.
+      TEasySourceOptions Options = Edit->GetEditSource()->Options();
+      Options.Include(srUseTab);
+      Edit->GetEditSource()->SetOptions(Options);
+    }
     if (Spelling) {
       TCustomEasyEditSource* Source = Edit->GetEditSource();
       Source->OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) { Correct = KnownWord(Word); };
@@ -98,7 +110,7 @@ public:
       Options.Include(srHighlightUrls);
       Source->SetOptions(Options);
     }
-    const std::string Text = Sheet(Bytes, !LongLine);
+    const std::string Text = Sheet(Bytes, !LongLine, Tabs == 2);
     Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
     if (Highlighted) {
       Edit->SetParser(Parser);
@@ -114,8 +126,12 @@ public:
            (static_cast<unsigned char>(S[static_cast<std::size_t>(Char)]) & 0xC0) == 0x80) {
       ++Char;
     }
+    Char = Edit->GetEditSource()->GetRealPos(Line, Char);  // that character's position, tabs expanded
     Edit->GetEditSource()->JumpTo(Char, Line);
     Harness::RunUntilIdle();
+    if (Mark) {
+      Edit->GetEditSource()->SetBookMark(1, Edit->GetEditSource()->CurrentPosition);
+    }
     if (!WarmUp) {
       return;
     }
@@ -153,16 +169,30 @@ void Configure(benchmark::internal::Benchmark* B) {
   }
 }
 
-TBenchEditor* MakeEditor(const benchmark::State& St, bool WarmUp = true, bool AtStart = false) {
+// Tab characters kept (the sixth argument): 1 in the long line as it is, without a tab; 2 with a tab before every
+// comment. The seventh: 1 for a bookmark at the caret. Highlighted, without spelling.
+void ConfigureTabs(benchmark::internal::Benchmark* B) {
+  B->ArgNames({"mb", "long", "utf8", "hl", "spell", "tabs", "mark"});
+  for (int Utf8 : {0, 1}) {
+    for (int Tabs : {1, 2}) {
+      for (int Mark : {0, 1}) {
+        B->Args({5, 1, Utf8, 1, 0, Tabs, Mark});
+      }
+    }
+  }
+}
+
+TBenchEditor* MakeEditor(const benchmark::State& St, bool WarmUp = true, bool AtStart = false, int Tabs = 0,
+                         bool Mark = false) {
   return new TBenchEditor(static_cast<std::size_t>(St.range(0)) << 20, St.range(1) != 0, St.range(2) != 0,
-                          St.range(3) != 0, St.range(4) != 0, WarmUp, AtStart);
+                          St.range(3) != 0, St.range(4) != 0, WarmUp, AtStart, Tabs, Mark);
 }
 
 // Types 'x' at the caret through the control's typing path for each iteration, until the loop is idle (the
 // repaint and the caret placed); every 64 characters they are taken out again, outside the timing, from the
 // caret's column less those typed, or from the line's start.
-void TypeChars(benchmark::State& St, bool AtStart) {
-  std::unique_ptr<TBenchEditor> Made(MakeEditor(St, true, AtStart));
+void TypeChars(benchmark::State& St, bool AtStart, int Tabs = 0, bool Mark = false) {
+  std::unique_ptr<TBenchEditor> Made(MakeEditor(St, true, AtStart, Tabs, Mark));
   TBenchEditor& B = *Made;
   TCustomEasyEditSource* Source = B.Edit->GetEditSource();
   int Typed = 0;
@@ -183,6 +213,12 @@ void TypeChars(benchmark::State& St, bool AtStart) {
 // A character typed at the caret in the middle of the line.
 void BM_TypeChar(benchmark::State& St) { TypeChars(St, false); }
 BENCHMARK(BM_TypeChar)->Apply(Configure)->Unit(benchmark::kMillisecond);
+
+// As BM_TypeChar, with tab characters kept.
+void BM_TypeCharWithTabs(benchmark::State& St) {
+  TypeChars(St, false, static_cast<int>(St.range(5)), St.range(6) != 0);
+}
+BENCHMARK(BM_TypeCharWithTabs)->Apply(ConfigureTabs)->Unit(benchmark::kMillisecond);
 
 // As BM_TypeChar, with the view wrapped and the caret at the line's start, as a page opens in the program: every
 // key moves the whole line's text after it and the wrapped rows of the whole line.

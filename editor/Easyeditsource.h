@@ -368,7 +368,11 @@ private:
     std::size_t At = 0;
     std::string Removed;
     std::size_t Inserted = 0;
-    int TabAfter = -1;  // whether a tab stands at or after At, before or after the edit (-1: not yet known)
+    // Tabs looked for while points move: whether Removed holds one (-1: not yet known) and, in the line as it is
+    // from At on, the first one found (npos: none before Clean).
+    int RemovedTab = -1;
+    std::size_t Clean = 0;
+    std::size_t FirstTab = std::string::npos;
     bool OldMade = false;
     std::string Old;
   };
@@ -377,6 +381,8 @@ private:
   void UpdatePositionInLine(TLineEdit Edit, int DX);
   // MovedColumn for a break or join.
   int MovedAcrossLines(TLineEdit& E, int Column);
+  // Whether the edit E removed a tab or line Y as it is holds one from E.At up to Upto (excluded).
+  bool TabInEdit(TLineEdit& E, const std::string& Line, std::size_t Upto);
   std::unique_ptr<TStringList> FSpellTokens;
   std::unique_ptr<TEasyUndoList> FUndo;
   std::unique_ptr<TEasyUndoList> FRedo;

@@ -136,12 +136,12 @@ int TCustomEasyEditSource::MovedColumn(int Column, int X, int Y, int DX, int DY)
   }
   const std::string& Line = FStrings->GetStrRef(Y);
   const std::size_t After = std::min(E.At + E.Inserted, Line.size());
-  if (E.TabAfter < 0) {
-    // Without a tab at or after the edit, the positions after it move by its characters' bytes.
-    const bool InLine = E.At < Line.size() && std::memchr(Line.data() + E.At, '\t', Line.size() - E.At) != nullptr;
-    E.TabAfter = InLine || E.Removed.find('\t') != std::string::npos ? 1 : 0;
-  }
-  if (E.TabAfter == 0) {
+  // Without a tab among the characters the edit removed and inserted, nor among those after them up to the point
+  // and the one after those (a tab the edit stood in), the point moves by the edit's bytes: only so far is looked,
+  // not to the end of a long line.
+  const long long Past = static_cast<long long>(Column) - X - static_cast<long long>(E.Removed.size());
+  const std::size_t Upto = Column < X ? Line.size() : After + static_cast<std::size_t>(std::max(Past, 0LL)) + 1;
+  if (!TabInEdit(E, Line, Upto)) {
     return Plain;
   }
   if (Column <= X) {
@@ -165,6 +165,25 @@ int TCustomEasyEditSource::MovedColumn(int Column, int X, int Y, int DX, int DY)
   }
   // Inside a tab: as far into it as before, within its width now.
   return At + std::min(InTab, FTabs->RealPosToPos(Line, New + 1) - At - 1);
+}
+
+bool TCustomEasyEditSource::TabInEdit(TLineEdit& E, const std::string& Line, std::size_t Upto) {
+  if (E.RemovedTab < 0) {
+    E.RemovedTab = E.Removed.find('\t') != std::string::npos ? 1 : 0;
+  }
+  if (E.RemovedTab != 0) {
+    return true;
+  }
+  Upto = std::min(Upto, Line.size());
+  const std::size_t From = std::max(E.Clean, E.At);
+  if (E.FirstTab == std::string::npos && From < Upto) {
+    const void* Tab = std::memchr(Line.data() + From, '\t', Upto - From);
+    if (Tab != nullptr) {
+      E.FirstTab = static_cast<std::size_t>(static_cast<const char*>(Tab) - Line.data());
+    }
+    E.Clean = Upto;
+  }
+  return E.FirstTab < Upto;
 }
 
 int TCustomEasyEditSource::MovedAcrossLines(TLineEdit& E, int Column) {

@@ -421,6 +421,31 @@ TEST_F(TabbedLines, BookmarksAndSelectionEdgesAfterAnEditKeepTheirCharacters) {
   }
 }
 
+// Text typed with the caret inside a tab's blanks goes before the tab, after blanks up to the caret: a bookmark and
+// the selection's start at the caret go after the typed text, and the selection's end stays on its character after
+// the tab.
+TEST_F(TabbedLines, PointsAtACaretInsideATabGoAfterWhatIsTypedThere) {
+  for (const bool Utf8 : {false, true}) {
+    for (const char* Stops : {"8", "4"}) {
+      SCOPED_TRACE(std::string(Utf8 ? "UTF-8" : "code page 1252") + ", tab stops " + Stops);
+      MarkCharacter((Utf8 ? std::string("\xC3\xA9") : std::string("a")) + "b\tcd\r\n", Utf8, Stops, TPoint{2, 0}, false);
+      const int Caret = Source->PositionOfCharColumn(0, 2) + 1;  // one blank into the tab
+      Source->SetBookMark(1, TPoint{Caret, 0});
+      Edit->SetSelection(TRect{Caret, 0, Source->PositionOfCharColumn(0, 4), 0}, slStream);
+      Source->JumpTo(Caret, 0);
+      Source->BeginSourceUpdate(oprInsert);
+      Source->InsertString("xy");
+      Source->EndSourceUpdate();
+      ASSERT_EQ(Line().substr(Line().size() - 6), " xy\tcd");
+      TPoint Mark{};
+      ASSERT_TRUE(Source->FindBookMark(1, Mark));
+      EXPECT_EQ(Chars(Mark).X, 5);
+      EXPECT_EQ(Mark.X, Source->PositionOfCharColumn(0, 5)) << "the bookmark stands after the typed text";
+      EXPECT_EQ(Chars(Edit->SelRect), (TRect{5, 0, 7, 0}));
+    }
+  }
+}
+
 // A line broken or joined before a bookmark and the selection's edges, with tabs before them on both lines, leaves
 // them on their characters.
 TEST_F(TabbedLines, BookmarksAndSelectionEdgesKeepTheirCharactersThroughABreakOrAJoin) {
