@@ -658,13 +658,21 @@ TEST_F(CrawlAnswersTest, TheRunGoesOnToItsReportWhileTheSpellingBoxIsOpen) {
       WaitUntil([&] { return !FindReport(Home.Dir).empty(); }, std::chrono::seconds(DownloadTimeoutSeconds * 4)))
       << "the run did not go on while the Spelling box was open";
   EXPECT_NE(WaitForWindow("^Spelling$", 0ms), 0u) << "the Spelling box was closed meanwhile";
-  ASSERT_TRUE(Activate(Spelling));
-  Key("Escape");
-  if (const TWin Told = WaitForWindow("^Spelling$", 3s); Told != 0 && Told != Spelling) {
-    ASSERT_TRUE(Activate(Told));  // the spell check was cancelled
-    Key("Return");
-  }
-  ASSERT_TRUE(WaitForNoWindow("^Spelling$"));
+  // Escape cancels the box, and then closes the one that says the spell check was cancelled (a window of the same
+  // title that comes a moment later).
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const TWin Open = WaitForWindow("^Spelling$", 0ms);
+        if (Open == 0) {
+          return true;
+        }
+        if (Activate(Open)) {
+          Key("Escape");
+        }
+        return WaitForNoWindow("^Spelling$", 1s);
+      },
+      30s))
+      << "the Spelling boxes did not close";
   CloseAndEnd();
 }
 
