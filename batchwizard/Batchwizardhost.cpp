@@ -75,13 +75,18 @@ int BatchWizardHost::RunBesideOtherLoops(TObject* Sender, PointerArrayManager* D
     resumer = AllocateHWnd([this](TMessage& Message) { ResumerMessage(Message); });
   }
   int Result = PROCESSTARGETS_NO_MEMORY;
-  std::unique_ptr<TRunStack> Run;
+  const auto Body = [&] { Result = RunTargets(Sender, Documents, Flags); };
   try {
-    Run = std::make_unique<TRunStack>([&] { Result = RunTargets(Sender, Documents, Flags); });
-  } catch (const std::bad_alloc&) {
+    if (runStackMemory == nullptr) {
+      runStackMemory = std::make_unique<TRunStack>(Body);
+    } else {
+      runStackMemory->Reset(Body);
+    }
+  } catch (const std::exception&) {
     return RunTargets(Sender, Documents, Flags);  // no stack to be had: the run holds the thread as a whole
   }
-  runStack = Run.get();
+  TRunStack* const Run = runStackMemory.get();
+  runStack = Run;
   resumeArmed = false;
   const TScopeGuard Gone([this] {
     runStack = nullptr;

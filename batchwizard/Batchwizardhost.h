@@ -4,12 +4,14 @@
 
 #include "core/Strstore.h"
 
+#include "platform/win/RunStack.h"
 #include "platform/win/WinTypes.h"
+
+#include <memory>
 
 class BatchWizardJobClass;
 class PointerArrayManager;
 class TObject;
-class TRunStack;
 struct TMessage;
 
 // Flags of BatchWizardHost::AddLogLine.
@@ -154,7 +156,9 @@ private:
   // Resumes the run unless it cannot go on now (the thread is on it, it ended, the engine is in a loop of its own
   // or a job of the window's is out: then it is tried again shortly).
   void ResumeRun();
-  TRunStack* runStack = nullptr;
+  TRunStack* runStack = nullptr;  // the running run's, while it runs
+  // The stack the runs use, kept from the first run on: its addresses are never handed to anything else.
+  std::unique_ptr<TRunStack> runStackMemory;
   HWND resumer = 0;  // the hidden window whose timer and messages resume the run
   bool resumeArmed = false;
   unsigned long long resumeAt = 0;

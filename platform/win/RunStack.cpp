@@ -25,6 +25,7 @@
 extern "C" {
 void __sanitizer_start_switch_fiber(void** FakeStackSave, const void* Bottom, std::size_t Size);
 void __sanitizer_finish_switch_fiber(void* FakeStackSave, const void** BottomOld, std::size_t* SizeOld);
+void __asan_unpoison_memory_region(const volatile void* Address, std::size_t Size);
 }
 #endif
 
@@ -92,15 +93,37 @@ TRunStack::TRunStack(std::function<void()> Body, std::size_t Bytes)
   }
   C.Bottom = static_cast<char*>(C.Memory) + Page;
   C.Bytes = Bytes;
-  if (getcontext(&C.Run) != 0) {
+  try {
+    MakeContext();
+  } catch (...) {
     (void)munmap(C.Memory, C.MemoryBytes);
     C.Memory = MAP_FAILED;
+    throw;
+  }
+}
+
+void TRunStack::MakeContext() {
+  auto& C = *FContexts;
+  if (getcontext(&C.Run) != 0) {
     throw std::runtime_error("a stack for the work cannot be made");
   }
   C.Run.uc_stack.ss_sp = C.Bottom;
   C.Run.uc_stack.ss_size = C.Bytes;
   C.Run.uc_link = nullptr;  // the body never returns through the context: Enter switches back itself
   makecontext(&C.Run, &TRunStack::Enter, 0);
+}
+
+void TRunStack::Reset(std::function<void()> Body) {
+  if (FStarted && !FEnded) {
+    throw std::logic_error("a run stack is given new work while its work runs");
+  }
+  MakeContext();
+  FBody = std::move(Body);
+  FFailure = nullptr;
+  FStarted = false;
+  FEnded = false;
+  FContexts->Locals = TStackLocals{};
+  FContexts->RunFakeStack = nullptr;
 }
 
 TRunStack::~TRunStack() {
@@ -111,6 +134,11 @@ TRunStack::~TRunStack() {
     return;
   }
   if (FContexts->Memory != MAP_FAILED) {
+#ifdef ZUBQ_RUNSTACK_ASAN
+    // The sanitizer's marks of the body's frames stay with the addresses after the stack is gone; memory mapped
+    // there later (a picture's pixels) would read as a dead stack's.
+    __asan_unpoison_memory_region(FContexts->Bottom, FContexts->Bytes);
+#endif
     (void)munmap(FContexts->Memory, FContexts->MemoryBytes);
   }
 }

@@ -24,6 +24,10 @@ public:
   TRunStack(const TRunStack&) = delete;
   TRunStack& operator=(const TRunStack&) = delete;
 
+  // Before the body has started or once it has ended: the stack runs Body next, on the same memory. A program
+  // that runs work on a run stack again and again keeps one: its addresses are never handed to anything else
+  // meanwhile.
+  void Reset(std::function<void()> Body);
   // Runs the body until it yields or ends; true once it has ended (then it does nothing more). Never on a run
   // stack. An exception that ends the body is kept for RethrowFailure.
   bool Resume();
@@ -45,6 +49,7 @@ public:
 private:
   struct TContexts;
   static void Enter();
+  void MakeContext();
   std::function<void()> FBody;
   std::unique_ptr<TContexts> FContexts;
   std::exception_ptr FFailure;

@@ -51,6 +51,18 @@ TEST(RunStack, YieldsAndResumesInOrderAndHandsBackTheBodysFailure) {
       },
       std::runtime_error);
   EXPECT_NO_THROW(Failing.RethrowFailure());  // handed back once
+
+  // The same stack takes new work once its work has ended, and not while it runs.
+  Failing.Reset([&] {
+    Order.push_back("again");
+    TRunStack::Yield();
+    EXPECT_THROW(Failing.Reset([] {}), std::logic_error);
+  });
+  EXPECT_FALSE(Failing.Resume());
+  EXPECT_THROW(Failing.Reset([] {}), std::logic_error);
+  EXPECT_TRUE(Failing.Resume());
+  EXPECT_NO_THROW(Failing.RethrowFailure());
+  EXPECT_EQ(Order.back(), "again");
 }
 
 TEST(RunStack, WindowProceduresAndTheLastErrorAreCountedPerStack) {
