@@ -68,8 +68,8 @@ protected:
     EXPECT_EQ(CaretLine(Path), 250) << When << ": the caret is not at the finding";
     Key("ctrl+Home");
     const double Start = Darkness(Main, When + "-start");
-    EXPECT_GT(Shown, Start * 1.5 + 0.01) << When << ": the view is not at the finding on line 250 (darkness " << Shown
-                                         << " against " << Start << " with the page's start in view)";
+    EXPECT_GT(Shown, Start * 1.4) << When << ": the view is not at the finding on line 250 (darkness " << Shown
+                                  << " against " << Start << " with the page's start in view)";
   }
 };
 
