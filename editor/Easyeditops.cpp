@@ -85,6 +85,9 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
       Edit.At = At;
       Edit.Inserted = Inserted.size();
       UpdatePositionInLine(std::move(Edit), static_cast<int>(Inserted.size()));
+      if (!Inserted.empty()) {
+        NoteLineEdit(Y, At + Inserted.size() - 1, TLineEditKind::Inserted);
+      }
       UpdateSpelling(Y);
     });
   });
@@ -179,6 +182,7 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
       }
       EndSplice();
       UpdatePositionInLine(std::move(Edit), -Len);
+      NoteLineEdit(Y, From, TLineEditKind::Deleted);
       UpdateSpelling(Y);
     });
   });
@@ -249,6 +253,7 @@ void TCustomEasyEditSource::JoinStrings() {
       Edit.Lines = -1;
       Edit.At = static_cast<std::size_t>(OldLength + Pad);
       UpdatePositionInLine(std::move(Edit), OldLength + Pad);
+      NoteLineEdit(Y, static_cast<std::size_t>(OldLength + Pad), TLineEditKind::Inserted);
     });
   });
 }

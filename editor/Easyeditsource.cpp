@@ -342,6 +342,7 @@ void TCustomEasyEditSource::StringsChanged(TObject*) {
       // The caret is put in place directly: a move through Navigate would strip trailing blanks from
       // whatever line of the new text the old caret line happens to be.
       CurrentPosition = TPoint{0, std::min(First, std::max(FStrings->Count() - 1, 0))};
+      FCaretLineChanged = false;
       FUndo->Clear();
       FRedo->Clear();
       FStrings->FirstChanged = FStrings->LastChanged = -1;

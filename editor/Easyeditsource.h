@@ -152,6 +152,12 @@ public:
   int GetPrevIndent();
   void AutoIndentLine(bool Insert, int Column);
   bool RemoveTrailSpaces(bool Undoable);
+  // Whether the user changed the caret's line since the caret came to it: a vertical move off the line removes
+  // the blanks at its end then, and only then, unless trailing blanks are kept. A line is changed by typing,
+  // deleting, breaking, joining, pasting or auto-indenting on it; a replacement or another command run over the
+  // text (an update opened as oprOther) changes it only where it puts, or leaves, blanks at its end. Moves, finds
+  // and undo change nothing.
+  bool CaretLineChanged() const { return FCaretLineChanged; }
   void CheckLastLine();
   bool OutOfText() const;
 
@@ -272,6 +278,10 @@ private:
   void GetString(TObject* Sender, std::string& S, bool Storing);
   void ExpandTabStrings();
   void DeleteChars(int Count);
+  // Notes an edit of line Y (see CaretLineChanged): one that inserted text whose last character is now at
+  // Touched, or deleted text at Touched.
+  enum class TLineEditKind { Inserted, Deleted };
+  void NoteLineEdit(int Y, std::size_t Touched, TLineEditKind Kind);
   TEasyNotifyMethod ParserNotifier();
   // Lexing a long line again after an edit starts from the last lexing point the edit cannot have changed and
   // stops where the states meet those of the line as it was. An edit operation names the change before it
@@ -403,6 +413,7 @@ private:
   bool FUtf8 = false;
   bool FFocused = false;
   bool FUpdatingStyles = false;
+  bool FCaretLineChanged = false;  // see CaretLineChanged; cleared whenever the caret goes to another line
   TLineSplice FSplice;
   TPendingSpelling FPendingSpelling;
   int FSpellSkipLine = -1;  // the word a check left alone because the caret was in it

@@ -28,6 +28,20 @@ std::string_view PositionText(TEasyStrings* Strings, bool Tabs, int Line, std::s
 // How far PositionText must be exact for a look at position X and the few bytes of its character around it.
 std::size_t Near(int X) { return static_cast<std::size_t>(std::max(X, 0)) + 4; }
 
+// Where the blanks at the end of a line begin (characters up to 32 but the embedded-object mark 1): its length
+// when it has none.
+std::size_t TrailStart(std::string_view Line) {
+  std::size_t Kept = Line.size();
+  while (Kept > 0) {
+    const unsigned char C = static_cast<unsigned char>(Line[Kept - 1]);
+    if (C > 32 || C == 1) {
+      break;
+    }
+    --Kept;
+  }
+  return Kept;
+}
+
 // The characters of the stored line (0 for no line).
 int StoredLength(TEasyStrings* Strings, int Line) {
   return static_cast<int>(Strings->GetStrView(Line).size());
@@ -100,7 +114,12 @@ void TCustomEasyEditSource::Navigate(int DX, int DY) {
   }
   Bracket(oprNavigate, [&] {
     if (DY != 0) {
-      RemoveTrailSpaces(!FOptions.Contains(srBeyondEol));
+      // Only the blanks an edit left at the end of the line being left go, and as an undoable step, so that an
+      // undo gives back every byte. A line merely passed over keeps what it holds.
+      if (FCaretLineChanged && !Replaying()) {
+        RemoveTrailSpaces(true);
+      }
+      FCaretLineChanged = false;
     }
     CurrentPosition.X += DX;
     CurrentPosition.Y += DY;
@@ -323,14 +342,32 @@ void TCustomEasyEditSource::AutoIndentLine(bool Insert, int Column) {
   JumpTo(Column, CurrentPosition.Y);
 }
 
+void TCustomEasyEditSource::NoteLineEdit(int Y, std::size_t Touched, TLineEditKind Kind) {
+  if (Replaying() || Y != CurrentPosition.Y || Y < 0 || Y >= FStrings->Count()) {
+    return;
+  }
+  if (FUpdateOperation != oprOther) {
+    FCaretLineChanged = true;
+    return;
+  }
+  // A replacement deletes its match and then inserts: a deletion counts only inside the blanks, so that a match
+  // replaced right before them leaves them as they were.
+  const std::string_view Line = FStrings->GetStrView(Y);
+  const std::size_t Kept = TrailStart(Line);
+  if (Kept < Line.size() && (Kind == TLineEditKind::Inserted ? Touched >= Kept : Touched > Kept)) {
+    FCaretLineChanged = true;
+  }
+}
+
 bool TCustomEasyEditSource::RemoveTrailSpaces(bool Undoable) {
   const int Y = CurrentPosition.Y;
   if (FOptions.Contains(srLeaveTrailSpaces) || Y < 0 || Y >= FStrings->Count()) {
     return false;
   }
-  const std::string Raw = FStrings->GetStr(Y);
-  const std::string Trimmed = TrimRightEx(Raw);
-  if (Trimmed.size() == Raw.size()) {
+  // Only the line's end is read: a long line is not copied to find that it has nothing to remove.
+  const std::string_view View = FStrings->GetStrView(Y);
+  const std::size_t Kept = TrailStart(View);
+  if (Kept == View.size()) {
     return false;
   }
   Bracket(oprDelete, [&] {
@@ -340,13 +377,14 @@ bool TCustomEasyEditSource::RemoveTrailSpaces(bool Undoable) {
       TScopeGuard Restore([this, &Saved] { FOptions = Saved; });
       if (Undoable) {
         const int X = CurrentPosition.X;
-        const int From = NeedTabs() ? FTabs->RealPosToPos(Raw, static_cast<int>(Trimmed.size()))
-                                    : static_cast<int>(Trimmed.size());
+        const int From = GetRealPos(Y, static_cast<int>(Kept));
         JumpTo(From, Y);
         DeleteString(LineLength(Y) - From);
         JumpTo(X, Y);
       } else {
         InternalEdit([&] {
+          std::string Trimmed = FStrings->GetStr(Y);
+          Trimmed.resize(Kept);
           TEasyStringItem* Item = FStrings->GetItem(Y);
           TEasyStyleCodes Styles = Item->Styles;
           FStrings->Put(Y, Trimmed);

@@ -90,6 +90,8 @@ void TCustomEasyEditSource::Undo() {
   if (!FOptions.Contains(srAllowUndo) || UndoList()->Count() == 0 || ReadOnly()) {
     return;
   }
+  // What an undo or redo gives back is not the user's typing: leaving the line afterwards removes nothing.
+  FCaretLineChanged = false;
   FUndoSwapped = !FUndoSwapped;
   {
     TScopeGuard SwapBack([this] { FUndoSwapped = !FUndoSwapped; });

@@ -394,8 +394,14 @@ int TZUBQEForm::SelectTab(TComponent* TabControl, int Index, int Flags) {
     if (Redraw) {
       Zodir::BeginControlUpdate(Editor->Handle());
     }
+    // The view a document had is given back when the editor comes to it from another one. The view of the document
+    // the editor already shows is its own and newer than any kept: a caret placed on a finding before the window
+    // was laid out (a page validated when reopened at the start) would be thrown back to the view kept before.
+    const bool Shown = Editor->EditSource() == Document->text;
     Editor->SetEditSource(Document->text);
-    Document->RestoreScrollPosition(DocumentTabs->ScrollPlace(Editor));
+    if (!Shown) {
+      Document->RestoreScrollPosition(DocumentTabs->ScrollPlace(Editor));
+    }
     if (Redraw) {
       Zodir::FinishControlUpdate(Editor->Handle());
     }

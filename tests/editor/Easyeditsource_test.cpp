@@ -158,17 +158,22 @@ TEST(EasyEditSource, InsertingPastTheTextPadsAndAppendsLines) {
   EXPECT_EQ(S.CurrentPosition, (TPoint{2, 1}));  // inserting leaves the caret
 }
 
-TEST(EasyEditSource, VerticalMovesAndBreaksStripTrailingBlanksOfTheLineLeft) {
+TEST(EasyEditSource, VerticalMovesStripOnlyBlanksTypedAndBreaksStripTheLineBroken) {
   TOwned<TEasyEditSource> SOwned(nullptr);
   TEasyEditSource& S = *SOwned;
   Load(S, "ab  \ncd  \nef");
   S.Navigate(0, 1);
-  EXPECT_EQ(S.Strings()->GetStr(0), "ab");
-  S.Navigate(2, 0);
+  EXPECT_EQ(S.Strings()->GetStr(0), "ab  ") << "a line passed over keeps its blanks";
+  S.Navigate(0, -1);
+  S.Navigate(4, 0);
+  TypeText(S, "x ");
+  S.Navigate(0, 1);
+  EXPECT_EQ(S.Strings()->GetStr(0), "ab  x") << "the blank typed goes with the line left";
+  S.Navigate(-4, 0);
   EXPECT_EQ(S.Strings()->GetStr(1), "cd  ");  // a move along the line keeps them
   S.Navigate(1, 0);
   S.BreakString();
-  EXPECT_EQ(Lines(S.Strings()), (std::vector<std::string>{"ab", "cd", " ", "ef"}));
+  EXPECT_EQ(Lines(S.Strings()), (std::vector<std::string>{"ab  x", "cd", " ", "ef"}));
   EXPECT_EQ(S.CurrentPosition, (TPoint{3, 1}));
   S.SetOptions(With({srLeaveTrailSpaces}));
   S.Navigate(0, 1);

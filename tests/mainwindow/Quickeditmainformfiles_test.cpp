@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -443,6 +444,38 @@ TEST_F(MainFormFilesTest, TabCommandsWrapAndTheEditorEventsFollowTheDocument) {
   Form->EasyEdit1SourceChanged(Form->DocumentTabs->EasyEdit1, TEasyEditSourceStates{csModifiedChanged});
   EXPECT_EQ(Form->Caption(), "ZUB Quillon Pro v6.01 - " + Dir + "/t3.html**");
   EXPECT_EQ(Form->StatusBar->Panels()->Items(2)->Text(), "CHANGED");
+}
+
+// A caret placed far down the document shown (a finding jumped to at the start, before the view was kept) stays in
+// view when the editor takes the focus and selects its tab again; a document the editor comes back to gets the view
+// it had.
+TEST_F(MainFormFilesTest, TheViewOfTheDocumentShownStaysWhenItsTabIsSelectedAgain) {
+  std::string Page;
+  for (int I = 0; I < 300; ++I) {
+    Page += "<p>line " + std::to_string(I + 1) + "</p>\n";
+  }
+  ASSERT_EQ(Open(MakeFile("far.html", Page)), 0);
+  TEasyEdit* Editor = Form->DocumentTabs->EasyEdit1;
+  ASSERT_EQ(Form->CurrentEditor, Editor);
+  // Jumped to before the window is shown, as the results do it: the view is kept as it stands then.
+  Editor->GetEditSource()->JumpTo(3, 249);
+  SaveScrollPositions();
+  // Shown, the editor takes the focus before the program is idle.
+  Form->Show();
+  ASSERT_TRUE(Editor->HandleAllocated());
+  const int Rows = std::max(Editor->ScrollPageSize().cy, 1);
+  auto InView = [&](int Line) { return Editor->WindowLine() <= Line && Line < Editor->WindowLine() + Rows; };
+  ASSERT_TRUE(InView(249)) << "the caret's line is not in view once the window is there";
+  Form->EasyEdit1Enter(Editor);
+  EXPECT_TRUE(InView(249)) << "the view went back to line " << Editor->WindowLine() + 1;
+
+  const int Kept = Editor->WindowLine();
+  SaveScrollPositions();
+  ASSERT_EQ(Open(MakeFile("other.html")), 0);
+  ASSERT_EQ(Editor->WindowLine(), 0);
+  Form->FirstTabBtnClick(Form);
+  EXPECT_EQ(std::string(Form->GetCurrentFile()->GetName(NAME_FILE_PART)), "far.html");
+  EXPECT_EQ(Editor->WindowLine(), Kept) << "the document came back with another view";
 }
 
 }  // namespace
