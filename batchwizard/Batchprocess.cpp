@@ -15,6 +15,7 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/Clock.h"
 #include "platform/win/WinUser.h"
 
@@ -272,12 +273,14 @@ constexpr unsigned long long LinkPumpIntervalNs = 50ull * 1000000ull;
 bool IsLinkToFollow(batchwiztargetclass* T, BatchWizardJobClass* Job, LinkEntry* Link) {
   const char* Absolute = Link->address.text();
   const StrStore A(Absolute);
-  if (T->followLimitTo != nullptr && T->followLimitTo->length > 0) {
-    const char* AsUsed = Link->getExtraString(LINK_STR_AS_USED);
-    if (A.startsWithNoCase(T->followLimitTo->text) == 0 &&
-        (AsUsed == nullptr || StrStore(AsUsed).startsWithNoCase(T->followLimitTo->text) == 0)) {
-      return false;
-    }
+  // The limit admits what lies within it once both are resolved: a link written "docs/../private.html" or
+  // "DOCS/%2e%2e/x" leaves the folder whatever its text begins with.
+  // A link's address on disk is a path written as an address (its escapes are escapes); a limit on disk is a
+  // folder's path as it stands.
+  if (T->followLimitTo != nullptr && T->followLimitTo->length > 0 &&
+      !IsAddressWithin(IsAbsolutePath(Absolute) ? "file://" + std::string(Absolute) : std::string(Absolute),
+                       T->followLimitTo->text)) {
+    return false;
   }
   if (!Job->PassesExcludeStrings(nullptr, Absolute, EXCLUDE_GIVEN_TEXT)) {
     return false;

@@ -25,5 +25,6 @@ StrStore LocalFileOfAddress(const char* Address);
 // The base address of a page whose own address is Document (a file path or a web address; empty when it has
 // none) and whose base element names Href: Href's text read as a link's text is, and resolved against the page's
 // address as a browser resolves it. A base on disk is given as a file path (a folder's path ends with '/'). A
-// base that cannot be resolved stays as its text reads.
+// base element that names no address (an empty or broken host) is passed over: the page's own address is
+// given (a page without one gets Href's text as it reads).
 StrStore ResolveBaseAddress(const char* Document, const char* Href);

@@ -8,6 +8,8 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 
+#include "platform/rtl/WebAddress.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -35,28 +37,6 @@ StrStore FolderOf(const char* Base) {
       prg != nullptr && prg->interface != nullptr && prg->interface->flags2.has(IF2::CredentialsByDomain);
   int Code = 0;
   return ResolveRelativePath(Base, ByDomain ? "/" : "./", RESOLVE_URL | RESOLVE_BASE_DOCUMENT, &Code);
-}
-
-// A link resolved against its document's address. On disk the link's query and fragment are set aside while
-// its path is resolved (a file path is read literally), and a query or fragment alone stays with the document.
-StrStore ResolveLink(const StrStore& Base, const StrStore& Link, int Flags, int* Code) {
-  if ((Flags & RESOLVE_FILE) == 0) {
-    return ResolveRelativePath(Base.text, Link.text, Flags, Code);
-  }
-  const int At = static_cast<int>(std::strcspn(Link.text, "?#"));
-  if (At == 0 && Link.length > 0) {
-    *Code = PATH_RESOLVED;
-    StrStore Self(Base);
-    Self.append(Link.text);
-    return Self;
-  }
-  StrStore Path;
-  Path.setString(Link.text, At);
-  StrStore Out = ResolveRelativePath(Base.text, Path.text, Flags, Code);
-  if (*Code == PATH_RESOLVED) {
-    Out.append(Link.text + At);
-  }
-  return Out;
 }
 
 const char* ListItem(int Handle, int List, int Index) {
@@ -219,15 +199,17 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
       }
       T.Decoded = DecodeLinkAddress(T.Link.text);
       int Code = 0;
-      T.Absolute = BaseText.length > 0 ? ResolveLink(BaseText, T.Decoded, ResolveFlags, &Code)
+      T.Absolute = BaseText.length > 0 ? ResolveRelativePath(BaseText.text, T.Decoded.text, ResolveFlags, &Code)
                                        : ResolveRelativePath("[can't compute; base URL not available]", T.Decoded.text,
                                                              ResolveFlags | RESOLVE_KEEP_BASE, &Code);
       if (Code != PATH_RESOLVED) {
         T.Absolute.assign("[error computing path] (").append(T.Link.text).append(")");
       }
       const bool Credentials = CredentialPrefix.length > 0 && T.Absolute.startsWithNoCase(CredentialPrefix.text) != 0;
-      T.AbsoluteDecoded.assignStore(T.Absolute);
-      (void)T.AbsoluteDecoded.urlDecode(0);  // 1 only says there was nothing to decode
+      // The address as read: escapes decoded ('+' stays: in an address it is no blank).
+      const std::string Decoded =
+          PercentDecode(std::string_view(T.Absolute.text, static_cast<std::size_t>(T.Absolute.length)));
+      T.AbsoluteDecoded.setString(Decoded.data(), static_cast<int>(Decoded.size()));
       const char* Texts[LINK_STR_ABSOLUTE + 1] = {};
       Texts[LINK_STR_USER] = Credentials ? Origin->userName.text : nullptr;
       Texts[LINK_STR_PASSWORD] = Credentials ? Origin->password.text : nullptr;

@@ -1,7 +1,8 @@
 // Path resolution of links found in documents: a base and a target (split at the first line feed; the first
 // byte picks the flags) resolved and normalised in every style, and the other path helpers over both; the target
 // also read as a link's attribute text, resolved as a browser resolves it (and as a base element), and made into a
-// file name and a request target, which never holds a control byte.
+// file name and a request target, which never holds a control byte; the resolved address is tested against the
+// base as a crawl's limit.
 #include "core/Linkaddress.h"
 #include "core/Pathprocessor.h"
 #include "net/Httpprot.h"
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (HasControlByte(Resolved.substr(0, HostEnd))) {
       std::abort();  // a host a request would name never holds a control byte
     }
+  }
+  // Whatever the texts, what lies within a limit resolves within it: a resolved address is within the limit it
+  // was resolved against when the limit names a folder it lies in.
+  if (IsAddressWithin(Resolved, Base) && !IsAddressWithin(Base, Base)) {
+    std::abort();  // a limit that admits an address must at least admit itself
   }
   ResolveBaseAddress(Base.c_str(), Target.c_str());
   ResolveRelativePath(Base.c_str(), Target.c_str(), Flags, &Code);

@@ -38,6 +38,9 @@ TEST(LinkAddress, AttributeTextIsReadAsABrowserReadsIt) {
       {"x&amp.html&lt&GT&AMP;", "x&.html<>&"},
       {"caf&eacute.html", "caf\xC3\xA9.html"},
       {"&notit;&notin;", "&notit;\xE2\x88\x89"},
+      // Every name of HTML is read, also those of two characters.
+      {"&check;&Tab;&NotEqualTilde;&bne;", "\xE2\x9C\x93\xE2\x89\x82\xCC\xB8=\xE2\x83\xA5"},
+      {"&check&checkmark;", "&check\xE2\x9C\x93"},
       {"&hellip.html&apos", "&hellip.html&apos"},
       // Tabs and line breaks that references make go as written ones do.
       {"a&#10;b&#9;c&#13;d&#x0A;.html", "abcd.html"},
@@ -103,6 +106,9 @@ TEST(LinkAddress, BaseElementIsResolvedAgainstThePagesOwnAddress) {
       // A page without an address: only an absolute base means anything.
       {"", "http://h/x/", "http://h/x/"},
       {"", "sub/", "sub/"},
+      // A base element that names no address is passed over.
+      {"/site/index.html", "http://", "/site/index.html"},
+      {"http://h/a/page.html", "http://[::1", "http://h/a/page.html"},
   };
   for (const TCase& C : Cases) {
     EXPECT_EQ(Str(ResolveBaseAddress(C.Document, C.Href)), C.Base) << C.Document << " + " << C.Href;
