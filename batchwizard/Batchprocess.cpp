@@ -5,6 +5,7 @@
 #include "batchwizard/Batchreports.h"
 #include "batchwizard/Batchwizardhost.h"
 #include "batchwizard/Httppool.h"
+#include "core/Documentencoding.h"
 #include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -93,6 +96,24 @@ bool SetJobInput(batchwiztargetclass* T, int H, const StrStore& FileName) {
   return Ok && SetFlag(H, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1) >= 0;
 }
 
+// How the target's page reads, as the program reads it when it opens the page (LINKLIST_PAGE_*): an open
+// document's own encoding, else the one its file or download declares or its bytes show.
+int PageEncodingFlag(const batchwiztargetclass* T) {
+  TDocumentEncoding Encoding = TDocumentEncoding::Utf8;
+  if (T->sourceDocument != nullptr) {
+    Encoding = T->sourceDocument->encoding;
+  } else {
+    const bool Download = T->has(TARGET_URL) && T->webOrigin != nullptr;
+    std::ifstream In(Download ? T->webOrigin->localFile.text : T->targetText.text, std::ios::binary);
+    if (!In) {
+      return 0;
+    }
+    const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    Encoding = DetectDocumentEncoding(Bytes, Download ? T->webOrigin->contentType.text : "");
+  }
+  return Encoding == TDocumentEncoding::Utf8 ? LINKLIST_PAGE_UTF8 : LINKLIST_PAGE_CP1252;
+}
+
 // Step 7 of the document job: the link list, resolved against the document's base address.
 void MakeLinkList(batchwiztargetclass* T) {
   fileinfoclass* Doc = T->sourceDocument;
@@ -115,7 +136,8 @@ void MakeLinkList(batchwiztargetclass* T) {
   if (BaseHref != nullptr) {
     Base = ResolveBaseAddress(Base.text, BaseHref);
   }
-  (void)BuildLinkList(R, &T->linkList, Origin, nullptr, Base.text, 1);  // a list that cannot be made stays empty
+  // A list that cannot be made stays empty.
+  (void)BuildLinkList(R, &T->linkList, Origin, nullptr, Base.text, 1 | PageEncodingFlag(T));
 }
 
 }  // namespace

@@ -109,9 +109,19 @@ StrStore MakeStore(const std::string& S) {
 
 }  // namespace
 
-StrStore DecodeLinkAddress(const char* Link) {
+StrStore DecodeLinkAddress(const char* Link) { return DecodeLinkAddress(Link, TLinkPageEncoding::Unknown); }
+
+StrStore DecodeLinkAddress(const char* Link, TLinkPageEncoding Encoding) {
   const std::string_view S = TrimmedAddressText(Link != nullptr ? std::string_view(Link) : std::string_view());
   const std::size_t End = PathEnd(S);
+  // Where the fragment starts (the query, if any, lies between End and it).
+  std::size_t Fragment = End;
+  if (End < S.size() && S[End] == '?') {
+    Fragment = End + 1 + PathEnd(S.substr(End + 1));
+    while (Fragment < S.size() && S[Fragment] != '#') {
+      Fragment = Fragment + 1 + PathEnd(S.substr(Fragment + 1));
+    }
+  }
   const bool PathIsUtf8 = IsValidUtf8(S.substr(0, End));
   std::string Out;
   Out.reserve(S.size());
@@ -120,6 +130,7 @@ StrStore DecodeLinkAddress(const char* Link) {
     if (C == '\t' || C == '\n' || C == '\r') {
       continue;
     }
+    const bool InQuery = I >= End && I < Fragment;
     std::size_t Len = 0;
     char32_t Second = 0;
     if (C == '&') {
@@ -127,7 +138,17 @@ StrStore DecodeLinkAddress(const char* Link) {
       if (Code != 0) {
         // A tab or line break a reference makes is dropped as a written one is.
         for (const char32_t Made : {Code, Second}) {
-          if (Made != 0 && Made != '\t' && Made != '\n' && Made != '\r') {
+          if (Made == 0 || Made == '\t' || Made == '\n' || Made == '\r') {
+            continue;
+          }
+          if (Encoding == TLinkPageEncoding::Cp1252 && InQuery) {
+            const int Byte = UnicodeToCp1252(Made);
+            if (Byte >= 0) {
+              Out += static_cast<char>(Byte);
+            } else {
+              Out += "%26%23" + std::to_string(static_cast<unsigned long>(Made)) + "%3B";
+            }
+          } else {
             AppendUtf8CodePoint(Out, Made);
           }
         }
@@ -135,9 +156,19 @@ StrStore DecodeLinkAddress(const char* Link) {
         continue;
       }
     }
-    if (I < End && !PathIsUtf8 && static_cast<unsigned char>(C) >= 0x80) {
-      AppendUtf8CodePoint(Out, Cp1252ToUnicode(static_cast<unsigned char>(C)));
-      continue;
+    if (static_cast<unsigned char>(C) >= 0x80) {
+      if (Encoding == TLinkPageEncoding::Utf8) {
+        std::size_t Bytes = 0;
+        const char32_t Code = Utf8CodePointAt(S, I, Bytes);
+        AppendUtf8CodePoint(Out, Code);
+        I += Bytes - 1;
+        continue;
+      }
+      const bool AsCp1252 = Encoding == TLinkPageEncoding::Cp1252 ? !InQuery : I < End && !PathIsUtf8;
+      if (AsCp1252) {
+        AppendUtf8CodePoint(Out, Cp1252ToUnicode(static_cast<unsigned char>(C)));
+        continue;
+      }
     }
     Out += C;
   }

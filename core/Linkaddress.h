@@ -13,6 +13,16 @@
 // where the address is used.
 StrStore DecodeLinkAddress(const char* Link);
 
+// How the page that holds a link reads: unknown (DecodeLinkAddress above), UTF-8, or code page 1252.
+enum class TLinkPageEncoding { Unknown, Utf8, Cp1252 };
+
+// DecodeLinkAddress for a page whose encoding is known, as a browser reads the link: in a UTF-8 page a byte that
+// starts no character reads as U+FFFD; in a code page 1252 page every byte is a character of that code page, also
+// where the bytes happen to be UTF-8. The path and fragment are written in UTF-8; the query of a code page 1252
+// page is written in that code page, a character it lacks as the escaped text of its numeric reference
+// ("%26%238364%3B"), so that "?q=caf&eacute;" goes on the wire as "?q=caf%E9".
+StrStore DecodeLinkAddress(const char* Link, TLinkPageEncoding Encoding);
+
 // A file path written as the path of an address: its '%', '#' and '?' escaped, so that a folder or file named
 // with them is read back whole by LocalFileOfAddress rather than taken for an escape, a fragment or a query.
 StrStore FilePathAsAddress(const char* Path);

@@ -165,6 +165,9 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
   if (Origin != nullptr && fileinfoextraclass::UsesCredentials(Origin, 1) != 0 && Origin->address.length > 0) {
     CredentialPrefix = FolderOf(Origin->address.text);
   }
+  const TLinkPageEncoding Encoding = (Flags & LINKLIST_PAGE_UTF8) != 0     ? TLinkPageEncoding::Utf8
+                                     : (Flags & LINKLIST_PAGE_CP1252) != 0 ? TLinkPageEncoding::Cp1252
+                                                                           : TLinkPageEncoding::Unknown;
   const int ResolveFlags =
       RESOLVE_BASE_DOCUMENT | RESOLVE_ANCHOR_SELF | (OnDisk ? RESOLVE_FILE | RESOLVE_PAGE_LINK : RESOLVE_URL);
   // A link met again (the same text and type) gets what its first entry got: its address is not resolved again
@@ -197,7 +200,7 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
       if (GetScriptLinkUrl(Item, &Script, 1) != nullptr) {
         T.Link = Script;
       }
-      T.Decoded = DecodeLinkAddress(T.Link.text);
+      T.Decoded = DecodeLinkAddress(T.Link.text, Encoding);
       int Code = 0;
       T.Absolute = BaseText.length > 0 ? ResolveRelativePath(BaseText.text, T.Decoded.text, ResolveFlags, &Code)
                                        : ResolveRelativePath("[can't compute; base URL not available]", T.Decoded.text,

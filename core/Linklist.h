@@ -101,6 +101,11 @@ inline constexpr int LINKLIST_NO_RESULT = 1;
 inline constexpr int LINKLIST_ALREADY_BUILT = 2;
 inline constexpr int LINKLIST_NO_MEMORY = -1;
 
+// Flags of BuildLinkList beside 1: how the page holding the links reads (neither: unknown, each link's own bytes
+// decide, see DecodeLinkAddress).
+inline constexpr int LINKLIST_PAGE_UTF8 = 0x2;
+inline constexpr int LINKLIST_PAGE_CP1252 = 0x4;
+
 // Frees a link entry (a LinkEntry); 1.
 int FreeLinkEntry(void* Element);
 // Makes or refreshes the link list in *Slot from the result's link lists, resolving each link against Base

@@ -77,6 +77,10 @@ const TSpelling Spellings[] = {
     {"LinkUnderABrokenBase", "badbase.html", "a page.html", "a page.html", "/a%20page.html"},
     {"LinkUnderAnUnclosedBase", "badbase2.html", "mod/core.html", "mod/core.html", "/mod/core.html"},
     {"PageWithUnclosedBase", "index.html", "badbase2.html", "badbase2.html", "/badbase2.html"},
+    {"Utf8QueryReference", "index.html", "mod/core.html?q=caf&eacute;", "mod/core.html", "/mod/core.html?q=caf%C3%A9"},
+    {"Latin1QueryReference", "latin1.html", "mod/core.html?q=caf&eacute;&euro;", "mod/core.html",
+     "/mod/core.html?q=caf%E9%80"},
+    {"BrokenUtf8InAUtf8Page", "index.html", "bad\xE9.html", "bad\xEF\xBF\xBD.html", "/bad%EF%BF%BD.html"},
 };
 
 // The base element of a page, if it has one.
@@ -114,9 +118,11 @@ int BrokenOverTheWire() {
 }
 
 // The pages of the site (the files links lead to that a crawl follows) and the picture.
-const char* const Pages[] = {
-    "index.html",    "latin1.html",       "a page.html", "café.html",    "日本語.html",   "sub dir/inner page.html",
-    "mod/core.html", "_static/theme.css", "based.html",  "badbase.html", "badbase2.html", ".a@b:c.html"};
+const char* const Pages[] = {"index.html",          "latin1.html",       "a page.html",
+                             "café.html",           "日本語.html",       "sub dir/inner page.html",
+                             "mod/core.html",       "_static/theme.css", "based.html",
+                             "badbase.html",        "badbase2.html",     ".a@b:c.html",
+                             "bad\xEF\xBF\xBD.html"};
 
 std::string Page(const char* Charset, const std::string& Body, const std::string& Base) {
   return std::string(
@@ -260,7 +266,10 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
                                           "/_static/theme.css?b",
                                           "/badbase.html",
                                           "/badbase2.html",
-                                          "/.a@b:c.html"};
+                                          "/.a@b:c.html",
+                                          "/mod/core.html?q=caf%C3%A9",
+                                          "/mod/core.html?q=caf%E9%80",
+                                          "/bad%EF%BF%BD.html"};
   for (const std::string& E : Expected) {
     EXPECT_EQ(Downloads[E], 1) << E << "\n" << Seen;
   }

@@ -64,6 +64,26 @@ TEST(LinkAddress, AttributeTextIsReadAsABrowserReadsIt) {
   EXPECT_EQ(Str(DecodeLinkAddress(Ampersands.c_str())), Ampersands);
 }
 
+// A page whose encoding is known is read in it: a code page 1252 page's bytes are its characters even where they
+// happen to be UTF-8, and its query is written in that code page; broken UTF-8 in a UTF-8 page is U+FFFD.
+TEST(LinkAddress, ALinkIsReadInTheEncodingOfItsPage) {
+  struct TCase {
+    TLinkPageEncoding Encoding;
+    const char* Link;
+    const char* Address;
+  } Cases[] = {
+      {TLinkPageEncoding::Cp1252, "caf\xC3\xA9.html", "caf\xC3\x83\xC2\xA9.html"},
+      {TLinkPageEncoding::Cp1252, "caf&eacute;.html?q=caf&eacute;&euro;\xE9#caf&eacute;\xE9",
+       "caf\xC3\xA9.html?q=caf\xE9\x80\xE9#caf\xC3\xA9\xC3\xA9"},
+      {TLinkPageEncoding::Cp1252, "x?q=&#x2603;&check;", "x?q=%26%239731%3B%26%2310003%3B"},
+      {TLinkPageEncoding::Utf8, "caf\xE9.html?q=\xE9#\xE9", "caf\xEF\xBF\xBD.html?q=\xEF\xBF\xBD#\xEF\xBF\xBD"},
+      {TLinkPageEncoding::Utf8, "caf\xC3\xA9.html?q=caf&eacute;", "caf\xC3\xA9.html?q=caf\xC3\xA9"},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(Str(DecodeLinkAddress(C.Link, C.Encoding)), C.Address) << C.Link;
+  }
+}
+
 TEST(LinkAddress, LocalAddressesNameTheFileABrowserOpens) {
   struct TCase {
     const char* Address;
