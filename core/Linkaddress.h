@@ -6,7 +6,7 @@
 
 // The address a link's attribute text names, as a browser reads it: tabs and line breaks inside it dropped,
 // blanks and control characters at both ends trimmed, character references decoded to the UTF-8 of the
-// characters they name (every named reference of HTML 4 and "&apos;", numeric ones of any code point; 128-159
+// characters they name (every named reference of HTML, numeric ones of any code point; 128-159
 // as code page 1252 reads those bytes; a reference that names no character stays as written). A path that is
 // not UTF-8 (a Latin-1 page's own bytes) is read as code page 1252 and written in UTF-8, the encoding of names
 // on disk and of paths on the wire; the query keeps the page's bytes. Blanks inside stay: they are escaped

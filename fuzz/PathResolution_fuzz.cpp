@@ -24,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Target = Nl == std::string::npos ? std::string() : Rest.substr(Nl + 1);
   int Code = 0;
   const StrStore Address = DecodeLinkAddress(Target.c_str());
+  for (const TLinkPageEncoding E : {TLinkPageEncoding::Utf8, TLinkPageEncoding::Cp1252}) {
+    const StrStore InPage = DecodeLinkAddress(Target.c_str(), E);
+    if (HasControlByte(EscapeRequestTarget(std::string(InPage.text, static_cast<std::size_t>(InPage.length))))) {
+      std::abort();  // in whatever encoding a page reads, its link never carries a control byte onto the wire
+    }
+  }
   const StrStore OnDisk = FilePathAsAddress(Base.c_str());
   ResolveRelativePath(OnDisk.text, Address.text, Flags, &Code);
   LocalFileOfAddress(Address.text);
