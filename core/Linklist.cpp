@@ -338,6 +338,6 @@ int IsUnderBaseURL(const char* Base, const char* Address, int Flags) {
   if (Folder.length == 0) {
     return 0;
   }
-  const StrStore A(Address);
-  return A.startsWithNoCase(Folder.text);
+  // Both as a browser reads them: "dir/../x" has left the folder, whatever its text begins with.
+  return IsAddressWithin(Address, Folder.text) ? 1 : 0;
 }

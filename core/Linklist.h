@@ -116,5 +116,6 @@ int FreeLinkEntry(void* Element);
 // Flag 1: reads every link's status from the engine's link cache when the list has links whose statuses were
 // not read yet (flag 2: always), and stores the counts in the list's tags. 0.
 int ReadLinkStatuses(PointerArrayManager* Links, int Flags);
-// With flag 1: 1 when Address begins, ignoring case, with the folder of Base, else 0.
+// With flag 1: 1 when Address lies within the folder of Base (see IsAddressWithin: both resolved, the same site,
+// on a segment boundary, ignoring case), else 0.
 int IsUnderBaseURL(const char* Base, const char* Address, int Flags);

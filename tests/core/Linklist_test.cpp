@@ -410,7 +410,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TUnderCase{"OtherSite", "http://s.example/dir/page.html", "http://t.example/dir/a.html", 0},
                       TUnderCase{"FileUnderFolder", "/home/u/site/index.html", "/home/u/site/img/a.png", 1},
                       TUnderCase{"FileElsewhere", "/home/u/site/index.html", "/home/u/other/a.png", 0},
-                      TUnderCase{"NoBase", "", "http://s.example/a.html", 0}),
+                      TUnderCase{"NoBase", "", "http://s.example/a.html", 0},
+                      TUnderCase{"ParentWrittenInside", "http://s.example/dir/page.html",
+                                 "http://s.example/dir/%2e%2e/secret.html", 0},
+                      TUnderCase{"DefaultPortWritten", "http://s.example/dir/page.html",
+                                 "http://s.example:80/dir/a.html", 1}),
     [](const ::testing::TestParamInfo<TUnderCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
