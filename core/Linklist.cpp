@@ -208,7 +208,7 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
       if (Code != PATH_RESOLVED) {
         T.Absolute.assign("[error computing path] (").append(T.Link.text).append(")");
       }
-      const bool Credentials = CredentialPrefix.length > 0 && T.Absolute.startsWithNoCase(CredentialPrefix.text) != 0;
+      const bool Credentials = CredentialPrefix.length > 0 && IsAddressWithin(T.Absolute.text, CredentialPrefix.text);
       // The address as read: escapes decoded ('+' stays: in an address it is no blank).
       const std::string Decoded =
           PercentDecode(std::string_view(T.Absolute.text, static_cast<std::size_t>(T.Absolute.length)));
