@@ -224,6 +224,132 @@ bool Ipv4Address(std::string_view Host, std::string& Out) {
   return true;
 }
 
+// The pieces of an IPv6 address written between brackets ("::1", "0:0::1", "::ffff:1.2.3.4"), in its shortest
+// form ("::1", the longest run of zero pieces written "::", hex digits in lower case); false when Text is none.
+bool Ipv6Address(std::string_view Text, std::string& Out) {
+  unsigned Pieces[8] = {};
+  int Piece = 0;
+  int Compress = -1;
+  std::size_t P = 0;
+  const auto At = [&](std::size_t I) { return I < Text.size() ? Text[I] : '\0'; };
+  if (At(0) == ':') {
+    if (At(1) != ':') {
+      return false;
+    }
+    P = 2;
+    Compress = ++Piece;
+  }
+  while (P < Text.size()) {
+    if (Piece == 8) {
+      return false;
+    }
+    if (At(P) == ':') {
+      if (Compress >= 0) {
+        return false;
+      }
+      ++P;
+      Compress = ++Piece;
+      continue;
+    }
+    unsigned Value = 0;
+    int Length = 0;
+    while (Length < 4 && P < Text.size() && HexDigitValue(At(P)) >= 0) {
+      Value = Value * 16 + static_cast<unsigned>(HexDigitValue(At(P)));
+      ++P;
+      ++Length;
+    }
+    if (At(P) == '.') {
+      // An IPv4 address in the last two pieces.
+      if (Length == 0 || Piece > 6) {
+        return false;
+      }
+      P -= static_cast<std::size_t>(Length);
+      int Numbers = 0;
+      while (P < Text.size()) {
+        if (Numbers > 0) {
+          if (At(P) != '.' || Numbers >= 4) {
+            return false;
+          }
+          ++P;
+        }
+        if (!IsAsciiDigit(At(P))) {
+          return false;
+        }
+        int Part = -1;
+        while (IsAsciiDigit(At(P))) {
+          const int Digit = At(P) - '0';
+          if (Part == 0) {
+            return false;  // no leading zero
+          }
+          Part = Part < 0 ? Digit : Part * 10 + Digit;
+          if (Part > 255) {
+            return false;
+          }
+          ++P;
+        }
+        Pieces[Piece] = Pieces[Piece] * 0x100 + static_cast<unsigned>(Part);
+        ++Numbers;
+        if (Numbers == 2 || Numbers == 4) {
+          ++Piece;
+        }
+      }
+      if (Numbers != 4) {
+        return false;
+      }
+      break;
+    }
+    if (At(P) == ':') {
+      ++P;
+      if (P >= Text.size()) {
+        return false;
+      }
+    } else if (P < Text.size()) {
+      return false;
+    }
+    Pieces[Piece++] = Value;
+  }
+  if (Compress >= 0) {
+    int Swaps = Piece - Compress;
+    for (int I = 7; I != 0 && Swaps > 0; --I, --Swaps) {
+      std::swap(Pieces[I], Pieces[Compress + Swaps - 1]);
+    }
+  } else if (Piece != 8) {
+    return false;
+  }
+  // The first longest run of two or more zero pieces is written "::".
+  int Start = -1;
+  int Longest = 1;
+  for (int I = 0; I < 8;) {
+    int J = I;
+    while (J < 8 && Pieces[J] == 0) {
+      ++J;
+    }
+    if (J - I > Longest) {
+      Start = I;
+      Longest = J - I;
+    }
+    I = J == I ? I + 1 : J;
+  }
+  static const char Digits[] = "0123456789abcdef";
+  Out.clear();
+  for (int I = 0; I < 8; ++I) {
+    if (I == Start) {
+      Out += I == 0 ? "::" : ":";
+      I += Longest - 1;
+      continue;
+    }
+    std::string Hex;
+    for (unsigned V = Pieces[I]; V > 0 || Hex.empty(); V >>= 4) {
+      Hex.insert(Hex.begin(), Digits[V & 15]);
+    }
+    Out += Hex;
+    if (I < 7) {
+      Out += ':';
+    }
+  }
+  return true;
+}
+
 // The host of a special address as a browser reads it: its escapes decoded, a name outside ASCII mapped to its
 // ASCII form by the rules of internationalised domain names (UTS #46: case folded, ignored characters such as the
 // soft hyphen dropped, "bücher" as "xn--bcher-kva"), an ASCII name in lower case, a number as an IPv4 address.
@@ -277,12 +403,10 @@ TAddressResult ParseAuthority(std::string_view Authority, TAddress& A) {
     if (Close == std::string_view::npos) {
       return TAddressResult::BadHost;
     }
-    for (char C : Authority.substr(1, Close - 1)) {
-      if (HexDigitValue(C) < 0 && C != ':' && C != '.') {
-        return TAddressResult::BadHost;
-      }
+    std::string Address;
+    if (!Ipv6Address(Authority.substr(1, Close - 1), Address)) {
+      return TAddressResult::BadHost;
     }
-    HostText = Authority.substr(0, Close + 1);
     if (Close + 1 < Authority.size()) {
       if (Authority[Close + 1] != ':') {
         return TAddressResult::BadHost;
@@ -290,7 +414,7 @@ TAddressResult ParseAuthority(std::string_view Authority, TAddress& A) {
       HasPort = true;
       PortText = Authority.substr(Close + 2);
     }
-    A.Host = Lower(HostText);
+    A.Host = "[" + Address + "]";
   } else {
     const std::size_t Colon = Authority.find(':');
     if (Colon != std::string_view::npos) {

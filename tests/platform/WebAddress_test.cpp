@@ -113,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         TResolveCase{"NumericHost", Page, "http://0x7f.1/", "http://127.0.0.1/", Ok},
         TResolveCase{"OneNumberHost", Page, "http://2130706433/", "http://127.0.0.1/", Ok},
         TResolveCase{"NumberTooLargeForTheHost", Page, "http://1.2.3.256/", "", TAddressResult::BadHost},
-        TResolveCase{"NameEndingInANumber", Page, "http://a.1/", "", TAddressResult::BadHost}),
+        TResolveCase{"NameEndingInANumber", Page, "http://a.1/", "", TAddressResult::BadHost},
+        TResolveCase{"Ipv6InItsShortestForm", Page, "http://[0:0:0:0:0:0:0:1]:8080/", "http://[::1]:8080/", Ok},
+        TResolveCase{"Ipv6WithIpv4", Page, "http://[::FFFF:1.2.3.4]/", "http://[::ffff:102:304]/", Ok},
+        TResolveCase{"Ipv6WithTwoCompressions", Page, "http://[1::2::3]/", "", TAddressResult::BadHost}),
     [](const testing::TestParamInfo<TResolveCase>& I) { return std::string(I.param.Name); });
 
 TEST(WebAddress, RequestTargetsAreEscapedAsABrowserSendsThem) {

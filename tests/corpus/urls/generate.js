@@ -14,7 +14,9 @@ const starts = [
   'http:', 'HTTP://H.EXAMPLE/', 'http://h.example:80/', 'https://', 'file:', 'file:/', 'file://', 'file:///',
   '//ex%61mple.test/', 'http://b\u00fccher.test/', 'http://B\u00dcCHER.test/', 'http://ex\u00adample.test/',
   'http://0x7f.1/', 'http://127.1/', 'http://u:p@h.example/', ' \t', 'http://h.example/docs/',
-  'HTTP://H.EXAMPLE/docs/', 'mailto:', 'javascript:', '.a@b:', '#', '?',
+  'HTTP://H.EXAMPLE/docs/', 'mailto:', 'javascript:', '.a@b:', '#', '?', 'http://[::1]/',
+  'http://[0:0:0:0:0:0:0:1]:8080/', 'http://[::FFFF:1.2.3.4]/', 'http://[1:0:0:2::3:0]/', 'http://[::1',
+  'http://[1::2::3]/', 'http://[::127.0.0.01]/',
 ];
 const middles = [
   '', 'c.html', 'a b.html', 'caf\u00e9.html', '..', '%2e%2e', '.', '%2e', 'sub/..', 'sub/%2E%2e', 'x?q=1 2',
