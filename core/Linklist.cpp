@@ -10,6 +10,7 @@
 
 #include "platform/rtl/WebAddress.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -209,9 +210,10 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
         T.Absolute.assign("[error computing path] (").append(T.Link.text).append(")");
       }
       const bool Credentials = CredentialPrefix.length > 0 && IsAddressWithin(T.Absolute.text, CredentialPrefix.text);
-      // The address as read: escapes decoded ('+' stays: in an address it is no blank).
-      const std::string Decoded =
-          PercentDecode(std::string_view(T.Absolute.text, static_cast<std::size_t>(T.Absolute.length)));
+      // The address as the list shows it: a '+' read as a blank, then its escapes decoded.
+      std::string Plain(T.Absolute.text, static_cast<std::size_t>(T.Absolute.length));
+      std::replace(Plain.begin(), Plain.end(), '+', ' ');
+      const std::string Decoded = PercentDecode(Plain);
       T.AbsoluteDecoded.setString(Decoded.data(), static_cast<int>(Decoded.size()));
       const char* Texts[LINK_STR_ABSOLUTE + 1] = {};
       Texts[LINK_STR_USER] = Credentials ? Origin->userName.text : nullptr;
