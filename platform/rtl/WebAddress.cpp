@@ -356,8 +356,8 @@ bool Ipv6Address(std::string_view Text, std::string& Out) {
 // False when the host is no name: a forbidden or control byte, or a name the mapping refuses.
 bool HostName(std::string_view Text, std::string& Out) {
   const std::string Decoded = PercentDecode(Text);
-  if (Decoded.find('%') != std::string::npos) {
-    return false;  // an escape of byte 0 or a '%' that is no escape
+  if (Decoded.find_first_of(std::string_view("%\0", 2)) != std::string::npos) {
+    return false;  // a byte 0, its escape, or a '%' that is no escape
   }
   const bool Ascii = std::all_of(Decoded.begin(), Decoded.end(), [](char C) { return (C & 0x80) == 0; });
   std::string Name;

@@ -17,7 +17,7 @@ namespace {
 struct TResolveCase {
   const char* Name;
   const char* Base;
-  const char* Link;
+  std::string_view Link;
   const char* Address;  // empty when the link resolves to nothing
   TAddressResult Result;
 };
@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         TResolveCase{"EscapedInternationalHost", Page, "http://b%C3%BCcher.test/", "http://xn--bcher-kva.test/", Ok},
         TResolveCase{"EscapedBlankInHost", Page, "http://a%20b/", "", TAddressResult::BadHost},
         TResolveCase{"EscapedZeroInHost", Page, "http://a%00b/", "", TAddressResult::BadHost},
+        TResolveCase{"ZeroByteInAnInternationalHost", Page, std::string_view("http://b\xC3\xBC\0x.test/", 18), "",
+                     TAddressResult::BadHost},
         TResolveCase{"BrokenUtf8InHost", Page,
                      "http://b\xFC"
                      "cher.test/",
