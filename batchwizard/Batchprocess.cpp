@@ -5,6 +5,7 @@
 #include "batchwizard/Batchreports.h"
 #include "batchwizard/Batchwizardhost.h"
 #include "batchwizard/Httppool.h"
+#include "core/Documentencoding.h"
 #include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Fileinfoextraclass.h"
@@ -15,11 +16,14 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/Clock.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -92,6 +96,24 @@ bool SetJobInput(batchwiztargetclass* T, int H, const StrStore& FileName) {
   return Ok && SetFlag(H, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1) >= 0;
 }
 
+// How the target's page reads, as the program reads it when it opens the page (LINKLIST_PAGE_*): an open
+// document's own encoding, else the one its file or download declares or its bytes show.
+int PageEncodingFlag(const batchwiztargetclass* T) {
+  TDocumentEncoding Encoding = TDocumentEncoding::Utf8;
+  if (T->sourceDocument != nullptr) {
+    Encoding = T->sourceDocument->encoding;
+  } else {
+    const bool Download = T->has(TARGET_URL) && T->webOrigin != nullptr;
+    std::ifstream In(Download ? T->webOrigin->localFile.text : T->targetText.text, std::ios::binary);
+    if (!In) {
+      return 0;
+    }
+    const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    Encoding = DetectDocumentEncoding(Bytes, Download ? T->webOrigin->contentType.text : "");
+  }
+  return Encoding == TDocumentEncoding::Utf8 ? LINKLIST_PAGE_UTF8 : LINKLIST_PAGE_CP1252;
+}
+
 // Step 7 of the document job: the link list, resolved against the document's base address.
 void MakeLinkList(batchwiztargetclass* T) {
   fileinfoclass* Doc = T->sourceDocument;
@@ -114,7 +136,8 @@ void MakeLinkList(batchwiztargetclass* T) {
   if (BaseHref != nullptr) {
     Base = ResolveBaseAddress(Base.text, BaseHref);
   }
-  (void)BuildLinkList(R, &T->linkList, Origin, nullptr, Base.text, 1);  // a list that cannot be made stays empty
+  // A list that cannot be made stays empty.
+  (void)BuildLinkList(R, &T->linkList, Origin, nullptr, Base.text, 1 | PageEncodingFlag(T));
 }
 
 }  // namespace
@@ -272,12 +295,14 @@ constexpr unsigned long long LinkPumpIntervalNs = 50ull * 1000000ull;
 bool IsLinkToFollow(batchwiztargetclass* T, BatchWizardJobClass* Job, LinkEntry* Link) {
   const char* Absolute = Link->address.text();
   const StrStore A(Absolute);
-  if (T->followLimitTo != nullptr && T->followLimitTo->length > 0) {
-    const char* AsUsed = Link->getExtraString(LINK_STR_AS_USED);
-    if (A.startsWithNoCase(T->followLimitTo->text) == 0 &&
-        (AsUsed == nullptr || StrStore(AsUsed).startsWithNoCase(T->followLimitTo->text) == 0)) {
-      return false;
-    }
+  // The limit admits what lies within it once both are resolved: a link written "docs/../private.html" or
+  // "DOCS/%2e%2e/x" leaves the folder whatever its text begins with.
+  // A link's address on disk is a path written as an address (its escapes are escapes); a limit on disk is a
+  // folder's path as it stands.
+  if (T->followLimitTo != nullptr && T->followLimitTo->length > 0 &&
+      !IsAddressWithin(IsAbsolutePath(Absolute) ? "file://" + std::string(Absolute) : std::string(Absolute),
+                       T->followLimitTo->text)) {
+    return false;
   }
   if (!Job->PassesExcludeStrings(nullptr, Absolute, EXCLUDE_GIVEN_TEXT)) {
     return false;

@@ -7,8 +7,6 @@
 #include "core/Batchwizclass.h"
 #include "core/Filestore.h"
 #include "core/Linklist.h"
-#include "core/Msginfoclass.h"
-#include "core/Prgclass.h"
 #include "core/Timeutils.h"
 #include "core/Validatorlib.h"
 
@@ -470,16 +468,6 @@ const std::string* EngineTextCopy(std::map<int, std::string>& Copies, int Id, in
   return &Copies.emplace(Arg, Text != nullptr ? Text : "").first->second;
 }
 
-// Whether message I of result R is one the program's Messages list shows under the user's options.
-bool Listed(int R, int I, InterfaceFlags2V45 Flags2) {
-  const char* Category = MessageText(R, ZUB_MSG_CATEGORY, I);
-  return ListedInMessages(MessageInt(R, ZUB_MSG_KIND, I), Category != nullptr && *Category != 0, Flags2);
-}
-
-InterfaceFlags2V45 InterfaceFlags2() {
-  return prg != nullptr && prg->interface != nullptr ? prg->interface->flags2 : DEFAULT_INTERFACE_FLAGS2;
-}
-
 // The findings read between two turns of the window's messages while a page of many findings is read (a page of
 // 500,000 findings takes seconds).
 constexpr int FindingsPerTurn = 4096;
@@ -492,19 +480,15 @@ void LetWindowAnswer(const BatchWizardJobClass* Job, int I) {
   }
 }
 
-// The rows of the N findings of the target's result; with ListedOnly, only those the Messages list shows.
-void ReadRows(TFoundTable& Table, int N, bool ListedOnly) {
+// The rows of the N findings of the target's result: every finding, whichever page of the Messages list shows it.
+void ReadRows(TFoundTable& Table, int N) {
   const batchwiztargetclass* T = Table.Target;
   const BatchWizardJobClass* Job = Table.Job;
   const int R = T->resultHandle;
   const int Version = ZUBCalls.ZUBGetInteger3EZ != nullptr ? ZUBCalls.ZUBGetInteger3EZ(ZUB_ENGINE_VERSION) : 0;
-  const InterfaceFlags2V45 Flags2 = InterfaceFlags2();
   Table.Rows.reserve(static_cast<std::size_t>(N));
   for (int I = 1; I <= N; ++I) {
     LetWindowAnswer(Job, I);
-    if (ListedOnly && !Listed(R, I, Flags2)) {
-      continue;
-    }
     TFoundRow& Row = Table.Rows.emplace_back();
     Row.Type = MessageInt(R, ZUB_MSG_TYPE, I);
     const int Id = MessageInt(R, ZUB_MSG_KIND, I);
@@ -832,24 +816,22 @@ void FreeTableHandles(TFoundTable& Table) {
   Table.ResultHandle = Table.JobHandle = -1;
 }
 
-// The target's counts of errors and warnings among the findings the Messages list shows (-1 each when the result
-// cannot be read).
-void CountListed(batchwiztargetclass* T, const BatchWizardJobClass* Job) {
+// The target's counts of errors and warnings among the findings of its result, which are the rows of its table
+// (-1 each when the result cannot be read).
+void CountFindings(batchwiztargetclass* T, const BatchWizardJobClass* Job) {
   const int R = T->resultHandle;
   const int N = ResultInt(R, ZUB_RESULT_MESSAGES);
   if (N < 0) {
     T->errorCount = T->warningCount = -1;
     return;
   }
-  const InterfaceFlags2V45 Flags2 = InterfaceFlags2();
   int Errors = 0;
   int Warnings = 0;
   for (int I = 1; I <= N; ++I) {
     LetWindowAnswer(Job, I);
     const int Type = MessageInt(R, ZUB_MSG_TYPE, I);
-    if ((Type == ZUB_MSG_ERROR || Type == ZUB_MSG_WARNING) && Listed(R, I, Flags2)) {
-      ++(Type == ZUB_MSG_ERROR ? Errors : Warnings);
-    }
+    Errors += Type == ZUB_MSG_ERROR ? 1 : 0;
+    Warnings += Type == ZUB_MSG_WARNING ? 1 : 0;
   }
   T->errorCount = Errors;
   T->warningCount = Warnings;
@@ -876,15 +858,9 @@ std::vector<std::string> SpoolFolders() {
 // the findings read. The target's handles move to Table (T's are set to -1). REPORT_* as WriteMessageTable.
 int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTable& Table) {
   const int R = T->resultHandle;
-  // A spell check's findings are its misspellings, which the Messages list files under their category: its report
-  // counts and lists them all. Any other run's report counts and lists what the Messages list shows.
-  const bool ListedOnly = Job->toolNumber != TOOL_SPELL_CHECK;
-  if (ListedOnly) {
-    CountListed(T, Job);
-  } else {
-    T->errorCount = ResultInt(R, ZUB_RESULT_ERRORS);
-    T->warningCount = ResultInt(R, ZUB_RESULT_WARNINGS);
-  }
+  // The report is the record of the run: it lists every finding of the result, whichever page of the Messages list
+  // files it under, and its counts are those of its rows (a report saying "no errors or warnings" has none).
+  CountFindings(T, Job);
   T->misspellingCount = ResultInt(R, ZUB_RESULT_MISSPELLINGS);
   StrStore Line = Plural(T->errorCount, "error");
   Line.append(", ").appendStore(Plural(T->warningCount, "warning")).append(". ");
@@ -900,7 +876,7 @@ int ReadMessageTable(batchwiztargetclass* T, BatchWizardJobClass* Job, TFoundTab
   if (!Skip && WriteTargetHeading(T, Job) == 0) {
     const int N = ResultInt(R, ZUB_RESULT_MESSAGES);
     if (N > 0) {
-      ReadRows(Table, N, ListedOnly);
+      ReadRows(Table, N);
       Table.Out = StartTable(T, Job);
       Job->rowSpool.Open(SpoolFolders());
       Table.Spool = &Job->rowSpool;

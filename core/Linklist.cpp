@@ -8,6 +8,9 @@
 #include "core/Prgclass.h"
 #include "core/Validatorlib.h"
 
+#include "platform/rtl/WebAddress.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -35,28 +38,6 @@ StrStore FolderOf(const char* Base) {
       prg != nullptr && prg->interface != nullptr && prg->interface->flags2.has(IF2::CredentialsByDomain);
   int Code = 0;
   return ResolveRelativePath(Base, ByDomain ? "/" : "./", RESOLVE_URL | RESOLVE_BASE_DOCUMENT, &Code);
-}
-
-// A link resolved against its document's address. On disk the link's query and fragment are set aside while
-// its path is resolved (a file path is read literally), and a query or fragment alone stays with the document.
-StrStore ResolveLink(const StrStore& Base, const StrStore& Link, int Flags, int* Code) {
-  if ((Flags & RESOLVE_FILE) == 0) {
-    return ResolveRelativePath(Base.text, Link.text, Flags, Code);
-  }
-  const int At = static_cast<int>(std::strcspn(Link.text, "?#"));
-  if (At == 0 && Link.length > 0) {
-    *Code = PATH_RESOLVED;
-    StrStore Self(Base);
-    Self.append(Link.text);
-    return Self;
-  }
-  StrStore Path;
-  Path.setString(Link.text, At);
-  StrStore Out = ResolveRelativePath(Base.text, Path.text, Flags, Code);
-  if (*Code == PATH_RESOLVED) {
-    Out.append(Link.text + At);
-  }
-  return Out;
 }
 
 const char* ListItem(int Handle, int List, int Index) {
@@ -185,6 +166,9 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
   if (Origin != nullptr && fileinfoextraclass::UsesCredentials(Origin, 1) != 0 && Origin->address.length > 0) {
     CredentialPrefix = FolderOf(Origin->address.text);
   }
+  const TLinkPageEncoding Encoding = (Flags & LINKLIST_PAGE_UTF8) != 0     ? TLinkPageEncoding::Utf8
+                                     : (Flags & LINKLIST_PAGE_CP1252) != 0 ? TLinkPageEncoding::Cp1252
+                                                                           : TLinkPageEncoding::Unknown;
   const int ResolveFlags =
       RESOLVE_BASE_DOCUMENT | RESOLVE_ANCHOR_SELF | (OnDisk ? RESOLVE_FILE | RESOLVE_PAGE_LINK : RESOLVE_URL);
   // A link met again (the same text and type) gets what its first entry got: its address is not resolved again
@@ -217,17 +201,20 @@ int BuildLinkList(int ResultHandle, PointerArrayManager** Slot, const fileinfoex
       if (GetScriptLinkUrl(Item, &Script, 1) != nullptr) {
         T.Link = Script;
       }
-      T.Decoded = DecodeLinkAddress(T.Link.text);
+      T.Decoded = DecodeLinkAddress(T.Link.text, Encoding);
       int Code = 0;
-      T.Absolute = BaseText.length > 0 ? ResolveLink(BaseText, T.Decoded, ResolveFlags, &Code)
+      T.Absolute = BaseText.length > 0 ? ResolveRelativePath(BaseText.text, T.Decoded.text, ResolveFlags, &Code)
                                        : ResolveRelativePath("[can't compute; base URL not available]", T.Decoded.text,
                                                              ResolveFlags | RESOLVE_KEEP_BASE, &Code);
       if (Code != PATH_RESOLVED) {
         T.Absolute.assign("[error computing path] (").append(T.Link.text).append(")");
       }
-      const bool Credentials = CredentialPrefix.length > 0 && T.Absolute.startsWithNoCase(CredentialPrefix.text) != 0;
-      T.AbsoluteDecoded.assignStore(T.Absolute);
-      (void)T.AbsoluteDecoded.urlDecode(0);  // 1 only says there was nothing to decode
+      const bool Credentials = CredentialPrefix.length > 0 && IsAddressWithin(T.Absolute.text, CredentialPrefix.text);
+      // The address as the list shows it: a '+' read as a blank, then its escapes decoded.
+      std::string Plain(T.Absolute.text, static_cast<std::size_t>(T.Absolute.length));
+      std::replace(Plain.begin(), Plain.end(), '+', ' ');
+      const std::string Decoded = PercentDecode(Plain);
+      T.AbsoluteDecoded.setString(Decoded.data(), static_cast<int>(Decoded.size()));
       const char* Texts[LINK_STR_ABSOLUTE + 1] = {};
       Texts[LINK_STR_USER] = Credentials ? Origin->userName.text : nullptr;
       Texts[LINK_STR_PASSWORD] = Credentials ? Origin->password.text : nullptr;
@@ -353,6 +340,6 @@ int IsUnderBaseURL(const char* Base, const char* Address, int Flags) {
   if (Folder.length == 0) {
     return 0;
   }
-  const StrStore A(Address);
-  return A.startsWithNoCase(Folder.text);
+  // Both as a browser reads them: "dir/../x" has left the folder, whatever its text begins with.
+  return IsAddressWithin(Address, Folder.text) ? 1 : 0;
 }

@@ -101,6 +101,11 @@ inline constexpr int LINKLIST_NO_RESULT = 1;
 inline constexpr int LINKLIST_ALREADY_BUILT = 2;
 inline constexpr int LINKLIST_NO_MEMORY = -1;
 
+// Flags of BuildLinkList beside 1: how the page holding the links reads (neither: unknown, each link's own bytes
+// decide, see DecodeLinkAddress).
+inline constexpr int LINKLIST_PAGE_UTF8 = 0x2;
+inline constexpr int LINKLIST_PAGE_CP1252 = 0x4;
+
 // Frees a link entry (a LinkEntry); 1.
 int FreeLinkEntry(void* Element);
 // Makes or refreshes the link list in *Slot from the result's link lists, resolving each link against Base
@@ -111,5 +116,6 @@ int FreeLinkEntry(void* Element);
 // Flag 1: reads every link's status from the engine's link cache when the list has links whose statuses were
 // not read yet (flag 2: always), and stores the counts in the list's tags. 0.
 int ReadLinkStatuses(PointerArrayManager* Links, int Flags);
-// With flag 1: 1 when Address begins, ignoring case, with the folder of Base, else 0.
+// With flag 1: 1 when Address lies within the folder of Base (see IsAddressWithin: both resolved, the same site,
+// on a segment boundary, ignoring case), else 0.
 int IsUnderBaseURL(const char* Base, const char* Address, int Flags);

@@ -161,21 +161,9 @@ bool HasSchemeBeforeQuery(const StrStore& T) {
   return false;
 }
 
-// The text without the blanks and control bytes at its ends.
-std::string_view TrimmedView(const char* Text) {
-  std::string_view S = Text != nullptr ? std::string_view(Text) : std::string_view();
-  while (!S.empty() && static_cast<unsigned char>(S.front()) <= ' ') {
-    S.remove_prefix(1);
-  }
-  while (!S.empty() && static_cast<unsigned char>(S.back()) <= ' ') {
-    S.remove_suffix(1);
-  }
-  return S;
-}
-
 // ResolveRelativePath of a target against a base address with a scheme, as a browser resolves a link.
 StrStore ResolveAddress(const char* Base, const char* Target, int Flags, int& Result) {
-  const bool Absolute = !AddressScheme(TrimmedView(Target)).empty();
+  const bool Absolute = !AddressScheme(TrimmedAddressText(Target)).empty();
   if ((Flags & RESOLVE_KEEP_BASE) != 0 && !Absolute) {
     Result = PATH_RESOLVED;
     return StrStore(Base);
@@ -185,13 +173,45 @@ StrStore ResolveAddress(const char* Base, const char* Target, int Flags, int& Re
     B += '/';  // the base names a folder
   }
   std::string T = Target;
-  if ((Flags & RESOLVE_ANCHOR_SELF) == 0 && TrimmedView(Target).starts_with('#')) {
+  if ((Flags & RESOLVE_ANCHOR_SELF) == 0 && TrimmedAddressText(Target).starts_with('#')) {
     T = "./" + T;  // an anchor alone refers to the base's folder
   }
   std::string Out;
   if (ResolveWebAddress(B, T, Out) != TAddressResult::Resolved) {
     Result = PATH_NORMALIZE_FAILED;
     return StrStore();
+  }
+  Result = PATH_RESOLVED;
+  StrStore Resolved;
+  Resolved.setString(Out.data(), static_cast<int>(Out.size()));
+  return Resolved;
+}
+
+// ResolveRelativePath of a page's link against the page's path on disk (written as an address: its escapes are
+// escapes), as a browser resolves it against the page's file address. A file on this computer comes back as its
+// path with the link's query and fragment; a file on another computer as its file address; any other address as
+// it is.
+StrStore ResolvePageLinkOnDisk(const char* Base, const char* Target, int Flags, int& Result) {
+  const bool Absolute = !AddressScheme(TrimmedAddressText(Target)).empty();
+  if ((Flags & RESOLVE_KEEP_BASE) != 0 && !Absolute) {
+    Result = PATH_RESOLVED;
+    return StrStore(Base);
+  }
+  std::string B = "file://" + std::string(Base);
+  if ((Flags & RESOLVE_BASE_DOCUMENT) == 0 && B.back() != '/') {
+    B += '/';  // the base names a folder
+  }
+  std::string T = Target;
+  if ((Flags & RESOLVE_ANCHOR_SELF) == 0 && TrimmedAddressText(Target).starts_with('#')) {
+    T = "./" + T;  // an anchor alone refers to the base's folder
+  }
+  std::string Out;
+  if (ResolveWebAddress(B, T, Out) != TAddressResult::Resolved) {
+    Result = PATH_NORMALIZE_FAILED;
+    return StrStore();
+  }
+  if (AddressScheme(Out) == "file" && Out.compare(0, 8, "file:///") == 0) {
+    Out.erase(0, 7);
   }
   Result = PATH_RESOLVED;
   StrStore Resolved;
@@ -249,19 +269,18 @@ StrStore ResolveRelativePath(const char* Base, const char* Target, int Flags, in
     Result = PATH_RESOLVE_NO_STYLE;
     return StrStore();
   }
-  // A page's link that names a scheme is an address wherever the page is.
-  const bool TargetHasScheme = !AddressScheme(TrimmedView(Target)).empty();
-  if ((Style == PATH_STYLE_URL && (TargetHasScheme || !AddressScheme(TrimmedView(Base)).empty())) ||
-      (TargetHasScheme && (Flags & RESOLVE_PAGE_LINK) != 0)) {
+  if (Style == PATH_STYLE_FILE && (Flags & RESOLVE_PAGE_LINK) != 0) {
+    return ResolvePageLinkOnDisk(Base != nullptr ? Base : "", Target != nullptr ? Target : "", Flags, Result);
+  }
+  const bool TargetHasScheme = !AddressScheme(TrimmedAddressText(Target != nullptr ? Target : "")).empty();
+  if (Style == PATH_STYLE_URL &&
+      (TargetHasScheme || !AddressScheme(TrimmedAddressText(Base != nullptr ? Base : "")).empty())) {
     return ResolveAddress(Base != nullptr ? Base : "", Target != nullptr ? Target : "", Flags, Result);
   }
   const char S = SeparatorOf(Style);
   const int PartFlags = PartFlagsOf(Style);
   StrStore T(Target);
   T.trim(0);
-  if ((Flags & RESOLVE_PAGE_LINK) != 0) {
-    T.replaceChar('\\', '/');  // as browsers read a page's link to a file
-  }
 
   // An absolute target ignores the base: a scheme or drive, or for file paths a path from the root. A ':' in a
   // query or fragment ("page.htm?at=10:30") names no scheme.
@@ -315,8 +334,7 @@ StrStore ResolveRelativePath(const char* Base, const char* Target, int Flags, in
   }
   for (;;) {
     if (T.length >= 3 && T.text[0] == '.' && T.text[1] == '.' && T.text[2] == S) {
-      // A page's link stops at the root, as a browser's does.
-      if (B.removeLastPathPart(PartFlags) != 1 && (Flags & RESOLVE_PAGE_LINK) == 0) {
+      if (B.removeLastPathPart(PartFlags) != 1) {
         Result = PATH_TOO_MANY_PARENTS;
         return StrStore();
       }

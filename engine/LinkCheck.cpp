@@ -275,6 +275,10 @@ CURLcode RequestOutcome(CURL* C, CURLcode R, const TTransfer& T, long& Code, std
 
 bool ResolveFailed(CURLcode R) { return R == CURLE_COULDNT_RESOLVE_HOST || R == CURLE_COULDNT_RESOLVE_PROXY; }
 
+bool IsWebAddress(const std::string& Address) {
+  return StartsWithNoCase(Address, "http://") || StartsWithNoCase(Address, "https://");
+}
+
 // The check of one web address as a sequence of requests: HEAD, then GET where HEAD was refused or failed, and the
 // same again for each redirection followed (at most five).
 struct TWebCheck {
@@ -284,7 +288,13 @@ struct TWebCheck {
   int Hop = 0;
   std::string FirstText;
 
-  explicit TWebCheck(const std::string& Address) : Url(EscapeRequestTarget(Address)) {}
+  // The address as a browser asks for it: resolved (its host in the form a name server knows), then escaped.
+  explicit TWebCheck(const std::string& Address) : Url(EscapeRequestTarget(Resolved(Address))) {}
+
+  static std::string Resolved(const std::string& Address) {
+    std::string Out;
+    return ResolveWebAddress("", Address, Out) == TAddressResult::Resolved ? Out : Address;
+  }
 
   // Takes the outcome of the request named by Url and Head: true with Out set when the check is complete, false
   // when Url and Head name the next request.
@@ -311,7 +321,13 @@ struct TWebCheck {
         FirstText = Text;
       }
       Redirected = true;
-      Url = EscapeRequestTarget(Location);
+      // A relative Location names an address beside the one asked for, as a browser reads it.
+      std::string Next;
+      if (ResolveWebAddress(Url, Location, Next) != TAddressResult::Resolved || !IsWebAddress(Next)) {
+        Out = {3, Text, "Redirected to an address that cannot be requested: " + EscapeRequestTarget(Location)};
+        return true;
+      }
+      Url = EscapeRequestTarget(Next);
       Head = true;
       if (++Hop > 5) {
         Out = {3, FirstText, "Too many redirections (last: " + Url + ")"};
@@ -361,10 +377,6 @@ TLinkStatus CheckWeb(const std::string& Address, const std::string& User, const 
       return Out;
     }
   }
-}
-
-bool IsWebAddress(const std::string& Address) {
-  return StartsWithNoCase(Address, "http://") || StartsWithNoCase(Address, "https://");
 }
 
 void PostProgress(const TLinkCheckSettings& S, int Percent) {
@@ -774,9 +786,9 @@ TLinkStatus CheckOneLink(const std::string& Address, const std::string& User, co
     }
     return {3, "File not found", ""};
   }
-  const std::size_t Colon = Address.find(':');
-  if (Colon != std::string::npos && Colon > 1 && Address[0] != '[') {
-    return {4, "Not checked", "Links with the scheme \"" + Address.substr(0, Colon) + "\" are not checked."};
+  const std::string Scheme = AddressScheme(Address);
+  if (!Scheme.empty()) {
+    return {4, "Not checked", "Links with the scheme \"" + Address.substr(0, Scheme.size()) + "\" are not checked."};
   }
   return {3, "Invalid address", "The address is not absolute."};
 }

@@ -1,7 +1,8 @@
 // Path resolution of links found in documents: a base and a target (split at the first line feed; the first
 // byte picks the flags) resolved and normalised in every style, and the other path helpers over both; the target
 // also read as a link's attribute text, resolved as a browser resolves it (and as a base element), and made into a
-// file name and a request target, which never holds a control byte.
+// file name and a request target, which never holds a control byte; the resolved address is tested against the
+// base as a crawl's limit.
 #include "core/Linkaddress.h"
 #include "core/Pathprocessor.h"
 #include "net/Httpprot.h"
@@ -23,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Target = Nl == std::string::npos ? std::string() : Rest.substr(Nl + 1);
   int Code = 0;
   const StrStore Address = DecodeLinkAddress(Target.c_str());
+  for (const TLinkPageEncoding E : {TLinkPageEncoding::Utf8, TLinkPageEncoding::Cp1252}) {
+    const StrStore InPage = DecodeLinkAddress(Target.c_str(), E);
+    if (HasControlByte(EscapeRequestTarget(std::string(InPage.text, static_cast<std::size_t>(InPage.length))))) {
+      std::abort();  // in whatever encoding a page reads, its link never carries a control byte onto the wire
+    }
+  }
   const StrStore OnDisk = FilePathAsAddress(Base.c_str());
   ResolveRelativePath(OnDisk.text, Address.text, Flags, &Code);
   LocalFileOfAddress(Address.text);
@@ -39,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (HasControlByte(Resolved.substr(0, HostEnd))) {
       std::abort();  // a host a request would name never holds a control byte
     }
+  }
+  // Whatever the texts, what lies within a limit resolves within it: a resolved address is within the limit it
+  // was resolved against when the limit names a folder it lies in.
+  if (IsAddressWithin(Resolved, Base) && !IsAddressWithin(Base, Base)) {
+    std::abort();  // a limit that admits an address must at least admit itself
   }
   ResolveBaseAddress(Base.c_str(), Target.c_str());
   ResolveRelativePath(Base.c_str(), Target.c_str(), Flags, &Code);

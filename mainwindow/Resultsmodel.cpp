@@ -270,8 +270,9 @@ int ReadResults(fileinfoclass* Document, int Flags) {
       int Count = 0;
       const char* Base = Document->GetInfoText(0x20 | 2);
       StrStore BaseCopy(Base != nullptr ? Base : "");
-      Result =
-          BuildLinkList(Document->resultHandle, &Document->resultLists, Document->webOrigin, &Count, BaseCopy.text, 1);
+      const int Encoding = Document->encoding == TDocumentEncoding::Utf8 ? LINKLIST_PAGE_UTF8 : LINKLIST_PAGE_CP1252;
+      Result = BuildLinkList(Document->resultHandle, &Document->resultLists, Document->webOrigin, &Count, BaseCopy.text,
+                             1 | Encoding);
     }
     if ((Flags & READ_LINK_STATUSES) != 0) {
       (void)ReadLinkStatuses(Document->resultLists, 1);

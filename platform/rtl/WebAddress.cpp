@@ -1,6 +1,8 @@
 // Web addresses as browsers read them: resolution, request targets, %-escapes and the control-byte test.
 #include "platform/rtl/WebAddress.h"
 
+#include <idn2.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -36,12 +38,7 @@ struct TAddress {
 // The input as the URL rules read it: blanks and control bytes at both ends trimmed, tabs and line breaks
 // anywhere dropped.
 std::string CleanInput(std::string_view S) {
-  while (!S.empty() && static_cast<unsigned char>(S.front()) <= ' ') {
-    S.remove_prefix(1);
-  }
-  while (!S.empty() && static_cast<unsigned char>(S.back()) <= ' ') {
-    S.remove_suffix(1);
-  }
+  S = TrimmedAddressText(S);
   std::string Out;
   Out.reserve(S.size());
   for (char C : S) {
@@ -148,6 +145,249 @@ bool IsForbiddenHostByte(unsigned char C) {
   return C <= ' ' || C == 0x7F || std::strchr("#%/:<>?@[\\]^|", C) != nullptr;
 }
 
+// The value of an IPv4 address part written in decimal, octal (from "0") or hexadecimal (from "0x"); false when
+// the part is no number.
+bool Ipv4Number(std::string_view Part, unsigned long long& Value) {
+  if (Part.empty()) {
+    return false;
+  }
+  int Radix = 10;
+  if (Part.size() >= 2 && Part[0] == '0' && (Part[1] == 'x' || Part[1] == 'X')) {
+    Radix = 16;
+    Part.remove_prefix(2);
+  } else if (Part.size() >= 2 && Part[0] == '0') {
+    Radix = 8;
+    Part.remove_prefix(1);
+  }
+  Value = 0;
+  for (char C : Part) {
+    const int Digit = HexDigitValue(C);
+    if (Digit < 0 || Digit >= Radix) {
+      return false;
+    }
+    Value = std::min<unsigned long long>(Value * Radix + Digit, 1ULL << 40);  // large enough to be refused
+  }
+  return true;
+}
+
+// True when the host's last label (a final empty one passed over) is a number: the host is then an IPv4 address.
+bool EndsInNumber(std::string_view Host) {
+  if (!Host.empty() && Host.back() == '.') {
+    Host.remove_suffix(1);
+  }
+  const std::string_view Last = Host.substr(Host.rfind('.') == std::string_view::npos ? 0 : Host.rfind('.') + 1);
+  if (!Last.empty() && std::all_of(Last.begin(), Last.end(), IsAsciiDigit)) {
+    return true;
+  }
+  unsigned long long Ignored = 0;
+  return Last.size() >= 2 && Last[0] == '0' && (Last[1] == 'x' || Last[1] == 'X') && Ipv4Number(Last, Ignored);
+}
+
+// The IPv4 address a host ending in a number names, in dotted decimal ("0x7f.1" is 127.0.0.1); false when it
+// names none.
+bool Ipv4Address(std::string_view Host, std::string& Out) {
+  std::vector<std::string_view> Parts;
+  for (std::size_t I = 0;;) {
+    const std::size_t Dot = Host.find('.', I);
+    Parts.push_back(Host.substr(I, Dot == std::string_view::npos ? std::string_view::npos : Dot - I));
+    if (Dot == std::string_view::npos) {
+      break;
+    }
+    I = Dot + 1;
+  }
+  if (Parts.size() > 1 && Parts.back().empty()) {
+    Parts.pop_back();
+  }
+  if (Parts.size() > 4) {
+    return false;
+  }
+  unsigned long long Address = 0;
+  for (std::size_t I = 0; I < Parts.size(); ++I) {
+    unsigned long long Value = 0;
+    if (!Ipv4Number(Parts[I], Value)) {
+      return false;
+    }
+    if (I + 1 < Parts.size()) {
+      if (Value > 255) {
+        return false;
+      }
+      Address += Value << (8 * (3 - I));
+    } else {
+      if (Value >= (1ULL << (8 * (5 - Parts.size())))) {
+        return false;
+      }
+      Address += Value;
+    }
+  }
+  Out = std::to_string(Address >> 24) + "." + std::to_string((Address >> 16) & 255) + "." +
+        std::to_string((Address >> 8) & 255) + "." + std::to_string(Address & 255);
+  return true;
+}
+
+// The pieces of an IPv6 address written between brackets ("::1", "0:0::1", "::ffff:1.2.3.4"), in its shortest
+// form ("::1", the longest run of zero pieces written "::", hex digits in lower case); false when Text is none.
+bool Ipv6Address(std::string_view Text, std::string& Out) {
+  unsigned Pieces[8] = {};
+  int Piece = 0;
+  int Compress = -1;
+  std::size_t P = 0;
+  const auto At = [&](std::size_t I) { return I < Text.size() ? Text[I] : '\0'; };
+  if (At(0) == ':') {
+    if (At(1) != ':') {
+      return false;
+    }
+    P = 2;
+    Compress = ++Piece;
+  }
+  while (P < Text.size()) {
+    if (Piece == 8) {
+      return false;
+    }
+    if (At(P) == ':') {
+      if (Compress >= 0) {
+        return false;
+      }
+      ++P;
+      Compress = ++Piece;
+      continue;
+    }
+    unsigned Value = 0;
+    int Length = 0;
+    while (Length < 4 && P < Text.size() && HexDigitValue(At(P)) >= 0) {
+      Value = Value * 16 + static_cast<unsigned>(HexDigitValue(At(P)));
+      ++P;
+      ++Length;
+    }
+    if (At(P) == '.') {
+      // An IPv4 address in the last two pieces.
+      if (Length == 0 || Piece > 6) {
+        return false;
+      }
+      P -= static_cast<std::size_t>(Length);
+      int Numbers = 0;
+      while (P < Text.size()) {
+        if (Numbers > 0) {
+          if (At(P) != '.' || Numbers >= 4) {
+            return false;
+          }
+          ++P;
+        }
+        if (!IsAsciiDigit(At(P))) {
+          return false;
+        }
+        int Part = -1;
+        while (IsAsciiDigit(At(P))) {
+          const int Digit = At(P) - '0';
+          if (Part == 0) {
+            return false;  // no leading zero
+          }
+          Part = Part < 0 ? Digit : Part * 10 + Digit;
+          if (Part > 255) {
+            return false;
+          }
+          ++P;
+        }
+        Pieces[Piece] = Pieces[Piece] * 0x100 + static_cast<unsigned>(Part);
+        ++Numbers;
+        if (Numbers == 2 || Numbers == 4) {
+          ++Piece;
+        }
+      }
+      if (Numbers != 4) {
+        return false;
+      }
+      break;
+    }
+    if (At(P) == ':') {
+      ++P;
+      if (P >= Text.size()) {
+        return false;
+      }
+    } else if (P < Text.size()) {
+      return false;
+    }
+    Pieces[Piece++] = Value;
+  }
+  if (Compress >= 0) {
+    int Swaps = Piece - Compress;
+    for (int I = 7; I != 0 && Swaps > 0; --I, --Swaps) {
+      std::swap(Pieces[I], Pieces[Compress + Swaps - 1]);
+    }
+  } else if (Piece != 8) {
+    return false;
+  }
+  // The first longest run of two or more zero pieces is written "::".
+  int Start = -1;
+  int Longest = 1;
+  for (int I = 0; I < 8;) {
+    int J = I;
+    while (J < 8 && Pieces[J] == 0) {
+      ++J;
+    }
+    if (J - I > Longest) {
+      Start = I;
+      Longest = J - I;
+    }
+    I = J == I ? I + 1 : J;
+  }
+  static const char Digits[] = "0123456789abcdef";
+  Out.clear();
+  for (int I = 0; I < 8; ++I) {
+    if (I == Start) {
+      Out += I == 0 ? "::" : ":";
+      I += Longest - 1;
+      continue;
+    }
+    std::string Hex;
+    for (unsigned V = Pieces[I]; V > 0 || Hex.empty(); V >>= 4) {
+      Hex.insert(Hex.begin(), Digits[V & 15]);
+    }
+    Out += Hex;
+    if (I < 7) {
+      Out += ':';
+    }
+  }
+  return true;
+}
+
+// The host of a special address as a browser reads it: its escapes decoded, a name outside ASCII mapped to its
+// ASCII form by the rules of internationalised domain names (UTS #46: case folded, ignored characters such as the
+// soft hyphen dropped, "bücher" as "xn--bcher-kva"), an ASCII name in lower case, a number as an IPv4 address.
+// False when the host is no name: a forbidden or control byte, or a name the mapping refuses.
+bool HostName(std::string_view Text, std::string& Out) {
+  const std::string Decoded = PercentDecode(Text);
+  if (Decoded.find_first_of(std::string_view("%\0", 2)) != std::string::npos) {
+    return false;  // a byte 0, its escape, or a '%' that is no escape
+  }
+  const bool Ascii = std::all_of(Decoded.begin(), Decoded.end(), [](char C) { return (C & 0x80) == 0; });
+  std::string Name;
+  if (Ascii) {
+    Name = Lower(Decoded);
+  } else {
+    char* Mapped = nullptr;
+    if (idn2_to_ascii_8z(Decoded.c_str(), &Mapped, IDN2_NONTRANSITIONAL) != IDN2_OK || Mapped == nullptr) {
+      idn2_free(Mapped);
+      return false;
+    }
+    Name = Lower(Mapped);
+    idn2_free(Mapped);
+  }
+  if (Name.empty()) {
+    Out.clear();
+    return true;
+  }
+  for (char C : Name) {
+    if (IsForbiddenHostByte(static_cast<unsigned char>(C))) {
+      return false;
+    }
+  }
+  if (EndsInNumber(Name)) {
+    return Ipv4Address(Name, Out);
+  }
+  Out = Name;
+  return true;
+}
+
 // Reads the authority (user info, host and port) of a special address into A.
 TAddressResult ParseAuthority(std::string_view Authority, TAddress& A) {
   const std::size_t At = Authority.rfind('@');
@@ -163,12 +403,10 @@ TAddressResult ParseAuthority(std::string_view Authority, TAddress& A) {
     if (Close == std::string_view::npos) {
       return TAddressResult::BadHost;
     }
-    for (char C : Authority.substr(1, Close - 1)) {
-      if (HexDigitValue(C) < 0 && C != ':' && C != '.') {
-        return TAddressResult::BadHost;
-      }
+    std::string Address;
+    if (!Ipv6Address(Authority.substr(1, Close - 1), Address)) {
+      return TAddressResult::BadHost;
     }
-    HostText = Authority.substr(0, Close + 1);
     if (Close + 1 < Authority.size()) {
       if (Authority[Close + 1] != ':') {
         return TAddressResult::BadHost;
@@ -176,6 +414,7 @@ TAddressResult ParseAuthority(std::string_view Authority, TAddress& A) {
       HasPort = true;
       PortText = Authority.substr(Close + 2);
     }
+    A.Host = "[" + Address + "]";
   } else {
     const std::size_t Colon = Authority.find(':');
     if (Colon != std::string_view::npos) {
@@ -183,13 +422,10 @@ TAddressResult ParseAuthority(std::string_view Authority, TAddress& A) {
       PortText = Authority.substr(Colon + 1);
       HasPort = true;
     }
-    for (char C : HostText) {
-      if (IsForbiddenHostByte(static_cast<unsigned char>(C))) {
-        return TAddressResult::BadHost;
-      }
+    if (!HostName(HostText, A.Host)) {
+      return TAddressResult::BadHost;
     }
   }
-  A.Host = Lower(HostText);
   if (A.Scheme == "file") {
     if (HasPort) {
       return TAddressResult::BadPort;
@@ -333,6 +569,16 @@ TAddressResult ResolveRelative(TAddress B, std::string_view Link, std::string& O
 
 }  // namespace
 
+std::string_view TrimmedAddressText(std::string_view S) {
+  while (!S.empty() && static_cast<unsigned char>(S.front()) <= ' ') {
+    S.remove_prefix(1);
+  }
+  while (!S.empty() && static_cast<unsigned char>(S.back()) <= ' ') {
+    S.remove_suffix(1);
+  }
+  return S;
+}
+
 int HexDigitValue(char C) {
   return C >= '0' && C <= '9'   ? C - '0'
          : C >= 'a' && C <= 'f' ? C - 'a' + 10
@@ -361,8 +607,10 @@ TAddressResult ResolveWebAddress(std::string_view Base, std::string_view Link, s
     const std::string Scheme = Lower(std::string_view(L).substr(0, N));
     // "http:x.html" in an http page is a relative link that names its scheme; anything else with a scheme is
     // absolute.
-    if (HasBase && B.Opaque.empty() && Scheme == B.Scheme && Scheme != "file" &&
-        !(L.size() > N + 2 && IsSlash(L[N + 1]) && IsSlash(L[N + 2]))) {
+    // So is "file:x.html" in a file page, which names the file beside it ("file:/x" starts from the root).
+    const bool Slashes = L.size() > N + 2 && IsSlash(L[N + 1]) && IsSlash(L[N + 2]);
+    if (HasBase && B.Opaque.empty() && Scheme == B.Scheme && !Slashes &&
+        (Scheme != "file" || !(L.size() > N + 1 && IsSlash(L[N + 1])))) {
       return ResolveRelative(B, std::string_view(L).substr(N + 1), Out);
     }
     TAddress A;
@@ -378,20 +626,90 @@ TAddressResult ResolveWebAddress(std::string_view Base, std::string_view Link, s
   return ResolveRelative(B, L, Out);
 }
 
+namespace {
+
+// A local path as the file address of that path: its own '%', '#' and '?' escaped.
+std::string FileAddressOfPath(std::string_view Path) {
+  std::string Out = "file://";
+  for (char C : Path) {
+    Out += C == '%'   ? std::string("%25")
+           : C == '#' ? std::string("%23")
+           : C == '?' ? std::string("%3F")
+                      : std::string(1, C);
+  }
+  return Out;
+}
+
+// Address resolved on its own and parsed: false when it is no absolute address of a special scheme.
+bool ParsedAbsolute(std::string_view Address, TAddress& A) {
+  const std::string Clean = CleanInput(Address);
+  const std::string Text = !Clean.empty() && Clean[0] == '/' ? FileAddressOfPath(Clean) : Clean;
+  std::string Resolved;
+  if (ResolveWebAddress("", Text, Resolved) != TAddressResult::Resolved) {
+    return false;
+  }
+  return ParseAbsolute(Resolved, A) == TAddressResult::Resolved && A.Opaque.empty();
+}
+
+// A path segment as compared: its escapes decoded (but those of '/', '\\' and byte 0, which would read as
+// something else), ASCII letters in lower case.
+std::string ComparedSegment(std::string_view S) {
+  std::string Out;
+  for (std::size_t I = 0; I < S.size(); ++I) {
+    if (S[I] == '%' && I + 2 < S.size() && HexDigitValue(S[I + 1]) >= 0 && HexDigitValue(S[I + 2]) >= 0) {
+      const char C = static_cast<char>(HexDigitValue(S[I + 1]) * 16 + HexDigitValue(S[I + 2]));
+      if (C == '/' || C == '\\' || C == 0) {
+        Out += '%';
+        Out += AsciiLower(S[I + 1]);
+        Out += AsciiLower(S[I + 2]);
+      } else {
+        Out += AsciiLower(C);
+      }
+      I += 2;
+      continue;
+    }
+    Out += AsciiLower(S[I]);
+  }
+  return Out;
+}
+
+}  // namespace
+
+bool IsAddressWithin(std::string_view Address, std::string_view Limit) {
+  TAddress A;
+  TAddress L;
+  if (!ParsedAbsolute(Address, A) || !ParsedAbsolute(Limit, L)) {
+    return false;
+  }
+  if (A.Scheme != L.Scheme || A.Host != L.Host || A.Port != L.Port) {
+    return false;
+  }
+  // A limit ending in '/' names a folder: what lies within has at least one more segment.
+  std::vector<std::string> Segments = L.Path;
+  const bool Folder = !Segments.empty() && Segments.back().empty();
+  if (Folder) {
+    Segments.pop_back();
+  }
+  if (A.Path.size() < Segments.size() + (Folder ? 1 : 0)) {
+    return false;
+  }
+  for (std::size_t I = 0; I < Segments.size(); ++I) {
+    if (ComparedSegment(Segments[I]) != ComparedSegment(A.Path[I])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string EscapeRequestTarget(std::string_view Address) {
   static const char Digits[] = "0123456789ABCDEF";
-  std::size_t Begin = 0;
-  std::size_t End = std::min(Address.find('#'), Address.size());
-  while (Begin < End && static_cast<unsigned char>(Address[Begin]) <= ' ') {
-    ++Begin;
-  }
-  while (End > Begin && static_cast<unsigned char>(Address[End - 1]) <= ' ') {
-    --End;
-  }
+  // The blanks at the ends of the whole text go; one before the fragment is part of the address.
+  std::string_view A = TrimmedAddressText(Address);
+  A = A.substr(0, std::min(A.find('#'), A.size()));
   std::string Out;
-  Out.reserve(End - Begin);
-  for (std::size_t I = Begin; I < End; ++I) {
-    const auto C = static_cast<unsigned char>(Address[I]);
+  Out.reserve(A.size());
+  for (const char Byte : A) {
+    const auto C = static_cast<unsigned char>(Byte);
     if (C <= ' ' || C >= 0x7F || std::strchr("\"<>\\^`{|}", C) != nullptr) {
       Out += '%';
       Out += Digits[C >> 4];

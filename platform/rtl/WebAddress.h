@@ -13,6 +13,9 @@ int HexDigitValue(char C);
 // True for the schemes whose addresses have a host and a hierarchical path: http, https, ws, wss, ftp and file.
 bool IsSpecialScheme(std::string_view Scheme);
 
+// Text without the blanks and control bytes at its ends, as an address written in a page is read.
+std::string_view TrimmedAddressText(std::string_view Text);
+
 // The scheme of an absolute address in lower case ("http" of "HTTP://h/"), or empty when the text does not begin
 // with a scheme and ':'.
 std::string AddressScheme(std::string_view Address);
@@ -33,8 +36,16 @@ enum class TAddressResult {
 // escapes them on the wire). The fragment stays.
 TAddressResult ResolveWebAddress(std::string_view Base, std::string_view Link, std::string& Out);
 
-// An address (or the path and query of one) as a browser puts it on the wire: without its fragment (from the
-// first '#'), blanks and control characters trimmed at both ends, and every byte an address may not hold escaped
+// True when the address Address lies within Limit, both read as browsers read them: the same scheme, host and
+// port (as ResolveWebAddress writes them), and Limit's path the start of Address's path on a segment boundary
+// ("/docs" and "/docs/" admit "/docs/x" but not "/docs-old/x"), after "." and ".." segments are resolved (also
+// written "%2e"). Path segments compare ignoring ASCII case, with their escapes decoded.
+// A local path (from '/') is read as the file it names, its '%', '#' and '?' as they stand. False when either is
+// no absolute address.
+bool IsAddressWithin(std::string_view Address, std::string_view Limit);
+
+// An address (or the path and query of one) as a browser puts it on the wire: blanks and control characters
+// trimmed at both ends, without its fragment (from the first '#'), and every byte an address may not hold escaped
 // (blanks and control bytes inside, bytes above 0x7F such as UTF-8 names, " < > \ ^ ` { | }); escapes already
 // there stay as they are.
 std::string EscapeRequestTarget(std::string_view Address);

@@ -10,17 +10,23 @@
 #include "platform/rtl/CodePage.h"
 #include "support/Corpus.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <tidy/tidy.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -29,6 +35,66 @@ std::string Page(const std::string& Body) {
          "<html><head><title>Page</title></head><body>\n" +
          Body + "\n</body></html>\n";
 }
+// The HTML checker library called directly, with the steps of its own command line's "-q -e": the places (line,
+// column) of its errors and warnings, by message code.
+using TPlace = std::tuple<int, int, int>;
+
+struct TTidy {
+  void* Library = nullptr;
+#define ZUB_TIDY_CALL(Name) decltype(&::Name) Name = nullptr;
+#define ZUB_TIDY_CALLS(X)                                                                                           \
+  X(tidyCreate)                                                                                                     \
+  X(tidyRelease) X(tidySetAppData) X(tidyGetAppData) X(tidySetMessageCallback) X(tidyGetMessageDoc)                 \
+      X(tidyGetMessageLevel) X(tidyGetMessageLine) X(tidyGetMessageColumn) X(tidyGetMessageCode) X(tidyOptSetValue) \
+          X(tidyOptSetInt) X(tidyOptSetBool) X(tidyParseString) X(tidyCleanAndRepair) X(tidyRunDiagnostics)
+  ZUB_TIDY_CALLS(ZUB_TIDY_CALL)
+#undef ZUB_TIDY_CALL
+};
+
+const TTidy& Tidy() {
+  static const TTidy T = [] {
+    TTidy R;
+    R.Library = ::dlopen("libtidy.so", RTLD_NOW | RTLD_LOCAL);
+    if (R.Library == nullptr) {
+      return R;
+    }
+#define ZUB_TIDY_BIND(Name) R.Name = reinterpret_cast<decltype(&::Name)>(::dlsym(R.Library, #Name));
+    ZUB_TIDY_CALLS(ZUB_TIDY_BIND)
+#undef ZUB_TIDY_BIND
+    return R;
+  }();
+  return T;
+}
+
+std::set<TPlace> CheckersOwnFindings(const std::string& Text) {
+  const TTidy& T = Tidy();
+  std::set<TPlace> Out;
+  if (T.tidyRunDiagnostics == nullptr) {
+    ADD_FAILURE() << "the HTML checker library did not load";
+    return Out;
+  }
+  TidyDoc D = T.tidyCreate();
+  T.tidySetAppData(D, &Out);
+  T.tidySetMessageCallback(D, [](TidyMessage M) -> Bool {
+    const TTidy& T = Tidy();
+    const TidyReportLevel Level = T.tidyGetMessageLevel(M);
+    if (Level == TidyWarning || Level == TidyError) {
+      auto* Out = static_cast<std::set<TPlace>*>(T.tidyGetAppData(T.tidyGetMessageDoc(M)));
+      Out->insert({static_cast<int>(T.tidyGetMessageCode(M)), T.tidyGetMessageLine(M), T.tidyGetMessageColumn(M)});
+    }
+    return no;
+  });
+  T.tidyOptSetValue(D, TidyInCharEncoding, "raw");
+  T.tidyOptSetInt(D, TidyTabSize, 1);
+  T.tidyOptSetInt(D, TidyShowErrors, INT_MAX / 2);
+  T.tidyOptSetBool(D, TidyQuiet, yes);
+  if (T.tidyParseString(D, Text.c_str()) >= 0 && T.tidyCleanAndRepair(D) >= 0) {
+    T.tidyRunDiagnostics(D);
+  }
+  T.tidyRelease(D);
+  return Out;
+}
+
 const char Broken[] = "<p>Fish &amp; chips <foo>now</foo></p>";
 
 class BatchReports : public BatchTest {
@@ -87,46 +153,76 @@ TEST_F(BatchReports, ASinglePageReport) {
   EXPECT_TRUE(Host.ReportsShown.empty());
 }
 
-// A page whose findings include categorised ones: the report counts and lists the findings the program's Messages
-// list shows under the user's options, as its status bar counts them. After installation the categorised ones are
-// on the Grouped Messages page only; with them listed too, the report has them as well.
-TEST_F(BatchReports, CountsAndRowsAreThoseTheMessagesListShows) {
-  std::filesystem::create_directories(Site());
-  std::filesystem::copy_file(CorpusDir() + "html/FAQ.html", Site() + "/FAQ.html");
-  Add(Site() + "/FAQ.html", TARGET_KIND_FILE);
+// The report is the record of a run: whatever pages the Messages list shows them on, every finding the HTML checker
+// gives (the document type, proprietary attributes, characters in addresses: categorised findings), the style and
+// accessibility findings and the engine's own are rows of the table, with their category, and the counts are those
+// of the rows; a page with only categorised warnings is not "clean".
+TEST_F(BatchReports, EveryFindingIsARowAndTheCountsAreThoseOfTheRows) {
+  const std::map<std::string, std::string> Pages = {
+      {"nodoctype.html",
+       "<html><head><title>t</title></head><body>\n<p><a href=\"a b.html\">x</a> <a href=\"c<|^d.html\">y</a>\n"
+       "<a href=\" e.html \">z</a>\n<p foo=\"1\">caf\xC3\xA9</p></body></html>\n"},
+      {"styled.html", Page("<p style=\"colr: red\">x</p>\n<p><img src=\"chart.png\"></p>")},
+  };
+  for (const auto& [Name, Text] : Pages) {
+    Write(Site() + "/" + Name, Text);
+  }
+  Add(Site(), TARGET_KIND_DIRECTORY);
+  ASSERT_GE(
+      ZUBCalls.ZUBSetFlag(prg->volatileState->configHandle, ZUB_CONFIG_MARKUP_OPTIONS, ZUB_MARKUP_ACCESSIBILITY, 1), 0);
   Settings().optionFlags.set(BWF::OpenReport, false);
   Settings().optionFlags.set(BWF::MultiPageReport, false);
-  const struct {
-    const char* what;
-    bool grouped;
-    int warnings;
-  } Cases[] = {{"categorised findings on the Grouped Messages page only", false, 20},
-               {"categorised findings listed too", true, 21}};
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.what);
+  Settings().optionFlags.set(BWF::ReportsOnlyWithProblems, true);
+  // Whatever the Messages list shows, the report is the same.
+  for (const bool Grouped : {false, true}) {
+    SCOPED_TRACE(Grouped ? "every page in the Messages list" : "the options after installation");
     prg->interface->flags2 = DEFAULT_INTERFACE_FLAGS2;
-    prg->interface->flags2.set(IF2::GroupedInMessages, C.grouped);
+    prg->interface->flags2.set(IF2::GroupedInMessages | IF2::StylesInMessages | IF2::AccessibilityInMessages, Grouped);
     Host.ClearLog();
     ASSERT_EQ(Run(), 0);
     const std::string Report = BatchTest::Read(ReportDir() + "/batchreport.html");
-    auto Rows = [&](const std::string& Span) {
-      int N = 0;
-      for (std::size_t At = Report.find(Span); At != std::string::npos; At = Report.find(Span, At + 1)) {
-        ++N;
+    for (const auto& [Name, Text] : Pages) {
+      SCOPED_TRACE(Name);
+      const std::string Anchor = "href=\"" + Site() + "/" + Name + "\">";
+      const std::size_t Start = Report.find("<h3 class=\"target\"><a class=\"target\"", Report.find(Anchor) - 80);
+      ASSERT_NE(Report.find(Anchor), std::string::npos);
+      const std::size_t End = Report.find("</table>", Start);
+      const std::string Section = Report.substr(Start, End - Start);
+      auto Rows = [&](const std::string& Span) {
+        int N = 0;
+        for (std::size_t At = Section.find(Span); At != std::string::npos; At = Section.find(Span, At + 1)) {
+          ++N;
+        }
+        return N;
+      };
+      // Every error and warning the HTML checker gives, at its place.
+      for (const auto& [Code, Line, Column] : CheckersOwnFindings(Text)) {
+        EXPECT_NE(
+            Section.find("<tr><td valign=\"top\">" + std::to_string(Line) + ":" + std::to_string(Column) + "</td>"),
+            std::string::npos)
+            << "checker message " << Code << " at " << Line << ":" << Column;
       }
-      return N;
-    };
-    const int Errors = Rows("<span class=\"errormsgtype\">");
-    EXPECT_EQ(Rows("<span class=\"warningmsgtype\">"), C.warnings);
-    EXPECT_EQ(Target(0)->warningCount, C.warnings);
-    EXPECT_EQ(Target(0)->errorCount, Errors);
-    const std::string Counts =
-        Errors > 0 ? " (" + std::to_string(Errors) + "), [and " + std::to_string(C.warnings) + " warnings]</li>"
-                   : " (" + std::to_string(C.warnings) + ")</li>";
-    EXPECT_NE(Report.find("FAQ.html</a>" + Counts), std::string::npos) << Counts;
-    EXPECT_TRUE(Host.Has(std::to_string(Errors) + (Errors == 1 ? " error, " : " errors, ") +
-                         std::to_string(C.warnings) + " warnings. Generating validation report..."))
-        << Host.Text();
+      const int Errors = Rows("<span class=\"errormsgtype\">");
+      const int Warnings = Rows("<span class=\"warningmsgtype\">");
+      const std::string Summary =
+          Errors > 0 ? " (" + std::to_string(Errors) + "), [and " + std::to_string(Warnings) + " warnings]</li>"
+                     : " (" + std::to_string(Warnings) + ")</li>";
+      EXPECT_NE(Report.find(Name + "</a>" + Summary), std::string::npos) << Summary;
+      EXPECT_GT(Warnings, 0);
+      EXPECT_TRUE(Host.Has(std::to_string(Errors) + (Errors == 1 ? " error, " : " errors, ") +
+                           std::to_string(Warnings) + (Warnings == 1 ? " warning" : " warnings") +
+                           ". Generating validation report..."))
+          << Host.Text();
+      if (Name == "nodoctype.html") {
+        for (const char* Finding : {"missing &lt;!DOCTYPE&gt; declaration", "proprietary attribute &quot;foo&quot;",
+                                    "illegal characters found in URI", "(Document Type)", "(Proprietary Markup)"}) {
+          EXPECT_NE(Section.find(Finding), std::string::npos) << Finding;
+        }
+      } else {
+        EXPECT_NE(Section.find("colr"), std::string::npos);
+        EXPECT_NE(Section.find("(WCAG Guideline 1)"), std::string::npos);
+      }
+    }
   }
 }
 

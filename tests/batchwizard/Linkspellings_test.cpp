@@ -68,10 +68,28 @@ const TSpelling Spellings[] = {
      "/mod/core.html?a=1&copy=2"},
     {"ReferencesMakingLineBreaks", "index.html", "caf&#13;&#10;&#233;&#9;.html", "café.html", "/caf%C3%A9.html"},
     {"LineBreakAndHeaderInHost", "index.html", "http://x&#13;&#10;Y: z/", nullptr, nullptr},
+    {"BackslashesNamingAServer", "index.html", "\\\\{HOST}\\_static\\theme.css?b", nullptr, "/_static/theme.css?b"},
+    {"EmptyLinkIsThePage", "mod/core.html", "", "mod/core.html", "/mod/core.html"},
+    {"ParentOfTheRoot", "mod/core.html", "/../index.html", nullptr, "/index.html"},
+    {"FileSchemeAndName", "index.html", "file:a%20page.html", "a page.html", nullptr},
+    {"DotNameWithAtAndColon", "index.html", ".a@b:c.html", ".a@b:c.html", "/.a@b:c.html"},
+    {"PageWithBrokenBase", "index.html", "badbase.html", "badbase.html", "/badbase.html"},
+    {"LinkUnderABrokenBase", "badbase.html", "a page.html", "a page.html", "/a%20page.html"},
+    {"LinkUnderAnUnclosedBase", "badbase2.html", "mod/core.html", "mod/core.html", "/mod/core.html"},
+    {"PageWithUnclosedBase", "index.html", "badbase2.html", "badbase2.html", "/badbase2.html"},
+    {"Utf8QueryReference", "index.html", "mod/core.html?q=caf&eacute;", "mod/core.html", "/mod/core.html?q=caf%C3%A9"},
+    {"Latin1QueryReference", "latin1.html", "mod/core.html?q=caf&eacute;&euro;", "mod/core.html",
+     "/mod/core.html?q=caf%E9%80"},
+    {"BrokenUtf8InAUtf8Page", "index.html", "bad\xE9.html", "bad\xEF\xBF\xBD.html", "/bad%EF%BF%BD.html"},
 };
 
 // The base element of a page, if it has one.
-std::string BaseOf(const std::string& Page) { return Page == "based.html" ? "<base href=\"sub dir/\">" : ""; }
+std::string BaseOf(const std::string& Page) {
+  return Page == "based.html"      ? "<base href=\"sub dir/\">"
+         : Page == "badbase.html"  ? "<base href=\"http://\">"
+         : Page == "badbase2.html" ? "<base href=\"http://[::1\">"
+                                   : "";
+}
 
 std::string WithHost(std::string Link, const std::string& Host) {
   const std::size_t At = Link.find("{HOST}");
@@ -100,9 +118,11 @@ int BrokenOverTheWire() {
 }
 
 // The pages of the site (the files links lead to that a crawl follows) and the picture.
-const char* const Pages[] = {"index.html",    "latin1.html",       "a page.html",
-                             "café.html",     "日本語.html",       "sub dir/inner page.html",
-                             "mod/core.html", "_static/theme.css", "based.html"};
+const char* const Pages[] = {"index.html",          "latin1.html",       "a page.html",
+                             "café.html",           "日本語.html",       "sub dir/inner page.html",
+                             "mod/core.html",       "_static/theme.css", "based.html",
+                             "badbase.html",        "badbase2.html",     ".a@b:c.html",
+                             "bad\xEF\xBF\xBD.html"};
 
 std::string Page(const char* Charset, const std::string& Body, const std::string& Base) {
   return std::string(
@@ -176,9 +196,12 @@ TEST_F(LinkSpellings, OnDiskEachLinkOpensTheFileABrowserOpensAndEveryPageIsValid
   for (const char* P : Pages) {
     EXPECT_EQ(Host.Count("Validating \"" + Site() + "/" + P + "\"..."), 1) << P << "\n" << Log;
   }
-  // The crawl also tries the two broken links that name a path on this computer ("/above.html" and the
-  // scheme-relative link's "//cdn.example/...") and finds no file there.
+  // The crawl also tries the two broken links that name a path at the root of this computer ("/above.html" and
+  // "/../index.html") and finds no file there; a link naming another computer ("//cdn.example/...",
+  // "\\\\cdn.example\\...") is no file to follow.
   EXPECT_EQ(Host.Count("Validating \"/above.html\"..."), 1) << Log;
+  EXPECT_EQ(Host.Count("Validating \"/index.html\"..."), 1) << Log;
+  EXPECT_EQ(Log.find("cdn.example"), std::string::npos) << Log;
   EXPECT_EQ(Host.Count("Validating \""), static_cast<int>(std::size(Pages)) + 2) << Log;
   EXPECT_EQ(Host.Count("*** A problem occurred"), 0) << Log;
   // Every link, checked on disk, found its file, but for those a browser finds broken too: a scheme-relative
@@ -239,7 +262,14 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
                                           "/_static/theme.css?2022.1",
                                           "/_static/theme.css?v=2",
                                           "/based.html",
-                                          "/above.html"};
+                                          "/above.html",
+                                          "/_static/theme.css?b",
+                                          "/badbase.html",
+                                          "/badbase2.html",
+                                          "/.a@b:c.html",
+                                          "/mod/core.html?q=caf%C3%A9",
+                                          "/mod/core.html?q=caf%E9%80",
+                                          "/bad%EF%BF%BD.html"};
   for (const std::string& E : Expected) {
     EXPECT_EQ(Downloads[E], 1) << E << "\n" << Seen;
   }
@@ -249,6 +279,55 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
   EXPECT_EQ(Target(0)->badLinkCount, BrokenOverTheWire()) << Log;
   // No request carried a header a page made up.
   EXPECT_EQ(HeadHolding(Site, "Y: z"), "");
+}
+
+// A crawl limited to a folder follows only the links that lie within it once resolved: however a link that leaves
+// it is spelled (a parent segment, escaped or mixed dots, the scheme and host in upper case, a folder whose name
+// begins with the folder's), no request outside the folder is made, and the pages inside are all validated.
+TEST_F(LinkSpellings, ACrawlLimitedToAFolderRequestsNothingOutsideIt) {
+  TRealClock Real;
+  TScopedClock UseReal(Real);
+  const std::string Root = Dir + "/served";
+  NetTest::TSiteServer Server(Root);
+  const std::string Host = "127.0.0.1:" + std::to_string(Server.Port());
+  const std::string Links[] = {"http://" + Host + "/docs/../private1.html",
+                               "http://" + Host + "/docs/%2e%2e/private2.html",
+                               "../private3.html",
+                               "HTTP://" + Host + "/docs/../private4.html",
+                               "/docs-old/private5.html",
+                               "http://" + Host + "/docs/.%2E/private6.html",
+                               "sub\\..\\..\\private7.html",
+                               "inner.html",
+                               "HTTP://" + Host + "/docs/sub/../inner2.html",
+                               "sub/%2e%2e/inner3.html"};
+  std::string Body;
+  for (const std::string& L : Links) {
+    Body += "<p><a href=\"" + L + "\">link</a></p>\n";
+  }
+  Write(Root + "/docs/index.html", Page("UTF-8", Body, ""));
+  for (const char* P : {"private1.html", "private2.html", "private3.html", "private4.html", "docs-old/private5.html",
+                        "private6.html", "private7.html", "docs/inner.html", "docs/inner2.html", "docs/inner3.html"}) {
+    Write(Root + "/" + P, Page("UTF-8", "<p>page</p>", ""));
+  }
+  Settings().toolNumber = TOOL_VALIDATE;
+  Settings().optionFlags.set(BWF::OpenReport, false);
+  const std::string List = Dir + "/site.lst";
+  Write(List, "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" +
+                  Server.Url("/docs/index.html") +
+                  "\r\n</FIEC>\r\nFLAGS=1069547668\r\nTARGET=" + Server.Url("/docs/index.html") +
+                  "\r\nFLLIMITTO=" + Server.Url("/docs/") + "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
+  StrStore Name(List.c_str());
+  ASSERT_EQ(OpenTargetListFile(&this->Host, Targets(), Name, nullptr, 0), 0);
+  ASSERT_EQ(Run(), 0);
+  std::string Seen;
+  for (const std::string& L : Server.RequestLines()) {
+    Seen += L + "\n";
+    EXPECT_EQ(L.find(" /docs/"), L.find(' ')) << L;
+  }
+  for (const char* P : {"/docs/index.html", "/docs/inner.html", "/docs/inner2.html", "/docs/inner3.html"}) {
+    EXPECT_EQ(Server.Count(P), 1) << P << "\n" << Seen;
+  }
+  EXPECT_EQ(this->Host.Count("Validating \""), 4) << this->Host.Text();
 }
 
 TEST_F(LinkSpellings, AUserAgentWithALineBreakIsRefusedNotSent) {

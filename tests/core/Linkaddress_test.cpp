@@ -38,6 +38,9 @@ TEST(LinkAddress, AttributeTextIsReadAsABrowserReadsIt) {
       {"x&amp.html&lt&GT&AMP;", "x&.html<>&"},
       {"caf&eacute.html", "caf\xC3\xA9.html"},
       {"&notit;&notin;", "&notit;\xE2\x88\x89"},
+      // Every name of HTML is read, also those of two characters.
+      {"&check;&Tab;&NotEqualTilde;&bne;", "\xE2\x9C\x93\xE2\x89\x82\xCC\xB8=\xE2\x83\xA5"},
+      {"&check&checkmark;", "&check\xE2\x9C\x93"},
       {"&hellip.html&apos", "&hellip.html&apos"},
       // Tabs and line breaks that references make go as written ones do.
       {"a&#10;b&#9;c&#13;d&#x0A;.html", "abcd.html"},
@@ -59,6 +62,26 @@ TEST(LinkAddress, AttributeTextIsReadAsABrowserReadsIt) {
   // A long run of '&' without ';' is read in one walk.
   const std::string Ampersands(100000, '&');
   EXPECT_EQ(Str(DecodeLinkAddress(Ampersands.c_str())), Ampersands);
+}
+
+// A page whose encoding is known is read in it: a code page 1252 page's bytes are its characters even where they
+// happen to be UTF-8, and its query is written in that code page; broken UTF-8 in a UTF-8 page is U+FFFD.
+TEST(LinkAddress, ALinkIsReadInTheEncodingOfItsPage) {
+  struct TCase {
+    TLinkPageEncoding Encoding;
+    const char* Link;
+    const char* Address;
+  } Cases[] = {
+      {TLinkPageEncoding::Cp1252, "caf\xC3\xA9.html", "caf\xC3\x83\xC2\xA9.html"},
+      {TLinkPageEncoding::Cp1252, "caf&eacute;.html?q=caf&eacute;&euro;\xE9#caf&eacute;\xE9",
+       "caf\xC3\xA9.html?q=caf\xE9\x80\xE9#caf\xC3\xA9\xC3\xA9"},
+      {TLinkPageEncoding::Cp1252, "x?q=&#x2603;&check;", "x?q=%26%239731%3B%26%2310003%3B"},
+      {TLinkPageEncoding::Utf8, "caf\xE9.html?q=\xE9#\xE9", "caf\xEF\xBF\xBD.html?q=\xEF\xBF\xBD#\xEF\xBF\xBD"},
+      {TLinkPageEncoding::Utf8, "caf\xC3\xA9.html?q=caf&eacute;", "caf\xC3\xA9.html?q=caf\xC3\xA9"},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(Str(DecodeLinkAddress(C.Link, C.Encoding)), C.Address) << C.Link;
+  }
 }
 
 TEST(LinkAddress, LocalAddressesNameTheFileABrowserOpens) {
@@ -103,6 +126,9 @@ TEST(LinkAddress, BaseElementIsResolvedAgainstThePagesOwnAddress) {
       // A page without an address: only an absolute base means anything.
       {"", "http://h/x/", "http://h/x/"},
       {"", "sub/", "sub/"},
+      // A base element that names no address is passed over.
+      {"/site/index.html", "http://", "/site/index.html"},
+      {"http://h/a/page.html", "http://[::1", "http://h/a/page.html"},
   };
   for (const TCase& C : Cases) {
     EXPECT_EQ(Str(ResolveBaseAddress(C.Document, C.Href)), C.Base) << C.Document << " + " << C.Href;

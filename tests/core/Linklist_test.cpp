@@ -176,6 +176,36 @@ TEST_F(LinklistTest, LinksResolveAsABrowserResolvesThemOnDiskAndOnTheWeb) {
   }
 }
 
+// A page on disk is a file address to a browser: its links resolve by the same rules as a web page's, so that a
+// link naming another computer stays an address and nothing is read as a path by rules of its own.
+TEST_F(LinklistTest, LinksOfAPageOnDiskResolveAgainstItsFileAddress) {
+  const struct {
+    const char* Link;
+    const char* Absolute;
+  } Cases[] = {
+      {"//host/x.html", "file://host/x.html"},
+      {"\\\\server\\share\\x.html", "file://server/share/x.html"},
+      {"", "/s/d/page.html"},
+      {"sub/..", "/s/d/"},
+      {"sub/%2e%2e", "/s/d/"},
+      {"/../x.html", "/x.html"},
+      {"../../../x.html", "/x.html"},
+      {"file:x.html", "/s/d/x.html"},
+      {"file:", "/s/d/page.html"},
+      {"file:/x.html", "/x.html"},
+      {".a@b:c.html", "/s/d/.a@b:c.html"},
+      {"http://h/x/../y.html", "http://h/y.html"},
+  };
+  for (const auto& C : Cases) {
+    Result.Links.push_back(C.Link);
+  }
+  ASSERT_EQ(BuildLinkList(FakeHandle, &List, nullptr, nullptr, "/s/d/page.html", 1), LINKLIST_BUILT);
+  ASSERT_EQ(List->getCount(), static_cast<int>(std::size(Cases)));
+  for (int I = 0; I < List->getCount(); ++I) {
+    EXPECT_EQ(Absolute(I), Cases[I].Absolute) << "[" << Cases[I].Link << "]";
+  }
+}
+
 TEST_F(LinklistTest, TheOriginsCredentialsGoOnlyWithLinksUnderItsFolder) {
   Result.Links = {"a.html", "sub/b.html", "http://other.example/c.html", "/top.html"};
   fileinfoextraclass Origin;
@@ -255,7 +285,7 @@ TEST_F(LinklistTest, RepeatedLinksGetTheTextsOfTheirFirstEntryAndKeepTheirOwnOrd
   Origin.SetUseCredentials(true, 1);
   ASSERT_EQ(BuildLinkList(FakeHandle, &List, &Origin, nullptr, "/s/index.html", 1), LINKLIST_BUILT);
   ASSERT_EQ(List->getCount(), 9);
-  const char* Absolutes[] = {"/s/a.html", "/s/a.html", "/s/a.html", "/s/",      "/s/",
+  const char* Absolutes[] = {"/s/a.html", "/s/a.html", "/s/a.html", "/s/index.html", "/s/index.html",
                              "/s/a.html", nullptr,     nullptr,     "/s/b.html"};
   const char* Types[] = {"a", "a", "img", "a", "a", "a", "a", "a", "a"};
   for (int I = 0; I < 9; ++I) {
@@ -380,7 +410,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TUnderCase{"OtherSite", "http://s.example/dir/page.html", "http://t.example/dir/a.html", 0},
                       TUnderCase{"FileUnderFolder", "/home/u/site/index.html", "/home/u/site/img/a.png", 1},
                       TUnderCase{"FileElsewhere", "/home/u/site/index.html", "/home/u/other/a.png", 0},
-                      TUnderCase{"NoBase", "", "http://s.example/a.html", 0}),
+                      TUnderCase{"NoBase", "", "http://s.example/a.html", 0},
+                      TUnderCase{"ParentWrittenInside", "http://s.example/dir/page.html",
+                                 "http://s.example/dir/%2e%2e/secret.html", 0},
+                      TUnderCase{"DefaultPortWritten", "http://s.example/dir/page.html",
+                                 "http://s.example:80/dir/a.html", 1}),
     [](const ::testing::TestParamInfo<TUnderCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -197,6 +197,7 @@ TEST_F(EngineLinks, ResultsOfAPageWithDuplicatesAnUnresolvableHostAndASlowServer
       {Server.Url("/missing"), 3, "404 Not Found", ""},
       {Nowhere + "/b", 3, "Connection failed", "Couldn't resolve host name"},
       {Server.Url("/moved"), 4, "301 Moved Permanently", "Redirected to " + Server.Url("/good")},
+      {Server.Url("/dir/moved"), 4, "301 Moved Permanently", "Redirected to " + Server.Url("/good")},
       {Local, 2, "OK", ""},
       {Server.Url("/good#again"), 2, "200 OK", ""},
       {Nowhere + "/a#frag", 3, "Connection failed", "Couldn't resolve host name"},
@@ -226,7 +227,7 @@ TEST_F(EngineLinks, ResultsOfAPageWithDuplicatesAnUnresolvableHostAndASlowServer
   }
   // Addresses that differ only in their fragment were asked for once.
   EXPECT_EQ(Server.Count("HEAD /slow HTTP/1.1"), 1u);
-  EXPECT_EQ(Server.Count("HEAD /good HTTP/1.1"), 2u);  // once more as the redirection's target
+  EXPECT_EQ(Server.Count("HEAD /good HTTP/1.1"), 3u);  // once more as each redirection's target
   // A check with nothing left to check only ends.
   const std::size_t Asked = Server.Requests().size();
   Progress.clear();

@@ -196,7 +196,8 @@ inline std::vector<std::string> NamedList(ZUBInt Result, const char* Name) {
   return Out;
 }
 
-// A tiny HTTP/1.0 server on 127.0.0.1 answering by path: "/good" 200, "/missing" 404, "/moved" 301 to "/good",
+// A tiny HTTP/1.0 server on 127.0.0.1 answering by path: "/good" 200, "/missing" 404, "/moved" 301 to "/good"
+// ("/dir/moved" by the relative address "..\good"),
 // "/headless" 405 for HEAD and 200 for GET; "/longheader" 404 with a header line of 10 MB; "/overflow" a status code of 20 digits;
 // anything else 404. It records the requests it saw.
 class THttpServer {
@@ -281,6 +282,10 @@ private:
     if (Path == "/moved") {
       Status = "301 Moved Permanently";
       Extra = "Location: " + Url("/good") + "\r\n";
+    }
+    if (Path == "/dir/moved") {
+      Status = "301 Moved Permanently";
+      Extra = "Location: ..\\good\r\n";  // relative, with a backslash a browser reads as '/'
     }
     if (Path == "/headless") Status = Head ? "405 Method Not Allowed" : "200 OK";
     if (Path == "/longheader") Extra = "X-Long: " + std::string(10 << 20, 'h') + "\r\n";

@@ -2,16 +2,22 @@
 // the control-byte test.
 #include "platform/rtl/WebAddress.h"
 
+#include "support/Corpus.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
 struct TResolveCase {
   const char* Name;
   const char* Base;
-  const char* Link;
+  std::string_view Link;
   const char* Address;  // empty when the link resolves to nothing
   TAddressResult Result;
 };
@@ -70,7 +76,49 @@ INSTANTIATE_TEST_SUITE_P(
         TResolveCase{"FileAboveTheRoot", "file:///site/index.html", "../../x.html", "file:///x.html", Ok},
         TResolveCase{"FileSchemeRelative", "file:///site/index.html", "//server/x.html", "file://server/x.html", Ok},
         TResolveCase{"FileLocalhost", "", "file://localhost/x.html", "file:///x.html", Ok},
-        TResolveCase{"FileWithoutSlashes", "", "file:/x/y.html", "file:///x/y.html", Ok}),
+        TResolveCase{"FileWithoutSlashes", "", "file:/x/y.html", "file:///x/y.html", Ok},
+        TResolveCase{"FileSchemeAndNameIsBesideThePage", "file:///site/index.html", "file:x.html",
+                     "file:///site/x.html", Ok},
+        TResolveCase{"FileSchemeAloneIsThePage", "file:///site/index.html?q#f", "file:", "file:///site/index.html?q",
+                     Ok},
+        TResolveCase{"FileSchemeAndRootPath", "file:///site/index.html", "file:/x.html", "file:///x.html", Ok},
+        TResolveCase{"FileEmptyLinkIsThePage", "file:///site/index.html", "", "file:///site/index.html", Ok},
+        TResolveCase{"FileTrailingParent", "file:///site/a/index.html", "b/..", "file:///site/a/", Ok},
+        TResolveCase{"FileTrailingEscapedParent", "file:///site/a/index.html", "b/%2e%2e", "file:///site/a/", Ok},
+        TResolveCase{"FileRootParent", "file:///site/index.html", "/../x.html", "file:///x.html", Ok},
+        TResolveCase{"FileBackslashServer", "file:///site/index.html", "\\\\server\\x.html", "file://server/x.html",
+                     Ok},
+        TResolveCase{"DotNameWithAtAndColonIsNoScheme", "file:///site/index.html", ".a@b:c.html",
+                     "file:///site/.a@b:c.html", Ok},
+        TResolveCase{"InternationalHost", Page,
+                     "http://b\xC3\xBC"
+                     "cher.test/",
+                     "http://xn--bcher-kva.test/", Ok},
+        TResolveCase{"InternationalHostInUpperCase", Page,
+                     "http://B\xC3\x9C"
+                     "CHER.test/",
+                     "http://xn--bcher-kva.test/", Ok},
+        TResolveCase{"SoftHyphenInHostIsDropped", Page,
+                     "http://ex\xC2\xAD"
+                     "ample.test/",
+                     "http://example.test/", Ok},
+        TResolveCase{"EscapedHost", Page, "//ex%61mple.test/x", "http://example.test/x", Ok},
+        TResolveCase{"EscapedInternationalHost", Page, "http://b%C3%BCcher.test/", "http://xn--bcher-kva.test/", Ok},
+        TResolveCase{"EscapedBlankInHost", Page, "http://a%20b/", "", TAddressResult::BadHost},
+        TResolveCase{"EscapedZeroInHost", Page, "http://a%00b/", "", TAddressResult::BadHost},
+        TResolveCase{"ZeroByteInAnInternationalHost", Page, std::string_view("http://b\xC3\xBC\0x.test/", 18), "",
+                     TAddressResult::BadHost},
+        TResolveCase{"BrokenUtf8InHost", Page,
+                     "http://b\xFC"
+                     "cher.test/",
+                     "", TAddressResult::BadHost},
+        TResolveCase{"NumericHost", Page, "http://0x7f.1/", "http://127.0.0.1/", Ok},
+        TResolveCase{"OneNumberHost", Page, "http://2130706433/", "http://127.0.0.1/", Ok},
+        TResolveCase{"NumberTooLargeForTheHost", Page, "http://1.2.3.256/", "", TAddressResult::BadHost},
+        TResolveCase{"NameEndingInANumber", Page, "http://a.1/", "", TAddressResult::BadHost},
+        TResolveCase{"Ipv6InItsShortestForm", Page, "http://[0:0:0:0:0:0:0:1]:8080/", "http://[::1]:8080/", Ok},
+        TResolveCase{"Ipv6WithIpv4", Page, "http://[::FFFF:1.2.3.4]/", "http://[::ffff:102:304]/", Ok},
+        TResolveCase{"Ipv6WithTwoCompressions", Page, "http://[1::2::3]/", "", TAddressResult::BadHost}),
     [](const testing::TestParamInfo<TResolveCase>& I) { return std::string(I.param.Name); });
 
 TEST(WebAddress, RequestTargetsAreEscapedAsABrowserSendsThem) {
@@ -91,6 +139,53 @@ TEST(WebAddress, EscapesDecodeAndLocalPathsAreFound) {
   EXPECT_EQ(HexDigitValue('g'), -1);
 }
 
+struct TWithinCase {
+  const char* Name;
+  const char* Address;
+  const char* Limit;
+  bool Within;
+};
+
+class AddressWithinTest : public testing::TestWithParam<TWithinCase> {};
+
+TEST_P(AddressWithinTest, ComparesTheResolvedAddressOnASegmentBoundary) {
+  const TWithinCase& C = GetParam();
+  EXPECT_EQ(IsAddressWithin(C.Address, C.Limit), C.Within) << C.Address << " within " << C.Limit;
+}
+
+const char* const Docs = "http://host/docs/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, AddressWithinTest,
+    testing::Values(TWithinCase{"Inside", "http://host/docs/a.html", Docs, true},
+                    TWithinCase{"Deeper", "http://host/docs/x/y/a.html?q=/../#f", Docs, true},
+                    TWithinCase{"TheFolderItself", "http://host/docs/", Docs, true},
+                    TWithinCase{"ParentLeaves", "http://host/docs/../private1.html", Docs, false},
+                    TWithinCase{"EscapedParentLeaves", "http://host/docs/%2e%2e/private2.html", Docs, false},
+                    TWithinCase{"UpperCaseSchemeAndHost", "HTTP://HOST/docs/../private4.html", Docs, false},
+                    TWithinCase{"MixedEscapedParent", "http://host/docs/.%2E/private6.html", Docs, false},
+                    TWithinCase{"BackslashParent", "http://host/docs\\..\\private.html", Docs, false},
+                    TWithinCase{"ParentThatStaysInside", "http://host/docs/x/../a.html", Docs, true},
+                    TWithinCase{"UpperCaseSchemeAndHostInside", "HTTP://HOST:80/docs/a.html", Docs, true},
+                    TWithinCase{"SiblingFolderWithTheSamePrefix", "http://host/docs-old/a.html", Docs, false},
+                    TWithinCase{"SiblingWithoutSlashInTheLimit", "http://host/docs-old/a.html", "http://host/docs",
+                                false},
+                    TWithinCase{"FolderWithoutSlashInTheLimit", "http://host/docs/a.html", "http://host/docs", true},
+                    TWithinCase{"FolderWithoutItsSlash", "http://host/docs", Docs, false},
+                    TWithinCase{"EscapedLetterInside", "http://host/%64ocs/a.html", Docs, true},
+                    TWithinCase{"CaseOfThePathIgnored", "http://host/DOCS/a.html", Docs, true},
+                    TWithinCase{"OtherHost", "http://other/docs/a.html", Docs, false},
+                    TWithinCase{"OtherPort", "http://host:8080/docs/a.html", Docs, false},
+                    TWithinCase{"OtherScheme", "https://host/docs/a.html", Docs, false},
+                    TWithinCase{"LimitWithDots", "http://host/docs/a.html", "http://host/x/../docs/", true},
+                    TWithinCase{"NotAnAddress", "docs/a.html", Docs, false},
+                    TWithinCase{"OpaqueAddress", "mailto:x@host", Docs, false},
+                    TWithinCase{"LocalFolder", "file:///site/docs/a%20b.html", "/site/docs/", true},
+                    TWithinCase{"LocalParentLeaves", "file:///site/docs/%2e%2e/secret.html", "/site/docs/", false},
+                    TWithinCase{"LocalFolderWithHash", "file:///site%20%231/docs/a.html", "/site #1/docs", true},
+                    TWithinCase{"LocalSibling", "file:///site/docs-old/a.html", "/site/docs", false}),
+    [](const testing::TestParamInfo<TWithinCase>& I) { return std::string(I.param.Name); });
+
 TEST(WebAddress, ControlBytesAreFound) {
   EXPECT_FALSE(HasControlByte("Mozilla/5.0 (X11; caf\xC3\xA9)"));
   EXPECT_TRUE(HasControlByte("agent\r\nX-Injected: 1"));
@@ -100,3 +195,110 @@ TEST(WebAddress, ControlBytesAreFound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A JSON string's text (the quotes included in S), as the corpus file writes its fields.
+std::string JsonText(std::string_view S) {
+  std::string Out;
+  for (std::size_t I = 1; I + 1 < S.size(); ++I) {
+    if (S[I] != '\\') {
+      Out += S[I];
+      continue;
+    }
+    const char E = S[++I];
+    if (E == 'u') {
+      unsigned Code = static_cast<unsigned>(std::stoul(std::string(S.substr(I + 1, 4)), nullptr, 16));
+      I += 4;
+      if (Code >= 0xD800 && Code < 0xDC00 && I + 6 < S.size() && S[I + 1] == '\\' && S[I + 2] == 'u') {
+        const unsigned Low = static_cast<unsigned>(std::stoul(std::string(S.substr(I + 3, 4)), nullptr, 16));
+        Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
+        I += 6;
+      }
+      if (Code < 0x80) {
+        Out += static_cast<char>(Code);
+      } else if (Code < 0x800) {
+        Out += static_cast<char>(0xC0 | (Code >> 6));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+      } else if (Code < 0x10000) {
+        Out += static_cast<char>(0xE0 | (Code >> 12));
+        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+      } else {
+        Out += static_cast<char>(0xF0 | (Code >> 18));
+        Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Code & 0x3F));
+      }
+      continue;
+    }
+    Out += E == 'n' ? '\n' : E == 'r' ? '\r' : E == 't' ? '\t' : E == 'b' ? '\b' : E == 'f' ? '\f' : E;
+  }
+  return Out;
+}
+
+// An address as it goes on the wire, with the escapes that do not change what a server reads made alike: the two
+// parsers escape different sets of printable characters, which a server decodes the same.
+std::string Wire(std::string_view Address) {
+  const std::string Escaped = EscapeRequestTarget(Address);
+  std::string Out;
+  for (std::size_t I = 0; I < Escaped.size(); ++I) {
+    if (Escaped[I] == '%' && I + 2 < Escaped.size() && HexDigitValue(Escaped[I + 1]) >= 0 &&
+        HexDigitValue(Escaped[I + 2]) >= 0) {
+      const int C = HexDigitValue(Escaped[I + 1]) * 16 + HexDigitValue(Escaped[I + 2]);
+      if (C > ' ' && C < 0x7F && std::string_view("%/?#").find(static_cast<char>(C)) == std::string_view::npos) {
+        Out += static_cast<char>(C);
+      } else {
+        Out += '%';
+        Out += static_cast<char>(std::toupper(static_cast<unsigned char>(Escaped[I + 1])));
+        Out += static_cast<char>(std::toupper(static_cast<unsigned char>(Escaped[I + 2])));
+      }
+      I += 2;
+      continue;
+    }
+    Out += Escaped[I];
+  }
+  return Out;
+}
+
+}  // namespace
+
+// Link spellings made from parts real pages write, resolved against a few page addresses, give what the URL
+// standard's parser gives (the table was made with it: tests/corpus/urls): the same address on the wire, or none
+// (an address of a scheme that is never requested only resolves);
+// and what goes on the wire never holds a blank, a control byte or a byte outside ASCII.
+TEST(WebAddress, ResolvesGeneratedSpellingsAsTheUrlStandardDoes) {
+  std::ifstream In(CorpusDir() + "urls/differential.tsv", std::ios::binary);
+  ASSERT_TRUE(In) << "the table of spellings is missing";
+  std::string Line;
+  int Cases = 0;
+  int Differences = 0;
+  while (std::getline(In, Line)) {
+    const std::size_t Tab1 = Line.find('\t');
+    const std::size_t Tab2 = Line.find('\t', Tab1 + 1);
+    ASSERT_NE(Tab2, std::string::npos) << Line;
+    const std::string Base = JsonText(std::string_view(Line).substr(0, Tab1));
+    const std::string Link = JsonText(std::string_view(Line).substr(Tab1 + 1, Tab2 - Tab1 - 1));
+    const std::string Expected = JsonText(std::string_view(Line).substr(Tab2 + 1));
+    ++Cases;
+    std::string Out;
+    const bool Resolved = ResolveWebAddress(Base, Link, Out) == TAddressResult::Resolved;
+    // An address of another scheme ("mailto:", "javascript:") is kept as written: it is never requested.
+    const bool Kept = Resolved && !IsSpecialScheme(AddressScheme(Out));
+    const std::string Got = Resolved ? (Kept ? "kept" : Wire(Out)) : "FAIL";
+    const std::string Want = Expected == "FAIL" ? Expected : Kept ? "kept" : Wire(Expected);
+    if (Got != Want) {
+      if (++Differences <= 40) {
+        ADD_FAILURE() << Base << " + [" << Link << "]: got " << Got << ", the standard gives " << Want;
+      }
+    }
+    if (Resolved) {
+      const std::string Target = EscapeRequestTarget(Out);
+      EXPECT_TRUE(std::none_of(Target.begin(), Target.end(), [](char C) {
+        return static_cast<unsigned char>(C) <= ' ' || static_cast<unsigned char>(C) >= 0x7F;
+      })) << Target;
+    }
+  }
+  EXPECT_GT(Cases, 10000);
+  EXPECT_EQ(Differences, 0);
+}
