@@ -1,6 +1,7 @@
 // The memory of a batch run over many pages with many findings each: the peak resident size of a whole run (jobs,
-// message tables, report) over Arg(0) pages of about 80,000 findings, against the size before the run, and what it
-// grows by per page. The checker's worker is another process: what is measured is the program's own memory.
+// message tables, report) over Arg(0) pages of about 80,000 findings, against the size before the run, and what the
+// run keeps per page it has checked (the growth of its resident size from page to page). The checker's worker is
+// another process: what is measured is the program's own memory.
 #include "batchwizard/Batchjob.h"
 #include "batchwizard/Batchreports.h"
 #include "batchwizard/Batchwizardhost.h"
@@ -18,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,10 +85,43 @@ std::string SiteOf(int Pages) {
   return Folder;
 }
 
+// A quiet host that reads the resident size each time a page is done.
+class SamplingHost : public QuietHost {
+public:
+  void SetProgressWithCounts(int Value, int Done, int Mode, int Total) override {
+    QuietHost::SetProgressWithCounts(Value, Done, Mode, Total);
+    if ((Mode & PROGRESS_COUNTS) != 0 && Done > 0) {
+      Samples.emplace_back(Done, StatusKb("VmRSS"));
+    }
+  }
+  // (pages done, resident kilobytes) after each page.
+  std::vector<std::pair<int, double>> Samples;
+};
+
+// The growth of the resident size per page done in MB: the slope of a least-squares line through the samples of
+// the run's later four fifths (the first pages fill the heap's free lists and the tables' first blocks). Zero when
+// fewer than two pages were sampled.
+double GrowthPerPageMb(const std::vector<std::pair<int, double>>& Samples) {
+  const std::size_t From = Samples.size() / 5;
+  const std::size_t N = Samples.size() - From;
+  if (N < 2) {
+    return 0;
+  }
+  double X = 0, Y = 0, XX = 0, XY = 0;
+  for (std::size_t I = From; I < Samples.size(); ++I) {
+    X += Samples[I].first;
+    Y += Samples[I].second;
+    XX += static_cast<double>(Samples[I].first) * Samples[I].first;
+    XY += Samples[I].first * Samples[I].second;
+  }
+  const double Spread = N * XX - X * X;
+  return Spread > 0 ? (N * XY - X * Y) / Spread / 1024.0 : 0;
+}
+
 void BM_RunPeakMemory(benchmark::State& State) {
   const int Pages = static_cast<int>(State.range(0));
   const std::string Folder = SiteOf(Pages);
-  QuietHost Host;
+  SamplingHost Host;
   batchwizclass& S = *Env().Root->batchWizard;
   S.toolNumber = TOOL_VALIDATE;
   S.optionFlags.set(BWF::MultiPageReport, true);
@@ -99,12 +135,13 @@ void BM_RunPeakMemory(benchmark::State& State) {
     (void)::malloc_trim(0);
     Before = StatusKb("VmRSS");
     ResetPeak();
+    Host.Samples.clear();
     benchmark::DoNotOptimize(Host.ProcessTargets(nullptr, nullptr, 0));
     Peak = StatusKb("VmHWM");
   }
   State.counters["pages"] = Pages;
   State.counters["peak_MB"] = (Peak - Before) / 1024.0;
-  State.counters["MB_per_page"] = (Peak - Before) / 1024.0 / Pages;
+  State.counters["growth_MB_per_page"] = GrowthPerPageMb(Host.Samples);
 }
 // 10 and 30 pages; ZUBQ_BATCH_PAGES names other counts (300,600).
 void PageCounts(benchmark::internal::Benchmark* B) {

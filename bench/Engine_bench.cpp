@@ -661,6 +661,14 @@ void BM_200PagesBesideChecker(benchmark::State& State) {
   State.counters["worker_cpu_s"] = Turns::Median(WorkerCpu);
   State.counters["checker_cpu_s"] = Turns::Median(CheckerCpu);
   State.counters["engine_wait_s"] = Turns::Median(Waits);
+  // Pages per processor second, the engine's (its job's thread and the worker's) over the library's: what the work
+  // costs whatever the load.
+  std::vector<double> CpuRatios;
+  for (std::size_t I = 0; I < EngineCpu.size() && I < WorkerCpu.size() && I < CheckerCpu.size(); ++I) {
+    const double Engine = EngineCpu[I] + WorkerCpu[I];
+    CpuRatios.push_back(Engine > 0 ? CheckerCpu[I] / Engine : 0);
+  }
+  State.counters["cpu_ratio"] = Turns::Median(CpuRatios);
   State.counters["load"] = Turns::Median(Loads);
 }
 BENCHMARK(BM_200PagesBesideChecker)
@@ -670,5 +678,97 @@ BENCHMARK(BM_200PagesBesideChecker)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// The 200 pages again, each UTF-8 page's declaration of its charset made one of code page 1252 (the same bytes,
+// read a byte per character), in a folder of their own.
+const std::vector<std::string>& SitePagesRead1252() {
+  static const std::vector<std::string> Names = [] {
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "zubengine-bench-site-1252";
+    std::filesystem::create_directories(Folder);
+    std::vector<std::string> Out;
+    for (const std::string& Page : SitePages()) {
+      std::ifstream In(Page, std::ios::binary);
+      std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      const std::size_t HeadEnd = std::min<std::size_t>(Text.size(), 4096);
+      for (std::size_t At = 0; At + 5 <= HeadEnd; ++At) {
+        if ((Text[At] == 'u' || Text[At] == 'U') && (Text[At + 1] == 't' || Text[At + 1] == 'T') &&
+            (Text[At + 2] == 'f' || Text[At + 2] == 'F') && Text[At + 3] == '-' && Text[At + 4] == '8') {
+          Text.replace(At, 5, "cp1252");
+        }
+      }
+      const std::string Name = (Folder / std::filesystem::path(Page).filename()).string();
+      std::ofstream(Name, std::ios::binary) << Text;
+      Out.push_back(Name);
+    }
+    return Out;
+  }();
+  return Names;
+}
+
+// What reading UTF-8 costs: the 200 pages validated one after another by the engine and by the checker library in
+// the process, as they are (five of the six kinds of page declare UTF-8 and are read so by both) and with those
+// declarations made code page 1252, all four in turns (each round starts with the next of them). The processor
+// time of each side in a round (the engine's: its job's thread and the worker's), medians of the rounds:
+// "engine_utf8_cpu_s", "engine_cp1252_cpu_s", "checker_utf8_cpu_s", "checker_cp1252_cpu_s"; "engine_utf8_cost"
+// and "checker_utf8_cost" are the medians of the rounds' ratios of the UTF-8 time over the code page's, less one;
+// "cpu_ratio_utf8" and "cpu_ratio_cp1252" the medians of the library's time over the engine's (its pages per
+// processor second over the library's) with the same reading.
+void BM_200PagesReadAsUtf8BesideCp1252(benchmark::State& State) {
+  const TEngine& E = Engine();
+  const std::vector<std::string>& Utf8Pages = SitePages();
+  const std::vector<std::string>& Cp1252Pages = SitePagesRead1252();
+  if (E.Config < 0 || Utf8Pages.size() < 200 || Cp1252Pages.size() < 200) {
+    State.SkipWithError("the engine or the pages did not load");
+    return;
+  }
+  const auto EngineSide = [&](const std::vector<std::string>& Pages) {
+    const double Cpu = ThreadCpuSeconds();
+    const double Worker = ChildrenCpuSeconds();
+    for (const std::string& P : Pages) {
+      benchmark::DoNotOptimize(ValidateFile(E, P));
+    }
+    return ThreadCpuSeconds() - Cpu + ChildrenCpuSeconds() - Worker;
+  };
+  const auto CheckerSide = [&](const std::vector<std::string>& Pages) {
+    const double Cpu = ThreadCpuSeconds();
+    for (const std::string& P : Pages) {
+      benchmark::DoNotOptimize(CheckFileDirectly(P));
+    }
+    return ThreadCpuSeconds() - Cpu;
+  };
+  (void)EngineSide(Utf8Pages);
+  (void)EngineSide(Cp1252Pages);
+  std::vector<double> Cpu[4];  // engine UTF-8, engine 1252, library UTF-8, library 1252
+  int First = 0;
+  for (auto _ : State) {
+    double Round[4] = {0, 0, 0, 0};
+    for (int Turn = 0; Turn < 4; ++Turn) {
+      const int Side = (First + Turn) % 4;
+      const std::vector<std::string>& Pages = Side % 2 == 0 ? Utf8Pages : Cp1252Pages;
+      Round[Side] = Side < 2 ? EngineSide(Pages) : CheckerSide(Pages);
+    }
+    First = (First + 1) % 4;
+    for (int Side = 0; Side < 4; ++Side) {
+      Cpu[Side].push_back(Round[Side]);
+    }
+  }
+  const auto RatioMedian = [](const std::vector<double>& Over, const std::vector<double>& Under) {
+    std::vector<double> Ratios;
+    for (std::size_t I = 0; I < Over.size() && I < Under.size(); ++I) {
+      Ratios.push_back(Under[I] > 0 ? Over[I] / Under[I] : 0);
+    }
+    return Turns::Median(Ratios);
+  };
+  State.counters["engine_utf8_cpu_s"] = Turns::Median(Cpu[0]);
+  State.counters["engine_cp1252_cpu_s"] = Turns::Median(Cpu[1]);
+  State.counters["checker_utf8_cpu_s"] = Turns::Median(Cpu[2]);
+  State.counters["checker_cp1252_cpu_s"] = Turns::Median(Cpu[3]);
+  State.counters["engine_utf8_cost"] = RatioMedian(Cpu[0], Cpu[1]) - 1;
+  State.counters["checker_utf8_cost"] = RatioMedian(Cpu[2], Cpu[3]) - 1;
+  State.counters["cpu_ratio_utf8"] = RatioMedian(Cpu[2], Cpu[0]);
+  State.counters["cpu_ratio_cp1252"] = RatioMedian(Cpu[3], Cpu[1]);
+  State.counters["load"] = LoadNow();
+}
+BENCHMARK(BM_200PagesReadAsUtf8BesideCp1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 }  // namespace

@@ -47,6 +47,33 @@ namespace {
 using namespace ProgramBench;
 using ProgramProcess::THome;
 
+// The processor time of Root and its descendants in milliseconds, counted so that a process that ends on the way
+// keeps its share: each live process's own time (its ended threads included) and the time of the children it has
+// reaped. In clock ticks (10 ms), so for work of seconds; a process's threads' own times (schedstat) lose a thread
+// or a child that ended.
+double TreeCpuMs(pid_t Root) {
+  const double MsPerTick = 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  double Ticks = 0;
+  for (pid_t Pid : ProcessTree(Root)) {
+    const std::string Stat = ProgramProcess::ReadFile("/proc/" + std::to_string(Pid) + "/stat");
+    const std::size_t Close = Stat.rfind(')');
+    if (Close == std::string::npos) {
+      continue;
+    }
+    // After the command: state, parent, group, session, terminal, its group, flags, four fault counts, then the
+    // user, system, reaped children's user and reaped children's system times.
+    std::istringstream Fields(Stat.substr(Close + 1));
+    std::string Skip;
+    for (int I = 0; I < 11 && Fields >> Skip; ++I) {
+    }
+    unsigned long long User = 0, System = 0, ChildrenUser = 0, ChildrenSystem = 0;
+    if (Fields >> User >> System >> ChildrenUser >> ChildrenSystem) {
+      Ticks += static_cast<double>(User + System + ChildrenUser + ChildrenSystem);
+    }
+  }
+  return Ticks * MsPerTick;
+}
+
 // ---- Pages ------------------------------------------------------------------------------------------------------
 
 // The corpus manual's body as one line (its line breaks turned into spaces), with accented and CJK words in the
@@ -831,8 +858,10 @@ void BM_ValidateWithF6(benchmark::State& State) {
       State.SkipWithError("the program did not open the page or did not become idle after opening it");
       break;
     }
+    // The checker's worker is replaced after the result: its time is read from the program once it has reaped it.
+    const double CpuBefore = TreeCpuMs(P->Pid);
     const double Time = P->KeyUntilIdle({Keysym::F6}, 500ms, 600s);
-    Cpu += P->LastCpuMs;
+    Cpu += TreeCpuMs(P->Pid) - CpuBefore;
     P.reset();
     const double Command = RunTidy(Path).first;
     const double Called = RunLibrary(Path);

@@ -1,6 +1,7 @@
 // The HTTP client's reply parser: a server on 127.0.0.1 answers every request with the input; the client gets a
 // document through it (as its proxy, so that redirections stay on this machine too) and comes back with a
-// status or an error, never hanging or crashing, and its credentials go to no other origin.
+// status or an error, never hanging or crashing, and its credentials go to no other origin (however the request's
+// target is read).
 #include "net/Httpprot.h"
 #include "support/NetTestServer.h"
 
@@ -33,9 +34,16 @@ void CheckCredentials(const std::string& Request) {
   if (End == std::string::npos) {
     std::abort();
   }
+  // The target as a proxy may read it: split plainly, and as a browser resolves it.
+  const std::string Target = Request.substr(Start + 1, End - Start - 1);
   std::string Proto, U, P, Host, Port, Path;
-  ParseURL(Request.substr(Start + 1, End - Start - 1), Proto, U, P, Host, Port, Path);
+  ParseURL(Target, Proto, U, P, Host, Port, Path);
   if (LowerCase(Proto) != "http" || LowerCase(Host) != "fuzz.test" || !(Port.empty() || Port == "80")) {
+    std::abort();
+  }
+  std::string Resolved;
+  if (ResolveWebAddress("", Target, Resolved) != TAddressResult::Resolved ||
+      Resolved.compare(0, 17, "http://fuzz.test/") != 0) {
     std::abort();
   }
 }

@@ -7,6 +7,7 @@
 #include "core/Pathprocessor.h"
 #include "net/Httpprot.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::string Resolved;
   if (ResolveWebAddress(Base, Address.text, Resolved) == TAddressResult::Resolved &&
       IsSpecialScheme(AddressScheme(Resolved))) {
-    const std::size_t HostEnd = Resolved.find_first_of("/?#", Resolved.find("//") + 2);
-    if (HasControlByte(Resolved.substr(0, HostEnd))) {
+    // The host is what follows the user part (up to its last '@'); the user part is no host and never goes into a
+    // request line or a Host header as it stands.
+    const std::size_t AuthorityAt = Resolved.find("//") + 2;
+    const std::size_t HostEnd = std::min(Resolved.find_first_of("/?#", AuthorityAt), Resolved.size());
+    const std::size_t At = Resolved.rfind('@', HostEnd);
+    const std::size_t HostAt = At != std::string::npos && At >= AuthorityAt ? At + 1 : AuthorityAt;
+    if (HasControlByte(Resolved.substr(0, AuthorityAt)) || HasControlByte(Resolved.substr(HostAt, HostEnd - HostAt))) {
       std::abort();  // a host a request would name never holds a control byte
     }
   }

@@ -76,39 +76,47 @@ bool WellFormedStatusLine(const std::string& Line) {
          (Line.size() == 12 || Line[12] == ' ');
 }
 
-// Base(P): P up to and including the last "/" or ":" before its first "?".
-std::string BaseOf(const std::string& P) {
-  std::size_t Query = P.find('?');
-  std::string Head = Query == std::string::npos ? P : P.substr(0, Query);
-  std::size_t Cut = Head.find_last_of("/:");
-  return Cut == std::string::npos ? std::string() : Head.substr(0, Cut + 1);
-}
-
-// The host part of an address: the host, with the port when it is not the default one.
-std::string HostAndPort(const std::string& Host, const std::string& Port) {
-  return Port.empty() || Port == "80" ? Host : Host + ":" + Port;
-}
-
-// The origin of a target: the scheme ("http" when none), the host in lower case and the port ("80" when none).
+// The origin of a target: the scheme ("http" when none), the host in lower case and the port ("80" when none,
+// leading zeros dropped as the address unit drops them).
 std::string OriginOf(const std::string& Proto, const std::string& Host, const std::string& Port) {
-  return LowerCase(Proto.empty() ? std::string("http") : Proto) + "://" + LowerCase(Host) + ":" +
-         (Port.empty() ? std::string("80") : Port);
+  std::string P = Port.empty() ? std::string("80") : Port;
+  while (P.size() > 1 && P[0] == '0') {
+    P.erase(0, 1);
+  }
+  return LowerCase(Proto.empty() ? std::string("http") : Proto) + "://" + LowerCase(Host) + ":" + P;
 }
 
-// The scheme an address names, in lower case ("" for a relative address): letters, digits, "+", "-" and "."
-// before the first ":", beginning with a letter.
-std::string SchemeOf(const std::string& Address) {
-  const std::size_t Colon = Address.find(':');
-  if (Colon == std::string::npos || Colon == 0 || !std::isalpha(static_cast<unsigned char>(Address[0]))) {
-    return {};
+// An http address as the address unit writes it, taken apart: the user part (without its "@"), the host (an IPv6
+// host with its brackets), the port ("" for the default one) and the rest from the path's "/" on.
+struct TResolvedAddress {
+  std::string UserInfo;
+  std::string Host;
+  std::string Port;
+  std::string Rest;
+};
+
+bool SplitResolvedAddress(const std::string& Address, TResolvedAddress& Out) {
+  const std::size_t Start = Address.find("://");
+  if (Start == std::string::npos) {
+    return false;
   }
-  for (std::size_t I = 1; I < Colon; ++I) {
-    const unsigned char Ch = static_cast<unsigned char>(Address[I]);
-    if (!std::isalnum(Ch) && Ch != '+' && Ch != '-' && Ch != '.') {
-      return {};
-    }
+  const std::size_t AuthorityAt = Start + 3;
+  const std::size_t Slash = Address.find('/', AuthorityAt);
+  if (Slash == std::string::npos) {
+    return false;
   }
-  return LowerCase(Address.substr(0, Colon));
+  std::string Authority = Address.substr(AuthorityAt, Slash - AuthorityAt);
+  Out.Rest = Address.substr(Slash);
+  const std::size_t At = Authority.rfind('@');
+  if (At != std::string::npos) {
+    Out.UserInfo = Authority.substr(0, At);
+    Authority.erase(0, At + 1);
+  }
+  const std::size_t Close = Authority.rfind(']');
+  const std::size_t Colon = Authority.find(':', Close == std::string::npos ? 0 : Close);
+  Out.Host = Authority.substr(0, Colon);
+  Out.Port = Colon == std::string::npos ? std::string() : Authority.substr(Colon + 1);
+  return !Out.Host.empty();
 }
 
 }  // namespace
@@ -364,6 +372,9 @@ void THttpCli::DoRequestAsync(THttpRequest Rq) {
     Password = Pass;
   }
   FTargetOrigin = OriginOf(Proto, Host, Port);
+  // The address a redirection's Location is resolved against: where this request goes, without a user part.
+  FTargetAddress = (Proto.empty() ? std::string("http") : LowerCase(Proto)) + "://" + Host +
+                   (Port.empty() ? "" : ":" + Port) + (Path.empty() || Path[0] != '/' ? "/" : "") + Path;
   FAuthOrigin = FTargetOrigin;
   FAuthUser = Username;
   FAuthPass = Password;
@@ -904,67 +915,44 @@ void THttpCli::GetBodyLineNext(const char* Data, int Len) {
 }
 
 void THttpCli::LocationStep(const std::string& Value) {
-  std::string Proto;
-  std::string User;
-  std::string Pass;
-  std::string Host;
-  std::string Port;
-  std::string Path;
-  const std::string Scheme = SchemeOf(Value);
-  if (!Scheme.empty() && Scheme != "http") {
+  // The Location is read as a browser reads it: resolved against the address of the request that answered
+  // ("//host/x" names another server, "../x" climbs, "http:x" is relative), then followed only over plain HTTP.
+  std::string Resolved;
+  const TAddressResult Result = ResolveWebAddress(FTargetAddress, Value, Resolved);
+  if (Result != TAddressResult::Resolved) {
+    FailReply("Redirection to an invalid address refused", httperrRedirectRefused);
+    return;
+  }
+  const std::string Scheme = AddressScheme(Resolved);
+  if (Scheme != "http") {
     // Only plain HTTP is fetched: another scheme is neither followed nor taken as a path on this server.
     FailReply("Redirection to another scheme refused (" + Scheme + ":)", httperrRedirectRefused);
     return;
   }
-  const bool Absolute = !Scheme.empty();
-  // Credentials that the address itself carries belong to the origin it names.
-  const auto TakeCredentials = [&] {
-    if (!User.empty() && !Pass.empty()) {
-      FAuthUser = User;
-      FAuthPass = Pass;
-      FAuthOrigin = FTargetOrigin;
-    }
-  };
-  if (Proxy.empty()) {
-    if (!Value.empty() && Value[0] == '/') {
-      FPath = Value;
-      FLocation = "http://" + HostAndPort(FTargetHost, FPort) + Value;
-    } else if (!Absolute) {
-      FPath = BaseOf(FPath) + Value;
-      FLocation = "http://" + HostAndPort(FTargetHost, FPort) + FPath;
-    } else {
-      ParseURL(Value, Proto, User, Pass, Host, Port, Path);
-      FPath = Path.empty() ? std::string("/") : Path;
-      if (!Host.empty()) {
-        FHostName = Host;
-        FTargetHost = Host;
-      }
-      FPort = Port.empty() ? std::string("80") : Port;
-      FTargetOrigin = OriginOf(Proto, FTargetHost, FPort);
-      TakeCredentials();
-      FLocation = "http://" + HostAndPort(FTargetHost, FPort) + FPath;
-    }
+  TResolvedAddress Target;
+  if (!SplitResolvedAddress(Resolved, Target)) {
+    FailReply("Redirection to an invalid address refused", httperrRedirectRefused);
     return;
   }
-  if (!Value.empty() && Value[0] == '/') {
-    std::string Cur = FPath;
-    ParseURL(Cur, Proto, User, Pass, Host, Port, Path);
-    FTargetOrigin = OriginOf(Proto, Host, Port);
-    TakeCredentials();
-    FLocation = (Proto.empty() ? std::string("http") : Proto) + "://" + HostAndPort(Host, Port) + Value;
-    FPath = FLocation;
-  } else if (!Absolute) {
-    FPath = BaseOf(FPath) + Value;
-    FLocation = FPath;
+  const std::string HostPort = Target.Port.empty() ? Target.Host : Target.Host + ":" + Target.Port;
+  // The location never carries the user part: it goes on the wire (through a proxy) and to the callers.
+  FLocation = "http://" + HostPort + Target.Rest;
+  FTargetAddress = FLocation;
+  FTargetHost = Target.Host;
+  FTargetOrigin = "http://" + Target.Host + ":" + (Target.Port.empty() ? std::string("80") : Target.Port);
+  // Credentials that the address itself carries belong to the origin it names; any others stay with theirs.
+  const std::size_t Colon = Target.UserInfo.find(':');
+  if (Colon != std::string::npos && Colon > 0 && Colon + 1 < Target.UserInfo.size()) {
+    FAuthUser = PercentDecode(Target.UserInfo.substr(0, Colon));
+    FAuthPass = PercentDecode(Target.UserInfo.substr(Colon + 1));
+    FAuthOrigin = FTargetOrigin;
+  }
+  if (Proxy.empty()) {
+    FHostName = Target.Host.size() > 2 && Target.Host.front() == '[' ? Target.Host.substr(1, Target.Host.size() - 2)
+                                                                     : Target.Host;
+    FPort = Target.Port.empty() ? std::string("80") : Target.Port;
+    FPath = Target.Rest;
   } else {
-    ParseURL(Value, Proto, User, Pass, Host, Port, Path);
-    FPort = Port.empty() ? std::string("80") : Port;
-    if (!Host.empty()) {
-      FTargetHost = Host;
-    }
-    FTargetOrigin = OriginOf(Proto, FTargetHost, Port);
-    TakeCredentials();
-    FLocation = "http://" + HostAndPort(FTargetHost, Port) + (Path.empty() ? std::string("/") : Path);
     FPath = FLocation;
   }
 }

@@ -243,6 +243,8 @@ protected:
   // The origin ("http://host:port", host in lower case) of the current target, and the origin and Basic credentials
   // of the request: the credentials go only to the origin they were given for.
   std::string FTargetOrigin;
+  // The address of the current target as the address unit resolves Locations against ("http://host:port/path").
+  std::string FTargetAddress;
   std::string FAuthOrigin;
   std::string FAuthUser;
   std::string FAuthPass;

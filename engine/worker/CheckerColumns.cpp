@@ -10,6 +10,9 @@ namespace {
 // A byte the checker reads as a control character and drops: below a blank, except tab and the line breaks.
 constexpr bool IsDroppedControl(unsigned char B) { return B < 0x20 && B != '\t' && B != '\n' && B != '\r'; }
 
+// A byte that is a character of one column whichever way the checker reads it: a tab or printable ASCII.
+constexpr bool IsOneColumnByte(unsigned char B) { return (B >= 0x20 && B < 0x80) || B == '\t'; }
+
 // Whether every byte of S is a character of one column or a line break, whichever way the checker reads it. Looked
 // through in blocks without a branch per byte: most pages are plain ASCII, and then nothing more is done.
 bool IsPlainText(std::string_view S) {
@@ -130,6 +133,12 @@ void TCheckerColumns::Answer() {
     }
     std::size_t Byte = 0;
     for (;;) {
+      // A run of characters of one byte and one column (plain ASCII and tabs, most of any line) is counted without
+      // the general step below, up to the column asked for.
+      while (Columns < Target && At < Line.size() && IsOneColumnByte(static_cast<unsigned char>(Line[At]))) {
+        ++At;
+        ++Columns;
+      }
       if (Dropped && Columns == Target) {
         // The checker reports each undefined byte of the code page it drops (not the control characters), all
         // at the column after the characters before them.

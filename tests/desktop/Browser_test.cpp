@@ -59,6 +59,14 @@ protected:
 
   // Shows the browser pane from the View menu.
   void ShowBrowserPane() { EXPECT_TRUE(ChooseFromMenu("alt+v", {"w", "Return"})); }
+
+  // The main window showing Name as the desktop has it now, activated; 0 when there is none or it cannot be
+  // activated. The browser's first drawing may make the desktop's window anew: a window found before the pane
+  // showed may be gone, and activating it would only wait out its time and leave the keys to whatever is active.
+  TWin ActivateMainWindowNow(const std::string& Name) {
+    const TWin Now = WaitForWindow("ZUB Quillon.*" + Name, 10s);
+    return Now != 0 && Activate(Now) ? Now : 0;
+  }
 };
 
 // The pane shows the page beside the document, its field takes keys, and the program ends cleanly; at the next
@@ -85,7 +93,8 @@ TEST_F(BrowserTest, ThePaneShowsThePageTakesKeysComesBackFromTheStoredLayoutAndT
       },
       30s))
       << "the keys typed into the page's field did not reach it";
-  (void)Activate(Main);  // the page's view may hold the focus: the window's menu keys still reach it
+  // The page's view may hold the focus: the window's menu keys still reach it.
+  EXPECT_NE(ActivateMainWindowNow("green.html"), 0u) << "the main window could not be activated";
   EXPECT_EQ(ExitFromMenu(Pid), 0) << "the exit after the browser pane was shown did not end cleanly";
 
   // The pane comes back from the stored layout; the program still ends cleanly.
@@ -93,7 +102,7 @@ TEST_F(BrowserTest, ThePaneShowsThePageTakesKeysComesBackFromTheStoredLayoutAndT
   const TWin Main2 = WaitForWindow("ZUB Quillon.*green.html", 40s);
   ASSERT_NE(Main2, 0u);
   ASSERT_TRUE(WaitUntil([&] { return GreenWidth("restored") >= 120; }, 60s)) << "the pane was not restored";
-  (void)Activate(Main2);
+  EXPECT_NE(ActivateMainWindowNow("green.html"), 0u) << "the main window could not be activated";
   EXPECT_EQ(ExitFromMenu(Again), 0) << "the exit after the browser pane was restored did not end cleanly";
 }
 
@@ -118,7 +127,7 @@ TEST_F(BrowserTest, APageInAFolderThatTheUserMayNotWriteIsPreviewedWithoutAnErro
   EXPECT_TRUE(FindWindows("Save Failed").empty()) << "the preview's copy was written beside the page";
   EXPECT_GE(Width, 120) << "the page was not previewed";
   EXPECT_TRUE(fs::exists(Locked + "/green.html"));
-  (void)Activate(Main);
+  EXPECT_NE(ActivateMainWindowNow("green.html"), 0u) << "the main window could not be activated";
   EXPECT_EQ(ExitFromMenu(Pid), 0);
   fs::permissions(Locked, fs::perms::owner_all, fs::perm_options::add);
 }
@@ -210,7 +219,7 @@ TEST_F(BrowserTest, AMaximizedWindowStaysMaximizedWhenTheBrowserPaneFirstShows) 
   ASSERT_NE(Now, 0u);
   EXPECT_GT(Geometry(Now).W, ScreenWidth - 50) << "the window was restored when the browser pane first showed";
   EXPECT_GT(Geometry(Now).H, ScreenHeight - 100);
-  (void)Activate(Now);
+  EXPECT_TRUE(Activate(Now));
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 

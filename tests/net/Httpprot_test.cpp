@@ -490,6 +490,137 @@ TEST(HttpRedirect, ThroughAProxyOnlyTheProxyCredentialsFollowToAnotherHost) {
                       "Host: other.test\r\nProxy-Authorization: Basic cHU6cHA=\r\n\r\n");
 }
 
+// One redirection form: the first server answers the first request with Location (where "{P}" stands for its
+// own port and "{Q}" for the other server's), every further request with 200. The client starts at Start with the
+// user's credentials "user:secret" (directly, or through the first server as its proxy).
+struct TRedirectCase {
+  const char* Name;
+  bool ThroughProxy;
+  const char* Start;     // the address the client is given ("{P}" replaced)
+  const char* Location;  // the Location the first reply names
+  bool AtOtherServer;    // the second request reaches the other server
+  const char* Line;      // the second request's first line ("{P}" and "{Q}" replaced)
+  const char* Auth;      // its Authorization value, or "" for none
+};
+
+void PrintTo(const TRedirectCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+std::string FillPorts(std::string S, const std::string& P, const std::string& Q) {
+  for (std::size_t At = S.find("{P}"); At != std::string::npos; At = S.find("{P}")) {
+    S.replace(At, 3, P);
+  }
+  for (std::size_t At = S.find("{Q}"); At != std::string::npos; At = S.find("{Q}")) {
+    S.replace(At, 3, Q);
+  }
+  return S;
+}
+
+std::string AuthorizationOf(const std::string& Request) {
+  const std::size_t At = Request.find("\r\nAuthorization: ");
+  return At == std::string::npos ? std::string() : Request.substr(At + 17, Request.find("\r\n", At + 17) - (At + 17));
+}
+
+class HttpRedirectForm : public ::testing::TestWithParam<TRedirectCase> {};
+
+TEST_P(HttpRedirectForm, IsResolvedAsABrowserDoesAndCredentialsStayWithTheirOrigin) {
+  const TRedirectCase& Case = GetParam();
+  std::string Location;
+  TServer Other([&](TConn& C, int) {
+    Other.Record(C.ReadRequest());
+    C.Send("HTTP/1.0 200 OK\r\n\r\nother");
+  });
+  TServer First([&](TConn& C, int I) {
+    First.Record(C.ReadRequest());
+    C.Send(I == 0 ? "HTTP/1.0 302 Found\r\nLocation: " + Location + "\r\n\r\n" : "HTTP/1.0 200 OK\r\n\r\nfirst");
+  });
+  const std::string P = First.PortStr();
+  const std::string Q = Other.PortStr();
+  Location = FillPorts(Case.Location, P, Q);
+  THttpCli H(nullptr);
+  TMemoryStream Body;
+  H.RcvdStream = &Body;
+  if (Case.ThroughProxy) {
+    H.Proxy = "127.0.0.1:" + P;
+  }
+  H.Username = "user";
+  H.Password = "secret";
+  H.URL = FillPorts(Case.Start, P, Q);
+  TDone Done;
+  Done.Attach(H);
+  H.GetASync();
+  ASSERT_TRUE(PumpUntil([&] { return Done.Count == 1; }));
+  EXPECT_EQ(H.StatusCode(), 200) << H.ReasonPhrase();
+  const auto FirstRequests = First.Requests();
+  ASSERT_FALSE(FirstRequests.empty());
+  EXPECT_EQ(AuthorizationOf(FirstRequests[0]), "Basic dXNlcjpzZWNyZXQ=");
+  const auto Second =
+      Case.AtOtherServer ? Other.Requests() : std::vector<std::string>(FirstRequests.begin() + 1, FirstRequests.end());
+  ASSERT_EQ(Second.size(), 1u) << "first server " << FirstRequests.size() << ", other " << Other.Requests().size();
+  EXPECT_EQ(Second[0].substr(0, Second[0].find("\r\n")), FillPorts(Case.Line, P, Q));
+  EXPECT_EQ(AuthorizationOf(Second[0]), Case.Auth) << Second[0];
+}
+
+const TRedirectCase RedirectCases[] = {
+    // user:secret = dXNlcjpzZWNyZXQ=, u:p = dTpw
+    {"AbsolutePath", false, "http://127.0.0.1:{P}/dir/sub/page.htm", "/x", false, "GET /x HTTP/1.0",
+     "Basic dXNlcjpzZWNyZXQ="},
+    {"DotDotClimbs", false, "http://127.0.0.1:{P}/dir/sub/page.htm", "../up.htm", false, "GET /dir/up.htm HTTP/1.0",
+     "Basic dXNlcjpzZWNyZXQ="},
+    {"DotDotStopsAtTheRoot", false, "http://127.0.0.1:{P}/a/page.htm", "../../../top.htm", false,
+     "GET /top.htm HTTP/1.0", "Basic dXNlcjpzZWNyZXQ="},
+    {"SchemeRelativeNamesAnotherServer", false, "http://127.0.0.1:{P}/dir/page.htm", "//127.0.0.1:{Q}/x", true,
+     "GET /x HTTP/1.0", ""},
+    {"AnotherPortIsAnotherOrigin", false, "http://127.0.0.1:{P}/", "http://127.0.0.1:{Q}/x", true, "GET /x HTTP/1.0",
+     ""},
+    {"UpperCaseSchemeSameOrigin", false, "http://127.0.0.1:{P}/", "HTTP://127.0.0.1:{P}/x", false, "GET /x HTTP/1.0",
+     "Basic dXNlcjpzZWNyZXQ="},
+    {"SchemeWithoutSlashesIsRelative", false, "http://127.0.0.1:{P}/dir/page.htm", "http:@127.0.0.1:{Q}/x", false,
+     "GET /dir/@127.0.0.1:{Q}/x HTTP/1.0", "Basic dXNlcjpzZWNyZXQ="},
+    {"BackslashEndsTheHost", false, "http://127.0.0.1:{P}/", "http://127.0.0.1:{P}\\@evil.invalid/x", false,
+     "GET /@evil.invalid/x HTTP/1.0", "Basic dXNlcjpzZWNyZXQ="},
+    {"UserWithoutPasswordGetsNothingElsewhere", false, "http://127.0.0.1:{P}/", "http://user@127.0.0.1:{Q}/x", true,
+     "GET /x HTTP/1.0", ""},
+    {"CredentialsInTheLocationGoWithIt", false, "http://127.0.0.1:{P}/", "http://u:p@127.0.0.1:{Q}/x", true,
+     "GET /x HTTP/1.0", "Basic dTpw"},
+    {"HttpsToHttpIsAnotherOrigin", false, "https://127.0.0.1:{P}/", "http://127.0.0.1:{P}/x", false, "GET /x HTTP/1.0",
+     ""},
+    {"ProxySchemeWithoutSlashesStaysOnTheHost", true, "http://fuzz.test/dir/page.htm", "http:@evil.example/x", false,
+     "GET http://fuzz.test/dir/@evil.example/x HTTP/1.0", "Basic dXNlcjpzZWNyZXQ="},
+    {"ProxySchemeRelative", true, "http://fuzz.test/dir/page.htm", "//evil.example/x", false,
+     "GET http://evil.example/x HTTP/1.0", ""},
+    {"ProxyDotDot", true, "http://fuzz.test/dir/sub/page.htm", "../x?q=1#frag", false,
+     "GET http://fuzz.test/dir/x?q=1 HTTP/1.0", "Basic dXNlcjpzZWNyZXQ="},
+    {"ProxyAnotherPort", true, "http://fuzz.test/", "http://fuzz.test:8080/x", false,
+     "GET http://fuzz.test:8080/x HTTP/1.0", ""},
+    {"ProxyDefaultPortWrittenOut", true, "http://fuzz.test/", "http://FUZZ.test:80/x", false,
+     "GET http://fuzz.test/x HTTP/1.0", "Basic dXNlcjpzZWNyZXQ="},
+    {"ProxyUserPartIsNotOnTheWire", true, "http://fuzz.test/", "http://u:p@other.test/x", false,
+     "GET http://other.test/x HTTP/1.0", "Basic dTpw"},
+    {"ProxyAtSignInTheUserPart", true, "http://fuzz.test/", "http://fuzz.test@evil.example/x", false,
+     "GET http://evil.example/x HTTP/1.0", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, HttpRedirectForm, ::testing::ValuesIn(RedirectCases),
+                         [](const ::testing::TestParamInfo<TRedirectCase>& I) { return std::string(I.param.Name); });
+
+TEST(HttpRedirect, ALocationThatNamesNoValidAddressIsRefused) {
+  for (const char* Location : {"http://bad host/x", "http://127.0.0.1:99999/x", "//[::1/x"}) {
+    TServer Server([&](TConn& C, int) {
+      C.ReadRequest();
+      C.Send("HTTP/1.0 302 Found\r\nLocation: " + std::string(Location) + "\r\n\r\n");
+    });
+    THttpCli H(nullptr);
+    TDone Done;
+    Done.Attach(H);
+    H.URL = "http://127.0.0.1:" + Server.PortStr() + "/";
+    H.GetASync();
+    ASSERT_TRUE(PumpUntil([&] { return Done.Count == 1; })) << Location;
+    EXPECT_EQ(Server.Accepted(), 1) << Location;
+    EXPECT_FALSE(H.StatusFromReply());
+    EXPECT_EQ(H.ReasonPhrase(), "Redirection to an invalid address refused") << Location;
+  }
+}
+
 TEST(HttpRedirect, AnotherSchemeIsRefusedWithoutARequest) {
   for (const char* Location : {"file:///etc/passwd", "https://127.0.0.1/x", "FTP://127.0.0.1/x"}) {
     TServer Server([&](TConn& C, int) {

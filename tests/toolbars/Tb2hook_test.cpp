@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,19 +79,47 @@ TEST_F(Tb2hook, AProcedureThatRaisesDoesNotStopTheOthers) {
   EXPECT_EQ(HookProcCount(), 0);
 }
 
-TEST_F(Tb2hook, PreDestroyReportsTheWindowBeingDestroyed) {
-  static HWND Seen = 0;
-  Seen = 0;
-  THookProc Proc = [](THookProcCode Code, HWND Wnd, WPARAM, LPARAM) {
-    if (Code == hpPreDestroy) {
-      Seen = Wnd;
-    }
-  };
-  InstallHookProc(Proc, {hpPreDestroy});
-  HWND Wnd = CreateWindowEx(0, "STATIC", "", 0, 0, 0, 10, 10, 0, 0, nullptr, nullptr);
-  DestroyWindow(Wnd);
-  EXPECT_EQ(Seen, Wnd);
-  UninstallHookProc(Proc);
+// A window class of the layer's own, so that the windows the hook sees are real.
+const char* PlainWindowClass() {
+  static const bool Registered = [] {
+    WNDCLASS WC;
+    WC.lpfnWndProc = &DefWindowProc;
+    WC.lpszClassName = "ZubHookTestWindow";
+    return RegisterClass(&WC) != 0;
+  }();
+  (void)Registered;
+  return "ZubHookTestWindow";
+}
+
+// (window, whether it still existed) for each window the pre-destroy procedure was told of.
+std::vector<std::pair<HWND, bool>> Destroyed;
+
+void RecordPreDestroy(THookProcCode Code, HWND Wnd, WPARAM, LPARAM) {
+  if (Code == hpPreDestroy) {
+    Destroyed.emplace_back(Wnd, IsWindow(Wnd) != FALSE);
+  }
+}
+
+TEST_F(Tb2hook, PreDestroyReportsEachWindowBeingDestroyedWhileItStillExists) {
+  Destroyed.clear();
+  HWND Parent = CreateWindowEx(0, PlainWindowClass(), "parent", WS_POPUP, 0, 0, 40, 40, 0, 0, nullptr, nullptr);
+  ASSERT_NE(Parent, 0u);
+  // A popup it owns goes with it and is destroyed on its own account, so it is reported too.
+  HWND Owned = CreateWindowEx(0, PlainWindowClass(), "owned", WS_POPUP, 0, 0, 10, 10, Parent, 0, nullptr, nullptr);
+  ASSERT_NE(Owned, 0u);
+  InstallHookProc(&RecordPreDestroy, {hpPreDestroy});
+  ASSERT_TRUE(DestroyWindow(Parent));
+  EXPECT_FALSE(IsWindow(Parent));
+  EXPECT_FALSE(IsWindow(Owned));
+  // The window asked for first, then the one it owns, each while it was still a window.
+  EXPECT_EQ(Destroyed, (std::vector<std::pair<HWND, bool>>{{Parent, true}, {Owned, true}}));
+  // Once the procedure is gone, nothing more is reported.
+  UninstallHookProc(&RecordPreDestroy);
+  Destroyed.clear();
+  HWND Later = CreateWindowEx(0, PlainWindowClass(), "later", WS_POPUP, 0, 0, 10, 10, 0, 0, nullptr, nullptr);
+  ASSERT_NE(Later, 0u);
+  ASSERT_TRUE(DestroyWindow(Later));
+  EXPECT_TRUE(Destroyed.empty());
 }
 
 }  // namespace
