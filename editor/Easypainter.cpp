@@ -170,6 +170,14 @@ std::string_view TEasyPainter::PaintedText(int Line, std::string& Hold) {
 }
 
 int TEasyPainter::LineCells(int Line, int From, int To) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  TEasyStrings* Lines = Source->Strings();
+  if (Source->NeedTabs() && Line >= 0 && Line < Lines->Count() &&
+      Lines->TabBefore(Line, static_cast<std::size_t>(std::max(To, 0)))) {
+    // Counted in the expanded line from what earlier counts in it found, not in a copy of the whole line.
+    TTabStopList* Tabs = Source->TabStopList();
+    return Tabs->LineCellsBefore(*Lines, Line, To) - Tabs->LineCellsBefore(*Lines, Line, From);
+  }
   std::string Hold;
   const std::string_view Text = PaintedText(Line, Hold);
   if (From == 0 && Hold.empty()) {
@@ -521,7 +529,7 @@ int TEasyPainter::GetSyntaxData(int Line, int Column) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   int Index = Column;
   if (Source->NeedTabs()) {
-    Index = Source->TabStopList()->PosToRealPos(Source->Strings()->GetStrRef(Line), Column);
+    Index = Source->TabStopList()->LinePosToRealPos(*Source->Strings(), Line, Column);
   }
   Word Style = static_cast<Word>(Source->Strings()->GetData(Line, Index + 1));
   Edit->DoGetDrawStyle(Line, Column, Style);
@@ -586,10 +594,20 @@ bool TEasyPainter::VisibleRange(int Line, int& From, int& To, int& Cell) {
     PartCell = PartFrom;
     PartTo = Rec->LastCol == MaxInt ? MaxInt : std::min(Rec->LastCol, Size);
   }
-  // A tab before the part's end moves the painted positions: the whole line is expanded then, and the range
-  // stays as the caller had it (these are positions of the stored line, not of the expanded one).
+  // A tab before the part's end moves the painted positions: the part is then found in the expanded line, from
+  // what earlier walks through it found.
   if (Source->NeedTabs() && Source->Strings()->TabBefore(Line, static_cast<std::size_t>(std::min(PartTo, Size)))) {
-    return false;
+    // (A position is a cell in code page 1252; a part past the line's end starts at its end.)
+    TTabStopList* Tabs = Source->TabStopList();
+    From = Tabs->LinePosAtCell(*Source->Strings(), Line, Rec->FirstCol, Cell);
+    if (Utf8Text()) {
+      int End = 0;
+      // Up to a little past the character holding the last cell shown.
+      To = Rec->LastCol == MaxInt ? MaxInt : Tabs->LinePosAtCell(*Source->Strings(), Line, Rec->LastCol, End) + 4;
+    } else {
+      To = Rec->LastCol;
+    }
+    return true;
   }
   From = PartFrom;
   To = PartTo;
