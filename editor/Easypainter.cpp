@@ -585,25 +585,24 @@ bool TEasyPainter::VisibleRange(int Line, int& From, int& To, int& Cell) {
   int PartFrom = 0;
   int PartTo = 0;
   int PartCell = 0;
-  if (Utf8Text()) {
-    PartFrom = CharAtCell(Line, Raw, Rec->FirstCol, PartCell);
-    PartTo = Rec->LastCol == MaxInt ? MaxInt
-                                    : std::min(Utf8ByteAtCell(Raw, PartFrom, Rec->LastCol - PartCell, true), Size);
-  } else {
-    PartFrom = std::min(Rec->FirstCol, Size);
-    PartCell = PartFrom;
-    PartTo = Rec->LastCol == MaxInt ? MaxInt : std::min(Rec->LastCol, Size);
-  }
   // A tab before the part's end moves the painted positions: the part is then found in the expanded line, from
-  // what earlier walks through it found.
-  if (Source->NeedTabs() && Source->Strings()->TabBefore(Line, static_cast<std::size_t>(std::min(PartTo, Size)))) {
-    // (A position is a cell in code page 1252; a part past the line's end starts at its end.)
-    TTabStopList* Tabs = Source->TabStopList();
-    From = Tabs->LinePosAtCell(*Source->Strings(), Line, Rec->FirstCol, Cell);
+  // what earlier walks through it found. (A position is a cell in code page 1252; a part past the line's end
+  // starts at its end.) A tab among the first FirstCol bytes is seen without looking for the part in the stored
+  // line first.
+  const bool Tabs = Source->NeedTabs();
+  bool Expanded =
+      Tabs && Source->Strings()->TabBefore(Line, static_cast<std::size_t>(std::clamp(Rec->FirstCol, 0, Size)));
+  if (!Expanded) {
+    RawPart(Line, Raw, PartFrom, PartTo, PartCell);
+    Expanded = Tabs && Source->Strings()->TabBefore(Line, static_cast<std::size_t>(std::min(PartTo, Size)));
+  }
+  if (Expanded) {
+    TTabStopList* TabStops = Source->TabStopList();
+    From = TabStops->LinePosAtCell(*Source->Strings(), Line, Rec->FirstCol, Cell);
     if (Utf8Text()) {
       int End = 0;
       // Up to a little past the character holding the last cell shown.
-      To = Rec->LastCol == MaxInt ? MaxInt : Tabs->LinePosAtCell(*Source->Strings(), Line, Rec->LastCol, End) + 4;
+      To = Rec->LastCol == MaxInt ? MaxInt : TabStops->LinePosAtCell(*Source->Strings(), Line, Rec->LastCol, End) + 4;
     } else {
       To = Rec->LastCol;
     }
@@ -613,6 +612,20 @@ bool TEasyPainter::VisibleRange(int Line, int& From, int& To, int& Cell) {
   To = PartTo;
   Cell = PartCell;
   return true;
+}
+
+void TEasyPainter::RawPart(int Line, std::string_view Raw, int& PartFrom, int& PartTo, int& PartCell) {
+  auto* Rec = static_cast<TSimplePainterRecord*>(CurrentRecord);
+  const int Size = static_cast<int>(Raw.size());
+  if (Utf8Text()) {
+    PartFrom = CharAtCell(Line, Raw, Rec->FirstCol, PartCell);
+    PartTo =
+        Rec->LastCol == MaxInt ? MaxInt : std::min(Utf8ByteAtCell(Raw, PartFrom, Rec->LastCol - PartCell, true), Size);
+  } else {
+    PartFrom = std::min(Rec->FirstCol, Size);
+    PartCell = PartFrom;
+    PartTo = Rec->LastCol == MaxInt ? MaxInt : std::min(Rec->LastCol, Size);
+  }
 }
 
 int TEasyPainter::PaintLinePart(int From, int Cell, int Line, const std::string& Text, const std::string& Marks,
