@@ -178,9 +178,10 @@ int TEasyPainter::LineCells(int Line, int From, int To) {
     TTabStopList* Tabs = Source->TabStopList();
     return Tabs->LineCellsBefore(*Lines, Line, To) - Tabs->LineCellsBefore(*Lines, Line, From);
   }
-  std::string Hold;
-  const std::string_view Text = PaintedText(Line, Hold);
-  if (From == 0 && Hold.empty()) {
+  // No tab before To: the positions before it are those of the stored line.
+  const std::string_view Text =
+      Line >= 0 && Line < Lines->Count() ? std::string_view(Lines->GetStrRef(Line)) : std::string_view();
+  if (From == 0) {
     return CellsBefore(Line, Text, To);
   }
   return Utf8Cells(Text, From, To);
