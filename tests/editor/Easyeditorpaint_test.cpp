@@ -343,11 +343,15 @@ TEST_F(EditorPaint, AKeyInALongLineWithTabsPaintsAsAWalkFromItsStartFindsIt) {
           EXPECT_EQ(Tabbed->GetEditSource()->CellColumn(Tabbed->GetEditSource()->CurrentPosition),
                     Blanks->GetEditSource()->CellColumn(Blanks->GetEditSource()->CurrentPosition));
           EXPECT_EQ(Tabbed->GetLines()->Get(1), TypedExpanded);
+          // What the key repainted is what the whole view shows painted again.
+          Tabbed->SetFocus();
+          const Harness::TSavedImage Keyed = Snapshot(Tabbed, "tabbed_line_key.png");
           // What the view paints of the line, and its styles, from the start of each part painted.
           Noted->Painted.clear();
           Tabbed->Invalidate();
-          Tabbed->SetFocus();
           const Harness::TSavedImage Shown = Snapshot(Tabbed, "tabbed_line.png");
+          ASSERT_EQ(Keyed.Pixels.size(), Shown.Pixels.size());
+          EXPECT_TRUE(Keyed.Pixels == Shown.Pixels);
           ASSERT_FALSE(Noted->Painted.empty());
           for (const TNotingPainter::TPainted& P : Noted->Painted) {
             ASSERT_LE(static_cast<std::size_t>(P.Char), TypedExpanded.size());
