@@ -2,6 +2,7 @@
 #include "editor/Easytab.h"
 
 #include "editor/Easystrings.h"
+#include "editor/Easyutils.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -168,6 +169,24 @@ void ExpectKeptWalksAgree(TTabStopList& Kept, TTabStopList& Plain, const TEasySt
       ASSERT_EQ(InTab, PlainInTab) << "column " << Column;
       ASSERT_EQ(Width, PlainWidth) << "column " << Column;
     }
+  }
+  // Display cells of the expanded line: a tab's blanks one each, a character as the painter counts it.
+  const bool Utf8 = Plain.Utf8();
+  const int Cells = Utf8 ? Utf8Cells(Expanded, 0, Columns) : Columns;
+  for (int Cell = 0; Cell <= Cells + 2; ++Cell) {
+    int Start = -1;
+    int PlainStart = Cell;
+    const int Pos = Kept.LinePosAtCell(Lines, Y, Cell, Start);
+    ASSERT_EQ(Pos, Utf8 ? Utf8CharAtCell(Expanded, 0, Cell, PlainStart) : std::min(Cell, Columns)) << "cell " << Cell;
+    ASSERT_EQ(Start, Utf8 ? PlainStart : std::min(Cell, Columns)) << "cell " << Cell;
+    for (const bool Up : {false, true}) {
+      ASSERT_EQ(Kept.LinePosOfCell(Lines, Y, Cell, Up), Utf8 ? Utf8ByteAtCell(Expanded, 0, Cell, Up) : Cell)
+          << "cell " << Cell;
+    }
+  }
+  for (int Column = 0; Column <= Columns + 2; ++Column) {
+    ASSERT_EQ(Kept.LineCellsBefore(Lines, Y, Column), Utf8 ? Utf8Cells(Expanded, 0, Column) : Column)
+        << "column " << Column;
   }
   const std::string AllMarks = PlainMarks(Plain, Line);
   for (int From = 0; From <= Columns + 1; From += 37) {
