@@ -28,6 +28,11 @@ std::string_view PositionText(TEasyStrings* Strings, bool Tabs, int Line, std::s
 // How far PositionText must be exact for a look at position X and the few bytes of its character around it.
 std::size_t Near(int X) { return static_cast<std::size_t>(std::max(X, 0)) + 4; }
 
+// The characters of the stored line (0 for no line).
+int StoredLength(TEasyStrings* Strings, int Line) {
+  return static_cast<int>(Strings->GetStrView(Line).size());
+}
+
 // The positions around X of the line as positions count it, for a look at the few bytes of the character there:
 // the stored line when no tab comes before them (Base 0), else its expanded positions from Base on, made from
 // what earlier walks through the line found instead of from the whole line expanded.
@@ -44,11 +49,6 @@ std::string_view PositionsNear(TEasyStrings* Strings, TTabStopList* Tabs, bool K
   Base = std::max(X - 8, 0);
   Tabs->LinePart(*Strings, Line, Base, std::max(X, 0) + 8, Hold);
   return Hold;
-}
-
-// The characters of the stored line (0 for no line).
-int StoredLength(TEasyStrings* Strings, int Line) {
-  return static_cast<int>(Strings->GetStrView(Line).size());
 }
 
 }  // namespace
