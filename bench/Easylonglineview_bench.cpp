@@ -79,7 +79,7 @@ bool KnownWord(const std::string& Word) {
 class TBenchEditor {
 public:
   TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted, bool Spelling = false, bool WarmUp = true,
-               bool AtStart = false, int Tabs = 0, bool Mark = false) {
+               bool AtStart = false, int Tabs = 0, bool Mark = false, bool Wrap = false) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Harness::Start();
     Form = new TForm(Application);
@@ -95,7 +95,7 @@ public:
     Edit->Font()->SetHeight(-10);
     Edit->LineNumbers()->SetVisible(true);
     Edit->SetUtf8(Utf8);
-    Edit->SetWordWrap(AtStart);
+    Edit->SetWordWrap(AtStart || Wrap);
     if (Tabs > 0) {
       // Tab characters kept, as the program keeps them by default.
       TEasySourceOptions Options = Edit->GetEditSource()->Options();
@@ -170,29 +170,31 @@ void Configure(benchmark::internal::Benchmark* B) {
 }
 
 // Tab characters kept (the sixth argument): 1 in the long line as it is, without a tab; 2 with a tab before every
-// comment. The seventh: 1 for a bookmark at the caret. Highlighted, without spelling.
+// comment. The seventh: 1 for a bookmark at the caret; the eighth: 1 for the view wrapped (no bookmark then).
+// Highlighted, without spelling.
 void ConfigureTabs(benchmark::internal::Benchmark* B) {
-  B->ArgNames({"mb", "long", "utf8", "hl", "spell", "tabs", "mark"});
+  B->ArgNames({"mb", "long", "utf8", "hl", "spell", "tabs", "mark", "wrap"});
   for (int Utf8 : {0, 1}) {
     for (int Tabs : {1, 2}) {
       for (int Mark : {0, 1}) {
-        B->Args({5, 1, Utf8, 1, 0, Tabs, Mark});
+        B->Args({5, 1, Utf8, 1, 0, Tabs, Mark, 0});
       }
+      B->Args({5, 1, Utf8, 1, 0, Tabs, 0, 1});
     }
   }
 }
 
 TBenchEditor* MakeEditor(const benchmark::State& St, bool WarmUp = true, bool AtStart = false, int Tabs = 0,
-                         bool Mark = false) {
+                         bool Mark = false, bool Wrap = false) {
   return new TBenchEditor(static_cast<std::size_t>(St.range(0)) << 20, St.range(1) != 0, St.range(2) != 0,
-                          St.range(3) != 0, St.range(4) != 0, WarmUp, AtStart, Tabs, Mark);
+                          St.range(3) != 0, St.range(4) != 0, WarmUp, AtStart, Tabs, Mark, Wrap);
 }
 
 // Types 'x' at the caret through the control's typing path for each iteration, until the loop is idle (the
 // repaint and the caret placed); every 64 characters they are taken out again, outside the timing, from the
 // caret's column less those typed, or from the line's start.
-void TypeChars(benchmark::State& St, bool AtStart, int Tabs = 0, bool Mark = false) {
-  std::unique_ptr<TBenchEditor> Made(MakeEditor(St, true, AtStart, Tabs, Mark));
+void TypeChars(benchmark::State& St, bool AtStart, int Tabs = 0, bool Mark = false, bool Wrap = false) {
+  std::unique_ptr<TBenchEditor> Made(MakeEditor(St, true, AtStart, Tabs, Mark, Wrap));
   TBenchEditor& B = *Made;
   TCustomEasyEditSource* Source = B.Edit->GetEditSource();
   int Typed = 0;
@@ -216,7 +218,7 @@ BENCHMARK(BM_TypeChar)->Apply(Configure)->Unit(benchmark::kMillisecond);
 
 // As BM_TypeChar, with tab characters kept.
 void BM_TypeCharWithTabs(benchmark::State& St) {
-  TypeChars(St, false, static_cast<int>(St.range(5)), St.range(6) != 0);
+  TypeChars(St, false, static_cast<int>(St.range(5)), St.range(6) != 0, St.range(7) != 0);
 }
 BENCHMARK(BM_TypeCharWithTabs)->Apply(ConfigureTabs)->Unit(benchmark::kMillisecond);
 

@@ -379,6 +379,7 @@ private:
 
 // X key symbols the benchmarks type.
 namespace Keysym {
+inline constexpr xcb_keysym_t Tab = 0xff09;
 inline constexpr xcb_keysym_t Return = 0xff0d;
 inline constexpr xcb_keysym_t Home = 0xff50;
 inline constexpr xcb_keysym_t PageDown = 0xff56;

@@ -551,6 +551,7 @@ struct TKeyPlace {
   int Line = 0;
   int PeerLater = LaterKeys;
   std::function<bool(TRunning&)> GoTo = [](TRunning&) { return true; };
+  bool Control = true;  // whether the control alone takes the keys too (at the line's start)
 };
 
 // Each iteration types a key into the program (its first key after loading and later ones, each until it is idle),
@@ -575,7 +576,7 @@ void RunKeys(benchmark::State& State, const TKeyPlace& Place) {
         break;
       }
     }
-    {
+    if (Place.Control) {
       TControl C(Place.Text, Place.Utf8, Place.Line);
       (void)TimeKeys([&] { return C.Key(); }, Alone);
     }
@@ -625,6 +626,81 @@ BENCHMARK(BM_KeyInOneLine)
 BENCHMARK(BM_KeyInOneLine)
     ->ArgNames({"mb", "utf8"})
     ->ArgsProduct({{50}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The one-line page of about Bytes bytes with the first blank after every 40 characters turned into a tab (Tabs), or
+// into the blanks that tab shows as at tab stops of 8 (the same line as painted, without a tab).
+std::string TabbedLinePage(std::size_t Bytes, bool Utf8, bool Tabs) {
+  const std::string Page = OneLinePage(Bytes, Utf8);
+  const std::size_t Body = Page.find("<body>") + 6;
+  std::string Line = Page.substr(0, Page.find('\n'));
+  int Run = 0;
+  for (std::size_t I = Body; I < Line.size(); ++I) {
+    if (Line[I] == ' ' && Run >= 40) {
+      Line[I] = '\t';
+      Run = 0;
+    } else if (!Utf8 || (static_cast<unsigned char>(Line[I]) & 0xC0) != 0x80) {
+      ++Run;
+    }
+  }
+  if (!Tabs) {
+    TTabStopList Stops;
+    Stops.SetUtf8(Utf8);
+    Line = Stops.GetRealString(Line);
+  }
+  return Line + "\n";
+}
+
+// A key typed in a one-line page of Arg 0 bytes (Arg 1: UTF-8, else code page 1252) with a tab after every 40
+// characters (Arg 2: 1), or the same line with the tabs' blanks instead (0), at the line's start (Arg 3: 0), in its
+// middle (1, reached with Go To Line's character) or at its end (2, End), beside the control at the line's start.
+void BM_KeyInTabbedLine(benchmark::State& State) {
+  TSession& S = Session();
+  if (!S.Display->Ready) {
+    State.SkipWithError("no X display (Xvfb) to type into");
+    return;
+  }
+  const auto Bytes = static_cast<std::size_t>(State.range(0));
+  TKeyPlace Place;
+  Place.Utf8 = State.range(1) != 0;
+  const bool Tabs = State.range(2) != 0;
+  const int Where = static_cast<int>(State.range(3));
+  const std::string Name =
+      "tabbed" + std::to_string(Bytes) + (Place.Utf8 ? "-utf8" : "-1252") + (Tabs ? "-tabs" : "-blanks") + ".html";
+  Place.Path = S.Page(Name, [&] { return TabbedLinePage(Bytes, Place.Utf8, Tabs); });
+  Place.Text = ProgramProcess::ReadFile(Place.Path);
+  Place.PeerLater = -1;
+  Place.Control = false;
+  // The middle: the character half way along the line, as its characters count.
+  const std::size_t Chars = Place.Utf8 ? static_cast<std::size_t>(std::count_if(
+                                             Place.Text.begin(), Place.Text.end(),
+                                             [](char C) { return (static_cast<unsigned char>(C) & 0xC0) != 0x80; }))
+                                       : Place.Text.size();
+  Place.GoTo = [&S, Where, Chars](TRunning& P) {
+    if (Where == 1) {
+      S.Display->Key({Keysym::ControlL, 'g'});
+      if (!S.Display->WaitForFocusTitle("Go To Line", 10s)) {
+        return false;
+      }
+      S.Display->Type("1");
+      S.Display->Key({Keysym::Tab});
+      S.Display->Type(std::to_string(Chars / 2));
+      S.Display->Key({Keysym::Return});
+      if (!S.Display->WaitForFocusTitle("tabbed", 10s)) {
+        return false;
+      }
+    } else if (Where == 2) {
+      S.Display->Key({Keysym::End});
+    }
+    return WaitUntilIdle(ProcessTree(P.Pid), TActivity{}, 300ms) != Clock::time_point{};
+  };
+  RunKeys(State, Place);
+}
+BENCHMARK(BM_KeyInTabbedLine)
+    ->ArgNames({"bytes", "utf8", "tabs", "at"})
+    ->ArgsProduct({{200000, 5 << 20}, {0, 1}, {1, 0}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -30,7 +30,7 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
       const int Y = CurrentPosition.Y;
       int InTab = 0;
       int TabWidth = 0;
-      const int N = NeedTabs() ? FTabs->PosToRealPos(FStrings->GetStrRef(Y), X, InTab, TabWidth) : X;
+      const int N = NeedTabs() ? FTabs->LinePosToRealPos(*FStrings, Y, X, InTab, TabWidth) : X;
       // Inside a tab's expansion the text goes before the tab, after blanks up to the caret column.
       const std::string Inserted = std::string(static_cast<std::size_t>(std::max(InTab, 0)), ' ') + Text;
       const std::size_t At = static_cast<std::size_t>(N);
@@ -100,7 +100,7 @@ void TCustomEasyEditSource::DeleteString(int Count) {
   if (NeedTabs() && !Replaying() && CurrentPosition.Y < FStrings->Count()) {
     int InTab = 0;
     int TabWidth = 0;
-    FTabs->PosToRealPos(FStrings->GetStrRef(CurrentPosition.Y), CurrentPosition.X, InTab, TabWidth);
+    FTabs->LinePosToRealPos(*FStrings, CurrentPosition.Y, CurrentPosition.X, InTab, TabWidth);
     if (InTab > 0) {
       // Inside a tab: turn the part of the tab before the caret into blanks first, as one undo step.
       LockUndo();
@@ -127,7 +127,7 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
       const int Length = static_cast<int>(Line.size());
       int InTab = 0;
       int TabWidth = 0;
-      const int Q = NeedTabs() ? FTabs->PosToRealPos(Line, X, InTab, TabWidth) : X;
+      const int Q = NeedTabs() ? FTabs->LinePosToRealPos(*FStrings, Y, X, InTab, TabWidth) : X;
       if (Q >= Length) {
         return;
       }
@@ -136,7 +136,7 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
         Len = Length - Q;
       } else if (NeedTabs() && !Replaying()) {
         int EndInTab = 0;
-        const int EndIndex = FTabs->PosToRealPos(Line, X + Count, EndInTab, TabWidth);
+        const int EndIndex = FTabs->LinePosToRealPos(*FStrings, Y, X + Count, EndInTab, TabWidth);
         Len = EndIndex - Q + (EndInTab > 0 ? 1 : 0);
       }
       Len = std::min(Len, Length - Q);

@@ -500,8 +500,9 @@ public:
   std::string GetFmtString(int Line);
   // Text receives the painted text of Line (tabs expanded) from position From up to To (both clamped to the
   // line), and Marks, when given, the formatting marks of From up to To + 1 as GetFmtString has them (the
-  // end-of-line mark sits just past the text). Only the part is copied unless a tab before To moves positions.
-  void GetPaintedPart(int Line, int From, int To, std::string& Text, std::string* Marks);
+  // end-of-line mark sits just past the text). Only the part is copied or expanded. Returns whether the line ends
+  // at or before To.
+  bool GetPaintedPart(int Line, int From, int To, std::string& Text, std::string* Marks);
   // Paints Line (not wrapped) on Row through the painter, Start its first painted position as PaintLine takes it;
   // returns the row's height (0 when nothing more fits).
   int PaintTextLine(int Start, int Line, bool Marks, char EolMark, TRect& Row);

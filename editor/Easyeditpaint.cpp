@@ -470,26 +470,25 @@ char TCustomEasyEdit::GetFmtMark(TEasyFormattingMark Mark) {
 std::string TCustomEasyEdit::GetFmtString(int Line) {
   TCustomEasyEditSource* Source = GetEditSource();
   const bool Tabs = Source->NeedTabs();
-  std::string S = Tabs ? Source->Strings()->GetStr(Line) : Source->Strings()->Get(Line);
   const char SpaceMark = GetFmtMark(fmSpace);
-  const char TabMark = Tabs ? GetFmtMark(fmTab) : 0;
   const char EolMark = GetFmtMark(fmEol);
-  if (SpaceMark != 0 || TabMark != 0) {
+  if (Tabs) {
+    std::string Text;
+    std::string Marks;
+    Source->TabStopList()->LinePart(*Source->Strings(), Line, 0, MaxInt, Text, &Marks, SpaceMark, GetFmtMark(fmTab),
+                                    EolMark);
+    return Marks;
+  }
+  std::string S = Source->Strings()->Get(Line);
+  if (SpaceMark != 0) {
     std::string Out;
     Out.reserve(S.size());
     for (char C : S) {
       if (C == '\t') {
         const int Col = static_cast<int>(Out.size());
-        const int N = Source->TabStopList()->Get(Col) - Col;
-        const std::size_t Begin = Out.size();
-        Out.append(static_cast<std::size_t>(N), SpaceMark != 0 ? SpaceMark : ' ');
-        if (TabMark != 0) {
-          Out[Begin + static_cast<std::size_t>(std::max(N / 2 - 1, 0))] = TabMark;
-        }
-      } else if (C == ' ' && SpaceMark != 0) {
-        Out += SpaceMark;
+        Out.append(static_cast<std::size_t>(Source->TabStopList()->Get(Col) - Col), SpaceMark);
       } else {
-        Out += C;
+        Out += C == ' ' ? SpaceMark : C;
       }
     }
     S = std::move(Out);
@@ -513,40 +512,30 @@ int TCustomEasyEdit::PaintTextLine(int Start, int Line, bool Marks, char EolMark
     To = MaxInt;
     Cell = 0;
   }
-  GetPaintedPart(Line, From, To, Text, Marks ? &MarkText : nullptr);
-  if (Marks && EolMark != 0 && To >= static_cast<int>(GetLines()->GetStrRef(Line).size())) {
+  const bool AtEnd = GetPaintedPart(Line, From, To, Text, Marks ? &MarkText : nullptr);
+  if (Marks && EolMark != 0 && AtEnd) {
     Text += ' ';
   }
   return Part ? FPainter->PaintLinePart(From, Cell, Line, Text, MarkText, Row, EolMark)
               : FPainter->PaintLine(Start, Line, Text, MarkText, Row, EolMark);
 }
 
-void TCustomEasyEdit::GetPaintedPart(int Line, int From, int To, std::string& Text, std::string* Marks) {
+bool TCustomEasyEdit::GetPaintedPart(int Line, int From, int To, std::string& Text, std::string* Marks) {
   TCustomEasyEditSource* Source = GetEditSource();
   TEasyStrings* Lines = Source->Strings();
   const std::string& Raw = Lines->GetStrRef(Line);
   const std::size_t Size = Raw.size();
   const std::size_t Limit = static_cast<std::size_t>(std::clamp(To, 0, static_cast<int>(Size)));
   if (Source->NeedTabs() && Lines->TabBefore(Line, Limit)) {
-    // A tab before the part's end shifts every position after it: take the part of the expanded line.
-    const std::string Whole = Lines->Get(Line);
-    const int WholeSize = static_cast<int>(Whole.size());
-    const int F = std::clamp(From, 0, WholeSize);
-    Text =
-        Whole.substr(static_cast<std::size_t>(F), static_cast<std::size_t>(std::max(std::min(To, WholeSize) - F, 0)));
-    if (Marks != nullptr) {
-      const std::string AllMarks = GetFmtString(Line);
-      Marks->clear();
-      if (static_cast<int>(AllMarks.size()) > F) {
-        *Marks = AllMarks.substr(static_cast<std::size_t>(F), static_cast<std::size_t>(std::max(To - F, 0)) + 1);
-      }
-    }
-    return;
+    // A tab before the part's end shifts every position after it: the part is expanded alone.
+    return Source->TabStopList()->LinePart(*Lines, Line, From, To, Text, Marks, Marks ? GetFmtMark(fmSpace) : 0,
+                                           Marks ? GetFmtMark(fmTab) : 0, Marks ? GetFmtMark(fmEol) : 0);
   }
   const std::size_t F = std::min(static_cast<std::size_t>(std::max(From, 0)), Limit);
   Text.assign(Raw, F, Limit - F);
+  const bool AtEnd = To >= static_cast<int>(Size);
   if (Marks == nullptr) {
-    return;
+    return AtEnd;
   }
   // The marks of these positions, as GetFmtString makes them for a line without tabs.
   const char SpaceMark = GetFmtMark(fmSpace);
@@ -558,6 +547,7 @@ void TCustomEasyEdit::GetPaintedPart(int Line, int From, int To, std::string& Te
     const char C = P < static_cast<long long>(Size) ? Raw[static_cast<std::size_t>(P)] : EolMark;
     *Marks += C == ' ' && SpaceMark != 0 && P < static_cast<long long>(Size) ? SpaceMark : C;
   }
+  return AtEnd;
 }
 
 void TCustomEasyEdit::RepaintControl(int OldChar, int OldLine) {

@@ -438,7 +438,7 @@ int TCustomEasyEdit::PixelToTextChar(int& Row, int X, bool ClampToRow, bool Allo
 int TCustomEasyEdit::GetRealChar(int Line, int Column) {
   TCustomEasyEditSource* Source = GetEditSource();
   if (Source->NeedTabs() && Column != MaxInt) {
-    return Source->TabStopList()->PosToRealPos(Source->Strings()->GetStrRef(Line), Column);
+    return Source->TabStopList()->LinePosToRealPos(*Source->Strings(), Line, Column);
   }
   return Column;
 }

@@ -38,6 +38,7 @@ TCustomEasyEditSource::TCustomEasyEditSource(TComponent* AOwner)
       FRedo(new TEasyUndoList()) {
   FStrings->OnChange = [this](TObject* Sender) { StringsChanged(Sender); };
   FStrings->OnGetString = [this](TObject* Sender, std::string& S, bool Storing) { GetString(Sender, S, Storing); };
+  FStrings->StoreKeepsTabs = NeedTabs();
   FSpellTokens->Add("tstring");
   FSpellTokens->Add("tcomment");
   FSpellTokens->SetOnChange([this](TObject* Sender) { SpellTokensChanged(Sender); });
@@ -99,6 +100,7 @@ void TCustomEasyEditSource::SetOptions(TEasySourceOptions Value) {
   FRedo->SetWrapsPayload(UndoOnlyChanges);
   const bool HadTabs = NeedTabs();
   FOptions = Value;
+  FStrings->StoreKeepsTabs = NeedTabs();
   FStrings->SetHideLines(Value.Contains(srAllowHiddenLines));
   if (HadTabs && !NeedTabs()) {
     ExpandTabStrings();

@@ -47,6 +47,24 @@ int StoredLength(TEasyStrings* Strings, int Line) {
   return static_cast<int>(Strings->GetStrView(Line).size());
 }
 
+// The positions around X of the line as positions count it, for a look at the few bytes of the character there:
+// the stored line when no tab comes before them (Base 0), else its expanded positions from Base on, made from
+// what earlier walks through the line found instead of from the whole line expanded.
+std::string_view PositionsNear(TEasyStrings* Strings, TTabStopList* Tabs, bool KeepsTabs, int Line, int X,
+                               std::string& Hold, int& Base) {
+  Base = 0;
+  if (Line < 0 || Line >= Strings->Count()) {
+    return std::string_view();
+  }
+  const std::string& Raw = Strings->GetStrRef(Line);
+  if (!KeepsTabs || !Strings->TabBefore(Line, std::min(Raw.size(), Near(X) + 4))) {
+    return Raw;
+  }
+  Base = std::max(X - 8, 0);
+  Tabs->LinePart(*Strings, Line, Base, std::max(X, 0) + 8, Hold);
+  return Hold;
+}
+
 }  // namespace
 
 int TCustomEasyEditSource::LineLength(int Line) {
@@ -99,7 +117,9 @@ void TCustomEasyEditSource::Navigate(int DX, int DY) {
   if (FUtf8 && !Replaying() && X + DX > 0) {
     // In UTF-8 text the caret stands only on a character's start (or in the space after the line's end).
     std::string Hold;
-    DX = Utf8CharStart(PositionText(FStrings.get(), NeedTabs(), Target, Hold, Near(X + DX)), X + DX) - X;
+    int Base = 0;
+    const std::string_view S = PositionsNear(FStrings.get(), FTabs.get(), NeedTabs(), Target, X + DX, Hold, Base);
+    DX = Base + Utf8CharStart(S, X + DX - Base) - X;
   }
   if (FOptions.Contains(srAlwaysOnTabs) && NeedTabs() && Target >= 0 && Target < FStrings->Count()) {
     int InTab = 0;
@@ -146,11 +166,12 @@ int TCustomEasyEditSource::CharLengthAt(int Line, int X) {
     return 1;
   }
   std::string Hold;
-  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold, Near(X));
-  if (X < 0 || X >= static_cast<int>(S.size())) {
+  int Base = 0;
+  const std::string_view S = PositionsNear(FStrings.get(), FTabs.get(), NeedTabs(), Line, X, Hold, Base);
+  if (X < Base || X - Base >= static_cast<int>(S.size())) {
     return 1;
   }
-  return static_cast<int>(Utf8NextCharEnd(S, static_cast<std::size_t>(X))) - X;
+  return static_cast<int>(Utf8NextCharEnd(S, static_cast<std::size_t>(X - Base))) - (X - Base);
 }
 
 int TCustomEasyEditSource::CharLengthBefore(int Line, int X) {
@@ -158,11 +179,12 @@ int TCustomEasyEditSource::CharLengthBefore(int Line, int X) {
     return 1;
   }
   std::string Hold;
-  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold, Near(X));
-  if (X <= 0 || X > static_cast<int>(S.size())) {
+  int Base = 0;
+  const std::string_view S = PositionsNear(FStrings.get(), FTabs.get(), NeedTabs(), Line, X, Hold, Base);
+  if (X <= Base || X - Base > static_cast<int>(S.size())) {
     return 1;
   }
-  return X - static_cast<int>(Utf8PrevCharStart(S, static_cast<std::size_t>(X)));
+  return X - Base - static_cast<int>(Utf8PrevCharStart(S, static_cast<std::size_t>(X - Base)));
 }
 
 int TCustomEasyEditSource::CharColumn(const TPoint& P) {
@@ -191,6 +213,10 @@ int TCustomEasyEditSource::CellColumn(const TPoint& P) {
   if (!FUtf8 || P.X <= 0) {
     return P.X;
   }
+  if (NeedTabs() && P.Y >= 0 && P.Y < FStrings->Count() &&
+      FStrings->TabBefore(P.Y, std::min(FStrings->GetStrRef(P.Y).size(), Near(P.X)))) {
+    return FTabs->LineCellsBefore(*FStrings, P.Y, P.X);
+  }
   std::string Hold;
   return Utf8Cells(PositionText(FStrings.get(), NeedTabs(), P.Y, Hold, Near(P.X)), 0, P.X);
 }
@@ -205,9 +231,10 @@ int TCustomEasyEditSource::PositionOfCell(int Line, int Cell, bool RoundUp) {
   // Found in the stored line first: the answer stands when no tab comes before the place found.
   const std::string& Raw = FStrings->GetStrRef(Line);
   const int Found = Utf8ByteAtCell(Raw, 0, Cell, RoundUp);
-  std::string Hold;
-  const std::string_view S = PositionText(FStrings.get(), NeedTabs(), Line, Hold, Near(Found));
-  return S.data() == Raw.data() ? Found : Utf8ByteAtCell(S, 0, Cell, RoundUp);
+  if (NeedTabs() && FStrings->TabBefore(Line, std::min(Raw.size(), Near(Found)))) {
+    return FTabs->LinePosOfCell(*FStrings, Line, Cell, RoundUp);
+  }
+  return Found;
 }
 
 void TCustomEasyEditSource::SetUtf8(bool Value) {
@@ -406,7 +433,7 @@ bool TCustomEasyEditSource::OutOfText() const { return CurrentPosition.Y >= FStr
 TPoint TCustomEasyEditSource::GetCharacterPos() {
   TPoint P = CurrentPosition;
   if (NeedTabs() && P.Y >= 0 && P.Y < FStrings->Count()) {
-    P.X = FTabs->PosToRealPos(FStrings->GetStrRef(P.Y), P.X);
+    P.X = FTabs->LinePosToRealPos(*FStrings, P.Y, P.X);
   }
   return P;
 }
@@ -415,7 +442,7 @@ int TCustomEasyEditSource::GetRealPos(int Line, int Index) {
   if (!NeedTabs() || Line < 0 || Line >= FStrings->Count()) {
     return Index;
   }
-  return FTabs->RealPosToPos(FStrings->GetStrRef(Line), Index);
+  return FTabs->LineRealPosToPos(*FStrings, Line, Index);
 }
 
 bool TCustomEasyEditSource::IsDelimiter(const std::string& Text, int Index) const {

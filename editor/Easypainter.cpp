@@ -170,9 +170,18 @@ std::string_view TEasyPainter::PaintedText(int Line, std::string& Hold) {
 }
 
 int TEasyPainter::LineCells(int Line, int From, int To) {
-  std::string Hold;
-  const std::string_view Text = PaintedText(Line, Hold);
-  if (From == 0 && Hold.empty()) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  TEasyStrings* Lines = Source->Strings();
+  if (Source->NeedTabs() && Line >= 0 && Line < Lines->Count() &&
+      Lines->TabBefore(Line, static_cast<std::size_t>(std::max(To, 0)))) {
+    // Counted in the expanded line from what earlier counts in it found, not in a copy of the whole line.
+    TTabStopList* Tabs = Source->TabStopList();
+    return Tabs->LineCellsBefore(*Lines, Line, To) - Tabs->LineCellsBefore(*Lines, Line, From);
+  }
+  // No tab before To: the positions before it are those of the stored line.
+  const std::string_view Text =
+      Line >= 0 && Line < Lines->Count() ? std::string_view(Lines->GetStrRef(Line)) : std::string_view();
+  if (From == 0) {
     return CellsBefore(Line, Text, To);
   }
   return Utf8Cells(Text, From, To);
@@ -521,7 +530,7 @@ int TEasyPainter::GetSyntaxData(int Line, int Column) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   int Index = Column;
   if (Source->NeedTabs()) {
-    Index = Source->TabStopList()->PosToRealPos(Source->Strings()->GetStrRef(Line), Column);
+    Index = Source->TabStopList()->LinePosToRealPos(*Source->Strings(), Line, Column);
   }
   Word Style = static_cast<Word>(Source->Strings()->GetData(Line, Index + 1));
   Edit->DoGetDrawStyle(Line, Column, Style);
@@ -577,24 +586,47 @@ bool TEasyPainter::VisibleRange(int Line, int& From, int& To, int& Cell) {
   int PartFrom = 0;
   int PartTo = 0;
   int PartCell = 0;
-  if (Utf8Text()) {
-    PartFrom = CharAtCell(Line, Raw, Rec->FirstCol, PartCell);
-    PartTo = Rec->LastCol == MaxInt ? MaxInt
-                                    : std::min(Utf8ByteAtCell(Raw, PartFrom, Rec->LastCol - PartCell, true), Size);
-  } else {
-    PartFrom = std::min(Rec->FirstCol, Size);
-    PartCell = PartFrom;
-    PartTo = Rec->LastCol == MaxInt ? MaxInt : std::min(Rec->LastCol, Size);
+  // A tab before the part's end moves the painted positions: the part is then found in the expanded line, from
+  // what earlier walks through it found. (A position is a cell in code page 1252; a part past the line's end
+  // starts at its end.) A tab among the first FirstCol bytes is seen without looking for the part in the stored
+  // line first.
+  const bool Tabs = Source->NeedTabs();
+  bool Expanded =
+      Tabs && Source->Strings()->TabBefore(Line, static_cast<std::size_t>(std::clamp(Rec->FirstCol, 0, Size)));
+  if (!Expanded) {
+    RawPart(Line, Raw, PartFrom, PartTo, PartCell);
+    Expanded = Tabs && Source->Strings()->TabBefore(Line, static_cast<std::size_t>(std::min(PartTo, Size)));
   }
-  // A tab before the part's end moves the painted positions: the whole line is expanded then, and the range
-  // stays as the caller had it (these are positions of the stored line, not of the expanded one).
-  if (Source->NeedTabs() && Source->Strings()->TabBefore(Line, static_cast<std::size_t>(std::min(PartTo, Size)))) {
-    return false;
+  if (Expanded) {
+    TTabStopList* TabStops = Source->TabStopList();
+    From = TabStops->LinePosAtCell(*Source->Strings(), Line, Rec->FirstCol, Cell);
+    if (Utf8Text()) {
+      int End = 0;
+      // Up to a little past the character holding the last cell shown.
+      To = Rec->LastCol == MaxInt ? MaxInt : TabStops->LinePosAtCell(*Source->Strings(), Line, Rec->LastCol, End) + 4;
+    } else {
+      To = Rec->LastCol;
+    }
+    return true;
   }
   From = PartFrom;
   To = PartTo;
   Cell = PartCell;
   return true;
+}
+
+void TEasyPainter::RawPart(int Line, std::string_view Raw, int& PartFrom, int& PartTo, int& PartCell) {
+  auto* Rec = static_cast<TSimplePainterRecord*>(CurrentRecord);
+  const int Size = static_cast<int>(Raw.size());
+  if (Utf8Text()) {
+    PartFrom = CharAtCell(Line, Raw, Rec->FirstCol, PartCell);
+    PartTo =
+        Rec->LastCol == MaxInt ? MaxInt : std::min(Utf8ByteAtCell(Raw, PartFrom, Rec->LastCol - PartCell, true), Size);
+  } else {
+    PartFrom = std::min(Rec->FirstCol, Size);
+    PartCell = PartFrom;
+    PartTo = Rec->LastCol == MaxInt ? MaxInt : std::min(Rec->LastCol, Size);
+  }
 }
 
 int TEasyPainter::PaintLinePart(int From, int Cell, int Line, const std::string& Text, const std::string& Marks,

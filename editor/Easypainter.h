@@ -114,6 +114,8 @@ public:
   bool VisibleRange(int Line, int& From, int& To, int& Cell) override;
   int PaintLinePart(int From, int Cell, int Line, const std::string& Text, const std::string& Marks, TRect& R,
                     char EolMark) override;
+  // The part of Line's stored text the current record shows: its first byte, its cell and the byte after it.
+  void RawPart(int Line, std::string_view Raw, int& PartFrom, int& PartTo, int& PartCell);
   int GetTopLineHeight() override { return LineHeight(); }
   int GetDefaultCharWidth() override { return CharWidth(); }
   int GetDefaultLineHeight() override { return LineHeight(); }

@@ -371,7 +371,7 @@ public:
       return;
     }
     // Storing may rewrite tabs before the change (in a long line what was found before is kept, see TabBefore).
-    if (From >= 0 && !(OnGetString && TabBefore(Index, static_cast<std::size_t>(From)))) {
+    if (From >= 0 && !(OnGetString && !StoreKeepsTabs && TabBefore(Index, static_cast<std::size_t>(From)))) {
       FNextLine = Index;
       FNextFrom = From;
       FNextTail = std::max(Tail, 0);
@@ -417,6 +417,9 @@ public:
   TEasyStringsChangeEvent OnChange;
   TEasyStringsChangeEvent OnChanging;
   TEasyGetStringEvent OnGetString;
+  // Whether OnGetString keeps tabs as they are when storing a line, so that an edit leaves the bytes before the
+  // place it began as they were (its owner keeps tabs).
+  bool StoreKeepsTabs = false;
   bool Updating() const { return FUpdating; }
   int FirstChanged = -1;
   int LastChanged = -1;

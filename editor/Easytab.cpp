@@ -2,11 +2,13 @@
 #include "editor/Easytab.h"
 
 #include "editor/Easyconsts.h"
+#include "editor/Easystrings.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 Z_IMPLEMENT_CLASS(TTabStopList, TObject)
@@ -58,6 +60,38 @@ std::vector<std::string> SplitCommaText(std::string_view Text) {
 }
 
 constexpr int CacheLimit = 1 << 16;
+
+// Kept walks: lines shorter than KeepFrom bytes are walked whole each time; in longer ones a walk's state is kept
+// every WalkSpacing bytes.
+constexpr std::size_t KeepFrom = 512;
+constexpr std::size_t WalkSpacing = 1024;
+
+// The bytes from Text[From] on, at most Max, that each take one position and one cell: any byte but a tab in code
+// page 1252; an ASCII byte but a tab in UTF-8.
+std::size_t PlainRun(std::string_view Text, std::size_t From, std::size_t Max, bool Utf8) {
+  const char* D = Text.data() + From;
+  if (!Utf8) {
+    const void* Tab = std::memchr(D, '\t', Max);
+    return Tab ? static_cast<std::size_t>(static_cast<const char*>(Tab) - D) : Max;
+  }
+  std::size_t N = 0;
+  // Eight bytes at a time while none is a tab or above 0x7F.
+  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+  while (N + 8 <= Max) {
+    std::uint64_t W = 0;
+    std::memcpy(&W, D + N, 8);
+    const std::uint64_t X = W ^ (Ones * '\t');
+    if (((W & Highs) | ((X - Ones) & ~X & Highs)) != 0) {
+      break;
+    }
+    N += 8;
+  }
+  while (N < Max && static_cast<unsigned char>(D[N]) < 0x80 && D[N] != '\t') {
+    ++N;
+  }
+  return N;
+}
 }  // namespace
 
 void TTabStopList::SetTabStops(std::string_view Text) {
@@ -77,6 +111,7 @@ void TTabStopList::SetTabStops(std::string_view Text) {
   }
   FStops = std::move(Stops);
   FCache.clear();
+  ForgetLines();
   FTabStops = std::string(Text);
 }
 
@@ -284,4 +319,303 @@ int TTabStopList::Utf8PosToRealPos(std::string_view Line, int Column, int& InTab
     Q += Length;
   }
   return static_cast<int>(Q) + (Column - Position);
+}
+
+// ---- kept walks ----
+
+void TTabStopList::ForgetLines() {
+  for (TKeptLine& K : FKept) {
+    K = TKeptLine();
+  }
+}
+
+TTabStopList::TKeptLine& TTabStopList::KeptLine(const TEasyStrings& Lines, int Line, std::string_view Text) {
+  TKeptLine* Found = nullptr;
+  for (TKeptLine& K : FKept) {
+    if (K.Lines == &Lines && K.Line == Line) {
+      Found = &K;
+      break;
+    }
+  }
+  if (Found != nullptr && Found->Stamp != Lines.TextStamp()) {
+    // What was found before the first byte an edit since touched still holds: a walk's state at a byte depends
+    // only on the bytes before it and, for a malformed UTF-8 sequence, on up to three after it.
+    int From = 0;
+    if (Lines.ChangedOnlyAfter(Found->Stamp, Line, From) && From > 3) {
+      const std::size_t Keep = static_cast<std::size_t>(From) - 3;
+      while (Found->Points.size() > 1 && Found->Points.back().Index > Keep) {
+        Found->Points.pop_back();
+      }
+      if (Found->Front.Index > Keep) {
+        Found->Front = Found->Points.back();
+      }
+      if (Found->Last.Index > Keep) {
+        Found->Last = Found->Points.back();
+      }
+      Found->Stamp = Lines.TextStamp();
+    } else {
+      Found = nullptr;
+    }
+  }
+  if (Found != nullptr && Found->Front.Index > Text.size()) {
+    Found = nullptr;
+  }
+  if (Found == nullptr) {
+    // The line's own slot, else the one used longest ago.
+    Found = &FKept[0];
+    for (TKeptLine& K : FKept) {
+      if (K.Lines == &Lines && K.Line == Line) {
+        Found = &K;
+        break;
+      }
+      if (K.Used < Found->Used) {
+        Found = &K;
+      }
+    }
+    Found->Lines = &Lines;
+    Found->Line = Line;
+    Found->Stamp = Lines.TextStamp();
+    Found->Points.assign(1, TWalk());
+    Found->Front = TWalk();
+    Found->Last = TWalk();
+  }
+  Found->Used = ++FKeptUse;
+  return *Found;
+}
+
+TTabStopList::TWalk TTabStopList::StartNear(const TEasyStrings& Lines, int Line, std::string_view Text, TWalkTo To,
+                                            std::size_t Limit) {
+  if (Text.size() < KeepFrom) {
+    return TWalk();
+  }
+  TKeptLine& K = KeptLine(Lines, Line, Text);
+  auto Done = [To](const TWalk& W) {
+    return To == TWalkTo::Byte ? W.Index : static_cast<std::size_t>(To == TWalkTo::BeforeCell ? W.Cells : W.Pos);
+  };
+  // Walks on from the furthest point found, keeping a point every WalkSpacing bytes.
+  while (K.Front.Index < Text.size() && Done(K.Front) < Limit) {
+    const std::size_t Next = K.Points.size() * WalkSpacing;
+    Walk(Text, K.Front, TWalkTo::Byte, Next);
+    if (K.Front.Index >= Next) {
+      K.Points.push_back(K.Front);
+    }
+  }
+  const auto After =
+      std::partition_point(K.Points.begin(), K.Points.end(), [&](const TWalk& W) { return Done(W) <= Limit; });
+  TWalk Start = *(After - 1);  // the first point (the line's start) is before anything asked
+  for (const TWalk* W : {&K.Front, &K.Last}) {
+    if (Done(*W) <= Limit && W->Index > Start.Index) {
+      Start = *W;
+    }
+  }
+  return Start;
+}
+
+// Remembers W as where the last walk about Line stood.
+void TTabStopList::Reached(const TEasyStrings& Lines, int Line, const TWalk& W) {
+  for (TKeptLine& K : FKept) {
+    if (K.Lines == &Lines && K.Line == Line && K.Stamp == Lines.TextStamp()) {
+      K.Last = W;
+      return;
+    }
+  }
+}
+
+bool TTabStopList::Walk(std::string_view Text, TWalk& W, TWalkTo To, std::size_t Limit) {
+  const std::size_t Size = Text.size();
+  for (;;) {
+    if (W.Index >= Size) {
+      return false;
+    }
+    const std::size_t Done = To == TWalkTo::Byte         ? W.Index
+                             : To == TWalkTo::BeforeCell ? static_cast<std::size_t>(W.Cells)
+                                                         : static_cast<std::size_t>(W.Pos);
+    if (Done >= Limit) {
+      return false;
+    }
+    const unsigned char C = static_cast<unsigned char>(Text[W.Index]);
+    if (C == '\t') {
+      const int Blanks = Get(W.Cells) - W.Cells;
+      if (To != TWalkTo::Byte && Done + static_cast<std::size_t>(Blanks) > Limit) {
+        return true;
+      }
+      W.TabWidth = Blanks - 1;
+      W.Pos += Blanks;
+      W.Cells += Blanks;
+      ++W.Index;
+    } else if (FUtf8 && C >= 0x80) {
+      std::size_t Length = 1;
+      const int Cells = CharCells(Text, W.Index, Length);
+      if ((To == TWalkTo::BeforeColumn && Done + Length > Limit) ||
+          (To == TWalkTo::BeforeCell && Done + static_cast<std::size_t>(Cells) > Limit)) {
+        return false;
+      }
+      W.Index += Length;
+      W.Pos += static_cast<int>(Length);
+      W.Cells += Cells;
+    } else {
+      const std::size_t N = PlainRun(Text, W.Index, std::min(Limit - Done, Size - W.Index), FUtf8);
+      W.Index += N;
+      W.Pos += static_cast<int>(N);
+      W.Cells += static_cast<int>(N);
+    }
+  }
+}
+
+int TTabStopList::LineRealPosToPos(const TEasyStrings& Lines, int Line, int Index) {
+  const std::string& Text = Lines.GetStrRef(Line);
+  if (Text.size() < KeepFrom || Index <= 0) {
+    return RealPosToPos(Text, Index);
+  }
+  const std::size_t Limit = std::min(static_cast<std::size_t>(Index), Text.size());
+  TWalk W = StartNear(Lines, Line, Text, TWalkTo::Byte, Limit);
+  Walk(Text, W, TWalkTo::Byte, Limit);
+  Reached(Lines, Line, W);
+  // An index inside a sequence or past the end keeps its distance in bytes.
+  return W.Pos + (Index - static_cast<int>(W.Index));
+}
+
+int TTabStopList::LinePosToRealPos(const TEasyStrings& Lines, int Line, int Column, int& InTab, int& TabWidth) {
+  const std::string& Text = Lines.GetStrRef(Line);
+  if (Text.size() < KeepFrom || Column <= 0) {
+    return PosToRealPos(Text, Column, InTab, TabWidth);
+  }
+  InTab = 0;
+  const std::size_t Limit = static_cast<std::size_t>(Column);
+  TWalk W = StartNear(Lines, Line, Text, TWalkTo::Column, Limit);
+  const bool InATab = Walk(Text, W, TWalkTo::Column, Limit);
+  Reached(Lines, Line, W);
+  if (InATab) {
+    TabWidth = Get(W.Cells) - W.Cells - 1;
+    InTab = Column - W.Pos;
+    return static_cast<int>(W.Index);
+  }
+  TabWidth = W.TabWidth;
+  return static_cast<int>(W.Index) + (Column - W.Pos);
+}
+
+int TTabStopList::LinePosAtCell(const TEasyStrings& Lines, int Line, int Cell, int& Start) {
+  const std::string& Text = Lines.GetStrRef(Line);
+  const std::size_t Limit = static_cast<std::size_t>(std::max(Cell, 0));
+  TWalk W = StartNear(Lines, Line, Text, TWalkTo::BeforeCell, Limit);
+  const bool InATab = Walk(Text, W, TWalkTo::BeforeCell, Limit);
+  Reached(Lines, Line, W);
+  if (InATab) {
+    // Each blank of a tab is a character of one cell.
+    Start = static_cast<int>(Limit);
+    return W.Pos + (Start - W.Cells);
+  }
+  Start = W.Cells;
+  return W.Pos;
+}
+
+int TTabStopList::LinePosOfCell(const TEasyStrings& Lines, int Line, int Cell, bool RoundUp) {
+  const std::string& Text = Lines.GetStrRef(Line);
+  const std::size_t Limit = static_cast<std::size_t>(std::max(Cell, 0));
+  TWalk W = StartNear(Lines, Line, Text, TWalkTo::BeforeCell, Limit);
+  Walk(Text, W, TWalkTo::BeforeCell, Limit);
+  Reached(Lines, Line, W);
+  if (W.Cells < Cell && W.Index < Text.size() && Text[W.Index] != '\t') {
+    // A wide character holds the cell.
+    std::size_t Length = 1;
+    (void)CharCells(Text, W.Index, Length);
+    return W.Pos + (RoundUp ? static_cast<int>(Length) : 0);
+  }
+  // On a cell's start, inside a tab (a blank a cell) or past the end.
+  return W.Pos + (Cell - W.Cells);
+}
+
+int TTabStopList::LineCellsBefore(const TEasyStrings& Lines, int Line, int Pos) {
+  if (Pos <= 0) {
+    return std::max(Pos, 0);
+  }
+  const std::string& Text = Lines.GetStrRef(Line);
+  const std::size_t Limit = static_cast<std::size_t>(Pos);
+  TWalk W = StartNear(Lines, Line, Text, TWalkTo::Column, Limit);
+  const bool InATab = Walk(Text, W, TWalkTo::Column, Limit);
+  Reached(Lines, Line, W);
+  // Inside a tab, or past the line's end, every position is one cell.
+  return W.Cells + (InATab || W.Pos < Pos ? Pos - W.Pos : 0);
+}
+
+bool TTabStopList::LinePart(const TEasyStrings& Lines, int Line, int From, int To, std::string& Text,
+                            std::string* Marks, char SpaceMark, char TabMark, char EolMark) {
+  Text.clear();
+  if (Marks != nullptr) {
+    Marks->clear();
+  }
+  const std::string& Raw = Lines.GetStrRef(Line);
+  std::size_t First = static_cast<std::size_t>(std::max(From, 0));
+  // Text ends at To; the marks one position further on, where the end-of-line mark may be.
+  const std::size_t TextEnd = static_cast<std::size_t>(std::max(To, 0));
+  const std::size_t End = Marks != nullptr ? TextEnd + 1 : TextEnd;
+  TWalk W = StartNear(Lines, Line, Raw, TWalkTo::BeforeColumn, First);
+  Walk(Raw, W, TWalkTo::BeforeColumn, First);
+  Reached(Lines, Line, W);
+  // A part that starts past the line's end starts at its end.
+  if (W.Index >= Raw.size()) {
+    First = std::min(First, static_cast<std::size_t>(W.Pos));
+  }
+  // Each character or tab from W on: the part of its positions that lies from First to End.
+  auto Put = [&](std::size_t At, std::size_t Width, auto&& Byte) {
+    const std::size_t A = std::max(At, First);
+    const std::size_t B = std::min(At + Width, TextEnd);
+    for (std::size_t P = A; P < B; ++P) {
+      Text += Byte(P - At, false);
+    }
+    if (Marks != nullptr) {
+      const std::size_t MB = std::min(At + Width, End);
+      for (std::size_t P = A; P < MB; ++P) {
+        *Marks += Byte(P - At, true);
+      }
+    }
+  };
+  while (W.Index < Raw.size() && static_cast<std::size_t>(W.Pos) < End) {
+    const std::size_t At = static_cast<std::size_t>(W.Pos);
+    const unsigned char C = static_cast<unsigned char>(Raw[W.Index]);
+    if (C == '\t') {
+      const int Blanks = Get(W.Cells) - W.Cells;
+      const std::size_t Middle = static_cast<std::size_t>(std::max(Blanks / 2 - 1, 0));
+      Put(At, static_cast<std::size_t>(Blanks), [&](std::size_t I, bool Mark) {
+        if (!Mark) {
+          return ' ';
+        }
+        return TabMark != 0 && I == Middle ? TabMark : SpaceMark != 0 ? SpaceMark : ' ';
+      });
+      W.Pos += Blanks;
+      W.Cells += Blanks;
+      ++W.Index;
+      continue;
+    }
+    std::size_t Length = 1;
+    int Cells = 1;
+    if (FUtf8 && C >= 0x80) {
+      Cells = CharCells(Raw, W.Index, Length);
+    } else {
+      Length = PlainRun(Raw, W.Index, std::min(End - At, Raw.size() - W.Index), FUtf8);
+      Cells = static_cast<int>(Length);
+    }
+    if (Marks == nullptr) {
+      const std::size_t A = std::max(At, First);
+      const std::size_t B = std::min(At + Length, TextEnd);
+      if (A < B) {
+        Text.append(Raw, W.Index + (A - At), B - A);
+      }
+    } else {
+      const std::size_t Base = W.Index;
+      Put(At, Length, [&](std::size_t I, bool Mark) {
+        const char B = Raw[Base + I];
+        return Mark && B == ' ' && SpaceMark != 0 ? SpaceMark : B;
+      });
+    }
+    W.Index += Length;
+    W.Pos += static_cast<int>(Length);
+    W.Cells += Cells;
+  }
+  if (Marks != nullptr && EolMark != 0 && W.Index >= Raw.size() && static_cast<std::size_t>(W.Pos) >= First &&
+      static_cast<std::size_t>(W.Pos) < End) {
+    *Marks += EolMark;
+  }
+  return W.Index >= Raw.size() && static_cast<std::size_t>(W.Pos) >= First &&
+         static_cast<std::size_t>(W.Pos) <= TextEnd;
 }

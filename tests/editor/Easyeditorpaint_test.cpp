@@ -213,6 +213,173 @@ INSTANTIATE_TEST_SUITE_P(Views, LongLinePaint,
                                            TLongLineCase{"utf8_rich", true, true}),
                          [](const ::testing::TestParamInfo<TLongLineCase>& I) { return std::string(I.param.Name); });
 
+// A long line with a tab after every 39 characters, wide CJK characters, an emoji and a combining mark among them.
+std::string LongTabbedMarkup() {
+  const char* Words[] = {"<p class=\"a\">some words</p>", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E <b>wide</b>",
+                         "an emoji \xF0\x9F\x98\x80 here", "cafe\xCC\x81 <i>combined</i>", "  two blanks  "};
+  std::string Line;
+  for (int I = 0; Line.size() < 6000; ++I) {
+    std::string Piece = Words[I % 5];
+    while (Piece.size() < 39) {
+      Piece += static_cast<char>('a' + (I + static_cast<int>(Piece.size())) % 26);
+    }
+    Line += Piece + (I % 7 == 3 ? "\t\t" : "\t");
+  }
+  return Line;
+}
+
+// A painter that notes what it is given to paint of line 1 and the style codes it finds there.
+class TNotingPainter : public TEasyPainter {
+  Z_CLASS(TNotingPainter, TEasyPainter)
+public:
+  using TEasyPainter::TEasyPainter;
+  struct TPainted {
+    int Char;
+    std::string Text;
+    std::vector<int> Styles;
+  };
+  std::vector<TPainted> Painted;
+  int PaintLine(int Char, int Line, const std::string& Text, const std::string& Marks, TRect& R,
+                char EolMark) override {
+    if (Line == 1) {
+      TPainted P{Char, Text, {}};
+      for (int I = 0; I < static_cast<int>(Text.size()); ++I) {
+        P.Styles.push_back(GetSyntaxData(Line, Char + I));
+      }
+      Painted.push_back(std::move(P));
+    }
+    return TEasyPainter::PaintLine(Char, Line, Text, Marks, R, EolMark);
+  }
+};
+Z_IMPLEMENT_CLASS(TNotingPainter, TEasyPainter)
+
+class TNotingEdit : public TEasyEdit {
+  Z_CLASS(TNotingEdit, TEasyEdit)
+public:
+  using TEasyEdit::TEasyEdit;
+  TClass GetPainterClass() override { return TNotingPainter::StaticClass(); }
+};
+Z_IMPLEMENT_CLASS(TNotingEdit, TEasyEdit)
+
+// A key typed at a character of a long line with tabs, then the view painted: the caret's column and character,
+// the painted text and its style codes are those a walk from the line's start finds, at the line's start, middle
+// and end and after wide characters, an emoji and a combining mark, under several tab stops, with and without
+// word wrap. Without wrap the view (blanks shown as marks) is also the one of the same line with blanks for tabs.
+TEST_F(EditorPaint, AKeyInALongLineWithTabsPaintsAsAWalkFromItsStartFindsIt) {
+  struct TSteadyCaret {
+    UINT Blink = GetCaretBlinkTime();
+    TSteadyCaret() { SetCaretBlinkTime(static_cast<UINT>(-1)); }
+    ~TSteadyCaret() { SetCaretBlinkTime(Blink); }
+  } Steady;
+  auto* Tabbed = new TNotingEdit(Form);
+  Tabbed->AfterConstruction();
+  Tabbed->SetParent(Form);
+  Tabbed->SetBounds(0, 0, 340, 160);
+  auto* Noted = dynamic_cast<TNotingPainter*>(Tabbed->EasyPainter());
+  ASSERT_NE(Noted, nullptr);
+  Edit->SetBounds(360, 0, 340, 160);
+  TEasyEdit* Blanks = Edit;
+  const std::string Line = LongTabbedMarkup();
+  const std::size_t Middle = Line.find('<', Line.size() / 2);
+  const struct {
+    const char* Name;
+    std::size_t Char;
+  } Places[] = {{"start", 0},
+                {"middle", Middle},
+                {"end", Line.size()},
+                {"after CJK", Line.find("\xE6\x9C\xAC", Middle) + 3},
+                {"after an emoji", Line.find("\xF0\x9F\x98\x80", Middle) + 4},
+                {"after a combining mark", Line.find("\xCC\x81", Middle) + 2}};
+  for (const bool Utf8 : {false, true}) {
+    for (const char* Stops : {"8", "4", "2", "3,5,12"}) {
+      for (const bool Wrap : {false, true}) {
+        for (const auto& Place : Places) {
+          SCOPED_TRACE(std::string(Utf8 ? "UTF-8" : "code page 1252") + ", tab stops " + Stops +
+                       (Wrap ? ", wrapped, " : ", ") + Place.Name);
+          // The reference line: the typed line's tabs turned into blanks by a walk from its start, the key's
+          // character taken out again, so that the reference takes the same key at the same column.
+          TTabStopList Plain;
+          Plain.SetUtf8(Utf8);
+          Plain.SetTabStops(Stops);
+          const std::string Typed = std::string(Line).insert(Place.Char, "x");
+          const std::string TypedExpanded = Plain.GetRealString(Typed);
+          const int Column = Plain.RealPosToPos(Line, static_cast<int>(Place.Char));
+          const std::string Text = "<p>first</p>\n" + Line + "\nlast";
+          const std::string Expanded =
+              "<p>first</p>\n" + std::string(TypedExpanded).erase(static_cast<std::size_t>(Column), 1) + "\nlast";
+          for (TEasyEdit* E : {static_cast<TEasyEdit*>(Tabbed), Blanks}) {
+            E->SetUtf8(Utf8);
+            TEasySourceOptions O = E->GetEditSource()->Options();
+            O.Include(srUseTab);
+            E->GetEditSource()->SetOptions(O);
+            E->GetEditSource()->SetTabStops(Stops);
+            E->SetParser(HtmlParser());
+            TEasyEditorOptions EO = E->Options();
+            EO.Include(eoPaintFormattingMarks);
+            E->SetOptions(EO);
+            // A tab's blanks are shown as blanks are, so that both lines show the same marks.
+            E->OnGetFormattingMark = [](TObject*, TEasyFormattingMark Mark, char& C) {
+              if (Mark == fmTab) {
+                C = 0;
+              }
+            };
+            const std::string& T = E == Blanks ? Expanded : Text;
+            E->GetLines()->SetTextBuffer(T.data(), T.size());
+            E->SetWordWrap(Wrap);
+          }
+          Tabbed->GetEditSource()->JumpTo(Tabbed->GetEditSource()->GetRealPos(1, static_cast<int>(Place.Char)), 1);
+          Blanks->GetEditSource()->JumpTo(Column, 1);
+          for (TEasyEdit* E : {static_cast<TEasyEdit*>(Tabbed), Blanks}) {
+            E->SetFocus();
+            Harness::RunUntilIdle();
+            SendMessage(E->Handle(), WM_CHAR, 'x', 1);
+            Harness::RunUntilIdle();
+          }
+          ASSERT_EQ(Tabbed->GetLines()->GetStr(1), Typed);
+          EXPECT_EQ(Tabbed->GetEditSource()->CurrentPosition.X,
+                    Plain.RealPosToPos(Typed, static_cast<int>(Place.Char) + 1));
+          EXPECT_EQ(Tabbed->GetEditSource()->CurrentPosition.X, Blanks->GetEditSource()->CurrentPosition.X);
+          EXPECT_EQ(Tabbed->GetCharacterPos().X, static_cast<int>(Place.Char) + 1);
+          EXPECT_EQ(Tabbed->GetEditSource()->CellColumn(Tabbed->GetEditSource()->CurrentPosition),
+                    Blanks->GetEditSource()->CellColumn(Blanks->GetEditSource()->CurrentPosition));
+          EXPECT_EQ(Tabbed->GetLines()->Get(1), TypedExpanded);
+          // What the key repainted is what the whole view shows painted again.
+          Tabbed->SetFocus();
+          const Harness::TSavedImage Keyed = Snapshot(Tabbed, "tabbed_line_key.png");
+          // What the view paints of the line, and its styles, from the start of each part painted.
+          Noted->Painted.clear();
+          Tabbed->Invalidate();
+          const Harness::TSavedImage Shown = Snapshot(Tabbed, "tabbed_line.png");
+          ASSERT_EQ(Keyed.Pixels.size(), Shown.Pixels.size());
+          EXPECT_TRUE(Keyed.Pixels == Shown.Pixels);
+          ASSERT_FALSE(Noted->Painted.empty());
+          for (const TNotingPainter::TPainted& P : Noted->Painted) {
+            ASSERT_LE(static_cast<std::size_t>(P.Char), TypedExpanded.size());
+            const std::size_t N = std::min(P.Text.size(), TypedExpanded.size() - static_cast<std::size_t>(P.Char));
+            EXPECT_EQ(P.Text.substr(0, N), TypedExpanded.substr(static_cast<std::size_t>(P.Char), N)) << P.Char;
+            EXPECT_LE(P.Text.size(), N + 1) << P.Char;  // the blank under the end-of-line mark
+            for (std::size_t I = 0; I < N; ++I) {
+              const int Char = Plain.PosToRealPos(Typed, P.Char + static_cast<int>(I));
+              ASSERT_EQ(P.Styles[I], Tabbed->GetLines()->GetData(1, Char + 1)) << P.Char + static_cast<int>(I);
+            }
+          }
+          if (Wrap) {
+            continue;  // rows break at other places in the line with blanks
+          }
+          Blanks->SetFocus();
+          const Harness::TSavedImage Walked = Snapshot(Blanks, "tabbed_line_blanks.png");
+          ASSERT_EQ(Shown.Pixels.size(), Walked.Pixels.size());
+          int Differ = 0;
+          for (std::size_t I = 0; I < Shown.Pixels.size(); ++I) {
+            Differ += Shown.Pixels[I] != Walked.Pixels[I] ? 1 : 0;
+          }
+          EXPECT_EQ(Differ, 0);
+        }
+      }
+    }
+  }
+}
+
 // A line style set far below the view repaints nothing and lays out no line above it (the results of a large page
 // style thousands of lines at once); one set inside the view repaints its row.
 TEST_F(EditorPaint, ALineStyleFarBelowTheViewRepaintsNothingAndLexesNothing) {

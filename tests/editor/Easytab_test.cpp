@@ -1,6 +1,9 @@
 // Tests of tab stops and the conversion between characters and display columns.
 #include "editor/Easytab.h"
 
+#include "editor/Easystrings.h"
+#include "editor/Easyutils.h"
+
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -105,3 +108,137 @@ INSTANTIATE_TEST_SUITE_P(
                       TTabCellsCase{"SecondTab", true, "\xC3\xA9\t\xE6\x97\xA5\tx",
                                     "\xC3\xA9       \xE6\x97\xA5      x", 7, 7, 18}),
     [](const ::testing::TestParamInfo<TTabCellsCase>& I) { return I.param.Name; });
+
+namespace {
+// A long line with a tab after every 39 characters, among them wide CJK characters, an emoji, a combining mark
+// and (in UTF-8) a malformed byte, or their bytes read as code page 1252.
+std::string LongTabbedLine(int Pieces) {
+  const char* Words[] = {"plain words of running text",
+                         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E wide",
+                         "an emoji \xF0\x9F\x98\x80 here",
+                         "cafe\xCC\x81 combined",
+                         "odd \xFF byte",
+                         "  blanks  "};
+  std::string Line;
+  for (int I = 0; I < Pieces; ++I) {
+    std::string Piece = Words[I % 6];
+    while (Piece.size() < 39) {
+      Piece += static_cast<char>('a' + (I + static_cast<int>(Piece.size())) % 26);
+    }
+    Line += Piece;
+    Line += I % 7 == 3 ? "\t\t" : "\t";
+  }
+  return Line;
+}
+
+// The formatting marks of a line found by a plain walk: blanks as '.', a tab's blanks as '.' with '>' before their
+// middle, then '$'.
+std::string PlainMarks(TTabStopList& T, const std::string& Line) {
+  std::string Marks = T.GetRealString(Line);
+  for (std::size_t Q = 0; Q < Line.size(); ++Q) {
+    if (Line[Q] == ' ') {
+      Marks[static_cast<std::size_t>(T.RealPosToPos(Line, static_cast<int>(Q)))] = '.';
+    } else if (Line[Q] == '\t') {
+      const int From = T.RealPosToPos(Line, static_cast<int>(Q));
+      const int To = T.RealPosToPos(Line, static_cast<int>(Q) + 1);
+      for (int P = From; P < To; ++P) {
+        Marks[static_cast<std::size_t>(P)] = P == From + std::max((To - From) / 2 - 1, 0) ? '>' : '.';
+      }
+    }
+  }
+  return Marks + '$';
+}
+
+// Every conversion and painted part of line Y of Lines through the kept walks of Kept, against a plain walk.
+void ExpectKeptWalksAgree(TTabStopList& Kept, TTabStopList& Plain, const TEasyStrings& Lines, int Y) {
+  const std::string Line = Lines.GetStr(Y);
+  const std::string Expanded = Plain.GetRealString(Line);
+  const int Size = static_cast<int>(Line.size());
+  const int Columns = static_cast<int>(Expanded.size());
+  for (int Index = -1; Index <= Size + 2; ++Index) {
+    ASSERT_EQ(Kept.LineRealPosToPos(Lines, Y, Index), Plain.RealPosToPos(Line, Index)) << "index " << Index;
+  }
+  // Ascending, as a painter asks, then descending.
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    for (int I = 0; I <= Columns + 2; ++I) {
+      const int Column = Pass == 0 ? I - 1 : Columns + 1 - I;
+      int InTab = -1, Width = -1, PlainInTab = -1, PlainWidth = -1;
+      ASSERT_EQ(Kept.LinePosToRealPos(Lines, Y, Column, InTab, Width),
+                Plain.PosToRealPos(Line, Column, PlainInTab, PlainWidth))
+          << "column " << Column;
+      ASSERT_EQ(InTab, PlainInTab) << "column " << Column;
+      ASSERT_EQ(Width, PlainWidth) << "column " << Column;
+    }
+  }
+  // Display cells of the expanded line: a tab's blanks one each, a character as the painter counts it.
+  const bool Utf8 = Plain.Utf8();
+  const int Cells = Utf8 ? Utf8Cells(Expanded, 0, Columns) : Columns;
+  for (int Cell = 0; Cell <= Cells + 2; ++Cell) {
+    int Start = -1;
+    int PlainStart = Cell;
+    const int Pos = Kept.LinePosAtCell(Lines, Y, Cell, Start);
+    ASSERT_EQ(Pos, Utf8 ? Utf8CharAtCell(Expanded, 0, Cell, PlainStart) : std::min(Cell, Columns)) << "cell " << Cell;
+    ASSERT_EQ(Start, Utf8 ? PlainStart : std::min(Cell, Columns)) << "cell " << Cell;
+    for (const bool Up : {false, true}) {
+      ASSERT_EQ(Kept.LinePosOfCell(Lines, Y, Cell, Up), Utf8 ? Utf8ByteAtCell(Expanded, 0, Cell, Up) : Cell)
+          << "cell " << Cell;
+    }
+  }
+  for (int Column = 0; Column <= Columns + 2; ++Column) {
+    ASSERT_EQ(Kept.LineCellsBefore(Lines, Y, Column), Utf8 ? Utf8Cells(Expanded, 0, Column) : Column)
+        << "column " << Column;
+  }
+  const std::string AllMarks = PlainMarks(Plain, Line);
+  for (int From = 0; From <= Columns + 1; From += 37) {
+    for (int To : {From, From + 1, From + 83, INT_MAX}) {
+      std::string Text, Marks;
+      Kept.LinePart(Lines, Y, From, To, Text, &Marks, '.', '>', '$');
+      const std::size_t F = std::min(static_cast<std::size_t>(From), Expanded.size());
+      const std::size_t N = To == INT_MAX ? std::string::npos : static_cast<std::size_t>(To - From);
+      ASSERT_EQ(Text, Expanded.substr(F, N)) << From << " to " << To;
+      ASSERT_EQ(Marks, AllMarks.substr(F, N == std::string::npos ? N : N + 1)) << From << " to " << To;
+      Kept.LinePart(Lines, Y, From, To, Text);
+      ASSERT_EQ(Text, Expanded.substr(F, N)) << From << " to " << To;
+    }
+  }
+}
+}  // namespace
+
+// What walks through a long line find is kept and mended after edits of it; every answer stays the one a walk from
+// the line's start gives, at the line's start, middle and end, after wide characters, an emoji and a combining
+// mark, under several tab stops and in both encodings.
+TEST(EasyTabStops, KeptWalksOfLongLinesAgreeWithAPlainWalkThroughEdits) {
+  for (const bool Utf8 : {false, true}) {
+    for (const char* Stops : {"8", "4", "2", "3,5,12"}) {
+      SCOPED_TRACE(std::string(Utf8 ? "UTF-8" : "code page 1252") + ", tab stops " + Stops);
+      TTabStopList Kept, Plain;
+      for (TTabStopList* T : {&Kept, &Plain}) {
+        T->SetUtf8(Utf8);
+        T->SetTabStops(Stops);
+      }
+      TEasyStrings Lines;
+      Lines.Add("\tshort\tline");
+      Lines.Add(LongTabbedLine(70));
+      Lines.Add(LongTabbedLine(40).substr(5));
+      for (int Y : {1, 2, 0, 1}) {
+        ExpectKeptWalksAgree(Kept, Plain, Lines, Y);
+      }
+      // Edits in the long line's middle, start and end, each telling the store where it began.
+      struct {
+        std::size_t At;
+        std::size_t Cut;
+        const char* Put;
+      } const Edits[] = {{1500, 0, "x"}, {1500, 0, "\t"}, {900, 3, ""}, {0, 1, "\xE6\x97\xA5"}, {2600, 2, "\t\t"}};
+      for (const auto& E : Edits) {
+        SCOPED_TRACE("edit at " + std::to_string(E.At));
+        Lines.PutWith(
+            1, [&](std::string& S) { S.replace(std::min(E.At, S.size()), E.Cut, E.Put); }, static_cast<int>(E.At));
+        ExpectKeptWalksAgree(Kept, Plain, Lines, 1);
+      }
+      // A line put before it moves it: the kept walk of the old line index is not the new line's.
+      Lines.Insert(1, LongTabbedLine(20));
+      ExpectKeptWalksAgree(Kept, Plain, Lines, 1);
+      ExpectKeptWalksAgree(Kept, Plain, Lines, 2);
+    }
+  }
+}
