@@ -14,6 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -164,7 +167,7 @@ BENCHMARK(BM_StopDuringALargePagesJob)->Arg(0)->Arg(400)->Unit(benchmark::kMilli
 
 // A small page followed by two pages of Arg MB: the longest wait of the run (the documents sent ahead of their
 // jobs were read whole on the window's thread while the small page's job ran), and how long after a Stop pressed
-// at the first turn of the first large page's job the run returns.
+// at the first turn of the first large page's job that job has ended and the run has returned (its report written).
 void BM_WindowTurnsWhileLargePagesFollowASmallOne(benchmark::State& State) {
   const auto Mb = static_cast<std::size_t>(State.range(0));
   const std::string Folder = Env().Dir + "/ahead" + std::to_string(Mb);
@@ -187,7 +190,17 @@ void BM_WindowTurnsWhileLargePagesFollowASmallOne(benchmark::State& State) {
   }
   double Longest = 0;
   double AfterStop = 0;
+  double ToJobEnd = 0;
   for (auto _ : State) {
+    // The large pages are read from the disk, as a site's pages are, not from the memory of the last iteration.
+    for (const char* Name : {"b.html", "c.html"}) {
+      const int Fd = ::open((Folder + "/" + Name).c_str(), O_RDONLY | O_CLOEXEC);
+      if (Fd >= 0) {
+        (void)::fdatasync(Fd);
+        (void)::posix_fadvise(Fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(Fd);
+      }
+    }
     TurnHost Host;
     Host.StopInJob = true;
     RunOver(Folder, Host);
@@ -195,12 +208,20 @@ void BM_WindowTurnsWhileLargePagesFollowASmallOne(benchmark::State& State) {
     Longest = std::max(Longest, Host.LongestMs);
     if (Host.StoppedAt != TurnHost::Clock::time_point{}) {
       AfterStop = std::max(AfterStop, Ms(Returned - Host.StoppedAt));
+      const TurnHost::Clock::time_point JobEnd =
+          Host.JobEnded == TurnHost::Clock::time_point{} ? Returned : Host.JobEnded;
+      ToJobEnd = std::max(ToJobEnd, Ms(JobEnd - Host.StoppedAt));
     }
   }
   State.counters["longest_wait_ms"] = Longest;
   State.counters["after_stop_ms"] = AfterStop;
+  State.counters["stop_to_job_end_ms"] = ToJobEnd;
 }
-BENCHMARK(BM_WindowTurnsWhileLargePagesFollowASmallOne)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WindowTurnsWhileLargePagesFollowASmallOne)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // A run of Arg pages, each with a few findings, and its multi-page report: the longest wait of the report step
 // (the pages not written ahead and the root page are built, the pages written and made durable).

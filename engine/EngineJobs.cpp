@@ -517,7 +517,7 @@ constexpr std::size_t StopLookLines = 0xFFFF;
 // without a result when the job is asked to stop meanwhile.
 bool ReadInput(TJob& J, TResult& R, std::string& Text) {
   std::string ReadError;
-  if (J.Name.empty() || !ReadFileBytes(J.Name, Text, &ReadError)) {
+  if (J.Name.empty() || !ReadFileBytes(J.Name, Text, &ReadError, &JobStopAsked)) {
     if (IsTool(J.JobKind)) {
       R.Flags2 |= ZUB_RESULT_TOOL_FAILED;
       R.Flags |= ZUB_RESULT_NO_NEW_TEXT;

@@ -125,7 +125,7 @@ std::string JoinLines(const std::vector<std::string>& Lines) {
   return T;
 }
 
-bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadError) {
+bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadError, bool (*Stopped)()) {
   const int Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) {
     return false;
@@ -140,7 +140,18 @@ bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadE
     if (Have == Out.size()) {
       Out.resize(Out.size() + std::max<std::size_t>(Out.size(), 64 << 10));
     }
-    const ssize_t N = ::read(Fd, Out.data() + Have, Out.size() - Have);
+    if (Stopped != nullptr && Stopped()) {
+      if (ReadError != nullptr) {
+        *ReadError = "stopped";
+      }
+      ::close(Fd);
+      Out.clear();
+      return false;
+    }
+    // A read asked to stop is looked at between reads of at most this much.
+    constexpr std::size_t StoppableRead = 4u << 20;
+    const std::size_t Want = Stopped != nullptr ? std::min(Out.size() - Have, StoppableRead) : Out.size() - Have;
+    const ssize_t N = ::read(Fd, Out.data() + Have, Want);
     if (N < 0 && errno == EINTR) {
       continue;
     }
