@@ -270,18 +270,15 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
     return PROCESSTARGETS_RUNNING;
   }
   reportAfterRun.clear();
+  noticesAfterRun.clear();
   // Whatever way the run ends (a failure thrown out of it too), a close or the session's end asked meanwhile
   // comes again now, once: it is neither lost nor left for the next run.
-  noticesAfterRun.clear();
   TScopeGuard Ended([this] {
     reportAfterRun.clear();
     noticesAfterRun.clear();
     // Lists handed over during the run run now, unless the program ends.
-    MSG Quit;
-    const bool Ending =
-        endProgramAfterRun || ProgramEnding() || PeekMessage(&Quit, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
     volatileclass* V = prg != nullptr ? prg->volatileState : nullptr;
-    ReleaseHeldBatchRuns(V != nullptr ? &V->commandQueue : nullptr, Ending);
+    ReleaseHeldBatchRuns(V != nullptr ? &V->commandQueue : nullptr, EndingAfterRun());
     if (endProgramAfterRun) {
       endProgramAfterRun = false;
       EndProgram();
@@ -300,19 +297,20 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
   reportAfterRun.clear();
   std::vector<TNotice> Notices = std::move(noticesAfterRun);
   noticesAfterRun.clear();
-  const auto Ending = [this] {
-    MSG Quit;
-    return endProgramAfterRun || ProgramEnding() || PeekMessage(&Quit, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
-  };
   for (const TNotice& Notice : Notices) {
-    if (!Ending()) {
+    if (!EndingAfterRun()) {
       (void)ShowMessage(Notice.Text.c_str(), Notice.Caption.c_str(), Notice.Type);  // a notice: no answer
     }
   }
-  if (!Report.empty() && !Ending()) {
+  if (!Report.empty() && !EndingAfterRun()) {
     ShowReportFile(Report.c_str());
   }
   return Result;
+}
+
+bool BatchWizardHost::EndingAfterRun() {
+  MSG Quit;
+  return endProgramAfterRun || ProgramEnding() || PeekMessage(&Quit, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
 int BatchWizardHost::RunTargets(TObject* Sender, PointerArrayManager* Documents, int Flags) {

@@ -153,6 +153,8 @@ protected:
 
 private:
   int RunTargets(TObject* Sender, PointerArrayManager* Documents, int Flags);
+  // True once the program is to end: asked during the run, its loop told to end, or a quit request queued.
+  bool EndingAfterRun();
   // Drives the run on its own stack from the thread's own loop until it ends.
   int RunBesideOtherLoops(TObject* Sender, PointerArrayManager* Documents, int Flags);
   void ResumerMessage(TMessage& Message);
