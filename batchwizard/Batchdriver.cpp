@@ -106,6 +106,8 @@ void PrepareStyleSheet(BatchWizardJobClass* Job, batchwizclass* S, bool UserChos
       Ok = WriteFileReplacing(Job->cssLinkName.text, Text) == FILE_DONE;
       if (!Ok) {
         Why = "it cannot be written";
+      } else if (!Exists) {
+        Job->cssMadeByRun.assign(Job->cssLinkName.text, static_cast<std::size_t>(Job->cssLinkName.length));
       }
     }
   }

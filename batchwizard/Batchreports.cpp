@@ -1988,6 +1988,11 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
       }
       RemoveFailedRunPages(Report.text, Made, Job->reportPageSet);
     }
+    // A style sheet this run made for the report goes with it too; one that was there stays.
+    if (!Job->cssMadeByRun.empty()) {
+      (void)::unlink(Job->cssMadeByRun.c_str());
+      Job->cssMadeByRun.clear();
+    }
     return false;
   };
   // Written through a symbolic link: the link stays, its target gets the new report.
