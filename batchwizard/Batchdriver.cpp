@@ -4,16 +4,19 @@
 #include "batchwizard/Batchreports.h"
 #include "batchwizard/Batchwizardhost.h"
 #include "batchwizard/Httppool.h"
+#include "core/Commandqueue.h"
 #include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Prgclass.h"
 #include "core/Timeutils.h"
+#include "core/Volatileclass.h"
 
 #include "platform/classes/Streams.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
 #include "platform/win/RunStack.h"
+#include "platform/win/WinUser.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,6 +106,8 @@ void PrepareStyleSheet(BatchWizardJobClass* Job, batchwizclass* S, bool UserChos
       Ok = WriteFileReplacing(Job->cssLinkName.text, Text) == FILE_DONE;
       if (!Ok) {
         Why = "it cannot be written";
+      } else if (!Exists) {
+        Job->cssMadeByRun.assign(Job->cssLinkName.text, static_cast<std::size_t>(Job->cssLinkName.length));
       }
     }
   }
@@ -266,12 +271,48 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
   if (running != 0) {
     return PROCESSTARGETS_RUNNING;
   }
+  reportAfterRun.clear();
+  noticesAfterRun.clear();
+  // Whatever way the run ends (a failure thrown out of it too), a close or the session's end asked meanwhile
+  // comes again now, once: it is neither lost nor left for the next run.
+  TScopeGuard Ended([this] {
+    reportAfterRun.clear();
+    noticesAfterRun.clear();
+    // Lists handed over during the run run now, unless the program ends.
+    volatileclass* V = prg != nullptr ? prg->volatileState : nullptr;
+    ReleaseHeldBatchRuns(V != nullptr ? &V->commandQueue : nullptr, EndingAfterRun());
+    if (endProgramAfterRun) {
+      endProgramAfterRun = false;
+      EndProgram();
+    }
+  });
+  int Result = PROCESSTARGETS_DONE;
   // Without a window there is no loop to go on meanwhile; inside an engine loop the run could not go on at all
   // while the thread is given back (the engine is busy below it), so it runs here as a whole.
   if (OwnerWindow() == 0 || TRunStack::Current() != nullptr || InEngineLoop()) {
-    return RunTargets(Sender, Documents, Flags);
+    Result = RunTargets(Sender, Documents, Flags);
+  } else {
+    Result = RunBesideOtherLoops(Sender, Documents, Flags);
   }
-  return RunBesideOtherLoops(Sender, Documents, Flags);
+  // The run's notices and its report come once it has ended, and not for a program that is ending.
+  const std::string Report = std::move(reportAfterRun);
+  reportAfterRun.clear();
+  std::vector<TNotice> Notices = std::move(noticesAfterRun);
+  noticesAfterRun.clear();
+  for (const TNotice& Notice : Notices) {
+    if (!EndingAfterRun()) {
+      (void)ShowMessage(Notice.Text.c_str(), Notice.Caption.c_str(), Notice.Type);  // a notice: no answer
+    }
+  }
+  if (!Report.empty() && !EndingAfterRun()) {
+    ShowReportFile(Report.c_str());
+  }
+  return Result;
+}
+
+bool BatchWizardHost::EndingAfterRun() {
+  MSG Quit;
+  return endProgramAfterRun || ProgramEnding() || PeekMessage(&Quit, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
 int BatchWizardHost::RunTargets(TObject* Sender, PointerArrayManager* Documents, int Flags) {
@@ -359,10 +400,5 @@ int BatchWizardHost::RunTargets(TObject* Sender, PointerArrayManager* Documents,
   SetBusyCursor(false);
   running = 0;
   UpdateRunningState(false);
-  if (endProgramAfterRun) {
-    // The program was asked to end during the run, which stopped for it: it ends now as it would without a run.
-    endProgramAfterRun = false;
-    EndProgram();
-  }
   return Ok ? PROCESSTARGETS_DONE : Prepared == PREPARE_REFUSED ? PROCESSTARGETS_REPORT_REFUSED : PROCESSTARGETS_NO_MEMORY;
 }

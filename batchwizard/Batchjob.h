@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <set>
 #include <utility>
 
@@ -78,6 +79,9 @@ public:
   StrStore cssLinkName;
   std::unique_ptr<FileStore> footerLines;
   int cssFlags = 0;  // CSS_EXTERNAL_SHEET
+  // The style sheet this run made beside the report (none was there): removed with the report's pages when the
+  // report cannot be written. Empty otherwise.
+  std::string cssMadeByRun;
   // The names this run's report pages take: 0 the plain ones, PAGENAME_SECOND_SET the others. A run writes its
   // pages under the names the report's current root page does not link, so that a reader never meets a mix.
   int reportPageSet = 0;

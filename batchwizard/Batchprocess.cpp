@@ -481,10 +481,16 @@ public:
   }
 
 private:
+  // Only a small page's file: handing a document over reads it whole on the window's thread, which a large page
+  // (whose own job runs beside the windows) would hold for seconds.
   static bool Sendable(batchwiztargetclass* T, const BatchWizardJobClass* Job) {
-    return T != nullptr && Job->toolNumber == TOOL_VALIDATE && T->sourceDocument == nullptr && T->has(TARGET_PROCESS) &&
-           !T->has(TARGET_PROCESSED) && !T->has(TARGET_DIRECTORY) && (T->kindFlags & TARGET_KIND_STYLE_SHEET) == 0 &&
-           !FileOf(T).empty();
+    if (T == nullptr || Job->toolNumber != TOOL_VALIDATE || T->sourceDocument != nullptr || !T->has(TARGET_PROCESS) ||
+        T->has(TARGET_PROCESSED) || T->has(TARGET_DIRECTORY) || (T->kindFlags & TARGET_KIND_STYLE_SHEET) != 0) {
+      return false;
+    }
+    const std::string File = FileOf(T);
+    struct stat Info {};
+    return !File.empty() && ::stat(File.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size < BesidePageBytes;
   }
   static std::string FileOf(batchwiztargetclass* T) {
     if (T->has(TARGET_URL)) {

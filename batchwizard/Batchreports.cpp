@@ -1245,7 +1245,11 @@ void WriteFoot(FileStore* B, const StrStore& Navigation, const BatchWizardJobCla
     StrStore Text("\n<!-- Begin default footer (can be changed in Batch Wizard Options) -->\n");
     Text.append("  <p class=\"footer\">Report created by <a href=\"").append(REPORT_MAKER_SITE);
     Text.append("\" target=\"_blank\">ZUB Quillon Professional v6.01</a>.<br>\n  ").append(REPORT_MAKER_NOTICE);
-    Text.append("<br>\n  Created ").append(GetDateString(nullptr)).append(" at ").append(GetTimeString(nullptr));
+    // Buffers of its own: pages are built beside the windows while the window's thread may ask the time too.
+    char Date[256];
+    char Time[256];
+    Text.append("<br>\n  Created ").append(GetDateStringBuf(nullptr, Date, sizeof Date));
+    Text.append(" at ").append(GetTimeStringBuf(nullptr, Time, sizeof Time));
     AddReportText(B, Text.append(".</p>\n<!-- End default footer -->").text);
   }
   AddReportText(B, "\n </body>\n</html>");
@@ -1960,6 +1964,11 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
       }
       RemoveFailedRunPages(Report.text, Made, Job->reportPageSet);
     }
+    // A style sheet this run made for the report goes with it too; one that was there stays.
+    if (!Job->cssMadeByRun.empty()) {
+      (void)::unlink(Job->cssMadeByRun.c_str());
+      Job->cssMadeByRun.clear();
+    }
     return false;
   };
   // Written through a symbolic link: the link stays, its target gets the new report.
@@ -1996,32 +2005,43 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     }
   }
   {
-    // Each page is made durable as it is written (its own data only, not whatever else waits for the disk).
+    // Each page is made durable as it is written (its own data only, not whatever else waits for the disk). The
+    // pages are built, handed to the writers and waited for beside the windows: a report of many targets takes
+    // seconds to build, and the writers take pages only as fast as the disk does. The building reads the run's
+    // targets and settings, which nothing served meanwhile changes, and tells nothing: failures are told here.
     TPageWriters Writers(std::min(Pages - Ahead, MostPageWriters));
-    for (int P = Ahead; P < Pages; ++P) {
-      const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
-      auto B = std::make_unique<TPage>();
-      if (!BuildPageParts(*B, &Job->temporaryTargets, Written, P, Job)) {
-        StrStore Ignored;
-        (void)Writers.Finish(Ignored, Failure);  // this failure is the one told
-        ::close(Dir);
-        return Fail(File);
-      }
-      if (!Writers.Add(File, std::move(B))) {
-        break;
-      }
-    }
-    // The waits for the disk run beside the windows: behind a crawl's downloads each takes a second or more.
     StrStore FailedPage;
     bool Finished = false;
-    RunBesideTheWindows(Job, [&] { Finished = Writers.Finish(FailedPage, Failure); });
-    if (!Finished) {
+    bool Built = true;
+    RunBesideTheWindows(Job, [&] {
+      for (int P = Ahead; P < Pages; ++P) {
+        const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
+        auto B = std::make_unique<TPage>();
+        if (!BuildPageParts(*B, &Job->temporaryTargets, Written, P, Job)) {
+          StrStore Ignored;
+          (void)Writers.Finish(Ignored, Failure);  // this failure is the one told
+          FailedPage = File;
+          Built = false;
+          return;
+        }
+        if (!Writers.Add(File, std::move(B))) {
+          break;
+        }
+      }
+      Finished = Writers.Finish(FailedPage, Failure);
+    });
+    if (!Built || !Finished) {
       ::close(Dir);
       return Fail(FailedPage);
     }
   }
   TPage Root;
-  if (!BuildPageParts(Root, &Job->temporaryTargets, Written, Multi ? REPORT_ROOT_PAGE : REPORT_SINGLE_PAGE, Job)) {
+  bool RootBuilt = false;
+  RunBesideTheWindows(Job, [&] {
+    RootBuilt =
+        BuildPageParts(Root, &Job->temporaryTargets, Written, Multi ? REPORT_ROOT_PAGE : REPORT_SINGLE_PAGE, Job);
+  });
+  if (!RootBuilt) {
     ::close(Dir);
     return Fail(Report);
   }

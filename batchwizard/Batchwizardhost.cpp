@@ -18,6 +18,7 @@
 #include "platform/win/UtilWindow.h"
 #include "platform/win/WinUser.h"
 
+#include <exception>
 #include <memory>
 #include <new>
 
@@ -97,36 +98,50 @@ int BatchWizardHost::RunBesideOtherLoops(TObject* Sender, PointerArrayManager* D
   // A quit request is taken out while the run goes on, and posted again once it has ended.
   bool Quitting = false;
   int QuitCode = 0;
+  // A failure of this loop's own handling (a command handed over, a message handled here) stops the run and is
+  // thrown once it has ended: leaving now would leave the run's frames on its stack and the window running for good.
+  std::exception_ptr LoopFailure;
   while (!Run->Ended()) {
-    MSG Quit;
-    const bool QuitTaken = PeekMessage(&Quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
-    if (QuitTaken) {
-      QuitCode = static_cast<int>(Quit.wParam);
-    }
-    if (!Quitting && (QuitTaken || ProgramEnding())) {
-      // The program ends: the run stops, and ends as it ends at Stop.
-      Quitting = true;
+    try {
+      MSG Quit;
+      const bool QuitTaken = PeekMessage(&Quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+      if (QuitTaken) {
+        QuitCode = static_cast<int>(Quit.wParam);
+      }
+      if (!Quitting && (QuitTaken || ProgramEnding())) {
+        // The program ends: the run stops, and ends as it ends at Stop.
+        Quitting = true;
+        Stop();
+      }
+      // Messages that keep coming (a download streaming) hold the run no longer than a pump's slice would.
+      const unsigned long long Now = Clock().MonotonicNs();
+      if (!resumeArmed || Now >= resumeAt + PumpSliceMs * 1000000ull) {
+        ResumeRun();
+        continue;
+      }
+      if (HandleOneMessage()) {
+        continue;
+      }
+      if (Clock().MonotonicNs() >= resumeAt) {
+        ResumeRun();
+        continue;
+      }
+      (void)WaitMessage();  // the resume timer, or WakeRun's message, ends it at the latest
+    } catch (...) {
+      if (!LoopFailure) {
+        LoopFailure = std::current_exception();
+      }
       Stop();
+      resumeArmed = false;  // the run is resumed at the next turn, and goes on to its end
     }
-    // Messages that keep coming (a download streaming) hold the run no longer than a pump's slice would.
-    const unsigned long long Now = Clock().MonotonicNs();
-    if (!resumeArmed || Now >= resumeAt + PumpSliceMs * 1000000ull) {
-      ResumeRun();
-      continue;
-    }
-    if (HandleOneMessage()) {
-      continue;
-    }
-    if (Clock().MonotonicNs() >= resumeAt) {
-      ResumeRun();
-      continue;
-    }
-    (void)WaitMessage();  // the resume timer, or WakeRun's message, ends it at the latest
   }
   if (Quitting) {
     PostQuitMessage(QuitCode);
   }
   Run->RethrowFailure();
+  if (LoopFailure) {
+    std::rethrow_exception(LoopFailure);
+  }
   return Result;
 }
 
@@ -227,6 +242,12 @@ void BatchWizardHost::WaitForMessage(int Milliseconds) {
 }
 
 int BatchWizardHost::ShowMessage(const char* Text, const char* Caption, UINT Type) {
+  if (running != 0 && (Type & MB_TYPEMASK) == MB_OK) {
+    // A notice of the run's (a report that cannot be written) is told once the run has ended, as its report is
+    // opened: a close or the session's end asked meanwhile never waits for it.
+    noticesAfterRun.push_back({Text != nullptr ? Text : "", Caption != nullptr ? Caption : "", Type});
+    return IDOK;
+  }
   return MessageBox(OwnerWindow(), Text, Caption, Type | MB_SETFOREGROUND);
 }
 
@@ -289,7 +310,14 @@ void BatchWizardHost::TakeHandedOverCommands() {
 }
 
 void BatchWizardHost::ShowReportFile(const char* FileName) {
+  if (running != 0) {
+    // The run's report opens once the run has ended (ProcessTargets), on the thread's own stack: a box the opening
+    // brings (no program to open it) is then no box of the run's, which a close or the session's end would wait for.
+    reportAfterRun = FileName != nullptr ? FileName : "";
+    return;
+  }
   if (ZUBCalls.ZUBDisplayHelp != nullptr) {
+    const EngineLoopScope Shown;  // the box of a report that does not come up runs inside the engine
     (void)ZUBCalls.ZUBDisplayHelp(OwnerWindow(), ZUB_HELP_PAGE, FileName, 0);  // the engine reports its failures
   }
 }

@@ -8,6 +8,8 @@
 #include "platform/win/WinTypes.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class BatchWizardJobClass;
 class PointerArrayManager;
@@ -98,7 +100,8 @@ public:
   void WakeRun();
   // Pumps, then waits up to the time for the next message (a finished download is seen at once).
   virtual void WaitForMessage(int Milliseconds);
-  // A message box owned by the window, in the foreground.
+  // A message box owned by the window, in the foreground. A notice (OK alone) asked during a run is shown once the
+  // run has ended (unless the program is to end), and answered IDOK now.
   int ShowMessage(const char* Text, const char* Caption, UINT Type);
 
   // ---- What the window shows and does ----
@@ -125,7 +128,8 @@ public:
   virtual void EndProgram() {}
   // The window that owns message boxes and engine jobs; 0 for none.
   virtual HWND OwnerWindow() { return 0; }
-  // Shows a report file (the engine's help display of the file).
+  // Shows a report file (the engine's help display of the file). Asked during a run, the report is shown once the
+  // run has ended (unless the program is to end): what the opening brings up is no box of the run's.
   virtual void ShowReportFile(const char* FileName);
   // The open and save dialogs of target lists: true when the user chose a name (in Request.fileName).
   virtual bool ExecuteOpenDialog(TargetListDialogRequest& Request) {
@@ -149,6 +153,8 @@ protected:
 
 private:
   int RunTargets(TObject* Sender, PointerArrayManager* Documents, int Flags);
+  // True once the program is to end: asked during the run, its loop told to end, or a quit request queued.
+  bool EndingAfterRun();
   // Drives the run on its own stack from the thread's own loop until it ends.
   int RunBesideOtherLoops(TObject* Sender, PointerArrayManager* Documents, int Flags);
   void ResumerMessage(TMessage& Message);
@@ -160,6 +166,13 @@ private:
   // The stack the runs use, kept from the first run on: its addresses are never handed to anything else.
   std::unique_ptr<TRunStack> runStackMemory;
   HWND resumer = 0;  // the hidden window whose timer and messages resume the run
+  std::string reportAfterRun;  // the report the running run asked to show
+  struct TNotice {
+    std::string Text;
+    std::string Caption;
+    UINT Type = 0;
+  };
+  std::vector<TNotice> noticesAfterRun;  // the running run's notices
   bool resumeArmed = false;
   unsigned long long resumeAt = 0;
 };

@@ -93,6 +93,17 @@ void TBatchWizardServices::FileStartProcessingClick() {
   Form->FileStartProcessingClick(nullptr);
 }
 
+bool TBatchWizardServices::Running() {
+  const TBatchWizardForm* Form = BatchWizardWindow();
+  return Form != nullptr && Form->running != 0;
+}
+
+void TBatchWizardServices::LogRunLine(const char* Text) {
+  if (TBatchWizardForm* Form = BatchWizardWindow(); Form != nullptr && Form->running != 0) {
+    Form->WriteLogLine(LOG_L1, Text != nullptr ? Text : "", false);  // no pump: handed-over commands call it
+  }
+}
+
 int TBatchWizardServices::ProcessTargets(TObject* Sender, PointerArrayManager* Documents, int Flags) {
   TBatchWizardForm* Form = BatchWizardWindow();
   return Form != nullptr ? Form->ProcessTargets(Sender, Documents, Flags) : 1;

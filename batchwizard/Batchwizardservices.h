@@ -26,6 +26,8 @@ public:
   int OpenTargetList(const char* FileName, int Flags) override;
   // A run of a list named on the command line uses the Validate tool.
   void FileStartProcessingClick() override;
+  bool Running() override;
+  void LogRunLine(const char* Text) override;
   int ProcessTargets(TObject* Sender, PointerArrayManager* Documents, int Flags) override;
 };
 

@@ -1,7 +1,9 @@
 // How the window answers during a batch run's large pages: the longest time the window waits between two turns of
 // its messages while a page of 100,000 links is validated, and while the report step of a page of about
 // 500,000 findings runs (findings read from the engine, the table's rows made and spooled; validation excluded);
-// and how long after Stop a run on a page of 12 MB ends.
+// how long after Stop a run on a page of 12 MB ends; the longest wait of a run whose small first page is followed
+// by large ones (the checks sent ahead of their jobs), with Stop pressed at a large page; and the longest wait of
+// the report step of a run of many pages.
 #include "batchwizard/Batchjob.h"
 #include "batchwizard/Batchreports.h"
 #include "batchwizard/Batchwizardhost.h"
@@ -11,6 +13,9 @@
 #include "support/BatchWizardBench.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,12 +46,17 @@ public:
   Clock::time_point JobOut{};
   Clock::time_point StoppedAt{};
   Clock::time_point JobEnded{};  // the first turn after Stop once the page's job is no longer out
+  double ReportLongestMs = 0;    // the longest wait that ended in the report step (progress 95 and on)
   void ProcessMessages() override {
     const Clock::time_point Now = Clock::now();
     if (StoppedAt != Clock::time_point{} && !workBeside && JobEnded == Clock::time_point{}) {
       JobEnded = Now;
     }
-    LongestMs = std::max(LongestMs, std::chrono::duration<double, std::milli>(Now - Last).count());
+    const double Gap = std::chrono::duration<double, std::milli>(Now - Last).count();
+    if (GetProgress() >= 95) {
+      ReportLongestMs = std::max(ReportLongestMs, Gap);
+    }
+    LongestMs = std::max(LongestMs, Gap);
     Last = Now;
     ++Turns;
     if (StopInJob && workBeside && JobOut == Clock::time_point{}) {
@@ -154,6 +164,94 @@ void BM_StopDuringALargePagesJob(benchmark::State& State) {
   State.counters["job_end_to_return_ms"] = Latency - ToJobEnd;
 }
 BENCHMARK(BM_StopDuringALargePagesJob)->Arg(0)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A small page followed by two pages of Arg MB: the longest wait of the run (the documents sent ahead of their
+// jobs were read whole on the window's thread while the small page's job ran), and how long after a Stop pressed
+// at the first turn of the first large page's job that job has ended and the run has returned (its report written).
+void BM_WindowTurnsWhileLargePagesFollowASmallOne(benchmark::State& State) {
+  const auto Mb = static_cast<std::size_t>(State.range(0));
+  const std::string Folder = Env().Dir + "/ahead" + std::to_string(Mb);
+  if (!std::filesystem::exists(Folder)) {
+    std::filesystem::create_directories(Folder);
+    {
+      std::ofstream F(Folder + "/a.html", std::ios::binary);
+      Head(F);
+      F << "\tcaf\xc3\xa9</p></body></html>\n";
+    }
+    for (const char* Name : {"b.html", "c.html"}) {
+      std::ofstream F(Folder + "/" + Name, std::ios::binary);
+      Head(F);
+      const std::string Line = "\t<p class=\"x\">caf\xc3\xa9 <b>text</b> text text text</p>\n";
+      for (std::size_t Bytes = 0; Bytes < Mb << 20; Bytes += Line.size()) {
+        F << Line;
+      }
+      F << "</p></body></html>\n";
+    }
+  }
+  double Longest = 0;
+  double AfterStop = 0;
+  double ToJobEnd = 0;
+  for (auto _ : State) {
+    // The large pages are read from the disk, as a site's pages are, not from the memory of the last iteration.
+    for (const char* Name : {"b.html", "c.html"}) {
+      const int Fd = ::open((Folder + "/" + Name).c_str(), O_RDONLY | O_CLOEXEC);
+      if (Fd >= 0) {
+        (void)::fdatasync(Fd);
+        (void)::posix_fadvise(Fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(Fd);
+      }
+    }
+    TurnHost Host;
+    Host.StopInJob = true;
+    RunOver(Folder, Host);
+    const TurnHost::Clock::time_point Returned = TurnHost::Clock::now();
+    Longest = std::max(Longest, Host.LongestMs);
+    if (Host.StoppedAt != TurnHost::Clock::time_point{}) {
+      AfterStop = std::max(AfterStop, Ms(Returned - Host.StoppedAt));
+      const TurnHost::Clock::time_point JobEnd =
+          Host.JobEnded == TurnHost::Clock::time_point{} ? Returned : Host.JobEnded;
+      ToJobEnd = std::max(ToJobEnd, Ms(JobEnd - Host.StoppedAt));
+    }
+  }
+  State.counters["longest_wait_ms"] = Longest;
+  State.counters["after_stop_ms"] = AfterStop;
+  State.counters["stop_to_job_end_ms"] = ToJobEnd;
+}
+BENCHMARK(BM_WindowTurnsWhileLargePagesFollowASmallOne)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// A run of Arg pages, each with a few findings, and its multi-page report: the longest wait of the report step
+// (the pages not written ahead and the root page are built, the pages written and made durable).
+void BM_ReportStepOfManyPages(benchmark::State& State) {
+  const int Pages = static_cast<int>(State.range(0));
+  const std::string Folder = Env().Dir + "/many" + std::to_string(Pages);
+  if (!std::filesystem::exists(Folder)) {
+    std::filesystem::create_directories(Folder);
+    for (int I = 0; I < Pages; ++I) {
+      std::ofstream F(Folder + "/p" + std::to_string(100000 + I) + ".html", std::ios::binary);
+      Head(F);
+      F << "\t<img src=\"i.png\" foo=\"bar\">caf\xc3\xa9 <b>" << I << "</p></body></html>\n";
+    }
+  }
+  batchwizclass& S = *Env().Root->batchWizard;
+  const bool Multi = S.optionFlags.has(BWF::MultiPageReport);
+  S.optionFlags.set(BWF::MultiPageReport, true);
+  double ReportLongest = 0;
+  double Longest = 0;
+  for (auto _ : State) {
+    TurnHost Host;
+    RunOver(Folder, Host);
+    ReportLongest = std::max(ReportLongest, Host.ReportLongestMs);
+    Longest = std::max(Longest, Host.LongestMs);
+  }
+  S.optionFlags.set(BWF::MultiPageReport, Multi);
+  State.counters["report_longest_wait_ms"] = ReportLongest;
+  State.counters["longest_wait_ms"] = Longest;
+}
+BENCHMARK(BM_ReportStepOfManyPages)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ReportStepOf500000Findings(benchmark::State& State) {
   const std::string Page = Env().Dir + "/many.html";

@@ -165,8 +165,26 @@ void OpenDocuments(StrStore Word, StrStore& Command, bool Validate) {
   }
 }
 
-// "-b..." batch run: the wizard opens the target list named by the next word and processes it.
-void BatchRun(StrStore& Command) {
+// The batch runs handed over while a run was active, in order: each waits for the run's end (ReleaseHeldBatchRuns).
+std::vector<std::string>& HeldBatchRuns() {
+  static std::vector<std::string> Held;
+  return Held;
+}
+
+// "-b..." batch run: the wizard opens the target list named by the next word and processes it. While a run is
+// active the list waits for its end: the running run keeps its own list, options and report.
+void BatchRun(const StrStore& Word, StrStore& Command) {
+  if (BatchWizard().Running()) {
+    std::string Held(Word.text, static_cast<std::size_t>(Word.length));
+    Held.append(" ").append(Command.text != nullptr ? Command.text : "");
+    HeldBatchRuns().push_back(std::move(Held));
+    const StrStore List = TakeWord(Command);
+    std::string Line = "The target list \"";
+    Line.append(List.text != nullptr ? List.text : "")
+        .append("\" handed over now is processed when this run has ended.");
+    BatchWizard().LogRunLine(Line.c_str());
+    return;
+  }
   (void)ShowBatchWizard(nullptr, BATCHWIZARD_NO_START);  // always 0; whether the window exists is asked next
   BatchWizardToFront();
   BatchWizardServices& Wizard = BatchWizard();
@@ -214,7 +232,7 @@ void RunCommand(const StrStore& Word, StrStore& Command, HWND Foreground) {
     (void)RemoveFileAssociations(MainWindowFrame().GetApplicationWindow(), NO_REPORT);  // reports its own failures
     (void)RestoreSourceViewer(MainWindowFrame().GetApplicationWindow(), QUIET);         // always 1
   } else if (Word.length >= 2 && StrText::StartsNoCase(Word.text, "-b", 2)) {
-    BatchRun(Command);
+    BatchRun(Word, Command);
   } else if (IsWord(Word, OPEN_SWITCH) || IsWord(Word, VALIDATE_SWITCH)) {
     OpenDocuments(TakeWord(Command), Command, IsWord(Word, VALIDATE_SWITCH));
   } else if (Word.length > 0) {
@@ -447,6 +465,18 @@ int QueueRemoteCommandAtom(ATOM Atom) {
     return V->commandQueue.addString(Whole.c_str(), ADDSTRING_AT_END) != 0 ? 1 : 0;
   }
   return V->commandQueue.addString(Buffer, ADDSTRING_AT_END) != 0 ? 1 : 0;
+}
+
+void ReleaseHeldBatchRuns(StringArrayStore* Queue, bool Drop) {
+  std::vector<std::string> Held = std::move(HeldBatchRuns());
+  HeldBatchRuns().clear();
+  if (Drop || Queue == nullptr) {
+    return;
+  }
+  // At the top, in the order they came: before anything handed over after them.
+  for (auto It = Held.rbegin(); It != Held.rend(); ++It) {
+    (void)Queue->addString(It->c_str(), ADDSTRING_NO_CUT);  // only out of memory fails, and then it is not run
+  }
 }
 
 int ProcessCommandQueue(StringArrayStore* Queue) {

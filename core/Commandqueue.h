@@ -71,5 +71,9 @@ int QueueFirstRunCommands(volatileclass* State);
 // was queued, else 0.
 int QueueRemoteCommandAtom(ATOM Atom);
 
-// Runs and removes every queued command from the top, commands queued meanwhile included. 0.
+// Runs and removes every queued command from the top, commands queued meanwhile included. 0. A batch run ("-b")
+// that comes while the wizard runs is held, and the run's log says so.
 int ProcessCommandQueue(StringArrayStore* Queue);
+// The end of a wizard's run: the batch runs held meanwhile go back to the top of Queue in the order they came, or
+// are dropped (Drop: the program is ending).
+void ReleaseHeldBatchRuns(StringArrayStore* Queue, bool Drop);

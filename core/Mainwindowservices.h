@@ -219,6 +219,10 @@ public:
   }
   // Processes the wizard's target list.
   virtual void FileStartProcessingClick() {}
+  // True while a run of the wizard is active.
+  virtual bool Running() { return false; }
+  // Writes a line to the log of the run that is active (shown at every log level).
+  virtual void LogRunLine(const char* Text) { (void)Text; }
   // Runs a batch job; with PROCESS_DOCUMENTS over the ready list of open documents. See PROCESSTARGETS_*.
   virtual int ProcessTargets(TObject* Sender, PointerArrayManager* Documents, int Flags) {
     (void)Sender;

@@ -1,4 +1,5 @@
 // The settings load and save: the complete layout under the settings root.
+#include "core/Enginejobs.h"
 #include "core/Settings.h"
 
 #include "core/Commandqueue.h"
@@ -476,5 +477,6 @@ bool DisplayOutside(HWND Window, const std::string& Target, const std::string& L
       return false;
     }
   }
+  const EngineLoopScope Shown;  // the box of a page that does not come up runs inside the engine
   return ZUBCalls.ZUBDisplayHelp(Window, HELP_DISPLAY_ID, Target.c_str(), 0) >= 0;
 }

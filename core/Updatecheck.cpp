@@ -1,4 +1,5 @@
 // The update check: the request, the transfer with its wait window, the reply's commands and the last check day.
+#include "core/Enginejobs.h"
 #include "core/Updatecheck.h"
 
 #include "core/Ekregistryex.h"
@@ -55,6 +56,7 @@ bool IsWebAddress(const std::string& Address) {
 
 void OpenAddress(HWND Window, const std::string& Address) {
   if (ZUBCalls.ZUBDisplayHelp != nullptr) {
+    const EngineLoopScope Shown;  // the box of a page that does not come up runs inside the engine
     (void)ZUBCalls.ZUBDisplayHelp(Window, HELP_DISPLAY_ID, Address.c_str(), 0);  // the engine reports its own
     return;
   }

@@ -459,6 +459,7 @@ ZUB_EXPORT ZUBInt ZUBRunJob(ZUBWindow, ZUBInt Config, ZUBInt Job, ZUBInt Flags) 
   // A job that checks waits for the checker before it takes the engine's lock (in the order every thread takes
   // them), unless this thread holds the engine already (a job asked for from an engine window's loop): then it
   // runs only when the checker is free. A link check and a document sent ahead do without.
+  const std::uint64_t StopsBefore = Engine().StopsAsked.load();
   std::optional<TCheckerHold> Checker;
   try {
     if (UsesChecker(Job, Flags)) {
@@ -472,7 +473,7 @@ ZUB_EXPORT ZUBInt ZUBRunJob(ZUBWindow, ZUBInt Config, ZUBInt Job, ZUBInt Flags) 
     if (EnvInt("ZUBQ_ENGINE_RUN_RESULT", Forced)) {
       return static_cast<ZUBInt>(Forced);
     }
-    return RunJobLocked(Config, Job, Flags);
+    return RunJobLocked(Config, Job, Flags, StopsBefore);
   });
 }
 
@@ -487,6 +488,9 @@ ZUB_EXPORT ZUBInt ZUBSetFlag2(ZUBInt Id, ZUBInt Bit, ZUBInt Value) {
     }
     const auto Mask = static_cast<std::uint32_t>(Bit);
     if (Value) {
+      if ((Mask & static_cast<std::uint32_t>(ZUB_ENGINE_STOP_JOB)) != 0) {
+        ++Engine().StopsAsked;
+      }
       Engine().GlobalFlags |= Mask;
     } else {
       Engine().GlobalFlags &= ~Mask;

@@ -12,6 +12,8 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinUser.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -515,7 +517,7 @@ constexpr std::size_t StopLookLines = 0xFFFF;
 // without a result when the job is asked to stop meanwhile.
 bool ReadInput(TJob& J, TResult& R, std::string& Text) {
   std::string ReadError;
-  if (J.Name.empty() || !ReadFileBytes(J.Name, Text, &ReadError)) {
+  if (J.Name.empty() || !ReadFileBytes(J.Name, Text, &ReadError, &JobStopAsked)) {
     if (IsTool(J.JobKind)) {
       R.Flags2 |= ZUB_RESULT_TOOL_FAILED;
       R.Flags |= ZUB_RESULT_NO_NEW_TEXT;
@@ -575,11 +577,17 @@ ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
   }
   std::string Text;
   if (ReadsFile(J)) {
-    if (J.Name.empty() || !ReadFileBytes(J.Name, Text)) {
+    struct stat Info {};
+    if (J.Name.empty() || ::stat(J.Name.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
+        Info.st_size > ZUB_RUN_AHEAD_MOST_BYTES || !ReadFileBytes(J.Name, Text) ||
+        Text.size() > static_cast<std::size_t>(ZUB_RUN_AHEAD_MOST_BYTES)) {
       return -1;
     }
     BlankNuls(Text);
   } else {
+    if (J.Lines.TextSize() > static_cast<std::size_t>(ZUB_RUN_AHEAD_MOST_BYTES)) {
+      return -1;
+    }
     J.Lines.JoinInto(Text);
   }
   const bool Utf8 = ReadsAsUtf8(J, Text);
@@ -666,7 +674,7 @@ std::unique_ptr<TResult> RunOwnJob(TJob& J, const TEngineConfig& C, ZUBSpellCall
 
 }  // namespace
 
-ZUBInt RunJobLocked(ZUBInt ConfigH, ZUBInt JobH, ZUBInt RunFlags) {
+ZUBInt RunJobLocked(ZUBInt ConfigH, ZUBInt JobH, ZUBInt RunFlags, std::uint64_t StopsBefore) {
   auto* Cfg = Find<TConfigHandle>(ConfigH);
   auto* J = Find<TJob>(JobH);
   if (!Cfg || !J) {
@@ -686,8 +694,10 @@ ZUBInt RunJobLocked(ZUBInt ConfigH, ZUBInt JobH, ZUBInt RunFlags) {
     return -1;  // the checker is another thread's while this one holds the engine from further out
   }
   const ZUBSpellCallback Callback = Engine().Callback;
-  // A stop asked for an earlier job ends with it.
-  Engine().GlobalFlags &= ~static_cast<std::uint32_t>(ZUB_ENGINE_STOP_JOB);
+  // A stop asked for an earlier job ends with it; one asked while this job waited for the checker is this job's.
+  if (Engine().StopsAsked.load() == StopsBefore) {
+    Engine().GlobalFlags &= ~static_cast<std::uint32_t>(ZUB_ENGINE_STOP_JOB);
+  }
   if (EngineHoldsHere() > 1) {
     // Asked for inside another entry point of this thread: run as it stands, under the engine's lock.
     std::unique_ptr<TResult> R = RunOwnJob(*J, C, Callback);

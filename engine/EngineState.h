@@ -38,6 +38,9 @@ struct TEngine {
   std::unordered_map<ZUBInt, std::unique_ptr<THandleObject>> Handles;
   ZUBInt NextHandle = 1;
   std::atomic<std::uint32_t> GlobalFlags{0};  // ZUB_ENGINE_FLAGS
+  // How many times ZUB_ENGINE_STOP_JOB was set: a job clears a stop asked before it was asked for, never one that
+  // came while it waited for the checker.
+  std::atomic<std::uint64_t> StopsAsked{0};
   ZUBSpellCallback Callback = nullptr;
   ZUBInt ValidateAllMark = 0;  // ZUB_VALIDATE_ALL_DONE
   // The message IDs the configuration editor lists.

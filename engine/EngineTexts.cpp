@@ -125,7 +125,7 @@ std::string JoinLines(const std::vector<std::string>& Lines) {
   return T;
 }
 
-bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadError) {
+bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadError, bool (*Stopped)()) {
   const int Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) {
     return false;
@@ -134,13 +134,31 @@ bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadE
   struct stat Info {};
   const std::size_t Expected =
       ::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) ? static_cast<std::size_t>(Info.st_size) : 0;
-  Out.resize(Expected + 1);
+  // A read asked to stop is looked at between reads of at most this much. Its memory is only reserved at first and
+  // made ready chunk by chunk: making a large file's whole room ready at once takes most of a second.
+  constexpr std::size_t StoppableRead = 4u << 20;
+  if (Stopped != nullptr) {
+    Out.clear();
+    Out.reserve(Expected + 1);
+  } else {
+    Out.resize(Expected + 1);
+  }
   std::size_t Have = 0;
   for (;;) {
-    if (Have == Out.size()) {
-      Out.resize(Out.size() + std::max<std::size_t>(Out.size(), 64 << 10));
+    if (Stopped != nullptr && Stopped()) {
+      if (ReadError != nullptr) {
+        *ReadError = "stopped";
+      }
+      ::close(Fd);
+      Out.clear();
+      Out.shrink_to_fit();
+      return false;
     }
-    const ssize_t N = ::read(Fd, Out.data() + Have, Out.size() - Have);
+    if (Have == Out.size()) {
+      Out.resize(Out.size() + (Stopped != nullptr ? StoppableRead : std::max<std::size_t>(Out.size(), 64 << 10)));
+    }
+    const std::size_t Want = Stopped != nullptr ? std::min(Out.size() - Have, StoppableRead) : Out.size() - Have;
+    const ssize_t N = ::read(Fd, Out.data() + Have, Want);
     if (N < 0 && errno == EINTR) {
       continue;
     }

@@ -26,7 +26,10 @@ std::string JoinLines(const std::vector<std::string>& Lines);
 // The whole file as it is stored; false when it cannot be opened or read (a read that fails part way is a failure,
 // not the end of the text, and so is a folder). ReadError, when given, receives the system's reason when the file
 // opened but could not be read (it stays empty when the file could not be opened).
-bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadError = nullptr);
+// Stopped (when given): asked between reads of at most a few megabytes; true ends the read (false, ReadError
+// "stopped"), so that a large file on a slow disk is left at once.
+bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadError = nullptr,
+                   bool (*Stopped)() = nullptr);
 // The folder part of a file name, with its final slash (empty for none).
 std::string FolderOf(const std::string& Name);
 

@@ -33,8 +33,11 @@ inline constexpr ZUBInt ZUB_RUN_NO_RESULT = -10;
 inline constexpr ZUBInt ZUB_RUN_WAIT = 1;
 // A markup validation's document is handed to the checker now, so that it is checked while the caller's earlier
 // jobs end: the job is run later as usual (with these flags clear). The answer is 0 when it was handed over, -1
-// when it was not (the job then checks it when it runs); there is no result handle.
+// when it was not (the job then checks it when it runs); there is no result handle. Only a document of at most
+// ZUB_RUN_AHEAD_MOST_BYTES goes ahead: it is read and handed over on the caller's thread, which a window's thread
+// must not spend seconds on.
 inline constexpr ZUBInt ZUB_RUN_AHEAD = 0x100;
+inline constexpr long long ZUB_RUN_AHEAD_MOST_BYTES = 1 << 20;
 
 // ---- configuration handle ---------------------------------------------------------------------------------
 // Flag words (ZUBGetFlag / ZUBSetFlag; 1000-1999), tested and set one bit at a time.

@@ -2,6 +2,7 @@
 // wait window of network operations.
 #include "mainwindow/Quickeditmainform.h"
 
+#include "core/Enginejobs.h"
 #include "core/Fileinfoextraclass.h"
 #include "core/Prgclass.h"
 #include "core/Settings.h"
@@ -53,6 +54,7 @@ std::string EngineInformation() {
 // Opens a web address or a full path in the desktop's browser through the engine.
 void OpenTarget(TZUBQEForm& Form, const std::string& Target) {
   if (ZUBCalls.ZUBDisplayHelp != nullptr) {
+    const EngineLoopScope Shown;  // the box of a page that does not come up runs inside the engine
     (void)ZUBCalls.ZUBDisplayHelp(Form.GetApplicationWindow(), HELP_DISPLAY_ID, Target.c_str(), 0);  // says why
   }
 }

@@ -238,7 +238,8 @@ void TZUBQEForm::FlagHelpItemClick(TObject* Sender) {
   if (Item == nullptr || ZUBCalls.ZUBDisplayHelp == nullptr) {
     return;
   }
-  // The engine takes the flag's number in place of the text.
+  // The engine takes the flag's number in place of the text; its box, when it has no help, runs inside it.
+  const EngineLoopScope Shown;
   (void)ZUBCalls.ZUBDisplayHelp(reinterpret_cast<ZUBWindow>(GetApplicationWindow()), ZUB_HELP_PROGRAM_FLAG,
                                 reinterpret_cast<const char*>(static_cast<std::intptr_t>(Item->Tag())), 0);
 }

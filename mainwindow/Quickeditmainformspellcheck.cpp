@@ -2,6 +2,7 @@
 // control, and the spell checker's text and completion events.
 #include "mainwindow/Quickeditmainform.h"
 
+#include "core/Enginejobs.h"
 #include "core/Editsourceoptions.h"
 #include "core/Errorreport.h"
 #include "core/Prgclass.h"
@@ -125,6 +126,7 @@ void TZUBQEForm::OptionsSpellCheckerClick(TObject*) {
     return;
   }
   if (ZUBCalls.ZUBSpellCheck != nullptr) {
+    const EngineLoopScope Shown;                      // the engine's options dialog runs inside the engine
     (void)ZUBCalls.ZUBSpellCheck(ZUB_SPELL_OPTIONS);  // the engine shows the options; nothing comes back
   }
 }

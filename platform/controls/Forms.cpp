@@ -178,6 +178,10 @@ void TCustomForm::GetChildren(TGetChildProc Proc, TComponent* Root) {
 }
 
 void TCustomForm::BeforeDestruction() {
+  if (FModalLoopEnded != nullptr) {
+    *FModalLoopEnded = true;  // the loop below ends at once and no longer touches the form
+    FModalLoopEnded = nullptr;
+  }
   if (OnDestroy && !ComponentState().Contains(csDestroying)) {
     OnDestroy(this);
   }
@@ -300,24 +304,36 @@ TModalResult TCustomForm::ShowModal() {
   ModalResult = mrNone;
   TModalResult Result = mrNone;
   (void)RegFlushHeldWrites();  // held settings changes reach their files before the wait for the user
+  // The form may be freed by a handler its loop runs (the program's end frees some dialogs while they are up): the
+  // loop then ends with mrCancel, and only what lives on this stack is touched after it.
+  bool Freed = false;
+  FModalLoopEnded = &Freed;
   {
     // A form left by an exception is released (when asked) after the other windows are enabled again.
-    TScopeGuard ReleaseAfterFailure([this] {
-      if (FReleaseAfterModal) {
+    TScopeGuard ReleaseAfterFailure([this, &Freed] {
+      if (!Freed && FReleaseAfterModal) {
         FReleaseAfterModal = false;
         Release();
       }
     });
-    const TScopeGuard Restore([this, &Disabled] {
-      FModal = false;
+    const TScopeGuard Restore([this, &Disabled, &Freed] {
+      if (!Freed) {
+        FModal = false;
+        FModalLoopEnded = nullptr;
+      }
       for (HWND W : Disabled) {
-        EnableWindow(W, TRUE);
+        if (IsWindow(W)) {
+          EnableWindow(W, TRUE);
+        }
       }
     });
     Show();
     SendMessage(Handle(), CM_ACTIVATE, 0, 0);
-    do {
+    while (!Freed) {
       Application->HandleMessage();
+      if (Freed) {
+        break;
+      }
       if (Application->Terminated()) {
         ModalResult = mrCancel;
       } else if (ModalResult != mrNone) {
@@ -331,10 +347,24 @@ TModalResult TCustomForm::ShowModal() {
           ModalResult = mrNone;
         }
       }
-    } while (ModalResult == mrNone);
-    Result = ModalResult;
-    SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
-    ReleaseAfterFailure.Release();
+      if (Freed || ModalResult != mrNone) {
+        break;
+      }
+    }
+    if (Freed) {
+      ReleaseAfterFailure.Release();
+      Result = mrCancel;
+    } else {
+      Result = ModalResult;
+      SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
+      ReleaseAfterFailure.Release();
+    }
+  }
+  if (Freed) {
+    if (IsWindow(ActiveBefore)) {
+      RestoreFocusAfterModal(ActiveBefore, FocusBefore);
+    }
+    return Result;
   }
   Hide();
   if (IsWindow(ActiveBefore)) {

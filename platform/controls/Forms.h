@@ -64,6 +64,9 @@ public:
 
   void Show();
   void Hide() { SetVisible(false); }
+  // Runs the form's loop until ModalResult is set or the program's loop is told to end (mrCancel). A form freed
+  // by a handler of its own loop (the program's end frees some dialogs) ends it too: mrCancel, and the caller
+  // must not touch the form again.
   TModalResult ShowModal();
   void Close();
   bool CloseQuery();
@@ -128,6 +131,7 @@ private:
   bool FActive = false;
   bool FModal = false;
   bool FReleaseAfterModal = false;   // released while the modal loop ran: freed once it has ended
+  bool* FModalLoopEnded = nullptr;   // while the modal loop runs: set when the form is freed under it
   bool FVisibleAfterCreate = false;  // Visible = True read from the layout: shown once created
   int FLoadedClientWidth = -1;       // client size read from the layout, applied once the border is known
   int FLoadedClientHeight = -1;

@@ -4,6 +4,7 @@
 
 #include "platform/win/WindowInternals.h"
 
+#include <cxxabi.h>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -60,6 +61,26 @@ void FinishSwitch(void* Save, const void** BottomOld, std::size_t* SizeOld) {
 #endif
 }
 
+// The C++ runtime's record of the exceptions being handled, kept per thread (the C++ ABI's layout: the innermost
+// caught exception, linked to the ones it was caught inside, and the count of exceptions thrown and not yet
+// caught). Handlers on two stacks of one thread would otherwise share one chain: a switch inside a handler would
+// leave the other stack's handler ending, or rethrowing, this stack's exception. Each stack keeps its own across
+// the switches.
+struct TCaughtExceptions {
+  void* Caught = nullptr;
+  unsigned int Uncaught = 0;
+};
+
+TCaughtExceptions& ThreadCaughtExceptions() { return *reinterpret_cast<TCaughtExceptions*>(abi::__cxa_get_globals()); }
+
+// Puts Next in place of the thread's record and returns the one it replaces.
+TCaughtExceptions ExchangeCaughtExceptions(const TCaughtExceptions& Next) {
+  TCaughtExceptions& Thread = ThreadCaughtExceptions();
+  const TCaughtExceptions Previous = Thread;
+  Thread = Next;
+  return Previous;
+}
+
 }  // namespace
 
 struct TRunStack::TContexts {
@@ -74,6 +95,7 @@ struct TRunStack::TContexts {
   const void* ResumerBottom = nullptr;
   std::size_t ResumerBytes = 0;
   TStackLocals Locals;  // the run stack's while the resumer's stack runs
+  TCaughtExceptions Exceptions;  // the run stack's handlers' exceptions while the resumer's stack runs
 };
 
 TRunStack::TRunStack(std::function<void()> Body, std::size_t Bytes)
@@ -123,6 +145,7 @@ void TRunStack::Reset(std::function<void()> Body) {
   FStarted = false;
   FEnded = false;
   FContexts->Locals = TStackLocals{};
+  FContexts->Exceptions = TCaughtExceptions{};
   FContexts->RunFakeStack = nullptr;
 }
 
@@ -172,11 +195,13 @@ bool TRunStack::Resume() {
     Starting = this;
   }
   const TStackLocals Mine = ExchangeStackLocals(C.Locals);
+  const TCaughtExceptions MyExceptions = ExchangeCaughtExceptions(C.Exceptions);
   CurrentStack = this;
   StartSwitch(&C.ResumerFakeStack, C.Bottom, C.Bytes);
   (void)swapcontext(&C.Resumer, &C.Run);
   FinishSwitch(C.ResumerFakeStack, nullptr, nullptr);
   CurrentStack = nullptr;
+  C.Exceptions = ExchangeCaughtExceptions(MyExceptions);
   C.Locals = ExchangeStackLocals(Mine);
   return FEnded;
 }

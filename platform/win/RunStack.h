@@ -13,7 +13,7 @@
 // handler below it waits in a loop of its own.
 // Made, resumed and destroyed on one thread, never from its own stack. What belongs to a stack and not to the
 // thread (how deep it is in window procedures, whether it is inside the toolkit's event processing, the last
-// error) is kept per stack across each switch.
+// error, the exceptions its handlers are handling) is kept per stack across each switch.
 class TRunStack {
 public:
   // The body runs on the first Resume, on a fresh stack of Bytes (a guard page below it stops an overflow).

@@ -14,8 +14,11 @@
 #include "platform/win/UtilWindow.h"
 
 #include <atomic>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -443,6 +446,67 @@ TEST_F(BatchRuns, ALargePagesJobLeavesTheEngineToTheWindowAndStopEndsIt) {
   EXPECT_FALSE(Host.WatchdogFired);
 }
 
+namespace {
+
+// The documents handed to the checker ahead of their jobs, by file name.
+struct TSentAhead {
+  static TSentAhead*& Current() {
+    static TSentAhead* S = nullptr;
+    return S;
+  }
+  ZUBRunJob_t RealRun = nullptr;
+  ZUBSetString_t RealSet = nullptr;
+  std::map<ZUBInt, std::string> Names;
+  std::vector<std::string> Sent;
+
+  TSentAhead() {
+    RealRun = ZUBCalls.ZUBRunJob;
+    RealSet = ZUBCalls.ZUBSetString;
+    Current() = this;
+    ZUBCalls.ZUBRunJob = &Run;
+    ZUBCalls.ZUBSetString = &Set;
+  }
+  ~TSentAhead() {
+    ZUBCalls.ZUBRunJob = RealRun;
+    ZUBCalls.ZUBSetString = RealSet;
+    Current() = nullptr;
+  }
+  static ZUBInt Set(ZUBInt H, ZUBInt Id, const char* Text) {
+    if (Id == ZUB_JOB_NAME && Text != nullptr) {
+      Current()->Names[H] = Text;
+    }
+    return Current()->RealSet(H, Id, Text);
+  }
+  static ZUBInt Run(ZUBWindow Owner, ZUBInt Config, ZUBInt Job, ZUBInt Flags) {
+    TSentAhead& S = *Current();
+    const ZUBInt R = S.RealRun(Owner, Config, Job, Flags);
+    if ((Flags & ZUB_RUN_AHEAD) != 0 && R == 0) {
+      S.Sent.push_back(S.Names[Job]);
+    }
+    return R;
+  }
+};
+
+}  // namespace
+
+// Documents go to the checker ahead of their jobs only while they are small: handing one over reads it whole on
+// the window's thread, which a large page (its own job runs beside the windows) held for seconds.
+TEST_F(BatchRuns, OnlySmallPagesAreHandedToTheCheckerAheadOfTheirJobs) {
+  const std::vector<std::string> Names = {"a.html", "b-large.html", "c.html", "d.html"};
+  for (const std::string& Name : Names) {
+    Write(Site() + "/" + Name, Name == "b-large.html" ? LargePage() : Page("<p>\tKäse 日本 <b>x</p>"));
+    Add(Site() + "/" + Name, TARGET_KIND_FILE);
+  }
+  TSentAhead Ahead;
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Host.Count("Validating \""), 4) << Host.Text();
+  EXPECT_FALSE(Ahead.Sent.empty()) << "nothing was handed over ahead";
+  for (const std::string& Sent : Ahead.Sent) {
+    EXPECT_EQ(Sent.find("b-large.html"), std::string::npos) << "a large page was read on the window's thread";
+  }
+  EXPECT_NE(std::find(Ahead.Sent.begin(), Ahead.Sent.end(), Site() + "/a.html"), Ahead.Sent.end());
+}
+
 // A large page's job stays on the window's thread where a thread of its own would wait for that thread or call
 // back into it: inside an engine window's loop (the engine is that thread's until the loop ends) and for a spell
 // check (the engine asks the program's spell checker about each word).
@@ -492,6 +556,38 @@ TEST_F(BatchRuns, AnEndOfTheProgramAskedDuringTheRunComesAgainWhenTheRunHasStopp
   EXPECT_FALSE(Ending.RunningWhenEnded);
   EXPECT_FALSE(Ending.endProgramAfterRun);
   EXPECT_EQ(Ending.Count(ABORT_LINE), 1) << Ending.Text();
+}
+
+// A close asked during a run that then fails comes again when the failure ends the run, and is not left for the
+// next run, which ends without closing the program.
+TEST_F(BatchRuns, AnEndOfTheProgramAskedDuringARunThatFailsComesAgainOnceAndOnlyThen) {
+  struct TFailingHost : ConsoleHost {
+    int Ended = 0;
+    bool Fail = true;
+    void EndProgram() override { ++Ended; }
+    void WriteLogLine(int Level, const char* Text, bool Error) override {
+      ConsoleHost::WriteLogLine(Level, Text, Error);
+      if (Fail && endProgramAfterRun && std::string(Text).rfind("Processing targets", 0) == 0) {
+        throw std::runtime_error("the log cannot be written");
+      }
+    }
+  };
+  TFailingHost Ending;
+  Write(Site() + "/p.html", Page("<p>\tx ä 日本</p>"));
+  Add(Site(), TARGET_KIND_DIRECTORY);
+  Ending.OnPump = [&] {
+    if (Ending.Fail && Ending.running != 0 && !Ending.endProgramAfterRun && Ending.Ended == 0) {
+      Ending.endProgramAfterRun = true;  // the close asked; the run goes on to the step that fails
+    }
+  };
+  EXPECT_THROW((void)Ending.ProcessTargets(nullptr, nullptr, 0), std::runtime_error);
+  EXPECT_EQ(Ending.running, 0);
+  EXPECT_EQ(Ending.Ended, 1) << "the close asked during the failed run was lost";
+  EXPECT_FALSE(Ending.endProgramAfterRun);
+  Ending.Fail = false;
+  ASSERT_EQ(Ending.ProcessTargets(nullptr, nullptr, 0), 0);
+  EXPECT_EQ(Ending.Count("Total processing time was "), 1) << Ending.Text();
+  EXPECT_EQ(Ending.Ended, 1) << "the next run closed the program unasked";
 }
 
 // A command handed over during a run (a second start opening a file) is taken at the run's next pump: the

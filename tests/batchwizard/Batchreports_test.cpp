@@ -689,6 +689,28 @@ TEST_F(BatchReports, TheTemplateIsCopiedBesideTheReportOrUsedAsItIs) {
   EXPECT_EQ(WithFooter.find("Begin default footer"), std::string::npos);
 }
 
+// A report whose pages cannot be written takes the style sheet it made beside them along with its pages; a style
+// sheet that was there before the run stays.
+TEST_F(BatchReports, AReportThatCannotBeWrittenTakesTheStyleSheetItMade) {
+  Write(Site() + "/broken.html", Page(Broken));
+  Add(Site() + "/broken.html", TARGET_KIND_FILE);
+  Write(Dir + "/mine.css", "body { color: green; }\n");
+  Settings().cssFileName.assign((Dir + "/mine.css").c_str());
+  Settings().optionFlags.set(BWF::MultiPageReport, true);
+  // The first page's names, in either set, are folders with something in them: no page can take them.
+  for (const char* Name : {"batchreport1.html", "batchreport_1.html"}) {
+    std::filesystem::create_directories(ReportDir() + "/" + Name + "/held");
+  }
+  const std::string Sheet = ReportDir() + "/batchreport.css";
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Host.Count("Report compiled in"), 0) << Host.Text();
+  EXPECT_FALSE(std::filesystem::exists(Sheet)) << "the style sheet of a report that was not written stayed";
+  Write(Sheet, "body { color: green; }\n");
+  Target(0)->targetFlags |= TARGET_PROCESS;
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(BatchTest::Read(Sheet), "body { color: green; }\n");
+}
+
 TEST_F(BatchReports, AReportThatCannotBeWrittenIsNoSuccessAndIsNotOpened) {
   Write(Site() + "/broken.html", Page(Broken));
   Add(Site() + "/broken.html", TARGET_KIND_FILE);

@@ -20,9 +20,11 @@
 #include "platform/win/Shell.h"
 #include "tests/support/NoDesktopOpener.h"
 #include "platform/win/VirtualKeys.h"
+#include "platform/win/RunStack.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -331,8 +333,8 @@ TEST_F(BatchWizardWindowTest, AReportThatCannotBeOpenedSaysSoAfterTheRunAndWhenR
   EXPECT_EQ(Boxes(), Strings{Failed});
   Form->UpdateCommandStates();
   ASSERT_TRUE(Form->FileReopenLastReport->Enabled());
-  // Behind the box the window shows the run as it stands: the report compiled and the progress reached, not
-  // the log and caption of the last pump (a short run shows no pump between its first progress and the report).
+  // The box comes once the run has ended: behind it the window shows the ended run, its whole log and its caption,
+  // not those of the run's last pump.
   struct TWhatTheBoxCovers final : TDialogService {
     TBatchWizardForm* Window = nullptr;
     std::string Caption, LastLogLine;
@@ -348,8 +350,8 @@ TEST_F(BatchWizardWindowTest, AReportThatCannotBeOpenedSaysSoAfterTheRunAndWhenR
     TScopedDialogService Use(Covered);
     Form->FileStartProcessingClick(nullptr);
   }
-  EXPECT_TRUE(Covered.Caption.ends_with("% Complete") && Covered.Caption != "0% Complete") << Covered.Caption;
-  EXPECT_EQ(Covered.LastLogLine.rfind("Report compiled in ", 0), 0u) << Covered.LastLogLine;
+  EXPECT_EQ(Covered.Caption, Form->Caption());
+  EXPECT_EQ(Covered.LastLogLine.rfind("Total processing time was ", 0), 0u) << Covered.LastLogLine;
   Form->FileReopenLastReportClick(nullptr);
   EXPECT_EQ(Boxes(), Strings{Failed});
 }
@@ -940,4 +942,132 @@ TEST_F(BatchWizardWindowTest, AQuitInsideAModalBoxStopsTheRunAndEndsIt) {
   MSG M;
   while (PeekMessage(&M, 0, WM_QUIT, WM_QUIT, PM_REMOVE) != 0) {
   }
+}
+
+// Two lists are handed over while the run of a first waits for a download: each waits for the run before it to
+// end and then runs with its own targets and report, in the order they came; the first run keeps its own list and
+// report, and its log says that the others wait.
+TEST_F(BatchWizardWindowTest, ListsHandedOverDuringARunRunAfterItWithTheirOwnReports) {
+  const std::string Text = "<html><body>\n<p>\tKäse\t<b>日本</b></p>\n</body></html>\n";
+  Write(Dir + "/www/held.html", Text);
+  NetTest::TSiteServer Site(Dir + "/www");
+  Site.Hold();  // the first run waits for it while the other lists are handed over
+  const auto MakeList = [&](const std::string& Name, const std::vector<std::string>& Urls) {
+    (void)Targets()->removeAllPointers(0);
+    Write(Dir + "/site/" + Name + ".html", Text);
+    Add(Dir + "/site/" + Name + ".html", TARGET_KIND_FILE);
+    for (const std::string& Url : Urls) {
+      Add(Url, TARGET_KIND_URL);
+    }
+    batchwizclass2 Options;
+    Options.slots[0].assign((Dir + "/reports/" + Name + "-report.html").c_str());
+    ASSERT_EQ(Settings().SetCurrentListOptions(&Options), 0);
+    ASSERT_EQ(WriteTargetList(nullptr, Targets(), (Dir + "/" + Name + ".lst").c_str()), 0);
+    ASSERT_EQ(Settings().SetCurrentListOptions(nullptr), 0);
+  };
+  std::filesystem::create_directories(Dir + "/reports");
+  MakeList("first", {Site.Url("/held.html")});
+  MakeList("second", {});
+  MakeList("third", {});
+  (void)Targets()->removeAllPointers(0);
+  (void)Targets()->setUnchanged(1);
+  StringArrayStore& Queue = prg->volatileState->commandQueue;
+  bool HandedOver = false;
+  std::vector<std::string> FirstRunsLog;
+  {
+    TProbe Probe([&] {
+      if (Form->running != 0 && !HandedOver && Contains(Log(), "Waiting for")) {
+        HandedOver = true;
+        ASSERT_EQ(Queue.addString(("-b \"" + Dir + "/second.lst\"").c_str(), ADDSTRING_AT_END), 1);
+        ASSERT_EQ(Queue.addString(("-b \"" + Dir + "/third.lst\"").c_str(), ADDSTRING_AT_END), 1);
+      } else if (HandedOver && Form->running != 0 && FirstRunsLog.empty() &&
+                 Contains(Log(), "third.lst\" handed over now")) {
+        for (const auto& [Line, Error] : Log()) {
+          FirstRunsLog.push_back(Line);
+        }
+        Site.Release();
+      }
+    });
+    ASSERT_EQ(Queue.addString(("-b " + Dir + "/first.lst").c_str(), ADDSTRING_AT_END), 1);
+    EXPECT_EQ(ProcessCommandQueue(&Queue), 0);
+  }
+  ASSERT_TRUE(HandedOver);
+  EXPECT_EQ(Queue.getCount(), 0);
+  const auto Has = [](const std::vector<std::string>& Lines, const std::string& Text) {
+    return std::any_of(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.find(Text) != L.npos; });
+  };
+  EXPECT_TRUE(Has(FirstRunsLog, "The target list \"" + Dir +
+                                    "/second.lst\" handed over now is processed when this "
+                                    "run has ended."));
+  EXPECT_FALSE(Has(FirstRunsLog, "second.html"));
+  // Each list's report holds its own pages; the last list is the window's now.
+  const std::string First = BatchTest::Read(Dir + "/reports/first-report.html");
+  const std::string Second = BatchTest::Read(Dir + "/reports/second-report.html");
+  const std::string Third = BatchTest::Read(Dir + "/reports/third-report.html");
+  EXPECT_NE(First.find("first.html"), std::string::npos);
+  EXPECT_NE(First.find("held.html"), std::string::npos);
+  EXPECT_EQ(First.find("second.html"), std::string::npos);
+  EXPECT_NE(Second.find("second.html"), std::string::npos);
+  EXPECT_EQ(Second.find("first.html"), std::string::npos);
+  EXPECT_NE(Third.find("third.html"), std::string::npos);
+  EXPECT_EQ(Column(4), Strings{Dir + "/site/third.html"});
+  EXPECT_EQ(Form->running, 0);
+}
+
+// A report that cannot be opened tells so once the run has ended: the program's close asked from inside that box
+// is not refused for a run, and the box is no box of the run's.
+TEST_F(BatchWizardWindowTest, TheReportOpenersBoxComesAfterTheRunSoThatACloseInsideItIsNotRefused) {
+  TestSupport::TNoDesktopOpener NoOpener;
+  Write(Dir + "/site/p.html", "<html><body><p>\tüber</p></body></html>\n");
+  Add(Dir + "/site/p.html", TARGET_KIND_FILE);
+  Settings().optionFlags.set(BWF::OpenReport, true);
+  (void)Targets()->setUnchanged(1);
+  struct TCloseInside final : TDialogService {
+    TBatchWizardForm* Window = nullptr;
+    int Running = -1;
+    int CloseAnswer = -1;
+    bool EndAsked = true;
+    TDialogAnswer Run(const TDialogRequest&) override {
+      Running = Window->running;
+      CloseAnswer = BatchWizard().QuerySaveTargetList(1);  // what the program's close asks of the wizard
+      EndAsked = Window->endProgramAfterRun;
+      return {};
+    }
+  } Box;
+  Box.Window = Form;
+  {
+    TScopedDialogService Use(Box);
+    Form->FileStartProcessingClick(nullptr);
+  }
+  EXPECT_EQ(Box.Running, 0);
+  EXPECT_EQ(Box.CloseAnswer, 0) << "the close was refused for the run";
+  EXPECT_FALSE(Box.EndAsked);
+  EXPECT_TRUE(Contains(Log(), "Total processing time was "));
+}
+
+// A failure of the run's own waiting loop (here a message handled on the thread's own stack while the run waits for
+// a download) stops the run, which ends before the failure is thrown on: the window does not stay running.
+TEST_F(BatchWizardWindowTest, AFailureInTheRunsOwnLoopStopsAndEndsTheRunBeforeItIsThrown) {
+  Write(Dir + "/www/held.html", "<html><body><p>\tKäse</p></body></html>\n");
+  NetTest::TSiteServer Site(Dir + "/www");
+  Site.Hold();
+  Add(Site.Url("/held.html"), TARGET_KIND_URL);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  const TMessageEvent Before = Application->OnMessage;
+  bool Thrown = false;
+  Application->OnMessage = [&](MSG&, bool&) {
+    if (!Thrown && Form->running != 0 && TRunStack::Current() == nullptr && Contains(Log(), "Waiting for")) {
+      Thrown = true;
+      throw std::runtime_error("a handler failed");
+    }
+  };
+  {
+    TProbe Probe([] {});
+    EXPECT_THROW(Form->FileStartProcessingClick(nullptr), std::runtime_error);
+  }
+  Application->OnMessage = Before;
+  Site.Release();
+  EXPECT_TRUE(Thrown);
+  EXPECT_EQ(Form->running, 0);
+  EXPECT_TRUE(Contains(Log(), ABORT_LINE));
 }

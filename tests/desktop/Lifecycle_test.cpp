@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -499,5 +500,39 @@ TEST_F(LifecycleTest, NamesHandedOverAreReadInTheSecondStartsFolder) {
   ASSERT_TRUE(Activate(Main));
   EXPECT_EQ(ExitFromMenu(First), 0);
 }
+
+// The end of the session (SIGTERM) while a dialog or box of the program is open: its loop ends first, and the
+// program exits 0. The editor's options were freed under their open loop and the program ended by SIGSEGV.
+struct TOpenAtTheEnd {
+  const char* Name;
+  const char* Key;
+  const char* Title;  // the dialog's or box's title, as a pattern
+};
+
+class EndWithAWindowOpenTest : public TSession, public ::testing::WithParamInterface<TOpenAtTheEnd> {};
+
+TEST_P(EndWithAWindowOpenTest, TheSessionsEndEndsTheProgramWithExitZero) {
+  pid_t Pid = 0;
+  const TWin Main = StartOnDocument("open.html", "<p>\tKäse 日本</p>\n", Pid);
+  ASSERT_NE(Main, 0u);
+  Key(GetParam().Key);
+  const TWin Open = WaitForWindow(GetParam().Title, 20s);
+  ASSERT_NE(Open, 0u) << GetParam().Key << " opened no " << GetParam().Title;
+  Screenshot(std::string("open-") + GetParam().Name);
+  ASSERT_GT(Pid, 1);
+  ASSERT_EQ(::kill(Pid, SIGTERM), 0);
+  EXPECT_EQ(WaitForEnd(Pid), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, EndWithAWindowOpenTest,
+    ::testing::Values(TOpenAtTheEnd{"EditorOptions", "F4", "^ZUB Quillon Integrated Editor Options"},
+                      TOpenAtTheEnd{"EngineOptions", "ctrl+F4", "^Validator Engine Options"},
+                      TOpenAtTheEnd{"DragDropOptions", "ctrl+F3", "^Drag and Drop Default Tool Select"},
+                      TOpenAtTheEnd{"GoToLine", "ctrl+g", "^Go To Line$"},
+                      TOpenAtTheEnd{"Find", "ctrl+f", "^Find Text$"},
+                      TOpenAtTheEnd{"OpenDialog", "ctrl+o", "^Select File or Files to Open"},
+                      TOpenAtTheEnd{"MessageBox", "alt+F7", "No Log File On Disk"}),
+    [](const ::testing::TestParamInfo<TOpenAtTheEnd>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

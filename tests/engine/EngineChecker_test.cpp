@@ -1020,6 +1020,69 @@ TEST_F(EngineChecker, AJobAskedToStopEndsWithoutAResult) {
   EXPECT_TRUE(CheckerWorks());
 }
 
+// A stop asked while a file is still coming in ends the reading at its next step, not at the file's end (a large
+// page on a slow disk held the job, and the run's Stop, for seconds). The file is a pipe that stays open: the job
+// can end only by leaving the read.
+TEST_F(EngineChecker, AStopEndsTheReadingOfAFileThatIsStillComingIn) {
+  const std::string Pipe = (Folder / "endless.html").string();
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  const TApi& E = Api();
+  const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+  ASSERT_GE(Job, 0);
+  E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+  E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+  E.ZUBSetString(Job, ZUB_JOB_NAME, Pipe.c_str());
+  E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  ZUBInt Stopped = 0;
+  std::mutex Lock;
+  std::condition_variable Change;
+  bool Returned = false;
+  std::thread Run([&] {
+    const ZUBInt R = E.ZUBRunJob(0, Config, Job, 0);
+    const std::lock_guard<std::mutex> G(Lock);
+    Stopped = R;
+    Returned = true;
+    Change.notify_all();
+  });
+  int Fd = -1;
+  while ((Fd = ::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO) {
+    std::this_thread::yield();
+  }
+  ASSERT_GE(Fd, 0);
+  ASSERT_EQ(::fcntl(Fd, F_SETFL, 0), 0);
+  const std::string Line = "<p>\tcaf\xC3\xA9 \xE2\x86\x92 eine Zeile</p>\n";
+  const auto Write = [&](std::size_t Bytes) {
+    for (std::size_t Done = 0; Done < Bytes;) {
+      const ssize_t N = ::write(Fd, Line.data(), Line.size());
+      if (N <= 0) {
+        return false;
+      }
+      Done += static_cast<std::size_t>(N);
+    }
+    return true;
+  };
+  // The job has taken what came before the stop (a write into a full pipe waits for its reader).
+  EXPECT_TRUE(Write(1u << 20));
+  E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 1);
+  // More comes: the reading looks at the stop again (and may leave the pipe before all of it is taken).
+  const auto OldPipeSignal = ::signal(SIGPIPE, SIG_IGN);
+  (void)Write(128u << 10);
+  bool Left = false;
+  {
+    // Only a guard against a hang of the old reading, which waited for the end of the file.
+    std::unique_lock<std::mutex> L(Lock);
+    Left = Change.wait_for(L, std::chrono::seconds(60), [&] { return Returned; });
+  }
+  ::close(Fd);
+  (void)::signal(SIGPIPE, OldPipeSignal);
+  Run.join();
+  E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 0);
+  EXPECT_TRUE(Left) << "the reading went on to the end of the file";
+  EXPECT_EQ(Stopped, -1);
+  E.ZUBFreeHandle(Job, 0);
+  EXPECT_TRUE(CheckerWorks());
+}
+
 // A stop asked while a large file is still being read ends the job there: its lines are not all taken, nothing is
 // checked and there is no result. The file is a pipe, so that the stop comes while the job is held in its read.
 TEST_F(EngineChecker, AStopWhileALargeFileIsReadEndsTheJobThere) {

@@ -3,6 +3,7 @@
 // what is saved after a check.
 #include "MainFormFixture.h"
 
+#include "core/Enginejobs.h"
 #include "core/Fileinfoclass.h"
 #include "core/Validatorlib.h"
 
@@ -382,18 +383,24 @@ TEST_F(MainFormSpellTest, TheStatusBarSaysHowTheCheckEnded) {
   }
 }
 
-// The spelling options are the engine's own window.
+// The spelling options are the engine's own window, open inside an engine loop: a batch run is not resumed into
+// the engine's calls while the engine holds its window.
 TEST_F(MainFormSpellTest, SpellingOptionsAskTheEngine) {
   static std::vector<ZUBInt> Asked;
+  static bool InLoop = false;
   Asked.clear();
+  InLoop = false;
   const auto Real = ZUBCalls.ZUBSpellCheck;
   ZUBCalls.ZUBSpellCheck = [](ZUBInt Id) -> ZUBInt {
     Asked.push_back(Id);
+    InLoop = InEngineLoop();
     return 1;
   };
   Form->OptionsSpellCheckerClick(nullptr);
   ZUBCalls.ZUBSpellCheck = Real;
   EXPECT_EQ(Asked, std::vector<ZUBInt>{31000});
+  EXPECT_TRUE(InLoop) << "the engine's options window was open outside an engine loop";
+  EXPECT_FALSE(InEngineLoop());
 }
 
 }  // namespace

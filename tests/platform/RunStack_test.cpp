@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -141,6 +142,62 @@ TEST(RunStack, WorkGoesOnWhileTheThreadsOwnStackWaitsInALoopOfItsOwn) {
   EXPECT_TRUE(LoopRan);
   EXPECT_TRUE(Stack.Ended());
   EXPECT_EQ(Steps, 6);
+}
+
+// What a handler rethrows or inspects with current_exception, as a text.
+std::string Handled() {
+  const std::exception_ptr Current = std::current_exception();
+  if (!Current) {
+    return "none";
+  }
+  try {
+    std::rethrow_exception(Current);
+  } catch (const std::runtime_error& E) {
+    return E.what();
+  } catch (...) {
+    return "another";
+  }
+}
+
+TEST(RunStack, EachStackHandlesItsOwnExceptionsAcrossTheSwitches) {
+  // The run gives the thread back inside a handler (a handler that logs pumps), while the code that resumed it is
+  // inside a handler of its own: each side's handler sees, ends and rethrows its own exception.
+  std::vector<std::string> Seen;
+  TRunStack Run([&] {
+    try {
+      throw std::runtime_error("the run's");
+    } catch (const std::runtime_error&) {
+      TRunStack::Yield();
+      Seen.push_back("run sees " + Handled());
+      try {
+        throw;
+      } catch (const std::runtime_error& Again) {
+        Seen.push_back(std::string("run rethrows ") + Again.what());
+      }
+      TRunStack::Yield();
+    }
+    Seen.push_back("run after its handler sees " + Handled() + ", " + std::to_string(std::uncaught_exceptions()));
+  });
+  try {
+    throw std::runtime_error("the resumer's");
+  } catch (const std::runtime_error&) {
+    EXPECT_FALSE(Run.Resume());
+    Seen.push_back("resumer sees " + Handled());
+    EXPECT_FALSE(Run.Resume());
+    try {
+      throw;
+    } catch (const std::runtime_error& Again) {
+      Seen.push_back(std::string("resumer rethrows ") + Again.what());
+    }
+  }
+  // The resumer's handler has ended while the run's is still open on its stack.
+  Seen.push_back("resumer after its handler sees " + Handled());
+  EXPECT_TRUE(Run.Resume());
+  Seen.push_back("resumer at the end sees " + Handled());
+  EXPECT_EQ(Seen,
+            (std::vector<std::string>{"resumer sees the resumer's", "run sees the run's", "run rethrows the run's",
+                                      "resumer rethrows the resumer's", "resumer after its handler sees none",
+                                      "run after its handler sees none, 0", "resumer at the end sees none"}));
 }
 
 }  // namespace
