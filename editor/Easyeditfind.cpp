@@ -216,14 +216,35 @@ TPoint TCustomEasyEdit::BlockPointToPoint(const TPoint& P) {
   return TPoint{P.X + SelectionCharStart(this, Line), Line};
 }
 
-bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
+namespace {
+// True when the match of Len characters at the 1-based block point P lies wholly inside the block's cells: a
+// character that the block's edge cuts (a wide one, or a tab) is not inside it.
+bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  const TRect& R = Edit->SelRect;
+  P.X = std::max(P.X - 1, 0);
+  P = Edit->BlockPointToPoint(P);
+  const int First = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X), P.Y});
+  const int Last = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X + Len), P.Y});
+  int Left = Source->CellColumn(TPoint{R.Left, R.Top});
+  const int RightEnd =
+      Edit->Options().Contains(eoReduceBlockSel) ? R.Right : R.Right + Source->CharLengthAt(R.Bottom, R.Right);
+  int Right = Source->CellColumn(TPoint{RightEnd, R.Bottom});
+  if (Left > Right) {
+    std::swap(Left, Right);
+  }
+  return First >= Left && Last <= Right;
+}
+
+// One search step of DoFind; At (when given) receives the match's first character (0-based) and line.
+bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPoint* At) {
   Len = 0;
   TEasySearchSettings* S = SearchSettings();
-  TCustomEasyEditSource* Source = GetEditSource();
-  THold SearchHold(SearchRectHold);
-  THold SelHold(SelectionHold,
-                FOptions.Contains(eoSelectFoundText) && !(SelType != slNone && S->Scope == scSelectedText));
-  if (S->Scope == scSelectedText && SelType == slNone) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  THold SearchHold(Edit->SearchRectHold);
+  THold SelHold(Edit->SelectionHold, Edit->Options().Contains(eoSelectFoundText) &&
+                                         !(Edit->SelType != slNone && S->Scope == scSelectedText));
+  if (S->Scope == scSelectedText && Edit->SelType == slNone) {
     if (!Silent && S->FirstSearch) {
       ShowSearchError(EasyConsts::sEmptySel);
     }
@@ -233,30 +254,23 @@ bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
   bool Again = false;
   {
     TSourceBracket Bracket(Source, oprOther);
-    if (S->WholeWordsOnly && !S->RegularExpr) {
-      for (char C : S->TextToFind) {
-        if (InCharSet(C, Source->Delimiters)) {
-          S->WholeWordsOnly = false;
-          break;
-        }
-      }
-    }
     const bool Forward = S->Direction == srForward;
-    TEasyStrings* Lines = GetLines();
+    TEasyStrings* Lines = Edit->GetLines();
     TEasyStrings Selected;
     TPoint Start{0, 0};
+    const bool InBlock = S->Scope == scSelectedText && Edit->SelType == slBlock;
     if (S->Scope == scSelectedText) {
-      const TPoint Caret = GetCurrentPosition();
-      if (S->FirstSearch && S->Origin == sgFromCursor && !InsideBlock(Caret.X, Caret.Y)) {
-        Source->JumpTo(SelRect.Left, SelRect.Top);
+      const TPoint Caret = Edit->GetCurrentPosition();
+      if (S->FirstSearch && S->Origin == sgFromCursor && !Edit->InsideBlock(Caret.X, Caret.Y)) {
+        Source->JumpTo(Edit->SelRect.Left, Edit->SelRect.Top);
       }
       // The selection's lines as a store of their own: the search reads lines by reference.
-      TEasySelStrings* Sel = SelStrings();
+      TEasySelStrings* Sel = Edit->SelStrings();
       for (int I = 0; I < Sel->Count(); ++I) {
         Selected.Add(Sel->Get(I));
       }
       Lines = &Selected;
-      Start = PointToBlockPoint(Source->GetCharacterPos());
+      Start = Edit->PointToBlockPoint(Source->GetCharacterPos());
     } else {
       Start = Source->GetCharacterPos();
     }
@@ -266,6 +280,11 @@ bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
     try {
       TBusyCursor Busy(!Silent);
       Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
+      // In a column block only what lies wholly inside the block's cells is found.
+      while (Found && InBlock && !InsideBlockCells(Edit, Start, Len)) {
+        Start.X += Forward ? 1 : -1;
+        Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
+      }
     } catch (const std::exception& E) {
       if (!Silent) {
         ShowSearchError(E.what());
@@ -273,7 +292,11 @@ bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
       return false;
     }
     if (Found) {
-      StringFound(S->Scope, Forward, Len, Start);
+      if (At) {
+        *At = S->Scope == scSelectedText ? Edit->BlockPointToPoint(TPoint{std::max(Start.X - 1, 0), Start.Y})
+                                         : TPoint{std::max(Start.X - 1, 0), Start.Y};
+      }
+      Edit->StringFound(S->Scope, Forward, Len, Start);
     } else if (WrapAround) {
       Source->JumpTo(0, 0);
       Again = true;
@@ -282,9 +305,14 @@ bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
     }
   }
   if (Again) {
-    return DoFind(Len, Silent, false);
+    return FindStep(Edit, Len, Silent, false, At);
   }
   return Found;
+}
+}  // namespace
+
+bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
+  return FindStep(this, Len, Silent, WrapAround, nullptr);
 }
 
 void TCustomEasyEdit::StringFound(TEasySearchScope Scope, bool ToEnd, int Len, TPoint P) {
@@ -317,28 +345,24 @@ void TCustomEasyEdit::FindNext(Byte Code) {
     ScopeFellBack = S->Scope == scSelectedText;
     S->Scope = scGlobal;
   }
-  if (S->FirstSearch && !ScopeFellBack) {
-    return;
-  }
-  S->InReplace = S->InReplace || Code == DlgReplace;
-  if (S->InReplace) {
-    int Count = 0;
-    DoReplace(Count);
-    return;
-  }
-  if (IncrSearchActive) {
+  // An incremental search goes on whatever the dialogs' search left pending.
+  if (IncrSearchActive && Code != DlgReplace) {
     TCustomEasyEditSource* Source = GetEditSource();
     const TRect OldRect = SearchRect;
     const TPoint OldCaret = GetCurrentPosition();
     const bool OldRunning = IncrSearchRunning;
     IncrSearchRunning = true;
     THold Hold(SearchRectHold);
+    // The caret's move to the next match must not drop the selection that marks it.
+    THold SelHold(SelectionHold, FOptions.Contains(eoSelectFoundText));
     bool Found = false;
     {
       TScopeGuard Restore([this, OldRunning] { IncrSearchRunning = OldRunning; });
       TSourceBracket Bracket(Source, oprNavigate);
+      // The search goes on past the current match: from its end forward, from its start backward.
       if (!IncrSearchText.empty() && !IsNullRect(SearchRect)) {
-        Source->Navigate(static_cast<int>(IncrSearchText.size()), 0);
+        const bool Forward = S->Direction == srForward;
+        Source->JumpTo(Forward ? SearchRect.Right : SearchRect.Left, SearchRect.Top);
       }
       Found = IncrementalSearch(std::string(), false);
       if (!Found) {
@@ -349,6 +373,15 @@ void TCustomEasyEdit::FindNext(Byte Code) {
     if (!Found && S->ShowNotFound) {
       ShowSearchError(Format(EasyConsts::sNotFound, {IncrSearchText}));
     }
+    return;
+  }
+  if (S->FirstSearch && !ScopeFellBack) {
+    return;
+  }
+  S->InReplace = S->InReplace || Code == DlgReplace;
+  if (S->InReplace) {
+    int Count = 0;
+    DoReplace(Count);
     return;
   }
   int Len = 0;
@@ -383,59 +416,83 @@ int TCustomEasyEdit::OccurrenceCount() {
 
 namespace {
 enum class TReplaceAnswer { Yes, No, Cancel, All };
-}
+
+// The bytes a replacement text puts into the document: the program's text in the document's encoding. Every
+// replacement goes through here.
+std::string ReplacementBytes(TCustomEasyEdit* Edit, const std::string& With) { return Edit->DocumentText(With); }
+
+// What one run of replacements has done so far.
+struct TReplaceRun {
+  int Count = 0;
+  int OpenBrackets = 0;  // the brackets (with their undo locks) an All answer opened; DoReplace closes them
+  TReplaceAnswer Answer = TReplaceAnswer::Yes;
+  TPoint LastEmpty{-1, -1};
+  // Where the last replacement's text starts (0-based character, line); -1 before the first. A backward run
+  // finds only what ends at or before it, so that it never matches text it put in.
+  TPoint Inserted{-1, -1};
+};
+}  // namespace
 
 // One replacement: finds the next match, asks when so set, and replaces it. Returns false to stop.
-// OpenBrackets counts the brackets (with their undo locks) an All answer opened; DoReplace closes them.
-static bool ReplaceStep(TCustomEasyEdit* Edit, int& Count, int& OpenBrackets, TReplaceAnswer& Answer,
-                        TPoint& LastEmpty) {
+static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   if (Source->ReadOnly()) {
     return false;
   }
   TEasySearchSettings* S = SearchSettings();
-  int Len = 0;
-  if (!Edit->DoFind(Len, false, false)) {
-    return false;
-  }
   const bool Forward = S->Direction == srForward;
-  const TPoint Char = Source->GetCharacterPos();
-  const int Start = Forward ? Char.X - Len : Char.X;
+  int Len = 0;
+  TPoint At{0, 0};
+  {
+    // Backward, what the run put in lies after the caret: a pattern reads the line only up to it, and a plain
+    // match that would reach into it is passed over for the one before.
+    const bool Limited = !Forward && Run.Inserted.Y >= 0;
+    S->SearchEnd = !Limited                     ? TPoint{-1, -1}
+                   : S->Scope == scSelectedText ? Edit->PointToBlockPoint(Run.Inserted)
+                                                : Run.Inserted;
+    TScopeGuard Unlimit([S] { S->SearchEnd = TPoint{-1, -1}; });
+    do {
+      if (!FindStep(Edit, Len, false, false, &At)) {
+        return false;
+      }
+    } while (Limited && At.Y == Run.Inserted.Y && At.X + Len > Run.Inserted.X);
+  }
+  const int Start = At.X;
   if (Len == 0) {
     // A pattern that matches nothing over and over at the same place would never end the loop.
-    if (LastEmpty.X == Start && LastEmpty.Y == Char.Y) {
+    if (Run.LastEmpty.X == Start && Run.LastEmpty.Y == At.Y) {
       return false;
     }
-    LastEmpty = TPoint{Start, Char.Y};
+    Run.LastEmpty = TPoint{Start, At.Y};
   }
-  Answer = TReplaceAnswer::Yes;
+  Run.Answer = TReplaceAnswer::Yes;
   if (S->PromptOnReplace) {
     const int R = MessageDlg(Format(EasyConsts::sReplace, {S->TextToFind}), mtWarning,
                              TMsgDlgButtons{mbYes, mbNo, mbCancel, mbAll}, 0);
-    Answer = R == mrYes   ? TReplaceAnswer::Yes
-             : R == mrNo  ? TReplaceAnswer::No
-             : R == mrAll ? TReplaceAnswer::All
-                          : TReplaceAnswer::Cancel;
+    Run.Answer = R == mrYes   ? TReplaceAnswer::Yes
+                 : R == mrNo  ? TReplaceAnswer::No
+                 : R == mrAll ? TReplaceAnswer::All
+                              : TReplaceAnswer::Cancel;
   }
-  if (Answer == TReplaceAnswer::Cancel) {
+  if (Run.Answer == TReplaceAnswer::Cancel) {
     return false;
   }
-  if (Answer == TReplaceAnswer::No) {
+  if (Run.Answer == TReplaceAnswer::No) {
     return true;
   }
-  if (Answer == TReplaceAnswer::All) {
+  if (Run.Answer == TReplaceAnswer::All) {
     S->PromptOnReplace = false;
     S->ReplaceAll = true;
     Source->LockUndo();
     Source->BeginSourceUpdate(oprOther);
-    ++OpenBrackets;
+    ++Run.OpenBrackets;
   }
   {
     TSourceBracket Bracket(Source, oprOther);
-    const int Y = Char.Y;
+    const int Y = At.Y;
     const int X1 = Source->GetRealPos(Y, Start);
     const int Width = Source->GetRealPos(Y, Start + Len) - X1;
-    const std::string With = Edit->DocumentText(S->ReplaceWith);
+    const std::string With = ReplacementBytes(Edit, S->ReplaceWith);
     Source->JumpTo(X1, Y);
     if (Width > 0) {
       Source->DeleteString(Width);
@@ -448,8 +505,9 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, int& Count, int& OpenBrackets, TR
         Source->JumpTo(Source->GetRealPos(Y, Start + static_cast<int>(With.size())), Y);
       }
     }
+    Run.Inserted = TPoint{Start, Y};
   }
-  ++Count;
+  ++Run.Count;
   Edit->SetSearchRect(TRect{0, 0, 0, 0});
   return true;
 }
@@ -463,8 +521,7 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
   TEasySearchSettings* S = SearchSettings();
   THold Hold(SelectionHold);
   const bool SavedShowNotFound = S->ShowNotFound;
-  int OpenBrackets = 0;
-  TPoint LastEmpty{-1, -1};
+  TReplaceRun Run;
   bool Result = false;
   auto RunLoop = [&] {
     const bool Quiet = !S->PromptOnReplace;
@@ -480,9 +537,9 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
         Source->UnlockUndo();
       }
     });
-    TReplaceAnswer Answer = TReplaceAnswer::Yes;
     do {
-      Result = ReplaceStep(this, Count, OpenBrackets, Answer, LastEmpty);
+      Result = ReplaceStep(this, Run);
+      Count = Run.Count;
       S->ShowNotFound = false;
     } while (Result);
     if (Quiet) {
@@ -490,7 +547,7 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
     }
   };
   TScopeGuard CloseOpened([&] {
-    for (; OpenBrackets > 0; --OpenBrackets) {
+    for (; Run.OpenBrackets > 0; --Run.OpenBrackets) {
       Source->EndSourceUpdate();
       Source->UnlockUndo();
     }
@@ -499,10 +556,10 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
   if (S->ReplaceAll) {
     RunLoop();
   } else {
-    TReplaceAnswer Answer = TReplaceAnswer::Yes;
-    Result = ReplaceStep(this, Count, OpenBrackets, Answer, LastEmpty);
+    Result = ReplaceStep(this, Run);
+    Count = Run.Count;
     S->ShowNotFound = false;
-    if (Result && Answer == TReplaceAnswer::All) {
+    if (Result && Run.Answer == TReplaceAnswer::All) {
       RunLoop();
     }
   }
@@ -572,6 +629,7 @@ bool TCustomEasyEdit::IncrementalSearch(const std::string& Chars, bool Backspace
     IncrSearchRunning = true;
     {
       TScopeGuard Restore([this, OldRunning] { IncrSearchRunning = OldRunning; });
+      THold SelHold(SelectionHold, FOptions.Contains(eoSelectFoundText));
       // The caret stays at the match's start searching forward (its end backward), so that the next
       // character extends the same match.
       StringFound(scGlobal, !Forward, Len, Start);

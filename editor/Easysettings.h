@@ -118,6 +118,10 @@ public:
   Integer GotoLineNumber = 0;
   // False for a private instance (an editor's incremental search) that must not write over the stored settings.
   bool SaveOnDestroy = true;
+  // While Y >= 0 (not stored): a backward pattern search reads line Y only up to its character X, so that what it
+  // finds ends there at the latest, and finds no empty match right there. A backward Replace All sets it to the
+  // start of the text it put in last, so that it never matches that text.
+  TPoint SearchEnd{-1, -1};
 };
 
 // Lets a host supply the pattern matcher of pattern searches.
