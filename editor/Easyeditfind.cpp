@@ -236,8 +236,14 @@ bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len) {
   return First >= Left && Last <= Right;
 }
 
+// Where a search step starts and whether it shows what it finds.
+struct TStepPlace {
+  const TPoint* From = nullptr;  // the character (0-based) and line to start at instead of the caret's
+  bool Show = true;              // false: the match is neither highlighted, selected nor gone to
+};
+
 // One search step of DoFind; At (when given) receives the match's first character (0-based) and line.
-bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPoint* At) {
+bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPoint* At, TStepPlace Place = {}) {
   Len = 0;
   TEasySearchSettings* S = SearchSettings();
   TCustomEasyEditSource* Source = Edit->GetEditSource();
@@ -270,9 +276,9 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
         Selected.Add(Sel->Get(I));
       }
       Lines = &Selected;
-      Start = Edit->PointToBlockPoint(Source->GetCharacterPos());
+      Start = Edit->PointToBlockPoint(Place.From ? *Place.From : Source->GetCharacterPos());
     } else {
-      Start = Source->GetCharacterPos();
+      Start = Place.From ? *Place.From : Source->GetCharacterPos();
     }
     if (Forward) {
       ++Start.X;
@@ -296,7 +302,9 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
         *At = S->Scope == scSelectedText ? Edit->BlockPointToPoint(TPoint{std::max(Start.X - 1, 0), Start.Y})
                                          : TPoint{std::max(Start.X - 1, 0), Start.Y};
       }
-      Edit->StringFound(S->Scope, Forward, Len, Start);
+      if (Place.Show) {
+        Edit->StringFound(S->Scope, Forward, Len, Start);
+      }
     } else if (WrapAround) {
       Source->JumpTo(0, 0);
       Again = true;
@@ -305,7 +313,7 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
     }
   }
   if (Again) {
-    return FindStep(Edit, Len, Silent, false, At);
+    return FindStep(Edit, Len, Silent, false, At, Place);
   }
   return Found;
 }
@@ -430,6 +438,9 @@ struct TReplaceRun {
   // Where the last replacement's text starts (0-based character, line); -1 before the first. A backward run
   // finds only what ends at or before it, so that it never matches text it put in.
   TPoint Inserted{-1, -1};
+  // Without questions nothing is shown until the run ends: the next search starts here (0-based character,
+  // line) instead of at the caret, which the run puts there once at its end. -1 before the first replacement.
+  TPoint Next{-1, -1};
 };
 }  // namespace
 
@@ -451,9 +462,19 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
                    : S->Scope == scSelectedText ? Edit->PointToBlockPoint(Run.Inserted)
                                                 : Run.Inserted;
     TScopeGuard Unlimit([S] { S->SearchEnd = TPoint{-1, -1}; });
+    // Without questions the matches are not shown one by one: a run shows its end only.
+    TStepPlace Place;
+    Place.Show = S->PromptOnReplace;
+    if (!Place.Show && Run.Next.Y >= 0) {
+      Place.From = &Run.Next;
+    }
     do {
-      if (!FindStep(Edit, Len, false, false, &At)) {
+      if (!FindStep(Edit, Len, false, false, &At, Place)) {
         return false;
+      }
+      if (!Place.Show) {
+        Run.Next = Forward ? TPoint{At.X + std::max(Len, 1), At.Y} : At;
+        Place.From = &Run.Next;
       }
     } while (Limited && At.Y == Run.Inserted.Y && At.X + Len > Run.Inserted.X);
   }
@@ -501,11 +522,12 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
       // The caret stays in front of inserted text: a forward search steps over it, so that a replacement
       // holding the searched text is not found again.
       Source->InsertString(With);
-      if (Forward) {
+      if (Forward && S->PromptOnReplace) {
         Source->JumpTo(Source->GetRealPos(Y, Start + static_cast<int>(With.size())), Y);
       }
     }
     Run.Inserted = TPoint{Start, Y};
+    Run.Next = TPoint{Forward ? Start + static_cast<int>(With.size()) : Start, Y};
   }
   ++Run.Count;
   Edit->SetSearchRect(TRect{0, 0, 0, 0});
@@ -544,6 +566,10 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
     } while (Result);
     if (Quiet) {
       SearchRect = TRect{0, 0, 0, 0};
+      // The caret goes once to where the last replacement left it: after its text forward, before it backward.
+      if (Run.Next.Y >= 0 && Run.Count > 0) {
+        Source->JumpTo(Source->GetRealPos(Run.Next.Y, Run.Next.X), Run.Next.Y);
+      }
     }
   };
   TScopeGuard CloseOpened([&] {
