@@ -182,7 +182,38 @@ public:
   std::string Text;
 };
 
-// Replace All of "class" by "klasse" in any case, until the editor is idle again; then its undo likewise.
+// The peer's times on the same page: a QPlainTextEdit replacing the same text in one edit block, and its undo.
+struct TPeerTimes {
+  double ReplaceMs = -1;
+  double UndoMs = -1;
+  int Count = -1;
+};
+
+TPeerTimes PeerTimes(const std::string& Page) {
+  TPeerTimes T;
+#ifdef ZUBQ_REPLACE_PEER_PATH
+  const std::string File =
+      (std::filesystem::temp_directory_path() / ("Easyreplace_peer_" + std::to_string(::getpid()) + ".html")).string();
+  if (FILE* F = std::fopen(File.c_str(), "wb")) {
+    std::fwrite(Page.data(), 1, Page.size(), F);
+    std::fclose(F);
+  }
+  const std::string Command = std::string("QT_QPA_PLATFORM=offscreen ") + ZUBQ_REPLACE_PEER_PATH + " '" + File + "' class klasse";
+  if (FILE* P = ::popen(Command.c_str(), "r")) {
+    if (std::fscanf(P, "%lf %lf %d", &T.ReplaceMs, &T.UndoMs, &T.Count) != 3) {
+      T = TPeerTimes();
+    }
+    ::pclose(P);
+  }
+  std::remove(File.c_str());
+#else
+  (void)Page;
+#endif
+  return T;
+}
+
+// Replace All of "class" by "klasse" in any case, until the editor is idle again; then its undo likewise. Beside
+// it the peer's times ("peer_replace_ms", "peer_undo_ms") and the ratios ("replace_x_peer", "undo_x_peer").
 void BM_ReplaceAllTabbedPage(benchmark::State& State) {
   PrivateSettings();
   double ReplaceSeconds = 0;
@@ -215,7 +246,18 @@ void BM_ReplaceAllTabbedPage(benchmark::State& State) {
     }
     State.ResumeTiming();
   }
+  int Ignored = 0;
+  const TPeerTimes Peer = PeerTimes(TabbedPage(static_cast<int>(State.range(0)), Ignored));
+  if (Peer.Count >= 0 && Peer.Count != Matches) {
+    State.SkipWithError("the peer replaced another number of matches");
+  }
   const double N = static_cast<double>(State.iterations());
+  State.counters["peer_replace_ms"] = Peer.ReplaceMs;
+  State.counters["peer_undo_ms"] = Peer.UndoMs;
+  if (Peer.ReplaceMs > 0 && Peer.UndoMs > 0) {
+    State.counters["replace_x_peer"] = ReplaceSeconds / N * 1e3 / Peer.ReplaceMs;
+    State.counters["undo_x_peer"] = UndoSeconds / N * 1e3 / Peer.UndoMs;
+  }
   State.counters["matches"] = Matches;
   State.counters["replace_ms"] = ReplaceSeconds / N * 1e3;
   State.counters["undo_ms"] = UndoSeconds / N * 1e3;
