@@ -8,8 +8,14 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Messages.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <chrono>
+
+int ReplaceAllEscapeAfterMs = 1000;
 
 TCustomForm* GlobalSearchDialog = nullptr;
 TCustomForm* GlobalReplaceDialog = nullptr;
@@ -534,6 +540,22 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
   return true;
 }
 
+namespace {
+// True when a run that began at Began has taken long enough to be stopped and the first key waiting is Escape,
+// which is then taken; any other key stays where it waits.
+bool EscapeWaiting(std::chrono::steady_clock::time_point Began) {
+  if (std::chrono::steady_clock::now() - Began < std::chrono::milliseconds(ReplaceAllEscapeAfterMs)) {
+    return false;
+  }
+  MSG Msg;
+  if (!PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) || Msg.wParam != VK_ESCAPE) {
+    return false;
+  }
+  PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+  return true;
+}
+}  // namespace
+
 bool TCustomEasyEdit::DoReplace(int& Count) {
   Count = 0;
   TCustomEasyEditSource* Source = GetEditSource();
@@ -559,10 +581,14 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
         Source->UnlockUndo();
       }
     });
+    const auto Began = std::chrono::steady_clock::now();
     do {
       Result = ReplaceStep(this, Run);
       Count = Run.Count;
       S->ShowNotFound = false;
+      if (Result && Quiet && Run.Count % 64 == 0 && EscapeWaiting(Began)) {
+        break;
+      }
     } while (Result);
     if (Quiet) {
       SearchRect = TRect{0, 0, 0, 0};

@@ -124,6 +124,10 @@ public:
   TPoint SearchEnd{-1, -1};
 };
 
+// How long (milliseconds) a Replace All without questions runs before it starts looking for Escape among the keys
+// waiting, every 64 replacements; Escape then ends it, keeping what it replaced (one undo step). Tests set 0.
+extern int ReplaceAllEscapeAfterMs;
+
 // Lets a host supply the pattern matcher of pattern searches.
 using TGetGlobalFindRoutine = std::function<TEasyMatchFunc(TEasySearchSettings* Settings)>;
 extern TGetGlobalFindRoutine OnGetGlobalFindRoutine;

@@ -5,6 +5,8 @@
 #include "tests/editor/FindTestSupport.h"
 
 #include "platform/controls/Dialogs.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/VirtualKeys.h"
 
 namespace {
 
@@ -230,6 +232,31 @@ TEST_F(ReplaceRules, FindNextContinuesAnIncrementalSearch) {
       EXPECT_FALSE(Edit->IncrSearchActive);
     }
   }
+}
+
+// Escape pressed while a long Replace All runs ends it: what it replaced stays, as one undo step. (The run looks
+// for Escape once it has taken long enough, here at once; the key waits in the queue when the run starts.)
+TEST_F(ReplaceRules, EscapeEndsALongReplaceAll) {
+  std::string Text;
+  for (int I = 0; I < 200; ++I) {
+    Text += (I > 0 ? "\n" : "") + std::string("\tclass caf\xC3\xA9");
+  }
+  Load(Text, true);
+  TRow Row{"", "class", "klasse", Plain, Text, ""};
+  Settings(Row, true, false);
+  Edit->SetFocus();
+  Harness::RunUntilIdle();
+  ReplaceAllEscapeAfterMs = 0;
+  TScopeGuard Restore([] { ReplaceAllEscapeAfterMs = 1000; });
+  Harness::KeyDown(VK_ESCAPE);
+  int Count = 0;
+  Edit->ReplaceEx(Count);
+  Harness::KeyUp(VK_ESCAPE);
+  EXPECT_EQ(Count, 64);
+  EXPECT_EQ(Edit->GetLines()->GetStr(63), "\tklasse caf\xC3\xA9");
+  EXPECT_EQ(Edit->GetLines()->GetStr(64), "\tclass caf\xC3\xA9");
+  Source->Undo();
+  EXPECT_EQ(Bytes(), Text);
 }
 
 }  // namespace
