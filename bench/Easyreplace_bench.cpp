@@ -198,7 +198,8 @@ TPeerTimes PeerTimes(const std::string& Page) {
     std::fwrite(Page.data(), 1, Page.size(), F);
     std::fclose(F);
   }
-  const std::string Command = std::string("QT_QPA_PLATFORM=offscreen ") + ZUBQ_REPLACE_PEER_PATH + " '" + File + "' class klasse";
+  const std::string Command =
+      std::string("QT_QPA_PLATFORM=offscreen ") + ZUBQ_REPLACE_PEER_PATH + " '" + File + "' class klasse";
   if (FILE* P = ::popen(Command.c_str(), "r")) {
     if (std::fscanf(P, "%lf %lf %d", &T.ReplaceMs, &T.UndoMs, &T.Count) != 3) {
       T = TPeerTimes();
