@@ -1,5 +1,6 @@
 // The plain text search over a line store.
 #include "editor/Easystrings.h"
+#include "editor/Easycasefold.h"
 #include "editor/Easyutils.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -26,29 +27,26 @@ void UpperInPlace(std::string& S) {
   }
 }
 
-// Upper-cases UTF-8 text in place, keeping every character's length so that positions stay: the letters of
-// code page 1252 (ASCII and the accented Latin letters) fold, anything else stays.
-void UpperUtf8InPlace(std::string& S) {
+// Folds UTF-8 text in place by Unicode simple case folding, keeping every character's length so that positions
+// stay: a letter whose fold takes another number of bytes (a handful, such as the Kelvin sign) stays as it is.
+void FoldUtf8InPlace(std::string& S) {
   for (std::size_t I = 0; I < S.size();) {
     const auto B = static_cast<unsigned char>(S[I]);
     if (B < 0x80) {
-      if (B >= 'a' && B <= 'z') {
-        S[I] = static_cast<char>(B - 32);
+      if (B >= 'A' && B <= 'Z') {
+        S[I] = static_cast<char>(B + 32);
       }
       ++I;
       continue;
     }
     std::size_t Len = 1;
-    const char32_t C = Utf8CodePointAt(S, I, Len);
-    const int Cp = Len > 1 ? UnicodeToCp1252(C) : -1;
-    if (Cp >= 0) {
-      const auto Up = static_cast<unsigned char>(Cp1252Upper(static_cast<unsigned char>(Cp)));
-      if (Up != Cp) {
-        std::string Form;
-        AppendUtf8CodePoint(Form, Cp1252ToUnicode(Up));
-        if (Form.size() == Len) {
-          S.replace(I, Len, Form);
-        }
+    const char32_t C = Utf8SequenceLength(S, I) == 0 ? 0 : Utf8CodePointAt(S, I, Len);
+    const char32_t F = C == 0 ? 0 : EasyFoldCase(C);
+    if (F != C) {
+      std::string Form;
+      AppendUtf8CodePoint(Form, F);
+      if (Form.size() == Len) {
+        S.replace(I, Len, Form);
       }
     }
     I += Len;
@@ -73,7 +71,7 @@ int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, bool Tri
   }
   Buffer.resize(Len);
   if (Fold) {
-    Utf8 ? UpperUtf8InPlace(Buffer) : UpperInPlace(Buffer);
+    Utf8 ? FoldUtf8InPlace(Buffer) : UpperInPlace(Buffer);
   }
   return FullLength;
 }
@@ -105,7 +103,7 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
   const bool Utf8 = Params.Contains(srpUtf8);
   std::string Searched = Text;
   if (Fold) {
-    Utf8 ? UpperUtf8InPlace(Searched) : UpperInPlace(Searched);
+    Utf8 ? FoldUtf8InPlace(Searched) : UpperInPlace(Searched);
   }
   // A plain match inside a UTF-8 line must not cut a character (a malformed byte is a character of its own).
   auto Misplaced = [&](const std::string& Line, int At) { return Utf8 && !MatchFunc && !OnBoundaries(Line, At, Len); };
