@@ -1,9 +1,11 @@
 // Cost of the editor's pattern matcher on patterns that backtrack a lot: anchored matches of stacked
-// repetitions on long runs of letters, and searches that try every column of a long line.
+// repetitions on long runs of letters, and searches that try every column of a long line; and an everyday search
+// over UTF-8 markup read as bytes and as characters.
 #include "editor/Easyregexpr.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -59,5 +61,26 @@ void BM_WordSearchInMarkup(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_WordSearchInMarkup)->Unit(benchmark::kMicrosecond);
+
+// The same kind of search over UTF-8 markup with accented and wide letters: read as bytes (0) and as characters
+// (1), where every search first reads the line into character classes (two lines taken in turn, so that none is
+// read only once).
+void BM_WordSearchInUtf8Markup(benchmark::State& State) {
+  std::string Line;
+  while (Line.size() < 100000) {
+    Line += "<p class=\"note\">Caf\xC3\xA9 cr\xC3\xA8me \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E, the lazy dog.</p>";
+  }
+  const std::string Lines[2] = {Line + "a", Line + "b"};
+  TEasyRegExpr R("caf[\xC3\xA9\xC3\xA8]s", false, State.range(0) == 1);
+  int Turn = 0;
+  for (auto _ : State) {
+    int Pos = 1;
+    int Length = 0;
+    benchmark::DoNotOptimize(R.FindString(Lines[Turn], Pos, true, Length));
+    Turn ^= 1;
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) * static_cast<std::int64_t>(Line.size()));
+}
+BENCHMARK(BM_WordSearchInUtf8Markup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,12 +1,19 @@
 // Replace All on a generated document of 1,000,000 lines holding 100,000 matches (one on every tenth line), and
-// the undo of it, which must restore the document exactly in one step.
+// the undo of it, which must restore the document exactly in one step; and Replace All with its undo in a shown
+// editor as the program has it on a tab-indented UTF-8 page (highlighted, tabs kept, word wrap on), at two sizes
+// so that the cost per replacement shows whether it grows with their number.
 #include "editor/Easyeditor.h"
+#include "editor/Easyeditorparser.h"
 #include "editor/Easysettings.h"
 #include "platform/classes/Streams.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/TestHarness.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -102,5 +109,162 @@ void BM_UndoReplaceAll(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_UndoReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A tab-indented UTF-8 page of Lines lines, five in eight holding "class" once (in some case).
+std::string TabbedPage(int Lines, int& Matches) {
+  std::string T;
+  Matches = 0;
+  T.reserve(static_cast<std::size_t>(Lines) * 80);
+  for (int I = 0; I < Lines; ++I) {
+    T.append(static_cast<std::size_t>(1 + I % 6), '\t');
+    if (I % 8 < 5) {
+      T += I % 3 == 0 ? "<div Class=\"item-" : "<div class=\"item-";
+      T += std::to_string(I);
+      T += "\">Caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E ligne\t";
+      T += std::to_string(I);
+      T += "</div>\r\n";
+      ++Matches;
+    } else {
+      T += "<p>Texte ";
+      T += std::to_string(I);
+      T += " \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80</p>\r\n";
+    }
+  }
+  return T;
+}
+
+// A shown form with an editor over the page, as the program opens one: highlighted, UTF-8, tabs kept, word wrap,
+// live spelling, the found text selected.
+class TPageEditor {
+public:
+  TPageEditor(int Lines, int& Matches) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    Harness::Start();
+    Form = new TForm(Application);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 1040, 860);
+    Parser = new TEasyEditorParser(Form);
+    Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/html.xs");
+    Edit = new TEasyEdit(Form);
+    Edit->AfterConstruction();
+    Edit->SetParent(Form);
+    Edit->SetBounds(0, 0, 1000, 800);
+    TCustomEasyEditSource* Source = Edit->GetEditSource();
+    TEasySourceOptions O = Source->Options();
+    O.Include(srLeaveTabs);
+    O.Include(srLiveSpell);  // with a stand-in checker that knows every short word
+    Source->OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) { Correct = Word.size() < 12; };
+    Source->SetOptions(O);
+    TEasyEditorOptions E = Edit->Options();
+    E.Include(eoSelectFoundText);
+    Edit->SetOptions(E);
+    Edit->SetUtf8(true);
+    Text = TabbedPage(Lines, Matches);
+    TStringStream In(Text);
+    Source->LoadFromStream(&In);
+    Edit->SetParser(Parser);
+    Edit->SetWordWrap(true);
+    Form->Show();
+    Harness::RunUntilIdle();
+  }
+  ~TPageEditor() {
+    delete Form;
+    Harness::RunUntilIdle();
+  }
+  std::string Saved() {
+    TStringStream Out{std::string()};
+    Edit->GetEditSource()->SaveToStream(&Out);
+    return Out.DataString();
+  }
+  TForm* Form;
+  TEasyEditorParser* Parser;
+  TEasyEdit* Edit;
+  std::string Text;
+};
+
+// The peer's times on the same page: a QPlainTextEdit replacing the same text in one edit block, and its undo.
+struct TPeerTimes {
+  double ReplaceMs = -1;
+  double UndoMs = -1;
+  int Count = -1;
+};
+
+TPeerTimes PeerTimes(const std::string& Page) {
+  TPeerTimes T;
+#ifdef ZUBQ_REPLACE_PEER_PATH
+  const std::string File =
+      (std::filesystem::temp_directory_path() / ("Easyreplace_peer_" + std::to_string(::getpid()) + ".html")).string();
+  if (FILE* F = std::fopen(File.c_str(), "wb")) {
+    std::fwrite(Page.data(), 1, Page.size(), F);
+    std::fclose(F);
+  }
+  const std::string Command =
+      std::string("QT_QPA_PLATFORM=offscreen ") + ZUBQ_REPLACE_PEER_PATH + " '" + File + "' class klasse";
+  if (FILE* P = ::popen(Command.c_str(), "r")) {
+    if (std::fscanf(P, "%lf %lf %d", &T.ReplaceMs, &T.UndoMs, &T.Count) != 3) {
+      T = TPeerTimes();
+    }
+    ::pclose(P);
+  }
+  std::remove(File.c_str());
+#else
+  (void)Page;
+#endif
+  return T;
+}
+
+// Replace All of "class" by "klasse" in any case, until the editor is idle again; then its undo likewise. Beside
+// it the peer's times ("peer_replace_ms", "peer_undo_ms") and the ratios ("replace_x_peer", "undo_x_peer").
+void BM_ReplaceAllTabbedPage(benchmark::State& State) {
+  PrivateSettings();
+  double ReplaceSeconds = 0;
+  double UndoSeconds = 0;
+  int Matches = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TPageEditor Page(static_cast<int>(State.range(0)), Matches);
+    PrepareReplaceAll();
+    TEasySearchSettings* S = SearchSettings();
+    S->TextToFind = "class";
+    S->ReplaceWith = "klasse";
+    State.ResumeTiming();
+    auto T0 = std::chrono::steady_clock::now();
+    int Count = 0;
+    Page.Edit->ReplaceEx(Count);
+    Harness::RunUntilIdle();
+    auto T1 = std::chrono::steady_clock::now();
+    Page.Edit->GetEditSource()->Undo();
+    Harness::RunUntilIdle();
+    auto T2 = std::chrono::steady_clock::now();
+    State.PauseTiming();
+    ReplaceSeconds += std::chrono::duration<double>(T1 - T0).count();
+    UndoSeconds += std::chrono::duration<double>(T2 - T1).count();
+    if (Count != Matches) {
+      State.SkipWithError("not every match was replaced");
+    }
+    if (Page.Saved() != Page.Text) {
+      State.SkipWithError("undo did not restore the page");
+    }
+    State.ResumeTiming();
+  }
+  int Ignored = 0;
+  const TPeerTimes Peer = PeerTimes(TabbedPage(static_cast<int>(State.range(0)), Ignored));
+  if (Peer.Count >= 0 && Peer.Count != Matches) {
+    State.SkipWithError("the peer replaced another number of matches");
+  }
+  const double N = static_cast<double>(State.iterations());
+  State.counters["peer_replace_ms"] = Peer.ReplaceMs;
+  State.counters["peer_undo_ms"] = Peer.UndoMs;
+  if (Peer.ReplaceMs > 0 && Peer.UndoMs > 0) {
+    State.counters["replace_x_peer"] = ReplaceSeconds / N * 1e3 / Peer.ReplaceMs;
+    State.counters["undo_x_peer"] = UndoSeconds / N * 1e3 / Peer.UndoMs;
+  }
+  State.counters["matches"] = Matches;
+  State.counters["replace_ms"] = ReplaceSeconds / N * 1e3;
+  State.counters["undo_ms"] = UndoSeconds / N * 1e3;
+  State.counters["replace_us_per_match"] = ReplaceSeconds / N * 1e6 / Matches;
+  State.counters["undo_us_per_match"] = UndoSeconds / N * 1e6 / Matches;
+}
+BENCHMARK(BM_ReplaceAllTabbedPage)->Arg(26562)->Arg(106248)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

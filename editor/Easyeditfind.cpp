@@ -8,8 +8,14 @@
 #include "platform/controls/Forms.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Messages.h"
+#include "platform/win/VirtualKeys.h"
+#include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <chrono>
+
+int ReplaceAllEscapeAfterMs = 1000;
 
 TCustomForm* GlobalSearchDialog = nullptr;
 TCustomForm* GlobalReplaceDialog = nullptr;
@@ -216,14 +222,41 @@ TPoint TCustomEasyEdit::BlockPointToPoint(const TPoint& P) {
   return TPoint{P.X + SelectionCharStart(this, Line), Line};
 }
 
-bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
+namespace {
+// True when the match of Len characters at the 1-based block point P lies wholly inside the block's cells: a
+// character that the block's edge cuts (a wide one, or a tab) is not inside it.
+bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  const TRect& R = Edit->SelRect;
+  P.X = std::max(P.X - 1, 0);
+  P = Edit->BlockPointToPoint(P);
+  const int First = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X), P.Y});
+  const int Last = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X + Len), P.Y});
+  int Left = Source->CellColumn(TPoint{R.Left, R.Top});
+  const int RightEnd =
+      Edit->Options().Contains(eoReduceBlockSel) ? R.Right : R.Right + Source->CharLengthAt(R.Bottom, R.Right);
+  int Right = Source->CellColumn(TPoint{RightEnd, R.Bottom});
+  if (Left > Right) {
+    std::swap(Left, Right);
+  }
+  return First >= Left && Last <= Right;
+}
+
+// Where a search step starts and whether it shows what it finds.
+struct TStepPlace {
+  const TPoint* From = nullptr;  // the character (0-based) and line to start at instead of the caret's
+  bool Show = true;              // false: the match is neither highlighted, selected nor gone to
+};
+
+// One search step of DoFind; At (when given) receives the match's first character (0-based) and line.
+bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPoint* At, TStepPlace Place = {}) {
   Len = 0;
   TEasySearchSettings* S = SearchSettings();
-  TCustomEasyEditSource* Source = GetEditSource();
-  THold SearchHold(SearchRectHold);
-  THold SelHold(SelectionHold,
-                FOptions.Contains(eoSelectFoundText) && !(SelType != slNone && S->Scope == scSelectedText));
-  if (S->Scope == scSelectedText && SelType == slNone) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  THold SearchHold(Edit->SearchRectHold);
+  THold SelHold(Edit->SelectionHold, Edit->Options().Contains(eoSelectFoundText) &&
+                                         !(Edit->SelType != slNone && S->Scope == scSelectedText));
+  if (S->Scope == scSelectedText && Edit->SelType == slNone) {
     if (!Silent && S->FirstSearch) {
       ShowSearchError(EasyConsts::sEmptySel);
     }
@@ -233,32 +266,25 @@ bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
   bool Again = false;
   {
     TSourceBracket Bracket(Source, oprOther);
-    if (S->WholeWordsOnly && !S->RegularExpr) {
-      for (char C : S->TextToFind) {
-        if (InCharSet(C, Source->Delimiters)) {
-          S->WholeWordsOnly = false;
-          break;
-        }
-      }
-    }
     const bool Forward = S->Direction == srForward;
-    TEasyStrings* Lines = GetLines();
+    TEasyStrings* Lines = Edit->GetLines();
     TEasyStrings Selected;
     TPoint Start{0, 0};
+    const bool InBlock = S->Scope == scSelectedText && Edit->SelType == slBlock;
     if (S->Scope == scSelectedText) {
-      const TPoint Caret = GetCurrentPosition();
-      if (S->FirstSearch && S->Origin == sgFromCursor && !InsideBlock(Caret.X, Caret.Y)) {
-        Source->JumpTo(SelRect.Left, SelRect.Top);
+      const TPoint Caret = Edit->GetCurrentPosition();
+      if (S->FirstSearch && S->Origin == sgFromCursor && !Edit->InsideBlock(Caret.X, Caret.Y)) {
+        Source->JumpTo(Edit->SelRect.Left, Edit->SelRect.Top);
       }
       // The selection's lines as a store of their own: the search reads lines by reference.
-      TEasySelStrings* Sel = SelStrings();
+      TEasySelStrings* Sel = Edit->SelStrings();
       for (int I = 0; I < Sel->Count(); ++I) {
         Selected.Add(Sel->Get(I));
       }
       Lines = &Selected;
-      Start = PointToBlockPoint(Source->GetCharacterPos());
+      Start = Edit->PointToBlockPoint(Place.From ? *Place.From : Source->GetCharacterPos());
     } else {
-      Start = Source->GetCharacterPos();
+      Start = Place.From ? *Place.From : Source->GetCharacterPos();
     }
     if (Forward) {
       ++Start.X;
@@ -266,6 +292,11 @@ bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
     try {
       TBusyCursor Busy(!Silent);
       Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
+      // In a column block only what lies wholly inside the block's cells is found.
+      while (Found && InBlock && !InsideBlockCells(Edit, Start, Len)) {
+        Start.X += Forward ? 1 : -1;
+        Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
+      }
     } catch (const std::exception& E) {
       if (!Silent) {
         ShowSearchError(E.what());
@@ -273,7 +304,13 @@ bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
       return false;
     }
     if (Found) {
-      StringFound(S->Scope, Forward, Len, Start);
+      if (At) {
+        *At = S->Scope == scSelectedText ? Edit->BlockPointToPoint(TPoint{std::max(Start.X - 1, 0), Start.Y})
+                                         : TPoint{std::max(Start.X - 1, 0), Start.Y};
+      }
+      if (Place.Show) {
+        Edit->StringFound(S->Scope, Forward, Len, Start);
+      }
     } else if (WrapAround) {
       Source->JumpTo(0, 0);
       Again = true;
@@ -282,9 +319,14 @@ bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
     }
   }
   if (Again) {
-    return DoFind(Len, Silent, false);
+    return FindStep(Edit, Len, Silent, false, At, Place);
   }
   return Found;
+}
+}  // namespace
+
+bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
+  return FindStep(this, Len, Silent, WrapAround, nullptr);
 }
 
 void TCustomEasyEdit::StringFound(TEasySearchScope Scope, bool ToEnd, int Len, TPoint P) {
@@ -317,28 +359,24 @@ void TCustomEasyEdit::FindNext(Byte Code) {
     ScopeFellBack = S->Scope == scSelectedText;
     S->Scope = scGlobal;
   }
-  if (S->FirstSearch && !ScopeFellBack) {
-    return;
-  }
-  S->InReplace = S->InReplace || Code == DlgReplace;
-  if (S->InReplace) {
-    int Count = 0;
-    DoReplace(Count);
-    return;
-  }
-  if (IncrSearchActive) {
+  // An incremental search goes on whatever the dialogs' search left pending.
+  if (IncrSearchActive && Code != DlgReplace) {
     TCustomEasyEditSource* Source = GetEditSource();
     const TRect OldRect = SearchRect;
     const TPoint OldCaret = GetCurrentPosition();
     const bool OldRunning = IncrSearchRunning;
     IncrSearchRunning = true;
     THold Hold(SearchRectHold);
+    // The caret's move to the next match must not drop the selection that marks it.
+    THold SelHold(SelectionHold, FOptions.Contains(eoSelectFoundText));
     bool Found = false;
     {
       TScopeGuard Restore([this, OldRunning] { IncrSearchRunning = OldRunning; });
       TSourceBracket Bracket(Source, oprNavigate);
+      // The search goes on past the current match: from its end forward, from its start backward.
       if (!IncrSearchText.empty() && !IsNullRect(SearchRect)) {
-        Source->Navigate(static_cast<int>(IncrSearchText.size()), 0);
+        const bool Forward = S->Direction == srForward;
+        Source->JumpTo(Forward ? SearchRect.Right : SearchRect.Left, SearchRect.Top);
       }
       Found = IncrementalSearch(std::string(), false);
       if (!Found) {
@@ -349,6 +387,15 @@ void TCustomEasyEdit::FindNext(Byte Code) {
     if (!Found && S->ShowNotFound) {
       ShowSearchError(Format(EasyConsts::sNotFound, {IncrSearchText}));
     }
+    return;
+  }
+  if (S->FirstSearch && !ScopeFellBack) {
+    return;
+  }
+  S->InReplace = S->InReplace || Code == DlgReplace;
+  if (S->InReplace) {
+    int Count = 0;
+    DoReplace(Count);
     return;
   }
   int Len = 0;
@@ -383,59 +430,96 @@ int TCustomEasyEdit::OccurrenceCount() {
 
 namespace {
 enum class TReplaceAnswer { Yes, No, Cancel, All };
-}
+
+// The bytes a replacement text puts into the document: the program's text in the document's encoding. Every
+// replacement goes through here.
+std::string ReplacementBytes(TCustomEasyEdit* Edit, const std::string& With) { return Edit->DocumentText(With); }
+
+// What one run of replacements has done so far.
+struct TReplaceRun {
+  int Count = 0;
+  int OpenBrackets = 0;  // the brackets (with their undo locks) an All answer opened; DoReplace closes them
+  TReplaceAnswer Answer = TReplaceAnswer::Yes;
+  TPoint LastEmpty{-1, -1};
+  // Where the last replacement's text starts (0-based character, line); -1 before the first. A backward run
+  // finds only what ends at or before it, so that it never matches text it put in.
+  TPoint Inserted{-1, -1};
+  // Without questions nothing is shown until the run ends: the next search starts here (0-based character,
+  // line) instead of at the caret, which the run puts there once at its end. -1 before the first replacement.
+  TPoint Next{-1, -1};
+};
+}  // namespace
 
 // One replacement: finds the next match, asks when so set, and replaces it. Returns false to stop.
-// OpenBrackets counts the brackets (with their undo locks) an All answer opened; DoReplace closes them.
-static bool ReplaceStep(TCustomEasyEdit* Edit, int& Count, int& OpenBrackets, TReplaceAnswer& Answer,
-                        TPoint& LastEmpty) {
+static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   if (Source->ReadOnly()) {
     return false;
   }
   TEasySearchSettings* S = SearchSettings();
-  int Len = 0;
-  if (!Edit->DoFind(Len, false, false)) {
-    return false;
-  }
   const bool Forward = S->Direction == srForward;
-  const TPoint Char = Source->GetCharacterPos();
-  const int Start = Forward ? Char.X - Len : Char.X;
+  int Len = 0;
+  TPoint At{0, 0};
+  {
+    // Backward, what the run put in lies after the caret: a pattern reads the line only up to it, and a plain
+    // match that would reach into it is passed over for the one before.
+    const bool Limited = !Forward && Run.Inserted.Y >= 0;
+    S->SearchEnd = !Limited                     ? TPoint{-1, -1}
+                   : S->Scope == scSelectedText ? Edit->PointToBlockPoint(Run.Inserted)
+                                                : Run.Inserted;
+    TScopeGuard Unlimit([S] { S->SearchEnd = TPoint{-1, -1}; });
+    // Without questions the matches are not shown one by one: a run shows its end only.
+    TStepPlace Place;
+    Place.Show = S->PromptOnReplace;
+    if (!Place.Show && Run.Next.Y >= 0) {
+      Place.From = &Run.Next;
+    }
+    do {
+      if (!FindStep(Edit, Len, false, false, &At, Place)) {
+        return false;
+      }
+      if (!Place.Show) {
+        Run.Next = Forward ? TPoint{At.X + std::max(Len, 1), At.Y} : At;
+        Place.From = &Run.Next;
+      }
+    } while (Limited && At.Y == Run.Inserted.Y && At.X + Len > Run.Inserted.X);
+  }
+  const int Start = At.X;
   if (Len == 0) {
     // A pattern that matches nothing over and over at the same place would never end the loop.
-    if (LastEmpty.X == Start && LastEmpty.Y == Char.Y) {
+    if (Run.LastEmpty.X == Start && Run.LastEmpty.Y == At.Y) {
       return false;
     }
-    LastEmpty = TPoint{Start, Char.Y};
+    Run.LastEmpty = TPoint{Start, At.Y};
   }
-  Answer = TReplaceAnswer::Yes;
+  Run.Answer = TReplaceAnswer::Yes;
   if (S->PromptOnReplace) {
     const int R = MessageDlg(Format(EasyConsts::sReplace, {S->TextToFind}), mtWarning,
                              TMsgDlgButtons{mbYes, mbNo, mbCancel, mbAll}, 0);
-    Answer = R == mrYes   ? TReplaceAnswer::Yes
-             : R == mrNo  ? TReplaceAnswer::No
-             : R == mrAll ? TReplaceAnswer::All
-                          : TReplaceAnswer::Cancel;
+    Run.Answer = R == mrYes   ? TReplaceAnswer::Yes
+                 : R == mrNo  ? TReplaceAnswer::No
+                 : R == mrAll ? TReplaceAnswer::All
+                              : TReplaceAnswer::Cancel;
   }
-  if (Answer == TReplaceAnswer::Cancel) {
+  if (Run.Answer == TReplaceAnswer::Cancel) {
     return false;
   }
-  if (Answer == TReplaceAnswer::No) {
+  if (Run.Answer == TReplaceAnswer::No) {
     return true;
   }
-  if (Answer == TReplaceAnswer::All) {
+  if (Run.Answer == TReplaceAnswer::All) {
     S->PromptOnReplace = false;
     S->ReplaceAll = true;
     Source->LockUndo();
     Source->BeginSourceUpdate(oprOther);
-    ++OpenBrackets;
+    ++Run.OpenBrackets;
   }
   {
     TSourceBracket Bracket(Source, oprOther);
-    const int Y = Char.Y;
+    const int Y = At.Y;
     const int X1 = Source->GetRealPos(Y, Start);
     const int Width = Source->GetRealPos(Y, Start + Len) - X1;
-    const std::string With = Edit->DocumentText(S->ReplaceWith);
+    const std::string With = ReplacementBytes(Edit, S->ReplaceWith);
     Source->JumpTo(X1, Y);
     if (Width > 0) {
       Source->DeleteString(Width);
@@ -444,15 +528,33 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, int& Count, int& OpenBrackets, TR
       // The caret stays in front of inserted text: a forward search steps over it, so that a replacement
       // holding the searched text is not found again.
       Source->InsertString(With);
-      if (Forward) {
+      if (Forward && S->PromptOnReplace) {
         Source->JumpTo(Source->GetRealPos(Y, Start + static_cast<int>(With.size())), Y);
       }
     }
+    Run.Inserted = TPoint{Start, Y};
+    Run.Next = TPoint{Forward ? Start + static_cast<int>(With.size()) : Start, Y};
   }
-  ++Count;
+  ++Run.Count;
   Edit->SetSearchRect(TRect{0, 0, 0, 0});
   return true;
 }
+
+namespace {
+// True when a run that began at Began has taken long enough to be stopped and the first key waiting is Escape,
+// which is then taken; any other key stays where it waits.
+bool EscapeWaiting(std::chrono::steady_clock::time_point Began) {
+  if (std::chrono::steady_clock::now() - Began < std::chrono::milliseconds(ReplaceAllEscapeAfterMs)) {
+    return false;
+  }
+  MSG Msg;
+  if (!PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) || Msg.wParam != VK_ESCAPE) {
+    return false;
+  }
+  PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+  return true;
+}
+}  // namespace
 
 bool TCustomEasyEdit::DoReplace(int& Count) {
   Count = 0;
@@ -463,8 +565,7 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
   TEasySearchSettings* S = SearchSettings();
   THold Hold(SelectionHold);
   const bool SavedShowNotFound = S->ShowNotFound;
-  int OpenBrackets = 0;
-  TPoint LastEmpty{-1, -1};
+  TReplaceRun Run;
   bool Result = false;
   auto RunLoop = [&] {
     const bool Quiet = !S->PromptOnReplace;
@@ -480,17 +581,25 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
         Source->UnlockUndo();
       }
     });
-    TReplaceAnswer Answer = TReplaceAnswer::Yes;
+    const auto Began = std::chrono::steady_clock::now();
     do {
-      Result = ReplaceStep(this, Count, OpenBrackets, Answer, LastEmpty);
+      Result = ReplaceStep(this, Run);
+      Count = Run.Count;
       S->ShowNotFound = false;
+      if (Result && Quiet && Run.Count % 64 == 0 && EscapeWaiting(Began)) {
+        break;
+      }
     } while (Result);
     if (Quiet) {
       SearchRect = TRect{0, 0, 0, 0};
+      // The caret goes once to where the last replacement left it: after its text forward, before it backward.
+      if (Run.Next.Y >= 0 && Run.Count > 0) {
+        Source->JumpTo(Source->GetRealPos(Run.Next.Y, Run.Next.X), Run.Next.Y);
+      }
     }
   };
   TScopeGuard CloseOpened([&] {
-    for (; OpenBrackets > 0; --OpenBrackets) {
+    for (; Run.OpenBrackets > 0; --Run.OpenBrackets) {
       Source->EndSourceUpdate();
       Source->UnlockUndo();
     }
@@ -499,10 +608,10 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
   if (S->ReplaceAll) {
     RunLoop();
   } else {
-    TReplaceAnswer Answer = TReplaceAnswer::Yes;
-    Result = ReplaceStep(this, Count, OpenBrackets, Answer, LastEmpty);
+    Result = ReplaceStep(this, Run);
+    Count = Run.Count;
     S->ShowNotFound = false;
-    if (Result && Answer == TReplaceAnswer::All) {
+    if (Result && Run.Answer == TReplaceAnswer::All) {
       RunLoop();
     }
   }
@@ -572,6 +681,7 @@ bool TCustomEasyEdit::IncrementalSearch(const std::string& Chars, bool Backspace
     IncrSearchRunning = true;
     {
       TScopeGuard Restore([this, OldRunning] { IncrSearchRunning = OldRunning; });
+      THold SelHold(SelectionHold, FOptions.Contains(eoSelectFoundText));
       // The caret stays at the match's start searching forward (its end backward), so that the next
       // character extends the same match.
       StringFound(scGlobal, !Forward, Len, Start);

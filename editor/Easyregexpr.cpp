@@ -1,6 +1,8 @@
 // The pattern compiler and its backtracking matcher.
 #include "editor/Easyregexpr.h"
 
+#include "editor/Easycasefold.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -31,14 +33,24 @@ bool IsConsuming(TEasyRegKind K) { return K == rkChar || K == rkAny || K == rkSe
 // The characters that a backslash inside a set stands for literally.
 constexpr std::string_view SetEscapes = "!$*+.[]\\^{|}-";
 
+// A byte of a UTF-8 text that starts no well-formed sequence reads as this, a character no pattern can name.
+constexpr char32_t MalformedCode = 0x110000;
+
 }  // namespace
 
-TEasyRegExpr::TEasyRegExpr(const std::string& Pattern, bool ACaseSensitive) : FCaseSensitive(ACaseSensitive) {
+TEasyRegExpr::TEasyRegExpr(const std::string& Pattern, bool ACaseSensitive, bool AUtf8)
+    : FCaseSensitive(ACaseSensitive), FUtf8(AUtf8) {
   FStack.reserve(16);
   InitRegStates(Pattern);
 }
 
 void TEasyRegExpr::Error(const std::string& Pattern, int Position) const {
+  if (FUtf8) {
+    // The position counts characters.
+    const std::size_t Before = std::min(static_cast<std::size_t>(Position - 1), Pattern.size());
+    Position = static_cast<int>(Utf8CharCount(std::string_view(Pattern).substr(0, Before))) + 1 +
+               (Position - 1 - static_cast<int>(Before));
+  }
   throw EEasyRegExprError("%s is invalid mask at (%d)", {Pattern, Position});
 }
 
@@ -49,11 +61,31 @@ struct TEasyRegExpr::TCompiler {
       : Owner(AOwner), Pattern(APattern), N(static_cast<int>(APattern.size())) {}
 
   Byte Fold(Byte C) const { return Owner.FCaseSensitive ? C : UpperTable()[C]; }
-  TEasyRegElement MakeChar(Byte C) const {
+  char32_t FoldCode(char32_t C) const { return Owner.FCaseSensitive ? C : EasyFoldCase(C); }
+  // Sets the element's character: a folded byte, or read as UTF-8 a folded code point.
+  void SetChar(TEasyRegElement& E, char32_t C) const {
+    if (Owner.FUtf8) {
+      E.Code = FoldCode(C);
+    } else {
+      E.Char = Fold(static_cast<Byte>(C));
+    }
+  }
+  TEasyRegElement MakeChar(char32_t C) const {
     TEasyRegElement E;
     E.Kind = rkChar;
-    E.Char = Fold(C);
+    SetChar(E, C);
     return E;
+  }
+  // The character at I (a whole UTF-8 sequence when read as UTF-8); I ends after it.
+  char32_t ReadChar(int& I) const {
+    if (!Owner.FUtf8) {
+      return static_cast<Byte>(Pattern[I++]);
+    }
+    std::size_t Len = 1;
+    const std::size_t Seq = Utf8SequenceLength(Pattern, static_cast<std::size_t>(I));
+    const char32_t C = Seq == 0 ? MalformedCode : Utf8CodePointAt(Pattern, static_cast<std::size_t>(I), Len);
+    I += static_cast<int>(Seq == 0 ? 1 : Len);
+    return C;
   }
   static TEasyRegElement MakeKind(TEasyRegKind K) {
     TEasyRegElement E;
@@ -61,10 +93,11 @@ struct TEasyRegExpr::TCompiler {
     return E;
   }
   void Append(TEasyRegElement E);
-  Byte ReadCode(int& I);
-  Byte ReadSetMember(int& I);
+  char32_t ReadCode(int& I);
+  char32_t ReadSetMember(int& I);
   void ReadEscape(int& I);
   void ReadSet(int& I);
+  void AddRange(TEasyRegElement& E, char32_t First, char32_t Last) const;
   void OpenGroup();
   void CloseGroup();
   void ReadQuantifier(char C, int I);
@@ -93,8 +126,8 @@ void TEasyRegExpr::TCompiler::Append(TEasyRegElement E) {
   }
 }
 
-// Reads "#" and its digits at I; I ends after them.
-Byte TEasyRegExpr::TCompiler::ReadCode(int& I) {
+// Reads "#" and its digits at I; I ends after them. Read as UTF-8, the code names the code page 1252 character.
+char32_t TEasyRegExpr::TCompiler::ReadCode(int& I) {
   const int Start = I + 1;
   int J = Start;
   int Value = 0;
@@ -106,11 +139,12 @@ Byte TEasyRegExpr::TCompiler::ReadCode(int& I) {
     Owner.Error(Pattern, Start + 1);
   }
   I = J;
-  return static_cast<Byte>(Value & 0xFF);
+  const auto Code = static_cast<Byte>(Value & 0xFF);
+  return Owner.FUtf8 ? Cp1252ToUnicode(Code) : Code;
 }
 
 // Reads one member of a set at I (not "]"); I ends after it.
-Byte TEasyRegExpr::TCompiler::ReadSetMember(int& I) {
+char32_t TEasyRegExpr::TCompiler::ReadSetMember(int& I) {
   const char C = Pattern[I];
   if (C == '\\' && I + 1 < N && SetEscapes.find(Pattern[I + 1]) != std::string_view::npos) {
     I += 2;
@@ -122,8 +156,7 @@ Byte TEasyRegExpr::TCompiler::ReadSetMember(int& I) {
   if (C == '-') {
     Owner.Error(Pattern, I + 1);
   }
-  ++I;
-  return static_cast<Byte>(C);
+  return ReadChar(I);
 }
 
 // "\c": an escape mark, then the character itself.
@@ -131,12 +164,28 @@ void TEasyRegExpr::TCompiler::ReadEscape(int& I) {
   if (I + 1 >= N) {
     Owner.Error(Pattern, N + 1);
   }
+  ++I;
+  const char32_t C = ReadChar(I);
   TEasyRegElement Mark = MakeKind(rkEscape);
-  Mark.Char = Fold(static_cast<Byte>(Pattern[I + 1]));
+  SetChar(Mark, C);
   Mark.Negated = Negate;  // the negation goes on to the character that follows
   Elems.push_back(Mark);
-  Append(MakeChar(static_cast<Byte>(Pattern[I + 1])));
-  I += 2;
+  Append(MakeChar(C));
+}
+
+// Adds the members First..Last (folded) to a set; nothing when Last lies below First.
+void TEasyRegExpr::TCompiler::AddRange(TEasyRegElement& E, char32_t First, char32_t Last) const {
+  if (Owner.FUtf8) {
+    First = FoldCode(First);
+    Last = FoldCode(Last);
+    if (First <= Last) {
+      E.Ranges.emplace_back(First, Last);
+    }
+    return;
+  }
+  for (int Ch = Fold(static_cast<Byte>(First)); Ch <= Fold(static_cast<Byte>(Last)); ++Ch) {
+    E.CharSet.set(static_cast<std::size_t>(Ch));
+  }
 }
 
 // "[...]" or "[^...]": members and ranges up to the closing bracket.
@@ -159,21 +208,18 @@ void TEasyRegExpr::TCompiler::ReadSet(int& I) {
       ++I;
       break;
     }
-    const Byte First = Fold(ReadSetMember(I));
+    const char32_t First = ReadSetMember(I);
     ++Items;
     if (I + 1 < N && Pattern[I] == '-' && Pattern[I + 1] == ']') {
       // A dash right before the closing bracket follows a member: it is a member itself.
-      E.CharSet.set(First);
-      E.CharSet.set('-');
+      AddRange(E, First, First);
+      AddRange(E, '-', '-');
       ++I;
     } else if (I + 1 < N && Pattern[I] == '-') {
       ++I;
-      const Byte Last = Fold(ReadSetMember(I));
-      for (int Ch = First; Ch <= Last; ++Ch) {
-        E.CharSet.set(Ch);
-      }
+      AddRange(E, First, ReadSetMember(I));
     } else {
-      E.CharSet.set(First);
+      AddRange(E, First, First);
     }
   }
   Append(E);
@@ -224,12 +270,11 @@ void TEasyRegExpr::TCompiler::ReadQuantifier(char C, int I) {
 
 // A plain character or "#n" code.
 void TEasyRegExpr::TCompiler::ReadPlain(int& I) {
-  Byte Ch = 0;
+  char32_t Ch = 0;
   if (Pattern[I] == '#') {
     Ch = ReadCode(I);
   } else {
-    Ch = static_cast<Byte>(Pattern[I]);
-    ++I;
+    Ch = ReadChar(I);
   }
   if (I < N && IsQuantifier(Pattern[I])) {
     // A quantifier after a plain character repeats that character only: wrap it in a group.
@@ -299,15 +344,97 @@ void TEasyRegExpr::TCompiler::Run() {
 void TEasyRegExpr::InitRegStates(const std::string& Pattern) {
   TCompiler Compiler(*this, Pattern);
   Compiler.Run();
+  if (FUtf8) {
+    AssignClasses(Compiler.Elems, Pattern);
+  }
   Prepare(Compiler.Elems);
   FPattern = Pattern;
+}
+
+// Splits the code points into classes that no element tells apart (code point 0, the terminator, is a class of
+// its own) and makes every element name classes instead of code points.
+void TEasyRegExpr::AssignClasses(std::vector<TEasyRegElement>& Elems, const std::string& Pattern) {
+  std::vector<char32_t> Starts{0, 1, MalformedCode};
+  for (const TEasyRegElement& E : Elems) {
+    if (E.Kind == rkChar || E.Kind == rkEscape) {
+      Starts.push_back(E.Code);
+      Starts.push_back(E.Code + 1);
+    } else if (E.Kind == rkSet) {
+      for (const auto& [First, Last] : E.Ranges) {
+        Starts.push_back(First);
+        Starts.push_back(Last + 1);
+      }
+    }
+  }
+  std::sort(Starts.begin(), Starts.end());
+  Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
+  if (Starts.size() > 256) {
+    Error(Pattern, static_cast<int>(Pattern.size()) + 1);  // more distinct characters than one byte tells apart
+  }
+  FClassStarts = std::move(Starts);
+  for (char32_t C = 0; C < 128; ++C) {
+    FAsciiClass[C] = ClassOf(C);
+  }
+  for (TEasyRegElement& E : Elems) {
+    if (E.Kind == rkChar || E.Kind == rkEscape) {
+      E.Char = ClassOf(E.Code);
+    } else if (E.Kind == rkSet) {
+      for (const auto& [First, Last] : E.Ranges) {
+        for (int K = ClassOf(First); K <= ClassOf(Last); ++K) {
+          E.CharSet.set(static_cast<std::size_t>(K));
+        }
+      }
+    }
+  }
+  FSource.clear();
+  FClassText.clear();
+  FOffsets.clear();
+}
+
+Byte TEasyRegExpr::ClassOf(char32_t C) const {
+  const auto It = std::upper_bound(FClassStarts.begin(), FClassStarts.end(), C);
+  return static_cast<Byte>(It - FClassStarts.begin() - 1);
+}
+
+void TEasyRegExpr::Translate(const char* Text, int TextLength) {
+  const std::string_view T(Text, static_cast<std::size_t>(std::max(TextLength, 0)));
+  if (!FOffsets.empty() && T == FSource) {
+    return;
+  }
+  FSource.assign(T);
+  FClassText.clear();
+  FOffsets.clear();
+  for (std::size_t I = 0; I < T.size();) {
+    const auto B = static_cast<Byte>(T[I]);
+    FOffsets.push_back(static_cast<int>(I));
+    if (B < 0x80) {
+      const char32_t C = !FCaseSensitive && B >= 'A' && B <= 'Z' ? B + 32 : B;
+      FClassText.push_back(static_cast<char>(FAsciiClass[C]));
+      ++I;
+      continue;
+    }
+    std::size_t Len = Utf8SequenceLength(T, I);
+    char32_t C = MalformedCode;
+    if (Len == 0) {
+      Len = 1;
+    } else {
+      C = Utf8CodePointAt(T, I, Len);
+      if (!FCaseSensitive) {
+        C = EasyFoldCase(C);
+      }
+    }
+    FClassText.push_back(static_cast<char>(ClassOf(C)));
+    I += Len;
+  }
+  FOffsets.push_back(static_cast<int>(T.size()));
 }
 
 // Precomputes what makes matching fast: the units that repeat one plain test, what every testing element
 // accepts (case folding included), the leading plain characters and the linear form.
 void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
   const auto& Upper = UpperTable();
-  auto Fold = [&](Byte C) { return FCaseSensitive ? C : Upper[C]; };
+  // Classes of UTF-8 text are folded before they are classed.
+  auto Fold = [&](Byte C) { return FCaseSensitive || FUtf8 ? C : Upper[C]; };
   // A unit whose only consuming element is one plain, non-negated test repeats by a fast loop.
   for (int K = 0; K < static_cast<int>(Elems.size()); ++K) {
     TEasyRegElement& E = Elems[K];
@@ -744,12 +871,61 @@ int TEasyRegExpr::MatchLinear(const Byte* Text, int TextLength) {
 }
 
 bool TEasyRegExpr::StringMatch(const char* Text, int TextLength, bool AllowLineStart, int& Length) {
+  if (FUtf8) {
+    Translate(Text, TextLength);
+    const int N = static_cast<int>(FClassText.size());
+    const bool Result = Match(FClassText.data(), N, AllowLineStart);
+    // Back to bytes: the matched characters, and the characters looked at.
+    auto Bytes = [this, N](int Chars) { return Chars <= N ? FOffsets[Chars] : FOffsets[N] + (Chars - N); };
+    FMatchLength = Bytes(FMatchLength);
+    FReach = Bytes(FReach);
+    Length = FMatchLength > 0 ? FMatchLength : 1;
+    return Result;
+  }
   const bool Result = Match(Text, TextLength, AllowLineStart);
   Length = FMatchLength > 0 ? FMatchLength : 1;
   return Result;
 }
 
 bool TEasyRegExpr::Find(const char* Text, int TextLength, bool Forward, int& MatchLength, int& Pos) {
+  if (!FUtf8) {
+    return FindBytes(Text, TextLength, Forward, MatchLength, Pos);
+  }
+  Translate(Text, TextLength);
+  const int N = static_cast<int>(FClassText.size());
+  // The byte position becomes a character position: forward the first character starting at or after it,
+  // backward the character holding it.
+  int CharPos = Pos;
+  if (Pos > TextLength) {
+    CharPos = N + (Pos - TextLength);
+  } else if (Pos > 0) {
+    const auto It = std::upper_bound(FOffsets.begin(), FOffsets.begin() + N, Pos - 1);
+    int Index = static_cast<int>(It - FOffsets.begin()) - 1;
+    if (Forward && FOffsets[static_cast<std::size_t>(Index)] != Pos - 1) {
+      ++Index;
+    }
+    CharPos = Index + 1;
+    if (Forward && CharPos > N && FPattern != "$") {
+      // From inside the last character forward: no character starts there or after it.
+      Pos = 0;
+      MatchLength = 0;
+      return false;
+    }
+  }
+  int Chars = 0;
+  if (!FindBytes(FClassText.data(), N, Forward, Chars, CharPos)) {
+    Pos = 0;
+    MatchLength = 0;
+    return false;
+  }
+  auto Bytes = [this, N, TextLength](int Index) { return Index <= N ? FOffsets[Index] : TextLength + (Index - N); };
+  const int Start = CharPos - 1;
+  Pos = Bytes(Start) + 1;
+  MatchLength = Bytes(Start + Chars) - Bytes(Start);
+  return true;
+}
+
+bool TEasyRegExpr::FindBytes(const char* Text, int TextLength, bool Forward, int& MatchLength, int& Pos) {
   if (FPattern == "$" && (Forward || Pos == TextLength)) {
     Pos = TextLength + 1;
     MatchLength = 0;

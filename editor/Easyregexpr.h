@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The upper case of every 8-bit character in the system code page.
@@ -40,15 +41,25 @@ struct TEasyRegElement {
   TEasyCharSet CharSet;  // rkSet; upper-cased members when not case-sensitive
   int Simple = -1;       // first element of a unit whose only consuming element is a plain test: that element
   TEasyCharSet Accept;   // rkChar, rkAny, rkSet: the text characters the element matches, case folding included
+  // Read as UTF-8: the code point of rkChar and rkEscape and the code point ranges of rkSet, folded when not
+  // case-sensitive. Char and CharSet then name character classes (see TEasyRegExpr).
+  char32_t Code = 0;
+  std::vector<std::pair<char32_t, char32_t>> Ranges;
 };
 
 // A compiled pattern. Syntax: "." any character, "[..]" / "[^..]" sets, "^" and "$" the text's ends,
 // "{" "}" groups, "*" "+" and "|" (zero or more, one or more, optional) after a unit, "!" negates the next
 // element (before "{" the whole group and the element after it), "#n" a character code, "\c" the
 // character c. The construction raises EEasyRegExprError for a bad pattern.
+//
+// Read as UTF-8 (for UTF-8 documents), the pattern and the text are read as characters: ".", sets and negated
+// sets take one whole character, a match never starts or ends inside one, letters fold by Unicode simple case
+// folding, and "#n" names the character of code page 1252 code n, as in code page documents. Positions and
+// lengths given and returned stay byte offsets. Inside, every character is replaced by its class (the
+// characters no element of the pattern tells apart share one), one byte each, and the byte matcher runs on that.
 class TEasyRegExpr {
 public:
-  TEasyRegExpr(const std::string& Pattern, bool ACaseSensitive);
+  TEasyRegExpr(const std::string& Pattern, bool ACaseSensitive, bool AUtf8 = false);
   TEasyRegExpr(const TEasyRegExpr&) = delete;
   TEasyRegExpr& operator=(const TEasyRegExpr&) = delete;
   virtual ~TEasyRegExpr() = default;
@@ -85,6 +96,7 @@ public:
 
   const std::string& Pattern() const { return FPattern; }
   bool CaseSensitive() const { return FCaseSensitive; }
+  bool Utf8() const { return FUtf8; }
   const std::vector<TEasyRegElement>& Elements() const { return FElements; }
 
   // How many leading characters QuickReject may look at.
@@ -121,6 +133,12 @@ private:
   };
 
   [[noreturn]] void Error(const std::string& Pattern, int Position) const;
+  void AssignClasses(std::vector<TEasyRegElement>& Elems, const std::string& Pattern);
+  Byte ClassOf(char32_t C) const;
+  // Reads Text as UTF-8 into FClassText (one class per character) and FOffsets (each character's byte offset,
+  // then the text's length); the last text read is kept.
+  void Translate(const char* Text, int TextLength);
+  bool FindBytes(const char* Text, int TextLength, bool Forward, int& MatchLength, int& Pos);
   void Prepare(std::vector<TEasyRegElement>& Elems);
   bool Match(const char* Text, int TextLength, bool AllowLineStart);
   bool DoFind();
@@ -143,6 +161,12 @@ private:
 
   std::string FPattern;
   bool FCaseSensitive;
+  bool FUtf8 = false;
+  std::vector<char32_t> FClassStarts;  // UTF-8: the first code point of each class, ascending
+  std::array<Byte, 128> FAsciiClass{};
+  std::string FSource;     // UTF-8: the text last translated
+  std::string FClassText;  // its classes
+  std::vector<int> FOffsets;
   std::vector<TEasyRegElement> FElements;
   std::vector<TEasyCharSet> FPrefix;  // what the leading consuming elements accept, one text character each
   std::vector<bool> FPrefixIsChar;

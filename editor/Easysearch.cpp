@@ -6,6 +6,8 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
+
 TGetGlobalFindRoutine OnGetGlobalFindRoutine;
 
 bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, const TEasyCharSet& Delimiters,
@@ -13,6 +15,9 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
   if (!Strings || Strings->Count() == 0) {
     return false;
   }
+  // The first search of a series may find an empty match right where it starts (a line anchor on the scope's
+  // first or last line); every later one starts where the last match was left.
+  const bool First = FirstSearch;
   if (FirstSearch) {
     if (Origin == sgEntireScope) {
       if (Direction == srForward) {
@@ -46,17 +51,39 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
     return SearchInStrings(TextToFind, Strings, Params, Delimiters, Pos, Len, Matcher);
   }
   // The component's own matcher, for this one search; a bad pattern raises its error from here.
-  TEasyRegExpr RegExpr(TextToFind, CaseSensitive);
+  TEasyRegExpr RegExpr(TextToFind, CaseSensitive, Utf8);
   const bool Forward = Direction == srForward;
-  if (RegExpr.EmptyLine()) {
+  if (RegExpr.EmptyLine() && !First) {
     Pos.X += Forward ? 1 : -1;  // a line anchor must not be found again where the last search stopped
   }
   const TPoint Start = Pos;
-  const bool Result = SearchInStrings(
-      TextToFind, Strings, Params, Delimiters, Pos, Len,
-      [&RegExpr](const std::string& Line, int& X, int& Length, bool Fwd) { return RegExpr.FindString(Line, X, Fwd, Length); });
-  // An empty match where the search began moves the start on, so that repeating the search makes progress.
-  if (Forward && Len == 0 && Pos == Start && Pos.Y >= 0 && Pos.Y < Strings->Count()) {
+  const TPoint End = SearchEnd;
+  // SearchInStrings moves Pos from line to line as it goes: the matcher asks it which line it is given.
+  auto Matcher = [&RegExpr, &Pos, End](const std::string& Line, int& X, int& Length, bool Fwd) {
+    if (Fwd || Pos.Y != End.Y || End.X < 0 || End.X > static_cast<int>(Line.size())) {
+      return RegExpr.FindString(Line, X, Fwd, Length);
+    }
+    const std::string Before = Line.substr(0, static_cast<std::size_t>(End.X));
+    int From = std::min(X, End.X);
+    while (From >= 0) {
+      int P = From;
+      if (!RegExpr.FindString(Before, P, false, Length)) {
+        break;
+      }
+      if (Length > 0 || P - 1 < End.X) {
+        X = P;
+        return true;
+      }
+      From = std::min(P, From) - 1;  // an empty match where the last replacement stands
+    }
+    X = 0;
+    Length = 0;
+    return false;
+  };
+  const bool Result = SearchInStrings(TextToFind, Strings, Params, Delimiters, Pos, Len, Matcher);
+  // An empty match where a later search of the series began moves the start on, so that repeating the search
+  // makes progress.
+  if (!First && Forward && Len == 0 && Pos == Start && Pos.Y >= 0 && Pos.Y < Strings->Count()) {
     if (static_cast<int>(Strings->GetStrView(Pos.Y).size()) > Pos.X) {
       ++Pos.X;
     } else if (Pos.Y + 1 < Strings->Count()) {

@@ -118,7 +118,15 @@ public:
   Integer GotoLineNumber = 0;
   // False for a private instance (an editor's incremental search) that must not write over the stored settings.
   bool SaveOnDestroy = true;
+  // While Y >= 0 (not stored): a backward pattern search reads line Y only up to its character X, so that what it
+  // finds ends there at the latest, and finds no empty match right there. A backward Replace All sets it to the
+  // start of the text it put in last, so that it never matches that text.
+  TPoint SearchEnd{-1, -1};
 };
+
+// How long (milliseconds) a Replace All without questions runs before it starts looking for Escape among the keys
+// waiting, every 64 replacements; Escape then ends it, keeping what it replaced (one undo step). Tests set 0.
+extern int ReplaceAllEscapeAfterMs;
 
 // Lets a host supply the pattern matcher of pattern searches.
 using TGetGlobalFindRoutine = std::function<TEasyMatchFunc(TEasySearchSettings* Settings)>;

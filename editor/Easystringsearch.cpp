@@ -1,5 +1,6 @@
 // The plain text search over a line store.
 #include "editor/Easystrings.h"
+#include "editor/Easycasefold.h"
 #include "editor/Easyutils.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -26,29 +27,26 @@ void UpperInPlace(std::string& S) {
   }
 }
 
-// Upper-cases UTF-8 text in place, keeping every character's length so that positions stay: the letters of
-// code page 1252 (ASCII and the accented Latin letters) fold, anything else stays.
-void UpperUtf8InPlace(std::string& S) {
+// Folds UTF-8 text in place by Unicode simple case folding, keeping every character's length so that positions
+// stay: a letter whose fold takes another number of bytes (a handful, such as the Kelvin sign) stays as it is.
+void FoldUtf8InPlace(std::string& S) {
   for (std::size_t I = 0; I < S.size();) {
     const auto B = static_cast<unsigned char>(S[I]);
     if (B < 0x80) {
-      if (B >= 'a' && B <= 'z') {
-        S[I] = static_cast<char>(B - 32);
+      if (B >= 'A' && B <= 'Z') {
+        S[I] = static_cast<char>(B + 32);
       }
       ++I;
       continue;
     }
     std::size_t Len = 1;
-    const char32_t C = Utf8CodePointAt(S, I, Len);
-    const int Cp = Len > 1 ? UnicodeToCp1252(C) : -1;
-    if (Cp >= 0) {
-      const auto Up = static_cast<unsigned char>(Cp1252Upper(static_cast<unsigned char>(Cp)));
-      if (Up != Cp) {
-        std::string Form;
-        AppendUtf8CodePoint(Form, Cp1252ToUnicode(Up));
-        if (Form.size() == Len) {
-          S.replace(I, Len, Form);
-        }
+    const char32_t C = Utf8SequenceLength(S, I) == 0 ? 0 : Utf8CodePointAt(S, I, Len);
+    const char32_t F = C == 0 ? 0 : EasyFoldCase(C);
+    if (F != C) {
+      std::string Form;
+      AppendUtf8CodePoint(Form, F);
+      if (Form.size() == Len) {
+        S.replace(I, Len, Form);
       }
     }
     I += Len;
@@ -61,47 +59,37 @@ bool OnBoundaries(const std::string& Line, int Pos, int Len) {
 }
 
 // Reads a line as the search sees it: its characters as stored (a kept tab is one character, whatever the tab
-// stops show it as), without trailing blanks, folded when the search ignores case. Positions found are character
-// positions of the stored line. Reuses Buffer's memory from line to line. Returns the untrimmed length.
-int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, std::string& Buffer) {
+// stops show it as), folded when the search ignores case. A plain search leaves out trailing blanks; a pattern
+// reads the whole line, so that its line end is the line's own end. Positions found are character positions of
+// the stored line. Reuses Buffer's memory from line to line. Returns the untrimmed length.
+int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, bool Trim, std::string& Buffer) {
   Buffer.assign(Strings->GetStrView(Index));
   const int FullLength = static_cast<int>(Buffer.size());
   std::size_t Len = Buffer.size();
-  while (Len > 0 && static_cast<unsigned char>(Buffer[Len - 1]) <= ' ') {
+  while (Trim && Len > 0 && static_cast<unsigned char>(Buffer[Len - 1]) <= ' ') {
     --Len;
   }
   Buffer.resize(Len);
   if (Fold) {
-    Utf8 ? UpperUtf8InPlace(Buffer) : UpperInPlace(Buffer);
+    Utf8 ? FoldUtf8InPlace(Buffer) : UpperInPlace(Buffer);
   }
   return FullLength;
 }
 
-struct TWordBounds {
-  int Start;  // 1-based first character of the word around the match start
-  int End;    // 1-based last character of that word
-};
-
-TWordBounds WordAround(const std::string& Line, int Pos, const TEasyCharSet& Delimiters) {
-  int Start = Pos;
-  while (Start > 1 && !InCharSet(Line[static_cast<std::size_t>(Start - 2)], Delimiters)) {
-    --Start;
-  }
-  int End = Pos;
-  while (End < static_cast<int>(Line.size()) && !InCharSet(Line[static_cast<std::size_t>(End)], Delimiters)) {
-    ++End;
-  }
-  return {Start, End};
-}
-
-// A whole-word match starts at a word's start and ends at a word's end. For a single word this is the same
-// as asking that the surrounding word be exactly as long as the match; a phrase is accepted as well.
+// A whole-word match cuts no word at either end: at each end the line ends, or the characters on the two sides
+// of the edge are not both word characters. A match that is one word is then exactly that word; a phrase (a
+// find text holding delimiters) is whole when both its ends are word edges.
 bool IsWholeWord(const std::string& Line, int Pos, int Len, const TEasyCharSet& Delimiters) {
-  if (Pos > 1 && !InCharSet(Line[static_cast<std::size_t>(Pos - 2)], Delimiters)) {
+  auto IsWordChar = [&](std::size_t I) { return !InCharSet(Line[I], Delimiters); };
+  const std::size_t Start = static_cast<std::size_t>(Pos - 1);
+  const std::size_t After = Start + static_cast<std::size_t>(Len);
+  if (Len <= 0 || After > Line.size()) {
     return false;
   }
-  const std::size_t After = static_cast<std::size_t>(Pos - 1 + Len);
-  return After >= Line.size() || InCharSet(Line[After], Delimiters);
+  if (Start > 0 && IsWordChar(Start - 1) && IsWordChar(Start)) {
+    return false;
+  }
+  return After >= Line.size() || !IsWordChar(After - 1) || !IsWordChar(After);
 }
 }  // namespace
 
@@ -115,7 +103,7 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
   const bool Utf8 = Params.Contains(srpUtf8);
   std::string Searched = Text;
   if (Fold) {
-    Utf8 ? UpperUtf8InPlace(Searched) : UpperInPlace(Searched);
+    Utf8 ? FoldUtf8InPlace(Searched) : UpperInPlace(Searched);
   }
   // A plain match inside a UTF-8 line must not cut a character (a malformed byte is a character of its own).
   auto Misplaced = [&](const std::string& Line, int At) { return Utf8 && !MatchFunc && !OnBoundaries(Line, At, Len); };
@@ -126,7 +114,7 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
       Pos = TPoint{1, 0};
     }
     while (Pos.Y < Strings->Count()) {
-      PrepareLine(Strings, Pos.Y, Fold, Utf8, Line);
+      PrepareLine(Strings, Pos.Y, Fold, Utf8, !MatchFunc, Line);
       const int Trimmed = static_cast<int>(Line.size());
       while (Trimmed >= Pos.X || (Trimmed == 0 && Pos.X == 1 && MatchFunc)) {
         bool Found = false;
@@ -146,8 +134,7 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
         if (!WholeWords || Pos.X == 0 || IsWholeWord(Line, Pos.X, Len, Delimiters)) {
           return true;
         }
-        const TWordBounds Word = WordAround(Line, Pos.X, Delimiters);
-        Pos.X = Word.End == Pos.X ? Word.End + 1 : Word.End;
+        ++Pos.X;  // a whole match may start at the next character
       }
       ++Pos.Y;
       Pos.X = 1;
@@ -159,7 +146,7 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
     Pos.X = static_cast<int>(Strings->GetStrView(Pos.Y).size());
   }
   while (Pos.Y >= 0) {
-    PrepareLine(Strings, Pos.Y, Fold, Utf8, Line);
+    PrepareLine(Strings, Pos.Y, Fold, Utf8, !MatchFunc, Line);
     const int Trimmed = static_cast<int>(Line.size());
     while (Pos.X > 0 || (Trimmed == 0 && Pos.X == 0 && MatchFunc)) {
       if (Pos.X > Trimmed) {
@@ -182,7 +169,7 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
       if (!WholeWords || Pos.X == 0 || IsWholeWord(Line, Pos.X, Len, Delimiters)) {
         return true;
       }
-      Pos.X = WordAround(Line, Pos.X, Delimiters).Start - 1;
+      --Pos.X;
     }
     --Pos.Y;
     if (Pos.Y >= 0) {

@@ -1,7 +1,9 @@
 // The editor's pattern matcher: its shortcuts (the quick rejection and the linear form) must agree with the full
-// walk on every anchored match and on searches both ways. Input: a flag byte (bit 0 case-sensitive), the pattern
-// up to the first line feed, then the text.
+// walk on every anchored match and on searches both ways; read as UTF-8, a match found starts and ends on
+// character boundaries. Input: a flag byte (bit 0 case-sensitive, bit 1 UTF-8), the pattern up to the first line
+// feed, then the text.
 #include "editor/Easyregexpr.h"
+#include "platform/rtl/CodePage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return 0;
   }
   const bool CaseSensitive = (Data[0] & 1) != 0;
+  const bool Utf8 = (Data[0] & 2) != 0;
   const std::string Rest(reinterpret_cast<const char*>(Data + 1), Size - 1);
   const std::size_t Nl = Rest.find('\n');
   const std::string Pattern = Rest.substr(0, Nl);
@@ -35,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::unique_ptr<TEasyRegExpr> Fast;
   std::unique_ptr<TEasyRegExpr> Full;
   try {
-    Fast.reset(new TEasyRegExpr(Pattern, CaseSensitive));
+    Fast.reset(new TEasyRegExpr(Pattern, CaseSensitive, Utf8));
   } catch (const EEasyRegExprError&) {
     return 0;
   }
-  Full.reset(new TEasyRegExpr(Pattern, CaseSensitive));
+  Full.reset(new TEasyRegExpr(Pattern, CaseSensitive, Utf8));
   Full->SetShortcuts(false);
 
   const int N = static_cast<int>(Text.size());
@@ -64,6 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const bool B = Full->Find(Text.data(), N, Forward, LenFull, PosFull);
     if (A != B || PosFast != PosFull || LenFast != LenFull) {
       Fail("the shortcuts and the full walk find different matches", Pattern, Text, PosFast, PosFull, LenFull);
+    }
+    auto OnBoundary = [&Text](int At) {
+      return At >= static_cast<int>(Text.size()) ||
+             Utf8ByteOfChar(Text, Utf8CharOfByte(Text, static_cast<std::size_t>(At))) == static_cast<std::size_t>(At);
+    };
+    if (A && Utf8 && (!OnBoundary(PosFast - 1) || !OnBoundary(PosFast - 1 + LenFast))) {
+      Fail("a match cuts a character", Pattern, Text, PosFast, PosFast - 1, LenFast);
     }
   }
   return 0;

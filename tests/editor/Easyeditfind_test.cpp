@@ -140,12 +140,15 @@ INSTANTIATE_TEST_SUITE_P(Options, FindOptions,
                                                        Rect(13, 0, 17, 0)}),
                          [](const ::testing::TestParamInfo<TOptionCase>& I) { return std::string(I.param.Name); });
 
-TEST_F(Find, WholeWordsAreSwitchedOffForATextWithABlank) {
-  SetText("a b c");
-  S->TextToFind = "b c";
+// A find text with a blank or punctuation is a phrase: whole when both its ends are word edges. The option stays
+// as the user set it.
+TEST_F(Find, WholeWordsStayOnForAPhrase) {
+  SetText("This apple is a fruit");
+  S->TextToFind = "is a";
   S->WholeWordsOnly = true;
   EXPECT_TRUE(Edit->Find());
-  EXPECT_FALSE(S->WholeWordsOnly);
+  EXPECT_TRUE(S->WholeWordsOnly);
+  EXPECT_EQ(Edit->SearchRect, Rect(11, 0, 15, 0));
 }
 
 TEST_F(Find, ABadPatternShowsItsErrorAndFindsNothing) {

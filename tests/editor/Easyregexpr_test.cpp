@@ -157,6 +157,48 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"EmptyTextOtherPattern", "a*", "", 1, true, 0, 0}),
     [](const ::testing::TestParamInfo<FindCase>& I) { return std::string(I.param.Name); });
 
+// Read as UTF-8 (not case-sensitive): positions and lengths are bytes, and every match takes whole characters.
+class RegExprFindUtf8 : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(RegExprFindUtf8, FindsWholeCharacters) {
+  const FindCase& C = GetParam();
+  TEasyRegExpr R(C.Pattern, false, true);
+  int Pos = C.From;
+  int Length = -1;
+  EXPECT_EQ(R.FindString(C.Text, Pos, C.Forward, Length), C.Pos != 0);
+  EXPECT_EQ(Pos, C.Pos);
+  EXPECT_EQ(Length, C.Length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegExprFindUtf8,
+    ::testing::Values(FindCase{"DotTakesAWholeCharacter", "caf.", "caf\xC3\xA9 \xE6\x97\xA5", 1, true, 1, 5},
+                      FindCase{"BackwardFromInsideACharacter", "\xC3\xA9", "a\xC3\xA9\xC3\xA9", 3, false, 2, 2},
+                      FindCase{"ForwardFromInsideACharacter", "\xC3\xA9", "a\xC3\xA9\xC3\xA9", 3, true, 4, 2},
+                      FindCase{"GreekFolds", "\xCE\xA3+", "a\xCF\x83\xCE\xA3", 1, true, 2, 4},
+                      FindCase{"FoldingLeavesOtherLeadBytesAlone", "\xC3\x81", "\xE3\x81\x82 \xC3\xA1", 1, true, 5, 2},
+                      FindCase{"NegatedSetTakesAWholeCharacter", "[^a]", "a\xE6\x97\xA5", 1, true, 2, 3},
+                      FindCase{"SetOfAccentedLetters", "[\xC3\xA9\xC3\xA8]", "pe\xC3\xA8", 1, true, 3, 2},
+                      FindCase{"RangeOfEmoji", "[\xF0\x9F\x98\x80-\xF0\x9F\x98\x82]", "x\xF0\x9F\x98\x81", 1, true, 2,
+                               4},
+                      FindCase{"CodeNamesACodePageCharacter", "#233", "x\xC3\xA9", 1, true, 2, 2},
+                      FindCase{"EuroSignCode", "#128", "\xE2\x82\xAC", 1, true, 1, 3},
+                      FindCase{"MalformedByteIsOneCharacter", "a.b",
+                               "a\xE9"
+                               "b",
+                               1, true, 1, 3},
+                      FindCase{"LineEndAfterAWideCharacter", "$", "\xE6\x97\xA5", 3, false, 4, 0}),
+    [](const ::testing::TestParamInfo<FindCase>& I) { return std::string(I.param.Name); });
+
+TEST(RegExpr, Utf8ErrorsCountCharacters) {
+  try {
+    TEasyRegExpr R("\xC3\xA9\xC3\xA9*+", false, true);
+    FAIL() << "no error";
+  } catch (const EEasyRegExprError& E) {
+    EXPECT_EQ(E.Message(), "\xC3\xA9\xC3\xA9*+ is invalid mask at (4)");
+  }
+}
+
 TEST(RegExpr, FirstStateAndLineAnchors) {
   EXPECT_TRUE(TEasyRegExpr("^$", false).EmptyLine());
   EXPECT_FALSE(TEasyRegExpr("^a", false).EmptyLine());

@@ -1,0 +1,53 @@
+// The Replace All benchmark's peer: a minimal QPlainTextEdit editor (shown, word wrap on, as such an editor starts)
+// that replaces every match of a text in any case in one edit block, then undoes it. Arguments: the page (UTF-8),
+// the text to find, the replacement. Prints "<replace ms> <undo ms> <count>" on one line.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    return 2;
+  }
+  QApplication App(argc, argv);
+  QFile File(QString::fromLocal8Bit(argv[1]));
+  if (!File.open(QIODevice::ReadOnly)) {
+    return 1;
+  }
+  QPlainTextEdit Edit;
+  Edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Edit.resize(1000, 800);
+  Edit.setPlainText(QString::fromUtf8(File.readAll()));
+  Edit.show();
+  QApplication::processEvents();
+  const QString Find = QString::fromUtf8(argv[2]);
+  const QString With = QString::fromUtf8(argv[3]);
+  QTextDocument* Doc = Edit.document();
+
+  QElapsedTimer Timer;
+  Timer.start();
+  int Count = 0;
+  QTextCursor Edits(Doc);
+  Edits.beginEditBlock();
+  QTextCursor Found = Doc->find(Find, 0);
+  while (!Found.isNull()) {
+    Found.insertText(With);
+    ++Count;
+    Found = Doc->find(Find, Found);
+  }
+  Edits.endEditBlock();
+  QApplication::processEvents();
+  const double ReplaceMs = static_cast<double>(Timer.nsecsElapsed()) / 1e6;
+
+  Timer.restart();
+  Doc->undo();
+  QApplication::processEvents();
+  const double UndoMs = static_cast<double>(Timer.nsecsElapsed()) / 1e6;
+  std::printf("%.3f %.3f %d\n", ReplaceMs, UndoMs, Count);
+  return 0;
+}

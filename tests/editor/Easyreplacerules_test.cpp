@@ -1,0 +1,265 @@
+// Replace All by the rules a web author checks a saved page against: patterns read whole characters of UTF-8
+// text, a run never matches what it put in, phrases count as whole words, line anchors match on every line of the
+// scope, a column block takes only what lies inside its cells; undo and redo give the bytes back exactly. The
+// expected bytes are written by hand from those rules (they agree with Python's re.sub and str.replace).
+#include "tests/editor/FindTestSupport.h"
+
+#include "platform/controls/Dialogs.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/VirtualKeys.h"
+
+namespace {
+
+enum TFlag : unsigned { Plain = 0, Pattern = 1, Cased = 2, Whole = 4 };
+
+struct TRow {
+  const char* Name;
+  std::string Find;
+  std::string With;
+  unsigned Flags;
+  std::string Text;  // lines separated by LF
+  std::string After;
+  bool Utf8 = true;  // else a code page 1252 document
+  // Backward, when it differs: a backward search takes the match that starts last before the caret, read up to
+  // what the run put in last.
+  std::string AfterBackward = {};
+};
+
+// U+00E9, U+65E5 U+672C, U+1F600 (two UTF-16 units), U+0301 (combining), Hebrew, Greek.
+const TRow Rows[] = {
+    {"a dot takes a whole character", "caf.", "coffee", Pattern, "caf\xC3\xA9 \xE6\x97\xA5", "coffee \xE6\x97\xA5"},
+    {"a dot after a tab", "caf.", "coffee", Pattern, "\tcaf\xC3\xA9", "\tcoffee"},
+    {"case folding keeps other characters whole", "\xC3\x81", "A", Pattern,
+     "\xE3\x81\x82\xE3\x81\x84 \xC3\x81 \xC3\xA1", "\xE3\x81\x82\xE3\x81\x84 A A"},
+    {"a set of accented letters", "[\xC3\xA9\xC3\xA8]", "e", Pattern | Cased, "p\xC3\xA8re \xC3\xA9l\xC3\xA8ve",
+     "pere eleve"},
+    {"a negated set", "[^a ]", "x", Pattern | Cased,
+     "a\xC3\xA9\xE6\x97\xA5 \xF0\x9F\x98\x80"
+     "a",
+     "axx xa"},
+    {"an emoji under a dot", "a.b", "X", Pattern,
+     "a\xF0\x9F\x98\x80"
+     "b ab",
+     "X ab"},
+    {"a combining mark is a character of its own", "e.", "E", Pattern | Cased, "cafe\xCC\x81!", "cafE!"},
+    {"right-to-left text", "\xD7\xA9..\xD7\x9D", "peace", Pattern,
+     "\xD7\x90\xD7\x9E\xD7\xA8 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.", "\xD7\x90\xD7\x9E\xD7\xA8 peace."},
+    {"Greek letters fold", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "x", Pattern,
+     "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x8A\xCE\x91 \xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "x x"},
+    {"plain text: Greek letters fold", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "x", Plain,
+     "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x8A\xCE\x91 \xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "x x"},
+    {"plain text: accented capitals fold", "caf\xC3\xA9", "x", Plain, "CAF\xC3\x89 caf\xC3\xA9", "x x"},
+    {"a range of wide characters", "[\xE4\xB8\x80-\xE9\xBE\xA5]+", "\xE6\xBC\xA2", Pattern | Cased,
+     "ab\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"
+     "cd",
+     "ab\xE6\xBC\xA2"
+     "cd",
+     true,
+     "ab\xE6\xBC\xA2\xE6\xBC\xA2\xE6\xBC\xA2"
+     "cd"},
+    {"code page: a dot", "caf.", "coffee", Pattern, "caf\xE9 x", "coffee x", false},
+    {"code page: case folding", "\xC1", "A", Pattern, "\xE1\xC1", "AA", false},
+    {"never its own output", "<br><br>", "<br>", Plain, "x<br><br><br>", "x<br><br>"},
+    {"never its own output, shorter", "aa", "a", Plain,
+     "aaaa\n\xC3\xA9"
+     "aaa",
+     "aa\n\xC3\xA9"
+     "aa"},
+    {"a phrase as whole words", "is a", "X", Whole, "This apple is a fruit", "This apple X fruit"},
+    {"whole words after an accented letter", "is", "X", Whole, "\xC3\xA9is is", "\xC3\xA9is X"},
+    {"line starts, the first included", "^", "> ", Pattern, "a\nb\n\nc", "> a\n> b\n> \n> c"},
+    {"line ends after trailing blanks", "$", ";", Pattern, "a  \nb\t", "a  ;\nb\t;"},
+};
+
+// Answers every replacement question with Yes.
+class TAnswerYes final : public TDialogService {
+public:
+  TDialogAnswer Run(const TDialogRequest&) override { return TDialogAnswer(mrYes); }
+};
+
+class ReplaceRules : public FindTest {
+protected:
+  void SetUp() override {
+    FindTest::SetUp();
+    Source = Edit->GetEditSource();
+    TEasySourceOptions O = Source->Options();
+    O.Include(srLeaveTabs);
+    O.Include(srLeaveTrailSpaces);  // whether moves trim the lines they leave is not what these tests are about
+    Source->SetOptions(O);
+  }
+
+  void Load(const std::string& Text, bool Utf8) {
+    Edit->SetUtf8(Utf8);
+    SetText(Text);
+    Edit->SetSelection(TRect{0, 0, 0, 0}, slNone);
+    MoveTo(0, 0);
+  }
+
+  // The stored bytes, lines joined by LF.
+  std::string Bytes() {
+    std::string T;
+    for (int I = 0; I < Edit->GetLines()->Count(); ++I) {
+      T += (I > 0 ? "\n" : "") + Edit->GetLines()->GetStr(I);
+    }
+    return T;
+  }
+
+  void Settings(const TRow& Row, bool Forward, bool Prompt) {
+    S->TextToFind = Row.Find;
+    S->ReplaceWith = Row.With;
+    S->RegularExpr = (Row.Flags & Pattern) != 0;
+    S->CaseSensitive = (Row.Flags & Cased) != 0;
+    S->WholeWordsOnly = (Row.Flags & Whole) != 0;
+    S->Direction = Forward ? srForward : srBackward;
+    S->Origin = sgEntireScope;
+    S->PromptOnReplace = Prompt;
+    S->ReplaceAll = true;
+    S->ShowNotFound = false;
+  }
+
+  // Replace All (answering Yes to each question when Prompt), then undo to the start and redo to the end.
+  void Check(const std::string& Text, const std::string& After, bool Utf8, bool Prompt) {
+    if (Prompt) {
+      TAnswerYes Yes;
+      TScopedDialogService Answering(Yes);
+      Edit->Replace();
+    } else {
+      Edit->Replace();
+    }
+    EXPECT_EQ(Bytes(), After);
+    for (int I = 0; I < 100 && Source->UndoAvailable(); ++I) {
+      Source->Undo();
+    }
+    EXPECT_EQ(Bytes(), Text) << "undo";
+    for (int I = 0; I < 100 && Source->RedoAvailable(); ++I) {
+      Source->Redo();
+    }
+    EXPECT_EQ(Bytes(), After) << "redo";
+    EXPECT_EQ(Edit->GetUtf8(), Utf8);
+  }
+
+  TCustomEasyEditSource* Source = nullptr;
+};
+
+TEST_F(ReplaceRules, ReplaceAllGivesTheBytesOfTheRule) {
+  for (const TRow& Row : Rows) {
+    for (const bool Forward : {true, false}) {
+      for (const bool Prompt : {false, true}) {
+        SCOPED_TRACE(std::string(Row.Name) + (Forward ? ", forward" : ", backward") + (Prompt ? ", asking" : ""));
+        Load(Row.Text, Row.Utf8);
+        Settings(Row, Forward, Prompt);
+        Check(Row.Text, Forward || Row.AfterBackward.empty() ? Row.After : Row.AfterBackward, Row.Utf8, Prompt);
+      }
+    }
+  }
+}
+
+// The same rules inside a selection: a stream's first and last lines are lines of the scope, and a column block
+// takes only what lies wholly inside its cells, whatever the widths of the characters its edges cut.
+TEST_F(ReplaceRules, ReplaceAllInASelection) {
+  struct TCase {
+    const char* Name;
+    TRow Row;
+    TRect Selection;  // positions
+    TEasySelType Type;
+  } Cases[] = {
+      {"anchors in a stream", {"", "^", "> ", Pattern, "a\nb\nc\nd", "a\n> b\n> c\nd"}, Rect(0, 1, 1, 2), slStream},
+      {"line ends in a stream", {"", "$", ";", Pattern, "a\nb \nc\nd", "a\nb ;\nc;\nd"}, Rect(0, 1, 1, 2), slStream},
+      {"a dot in a stream",
+       {"", "caf.", "coffee", Pattern, "caf\xC3\xA9 caf\xC3\xA9 caf\xC3\xA9", "caf\xC3\xA9 coffee caf\xC3\xA9"},
+       Rect(6, 0, 11, 0),
+       slStream},
+      {"a block over wide characters",
+       {"",
+        "[\xE6\x9C\xAC"
+        "cd\xF0\x9F\x98\x80]",
+        "X", Pattern | Cased,
+        "xx\xE6\x97\xA5\xE6\x9C\xAC"
+        "yy\n\tcd\nx\xF0\x9F\x98\x80\xF0\x9F\x98\x80yy\nxxabcdyy",
+        "xx\xE6\x97\xA5\xE6\x9C\xAC"
+        "yy\n\tcd\nx\xF0\x9F\x98\x80Xyy\nxxabXdyy"},
+       Rect(2, 0, 4, 3),
+       slBlock},
+  };
+  for (const TCase& C : Cases) {
+    for (const bool Forward : {true, false}) {
+      for (const bool Prompt : {false, true}) {
+        SCOPED_TRACE(std::string(C.Name) + (Forward ? ", forward" : ", backward") + (Prompt ? ", asking" : ""));
+        Load(C.Row.Text, true);
+        Edit->SetSelection(C.Selection, C.Type);
+        Settings(C.Row, Forward, Prompt);
+        S->Scope = scSelectedText;
+        Check(C.Row.Text, C.Row.After, true, Prompt);
+      }
+    }
+  }
+}
+
+// Find Next during an incremental search goes on to the next match, on lines with tabs and UTF-8 characters, with
+// the keys a user presses: Ctrl+E, the text, then F3 or Ctrl+L.
+TEST_F(ReplaceRules, FindNextContinuesAnIncrementalSearch) {
+  struct TCase {
+    const char* Name;
+    std::string Typed;
+    TRect First, Second;  // positions (bytes, tabs at stops of 8)
+  } Cases[] = {
+      {"accented", "caf\xC3\xA9", Rect(0, 0, 5, 0), Rect(8, 0, 13, 0)},
+      {"after a tab", "ab", Rect(8, 1, 10, 1), Rect(11, 1, 13, 1)},
+      {"wide", "\xE6\x97\xA5\xE6\x9C\xAC", Rect(0, 2, 6, 2), Rect(7, 2, 13, 2)},
+  };
+  TEasyEditorOptions O = Edit->Options();
+  O.Include(eoSelectFoundText);
+  Edit->SetOptions(O);
+  for (const TCase& C : Cases) {
+    for (const bool CtrlL : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (CtrlL ? ", Ctrl+L" : ", F3"));
+      Load("caf\xC3\xA9 x caf\xC3\xA9\n\tab ab\n\xE6\x97\xA5\xE6\x9C\xAC \xE6\x97\xA5\xE6\x9C\xAC", true);
+      Edit->SetFocus();
+      Harness::KeyPress('E', {.Ctrl = true});
+      Harness::ImeCommit(C.Typed);
+      Harness::RunUntilIdle();
+      ASSERT_TRUE(Edit->IncrSearchActive);
+      EXPECT_EQ(Edit->SearchRect, C.First);
+      EXPECT_EQ(Edit->SelRect, C.First);
+      if (CtrlL) {
+        Harness::KeyPress('L', {.Ctrl = true});
+      } else {
+        Harness::KeyPress(VK_F3);
+      }
+      Harness::RunUntilIdle();
+      EXPECT_EQ(Edit->SearchRect, C.Second);
+      EXPECT_EQ(Edit->SelRect, C.Second);
+      EXPECT_TRUE(Edit->IncrSearchActive);
+      Harness::KeyPress(VK_ESCAPE);
+      Harness::RunUntilIdle();
+      EXPECT_FALSE(Edit->IncrSearchActive);
+    }
+  }
+}
+
+// Escape pressed while a long Replace All runs ends it: what it replaced stays, as one undo step. (The run looks
+// for Escape once it has taken long enough, here at once; the key waits in the queue when the run starts.)
+TEST_F(ReplaceRules, EscapeEndsALongReplaceAll) {
+  std::string Text;
+  for (int I = 0; I < 200; ++I) {
+    Text += (I > 0 ? "\n" : "") + std::string("\tclass caf\xC3\xA9");
+  }
+  Load(Text, true);
+  TRow Row{"", "class", "klasse", Plain, Text, ""};
+  Settings(Row, true, false);
+  Edit->SetFocus();
+  Harness::RunUntilIdle();
+  ReplaceAllEscapeAfterMs = 0;
+  TScopeGuard Restore([] { ReplaceAllEscapeAfterMs = 1000; });
+  Harness::KeyDown(VK_ESCAPE);
+  int Count = 0;
+  Edit->ReplaceEx(Count);
+  Harness::KeyUp(VK_ESCAPE);
+  EXPECT_EQ(Count, 64);
+  EXPECT_EQ(Edit->GetLines()->GetStr(63), "\tklasse caf\xC3\xA9");
+  EXPECT_EQ(Edit->GetLines()->GetStr(64), "\tclass caf\xC3\xA9");
+  Source->Undo();
+  EXPECT_EQ(Bytes(), Text);
+}
+
+}  // namespace
