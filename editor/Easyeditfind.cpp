@@ -394,6 +394,8 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, int& Count, int& OpenBrackets, TR
     return false;
   }
   TEasySearchSettings* S = SearchSettings();
+  // The replacement becomes document bytes before the search: a document made UTF-8 for it is searched as such.
+  const std::string With = Edit->DocumentText(S->ReplaceWith);
   int Len = 0;
   if (!Edit->DoFind(Len, false, false)) {
     return false;
@@ -435,7 +437,6 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, int& Count, int& OpenBrackets, TR
     const int Y = Char.Y;
     const int X1 = Source->GetRealPos(Y, Start);
     const int Width = Source->GetRealPos(Y, Start + Len) - X1;
-    const std::string With = Edit->DocumentText(S->ReplaceWith);
     Source->JumpTo(X1, Y);
     if (Width > 0) {
       Source->DeleteString(Width);
