@@ -189,6 +189,8 @@ struct TBeyondCase {
   std::string Replaced;  // every "->" replaced by "→"
 };
 
+void PrintTo(const TBeyondCase& C, std::ostream* Out) { *Out << C.Name; }
+
 class Utf8Beyond : public Utf8Edit, public ::testing::WithParamInterface<TBeyondCase> {
 protected:
   // The stored bytes.
