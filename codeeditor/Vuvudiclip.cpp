@@ -30,18 +30,8 @@ void CopyRtfToClipboard(TCustomVUVudi* Memo) {
   ExportSelection(Memo, Out);
   const char Zero = '\0';
   Out.WriteBuffer(&Zero, 1);
-  if (!OpenClipboard(Memo->HandleAllocated() ? Memo->Handle() : 0)) {
-    return;
-  }
-  HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, static_cast<std::size_t>(Out.Size()));
-  if (Mem != nullptr) {
-    std::memcpy(GlobalLock(Mem), Out.Memory(), static_cast<std::size_t>(Out.Size()));
-    GlobalUnlock(Mem);
-    if (SetClipboardData(RichTextFormat(), Mem) == nullptr) {
-      GlobalFree(Mem);
-    }
-  }
-  CloseClipboard();
+  // A clipboard that cannot be opened or take the data raises: the copy is not lost without a word.
+  Memo->SetClipboardBuffer(RichTextFormat(), Out.Memory(), static_cast<Integer>(Out.Size()));
   Dcstring::TCustomMemoSource::ClipSelType = S->SelectionType() == Dcstring::stBlockSel ? 1 : 0;
 }
 

@@ -1008,33 +1008,40 @@ bool TCustomVUVudi::ContextMenu(const TPoint& P) {
 }
 
 void TCustomVUVudi::GetClipboardBuffer(UINT Format, TStream* Stream) {
-  if (!OpenClipboard(HandleAllocated() ? Handle() : 0)) {
-    return;
-  }
+  // The class library's clipboard raises "Cannot open clipboard" when another window holds it open.
+  Clipboard()->Open();
+  const TScopeGuard Close([] { Clipboard()->Close(); });
   HANDLE Data = IsClipboardFormatAvailable(Format) ? GetClipboardData(Format) : nullptr;
   if (Data != nullptr) {
     if (void* P = GlobalLock(Data)) {
+      const TScopeGuard Unlock([Data] { GlobalUnlock(Data); });
       Stream->Write(P, static_cast<LongInt>(GlobalSize(Data)));
       Stream->SetPosition(0);
-      GlobalUnlock(Data);
     }
   }
-  CloseClipboard();
 }
 
 void TCustomVUVudi::SetClipboardBuffer(UINT Format, const void* Buffer, Integer Size) {
-  if (!OpenClipboard(HandleAllocated() ? Handle() : 0)) {
-    return;
+  Clipboard()->Open();
+  const TScopeGuard Close([] { Clipboard()->Close(); });
+  const auto Bytes = static_cast<std::size_t>(std::max<Integer>(Size, 0));
+  HGLOBAL Block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, Bytes);
+  if (Block == nullptr) {
+    throw EOutOfMemory("Out of memory");
   }
-  const TScopeGuard Close([] { CloseClipboard(); });
-  HGLOBAL Block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<std::size_t>(std::max<Integer>(Size, 0)));
-  // The clipboard owns the block once it has taken it.
+  // The clipboard owns the block once it has taken it; until then a failure frees it.
   TScopeGuard FreeBlock([Block] { GlobalFree(Block); });
-  if (void* P = GlobalLock(Block)) {
-    std::memcpy(P, Buffer, static_cast<std::size_t>(std::max<Integer>(Size, 0)));
-    GlobalUnlock(Block);
+  void* P = GlobalLock(Block);
+  if (P == nullptr && Bytes > 0) {
+    throw EOutOfMemory("Out of memory");
   }
-  SetClipboardData(Format, Block);
+  if (Bytes > 0) {
+    std::memcpy(P, Buffer, Bytes);
+  }
+  GlobalUnlock(Block);
+  if (SetClipboardData(Format, Block) == nullptr) {
+    throw EOSError("Cannot put the data on the clipboard");
+  }
   FreeBlock.Release();
 }
 

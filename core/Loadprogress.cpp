@@ -8,6 +8,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/win/DialogService.h"
+#include "platform/win/InputQueue.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinUser.h"
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 Z_IMPLEMENT_CLASS(ELoadCancelled, EAbort)
 
@@ -55,21 +55,15 @@ private:
 
 // Lets the windows paint what waits to be painted, and nothing else: no command may run while the load holds
 // half a document. Escape pressed meanwhile cancels the load, also after other keys: those go with the load (no
-// window could take them while it ran). Without an Escape the keys wait for the windows, in the order typed.
+// window could take them while it ran). Without an Escape nothing typed or clicked is touched: it waits for the
+// windows, whole and in the order it came.
 void PaintWaitingWindows() {
   MSG Msg;
   while (PeekMessage(&Msg, 0, WM_PAINT, WM_PAINT, PM_REMOVE) != 0) {
     DispatchMessage(&Msg);
   }
-  std::vector<MSG> Keys;
-  while (PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) != 0) {
-    if (Msg.wParam == VK_ESCAPE) {
-      throw ELoadCancelled("The load was cancelled.");
-    }
-    Keys.push_back(Msg);
-  }
-  for (const MSG& Key : Keys) {
-    (void)PostMessage(Key.hwnd, Key.message, Key.wParam, Key.lParam);  // a window gone takes no key
+  if (TakeQueuedKeyPress(VK_ESCAPE) != FALSE) {
+    throw ELoadCancelled("The load was cancelled.");
   }
 }
 

@@ -1,6 +1,7 @@
 // Set-up functions for editors, text stores, tab controls, menu bars and trees; placing, raising and focusing forms.
 #include "core/Mainsetup.h"
 
+#include "core/Codepagequestion.h"
 #include "core/Enginejobs.h"
 #include "core/Mainwindowservices.h"
 #include "core/Prgclass.h"
@@ -207,6 +208,8 @@ int SetupEditSource(TCustomEasyEditSource* Source, int) {
   if (Source == nullptr) {
     return SETUP_NO_SOURCE;
   }
+  // Text a document's code page cannot hold goes in as the document's kind wants it.
+  SetupCodePageQuestion();
   prgconfigclass* Config = prg != nullptr ? prg->editorOptions : nullptr;
   const std::string Stops = Config != nullptr ? std::string(Config->tabStops.text) : DefaultTabStops;
   try {

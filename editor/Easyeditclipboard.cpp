@@ -1,6 +1,7 @@
 // The editor and the clipboard: copy, cut and paste (a block copied here pastes as a block), the one routine
 // that inserts lines at the caret as a stream or a block, and moving or copying the selection to the caret.
 #include "editor/Easyeditor.h"
+#include "editor/Easyeditcodepage.h"
 #include "editor/Easyutils.h"
 
 #include "platform/graphics/Clipbrd.h"
@@ -9,6 +10,8 @@
 #include "platform/rtl/CodePage.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -20,6 +23,53 @@ public:
   TClipboardScope(const TClipboardScope&) = delete;
   TClipboardScope& operator=(const TClipboardScope&) = delete;
 };
+
+TBeyondCodePageEvent& BeyondCodePageHandler() {
+  static TBeyondCodePageEvent Handler;
+  return Handler;
+}
+
+// Whether UTF-8 text holds a character code page 1252 lacks.
+bool HoldsBeyondCodePage(std::string_view Utf8) {
+  for (std::size_t I = 0; I < Utf8.size();) {
+    std::size_t Len = 1;
+    if (UnicodeToCp1252(Utf8CodePointAt(Utf8, I, Len)) < 0) {
+      return true;
+    }
+    I += Len;
+  }
+  return false;
+}
+
+// UTF-8 text in code page 1252; a character 1252 lacks becomes a numeric character reference or "?".
+std::string CodePageText(std::string_view Utf8, bool References) {
+  std::string Out;
+  Out.reserve(Utf8.size());
+  for (std::size_t I = 0; I < Utf8.size();) {
+    std::size_t Len = 1;
+    const char32_t Code = Utf8CodePointAt(Utf8, I, Len);
+    const int B = UnicodeToCp1252(Code);
+    if (B >= 0) {
+      Out += static_cast<char>(B);
+    } else if (References) {
+      Out += "&#" + std::to_string(static_cast<std::uint32_t>(Code)) + ";";
+    } else {
+      Out += '?';
+    }
+    I += Len;
+  }
+  return Out;
+}
+
+// Code page 1252 text in UTF-8.
+std::string CodePageToUtf8(std::string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size() + Text.size() / 4);
+  for (const char C : Text) {
+    AppendUtf8CodePoint(Out, Cp1252ToUnicode(static_cast<unsigned char>(C)));
+  }
+  return Out;
+}
 
 void CopyLines(TEasyStrings* From, TEasyStrings& To) {
   To.BeginUpdate();
@@ -43,16 +93,58 @@ std::string TCustomEasyEdit::DocumentText(std::string_view Text) {
   if (GetUtf8()) {
     return Utf8;
   }
-  // A code page document holds what 1252 has; another character becomes "?".
-  std::string Out;
-  Out.reserve(Utf8.size());
-  for (std::size_t I = 0; I < Utf8.size();) {
-    std::size_t Len = 1;
-    const int B = UnicodeToCp1252(Utf8CodePointAt(Utf8, I, Len));
-    Out += static_cast<char>(B >= 0 ? B : '?');
-    I += Len;
+  // A 1252 document holds what 1252 has; another character goes in as the program's handler says.
+  const TBeyondCodePage How =
+      HoldsBeyondCodePage(Utf8) ? AskBeyondCodePage(this, Utf8) : TBeyondCodePage::QuestionMarks;
+  switch (How) {
+    case TBeyondCodePage::Cancel: Abort();
+    case TBeyondCodePage::Utf8Document:
+      if (!GetUtf8()) {
+        Abort();  // the handler did not make the document UTF-8: nothing goes in rather than something lost
+      }
+      return Utf8;
+    case TBeyondCodePage::CharacterReferences: return CodePageText(Utf8, true);
+    case TBeyondCodePage::QuestionMarks: break;
   }
-  return Out;
+  return CodePageText(Utf8, false);
+}
+
+TBeyondCodePageEvent SetBeyondCodePageHandler(TBeyondCodePageEvent Handler) {
+  TBeyondCodePageEvent Old = std::move(BeyondCodePageHandler());
+  BeyondCodePageHandler() = std::move(Handler);
+  return Old;
+}
+
+bool HasBeyondCodePageHandler() { return static_cast<bool>(BeyondCodePageHandler()); }
+
+TBeyondCodePage AskBeyondCodePage(TCustomEasyEdit* Editor, const std::string& Text) {
+  // A copy: the handler may replace itself while it runs.
+  const TBeyondCodePageEvent Handler = BeyondCodePageHandler();
+  return Handler ? Handler(Editor, Text) : TBeyondCodePage::QuestionMarks;
+}
+
+void ConvertToUtf8(TCustomEasyEdit* Editor) {
+  TCustomEasyEditSource* Source = Editor->GetEditSource();
+  if (Source->Utf8()) {
+    return;
+  }
+  const TPoint Caret = Source->CurrentPosition;
+  const int Column = Source->CharColumn(Caret);
+  Source->Bracket(oprOther, [&] {
+    TEasyStrings* Lines = Source->Strings();
+    Lines->BeginUpdate();
+    {
+      TScopeGuard EndUpdate([Lines] { Lines->EndUpdate(); });
+      for (int I = 0; I < Lines->Count(); ++I) {
+        const std::string& Line = Lines->GetStrRef(I);
+        if (HasNonAscii(Line)) {
+          Lines->PutStr(I, CodePageToUtf8(Line));
+        }
+      }
+    }
+    Source->SetUtf8(true);
+    Source->JumpTo(Source->PositionOfCharColumn(Caret.Y, Column), Caret.Y);
+  });
 }
 
 std::string TCustomEasyEdit::ProgramText(std::string_view Text) {
@@ -111,19 +203,25 @@ void TCustomEasyEdit::FillStringsFromClipboard(TEasyStrings* Lines) {
 
 void TCustomEasyEdit::PasteBlock() {
   TCustomEasyEditSource* Source = GetEditSource();
+  // Text another program put on the clipboard knows nothing of blocks.
+  if (GetClipboardOwner() != Clipboard()->Handle()) {
+    ClipboardSelType = slStream;
+  }
+  // The text is read before anything changes: a paste cancelled for characters the document cannot hold leaves
+  // the selection as it was.
+  TEasyStrings Lines;
+  if (!Source->NeedTabs()) {
+    Lines.OnGetString = Source->Strings()->OnGetString;
+  }
+  try {
+    FillStringsFromClipboard(&Lines);
+  } catch (const EAbort&) {
+    return;  // the user cancelled the paste
+  }
   Source->Bracket(oprInsert, [&] {
-    TEasyStrings Lines;
-    if (!Source->NeedTabs()) {
-      Lines.OnGetString = Source->Strings()->OnGetString;
-    }
     if (NeedDeleteBlock()) {
       DeleteBlock();
     }
-    // Text another program put on the clipboard knows nothing of blocks.
-    if (GetClipboardOwner() != Clipboard()->Handle()) {
-      ClipboardSelType = slStream;
-    }
-    FillStringsFromClipboard(&Lines);
     DoPaste(&Lines);
     PasteStrings(&Lines, ClipboardSelType);
     if (!FOptions.Contains(eoPersistentBlocks)) {

@@ -457,6 +457,8 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     return false;
   }
   TEasySearchSettings* S = SearchSettings();
+  // The replacement becomes document bytes before the search: a document made UTF-8 for it is searched as such.
+  const std::string With = ReplacementBytes(Edit, S->ReplaceWith);
   const bool Forward = S->Direction == srForward;
   int Len = 0;
   TPoint At{0, 0};
@@ -519,7 +521,6 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     const int Y = At.Y;
     const int X1 = Source->GetRealPos(Y, Start);
     const int Width = Source->GetRealPos(Y, Start + Len) - X1;
-    const std::string With = ReplacementBytes(Edit, S->ReplaceWith);
     Source->JumpTo(X1, Y);
     if (Width > 0) {
       Source->DeleteString(Width);

@@ -2,6 +2,7 @@
 // auto-indentation, tabs, deletion, keyboard block marking, the block transformations, undo and redo,
 // bookmarks and auto-correction.
 #include "editor/Easyeditor.h"
+#include "editor/Easyeditcodepage.h"
 #include "platform/rtl/CodePage.h"
 
 #include "editor/Easysettings.h"
@@ -131,20 +132,33 @@ void TCustomEasyEdit::InsertTyped(const std::string& Text) {
 }
 
 void TCustomEasyEdit::UnicodeCharTyped(char32_t Code) {
-  // A character outside code page 1252: typed into a UTF-8 document only (a 1252 document cannot hold it).
+  // A character outside code page 1252: a 1252 document takes it as the program's handler says (DocumentText), and
+  // leaves it out when there is none or the user cancels.
   TCustomEasyEditSource* Source = GetEditSource();
-  if (ComponentState().Contains(csDesigning) || Source == nullptr || !Source->Utf8() || Code < 0x80 ||
-      Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
+  if (ComponentState().Contains(csDesigning) || Source == nullptr || Code < 0x80 || Code > 0x10FFFF ||
+      (Code >= 0xD800 && Code <= 0xDFFF)) {
     return;
   }
   std::string Text;
   AppendUtf8CodePoint(Text, Code);
   if (IncrSearchActive) {
-    IncrementalSearch(Text, false);
+    if (Source->Utf8()) {
+      IncrementalSearch(Text, false);
+    }
     return;
   }
   if (Source->ReadOnly()) {
     return;
+  }
+  if (!Source->Utf8()) {
+    if (!HasBeyondCodePageHandler()) {
+      return;  // nothing says how a 1252 document could take it
+    }
+    try {
+      Text = DocumentText(Text);
+    } catch (const EAbort&) {
+      return;  // the user cancelled the edit
+    }
   }
   DisableAutoCompleteTimer();
   InsertTyped(Text);

@@ -1,6 +1,8 @@
 // Pastes clipboard text another program left (any bytes, any line breaks) into an editor, as a stream or as a
 // block, at a caret that may lie beyond the text, then undoes it: bad text must never crash, hang or lose
-// the editor's own lines.
+// the editor's own lines. The document is a code page 1252 one: characters it lacks go in as character references,
+// make the document UTF-8 or cancel the paste, as the text's length picks.
+#include "editor/Easyeditcodepage.h"
 #include "editor/Easyeditor.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/graphics/Clipbrd.h"
@@ -15,6 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const bool Started = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Harness::Start();
+    (void)SetBeyondCodePageHandler([](TCustomEasyEdit* Editor, const std::string& Text) {
+      switch (Text.size() % 3) {
+        case 0: return TBeyondCodePage::CharacterReferences;
+        case 1: ConvertToUtf8(Editor); return TBeyondCodePage::Utf8Document;
+        default: return TBeyondCodePage::Cancel;
+      }
+    });
     return true;
   }();
   (void)Started;

@@ -1555,6 +1555,10 @@ object ZUBQEForm: TZUBQEForm
       end
       item
         Width = 1600
+      end
+      item
+        Alignment = taCenter
+        Width = 90
       end>
   end
   object MainPanel: TPanel

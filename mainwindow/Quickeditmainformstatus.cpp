@@ -6,10 +6,13 @@
 #include "core/Tabinfoclass.h"
 #include "core/Volatileclass.h"
 #include "mainwindow/Programrunning.h"
+#include "mainwindow/Statuspanels.h"
 
 #include "platform/controls/Menus.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/MessageBox.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,7 @@ constexpr int PositionPanel = 0;
 constexpr int InsertModePanel = 1;
 constexpr int StatePanel = 2;
 constexpr int TextPanel = 3;
+constexpr int EncodingPanel = 4;
 
 // The document-state texts of panel 2 and their bits in the status bar's Tag.
 constexpr int ReadOnlyBit = 1;
@@ -134,6 +138,13 @@ int TZUBQEForm::UpdateStatusPanels(int Flags, int ChangedState, int ReadOnly) {
   if ((Flags & STATUS_INSERT_MODE) != 0 && CurrentEditor) {
     SetPanelText(StatusBar->Panels()->Items(InsertModePanel), CurrentEditor->GetOverwrite() ? "OVR" : "INS");
   }
+  if ((Flags & (STATUS_CURRENT_DOCUMENT | STATUS_POSITION)) != 0) {
+    // The encoding the current document is saved in; a document made UTF-8 while it is edited shows it at the
+    // next caret move.
+    const fileinfoclass* Document = GetCurrentFile();
+    SetPanelText(StatusBar->Panels()->Items(EncodingPanel),
+                 Document != nullptr ? DocumentEncodingName(Document->encoding) : "");
+  }
   if ((Flags & STATUS_POSITION) != 0 && CurrentEditor) {
     const TPoint Caret = CurrentEditor->GetCurrentPosition();
     SetPanelText(
@@ -141,6 +152,20 @@ int TZUBQEForm::UpdateStatusPanels(int Flags, int ChangedState, int ReadOnly) {
         std::to_string(Caret.Y + 1) + ": " + std::to_string(CurrentEditor->GetEditSource()->CharColumn(Caret) + 1));
   }
   return 0;
+}
+
+void FitStatusPanels(TStatusBar* StatusBar) {
+  if (StatusBar == nullptr || StatusBar->Panels()->Count() <= EncodingPanel) {
+    return;
+  }
+  int Others = 0;
+  for (int I = 0; I < StatusBar->Panels()->Count(); ++I) {
+    Others += I == TextPanel ? 0 : StatusBar->Panels()->Items(I)->Width();
+  }
+  const int Room = std::max(StatusBar->ClientWidth() - Others, 0);
+  if (StatusBar->Panels()->Items(TextPanel)->Width() != Room) {
+    StatusBar->Panels()->Items(TextPanel)->SetWidth(Room);
+  }
 }
 
 std::string TZUBQEForm::GetTitleText(TComponent* TabControl) {

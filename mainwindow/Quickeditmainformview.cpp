@@ -10,6 +10,7 @@
 #include "core/Volatileclass.h"
 #include "mainwindow/Browserpane.h"
 #include "mainwindow/Documenttabs.h"
+#include "mainwindow/Statuspanels.h"
 
 #include "editor/Easyeditgutter.h"
 #include "mainwindow/Linkspane.h"
@@ -525,6 +526,7 @@ void TZUBQEForm::FormResize(TObject*) {
   // the message window takes its share of the panel and the dock's length as they are now, not as they were.
   Realign();
   FitPanesToWindow();
+  FitStatusPanels(StatusBar);
   if (Browser) {
     Browser->FitResized();
   }

@@ -15,7 +15,7 @@ packages=(
   libxslt1-dev
   python3 perl libjs-jquery fpc-source
   xvfb xauth desktop-file-utils libxcb1-dev libxcb-keysyms1-dev libfontconfig-dev libxcb-xtest0-dev
-  openbox xdotool wmctrl imagemagick x11-utils util-linux
+  openbox xdotool wmctrl xclip x11-xserver-utils imagemagick x11-utils util-linux
 )
 
 missing=()

@@ -33,6 +33,9 @@ void KeyPress(WORD Vk, TMods Mods = {});
 // A key released in a window of the toolkit's own that is none of the layer's (a native message box).
 void KeyUpInToolkitWindow(WORD Vk);
 void TypeText(const std::string& Text);
+// Types text (code page 1252, or UTF-8 when it holds a character 1252 lacks) as keys of keyboard layouts that
+// hold its characters (Cyrillic, Greek, CJK...): each key carries its character as its text, without modifiers.
+void TypeLayoutText(const std::string& Text);
 // Input-method text (code page 1252, or UTF-8 when it holds a character 1252 lacks) as an input method sends it to the focused widget: a composition under way,
 // or committed text.
 void ImeCompose(const std::string& Preedit);

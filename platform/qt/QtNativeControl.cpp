@@ -97,7 +97,11 @@ const QKeyEvent* KeptKey(QEvent::Type Type, WPARAM Vk) {
   return VirtualKeyFromQt(K->key(), K->modifiers() & Qt::KeypadModifier) == Vk ? K : nullptr;
 }
 
-bool IsPrintable(const QString& Text) { return !Text.isEmpty() && Text.at(0).isPrint(); }
+// Whether the text's first character (a whole code point, also beyond the basic plane) is printable.
+bool IsPrintable(const QString& Text) {
+  const QList<uint> Codes = Text.toUcs4();
+  return !Codes.isEmpty() && QChar::isPrint(static_cast<char32_t>(Codes.front()));
+}
 
 // Keys that make characters wait for WM_CHAR, so that the character reaches the widget as the message chain
 // left it; every other key goes to the widget at WM_KEYDOWN.
@@ -154,6 +158,17 @@ void DeliverChar(QWidget* W, WPARAM Char) {
   int Key = C < 0x80 ? static_cast<int>(std::toupper(C)) : static_cast<int>(Qt::Key_unknown);
   Qt::KeyboardModifiers M = GetKeyState(VK_SHIFT) < 0 ? Qt::ShiftModifier : Qt::NoModifier;
   QKeyEvent E(QEvent::KeyPress, Key, M, Text);
+  DeliverToWidget(W, &E);
+}
+
+// A character beyond code page 1252 as WM_UNICHAR carries it (a code point), as a new key press for the widget.
+void DeliverUnicodeChar(QWidget* W, WPARAM Code) {
+  const auto C = static_cast<char32_t>(Code);
+  if (C < 0x20 || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF) || !QChar::isPrint(C)) {
+    return;
+  }
+  Qt::KeyboardModifiers M = GetKeyState(VK_SHIFT) < 0 ? Qt::ShiftModifier : Qt::NoModifier;
+  QKeyEvent E(QEvent::KeyPress, Qt::Key_unknown, M, QString::fromUcs4(&C, 1));
   DeliverToWidget(W, &E);
 }
 
@@ -221,6 +236,17 @@ bool CommonHandling(TNativeControl& N, UINT Msg, WPARAM WParam, LPARAM LParam, L
     case WM_CHAR:
       if (W) {
         DeliverChar(W, WParam);
+      }
+      Result = 0;
+      return true;
+    case WM_UNICHAR:
+      // The query whether such characters may come is answered yes.
+      if (WParam == UNICODE_NOCHAR) {
+        Result = 1;
+        return true;
+      }
+      if (W) {
+        DeliverUnicodeChar(W, WParam);
       }
       Result = 0;
       return true;

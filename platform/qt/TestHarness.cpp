@@ -171,6 +171,25 @@ void TypeText(const std::string& Text) {
   }
 }
 
+void TypeLayoutText(const std::string& Text) {
+  Start();
+  QWindow* W = KeyWindow();
+  if (!W) {
+    return;
+  }
+  // Each character comes as the key of a keyboard layout that has it: the key code is the character's upper case
+  // (the toolkit's key for a character key), the text the character itself.
+  const QString S = QString::fromStdString(AnsiOrUtf8ToUtf8(Text));
+  for (const uint Code : S.toUcs4()) {
+    const auto C = static_cast<char32_t>(Code);
+    const QString One = QString::fromUcs4(&C, 1);
+    const QList<uint> Upper = One.toUpper().toUcs4();
+    const int Key = Upper.size() == 1 ? static_cast<int>(Upper.front()) : static_cast<int>(Code);
+    QTest::simulateEvent(W, true, Key, Qt::NoModifier, One, false, 0);
+    QTest::simulateEvent(W, false, Key, Qt::NoModifier, One, false, 0);
+  }
+}
+
 namespace {
 
 void SendInputMethod(const std::string& Preedit, const std::string& Commit) {

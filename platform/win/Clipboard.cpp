@@ -112,6 +112,45 @@ bool OwnedByThread(TStore& S) { return S.IsOpen && S.OpenThread == GetCurrentThr
 
 void SetClipboardMirror(const TClipboardMirror& Mirror) { Store().Mirror = Mirror; }
 
+namespace {
+
+// What another program put on the desktop's clipboard since the program last looked replaces what the store holds:
+// the desktop's clipboard is the clipboard, so text copied elsewhere pastes here. Another program's clipboard
+// without text leaves the store empty. Called with the lock held.
+void ImportOutside(TStore& S) {
+  if (!S.Mirror.Active || !S.Mirror.Active()) {
+    return;
+  }
+  std::string Outside;
+  std::string OutsideRtf;
+  const bool Imported =
+      S.Mirror.ImportRich ? S.Mirror.ImportRich(Outside, OutsideRtf) : (S.Mirror.Import && S.Mirror.Import(Outside));
+  if (!Imported) {
+    return;
+  }
+  FreeAll(S);
+  S.Owner = 0;
+  if (!Outside.empty()) {
+    Outside += '\0';
+    S.Data.emplace_back(CF_TEXT, TextHandle(Outside));
+  }
+  if (!OutsideRtf.empty()) {
+    OutsideRtf += '\0';
+    S.Data.emplace_back(RegisterClipboardFormat(SRichTextFormatName), TextHandle(OutsideRtf));
+  }
+  ++S.Sequence;
+}
+
+// Looks at the desktop's clipboard for the queries that need no open clipboard; an open clipboard already holds
+// what the desktop had when it was opened.
+void ImportWhenClosed(TStore& S) {
+  if (!S.IsOpen) {
+    ImportOutside(S);
+  }
+}
+
+}  // namespace
+
 BOOL OpenClipboard(HWND Wnd) {
   TStore& S = Store();
   std::lock_guard G(S.Lock);
@@ -122,23 +161,7 @@ BOOL OpenClipboard(HWND Wnd) {
   S.IsOpen = true;
   S.OpenWnd = Wnd;
   S.OpenThread = GetCurrentThreadId();
-  std::string Outside;
-  std::string OutsideRtf;
-  const bool Active = S.Mirror.Active && S.Mirror.Active();
-  const bool Imported = Active && (S.Mirror.ImportRich ? S.Mirror.ImportRich(Outside, OutsideRtf)
-                                                       : (S.Mirror.Import && S.Mirror.Import(Outside)));
-  if (Imported) {
-    // Another program copied text: it replaces what the program had.
-    FreeAll(S);
-    S.Owner = 0;
-    Outside += '\0';
-    S.Data.emplace_back(CF_TEXT, TextHandle(Outside));
-    if (!OutsideRtf.empty()) {
-      OutsideRtf += '\0';
-      S.Data.emplace_back(RegisterClipboardFormat(SRichTextFormatName), TextHandle(OutsideRtf));
-    }
-    ++S.Sequence;
-  }
+  ImportOutside(S);
   return TRUE;
 }
 
@@ -284,6 +307,7 @@ HANDLE GetClipboardData(UINT Format) {
 BOOL IsClipboardFormatAvailable(UINT Format) {
   TStore& S = Store();
   std::lock_guard G(S.Lock);
+  ImportWhenClosed(S);
   if (Has(S, Format)) {
     return TRUE;
   }
@@ -294,12 +318,16 @@ BOOL IsClipboardFormatAvailable(UINT Format) {
 int CountClipboardFormats() {
   TStore& S = Store();
   std::lock_guard G(S.Lock);
+  ImportWhenClosed(S);
   return static_cast<int>(S.Data.size());
 }
 
 UINT EnumClipboardFormats(UINT Format) {
   TStore& S = Store();
   std::lock_guard G(S.Lock);
+  if (Format == 0) {
+    ImportWhenClosed(S);
+  }
   bool Next = Format == 0;
   for (auto& [F, H] : S.Data) {
     if (Next) {
@@ -344,6 +372,7 @@ int GetClipboardFormatName(UINT Format, LPSTR Name, int MaxCount) {
 HWND GetClipboardOwner() {
   TStore& S = Store();
   std::lock_guard G(S.Lock);
+  ImportWhenClosed(S);
   return S.Owner && IsWindow(S.Owner) ? S.Owner : 0;
 }
 
@@ -356,6 +385,7 @@ HWND GetOpenClipboardWindow() {
 DWORD GetClipboardSequenceNumber() {
   TStore& S = Store();
   std::lock_guard G(S.Lock);
+  ImportWhenClosed(S);
   return S.Sequence;
 }
 

@@ -44,11 +44,14 @@ HWND GetClipboardViewer();
 BOOL ChangeClipboardChain(HWND Remove, HWND Next);
 
 // The toolkit's side of the desktop clipboard: text only. Installed by the toolkit at load time; absent or
-// inactive (headless tests), the clipboard is the program's alone.
+// inactive (headless tests), the clipboard is the program's alone. Active, the desktop's clipboard is the
+// clipboard: opening it, and asking what it holds or who owns it while it is closed, first takes in what another
+// program put there.
 struct TClipboardMirror {
   bool (*Active)() = nullptr;
   void (*Export)(const std::string& Text1252) = nullptr;
-  // Text that another program put on the desktop's clipboard since the last export; false when none.
+  // Whether another program took the desktop's clipboard since the last look; Text1252 receives its text (empty
+  // when it offers none, which leaves the clipboard empty).
   bool (*Import)(std::string& Text1252) = nullptr;
   // When set, used instead of Export and Import: the rich text ("Rich Text Format", the bytes of an RTF
   // document) travels beside the text; empty when there is none.

@@ -1,6 +1,7 @@
 // Input: focus, activation and capture; key state; raw input events turned into key and mouse messages when read
 // (target decided then); double clicks; TranslateMessage.
 #include "platform/win/WindowInternals.h"
+#include "platform/win/InputQueue.h"
 #include "platform/win/CrossProcess.h"
 #include "platform/win/WinHooks.h"
 #include "platform/win/Clock.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 
 using namespace WindowSystem;
@@ -740,6 +742,43 @@ BOOL TranslateMessage(const MSG* Msg) {
       P.Msg.wParam = It->second;
       Q.Posted.push_front(P);
     }
+  }
+  return TRUE;
+}
+
+BOOL TakeQueuedKeyPress(UINT VirtKey) {
+  auto& Q = CurrentQueue();
+  auto IsKeyMessage = [](UINT Msg) { return Msg >= WM_KEYFIRST && Msg <= WM_KEYLAST; };
+  std::vector<TInputEvent> Taken;
+  {
+    std::lock_guard G(Q.Lock);
+    auto Posted = std::find_if(Q.Posted.begin(), Q.Posted.end(), [&](const TPostedMessage& P) {
+      return (P.Msg.message == WM_KEYDOWN || P.Msg.message == WM_SYSKEYDOWN) && P.Msg.wParam == VirtKey;
+    });
+    if (Posted != Q.Posted.end()) {
+      const auto End = std::next(Posted);
+      Q.Posted.erase(
+          std::remove_if(Q.Posted.begin(), End, [&](const TPostedMessage& P) { return IsKeyMessage(P.Msg.message); }),
+          End);
+      return TRUE;
+    }
+    auto Input = std::find_if(Q.Input.begin(), Q.Input.end(), [&](const TInputEvent& E) {
+      return E.Kind == TInputEvent::ikKeyDown && !E.StateOnly && E.VirtualKey == VirtKey;
+    });
+    if (Input == Q.Input.end()) {
+      return FALSE;
+    }
+    const auto End = std::next(Input);
+    auto IsKey = [](const TInputEvent& E) {
+      return E.Kind == TInputEvent::ikKeyDown || E.Kind == TInputEvent::ikKeyUp;
+    };
+    std::copy_if(Q.Input.begin(), End, std::back_inserter(Taken), IsKey);
+    Q.Input.erase(std::remove_if(Q.Input.begin(), End, IsKey), End);
+  }
+  // The keys taken count as read: a modifier pressed among them is held for what comes next.
+  for (const TInputEvent& E : Taken) {
+    ReleaseUnheldModifiers(Q.KeyState, E);
+    SetKey(Q.KeyState, E.VirtualKey, E.Kind == TInputEvent::ikKeyDown);
   }
   return TRUE;
 }

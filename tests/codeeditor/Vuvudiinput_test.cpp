@@ -3,6 +3,7 @@
 #include "codeeditor/Vuvudi.h"
 #include "codeeditor/Vuvudikeys.h"
 #include "platform/controls/Menus.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Messages.h"
 #include "platform/win/VirtualKeys.h"
@@ -12,6 +13,8 @@
 #include "tests/support/UnitsEnvironment.h"
 
 #include <cstring>
+#include <latch>
+#include <thread>
 
 using namespace Vuvudi;
 using namespace Dcstring;
@@ -319,6 +322,41 @@ TEST_F(VuvudiInput, CodeTemplates) {
   ASSERT_NE(Memo->PopupListBox(), nullptr);
   EXPECT_EQ(Memo->PopupListBox()->Items()->Count(), 2);
   Memo->FreePopupListBox();
+}
+
+// A clipboard another thread holds open cannot take or give a buffer: both operations raise "Cannot open
+// clipboard" (the stream untouched), so that a copy is never lost without a word. Once the clipboard is free a buffer goes in and comes back whole.
+TEST_F(VuvudiInput, ClipboardBuffersReportAClipboardThatCannotBeOpened) {
+  const UINT Format = RegisterClipboardFormat("Buffer Test Format");
+  std::latch Held(1);
+  std::latch Release(1);
+  std::thread Holder([&] {
+    EXPECT_TRUE(OpenClipboard(0));
+    Held.count_down();
+    Release.wait();
+    CloseClipboard();
+  });
+  Held.wait();
+  TMemoryStream Stream;
+  const auto Message = [](const std::function<void()>& Run) {
+    try {
+      Run();
+    } catch (const Exception& E) {
+      return E.Message();
+    }
+    return std::string("no exception");
+  };
+  EXPECT_EQ(Message([&] { Memo->SetClipboardBuffer(Format, "abc", 3); }), "Cannot open clipboard");
+  EXPECT_EQ(Message([&] { Memo->GetClipboardBuffer(Format, &Stream); }), "Cannot open clipboard");
+  EXPECT_EQ(Stream.Size(), 0);
+  Release.count_down();
+  Holder.join();
+
+  Memo->SetClipboardBuffer(Format, "a\0b", 3);
+  Memo->GetClipboardBuffer(Format, &Stream);
+  EXPECT_EQ(Stream.Position(), 0);
+  ASSERT_EQ(Stream.Size(), 3);
+  EXPECT_EQ(std::string(static_cast<const char*>(Stream.Memory()), 3), std::string("a\0b", 3));
 }
 
 TEST_F(VuvudiInput, DefaultMenuItemsFollowTheTextAndAnApplicationMenuWins) {

@@ -7,6 +7,7 @@
 #include "core/Errorreport.h"
 #include "editor/Easyeditsource.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/TestHarness.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/UtilWindow.h"
 #include "platform/win/VirtualKeys.h"
@@ -179,6 +180,67 @@ TEST(LoadProgress, EscapeCancelsALoadAndLeavesTheTextAsItWas) {
     }
   }
   DeallocateHWnd(Wnd);
+  SetLoadProgressThreshold(0);
+  std::filesystem::remove_all(Folder);
+}
+
+// Keys and clicks typed while a large file loads reach the windows after it exactly as typed: each key with the
+// modifiers held when it was pressed and its text, in order with the clicks between them.
+TEST(LoadProgress, InputTypedDuringALoadArrivesAfterItAsTyped) {
+  FakeMainWindow Window;
+  Harness::Start();
+  const std::filesystem::path Folder =
+      std::filesystem::temp_directory_path() / ("zubq-typed-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Folder);
+  const std::string Big = (Folder / "big.txt").string();
+  {
+    std::ofstream F(Big, std::ios::binary);
+    for (int I = 0; I < 100000; ++I) {
+      F << "line " << I << "\tof a gro\xc3\x9f document\n";
+    }
+  }
+  SetLoadProgressThreshold(1 << 20);
+  TForm Form(nullptr);
+  Form.SetBounds(40, 40, 300, 200);
+  std::vector<std::string> Got;
+  auto Mods = [](TShiftState Shift) {
+    return std::string(Shift.Contains(ssCtrl) ? "Ctrl+" : "") + (Shift.Contains(ssShift) ? "Shift+" : "");
+  };
+  Form.OnKeyDown = [&](TObject*, Word& Key, TShiftState Shift) {
+    if (Key == VK_HOME) {
+      Got.push_back(Mods(Shift) + "Home");
+    }
+  };
+  Form.OnKeyPress = [&](TObject*, char& Key) { Got.push_back(std::string(1, Key)); };
+  Form.OnMouseDown = [&](TObject*, TMouseButton, TShiftState Shift, int X, int Y) {
+    Got.push_back(Mods(Shift) + "click " + std::to_string(X) + "," + std::to_string(Y));
+  };
+  Form.Show();
+  SetFocus(Form.Handle());
+  Harness::RunUntilIdle();
+  // The load stops where the wait window first shows; the user types and clicks there, and the load goes on.
+  bool Typed = false;
+  Window.OnWaitWindowShown = [&] {
+    if (Typed) {
+      return;
+    }
+    Typed = true;
+    Harness::KeyPress('H', {.Shift = true});
+    Harness::TypeText("ello");
+    Harness::KeyPress('A', {.Shift = true});
+    Harness::KeyPress('B');
+    Harness::Click(Form.Handle(), Point(30, 20));
+    Harness::KeyPress('X');
+    Harness::KeyPress(VK_HOME, {.Ctrl = true});
+  };
+  TEasyEditSource Source(nullptr);
+  LoadFileWithProgress(&Source, Big);
+  Window.OnWaitWindowShown = nullptr;
+  EXPECT_TRUE(Typed);
+  EXPECT_EQ(Source.Strings()->GetCount(), 100000);
+  EXPECT_TRUE(Got.empty()) << "nothing reaches a window while the load runs";
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Got, (std::vector<std::string>{"H", "e", "l", "l", "o", "A", "b", "click 30,20", "x", "Ctrl+Home"}));
   SetLoadProgressThreshold(0);
   std::filesystem::remove_all(Folder);
 }

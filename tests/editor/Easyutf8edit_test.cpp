@@ -4,7 +4,9 @@
 #include "tests/editor/EditorInputSupport.h"
 #include "tests/editor/FindTestSupport.h"
 
+#include "editor/Easyeditcodepage.h"
 #include "editor/Easysettings.h"
+#include "platform/graphics/Clipbrd.h"
 #include "editor/Easyutils.h"
 #include "platform/rtl/CodePage.h"
 
@@ -173,6 +175,99 @@ TEST_F(Utf8Edit, CopyAndPasteKeepTheCharactersInEitherEncoding) {
             "1\xC3\xA9\xE6\x97\xA5"
             "2");
 }
+
+// Text holding characters a code page 1252 document lacks goes in as the program's handler answers: typed
+// (through the input method), pasted, or put in by Replace All. Character references keep the document 1252; a
+// document made UTF-8 takes the text as it is, its own characters converted (also on a tab-indented line, stored
+// with its tab made spaces as this editor keeps it) and the caret on its character; a cancelled edit changes
+// nothing.
+struct TBeyondCase {
+  const char* Name;
+  TBeyondCodePage Answer;
+  std::string Typed;     // 日 typed after "café"
+  std::string Pasted;    // "→日" pasted at the end of the first line
+  std::string Replaced;  // every "->" replaced by "→"
+};
+
+void PrintTo(const TBeyondCase& C, std::ostream* Out) { *Out << C.Name; }
+
+class Utf8Beyond : public Utf8Edit, public ::testing::WithParamInterface<TBeyondCase> {
+protected:
+  // The stored bytes.
+  std::string Bytes() const {
+    std::string S;
+    TEasyStrings* L = Edit->GetLines();
+    for (int I = 0; I < L->Count(); ++I) {
+      S += (I ? "\n" : "") + L->GetStrRef(I);
+    }
+    return S;
+  }
+};
+
+TEST_P(Utf8Beyond, TextACodePageDocumentLacksGoesInAsTheHandlerSays) {
+  const TBeyondCase& C = GetParam();
+  const std::string Document = "caf\xE9 -> x\n\tna\xEFve";  // 1252
+  std::vector<std::string> Asked;
+  const TBeyondCodePageEvent Before = SetBeyondCodePageHandler([&](TCustomEasyEdit* Sender, const std::string& Text) {
+    Asked.push_back(Text);
+    EXPECT_EQ(Sender, Edit);
+    if (C.Answer == TBeyondCodePage::Utf8Document) {
+      ConvertToUtf8(Sender);
+    }
+    return C.Answer;
+  });
+  // Typed.
+  Open(Document, false);
+  Caret(4, 0);
+  Harness::ImeCommit("\xE6\x97\xA5");
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Bytes(), C.Typed);
+  EXPECT_EQ(Asked, std::vector<std::string>{"\xE6\x97\xA5"});
+  // Pasted: asked once for the whole text.
+  Clipboard()->SetAsText("\xE2\x86\x92\xE6\x97\xA5");
+  Open(Document, false);
+  Caret(9, 0);
+  Edit->PasteBlock();
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Bytes(), C.Pasted);
+  ASSERT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(Asked[1], "\xE2\x86\x92\xE6\x97\xA5");
+  // Replaced, every match at once.
+  Open(Document + "\n-> y", false);
+  SettingsFileName() = (PrivateEnvironment().Dir / "temp" / "EasySettings.txt").string();
+  TEasySearchSettings* S = SearchSettings();
+  S->Init();
+  S->TextToFind = "->";
+  S->ReplaceWith = "\xE2\x86\x92";
+  S->PromptOnReplace = false;
+  S->ReplaceAll = true;
+  S->Direction = srForward;
+  S->ShowNotFound = false;
+  int Count = 0;
+  try {
+    Edit->DoReplace(Count);
+  } catch (const EAbort&) {
+  }
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Bytes(), C.Replaced);
+  ASSERT_GE(Asked.size(), 3u);
+  EXPECT_EQ(Asked[2], "\xE2\x86\x92");
+  SetBeyondCodePageHandler(Before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Utf8Beyond,
+    ::testing::Values(TBeyondCase{"CharacterReferences", TBeyondCodePage::CharacterReferences,
+                                  "caf\xE9&#26085; -> x\n        na\xEFve",
+                                  "caf\xE9 -> x&#8594;&#26085;\n        na\xEFve",
+                                  "caf\xE9 &#8594; x\n        na\xEFve\n&#8594; y"},
+                      TBeyondCase{"Utf8Document", TBeyondCodePage::Utf8Document,
+                                  "caf\xC3\xA9\xE6\x97\xA5 -> x\n        na\xC3\xAFve",
+                                  "caf\xC3\xA9 -> x\xE2\x86\x92\xE6\x97\xA5\n        na\xC3\xAFve",
+                                  "caf\xC3\xA9 \xE2\x86\x92 x\n        na\xC3\xAFve\n\xE2\x86\x92 y"},
+                      TBeyondCase{"Cancel", TBeyondCodePage::Cancel, "caf\xE9 -> x\n        na\xEFve",
+                                  "caf\xE9 -> x\n        na\xEFve", "caf\xE9 -> x\n        na\xEFve\n-> y"}),
+    [](const ::testing::TestParamInfo<TBeyondCase>& I) { return std::string(I.param.Name); });
 
 struct TSearchCase {
   const char* Name;

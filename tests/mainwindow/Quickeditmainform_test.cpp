@@ -34,8 +34,13 @@ TEST_F(MainFormTest, EveryNamedComponentAndHandlerResolves) {
     EXPECT_NE(MethodAddress(TZUBQEForm::StaticClass(), Name), nullptr) << Name;
   }
   EXPECT_EQ(Form->ActiveControl(), Form->DocumentTabs->EasyEdit1);
-  EXPECT_EQ(Form->StatusBar->Panels()->Count(), 4);
-  EXPECT_EQ(Form->StatusBar->Panels()->Items(3)->Width(), 1600);
+  // The status text takes the room the other panels leave; the document's encoding shows at the right end.
+  TStatusPanels* Panels = Form->StatusBar->Panels();
+  ASSERT_EQ(Panels->Count(), 5);
+  EXPECT_EQ(Panels->Items(3)->Width(), Form->StatusBar->ClientWidth() - Panels->Items(0)->Width() -
+                                           Panels->Items(1)->Width() - Panels->Items(2)->Width() -
+                                           Panels->Items(4)->Width());
+  EXPECT_EQ(Panels->Items(4)->Width(), 90);
   EXPECT_EQ(Form->Results->ResultsPageControl->PageCount(), 7);
   EXPECT_EQ(Form->ResourcePageControl->PageCount(), 5);
 }

@@ -416,12 +416,16 @@ TEST_F(MainFormFilesTest, CloseCompleteClosesValidatedDocumentsWithoutErrorsAndS
 
 TEST_F(MainFormFilesTest, TabCommandsWrapAndTheEditorEventsFollowTheDocument) {
   for (const char* Name : {"t1.html", "t2.html", "t3.html"}) {
-    ASSERT_EQ(Open(MakeFile(Name)), 0);
+    // The first page is UTF-8 (it holds é), the others plain ASCII: Windows-1252.
+    ASSERT_EQ(Open(MakeFile(Name, Name == std::string("t1.html") ? "<p>caf\xC3\xA9</p>\n" : "<p>text</p>\n")), 0);
   }
   auto Current = [&] { return std::string(Form->GetCurrentFile()->GetName(NAME_FILE_PART)); };
+  auto Encoding = [&] { return Form->StatusBar->Panels()->Items(4)->Text(); };
   EXPECT_EQ(Current(), "t3.html");
+  EXPECT_EQ(Encoding(), "Windows-1252");
   Form->ViewNextDocumentClick(Form);
   EXPECT_EQ(Current(), "t1.html");
+  EXPECT_EQ(Encoding(), "UTF-8");
   Form->ViewPreviousDocumentClick(Form);
   EXPECT_EQ(Current(), "t3.html");
   Form->FirstTabBtnClick(Form);

@@ -88,4 +88,34 @@ TEST_F(ClipboardMirror, RichTextOfAnotherProgramComesIn) {
   EXPECT_EQ(Read(GetClipboardData(CF_TEXT)), "words");
   CloseClipboard();
 }
+// What another program copied is on the clipboard before anything is opened: the questions a Paste command asks
+// (is there text, who owns it) see it, also when the program never copied. A copy elsewhere without text leaves
+// nothing to paste, not the program's older text.
+TEST_F(ClipboardMirror, AnotherProgramsCopyIsSeenWithoutOpeningTheClipboard) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  OutsideText = "from elsewhere \xE9";
+  OutsideRtf.clear();
+  OutsidePending = true;
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_EQ(GetClipboardOwner(), 0);
+  ASSERT_TRUE(OpenClipboard(0));
+  EXPECT_EQ(Read(GetClipboardData(CF_TEXT)), "from elsewhere \xE9");
+  CloseClipboard();
+
+  // The program copies; then another program copies an image (no text).
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, Bytes("mine"));
+  CloseClipboard();
+  EXPECT_EQ(ExportedText, "mine");
+  OutsideText.clear();
+  OutsidePending = true;
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(CountClipboardFormats(), 0);
+}
+
 }  // namespace

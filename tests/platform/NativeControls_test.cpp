@@ -1,6 +1,7 @@
 // Native controls hosted in windows: the edit and button classes driven by synthetic input through the message
 // chain, their messages and notifications, a class library control subclassing one, and input-method text.
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/graphics/Clipbrd.h"
 #include "platform/win/WinGdi.h"
@@ -286,6 +287,46 @@ TEST_F(NativeControls, InputMethodTextReachesEditsAndCustomWindows) {
   Harness::ImeCommit("\xE9t\xE9");
   Harness::RunUntilIdle();
   EXPECT_EQ(Text(Edit), "x\xE9t\xE9");
+}
+
+// Every character a keyboard layout gives reaches every kind of text field whole, in the order typed: those code
+// page 1252 holds, and those it lacks (Cyrillic, Greek, CJK, beyond the basic plane), which come as WM_UNICHAR.
+TEST_F(NativeControls, TypedCharactersOfAnyScriptReachEveryTextField) {
+  const std::string Typed =
+      "A\xD0\xBF\xCE\xB1\xE6\x97\xA5\xF0\x9F\x98\x80\xC3\xA9"
+      "B";  // Aпα日😀éB
+  auto* F = new TForm(nullptr);
+  F->SetBounds(50, 50, 400, 160);
+  auto* E = new TEdit(F);
+  E->SetParent(F);
+  E->SetBounds(10, 10, 200, 24);
+  auto* C = new TComboBox(F);
+  C->SetParent(F);
+  C->SetBounds(10, 50, 200, 24);
+  auto* M = new TMemo(F);
+  M->SetParent(F);
+  M->SetBounds(10, 90, 200, 50);
+  F->Show();
+  Harness::RunUntilIdle();
+  const struct {
+    const char* Name;
+    std::function<void()> Focus;
+    std::function<std::string()> Read;
+  } Fields[] = {
+      {"native edit", [&] { SetFocus(Edit); }, [&] { return Text(Edit); }},
+      {"edit", [&] { E->SetFocus(); }, [&] { return E->GetText(); }},
+      {"combo box", [&] { C->SetFocus(); }, [&] { return C->GetText(); }},
+      {"memo", [&] { M->SetFocus(); }, [&] { return M->GetText(); }},
+  };
+  for (const auto& Field : Fields) {
+    SCOPED_TRACE(Field.Name);
+    Field.Focus();
+    Harness::RunUntilIdle();
+    Harness::TypeLayoutText(Typed);
+    Harness::RunUntilIdle();
+    EXPECT_EQ(Field.Read(), Typed);
+  }
+  delete F;
 }
 
 // A class library control over the native edit, as the standard controls are built.
