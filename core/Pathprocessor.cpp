@@ -161,14 +161,18 @@ bool HasSchemeBeforeQuery(const StrStore& T) {
   return false;
 }
 
-// ResolveRelativePath of a target against a base address with a scheme, as a browser resolves a link.
-StrStore ResolveAddress(const char* Base, const char* Target, int Flags, int& Result) {
+// Resolves Target against the base address B as the flags say: a base names a folder unless it names the
+// document, and an anchor alone refers to the base's folder unless it refers to the document itself. False (with
+// Result set) when the base is kept (Kept then holds Base) or the address does not resolve; Out holds the address
+// when it does.
+bool ResolveAgainst(std::string B, const char* Target, int Flags, int& Result, std::string& Out, StrStore& Kept,
+                    const char* Base) {
   const bool Absolute = !AddressScheme(TrimmedAddressText(Target)).empty();
   if ((Flags & RESOLVE_KEEP_BASE) != 0 && !Absolute) {
     Result = PATH_RESOLVED;
-    return StrStore(Base);
+    Kept = StrStore(Base);
+    return false;
   }
-  std::string B = Base;
   if ((Flags & RESOLVE_BASE_DOCUMENT) == 0 && !B.empty() && B.back() != '/') {
     B += '/';  // the base names a folder
   }
@@ -176,15 +180,28 @@ StrStore ResolveAddress(const char* Base, const char* Target, int Flags, int& Re
   if ((Flags & RESOLVE_ANCHOR_SELF) == 0 && TrimmedAddressText(Target).starts_with('#')) {
     T = "./" + T;  // an anchor alone refers to the base's folder
   }
-  std::string Out;
   if (ResolveWebAddress(B, T, Out) != TAddressResult::Resolved) {
     Result = PATH_NORMALIZE_FAILED;
-    return StrStore();
+    return false;
   }
   Result = PATH_RESOLVED;
+  return true;
+}
+
+StrStore ResolvedText(const std::string& Out) {
   StrStore Resolved;
   Resolved.setString(Out.data(), static_cast<int>(Out.size()));
   return Resolved;
+}
+
+// ResolveRelativePath of a target against a base address with a scheme, as a browser resolves a link.
+StrStore ResolveAddress(const char* Base, const char* Target, int Flags, int& Result) {
+  std::string Out;
+  StrStore Kept;
+  if (!ResolveAgainst(Base, Target, Flags, Result, Out, Kept, Base)) {
+    return Kept;
+  }
+  return ResolvedText(Out);
 }
 
 // ResolveRelativePath of a page's link against the page's path on disk (written as an address: its escapes are
@@ -192,31 +209,15 @@ StrStore ResolveAddress(const char* Base, const char* Target, int Flags, int& Re
 // path with the link's query and fragment; a file on another computer as its file address; any other address as
 // it is.
 StrStore ResolvePageLinkOnDisk(const char* Base, const char* Target, int Flags, int& Result) {
-  const bool Absolute = !AddressScheme(TrimmedAddressText(Target)).empty();
-  if ((Flags & RESOLVE_KEEP_BASE) != 0 && !Absolute) {
-    Result = PATH_RESOLVED;
-    return StrStore(Base);
-  }
-  std::string B = "file://" + std::string(Base);
-  if ((Flags & RESOLVE_BASE_DOCUMENT) == 0 && B.back() != '/') {
-    B += '/';  // the base names a folder
-  }
-  std::string T = Target;
-  if ((Flags & RESOLVE_ANCHOR_SELF) == 0 && TrimmedAddressText(Target).starts_with('#')) {
-    T = "./" + T;  // an anchor alone refers to the base's folder
-  }
   std::string Out;
-  if (ResolveWebAddress(B, T, Out) != TAddressResult::Resolved) {
-    Result = PATH_NORMALIZE_FAILED;
-    return StrStore();
+  StrStore Kept;
+  if (!ResolveAgainst("file://" + std::string(Base), Target, Flags, Result, Out, Kept, Base)) {
+    return Kept;
   }
   if (AddressScheme(Out) == "file" && Out.compare(0, 8, "file:///") == 0) {
     Out.erase(0, 7);
   }
-  Result = PATH_RESOLVED;
-  StrStore Resolved;
-  Resolved.setString(Out.data(), static_cast<int>(Out.size()));
-  return Resolved;
+  return ResolvedText(Out);
 }
 
 }  // namespace
