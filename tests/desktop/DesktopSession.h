@@ -385,6 +385,45 @@ protected:
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
   }
 
+  // Waits for a second start of the program (Pid) to hand its command line to the running one and end, answering
+  // No when it asks whether to run a further instance; its exit code, -2 when it did not end in time (it is then
+  // killed). Each box is answered once: a key typed again while the answered box is still closing would reach the
+  // window below it. A box still there after a few seconds missed the key and is answered again. When the start
+  // does not end, the failure lists the windows on the screen and which one is active, beside a screenshot.
+  int WaitForHandOver(pid_t Pid, std::chrono::milliseconds Limit = 60s) {
+    TWin Answered = 0;
+    auto AnsweredAt = std::chrono::steady_clock::now();
+    int Status = 0;
+    const bool Ended = WaitUntil(
+        [&] {
+          if (::waitpid(Pid, &Status, WNOHANG) == Pid) {
+            return true;
+          }
+          const TWin Ask = WaitForWindow("Run Another Instance", 0ms);
+          if (Ask != 0 && (Ask != Answered || std::chrono::steady_clock::now() - AnsweredAt > 5s) && Activate(Ask)) {
+            Key("n");
+            Answered = Ask;
+            AnsweredAt = std::chrono::steady_clock::now();
+          }
+          return false;
+        },
+        Limit);
+    if (!Ended) {
+      Screenshot("not-handed-over");
+      std::string Windows;
+      for (const TWin W : FindWindows(".")) {
+        Windows += "\n  " + std::to_string(W) + (W == ActiveWindow() ? " (active): " : ": ") + Title(W);
+      }
+      ADD_FAILURE() << "the second start did not end; the windows on the screen:" << Windows;
+      if (Pid > 1) {
+        ::kill(Pid, SIGKILL);
+        ::waitpid(Pid, nullptr, 0);
+      }
+      return -2;
+    }
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  }
+
   // Ends the program from the File menu of the active main window, as a user does; its exit code.
   int ExitFromMenu(pid_t Pid) {
     if (!ChooseFromMenu("alt+f", {"x"})) {

@@ -349,21 +349,7 @@ TEST_F(LifecycleTest, ASecondStartHandsItsFileToTheFirstAndEndsWithSeven) {
   ASSERT_NE(Main, 0u);
   const pid_t Second = Start({Path}, "second.txt");
   // Asked whether to run a further instance, the user says No: the file goes to the first.
-  int Code = -2;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        if (const TWin Ask = WaitForWindow("Run Another Instance", 0ms); Ask != 0 && Activate(Ask)) {
-          Key("n");
-        }
-        int Status = 0;
-        if (::waitpid(Second, &Status, WNOHANG) == Second) {
-          Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-          return true;
-        }
-        return false;
-      },
-      30s));
-  EXPECT_EQ(Code, 7);
+  EXPECT_EQ(WaitForHandOver(Second), 7);
   EXPECT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "second.css"); })) << Title(Main);
   ASSERT_TRUE(Activate(Main));
   EXPECT_EQ(ExitFromMenu(First), 0);
@@ -472,22 +458,7 @@ TEST_F(LifecycleTest, NamesHandedOverAreReadInTheSecondStartsFolder) {
   const TWin Main = WaitForMainWindow();
   ASSERT_NE(Main, 0u);
   const auto HandOver = [&](const std::vector<std::string>& Arguments, const std::string& Log) {
-    const pid_t Second = StartIn(Home.Dir + "/other", Arguments, Log);
-    int Code = -2;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-          if (const TWin Ask = WaitForWindow("Run Another Instance", 0ms); Ask != 0 && Activate(Ask)) {
-            Key("n");
-          }
-          int Status = 0;
-          if (::waitpid(Second, &Status, WNOHANG) == Second) {
-            Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-            return true;
-          }
-          return false;
-        },
-        30s));
-    return Code;
+    return WaitForHandOver(StartIn(Home.Dir + "/other", Arguments, Log));
   };
   EXPECT_EQ(HandOver({"--", "-dash.html"}, "dash.txt"), 7);
   EXPECT_TRUE(WaitForTitle(Main, [&](const std::string& T) { return Contains(T, Home.Dir + "/other/-dash.html"); }))

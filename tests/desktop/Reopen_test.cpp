@@ -95,22 +95,8 @@ TEST_F(ReopenTest, APageValidatedWhenOpenedShowsItsFirstFindingFromTheCommandLin
   // Handed over by a second start to the program running.
   const std::string Second = MakeDocument("far2.html", FarPage());
   const pid_t Handing = Start({Second}, "handing-over.txt");
-  int Code = -2;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        // Asked whether to run a further instance, the user says No: the page goes to the first.
-        if (const TWin Ask = WaitForWindow("Run Another Instance", 0ms); Ask != 0 && Activate(Ask)) {
-          Key("n");
-        }
-        int Status = 0;
-        if (::waitpid(Handing, &Status, WNOHANG) == Handing) {
-          Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-          return true;
-        }
-        return false;
-      },
-      30s));
-  EXPECT_EQ(Code, 7) << "the second start did not hand the page over";
+  // Asked whether to run a further instance, the user says No: the page goes to the first.
+  EXPECT_EQ(WaitForHandOver(Handing), 7) << "the second start did not hand the page over";
   Main = WaitForWindow("ZUB Quillon.*far2.html", 40s);
   ASSERT_NE(Main, 0u);
   ASSERT_TRUE(Activate(Main));
