@@ -138,8 +138,11 @@ TEST_F(BatchwizardTest, AFolderChosenWithTheMouseIsAddedProcessedAndReported) {
   ASSERT_NE(Browse, 0u);
   ASSERT_TRUE(Activate(Browse));
   const TBox R = Geometry(Browse);
+  // The click goes where the tree shows "Home" once the box has drawn its rows: on a loaded machine they come a
+  // moment after the box is mapped.
+  SettledScreenshot("browse-shown");
   ClickIn(Browse, 87, 81);  // the label of "Home", under "Desktop"
-  Screenshot("home-chosen");
+  SettledScreenshot("home-chosen");
   ClickIn(Browse, R.W - 137, R.H - 23);  // OK
   ASSERT_TRUE(WaitForNoWindow("^Select Directory Target to Add$"));
   ASSERT_TRUE(Activate(W));
