@@ -148,8 +148,8 @@ private:
         }
         if (N.property != XCB_ATOM_NONE) {
           xcb_get_property_reply_t* P = ::xcb_get_property_reply(
-              FConnection, ::xcb_get_property(FConnection, 1, FWindow, FProperty, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
-              nullptr);
+              FConnection,
+              ::xcb_get_property(FConnection, 1, FWindow, FProperty, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
           if (P != nullptr) {
             std::lock_guard Guard(FLock);
             FKept.assign(static_cast<const char*>(::xcb_get_property_value(P)),
@@ -158,7 +158,8 @@ private:
           }
           std::free(P);
         }
-        Notify(FAsker, FManager, FSaveTargets, FSaved ? FAskerProperty : static_cast<xcb_atom_t>(XCB_ATOM_NONE), FAskTime);
+        Notify(FAsker, FManager, FSaveTargets, FSaved ? FAskerProperty : static_cast<xcb_atom_t>(XCB_ATOM_NONE),
+               FAskTime);
         FAsker = XCB_WINDOW_NONE;
         break;
       }
