@@ -1,9 +1,9 @@
 // What a user types or pastes on a desktop arrives as it was: text another program put on the clipboard pastes with
 // Ctrl+V and Shift+Insert, the editor's copies reach other programs with LF line breaks (also after the program has
-// ended, where a clipboard manager keeps them), characters of any script
-// typed on the keyboard reach the editor and the Replace dialog's fields, and characters a Windows-1252 document
-// cannot hold go into a page as character references and into a style sheet once the user lets it become UTF-8;
-// the saved bytes show it.
+// ended, where a clipboard manager keeps them), keys typed while a large file loads arrive after it as typed,
+// characters of any script typed on the keyboard reach the editor and the Replace dialog's fields, and characters a
+// Windows-1252 document cannot hold go into a page as character references and into a style sheet once the user lets
+// it become UTF-8; the saved bytes show it.
 #include "tests/desktop/DesktopSession.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include <thread>
 
 #include <poll.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -307,6 +308,68 @@ TEST_F(TypingTest, AClipboardManagerThatDoesNotAnswerDoesNotHoldTheEnd) {
   ASSERT_TRUE(WaitUntil([&] { return ClipboardText().rfind("\tcaf\xC3\xA9", 0) == 0; }, 10s));
   EXPECT_EQ(ExitFromMenu(Pid), 0);
   EXPECT_TRUE(Manager.Asked());
+}
+
+// Keys typed while a large file loads arrive after the load exactly as typed, at the open and at a reload: the load
+// is held part-way (as by a slow disk: a library put before the program makes the read wait) while they are typed.
+// The wait window leaves the keyboard with the main window, so that nothing typed as it goes is lost.
+TEST_F(TypingTest, KeysTypedWhileALargeFileLoadsArriveAfterItAsTyped) {
+#ifdef ZUBQ_TEST_SANITIZED
+  GTEST_SKIP() << "a sanitized program takes no library before its runtime";
+#endif
+  const std::string Latch = Temp.Path() + "/latch";
+  fs::create_directories(Latch);
+  fs::permissions(Latch, fs::perms::all);
+  std::string Text;
+  for (int I = 0; Text.size() < (34u << 20); ++I) {
+    Text += "line " + std::to_string(I) + "\tof a gro\xC3\x9F document\n";
+  }
+  Home.Env.emplace_back("LD_PRELOAD", (fs::path(Program).parent_path() / ZUBQ_HELDREAD_NAME).string());
+  Home.Env.emplace_back("ZUBQ_HELD_READ_MATCH", "/big.txt");
+  Home.Env.emplace_back("ZUBQ_HELD_READ_AT", std::to_string(16 << 20));
+  Home.Env.emplace_back("ZUBQ_HELD_READ_DIR", Latch);
+  // The program runs on a small document; a second start hands it the large one, as a file opened from the desktop.
+  pid_t Pid = -1;
+  const TWin Main = StartOnDocument("small.txt", "small\n", Pid);
+  ASSERT_NE(Main, 0u);
+  const std::string Path = MakeDocument("big.txt", Text);
+  const auto Arm = [&] { std::ofstream(Latch + "/arm"); };
+  Arm();
+  ASSERT_EQ(WaitForHandOver(Start({Path}, "second.txt")), 7) << "the second start did not hand the file over";
+  const auto Saved = [&](const std::string& Start) {
+    return WaitUntil(
+        [&] {
+          std::error_code Error;
+          return fs::file_size(Path, Error) == Text.size() + Start.size() && ReadFile(Path).rfind(Start + Text, 0) == 0;
+        },
+        60s);
+  };
+  // While the load is held: "Hello" with a shifted H, Shift+A then b, x then Ctrl+Home; the load then goes on, and
+  // the next keys come while the rest of the file loads and the wait window goes.
+  const auto TypeWhileHeld = [&](int Hold) {
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Latch + "/held-" + std::to_string(Hold)); }, 60s))
+        << "the load was not held";
+    EXPECT_EQ(ActiveWindow(), Main) << "the wait window took the keyboard: " << Title(ActiveWindow());
+    Key("shift+h");
+    Type("ello");
+    Key("shift+a");
+    Key("b");
+    Key("x");
+    Key("ctrl+Home");
+    std::ofstream(Latch + "/release-" + std::to_string(Hold));
+  };
+  TypeWhileHeld(1);
+  Type("!");
+  Key("ctrl+s");
+  ASSERT_TRUE(Saved("!HelloAbx")) << "saved: " << ReadFile(Path).substr(0, 40);
+  Key("ctrl+Home");
+  Arm();
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"r"}));  // Reload
+  TypeWhileHeld(2);
+  Type("?");
+  Key("ctrl+s");
+  EXPECT_TRUE(Saved("?HelloAbx!HelloAbx")) << "saved: " << ReadFile(Path).substr(0, 40);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
 TEST_F(TypingTest, CharactersOfEveryScriptTypedReachTheEditorAndTheReplaceDialog) {
