@@ -23,6 +23,15 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+// A sanitized program takes no library put before its runtime.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUBQ_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUBQ_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 using namespace Desktop;
