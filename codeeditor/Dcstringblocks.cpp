@@ -420,13 +420,15 @@ void TCustomMemoSource::PasteFromClipboard(TStrings* Strings) {
 
 void TCustomMemoSource::PasteBlock() {
   InUpdate(this, Reason::Paste, [&] {
+    // The clipboard is read before the selection it replaces goes: one that cannot be opened raises with the text
+    // as it was.
+    TStringList L;
+    ClipboardToStrings(&L);
     CheckOverwriteBlock();
     // Only this source's own last copy, still on the clipboard, pastes as a column block.
     if (FOwnCopySequence == 0 || FOwnCopySequence != GetClipboardSequenceNumber()) {
       ClipSelType = 0;
     }
-    TStringList L;
-    ClipboardToStrings(&L);
     PasteFromClipboard(&L);
     InsertStrings(&L, ClipSelType == 1);
     if (!FOptions.Contains(soPersistentBlocks)) {

@@ -40,23 +40,22 @@ bool PasteRtfFromClipboard(TCustomVUVudi* Memo) {
   if (S->ReadOnly() || !IsClipboardFormatAvailable(RichTextFormat()) || !RichCapable(Memo)) {
     return false;
   }
-  (void)S->CheckOverwriteBlock();
-  std::string Rtf;
-  if (!OpenClipboard(Memo->HandleAllocated() ? Memo->Handle() : 0)) {
-    return false;
-  }
-  if (HANDLE Data = GetClipboardData(RichTextFormat())) {
-    const char* P = static_cast<const char*>(GlobalLock(Data));
-    Rtf.assign(P, strnlen(P, GlobalSize(Data)));
-    GlobalUnlock(Data);
-  }
+  // The rich text is read before anything changes: a clipboard that cannot be opened raises "Cannot open
+  // clipboard", with the text and the selection a paste would replace as they were.
+  TMemoryStream Clip;
+  Memo->GetClipboardBuffer(RichTextFormat(), &Clip);
   const HWND Owner = GetClipboardOwner();
-  CloseClipboard();
+  const char* Data = static_cast<const char*>(Clip.Memory());
+  const std::size_t Size = Data != nullptr ? strnlen(Data, static_cast<std::size_t>(Clip.Size())) : 0;
+  if (Size == 0) {
+    return false;  // the rich text went meanwhile (another program copied): the plain paste takes what is there
+  }
+  (void)S->CheckOverwriteBlock();
   if (Owner == 0) {
     Dcstring::TCustomMemoSource::ClipSelType = 0;  // another program's copy holds no column block
   }
   TMemoryStream Stream;
-  Stream.WriteBuffer(Rtf.data(), static_cast<LongInt>(Rtf.size()));
+  Stream.WriteBuffer(Data, static_cast<LongInt>(Size));
   Stream.SetPosition(0);
   PasteFromRtfStream(Memo, &Stream);
   if (S->OnPasteFromClipboard) {

@@ -28,6 +28,11 @@ void TUpdateCheckForm::Publish(TMetaClass& Meta) {
 
 TUpdateCheckForm::TUpdateCheckForm(TComponent* AOwner) : TForm((RegisterLayoutClasses(), AOwner)) {}
 
+void TUpdateCheckForm::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  Params.ExStyle |= WS_EX_NOACTIVATE;
+}
+
 void TUpdateCheckForm::FormShow(TObject*) {
   if (Animate != nullptr) {
     Animate->SetActive(true);

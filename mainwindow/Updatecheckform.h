@@ -21,6 +21,12 @@ public:
   void FormShow(TObject* Sender);
   // Stops it again.
   void FormHide(TObject* Sender);
+
+protected:
+  // Shown, and shown again with each new text, without taking the keyboard from the window the user works in: what
+  // is typed meanwhile stays with that window, also as this one goes.
+  void CreateParams(TCreateParams& Params) override;
+  int ShowCommand() override { return SW_SHOWNOACTIVATE; }
 };
 
 // The window's own caption and text, kept when a creator gives none.

@@ -2,6 +2,7 @@
 #include "platform/qt/QtHost.h"
 #include "platform/graphics/GdiInternals.h"
 #include "platform/qt/KeyMap.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtGdi.h"
 #include "platform/qt/QtNativeControl.h"
 #include "platform/rtl/CodePage.h"
@@ -1073,6 +1074,11 @@ bool TQtBackend::PrepareBrowserEngine() {
 }
 
 void TQtBackend::End() {
+  // What the program copied stays pasteable in other programs after it has ended, where the desktop runs a
+  // clipboard manager. The toolkit hands its clipboard over only as its application object goes, which most runs
+  // keep to the process's end: the program hands it over itself, whichever way it ends (its menu, the window's
+  // close, a termination signal), while it still serves its copies.
+  (void)QtClipboard::HandOverToManager();
   // The browser engine's threads (its compositor, its drawing and its input and output) stop only with the
   // application object; left running while the exit handlers free what they use, they corrupt the heap. A run that
   // never prepared the engine keeps the application object to the process's end, as it always did.

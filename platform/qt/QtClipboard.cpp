@@ -1,12 +1,21 @@
 // The desktop clipboard for the program's clipboard store: text, and rich text as "text/rtf", in both directions,
-// on real displays only.
+// on real displays only; at the program's end its copies go to the desktop's clipboard manager.
+#include "platform/qt/QtClipboard.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/Clipboard.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QThread>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -129,4 +138,97 @@ struct TRegistration {
   }
 } Registration;
 
+xcb_atom_t InternAtom(xcb_connection_t* C, const char* Name) {
+  xcb_intern_atom_reply_t* R =
+      xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr);
+  const xcb_atom_t A = R != nullptr ? R->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(R);
+  return A;
+}
+
+// What the toolkit's connection brings while the program waits for the clipboard manager: the manager's answer to
+// the window that asked it (taken out here: the toolkit knows nothing of that window), and the signs that it is at
+// work meanwhile, asking for the clipboard's targets and contents or taking a large one in parts.
+class TManagerAnswer final : public QAbstractNativeEventFilter {
+public:
+  explicit TManagerAnswer(xcb_window_t Asker) : FAsker(Asker) {}
+  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
+    if (Type != QByteArrayLiteral("xcb_generic_event_t")) {
+      return false;
+    }
+    const auto* E = static_cast<const xcb_generic_event_t*>(Message);
+    switch (E->response_type & 0x7f) {
+      case XCB_SELECTION_NOTIFY:
+        if (reinterpret_cast<const xcb_selection_notify_event_t*>(E)->requestor == FAsker) {
+          Answered = true;
+          return true;
+        }
+        break;
+      case XCB_SELECTION_REQUEST:
+      case XCB_PROPERTY_NOTIFY: LastSign = std::chrono::steady_clock::now(); break;
+      default: break;
+    }
+    return false;
+  }
+  bool Answered = false;
+  std::chrono::steady_clock::time_point LastSign = std::chrono::steady_clock::now();
+
+private:
+  xcb_window_t FAsker;
+};
+
 }  // namespace
+
+bool QtClipboard::HandOverToManager(THandOverWait Wait) {
+  auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (App == nullptr || QThread::currentThread() != App->thread() ||
+      QGuiApplication::platformName() != QLatin1String("xcb") || !QGuiApplication::clipboard()->ownsClipboard()) {
+    return false;
+  }
+  auto* X11 = App->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* C = X11 != nullptr ? X11->connection() : nullptr;
+  if (C == nullptr || xcb_connection_has_error(C) != 0) {
+    return false;
+  }
+  const xcb_atom_t Manager = InternAtom(C, "CLIPBOARD_MANAGER");
+  const xcb_atom_t SaveTargets = InternAtom(C, "SAVE_TARGETS");
+  if (Manager == XCB_ATOM_NONE || SaveTargets == XCB_ATOM_NONE) {
+    return false;
+  }
+  xcb_get_selection_owner_reply_t* Owner =
+      xcb_get_selection_owner_reply(C, xcb_get_selection_owner(C, Manager), nullptr);
+  const bool ManagerRuns = Owner != nullptr && Owner->owner != XCB_WINDOW_NONE;
+  std::free(Owner);
+  if (!ManagerRuns) {
+    return false;
+  }
+  // The manager asks the clipboard's owner (the toolkit's window) for every target it offers and keeps them; it
+  // answers the window that asked once it has them, or at once when it will not. Meanwhile the toolkit serves its
+  // requests: its events are handled, the user's input is not.
+  const xcb_window_t Asker = xcb_generate_id(C);
+  xcb_create_window(C, XCB_COPY_FROM_PARENT, Asker, xcb_setup_roots_iterator(xcb_get_setup(C)).data->root, 0, 0, 1, 1,
+                    0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  TManagerAnswer Answer(Asker);
+  App->installNativeEventFilter(&Answer);
+  xcb_convert_selection(C, Asker, Manager, SaveTargets, XCB_ATOM_NONE, XCB_CURRENT_TIME);
+  xcb_flush(C);
+  QTimer Wake;
+  Wake.setSingleShot(true);
+  Wake.setTimerType(Qt::PreciseTimer);
+  const auto Started = std::chrono::steady_clock::now();
+  while (!Answer.Answered && xcb_connection_has_error(C) == 0) {
+    const auto Now = std::chrono::steady_clock::now();
+    const auto Until = std::min(Answer.LastSign + Wait.Silence, Started + Wait.Limit);
+    if (Now >= Until) {
+      break;
+    }
+    Wake.start(std::chrono::ceil<std::chrono::milliseconds>(Until - Now));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+  }
+  App->removeNativeEventFilter(&Answer);
+  if (xcb_connection_has_error(C) == 0) {
+    xcb_destroy_window(C, Asker);
+    xcb_flush(C);
+  }
+  return Answer.Answered;
+}

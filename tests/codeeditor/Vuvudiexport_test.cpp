@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <set>
+#include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -174,6 +177,46 @@ TEST_F(VuvudiExport, RichCopyAndPasteKeepFontsColoursAndTheColumnBlockKind) {
             Memo->GetFontFromTextStyle(Memo->GetSource()->GetColorData(0)[0])->Color());
   EXPECT_TRUE(P->GetAttrFromIndex(static_cast<unsigned char>(C[2]))->Style().Contains(fsBold));
   EXPECT_EQ(P->GetAttrFromIndex(static_cast<unsigned char>(C[0]))->Color(), Other->Font()->Color());
+}
+
+// A paste, rich or plain, while another thread holds the clipboard open says so ("Cannot open clipboard") and changes
+// nothing, not even the selection it would have replaced; once the clipboard is free the same paste goes in.
+TEST_F(VuvudiExport, APasteFromAClipboardThatCannotBeOpenedSaysSoAndChangesNothing) {
+  Memo->SetClipboardType(cbRtf);
+  Memo->SetText("caf\xE9 new\n");
+  Memo->GetSource()->SetSelection(Dcstring::stStreamSel, 0, 0, 8, 0);
+  Memo->CopyToClipboard();
+  for (const TClipboardType Type : {cbRtf, cbNormal}) {
+    SCOPED_TRACE(Type == cbRtf ? "rich" : "plain");
+    Other->SetClipboardType(Type);
+    Other->SetText("x old y\n");
+    Dcstring::TCustomMemoSource* S = Other->GetSource();
+    ASSERT_TRUE(S->Options().Contains(Dcstring::soOverwriteBlocks));
+    S->SetSelection(Dcstring::stStreamSel, 2, 0, 5, 0);
+    std::latch Held(1);
+    std::latch Release(1);
+    std::thread Holder([&] {
+      EXPECT_TRUE(OpenClipboard(0));
+      Held.count_down();
+      Release.wait();
+      CloseClipboard();
+    });
+    Held.wait();
+    std::string Message = "no exception";
+    try {
+      Other->PasteFromClipboard();
+    } catch (const Exception& E) {
+      Message = E.Message();
+    }
+    Release.count_down();
+    Holder.join();
+    EXPECT_EQ(Message, "Cannot open clipboard");
+    EXPECT_EQ(Other->GetLines()->Strings(0), "x old y");
+    EXPECT_EQ(S->SelectionType(), Dcstring::stStreamSel) << "the selection the paste would replace is kept";
+
+    Other->PasteFromClipboard();
+    EXPECT_EQ(Other->GetLines()->Strings(0), "x caf\xE9 new y");
+  }
 }
 
 TEST_F(VuvudiExport, ARichMoveKeepsTheRunsFormatting) {
