@@ -571,13 +571,15 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
   auto RunLoop = [&] {
     const bool Quiet = !S->PromptOnReplace;
     TBusyCursor Busy(Quiet);
-    // Every replacement of one Replace All is one undo step.
+    // Every replacement of one Replace All is one undo step; the lines it changes are restyled once, at its end.
     if (Quiet) {
       Source->LockUndo();
       Source->BeginSourceUpdate(oprOther);
+      Source->BeginDeferredStyles();
     }
     TScopeGuard Close([Source, Quiet] {
       if (Quiet) {
+        Source->EndDeferredStyles();
         Source->EndSourceUpdate();
         Source->UnlockUndo();
       }

@@ -285,6 +285,42 @@ void TCustomEasyEditSource::EndBlockUpdate() {
   }
 }
 
+void TCustomEasyEditSource::BeginDeferredStyles() {
+  if (FDeferStyles.Count++ == 0) {
+    FDeferStyles.Edits = 0;
+    FDeferStyles.First = FDeferStyles.Last = -1;
+    FDeferStyles.LineCount = FStrings->Count();
+  }
+}
+
+bool TCustomEasyEditSource::DeferStyles(int Line) {
+  if (FDeferStyles.Count <= 0 || ++FDeferStyles.Edits <= DeferAfterEdits || Line < 0 || Line >= FStrings->Count()) {
+    return false;
+  }
+  // The line's lexing points no longer fit its text: the lexing the run leaves for later starts afresh.
+  FStrings->DropLexPoints(FStrings->GetItem(Line));
+  DropPendingSpelling(Line);
+  FDeferStyles.First = FDeferStyles.First < 0 ? Line : std::min(FDeferStyles.First, Line);
+  FDeferStyles.Last = std::max(FDeferStyles.Last, Line);
+  return true;
+}
+
+void TCustomEasyEditSource::EndDeferredStyles() {
+  if (FDeferStyles.Count <= 0 || --FDeferStyles.Count > 0 || FDeferStyles.First < 0) {
+    return;
+  }
+  // Lines put in or taken out during the run moved the noted ones: everything from the first on is marked.
+  const int First = FDeferStyles.First;
+  const int Last = FStrings->Count() == FDeferStyles.LineCount ? FDeferStyles.Last : FStrings->Count() - 1;
+  FDeferStyles.First = FDeferStyles.Last = -1;
+  if (FParser || NeedSpell() || NeedUrls()) {
+    FStrings->ClearParsed(First, Last);
+    NoteRestyledWhole();
+  }
+  // Their lexing may end in other states than before, which restyles the lines below.
+  LinesUpdated(0, INT_MAX, First, FParser ? INT_MAX : Last, true);
+}
+
 void TCustomEasyEditSource::RegisterNotifier(const TEasyNotifyMethod& Method) { FNotifiers->AddItem(Method); }
 
 void TCustomEasyEditSource::UnRegisterNotifier(const TEasyNotifyMethod& Method) { FNotifiers->DeleteItem(Method); }
