@@ -262,4 +262,139 @@ TEST_F(ReplaceRules, EscapeEndsALongReplaceAll) {
   EXPECT_EQ(Bytes(), Text);
 }
 
+// A highlighted page with live spelling and word wrap, many matches on lines with tabs, accented Latin, CJK and an
+// emoji: a Replace All that opens comments running over the lines below it (their colours and the spelling marks
+// inside them change), its undo and its redo each leave every line styled, lexed and spell-checked exactly as a
+// fresh load of the same bytes does, in the whole text both ways, in a stream selection, in a column block and
+// after Escape has ended the run part-way.
+class ReplaceStyles : public ReplaceRules {
+protected:
+  void SetUp() override {
+    ReplaceRules::SetUp();
+    Fresh = NewEditor(0, 400, 600, 100);
+    for (TCustomEasyEdit* E : {static_cast<TCustomEasyEdit*>(Edit), static_cast<TCustomEasyEdit*>(Fresh)}) {
+      TCustomEasyEditSource* Src = E->GetEditSource();
+      TEasySourceOptions O = Src->Options();
+      O.Include(srLeaveTabs);
+      O.Include(srLeaveTrailSpaces);
+      O.Include(srLiveSpell);
+      Src->OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) {
+        Correct = Word != "teh" && Word != "wrld";
+      };
+      Src->SetOptions(O);
+      E->SetParser(HtmlParser());
+      E->SetUtf8(true);
+      E->SetWordWrap(true);
+    }
+    Harness::RunUntilIdle();
+  }
+
+  // Line I of the page: every third one holds "<i>", every seventh closes a comment.
+  static std::string PageLine(int I) {
+    std::string L(static_cast<std::size_t>(1 + I % 3), '\t');
+    L += I % 3 == 0 ? "<i>" : "<p class=\"c\">";
+    L += "caf\xC3\xA9 teh \xE6\x97\xA5\xE6\x9C\xAC wrld \xF0\x9F\x98\x80 " + std::to_string(I);
+    L += I % 7 == 6 ? " -->" : " <b>x</b>";
+    return L;
+  }
+
+  // Every line's text, styles (with the spelling marks) and lexer states, all lines lexed as a view would.
+  static std::string Styled(TCustomEasyEdit* E) {
+    TCustomEasyEditSource* Src = E->GetEditSource();
+    TEasyStrings* Lines = Src->Strings();
+    Src->ParseToString(Lines->Count() - 1);
+    std::string T;
+    for (int I = 0; I < Lines->Count(); ++I) {
+      const TEasyStringItem* Item = Lines->GetItem(I);
+      T += Item->Text + "|" + Item->Styles.Sub(0).Wide() + "|" + std::to_string(Item->StartState) + "," +
+           std::to_string(Item->EndState) + "\n";
+    }
+    return T;
+  }
+
+  // The styles of Edit against those of a fresh load of its bytes.
+  void ExpectFreshStyles(const char* When) {
+    Harness::RunUntilIdle();
+    Fresh->GetLines()->SetText(Bytes());
+    Harness::RunUntilIdle();
+    const std::string Got = Styled(Edit);
+    const std::string Want = Styled(Fresh);
+    // The first line that differs, when one does.
+    std::size_t Diff = 0;
+    while (Diff < std::min(Got.size(), Want.size()) && Got[Diff] == Want[Diff]) {
+      ++Diff;
+    }
+    const std::size_t From = Got.rfind('\n', Diff) == std::string::npos ? 0 : Got.rfind('\n', Diff) + 1;
+    EXPECT_TRUE(Got == Want) << When << ": " << Got.substr(From, Got.find('\n', Diff) - From) << " against "
+                             << Want.substr(From, Want.find('\n', Diff) - From);
+  }
+
+  TEasyEdit* Fresh = nullptr;
+};
+
+TEST_F(ReplaceStyles, ReplaceAllUndoAndRedoStyleLikeAFreshLoad) {
+  constexpr int LineCount = 240;
+  std::string Text;
+  std::string Replaced;
+  for (int I = 0; I < LineCount; ++I) {
+    std::string L = PageLine(I);
+    Text += (I > 0 ? "\n" : "") + L;
+    if (const std::size_t At = L.find("<i>"); At != std::string::npos) {
+      L.replace(At, 3, "<!--");
+    }
+    Replaced += (I > 0 ? "\n" : "") + L;
+  }
+  enum TScope { Whole, Stream, Block, Escaped };
+  struct TCase {
+    const char* Name;
+    TScope Scope;
+    bool Forward;
+  };
+  const TCase Cases[] = {{"whole text forward", Whole, true},
+                         {"whole text backward", Whole, false},
+                         {"stream selection", Stream, true},
+                         {"column block", Block, true},
+                         {"Escape part-way", Escaped, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(Text, true);
+    TRow Row{"", "<i>", "<!--", Plain, Text, Replaced};
+    Settings(Row, C.Forward, false);
+    S->Scope = scGlobal;
+    if (C.Scope == Stream || C.Scope == Block) {
+      // Lines 5 to 100, the block over the first cells where "<i>" stands after one to three tabs.
+      Edit->SetSelection(TRect{0, 5, C.Scope == Block ? 40 : 0, 100}, C.Scope == Block ? slBlock : slStream);
+      S->Scope = scSelectedText;
+    }
+    int Count = 0;
+    if (C.Scope == Escaped) {
+      Edit->SetFocus();
+      Harness::RunUntilIdle();
+      ReplaceAllEscapeAfterMs = 0;
+      TScopeGuard Restore([] { ReplaceAllEscapeAfterMs = 1000; });
+      Harness::KeyDown(VK_ESCAPE);
+      Edit->ReplaceEx(Count);
+      Harness::KeyUp(VK_ESCAPE);
+      EXPECT_EQ(Count, 64);
+    } else {
+      Edit->ReplaceEx(Count);
+    }
+    if (C.Scope == Whole) {
+      EXPECT_EQ(Count, LineCount / 3);
+      EXPECT_TRUE(Bytes() == Replaced);
+    } else if (C.Scope != Escaped) {
+      EXPECT_EQ(Count, 32);  // lines 6, 9, ..., 99
+    }
+    const std::string After = Bytes();
+    ExpectFreshStyles("after Replace All");
+    Source->Undo();
+    EXPECT_TRUE(Bytes() == Text) << "undo";
+    EXPECT_FALSE(Source->UndoAvailable());
+    ExpectFreshStyles("after undo");
+    Source->Redo();
+    EXPECT_TRUE(Bytes() == After) << "redo";
+    ExpectFreshStyles("after redo");
+  }
+}
+
 }  // namespace
