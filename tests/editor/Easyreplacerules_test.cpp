@@ -397,4 +397,93 @@ TEST_F(ReplaceStyles, ReplaceAllUndoAndRedoStyleLikeAFreshLoad) {
   }
 }
 
+// A Replace All that has run long enough (here at once) shows its progress: shown once, then going on with the
+// part of the scope passed and the count replaced never going back, hidden once at its end, also when Escape ends
+// it; both ways, in the whole text and in a selection. A short run shows nothing.
+TEST_F(ReplaceRules, ALongReplaceAllShowsItsProgress) {
+  struct TEvent {
+    TReplaceProgressKind Kind;
+    int Percent;
+    int Replaced;
+  };
+  std::vector<TEvent> Events;
+  OnReplaceProgress = [&Events](TObject*, TReplaceProgressKind Kind, int Percent, int Replaced) {
+    Events.push_back(TEvent{Kind, Percent, Replaced});
+  };
+  TScopeGuard Unhook([] {
+    OnReplaceProgress = nullptr;
+    ReplaceAllEscapeAfterMs = 1000;
+  });
+  std::string Text;
+  for (int I = 0; I < 400; ++I) {
+    Text += (I > 0 ? "\n" : "") + std::string(static_cast<std::size_t>(1 + I % 3), '\t') +
+            "class caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
+  }
+  struct TCase {
+    const char* Name;
+    bool Forward;
+    bool Selection;
+    bool Escape;
+    int Replaced;
+  };
+  const TCase Cases[] = {{"forward", true, false, false, 400},
+                         {"backward", false, false, false, 400},
+                         {"in a selection", true, true, false, 200},
+                         {"ended by Escape", true, false, true, 64}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(Text, true);
+    TRow Row{"", "class", "klasse", Plain, Text, ""};
+    Settings(Row, C.Forward, false);
+    S->Scope = scGlobal;
+    if (C.Selection) {
+      Edit->SetSelection(TRect{0, 100, 0, 300}, slStream);
+      S->Scope = scSelectedText;
+    }
+    Events.clear();
+    ReplaceAllEscapeAfterMs = 0;
+    int Count = 0;
+    if (C.Escape) {
+      Edit->SetFocus();
+      Harness::RunUntilIdle();
+      Harness::KeyDown(VK_ESCAPE);
+      Edit->ReplaceEx(Count);
+      Harness::KeyUp(VK_ESCAPE);
+    } else {
+      Edit->ReplaceEx(Count);
+    }
+    EXPECT_EQ(Count, C.Replaced);
+    ASSERT_GE(Events.size(), 2u);
+    EXPECT_EQ(Events.front().Kind, rpShow);
+    EXPECT_EQ(Events.front().Replaced, 64);
+    EXPECT_EQ(Events.back().Kind, rpHide);
+    for (std::size_t I = 1; I < Events.size(); ++I) {
+      EXPECT_EQ(Events[I].Kind, I + 1 < Events.size() ? rpProgress : rpHide);
+      EXPECT_GE(Events[I].Percent, Events[I - 1].Percent);
+      EXPECT_GE(Events[I].Replaced, Events[I - 1].Replaced);
+    }
+    for (const TEvent& E : Events) {
+      EXPECT_GE(E.Percent, 0);
+      EXPECT_LE(E.Percent, 100);
+      EXPECT_LE(E.Replaced, C.Replaced);
+    }
+    // 64 of the scope's lines passed when the first report comes.
+    const int Lines = C.Selection ? 201 : 400;
+    EXPECT_NEAR(Events.front().Percent, 64 * 100 / Lines, 1);
+    Source->Undo();
+    EXPECT_TRUE(Bytes() == Text);
+  }
+  // A run shorter than the wait shows nothing.
+  Load(Text, true);
+  TRow Row{"", "class", "klasse", Plain, Text, ""};
+  Settings(Row, true, false);
+  S->Scope = scGlobal;
+  Events.clear();
+  ReplaceAllEscapeAfterMs = 3600 * 1000;
+  int Count = 0;
+  Edit->ReplaceEx(Count);
+  EXPECT_EQ(Count, 400);
+  EXPECT_TRUE(Events.empty());
+}
+
 }  // namespace
