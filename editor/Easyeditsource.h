@@ -311,6 +311,10 @@ private:
   };
   // Inside a deferred run: notes the edit of Line and tells whether its restyling is left for the run's end.
   bool DeferStyles(int Line);
+  // At the run's end: lexes the changed lines that had been lexed only for the states they end in (leaving them to
+  // be lexed whole when shown), and tells whether any of them ends in another state than before, which restyles
+  // the lines below.
+  bool DeferredStatesChanged(std::vector<int>& Lines);
   // Edits a deferred run makes with their own restyling before it defers (small runs stay as they were).
   static constexpr int DeferAfterEdits = 8;
   struct TDeferredStyles {
@@ -319,6 +323,7 @@ private:
     int First = -1;  // the lines changed with their restyling left, -1 while none
     int Last = -1;
     int LineCount = 0;  // the store's line count when the run began
+    std::vector<int> Lines;  // those lines, in the order of their edits
   };
   TDeferredStyles FDeferStyles;
   // Lexes the lines First to Last only as far as the state at their ends, leaving them not lexed.

@@ -397,6 +397,55 @@ TEST_F(ReplaceStyles, ReplaceAllUndoAndRedoStyleLikeAFreshLoad) {
   }
 }
 
+// The editors hear which lines a Replace All over many lines, its undo and its redo restyled: the lines from the
+// first one changed to the last, and every line below as well only when the lexing of a changed line now ends in
+// another state (a comment opened), so that the rows of the lines below are kept otherwise.
+TEST_F(ReplaceStyles, TheLinesBelowAreRestyledOnlyWhenTheStatesChange) {
+  std::string Text;
+  for (int I = 0; I < 60; ++I) {
+    Text += (I > 0 ? "\n" : "") + PageLine(I);
+  }
+  int Last = -2;
+  int Key = 0;
+  const TEasyNotifyMethod Heard(&Key, &Key, [this, &Last](TObject*, NativeInt Data) {
+    if (Data == 0 && Source->State.Contains(csEdit)) {
+      Last = Source->LastChangedLine;
+    }
+  });
+  Source->RegisterNotifier(Heard);
+  TScopeGuard Unregister([this, Heard] { Source->UnRegisterNotifier(Heard); });
+  struct TCase {
+    const char* Find;
+    const char* With;
+    int Last;  // the last line the editors hear of
+  };
+  // "<b>" stands on every line but those closing a comment (the last line holds one); "<i>" opens a comment.
+  const TCase Cases[] = {{"<b>", "<em>", 59}, {"<i>", "<!--", INT_MAX}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Find);
+    Load(Text, true);
+    Edit->SetCurrentPosition(TPoint{0, 59});
+    Harness::RunUntilIdle();  // every line shown once, so lexed
+    TRow Row{"", C.Find, C.With, Plain, Text, ""};
+    Settings(Row, true, false);
+    S->Scope = scGlobal;
+    Last = -2;
+    int Count = 0;
+    Edit->ReplaceEx(Count);
+    EXPECT_GT(Count, 8);
+    EXPECT_EQ(Last, C.Last) << "Replace All";
+    Harness::RunUntilIdle();
+    Last = -2;
+    Source->Undo();
+    EXPECT_EQ(Last, C.Last) << "undo";
+    Harness::RunUntilIdle();
+    Last = -2;
+    Source->Redo();
+    EXPECT_EQ(Last, C.Last) << "redo";
+    ExpectFreshStyles("after redo");
+  }
+}
+
 // A Replace All that has run long enough (here at once) shows its progress: shown once, then going on with the
 // part of the scope passed and the count replaced never going back, hidden once at its end, also when Escape ends
 // it; both ways, in the whole text and in a selection. A short run shows nothing.
