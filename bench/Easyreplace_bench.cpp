@@ -292,6 +292,61 @@ void BM_ReplaceAllTabbedPage(benchmark::State& State) {
 }
 BENCHMARK(BM_ReplaceAllTabbedPage)->Arg(26562)->Arg(106248)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Replace All of "class" by "klasse" in one long line of a shown, highlighted page (tabs, UTF-8, wrap, live
+// spelling), then its undo and its redo, until the editor is idle after each ("replace_ms", "undo_ms", "redo_ms").
+void BM_ReplaceAllLongLine(benchmark::State& State) {
+  PrivateSettings();
+  double Replace = 0;
+  double Undo = 0;
+  double Redo = 0;
+  int Matches = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TPageEditor Page(1, Matches);
+    std::string Line = "\t<p>";
+    Matches = 0;
+    while (Line.size() < static_cast<std::size_t>(State.range(0))) {
+      Line += "<span class=\"x\">caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC</span>\t";
+      ++Matches;
+    }
+    Line += "</p>";
+    Page.Text = "<html>\r\n" + Line + "\r\n</html>\r\n";
+    TStringStream In(Page.Text);
+    Page.Edit->GetEditSource()->LoadFromStream(&In);
+    Harness::RunUntilIdle();
+    PrepareReplaceAll();
+    TEasySearchSettings* S = SearchSettings();
+    S->TextToFind = "class";
+    S->ReplaceWith = "klasse";
+    State.ResumeTiming();
+    auto T0 = std::chrono::steady_clock::now();
+    int Count = 0;
+    Page.Edit->ReplaceEx(Count);
+    Harness::RunUntilIdle();
+    auto T1 = std::chrono::steady_clock::now();
+    Page.Edit->GetEditSource()->Undo();
+    Harness::RunUntilIdle();
+    auto T2 = std::chrono::steady_clock::now();
+    Page.Edit->GetEditSource()->Redo();
+    Harness::RunUntilIdle();
+    auto T3 = std::chrono::steady_clock::now();
+    State.PauseTiming();
+    Replace += std::chrono::duration<double>(T1 - T0).count();
+    Undo += std::chrono::duration<double>(T2 - T1).count();
+    Redo += std::chrono::duration<double>(T3 - T2).count();
+    if (Count != Matches) {
+      State.SkipWithError("not every match was replaced");
+    }
+    State.ResumeTiming();
+  }
+  const double N = static_cast<double>(State.iterations());
+  State.counters["matches"] = Matches;
+  State.counters["replace_ms"] = Replace / N * 1e3;
+  State.counters["undo_ms"] = Undo / N * 1e3;
+  State.counters["redo_ms"] = Redo / N * 1e3;
+}
+BENCHMARK(BM_ReplaceAllLongLine)->Arg(1 << 17)->Arg(1 << 18)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Find Next (the dialog's search repeated, the found text selected and scrolled to) through every match of "class"
 // in any case on the same page, beside the peer's find loop ("peer_find_next_ms", "find_next_x_peer").
 void BM_FindNextTabbedPage(benchmark::State& State) {

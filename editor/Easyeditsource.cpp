@@ -298,8 +298,14 @@ bool TCustomEasyEditSource::DeferStyles(int Line) {
   if (FDeferStyles.Count <= 0 || ++FDeferStyles.Edits <= DeferAfterEdits || Line < 0 || Line >= FStrings->Count()) {
     return false;
   }
-  // The line's lexing points no longer fit its text: the lexing the run leaves for later starts afresh.
-  FStrings->DropLexPoints(FStrings->GetItem(Line));
+  // A long line is lexed again only around each edit, which costs less than lexing it whole once more, unless the
+  // run edits it many times (a Replace All in it, or the undo of one).
+  TEasyStringItem* Item = FStrings->GetItem(Line);
+  if (Item->Text.size() >= LexPointsFrom && FDeferStyles.Edits <= DeferLongLineAfterEdits) {
+    return false;
+  }
+  // Its lexing points no longer fit its text: the lexing the run leaves for later starts afresh.
+  FStrings->DropLexPoints(Item);
   DropPendingSpelling(Line);
   FDeferStyles.First = FDeferStyles.First < 0 ? Line : std::min(FDeferStyles.First, Line);
   FDeferStyles.Last = std::max(FDeferStyles.Last, Line);

@@ -317,6 +317,8 @@ private:
   bool DeferredStatesChanged(std::vector<int>& Lines);
   // Edits a deferred run makes with their own restyling before it defers (small runs stay as they were).
   static constexpr int DeferAfterEdits = 8;
+  // The same for a long line, which is lexed again around each edit (a word typed there and undone stays so).
+  static constexpr int DeferLongLineAfterEdits = 64;
   struct TDeferredStyles {
     int Count = 0;
     int Edits = 0;
