@@ -325,8 +325,11 @@ protected:
       ++Diff;
     }
     const std::size_t From = Got.rfind('\n', Diff) == std::string::npos ? 0 : Got.rfind('\n', Diff) + 1;
-    EXPECT_TRUE(Got == Want) << When << ": " << Got.substr(From, Got.find('\n', Diff) - From) << " against "
-                             << Want.substr(From, Want.find('\n', Diff) - From);
+    EXPECT_TRUE(Got == Want) << When << ": line differs at " << Diff - From << ": "
+                             << Got.substr(From, std::min<std::size_t>(Got.find('\n', Diff) - From, 200))
+                             << "... against "
+                             << Want.substr(From, std::min<std::size_t>(Want.find('\n', Diff) - From, 200))
+                             << "... got " << Got.substr(Diff, 24) << " against " << Want.substr(Diff, 24);
   }
 
   TEasyEdit* Fresh = nullptr;
