@@ -1,7 +1,8 @@
 // Replace All on a generated document of 1,000,000 lines holding 100,000 matches (one on every tenth line), and
 // the undo of it, which must restore the document exactly in one step; and Replace All with its undo in a shown
 // editor as the program has it on a tab-indented UTF-8 page (highlighted, tabs kept, word wrap on), at two sizes
-// so that the cost per replacement shows whether it grows with their number.
+// so that the cost per replacement shows whether it grows with their number, with its redo and, on the same page,
+// Find Next through every match.
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditorparser.h"
 #include "editor/Easysettings.h"
@@ -187,6 +188,9 @@ struct TPeerTimes {
   double ReplaceMs = -1;
   double UndoMs = -1;
   int Count = -1;
+  double RedoMs = -1;
+  double FindNextMs = -1;
+  int Found = -1;
 };
 
 TPeerTimes PeerTimes(const std::string& Page) {
@@ -201,7 +205,8 @@ TPeerTimes PeerTimes(const std::string& Page) {
   const std::string Command =
       std::string("QT_QPA_PLATFORM=offscreen ") + ZUBQ_REPLACE_PEER_PATH + " '" + File + "' class klasse";
   if (FILE* P = ::popen(Command.c_str(), "r")) {
-    if (std::fscanf(P, "%lf %lf %d", &T.ReplaceMs, &T.UndoMs, &T.Count) != 3) {
+    if (std::fscanf(P, "%lf %lf %d %lf %lf %d", &T.ReplaceMs, &T.UndoMs, &T.Count, &T.RedoMs, &T.FindNextMs,
+                    &T.Found) != 6) {
       T = TPeerTimes();
     }
     ::pclose(P);
@@ -213,12 +218,14 @@ TPeerTimes PeerTimes(const std::string& Page) {
   return T;
 }
 
-// Replace All of "class" by "klasse" in any case, until the editor is idle again; then its undo likewise. Beside
-// it the peer's times ("peer_replace_ms", "peer_undo_ms") and the ratios ("replace_x_peer", "undo_x_peer").
+// Replace All of "class" by "klasse" in any case, until the editor is idle again; then its undo and its redo
+// likewise. Beside it the peer's times ("peer_replace_ms", "peer_undo_ms", "peer_redo_ms") and the ratios
+// ("replace_x_peer", "undo_x_peer", "redo_x_peer").
 void BM_ReplaceAllTabbedPage(benchmark::State& State) {
   PrivateSettings();
   double ReplaceSeconds = 0;
   double UndoSeconds = 0;
+  double RedoSeconds = 0;
   int Matches = 0;
   for (auto _ : State) {
     State.PauseTiming();
@@ -233,17 +240,32 @@ void BM_ReplaceAllTabbedPage(benchmark::State& State) {
     Page.Edit->ReplaceEx(Count);
     Harness::RunUntilIdle();
     auto T1 = std::chrono::steady_clock::now();
+    State.PauseTiming();
+    const std::string Replaced = Page.Saved();
+    State.ResumeTiming();
+    auto T2 = std::chrono::steady_clock::now();
     Page.Edit->GetEditSource()->Undo();
     Harness::RunUntilIdle();
-    auto T2 = std::chrono::steady_clock::now();
+    auto T3 = std::chrono::steady_clock::now();
+    State.PauseTiming();
+    const bool Restored = Page.Saved() == Page.Text;
+    State.ResumeTiming();
+    auto T4 = std::chrono::steady_clock::now();
+    Page.Edit->GetEditSource()->Redo();
+    Harness::RunUntilIdle();
+    auto T5 = std::chrono::steady_clock::now();
     State.PauseTiming();
     ReplaceSeconds += std::chrono::duration<double>(T1 - T0).count();
-    UndoSeconds += std::chrono::duration<double>(T2 - T1).count();
+    UndoSeconds += std::chrono::duration<double>(T3 - T2).count();
+    RedoSeconds += std::chrono::duration<double>(T5 - T4).count();
     if (Count != Matches) {
       State.SkipWithError("not every match was replaced");
     }
-    if (Page.Saved() != Page.Text) {
+    if (!Restored) {
       State.SkipWithError("undo did not restore the page");
+    }
+    if (Page.Saved() != Replaced) {
+      State.SkipWithError("redo did not replace again");
     }
     State.ResumeTiming();
   }
@@ -255,16 +277,121 @@ void BM_ReplaceAllTabbedPage(benchmark::State& State) {
   const double N = static_cast<double>(State.iterations());
   State.counters["peer_replace_ms"] = Peer.ReplaceMs;
   State.counters["peer_undo_ms"] = Peer.UndoMs;
-  if (Peer.ReplaceMs > 0 && Peer.UndoMs > 0) {
+  State.counters["peer_redo_ms"] = Peer.RedoMs;
+  if (Peer.ReplaceMs > 0 && Peer.UndoMs > 0 && Peer.RedoMs > 0) {
     State.counters["replace_x_peer"] = ReplaceSeconds / N * 1e3 / Peer.ReplaceMs;
     State.counters["undo_x_peer"] = UndoSeconds / N * 1e3 / Peer.UndoMs;
+    State.counters["redo_x_peer"] = RedoSeconds / N * 1e3 / Peer.RedoMs;
   }
   State.counters["matches"] = Matches;
   State.counters["replace_ms"] = ReplaceSeconds / N * 1e3;
   State.counters["undo_ms"] = UndoSeconds / N * 1e3;
+  State.counters["redo_ms"] = RedoSeconds / N * 1e3;
   State.counters["replace_us_per_match"] = ReplaceSeconds / N * 1e6 / Matches;
   State.counters["undo_us_per_match"] = UndoSeconds / N * 1e6 / Matches;
 }
 BENCHMARK(BM_ReplaceAllTabbedPage)->Arg(26562)->Arg(106248)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Replace All of "class" by "klasse" in one long line of a shown, highlighted page (tabs, UTF-8, wrap, live
+// spelling), then its undo and its redo, until the editor is idle after each ("replace_ms", "undo_ms", "redo_ms").
+void BM_ReplaceAllLongLine(benchmark::State& State) {
+  PrivateSettings();
+  double Replace = 0;
+  double Undo = 0;
+  double Redo = 0;
+  int Matches = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TPageEditor Page(1, Matches);
+    std::string Line = "\t<p>";
+    Matches = 0;
+    while (Line.size() < static_cast<std::size_t>(State.range(0))) {
+      Line += "<span class=\"x\">caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC</span>\t";
+      ++Matches;
+    }
+    Line += "</p>";
+    Page.Text = "<html>\r\n" + Line + "\r\n</html>\r\n";
+    TStringStream In(Page.Text);
+    Page.Edit->GetEditSource()->LoadFromStream(&In);
+    Harness::RunUntilIdle();
+    PrepareReplaceAll();
+    TEasySearchSettings* S = SearchSettings();
+    S->TextToFind = "class";
+    S->ReplaceWith = "klasse";
+    State.ResumeTiming();
+    auto T0 = std::chrono::steady_clock::now();
+    int Count = 0;
+    Page.Edit->ReplaceEx(Count);
+    Harness::RunUntilIdle();
+    auto T1 = std::chrono::steady_clock::now();
+    Page.Edit->GetEditSource()->Undo();
+    Harness::RunUntilIdle();
+    auto T2 = std::chrono::steady_clock::now();
+    Page.Edit->GetEditSource()->Redo();
+    Harness::RunUntilIdle();
+    auto T3 = std::chrono::steady_clock::now();
+    State.PauseTiming();
+    Replace += std::chrono::duration<double>(T1 - T0).count();
+    Undo += std::chrono::duration<double>(T2 - T1).count();
+    Redo += std::chrono::duration<double>(T3 - T2).count();
+    if (Count != Matches) {
+      State.SkipWithError("not every match was replaced");
+    }
+    State.ResumeTiming();
+  }
+  const double N = static_cast<double>(State.iterations());
+  State.counters["matches"] = Matches;
+  State.counters["replace_ms"] = Replace / N * 1e3;
+  State.counters["undo_ms"] = Undo / N * 1e3;
+  State.counters["redo_ms"] = Redo / N * 1e3;
+}
+BENCHMARK(BM_ReplaceAllLongLine)->Arg(1 << 17)->Arg(1 << 18)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Find Next (the dialog's search repeated, the found text selected and scrolled to) through every match of "class"
+// in any case on the same page, beside the peer's find loop ("peer_find_next_ms", "find_next_x_peer").
+void BM_FindNextTabbedPage(benchmark::State& State) {
+  PrivateSettings();
+  double Seconds = 0;
+  int Matches = 0;
+  int Found = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    TPageEditor Page(static_cast<int>(State.range(0)), Matches);
+    TEasySearchSettings* S = SearchSettings();
+    S->Init();
+    S->TextToFind = "class";
+    S->ShowNotFound = false;
+    State.ResumeTiming();
+    auto T0 = std::chrono::steady_clock::now();
+    Found = 0;
+    int Len = 0;
+    if (Page.Edit->Find()) {
+      ++Found;
+      while (Page.Edit->DoFind(Len, true, false)) {
+        ++Found;
+      }
+    }
+    Harness::RunUntilIdle();
+    Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+    State.PauseTiming();
+    if (Found != Matches) {
+      State.SkipWithError("Find Next did not stop at every match");
+    }
+    State.ResumeTiming();
+  }
+  int Ignored = 0;
+  const TPeerTimes Peer = PeerTimes(TabbedPage(static_cast<int>(State.range(0)), Ignored));
+  if (Peer.Found >= 0 && Peer.Found != Matches) {
+    State.SkipWithError("the peer found another number of matches");
+  }
+  const double N = static_cast<double>(State.iterations());
+  State.counters["matches"] = Matches;
+  State.counters["find_next_ms"] = Seconds / N * 1e3;
+  State.counters["peer_find_next_ms"] = Peer.FindNextMs;
+  if (Peer.FindNextMs > 0) {
+    State.counters["find_next_x_peer"] = Seconds / N * 1e3 / Peer.FindNextMs;
+  }
+}
+BENCHMARK(BM_FindNextTabbedPage)->Arg(26562)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The registration of the main window's services and the roles it serves.
 #include "core/Mainwindowservices.h"
 
+#include "editor/Easysettings.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Exceptions.h"
+
+#include <string>
 
 namespace {
 
@@ -14,9 +17,23 @@ MainWindowServices& Idle() {
   return None;
 }
 
+// A long Replace All in any editor shows in the wait window how far it got and that Escape stops it.
+void ShowReplaceProgress(TObject*, TReplaceProgressKind Kind, int Percent, int Replaced) {
+  if (Kind == rpHide) {
+    MainWindowStatus().HideWaitWindow();
+    return;
+  }
+  const std::string Text = "Replacing... " + std::to_string(Percent) + "% (" + std::to_string(Replaced) +
+                           " replaced)\nPress Escape to stop.";
+  MainWindowStatus().ShowWaitWindow("Quillon: Replacing", Text.c_str());
+}
+
 }  // namespace
 
-void SetMainWindowServices(MainWindowServices* Services) { Registered = Services; }
+void SetMainWindowServices(MainWindowServices* Services) {
+  Registered = Services;
+  OnReplaceProgress = Services != nullptr ? TReplaceProgressEvent(ShowReplaceProgress) : TReplaceProgressEvent();
+}
 
 MainWindowServices& MainWindow() { return Registered != nullptr ? *Registered : Idle(); }
 

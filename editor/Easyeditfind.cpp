@@ -16,6 +16,7 @@
 #include <chrono>
 
 int ReplaceAllEscapeAfterMs = 1000;
+TReplaceProgressEvent OnReplaceProgress;
 
 TCustomForm* GlobalSearchDialog = nullptr;
 TCustomForm* GlobalReplaceDialog = nullptr;
@@ -542,12 +543,13 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
 }
 
 namespace {
-// True when a run that began at Began has taken long enough to be stopped and the first key waiting is Escape,
-// which is then taken; any other key stays where it waits.
-bool EscapeWaiting(std::chrono::steady_clock::time_point Began) {
-  if (std::chrono::steady_clock::now() - Began < std::chrono::milliseconds(ReplaceAllEscapeAfterMs)) {
-    return false;
-  }
+// Whether a run that began at Began has taken long enough to show its progress and to be stopped by Escape.
+bool RunIsLong(std::chrono::steady_clock::time_point Began) {
+  return std::chrono::steady_clock::now() - Began >= std::chrono::milliseconds(ReplaceAllEscapeAfterMs);
+}
+
+// True when the first key waiting is Escape, which is then taken; any other key stays where it waits.
+bool EscapeWaiting() {
   MSG Msg;
   if (!PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) || Msg.wParam != VK_ESCAPE) {
     return false;
@@ -555,6 +557,60 @@ bool EscapeWaiting(std::chrono::steady_clock::time_point Began) {
   PeekMessage(&Msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
   return true;
 }
+
+// The progress a long Replace All reports through OnReplaceProgress.
+class TReplaceProgress {
+public:
+  explicit TReplaceProgress(TCustomEasyEdit* Edit) : FEdit(Edit) {
+    TEasySearchSettings* S = SearchSettings();
+    FForward = S->Direction == srForward;
+    if (S->Scope == scSelectedText && Edit->SelType != slNone) {
+      FFirst = std::min(Edit->SelRect.Top, Edit->SelRect.Bottom);
+      FLast = std::max(Edit->SelRect.Top, Edit->SelRect.Bottom);
+    } else {
+      FFirst = 0;
+      FLast = std::max(Edit->GetLines()->Count() - 1, 0);
+    }
+  }
+  ~TReplaceProgress() {
+    if (FShown && OnReplaceProgress) {
+      OnReplaceProgress(FEdit, rpHide, FPercent, FReplaced);
+    }
+  }
+  TReplaceProgress(const TReplaceProgress&) = delete;
+  TReplaceProgress& operator=(const TReplaceProgress&) = delete;
+
+  // The run is at Line (-1: not yet anywhere) with Replaced replacements made.
+  void Report(int Line, int Replaced) {
+    if (!OnReplaceProgress) {
+      return;
+    }
+    const auto Now = std::chrono::steady_clock::now();
+    if (FShown && Now - FLastReport < std::chrono::milliseconds(100)) {
+      return;
+    }
+    FLastReport = Now;
+    FReplaced = Replaced;
+    if (Line >= 0) {
+      const long long Lines = static_cast<long long>(FLast) - FFirst + 1;
+      const long long Passed = FForward ? Line - FFirst : FLast - Line;
+      FPercent = std::max(FPercent, static_cast<int>(std::clamp(Passed * 100 / Lines, 0LL, 100LL)));
+    }
+    const TReplaceProgressKind Kind = FShown ? rpProgress : rpShow;
+    FShown = true;
+    OnReplaceProgress(FEdit, Kind, FPercent, FReplaced);
+  }
+
+private:
+  TCustomEasyEdit* FEdit;
+  bool FForward = true;
+  int FFirst = 0;
+  int FLast = 0;
+  bool FShown = false;
+  int FPercent = 0;
+  int FReplaced = 0;
+  std::chrono::steady_clock::time_point FLastReport;
+};
 }  // namespace
 
 bool TCustomEasyEdit::DoReplace(int& Count) {
@@ -571,24 +627,30 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
   auto RunLoop = [&] {
     const bool Quiet = !S->PromptOnReplace;
     TBusyCursor Busy(Quiet);
-    // Every replacement of one Replace All is one undo step.
+    // Every replacement of one Replace All is one undo step; the lines it changes are restyled once, at its end.
     if (Quiet) {
       Source->LockUndo();
       Source->BeginSourceUpdate(oprOther);
+      Source->BeginDeferredStyles();
     }
     TScopeGuard Close([Source, Quiet] {
       if (Quiet) {
+        Source->EndDeferredStyles();
         Source->EndSourceUpdate();
         Source->UnlockUndo();
       }
     });
     const auto Began = std::chrono::steady_clock::now();
+    TReplaceProgress Progress(this);
     do {
       Result = ReplaceStep(this, Run);
       Count = Run.Count;
       S->ShowNotFound = false;
-      if (Result && Quiet && Run.Count % 64 == 0 && EscapeWaiting(Began)) {
-        break;
+      if (Result && Quiet && Run.Count % 64 == 0 && RunIsLong(Began)) {
+        Progress.Report(Run.Next.Y, Run.Count);
+        if (EscapeWaiting()) {
+          break;
+        }
       }
     } while (Result);
     if (Quiet) {

@@ -65,7 +65,8 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
       AfterTextChanged(N, Y, oprInsert);
       // Touch the line before lexing it, so that editors hear of the change even when lexing fails.
       LinesUpdated(X, INT_MAX, Y, Y, true);
-      if (NeedUpdate(Y)) {
+      const bool Deferred = DeferStyles(Y);
+      if (!Deferred && NeedUpdate(Y)) {
         LinesUpdated(X, INT_MAX, Y, INT_MAX, true);
       }
       EndSplice();
@@ -88,7 +89,9 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
       if (!Inserted.empty()) {
         NoteLineEdit(Y, At + Inserted.size() - 1, TLineEditKind::Inserted);
       }
-      UpdateSpelling(Y);
+      if (!Deferred) {
+        UpdateSpelling(Y);
+      }
     });
   });
 }
@@ -177,13 +180,16 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
       }
       AfterTextChanged(Q, Y, oprDelete);
       LinesUpdated(X, INT_MAX, Y, Y, true);
-      if (NeedUpdate(Y)) {
+      const bool Deferred = DeferStyles(Y);
+      if (!Deferred && NeedUpdate(Y)) {
         LinesUpdated(X, INT_MAX, Y, INT_MAX, true);
       }
       EndSplice();
       UpdatePositionInLine(std::move(Edit), -Len);
       NoteLineEdit(Y, From, TLineEditKind::Deleted);
-      UpdateSpelling(Y);
+      if (!Deferred) {
+        UpdateSpelling(Y);
+      }
     });
   });
 }

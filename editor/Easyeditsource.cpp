@@ -285,6 +285,78 @@ void TCustomEasyEditSource::EndBlockUpdate() {
   }
 }
 
+void TCustomEasyEditSource::BeginDeferredStyles() {
+  if (FDeferStyles.Count++ == 0) {
+    FDeferStyles.Edits = 0;
+    FDeferStyles.First = FDeferStyles.Last = -1;
+    FDeferStyles.LineCount = FStrings->Count();
+    FDeferStyles.Lines.clear();
+  }
+}
+
+bool TCustomEasyEditSource::DeferStyles(int Line) {
+  if (FDeferStyles.Count <= 0 || ++FDeferStyles.Edits <= DeferAfterEdits || Line < 0 || Line >= FStrings->Count()) {
+    return false;
+  }
+  // A long line is lexed again only around each edit, which costs less than lexing it whole once more, unless the
+  // run edits it many times (a Replace All in it, or the undo of one).
+  TEasyStringItem* Item = FStrings->GetItem(Line);
+  if (Item->Text.size() >= LexPointsFrom && FDeferStyles.Edits <= DeferLongLineAfterEdits) {
+    return false;
+  }
+  // Its lexing points no longer fit its text: the lexing the run leaves for later starts afresh.
+  FStrings->DropLexPoints(Item);
+  DropPendingSpelling(Line);
+  FDeferStyles.First = FDeferStyles.First < 0 ? Line : std::min(FDeferStyles.First, Line);
+  FDeferStyles.Last = std::max(FDeferStyles.Last, Line);
+  if (FDeferStyles.Lines.empty() || FDeferStyles.Lines.back() != Line) {
+    FDeferStyles.Lines.push_back(Line);
+  }
+  return true;
+}
+
+bool TCustomEasyEditSource::DeferredStatesChanged(std::vector<int>& Lines) {
+  std::sort(Lines.begin(), Lines.end());
+  Lines.erase(std::unique(Lines.begin(), Lines.end()), Lines.end());
+  for (std::size_t I = 0; I < Lines.size(); ++I) {
+    const int Line = Lines[I];
+    // The lines from FParsedUpTo on were never lexed (nor shown): they are lexed from there on when needed.
+    if (Line >= FParsedUpTo || Line >= FStrings->Count()) {
+      break;
+    }
+    const int Old = FStrings->GetState(Line);
+    FStrings->ClearParsed(Line, Line);
+    LexStates(Line, Line);
+    // The next line starts in another state now: unless it is one of the changed lines, lexed next from that
+    // state, the lines below are restyled.
+    const bool NextChanged = I + 1 < Lines.size() && Lines[I + 1] == Line + 1;
+    if (FStrings->GetState(Line) != Old && !NextChanged && Line + 1 < FStrings->Count()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TCustomEasyEditSource::EndDeferredStyles() {
+  if (FDeferStyles.Count <= 0 || --FDeferStyles.Count > 0 || FDeferStyles.First < 0) {
+    return;
+  }
+  // Lines put in or taken out during the run moved the noted ones: everything from the first on is marked.
+  const int First = FDeferStyles.First;
+  const bool Moved = FStrings->Count() != FDeferStyles.LineCount;
+  const int Last = Moved ? FStrings->Count() - 1 : FDeferStyles.Last;
+  std::vector<int> Lines = std::move(FDeferStyles.Lines);
+  FDeferStyles.First = FDeferStyles.Last = -1;
+  FDeferStyles.Lines.clear();
+  if (FParser || NeedSpell() || NeedUrls()) {
+    FStrings->ClearParsed(First, Last);
+    NoteRestyledWhole();
+  }
+  // Their lexing may end in other states than before, which restyles the lines below.
+  const bool Below = FParser != nullptr && (Moved || DeferredStatesChanged(Lines));
+  LinesUpdated(0, INT_MAX, First, Below ? INT_MAX : Last, true);
+}
+
 void TCustomEasyEditSource::RegisterNotifier(const TEasyNotifyMethod& Method) { FNotifiers->AddItem(Method); }
 
 void TCustomEasyEditSource::UnRegisterNotifier(const TEasyNotifyMethod& Method) { FNotifiers->DeleteItem(Method); }

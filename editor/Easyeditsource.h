@@ -263,6 +263,13 @@ public:
   virtual void SpellTokensChanged(TObject* Sender);
   // Runs Body inside one update bracket; the bracket is closed when an exception passes.
   template <class F> void Bracket(TEasyOperation Operation, F&& Body);
+  // A run of many edits (a Replace All, the undo or redo of one) restyles lazily: after its first few edits, the
+  // lines it changes are neither lexed nor checked for spelling one edit at a time; when the outermost such run
+  // ends they are marked for lexing, which the views do once for the lines they show, and the editors hear that
+  // everything from the first of them on may have changed. Nested runs count.
+  void BeginDeferredStyles();
+  void EndDeferredStyles();
+  bool DeferringStyles() const { return FDeferStyles.Count > 0; }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -302,6 +309,25 @@ private:
     ~TSpliceScope() { Source.EndSplice(); }
     TCustomEasyEditSource& Source;
   };
+  // Inside a deferred run: notes the edit of Line and tells whether its restyling is left for the run's end.
+  bool DeferStyles(int Line);
+  // At the run's end: lexes the changed lines that had been lexed only for the states they end in (leaving them to
+  // be lexed whole when shown), and tells whether any of them ends in another state than before, which restyles
+  // the lines below.
+  bool DeferredStatesChanged(std::vector<int>& Lines);
+  // Edits a deferred run makes with their own restyling before it defers (small runs stay as they were).
+  static constexpr int DeferAfterEdits = 8;
+  // The same for a long line, which is lexed again around each edit (a word typed there and undone stays so).
+  static constexpr int DeferLongLineAfterEdits = 64;
+  struct TDeferredStyles {
+    int Count = 0;
+    int Edits = 0;
+    int First = -1;  // the lines changed with their restyling left, -1 while none
+    int Last = -1;
+    int LineCount = 0;  // the store's line count when the run began
+    std::vector<int> Lines;  // those lines, in the order of their edits
+  };
+  TDeferredStyles FDeferStyles;
   // Lexes the lines First to Last only as far as the state at their ends, leaving them not lexed.
   void LexStates(int First, int Last);
   // Lexes the whole line from RunState, leaving RunState as the state at its end.

@@ -128,6 +128,15 @@ public:
 // waiting, every 64 replacements; Escape then ends it, keeping what it replaced (one undo step). Tests set 0.
 extern int ReplaceAllEscapeAfterMs;
 
+// Where a Replace All that has run that long shows how far it got: once with rpShow, then with rpProgress about ten
+// times a second while it goes on, and once with rpHide when it ends, however it ends. Percent is the part of the
+// scope's lines it has passed (0 to 100), Replaced what it has replaced so far. The program shows it in its wait
+// window; nothing is shown without a handler.
+enum TReplaceProgressKind { rpShow, rpProgress, rpHide };
+using TReplaceProgressEvent =
+    std::function<void(TObject* Sender, TReplaceProgressKind Kind, int Percent, int Replaced)>;
+extern TReplaceProgressEvent OnReplaceProgress;
+
 // Lets a host supply the pattern matcher of pattern searches.
 using TGetGlobalFindRoutine = std::function<TEasyMatchFunc(TEasySearchSettings* Settings)>;
 extern TGetGlobalFindRoutine OnGetGlobalFindRoutine;

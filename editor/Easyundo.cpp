@@ -102,6 +102,8 @@ void TCustomEasyEditSource::Undo() {
     const bool Block = Replayed->Last()->Operation == oprBlockUndo;
     BeginSourceUpdate(Group);
     BeginBlockUpdate();
+    // A long step (the undo of a Replace All) restyles the lines it changes once, at its end.
+    BeginDeferredStyles();
     if (Block) {
       LockUndo();
     }
@@ -111,6 +113,7 @@ void TCustomEasyEditSource::Undo() {
           UnlockUndo();
         }
         EndBlockUpdate();
+        EndDeferredStyles();
         EndSourceUpdate();
       });
       bool FirstOfStep = true;

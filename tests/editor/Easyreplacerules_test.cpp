@@ -262,4 +262,280 @@ TEST_F(ReplaceRules, EscapeEndsALongReplaceAll) {
   EXPECT_EQ(Bytes(), Text);
 }
 
+// A highlighted page with live spelling and word wrap, many matches on lines with tabs, accented Latin, CJK and an
+// emoji: a Replace All that opens comments running over the lines below it (their colours and the spelling marks
+// inside them change), its undo and its redo each leave every line styled, lexed and spell-checked exactly as a
+// fresh load of the same bytes does, in the whole text both ways, in a stream selection, in a column block and
+// after Escape has ended the run part-way.
+class ReplaceStyles : public ReplaceRules {
+protected:
+  void SetUp() override {
+    ReplaceRules::SetUp();
+    Fresh = NewEditor(0, 400, 600, 100);
+    for (TCustomEasyEdit* E : {static_cast<TCustomEasyEdit*>(Edit), static_cast<TCustomEasyEdit*>(Fresh)}) {
+      TCustomEasyEditSource* Src = E->GetEditSource();
+      TEasySourceOptions O = Src->Options();
+      O.Include(srLeaveTabs);
+      O.Include(srLeaveTrailSpaces);
+      O.Include(srLiveSpell);
+      Src->OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) {
+        Correct = Word != "teh" && Word != "wrld";
+      };
+      Src->SetOptions(O);
+      E->SetParser(HtmlParser());
+      E->SetUtf8(true);
+      E->SetWordWrap(true);
+    }
+    Harness::RunUntilIdle();
+  }
+
+  // Line I of the page: every third one holds "<i>", every seventh closes a comment.
+  static std::string PageLine(int I) {
+    std::string L(static_cast<std::size_t>(1 + I % 3), '\t');
+    L += I % 3 == 0 ? "<i>" : "<p class=\"c\">";
+    L += "caf\xC3\xA9 teh \xE6\x97\xA5\xE6\x9C\xAC wrld \xF0\x9F\x98\x80 " + std::to_string(I);
+    L += I % 7 == 6 ? " -->" : " <b>x</b>";
+    return L;
+  }
+
+  // Every line's text, styles (with the spelling marks) and lexer states, all lines lexed as a view would.
+  static std::string Styled(TCustomEasyEdit* E) {
+    TCustomEasyEditSource* Src = E->GetEditSource();
+    TEasyStrings* Lines = Src->Strings();
+    Src->ParseToString(Lines->Count() - 1);
+    std::string T;
+    for (int I = 0; I < Lines->Count(); ++I) {
+      const TEasyStringItem* Item = Lines->GetItem(I);
+      T += Item->Text + "|" + Item->Styles.Sub(0).Wide() + "|" + std::to_string(Item->StartState) + "," +
+           std::to_string(Item->EndState) + "\n";
+    }
+    return T;
+  }
+
+  // The styles of Edit against those of a fresh load of its bytes.
+  void ExpectFreshStyles(const char* When) {
+    Harness::RunUntilIdle();
+    Fresh->GetLines()->SetText(Bytes());
+    Harness::RunUntilIdle();
+    const std::string Got = Styled(Edit);
+    const std::string Want = Styled(Fresh);
+    // The first line that differs, when one does.
+    std::size_t Diff = 0;
+    while (Diff < std::min(Got.size(), Want.size()) && Got[Diff] == Want[Diff]) {
+      ++Diff;
+    }
+    const std::size_t From = Got.rfind('\n', Diff) == std::string::npos ? 0 : Got.rfind('\n', Diff) + 1;
+    EXPECT_TRUE(Got == Want) << When << ": line differs at " << Diff - From << ": "
+                             << Got.substr(From, std::min<std::size_t>(Got.find('\n', Diff) - From, 200))
+                             << "... against "
+                             << Want.substr(From, std::min<std::size_t>(Want.find('\n', Diff) - From, 200))
+                             << "... got " << Got.substr(Diff, 24) << " against " << Want.substr(Diff, 24);
+  }
+
+  TEasyEdit* Fresh = nullptr;
+};
+
+TEST_F(ReplaceStyles, ReplaceAllUndoAndRedoStyleLikeAFreshLoad) {
+  constexpr int LineCount = 240;
+  std::string Text;
+  std::string Replaced;
+  for (int I = 0; I < LineCount; ++I) {
+    std::string L = PageLine(I);
+    Text += (I > 0 ? "\n" : "") + L;
+    if (const std::size_t At = L.find("<i>"); At != std::string::npos) {
+      L.replace(At, 3, "<!--");
+    }
+    Replaced += (I > 0 ? "\n" : "") + L;
+  }
+  enum TScope { Whole, Stream, Block, Escaped };
+  struct TCase {
+    const char* Name;
+    TScope Scope;
+    bool Forward;
+  };
+  const TCase Cases[] = {{"whole text forward", Whole, true},
+                         {"whole text backward", Whole, false},
+                         {"stream selection", Stream, true},
+                         {"column block", Block, true},
+                         {"Escape part-way", Escaped, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(Text, true);
+    TRow Row{"", "<i>", "<!--", Plain, Text, Replaced};
+    Settings(Row, C.Forward, false);
+    S->Scope = scGlobal;
+    if (C.Scope == Stream || C.Scope == Block) {
+      // Lines 5 to 100, the block over the first cells where "<i>" stands after one to three tabs.
+      Edit->SetSelection(TRect{0, 5, C.Scope == Block ? 40 : 0, 100}, C.Scope == Block ? slBlock : slStream);
+      S->Scope = scSelectedText;
+    }
+    int Count = 0;
+    if (C.Scope == Escaped) {
+      Edit->SetFocus();
+      Harness::RunUntilIdle();
+      ReplaceAllEscapeAfterMs = 0;
+      TScopeGuard Restore([] { ReplaceAllEscapeAfterMs = 1000; });
+      Harness::KeyDown(VK_ESCAPE);
+      Edit->ReplaceEx(Count);
+      Harness::KeyUp(VK_ESCAPE);
+      EXPECT_EQ(Count, 64);
+    } else {
+      Edit->ReplaceEx(Count);
+    }
+    if (C.Scope == Whole) {
+      EXPECT_EQ(Count, LineCount / 3);
+      EXPECT_TRUE(Bytes() == Replaced);
+    } else if (C.Scope != Escaped) {
+      EXPECT_EQ(Count, 32);  // lines 6, 9, ..., 99
+    }
+    const std::string After = Bytes();
+    ExpectFreshStyles("after Replace All");
+    Source->Undo();
+    EXPECT_TRUE(Bytes() == Text) << "undo";
+    EXPECT_FALSE(Source->UndoAvailable());
+    ExpectFreshStyles("after undo");
+    Source->Redo();
+    EXPECT_TRUE(Bytes() == After) << "redo";
+    ExpectFreshStyles("after redo");
+  }
+}
+
+// The editors hear which lines a Replace All over many lines, its undo and its redo restyled: the lines from the
+// first one changed to the last, and every line below as well only when the lexing of a changed line now ends in
+// another state (a comment opened), so that the rows of the lines below are kept otherwise.
+TEST_F(ReplaceStyles, TheLinesBelowAreRestyledOnlyWhenTheStatesChange) {
+  std::string Text;
+  for (int I = 0; I < 60; ++I) {
+    Text += (I > 0 ? "\n" : "") + PageLine(I);
+  }
+  int Last = -2;
+  int Key = 0;
+  const TEasyNotifyMethod Heard(&Key, &Key, [this, &Last](TObject*, NativeInt Data) {
+    if (Data == 0 && Source->State.Contains(csEdit)) {
+      Last = Source->LastChangedLine;
+    }
+  });
+  Source->RegisterNotifier(Heard);
+  TScopeGuard Unregister([this, Heard] { Source->UnRegisterNotifier(Heard); });
+  struct TCase {
+    const char* Find;
+    const char* With;
+    int Last;  // the last line the editors hear of
+  };
+  // "<b>" stands on every line but those closing a comment (the last line holds one); "<i>" opens a comment.
+  const TCase Cases[] = {{"<b>", "<em>", 59}, {"<i>", "<!--", INT_MAX}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Find);
+    Load(Text, true);
+    Edit->SetCurrentPosition(TPoint{0, 59});
+    Harness::RunUntilIdle();  // every line shown once, so lexed
+    TRow Row{"", C.Find, C.With, Plain, Text, ""};
+    Settings(Row, true, false);
+    S->Scope = scGlobal;
+    Last = -2;
+    int Count = 0;
+    Edit->ReplaceEx(Count);
+    EXPECT_GT(Count, 8);
+    EXPECT_EQ(Last, C.Last) << "Replace All";
+    Harness::RunUntilIdle();
+    Last = -2;
+    Source->Undo();
+    EXPECT_EQ(Last, C.Last) << "undo";
+    Harness::RunUntilIdle();
+    Last = -2;
+    Source->Redo();
+    EXPECT_EQ(Last, C.Last) << "redo";
+    ExpectFreshStyles("after redo");
+  }
+}
+
+// A Replace All that has run long enough (here at once) shows its progress: shown once, then going on with the
+// part of the scope passed and the count replaced never going back, hidden once at its end, also when Escape ends
+// it; both ways, in the whole text and in a selection. A short run shows nothing.
+TEST_F(ReplaceRules, ALongReplaceAllShowsItsProgress) {
+  struct TEvent {
+    TReplaceProgressKind Kind;
+    int Percent;
+    int Replaced;
+  };
+  std::vector<TEvent> Events;
+  OnReplaceProgress = [&Events](TObject*, TReplaceProgressKind Kind, int Percent, int Replaced) {
+    Events.push_back(TEvent{Kind, Percent, Replaced});
+  };
+  TScopeGuard Unhook([] {
+    OnReplaceProgress = nullptr;
+    ReplaceAllEscapeAfterMs = 1000;
+  });
+  std::string Text;
+  for (int I = 0; I < 400; ++I) {
+    Text += (I > 0 ? "\n" : "") + std::string(static_cast<std::size_t>(1 + I % 3), '\t') +
+            "class caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
+  }
+  struct TCase {
+    const char* Name;
+    bool Forward;
+    bool Selection;
+    bool Escape;
+    int Replaced;
+  };
+  const TCase Cases[] = {{"forward", true, false, false, 400},
+                         {"backward", false, false, false, 400},
+                         {"in a selection", true, true, false, 200},
+                         {"ended by Escape", true, false, true, 64}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Load(Text, true);
+    TRow Row{"", "class", "klasse", Plain, Text, ""};
+    Settings(Row, C.Forward, false);
+    S->Scope = scGlobal;
+    if (C.Selection) {
+      Edit->SetSelection(TRect{0, 100, 0, 300}, slStream);
+      S->Scope = scSelectedText;
+    }
+    Events.clear();
+    ReplaceAllEscapeAfterMs = 0;
+    int Count = 0;
+    if (C.Escape) {
+      Edit->SetFocus();
+      Harness::RunUntilIdle();
+      Harness::KeyDown(VK_ESCAPE);
+      Edit->ReplaceEx(Count);
+      Harness::KeyUp(VK_ESCAPE);
+    } else {
+      Edit->ReplaceEx(Count);
+    }
+    EXPECT_EQ(Count, C.Replaced);
+    ASSERT_GE(Events.size(), 2u);
+    EXPECT_EQ(Events.front().Kind, rpShow);
+    EXPECT_EQ(Events.front().Replaced, 64);
+    EXPECT_EQ(Events.back().Kind, rpHide);
+    for (std::size_t I = 1; I < Events.size(); ++I) {
+      EXPECT_EQ(Events[I].Kind, I + 1 < Events.size() ? rpProgress : rpHide);
+      EXPECT_GE(Events[I].Percent, Events[I - 1].Percent);
+      EXPECT_GE(Events[I].Replaced, Events[I - 1].Replaced);
+    }
+    for (const TEvent& E : Events) {
+      EXPECT_GE(E.Percent, 0);
+      EXPECT_LE(E.Percent, 100);
+      EXPECT_LE(E.Replaced, C.Replaced);
+    }
+    // 64 of the scope's lines passed when the first report comes.
+    const int Lines = C.Selection ? 201 : 400;
+    EXPECT_NEAR(Events.front().Percent, 64 * 100 / Lines, 1);
+    Source->Undo();
+    EXPECT_TRUE(Bytes() == Text);
+  }
+  // A run shorter than the wait shows nothing.
+  Load(Text, true);
+  TRow Row{"", "class", "klasse", Plain, Text, ""};
+  Settings(Row, true, false);
+  S->Scope = scGlobal;
+  Events.clear();
+  ReplaceAllEscapeAfterMs = 3600 * 1000;
+  int Count = 0;
+  Edit->ReplaceEx(Count);
+  EXPECT_EQ(Count, 400);
+  EXPECT_TRUE(Events.empty());
+}
+
 }  // namespace

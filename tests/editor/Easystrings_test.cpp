@@ -400,6 +400,7 @@ struct TSearchCase {
   TPoint Start;
   bool Found;
   TPoint At;
+  bool Utf8 = false;
 };
 
 class EasySearch : public ::testing::TestWithParam<TSearchCase> {};
@@ -414,6 +415,8 @@ TEST_P(EasySearch, FindsAsExpected) {
   if (C.Forward) P.Include(srpForward);
   if (C.WholeWords) P.Include(srpWholeWords);
   if (C.CaseSensitive) P.Include(srpCaseSensitive);
+  if (C.Utf8)
+    P.Include(srpUtf8);
   TPoint Pos = C.Start;
   int Len = 0;
   const TEasyCharSet Delims = MakeCharSet({'\0', '.', ','}, {{'\x02', ' '}});
@@ -439,7 +442,30 @@ INSTANTIATE_TEST_SUITE_P(
         TSearchCase{"BackwardPreviousLine", {"ab", "xx"}, "ab", false, false, false, {2, 1}, true, {1, 0}},
         TSearchCase{"BackwardNeverMatchesTrailingBlanks", {"a  "}, " ", false, false, false, {3, 0}, false, {}},
         TSearchCase{"WholeWordPhrase", {"see foo bar."}, "foo bar", true, true, false, {1, 0}, true, {5, 0}},
-        TSearchCase{"EmptyText", {"abc"}, "", true, false, false, {1, 0}, false, {}}),
+        TSearchCase{"EmptyText", {"abc"}, "", true, false, false, {1, 0}, false, {}},
+        // Forward from inside a UTF-8 line: positions stay those of the whole line, whole words look at the
+        // character before the match, and a start inside a character still folds the characters after it.
+        TSearchCase{"Utf8WholeWordFromInsideTheLine",
+                    {"\xE6\x97\xA5\xE6\x9C\xAC word \xE6\x97\xA5\xE6\x9C\xACword\tword"},
+                    "WORD",
+                    true,
+                    true,
+                    false,
+                    {9, 0},
+                    true,
+                    {24, 0},
+                    true},
+        TSearchCase{"Utf8FoldFromInsideACharacter",
+                    {"a\xC3\xA9 b\xC3\xA9"},
+                    "\xC3\x89",
+                    true,
+                    false,
+                    false,
+                    {3, 0},
+                    true,
+                    {6, 0},
+                    true},
+        TSearchCase{"Utf8StartPastTheTrimmedEnd", {"\xC3\xA9x   "}, "x", true, false, false, {5, 0}, false, {}, true}),
     [](const ::testing::TestParamInfo<TSearchCase>& Info) { return std::string(Info.param.Name); });
 
 // Codes that fit a byte and codes that need two (a highlighter with many styles) read back as they were written,

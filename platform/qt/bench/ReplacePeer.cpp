@@ -1,6 +1,7 @@
 // The Replace All benchmark's peer: a minimal QPlainTextEdit editor (shown, word wrap on, as such an editor starts)
-// that replaces every match of a text in any case in one edit block, then undoes it. Arguments: the page (UTF-8),
-// the text to find, the replacement. Prints "<replace ms> <undo ms> <count>" on one line.
+// that goes through every match of a text in any case with Find Next, replaces every match in one edit block, then
+// undoes and redoes it. Arguments: the page (UTF-8), the text to find, the replacement. Prints "<replace ms>
+// <undo ms> <count> <redo ms> <find next ms> <found>" on one line.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +32,16 @@ int main(int argc, char** argv) {
 
   QElapsedTimer Timer;
   Timer.start();
+  int Hits = 0;
+  while (Edit.find(Find)) {
+    ++Hits;
+  }
+  QApplication::processEvents();
+  const double FindNextMs = static_cast<double>(Timer.nsecsElapsed()) / 1e6;
+  Edit.moveCursor(QTextCursor::Start);
+  QApplication::processEvents();
+
+  Timer.restart();
   int Count = 0;
   QTextCursor Edits(Doc);
   Edits.beginEditBlock();
@@ -48,6 +59,11 @@ int main(int argc, char** argv) {
   Doc->undo();
   QApplication::processEvents();
   const double UndoMs = static_cast<double>(Timer.nsecsElapsed()) / 1e6;
-  std::printf("%.3f %.3f %d\n", ReplaceMs, UndoMs, Count);
+
+  Timer.restart();
+  Doc->redo();
+  QApplication::processEvents();
+  const double RedoMs = static_cast<double>(Timer.nsecsElapsed()) / 1e6;
+  std::printf("%.3f %.3f %d %.3f %.3f %d\n", ReplaceMs, UndoMs, Count, RedoMs, FindNextMs, Hits);
   return 0;
 }
