@@ -5,6 +5,8 @@
 
 #include "editor/Easyeditor.h"
 #include "editor/Easypages.h"
+#include "editor/Easystrings.h"
+#include "editor/Easytab.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -15,7 +17,49 @@ Z_IMPLEMENT_CLASS(TEasyWrapList, TObject)
 namespace {
 constexpr int MaxInt = EasyMaxInt;
 constexpr std::size_t KeptPendingRows = 4096;
+
+// The part of a tabbed line's expanded form that the rows being wrapped look at, fetched as the wrap moves along
+// the line: rows break where the painter paints them, and no more of the line is expanded than they cover.
+struct TExpandedPiece {
+  TExpandedPiece(TTabStopList* ATabs, const TEasyStrings* ALines, int ALine)
+      : Tabs(ATabs), Lines(ALines), Line(ALine) {}
+  TTabStopList* Tabs;
+  const TEasyStrings* Lines;
+  int Line;
+  std::string Text;  // positions Base .. Base + size of the expanded line
+  int Base = 0;
+  bool ToEnd = false;  // Text reaches the line's end
+  bool Fetched = false;
+
+  // Makes Text start at the character of position Pos - 1 (a character's start) and hold Need positions more, or
+  // the rest of the line.
+  void Cover(int Pos, int Need) {
+    const int First = Pos - 1;
+    const long long Want = static_cast<long long>(First) + Need;
+    if (Fetched && First >= Base && (ToEnd || Want <= Base + static_cast<long long>(Text.size()))) {
+      return;
+    }
+    constexpr int Chunk = 65536;
+    Base = First;
+    const int To = static_cast<int>(std::min<long long>(Base + std::max<long long>(Need * 2LL, Chunk), MaxInt - 1));
+    ToEnd = Tabs->LinePart(*Lines, Line, Base, To, Text);
+    Fetched = true;
+  }
+};
+
+// One row of Line from position Pos (1-based), as WordBreakProc gives it, in the stored text or, with Piece, in the
+// line's expanded form; Reach is how far past Pos a break may look.
+void BreakRow(TCustomEasyEdit& Edit, int Line, const std::string& Text, TExpandedPiece* Piece, int Reach, int& Pos) {
+  if (Piece == nullptr) {
+    Edit.WordBreakProc(Line, Text, Pos);
+    return;
+  }
+  Piece->Cover(Pos, Reach);
+  int Local = Pos - Piece->Base;
+  Edit.WordBreakProc(Line, Piece->Text, Local);
+  Pos = Local == MaxInt ? MaxInt : Local + Piece->Base;
 }
+}  // namespace
 
 // ---- TEasyWrapList ----
 
@@ -326,10 +370,14 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
         Spliced = true;
         Row = FWrapList->FirstRowOf(D + 1);
       } else if (FWordWrap && !Text.empty()) {
+        // A line with tabs breaks in its expanded form, where its rows' positions are.
+        TExpandedPiece Piece(Source->TabStopList(), Source->Strings(), D);
+        TExpandedPiece* Expanded = WrapsExpanded(D, Text) ? &Piece : nullptr;
+        const int Reach = 4 * FPainter->GetWrapLenForLine(D, Text, 1) + 16;
         int Start = 0;
         int Pos = 1;
-        while (Pos <= static_cast<int>(Text.size())) {
-          WordBreakProc(D, Text, Pos);
+        for (;;) {
+          BreakRow(*this, D, Text, Expanded, Reach, Pos);
           AddToWrapList(Text, D, Start, Row, Pos);
           RowAdded();
           if (Pos == MaxInt) {
@@ -398,6 +446,11 @@ namespace {
 constexpr int WrapMemoFrom = 16384;
 }  // namespace
 
+bool TCustomEasyEdit::WrapsExpanded(int Line, const std::string& Text) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  return Source->NeedTabs() && Source->Strings()->TabBefore(Line, Text.size());
+}
+
 void TCustomEasyEdit::NoteWrapped(int Line, const std::string& Text) {
   if (static_cast<int>(Text.size()) < WrapMemoFrom) {
     if (FWrapMemo.Line == Line) {
@@ -405,14 +458,100 @@ void TCustomEasyEdit::NoteWrapped(int Line, const std::string& Text) {
     }
     return;
   }
-  TEasyStrings* Strings = GetEditSource()->Strings();
-  FWrapMemo = TWrapMemo{Strings,
-                        Line,
-                        Strings->TextStamp(),
-                        static_cast<int>(Text.size()),
-                        FPainter->GetWrapLenForLine(Line, Text, 1),
-                        GetEditSource()->Utf8(),
-                        GetEditSource()->Delimiters};
+  TCustomEasyEditSource* Source = GetEditSource();
+  TEasyStrings* Strings = Source->Strings();
+  TTabStopList* Tabs = Source->TabStopList();
+  TWrapMemo& M = FWrapMemo;
+  M.Strings = Strings;
+  M.Line = Line;
+  M.Stamp = Strings->TextStamp();
+  M.Length = static_cast<int>(Text.size());
+  M.WrapLen = FPainter->GetWrapLenForLine(Line, Text, 1);
+  M.Utf8 = Source->Utf8();
+  M.Delimiters = Source->Delimiters;
+  M.Tabs = WrapsExpanded(Line, Text);
+  M.TabStops = Tabs->GetTabStops();
+  M.Anchors.clear();
+  M.LastTab = -1;
+  if (!M.Tabs) {
+    return;
+  }
+  // The first tab from every kilobyte on, with where it stands in the expanded line.
+  constexpr std::size_t AnchorSpacing = 1024;
+  std::size_t From = 0;
+  for (;;) {
+    const std::size_t Tab = Text.find('\t', From);
+    if (Tab == std::string::npos) {
+      break;
+    }
+    const int Byte = static_cast<int>(Tab);
+    const int Pos = Tabs->LineRealPosToPos(*Strings, Line, Byte);
+    M.Anchors.push_back(TWrapMemo::TAnchor{Byte, Pos, Tabs->LineCellsBefore(*Strings, Line, Pos)});
+    From = (Tab / AnchorSpacing + 1) * AnchorSpacing;
+  }
+  M.LastTab = static_cast<int>(Text.rfind('\t'));
+}
+
+bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int From, int Tail, int& FromPos, int& SamePos,
+                                      int& DeltaPos) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  TEasyStrings* Strings = Source->Strings();
+  TTabStopList* Tabs = Source->TabStopList();
+  TWrapMemo& M = FWrapMemo;
+  const int Length = static_cast<int>(Text.size());
+  const int Delta = Length - M.Length;
+  const int NewTail = Length - Tail;
+  FromPos = Tabs->LineRealPosToPos(*Strings, Line, From);
+  SamePos = MaxInt;
+  DeltaPos = 0;
+  // The text before the change expands as it did. After it, the expanded text is the old one moved from the end
+  // of the first unchanged tab that ends where the stops after it fall alike in both.
+  auto Kept = std::lower_bound(M.Anchors.begin(), M.Anchors.end(), From,
+                               [](const TWrapMemo::TAnchor& A, int Byte) { return A.Byte < Byte; });
+  auto Tail0 = std::lower_bound(Kept, M.Anchors.end(), M.Length - Tail,
+                                [](const TWrapMemo::TAnchor& A, int Byte) { return A.Byte < Byte; });
+  std::vector<TWrapMemo::TAnchor> Moved;
+  constexpr int Tries = 4;
+  for (auto It = Tail0; It != M.Anchors.end() && It - Tail0 < Tries; ++It) {
+    const int Byte = It->Byte + Delta;
+    const int Pos = Tabs->LineRealPosToPos(*Strings, Line, Byte);
+    const int Cells = Tabs->LineCellsBefore(*Strings, Line, Pos);
+    const int NewEnd = Tabs->Get(Cells);
+    const int OldEnd = Tabs->Get(It->Cells);
+    if (!Tabs->StopsAlike(OldEnd, NewEnd)) {
+      continue;
+    }
+    SamePos = Pos + (NewEnd - Cells);
+    DeltaPos = SamePos - (It->Pos + OldEnd - It->Cells);
+    Moved.push_back(TWrapMemo::TAnchor{Byte, Pos, Cells});
+    for (auto Next = It + 1; Next != M.Anchors.end(); ++Next) {
+      Moved.push_back(TWrapMemo::TAnchor{Next->Byte + Delta, Next->Pos + DeltaPos, Next->Cells + NewEnd - OldEnd});
+    }
+    break;
+  }
+  const std::size_t MiddleTab =
+      NewTail > From ? std::string_view(Text)
+                           .substr(static_cast<std::size_t>(From), static_cast<std::size_t>(NewTail - From))
+                           .rfind('\t')
+                     : std::string_view::npos;
+  if (SamePos == MaxInt && M.LastTab < From && MiddleTab == std::string_view::npos) {
+    // No tab from the change on, before it or after: positions there are bytes moved by the change.
+    SamePos = FromPos + (NewTail - From);
+    DeltaPos = Delta;
+  }
+  // The line's last tab and the anchors, for the text now.
+  int LastTab = M.LastTab;
+  if (M.LastTab >= M.Length - Tail) {
+    LastTab = M.LastTab + Delta;
+  } else if (MiddleTab != std::string_view::npos) {
+    LastTab = From + static_cast<int>(MiddleTab);
+  } else if (M.LastTab >= From) {
+    LastTab = From > 0 ? static_cast<int>(Text.rfind('\t', static_cast<std::size_t>(From - 1))) : -1;
+  }
+  M.LastTab = LastTab;
+  M.Anchors.erase(Kept, M.Anchors.end());
+  M.Anchors.insert(M.Anchors.end(), Moved.begin(), Moved.end());
+  return SamePos != MaxInt;
 }
 
 // Wraps Line again around what changed since it was wrapped whole, into FPendingRows: the rows before the change
@@ -427,8 +566,10 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   int Tail = 0;
   const int Length = static_cast<int>(Text.size());
   const int N = FPainter->GetWrapLenForLine(Line, Text, 1);
+  const bool Expanded = WrapsExpanded(Line, Text);
   if (M.Line != Line || M.Strings != Strings || Length < WrapMemoFrom || M.WrapLen != N || M.Utf8 != Source->Utf8() ||
-      M.Delimiters != Source->Delimiters || WrappedUpTo < Line ||
+      M.Delimiters != Source->Delimiters || M.Tabs != Expanded ||
+      (Expanded && M.TabStops != Source->TabStopList()->GetTabStops()) || WrappedUpTo < Line ||
       !Strings->ChangedOnlyBetween(M.Stamp, Line, From, Tail)) {
     return false;
   }
@@ -436,16 +577,22 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   if (OldEnd <= FirstRow || FWrapList->Row(OldEnd - 1).EndChar != MaxInt || FWrapList->Row(FirstRow).StartChar != 0) {
     return false;
   }
-  const int Delta = Length - M.Length;
   Tail = std::min(Tail, std::min(Length, M.Length));
   From = std::min(From, Length);
+  // Positions of the rows: bytes, or in a line with tabs positions of its expanded form.
+  int FromPos = From;
+  int SamePos = Length - Tail;
+  int Delta = Length - M.Length;
+  if (Expanded) {
+    MendWrapAnchors(Line, Text, From, Tail, FromPos, SamePos, Delta);
+  }
   // A break looks at most at the bytes of a row's cells and a character's bytes around them.
   const int Reach = 4 * N + 16;
   // The last old row that starts far enough before the change.
   int Lo = FirstRow;
   for (int A = FirstRow + 1, B = OldEnd - 1; A <= B;) {
     const int Mid = A + (B - A) / 2;
-    if (FWrapList->Row(Mid).StartChar + Reach <= From) {
+    if (FWrapList->Row(Mid).StartChar + Reach <= FromPos) {
       Lo = Mid;
       A = Mid + 1;
     } else {
@@ -454,12 +601,13 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   }
   FPendingRows.clear();
   // Rows starting here in the new text are rows of the old text moved by the change.
-  const int Same = Length - Tail + 8;
+  const int Same = SamePos >= MaxInt - 8 ? MaxInt : SamePos + 8;
+  TExpandedPiece Piece(Source->TabStopList(), Strings, Line);
   int Start = FWrapList->Row(Lo).StartChar;
   int Pos = Start + 1;
   int Old = Lo;
-  while (Pos <= Length) {
-    WordBreakProc(Line, Text, Pos);
+  while (Expanded || Pos <= Length) {
+    BreakRow(*this, Line, Text, Expanded ? &Piece : nullptr, Reach, Pos);
     FPendingRows.push_back(TEasyWrapRow{Line, Pos == MaxInt ? MaxInt : Pos - 1, Start});
     if (Pos == MaxInt) {
       break;
@@ -474,7 +622,7 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
       }
     }
   }
-  if (Pos == MaxInt || Pos > Length) {
+  if (Pos == MaxInt || (!Expanded && Pos > Length)) {
     Old = OldEnd;  // wrapped to the line's end
   }
   // The rows from Lo up to the old row met are replaced; the old rows from there on move with the change.
@@ -483,7 +631,8 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   while (Unchanged < static_cast<int>(FPendingRows.size()) && Lo + Unchanged < Old) {
     const TEasyWrapRow& New = FPendingRows[static_cast<std::size_t>(Unchanged)];
     const TEasyWrapRow Was = FWrapList->Row(Lo + Unchanged);
-    if (New.StartChar != Was.StartChar || New.EndChar != Was.EndChar || New.EndChar == MaxInt || New.EndChar > From) {
+    if (New.StartChar != Was.StartChar || New.EndChar != Was.EndChar || New.EndChar == MaxInt ||
+        New.EndChar > FromPos) {
       break;
     }
     ++Unchanged;
@@ -672,6 +821,15 @@ void TCustomEasyEdit::CheckAfterLineEnd(int Line, int& Column, bool AtRowEnd) {
   const TEasyWrapRow R = FWrapList->Row(I);
   const std::string& Text = GetLines()->GetStrRef(Line);
   const int Len = FPainter->GetWrapLenForLine(Line, Text, R.StartChar + 1);
+  if (WrapsExpanded(Line, Text)) {
+    // The row's cells in the expanded line.
+    TEasyStrings* Strings = GetEditSource()->Strings();
+    TTabStopList* Tabs = GetEditSource()->TabStopList();
+    if (Tabs->LineCellsBefore(*Strings, Line, Column) - Tabs->LineCellsBefore(*Strings, Line, R.StartChar) > Len) {
+      --Column;
+    }
+    return;
+  }
   if (GetEditSource()->Utf8() ? Utf8Cells(Text, R.StartChar, Column) > Len : Len + R.StartChar < Column) {
     --Column;
   }
