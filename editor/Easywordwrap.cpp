@@ -476,8 +476,9 @@ void TCustomEasyEdit::NoteWrapped(int Line, const std::string& Text) {
   if (!M.Tabs) {
     return;
   }
-  // The first tab from every kilobyte on, with where it stands in the expanded line.
-  constexpr std::size_t AnchorSpacing = 1024;
+  // The first tab from every 64 bytes on, with where it stands in the expanded line: an edit's rows are wrapped
+  // again up to the first such tab after it.
+  constexpr std::size_t AnchorSpacing = 64;
   std::size_t From = 0;
   for (;;) {
     const std::size_t Tab = Text.find('\t', From);
@@ -510,7 +511,7 @@ bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int Fro
                                [](const TWrapMemo::TAnchor& A, int Byte) { return A.Byte < Byte; });
   auto Tail0 = std::lower_bound(Kept, M.Anchors.end(), M.Length - Tail,
                                 [](const TWrapMemo::TAnchor& A, int Byte) { return A.Byte < Byte; });
-  std::vector<TWrapMemo::TAnchor> Moved;
+  auto Sync = M.Anchors.end();
   constexpr int Tries = 4;
   for (auto It = Tail0; It != M.Anchors.end() && It - Tail0 < Tries; ++It) {
     const int Byte = It->Byte + Delta;
@@ -523,10 +524,12 @@ bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int Fro
     }
     SamePos = Pos + (NewEnd - Cells);
     DeltaPos = SamePos - (It->Pos + OldEnd - It->Cells);
-    Moved.push_back(TWrapMemo::TAnchor{Byte, Pos, Cells});
+    // The anchors from here on are those of the old text moved.
+    *It = TWrapMemo::TAnchor{Byte, Pos, Cells};
     for (auto Next = It + 1; Next != M.Anchors.end(); ++Next) {
-      Moved.push_back(TWrapMemo::TAnchor{Next->Byte + Delta, Next->Pos + DeltaPos, Next->Cells + NewEnd - OldEnd});
+      *Next = TWrapMemo::TAnchor{Next->Byte + Delta, Next->Pos + DeltaPos, Next->Cells + NewEnd - OldEnd};
     }
+    Sync = It;
     break;
   }
   const std::size_t MiddleTab =
@@ -549,8 +552,7 @@ bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int Fro
     LastTab = From > 0 ? static_cast<int>(Text.rfind('\t', static_cast<std::size_t>(From - 1))) : -1;
   }
   M.LastTab = LastTab;
-  M.Anchors.erase(Kept, M.Anchors.end());
-  M.Anchors.insert(M.Anchors.end(), Moved.begin(), Moved.end());
+  M.Anchors.erase(Kept, Sync);
   return SamePos != MaxInt;
 }
 
