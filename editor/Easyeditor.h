@@ -841,6 +841,11 @@ private:
   TWrapMemo FWrapMemo;
   // Whether Line wraps in its expanded form: tabs are kept and the line holds one.
   bool WrapsExpanded(int Line, const std::string& Text);
+  // Whether tabs were kept, and the tab stops, when the rows were wrapped from the first line: rows of lines with
+  // tabs are wrapped again when either changes (CheckWrapTabs, before a paint).
+  bool FWrapKeptTabs = false;
+  std::string FWrapTabStops;
+  void CheckWrapTabs();
   // The rows the last WrapAroundEdit put in place: First to Last of Line, and whether the rows after them changed
   // places (a row more or less). Line -1 once read or when none were.
   struct TSplicedRows {

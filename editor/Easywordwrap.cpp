@@ -313,6 +313,10 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
   if (Paged) {
     FWrapMemo.Line = -1;  // rows follow the sheets' widths
   }
+  if (First == 0) {
+    FWrapKeptTabs = Source->NeedTabs();
+    FWrapTabStops = Source->TabStopList()->GetTabStops();
+  }
   const int OldCount = FWrapList->Count();
   const int OldUpTo = WrappedUpTo;
   const int FirstRow = FWrapList->FirstRowOf(First);
@@ -445,6 +449,16 @@ namespace {
 // Lines shorter than this are wrapped whole at every edit.
 constexpr int WrapMemoFrom = 16384;
 }  // namespace
+
+void TCustomEasyEdit::CheckWrapTabs() {
+  TCustomEasyEditSource* Source = GetEditSource();
+  if (!FWordWrap || !HandleAllocated() || Source == nullptr || FWrapList->Count() == 0 || WrapUpdating) {
+    return;
+  }
+  if (FWrapKeptTabs != Source->NeedTabs() || FWrapTabStops != Source->TabStopList()->GetTabStops()) {
+    UpdateWordWrap(0, MaxInt, true);
+  }
+}
 
 bool TCustomEasyEdit::WrapsExpanded(int Line, const std::string& Text) {
   TCustomEasyEditSource* Source = GetEditSource();

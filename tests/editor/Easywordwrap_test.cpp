@@ -443,6 +443,35 @@ TEST_F(TabbedWrap, ALineWithTabsBreaksWhereItsExpandedFormBreaks) {
   }
 }
 
+// New tab stops, shown, wrap a line with tabs again as its new expanded form; so does keeping tabs again.
+TEST_F(TabbedWrap, NewTabStopsWrapALineWithTabsAgain) {
+  for (const bool Utf8 : {false, true}) {
+    const std::string Text = TabbedLine(Utf8, 3000);
+    UseTabs(Utf8, "8", 23);
+    SetText(Text + "\nnext");
+    Edit->SetWordWrap(true);
+    Harness::RunUntilIdle();
+    for (const char* Stops : {"4", "3,5,12", "keep"}) {
+      TCustomEasyEditSource* Source = Edit->GetEditSource();
+      if (std::string(Stops) == "keep") {
+        TEasySourceOptions O = Source->Options();
+        O.Exclude(srUseTab);
+        Source->SetOptions(O);
+        SetText(Text + "\nnext");
+        Harness::RunUntilIdle();
+        O.Include(srUseTab);
+        Source->SetOptions(O);
+      } else {
+        Source->SetTabStops(Stops);
+      }
+      Edit->Invalidate();
+      Harness::RunUntilIdle();
+      const std::string Changed = FirstLineRows();
+      ExpectSameRows(Changed, RowsWrappedAnew(), std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops);
+    }
+  }
+}
+
 // Edits in a long wrapped line with tabs (a letter before a tab, a tab typed or deleted, a wide character, a run
 // over tabs deleted, keys at its start and end, undo) leave the rows of the same text wrapped anew, which are those
 // of its expanded form, and the caret after each on the row and column of its character in them.
