@@ -439,7 +439,9 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
       FPages->LaidOut = std::min(FPages->LaidOut, From->Index());
     }
   }
-  if (Update) {
+  // A line wrapped again into as many rows changes neither the scroll range nor the view; the edit that asked for
+  // it places the caret itself.
+  if (Update && (Changed || Paged)) {
     WordWrapUpdated(First == 0 && Last == MaxInt);
   }
   return Changed;
