@@ -837,6 +837,17 @@ private:
       int Cells = 0;
     };
     std::vector<TAnchor> Anchors;
+    // The anchors from ShiftFrom on still lack this move (none when ShiftFrom is past the last), so that keys
+    // typed at one place do not move every anchor after them.
+    std::size_t ShiftFrom = static_cast<std::size_t>(-1);
+    TAnchor Shift;
+    TAnchor AnchorAt(std::size_t I) const {
+      TAnchor A = Anchors[I];
+      if (I >= ShiftFrom) {
+        A = TAnchor{A.Byte + Shift.Byte, A.Pos + Shift.Pos, A.Cells + Shift.Cells};
+      }
+      return A;
+    }
   };
   TWrapMemo FWrapMemo;
   // Whether Line wraps in its expanded form: tabs are kept and the line holds one.

@@ -488,23 +488,35 @@ void TCustomEasyEdit::NoteWrapped(int Line, const std::string& Text) {
   M.Tabs = WrapsExpanded(Line, Text);
   M.TabStops = Tabs->GetTabStops();
   M.Anchors.clear();
+  M.ShiftFrom = static_cast<std::size_t>(-1);
   M.LastTab = -1;
   if (!M.Tabs) {
     return;
   }
   // The first tab from every 64 bytes on, with where it stands in the expanded line: an edit's rows are wrapped
-  // again up to the first such tab after it.
+  // again up to the first such tab after it. One walk from tab to tab.
   constexpr std::size_t AnchorSpacing = 64;
+  const bool Utf8 = Source->Utf8();
+  std::size_t Next = 0;  // the first byte from which a tab is an anchor
   std::size_t From = 0;
+  int Pos = 0;
+  int Cells = 0;
   for (;;) {
     const std::size_t Tab = Text.find('\t', From);
+    const std::size_t To = Tab == std::string::npos ? Text.size() : Tab;
+    Pos += static_cast<int>(To - From);
+    Cells += Utf8 ? Utf8Cells(Text, static_cast<int>(From), static_cast<int>(To)) : static_cast<int>(To - From);
     if (Tab == std::string::npos) {
       break;
     }
-    const int Byte = static_cast<int>(Tab);
-    const int Pos = Tabs->LineRealPosToPos(*Strings, Line, Byte);
-    M.Anchors.push_back(TWrapMemo::TAnchor{Byte, Pos, Tabs->LineCellsBefore(*Strings, Line, Pos)});
-    From = (Tab / AnchorSpacing + 1) * AnchorSpacing;
+    if (Tab >= Next) {
+      M.Anchors.push_back(TWrapMemo::TAnchor{static_cast<int>(Tab), Pos, Cells});
+      Next = (Tab / AnchorSpacing + 1) * AnchorSpacing;
+    }
+    const int Blanks = Tabs->Get(Cells) - Cells;
+    Pos += Blanks;
+    Cells += Blanks;
+    From = Tab + 1;
   }
   M.LastTab = static_cast<int>(Text.rfind('\t'));
 }
@@ -523,29 +535,54 @@ bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int Fro
   DeltaPos = 0;
   // The text before the change expands as it did. After it, the expanded text is the old one moved from the end
   // of the first unchanged tab that ends where the stops after it fall alike in both.
-  auto Kept = std::lower_bound(M.Anchors.begin(), M.Anchors.end(), From,
-                               [](const TWrapMemo::TAnchor& A, int Byte) { return A.Byte < Byte; });
-  auto Tail0 = std::lower_bound(Kept, M.Anchors.end(), M.Length - Tail,
-                                [](const TWrapMemo::TAnchor& A, int Byte) { return A.Byte < Byte; });
-  auto Sync = M.Anchors.end();
-  constexpr int Tries = 4;
-  for (auto It = Tail0; It != M.Anchors.end() && It - Tail0 < Tries; ++It) {
-    const int Byte = It->Byte + Delta;
+  const std::size_t Count = M.Anchors.size();
+  auto FirstFrom = [&](std::size_t Lo, int Byte) {
+    for (std::size_t Hi = Count; Lo < Hi;) {
+      const std::size_t Mid = Lo + (Hi - Lo) / 2;
+      if (M.AnchorAt(Mid).Byte < Byte) {
+        Lo = Mid + 1;
+      } else {
+        Hi = Mid;
+      }
+    }
+    return Lo;
+  };
+  const std::size_t Kept = FirstFrom(0, From);
+  const std::size_t Tail0 = FirstFrom(Kept, M.Length - Tail);
+  std::size_t Sync = Count;
+  constexpr std::size_t Tries = 4;
+  for (std::size_t I = Tail0; I < Count && I - Tail0 < Tries; ++I) {
+    const TWrapMemo::TAnchor Was = M.AnchorAt(I);
+    const int Byte = Was.Byte + Delta;
     const int Pos = Tabs->LineRealPosToPos(*Strings, Line, Byte);
     const int Cells = Tabs->LineCellsBefore(*Strings, Line, Pos);
     const int NewEnd = Tabs->Get(Cells);
-    const int OldEnd = Tabs->Get(It->Cells);
+    const int OldEnd = Tabs->Get(Was.Cells);
     if (!Tabs->StopsAlike(OldEnd, NewEnd)) {
       continue;
     }
     SamePos = Pos + (NewEnd - Cells);
-    DeltaPos = SamePos - (It->Pos + OldEnd - It->Cells);
-    // The anchors from here on are those of the old text moved.
-    *It = TWrapMemo::TAnchor{Byte, Pos, Cells};
-    for (auto Next = It + 1; Next != M.Anchors.end(); ++Next) {
-      *Next = TWrapMemo::TAnchor{Next->Byte + Delta, Next->Pos + DeltaPos, Next->Cells + NewEnd - OldEnd};
+    DeltaPos = SamePos - (Was.Pos + OldEnd - Was.Cells);
+    // The anchors from here on are those of the old text moved: the move waits in Shift for those after this one.
+    const TWrapMemo::TAnchor Move{Delta, DeltaPos, NewEnd - OldEnd};
+    auto Add = [](TWrapMemo::TAnchor& A, const TWrapMemo::TAnchor& B) {
+      A = TWrapMemo::TAnchor{A.Byte + B.Byte, A.Pos + B.Pos, A.Cells + B.Cells};
+    };
+    if (M.ShiftFrom >= Count) {
+      M.ShiftFrom = I + 1;
+      M.Shift = TWrapMemo::TAnchor{};
+    } else if (M.ShiftFrom <= I) {
+      for (std::size_t K = M.ShiftFrom; K <= I; ++K) {
+        Add(M.Anchors[K], M.Shift);
+      }
+      M.ShiftFrom = I + 1;
     }
-    Sync = It;
+    for (std::size_t K = I + 1; K < M.ShiftFrom; ++K) {
+      Add(M.Anchors[K], Move);
+    }
+    Add(M.Shift, Move);
+    M.Anchors[I] = TWrapMemo::TAnchor{Byte, Pos, Cells};
+    Sync = I;
     break;
   }
   const std::size_t MiddleTab =
@@ -568,7 +605,17 @@ bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int Fro
     LastTab = From > 0 ? static_cast<int>(Text.rfind('\t', static_cast<std::size_t>(From - 1))) : -1;
   }
   M.LastTab = LastTab;
-  M.Anchors.erase(Kept, Sync);
+  // The anchors in the change and those before the one met go; a move waiting for anchors after them moves down.
+  if (Sync > Kept) {
+    M.Anchors.erase(M.Anchors.begin() + static_cast<std::ptrdiff_t>(Kept),
+                    M.Anchors.begin() + static_cast<std::ptrdiff_t>(Sync));
+    if (M.ShiftFrom < Count) {
+      M.ShiftFrom = M.ShiftFrom >= Sync ? M.ShiftFrom - (Sync - Kept) : std::min(M.ShiftFrom, Kept);
+    }
+  }
+  if (M.ShiftFrom >= M.Anchors.size()) {
+    M.ShiftFrom = static_cast<std::size_t>(-1);
+  }
   return SamePos != MaxInt;
 }
 
