@@ -825,8 +825,38 @@ private:
     int WrapLen = 0;
     bool Utf8 = false;
     TEasyCharSet Delimiters;
+    // A line with tabs is wrapped in its expanded form (with these stops): Anchors are tabs about every kilobyte,
+    // each with the position and cells before it, LastTab the byte of its last tab, so that an edit finds where
+    // the expanded text after it is the old one moved.
+    bool Tabs = false;
+    std::string TabStops;
+    int LastTab = -1;
+    struct TAnchor {
+      int Byte = 0;
+      int Pos = 0;
+      int Cells = 0;
+    };
+    std::vector<TAnchor> Anchors;
+    // The anchors from ShiftFrom on still lack this move (none when ShiftFrom is past the last), so that keys
+    // typed at one place do not move every anchor after them.
+    std::size_t ShiftFrom = static_cast<std::size_t>(-1);
+    TAnchor Shift;
+    TAnchor AnchorAt(std::size_t I) const {
+      TAnchor A = Anchors[I];
+      if (I >= ShiftFrom) {
+        A = TAnchor{A.Byte + Shift.Byte, A.Pos + Shift.Pos, A.Cells + Shift.Cells};
+      }
+      return A;
+    }
   };
   TWrapMemo FWrapMemo;
+  // Whether Line wraps in its expanded form: tabs are kept and the line holds one.
+  bool WrapsExpanded(int Line, const std::string& Text);
+  // Whether tabs were kept, and the tab stops, when the rows were wrapped from the first line: rows of lines with
+  // tabs are wrapped again when either changes (CheckWrapTabs, before a paint).
+  bool FWrapKeptTabs = false;
+  std::string FWrapTabStops;
+  void CheckWrapTabs();
   // The rows the last WrapAroundEdit put in place: First to Last of Line, and whether the rows after them changed
   // places (a row more or less). Line -1 once read or when none were.
   struct TSplicedRows {
@@ -868,6 +898,11 @@ private:
   TAheadReach FAhead;
   bool WrapAroundEdit(int Line, const std::string& Text, int FirstRow);
   void NoteWrapped(int Line, const std::string& Text);
+  // For WrapAroundEdit in a line wrapped expanded, after bytes From to the line's last Tail changed: the position of
+  // From, the position from which the expanded text is the old one moved, and by how much (false, SamePos
+  // 2147483647, when not known); mends the memo's anchors for the text now.
+  bool MendWrapAnchors(int Line, const std::string& Text, int From, int Tail, int& FromPos, int& SamePos,
+                       int& DeltaPos);
   // Whether every page wraps at the same width: -1 until asked after a page's geometry changed.
   int FSheetsAlike = -1;
   bool FDestroying = false;

@@ -16,6 +16,8 @@ void TCustomEasyEdit::Paint() {
   if (PaintLock > 0) {
     return;
   }
+  // New tab stops show lines with tabs at new widths: their rows break anew first.
+  CheckWrapTabs();
   TRect R = Canvas()->ClipRect();
   if (PaintSinglePage && PaintPageIndex >= 0 && PaintPageIndex < FPages->Count()) {
     const TRect Real = FPages->Page(PaintPageIndex)->GetRealPageRect();

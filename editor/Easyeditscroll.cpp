@@ -2,6 +2,8 @@
 // the cursor shape, the wheel and the messages it answers.
 #include "editor/Easyeditor.h"
 
+#include "editor/Easystrings.h"
+#include "editor/Easytab.h"
 #include "editor/Easyutils.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Caret.h"
@@ -543,7 +545,7 @@ bool TCustomEasyEdit::InvalidateEdit(int Line) {
   if (!Source->RestyledRanges(Line, Restyled)) {
     return false;
   }
-  // The change itself lies in the rows put in place (positions are bytes up to the first tab).
+  // The change itself lies in the rows put in place.
   const int Changed = FWrapList->IndexFromPoint(TPoint{std::max(Source->FirstChangedChar, 0), Line}, false);
   if (Changed < Rows.First || Changed > Rows.Last) {
     return false;
@@ -552,15 +554,24 @@ bool TCustomEasyEdit::InvalidateEdit(int Line) {
   int Last = Rows.Moved ? MaxInt : Rows.Last;
   // Rows out of the view are left out before the rows that remain are joined into one rectangle.
   const int Shown = ClientHeight() / std::max(FPainter->GetDefaultLineHeight(), 1) + 1;
+  TEasyStrings* Strings = Source->Strings();
   for (const auto& [From, To] : Restyled) {
     if (From >= To) {
       continue;
     }
-    if (To > static_cast<std::size_t>(MaxInt) || (Source->NeedTabs() && Source->Strings()->TabBefore(Line, To))) {
+    if (To > static_cast<std::size_t>(MaxInt)) {
       return false;
     }
-    const int A = FWrapList->IndexFromPoint(TPoint{static_cast<int>(From), Line}, false);
-    const int B = FWrapList->IndexFromPoint(TPoint{static_cast<int>(To) - 1, Line}, false);
+    // The styles are the stored characters'; the rows hold positions, those of the expanded line after a tab.
+    int PosFrom = static_cast<int>(From);
+    int PosLast = static_cast<int>(To) - 1;
+    if (Source->NeedTabs() && Strings->TabBefore(Line, To)) {
+      TTabStopList* Tabs = Source->TabStopList();
+      PosFrom = Tabs->LineRealPosToPos(*Strings, Line, PosFrom);
+      PosLast = Tabs->LineRealPosToPos(*Strings, Line, static_cast<int>(To)) - 1;
+    }
+    const int A = FWrapList->IndexFromPoint(TPoint{PosFrom, Line}, false);
+    const int B = FWrapList->IndexFromPoint(TPoint{PosLast, Line}, false);
     if (A < 0 || B < 0) {
       return false;
     }

@@ -754,7 +754,9 @@ void TCustomEasyEditSource::GapAtCaret(int Line, TEasyStringItem* Item) {
     return;
   }
   const bool Here = CurrentPosition.Y == Line && CurrentPosition.X >= 0;
-  Item->Styles.OpenGap(Here ? std::min(static_cast<std::size_t>(CurrentPosition.X), Count) : Count);
+  // The codes are the stored characters': the caret's character, not its column after a tab.
+  const int Caret = Here ? GetCharacterPos().X : 0;
+  Item->Styles.OpenGap(Here ? std::min(static_cast<std::size_t>(std::max(Caret, 0)), Count) : Count);
 }
 
 bool TCustomEasyEditSource::RemarkSplice(TEasyStringItem* Item, bool Urls) {

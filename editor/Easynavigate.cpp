@@ -192,8 +192,9 @@ int TCustomEasyEditSource::CharColumn(const TPoint& P) {
     return P.X;
   }
   const std::string& Raw = FStrings->GetStrRef(P.Y);
-  // A tab is one character of the line however many columns it takes on screen.
-  const int Index = NeedTabs() ? FTabs->PosToRealPos(Raw, P.X) : P.X;
+  // A tab is one character of the line however many columns it takes on screen. A long line's walk starts where an
+  // earlier one (the caret's, the painter's) found its way, not at the line's start.
+  const int Index = NeedTabs() ? FTabs->LinePosToRealPos(*FStrings, P.Y, P.X) : P.X;
   if (!FUtf8 || Index <= 0) {
     return Index;
   }

@@ -461,7 +461,8 @@ void TCustomEasyEditSource::CheckPendingSpelling() {
     Pending.Ranges.push_back(FSpellSkip);
   }
   if (CurrentPosition.Y == Line) {
-    const std::size_t X = static_cast<std::size_t>(std::max(CurrentPosition.X, 0));
+    // The caret's character, not its column after a tab.
+    const std::size_t X = static_cast<std::size_t>(std::max(GetCharacterPos().X, 0));
     Pending.Ranges.push_back(TSpellRange{X > 0 ? X - 1 : 0, X});
   }
   std::vector<TSpellRange>& Ranges = Pending.Ranges;
@@ -593,6 +594,7 @@ void TCustomEasyEditSource::CheckWords(int Line, const std::string& Text, TEasyS
     return;
   }
   const bool Typing = FUpdateCount > 0 && State.Contains(csEdit) && Line == CurrentPosition.Y;
+  const int Caret = Typing ? GetCharacterPos().X : 0;  // the caret's character, not its column after a tab
   int I = static_cast<int>(From);
   while (I < N) {
     if (InCharSet(Text[static_cast<std::size_t>(I)], SpellDelimiters)) {
@@ -604,7 +606,7 @@ void TCustomEasyEditSource::CheckWords(int Line, const std::string& Text, TEasyS
       ++I;
     }
     // 1-based start Start + 1 and end I.
-    if (Typing && Start + 1 <= CurrentPosition.X && I >= CurrentPosition.X) {
+    if (Typing && Start + 1 <= Caret && I >= Caret) {
       FSpellSkipLine = Line;
       FSpellSkip = TSpellRange{static_cast<std::size_t>(Start), static_cast<std::size_t>(I)};
       continue;

@@ -128,6 +128,16 @@ int TTabStopList::GetStop(int Column) const {
   return Last + Step * ((Column - Last) / Step + 1);
 }
 
+bool TTabStopList::StopsAlike(int A, int B) const {
+  if (A == B) {
+    return true;
+  }
+  // Past the last explicit stop the stops follow at a fixed step.
+  const int Last = FStops.back();
+  const int Step = FStops.size() == 1 ? Last : Last - FStops[FStops.size() - 2];
+  return A >= Last && B >= Last && (B - A) % Step == 0;
+}
+
 int TTabStopList::Get(int Column) {
   if (Column == INT_MAX) {
     return INT_MAX;

@@ -32,6 +32,9 @@ public:
   int GetStop(int Column) const;  // the first stop after Column, computed
   int Get(int Column);            // the same through the per-column cache; MaxInt stays MaxInt
   int GetPrev(int Column);        // the stop before the one Get(Column - 1) gives; 0 when none
+  // Whether the stops after column B are those after column A moved by B - A, for two stops A and B: then a text
+  // after a tab ending at A expands as it does after one ending at B.
+  bool StopsAlike(int A, int B) const;
 
   // Whether lines are read as UTF-8 (set by the edit source with its encoding).
   void SetUtf8(bool Value) {

@@ -5,6 +5,8 @@
 
 #include "editor/Easyeditor.h"
 #include "editor/Easypages.h"
+#include "editor/Easystrings.h"
+#include "editor/Easytab.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -15,7 +17,49 @@ Z_IMPLEMENT_CLASS(TEasyWrapList, TObject)
 namespace {
 constexpr int MaxInt = EasyMaxInt;
 constexpr std::size_t KeptPendingRows = 4096;
+
+// The part of a tabbed line's expanded form that the rows being wrapped look at, fetched as the wrap moves along
+// the line: rows break where the painter paints them, and no more of the line is expanded than they cover.
+struct TExpandedPiece {
+  TExpandedPiece(TTabStopList* ATabs, const TEasyStrings* ALines, int ALine)
+      : Tabs(ATabs), Lines(ALines), Line(ALine) {}
+  TTabStopList* Tabs;
+  const TEasyStrings* Lines;
+  int Line;
+  std::string Text;  // positions Base .. Base + size of the expanded line
+  int Base = 0;
+  bool ToEnd = false;  // Text reaches the line's end
+  bool Fetched = false;
+
+  // Makes Text start at the character of position Pos - 1 (a character's start) and hold Need positions more, or
+  // the rest of the line.
+  void Cover(int Pos, int Need) {
+    const int First = Pos - 1;
+    const long long Want = static_cast<long long>(First) + Need;
+    if (Fetched && First >= Base && (ToEnd || Want <= Base + static_cast<long long>(Text.size()))) {
+      return;
+    }
+    constexpr int Chunk = 65536;
+    Base = First;
+    const int To = static_cast<int>(std::min<long long>(Base + std::max<long long>(Need * 2LL, Chunk), MaxInt - 1));
+    ToEnd = Tabs->LinePart(*Lines, Line, Base, To, Text);
+    Fetched = true;
+  }
+};
+
+// One row of Line from position Pos (1-based), as WordBreakProc gives it, in the stored text or, with Piece, in the
+// line's expanded form; Reach is how far past Pos a break may look.
+void BreakRow(TCustomEasyEdit& Edit, int Line, const std::string& Text, TExpandedPiece* Piece, int Reach, int& Pos) {
+  if (Piece == nullptr) {
+    Edit.WordBreakProc(Line, Text, Pos);
+    return;
+  }
+  Piece->Cover(Pos, Reach);
+  int Local = Pos - Piece->Base;
+  Edit.WordBreakProc(Line, Piece->Text, Local);
+  Pos = Local == MaxInt ? MaxInt : Local + Piece->Base;
 }
+}  // namespace
 
 // ---- TEasyWrapList ----
 
@@ -269,6 +313,10 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
   if (Paged) {
     FWrapMemo.Line = -1;  // rows follow the sheets' widths
   }
+  if (First == 0) {
+    FWrapKeptTabs = Source->NeedTabs();
+    FWrapTabStops = Source->TabStopList()->GetTabStops();
+  }
   const int OldCount = FWrapList->Count();
   const int OldUpTo = WrappedUpTo;
   const int FirstRow = FWrapList->FirstRowOf(First);
@@ -326,10 +374,14 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
         Spliced = true;
         Row = FWrapList->FirstRowOf(D + 1);
       } else if (FWordWrap && !Text.empty()) {
+        // A line with tabs breaks in its expanded form, where its rows' positions are.
+        TExpandedPiece Piece(Source->TabStopList(), Source->Strings(), D);
+        TExpandedPiece* Expanded = WrapsExpanded(D, Text) ? &Piece : nullptr;
+        const int Reach = 4 * FPainter->GetWrapLenForLine(D, Text, 1) + 16;
         int Start = 0;
         int Pos = 1;
-        while (Pos <= static_cast<int>(Text.size())) {
-          WordBreakProc(D, Text, Pos);
+        for (;;) {
+          BreakRow(*this, D, Text, Expanded, Reach, Pos);
           AddToWrapList(Text, D, Start, Row, Pos);
           RowAdded();
           if (Pos == MaxInt) {
@@ -387,7 +439,9 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
       FPages->LaidOut = std::min(FPages->LaidOut, From->Index());
     }
   }
-  if (Update) {
+  // A line wrapped again into as many rows changes neither the scroll range nor the view; the edit that asked for
+  // it places the caret itself.
+  if (Update && (Changed || Paged)) {
     WordWrapUpdated(First == 0 && Last == MaxInt);
   }
   return Changed;
@@ -398,6 +452,21 @@ namespace {
 constexpr int WrapMemoFrom = 16384;
 }  // namespace
 
+void TCustomEasyEdit::CheckWrapTabs() {
+  TCustomEasyEditSource* Source = GetEditSource();
+  if (!FWordWrap || !HandleAllocated() || Source == nullptr || FWrapList->Count() == 0 || WrapUpdating) {
+    return;
+  }
+  if (FWrapKeptTabs != Source->NeedTabs() || FWrapTabStops != Source->TabStopList()->GetTabStops()) {
+    UpdateWordWrap(0, MaxInt, true);
+  }
+}
+
+bool TCustomEasyEdit::WrapsExpanded(int Line, const std::string& Text) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  return Source->NeedTabs() && Source->Strings()->TabBefore(Line, Text.size());
+}
+
 void TCustomEasyEdit::NoteWrapped(int Line, const std::string& Text) {
   if (static_cast<int>(Text.size()) < WrapMemoFrom) {
     if (FWrapMemo.Line == Line) {
@@ -405,14 +474,149 @@ void TCustomEasyEdit::NoteWrapped(int Line, const std::string& Text) {
     }
     return;
   }
-  TEasyStrings* Strings = GetEditSource()->Strings();
-  FWrapMemo = TWrapMemo{Strings,
-                        Line,
-                        Strings->TextStamp(),
-                        static_cast<int>(Text.size()),
-                        FPainter->GetWrapLenForLine(Line, Text, 1),
-                        GetEditSource()->Utf8(),
-                        GetEditSource()->Delimiters};
+  TCustomEasyEditSource* Source = GetEditSource();
+  TEasyStrings* Strings = Source->Strings();
+  TTabStopList* Tabs = Source->TabStopList();
+  TWrapMemo& M = FWrapMemo;
+  M.Strings = Strings;
+  M.Line = Line;
+  M.Stamp = Strings->TextStamp();
+  M.Length = static_cast<int>(Text.size());
+  M.WrapLen = FPainter->GetWrapLenForLine(Line, Text, 1);
+  M.Utf8 = Source->Utf8();
+  M.Delimiters = Source->Delimiters;
+  M.Tabs = WrapsExpanded(Line, Text);
+  M.TabStops = Tabs->GetTabStops();
+  M.Anchors.clear();
+  M.ShiftFrom = static_cast<std::size_t>(-1);
+  M.LastTab = -1;
+  if (!M.Tabs) {
+    return;
+  }
+  // The first tab from every 64 bytes on, with where it stands in the expanded line: an edit's rows are wrapped
+  // again up to the first such tab after it. One walk from tab to tab.
+  constexpr std::size_t AnchorSpacing = 64;
+  const bool Utf8 = Source->Utf8();
+  std::size_t Next = 0;  // the first byte from which a tab is an anchor
+  std::size_t From = 0;
+  int Pos = 0;
+  int Cells = 0;
+  for (;;) {
+    const std::size_t Tab = Text.find('\t', From);
+    const std::size_t To = Tab == std::string::npos ? Text.size() : Tab;
+    Pos += static_cast<int>(To - From);
+    Cells += Utf8 ? Utf8Cells(Text, static_cast<int>(From), static_cast<int>(To)) : static_cast<int>(To - From);
+    if (Tab == std::string::npos) {
+      break;
+    }
+    if (Tab >= Next) {
+      M.Anchors.push_back(TWrapMemo::TAnchor{static_cast<int>(Tab), Pos, Cells});
+      Next = (Tab / AnchorSpacing + 1) * AnchorSpacing;
+    }
+    const int Blanks = Tabs->Get(Cells) - Cells;
+    Pos += Blanks;
+    Cells += Blanks;
+    From = Tab + 1;
+  }
+  M.LastTab = static_cast<int>(Text.rfind('\t'));
+}
+
+bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int From, int Tail, int& FromPos, int& SamePos,
+                                      int& DeltaPos) {
+  TCustomEasyEditSource* Source = GetEditSource();
+  TEasyStrings* Strings = Source->Strings();
+  TTabStopList* Tabs = Source->TabStopList();
+  TWrapMemo& M = FWrapMemo;
+  const int Length = static_cast<int>(Text.size());
+  const int Delta = Length - M.Length;
+  const int NewTail = Length - Tail;
+  FromPos = Tabs->LineRealPosToPos(*Strings, Line, From);
+  SamePos = MaxInt;
+  DeltaPos = 0;
+  // The text before the change expands as it did. After it, the expanded text is the old one moved from the end
+  // of the first unchanged tab that ends where the stops after it fall alike in both.
+  const std::size_t Count = M.Anchors.size();
+  auto FirstFrom = [&](std::size_t Lo, int Byte) {
+    for (std::size_t Hi = Count; Lo < Hi;) {
+      const std::size_t Mid = Lo + (Hi - Lo) / 2;
+      if (M.AnchorAt(Mid).Byte < Byte) {
+        Lo = Mid + 1;
+      } else {
+        Hi = Mid;
+      }
+    }
+    return Lo;
+  };
+  const std::size_t Kept = FirstFrom(0, From);
+  const std::size_t Tail0 = FirstFrom(Kept, M.Length - Tail);
+  std::size_t Sync = Count;
+  constexpr std::size_t Tries = 4;
+  for (std::size_t I = Tail0; I < Count && I - Tail0 < Tries; ++I) {
+    const TWrapMemo::TAnchor Was = M.AnchorAt(I);
+    const int Byte = Was.Byte + Delta;
+    const int Pos = Tabs->LineRealPosToPos(*Strings, Line, Byte);
+    const int Cells = Tabs->LineCellsBefore(*Strings, Line, Pos);
+    const int NewEnd = Tabs->Get(Cells);
+    const int OldEnd = Tabs->Get(Was.Cells);
+    if (!Tabs->StopsAlike(OldEnd, NewEnd)) {
+      continue;
+    }
+    SamePos = Pos + (NewEnd - Cells);
+    DeltaPos = SamePos - (Was.Pos + OldEnd - Was.Cells);
+    // The anchors from here on are those of the old text moved: the move waits in Shift for those after this one.
+    const TWrapMemo::TAnchor Move{Delta, DeltaPos, NewEnd - OldEnd};
+    auto Add = [](TWrapMemo::TAnchor& A, const TWrapMemo::TAnchor& B) {
+      A = TWrapMemo::TAnchor{A.Byte + B.Byte, A.Pos + B.Pos, A.Cells + B.Cells};
+    };
+    if (M.ShiftFrom >= Count) {
+      M.ShiftFrom = I + 1;
+      M.Shift = TWrapMemo::TAnchor{};
+    } else if (M.ShiftFrom <= I) {
+      for (std::size_t K = M.ShiftFrom; K <= I; ++K) {
+        Add(M.Anchors[K], M.Shift);
+      }
+      M.ShiftFrom = I + 1;
+    }
+    for (std::size_t K = I + 1; K < M.ShiftFrom; ++K) {
+      Add(M.Anchors[K], Move);
+    }
+    Add(M.Shift, Move);
+    M.Anchors[I] = TWrapMemo::TAnchor{Byte, Pos, Cells};
+    Sync = I;
+    break;
+  }
+  const std::size_t MiddleTab =
+      NewTail > From ? std::string_view(Text)
+                           .substr(static_cast<std::size_t>(From), static_cast<std::size_t>(NewTail - From))
+                           .rfind('\t')
+                     : std::string_view::npos;
+  if (SamePos == MaxInt && M.LastTab < From && MiddleTab == std::string_view::npos) {
+    // No tab from the change on, before it or after: positions there are bytes moved by the change.
+    SamePos = FromPos + (NewTail - From);
+    DeltaPos = Delta;
+  }
+  // The line's last tab and the anchors, for the text now.
+  int LastTab = M.LastTab;
+  if (M.LastTab >= M.Length - Tail) {
+    LastTab = M.LastTab + Delta;
+  } else if (MiddleTab != std::string_view::npos) {
+    LastTab = From + static_cast<int>(MiddleTab);
+  } else if (M.LastTab >= From) {
+    LastTab = From > 0 ? static_cast<int>(Text.rfind('\t', static_cast<std::size_t>(From - 1))) : -1;
+  }
+  M.LastTab = LastTab;
+  // The anchors in the change and those before the one met go; a move waiting for anchors after them moves down.
+  if (Sync > Kept) {
+    M.Anchors.erase(M.Anchors.begin() + static_cast<std::ptrdiff_t>(Kept),
+                    M.Anchors.begin() + static_cast<std::ptrdiff_t>(Sync));
+    if (M.ShiftFrom < Count) {
+      M.ShiftFrom = M.ShiftFrom >= Sync ? M.ShiftFrom - (Sync - Kept) : std::min(M.ShiftFrom, Kept);
+    }
+  }
+  if (M.ShiftFrom >= M.Anchors.size()) {
+    M.ShiftFrom = static_cast<std::size_t>(-1);
+  }
+  return SamePos != MaxInt;
 }
 
 // Wraps Line again around what changed since it was wrapped whole, into FPendingRows: the rows before the change
@@ -427,8 +631,10 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   int Tail = 0;
   const int Length = static_cast<int>(Text.size());
   const int N = FPainter->GetWrapLenForLine(Line, Text, 1);
+  const bool Expanded = WrapsExpanded(Line, Text);
   if (M.Line != Line || M.Strings != Strings || Length < WrapMemoFrom || M.WrapLen != N || M.Utf8 != Source->Utf8() ||
-      M.Delimiters != Source->Delimiters || WrappedUpTo < Line ||
+      M.Delimiters != Source->Delimiters || M.Tabs != Expanded ||
+      (Expanded && M.TabStops != Source->TabStopList()->GetTabStops()) || WrappedUpTo < Line ||
       !Strings->ChangedOnlyBetween(M.Stamp, Line, From, Tail)) {
     return false;
   }
@@ -436,16 +642,22 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   if (OldEnd <= FirstRow || FWrapList->Row(OldEnd - 1).EndChar != MaxInt || FWrapList->Row(FirstRow).StartChar != 0) {
     return false;
   }
-  const int Delta = Length - M.Length;
   Tail = std::min(Tail, std::min(Length, M.Length));
   From = std::min(From, Length);
+  // Positions of the rows: bytes, or in a line with tabs positions of its expanded form.
+  int FromPos = From;
+  int SamePos = Length - Tail;
+  int Delta = Length - M.Length;
+  if (Expanded) {
+    MendWrapAnchors(Line, Text, From, Tail, FromPos, SamePos, Delta);
+  }
   // A break looks at most at the bytes of a row's cells and a character's bytes around them.
   const int Reach = 4 * N + 16;
   // The last old row that starts far enough before the change.
   int Lo = FirstRow;
   for (int A = FirstRow + 1, B = OldEnd - 1; A <= B;) {
     const int Mid = A + (B - A) / 2;
-    if (FWrapList->Row(Mid).StartChar + Reach <= From) {
+    if (FWrapList->Row(Mid).StartChar + Reach <= FromPos) {
       Lo = Mid;
       A = Mid + 1;
     } else {
@@ -454,12 +666,13 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   }
   FPendingRows.clear();
   // Rows starting here in the new text are rows of the old text moved by the change.
-  const int Same = Length - Tail + 8;
+  const int Same = SamePos >= MaxInt - 8 ? MaxInt : SamePos + 8;
+  TExpandedPiece Piece(Source->TabStopList(), Strings, Line);
   int Start = FWrapList->Row(Lo).StartChar;
   int Pos = Start + 1;
   int Old = Lo;
-  while (Pos <= Length) {
-    WordBreakProc(Line, Text, Pos);
+  while (Expanded || Pos <= Length) {
+    BreakRow(*this, Line, Text, Expanded ? &Piece : nullptr, Reach, Pos);
     FPendingRows.push_back(TEasyWrapRow{Line, Pos == MaxInt ? MaxInt : Pos - 1, Start});
     if (Pos == MaxInt) {
       break;
@@ -474,7 +687,7 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
       }
     }
   }
-  if (Pos == MaxInt || Pos > Length) {
+  if (Pos == MaxInt || (!Expanded && Pos > Length)) {
     Old = OldEnd;  // wrapped to the line's end
   }
   // The rows from Lo up to the old row met are replaced; the old rows from there on move with the change.
@@ -483,7 +696,8 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   while (Unchanged < static_cast<int>(FPendingRows.size()) && Lo + Unchanged < Old) {
     const TEasyWrapRow& New = FPendingRows[static_cast<std::size_t>(Unchanged)];
     const TEasyWrapRow Was = FWrapList->Row(Lo + Unchanged);
-    if (New.StartChar != Was.StartChar || New.EndChar != Was.EndChar || New.EndChar == MaxInt || New.EndChar > From) {
+    if (New.StartChar != Was.StartChar || New.EndChar != Was.EndChar || New.EndChar == MaxInt ||
+        New.EndChar > FromPos) {
       break;
     }
     ++Unchanged;
@@ -672,6 +886,15 @@ void TCustomEasyEdit::CheckAfterLineEnd(int Line, int& Column, bool AtRowEnd) {
   const TEasyWrapRow R = FWrapList->Row(I);
   const std::string& Text = GetLines()->GetStrRef(Line);
   const int Len = FPainter->GetWrapLenForLine(Line, Text, R.StartChar + 1);
+  if (WrapsExpanded(Line, Text)) {
+    // The row's cells in the expanded line.
+    TEasyStrings* Strings = GetEditSource()->Strings();
+    TTabStopList* Tabs = GetEditSource()->TabStopList();
+    if (Tabs->LineCellsBefore(*Strings, Line, Column) - Tabs->LineCellsBefore(*Strings, Line, R.StartChar) > Len) {
+      --Column;
+    }
+    return;
+  }
   if (GetEditSource()->Utf8() ? Utf8Cells(Text, R.StartChar, Column) > Len : Len + R.StartChar < Column) {
     --Column;
   }

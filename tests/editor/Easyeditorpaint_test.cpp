@@ -464,6 +464,53 @@ TEST_F(EditorWindowTest, AKeyInALongWrappedLineRepaintsOnlyWhatItChanged) {
   EXPECT_LE(Dirty.Bottom, 5 * LH);
 }
 
+// A key in a long wrapped line with tabs repaints the rows around it as in a line without them: its rows break
+// where they are painted, so a key moves no text on the rows after them. Both encodings, wide characters, several
+// tab stops.
+TEST_F(EditorWindowTest, AKeyInALongWrappedLineWithTabsRepaintsOnlyTheRowsItChanged) {
+  for (const bool Utf8 : {false, true}) {
+    for (const char* Stops : {"8", "3,5,12"}) {
+      SCOPED_TRACE(std::string(Utf8 ? "UTF-8" : "code page 1252") + ", tab stops " + Stops);
+      Edit->SetUtf8(Utf8);
+      TCustomEasyEditSource* Source = Edit->GetEditSource();
+      TEasySourceOptions O = Source->Options();
+      O.Include(srUseTab);
+      Source->SetOptions(O);
+      Source->SetTabStops(Stops);
+      const std::string Wide = Utf8 ? "\xE6\x9C\xAC\xE6\x9D\xA5" : "caf\xE9";
+      std::string Line;
+      for (std::size_t I = 0; Line.size() < 40000; ++I) {
+        Line += "<p class=\"a\">" + std::string(1 + I * 7 % 11, 's') + "\twords " + Wide + "\tand" +
+                std::string(I * 5 % 9, 'a') + " a\tlink here</p>\t";
+      }
+      Edit->GetLines()->SetTextBuffer(Line.data(), Line.size());
+      Edit->SetParser(HtmlParser());
+      Edit->SetWordWrap(true);
+      Edit->SetFocus();
+      Harness::RunUntilIdle();
+      const int LH = Edit->EasyPainter()->LineHeight();
+      ASSERT_GT(Edit->ClientHeight(), 10 * LH);
+      // Three rows down the view, before a tab and after one: from that row down to where the rows after the next
+      // tab meet the old ones, short of the view's bottom unless a row was added or taken away.
+      const int Third = Edit->WrapList()->Row(3).StartChar;
+      for (const int At : {Third + 2, Third + 5, Third + 9}) {
+        Source->JumpTo(At, 0);
+        Harness::RunUntilIdle();
+        const int Rows = Edit->WrapList()->Count();
+        SendMessage(Edit->Handle(), WM_CHAR, 'x', 1);
+        TRect Dirty{};
+        ASSERT_TRUE(GetUpdateRect(Edit->Handle(), &Dirty, FALSE)) << At;
+        Harness::RunUntilIdle();
+        EXPECT_EQ(Dirty.Top, 3 * LH) << At;
+        if (Edit->WrapList()->Count() == Rows) {
+          EXPECT_LT(Dirty.Bottom, Edit->ClientHeight()) << At;
+        }
+      }
+      Edit->SetWordWrap(false);
+    }
+  }
+}
+
 // A key in a wrapped line whose rows stay in their places leaves the gutter (line numbers, wrap marks) alone;
 // a key that moves a bookmark or adds a row repaints it too. Either way the gutter shows what a whole repaint
 // shows.

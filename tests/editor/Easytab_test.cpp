@@ -3,7 +3,9 @@
 
 #include "editor/Easystrings.h"
 #include "editor/Easyutils.h"
+#include "tests/editor/EditorTestSupport.h"
 
+#include "platform/classes/Streams.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +241,38 @@ TEST(EasyTabStops, KeptWalksOfLongLinesAgreeWithAPlainWalkThroughEdits) {
       Lines.Insert(1, LongTabbedLine(20));
       ExpectKeptWalksAgree(Kept, Plain, Lines, 1);
       ExpectKeptWalksAgree(Kept, Plain, Lines, 2);
+    }
+  }
+}
+
+// Live spelling in a line with tabs looks at the caret's character, not at the stored character at its column: the
+// word being typed after tabs stays unmarked until the caret leaves it, as without tabs. Both encodings, several
+// stops, a wide character before the tabs.
+TEST(EasyTabStops, LiveSpellingAfterTabsLeavesTheWordBeingTypedAlone) {
+  for (const bool Utf8 : {false, true}) {
+    for (const char* Stops : {"8", "3,5,12"}) {
+      SCOPED_TRACE(std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops);
+      TOwned<TEasyEditSource> Owned(nullptr);
+      TEasyEditSource& S = *Owned;
+      S.SetUtf8(Utf8);
+      TEasySourceOptions O = S.Options();
+      O.Include(srLiveSpell);
+      O.Include(srUseTab);
+      S.SetOptions(O);
+      S.SetTabStops(Stops);
+      S.OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) { Correct = Word != "helo"; };
+      const std::string Wide = Utf8 ? "\xE6\x9C\xAC" : "\xE9";
+      TStringStream In(Wide + "\t\t\t\t ok and helo there\nnext");
+      S.LoadFromStream(&In);
+      S.ParseToString(1);
+      ASSERT_EQ(S.Strings()->GetData(0, static_cast<int>(S.Strings()->GetStr(0).find("helo")) + 1), -2);
+      const int Byte = static_cast<int>(Wide.size()) + 4;
+      S.JumpTo(S.GetRealPos(0, Byte), 0);
+      TypeText(S, "helo");
+      ASSERT_EQ(S.Strings()->GetStr(0).substr(static_cast<std::size_t>(Byte), 4), "helo");
+      EXPECT_EQ(S.Strings()->GetData(0, Byte + 1), -1) << "the word being typed";
+      S.UpdateSpelling(0);
+      EXPECT_EQ(S.Strings()->GetData(0, Byte + 1), -2) << "the word once typed";
     }
   }
 }

@@ -2,6 +2,7 @@
 // moving and painting in wrapped text.
 #include "tests/editor/EditorInputSupport.h"
 
+#include "editor/Easytab.h"
 #include "platform/classes/Streams.h"
 
 #include <algorithm>
@@ -358,6 +359,180 @@ TEST_F(WordWrap, AnEditedLongLineKeepsItsRowsThroughARunOfEdits) {
           std::mismatch(Kept.begin(), Kept.end(), Anew.begin(), Anew.end()).first - Kept.begin());
       EXPECT_EQ(Kept.substr(At, 40), Anew.substr(At, 40))
           << "after " << Edits[Steps - 1].first << (Utf8 ? " (UTF-8)" : "") << ": the rows differ from byte " << At;
+    }
+  }
+}
+
+// A line of words, tabs (one, two, one after a letter), wide characters, an emoji and a combining mark (in code page
+// 1252 accented letters), at least Size bytes long.
+std::string TabbedLine(bool Utf8, std::size_t Size) {
+  const std::vector<std::string> Pieces = {"<p>",
+                                           "word ",
+                                           "\t",
+                                           "longerwordthanarow",
+                                           "\t\t",
+                                           Utf8 ? "\xE6\x9C\xAC\xE6\x9D\xA5 " : "caf\xE9 ",
+                                           Utf8 ? "\xF0\x9F\x98\x80" : "\xE0\xE8",
+                                           Utf8 ? "e\xCC\x81t\xC3\xA9 " : "na\xEFve ",
+                                           "x\ty ",
+                                           "a,b;c "};
+  std::string Text;
+  for (std::size_t I = 0; Text.size() < Size; ++I) {
+    Text += Pieces[(I * 7 + I / 3) % Pieces.size()];
+  }
+  return Text;
+}
+
+class TabbedWrap : public WordWrap {
+protected:
+  void UseTabs(bool Utf8, const char* Stops, int Width) {
+    Edit->SetUtf8(Utf8);
+    TEasySourceOptions O = Edit->GetEditSource()->Options();
+    O.Include(srUseTab);
+    Edit->GetEditSource()->SetOptions(O);
+    Edit->GetEditSource()->SetTabStops(Stops);
+    Plain.SetUtf8(Utf8);
+    Plain.SetTabStops(Stops);
+    Edit->Margin()->SetPosition(Width);
+    TEasyEditorOptions EO = Edit->Options();
+    EO.Include(eoBreakWordsAtMargin);
+    Edit->SetOptions(EO);
+  }
+  // The first line's rows, wrapped as they stand and once more anew.
+  std::string FirstLineRows() {
+    const std::string S = Rows();
+    const std::size_t Next = S.find(" 1:");
+    return Next == std::string::npos ? S : S.substr(0, Next + 1);
+  }
+  std::string RowsWrappedAnew() {
+    Edit->SetWordWrap(false);
+    Edit->SetWordWrap(true);
+    Harness::RunUntilIdle();
+    return FirstLineRows();
+  }
+  static void ExpectSameRows(const std::string& Got, const std::string& Want, const std::string& Trace) {
+    const std::size_t At =
+        static_cast<std::size_t>(std::mismatch(Got.begin(), Got.end(), Want.begin(), Want.end()).first - Got.begin());
+    EXPECT_EQ(Got.substr(At > 20 ? At - 20 : 0, 60), Want.substr(At > 20 ? At - 20 : 0, 60))
+        << Trace << ": the rows differ from byte " << At;
+  }
+  TTabStopList Plain;  // a plain walk over the line, with the same stops
+};
+
+// A wrapped line with tabs breaks into the rows of its expanded form (its tabs turned into blanks by a plain walk
+// from its start), which are the rows the painter paints: in a short line and a long one, under several tab stops,
+// in both encodings, with wide characters, an emoji and a combining mark.
+TEST_F(TabbedWrap, ALineWithTabsBreaksWhereItsExpandedFormBreaks) {
+  for (const bool Utf8 : {false, true}) {
+    for (const char* Stops : {"8", "4", "2", "3,5,12"}) {
+      for (const std::size_t Size : {std::size_t{300}, std::size_t{20000}}) {
+        const std::string Trace =
+            std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops + ", " + std::to_string(Size);
+        UseTabs(Utf8, Stops, 23);
+        const std::string Text = TabbedLine(Utf8, Size);
+        SetText(Plain.GetRealString(Text) + "\nnext");
+        Edit->SetWordWrap(true);
+        Harness::RunUntilIdle();
+        const std::string Expanded = FirstLineRows();
+        SetText(Text + "\nnext");
+        Harness::RunUntilIdle();
+        ASSERT_EQ(Edit->GetLines()->GetStr(0), Text);
+        ExpectSameRows(FirstLineRows(), Expanded, Trace);
+      }
+    }
+  }
+}
+
+// New tab stops, shown, wrap a line with tabs again as its new expanded form; so does keeping tabs again.
+TEST_F(TabbedWrap, NewTabStopsWrapALineWithTabsAgain) {
+  for (const bool Utf8 : {false, true}) {
+    const std::string Text = TabbedLine(Utf8, 3000);
+    UseTabs(Utf8, "8", 23);
+    SetText(Text + "\nnext");
+    Edit->SetWordWrap(true);
+    Harness::RunUntilIdle();
+    for (const char* Stops : {"4", "3,5,12", "keep"}) {
+      TCustomEasyEditSource* Source = Edit->GetEditSource();
+      if (std::string(Stops) == "keep") {
+        TEasySourceOptions O = Source->Options();
+        O.Exclude(srUseTab);
+        Source->SetOptions(O);
+        SetText(Text + "\nnext");
+        Harness::RunUntilIdle();
+        O.Include(srUseTab);
+        Source->SetOptions(O);
+      } else {
+        Source->SetTabStops(Stops);
+      }
+      Edit->Invalidate();
+      Harness::RunUntilIdle();
+      const std::string Changed = FirstLineRows();
+      ExpectSameRows(Changed, RowsWrappedAnew(), std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops);
+    }
+  }
+}
+
+// Edits in a long wrapped line with tabs (a letter before a tab, a tab typed or deleted, a wide character, a run
+// over tabs deleted, keys at its start and end, undo) leave the rows of the same text wrapped anew, which are those
+// of its expanded form, and the caret after each on the row and column of its character in them.
+TEST_F(TabbedWrap, AnEditedLongLineWithTabsWrapsAsItsExpandedFormAndKeepsTheCaretOnItsRow) {
+  auto TabAfter = [this](std::size_t Byte) {
+    const std::string Stored = Edit->GetLines()->GetStr(0);
+    return static_cast<int>(Stored.find('\t', Byte));
+  };
+  auto At = [this](int Byte) { return Plain.RealPosToPos(Edit->GetLines()->GetStr(0), Byte); };
+  std::string Wide;  // a wide character in UTF-8, an accented letter in code page 1252
+  const std::vector<std::pair<const char*, std::function<void(int)>>> Edits = {
+      {"a letter before a tab", [&](int Mid) { Caret(At(TabAfter(Mid)), 0), Type("q"); }},
+      {"another", [&](int Mid) { Caret(At(TabAfter(Mid) - 1), 0), Type("r"); }},
+      {"a tab typed", [&](int Mid) { Caret(At(Mid + 3), 0), Type("\t"); }},
+      {"a tab deleted", [&](int Mid) { Caret(At(TabAfter(Mid / 2) + 1), 0), Key(VK_BACK); }},
+      {"a wide character", [&](int Mid) { Caret(At(TabAfter(Mid)), 0), Type(Wide); }},
+      {"a run over tabs deleted",
+       [&](int Mid) {
+         Caret(At(TabAfter(Mid) - 2), 0);
+         for (int I = 0; I < 12; ++I) {
+           Key(VK_DELETE);
+         }
+       }},
+      {"undo", [&](int) { Key('Z', Ctrl()); }},
+      {"a letter at the start", [&](int) { Caret(0, 0), Type("s"); }},
+      {"a letter near the end", [&](int Mid) { Caret(At(2 * Mid - 3), 0), Type("t"); }},
+  };
+  for (const bool Utf8 : {false, true}) {
+    for (const char* Stops : {"8", "3,5,12"}) {
+      UseTabs(Utf8, Stops, 23);
+      Wide = Utf8 ? "\xE6\x9C\xAC" : "\xC3\xA9";
+      SetText(TabbedLine(Utf8, 40000) + "\nnext");
+      Edit->SetWordWrap(true);
+      Harness::RunUntilIdle();
+      const int Mid = 20000;
+      for (const auto& [Name, Do] : Edits) {
+        const std::string Trace =
+            std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops + ", after " + Name;
+        Do(Mid);
+        Harness::RunUntilIdle();
+        const std::string Stored = Edit->GetLines()->GetStr(0);
+        const std::string Kept = FirstLineRows();
+        const TPoint Caret = Pos();
+        const int Char = Edit->GetCharacterPos().X;  // the character at the caret
+        ASSERT_EQ(Caret.X, Plain.RealPosToPos(Stored, Char)) << Trace;
+        const TPoint Row = Edit->WrapList()->PointToWrapPoint(Caret, Edit->CaretAtRowEnd);
+        ExpectSameRows(Kept, RowsWrappedAnew(), Trace);
+        EXPECT_EQ(Edit->GetLines()->Get(0), Plain.GetRealString(Stored)) << Trace;
+        // The caret's row and column are those of its character in the rows made anew.
+        const TPoint Anew = Edit->WrapList()->PointToWrapPoint(Caret, Edit->CaretAtRowEnd);
+        EXPECT_EQ(Row.X, Anew.X) << Trace;
+        EXPECT_EQ(Row.Y, Anew.Y) << Trace;
+        const TEasyWrapRow R = Edit->WrapList()->Row(Row.Y);
+        EXPECT_LE(R.StartChar, Caret.X) << Trace;
+        EXPECT_TRUE(Caret.X < R.EndChar || (Caret.X == R.EndChar && Edit->CaretAtRowEnd)) << Trace;
+      }
+      // The rows edited into place are those of the expanded text.
+      const std::string Edited = FirstLineRows();
+      SetText(Plain.GetRealString(Edit->GetLines()->GetStr(0)) + "\nnext");
+      Harness::RunUntilIdle();
+      ExpectSameRows(Edited, FirstLineRows(), std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops);
     }
   }
 }
