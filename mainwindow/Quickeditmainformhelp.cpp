@@ -15,6 +15,8 @@
 #include "platform/graphics/Clipbrd.h"
 #include "platform/win/MessageBox.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -224,6 +226,16 @@ void TZUBQEForm::ShowWaitWindow(const char* Caption, const char* Text) {
   }
   if (Text != nullptr) {
     WaitWindow->MainLabel->SetCaption(Text);
+    // The label grows to every line of its text, the animation and the window's foot follow it down.
+    const int LineHeight = 16;
+    const int Lines = 1 + static_cast<int>(std::count(Text, Text + std::strlen(Text), '\n'));
+    TLabel* Label = WaitWindow->MainLabel;
+    TAnimate* Animation = WaitWindow->Animate;
+    if (Label->Height() != Lines * LineHeight) {
+      Label->SetHeight(Lines * LineHeight);
+      Animation->SetTop(Label->Top() + Label->Height() + 8);
+      WaitWindow->SetClientHeight(Animation->Top() + Animation->Height() + 10);
+    }
   }
   WaitWindow->Show();
   WaitWindow->Update();  // painted before the work blocks the loop

@@ -40,6 +40,7 @@ TEST_F(MainFormReplaceProgress, TheWaitWindowFollowsALongReplaceAll) {
   ASSERT_EQ(GetFocus(), Edit->Handle());
   // What the wait window shows each time the run reports.
   std::vector<std::string> Seen;
+  bool Fits = true;
   const TReplaceProgressEvent Shown = OnReplaceProgress;
   ASSERT_TRUE(static_cast<bool>(Shown));
   OnReplaceProgress = [&](TObject* Sender, TReplaceProgressKind Kind, int Percent, int Replaced) {
@@ -47,6 +48,13 @@ TEST_F(MainFormReplaceProgress, TheWaitWindowFollowsALongReplaceAll) {
     TUpdateCheckForm* Wait = Form->WaitWindow;
     Seen.push_back(Wait != nullptr && Wait->Visible() ? Wait->Caption() + "|" + Wait->MainLabel->Caption()
                                                       : std::string("none"));
+    if (Wait != nullptr && Wait->Visible()) {
+      // Both lines are in view: the label is two lines high, the animation below it, all inside the window.
+      const TLabel* Label = Wait->MainLabel;
+      const TAnimate* Animation = Wait->Animate;
+      Fits = Fits && Label->Height() >= 2 * 16 && Animation->Top() >= Label->Top() + Label->Height() &&
+             Animation->Top() + Animation->Height() <= Wait->ClientHeight();
+    }
   };
   TScopeGuard Restore([Shown] {
     OnReplaceProgress = Shown;
@@ -66,6 +74,7 @@ TEST_F(MainFormReplaceProgress, TheWaitWindowFollowsALongReplaceAll) {
   ASSERT_GE(Seen.size(), 2u);
   EXPECT_EQ(Seen.front(), "Quillon: Replacing|Replacing... 21% (64 replaced)\nPress Escape to stop.");
   EXPECT_EQ(Seen.back(), "none");
+  EXPECT_TRUE(Fits) << "the wait window cuts its second line off";
   EXPECT_EQ(Form->WaitWindow, nullptr);
   Harness::RunUntilIdle();
   EXPECT_EQ(GetFocus(), Edit->Handle());
