@@ -252,7 +252,12 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 void TCustomForm::Show() {
   SetVisible(true);
   if (HandleAllocated()) {
-    BringWindowToTop(Handle());
+    // A window that never takes the activation comes to the top and leaves the active window as it is.
+    if ((GetWindowLongPtr(Handle(), GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0) {
+      SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else {
+      BringWindowToTop(Handle());
+    }
   }
 }
 

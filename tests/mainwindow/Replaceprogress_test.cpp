@@ -41,6 +41,7 @@ TEST_F(MainFormReplaceProgress, TheWaitWindowFollowsALongReplaceAll) {
   // What the wait window shows each time the run reports.
   std::vector<std::string> Seen;
   bool Fits = true;
+  bool StaysActive = true;
   const TReplaceProgressEvent Shown = OnReplaceProgress;
   ASSERT_TRUE(static_cast<bool>(Shown));
   OnReplaceProgress = [&](TObject* Sender, TReplaceProgressKind Kind, int Percent, int Replaced) {
@@ -48,6 +49,7 @@ TEST_F(MainFormReplaceProgress, TheWaitWindowFollowsALongReplaceAll) {
     TUpdateCheckForm* Wait = Form->WaitWindow;
     Seen.push_back(Wait != nullptr && Wait->Visible() ? Wait->Caption() + "|" + Wait->MainLabel->Caption()
                                                       : std::string("none"));
+    StaysActive = StaysActive && GetActiveWindow() == Form->Handle();
     if (Wait != nullptr && Wait->Visible()) {
       // Both lines are in view: the label is two lines high, the animation below it, all inside the window.
       const TLabel* Label = Wait->MainLabel;
@@ -75,6 +77,7 @@ TEST_F(MainFormReplaceProgress, TheWaitWindowFollowsALongReplaceAll) {
   EXPECT_EQ(Seen.front(), "Quillon: Replacing|Replacing... 21% (64 replaced)\nPress Escape to stop.");
   EXPECT_EQ(Seen.back(), "none");
   EXPECT_TRUE(Fits) << "the wait window cuts its second line off";
+  EXPECT_TRUE(StaysActive) << "the wait window took the activation from the main window";
   EXPECT_EQ(Form->WaitWindow, nullptr);
   Harness::RunUntilIdle();
   EXPECT_EQ(GetFocus(), Edit->Handle());
