@@ -81,6 +81,12 @@ const TSpelling Spellings[] = {
     {"Latin1QueryReference", "latin1.html", "mod/core.html?q=caf&eacute;&euro;", "mod/core.html",
      "/mod/core.html?q=caf%E9%80"},
     {"BrokenUtf8InAUtf8Page", "index.html", "bad\xE9.html", "bad\xEF\xBF\xBD.html", "/bad%EF%BF%BD.html"},
+    {"Html5NamedReference", "index.html", "&check;.html", "\xE2\x9C\x93.html", "/%E2%9C%93.html"},
+    {"Cp1252Page", "index.html", "cp1252.html", "cp1252.html", "/cp1252.html"},
+    {"Cp1252BytesThatLookLikeUtf8", "cp1252.html", "caf\xC3\xA9.html", "caf\xC3\x83\xC2\xA9.html",
+     "/caf%C3%83%C2%A9.html"},
+    {"EscapedHost", "index.html", "//{ESCAPEDHOST}/_static/theme.css?e", nullptr, "/_static/theme.css?e"},
+    {"SoftHyphenInHost", "index.html", "//{SOFTHYPHENHOST}/_static/theme.css?s", nullptr, "/_static/theme.css?s"},
 };
 
 // The base element of a page, if it has one.
@@ -91,9 +97,21 @@ std::string BaseOf(const std::string& Page) {
                                    : "";
 }
 
+// "{HOST}" as Host, "{ESCAPEDHOST}" as Host with its first character %-escaped, "{SOFTHYPHENHOST}" as Host with a
+// soft hyphen (which a browser drops) before its last dot.
 std::string WithHost(std::string Link, const std::string& Host) {
-  const std::size_t At = Link.find("{HOST}");
-  return At == std::string::npos ? Link : Link.replace(At, 6, Host);
+  static const char Digits[] = "0123456789ABCDEF";
+  const std::string Escaped =
+      std::string("%") + Digits[static_cast<unsigned char>(Host[0]) >> 4] + Digits[Host[0] & 15] + Host.substr(1);
+  const std::string SoftHyphen = std::string(Host).insert(Host.rfind('.'), "\xC2\xAD");
+  for (const auto& [Name, Text] : {std::pair<std::string, std::string>{"{HOST}", Host},
+                                   {"{ESCAPEDHOST}", Escaped},
+                                   {"{SOFTHYPHENHOST}", SoftHyphen}}) {
+    if (const std::size_t At = Link.find(Name); At != std::string::npos) {
+      return Link.replace(At, Name.size(), Text);
+    }
+  }
+  return Link;
 }
 
 // How many spellings a browser finds broken: on disk, those that open no file of the site; over the wire, those
@@ -118,11 +136,14 @@ int BrokenOverTheWire() {
 }
 
 // The pages of the site (the files links lead to that a crawl follows) and the picture.
-const char* const Pages[] = {"index.html",          "latin1.html",       "a page.html",
-                             "café.html",           "日本語.html",       "sub dir/inner page.html",
-                             "mod/core.html",       "_static/theme.css", "based.html",
-                             "badbase.html",        "badbase2.html",     ".a@b:c.html",
-                             "bad\xEF\xBF\xBD.html"};
+const char* const Pages[] = {"index.html",           "latin1.html",
+                             "a page.html",          "café.html",
+                             "日本語.html",          "sub dir/inner page.html",
+                             "mod/core.html",        "_static/theme.css",
+                             "based.html",           "badbase.html",
+                             "badbase2.html",        ".a@b:c.html",
+                             "bad\xEF\xBF\xBD.html", "\xE2\x9C\x93.html",
+                             "cp1252.html",          "caf\xC3\x83\xC2\xA9.html"};
 
 std::string Page(const char* Charset, const std::string& Body, const std::string& Base) {
   return std::string(
@@ -153,8 +174,10 @@ protected:
       if (Name.ends_with(".css")) {
         Write(Root + "/" + Name, "p { color: black; }\n");
       } else {
-        Write(Root + "/" + Name,
-              Page(Name == "latin1.html" ? "ISO-8859-1" : "UTF-8", Bodies[Name] + "<p>page</p>", BaseOf(Name)));
+        Write(Root + "/" + Name, Page(Name == "latin1.html"   ? "ISO-8859-1"
+                                      : Name == "cp1252.html" ? "windows-1252"
+                                                              : "UTF-8",
+                                      Bodies[Name] + "<p>page</p>", BaseOf(Name)));
       }
     }
     Write(Root + "/pic 1.png", "not really a picture");
@@ -269,7 +292,12 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
                                           "/.a@b:c.html",
                                           "/mod/core.html?q=caf%C3%A9",
                                           "/mod/core.html?q=caf%E9%80",
-                                          "/bad%EF%BF%BD.html"};
+                                          "/bad%EF%BF%BD.html",
+                                          "/%E2%9C%93.html",
+                                          "/cp1252.html",
+                                          "/caf%C3%83%C2%A9.html",
+                                          "/_static/theme.css?e",
+                                          "/_static/theme.css?s"};
   for (const std::string& E : Expected) {
     EXPECT_EQ(Downloads[E], 1) << E << "\n" << Seen;
   }

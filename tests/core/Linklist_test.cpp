@@ -195,6 +195,12 @@ TEST_F(LinklistTest, LinksOfAPageOnDiskResolveAgainstItsFileAddress) {
       {"file:/x.html", "/x.html"},
       {".a@b:c.html", "/s/d/.a@b:c.html"},
       {"http://h/x/../y.html", "http://h/y.html"},
+      // Hosts as a browser asks for them: mapped to the names name servers know, escapes decoded.
+      {"http://b\u00FCcher.test/x.html", "http://xn--bcher-kva.test/x.html"},
+      {"http://B\u00DCCHER.test/", "http://xn--bcher-kva.test/"},
+      {"http://ex\u00ADample.test/x.html", "http://example.test/x.html"},
+      {"http://ex%61mple.test/x.html", "http://example.test/x.html"},
+      {"HTTP://H/docs/.%2E/x.html", "http://h/x.html"},
   };
   for (const auto& C : Cases) {
     Result.Links.push_back(C.Link);
