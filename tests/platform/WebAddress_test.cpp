@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -261,6 +263,62 @@ std::string Wire(std::string_view Address) {
   return Out;
 }
 
+// 1 for a segment ".", 2 for "..", also written with "%2e"; 0 for any other.
+int DotSegment(std::string S) {
+  for (std::size_t At = S.find('%'); At != std::string::npos && At + 2 < S.size(); At = S.find('%', At + 1)) {
+    if (S[At + 1] == '2' && (S[At + 2] == 'e' || S[At + 2] == 'E')) {
+      S.replace(At, 3, ".");
+    }
+  }
+  return S == "." ? 1 : S == ".." ? 2 : 0;
+}
+
+// Node.js 20's parser leaves dot segments after a segment whose name begins with a dot in an absolute path
+// ("http://h/a/.d/../x"), where the URL standard removes them: such an address of the table with its path's dot
+// segments removed as the standard removes them, or empty when its path holds none.
+std::string WithoutNodesDotSegments(const std::string& Address) {
+  const std::size_t Authority = Address.find("://");
+  if (Authority == std::string::npos) {
+    return "";
+  }
+  const std::size_t PathStart = Address.find('/', Authority + 3);
+  if (PathStart == std::string::npos) {
+    return "";
+  }
+  const std::size_t PathEnd = std::min(Address.find_first_of("?#", PathStart), Address.size());
+  std::vector<std::string> Segments;
+  bool Changed = false;
+  std::size_t I = PathStart + 1;
+  for (;;) {
+    const std::size_t J = std::min(Address.find('/', I), PathEnd);
+    const std::string Segment = Address.substr(I, J - I);
+    const bool Last = J >= PathEnd;
+    if (const int Dots = DotSegment(Segment); Dots > 0) {
+      Changed = true;
+      if (Dots == 2 && !Segments.empty()) {
+        Segments.pop_back();
+      }
+      if (Last) {
+        Segments.emplace_back();
+      }
+    } else {
+      Segments.push_back(Segment);
+    }
+    if (Last) {
+      break;
+    }
+    I = J + 1;
+  }
+  if (!Changed) {
+    return "";
+  }
+  std::string Out = Address.substr(0, PathStart);
+  for (const std::string& Segment : Segments) {
+    Out += "/" + Segment;
+  }
+  return Out + Address.substr(PathEnd);
+}
+
 }  // namespace
 
 // Link spellings made from parts real pages write, resolved against a few page addresses, give what the URL
@@ -273,14 +331,19 @@ TEST(WebAddress, ResolvesGeneratedSpellingsAsTheUrlStandardDoes) {
   std::string Line;
   int Cases = 0;
   int Differences = 0;
+  int KnownDeviations = 0;
   while (std::getline(In, Line)) {
     const std::size_t Tab1 = Line.find('\t');
     const std::size_t Tab2 = Line.find('\t', Tab1 + 1);
     ASSERT_NE(Tab2, std::string::npos) << Line;
     const std::string Base = JsonText(std::string_view(Line).substr(0, Tab1));
     const std::string Link = JsonText(std::string_view(Line).substr(Tab1 + 1, Tab2 - Tab1 - 1));
-    const std::string Expected = JsonText(std::string_view(Line).substr(Tab2 + 1));
+    std::string Expected = JsonText(std::string_view(Line).substr(Tab2 + 1));
     ++Cases;
+    if (const std::string Standard = WithoutNodesDotSegments(Expected); !Standard.empty()) {
+      Expected = Standard;
+      ++KnownDeviations;
+    }
     std::string Out;
     const bool Resolved = ResolveWebAddress(Base, Link, Out) == TAddressResult::Resolved;
     // An address of another scheme ("mailto:", "javascript:") is kept as written: it is never requested.
@@ -300,5 +363,7 @@ TEST(WebAddress, ResolvesGeneratedSpellingsAsTheUrlStandardDoes) {
     }
   }
   EXPECT_GT(Cases, 10000);
+  EXPECT_GT(KnownDeviations, 0);
   EXPECT_EQ(Differences, 0);
+  std::printf("%d spellings, %d of them where the table's parser leaves dot segments\n", Cases, KnownDeviations);
 }

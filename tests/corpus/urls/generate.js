@@ -2,6 +2,8 @@
 // page addresses by the URL parser of Node.js (the URL standard's parser), one case a line:
 // base <TAB> link <TAB> address (or "FAIL" when the link names no address). Texts are escaped as JSON strings.
 // Run with: node tests/corpus/urls/generate.js > tests/corpus/urls/differential.tsv
+// Node.js 20's parser leaves a "." or ".." segment after one whose name begins with a dot in an absolute path
+// ("/a/.d/../x"); the test that reads the table knows that deviation.
 'use strict';
 
 const bases = [
@@ -21,7 +23,7 @@ const starts = [
 const middles = [
   '', 'c.html', 'a b.html', 'caf\u00e9.html', '..', '%2e%2e', '.', '%2e', 'sub/..', 'sub/%2E%2e', 'x?q=1 2',
   'x?q=caf\u00e9', 'x#frag', 'x#a b', 'y;z', 'a\\b', 'a|b^c', 'a<b>', '\u65e5\u672c.html', 'p%41ge', 'a%2fb',
-  'x\ny', 'x\r\n', 'c.html ',
+  'x\ny', 'x\r\n', 'c.html ', '.d/../e.html', '..d/x.html', '.%2e.d/x.html',
 ];
 const ends = ['', '/..', '?a=/../b', '#/../x'];
 
