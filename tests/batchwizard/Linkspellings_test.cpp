@@ -358,6 +358,42 @@ TEST_F(LinkSpellings, ACrawlLimitedToAFolderRequestsNothingOutsideIt) {
   EXPECT_EQ(this->Host.Count("Validating \""), 4) << this->Host.Text();
 }
 
+// The same over the files of a folder: a crawl limited to a folder on disk validates no file outside it, however a
+// link that leaves it is spelled, and a folder whose name holds a '#' or begins with the folder's name changes
+// nothing.
+TEST_F(LinkSpellings, ACrawlLimitedToAFolderOnDiskValidatesNothingOutsideIt) {
+  const std::string Root = Dir + "/site #2";
+  // The folder as the path of an address: its '#' is no fragment.
+  std::string RootInAddress = Root;
+  RootInAddress.replace(RootInAddress.find('#'), 1, "%23");
+  const std::string Links[] = {"../private1.html",         "%2e%2e/private2.html",       ".%2E/private3.html",
+                               "sub/../../private4.html",  "sub\\..\\..\\private5.html", "../docs-old/private6.html",
+                               "file://" + RootInAddress + "/private7.html", "/.." + RootInAddress + "/private8.html",
+                               "inner.html",               "sub/../inner2.html",         "sub/%2e%2e/inner3.html"};
+  std::string Body;
+  for (const std::string& L : Links) {
+    Body += "<p><a href=\"" + L + "\">link</a></p>\n";
+  }
+  Write(Root + "/docs/index.html", Page("UTF-8", Body, ""));
+  for (const char* P : {"private1.html", "private2.html", "private3.html", "private4.html", "private5.html",
+                        "docs-old/private6.html", "private7.html", "private8.html", "docs/inner.html",
+                        "docs/inner2.html", "docs/inner3.html"}) {
+    Write(Root + "/" + P, Page("UTF-8", "<p>page</p>", ""));
+  }
+  Settings().toolNumber = TOOL_VALIDATE;
+  Settings().optionFlags.set(BWF::OpenReport, false);
+  batchwiztargetclass* T = nullptr;
+  ASSERT_EQ(AddTarget(Targets(), (Root + "/docs/index.html").c_str(), TARGET_KIND_FILE | ADD_NO_ROW, &T), ADD_DONE);
+  T->targetFlags |= TARGET_FOLLOW_LINKS;
+  ASSERT_EQ(T->setString((Root + "/docs").c_str(), TSET_LIMIT_TO), 0);
+  ASSERT_EQ(Run(), 0);
+  const std::string Log = Host.Text();
+  for (const char* P : {"index.html", "inner.html", "inner2.html", "inner3.html"}) {
+    EXPECT_EQ(Host.Count("Validating \"" + Root + "/docs/" + P + "\"..."), 1) << P << "\n" << Log;
+  }
+  EXPECT_EQ(Host.Count("Validating \""), 4) << Log;
+}
+
 TEST_F(LinkSpellings, AUserAgentWithALineBreakIsRefusedNotSent) {
   TRealClock Real;
   TScopedClock UseReal(Real);
