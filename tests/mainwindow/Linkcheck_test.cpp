@@ -528,6 +528,34 @@ TEST_F(LinkcheckTest, SelectingALinkShowsItReadably) {
   EXPECT_EQ(Form->Links->AbsoluteLabel->Caption(), Dir + "/a b.html?x=1+2&y=3");
 }
 
+// The Links page reads a link in the encoding of its page: a page declared windows-1252 has that code page's
+// characters even where its bytes would be UTF-8, and its query keeps that code page (a reference too); broken
+// UTF-8 in a UTF-8 page reads as U+FFFD.
+TEST_F(LinkcheckTest, LinksAreReadInTheEncodingOfTheirPage) {
+  const struct {
+    const char* Charset;
+    const char* Link;
+    std::string Address;
+  } Cases[] = {
+      {"windows-1252", "caf\xC3\xA9.html?q=caf&eacute;", Dir + "/caf\xC3\x83\xC2\xA9.html?q=caf\xE9"},
+      {"UTF-8", "caf\xC3\xA9.html?q=caf&eacute;", Dir + "/caf\xC3\xA9.html?q=caf\xC3\xA9"},
+      {"UTF-8", "bad\xE9.html", Dir + "/bad\xEF\xBF\xBD.html"},
+  };
+  int Page = 0;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Link);
+    const std::string Path = Dir + "/encoded" + std::to_string(++Page) + ".html";
+    std::ofstream(Path) << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+                           "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="
+                        << C.Charset << "\"><title>t</title></head><body><p>\n<a href=\"" << C.Link
+                        << "\">x</a>\n</p></body></html>\n";
+    ASSERT_EQ(Form->AddNewFileTab(nullptr, Path.c_str(), 0, nullptr), 0);
+    Form->ToolsValidateClick(nullptr);
+    Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
+    EXPECT_EQ(Column(1), std::vector<std::string>{C.Address});
+  }
+}
+
 // A local link opens %-decoded, its "+" read as a blank when such a file exists, else kept; its query and
 // fragment name no part of the file, while an escaped '?' or '#' is the file's own.
 TEST_F(LinkcheckTest, LocalLinksOpenDecodedWithTheirPlusSignsReadAsTheFilesAre) {
