@@ -17,7 +17,7 @@
 namespace {
 
 // One way of writing a link: the page it is written in, the attribute text ("{HOST}" stands for the server's host
-// and port), the file a browser opens for it (relative to the site; null when it opens none of the site's files)
+// and port), the file or folder a browser opens for it (relative to the site; null when it opens none of the site's)
 // and the request target a browser sends for it (null when it sends none).
 struct TSpelling {
   const char* Name;
@@ -81,6 +81,8 @@ const TSpelling Spellings[] = {
     {"Latin1QueryReference", "latin1.html", "mod/core.html?q=caf&eacute;&euro;", "mod/core.html",
      "/mod/core.html?q=caf%E9%80"},
     {"BrokenUtf8InAUtf8Page", "index.html", "bad\xE9.html", "bad\xEF\xBF\xBD.html", "/bad%EF%BF%BD.html"},
+    {"TrailingParentIsTheFolder", "mod/core.html", "sub/..", "mod/", "/mod/"},
+    {"TrailingEscapedParentIsTheFolder", "mod/core.html", "sub/%2e%2e", "mod/", "/mod/"},
     {"Html5NamedReference", "index.html", "&check;.html", "\xE2\x9C\x93.html", "/%E2%9C%93.html"},
     {"Cp1252Page", "index.html", "cp1252.html", "cp1252.html", "/cp1252.html"},
     {"Cp1252BytesThatLookLikeUtf8", "cp1252.html", "caf\xC3\xA9.html", "caf\xC3\x83\xC2\xA9.html",
@@ -208,7 +210,7 @@ protected:
 TEST_F(LinkSpellings, OnDiskEachLinkOpensTheFileABrowserOpensAndEveryPageIsValidatedOnce) {
   WriteSite(Site(), "cdn.example");
   for (const TSpelling& S : Spellings) {
-    ASSERT_TRUE(S.File == nullptr || std::filesystem::is_regular_file(Site() + "/" + S.File)) << S.Name;
+    ASSERT_TRUE(S.File == nullptr || std::filesystem::exists(Site() + "/" + S.File)) << S.Name;
   }
   CheckLinksWhenValidating();
   batchwiztargetclass* T = nullptr;
@@ -239,6 +241,10 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
   TRealClock Real;
   TScopedClock UseReal(Real);
   NetTest::TSiteServer Site(Dir + "/served");
+  // The server answers a folder's address with its index page, as web servers do.
+  NetTest::TSiteServer::TRoute Folder;
+  Folder.body = Page("UTF-8", "<p>folder</p>", "");
+  Site.SetRoute("/mod/", Folder);
   ASSERT_TRUE(OpenSiteList(Site, ""));
   ASSERT_EQ(Run(), 0);
   const std::string Log = Host.Text();
@@ -280,6 +286,7 @@ TEST_F(LinkSpellings, OverTheWireEachLinkIsRequestedAsABrowserRequestsItAndEvery
                                           "/%E6%97%A5%E6%9C%AC%E8%AA%9E.html",
                                           "/sub%20dir/inner%20page.html",
                                           "/mod/core.html",
+                                          "/mod/",
                                           "/mod/core.html?query=accept_filter&%20%20%20%20%20sektion=9",
                                           "/mod/core.html?a=1&copy=2",
                                           "/_static/theme.css?2022.1",
