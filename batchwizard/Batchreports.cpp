@@ -397,7 +397,8 @@ bool HighlightOf(const TQuotedLine& Quoted, int Column, int Length, std::size_t&
   }
   const int Span = Length < 0 ? 1 : Length;
   const int From = Column - 1;
-  const int To = From + Span > Chars ? Chars : From + Span;
+  // The span stops at the line's end, however long the finding says it is (compared without overflowing).
+  const int To = Span > Chars - From ? Chars : From + Span;
   A = Quoted.At[Quoted.ByteOf(From)];
   B = Quoted.At[Quoted.ByteOf(To)];
   return true;

@@ -365,6 +365,8 @@ TEST_F(BatchReports, TheQuotedSourceLine) {
       {0, 3, "<p class=\"htmlsource\">abcdefgh&amp;j<br>&nbsp;</p>"},
       {9, -4, "<p class=\"htmlsource\">abcdefgh<span class=\"htmlsourcehighlight\">&amp;</span>j<br>&nbsp;</p>"},
       {9, 50, "<p class=\"htmlsource\">abcdefgh<span class=\"htmlsourcehighlight\">&amp;j</span><br>&nbsp;</p>"},
+      // A length no line holds stops at the line's end as well.
+      {9, INT_MAX, "<p class=\"htmlsource\">abcdefgh<span class=\"htmlsourcehighlight\">&amp;j</span><br>&nbsp;</p>"},
   };
   for (const auto& C : Cases) {
     EXPECT_EQ(std::string(QuoteSourceLine("abcdefgh&j", C.column, C.length).text), C.quote) << C.column;
