@@ -1137,3 +1137,84 @@ TEST_F(EngineChecker, AStopWhileALargeFileIsReadEndsTheJobThere) {
   E.ZUBFreeHandle(Job, 0);
   EXPECT_TRUE(CheckerWorks());
 }
+
+namespace {
+
+// True while the thread Tid of this process sleeps in a futex wait (a lock it waits for).
+bool WaitsForALock(pid_t Tid) {
+  std::ifstream In("/proc/self/task/" + std::to_string(Tid) + "/syscall");
+  long Number = -1;
+  return static_cast<bool>(In >> Number) && Number == SYS_futex;
+}
+
+}  // namespace
+
+// A stop asked while a job waits for the checker (another job has it) is that job's: it ends without a result as
+// soon as it gets the checker, instead of taking the stop back as one asked before it and checking the whole page.
+TEST_F(EngineChecker, AStopAskedWhileAJobWaitsForTheCheckerEndsThatJob) {
+  const std::string Pipe = (Folder / "holding.html").string();
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  const std::string Small = (Folder / "waiting.html").string();
+  {
+    std::ofstream Out(Small, std::ios::binary);
+    Out << "<html><head><title>t</title></head><body>\n<p>\tcaf\xC3\xA9 \xE2\x86\x92 eine Zeile</p>\n</body></html>\n";
+  }
+  const TApi& E = Api();
+  const auto FileJob = [&](const std::string& Name) {
+    const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+    E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+    E.ZUBSetString(Job, ZUB_JOB_NAME, Name.c_str());
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+    return Job;
+  };
+  const ZUBInt Holding = FileJob(Pipe);
+  const ZUBInt Waiting = FileJob(Small);
+  ASSERT_GE(Holding, 0);
+  ASSERT_GE(Waiting, 0);
+  ZUBInt HoldingResult = 0;
+  std::thread First([&] { HoldingResult = E.ZUBRunJob(0, Config, Holding, 0); });
+  // The first job has the checker once it reads its file (the pipe opens for writing only then).
+  int Fd = -1;
+  while ((Fd = ::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO) {
+    std::this_thread::yield();
+  }
+  ASSERT_GE(Fd, 0);
+  ASSERT_EQ(::fcntl(Fd, F_SETFL, 0), 0);
+  const std::string Line = "<p>\tcaf\xC3\xA9 \xE2\x86\x92 eine Zeile</p>\n";
+  const auto Write = [&](std::size_t Bytes) {
+    for (std::size_t Done = 0; Done < Bytes;) {
+      const ssize_t N = ::write(Fd, Line.data(), Line.size());
+      if (N <= 0) {
+        return false;
+      }
+      Done += static_cast<std::size_t>(N);
+    }
+    return true;
+  };
+  EXPECT_TRUE(Write(256u << 10));  // more than the pipe holds: the first job is in its reading
+  // The second job is asked for and waits for the checker.
+  std::atomic<pid_t> SecondTid{0};
+  ZUBInt WaitingResult = 0;
+  std::thread Second([&] {
+    SecondTid = static_cast<pid_t>(::syscall(SYS_gettid));
+    WaitingResult = E.ZUBRunJob(0, Config, Waiting, 0);
+  });
+  while (SecondTid == 0 || !WaitsForALock(SecondTid)) {
+    std::this_thread::yield();
+  }
+  // Stop: the first job leaves its reading; the second gets the checker and ends there too.
+  E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 1);
+  const auto OldPipeSignal = ::signal(SIGPIPE, SIG_IGN);
+  (void)Write(128u << 10);
+  ::close(Fd);
+  (void)::signal(SIGPIPE, OldPipeSignal);
+  First.join();
+  Second.join();
+  E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 0);
+  EXPECT_EQ(HoldingResult, -1);
+  EXPECT_EQ(WaitingResult, -1) << "the stop asked while the job waited for the checker was taken back";
+  E.ZUBFreeHandle(Holding, 0);
+  E.ZUBFreeHandle(Waiting, 0);
+  EXPECT_TRUE(CheckerWorks());
+}
