@@ -220,6 +220,8 @@ void BM_WindowTurnsWhileLargePagesFollowASmallOne(benchmark::State& State) {
 BENCHMARK(BM_WindowTurnsWhileLargePagesFollowASmallOne)
     ->Arg(30)
     ->Arg(100)
+    ->Arg(200)
+    ->Arg(300)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
