@@ -604,6 +604,59 @@ TEST_F(EngineCheckerAhead, DocumentsHandedOverAheadGetTheirOwnFindingsWhateverOr
   EXPECT_EQ(WorkerPids().size(), 1u);
 }
 
+// Only a small document goes ahead: handing one over reads it on the caller's thread, a window's thread that must
+// not spend seconds on a large page (its own job reads it beside the windows). A file or a set of lines over the
+// most that goes ahead is refused, and its own job still checks it.
+TEST_F(EngineCheckerAhead, OnlyASmallDocumentIsHandedOverAhead) {
+  const TApi& E = Api();
+  const std::string Line = "<p>\tcaf\xC3\xA9 \xE2\x86\x92 eine Zeile</p>\n";
+  const auto Body = [&](std::size_t Bytes) {
+    std::string Text = "<html><head><title>t</title></head><body>\n";
+    while (Text.size() < Bytes) {
+      Text += Line;
+    }
+    return Text + "</body></html>\n";
+  };
+  const auto FileAhead = [&](const std::string& Name, const std::string& Text) {
+    const std::string Path = (Folder / Name).string();
+    std::ofstream(Path, std::ios::binary) << Text;
+    const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+    E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+    E.ZUBSetString(Job, ZUB_JOB_NAME, Path.c_str());
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+    const ZUBInt Answer = E.ZUBRunJob(0, Config, Job, ZUB_RUN_AHEAD);
+    E.ZUBFreeHandle(Job, 0);
+    return Answer;
+  };
+  // What this process has read from files and pipes so far.
+  const auto BytesRead = [] {
+    std::ifstream In("/proc/self/io");
+    std::string Key;
+    long long Value = 0;
+    while (In >> Key >> Value) {
+      if (Key == "rchar:") {
+        return Value;
+      }
+    }
+    return -1LL;
+  };
+  const auto Most = static_cast<std::size_t>(ZUB_RUN_AHEAD_MOST_BYTES);
+  EXPECT_EQ(FileAhead("small.html", Body(4096)), 0);
+  const long long Before = BytesRead();
+  EXPECT_EQ(FileAhead("large.html", Body(4 * Most)), -1);
+  EXPECT_LT(BytesRead() - Before, static_cast<long long>(Most)) << "the large file was read to be handed over";
+  EXPECT_EQ(FileAhead("just-over.html", Body(Most + 1)), -1);
+  EXPECT_EQ(Ahead(Body(4096)), 0);
+  const std::string Large = Body(Most + 1);
+  EXPECT_EQ(Ahead(Large), -1);
+  // The large page refused ahead is checked by its own job.
+  const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, Large);
+  EXPECT_GT(R, 0);
+  E.ZUBFreeHandle(R, 0);
+  EXPECT_TRUE(CheckerWorks());
+}
+
 // A job that asks for no structure (as a batch run over files does) gets the findings of one that does, in the same
 // order, and no structure lines; handed over ahead with the other wish, either job still gets what it asked for.
 TEST_F(EngineCheckerAhead, AJobWithoutStructureGetsTheSameFindingsWhetherHandedOverAheadOrNot) {
