@@ -42,6 +42,7 @@ public:
   double LongestMs = 0;
   int Turns = 0;
   bool StopInJob = false;                  // presses Stop at a turn while a page's job runs beside the windows
+  bool StopInReport = false;               // presses Stop at the first turn of the report step
   std::chrono::milliseconds StopAfter{0};  // ... the first such turn this long after the job went out
   Clock::time_point JobOut{};
   Clock::time_point StoppedAt{};
@@ -63,6 +64,10 @@ public:
       JobOut = Now;
     }
     if (StopInJob && workBeside && StoppedAt == Clock::time_point{} && Now - JobOut >= StopAfter) {
+      StoppedAt = Now;
+      Stop();
+    }
+    if (StopInReport && GetProgress() >= 95 && StoppedAt == Clock::time_point{}) {
       StoppedAt = Now;
       Stop();
     }
@@ -220,11 +225,14 @@ void BM_WindowTurnsWhileLargePagesFollowASmallOne(benchmark::State& State) {
 BENCHMARK(BM_WindowTurnsWhileLargePagesFollowASmallOne)
     ->Arg(30)
     ->Arg(100)
+    ->Arg(200)
+    ->Arg(300)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
 // A run of Arg pages, each with a few findings, and its multi-page report: the longest wait of the report step
-// (the pages not written ahead and the root page are built, the pages written and made durable).
+// (the pages not written ahead and the root page are built, the pages written and made durable), and in a second
+// run how long after a Stop pressed at the report step's first turn the run has returned.
 void BM_ReportStepOfManyPages(benchmark::State& State) {
   const int Pages = static_cast<int>(State.range(0));
   const std::string Folder = Env().Dir + "/many" + std::to_string(Pages);
@@ -241,15 +249,23 @@ void BM_ReportStepOfManyPages(benchmark::State& State) {
   S.optionFlags.set(BWF::MultiPageReport, true);
   double ReportLongest = 0;
   double Longest = 0;
+  double AfterStop = 0;
   for (auto _ : State) {
     TurnHost Host;
     RunOver(Folder, Host);
     ReportLongest = std::max(ReportLongest, Host.ReportLongestMs);
     Longest = std::max(Longest, Host.LongestMs);
+    TurnHost Stopped;
+    Stopped.StopInReport = true;
+    RunOver(Folder, Stopped);
+    const TurnHost::Clock::time_point Returned = TurnHost::Clock::now();
+    AfterStop =
+        Stopped.StoppedAt == TurnHost::Clock::time_point{} ? -1 : std::max(AfterStop, Ms(Returned - Stopped.StoppedAt));
   }
   S.optionFlags.set(BWF::MultiPageReport, Multi);
   State.counters["report_longest_wait_ms"] = ReportLongest;
   State.counters["longest_wait_ms"] = Longest;
+  State.counters["report_after_stop_ms"] = AfterStop;
 }
 BENCHMARK(BM_ReportStepOfManyPages)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -12,10 +12,13 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinUser.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -565,6 +568,45 @@ bool ReadInput(TJob& J, TResult& R, std::string& Text) {
 // A markup validation's document handed to the checker before its job runs (ZUB_RUN_AHEAD): 0 when it was, -1
 // when not. The job is left as it is; when it runs, its document is read again and, being the same, its reply is
 // taken instead of checking it again.
+// The whole of a regular file of at most Most bytes into Out, read through the one descriptor that was looked at:
+// a file replaced or grown since a caller looked at its name is neither read past Most nor waited for (a pipe put in
+// its place), so that the window's thread, which sends documents ahead, never holds for a large one.
+bool ReadSmallRegularFile(const std::string& Name, std::size_t Most, std::string& Out) {
+  const int Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Fd < 0) {
+    return false;
+  }
+  const TScopeGuard Close([Fd] { ::close(Fd); });
+  struct stat Info {};
+  if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_size < 0 ||
+      static_cast<std::uint64_t>(Info.st_size) > Most) {
+    return false;
+  }
+  const auto Size = static_cast<std::size_t>(Info.st_size);
+  Out.resize(Size + 1);  // the byte more shows a file that grew since its size was read
+  std::size_t Have = 0;
+  while (Have < Out.size()) {
+    const ssize_t N = ::read(Fd, Out.data() + Have, Out.size() - Have);
+    if (N < 0 && errno == EINTR) {
+      continue;
+    }
+    if (N <= 0) {
+      if (N < 0) {
+        Out.clear();
+        return false;
+      }
+      break;
+    }
+    Have += static_cast<std::size_t>(N);
+  }
+  if (Have > Size) {
+    Out.clear();  // it is still being written: its own job reads it
+    return false;
+  }
+  Out.resize(Have);
+  return true;
+}
+
 ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
   if (J.JobKind != ZUB_JOB_VALIDATE_MARKUP) {
     return -1;
@@ -577,10 +619,7 @@ ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
   }
   std::string Text;
   if (ReadsFile(J)) {
-    struct stat Info {};
-    if (J.Name.empty() || ::stat(J.Name.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
-        Info.st_size > ZUB_RUN_AHEAD_MOST_BYTES || !ReadFileBytes(J.Name, Text) ||
-        Text.size() > static_cast<std::size_t>(ZUB_RUN_AHEAD_MOST_BYTES)) {
+    if (J.Name.empty() || !ReadSmallRegularFile(J.Name, static_cast<std::size_t>(ZUB_RUN_AHEAD_MOST_BYTES), Text)) {
       return -1;
     }
     BlankNuls(Text);

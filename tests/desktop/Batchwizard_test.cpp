@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <xcb/xcb.h>
 
@@ -677,6 +678,37 @@ TEST_F(CrawlAnswersTest, TheRunGoesOnToItsReportWhileTheSpellingBoxIsOpen) {
       30s))
       << "the Spelling boxes did not close";
   CloseAndEnd();
+}
+
+// The run's report cannot be opened (the desktop has no opener): the box that says so comes once the run has
+// ended, and the session's end with it up ends it and goes on to end the program (asking first about the list the
+// run changed); it neither waits for the box to be answered nor is lost.
+TEST_F(CrawlAnswersTest, TheSessionsEndWithTheReportOpenersBoxUpEndsTheProgram) {
+  ASSERT_TRUE(Site.Ready());
+  fs::create_directories(Home.Dir + "/empty-path");
+  std::erase_if(Home.Env, [](const auto& Var) { return Var.first == "ZUBQ_SHELLEXECUTE_LOG"; });
+  Home.Env.emplace_back("PATH", Home.Dir + "/empty-path");
+  SeedList(Site.Url("/crawl/start.html"), false, "");
+  const std::string Path = MakeDocument("page.html", "<p>\tK\xC3\xA4se \xE6\x97\xA5\xE6\x9C\xAC</p>\n");
+  Pid = Start({Path});
+  Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  ASSERT_NE(Main, 0u);
+  W = OpenWizard(Main, WithList);
+  ASSERT_NE(W, 0u);
+  Key("F6");  // Process List
+  const TWin Box = WaitForWindow("^Quillon: Error Opening File$", 60s);
+  ASSERT_NE(Box, 0u) << "no box of the report that cannot be opened";
+  EXPECT_FALSE(FindReport(Home.Dir).empty());
+  Screenshot("report-box");
+  ASSERT_GT(Pid, 1);
+  ASSERT_EQ(::kill(Pid, SIGTERM), 0);
+  // The box ends, and the end goes on to its one question: the run changed the list, which was never saved.
+  const TWin Ask = WaitForWindow("Save Batch Wizard Target List", 20s);
+  ASSERT_NE(Ask, 0u) << "the session's end was lost under the box";
+  Screenshot("asked");
+  ASSERT_TRUE(Activate(Ask));
+  Key("n");
+  EXPECT_EQ(WaitForEnd(Pid), 0);
 }
 
 }  // namespace

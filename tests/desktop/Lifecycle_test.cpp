@@ -478,12 +478,19 @@ struct TOpenAtTheEnd {
   const char* Name;
   const char* Key;
   const char* Title;  // the dialog's or box's title, as a pattern
+  bool NoOpener = false;  // the desktop has no opener (xdg-open): the engine's help display brings its own box
 };
 
 class EndWithAWindowOpenTest : public TSession, public ::testing::WithParamInterface<TOpenAtTheEnd> {};
 
 TEST_P(EndWithAWindowOpenTest, TheSessionsEndEndsTheProgramWithExitZero) {
   pid_t Pid = 0;
+  if (GetParam().NoOpener) {
+    // Nothing on the search path, and the desktop's opener really asked for (not recorded).
+    fs::create_directories(Home.Dir + "/empty-path");
+    std::erase_if(Home.Env, [](const auto& Var) { return Var.first == "ZUBQ_SHELLEXECUTE_LOG"; });
+    Home.Env.emplace_back("PATH", Home.Dir + "/empty-path");
+  }
   const TWin Main = StartOnDocument("open.html", "<p>\tKäse 日本</p>\n", Pid);
   ASSERT_NE(Main, 0u);
   Key(GetParam().Key);
@@ -503,7 +510,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TOpenAtTheEnd{"GoToLine", "ctrl+g", "^Go To Line$"},
                       TOpenAtTheEnd{"Find", "ctrl+f", "^Find Text$"},
                       TOpenAtTheEnd{"OpenDialog", "ctrl+o", "^Select File or Files to Open"},
-                      TOpenAtTheEnd{"MessageBox", "alt+F7", "No Log File On Disk"}),
+                      TOpenAtTheEnd{"MessageBox", "alt+F7", "No Log File On Disk"},
+                      TOpenAtTheEnd{"ColourDialog", "alt+i", "^Color$"},
+                      TOpenAtTheEnd{"PrintSettings", "ctrl+p", "^Print settings$"},
+                      TOpenAtTheEnd{"EnginesHelpBox", "F1", "^Quillon: Error Opening File$", true}),
     [](const ::testing::TestParamInfo<TOpenAtTheEnd>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

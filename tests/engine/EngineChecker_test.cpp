@@ -604,6 +604,59 @@ TEST_F(EngineCheckerAhead, DocumentsHandedOverAheadGetTheirOwnFindingsWhateverOr
   EXPECT_EQ(WorkerPids().size(), 1u);
 }
 
+// Only a small document goes ahead: handing one over reads it on the caller's thread, a window's thread that must
+// not spend seconds on a large page (its own job reads it beside the windows). A file or a set of lines over the
+// most that goes ahead is refused, and its own job still checks it.
+TEST_F(EngineCheckerAhead, OnlyASmallDocumentIsHandedOverAhead) {
+  const TApi& E = Api();
+  const std::string Line = "<p>\tcaf\xC3\xA9 \xE2\x86\x92 eine Zeile</p>\n";
+  const auto Body = [&](std::size_t Bytes) {
+    std::string Text = "<html><head><title>t</title></head><body>\n";
+    while (Text.size() < Bytes) {
+      Text += Line;
+    }
+    return Text + "</body></html>\n";
+  };
+  const auto FileAhead = [&](const std::string& Name, const std::string& Text) {
+    const std::string Path = (Folder / Name).string();
+    std::ofstream(Path, std::ios::binary) << Text;
+    const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+    E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+    E.ZUBSetString(Job, ZUB_JOB_NAME, Path.c_str());
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+    const ZUBInt Answer = E.ZUBRunJob(0, Config, Job, ZUB_RUN_AHEAD);
+    E.ZUBFreeHandle(Job, 0);
+    return Answer;
+  };
+  // What this process has read from files and pipes so far.
+  const auto BytesRead = [] {
+    std::ifstream In("/proc/self/io");
+    std::string Key;
+    long long Value = 0;
+    while (In >> Key >> Value) {
+      if (Key == "rchar:") {
+        return Value;
+      }
+    }
+    return -1LL;
+  };
+  const auto Most = static_cast<std::size_t>(ZUB_RUN_AHEAD_MOST_BYTES);
+  EXPECT_EQ(FileAhead("small.html", Body(4096)), 0);
+  const long long Before = BytesRead();
+  EXPECT_EQ(FileAhead("large.html", Body(4 * Most)), -1);
+  EXPECT_LT(BytesRead() - Before, static_cast<long long>(Most)) << "the large file was read to be handed over";
+  EXPECT_EQ(FileAhead("just-over.html", Body(Most + 1)), -1);
+  EXPECT_EQ(Ahead(Body(4096)), 0);
+  const std::string Large = Body(Most + 1);
+  EXPECT_EQ(Ahead(Large), -1);
+  // The large page refused ahead is checked by its own job.
+  const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, Large);
+  EXPECT_GT(R, 0);
+  E.ZUBFreeHandle(R, 0);
+  EXPECT_TRUE(CheckerWorks());
+}
+
 // A job that asks for no structure (as a batch run over files does) gets the findings of one that does, in the same
 // order, and no structure lines; handed over ahead with the other wish, either job still gets what it asked for.
 TEST_F(EngineCheckerAhead, AJobWithoutStructureGetsTheSameFindingsWhetherHandedOverAheadOrNot) {
@@ -1135,5 +1188,86 @@ TEST_F(EngineChecker, AStopWhileALargeFileIsReadEndsTheJobThere) {
   const char* Late = E.ZUBGetString2(Job, ZUB_JOB_INPUT_LINE, 150000);
   EXPECT_TRUE(Late == nullptr || *Late == 0) << Late;  // the file's lines were not all taken
   E.ZUBFreeHandle(Job, 0);
+  EXPECT_TRUE(CheckerWorks());
+}
+
+namespace {
+
+// True while the thread Tid of this process sleeps in a futex wait (a lock it waits for).
+bool WaitsForALock(pid_t Tid) {
+  std::ifstream In("/proc/self/task/" + std::to_string(Tid) + "/syscall");
+  long Number = -1;
+  return static_cast<bool>(In >> Number) && Number == SYS_futex;
+}
+
+}  // namespace
+
+// A stop asked while a job waits for the checker (another job has it) is that job's: it ends without a result as
+// soon as it gets the checker, instead of taking the stop back as one asked before it and checking the whole page.
+TEST_F(EngineChecker, AStopAskedWhileAJobWaitsForTheCheckerEndsThatJob) {
+  const std::string Pipe = (Folder / "holding.html").string();
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  const std::string Small = (Folder / "waiting.html").string();
+  {
+    std::ofstream Out(Small, std::ios::binary);
+    Out << "<html><head><title>t</title></head><body>\n<p>\tcaf\xC3\xA9 \xE2\x86\x92 eine Zeile</p>\n</body></html>\n";
+  }
+  const TApi& E = Api();
+  const auto FileJob = [&](const std::string& Name) {
+    const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+    E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+    E.ZUBSetString(Job, ZUB_JOB_NAME, Name.c_str());
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+    return Job;
+  };
+  const ZUBInt Holding = FileJob(Pipe);
+  const ZUBInt Waiting = FileJob(Small);
+  ASSERT_GE(Holding, 0);
+  ASSERT_GE(Waiting, 0);
+  ZUBInt HoldingResult = 0;
+  std::thread First([&] { HoldingResult = E.ZUBRunJob(0, Config, Holding, 0); });
+  // The first job has the checker once it reads its file (the pipe opens for writing only then).
+  int Fd = -1;
+  while ((Fd = ::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO) {
+    std::this_thread::yield();
+  }
+  ASSERT_GE(Fd, 0);
+  ASSERT_EQ(::fcntl(Fd, F_SETFL, 0), 0);
+  const std::string Line = "<p>\tcaf\xC3\xA9 \xE2\x86\x92 eine Zeile</p>\n";
+  const auto Write = [&](std::size_t Bytes) {
+    for (std::size_t Done = 0; Done < Bytes;) {
+      const ssize_t N = ::write(Fd, Line.data(), Line.size());
+      if (N <= 0) {
+        return false;
+      }
+      Done += static_cast<std::size_t>(N);
+    }
+    return true;
+  };
+  EXPECT_TRUE(Write(256u << 10));  // more than the pipe holds: the first job is in its reading
+  // The second job is asked for and waits for the checker.
+  std::atomic<pid_t> SecondTid{0};
+  ZUBInt WaitingResult = 0;
+  std::thread Second([&] {
+    SecondTid = static_cast<pid_t>(::syscall(SYS_gettid));
+    WaitingResult = E.ZUBRunJob(0, Config, Waiting, 0);
+  });
+  while (SecondTid == 0 || !WaitsForALock(SecondTid)) {
+    std::this_thread::yield();
+  }
+  // Stop: the first job leaves its reading; the second gets the checker and ends there too.
+  E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 1);
+  const auto OldPipeSignal = ::signal(SIGPIPE, SIG_IGN);
+  (void)Write(128u << 10);
+  ::close(Fd);
+  (void)::signal(SIGPIPE, OldPipeSignal);
+  First.join();
+  Second.join();
+  E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 0);
+  EXPECT_EQ(HoldingResult, -1);
+  EXPECT_EQ(WaitingResult, -1) << "the stop asked while the job waited for the checker was taken back";
+  E.ZUBFreeHandle(Holding, 0);
+  E.ZUBFreeHandle(Waiting, 0);
   EXPECT_TRUE(CheckerWorks());
 }

@@ -2,6 +2,7 @@
 // wait window, with the desktop's opener recorded instead of started.
 #include "MainFormFixture.h"
 
+#include "core/Enginejobs.h"
 #include "core/Strstore.h"
 #include "core/Updatecheck.h"
 #include "core/Validatorlib.h"
@@ -96,15 +97,29 @@ TEST_F(MainFormHelpTest, EveryHelpAndLinksCommandOpensItsTargetOnce) {
       {Form->LinksSpecsWCAG, W3C + "/TR/WAI-WEBCONTENT/"},
       {Form->LinksSection508Accessibility, "http://www.section508.gov/"},
   };
+  // The engine's help display may bring a box of its own (a page that does not come up): it is an engine loop, so
+  // that a batch run is not resumed into the engine's calls while the engine waits for that box.
+  static std::vector<bool> InLoop;
+  static ZUBDisplayHelp_t Real = nullptr;
+  Real = ZUBCalls.ZUBDisplayHelp;
+  ZUBCalls.ZUBDisplayHelp = [](ZUBWindow Owner, ZUBInt Id, const char* Text, ZUBInt Value) -> ZUBInt {
+    InLoop.push_back(InEngineLoop());
+    return Real(Owner, Id, Text, Value);
+  };
   for (const TCase& C : Cases) {
     ClearShellExecuteRecords();
+    InLoop.clear();
     C.Item->Click();
     EXPECT_EQ(Opened(), std::vector<std::string>{C.Target}) << C.Item->Name();
+    EXPECT_EQ(InLoop, std::vector<bool>{true})
+        << C.Item->Name() << ": the engine's help display outside an engine loop";
+    EXPECT_FALSE(InEngineLoop());
     if (C.Target.rfind("http", 0) != 0) {
       // The documentation is placed beside the program, so the page is really there.
       EXPECT_TRUE(std::filesystem::is_regular_file(C.Target)) << C.Target;
     }
   }
+  ZUBCalls.ZUBDisplayHelp = Real;
   EXPECT_TRUE(Dialogs.Shown().empty());
 }
 

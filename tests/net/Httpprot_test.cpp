@@ -125,6 +125,9 @@ TEST(HttpRequest, TheTargetGoesOnTheWireEscapedAndWithoutItsFragment) {
       {"/caf\xC3\xA9.html?q=\xE9", "GET /caf%C3%A9.html?q=%E9 HTTP/1.0"},
       {"/ja/mod/core.html#</directory>", "GET /ja/mod/core.html HTTP/1.0"},
       {"/a%20page.html", "GET /a%20page.html HTTP/1.0"},
+      // A blank or control byte just before the fragment belongs to the path, as a browser sends it.
+      {"/a.html #part", "GET /a.html%20 HTTP/1.0"},
+      {"/a.html\t#part", "GET /a.html%09 HTTP/1.0"},
   };
   for (const auto& [Path, Line] : Cases) {
     H.URL = S.Url(Path);
@@ -582,6 +585,10 @@ const TRedirectCase RedirectCases[] = {
      "GET /x HTTP/1.0", ""},
     {"CredentialsInTheLocationGoWithIt", false, "http://127.0.0.1:{P}/", "http://u:p@127.0.0.1:{Q}/x", true,
      "GET /x HTTP/1.0", "Basic dTpw"},
+    {"BlankBeforeTheFragmentIsEscaped", false, "http://127.0.0.1:{P}/dir/page.htm", "a.html #part", false,
+     "GET /dir/a.html%20 HTTP/1.0", "Basic dXNlcjpzZWNyZXQ="},
+    {"ControlByteBeforeTheFragmentIsEscaped", false, "http://127.0.0.1:{P}/", "/a.html\x01#part", false,
+     "GET /a.html%01 HTTP/1.0", "Basic dXNlcjpzZWNyZXQ="},
     {"HttpsToHttpIsAnotherOrigin", false, "https://127.0.0.1:{P}/", "http://127.0.0.1:{P}/x", false, "GET /x HTTP/1.0",
      ""},
     {"ProxySchemeWithoutSlashesStaysOnTheHost", true, "http://fuzz.test/dir/page.htm", "http:@evil.example/x", false,
