@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -527,18 +528,22 @@ const std::vector<std::string>& SitePages() {
   return Names;
 }
 
-// A markup job that reads the named file.
-ZUBInt NewFileJob(const TEngine& E, const std::string& Name) {
+// A markup job that reads the named file; without the structure when Structure is false, as a batch run asks for
+// the pages it reads from files.
+ZUBInt NewFileJob(const TEngine& E, const std::string& Name, bool Structure = true) {
   const ZUBInt Job = E.GetNewHandle(ZUB_KIND_JOB);
   E.SetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
   E.SetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
   E.SetString(Job, ZUB_JOB_NAME, Name.c_str());
   E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  if (!Structure) {
+    E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_NO_STRUCTURE, 1);
+  }
   return Job;
 }
 
-ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
-  const ZUBInt Job = NewFileJob(E, Name);
+ZUBInt ValidateFile(const TEngine& E, const std::string& Name, bool Structure = true) {
+  const ZUBInt Job = NewFileJob(E, Name, Structure);
   const ZUBInt R = E.RunJob(0, E.Config, Job, 0);
   const ZUBInt Count = E.GetIntegerEZ(R, ZUB_RESULT_MESSAGES);
   E.FreeHandle(R, 0);
@@ -549,24 +554,31 @@ ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
 std::size_t CheckFileDirectly(const std::string& Name) { return TidyPeer::CheckFile(Name); }
 
 // A page handed to the checker ahead of its job, as a batch run hands over the next two pages before a page's job.
-void SendAhead(const TEngine& E, const std::string& Name) {
-  const ZUBInt Job = NewFileJob(E, Name);
+void SendAhead(const TEngine& E, const std::string& Name, bool Structure = true) {
+  const ZUBInt Job = NewFileJob(E, Name, Structure);
   benchmark::DoNotOptimize(E.RunJob(0, E.Config, Job, ZUB_RUN_AHEAD));
   E.FreeHandle(Job, 0);
 }
 
-// The calling thread's processor time in seconds.
-double ThreadCpuSeconds() {
+// The processor time of every thread of this process, in seconds: the engine's side runs the engine's job on the
+// calling thread and whatever threads the engine uses, the library's side the library; they take turns, so that
+// each side's time is all the process's time meanwhile.
+double ProcessCpuSeconds() {
   timespec T{};
-  (void)::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  (void)::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
   return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
 }
 
-// The processor time, in seconds, of the process's running child processes (the checker's workers), as the system
-// counts it in ticks.
+// The processor time, in seconds, of the process's child processes (the checker's workers): those running, as the
+// system counts it in ticks, and those that ended and were waited for (a worker replaced meanwhile).
 double ChildrenCpuSeconds() {
   const double Tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
   double Sum = 0;
+  rusage Ended{};
+  if (::getrusage(RUSAGE_CHILDREN, &Ended) == 0) {
+    Sum += static_cast<double>(Ended.ru_utime.tv_sec + Ended.ru_stime.tv_sec) +
+           static_cast<double>(Ended.ru_utime.tv_usec + Ended.ru_stime.tv_usec) * 1e-6;
+  }
   std::error_code Ec;
   for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Ec)) {
     std::ifstream Children(Task.path() / "children");
@@ -598,16 +610,21 @@ double LoadNow() {
   return ::getloadavg(Load, 1) == 1 ? Load[0] : 0;
 }
 
-// Argument 1: as a batch run, each page's job with the next two pages handed over ahead (a second worker may
-// check some of them); 0: one job after another, as a program validates pages one by one. Beside the wall-clock
-// figures, the processor time of each side in a round: "engine_thread_cpu_s" the job's own thread (reading,
-// scanning, building the result), "worker_cpu_s" the checker's workers, "checker_cpu_s" the library's;
-// "engine_wait_s" is the engine's wall time less its thread's processor time (waiting for a worker or for a
-// processor); "load" the load average at the rounds' ends. All medians of the rounds.
+// "ahead" 1: as a batch run, each page's job with the next two pages handed over ahead (a second worker may check
+// some of them); 0: one job after another, as a program validates pages one by one. "structure" 1: each job asks
+// for the document's structure, as a validation of an open page does (the library's side builds none); 0: the
+// findings alone, as a batch run asks for the pages it reads from files. Beside the wall-clock figures, the
+// processor time of each side in a round: "engine_cpu_s" the engine's in this process (its job's thread and any
+// other), "worker_cpu_s" the checker's workers, "checker_cpu_s" the library's; "engine_wait_s" is the engine's
+// wall time less its processor time in this process (waiting for a worker or for a processor); "load" the load
+// average at the rounds' ends. All medians of the rounds. "cpu_ratio" is the median of the rounds' pages per
+// processor second, the engine's (this process's and the workers') over the library's, with the bounds of its
+// 95% interval ("_low", "_high"): the goal is 0.9 or more.
 void BM_200PagesBesideChecker(benchmark::State& State) {
   const TEngine& E = Engine();
   const std::vector<std::string>& Pages = SitePages();
   const bool Ahead = State.range(0) != 0;
+  const bool Structure = State.range(1) != 0;
   if (E.Config < 0 || Pages.size() < 200) {
     State.SkipWithError("the engine or the pages did not load");
     return;
@@ -615,7 +632,7 @@ void BM_200PagesBesideChecker(benchmark::State& State) {
   std::uintmax_t Bytes = 0;
   for (const std::string& P : Pages) {
     Bytes += std::filesystem::file_size(P);
-    ValidateFile(E, P);
+    ValidateFile(E, P, Structure);
     CheckFileDirectly(P);
   }
   std::vector<double> EngineCpu;
@@ -625,28 +642,28 @@ void BM_200PagesBesideChecker(benchmark::State& State) {
   const Turns::TRounds R = Turns::TakeTurns(
       State,
       [&] {
-        const double Cpu = ThreadCpuSeconds();
+        const double Cpu = ProcessCpuSeconds();
         const double Worker = ChildrenCpuSeconds();
         if (Ahead) {
-          SendAhead(E, Pages[0]);
-          SendAhead(E, Pages[1]);
+          SendAhead(E, Pages[0], Structure);
+          SendAhead(E, Pages[1], Structure);
         }
         for (std::size_t I = 0; I < Pages.size(); ++I) {
           if (Ahead && I + 2 < Pages.size()) {
-            SendAhead(E, Pages[I + 2]);
+            SendAhead(E, Pages[I + 2], Structure);
           }
-          benchmark::DoNotOptimize(ValidateFile(E, Pages[I]));
+          benchmark::DoNotOptimize(ValidateFile(E, Pages[I], Structure));
         }
-        EngineCpu.push_back(ThreadCpuSeconds() - Cpu);
+        EngineCpu.push_back(ProcessCpuSeconds() - Cpu);
         WorkerCpu.push_back(ChildrenCpuSeconds() - Worker);
         Loads.push_back(LoadNow());
       },
       [&] {
-        const double Cpu = ThreadCpuSeconds();
+        const double Cpu = ProcessCpuSeconds();
         for (const std::string& P : Pages) {
           benchmark::DoNotOptimize(CheckFileDirectly(P));
         }
-        CheckerCpu.push_back(ThreadCpuSeconds() - Cpu);
+        CheckerCpu.push_back(ProcessCpuSeconds() - Cpu);
       });
   std::vector<double> Waits;
   for (std::size_t I = 0; I < R.Ours.size() && I < EngineCpu.size(); ++I) {
@@ -657,27 +674,23 @@ void BM_200PagesBesideChecker(benchmark::State& State) {
   State.counters["checker_pages_per_s"] = Turns::TRounds::PerSecond(R.Peer, Count);
   State.counters["ratio"] = R.PeerOverOurs();
   State.counters["megabytes"] = static_cast<double>(Bytes) / (1 << 20);
-  State.counters["engine_thread_cpu_s"] = Turns::Median(EngineCpu);
+  State.counters["engine_cpu_s"] = Turns::Median(EngineCpu);
   State.counters["worker_cpu_s"] = Turns::Median(WorkerCpu);
   State.counters["checker_cpu_s"] = Turns::Median(CheckerCpu);
   State.counters["engine_wait_s"] = Turns::Median(Waits);
-  // Pages per processor second, the engine's (its job's thread and the worker's) over the library's: what the work
-  // costs whatever the load.
-  std::vector<double> CpuRatios;
-  for (std::size_t I = 0; I < EngineCpu.size() && I < WorkerCpu.size() && I < CheckerCpu.size(); ++I) {
-    const double Engine = EngineCpu[I] + WorkerCpu[I];
-    CpuRatios.push_back(Engine > 0 ? CheckerCpu[I] / Engine : 0);
+  std::vector<double> EngineAll;
+  for (std::size_t I = 0; I < EngineCpu.size() && I < WorkerCpu.size(); ++I) {
+    EngineAll.push_back(EngineCpu[I] + WorkerCpu[I]);
   }
-  State.counters["cpu_ratio"] = Turns::Median(CpuRatios);
+  CountRatio(State, "cpu_ratio", RoundRatios(CheckerCpu, EngineAll));
   State.counters["load"] = Turns::Median(Loads);
 }
 BENCHMARK(BM_200PagesBesideChecker)
-    ->Arg(1)
-    ->Arg(0)
-    ->ArgNames({"ahead"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgNames({"ahead", "structure"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(9);
 
 // The 200 pages again, each UTF-8 page's declaration of its charset made one of code page 1252 (the same bytes,
 // read a byte per character), in a folder of their own.
@@ -708,11 +721,12 @@ const std::vector<std::string>& SitePagesRead1252() {
 // What reading UTF-8 costs: the 200 pages validated one after another by the engine and by the checker library in
 // the process, as they are (five of the six kinds of page declare UTF-8 and are read so by both) and with those
 // declarations made code page 1252, all four in turns (each round starts with the next of them). The processor
-// time of each side in a round (the engine's: its job's thread and the worker's), medians of the rounds:
+// time of each side in a round (the engine's: this process's and the workers'), medians of the rounds:
 // "engine_utf8_cpu_s", "engine_cp1252_cpu_s", "checker_utf8_cpu_s", "checker_cp1252_cpu_s"; "engine_utf8_cost"
 // and "checker_utf8_cost" are the medians of the rounds' ratios of the UTF-8 time over the code page's, less one;
 // "cpu_ratio_utf8" and "cpu_ratio_cp1252" the medians of the library's time over the engine's (its pages per
-// processor second over the library's) with the same reading.
+// processor second over the library's) with the same reading; each with the bounds of its 95% interval ("_low",
+// "_high").
 void BM_200PagesReadAsUtf8BesideCp1252(benchmark::State& State) {
   const TEngine& E = Engine();
   const std::vector<std::string>& Utf8Pages = SitePages();
@@ -722,19 +736,19 @@ void BM_200PagesReadAsUtf8BesideCp1252(benchmark::State& State) {
     return;
   }
   const auto EngineSide = [&](const std::vector<std::string>& Pages) {
-    const double Cpu = ThreadCpuSeconds();
+    const double Cpu = ProcessCpuSeconds();
     const double Worker = ChildrenCpuSeconds();
     for (const std::string& P : Pages) {
       benchmark::DoNotOptimize(ValidateFile(E, P));
     }
-    return ThreadCpuSeconds() - Cpu + ChildrenCpuSeconds() - Worker;
+    return ProcessCpuSeconds() - Cpu + ChildrenCpuSeconds() - Worker;
   };
   const auto CheckerSide = [&](const std::vector<std::string>& Pages) {
-    const double Cpu = ThreadCpuSeconds();
+    const double Cpu = ProcessCpuSeconds();
     for (const std::string& P : Pages) {
       benchmark::DoNotOptimize(CheckFileDirectly(P));
     }
-    return ThreadCpuSeconds() - Cpu;
+    return ProcessCpuSeconds() - Cpu;
   };
   (void)EngineSide(Utf8Pages);
   (void)EngineSide(Cp1252Pages);
@@ -752,21 +766,20 @@ void BM_200PagesReadAsUtf8BesideCp1252(benchmark::State& State) {
       Cpu[Side].push_back(Round[Side]);
     }
   }
-  const auto RatioMedian = [](const std::vector<double>& Over, const std::vector<double>& Under) {
-    std::vector<double> Ratios;
-    for (std::size_t I = 0; I < Over.size() && I < Under.size(); ++I) {
-      Ratios.push_back(Under[I] > 0 ? Over[I] / Under[I] : 0);
+  const auto CostOf = [](std::vector<double> Ratios) {
+    for (double& R : Ratios) {
+      R -= 1;
     }
-    return Turns::Median(Ratios);
+    return Ratios;
   };
   State.counters["engine_utf8_cpu_s"] = Turns::Median(Cpu[0]);
   State.counters["engine_cp1252_cpu_s"] = Turns::Median(Cpu[1]);
   State.counters["checker_utf8_cpu_s"] = Turns::Median(Cpu[2]);
   State.counters["checker_cp1252_cpu_s"] = Turns::Median(Cpu[3]);
-  State.counters["engine_utf8_cost"] = RatioMedian(Cpu[0], Cpu[1]) - 1;
-  State.counters["checker_utf8_cost"] = RatioMedian(Cpu[2], Cpu[3]) - 1;
-  State.counters["cpu_ratio_utf8"] = RatioMedian(Cpu[2], Cpu[0]);
-  State.counters["cpu_ratio_cp1252"] = RatioMedian(Cpu[3], Cpu[1]);
+  CountRatio(State, "engine_utf8_cost", CostOf(RoundRatios(Cpu[0], Cpu[1])));
+  CountRatio(State, "checker_utf8_cost", CostOf(RoundRatios(Cpu[2], Cpu[3])));
+  CountRatio(State, "cpu_ratio_utf8", RoundRatios(Cpu[2], Cpu[0]));
+  CountRatio(State, "cpu_ratio_cp1252", RoundRatios(Cpu[3], Cpu[1]));
   State.counters["load"] = LoadNow();
 }
 BENCHMARK(BM_200PagesReadAsUtf8BesideCp1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
