@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -31,6 +32,19 @@
 #include <vector>
 
 namespace {
+
+// The heap as the program sets it before anything else (app/main.cpp): blocks of up to 32 MB kept in the heap and
+// reused, a heap top of up to 64 MB kept, and a heap that grows by 64 MB of padding at once. The engine runs in the
+// program's heap, and so does the library beside it here: on the allocator's defaults a page's buffers are mapped,
+// faulted in and given back job after job (or not, as the allocator's own thresholds drift with the blocks it has
+// seen), which the program never meets.
+[[maybe_unused]] const bool HeapAsInTheProgram = [] {
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  ::mallopt(M_TOP_PAD, 64 << 20);
+  std::free(std::malloc(256 << 10));  // the heap grown by the padding once
+  return true;
+}();
 
 // About 1 MB of ordinary markup with a sprinkling of faults (an unknown element, a missing alt, an entity).
 const std::vector<std::string>& PageLines() {
@@ -569,10 +583,10 @@ double ProcessCpuSeconds() {
   return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
 }
 
-// The processor time, in seconds, of the process's child processes (the checker's workers): those running, as the
-// system counts it in ticks, and those that ended and were waited for (a worker replaced meanwhile).
+// The processor time, in seconds, of the process's child processes (the checker's workers): those running, by
+// their processor clocks (to the nanosecond, every thread of each), and those that ended and were waited for (a
+// worker replaced meanwhile: its whole time then, of which the running sum held the part before).
 double ChildrenCpuSeconds() {
-  const double Tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
   double Sum = 0;
   rusage Ended{};
   if (::getrusage(RUSAGE_CHILDREN, &Ended) == 0) {
@@ -582,22 +596,12 @@ double ChildrenCpuSeconds() {
   std::error_code Ec;
   for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Ec)) {
     std::ifstream Children(Task.path() / "children");
-    long Pid = 0;
+    pid_t Pid = 0;
     while (Children >> Pid) {
-      std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
-      std::string Line;
-      std::getline(Stat, Line);
-      const std::size_t Name = Line.rfind(')');
-      if (Name == std::string::npos) {
-        continue;
-      }
-      // After the name: the state (field 3) ... user time (14) and system time (15).
-      std::istringstream Fields(Line.substr(Name + 2));
-      std::string Field;
-      for (int I = 3; I <= 15 && Fields >> Field; ++I) {
-        if (I == 14 || I == 15) {
-          Sum += std::strtod(Field.c_str(), nullptr) / Tick;
-        }
+      clockid_t Clock{};
+      timespec T{};
+      if (::clock_getcpuclockid(Pid, &Clock) == 0 && ::clock_gettime(Clock, &T) == 0) {
+        Sum += static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
       }
     }
   }
@@ -613,13 +617,16 @@ double LoadNow() {
 // "ahead" 1: as a batch run, each page's job with the next two pages handed over ahead (a second worker may check
 // some of them); 0: one job after another, as a program validates pages one by one. "structure" 1: each job asks
 // for the document's structure, as a validation of an open page does (the library's side builds none); 0: the
-// findings alone, as a batch run asks for the pages it reads from files. Beside the wall-clock figures, the
-// processor time of each side in a round: "engine_cpu_s" the engine's in this process (its job's thread and any
-// other), "worker_cpu_s" the checker's workers, "checker_cpu_s" the library's; "engine_wait_s" is the engine's
-// wall time less its processor time in this process (waiting for a worker or for a processor); "load" the load
-// average at the rounds' ends. All medians of the rounds. "cpu_ratio" is the median of the rounds' pages per
-// processor second, the engine's (this process's and the workers') over the library's, with the bounds of its
-// 95% interval ("_low", "_high"): the goal is 0.9 or more.
+// findings alone, as a batch run asks for the pages it reads from files.
+// The two sides take turns page by page (the one first that went second on the page before), so that the load of
+// a busy machine, which changes from second to second, falls on both alike; a round is every page both ways. Each
+// side's processor time is taken around its own turns: the engine's is this process's (its job's thread and any
+// other) and its workers', the library's this process's. Medians of the rounds: "engine_cpu_s", "worker_cpu_s",
+// "checker_cpu_s"; "engine_pages_per_s" and "checker_pages_per_s" by the wall clock, "engine_wait_s" the engine's
+// wall time less its processor time in this process (waiting for a worker or for a processor), "load" the load
+// average at the rounds' ends. "cpu_ratio" is the median of the rounds' pages per processor second, the engine's
+// over the library's, with the bounds of its 95% interval ("_low", "_high"): the goal is 0.9 or more; "ratio" the
+// same by the wall clock.
 void BM_200PagesBesideChecker(benchmark::State& State) {
   const TEngine& E = Engine();
   const std::vector<std::string>& Pages = SitePages();
@@ -635,53 +642,69 @@ void BM_200PagesBesideChecker(benchmark::State& State) {
     ValidateFile(E, P, Structure);
     CheckFileDirectly(P);
   }
-  std::vector<double> EngineCpu;
-  std::vector<double> WorkerCpu;
-  std::vector<double> CheckerCpu;
-  std::vector<double> Loads;
-  const Turns::TRounds R = Turns::TakeTurns(
-      State,
-      [&] {
+  using TClock = std::chrono::steady_clock;
+  const auto Seconds = [](TClock::duration D) { return std::chrono::duration<double>(D).count(); };
+  std::vector<double> EngineWall, CheckerWall, EngineCpu, WorkerCpu, CheckerCpu, Loads;
+  std::size_t Turn = 0;
+  for (auto _ : State) {
+    double Wall[2] = {0, 0};
+    double Own = 0, Workers = 0, Library = 0;
+    if (Ahead) {
+      const double Cpu = ProcessCpuSeconds();
+      const auto Begin = TClock::now();
+      SendAhead(E, Pages[0], Structure);
+      SendAhead(E, Pages[1], Structure);
+      Wall[0] += Seconds(TClock::now() - Begin);
+      Own += ProcessCpuSeconds() - Cpu;
+    }
+    double WorkersBefore = ChildrenCpuSeconds();
+    for (std::size_t I = 0; I < Pages.size(); ++I) {
+      for (int Side = 0; Side < 2; ++Side) {
+        const bool EngineTurn = (Side == 0) == (Turn % 2 == 0);
         const double Cpu = ProcessCpuSeconds();
-        const double Worker = ChildrenCpuSeconds();
-        if (Ahead) {
-          SendAhead(E, Pages[0], Structure);
-          SendAhead(E, Pages[1], Structure);
-        }
-        for (std::size_t I = 0; I < Pages.size(); ++I) {
+        const auto Begin = TClock::now();
+        if (EngineTurn) {
           if (Ahead && I + 2 < Pages.size()) {
             SendAhead(E, Pages[I + 2], Structure);
           }
           benchmark::DoNotOptimize(ValidateFile(E, Pages[I], Structure));
+        } else {
+          benchmark::DoNotOptimize(CheckFileDirectly(Pages[I]));
         }
-        EngineCpu.push_back(ProcessCpuSeconds() - Cpu);
-        WorkerCpu.push_back(ChildrenCpuSeconds() - Worker);
-        Loads.push_back(LoadNow());
-      },
-      [&] {
-        const double Cpu = ProcessCpuSeconds();
-        for (const std::string& P : Pages) {
-          benchmark::DoNotOptimize(CheckFileDirectly(P));
+        const double Spent = ProcessCpuSeconds() - Cpu;
+        Wall[EngineTurn ? 0 : 1] += Seconds(TClock::now() - Begin);
+        (EngineTurn ? Own : Library) += Spent;
+        if (EngineTurn) {
+          const double WorkersNow = ChildrenCpuSeconds();
+          Workers += WorkersNow - WorkersBefore;
+          WorkersBefore = WorkersNow;
         }
-        CheckerCpu.push_back(ProcessCpuSeconds() - Cpu);
-      });
+      }
+      ++Turn;
+    }
+    Workers += ChildrenCpuSeconds() - WorkersBefore;
+    EngineWall.push_back(Wall[0]);
+    CheckerWall.push_back(Wall[1]);
+    EngineCpu.push_back(Own);
+    WorkerCpu.push_back(Workers);
+    CheckerCpu.push_back(Library);
+    Loads.push_back(LoadNow());
+  }
   std::vector<double> Waits;
-  for (std::size_t I = 0; I < R.Ours.size() && I < EngineCpu.size(); ++I) {
-    Waits.push_back(R.Ours[I] - EngineCpu[I]);
+  std::vector<double> EngineAll;
+  for (std::size_t I = 0; I < EngineWall.size(); ++I) {
+    Waits.push_back(EngineWall[I] - EngineCpu[I]);
+    EngineAll.push_back(EngineCpu[I] + WorkerCpu[I]);
   }
   const auto Count = static_cast<double>(Pages.size());
-  State.counters["engine_pages_per_s"] = Turns::TRounds::PerSecond(R.Ours, Count);
-  State.counters["checker_pages_per_s"] = Turns::TRounds::PerSecond(R.Peer, Count);
-  State.counters["ratio"] = R.PeerOverOurs();
+  State.counters["engine_pages_per_s"] = Turns::TRounds::PerSecond(EngineWall, Count);
+  State.counters["checker_pages_per_s"] = Turns::TRounds::PerSecond(CheckerWall, Count);
+  State.counters["ratio"] = Turns::Median(RoundRatios(CheckerWall, EngineWall));
   State.counters["megabytes"] = static_cast<double>(Bytes) / (1 << 20);
   State.counters["engine_cpu_s"] = Turns::Median(EngineCpu);
   State.counters["worker_cpu_s"] = Turns::Median(WorkerCpu);
   State.counters["checker_cpu_s"] = Turns::Median(CheckerCpu);
   State.counters["engine_wait_s"] = Turns::Median(Waits);
-  std::vector<double> EngineAll;
-  for (std::size_t I = 0; I < EngineCpu.size() && I < WorkerCpu.size(); ++I) {
-    EngineAll.push_back(EngineCpu[I] + WorkerCpu[I]);
-  }
   CountRatio(State, "cpu_ratio", RoundRatios(CheckerCpu, EngineAll));
   State.counters["load"] = Turns::Median(Loads);
 }
@@ -720,7 +743,7 @@ const std::vector<std::string>& SitePagesRead1252() {
 
 // What reading UTF-8 costs: the 200 pages validated one after another by the engine and by the checker library in
 // the process, as they are (five of the six kinds of page declare UTF-8 and are read so by both) and with those
-// declarations made code page 1252, all four in turns (each round starts with the next of them). The processor
+// declarations made code page 1252, all four in turns page by page (each page starting with the next of them). The processor
 // time of each side in a round (the engine's: this process's and the workers'), medians of the rounds:
 // "engine_utf8_cpu_s", "engine_cp1252_cpu_s", "checker_utf8_cpu_s", "checker_cp1252_cpu_s"; "engine_utf8_cost"
 // and "checker_utf8_cost" are the medians of the rounds' ratios of the UTF-8 time over the code page's, less one;
@@ -735,34 +758,37 @@ void BM_200PagesReadAsUtf8BesideCp1252(benchmark::State& State) {
     State.SkipWithError("the engine or the pages did not load");
     return;
   }
-  const auto EngineSide = [&](const std::vector<std::string>& Pages) {
-    const double Cpu = ProcessCpuSeconds();
+  // One page's turn of a side: its processor time (the workers' read outside this process's span).
+  const auto EngineTurn = [&](const std::string& Page) {
     const double Worker = ChildrenCpuSeconds();
-    for (const std::string& P : Pages) {
-      benchmark::DoNotOptimize(ValidateFile(E, P));
-    }
-    return ProcessCpuSeconds() - Cpu + ChildrenCpuSeconds() - Worker;
-  };
-  const auto CheckerSide = [&](const std::vector<std::string>& Pages) {
     const double Cpu = ProcessCpuSeconds();
-    for (const std::string& P : Pages) {
-      benchmark::DoNotOptimize(CheckFileDirectly(P));
-    }
+    benchmark::DoNotOptimize(ValidateFile(E, Page));
+    const double Own = ProcessCpuSeconds() - Cpu;
+    return Own + ChildrenCpuSeconds() - Worker;
+  };
+  const auto CheckerTurn = [&](const std::string& Page) {
+    const double Cpu = ProcessCpuSeconds();
+    benchmark::DoNotOptimize(CheckFileDirectly(Page));
     return ProcessCpuSeconds() - Cpu;
   };
-  (void)EngineSide(Utf8Pages);
-  (void)EngineSide(Cp1252Pages);
+  for (std::size_t I = 0; I < Utf8Pages.size(); ++I) {
+    (void)EngineTurn(Utf8Pages[I]);
+    (void)EngineTurn(Cp1252Pages[I]);
+  }
+  // The four take turns page by page, each page starting with the next of them.
   std::vector<double> Cpu[4];  // engine UTF-8, engine 1252, library UTF-8, library 1252
-  int First = 0;
+  std::size_t First = 0;
   for (auto _ : State) {
     double Round[4] = {0, 0, 0, 0};
-    for (int Turn = 0; Turn < 4; ++Turn) {
-      const int Side = (First + Turn) % 4;
-      const std::vector<std::string>& Pages = Side % 2 == 0 ? Utf8Pages : Cp1252Pages;
-      Round[Side] = Side < 2 ? EngineSide(Pages) : CheckerSide(Pages);
+    for (std::size_t I = 0; I < Utf8Pages.size(); ++I) {
+      for (std::size_t Turn = 0; Turn < 4; ++Turn) {
+        const std::size_t Side = (First + Turn) % 4;
+        const std::string& Page = Side % 2 == 0 ? Utf8Pages[I] : Cp1252Pages[I];
+        Round[Side] += Side < 2 ? EngineTurn(Page) : CheckerTurn(Page);
+      }
+      First = (First + 1) % 4;
     }
-    First = (First + 1) % 4;
-    for (int Side = 0; Side < 4; ++Side) {
+    for (std::size_t Side = 0; Side < 4; ++Side) {
       Cpu[Side].push_back(Round[Side]);
     }
   }
