@@ -2,6 +2,7 @@
 #include "engine/worker/CheckerColumns.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zubengine {
 
@@ -14,17 +15,30 @@ constexpr bool IsDroppedControl(unsigned char B) { return B < 0x20 && B != '\t' 
 constexpr bool IsOneColumnByte(unsigned char B) { return (B >= 0x20 && B < 0x80) || B == '\t'; }
 
 // Whether every byte of S is a character of one column or a line break, whichever way the checker reads it. Looked
-// through in blocks without a branch per byte: most pages are plain ASCII, and then nothing more is done.
+// through eight bytes at a time, ending at the first other byte: most pages are plain ASCII, and then nothing more
+// is done; a line that is not is known as such at its first such byte.
 bool IsPlainText(std::string_view S) {
-  constexpr std::size_t Block = 4096;
-  for (std::size_t From = 0; From < S.size(); From += Block) {
-    const std::size_t To = std::min(S.size(), From + Block);
-    bool Other = false;
-    for (std::size_t I = From; I < To; ++I) {
-      const auto B = static_cast<unsigned char>(S[I]);
-      Other |= B >= 0x80 || IsDroppedControl(B);
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
+  constexpr std::uint64_t High = 0x8080808080808080u;
+  std::size_t I = 0;
+  for (; I + 8 <= S.size(); I += 8) {
+    std::uint64_t Word;
+    std::memcpy(&Word, S.data() + I, sizeof Word);
+    if ((Word & High) != 0) {
+      return false;
     }
-    if (Other) {
+    // Any byte below a blank (all are ASCII here): a tab or a line break, most often, looked at one by one.
+    if (((Word - 0x20 * Ones) & ~Word & High) != 0) {
+      for (std::size_t J = I; J < I + 8; ++J) {
+        if (IsDroppedControl(static_cast<unsigned char>(S[J]))) {
+          return false;
+        }
+      }
+    }
+  }
+  for (; I < S.size(); ++I) {
+    const auto B = static_cast<unsigned char>(S[I]);
+    if (B >= 0x80 || IsDroppedControl(B)) {
       return false;
     }
   }
