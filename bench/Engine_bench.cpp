@@ -12,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -30,6 +32,19 @@
 #include <vector>
 
 namespace {
+
+// The heap as the program sets it before anything else (app/main.cpp): blocks of up to 32 MB kept in the heap and
+// reused, a heap top of up to 64 MB kept, and a heap that grows by 64 MB of padding at once. The engine runs in the
+// program's heap, and so does the library beside it here: on the allocator's defaults a page's buffers are mapped,
+// faulted in and given back job after job (or not, as the allocator's own thresholds drift with the blocks it has
+// seen), which the program never meets.
+[[maybe_unused]] const bool HeapAsInTheProgram = [] {
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  ::mallopt(M_TOP_PAD, 64 << 20);
+  std::free(std::malloc(256 << 10));  // the heap grown by the padding once
+  return true;
+}();
 
 // About 1 MB of ordinary markup with a sprinkling of faults (an unknown element, a missing alt, an entity).
 const std::vector<std::string>& PageLines() {
@@ -527,18 +542,22 @@ const std::vector<std::string>& SitePages() {
   return Names;
 }
 
-// A markup job that reads the named file.
-ZUBInt NewFileJob(const TEngine& E, const std::string& Name) {
+// A markup job that reads the named file; without the structure when Structure is false, as a batch run asks for
+// the pages it reads from files.
+ZUBInt NewFileJob(const TEngine& E, const std::string& Name, bool Structure = true) {
   const ZUBInt Job = E.GetNewHandle(ZUB_KIND_JOB);
   E.SetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
   E.SetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
   E.SetString(Job, ZUB_JOB_NAME, Name.c_str());
   E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+  if (!Structure) {
+    E.SetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_NO_STRUCTURE, 1);
+  }
   return Job;
 }
 
-ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
-  const ZUBInt Job = NewFileJob(E, Name);
+ZUBInt ValidateFile(const TEngine& E, const std::string& Name, bool Structure = true) {
+  const ZUBInt Job = NewFileJob(E, Name, Structure);
   const ZUBInt R = E.RunJob(0, E.Config, Job, 0);
   const ZUBInt Count = E.GetIntegerEZ(R, ZUB_RESULT_MESSAGES);
   E.FreeHandle(R, 0);
@@ -549,43 +568,40 @@ ZUBInt ValidateFile(const TEngine& E, const std::string& Name) {
 std::size_t CheckFileDirectly(const std::string& Name) { return TidyPeer::CheckFile(Name); }
 
 // A page handed to the checker ahead of its job, as a batch run hands over the next two pages before a page's job.
-void SendAhead(const TEngine& E, const std::string& Name) {
-  const ZUBInt Job = NewFileJob(E, Name);
+void SendAhead(const TEngine& E, const std::string& Name, bool Structure = true) {
+  const ZUBInt Job = NewFileJob(E, Name, Structure);
   benchmark::DoNotOptimize(E.RunJob(0, E.Config, Job, ZUB_RUN_AHEAD));
   E.FreeHandle(Job, 0);
 }
 
-// The calling thread's processor time in seconds.
-double ThreadCpuSeconds() {
+// The processor time of every thread of this process, in seconds: the engine's side runs the engine's job on the
+// calling thread and whatever threads the engine uses, the library's side the library; they take turns, so that
+// each side's time is all the process's time meanwhile.
+double ProcessCpuSeconds() {
   timespec T{};
-  (void)::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  (void)::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
   return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
 }
 
-// The processor time, in seconds, of the process's running child processes (the checker's workers), as the system
-// counts it in ticks.
+// The processor time, in seconds, of the process's child processes (the checker's workers): those running, by
+// their processor clocks (to the nanosecond, every thread of each), and those that ended and were waited for (a
+// worker replaced meanwhile: its whole time then, of which the running sum held the part before).
 double ChildrenCpuSeconds() {
-  const double Tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
   double Sum = 0;
+  rusage Ended{};
+  if (::getrusage(RUSAGE_CHILDREN, &Ended) == 0) {
+    Sum += static_cast<double>(Ended.ru_utime.tv_sec + Ended.ru_stime.tv_sec) +
+           static_cast<double>(Ended.ru_utime.tv_usec + Ended.ru_stime.tv_usec) * 1e-6;
+  }
   std::error_code Ec;
   for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Ec)) {
     std::ifstream Children(Task.path() / "children");
-    long Pid = 0;
+    pid_t Pid = 0;
     while (Children >> Pid) {
-      std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
-      std::string Line;
-      std::getline(Stat, Line);
-      const std::size_t Name = Line.rfind(')');
-      if (Name == std::string::npos) {
-        continue;
-      }
-      // After the name: the state (field 3) ... user time (14) and system time (15).
-      std::istringstream Fields(Line.substr(Name + 2));
-      std::string Field;
-      for (int I = 3; I <= 15 && Fields >> Field; ++I) {
-        if (I == 14 || I == 15) {
-          Sum += std::strtod(Field.c_str(), nullptr) / Tick;
-        }
+      clockid_t Clock{};
+      timespec T{};
+      if (::clock_getcpuclockid(Pid, &Clock) == 0 && ::clock_gettime(Clock, &T) == 0) {
+        Sum += static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
       }
     }
   }
@@ -598,16 +614,24 @@ double LoadNow() {
   return ::getloadavg(Load, 1) == 1 ? Load[0] : 0;
 }
 
-// Argument 1: as a batch run, each page's job with the next two pages handed over ahead (a second worker may
-// check some of them); 0: one job after another, as a program validates pages one by one. Beside the wall-clock
-// figures, the processor time of each side in a round: "engine_thread_cpu_s" the job's own thread (reading,
-// scanning, building the result), "worker_cpu_s" the checker's workers, "checker_cpu_s" the library's;
-// "engine_wait_s" is the engine's wall time less its thread's processor time (waiting for a worker or for a
-// processor); "load" the load average at the rounds' ends. All medians of the rounds.
+// "ahead" 1: as a batch run, each page's job with the next two pages handed over ahead (a second worker may check
+// some of them); 0: one job after another, as a program validates pages one by one. "structure" 1: each job asks
+// for the document's structure, as a validation of an open page does (the library's side builds none); 0: the
+// findings alone, as a batch run asks for the pages it reads from files.
+// The two sides take turns page by page (the one first that went second on the page before), so that the load of
+// a busy machine, which changes from second to second, falls on both alike; a round is every page both ways. Each
+// side's processor time is taken around its own turns: the engine's is this process's (its job's thread and any
+// other) and its workers', the library's this process's. Medians of the rounds: "engine_cpu_s", "worker_cpu_s",
+// "checker_cpu_s"; "engine_pages_per_s" and "checker_pages_per_s" by the wall clock, "engine_wait_s" the engine's
+// wall time less its processor time in this process (waiting for a worker or for a processor), "load" the load
+// average at the rounds' ends. "cpu_ratio" is the median of the rounds' pages per processor second, the engine's
+// over the library's, with the bounds of its 95% interval ("_low", "_high"): the goal is 0.9 or more; "ratio" the
+// same by the wall clock.
 void BM_200PagesBesideChecker(benchmark::State& State) {
   const TEngine& E = Engine();
   const std::vector<std::string>& Pages = SitePages();
   const bool Ahead = State.range(0) != 0;
+  const bool Structure = State.range(1) != 0;
   if (E.Config < 0 || Pages.size() < 200) {
     State.SkipWithError("the engine or the pages did not load");
     return;
@@ -615,69 +639,81 @@ void BM_200PagesBesideChecker(benchmark::State& State) {
   std::uintmax_t Bytes = 0;
   for (const std::string& P : Pages) {
     Bytes += std::filesystem::file_size(P);
-    ValidateFile(E, P);
+    ValidateFile(E, P, Structure);
     CheckFileDirectly(P);
   }
-  std::vector<double> EngineCpu;
-  std::vector<double> WorkerCpu;
-  std::vector<double> CheckerCpu;
-  std::vector<double> Loads;
-  const Turns::TRounds R = Turns::TakeTurns(
-      State,
-      [&] {
-        const double Cpu = ThreadCpuSeconds();
-        const double Worker = ChildrenCpuSeconds();
-        if (Ahead) {
-          SendAhead(E, Pages[0]);
-          SendAhead(E, Pages[1]);
-        }
-        for (std::size_t I = 0; I < Pages.size(); ++I) {
+  using TClock = std::chrono::steady_clock;
+  const auto Seconds = [](TClock::duration D) { return std::chrono::duration<double>(D).count(); };
+  std::vector<double> EngineWall, CheckerWall, EngineCpu, WorkerCpu, CheckerCpu, Loads;
+  std::size_t Turn = 0;
+  for (auto _ : State) {
+    double Wall[2] = {0, 0};
+    double Own = 0, Workers = 0, Library = 0;
+    if (Ahead) {
+      const double Cpu = ProcessCpuSeconds();
+      const auto Begin = TClock::now();
+      SendAhead(E, Pages[0], Structure);
+      SendAhead(E, Pages[1], Structure);
+      Wall[0] += Seconds(TClock::now() - Begin);
+      Own += ProcessCpuSeconds() - Cpu;
+    }
+    double WorkersBefore = ChildrenCpuSeconds();
+    for (std::size_t I = 0; I < Pages.size(); ++I) {
+      for (int Side = 0; Side < 2; ++Side) {
+        const bool EngineTurn = (Side == 0) == (Turn % 2 == 0);
+        const double Cpu = ProcessCpuSeconds();
+        const auto Begin = TClock::now();
+        if (EngineTurn) {
           if (Ahead && I + 2 < Pages.size()) {
-            SendAhead(E, Pages[I + 2]);
+            SendAhead(E, Pages[I + 2], Structure);
           }
-          benchmark::DoNotOptimize(ValidateFile(E, Pages[I]));
+          benchmark::DoNotOptimize(ValidateFile(E, Pages[I], Structure));
+        } else {
+          benchmark::DoNotOptimize(CheckFileDirectly(Pages[I]));
         }
-        EngineCpu.push_back(ThreadCpuSeconds() - Cpu);
-        WorkerCpu.push_back(ChildrenCpuSeconds() - Worker);
-        Loads.push_back(LoadNow());
-      },
-      [&] {
-        const double Cpu = ThreadCpuSeconds();
-        for (const std::string& P : Pages) {
-          benchmark::DoNotOptimize(CheckFileDirectly(P));
+        const double Spent = ProcessCpuSeconds() - Cpu;
+        Wall[EngineTurn ? 0 : 1] += Seconds(TClock::now() - Begin);
+        (EngineTurn ? Own : Library) += Spent;
+        if (EngineTurn) {
+          const double WorkersNow = ChildrenCpuSeconds();
+          Workers += WorkersNow - WorkersBefore;
+          WorkersBefore = WorkersNow;
         }
-        CheckerCpu.push_back(ThreadCpuSeconds() - Cpu);
-      });
+      }
+      ++Turn;
+    }
+    Workers += ChildrenCpuSeconds() - WorkersBefore;
+    EngineWall.push_back(Wall[0]);
+    CheckerWall.push_back(Wall[1]);
+    EngineCpu.push_back(Own);
+    WorkerCpu.push_back(Workers);
+    CheckerCpu.push_back(Library);
+    Loads.push_back(LoadNow());
+  }
   std::vector<double> Waits;
-  for (std::size_t I = 0; I < R.Ours.size() && I < EngineCpu.size(); ++I) {
-    Waits.push_back(R.Ours[I] - EngineCpu[I]);
+  std::vector<double> EngineAll;
+  for (std::size_t I = 0; I < EngineWall.size(); ++I) {
+    Waits.push_back(EngineWall[I] - EngineCpu[I]);
+    EngineAll.push_back(EngineCpu[I] + WorkerCpu[I]);
   }
   const auto Count = static_cast<double>(Pages.size());
-  State.counters["engine_pages_per_s"] = Turns::TRounds::PerSecond(R.Ours, Count);
-  State.counters["checker_pages_per_s"] = Turns::TRounds::PerSecond(R.Peer, Count);
-  State.counters["ratio"] = R.PeerOverOurs();
+  State.counters["engine_pages_per_s"] = Turns::TRounds::PerSecond(EngineWall, Count);
+  State.counters["checker_pages_per_s"] = Turns::TRounds::PerSecond(CheckerWall, Count);
+  State.counters["ratio"] = Turns::Median(RoundRatios(CheckerWall, EngineWall));
   State.counters["megabytes"] = static_cast<double>(Bytes) / (1 << 20);
-  State.counters["engine_thread_cpu_s"] = Turns::Median(EngineCpu);
+  State.counters["engine_cpu_s"] = Turns::Median(EngineCpu);
   State.counters["worker_cpu_s"] = Turns::Median(WorkerCpu);
   State.counters["checker_cpu_s"] = Turns::Median(CheckerCpu);
   State.counters["engine_wait_s"] = Turns::Median(Waits);
-  // Pages per processor second, the engine's (its job's thread and the worker's) over the library's: what the work
-  // costs whatever the load.
-  std::vector<double> CpuRatios;
-  for (std::size_t I = 0; I < EngineCpu.size() && I < WorkerCpu.size() && I < CheckerCpu.size(); ++I) {
-    const double Engine = EngineCpu[I] + WorkerCpu[I];
-    CpuRatios.push_back(Engine > 0 ? CheckerCpu[I] / Engine : 0);
-  }
-  State.counters["cpu_ratio"] = Turns::Median(CpuRatios);
+  CountRatio(State, "cpu_ratio", RoundRatios(CheckerCpu, EngineAll));
   State.counters["load"] = Turns::Median(Loads);
 }
 BENCHMARK(BM_200PagesBesideChecker)
-    ->Arg(1)
-    ->Arg(0)
-    ->ArgNames({"ahead"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->ArgNames({"ahead", "structure"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(9);
 
 // The 200 pages again, each UTF-8 page's declaration of its charset made one of code page 1252 (the same bytes,
 // read a byte per character), in a folder of their own.
@@ -707,12 +743,13 @@ const std::vector<std::string>& SitePagesRead1252() {
 
 // What reading UTF-8 costs: the 200 pages validated one after another by the engine and by the checker library in
 // the process, as they are (five of the six kinds of page declare UTF-8 and are read so by both) and with those
-// declarations made code page 1252, all four in turns (each round starts with the next of them). The processor
-// time of each side in a round (the engine's: its job's thread and the worker's), medians of the rounds:
+// declarations made code page 1252, all four in turns page by page (each page starting with the next of them). The processor
+// time of each side in a round (the engine's: this process's and the workers'), medians of the rounds:
 // "engine_utf8_cpu_s", "engine_cp1252_cpu_s", "checker_utf8_cpu_s", "checker_cp1252_cpu_s"; "engine_utf8_cost"
 // and "checker_utf8_cost" are the medians of the rounds' ratios of the UTF-8 time over the code page's, less one;
 // "cpu_ratio_utf8" and "cpu_ratio_cp1252" the medians of the library's time over the engine's (its pages per
-// processor second over the library's) with the same reading.
+// processor second over the library's) with the same reading; each with the bounds of its 95% interval ("_low",
+// "_high").
 void BM_200PagesReadAsUtf8BesideCp1252(benchmark::State& State) {
   const TEngine& E = Engine();
   const std::vector<std::string>& Utf8Pages = SitePages();
@@ -721,52 +758,54 @@ void BM_200PagesReadAsUtf8BesideCp1252(benchmark::State& State) {
     State.SkipWithError("the engine or the pages did not load");
     return;
   }
-  const auto EngineSide = [&](const std::vector<std::string>& Pages) {
-    const double Cpu = ThreadCpuSeconds();
+  // One page's turn of a side: its processor time (the workers' read outside this process's span).
+  const auto EngineTurn = [&](const std::string& Page) {
     const double Worker = ChildrenCpuSeconds();
-    for (const std::string& P : Pages) {
-      benchmark::DoNotOptimize(ValidateFile(E, P));
-    }
-    return ThreadCpuSeconds() - Cpu + ChildrenCpuSeconds() - Worker;
+    const double Cpu = ProcessCpuSeconds();
+    benchmark::DoNotOptimize(ValidateFile(E, Page));
+    const double Own = ProcessCpuSeconds() - Cpu;
+    return Own + ChildrenCpuSeconds() - Worker;
   };
-  const auto CheckerSide = [&](const std::vector<std::string>& Pages) {
-    const double Cpu = ThreadCpuSeconds();
-    for (const std::string& P : Pages) {
-      benchmark::DoNotOptimize(CheckFileDirectly(P));
-    }
-    return ThreadCpuSeconds() - Cpu;
+  const auto CheckerTurn = [&](const std::string& Page) {
+    const double Cpu = ProcessCpuSeconds();
+    benchmark::DoNotOptimize(CheckFileDirectly(Page));
+    return ProcessCpuSeconds() - Cpu;
   };
-  (void)EngineSide(Utf8Pages);
-  (void)EngineSide(Cp1252Pages);
+  for (std::size_t I = 0; I < Utf8Pages.size(); ++I) {
+    (void)EngineTurn(Utf8Pages[I]);
+    (void)EngineTurn(Cp1252Pages[I]);
+  }
+  // The four take turns page by page, each page starting with the next of them.
   std::vector<double> Cpu[4];  // engine UTF-8, engine 1252, library UTF-8, library 1252
-  int First = 0;
+  std::size_t First = 0;
   for (auto _ : State) {
     double Round[4] = {0, 0, 0, 0};
-    for (int Turn = 0; Turn < 4; ++Turn) {
-      const int Side = (First + Turn) % 4;
-      const std::vector<std::string>& Pages = Side % 2 == 0 ? Utf8Pages : Cp1252Pages;
-      Round[Side] = Side < 2 ? EngineSide(Pages) : CheckerSide(Pages);
+    for (std::size_t I = 0; I < Utf8Pages.size(); ++I) {
+      for (std::size_t Turn = 0; Turn < 4; ++Turn) {
+        const std::size_t Side = (First + Turn) % 4;
+        const std::string& Page = Side % 2 == 0 ? Utf8Pages[I] : Cp1252Pages[I];
+        Round[Side] += Side < 2 ? EngineTurn(Page) : CheckerTurn(Page);
+      }
+      First = (First + 1) % 4;
     }
-    First = (First + 1) % 4;
-    for (int Side = 0; Side < 4; ++Side) {
+    for (std::size_t Side = 0; Side < 4; ++Side) {
       Cpu[Side].push_back(Round[Side]);
     }
   }
-  const auto RatioMedian = [](const std::vector<double>& Over, const std::vector<double>& Under) {
-    std::vector<double> Ratios;
-    for (std::size_t I = 0; I < Over.size() && I < Under.size(); ++I) {
-      Ratios.push_back(Under[I] > 0 ? Over[I] / Under[I] : 0);
+  const auto CostOf = [](std::vector<double> Ratios) {
+    for (double& R : Ratios) {
+      R -= 1;
     }
-    return Turns::Median(Ratios);
+    return Ratios;
   };
   State.counters["engine_utf8_cpu_s"] = Turns::Median(Cpu[0]);
   State.counters["engine_cp1252_cpu_s"] = Turns::Median(Cpu[1]);
   State.counters["checker_utf8_cpu_s"] = Turns::Median(Cpu[2]);
   State.counters["checker_cp1252_cpu_s"] = Turns::Median(Cpu[3]);
-  State.counters["engine_utf8_cost"] = RatioMedian(Cpu[0], Cpu[1]) - 1;
-  State.counters["checker_utf8_cost"] = RatioMedian(Cpu[2], Cpu[3]) - 1;
-  State.counters["cpu_ratio_utf8"] = RatioMedian(Cpu[2], Cpu[0]);
-  State.counters["cpu_ratio_cp1252"] = RatioMedian(Cpu[3], Cpu[1]);
+  CountRatio(State, "engine_utf8_cost", CostOf(RoundRatios(Cpu[0], Cpu[1])));
+  CountRatio(State, "checker_utf8_cost", CostOf(RoundRatios(Cpu[2], Cpu[3])));
+  CountRatio(State, "cpu_ratio_utf8", RoundRatios(Cpu[2], Cpu[0]));
+  CountRatio(State, "cpu_ratio_cp1252", RoundRatios(Cpu[3], Cpu[1]));
   State.counters["load"] = LoadNow();
 }
 BENCHMARK(BM_200PagesReadAsUtf8BesideCp1252)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);

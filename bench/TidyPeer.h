@@ -10,6 +10,8 @@
 #include <tidybuffio.h>
 #pragma GCC diagnostic pop
 
+#include "platform/rtl/CodePage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -38,11 +40,33 @@ inline Bool TIDY_CALL Collect(TidyMessage M) {
   return no;
 }
 
-// Whether a page reads as UTF-8 (its first 2 KB name "utf-8"), as the engine decides for a file; else code page 1252.
+// Whether a page reads as UTF-8, as the engine decides for a file it reads: it starts with the byte order mark or
+// declares UTF-8 in its first 2 KB, or it declares no charset in its first 4 KB and is well-formed UTF-8 holding a
+// byte outside ASCII; else it reads in code page 1252. The library is given the same encoding as the engine's
+// worker, so that both sides read the same characters.
 inline bool SaysUtf8(std::string_view Text) {
-  std::string Head(Text.substr(0, 2048));
-  std::transform(Head.begin(), Head.end(), Head.begin(), [](unsigned char C) { return std::tolower(C); });
-  return Head.find("utf-8") != std::string::npos;
+  const auto Lower = [](std::string_view S) {
+    std::string L(S);
+    std::transform(L.begin(), L.end(), L.begin(),
+                   [](unsigned char C) { return static_cast<char>(C >= 'A' && C <= 'Z' ? C | 0x20 : C); });
+    return L;
+  };
+  if (Text.substr(0, 3) == "\xEF\xBB\xBF") {
+    return true;
+  }
+  const std::string Head = Lower(Text.substr(0, 2048));
+  for (const char* Pattern :
+       {"charset=utf-8", "charset=\"utf-8", "encoding=\"utf-8", "charset='utf-8", "encoding='utf-8"}) {
+    if (Head.find(Pattern) != std::string::npos) {
+      return true;
+    }
+  }
+  const std::string Wider = Lower(Text.substr(0, 4096));
+  if (Wider.find("charset=") != std::string::npos || Wider.find("encoding=") != std::string::npos ||
+      Wider.rfind("@charset", 0) == 0) {
+    return false;
+  }
+  return HasNonAscii(Text) && IsValidUtf8(Text);
 }
 
 // The library's steps on Text (read as UTF-8 when Utf8, else as code page 1252): its findings.

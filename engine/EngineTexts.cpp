@@ -155,7 +155,13 @@ bool ReadFileBytes(const std::string& Name, std::string& Out, std::string* ReadE
       return false;
     }
     if (Have == Out.size()) {
-      Out.resize(Out.size() + (Stopped != nullptr ? StoppableRead : std::max<std::size_t>(Out.size(), 64 << 10)));
+      // A stoppable read grows by a chunk, within the room reserved for the file first (a page's room is made
+      // ready as far as the page goes, not a whole chunk's).
+      std::size_t Grow = Stopped != nullptr ? StoppableRead : std::max<std::size_t>(Out.size(), 64 << 10);
+      if (Stopped != nullptr && Have < Expected + 1) {
+        Grow = std::min(Grow, Expected + 1 - Have);
+      }
+      Out.resize(Out.size() + Grow);
     }
     const std::size_t Want = Stopped != nullptr ? std::min(Out.size() - Have, StoppableRead) : Out.size() - Have;
     const ssize_t N = ::read(Fd, Out.data() + Have, Want);

@@ -2,6 +2,7 @@
 #include "engine/worker/CheckerColumns.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zubengine {
 
@@ -13,18 +14,44 @@ constexpr bool IsDroppedControl(unsigned char B) { return B < 0x20 && B != '\t' 
 // A byte that is a character of one column whichever way the checker reads it: a tab or printable ASCII.
 constexpr bool IsOneColumnByte(unsigned char B) { return (B >= 0x20 && B < 0x80) || B == '\t'; }
 
+constexpr std::uint64_t EveryByte = 0x0101010101010101u;
+constexpr std::uint64_t HighBits = 0x8080808080808080u;
+
+// Whether any byte of an eight-byte word is above ASCII or below a blank.
+constexpr bool HasOtherThanPrintable(std::uint64_t Word) {
+  return ((Word & HighBits) | ((Word - 0x20 * EveryByte) & ~Word & HighBits)) != 0;
+}
+
+// Whether the eight bytes at P are all printable ASCII (a character of one column each, either way).
+bool IsPrintableAscii(const char* P) {
+  std::uint64_t Word;
+  std::memcpy(&Word, P, sizeof Word);
+  return !HasOtherThanPrintable(Word);
+}
+
 // Whether every byte of S is a character of one column or a line break, whichever way the checker reads it. Looked
-// through in blocks without a branch per byte: most pages are plain ASCII, and then nothing more is done.
+// through eight bytes at a time, ending at the first other byte: most pages are plain ASCII, and then nothing more
+// is done; a line that is not is known as such at its first such byte.
 bool IsPlainText(std::string_view S) {
-  constexpr std::size_t Block = 4096;
-  for (std::size_t From = 0; From < S.size(); From += Block) {
-    const std::size_t To = std::min(S.size(), From + Block);
-    bool Other = false;
-    for (std::size_t I = From; I < To; ++I) {
-      const auto B = static_cast<unsigned char>(S[I]);
-      Other |= B >= 0x80 || IsDroppedControl(B);
+  std::size_t I = 0;
+  for (; I + 8 <= S.size(); I += 8) {
+    std::uint64_t Word;
+    std::memcpy(&Word, S.data() + I, sizeof Word);
+    if ((Word & HighBits) != 0) {
+      return false;
     }
-    if (Other) {
+    // Any byte below a blank (all are ASCII here): a tab or a line break, most often, looked at one by one.
+    if (HasOtherThanPrintable(Word)) {
+      for (std::size_t J = I; J < I + 8; ++J) {
+        if (IsDroppedControl(static_cast<unsigned char>(S[J]))) {
+          return false;
+        }
+      }
+    }
+  }
+  for (; I < S.size(); ++I) {
+    const auto B = static_cast<unsigned char>(S[I]);
+    if (B >= 0x80 || IsDroppedControl(B)) {
       return false;
     }
   }
@@ -134,7 +161,11 @@ void TCheckerColumns::Answer() {
     std::size_t Byte = 0;
     for (;;) {
       // A run of characters of one byte and one column (plain ASCII and tabs, most of any line) is counted without
-      // the general step below, up to the column asked for.
+      // the general step below, up to the column asked for: eight printable ASCII bytes at a time, then byte by byte.
+      while (Columns + 8 <= Target && At + 8 <= Line.size() && IsPrintableAscii(Line.data() + At)) {
+        At += 8;
+        Columns += 8;
+      }
       while (Columns < Target && At < Line.size() && IsOneColumnByte(static_cast<unsigned char>(Line[At]))) {
         ++At;
         ++Columns;
