@@ -1076,6 +1076,36 @@ TEST_F(EngineChecker, AJobAskedToStopEndsWithoutAResult) {
 // A stop asked while a file is still coming in ends the reading at its next step, not at the file's end (a large
 // page on a slow disk held the job, and the run's Stop, for seconds). The file is a pipe that stays open: the job
 // can end only by leaving the read.
+namespace {
+
+// The writing end of a named pipe, opened once a job has opened it for reading, then blocking; -1 on failure.
+int OpenPipeForWriting(const std::string& Pipe) {
+  int Fd = -1;
+  while ((Fd = ::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO) {
+    std::this_thread::yield();
+  }
+  if (Fd >= 0 && ::fcntl(Fd, F_SETFL, 0) != 0) {
+    ::close(Fd);
+    return -1;
+  }
+  return Fd;
+}
+
+// Writes lines of markup with a tab and UTF-8 into Fd until Bytes have gone; false once the reader has left.
+bool WriteMarkupLines(int Fd, std::size_t Bytes) {
+  const std::string Line = "<p>\tcaf\xC3\xA9 \xE2\x86\x92 eine Zeile</p>\n";
+  for (std::size_t Done = 0; Done < Bytes;) {
+    const ssize_t N = ::write(Fd, Line.data(), Line.size());
+    if (N <= 0) {
+      return false;
+    }
+    Done += static_cast<std::size_t>(N);
+  }
+  return true;
+}
+
+}  // namespace
+
 TEST_F(EngineChecker, AStopEndsTheReadingOfAFileThatIsStillComingIn) {
   const std::string Pipe = (Folder / "endless.html").string();
   ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
@@ -1097,23 +1127,9 @@ TEST_F(EngineChecker, AStopEndsTheReadingOfAFileThatIsStillComingIn) {
     Returned = true;
     Change.notify_all();
   });
-  int Fd = -1;
-  while ((Fd = ::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO) {
-    std::this_thread::yield();
-  }
+  const int Fd = OpenPipeForWriting(Pipe);
   ASSERT_GE(Fd, 0);
-  ASSERT_EQ(::fcntl(Fd, F_SETFL, 0), 0);
-  const std::string Line = "<p>\tcaf\xC3\xA9 \xE2\x86\x92 eine Zeile</p>\n";
-  const auto Write = [&](std::size_t Bytes) {
-    for (std::size_t Done = 0; Done < Bytes;) {
-      const ssize_t N = ::write(Fd, Line.data(), Line.size());
-      if (N <= 0) {
-        return false;
-      }
-      Done += static_cast<std::size_t>(N);
-    }
-    return true;
-  };
+  const auto Write = [Fd](std::size_t Bytes) { return WriteMarkupLines(Fd, Bytes); };
   // The job has taken what came before the stop (a write into a full pipe waits for its reader).
   EXPECT_TRUE(Write(1u << 20));
   E.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_STOP_JOB, 1);
@@ -1228,23 +1244,9 @@ TEST_F(EngineChecker, AStopAskedWhileAJobWaitsForTheCheckerEndsThatJob) {
   ZUBInt HoldingResult = 0;
   std::thread First([&] { HoldingResult = E.ZUBRunJob(0, Config, Holding, 0); });
   // The first job has the checker once it reads its file (the pipe opens for writing only then).
-  int Fd = -1;
-  while ((Fd = ::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO) {
-    std::this_thread::yield();
-  }
+  const int Fd = OpenPipeForWriting(Pipe);
   ASSERT_GE(Fd, 0);
-  ASSERT_EQ(::fcntl(Fd, F_SETFL, 0), 0);
-  const std::string Line = "<p>\tcaf\xC3\xA9 \xE2\x86\x92 eine Zeile</p>\n";
-  const auto Write = [&](std::size_t Bytes) {
-    for (std::size_t Done = 0; Done < Bytes;) {
-      const ssize_t N = ::write(Fd, Line.data(), Line.size());
-      if (N <= 0) {
-        return false;
-      }
-      Done += static_cast<std::size_t>(N);
-    }
-    return true;
-  };
+  const auto Write = [Fd](std::size_t Bytes) { return WriteMarkupLines(Fd, Bytes); };
   EXPECT_TRUE(Write(256u << 10));  // more than the pipe holds: the first job is in its reading
   // The second job is asked for and waits for the checker.
   std::atomic<pid_t> SecondTid{0};
