@@ -455,6 +455,7 @@ public:
 // ---- Keys -------------------------------------------------------------------------------------------------------
 
 constexpr int LaterKeys = 5;
+constexpr int ShortPageLaterKeys = 25;
 
 struct TKeyTimes {
   double First = 0;
@@ -466,6 +467,11 @@ struct TKeyTimes {
   double LaterCpu = 0;
   double LaterDeferred = 0;
   double DeferredShare = 0;
+  // The medians over the later keys of their own processor time and of their time to the last work they set off
+  // (their own and what came within DeferredSpan after it): one key that met a busy processor moves a mean of
+  // five keys by a tenth, a median not.
+  double LaterCpuMedian = 0;
+  double LaterToLastWorkMedian = 0;
 };
 
 constexpr auto DeferredSpan = 300ms;
@@ -487,6 +493,7 @@ bool TimeKeys(
   Out.FirstCpu = Cpu().Own;
   double Sum = 0, CpuSum = 0, DeferredSum = 0;
   int DeferredKeys = 0;
+  std::vector<double> Own, ToLastWork;
   for (int I = 0; I < Later; ++I) {
     const double T = Key();
     if (T < 0) {
@@ -497,7 +504,19 @@ bool TimeKeys(
     CpuSum += C.Own;
     DeferredSum += C.Deferred;
     DeferredKeys += C.Deferred > DeferredFloorMs ? 1 : 0;
+    Own.push_back(C.Own);
+    ToLastWork.push_back(C.Own + C.Deferred);
   }
+  auto Median = [](std::vector<double> V) {
+    if (V.empty()) {
+      return 0.0;
+    }
+    std::sort(V.begin(), V.end());
+    const std::size_t Mid = V.size() / 2;
+    return V.size() % 2 != 0 ? V[Mid] : (V[Mid - 1] + V[Mid]) / 2;
+  };
+  Out.LaterCpuMedian = Median(Own);
+  Out.LaterToLastWorkMedian = Median(ToLastWork);
   Out.Later = Sum / Later;
   Out.LaterCpu = CpuSum / Later;
   Out.LaterDeferred = DeferredSum / Later;
@@ -531,6 +550,15 @@ void ReportKeys(benchmark::State& State, const std::vector<TKeyTimes>& Program, 
   State.counters["qt_later_deferred_cpu_ms"] = MeanOf(Peer, &TKeyTimes::LaterDeferred);
   const double QtCpu = MeanOf(Peer, &TKeyTimes::LaterCpu);
   State.counters["later_cpu_x_qt"] = QtCpu > 0 ? MeanOf(Program, &TKeyTimes::LaterCpu) / QtCpu : 0;
+  // As a user's outside measure takes a key: the processor time from the key to the last work it set off, the
+  // median key of each run (averaged over the runs), beside the minimal editor's.
+  State.counters["later_cpu_median_ms"] = MeanOf(Program, &TKeyTimes::LaterCpuMedian);
+  State.counters["qt_later_cpu_median_ms"] = MeanOf(Peer, &TKeyTimes::LaterCpuMedian);
+  State.counters["later_to_last_work_ms"] = MeanOf(Program, &TKeyTimes::LaterToLastWorkMedian);
+  State.counters["qt_later_to_last_work_ms"] = MeanOf(Peer, &TKeyTimes::LaterToLastWorkMedian);
+  const double QtToLast = MeanOf(Peer, &TKeyTimes::LaterToLastWorkMedian);
+  State.counters["later_to_last_work_x_qt"] =
+      QtToLast > 0 ? MeanOf(Program, &TKeyTimes::LaterToLastWorkMedian) / QtToLast : 0;
   State.counters["first_key_ms"] = Mean(Program, true);
   State.counters["later_key_ms"] = Mean(Program, false);
   State.counters["control_first_ms"] = Mean(Control, true);
@@ -550,6 +578,7 @@ struct TKeyPlace {
   bool Utf8 = false;
   int Line = 0;
   int PeerLater = LaterKeys;
+  int ProgramLater = LaterKeys;  // how many later keys the program takes
   std::function<bool(TRunning&)> GoTo = [](TRunning&) { return true; };
   bool Control = true;  // whether the control alone takes the keys too (at the line's start)
 };
@@ -567,7 +596,7 @@ void RunKeys(benchmark::State& State, const TKeyPlace& Place) {
       auto P = TRunning::Program(Place.Path);
       const std::string Title = P ? S.Display->FocusTitle() : std::string();
       if (!P || !Place.GoTo(*P) ||
-          !TimeKeys([&] { return P->KeyUntilIdle({X}, 5ms, 120s, DeferredSpan); }, Own, LaterKeys,
+          !TimeKeys([&] { return P->KeyUntilIdle({X}, 5ms, 120s, DeferredSpan); }, Own, Place.ProgramLater,
                     [&] {
                       return TKeyCpu{P->LastCpuMs, P->LastDeferredMs};
                     }) ||
@@ -613,8 +642,10 @@ void BM_KeyInOneLine(benchmark::State& State) {
   Place.Path = S.Page(Name, [&] { return OneLinePage(Bytes, Place.Utf8); });
   Place.Text = ProgramProcess::ReadFile(Place.Path);
   // The minimal editor lays a line out whole at every key (seconds at 5 MB): one later key at 5 MB, none at 50;
-  // in the small page as many as the program.
-  Place.PeerLater = State.range(0) == 0 ? LaterKeys : State.range(0) < 50 ? 1 : -1;
+  // in the small page as many as the program, and there both take many (a key costs a few milliseconds, so that
+  // the median key of a run is not moved by a busy moment of a loaded machine).
+  Place.PeerLater = State.range(0) == 0 ? ShortPageLaterKeys : State.range(0) < 50 ? 1 : -1;
+  Place.ProgramLater = State.range(0) == 0 ? ShortPageLaterKeys : LaterKeys;
   RunKeys(State, Place);
 }
 BENCHMARK(BM_KeyInOneLine)
