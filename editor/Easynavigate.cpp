@@ -75,7 +75,13 @@ int TCustomEasyEditSource::LineLength(int Line) {
   // of a large document just loaded) costs no allocation per line.
   const std::string_view Raw = FStrings->GetStrView(Line);
   const int Size = static_cast<int>(Raw.size());
-  return NeedTabs() && FStrings->MayHoldTab(Line) ? FTabs->RealPosToPos(Raw, Size) : Size;
+  if (!NeedTabs() || !FStrings->MayHoldTab(Line)) {
+    return Size;
+  }
+  // A long line is measured from what earlier walks through it found, which an edit keeps up to the first byte it
+  // changed: measuring it after each edit near its end (a Replace All, its undo) walks from there, not its start.
+  return Raw.size() >= TTabStopList::KeepWalksFrom ? FTabs->LineRealPosToPos(*FStrings, Line, Size)
+                                                   : FTabs->RealPosToPos(Raw, Size);
 }
 
 void TCustomEasyEditSource::Navigate(int DX, int DY) {

@@ -94,6 +94,78 @@ bool IsWholeWord(const std::string& Line, int Pos, int Len, const TEasyCharSet& 
   }
   return After >= Line.size() || !IsWordChar(After - 1) || !IsWordChar(After);
 }
+
+// A plain forward search from Pos (1-based character, line): reads each line from the character before where it
+// starts (a whole word looks at it) through a window that doubles until it holds a match and the character after
+// it, or reaches the line's end (trailing blanks left out). A Replace All in a long line then reads and folds
+// about what lies between two matches, not the rest of the line for each match. The window ends on a character's
+// start, and folding keeps every character's length, so its text is the line's own from From on.
+bool SearchPlainForward(const std::string& Searched, TEasyStrings* Strings, bool Fold, bool Utf8, bool WholeWords,
+                        const TEasyCharSet& Delimiters, TPoint& Pos, int Len) {
+  std::string Line;
+  while (Pos.Y < Strings->Count()) {
+    const std::string_view Raw = Strings->GetStrView(Pos.Y);
+    std::size_t End = Raw.size();
+    while (End > 0 && static_cast<unsigned char>(Raw[End - 1]) <= ' ') {
+      --End;
+    }
+    std::size_t From = 0;
+    if (Pos.X > 2) {
+      From = std::min(static_cast<std::size_t>(Pos.X - 2), Raw.size());
+      if (Utf8) {
+        From = static_cast<std::size_t>(Utf8CharStart(Raw, static_cast<int>(From)));
+      }
+    }
+    Pos.X -= static_cast<int>(From);
+    std::size_t Width = std::max<std::size_t>(1024, 8 * Searched.size());
+    for (;;) {
+      std::size_t WindowEnd = End;
+      if (From < End && End - From > Width) {
+        WindowEnd = From + Width;
+        if (Utf8) {
+          WindowEnd = static_cast<std::size_t>(Utf8CharStart(Raw, static_cast<int>(WindowEnd)));
+        }
+      }
+      const bool Whole = WindowEnd >= End;
+      Line.assign(Raw.substr(std::min(From, Raw.size()), WindowEnd > From ? WindowEnd - From : 0));
+      if (Fold) {
+        Utf8 ? FoldUtf8InPlace(Line) : UpperInPlace(Line);
+      }
+      const int Size = static_cast<int>(Line.size());
+      bool Wider = false;
+      while (Size >= Pos.X) {
+        const int At = Pos.X;
+        Pos.X = FindPos(Searched, Line, At);
+        // Past the window's end, or a match reaching it (its end and the character after it judge it), the
+        // search goes on in a wider window from where it stood.
+        if (!Whole && (Pos.X <= 0 || Pos.X - 1 + Len >= Size)) {
+          Pos.X = At;
+          Wider = true;
+          break;
+        }
+        if (Pos.X <= 0) {
+          break;
+        }
+        if (Utf8 && !OnBoundaries(Line, Pos.X, Len)) {
+          ++Pos.X;
+          continue;
+        }
+        if (!WholeWords || IsWholeWord(Line, Pos.X, Len, Delimiters)) {
+          Pos.X += static_cast<int>(From);
+          return true;
+        }
+        ++Pos.X;  // a whole match may start at the next character
+      }
+      if (!Wider && !(Size < Pos.X && !Whole)) {
+        break;
+      }
+      Width *= 2;
+    }
+    ++Pos.Y;
+    Pos.X = 1;
+  }
+  return false;
+}
 }  // namespace
 
 bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearchParams Params,
@@ -115,6 +187,9 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
   if (Params.Contains(srpForward)) {
     if (Pos.Y < 0) {
       Pos = TPoint{1, 0};
+    }
+    if (!MatchFunc) {
+      return SearchPlainForward(Searched, Strings, Fold, Utf8, WholeWords, Delimiters, Pos, Len);
     }
     while (Pos.Y < Strings->Count()) {
       // A plain search reads its first line from the character before where it starts (a whole word looks at it),

@@ -63,7 +63,7 @@ constexpr int CacheLimit = 1 << 16;
 
 // Kept walks: lines shorter than KeepFrom bytes are walked whole each time; in longer ones a walk's state is kept
 // every WalkSpacing bytes.
-constexpr std::size_t KeepFrom = 512;
+constexpr std::size_t KeepFrom = TTabStopList::KeepWalksFrom;
 constexpr std::size_t WalkSpacing = 1024;
 
 // The bytes from Text[From] on, at most Max, that each take one position and one cell: any byte but a tab in code

@@ -67,6 +67,8 @@ public:
   // that asking for every painted column of a long line, or after every key typed in it, costs what the line's
   // part around the asked position costs and not what the line before it costs.
   int LineRealPosToPos(const TEasyStrings& Lines, int Line, int Index);
+  // Lines of at least this many bytes keep what walks through them found; shorter ones are walked whole.
+  static constexpr std::size_t KeepWalksFrom = 512;
   int LinePosToRealPos(const TEasyStrings& Lines, int Line, int Column, int& InTab, int& TabWidth);
   int LinePosToRealPos(const TEasyStrings& Lines, int Line, int Column) {
     int InTab = 0;

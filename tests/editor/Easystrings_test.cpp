@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -1117,4 +1118,81 @@ TEST(EasyStrings, AFailedPackedReadLeavesThePackedLinesAsTheyWere) {
   EXPECT_THROW(S.LoadFromStream(&In), EReadError);
   EXPECT_EQ(S.PackedCount(), 2);
   EXPECT_EQ(Lines(&S), (std::vector<std::string>{"kept", "lines"}));
+}
+
+// A forward search in a long line finds, from every start, the match a reading of the whole line finds: matches
+// that straddle where a partial reading of the line could stop, whole words judged by the character after them,
+// multibyte characters (one folded by case) around them, tabs, and trailing blanks left out.
+TEST(EasySearchLongLine, EveryStartFindsTheMatchOfTheWholeLine) {
+  std::string Line;
+  for (int Unit = 0; Line.size() < 20000; ++Unit) {
+    Line += "\t<b>caf\xC3\xA9</b> \xE6\x97\xA5\xE6\x9C\xAC ";
+    Line.append(static_cast<std::size_t>(Unit % 7), 'x');
+    Line += (Unit % 3 == 0 ? "Word," : Unit % 3 == 1 ? "xwoRD wordy " : "\xC3\x89WORD\tword");
+  }
+  // Then thousands of bytes where a whole word is never found but the text is: a reading that stops right after
+  // "word" in "wordy" must not judge it a whole word.
+  for (int Part = 0; Part < 2; ++Part) {
+    for (int Unit = 0; Unit < 150; ++Unit) {
+      Line += "\twordy caf\xC3\xA9 \xE6\x97\xA5 Swords ";
+      Line.append(static_cast<std::size_t>(Unit % 5), 'x');
+    }
+    Line += Part == 0 ? " word." : " Word";
+  }
+  Line += "  \t ";
+  std::size_t Trimmed = Line.size();
+  while (Trimmed > 0 && static_cast<unsigned char>(Line[Trimmed - 1]) <= ' ') {
+    --Trimmed;
+  }
+  const TEasyCharSet Delims = MakeCharSet({'\0', '.', ','}, {{'\x02', ' '}});
+  struct TMode {
+    bool WholeWords;
+    bool CaseSensitive;
+    bool Utf8;
+  };
+  for (const TMode M :
+       {TMode{false, false, true}, TMode{true, false, true}, TMode{false, true, false}, TMode{true, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "whole words " << M.WholeWords << ", case " << M.CaseSensitive << ", UTF-8 "
+                                    << M.Utf8);
+    const std::string Find = M.CaseSensitive ? "Word" : "wORd";
+    // Where a match starts (1-based), read from the whole line as plainly as can be.
+    std::vector<int> Expected;
+    for (std::size_t I = 0; I + Find.size() <= Trimmed; ++I) {
+      bool Same = true;
+      for (std::size_t K = 0; K < Find.size() && Same; ++K) {
+        const char A = Line[I + K];
+        const char B = Find[K];
+        Same = M.CaseSensitive ? A == B : std::tolower(static_cast<unsigned char>(A)) == std::tolower(B);
+      }
+      const auto Delim = [&](std::size_t At) { return Delims[static_cast<unsigned char>(Line[At])]; };
+      const std::size_t After = I + Find.size();
+      if (Same && (!M.WholeWords || ((I == 0 || Delim(I - 1)) && (After == Trimmed || Delim(After))))) {
+        Expected.push_back(static_cast<int>(I) + 1);
+      }
+    }
+    ASSERT_GT(Expected.size(), 20u);
+    TEasyStrings S;
+    S.Add(Line);
+    S.Add("");
+    TEasySearchParams P;
+    P.Include(srpForward);
+    if (M.WholeWords)
+      P.Include(srpWholeWords);
+    if (M.CaseSensitive)
+      P.Include(srpCaseSensitive);
+    if (M.Utf8)
+      P.Include(srpUtf8);
+    for (int Start = 1; Start <= static_cast<int>(Line.size()) + 1; ++Start) {
+      TPoint Pos{Start, 0};
+      int Len = 0;
+      const bool Found = SearchInStrings(Find, &S, P, Delims, Pos, Len);
+      const auto Next = std::lower_bound(Expected.begin(), Expected.end(), Start);
+      if (Next == Expected.end()) {
+        ASSERT_FALSE(Found && Pos.Y == 0) << "from " << Start << " found at " << Pos.X;
+      } else {
+        ASSERT_TRUE(Found) << "from " << Start;
+        ASSERT_EQ(Pos, (TPoint{*Next, 0})) << "from " << Start;
+      }
+    }
+  }
 }
