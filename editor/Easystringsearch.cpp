@@ -62,11 +62,9 @@ bool OnBoundaries(const std::string& Line, int Pos, int Len) {
 // Reads a line as the search sees it: its characters as stored (a kept tab is one character, whatever the tab
 // stops show it as), folded when the search ignores case. A plain search leaves out trailing blanks; a pattern
 // reads the whole line, so that its line end is the line's own end. Positions found are character positions of
-// the stored line, less From when the line is read from its character From (0-based) on. Reuses Buffer's memory
-// from line to line. Returns the untrimmed length.
-int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, bool Trim, std::string& Buffer,
-                std::size_t From = 0) {
-  Buffer.assign(Strings->GetStrView(Index).substr(From));
+// the stored line. Reuses Buffer's memory from line to line. Returns the untrimmed length.
+int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, bool Trim, std::string& Buffer) {
+  Buffer.assign(Strings->GetStrView(Index));
   const int FullLength = static_cast<int>(Buffer.size());
   std::size_t Len = Buffer.size();
   while (Trim && Len > 0 && static_cast<unsigned char>(Buffer[Len - 1]) <= ' ') {
@@ -191,37 +189,15 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
     if (!MatchFunc) {
       return SearchPlainForward(Searched, Strings, Fold, Utf8, WholeWords, Delimiters, Pos, Len);
     }
+    // A pattern reads each line whole: its line end is the line's own end.
     while (Pos.Y < Strings->Count()) {
-      // A plain search reads its first line from the character before where it starts (a whole word looks at it),
-      // so that a Replace All in a long line does not copy and fold the line whole for each match.
-      int From = 0;
-      if (!MatchFunc && Pos.X > 2) {
-        const std::string_view Raw = Strings->GetStrView(Pos.Y);
-        From = std::min(Pos.X - 2, static_cast<int>(Raw.size()));
-        if (Utf8) {
-          From = Utf8CharStart(Raw, From);
-        }
-      }
-      PrepareLine(Strings, Pos.Y, Fold, Utf8, !MatchFunc, Line, static_cast<std::size_t>(From));
-      Pos.X -= From;
-      const int Trimmed = static_cast<int>(Line.size());
-      while (Trimmed >= Pos.X || (Trimmed == 0 && Pos.X == 1 && MatchFunc)) {
-        bool Found = false;
-        if (MatchFunc) {
-          Found = MatchFunc(Line, Pos.X, Len, true);
-        } else {
-          Pos.X = FindPos(Searched, Line, Pos.X);
-          Found = Pos.X > 0;
-        }
-        if (!Found) {
+      PrepareLine(Strings, Pos.Y, Fold, Utf8, false, Line);
+      const int Size = static_cast<int>(Line.size());
+      while (Size >= Pos.X || (Size == 0 && Pos.X == 1)) {
+        if (!MatchFunc(Line, Pos.X, Len, true)) {
           break;
         }
-        if (Misplaced(Line, Pos.X)) {
-          ++Pos.X;
-          continue;
-        }
         if (!WholeWords || Pos.X == 0 || IsWholeWord(Line, Pos.X, Len, Delimiters)) {
-          Pos.X += From;
           return true;
         }
         ++Pos.X;  // a whole match may start at the next character

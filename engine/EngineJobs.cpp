@@ -565,9 +565,6 @@ bool ReadInput(TJob& J, TResult& R, std::string& Text) {
   return true;
 }
 
-// A markup validation's document handed to the checker before its job runs (ZUB_RUN_AHEAD): 0 when it was, -1
-// when not. The job is left as it is; when it runs, its document is read again and, being the same, its reply is
-// taken instead of checking it again.
 // The whole of a regular file of at most Most bytes into Out, read through the one descriptor that was looked at:
 // a file replaced or grown since a caller looked at its name is neither read past Most nor waited for (a pipe put in
 // its place), so that the window's thread, which sends documents ahead, never holds for a large one.
@@ -607,6 +604,9 @@ bool ReadSmallRegularFile(const std::string& Name, std::size_t Most, std::string
   return true;
 }
 
+// A markup validation's document handed to the checker before its job runs (ZUB_RUN_AHEAD): 0 when it was, -1
+// when not. The job is left as it is; when it runs, its document is read again and, being the same, its reply is
+// taken instead of checking it again.
 ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
   if (J.JobKind != ZUB_JOB_VALIDATE_MARKUP) {
     return -1;
