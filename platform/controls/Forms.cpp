@@ -1036,17 +1036,29 @@ TCustomForm* TScreen::Forms(int Index) const {
   if (Index < 0 || Index >= FormCount()) {
     throw EListError(Format(RtlConsts::SListIndexError, {Index}));
   }
-  std::vector<HWND> Order = WindowSystem::TopLevelWindows();
-  auto Rank = [&](TCustomForm* F) -> std::size_t {
+  return FormsInZOrder()[static_cast<std::size_t>(Index)];
+}
+
+std::vector<TCustomForm*> TScreen::FormsInZOrder() const {
+  const std::vector<HWND> Order = WindowSystem::TopLevelWindows();
+  // Each form is placed once (a comparison of the sort would ask the window system about both forms again).
+  std::vector<std::pair<std::size_t, TCustomForm*>> Ranked;
+  Ranked.reserve(FForms.size());
+  for (TCustomForm* F : FForms) {
+    std::size_t Rank = Order.size();
     if (F->HandleAllocated() && IsWindowVisible(F->Handle())) {
-      auto It = std::find(Order.begin(), Order.end(), F->Handle());
-      return static_cast<std::size_t>(It - Order.begin());
+      Rank = static_cast<std::size_t>(std::find(Order.begin(), Order.end(), F->Handle()) - Order.begin());
     }
-    return Order.size();
-  };
-  std::vector<TCustomForm*> Sorted = FForms;
-  std::stable_sort(Sorted.begin(), Sorted.end(), [&](TCustomForm* A, TCustomForm* B) { return Rank(A) < Rank(B); });
-  return Sorted[static_cast<std::size_t>(Index)];
+    Ranked.emplace_back(Rank, F);
+  }
+  std::stable_sort(Ranked.begin(), Ranked.end(),
+                   [](const auto& A, const auto& B) { return A.first < B.first; });
+  std::vector<TCustomForm*> Sorted;
+  Sorted.reserve(Ranked.size());
+  for (const auto& [Rank, F] : Ranked) {
+    Sorted.push_back(F);
+  }
+  return Sorted;
 }
 
 TCustomForm* TScreen::ActiveForm() const {

@@ -4,6 +4,7 @@
 
 #include "platform/controls/Controls.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <map>
@@ -299,6 +300,11 @@ public:
   int FormCount() const { return static_cast<int>(FForms.size()); }
   // The forms in z-order: shown forms as they are stacked, topmost first, then the others in creation order.
   TCustomForm* Forms(int Index) const;
+  // The forms in the order Forms gives them (the showing ones front to back, then the others), taken at once.
+  std::vector<TCustomForm*> FormsInZOrder() const;
+  bool HasForm(const TCustomForm* Form) const {
+    return std::find(FForms.begin(), FForms.end(), Form) != FForms.end();
+  }
   TCustomForm* ActiveForm() const;
   TWinControl* ActiveControl() const;
   int Width() const { return GetSystemMetrics(SM_CXSCREEN); }

@@ -1316,8 +1316,11 @@ void RegisterActionClientUpdate(TClass Class, TActionClientUpdate Update) {
 }
 
 void UpdateFormActions() {
-  for (int F = 0; F < Screen->FormCount(); ++F) {
-    TCustomForm* Form = Screen->Forms(F);
+  // The forms' order is taken once for the pass; an update may free a form, so each is looked for again before use.
+  for (TCustomForm* Form : Screen->FormsInZOrder()) {
+    if (!Screen->HasForm(Form)) {
+      continue;
+    }
     if (!Form->HandleAllocated() || !IsWindowVisible(Form->Handle()) || !IsWindowEnabled(Form->Handle())) {
       continue;
     }
@@ -1331,7 +1334,7 @@ void UpdateFormActions() {
         InitiateItemActions(M->Items());
       }
     }
-    if (!ActionClientUpdates().empty() && F < Screen->FormCount() && Screen->Forms(F) == Form) {
+    if (!ActionClientUpdates().empty() && Screen->HasForm(Form)) {
       InitiateClientActions(Form);
     }
   }

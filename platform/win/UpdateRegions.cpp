@@ -3,7 +3,7 @@
 #include "platform/win/WindowInternals.h"
 
 #include <algorithm>
-#include <functional>
+#include <vector>
 
 using namespace WindowSystem;
 
@@ -191,52 +191,74 @@ bool ShowingIn(const TThreadQueue& Q, PWindowRec R) {
   return false;
 }
 
+// Where W stands in the order the tree is walked in (top-level windows in z-order, a parent before its children,
+// children in their order): its top-level window's place among Tops, then its place among its parent's children at
+// each step down. Empty when W is not in the tree as that walk sees it.
+std::vector<std::size_t> PlaceInTree(const std::vector<HWND>& Tops, HWND W) {
+  std::vector<std::size_t> Place;
+  for (auto R = Find(W); R;) {
+    if (!R->Parent) {
+      const auto It = std::find(Tops.begin(), Tops.end(), W);
+      if (It == Tops.end()) {
+        return {};
+      }
+      Place.push_back(static_cast<std::size_t>(It - Tops.begin()));
+      std::reverse(Place.begin(), Place.end());
+      return Place;
+    }
+    auto P = Find(R->Parent);
+    if (!P) {
+      return {};
+    }
+    const auto It = std::find(P->Children.begin(), P->Children.end(), W);
+    if (It == P->Children.end()) {
+      return {};
+    }
+    Place.push_back(static_cast<std::size_t>(It - P->Children.begin()));
+    W = R->Parent;
+    R = std::move(P);
+  }
+  return {};
+}
+
 // The thread's next window to paint: parents before their children, top-level windows in z-order.
 HWND NextToPaint(HWND Filter) {
   auto& Q = CurrentQueue();
   if (Q.PaintPending <= 0) {
     return 0;
   }
-  // The windows waiting for their paint are few, the windows many: when at most one of them can be painted now
-  // (hidden windows keep theirs), it is the one the search of the whole tree would find.
+  // The windows waiting for their paint are few, the windows many (this runs at every look at the queue): only they
+  // are placed in the tree's order, and the first of them is the one a walk of the whole tree would find.
   std::vector<HWND> Waiting;
   {
     std::lock_guard G(TableLock());
     Waiting = Q.Unpainted;
   }
-  HWND Only = 0;
-  int Found = 0;
+  std::vector<HWND> Ready;
   for (HWND W : Waiting) {
     auto R = Find(W);
     if (R && R->NeedsPaint && R->Redraw && (Filter == 0 || Filter == W) && ShowingIn(Q, R)) {
-      Only = W;
-      ++Found;
+      Ready.push_back(W);
     }
   }
-  if (Found <= 1) {
-    return Only;
+  if (Ready.size() <= 1) {
+    return Ready.empty() ? 0 : Ready.front();
   }
-  std::function<HWND(const std::vector<HWND>&)> Search = [&](const std::vector<HWND>& List) -> HWND {
-    for (HWND W : List) {
-      auto R = Find(W);
-      if (!R || R->Dead || R->Queue.get() != &Q || !(R->Style & WS_VISIBLE)) {
-        continue;
-      }
-      if (R->NeedsPaint && R->Redraw && (Filter == 0 || Filter == W)) {
-        return W;
-      }
-      if (HWND C = Search(R->Children)) {
-        return C;
-      }
-    }
-    return 0;
-  };
   std::vector<HWND> Tops;
   {
     std::lock_guard G(TableLock());
     Tops = TopLevelWindows();
   }
-  return Search(Tops);
+  HWND First = 0;
+  std::vector<std::size_t> FirstPlace;
+  for (HWND W : Ready) {
+    std::vector<std::size_t> Place = PlaceInTree(Tops, W);
+    if (!Place.empty() && (First == 0 || Place < FirstPlace)) {
+      First = W;
+      FirstPlace = std::move(Place);
+    }
+  }
+  return First;
 }
 
 }  // namespace

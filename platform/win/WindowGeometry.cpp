@@ -284,14 +284,17 @@ int MapWindowPoints(HWND From, HWND To, TPoint* Points, UINT Count) {
 
 namespace {
 
-HWND ChildAt(HWND Parent, TPoint Screen) {
+// The child of Parent under a point of the screen, deepest first. Origin is where Parent's client area lies on the
+// screen: each step down adds a child's own offset instead of walking up to the top again (this runs whenever the
+// program goes idle, over every window along the way).
+HWND ChildAt(HWND Parent, TPoint Origin, TPoint Screen) {
   for (HWND C : ChildrenOf(Parent)) {
     auto R = Find(C);
     if (!R || !(R->Style & WS_VISIBLE) || (R->Style & WS_DISABLED)) {
       continue;
     }
-    if (Contains(WindowRectOnScreen(C), Screen) && InsideWindowRegion(*R, Screen)) {
-      HWND Deeper = ChildAt(C, Screen);
+    if (Contains(Offset(R->Window, Origin.X, Origin.Y), Screen) && InsideWindowRegion(*R, Screen)) {
+      HWND Deeper = ChildAt(C, TPoint{Origin.X + R->Client.Left, Origin.Y + R->Client.Top}, Screen);
       return Deeper ? Deeper : C;
     }
   }
@@ -309,7 +312,7 @@ HWND WindowFromPoint(TPoint Point) {
       continue;
     }
     if (Contains(WindowRectOnScreen(W), Point) && InsideWindowRegion(*R, Point)) {
-      HWND C = ChildAt(W, Point);
+      HWND C = ChildAt(W, ClientOriginOnScreen(W), Point);
       return C ? C : W;
     }
   }

@@ -363,4 +363,22 @@ TEST_F(Windows, WindowFromPointSkipsHiddenAndDisabledChildren) {
   EXPECT_EQ(WindowFromPoint(Point(290, 310)), 0u);
 }
 
+// Under framed windows (client areas inset from their windows) each level's offsets add up: the window found at a
+// point is the one whose window rectangle on the screen holds it, however deep.
+TEST_F(Windows, WindowFromPointFindsDeepChildrenOfFramedWindows) {
+  HWND P = Make("P", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_BORDER, 300, 300, 200, 200);
+  HWND Q = Make("Q", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 120, 120, P);
+  HWND G = Make("G", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 30, 30, Q);
+  TRect Rq, Rg, Cp;
+  ASSERT_TRUE(GetWindowRect(Q, &Rq));
+  ASSERT_TRUE(GetWindowRect(G, &Rg));
+  GetClientRect(P, &Cp);
+  ASSERT_LT(Cp.Width(), 200);  // the frame takes room: the client area is not the window
+  EXPECT_EQ(WindowFromPoint(Point(Rg.Left, Rg.Top)), G);
+  EXPECT_EQ(WindowFromPoint(Point(Rg.Right - 1, Rg.Bottom - 1)), G);
+  EXPECT_EQ(WindowFromPoint(Point(Rg.Right, Rg.Bottom)), Q);
+  EXPECT_EQ(WindowFromPoint(Point(Rq.Left, Rq.Top)), Q);
+  EXPECT_EQ(WindowFromPoint(Point(Rq.Left - 1, Rq.Top)), P);
+}
+
 }  // namespace
