@@ -231,9 +231,13 @@ void TCustomEasyEdit::ProcessKey(Byte Cmd) {
           Source->AutoIndentLine(Insert, Column);
         }
       });
+      Source->TranslateToSource(16);
       return;
     }
-    case 17: DoneIncrementalSearch(); return;
+    case 17:
+      DoneIncrementalSearch();
+      Source->TranslateToSource(17);
+      return;
     case 18: {
       if (Source->ReadOnly()) {
         return;

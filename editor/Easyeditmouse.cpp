@@ -142,6 +142,7 @@ void TCustomEasyEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       if (!MouseOnGutter(X, Y)) {
         MarkLineOrWord();
         DisableSelTimer();
+        Source->TranslateToSource(63);
       }
     } else if (MouseSelState == seNone) {
       const TPoint C = Source->CurrentPosition;

@@ -271,6 +271,10 @@ public:
   void EndDeferredStyles();
   bool DeferringStyles() const { return FDeferStyles.Count > 0; }
 
+  // A hook for sources that act on the editor's keys: Key is 16 after Return, 17 after Escape and 63 after a double
+  // click in the text. The plain source does nothing with it.
+  virtual void TranslateToSource(char Key) { (void)Key; }
+
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual bool GetReadOnly() const { return FReadOnly; }

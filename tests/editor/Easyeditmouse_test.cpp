@@ -42,6 +42,34 @@ protected:
   TScopedClock UseClock{Clock};
 };
 
+// A source that acts on the editor's keys: it hears of Return (16), Escape (17) and a double click in the text (63),
+// not of a double click on the gutter.
+class TKeyHearingSource : public TEasyEditSource {
+  Z_CLASS(TKeyHearingSource, TEasyEditSource)
+public:
+  using TEasyEditSource::TEasyEditSource;
+  void TranslateToSource(char Key) override { Heard.push_back(static_cast<int>(Key)); }
+  std::vector<int> Heard;
+};
+Z_IMPLEMENT_CLASS(TKeyHearingSource, TEasyEditSource)
+
+TEST_F(Mouse, TheSourceHearsOfReturnEscapeAndADoubleClickInTheText) {
+  auto* Source = new TKeyHearingSource(Form);
+  Edit->SetEditSource(Source);
+  SetText("one\ttwo caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
+  Key(VK_RETURN);  // the caret was at the start: the text moves to the second line
+  Key(VK_ESCAPE);
+  Harness::DoubleClick(Edit->Handle(), CellPoint(1, 1));
+  Harness::Advance(Clock, 1000);
+  EXPECT_EQ(Edit->GetSelText(), "one");
+  if (Edit->GetLeftIndent() > 2) {
+    Harness::DoubleClick(Edit->Handle(), Point(1, CellPoint(1, 1).Y));
+    Harness::Advance(Clock, 1000);
+  }
+  EXPECT_EQ(Source->Heard, (std::vector<int>{16, 17, 63}));
+  Edit->SetEditSource(nullptr);
+}
+
 TEST_F(Mouse, ClickShiftClickAndDoubleClick) {
   SetText("one two three\nfour five");
   Click(2, 1);
