@@ -1,0 +1,101 @@
+// Find and replace against an independent reference: thousands of generated texts (tabs, accented Latin, CJK, an
+// emoji, a combining mark, right-to-left letters, trailing blanks, empty lines; UTF-8 and code page 1252; word wrap
+// on and off) replaced in an editor window through its own commands, forward and backward, quietly and answered
+// match by match, in the whole text, a stream selection and a column block; Find Again after each run; undo and
+// redo back to the exact bytes. Then the rows the generator once found, or cannot make, written out.
+#include "tests/editor/FindTestSupport.h"
+
+#include "tests/editor/EditingOracle.h"
+
+namespace {
+
+using namespace EditingOracle;
+
+class Oracle : public FindTest {
+protected:
+  void SetUp() override {
+    FindTest::SetUp();
+    TCustomEasyEditSource* Source = Edit->GetEditSource();
+    TEasySourceOptions O = Source->Options();
+    O.Include(srLeaveTabs);
+    O.Include(srLeaveTrailSpaces);
+    Source->SetOptions(O);
+    Edit->SetFocus();
+    Harness::RunUntilIdle();
+  }
+};
+
+// How many generated cases run in the suite; the fuzz target runs more, from any seed.
+constexpr std::uint32_t GeneratedCases = 3000;
+
+TEST_F(Oracle, GeneratedReplacementsAgreeWithTheReference) {
+  int Failures = 0;
+  for (std::uint32_t Seed = 1; Seed <= GeneratedCases; ++Seed) {
+    const TCase C = Generate(Seed);
+    const std::string Fault = EditingOracle::Run(Edit, C);
+    if (!Fault.empty() && ++Failures <= 12) {
+      ADD_FAILURE() << Describe(C) << "\n  " << Fault;
+    }
+  }
+  EXPECT_EQ(Failures, 0);
+}
+
+// Cases written out: what the generator found once, and what it does not make.
+struct TRow {
+  const char* Name;
+  TCase Case;
+};
+
+TCase Plain(TLines Lines, std::u32string Find, std::u32string With, bool Forward = true, bool Utf8 = true) {
+  TCase C;
+  C.Lines = std::move(Lines);
+  C.Find = std::move(Find);
+  C.With = std::move(With);
+  C.Forward = Forward;
+  C.Utf8 = Utf8;
+  return C;
+}
+
+TCase Pattern(TLines Lines, std::u32string Find, std::string Pcre, std::u32string With, bool Utf8 = true) {
+  TCase C;
+  C.Lines = std::move(Lines);
+  C.Find = std::move(Find);
+  C.Pcre = std::move(Pcre);
+  C.With = std::move(With);
+  C.Pattern = true;
+  C.Utf8 = Utf8;
+  return C;
+}
+
+void PrintTo(const TRow& R, std::ostream* Out) { *Out << R.Name; }
+
+class OracleRows : public Oracle, public ::testing::WithParamInterface<TRow> {};
+
+TEST_P(OracleRows, AgreeWithTheReference) {
+  const TCase& C = GetParam().Case;
+  const std::string Fault = EditingOracle::Run(Edit, C);
+  EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OracleRows,
+    ::testing::Values(
+        // The line after a replaced line holding UTF-8: the next match at the column of the caret's cell.
+        TRow{"NextLineAfterAccent", Plain({U"\u00E9z", U"aaz"}, U"z", U"-")},
+        TRow{"NextLineAfterAccentAndBlank", Plain({U"caf\u00E9 z", U"\u00E9\u00E9\u00E9z"}, U"z", U"-")},
+        TRow{"NextLineBackward", Plain({U"caf\u00E9 z", U"\u00E9\u00E9\u00E9z"}, U"z", U"-", false)},
+        TRow{"NextLineBackwardWide", Plain({U"\u65E5\u65E5z", U"\u00E9\u00E9\u00E9z"}, U"z", U"-", false)},
+        TRow{"DeletedAfterTabs", Plain({U"\tfoo bar foo", U"\t\t\u00E9foo x", U""}, U"foo", U"")},
+        // Patterns that can match nothing: each empty match replaced once, the run ends by itself.
+        TRow{"EmptyStar", Pattern({U"ab"}, U"x*", "x*", U"-")},
+        TRow{"EmptyOptional", Pattern({U"ab"}, U"x|", "x?", U"-")},
+        TRow{"EmptyOptionalAccent", Pattern({U"ab"}, U"\u00C9|", "\\x{C9}?", U"-")},
+        TRow{"EmptyGroup", Pattern({U"ab"}, U"{ab}*", "(?:ab)*", U"-")},
+        TRow{"EmptyAfterMatch", Pattern({U"baac", U"", U"\u65E5a"}, U"a*", "a*", U"-")},
+        TRow{"EmptyCodePage", Pattern({U"\u00E9b"}, U"x*", "x*", U"--", false)},
+        // Trailing blanks are found as any other character.
+        TRow{"TrailingBlank", Plain({U"a b "}, U" ", U"_")},
+        TRow{"TrailingBlankBackward", Plain({U"a b  ", U"c "}, U" ", U"_", false)}),
+    [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
+
+}  // namespace
