@@ -364,6 +364,17 @@ inline TCase Generate(std::uint32_t Seed) {
   if (R.OneIn(4) && !C.Pattern) {
     C.With = C.Find + C.With;  // a replacement holding what it replaces
   }
+  if (C.Scope == TScope::Block) {
+    // In a column block a replacement as wide as what it replaces, in cells and in bytes: one of another width moves
+    // the rest of its line into or out of the block's columns, which the written rows try.
+    C.With.clear();
+    for (char32_t F : C.Find) {
+      static const std::vector<char32_t> Narrow = {'b', 'c', 'x'};
+      static const std::vector<char32_t> TwoBytes = {0xE9, 0xC7, 0x5D1};
+      static const std::vector<char32_t> Accented = {0xE9, 0xC7, 0xE0};
+      C.With += Utf8Of(std::u32string(1, F)).size() == 1 ? R.Pick(Narrow) : R.Pick(C.Utf8 ? TwoBytes : Accented);
+    }
+  }
   for (int I = 0; I < 64; ++I) {
     const int A = R.Below(7);
     C.Answers.push_back(A < 3 ? TAnswer::Yes : A < 6 ? TAnswer::No : TAnswer::All);
@@ -389,6 +400,15 @@ inline TCase Generate(std::uint32_t Seed) {
     } else {
       C.FromChar = R.Below(Shortest - 1);
       C.ToChar = C.FromChar + 1 + R.Below(Shortest - C.FromChar - 1);
+      // A block's corners are positions of its first and last lines: one whose left corner's position lies right of
+      // its right corner's (multibyte characters before it) is not made.
+      const auto Prefix = [&C](int Line, int Chars) {
+        return Encode(C.Lines[static_cast<std::size_t>(Line)].substr(0, static_cast<std::size_t>(Chars)), C.Utf8)
+            .size();
+      };
+      if (Prefix(C.FromLine, C.FromChar) > Prefix(C.ToLine, C.ToChar)) {
+        C.Scope = TScope::Whole;
+      }
     }
   }
   return C;

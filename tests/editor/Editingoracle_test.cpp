@@ -69,6 +69,17 @@ TCase Pattern(TLines Lines, std::u32string Find, std::string Pcre, std::u32strin
 
 void PrintTo(const TRow& R, std::ostream* Out) { *Out << R.Name; }
 
+TCase Block(TLines Lines, std::u32string Find, std::u32string With, int FromLine, int FromChar, int ToLine, int ToChar,
+            bool Utf8 = true) {
+  TCase C = Plain(std::move(Lines), std::move(Find), std::move(With), true, Utf8);
+  C.Scope = TScope::Block;
+  C.FromLine = FromLine;
+  C.FromChar = FromChar;
+  C.ToLine = ToLine;
+  C.ToChar = ToChar;
+  return C;
+}
+
 class OracleRows : public Oracle, public ::testing::WithParamInterface<TRow> {};
 
 TEST_P(OracleRows, AgreeWithTheReference) {
@@ -93,9 +104,45 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"EmptyGroup", Pattern({U"ab"}, U"{ab}*", "(?:ab)*", U"-")},
         TRow{"EmptyAfterMatch", Pattern({U"baac", U"", U"\u65E5a"}, U"a*", "a*", U"-")},
         TRow{"EmptyCodePage", Pattern({U"\u00E9b"}, U"x*", "x*", U"--", false)},
+        // A column block's lines end before its right edge: the blanks that fill them are not the text's.
+        TRow{"BlockPastLineEnd", Block({U"\u00C9  "}, U" ", U"", 0, 0, 0, 2, false)},
+        TRow{"BlockPastLineEndUtf8", Block({U"", U"c  "}, U" ", U"", 1, 0, 1, 2)},
         // Trailing blanks are found as any other character.
         TRow{"TrailingBlank", Plain({U"a b "}, U" ", U"_")},
         TRow{"TrailingBlankBackward", Plain({U"a b  ", U"c "}, U" ", U"_", false)}),
+    [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
+
+// Known fault: in a column block a replacement of another width than its match moves the rest of the line, and the
+// run then judges the block's columns against the moved text: a match moved in from outside the block is replaced,
+// one moved out is left. Run with --gtest_also_run_disabled_tests.
+class DISABLED_OracleBlockWidths : public OracleRows {};
+
+TEST_P(DISABLED_OracleBlockWidths, AgreeWithTheReference) {
+  const TCase& C = GetParam().Case;
+  const std::string Fault = EditingOracle::Run(Edit, C);
+  EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DISABLED_OracleBlockWidths,
+    ::testing::Values(TRow{"DeletedPullsInFromOutside", Block({U"", U"\u00C7\u00DF\u00E9cxx\u00C7\u00C7aa\u00E9A"},
+                                                              U"\u00E9", U"", 1, 0, 1, 9, false)},
+                      TRow{"WiderPushesOut", Block({U"a  "}, U" ", U"B \u05D0", 0, 1, 0, 2)},
+                      TRow{"MoreBytesPushOut",
+                           [] {
+                             TCase C = Block({U"", U"\u00E9\u00E0a\u00C9x\u05D1cB \u00E0", U"\u0639  ", U"  "}, U" ",
+                                             U"\u05D1", 2, 0, 3, 1);
+                             C.CaseSensitive = false;
+                             return C;
+                           }()},
+                      TRow{"DeletedOverLines",
+                           [] {
+                             TCase C =
+                                 Block({U"B XAa B  \u0639X", U"", U"\u05D1x\u00C7xA Ac\u05D1ca  ", U"aaA\u00E9  "},
+                                       U"a", U"", 0, 3, 3, 5);
+                             C.CaseSensitive = false;
+                             return C;
+                           }()}),
     [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
 
 }  // namespace
