@@ -817,6 +817,29 @@ inline std::string Run(TCustomEasyEdit* Edit, const TCase& C) {
                "," + std::to_string(WantNow.Y);
       }
     }
+    // Again from the text's start (its end backward), where every replacement lies ahead.
+    const int LastLine = static_cast<int>(E.Lines.size()) - 1;
+    const std::pair<int, int> From =
+        C.Forward ? std::make_pair(0, 0)
+                  : std::make_pair(LastLine, static_cast<int>(E.Lines[static_cast<std::size_t>(LastLine)].size()));
+    Source->JumpTo(C.Forward ? 0 : Source->GetRealPos(LastLine, static_cast<int>(After.back().size())), From.first);
+    const auto First = FindAgain(C, E.Lines, From);
+    Edit->FindNext(TCustomEasyEdit::DlgFind);
+    if (RawLines(Edit) != Want) {
+      return "Find Again from the text's " + std::string(C.Forward ? "start" : "end") +
+             " changed the text: " + ShowLines(RawLines(Edit));
+    }
+    if (First) {
+      const std::u32string& L = E.Lines[static_cast<std::size_t>(First->first)];
+      const int X = Source->GetRealPos(
+          First->first, ByteOf(L, First->second + (C.Forward ? static_cast<int>(C.Find.size()) : 0), C.Utf8));
+      const TPoint Now = Edit->GetCurrentPosition();
+      if (Now.X != X || Now.Y != First->first) {
+        return "Find Again from the text's " + std::string(C.Forward ? "start" : "end") + " left the caret at " +
+               std::to_string(Now.X) + "," + std::to_string(Now.Y) + ", expected " + std::to_string(X) + "," +
+               std::to_string(First->first);
+      }
+    }
   }
   // Undo gives back the bytes before the run, redo the bytes after it.
   while (Edit->GetCanUndo()) {

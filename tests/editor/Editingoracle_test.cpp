@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"EmptyGroup", Pattern({U"ab"}, U"{ab}*", "(?:ab)*", U"-")},
         TRow{"EmptyAfterMatch", Pattern({U"baac", U"", U"\u65E5a"}, U"a*", "a*", U"-")},
         TRow{"EmptyCodePage", Pattern({U"\u00E9b"}, U"x*", "x*", U"--", false)},
+        // Find Again after a Replace All whose replacement holds what it replaced finds and replaces nothing.
+        TRow{"FindAgainAfterReplaceAll", Plain({U"cat", U"a cat cat"}, U"cat", U"cats")},
+        TRow{"FindAgainAfterReplaceAllBackward", Plain({U"cat", U"a cat cat"}, U"cat", U"cats", false)},
         // A column block's lines end before its right edge: the blanks that fill them are not the text's.
         TRow{"BlockPastLineEnd", Block({U"\u00C9  "}, U" ", U"", 0, 0, 0, 2, false)},
         TRow{"BlockPastLineEndUtf8", Block({U"", U"c  "}, U" ", U"", 1, 0, 1, 2)},
