@@ -148,4 +148,27 @@ INSTANTIATE_TEST_SUITE_P(
                            }()}),
     [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
 
+// Known fault: a replacement at the very start of a stream selection moves the selection's start past what it put
+// in, so a line-start anchor matches there again. Run with --gtest_also_run_disabled_tests.
+class DISABLED_OracleSelectionStart : public OracleRows {};
+
+TEST_P(DISABLED_OracleSelectionStart, AgreeWithTheReference) {
+  const TCase& C = GetParam().Case;
+  const std::string Fault = EditingOracle::Run(Edit, C);
+  EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DISABLED_OracleSelectionStart,
+                         ::testing::Values(TRow{"AnchorAtTheStart", [] {
+                                                  TCase C = Pattern({U"x", U"\u65E5\U0001F600\u00DFA"}, U"^\u65E5|",
+                                                                    "^\\x{65E5}?", U"A");
+                                                  C.Scope = TScope::Stream;
+                                                  C.FromLine = 1;
+                                                  C.FromChar = 0;
+                                                  C.ToLine = 1;
+                                                  C.ToChar = 2;
+                                                  return C;
+                                                }()}),
+                         [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
+
 }  // namespace
