@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 int ReplaceAllEscapeAfterMs = 1000;
 TReplaceProgressEvent OnReplaceProgress;
@@ -166,7 +168,12 @@ void TCustomEasyEdit::ExecuteDialog(Byte Code) {
 
 void TCustomEasyEdit::GotoLine() {
   TCustomEasyEditSource* Source = GetEditSource();
-  Source->JumpTo(Source->CurrentPosition.X, std::max(SearchSettings()->GotoLineNumber - 1, 0));
+  // The caret keeps its cell, as a move down or up does.
+  const int Line = std::max(SearchSettings()->GotoLineNumber - 1, 0);
+  const int X = Source->Utf8() && Line < Source->Strings()->Count()
+                    ? Source->PositionOfCell(Line, Source->CellColumn(Source->CurrentPosition), false)
+                    : Source->CurrentPosition.X;
+  Source->JumpTo(X, Line);
 }
 
 // ---- find ----
@@ -225,14 +232,12 @@ TPoint TCustomEasyEdit::BlockPointToPoint(const TPoint& P) {
 
 namespace {
 // True when the match of Len characters at the 1-based block point P lies wholly inside the block's cells: a
-// character that the block's edge cuts (a wide one, or a tab) is not inside it.
-bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len) {
+// character that the block's edge cuts (a wide one, or a tab) is not inside it, nor are the blanks that fill the
+// block's lines past a line's end.
+// The block's first and last cells as its corners give them now (Right past the last).
+std::pair<int, int> BlockCells(TCustomEasyEdit* Edit) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   const TRect& R = Edit->SelRect;
-  P.X = std::max(P.X - 1, 0);
-  P = Edit->BlockPointToPoint(P);
-  const int First = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X), P.Y});
-  const int Last = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X + Len), P.Y});
   int Left = Source->CellColumn(TPoint{R.Left, R.Top});
   const int RightEnd =
       Edit->Options().Contains(eoReduceBlockSel) ? R.Right : R.Right + Source->CharLengthAt(R.Bottom, R.Right);
@@ -240,6 +245,22 @@ bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len) {
   if (Left > Right) {
     std::swap(Left, Right);
   }
+  return {Left, Right};
+}
+
+// Cells: the block's cells when a run of replacements fixed them at its start (its corners are positions of lines
+// the run may change), else none.
+bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len, const std::pair<int, int>* Cells) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  P.X = std::max(P.X - 1, 0);
+  P = Edit->BlockPointToPoint(P);
+  if (P.Y < 0 || P.Y >= Source->Strings()->Count() ||
+      P.X + Len > static_cast<int>(Source->Strings()->GetStrView(P.Y).size())) {
+    return false;
+  }
+  const int First = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X), P.Y});
+  const int Last = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X + Len), P.Y});
+  const auto [Left, Right] = Cells ? *Cells : BlockCells(Edit);
   return First >= Left && Last <= Right;
 }
 
@@ -247,6 +268,10 @@ bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len) {
 struct TStepPlace {
   const TPoint* From = nullptr;  // the character (0-based) and line to start at instead of the caret's
   bool Show = true;              // false: the match is neither highlighted, selected nor gone to
+  // A find repeated where it left an empty match goes on one character further, so that it moves on; a run of
+  // replacements instead finds an empty match right after what it put in.
+  bool MoveOnFromEmpty = false;
+  const std::pair<int, int>* BlockCells = nullptr;  // a run's block cells (see InsideBlockCells)
 };
 
 // One search step of DoFind; At (when given) receives the match's first character (0-based) and line.
@@ -292,9 +317,17 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
     }
     try {
       TBusyCursor Busy(!Silent);
+      const bool First = S->FirstSearch;
+      const TPoint Begin = Start;
       Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
+      if (Found && Forward && Place.MoveOnFromEmpty && !First && Len == 0 && Start == Begin) {
+        const std::string_view Line = Lines->GetStrView(Start.Y);
+        const auto X = static_cast<std::size_t>(Start.X - 1);
+        Start.X = X < Line.size() && Source->Utf8() ? static_cast<int>(Utf8NextCharEnd(Line, X)) + 1 : Start.X + 1;
+        Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
+      }
       // In a column block only what lies wholly inside the block's cells is found.
-      while (Found && InBlock && !InsideBlockCells(Edit, Start, Len)) {
+      while (Found && InBlock && !InsideBlockCells(Edit, Start, Len, Place.BlockCells)) {
         Start.X += Forward ? 1 : -1;
         Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
       }
@@ -327,7 +360,9 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
 }  // namespace
 
 bool TCustomEasyEdit::DoFind(int& Len, bool Silent, bool WrapAround) {
-  return FindStep(this, Len, Silent, WrapAround, nullptr);
+  TStepPlace Place;
+  Place.MoveOnFromEmpty = true;
+  return FindStep(this, Len, Silent, WrapAround, nullptr, Place);
 }
 
 void TCustomEasyEdit::StringFound(TEasySearchScope Scope, bool ToEnd, int Len, TPoint P) {
@@ -394,7 +429,9 @@ void TCustomEasyEdit::FindNext(Byte Code) {
     return;
   }
   S->InReplace = S->InReplace || Code == DlgReplace;
-  if (S->InReplace) {
+  // Find Again after a Replace All finds the next match: running the Replace All again would change text nobody
+  // asked to change. After a replacement asked match by match it goes on asking.
+  if (Code == DlgReplace || (S->InReplace && !S->ReplaceAll)) {
     int Count = 0;
     DoReplace(Count);
     return;
@@ -448,6 +485,11 @@ struct TReplaceRun {
   // Without questions nothing is shown until the run ends: the next search starts here (0-based character,
   // line) instead of at the caret, which the run puts there once at its end. -1 before the first replacement.
   TPoint Next{-1, -1};
+  // After an empty match forward, replaced or not, the next search starts here: one character past what was
+  // put in, so that an empty match is never replaced twice and the run always moves on. -1 otherwise.
+  TPoint PastEmpty{-1, -1};
+  // In a column block, its cells when the run began.
+  std::optional<std::pair<int, int>> BlockCells;
 };
 }  // namespace
 
@@ -474,7 +516,17 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     // Without questions the matches are not shown one by one: a run shows its end only.
     TStepPlace Place;
     Place.Show = S->PromptOnReplace;
-    if (!Place.Show && Run.Next.Y >= 0) {
+    if (S->Scope == scSelectedText && Edit->SelType == slBlock) {
+      if (!Run.BlockCells) {
+        Run.BlockCells = BlockCells(Edit);
+      }
+      Place.BlockCells = &*Run.BlockCells;
+    }
+    TPoint PastEmpty = Run.PastEmpty;
+    Run.PastEmpty = TPoint{-1, -1};
+    if (PastEmpty.Y >= 0) {
+      Place.From = &PastEmpty;
+    } else if (!Place.Show && Run.Next.Y >= 0) {
       Place.From = &Run.Next;
     }
     do {
@@ -488,6 +540,16 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     } while (Limited && At.Y == Run.Inserted.Y && At.X + Len > Run.Inserted.X);
   }
   const int Start = At.X;
+  // Where the search goes on after an empty match at Start followed by Put bytes put in: past the character after
+  // them, the line's end counting as one.
+  auto PastEmptyMatch = [Source, &At, Start](int Put) {
+    const std::string_view Line = Source->Strings()->GetStrView(At.Y);
+    const int X = Start + Put;
+    const int Next = X < static_cast<int>(Line.size()) && Source->Utf8()
+                         ? static_cast<int>(Utf8NextCharEnd(Line, static_cast<std::size_t>(X)))
+                         : X + 1;
+    return TPoint{Next, At.Y};
+  };
   if (Len == 0) {
     // A pattern that matches nothing over and over at the same place would never end the loop.
     if (Run.LastEmpty.X == Start && Run.LastEmpty.Y == At.Y) {
@@ -508,6 +570,9 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     return false;
   }
   if (Run.Answer == TReplaceAnswer::No) {
+    if (Len == 0 && Forward) {
+      Run.PastEmpty = PastEmptyMatch(0);
+    }
     return true;
   }
   if (Run.Answer == TReplaceAnswer::All) {
@@ -536,6 +601,9 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     }
     Run.Inserted = TPoint{Start, Y};
     Run.Next = TPoint{Forward ? Start + static_cast<int>(With.size()) : Start, Y};
+    if (Len == 0 && Forward) {
+      Run.PastEmpty = PastEmptyMatch(static_cast<int>(With.size()));
+    }
   }
   ++Run.Count;
   Edit->SetSearchRect(TRect{0, 0, 0, 0});
@@ -661,6 +729,14 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
       }
     }
   };
+  // The run typed nothing: the word it left the caret in is checked as any other, in a bracket of its own that
+  // edits nothing.
+  TScopeGuard CheckCaretWord([&] {
+    if (Count > 0 && Source->NeedSpell()) {
+      TSourceBracket Bracket(Source, oprOther);
+      Source->UpdateSpelling(Source->CurrentPosition.Y);
+    }
+  });
   TScopeGuard CloseOpened([&] {
     for (; Run.OpenBrackets > 0; --Run.OpenBrackets) {
       Source->EndSourceUpdate();

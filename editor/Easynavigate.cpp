@@ -103,8 +103,9 @@ void TCustomEasyEditSource::Navigate(int DX, int DY) {
     }
   }
   const int Target = Y + DY;
-  if (FUtf8 && DX == 0 && DY != 0 && !Replaying()) {
-    // A move up or down keeps the caret's cell: in UTF-8 lines the same cell may be another byte offset.
+  if (FUtf8 && DX == 0 && DY != 0 && !Replaying() && !Jumping) {
+    // A move up or down keeps the caret's cell: in UTF-8 lines the same cell may be another byte offset. A jump
+    // goes to the position it names, which may lie at the caret's column on another line.
     DX = PositionOfCell(Target, CellColumn(CurrentPosition), false) - X;
   }
   // A line is at least as long in positions as in characters: it is measured only for a move past those.

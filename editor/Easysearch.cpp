@@ -56,11 +56,36 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
   if (RegExpr.EmptyLine() && !First) {
     Pos.X += Forward ? 1 : -1;  // a line anchor must not be found again where the last search stopped
   }
-  const TPoint Start = Pos;
   const TPoint End = SearchEnd;
+  // A pattern ending in "$" (not "\$") matches only at a line's end.
+  const bool EndAnchored = TextToFind.size() >= 1 && TextToFind.back() == '$' &&
+                           (TextToFind.size() < 2 || TextToFind[TextToFind.size() - 2] != '\\');
   // SearchInStrings moves Pos from line to line as it goes: the matcher asks it which line it is given.
-  auto Matcher = [&RegExpr, &Pos, End](const std::string& Line, int& X, int& Length, bool Fwd) {
-    if (Fwd || Pos.Y != End.Y || End.X < 0 || End.X > static_cast<int>(Line.size())) {
+  auto Matcher = [&RegExpr, &Pos, End, EndAnchored](const std::string& Line, int& X, int& Length, bool Fwd) {
+    const int Size = static_cast<int>(Line.size());
+    if (Fwd) {
+      if (X <= Size && RegExpr.FindString(Line, X, true, Length)) {
+        return true;
+      }
+      // The matcher tries the positions of characters: an empty match after the line's last character (or on an
+      // empty line) is tried here. Only an empty match counts there: one that would take a character is none.
+      int Ignored = 0;
+      if (RegExpr.StringMatch(Line.data() + Size, 0, Size == 0, Ignored) && (EndAnchored || [&] {
+            // Where a line break followed, the pattern would match there without taking it.
+            const std::string Probe = Line + '\n';
+            int At = Size + 1;
+            int Taken = 0;
+            return RegExpr.FindString(Probe, At, true, Taken) && At == Size + 1 && Taken == 0;
+          }())) {
+        X = Size + 1;
+        Length = 0;
+        return true;
+      }
+      X = 0;
+      Length = 0;
+      return false;
+    }
+    if (Pos.Y != End.Y || End.X < 0 || End.X > Size) {
       return RegExpr.FindString(Line, X, Fwd, Length);
     }
     const std::string Before = Line.substr(0, static_cast<std::size_t>(End.X));
@@ -80,15 +105,5 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
     Length = 0;
     return false;
   };
-  const bool Result = SearchInStrings(TextToFind, Strings, Params, Delimiters, Pos, Len, Matcher);
-  // An empty match where a later search of the series began moves the start on, so that repeating the search
-  // makes progress.
-  if (!First && Forward && Len == 0 && Pos == Start && Pos.Y >= 0 && Pos.Y < Strings->Count()) {
-    if (static_cast<int>(Strings->GetStrView(Pos.Y).size()) > Pos.X) {
-      ++Pos.X;
-    } else if (Pos.Y + 1 < Strings->Count()) {
-      Pos = TPoint{0, Pos.Y + 1};
-    }
-  }
-  return Result;
+  return SearchInStrings(TextToFind, Strings, Params, Delimiters, Pos, Len, Matcher);
 }

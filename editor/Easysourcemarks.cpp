@@ -593,7 +593,9 @@ void TCustomEasyEditSource::CheckWords(int Line, const std::string& Text, TEasyS
   if (N == 0 || Styles.Count() != Text.size()) {
     return;
   }
-  const bool Typing = FUpdateCount > 0 && State.Contains(csEdit) && Line == CurrentPosition.Y;
+  // The word being typed is left alone until the caret leaves it; an undo or a redo types nothing, so the words it
+  // puts back are checked at once wherever the caret stands.
+  const bool Typing = FUpdateCount > 0 && State.Contains(csEdit) && Line == CurrentPosition.Y && !Replaying();
   const int Caret = Typing ? GetCharacterPos().X : 0;  // the caret's character, not its column after a tab
   int I = static_cast<int>(From);
   while (I < N) {

@@ -60,21 +60,14 @@ bool OnBoundaries(const std::string& Line, int Pos, int Len) {
 }
 
 // Reads a line as the search sees it: its characters as stored (a kept tab is one character, whatever the tab
-// stops show it as), folded when the search ignores case. A plain search leaves out trailing blanks; a pattern
-// reads the whole line, so that its line end is the line's own end. Positions found are character positions of
-// the stored line. Reuses Buffer's memory from line to line. Returns the untrimmed length.
-int PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, bool Trim, std::string& Buffer) {
+// stops show it as), folded when the search ignores case. The whole line is read, trailing blanks too: they are
+// found as any other character, and a pattern's line end is the line's own end. Positions found are character
+// positions of the stored line. Reuses Buffer's memory from line to line.
+void PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, std::string& Buffer) {
   Buffer.assign(Strings->GetStrView(Index));
-  const int FullLength = static_cast<int>(Buffer.size());
-  std::size_t Len = Buffer.size();
-  while (Trim && Len > 0 && static_cast<unsigned char>(Buffer[Len - 1]) <= ' ') {
-    --Len;
-  }
-  Buffer.resize(Len);
   if (Fold) {
     Utf8 ? FoldUtf8InPlace(Buffer) : UpperInPlace(Buffer);
   }
-  return FullLength;
 }
 
 // A whole-word match cuts no word at either end: at each end the line ends, or the characters on the two sides
@@ -95,7 +88,7 @@ bool IsWholeWord(const std::string& Line, int Pos, int Len, const TEasyCharSet& 
 
 // A plain forward search from Pos (1-based character, line): reads each line from the character before where it
 // starts (a whole word looks at it) through a window that doubles until it holds a match and the character after
-// it, or reaches the line's end (trailing blanks left out). A Replace All in a long line then reads and folds
+// it, or reaches the line's end. A Replace All in a long line then reads and folds
 // about what lies between two matches, not the rest of the line for each match. The window ends on a character's
 // start, and folding keeps every character's length, so its text is the line's own from From on.
 bool SearchPlainForward(const std::string& Searched, TEasyStrings* Strings, bool Fold, bool Utf8, bool WholeWords,
@@ -103,10 +96,7 @@ bool SearchPlainForward(const std::string& Searched, TEasyStrings* Strings, bool
   std::string Line;
   while (Pos.Y < Strings->Count()) {
     const std::string_view Raw = Strings->GetStrView(Pos.Y);
-    std::size_t End = Raw.size();
-    while (End > 0 && static_cast<unsigned char>(Raw[End - 1]) <= ' ') {
-      --End;
-    }
+    const std::size_t End = Raw.size();
     std::size_t From = 0;
     if (Pos.X > 2) {
       From = std::min(static_cast<std::size_t>(Pos.X - 2), Raw.size());
@@ -189,11 +179,11 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
     if (!MatchFunc) {
       return SearchPlainForward(Searched, Strings, Fold, Utf8, WholeWords, Delimiters, Pos, Len);
     }
-    // A pattern reads each line whole: its line end is the line's own end.
+    // A pattern reads each line whole: its line end is the line's own end, where it may find an empty match.
     while (Pos.Y < Strings->Count()) {
-      PrepareLine(Strings, Pos.Y, Fold, Utf8, false, Line);
+      PrepareLine(Strings, Pos.Y, Fold, Utf8, Line);
       const int Size = static_cast<int>(Line.size());
-      while (Size >= Pos.X || (Size == 0 && Pos.X == 1)) {
+      while (Size + 1 >= Pos.X) {
         if (!MatchFunc(Line, Pos.X, Len, true)) {
           break;
         }
@@ -212,11 +202,11 @@ bool SearchInStrings(const std::string& Text, TEasyStrings* Strings, TEasySearch
     Pos.X = static_cast<int>(Strings->GetStrView(Pos.Y).size());
   }
   while (Pos.Y >= 0) {
-    PrepareLine(Strings, Pos.Y, Fold, Utf8, !MatchFunc, Line);
-    const int Trimmed = static_cast<int>(Line.size());
-    while (Pos.X > 0 || (Trimmed == 0 && Pos.X == 0 && MatchFunc)) {
-      if (Pos.X > Trimmed) {
-        Pos.X = Trimmed;
+    PrepareLine(Strings, Pos.Y, Fold, Utf8, Line);
+    const int Size = static_cast<int>(Line.size());
+    while (Pos.X > 0 || (Size == 0 && Pos.X == 0 && MatchFunc)) {
+      if (Pos.X > Size) {
+        Pos.X = Size;
       }
       bool Found = false;
       if (MatchFunc) {

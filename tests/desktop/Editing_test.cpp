@@ -125,6 +125,78 @@ TEST_F(EditingTest, ReplaceAllOnTabIndentedLinesReplacesOnlyTheMatches) {
   EXPECT_EQ(ExitFromMenu(Running), 0);
 }
 
+// Replace All without questions over UTF-8 lines: the match on the line after one holding a multibyte character
+// stands at the byte where the caret was left, but in another cell; it is replaced where it stands.
+TEST_F(EditingTest, ReplaceAllAfterALineOfMultibyteCharactersReplacesOnlyTheMatches) {
+  const std::string Page =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>T</title></head><body>\n"
+      "<p>\xC3\xA9z</p>\n<p>aaz</p>\n</body></html>\n";
+  const std::string Path = MakeDocument("u.html", Page);
+  const TWin Main = Open(Path, "u.html");
+  ASSERT_NE(Main, 0u);
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type("z");
+  Key("Tab");
+  Type("-");
+  Key("alt+p");  // Prompt on replace: off
+  Key("alt+a");  // Replace All
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Page; })) << "nothing was saved";
+  EXPECT_EQ(ReadFile(Path), "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>T</title></head><body>\n"
+                            "<p>\xC3\xA9-</p>\n<p>aa-</p>\n</body></html>\n");
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
+// A pattern that matches empty text, replaced without questions: each empty match is replaced once and the run
+// ends by itself, nobody pressing Escape.
+TEST_F(EditingTest, ReplaceAllOfAPatternMatchingNothingEndsByItself) {
+  const std::string Sheet = "ab\n";
+  const std::string Path = MakeDocument("e.css", Sheet);
+  const TWin Main = Open(Path, "e.css");
+  ASSERT_NE(Main, 0u);
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type("x*");
+  Key("Tab");
+  Type("-");
+  Key("alt+x");  // Regular expressions: on
+  Key("alt+p");  // Prompt on replace: off
+  Key("alt+a");  // Replace All
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$", 10s)) << "the run did not end";
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Sheet; })) << "nothing was saved";
+  EXPECT_EQ(ReadFile(Path), "-a-b-\n");
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
+// Find Again (F3) after a Replace All finds the next match and replaces nothing, though the replacement holds
+// what was replaced.
+TEST_F(EditingTest, FindAgainAfterReplaceAllReplacesNothing) {
+  const std::string Sheet = "cat\n";
+  const std::string Path = MakeDocument("c.css", Sheet);
+  const TWin Main = Open(Path, "c.css");
+  ASSERT_NE(Main, 0u);
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type("cat");
+  Key("Tab");
+  Type("cats");
+  Key("alt+p");  // Prompt on replace: off
+  Key("alt+a");  // Replace All
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+Home");
+  Key("F3");
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Sheet; })) << "nothing was saved";
+  EXPECT_EQ(ReadFile(Path), "cats\n");
+  EXPECT_EQ(ExitFromMenu(Running), 0);
+}
+
 // A double click on a word selects it, so what is typed next replaces the word: the window system's double click
 // reaches the editor as the second press it is. Every line is one long run of words, so the click meets a word
 // (or the space between two) wherever the layout puts the text.

@@ -85,7 +85,7 @@ TEST_F(PatternSearch, LineStartsAreFoundOneAfterAnother) {
   EXPECT_EQ(Found, (std::vector<int>{1, 2}));  // never the line where the search started, never one twice
 }
 
-TEST_F(PatternSearch, AnEmptyMatchStillMovesTheStartOn) {
+TEST_F(PatternSearch, AnEmptyMatchIsFoundWhereItIsUpToTheLineEnd) {
   Lines->Add("ab");
   Lines->Add("c");
   auto S = Settings("x*");
@@ -93,9 +93,17 @@ TEST_F(PatternSearch, AnEmptyMatchStillMovesTheStartOn) {
   int Len = -1;
   ASSERT_TRUE(S->Search(Lines.get(), Pos, Len, DelimSet));
   EXPECT_EQ(Len, 0);
-  EXPECT_EQ(Pos, (TPoint{2, 0}));  // matched at 1, moved on by one
+  EXPECT_EQ(Pos, (TPoint{1, 0}));  // before the first character
+  Pos = TPoint{3, 0};
   ASSERT_TRUE(S->Search(Lines.get(), Pos, Len, DelimSet));
-  EXPECT_EQ(Pos, (TPoint{0, 1}));  // at the line end: the next line
+  EXPECT_EQ(Len, 0);
+  EXPECT_EQ(Pos, (TPoint{3, 0}));  // after the last one
+  // A set that must take a character takes none at the line's end.
+  auto Set = Settings("[^a ]");
+  Pos = TPoint{3, 0};
+  ASSERT_TRUE(Set->Search(Lines.get(), Pos, Len, DelimSet));
+  EXPECT_EQ(Pos, (TPoint{1, 1}));
+  EXPECT_EQ(Len, 1);
 }
 
 TEST_F(PatternSearch, AHostMatcherTakesOver) {

@@ -400,6 +400,31 @@ TEST_F(ReplaceStyles, ReplaceAllUndoAndRedoStyleLikeAFreshLoad) {
   }
 }
 
+// The last word a Replace All puts in is checked as any other: a misspelt one is marked after the run, its undo
+// and its redo as a fresh load marks it, whether the run restyles as it goes (a few matches) or once at its end.
+TEST_F(ReplaceStyles, TheLastReplacedWordIsCheckedAsAFreshLoadChecksIt) {
+  for (const int LineCount : {2, 20}) {
+    SCOPED_TRACE(LineCount);
+    std::string Text;
+    for (int I = 0; I < LineCount; ++I) {
+      Text += (I > 0 ? "\n" : "") + std::string("\t<p>the caf\xC3\xA9 cat sat</p>");
+    }
+    Load(Text, true);
+    Harness::RunUntilIdle();
+    TRow Row{"", "cat", "wrld", Plain, Text, ""};
+    Settings(Row, true, false);
+    S->Scope = scGlobal;
+    int Count = 0;
+    Edit->ReplaceEx(Count);
+    EXPECT_EQ(Count, LineCount);
+    ExpectFreshStyles("after Replace All");
+    Source->Undo();
+    ExpectFreshStyles("after undo");
+    Source->Redo();
+    ExpectFreshStyles("after redo");
+  }
+}
+
 // The editors hear which lines a Replace All over many lines, its undo and its redo restyled: the lines from the
 // first one changed to the last, and every line below as well only when the lexing of a changed line now ends in
 // another state (a comment opened), so that the rows of the lines below are kept otherwise.

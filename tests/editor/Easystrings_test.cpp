@@ -437,11 +437,11 @@ INSTANTIATE_TEST_SUITE_P(
         TSearchCase{"ForwardWholeWordSkipsHead", {"words, word"}, "word", true, true, false, {1, 0}, true, {8, 0}},
         TSearchCase{"ForwardWholeWordNextLine", {"swordfish", "word"}, "word", true, true, false, {1, 0}, true, {1, 1}},
         TSearchCase{"ForwardFromColumn", {"ab ab"}, "ab", true, false, false, {2, 0}, true, {4, 0}},
-        TSearchCase{"ForwardNeverMatchesTrailingBlanks", {"ab   ", "c"}, " ", true, false, false, {3, 0}, false, {}},
+        TSearchCase{"ForwardFindsTrailingBlanks", {"ab   ", "c"}, " ", true, false, false, {3, 0}, true, {3, 0}},
         TSearchCase{"BackwardWholeWordSkipsTail", {"word sword"}, "word", false, true, false, {10, 0}, true, {1, 0}},
         TSearchCase{"BackwardFromBeyondEnd", {"ab ab   "}, "ab", false, false, false, {40, 0}, true, {4, 0}},
         TSearchCase{"BackwardPreviousLine", {"ab", "xx"}, "ab", false, false, false, {2, 1}, true, {1, 0}},
-        TSearchCase{"BackwardNeverMatchesTrailingBlanks", {"a  "}, " ", false, false, false, {3, 0}, false, {}},
+        TSearchCase{"BackwardFindsTrailingBlanks", {"a  "}, " ", false, false, false, {3, 0}, true, {3, 0}},
         TSearchCase{"WholeWordPhrase", {"see foo bar."}, "foo bar", true, true, false, {1, 0}, true, {5, 0}},
         TSearchCase{"EmptyText", {"abc"}, "", true, false, false, {1, 0}, false, {}},
         // Forward from inside a UTF-8 line: positions stay those of the whole line, whole words look at the
