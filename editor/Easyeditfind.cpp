@@ -224,15 +224,10 @@ TPoint TCustomEasyEdit::BlockPointToPoint(const TPoint& P) {
 }
 
 namespace {
-// True when the match of Len characters at the 1-based block point P lies wholly inside the block's cells: a
-// character that the block's edge cuts (a wide one, or a tab) is not inside it.
-bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len) {
+// The cells of the column block: Left its first, Right the first after it.
+TRect BlockCellEdges(TCustomEasyEdit* Edit) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   const TRect& R = Edit->SelRect;
-  P.X = std::max(P.X - 1, 0);
-  P = Edit->BlockPointToPoint(P);
-  const int First = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X), P.Y});
-  const int Last = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X + Len), P.Y});
   int Left = Source->CellColumn(TPoint{R.Left, R.Top});
   const int RightEnd =
       Edit->Options().Contains(eoReduceBlockSel) ? R.Right : R.Right + Source->CharLengthAt(R.Bottom, R.Right);
@@ -240,13 +235,30 @@ bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len) {
   if (Left > Right) {
     std::swap(Left, Right);
   }
-  return First >= Left && Last <= Right;
+  return Rect(Left, R.Top, Right, R.Bottom);
+}
+
+// True when the match of Len characters at the 1-based block point P lies wholly inside the block's cells (Cells
+// when given, else the block's own now): a character that the block's edge cuts (a wide one, or a tab) is not
+// inside it. On line ShiftLine the text after what a run replaced there lies Shift cells further right than it did.
+bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len, const TRect* Cells, int ShiftLine, int Shift) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  P.X = std::max(P.X - 1, 0);
+  P = Edit->BlockPointToPoint(P);
+  const int Moved = P.Y == ShiftLine ? Shift : 0;
+  const int First = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X), P.Y}) - Moved;
+  const int Last = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X + Len), P.Y}) - Moved;
+  const TRect Edges = Cells ? *Cells : BlockCellEdges(Edit);
+  return First >= Edges.Left && Last <= Edges.Right;
 }
 
 // Where a search step starts and whether it shows what it finds.
 struct TStepPlace {
   const TPoint* From = nullptr;  // the character (0-based) and line to start at instead of the caret's
   bool Show = true;              // false: the match is neither highlighted, selected nor gone to
+  const TRect* Cells = nullptr;  // a column block's cells (BlockCellEdges) as a run of replacements found them
+  int ShiftLine = -1;            // see InsideBlockCells
+  int Shift = 0;
 };
 
 // One search step of DoFind; At (when given) receives the match's first character (0-based) and line.
@@ -294,7 +306,7 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
       TBusyCursor Busy(!Silent);
       Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
       // In a column block only what lies wholly inside the block's cells is found.
-      while (Found && InBlock && !InsideBlockCells(Edit, Start, Len)) {
+      while (Found && InBlock && !InsideBlockCells(Edit, Start, Len, Place.Cells, Place.ShiftLine, Place.Shift)) {
         Start.X += Forward ? 1 : -1;
         Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
       }
@@ -374,10 +386,17 @@ void TCustomEasyEdit::FindNext(Byte Code) {
     {
       TScopeGuard Restore([this, OldRunning] { IncrSearchRunning = OldRunning; });
       TSourceBracket Bracket(Source, oprNavigate);
-      // The search goes on past the current match: from its end forward, from its start backward.
+      // The search goes on past the current match: from its end forward, from its start backward. Where found
+      // text is not highlighted the match is where the search left the caret, at its start forward and at its end
+      // backward, and as long as the search text.
       if (!IncrSearchText.empty() && !IsNullRect(SearchRect)) {
         const bool Forward = S->Direction == srForward;
         Source->JumpTo(Forward ? SearchRect.Right : SearchRect.Left, SearchRect.Top);
+      } else if (!IncrSearchText.empty() && FOptions.Contains(eoDisableSearchHighlight)) {
+        const int Step = static_cast<int>(IncrSearchText.size());
+        const TPoint At = Source->GetCharacterPos();
+        const int X = S->Direction == srForward ? At.X + Step : std::max(At.X - Step, 0);
+        Source->JumpTo(Source->GetRealPos(At.Y, X), At.Y);
       }
       Found = IncrementalSearch(std::string(), false);
       if (!Found) {
@@ -448,6 +467,16 @@ struct TReplaceRun {
   // Without questions nothing is shown until the run ends: the next search starts here (0-based character,
   // line) instead of at the caret, which the run puts there once at its end. -1 before the first replacement.
   TPoint Next{-1, -1};
+  // In a column block: its cells when the run began (BlockCellEdges, and BlockCells of the selection). A
+  // replacement on the block's first or last line changes what the block's positions there hold; the block keeps
+  // its cells instead.
+  bool InBlock = false;
+  TRect Edges{0, 0, 0, 0};
+  TRect Cells{0, 0, 0, 0};
+  // Forward, the line last replaced on and how many cells further right the text after the replacements there now
+  // lies than it did.
+  int ShiftLine = -1;
+  int Shift = 0;
 };
 }  // namespace
 
@@ -461,6 +490,11 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
   // The replacement becomes document bytes before the search: a document made UTF-8 for it is searched as such.
   const std::string With = ReplacementBytes(Edit, S->ReplaceWith);
   const bool Forward = S->Direction == srForward;
+  if (Run.Count == 0 && !Run.InBlock && S->Scope == scSelectedText && Edit->SelType == slBlock) {
+    Run.InBlock = true;
+    Run.Edges = BlockCellEdges(Edit);
+    Run.Cells = Edit->BlockCells(Edit->SelRect);
+  }
   int Len = 0;
   TPoint At{0, 0};
   {
@@ -474,6 +508,9 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     // Without questions the matches are not shown one by one: a run shows its end only.
     TStepPlace Place;
     Place.Show = S->PromptOnReplace;
+    Place.Cells = Run.InBlock ? &Run.Edges : nullptr;
+    Place.ShiftLine = Run.ShiftLine;
+    Place.Shift = Run.Shift;
     if (!Place.Show && Run.Next.Y >= 0) {
       Place.From = &Run.Next;
     }
@@ -522,6 +559,8 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     const int Y = At.Y;
     const int X1 = Source->GetRealPos(Y, Start);
     const int Width = Source->GetRealPos(Y, Start + Len) - X1;
+    const int MatchCells =
+        Run.InBlock ? Source->CellColumn(TPoint{X1 + Width, Y}) - Source->CellColumn(TPoint{X1, Y}) : 0;
     Source->JumpTo(X1, Y);
     if (Width > 0) {
       Source->DeleteString(Width);
@@ -536,6 +575,16 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     }
     Run.Inserted = TPoint{Start, Y};
     Run.Next = TPoint{Forward ? Start + static_cast<int>(With.size()) : Start, Y};
+    if (Run.InBlock && Forward) {
+      const int WithCells =
+          Source->CellColumn(TPoint{Source->GetRealPos(Y, Start + static_cast<int>(With.size())), Y}) -
+          Source->CellColumn(TPoint{X1, Y});
+      Run.Shift = (Run.ShiftLine == Y ? Run.Shift : 0) + WithCells - MatchCells;
+      Run.ShiftLine = Y;
+    }
+    if (Run.InBlock && Edit->SelType == slBlock && (Y == Edit->SelRect.Top || Y == Edit->SelRect.Bottom)) {
+      Edit->SetSelection(Edit->BlockPositions(Run.Cells), slBlock);
+    }
   }
   ++Run.Count;
   Edit->SetSearchRect(TRect{0, 0, 0, 0});
