@@ -47,6 +47,11 @@ BENCHMARK(BM_TwoStarsSearchNoMatch)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_StackedStarsSearchNoMatch(benchmark::State& State) { Search(State, "a*a*a*a*a*b", 'a'); }
 BENCHMARK(BM_StackedStarsSearchNoMatch)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// A repeated group whose repetition fails at every column: the quantifiers inside it give characters back
+// before the repetition is given up.
+void BM_RepeatedGroupSearchNoMatch(benchmark::State& State) { Search(State, "{a*a*b}+", 'a'); }
+BENCHMARK(BM_RepeatedGroupSearchNoMatch)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // An everyday search: a word that is not there, over a line of ordinary markup.
 void BM_WordSearchInMarkup(benchmark::State& State) {
   std::string Line;

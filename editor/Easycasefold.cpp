@@ -86,3 +86,18 @@ char32_t EasyFoldCase(char32_t C) {
   }
   return static_cast<char32_t>(static_cast<int>(C) + Run->Delta);
 }
+
+std::vector<char32_t> EasyFoldsOfRange(char32_t First, char32_t Last) {
+  std::vector<char32_t> Folds;
+  for (const TFoldRun& Run : FoldRuns) {
+    if (Run.Last < First || Run.First > Last) {
+      continue;
+    }
+    for (char32_t C = Run.First; C <= Run.Last; C += static_cast<char32_t>(Run.Step)) {
+      if (C >= First && C <= Last) {
+        Folds.push_back(static_cast<char32_t>(static_cast<int>(C) + Run.Delta));
+      }
+    }
+  }
+  return Folds;
+}

@@ -231,11 +231,8 @@ TPoint TCustomEasyEdit::BlockPointToPoint(const TPoint& P) {
 }
 
 namespace {
-// True when the match of Len characters at the 1-based block point P lies wholly inside the block's cells: a
-// character that the block's edge cuts (a wide one, or a tab) is not inside it, nor are the blanks that fill the
-// block's lines past a line's end.
-// The block's first and last cells as its corners give them now (Right past the last).
-std::pair<int, int> BlockCells(TCustomEasyEdit* Edit) {
+// The cells of the column block as its corners give them now: Left its first, Right the first after it.
+TRect BlockCellEdges(TCustomEasyEdit* Edit) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   const TRect& R = Edit->SelRect;
   int Left = Source->CellColumn(TPoint{R.Left, R.Top});
@@ -245,12 +242,14 @@ std::pair<int, int> BlockCells(TCustomEasyEdit* Edit) {
   if (Left > Right) {
     std::swap(Left, Right);
   }
-  return {Left, Right};
+  return Rect(Left, R.Top, Right, R.Bottom);
 }
 
-// Cells: the block's cells when a run of replacements fixed them at its start (its corners are positions of lines
-// the run may change), else none.
-bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len, const std::pair<int, int>* Cells) {
+// True when the match of Len characters at the 1-based block point P lies wholly inside the block's cells (Cells
+// when a run of replacements fixed them at its start, else the block's own now): a character that the block's edge
+// cuts (a wide one, or a tab) is not inside it, nor are the blanks that fill the block's lines past a line's end.
+// On line ShiftLine the text after what a run replaced there lies Shift cells further right than it did.
+bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len, const TRect* Cells, int ShiftLine, int Shift) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   P.X = std::max(P.X - 1, 0);
   P = Edit->BlockPointToPoint(P);
@@ -258,10 +257,11 @@ bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len, const std::pair<
       P.X + Len > static_cast<int>(Source->Strings()->GetStrView(P.Y).size())) {
     return false;
   }
-  const int First = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X), P.Y});
-  const int Last = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X + Len), P.Y});
-  const auto [Left, Right] = Cells ? *Cells : BlockCells(Edit);
-  return First >= Left && Last <= Right;
+  const int Moved = P.Y == ShiftLine ? Shift : 0;
+  const int First = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X), P.Y}) - Moved;
+  const int Last = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X + Len), P.Y}) - Moved;
+  const TRect Edges = Cells ? *Cells : BlockCellEdges(Edit);
+  return First >= Edges.Left && Last <= Edges.Right;
 }
 
 // Where a search step starts and whether it shows what it finds.
@@ -271,7 +271,9 @@ struct TStepPlace {
   // A find repeated where it left an empty match goes on one character further, so that it moves on; a run of
   // replacements instead finds an empty match right after what it put in.
   bool MoveOnFromEmpty = false;
-  const std::pair<int, int>* BlockCells = nullptr;  // a run's block cells (see InsideBlockCells)
+  const TRect* Cells = nullptr;  // a column block's cells (BlockCellEdges) as a run of replacements found them
+  int ShiftLine = -1;            // see InsideBlockCells
+  int Shift = 0;
 };
 
 // One search step of DoFind; At (when given) receives the match's first character (0-based) and line.
@@ -327,7 +329,7 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
         Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
       }
       // In a column block only what lies wholly inside the block's cells is found.
-      while (Found && InBlock && !InsideBlockCells(Edit, Start, Len, Place.BlockCells)) {
+      while (Found && InBlock && !InsideBlockCells(Edit, Start, Len, Place.Cells, Place.ShiftLine, Place.Shift)) {
         Start.X += Forward ? 1 : -1;
         Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
       }
@@ -409,10 +411,17 @@ void TCustomEasyEdit::FindNext(Byte Code) {
     {
       TScopeGuard Restore([this, OldRunning] { IncrSearchRunning = OldRunning; });
       TSourceBracket Bracket(Source, oprNavigate);
-      // The search goes on past the current match: from its end forward, from its start backward.
+      // The search goes on past the current match: from its end forward, from its start backward. Where found
+      // text is not highlighted the match is where the search left the caret, at its start forward and at its end
+      // backward, and as long as the search text.
       if (!IncrSearchText.empty() && !IsNullRect(SearchRect)) {
         const bool Forward = S->Direction == srForward;
         Source->JumpTo(Forward ? SearchRect.Right : SearchRect.Left, SearchRect.Top);
+      } else if (!IncrSearchText.empty() && FOptions.Contains(eoDisableSearchHighlight)) {
+        const int Step = static_cast<int>(IncrSearchText.size());
+        const TPoint At = Source->GetCharacterPos();
+        const int X = S->Direction == srForward ? At.X + Step : std::max(At.X - Step, 0);
+        Source->JumpTo(Source->GetRealPos(At.Y, X), At.Y);
       }
       Found = IncrementalSearch(std::string(), false);
       if (!Found) {
@@ -488,8 +497,16 @@ struct TReplaceRun {
   // After an empty match forward, replaced or not, the next search starts here: one character past what was
   // put in, so that an empty match is never replaced twice and the run always moves on. -1 otherwise.
   TPoint PastEmpty{-1, -1};
-  // In a column block, its cells when the run began.
-  std::optional<std::pair<int, int>> BlockCells;
+  // In a column block: its cells when the run began (BlockCellEdges, and BlockCells of the selection). A
+  // replacement on the block's first or last line changes what the block's positions there hold; the block keeps
+  // its cells instead.
+  bool InBlock = false;
+  TRect Edges{0, 0, 0, 0};
+  TRect Cells{0, 0, 0, 0};
+  // Forward, the line last replaced on and how many cells further right the text after the replacements there now
+  // lies than it did.
+  int ShiftLine = -1;
+  int Shift = 0;
 };
 }  // namespace
 
@@ -503,6 +520,11 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
   // The replacement becomes document bytes before the search: a document made UTF-8 for it is searched as such.
   const std::string With = ReplacementBytes(Edit, S->ReplaceWith);
   const bool Forward = S->Direction == srForward;
+  if (Run.Count == 0 && !Run.InBlock && S->Scope == scSelectedText && Edit->SelType == slBlock) {
+    Run.InBlock = true;
+    Run.Edges = BlockCellEdges(Edit);
+    Run.Cells = Edit->BlockCells(Edit->SelRect);
+  }
   int Len = 0;
   TPoint At{0, 0};
   {
@@ -516,12 +538,9 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     // Without questions the matches are not shown one by one: a run shows its end only.
     TStepPlace Place;
     Place.Show = S->PromptOnReplace;
-    if (S->Scope == scSelectedText && Edit->SelType == slBlock) {
-      if (!Run.BlockCells) {
-        Run.BlockCells = BlockCells(Edit);
-      }
-      Place.BlockCells = &*Run.BlockCells;
-    }
+    Place.Cells = Run.InBlock ? &Run.Edges : nullptr;
+    Place.ShiftLine = Run.ShiftLine;
+    Place.Shift = Run.Shift;
     TPoint PastEmpty = Run.PastEmpty;
     Run.PastEmpty = TPoint{-1, -1};
     if (PastEmpty.Y >= 0) {
@@ -587,6 +606,8 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     const int Y = At.Y;
     const int X1 = Source->GetRealPos(Y, Start);
     const int Width = Source->GetRealPos(Y, Start + Len) - X1;
+    const int MatchCells =
+        Run.InBlock ? Source->CellColumn(TPoint{X1 + Width, Y}) - Source->CellColumn(TPoint{X1, Y}) : 0;
     Source->JumpTo(X1, Y);
     if (Width > 0) {
       Source->DeleteString(Width);
@@ -603,6 +624,16 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     Run.Next = TPoint{Forward ? Start + static_cast<int>(With.size()) : Start, Y};
     if (Len == 0 && Forward) {
       Run.PastEmpty = PastEmptyMatch(static_cast<int>(With.size()));
+    }
+    if (Run.InBlock && Forward) {
+      const int WithCells =
+          Source->CellColumn(TPoint{Source->GetRealPos(Y, Start + static_cast<int>(With.size())), Y}) -
+          Source->CellColumn(TPoint{X1, Y});
+      Run.Shift = (Run.ShiftLine == Y ? Run.Shift : 0) + WithCells - MatchCells;
+      Run.ShiftLine = Y;
+    }
+    if (Run.InBlock && Edit->SelType == slBlock && (Y == Edit->SelRect.Top || Y == Edit->SelRect.Bottom)) {
+      Edit->SetSelection(Edit->BlockPositions(Run.Cells), slBlock);
     }
   }
   ++Run.Count;

@@ -173,18 +173,34 @@ void TEasyRegExpr::TCompiler::ReadEscape(int& I) {
   Append(MakeChar(C));
 }
 
-// Adds the members First..Last (folded) to a set; nothing when Last lies below First.
+// Adds the members First..Last to a set; nothing when Last lies below First. Not case-sensitive, a text character
+// is folded before it is tested, so the set holds the fold of every member as well: a character matches when it
+// or its case partner lies in the range.
 void TEasyRegExpr::TCompiler::AddRange(TEasyRegElement& E, char32_t First, char32_t Last) const {
+  if (First > Last) {
+    return;
+  }
   if (Owner.FUtf8) {
-    First = FoldCode(First);
-    Last = FoldCode(Last);
-    if (First <= Last) {
-      E.Ranges.emplace_back(First, Last);
+    E.Ranges.emplace_back(First, Last);
+    if (Owner.FCaseSensitive) {
+      return;
+    }
+    std::vector<char32_t> Folds = EasyFoldsOfRange(First, Last);
+    std::sort(Folds.begin(), Folds.end());
+    for (std::size_t K = 0; K < Folds.size();) {
+      std::size_t J = K + 1;
+      while (J < Folds.size() && Folds[J] <= Folds[J - 1] + 1) {
+        ++J;
+      }
+      if (Folds[K] < First || Folds[J - 1] > Last) {
+        E.Ranges.emplace_back(Folds[K], Folds[J - 1]);
+      }
+      K = J;
     }
     return;
   }
-  for (int Ch = Fold(static_cast<Byte>(First)); Ch <= Fold(static_cast<Byte>(Last)); ++Ch) {
-    E.CharSet.set(static_cast<std::size_t>(Ch));
+  for (char32_t Ch = First; Ch <= Last; ++Ch) {
+    E.CharSet.set(Fold(static_cast<Byte>(Ch)));
   }
 }
 
@@ -458,6 +474,14 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
       E.Simple = Test;
     }
   }
+  std::vector<int> UnitFirst(Elems.size(), -1);
+  for (int K = 0; K < static_cast<int>(Elems.size()); ++K) {
+    const int L = Elems[K].Link;
+    if (L >= 0 && UnitFirst[static_cast<std::size_t>(L)] < 0) {
+      UnitFirst[static_cast<std::size_t>(L)] = K;
+    }
+  }
+  FUnitFirst = std::move(UnitFirst);
   // What each testing element accepts, with case folding done once here.
   for (TEasyRegElement& E : Elems) {
     if (E.Kind == rkChar || E.Kind == rkAny || E.Kind == rkSet) {
@@ -469,7 +493,6 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
     }
   }
   std::vector<TEasyCharSet> Prefix;
-  std::vector<bool> PrefixIsChar;
   for (const TEasyRegElement& E : Elems) {
     if (E.Negated || E.Link >= 0) {
       break;
@@ -481,7 +504,6 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
       break;
     }
     Prefix.push_back(E.Accept);
-    PrefixIsChar.push_back(E.Kind == rkChar);
   }
   // Linear form: plain tests and simple repeated units only, without negation, anchors or other groups.
   std::vector<TLinearStep> Steps;
@@ -528,7 +550,6 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
   FIsLinear = Linear && !Elems.back().Negated;
   FElements = std::move(Elems);
   FPrefix = std::move(Prefix);
-  FPrefixIsChar = std::move(PrefixIsChar);
 }
 
 bool TEasyRegExpr::EmptyLine() const { return FPattern == "^" || FPattern == "$" || FPattern == "^$"; }
@@ -550,8 +571,8 @@ TEasyRegExpr::TTestResult TEasyRegExpr::FindToken(const TEasyRegElement& E, int 
     case rkChar:
     case rkAny:
     case rkSet:
-      // At the end of the text the terminating character 0 is tested.
-      return TestChar(E, Pos < FLength ? FText[Pos] : 0) ? trMatch : trMismatch;
+      // Only "$" matches the end of the text: no character test does.
+      return Pos < FLength && TestChar(E, FText[Pos]) ? trMatch : trMismatch;
     case rkLineStart:
       return Pos == 0 && FAllowLineStart ? trPass : trMismatch;
     case rkLineEnd:
@@ -563,16 +584,68 @@ TEasyRegExpr::TTestResult TEasyRegExpr::FindToken(const TEasyRegElement& E, int 
 
 void TEasyRegExpr::Push(int Pos, int Elem, int Low) { FStack.push_back(TStackItem{Pos, Elem, Low}); }
 
-// A repetition of a unit must consume at least one character; points pushed by a failed repetition are
-// dropped with it.
-bool TEasyRegExpr::SubWalk(int First, int Last, int& Pos) {
+// One repetition of a unit, from element First to the unit's last element Last. A repetition that starts the unit
+// must consume at least one character. When the walk fails it backtracks into the points it pushed itself (the
+// quantifiers inside the unit give characters back) until it succeeds or none is left; the points of a failed
+// repetition are dropped with it, those of a successful one stay for the walks after it. Each walk from an element
+// and a position towards Last is marked while it is open and stays marked once it has failed with all its points:
+// no combination of the quantifiers inside is tried twice, and a point that would start an open walk again is
+// passed over (it finds nothing that walk does not).
+bool TEasyRegExpr::SubWalk(int First, int Last, int& Pos, bool Progress) {
   const std::size_t Mark = FStack.size();
   const bool EndPassed = FEndPassed;
+  // A walk resumed where the repetition started must still consume: it is told apart from the same walk elsewhere.
+  auto Key = [this, Last, Progress, Start = Pos](int Elem, int P) {
+    return SubKey(Elem, Progress && P == Start ? Last + static_cast<int>(FElements.size()) : Last, P);
+  };
+  std::uint64_t K = Key(First, Pos);
+  if (!FSubFailedSet.empty() && FSubFailedSet.count(K) != 0) {
+    return false;
+  }
   int P = Pos;
-  if (InternalFind(First, Last, P) && P > Pos) {
+  if (InternalFind(First, Last, P) && (!Progress || P > Pos)) {
     Pos = P;
     return true;
   }
+  // Only a walk that backtracks can meet itself again: the first is marked once it has failed.
+  const std::size_t OpenBase = FSubOpen.size();
+  FSubFailedSet.insert(K);
+  FSubOpen.push_back(TSubOpen{K, Mark});
+  int Elem = First;
+  bool Walk = false;
+  for (;;) {
+    if (Walk && InternalFind(Elem, Last, P) && (!Progress || P > Pos)) {
+      // The walks still open led to the match: they have not failed.
+      for (std::size_t J = OpenBase; J < FSubOpen.size(); ++J) {
+        FSubFailedSet.erase(FSubOpen[J].Key);
+      }
+      FSubOpen.resize(OpenBase);
+      Pos = P;
+      return true;
+    }
+    while (FSubOpen.size() > OpenBase && FStack.size() <= FSubOpen.back().Level) {
+      FSubOpen.pop_back();  // failed with all its points: it stays marked
+    }
+    if (FStack.size() <= Mark) {
+      break;
+    }
+    TStackItem& Top = FStack.back();
+    P = Top.Pos;
+    Elem = Top.Elem;
+    if (Top.Pos > Top.Low) {
+      --Top.Pos;
+    } else {
+      FStack.pop_back();
+    }
+    FEndPassed = EndPassed;
+    K = Key(Elem, P);
+    Walk = FSubFailedSet.count(K) == 0;
+    if (Walk) {
+      FSubFailedSet.insert(K);
+      FSubOpen.push_back(TSubOpen{K, FStack.size()});
+    }
+  }
+  FSubOpen.resize(OpenBase);
   FStack.resize(Mark);
   FEndPassed = EndPassed;
   return false;
@@ -585,16 +658,19 @@ bool TEasyRegExpr::InternalFind(int First, int Last, int& Pos) {
   while (I <= Last) {
     const TEasyRegElement& E = FElements[I];
     if (E.Link >= 0 && E.Link != Last) {
-      // A quantified unit: elements I..Link, quantifier Link + 1, continuation Link + 2.
+      // A quantified unit: elements UnitFirst..Link, quantifier Link + 1, continuation Link + 2. A walk resumed
+      // at a point pushed inside the unit (I past its first element) first finishes that repetition.
       const int UnitEnd = E.Link;
+      const int UnitFirst = FUnitFirst[static_cast<std::size_t>(UnitEnd)];
+      const bool Inside = I != UnitFirst;
       const TEasyRegKind Q = FElements[UnitEnd + 1].Kind;
       const int Next = UnitEnd + 2;
       NoteReach(Pos);
-      if (Q == rkOneOrMore && Pos >= FLength) {
+      if (Q == rkOneOrMore && Pos >= FLength && !Inside) {
         return false;
       }
       int P = Pos;
-      if (E.Simple >= 0) {
+      if (E.Simple >= 0 && !Inside) {
         const TEasyRegElement& T = FElements[E.Simple];
         const int Max = Q == rkZeroOrOne ? 1 : FLength;
         int Count = 0;
@@ -619,15 +695,18 @@ bool TEasyRegExpr::InternalFind(int First, int Last, int& Pos) {
           Push(P - 1, Next, Low);
         }
       } else {
-        if (Q == rkOneOrMore && !SubWalk(I, UnitEnd, P)) {
+        if (Inside && !SubWalk(I, UnitEnd, P, false)) {
           return false;
         }
-        int Count = Q == rkOneOrMore ? 1 : 0;
+        if (!Inside && Q == rkOneOrMore && !SubWalk(I, UnitEnd, P, true)) {
+          return false;
+        }
+        int Count = Inside || Q == rkOneOrMore ? 1 : 0;
         while (!(Q == rkZeroOrOne && Count >= 1) && P < FLength) {
           int NP = P;
           const std::size_t Mark = FStack.size();
           Push(P, Next, P);
-          if (!SubWalk(I, UnitEnd, NP)) {
+          if (!SubWalk(UnitFirst, UnitEnd, NP, true)) {
             FStack.resize(Mark);
             break;
           }
@@ -699,6 +778,9 @@ void TEasyRegExpr::ResetMemo(const Byte* Whole, int WholeLength, bool RunEnds) {
     R.clear();
   }
   FRunSpans.assign(FElements.size(), TRunSpan{});
+  if (!FSubFailedSet.empty()) {
+    FSubFailedSet.clear();
+  }
 }
 
 int TEasyRegExpr::RunSpanEnd(int Elem, int Pos) {
@@ -766,18 +848,9 @@ void TEasyRegExpr::MarkFailed(int Elem, int Pos) {
   F[Slot] = Slot - 1;
 }
 
-// A resumed walk has failed for good once every point it left on the stack has been tried.
-void TEasyRegExpr::CloseExhausted() {
-  while (!FOpen.empty() && FStack.size() <= FOpen.back().Level) {
-    MarkFailed(FOpen.back().Elem, FOpen.back().Pos);
-    FOpen.pop_back();
-  }
-}
-
 // Pop, skipping the points whose walk is already known to fail; the order of the others is kept.
 bool TEasyRegExpr::PopLive(int& Pos, int& Elem) {
   for (;;) {
-    CloseExhausted();
     if (FStack.empty()) {
       return false;
     }
@@ -800,24 +873,24 @@ bool TEasyRegExpr::PopLive(int& Pos, int& Elem) {
 
 bool TEasyRegExpr::DoFind() {
   const int Last = static_cast<int>(FElements.size()) - 1;
-  FOpen.clear();
   int Pos = 0;
   int Elem = 0;
+  // A walk from an element and a position is marked as it starts: either it ends the search with a match, or it
+  // fails with every point it pushes; a point that would start it again meanwhile finds nothing it does not.
   if (Live(0, FBase) == FBase) {
-    FOpen.push_back(TOpenWalk{0, FBase, 0});
+    MarkFailed(0, FBase);
     FEndPassed = false;
     if (InternalFind(0, Last, Pos)) {
       return true;
     }
   }
   while (PopLive(Pos, Elem)) {
-    FOpen.push_back(TOpenWalk{Elem, FBase + Pos, FStack.size()});
+    MarkFailed(Elem, FBase + Pos);
     FEndPassed = false;
     if (InternalFind(Elem, Last, Pos)) {
       return true;
     }
   }
-  CloseExhausted();
   return false;
 }
 
@@ -831,11 +904,7 @@ bool TEasyRegExpr::Match(const char* Text, int TextLength, bool AllowLineStart) 
   // Within a search the full walk with its remembered failures is linear over the columns; the greedy form
   // would scan the rest of the line again from every column.
   if (FShortcuts && FIsLinear && FWhole == nullptr) {
-    const int R = MatchLinear(reinterpret_cast<const Byte*>(Text), TextLength);
-    if (R >= 0) {
-      return R == 1;
-    }
-    FMatchLength = 0;
+    return MatchLinear(reinterpret_cast<const Byte*>(Text), TextLength);
   }
   FText = reinterpret_cast<const Byte*>(Text);
   FLength = TextLength;
@@ -853,7 +922,7 @@ bool TEasyRegExpr::Match(const char* Text, int TextLength, bool AllowLineStart) 
   return DoFind();
 }
 
-int TEasyRegExpr::MatchLinear(const Byte* Text, int TextLength) {
+bool TEasyRegExpr::MatchLinear(const Byte* Text, int TextLength) {
   int P = 0;
   for (const TLinearStep& S : FLinear) {
     int Count = 0;
@@ -863,11 +932,11 @@ int TEasyRegExpr::MatchLinear(const Byte* Text, int TextLength) {
     }
     NoteReach(P);
     if (Count < S.Min) {
-      return P >= TextLength ? -1 : 0;  // at the text end the terminator rules of the full walk decide
+      return false;
     }
   }
   FMatchLength = P;
-  return 1;
+  return true;
 }
 
 bool TEasyRegExpr::StringMatch(const char* Text, int TextLength, bool AllowLineStart, int& Length) {

@@ -5,8 +5,10 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -106,7 +108,7 @@ public:
     const int N = static_cast<int>(FPrefix.size());
     for (int K = 0; K < N; ++K) {
       if (K >= TextLength) {
-        return FPrefixIsChar[K];  // the end of the text can still pass an any-character or set test
+        return true;  // no character test matches the end of the text
       }
       if (!FPrefix[K][Text[K]]) {
         return true;
@@ -124,13 +126,6 @@ private:
     int Low;   // positions Pos down to Low are pending, most recent first
   };
   enum TTestResult { trMismatch, trPass, trMatch };
-  // A resumed walk whose outcome is still open: its element, its position in the whole text and the stack
-  // depth below which its own pending points lie.
-  struct TOpenWalk {
-    int Elem;
-    int Pos;
-    std::size_t Level;
-  };
 
   [[noreturn]] void Error(const std::string& Pattern, int Position) const;
   void AssignClasses(std::vector<TEasyRegElement>& Elems, const std::string& Pattern);
@@ -143,9 +138,9 @@ private:
   bool Match(const char* Text, int TextLength, bool AllowLineStart);
   bool DoFind();
   bool PopLive(int& Pos, int& Elem);
-  void CloseExhausted();
-  // Failed walks: per element, a forest over the positions of the whole text whose roots are the positions
-  // not known to fail; Live gives the highest such position at or below Pos (-1 when none).
+  // Walks started at an element and a position of the whole text, each of which either fails or ends the search
+  // whatever column it came from: per element, a forest over the positions whose roots are the positions not
+  // started; Live gives the highest such position at or below Pos (-1 when none).
   int Live(int Elem, int Pos);
   void MarkFailed(int Elem, int Pos);
   void ResetMemo(const Byte* Whole, int WholeLength, bool RunEnds);
@@ -154,7 +149,16 @@ private:
   // run found per element, so that backtracking into a run does not scan it again from every position.
   int RunSpanEnd(int Elem, int Pos);
   bool InternalFind(int First, int Last, int& Pos);
-  bool SubWalk(int First, int Last, int& Pos);
+  bool SubWalk(int First, int Last, int& Pos, bool Progress);
+  // A walk from element Elem at Pos of the text towards Tag (the unit's last element, or that plus the number of
+  // elements for a walk that must still consume).
+  std::uint64_t SubKey(int Elem, int Tag, int Pos) const {
+    const auto N = static_cast<std::uint64_t>(FElements.size());
+    return (static_cast<std::uint64_t>(Elem) * 2 * N + static_cast<std::uint64_t>(Tag)) *
+               (static_cast<std::uint64_t>(FWholeLength) + 2) +
+           static_cast<std::uint64_t>(FBase + Pos);
+  }
+
   TTestResult FindToken(const TEasyRegElement& E, int Pos) const;
   bool TestChar(const TEasyRegElement& E, Byte C) const { return E.Accept[C]; }
   void Push(int Pos, int Elem, int Low);
@@ -168,8 +172,8 @@ private:
   std::string FClassText;  // its classes
   std::vector<int> FOffsets;
   std::vector<TEasyRegElement> FElements;
+  std::vector<int> FUnitFirst;        // for the last element of each quantified unit: the unit's first element
   std::vector<TEasyCharSet> FPrefix;  // what the leading consuming elements accept, one text character each
-  std::vector<bool> FPrefixIsChar;
   // A pattern made only of plain tests and repeated plain tests, where nothing a repetition takes could
   // also start what follows it, matches greedily without backtracking: FLinear lists its steps.
   struct TLinearStep {
@@ -180,12 +184,16 @@ private:
   std::vector<TLinearStep> FLinear;
   bool FIsLinear = false;
   bool FShortcuts = true;
-  // 1 match, 0 no match, -1 the text ended too early to tell without the full walk.
-  int MatchLinear(const Byte* Text, int TextLength);
+  bool MatchLinear(const Byte* Text, int TextLength);
   std::vector<TStackItem> FStack;
-  // Remembered across the start columns of one search: a walk resumed at an element and a position of the
-  // whole text either always fails or ends the search, whatever column it came from.
-  std::vector<TOpenWalk> FOpen;
+  // The walks inside repetitions of units (SubWalk) that are open or have failed, across the start columns of one
+  // search; the open ones with the stack depth below which their own points lie.
+  struct TSubOpen {
+    std::uint64_t Key;
+    std::size_t Level;
+  };
+  std::vector<TSubOpen> FSubOpen;
+  std::unordered_set<std::uint64_t> FSubFailedSet;
   std::vector<std::vector<int>> FFailed;
   std::vector<std::vector<int>> FRunEnds;  // for repeated plain tests: where the run from each position ends
   bool FUseRunEnds = false;

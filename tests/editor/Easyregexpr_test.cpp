@@ -277,4 +277,96 @@ TEST(RegExpr, CharacterZeroEndsThePatternOnEveryPath) {
   }
 }
 
+// Every match of a line replaced, as a Replace All over that line does; an empty match keeps the character after
+// it. Code page texts are given in code page 1252.
+std::string ReplaceEvery(TEasyRegExpr& R, const std::string& Line, const std::string& With) {
+  std::string Out;
+  int From = 1;
+  const int N = static_cast<int>(Line.size());
+  while (From <= N) {
+    int Pos = From;
+    int Length = 0;
+    if (!R.FindString(Line, Pos, true, Length) || Pos > N) {
+      break;
+    }
+    Out += Line.substr(static_cast<std::size_t>(From - 1), static_cast<std::size_t>(Pos - From)) + With;
+    From = Pos + Length;
+    if (Length == 0) {
+      Out += Line.substr(static_cast<std::size_t>(From - 1), 1);
+      ++From;
+    }
+  }
+  if (From <= N) {
+    Out += Line.substr(static_cast<std::size_t>(From - 1));
+  }
+  return Out;
+}
+
+struct ReplaceCase {
+  const char* Name;
+  const char* Pattern;
+  bool CaseSensitive;
+  bool Utf8;
+  const char* Text;
+  const char* Expected;  // every match replaced by "W"
+};
+
+class RegExprReplace : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(RegExprReplace, ReplacesWhatMatches) {
+  const ReplaceCase& C = GetParam();
+  TEasyRegExpr R(C.Pattern, C.CaseSensitive, C.Utf8);
+  EXPECT_EQ(ReplaceEvery(R, C.Text, "W"), C.Expected);
+  // The full walk agrees with the shortcuts.
+  TEasyRegExpr Full(C.Pattern, C.CaseSensitive, C.Utf8);
+  Full.SetShortcuts(false);
+  EXPECT_EQ(ReplaceEvery(Full, C.Text, "W"), C.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegExprReplace,
+    ::testing::Values(
+        // Not case-sensitive, a character is in a range when it or its case partner lies in it: the members are
+        // folded, not the range's two ends.
+        ReplaceCase{"Utf8LatinWords", "[a-z\xC3\x80-\xC3\xBF]+", false, true,
+                    "stra\xC3\x9F"
+                    "e fa\xC3\xA7"
+                    "ade",
+                    "W W"},
+        ReplaceCase{"Utf8LowerRangeTakesCapitals", "[\xC3\xA0-\xC3\xBF]+", false, true,
+                    "\xC3\x80\xC3\x89 \xC5\xB8\xC3\x9F x", "W W\xC3\x9F x"},
+        ReplaceCase{"Utf8UpperRangeTakesSmall", "[\xC3\x80-\xC3\x9E]+", false, true, "\xC3\xA0\xC3\xA9\xC3\xBE!", "W!"},
+        ReplaceCase{"Utf8RangeAcrossCases", "[A-z]+", false, true, "a_Z^!", "W!"},
+        ReplaceCase{"Utf8RangeAcrossCasesSensitive", "[A-z]+", true, true, "a_Z^!", "W!"},
+        ReplaceCase{"Utf8GreekRange", "[\xCE\x91-\xCE\xA9]+", false, true, "\xCF\x83\xCF\x82\xCE\xB1 b", "W b"},
+        ReplaceCase{"Utf8NegatedFoldedRange", "[^\xC3\xA0-\xC3\xBF]+", false, true, "\xC3\x89x\xC3\xA9",
+                    "\xC3\x89W\xC3\xA9"},
+        ReplaceCase{"CodePageLowerRange", "[\xE0-\xFF]+", false, false, "\xC0\xC9 \xFF\x9F x", "W W x"},
+        ReplaceCase{"CodePageLatinWords", "[a-z\xC0-\xFF]+", false, false,
+                    "stra\xDF"
+                    "e fa\xE7"
+                    "ade",
+                    "W W"},
+        ReplaceCase{"CodePageRangeAcrossCases", "[A-z]+", false, false, "a_Z^!", "W!"},
+        ReplaceCase{"CodePageCaseSensitiveRange", "[\xE0-\xFF]+", true, false, "\xC0\xE9\xFF", "\xC0W"},
+        // Only "$" matches the end of the line: any-character and negated sets need a character.
+        ReplaceCase{"Utf8DotNeedsACharacter", "caf.", false, true, "caf", "caf"},
+        ReplaceCase{"Utf8DotTakesTheLastCharacter", "caf.", false, true, "caf\xC3\xA9", "W"},
+        ReplaceCase{"Utf8NegatedSetNeedsACharacter", "caf[^x]", false, true, "caf", "caf"},
+        ReplaceCase{"CodePageDotNeedsACharacter", "caf.", false, false, "caf", "caf"},
+        ReplaceCase{"CodePageNegatedSetNeedsACharacter", "a[^b]", false, false, "a a", "Wa"},
+        ReplaceCase{"DotThenLineEnd", ".$", false, true, "ab", "aW"},
+        ReplaceCase{"OptionalDotAtTheEnd", "ab.|", false, false, "ab", "W"},
+        // A repeated group backtracks into the quantifiers inside it.
+        ReplaceCase{"GroupGivesBackInside", "{a+a}+", false, false, "aax", "Wx"},
+        ReplaceCase{"GroupGivesBackInsideUtf8", "{\xC3\xA9+\xC3\xA9}+", false, true, "\xC3\x89\xC3\xA9x", "Wx"},
+        ReplaceCase{"LastRepetitionGivesBack", "{a+}+a", false, false, "aa", "W"},
+        ReplaceCase{"RepetitionsSplitRuns", "{a+b}+ab", false, false, "aababab-", "W-"},
+        ReplaceCase{"StarGroupGivesBack", "{x*y}*xz", false, false, "xxyxz", "W"},
+        ReplaceCase{"NestedGroupsGiveBack", "{{a|b}+c}+bc", false, false, "abcbbcbc.", "W."},
+        ReplaceCase{"OptionalGroupGivesBack", "{a*ab}|c", false, false, "aabc", "W"},
+        ReplaceCase{"FailedGroupLeavesTheLine", "{a*a*a*a*a*a*x}+", false, false,
+                    "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}),
+    [](const ::testing::TestParamInfo<ReplaceCase>& I) { return std::string(I.param.Name); });
+
 }  // namespace

@@ -10,7 +10,8 @@
 
 namespace {
 
-// The straightforward walk: no remembered failures, no shortcuts, every pending point tried in turn.
+// The straightforward walk: no remembered failures, no shortcuts, every pending point tried in turn; a point that
+// would start a walk still open again (the same element, position and goal) is passed over.
 class TReferenceWalk {
 public:
   explicit TReferenceWalk(const std::vector<TEasyRegElement>& Elements) : FElements(Elements) {}
@@ -22,11 +23,13 @@ public:
     FStack.clear();
     FMatchLength = 0;
     FEndPassed = false;
+    FOpen.clear();
     const int Last = static_cast<int>(FElements.size()) - 1;
     int Pos = 0;
+    FOpen.push_back(TOpen{0, 0, Last, false, 0});
     bool Found = InternalFind(0, Last, Pos);
     int Elem = 0;
-    while (!Found && Pop(Pos, Elem)) {
+    while (!Found && Pop(Pos, Elem, 0, Last, false)) {
       FEndPassed = false;
       Found = InternalFind(Elem, Last, Pos);
     }
@@ -66,26 +69,68 @@ private:
     int Low;
   };
 
-  bool Pop(int& Pos, int& Elem) {
-    if (FStack.empty()) {
-      return false;
+  // A walk under way: where it started, its goal, whether it must consume, and the stack depth below which its
+  // own points lie.
+  struct TOpen {
+    int Elem;
+    int Pos;
+    int Last;
+    bool Start;
+    std::size_t Level;
+  };
+
+  // The next pending point above Mark whose walk is not open, which is then open.
+  bool Pop(int& Pos, int& Elem, std::size_t Mark, int Last, bool Start, int StartPos = -1) {
+    for (;;) {
+      while (!FOpen.empty() && FStack.size() <= FOpen.back().Level && FOpen.back().Level >= Mark &&
+             FOpen.size() > FOpenBase) {
+        FOpen.pop_back();
+      }
+      if (FStack.size() <= Mark) {
+        return false;
+      }
+      TItem& Top = FStack.back();
+      Pos = Top.Pos;
+      Elem = Top.Elem;
+      if (Top.Pos > Top.Low) {
+        --Top.Pos;
+      } else {
+        FStack.pop_back();
+      }
+      const bool AtStart = Start && Pos == StartPos;
+      bool Open = false;
+      for (const TOpen& O : FOpen) {
+        Open = Open || (O.Elem == Elem && O.Pos == Pos && O.Last == Last && O.Start == AtStart);
+      }
+      if (!Open) {
+        FOpen.push_back(TOpen{Elem, Pos, Last, AtStart, FStack.size()});
+        return true;
+      }
     }
-    TItem& Top = FStack.back();
-    Pos = Top.Pos;
-    Elem = Top.Elem;
-    if (Top.Pos > Top.Low) {
-      --Top.Pos;
-    } else {
-      FStack.pop_back();
-    }
-    return true;
   }
 
-  bool SubWalk(int First, int Last, int& Pos) {
+  // One repetition of a unit from First to its last element Last, backtracking into its own points.
+  bool SubWalk(int First, int Last, int& Pos, bool Progress) {
     const std::size_t Mark = FStack.size();
     const bool EndPassed = FEndPassed;
+    for (const TOpen& O : FOpen) {
+      if (O.Elem == First && O.Pos == Pos && O.Last == Last && O.Start == Progress) {
+        return false;
+      }
+    }
+    const std::size_t OpenBase = FOpenBase;
+    FOpenBase = FOpen.size();
+    FOpen.push_back(TOpen{First, Pos, Last, Progress, Mark});
     int P = Pos;
-    if (InternalFind(First, Last, P) && P > Pos) {
+    int Elem = First;
+    bool Found = false;
+    do {
+      FEndPassed = EndPassed;
+      Found = InternalFind(Elem, Last, P) && (!Progress || P > Pos);
+    } while (!Found && Pop(P, Elem, Mark, Last, Progress, Pos));
+    FOpen.resize(FOpenBase);
+    FOpenBase = OpenBase;
+    if (Found) {
       Pos = P;
       return true;
     }
@@ -99,8 +144,7 @@ private:
     switch (E.Kind) {
       case rkChar:
       case rkAny:
-      case rkSet:
-        return E.Accept[Pos < FLength ? FText[Pos] : 0] ? 2 : 0;
+      case rkSet: return Pos < FLength && E.Accept[FText[Pos]] ? 2 : 0;
       case rkLineStart:
         return Pos == 0 && FAllowLineStart ? 1 : 0;
       case rkLineEnd:
@@ -116,22 +160,31 @@ private:
     for (int I = First; I <= Last;) {
       const TEasyRegElement& E = FElements[I];
       if (E.Link >= 0 && E.Link != Last) {
+        // A walk resumed inside a unit first ends that repetition.
         const int UnitEnd = E.Link;
+        int UnitFirst = 0;
+        while (FElements[UnitFirst].Link != UnitEnd) {
+          ++UnitFirst;
+        }
+        const bool Inside = I != UnitFirst;
         const TEasyRegKind Q = FElements[UnitEnd + 1].Kind;
         const int Next = UnitEnd + 2;
-        if (Q == rkOneOrMore && Pos >= FLength) {
+        if (Q == rkOneOrMore && Pos >= FLength && !Inside) {
           return false;
         }
         int P = Pos;
-        if (Q == rkOneOrMore && !SubWalk(I, UnitEnd, P)) {
+        if (Inside && !SubWalk(I, UnitEnd, P, false)) {
           return false;
         }
-        int Count = Q == rkOneOrMore ? 1 : 0;
+        if (!Inside && Q == rkOneOrMore && !SubWalk(I, UnitEnd, P, true)) {
+          return false;
+        }
+        int Count = Inside || Q == rkOneOrMore ? 1 : 0;
         while (!(Q == rkZeroOrOne && Count >= 1) && P < FLength) {
           int NP = P;
           const std::size_t Mark = FStack.size();
           FStack.push_back(TItem{P, Next, P});
-          if (!SubWalk(I, UnitEnd, NP)) {
+          if (!SubWalk(UnitFirst, UnitEnd, NP, true)) {
             FStack.resize(Mark);
             break;
           }
@@ -192,6 +245,8 @@ private:
   bool FEndPassed = false;
   int FMatchLength = 0;
   std::vector<TItem> FStack;
+  std::vector<TOpen> FOpen;
+  std::size_t FOpenBase = 0;  // the open walks of the repetition being walked start here
 };
 
 std::string RandomPattern(std::mt19937& Rng) {

@@ -1,0 +1,118 @@
+// Searching on a desktop: an incremental search that Find Next takes on to the next match, and Replace All inside a
+// column block, typed through the window system and checked in the bytes saved.
+#include "tests/desktop/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Desktop;
+
+class SearchingTest : public TSession {
+protected:
+  // The characters typed here have keys of their own, as a user's layouts give them, before the program starts.
+  void SetUp() override {
+    TSession::SetUp();
+    ASSERT_EQ(
+        RunTool({"xmodmap", "-e", "keycode 193 = U65E5", "-e", "keycode 195 = eacute", "-e", "keycode 197 = U672C"})
+            .Code,
+        0);
+  }
+};
+
+// Ctrl+E starts an incremental search; F3 (or Ctrl+L) goes on to the next match, and a character typed then
+// extends the search from there, not from the first match. Escape ends the search with the match selected (the
+// program selects found text and does not highlight it), and the "#" typed next takes its place in the saved page.
+TEST_F(SearchingTest, FindNextTakesAnIncrementalSearchOnAndTypingGoesOnFromThere) {
+  const std::string Accented = "caf\xC3\xA9";
+  const std::string Wide = "\xE6\x97\xA5\xE6\x9C\xAC";
+  struct TRow {
+    std::string Line;
+    std::string Typed;
+    const char* Next;
+    std::string Expected;
+  };
+  const TRow Rows[] = {
+      {Accented + "1 " + Accented + "2 " + Accented + "1 " + Accented + "2", Accented, "F3",
+       Accented + "1 " + Accented + "2 # " + Accented + "2"},
+      {Accented + "1 " + Accented + "2 " + Accented + "1 " + Accented + "2", Accented, "ctrl+l",
+       Accented + "1 " + Accented + "2 # " + Accented + "2"},
+      {"\tab1 ab2 ab1 ab2", "ab", "F3", "\tab1 ab2 # ab2"},
+      {"\tab1 ab2 ab1 ab2", "ab", "ctrl+l", "\tab1 ab2 # ab2"},
+      {Wide + "1 " + Wide + "2 " + Wide + "1 " + Wide + "2", Wide, "F3", Wide + "1 " + Wide + "2 # " + Wide + "2"},
+      {Wide + "1 " + Wide + "2 " + Wide + "1 " + Wide + "2", Wide, "ctrl+l", Wide + "1 " + Wide + "2 # " + Wide + "2"},
+  };
+  std::string Text;
+  std::string Expected;
+  for (const TRow& R : Rows) {
+    Text += R.Line + "\n";
+    Expected += R.Expected + "\n";
+  }
+  pid_t Pid = -1;
+  const std::string Path = Home.Dir + "/docs/search.txt";
+  const TWin Main = StartOnDocument("search.txt", Text, Pid);
+  ASSERT_NE(Main, 0u);
+  // A search made before, as a user has: Find Again (F3 on the Search menu) then has a text to look for.
+  Key("ctrl+f");
+  ASSERT_NE(WaitForWindow("^Find Text$"), 0u);
+  Type("ab2");
+  Key("Return");
+  ASSERT_TRUE(WaitForNoWindow("^Find Text$"));
+  ASSERT_TRUE(Activate(Main));
+  for (std::size_t I = 0; I < std::size(Rows); ++I) {
+    Key("ctrl+Home");
+    for (std::size_t K = 0; K < I; ++K) {
+      Key("Down");
+    }
+    Key("ctrl+e");
+    Type(Rows[I].Typed);
+    Key(Rows[I].Next);
+    Type("1");
+    Key("Escape");
+    Type("#");
+  }
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was saved";
+  EXPECT_EQ(ReadFile(Path), Expected);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+// A column block made with the keys (word wrap off; from the start of the second line, Ctrl+Alt+Shift+End to the
+// end of the text, then Ctrl+Alt+Shift+Left back to the last word: the block holds the cells before "zz" on the last
+// line and the column of its first "z"). Replace All in the block replaces what lies wholly inside those cells,
+// also after a replacement on the block's last line has changed what its positions hold: the last "z" stays.
+TEST_F(SearchingTest, ReplaceAllInAColumnBlockStaysInsideItsCellsOnLinesWithWideCharacters) {
+  const std::string Wide = "\xE6\x97\xA5";  // two cells
+  const std::string Text = "z outside\nzz zz zz\n" + Wide + Wide + " zz";
+  const std::string Expected = "z outside\nxx xx zz\nxx xz";
+  pid_t Pid = -1;
+  const std::string Path = Home.Dir + "/docs/block.txt";
+  const TWin Main = StartOnDocument("block.txt", Text, Pid);
+  ASSERT_NE(Main, 0u);
+  // Wrapped text knows no column blocks: word wrap off.
+  ASSERT_TRUE(ChooseFromMenu("alt+o", {"w"}));
+  Key("ctrl+Home");
+  Key("Down");
+  Key("ctrl+alt+shift+End");
+  Key("ctrl+alt+shift+Left");
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type("[" + Wide + "z]");
+  Key("Tab");
+  Type("x");
+  Key("alt+x");  // Regular expressions
+  Key("alt+p");  // Prompt on replace: off
+  Key("alt+s");  // Scope: the selected text
+  Key("alt+e");  // Origin: the entire scope
+  Key("alt+a");  // Replace All
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
+  EXPECT_EQ(ReadFile(Path), Expected);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+}  // namespace
