@@ -109,3 +109,32 @@ TEST_F(RealServers, ACrawlKeepsItsLimitAndItsPasswordAndSaysWhatItCouldNotTake) 
   EXPECT_EQ(Report.find("UTF-8 bytes"), std::string::npos) << Report;
   EXPECT_NE(Log.find("Validating \"http://u:***@" + Host + "/lim/docs/latin.html\"..."), std::string::npos) << Log;
 }
+
+// A Stop that breaks off a page's job (a large page's, out beside the windows) is logged as the user's, not as a
+// problem of the page.
+TEST_F(RealServers, AStopDuringAPagesJobIsLoggedAsTheUsers) {
+  std::string Large = "<!DOCTYPE html>\n<html><head><title>large</title></head><body>\n";
+  while (Large.size() < 400 * 1024) {
+    Large += "<p>\tpage text</p>\n";
+  }
+  Large += "</body></html>\n";
+  Write(Dir + "/site/large.html", Large);
+  batchwiztargetclass* T = nullptr;
+  ASSERT_EQ(AddTarget(Targets(), (Dir + "/site/large.html").c_str(), TARGET_KIND_FILE | ADD_NO_ROW, &T), ADD_DONE);
+  Settings().toolNumber = TOOL_VALIDATE;
+  Settings().optionFlags.set(BWF::OpenReport, false);
+  // The checker holds the page until the job is broken off.
+  setenv("ZUBQ_ENGINE_CHECKER_STALL", "1", 1);
+  setenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS", "60000", 1);
+  Host.OnPump = [&] {
+    if (Host.workBeside && (Host.abortWord & ABORT_REQUESTED) == 0) {
+      Host.Stop();
+    }
+  };
+  (void)Host.ProcessTargets(nullptr, nullptr, 0);
+  Host.OnPump = nullptr;
+  unsetenv("ZUBQ_ENGINE_CHECKER_STALL");
+  unsetenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS");
+  EXPECT_TRUE(Host.Has("The user stopped the processing of this target.")) << Host.Text();
+  EXPECT_EQ(Host.Count("*** A problem occurred"), 0) << Host.Text();
+}
