@@ -632,8 +632,8 @@ private:
       return;
     }
     C.Transfer = TTransfer{};
-    C.Handle = NewRequest(C.Web.Url, C.Web.Head, C.Web.RequestUser(), C.Web.RequestPassword(), C.Agent, Settings,
-                          C.Transfer);
+    C.Handle =
+        NewRequest(C.Web.Url, C.Web.Head, C.Web.RequestUser(), C.Web.RequestPassword(), C.Agent, Settings, C.Transfer);
     if (C.Handle) {
       Curl().easy_setopt(C.Handle, CURLOPT_PRIVATE, &C);
       Curl().easy_setopt(C.Handle, CURLOPT_DNS_CACHE_TIMEOUT, -1L);  // a name resolved stays for the whole run

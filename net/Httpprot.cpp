@@ -1085,8 +1085,7 @@ void THttpCli::TakeBody(const char* Data, int Len) {
     const int Made = static_cast<int>(sizeof Out - F.Z.avail_out);
     FInflatedCount += Made;
     if (FInflatedCount > MaxInflatedBytes) {
-      FailReply("Invalid reply: the compressed body grows past " + IntToStr(MaxInflatedBytes / (1024 * 1024)) +
-                    " MB",
+      FailReply("Invalid reply: the compressed body grows past " + IntToStr(MaxInflatedBytes / (1024 * 1024)) + " MB",
                 httperrInvalidReply);
       return;
     }

@@ -769,8 +769,7 @@ namespace {
 // Where the authority of an address written "scheme://..." lies in Text, from At (the start of the scheme) on:
 // Begin after the two slashes, End at the first '/', '\\', '?' or '#' (or the end; in running text also at a
 // quote, an angle bracket or a control byte). False when no "://" follows a scheme there.
-bool FindAuthority(std::string_view Text, std::size_t At, std::size_t& Begin, std::size_t& End,
-                   bool InText = false) {
+bool FindAuthority(std::string_view Text, std::size_t At, std::size_t& Begin, std::size_t& End, bool InText = false) {
   const std::size_t N = SchemeLength(Text.substr(At));
   if (N == 0 || Text.compare(At + N, 3, "://") != 0) {
     return false;

@@ -171,10 +171,9 @@ TEST_F(EngineLinkServers, CredentialsInTheAddressAreDecodedAndNoCommentShowsThem
   });
   Self = &Server;
   const std::string P = Server.Port();
-  const std::vector<std::string> Links = {"http://u:p%20w@127.0.0.1:" + P + "/dir",
-                                          "http://u:p%20w@127.0.0.1:" + P + "/loop",
-                                          "http://u:p%20w@127.0.0.1:" + P + "/bad",
-                                          "http://a@b@127.0.0.1:" + P + "/ab.html"};
+  const std::vector<std::string> Links = {
+      "http://u:p%20w@127.0.0.1:" + P + "/dir", "http://u:p%20w@127.0.0.1:" + P + "/loop",
+      "http://u:p%20w@127.0.0.1:" + P + "/bad", "http://a@b@127.0.0.1:" + P + "/ab.html"};
   const auto Ids = Check(Links);
   EXPECT_EQ(Status(Ids[0]), 4);
   EXPECT_EQ(Comment(Links[0]), "Redirected to http://127.0.0.1:" + P + "/dir/");

@@ -586,10 +586,9 @@ TEST_F(Engine, EveryAddressABrowserFetchesIsALink) {
       "<img srcset=\"\"><video></video>\n</body></html>\n";
   for (int Kind : {6, 8}) {
     const ZUBInt R = Run(Kind, Page);
-    EXPECT_EQ(NamedList(R, "links"),
-              (std::vector<std::string>{"a.png", "a-2x.png", "b,c.png", "d.png", "data:x,y", "s1.webp", "s2.webp",
-                                        "p.png", "movie.swf", "poster.jpg", "v.mp4", "subs.vtt", "sound.ogg",
-                                        "plugin.svg"}));
+    EXPECT_EQ(NamedList(R, "links"), (std::vector<std::string>{"a.png", "a-2x.png", "b,c.png", "d.png", "data:x,y",
+                                                               "s1.webp", "s2.webp", "p.png", "movie.swf", "poster.jpg",
+                                                               "v.mp4", "subs.vtt", "sound.ogg", "plugin.svg"}));
     EXPECT_EQ(NamedList(R, "linkstypes"),
               (std::vector<std::string>{"img src", "img srcset", "img srcset", "img srcset", "img srcset",
                                         "source srcset", "source srcset", "img src", "object data", "video poster",
@@ -601,8 +600,9 @@ TEST_F(Engine, EveryAddressABrowserFetchesIsALink) {
 // A page's charset given by the program (from the server's Content-Type) comes before the one the page declares:
 // a code page page that declares UTF-8 is read in its code page.
 TEST_F(Engine, TheCharsetTheProgramGivesComesBeforeThePagesOwn) {
-  const std::string Page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body>\n"
-                           "<p>caf\xE9 na\xEFve \x93quoted\x94</p>\n</body></html>\n";
+  const std::string Page =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body>\n"
+      "<p>caf\xE9 na\xEFve \x93quoted\x94</p>\n</body></html>\n";
   auto Utf8Findings = [&](ZUBInt Flags) {
     const ZUBInt R = RunMarkup(Folder, Config, Page, Flags, true);
     int N = 0;

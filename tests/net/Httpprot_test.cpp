@@ -152,9 +152,11 @@ TEST(HttpRequest, GetHeadAndPostSendTheExactHeader) {
   const std::string Host = "Host: 127.0.0.1:" + S.Server.PortStr() + "\r\n";
   EXPECT_EQ(R[0], "GET /dir/page?x=1 HTTP/1.0\r\n" + DefaultHeaders + Host + "\r\n");
   EXPECT_EQ(R[1], "HEAD / HTTP/1.0\r\n" + DefaultHeaders + Host + "Authorization: Basic dXNlcjo=\r\n\r\n");
-  EXPECT_EQ(R[2], "POST /form/ HTTP/1.0\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
-                  "Content-Type: application/x-www-form-urlencoded\r\nUser-Agent: Mozilla/3.0 (compatible)\r\n"
-                  "Host: 127.0.0.1:" + S.Server.PortStr() + "\r\nContent-Length: 7\r\n\r\na=1&b=2");
+  EXPECT_EQ(R[2],
+            "POST /form/ HTTP/1.0\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\nUser-Agent: Mozilla/3.0 (compatible)\r\n"
+            "Host: 127.0.0.1:" +
+                S.Server.PortStr() + "\r\nContent-Length: 7\r\n\r\na=1&b=2");
   EXPECT_EQ(H.PostedCount(), 7);
 }
 
@@ -201,8 +203,10 @@ TEST(HttpRequest, OptionalHeadersComeInTheirOrder) {
   EXPECT_EQ(S.Server.Requests()[0],
             "GET / HTTP/1.0\r\nFrom: me@test\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
             "Referer: http://ref/\r\nAccept-Language: de\r\nUser-Agent: Mozilla/3.0 (compatible)\r\n"
-            "Host: 127.0.0.1:" + S.Server.PortStr() + "\r\nPragma: no-cache\r\nIf-Modified-Since: Sat, 01 Jan 2000 12:00:00 GMT\r\n"
-            "Authorization: Basic am9lOnB3\r\nCookie: k=v\r\nRange: bytes=10-\r\n\r\n");
+            "Host: 127.0.0.1:" +
+                S.Server.PortStr() +
+                "\r\nPragma: no-cache\r\nIf-Modified-Since: Sat, 01 Jan 2000 12:00:00 GMT\r\n"
+                "Authorization: Basic am9lOnB3\r\nCookie: k=v\r\nRange: bytes=10-\r\n\r\n");
 }
 
 TEST(HttpRequest, ProxyGetsTheWholeAddressAndItsCredentials) {
@@ -295,14 +299,32 @@ TEST(HttpEvents, GetFiresEveryEventInOrder) {
   H.GetASync();
   ASSERT_TRUE(PumpUntil([&] { return !Log.empty() && Log.back().rfind("RequestDone", 0) == 0; }));
   PumpFor(50);
-  const std::vector<std::string> Expected = {
-      "State:NotConnected", "State:DnsLookup", "State:DnsLookupDone", "State:Connected", "SessionConnected",
-      "State:WaitingHeader", "RequestHeaderBegin", "BeforeHeaderSend:GET:4", "Command:GET /a.htm HTTP/1.0",
-      "Command:Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*",
-      "Command:User-Agent: Mozilla/3.0 (compatible)", "Command:Host: 127.0.0.1:" + S.Server.PortStr(),
-      "RequestHeaderEnd", "Command:",
-      "HeaderBegin", "HeaderData", "Cookie:a=b", "HeaderData", "HeaderData", "State:WaitingBody", "HeaderEnd",
-      "DocBegin", "DocData", "DocEnd", "State:Ready", "RequestDone:0"};
+  const std::vector<std::string> Expected = {"State:NotConnected",
+                                             "State:DnsLookup",
+                                             "State:DnsLookupDone",
+                                             "State:Connected",
+                                             "SessionConnected",
+                                             "State:WaitingHeader",
+                                             "RequestHeaderBegin",
+                                             "BeforeHeaderSend:GET:4",
+                                             "Command:GET /a.htm HTTP/1.0",
+                                             "Command:Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*",
+                                             "Command:User-Agent: Mozilla/3.0 (compatible)",
+                                             "Command:Host: 127.0.0.1:" + S.Server.PortStr(),
+                                             "RequestHeaderEnd",
+                                             "Command:",
+                                             "HeaderBegin",
+                                             "HeaderData",
+                                             "Cookie:a=b",
+                                             "HeaderData",
+                                             "HeaderData",
+                                             "State:WaitingBody",
+                                             "HeaderEnd",
+                                             "DocBegin",
+                                             "DocData",
+                                             "DocEnd",
+                                             "State:Ready",
+                                             "RequestDone:0"};
   EXPECT_EQ(Log, Expected);
   EXPECT_EQ(H.RcvdContentType(), "text/html");
   EXPECT_EQ(H.RcvdHeaderLines()->Count(), 3);
@@ -734,7 +756,7 @@ TEST(HttpRequest, CredentialsWrittenInTheAddressAreReadAsBrowsersReadThem) {
     const char* User;  // the Username property afterwards
   };
   const TCase Cases[] = {
-      {"u:p%20w", "Basic dTpwIHc=", "u"},                // escapes decoded: "u:p w"
+      {"u:p%20w", "Basic dTpwIHc=", "u"},                 // escapes decoded: "u:p w"
       {"a@b", "Basic YUBiOg==", "a@b"},                   // the user part ends at the last '@'
       {"user:secret", "Basic dXNlcjpzZWNyZXQ=", "user"},  // as written
   };
@@ -761,8 +783,8 @@ TEST(HttpReply, ChunkedAndCompressedBodiesAreReadAsTheDocument) {
     std::vector<std::string> Pieces;  // the reply, sent piece by piece
   };
   const std::string Chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-  const std::string GzipHead = "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
-                               std::to_string(Gzip.size()) + "\r\n\r\n";
+  const std::string GzipHead =
+      "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(Gzip.size()) + "\r\n\r\n";
   auto Hex = [](std::size_t N) {
     char B[32];
     std::snprintf(B, sizeof B, "%zx", N);
@@ -770,8 +792,8 @@ TEST(HttpReply, ChunkedAndCompressedBodiesAreReadAsTheDocument) {
   };
   const TCase Cases[] = {
       {"Chunked",
-       {Chunked + "5\r\n<p>He\r\nA", ";ext=1\r", "\nllo, world\r\n", Hex(Page.size() - 15) + "\r\n" + Page.substr(15) +
-                                                                     "\r\n0\r\nX-Trailer: 1\r\n\r\n"}},
+       {Chunked + "5\r\n<p>He\r\nA", ";ext=1\r", "\nllo, world\r\n",
+        Hex(Page.size() - 15) + "\r\n" + Page.substr(15) + "\r\n0\r\nX-Trailer: 1\r\n\r\n"}},
       {"ChunkedWithWhatFollowsTheLastChunkIgnored",
        {Chunked + Hex(Page.size()) + "\r\n" + Page + "\r\n0\r\n\r\nHTTP/1.1 200 OK\r\n\r\nnot this"}},
       {"Gzip", {GzipHead + Gzip.substr(0, 7), Gzip.substr(7)}},
@@ -1114,12 +1136,10 @@ INSTANTIATE_TEST_SUITE_P(
                               std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xff\xff\xff\xff", 14));
                      },
                      "Invalid reply: the compressed body is corrupt"},
-        THostileCase{
-            "EncodingTheClientCannotRead",
-            [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Encoding: br\r\n\r\n\x0b\x02\x80"); },
-            "Invalid reply: the body is sent in an encoding that was not asked for (Content-Encoding: br)"},
-        THostileCase{"CutInsideTheHeader",
-                     [](TConn& C) { C.Send("HTTP/1.1 200 OK\r\nContent-Type: text/ht"); },
+        THostileCase{"EncodingTheClientCannotRead",
+                     [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Encoding: br\r\n\r\n\x0b\x02\x80"); },
+                     "Invalid reply: the body is sent in an encoding that was not asked for (Content-Encoding: br)"},
+        THostileCase{"CutInsideTheHeader", [](TConn& C) { C.Send("HTTP/1.1 200 OK\r\nContent-Type: text/ht"); },
                      "Invalid reply: the connection closed before the header ended"},
         THostileCase{"CutBeforeTheBlankLine",
                      [](TConn& C) { C.Send("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\n"); },
