@@ -9,6 +9,7 @@
 #include "core/Volatileclass.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CrossProcess.h"
@@ -57,7 +58,8 @@ bool BatchWizardJobClass::aborted() const { return host != nullptr && (host->abo
 
 void BatchWizardJobClass::Log(int Level, const StrStore& Text, int Flags) const {
   if (host != nullptr) {
-    host->AddLogLine(Level, Text, Flags);
+    // No log line shows the password of an address.
+    host->AddLogLine(Level, StrStore(HidePasswords(Text.text != nullptr ? Text.text : "").c_str()), Flags);
   }
 }
 

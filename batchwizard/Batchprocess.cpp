@@ -92,6 +92,14 @@ bool SetJobInput(batchwiztargetclass* T, int H, const StrStore& FileName) {
          SetInteger(H, ZUB_JOB_SOURCE, ZUB_SOURCE_LINES) >= 0 && T->sourceDocument->SendTextToJob(H) >= 0;
   } else if (Ok) {
     Ok = SetInteger(H, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE) >= 0 && SetString(H, ZUB_JOB_NAME, FileName.text) >= 0;
+    // A page's charset from its server comes before the one the page declares, as browsers read it.
+    const TCharsetDeclaration Served = T->has(TARGET_URL) && T->webOrigin != nullptr
+                                           ? ContentTypeCharset(T->webOrigin->contentType.text)
+                                           : TCharsetDeclaration::None;
+    if (Ok && Served != TCharsetDeclaration::None) {
+      Ok = SetFlag(H, ZUB_JOB_FLAGS, Served == TCharsetDeclaration::Utf8 ? ZUB_JOB_TEXT_UTF8 : ZUB_JOB_TEXT_CP1252,
+                   1) >= 0;
+    }
   }
   return Ok && SetFlag(H, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1) >= 0;
 }
@@ -429,8 +437,13 @@ bool ProcessOne(batchwiztargetclass* T, BatchWizardJobClass* Job, int& Validated
   } else {
     Result = RunToolOnTarget(T, Row->mode, Job);
   }
-  if (Result < 0) {
+  if (Result < 0 && Job->aborted()) {
+    // The engine's job was broken off because the user stopped the run: no fault of the target's.
+    Job->Log(LOG_L1, StrStore("The user stopped the processing of this target."));
+    T->failureReason = "Stopped by the user";
+  } else if (Result < 0) {
     Job->Log(LOG_L1, StrStore("*** A problem occurred processing this target. ***"), LOG_ERROR);
+    T->failureReason = "A problem occurred processing this target";
   }
   Line.assign("Target processed in ").appendStore(FormatSeconds(SecondsSince(Start))).append(" seconds.");
   Job->Log(LOG_L2, Line);

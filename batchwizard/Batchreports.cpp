@@ -13,6 +13,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/Clock.h"
 #include "platform/win/MessageBox.h"
 
@@ -118,10 +119,11 @@ void AppendSafe(std::string& Out, const char* Text) {
   }
 }
 
-// Names, addresses and texts from documents and links, encoded as above.
+// Names, addresses and texts from documents and links, encoded as above; the password of an address they hold is
+// shown as "***".
 StrStore Safe(const char* Text) {
   std::string Out;
-  AppendSafe(Out, Text);
+  AppendSafe(Out, HidePasswords(Text != nullptr ? Text : "").c_str());
   StrStore S;
   (void)S.setString(Out.data(), static_cast<int>(Out.size()));  // out of memory only shortens the report
   return S;
@@ -1090,12 +1092,15 @@ int WriteLinkTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
                 "<th>Absolute URL</th><th width=\"100\">Status</th><th width=\"100\">Type</th>"
                 "<th>Comment</th></tr>\n");
   int Rows = 0;
+  int Redirected = 0;
   for (int I = 0; I < Links->getCount(); ++I) {
     auto* Link = static_cast<LinkEntry*>(Links->getPointer(I));
     if (Link == nullptr) {
       continue;
     }
     const int Status = Link->spareInts.getInt(LINK_INT_STATUS);
+    const char* Comment = Link->getExtraString(LINK_STR_COMMENT);
+    Redirected += Status == LINK_WARNING && Comment != nullptr && std::strncmp(Comment, "Redirected to ", 14) == 0;
     const BWF::B Needed = Status == LINK_NOT_CHECKED ? BWF::UncheckedLinks
                           : Status == LINK_GOOD      ? BWF::PassedLinks
                           : Status == LINK_BAD       ? BWF::FailedLinks
@@ -1109,7 +1114,11 @@ int WriteLinkTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
   const int Total = ListTag(Links, LINKS_TAG_TOTAL);
   StrStore Line("    <tr><td colspan=\"5\"><b>");
   Line.appendInt(Total).append(Total == 1 ? " link" : " links").append(" extracted; ").appendInt(T->badLinkCount);
-  Line.append(" bad, ").appendInt(T->warningLinkCount).append(" warning, ").appendInt(ListTag(Links, LINKS_TAG_GOOD));
+  Line.append(" bad, ").appendInt(T->warningLinkCount).append(" warning");
+  if (Redirected > 0) {
+    Line.append(" (").appendInt(Redirected).append(" redirected)");  // a redirection is a warning: say so
+  }
+  Line.append(", ").appendInt(ListTag(Links, LINKS_TAG_GOOD));
   Line.append(" good, ").appendInt(ListTag(Links, LINKS_TAG_NOT_CHECKED)).append(" not checked, ").appendInt(Rows);
   Line.append(" in this link report</b></td></tr>\n   </tbody>\n  </table>\n");
   AddReportText(T->targetReport, Line.text);
@@ -1120,9 +1129,9 @@ int WriteLinkTable(batchwiztargetclass* T, BatchWizardJobClass* Job) {
 
 namespace {
 
-// The five lists of a page's summary.
+// The lists of a page's summary.
 struct SummaryLists {
-  StrStore badLinks, noBadLinks, errors, warnings, clean;
+  StrStore badLinks, noBadLinks, errors, warnings, clean, notTaken;
 };
 
 StrStore SummaryHref(const BatchWizardJobClass* Job, const batchwiztargetclass* T, int Page) {
@@ -1165,6 +1174,14 @@ void WriteSummary(FileStore* B, PointerArrayManager* Targets, int Page, const Ba
   SummaryLists L;
   for (int I = 0; I < Targets->getCount(); ++I) {
     auto* T = static_cast<batchwiztargetclass*>(Targets->getPointer(I));
+    if (T != nullptr && T->has(TARGET_FAILED) && Page <= 1) {
+      // A page the run could not take (a failed download, an error reply, a redirection outside the limit) is
+      // listed with the reason, on the first page of the report.
+      L.notTaken.append("   <li>").appendStore(Safe(T->getString(TGET_DISPLAY_NAME))).append(": ");
+      L.notTaken.appendStore(Safe(T->failureReason.length > 0 ? T->failureReason.text : "Could not be processed"));
+      L.notTaken.append("</li>\n");
+      continue;
+    }
     if (T == nullptr || !T->has(TARGET_PROCESSED) || T->has(TARGET_FAILED) ||
         (Page >= 1 && T->reportPageNumber != Page)) {
       continue;
@@ -1195,10 +1212,16 @@ void WriteSummary(FileStore* B, PointerArrayManager* Targets, int Page, const Ba
       break;
     default: return;
   }
+  if (L.notTaken.length > 0) {
+    Sections.emplace_back(nullptr, &L.notTaken);
+  }
   // A list without documents is said in words: a list must hold an item.
   StrStore Text;
   for (std::size_t I = 0; I < Sections.size(); ++I) {
-    Text.append(I == 0 ? "  <h3>" : "\n  <h3>").append(Sections[I].first).append("</h3>\n");
+    const std::string Heading = Sections[I].first != nullptr
+                                    ? std::string(Sections[I].first)
+                                    : std::to_string(I + 1) + ". Documents that could not be processed";
+    Text.append(I == 0 ? "  <h3>" : "\n  <h3>").append(Heading.c_str()).append("</h3>\n");
     if (Sections[I].second->length == 0) {
       Text.append("  <p>None.</p>\n");
     } else {

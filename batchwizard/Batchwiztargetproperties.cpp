@@ -12,6 +12,7 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WebAddress.h"
 
 #include <string>
 
@@ -111,7 +112,7 @@ void TWizardPropertiesForm::FormShow(TObject*) {
     return;
   }
   const std::string Name = TargetText(T, TGET_DISPLAY_NAME2);
-  SetCaption("Target Properties for " + Name);
+  SetCaption("Target Properties for " + HidePasswords(Name));  // the title shows no password
   TargetEdit->SetText(Name);
   ProcessTargetCheckBox->SetChecked(T->has(TARGET_PROCESS));
   NeverValidateCheckBox->SetChecked(T->has(TARGET_NEVER_VALIDATE));

@@ -48,10 +48,12 @@ int MaxRequests() {
   return S != nullptr && S->maxHttpRequests > 0 ? S->maxHttpRequests : 1;
 }
 
-void FailTarget(batchwiztargetclass* T) {
+// The target is not processed; Reason (for the report's list of pages that could not be taken) says why.
+void FailTarget(batchwiztargetclass* T, const std::string& Reason) {
   if (T != nullptr) {
     T->setBit(TARGET_PROCESS, false);
     T->setBit(TARGET_FAILED, true);
+    T->failureReason = HidePasswords(Reason).c_str();
   }
 }
 
@@ -227,6 +229,15 @@ void SetUpClient(THttpCli* Client, EkHttpArrayClass* Slot, batchwiztargetclass* 
     Client->ProxyPassword = Text(ZUB_CONFIG_PROXY_PASSWORD);
   }
   Client->ModifiedSince = 0;
+  // The limit of the links followed holds for every redirection: one that leads outside it is not followed.
+  const StrStore* Limit = T->followLimitTo;
+  if (Limit != nullptr && Limit->length > 0) {
+    Client->OnRedirect = [L = std::string(Limit->text)](const std::string& Address) {
+      return IsAddressWithin(Address, L);
+    };
+  } else {
+    Client->OnRedirect = nullptr;
+  }
   Client->OnLocationChange = [Origin](TObject* Sender) {
     Origin->OnLocationChange(Sender);
     if (auto* C = dynamic_cast<TBatchHttpCli*>(Sender)) {
@@ -246,7 +257,7 @@ bool StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
     Line.assign("Cannot download \"").appendStore(T->targetText);
     Job->Log(LOG_L1, Line.append("\" because the target has no web address. This target will not be processed."),
              LOG_ERROR);
-    FailTarget(T);
+    FailTarget(T, "No web address");
     return true;
   }
   Origin->ClearRedirect(1);
@@ -254,7 +265,7 @@ bool StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
   if (Origin->requestedAddress.startsWithNoCase("https") != 0) {
     Line.assign("Cannot open \"").appendStore(Origin->requestedAddress);
     Job->Log(LOG_L1, Line.append("\" because it is an HTTPS link and HTTPS is not supported."), LOG_ERROR);
-    FailTarget(T);
+    FailTarget(T, "HTTPS is not supported");
     return true;
   }
   THttpCli* Client = GetFreeHttpSlot(Job, &Job->host->abortWord);
@@ -275,7 +286,7 @@ bool StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
   } catch (...) {
     Line.assign("Failed to initialize RcvdStream with \"").appendStore(File);
     Job->Log(LOG_L1, Line.append("\". This target will not be processed."), LOG_ERROR);
-    FailTarget(T);
+    FailTarget(T, "The download file could not be made");
     Slot->SetState(SLOT_FREE);
     return true;
   }
@@ -291,7 +302,7 @@ bool StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
     Line.assign("THTTPCli failed? StatusCode: ").appendInt(Client->StatusCode()).append("ReasonPhrase: ");
     Line.append(Client->ReasonPhrase().c_str()).append(". This target will not be processed.");
     Job->Log(LOG_L1, Line, LOG_ERROR);
-    FailTarget(T);
+    FailTarget(T, Client->ReasonPhrase());
     Slot->SetState(SLOT_FREE);
     return true;
   }
@@ -374,7 +385,13 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
     Line.append("s) for the request \"").append(AddressOf(T)).append("\". No complete reply came within the time ");
     Line.append("limit, so the request was aborted. This target will not be processed.");
     Job->Log(LOG_L1, Line, LOG_ERROR);
-    FailTarget(T);
+    FailTarget(T, "No complete reply within the time limit");
+  } else if (Client->StoppedAtRedirection()) {
+    // The address redirects outside the limit of the links followed: it is neither fetched there nor validated.
+    Line.assign("The request \"").append(AddressOf(T)).append("\" was redirected to \"");
+    Line.append(Client->CurrentLocation().c_str()).append("\", which is outside the limit of the links followed. ");
+    Job->Log(LOG_L1, Line.append("This target will not be processed."));
+    FailTarget(T, "Redirected to " + Client->CurrentLocation() + ", outside the limit of the links followed");
   } else if (Error == 0 && Status > 0 && Status < 400 && Status != 301) {
     const Int64 Length = Client->RcvdContentLength();
     if (Length >= 0 && Client->RcvdBodyCount() < Length) {
@@ -383,11 +400,15 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
       Line.append(std::to_string(Client->RcvdBodyCount()).c_str()).append(" of ");
       Line.append(std::to_string(Length).c_str());
       Job->Log(LOG_L1, Line.append(" bytes were received. This target will not be processed."), LOG_ERROR);
-      FailTarget(T);
+      FailTarget(T, "The reply ended early: " + std::to_string(Client->RcvdBodyCount()) + " of " +
+                        std::to_string(Length) + " bytes");
     } else {
       Line.assign("Completed request for \"").append(AddressOf(T)).append("\". Status: ").appendInt(Status);
       Job->Log(LOG_L2, Line.append(", Reason: ").append(Client->ReasonPhrase().c_str()).append("."));
       const StrStore Type(Client->RcvdContentType().c_str());
+      if (T != nullptr && T->webOrigin != nullptr) {
+        T->webOrigin->contentType = Type;  // its charset is the page's, before the one the page declares
+      }
       const bool PlainCss = Type.startsWithNoCase("text/plain") != 0 &&
                             GetFileExtension(AddressOf(T), 2 | 4).startsWithNoCase("css") != 0;
       if (T != nullptr && (Type.startsWithNoCase("text/css") != 0 || PlainCss)) {
@@ -398,7 +419,11 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
     Line.assign("An error occurred for the request \"").append(AddressOf(T)).append("\". ");
     Tail(Line);
     Job->Log(LOG_L1, Line, LOG_ERROR);
-    FailTarget(T);
+    std::string Reason = Client->StatusFromReply() ? std::to_string(Status) + " " : std::string();
+    Reason += Client->ReasonPhrase().empty() ? std::string("No reply") : Client->ReasonPhrase();
+    FailTarget(T, Error != 0 && !Client->StatusFromReply() && Client->ReasonPhrase().empty()
+                      ? "Error " + std::to_string(Error)
+                      : Reason);
   }
   RemoveFailedDownload(T);
   Slot->SetState(SLOT_FREE);

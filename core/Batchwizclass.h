@@ -344,6 +344,7 @@ public:
   PointerArrayManager* linkList = nullptr;      // owned link entries
   StrStore* followLimitTo = nullptr;            // owned
   StrStore* followExtensions = nullptr;         // owned
+  StrStore failureReason;  // why a target that failed could not be taken (for the report), empty when unknown
 
   batchwiztargetclass();
   ~batchwiztargetclass();

@@ -29,9 +29,11 @@ constexpr const char DownloadCaption[] = "Quillon: Opening...";
 THttpCli* ActiveClient = nullptr;
 bool CancelRequested = false;
 
+// No message shows the password of an address it names.
 void ShowBox(const StrStore& Text, const char* Caption, int Flags) {
   if (MainWindowMessageBox* Box = GetMainWindowMessageBox()) {
-    Box->ShowMessageBox(Text, StrStore(Caption), Flags);
+    Box->ShowMessageBox(StrStore(HidePasswords(Text.text != nullptr ? Text.text : "").c_str()), StrStore(Caption),
+                        Flags);
   }
 }
 

@@ -167,14 +167,18 @@ void KeepInsideDocument(std::vector<TMessage>& Messages, const TSourceText& Doc)
   }
 }
 
-// Whether the job's text reads as UTF-8: as the program says; a file the engine reads when it starts with the
-// byte order mark, declares UTF-8, or declares no charset and is well-formed UTF-8 holding a non-ASCII byte.
+// Whether the job's text reads as UTF-8: as the program says; text handed over when it declares UTF-8; a file the
+// engine reads when it starts with the byte order mark, declares UTF-8, or declares no charset and is well-formed
+// UTF-8 holding a non-ASCII byte.
 bool ReadsAsUtf8(const TJob& J, std::string_view Text) {
   if ((J.Flags & ZUB_JOB_TEXT_UTF8) != 0) {
     return true;
   }
-  if ((J.Flags & ZUB_JOB_TEXT_CP1252) != 0 || !ReadsFile(J)) {
-    return false;
+  if ((J.Flags & ZUB_JOB_TEXT_CP1252) != 0) {
+    return false;  // the program's word (a server's charset) comes before the page's own declaration
+  }
+  if (!ReadsFile(J)) {
+    return TextDeclaresUtf8(Text);
   }
   if (Text.substr(0, 3) == "\xEF\xBB\xBF" || TextDeclaresUtf8(Text)) {
     return true;

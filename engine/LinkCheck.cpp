@@ -279,29 +279,45 @@ bool IsWebAddress(const std::string& Address) {
   return StartsWithNoCase(Address, "http://") || StartsWithNoCase(Address, "https://");
 }
 
-// The check of one web address as a sequence of requests: HEAD, then GET where HEAD was refused or failed, and the
-// same again for each redirection followed (at most five).
+// The check of one web address as a sequence of requests: HEAD, then GET where HEAD failed or was answered with an
+// error (servers answer HEAD otherwise than GET), and the same again for each redirection followed (at most five).
+// The credentials go only to the origin they were given for, as the HTTP client sends them; no address it
+// requests or reports holds a user part.
 struct TWebCheck {
   std::string Url;
   bool Head = true;
   bool Redirected = false;
   int Hop = 0;
   std::string FirstText;
+  std::string AuthUser, AuthPassword, AuthOrigin;
 
-  // The address as a browser asks for it: resolved (its host in the form a name server knows), then escaped.
-  explicit TWebCheck(const std::string& Address) : Url(EscapeRequestTarget(Resolved(Address))) {}
+  // The address as a browser asks for it: resolved (its host in the form a name server knows), its user part taken
+  // out (credentials written there stand before the link's own), then escaped.
+  TWebCheck(const std::string& Address, const std::string& User, const std::string& Password)
+      : Url(EscapeRequestTarget(AddressWithoutUserPart(Resolved(Address)))), AuthUser(User), AuthPassword(Password) {
+    if (std::string U, P; AddressCredentials(Resolved(Address), U, P) && !U.empty()) {
+      AuthUser = U;
+      AuthPassword = P;
+    }
+    AuthOrigin = AddressOrigin(Url);
+  }
 
   static std::string Resolved(const std::string& Address) {
     std::string Out;
     return ResolveWebAddress("", Address, Out) == TAddressResult::Resolved ? Out : Address;
   }
 
+  // The credentials of the request named by Url: none when it goes to another origin than theirs.
+  bool SendsCredentials() const { return !AuthUser.empty() && CredentialsGoTo(AuthOrigin, Url); }
+  std::string RequestUser() const { return SendsCredentials() ? AuthUser : std::string(); }
+  std::string RequestPassword() const { return SendsCredentials() ? AuthPassword : std::string(); }
+
   // Takes the outcome of the request named by Url and Head: true with Out set when the check is complete, false
   // when Url and Head name the next request.
   bool Next(CURLcode R, long Code, const std::string& Reason, const std::string& Location, TLinkStatus& Out) {
     // A name that does not resolve fails the same way for GET: the second request would only ask again.
-    if (Head && !ResolveFailed(R) && (R != CURLE_OK || Code == 405 || Code == 501 || Code == 403 || Code == 400)) {
-      Head = false;  // some servers answer HEAD badly: ask again with GET
+    if (Head && !ResolveFailed(R) && R != CURLE_ABORTED_BY_CALLBACK && (R != CURLE_OK || Code >= 400)) {
+      Head = false;  // servers answer HEAD otherwise than GET (404, 500, 405...): the link is broken only for GET
       return false;
     }
     if (R == CURLE_ABORTED_BY_CALLBACK) {
@@ -324,10 +340,18 @@ struct TWebCheck {
       // A relative Location names an address beside the one asked for, as a browser reads it.
       std::string Next;
       if (ResolveWebAddress(Url, Location, Next) != TAddressResult::Resolved || !IsWebAddress(Next)) {
-        Out = {3, Text, "Redirected to an address that cannot be requested: " + EscapeRequestTarget(Location)};
+        Out = {3, Text,
+               "Redirected to an address that cannot be requested: " +
+                   HidePasswords(EscapeRequestTarget(AddressWithoutUserPart(Location)))};
         return true;
       }
-      Url = EscapeRequestTarget(Next);
+      // Credentials written in the Location belong to the origin it names.
+      if (std::string U, P; AddressCredentials(Next, U, P) && !U.empty() && !P.empty()) {
+        AuthUser = U;
+        AuthPassword = P;
+        AuthOrigin = AddressOrigin(Next);
+      }
+      Url = EscapeRequestTarget(AddressWithoutUserPart(Next));
       Head = true;
       if (++Hop > 5) {
         Out = {3, FirstText, "Too many redirections (last: " + Url + ")"};
@@ -360,11 +384,11 @@ TLinkStatus CheckWeb(const std::string& Address, const std::string& User, const 
   if (TLinkStatus Refused; RefusedRequest(Agent, User, Password, Refused)) {
     return Refused;
   }
-  TWebCheck W(Address);
+  TWebCheck W(Address, User, Password);
   for (;;) {
     TTransfer T;
     T.Stop = &Stop;
-    CURL* C = NewRequest(W.Url, W.Head, User, Password, Agent, S, T);
+    CURL* C = NewRequest(W.Url, W.Head, W.RequestUser(), W.RequestPassword(), Agent, S, T);
     long Code = 0;
     std::string Reason, Location;
     CURLcode R = CURLE_FAILED_INIT;
@@ -440,8 +464,8 @@ public:
   TWebRunner& operator=(const TWebRunner&) = delete;
 
   void Add(const TLink& L) {
-    TWebCheck W(L.Address);
-    const std::string Key = W.Url + '\n' + L.User + '\n' + L.Password + '\n' + L.Agent;
+    TWebCheck W(L.Address, L.User, L.Password);
+    const std::string Key = W.Url + '\n' + W.AuthUser + '\n' + W.AuthPassword + '\n' + L.Agent;
     const auto [It, Fresh] = ByKey.try_emplace(Key, Checks.size());
     if (!Fresh) {
       Checks[It->second]->Addresses.push_back(L.Address);
@@ -608,7 +632,8 @@ private:
       return;
     }
     C.Transfer = TTransfer{};
-    C.Handle = NewRequest(C.Web.Url, C.Web.Head, C.User, C.Password, C.Agent, Settings, C.Transfer);
+    C.Handle =
+        NewRequest(C.Web.Url, C.Web.Head, C.Web.RequestUser(), C.Web.RequestPassword(), C.Agent, Settings, C.Transfer);
     if (C.Handle) {
       Curl().easy_setopt(C.Handle, CURLOPT_PRIVATE, &C);
       Curl().easy_setopt(C.Handle, CURLOPT_DNS_CACHE_TIMEOUT, -1L);  // a name resolved stays for the whole run

@@ -199,21 +199,77 @@ bool DeclaresUtf8(std::string_view Text) {
   return false;
 }
 
-// Which attribute of which element is a link, with the type the Links page shows.
-const char* LinkAttribute(std::string_view Tag) {
+// Which attributes of which element are links a browser fetches, each with the type the Links page shows ("img
+// srcset"): a list ended by a null, or null for none. A srcset names one address per candidate.
+using TLinkAttributes = const char* const*;
+
+TLinkAttributes LinkAttribute(std::string_view Tag) {
+  static const char* const Href[] = {"href", nullptr};
+  static const char* const Src[] = {"src", nullptr};
+  static const char* const SrcAndSet[] = {"src", "srcset", nullptr};
+  static const char* const Action[] = {"action", nullptr};
+  static const char* const Data[] = {"data", nullptr};
+  static const char* const Poster[] = {"poster", nullptr};
   // By length first: most tags are compared with none or one of the names.
   switch (Tag.size()) {
-    case 1: return SameText(Tag, "a") ? "href" : nullptr;
-    case 3: return SameText(Tag, "img") ? "src" : nullptr;
+    case 1: return SameText(Tag, "a") ? Href : nullptr;
+    case 3: return SameText(Tag, "img") ? SrcAndSet : nullptr;
     case 4:
       if (SameText(Tag, "link") || SameText(Tag, "area") || SameText(Tag, "base")) {
-        return "href";
+        return Href;
       }
-      return SameText(Tag, "form") ? "action" : nullptr;
-    case 5: return SameText(Tag, "frame") ? "src" : nullptr;
-    case 6: return SameText(Tag, "script") || SameText(Tag, "iframe") ? "src" : nullptr;
+      return SameText(Tag, "form") ? Action : nullptr;
+    case 5:
+      if (SameText(Tag, "frame") || SameText(Tag, "track") || SameText(Tag, "audio") || SameText(Tag, "embed")) {
+        return Src;
+      }
+      return SameText(Tag, "video") ? Poster : nullptr;
+    case 6:
+      if (SameText(Tag, "script") || SameText(Tag, "iframe")) {
+        return Src;
+      }
+      if (SameText(Tag, "source")) {
+        return SrcAndSet;
+      }
+      return SameText(Tag, "object") ? Data : nullptr;
     default: return nullptr;
   }
+}
+
+// The addresses of a srcset's candidates, read as browsers read them: each candidate is an address (a run without
+// blanks; commas at its end are not part of it) and descriptors up to the next comma outside parentheses.
+std::vector<std::string_view> SrcsetAddresses(std::string_view V) {
+  std::vector<std::string_view> Out;
+  const auto Blank = [](char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f'; };
+  std::size_t I = 0;
+  while (I < V.size()) {
+    while (I < V.size() && (Blank(V[I]) || V[I] == ',')) {
+      ++I;
+    }
+    if (I >= V.size()) {
+      break;
+    }
+    const std::size_t Start = I;
+    while (I < V.size() && !Blank(V[I])) {
+      ++I;
+    }
+    std::string_view Address = V.substr(Start, I - Start);
+    if (!Address.empty() && Address.back() == ',') {
+      while (!Address.empty() && Address.back() == ',') {
+        Address.remove_suffix(1);
+      }
+    } else {
+      int Depth = 0;
+      while (I < V.size() && (V[I] != ',' || Depth > 0)) {
+        Depth += V[I] == '(' ? 1 : V[I] == ')' && Depth > 0 ? -1 : 0;
+        ++I;
+      }
+    }
+    if (!Address.empty()) {
+      Out.push_back(Address);
+    }
+  }
+  return Out;
 }
 
 struct TScanState {
@@ -221,42 +277,52 @@ struct TScanState {
   std::unordered_map<std::string, std::size_t, TLowerHash, TLowerEqual> StatIndex;
   std::vector<bool> StatVoid;   // per statistic: its element is empty by definition
   std::vector<bool> StatStyle;  // per statistic: its element is a style block
-  std::vector<const char*> StatLink;  // per statistic: the attribute that holds its element's link, or null
+  std::vector<TLinkAttributes> StatLink;  // per statistic: the attributes that hold its element's links, or null
   TNamedList* Links = nullptr;
   TNamedList* Types = nullptr;
   TNamedList* Base = nullptr;
 };
 
-// The tag's link, when its element has one in the attribute Attr (null: none). Lower is the element's name in lower
-// case, or empty when it is still to be made.
-void NoteLink(const TTag& Tag, const char* Attr, std::string_view Lower, TScanState& St) {
-  if (!Attr) {
+// The tag's links, when its element has them in the attributes Attrs (null: none), in the order of that list. Lower
+// is the element's name in lower case, or empty when it is still to be made.
+void NoteLink(const TTag& Tag, TLinkAttributes Attrs, std::string_view Lower, TScanState& St) {
+  if (!Attrs) {
     return;
   }
-  for (const TTagAttr& A : Tag.Attrs) {
-    if (!A.HasValue || !SameText(A.Name, Attr)) {
-      continue;
-    }
-    std::string_view V = A.Value;
-    while (!V.empty() && std::isspace(static_cast<unsigned char>(V.front()))) {
-      V.remove_prefix(1);
-    }
-    while (!V.empty() && std::isspace(static_cast<unsigned char>(V.back()))) {
-      V.remove_suffix(1);
-    }
-    if (V.empty()) {
-      break;
-    }
-    if (SameText(Tag.Name, "base")) {
-      St.Base->Items.emplace_back(V);
-    } else {
-      St.Links->Items.emplace_back(V);
+  for (; *Attrs; ++Attrs) {
+    const char* Attr = *Attrs;
+    for (const TTagAttr& A : Tag.Attrs) {
+      if (!A.HasValue || !SameText(A.Name, Attr)) {
+        continue;
+      }
+      std::string_view V = A.Value;
+      while (!V.empty() && std::isspace(static_cast<unsigned char>(V.front()))) {
+        V.remove_prefix(1);
+      }
+      while (!V.empty() && std::isspace(static_cast<unsigned char>(V.back()))) {
+        V.remove_suffix(1);
+      }
+      if (V.empty()) {
+        break;
+      }
+      if (SameText(Tag.Name, "base")) {
+        St.Base->Items.emplace_back(V);
+        break;
+      }
       std::string Type = Lower.empty() ? LowerCopy(Tag.Name) : std::string(Lower);
       Type += ' ';
       Type += Attr;
-      St.Types->Items.push_back(std::move(Type));
+      if (std::strcmp(Attr, "srcset") == 0) {
+        for (std::string_view Candidate : SrcsetAddresses(V)) {
+          St.Links->Items.emplace_back(Candidate);
+          St.Types->Items.push_back(Type);
+        }
+      } else {
+        St.Links->Items.emplace_back(V);
+        St.Types->Items.push_back(std::move(Type));
+      }
+      break;
     }
-    break;
   }
 }
 
@@ -417,7 +483,7 @@ void MakeMarkupRequest(std::string_view Text, bool WantStructure, bool Utf8, std
     Text = WithoutLoneCr;
   }
   Request.Text = Text;
-  Request.Utf8 = Utf8 || DeclaresUtf8(Text);
+  Request.Utf8 = Utf8;  // as the job reads its text (a charset the program gives comes before the page's)
   Request.WantStructure = WantStructure;
   Request.Stall = CheckerStallSwitch();
 }

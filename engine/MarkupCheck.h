@@ -28,7 +28,8 @@ struct TMarkupHandOver {
 
 // Hands Text to the checker ahead of its job (see TCheckerClient::SendAhead); the job's BeginMarkupCheck then
 // takes its reply when it asks for the structure alike. Text is kept while it waits. False when it was not handed
-// over. Utf8: the text is UTF-8 (as the job says or the engine finds); so is one that declares it.
+// over. Utf8: the text is UTF-8 (as the job says or the engine finds; a charset the program gives for the job comes
+// before the one the text declares).
 bool SendMarkupCheckAhead(std::string Text, bool WantStructure, bool Utf8, TCheckerClient& Checker);
 
 // Readies the engine's side of markup checks while the program is idle after its start: the engine's code is

@@ -1,7 +1,8 @@
 // The HTTP client's reply parser: a server on 127.0.0.1 answers every request with the input; the client gets a
 // document through it (as its proxy, so that redirections stay on this machine too) and comes back with a
-// status or an error, never hanging or crashing, and its credentials go to no other origin (however the request's
-// target is read).
+// status or an error, never hanging or crashing; its credentials go to no other origin (however the request's
+// target is read), every request's Host line names the host and port it asks for, and a reply whose header never
+// ended is no success.
 #include "net/Httpprot.h"
 #include "support/NetTestServer.h"
 
@@ -23,6 +24,27 @@ int Runs = 0;
 const char* const User = "fuzzuser";
 const char* const Password = "fuzzpass";
 const char* const CredentialsHeader = "\r\nAuthorization: Basic ZnV6enVzZXI6ZnV6enBhc3M=\r\n";
+
+// The Host line names the host of the request's target, with its port unless it is the default one.
+void CheckHostLine(const std::string& Request) {
+  const std::size_t Start = Request.find(' ');
+  const std::size_t End = Start == std::string::npos ? Start : Request.find(' ', Start + 1);
+  const std::size_t At = Request.find("\r\nHost: ");
+  if (End == std::string::npos || At == std::string::npos) {
+    std::abort();
+  }
+  const std::string Host = Request.substr(At + 8, Request.find("\r\n", At + 8) - (At + 8));
+  std::string Resolved;
+  if (ResolveWebAddress("", Request.substr(Start + 1, End - Start - 1), Resolved) != TAddressResult::Resolved) {
+    return;
+  }
+  const std::size_t From = Resolved.find("://") + 3;
+  std::string Authority = Resolved.substr(From, Resolved.find('/', From) - From);
+  Authority.erase(0, Authority.rfind('@') == std::string::npos ? 0 : Authority.rfind('@') + 1);
+  if (Host != Authority) {
+    std::abort();
+  }
+}
 
 // The credentials never go to another origin, wherever the replies redirect the client.
 void CheckCredentials(const std::string& Request) {
@@ -52,7 +74,11 @@ void CheckCredentials(const std::string& Request) {
 void StartServer() {
   Server.reset();
   Server.reset(new NetTest::TServer([](NetTest::TConn& C, int) {
-    CheckCredentials(C.ReadRequest(2000));
+    const std::string Request = C.ReadRequest(2000);
+    if (!Request.empty()) {
+      CheckHostLine(Request);
+    }
+    CheckCredentials(Request);
     std::string Answer;
     {
       std::lock_guard<std::mutex> G(ReplyLock);
@@ -88,6 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   try {
     H.Get();
   } catch (const Exception&) {
+  }
+  // A success came with a header that ended (or a page sent without one).
+  std::string Input(reinterpret_cast<const char*>(Data), Size);
+  const bool Ended = Input.find("\n\n") != std::string::npos || Input.find("\n\r\n") != std::string::npos ||
+                     UpperCase(Input).find("<HTML>") != std::string::npos;
+  if (H.StatusFromReply() && H.StatusCode() >= 200 && H.StatusCode() < 300 && !Ended) {
+    std::abort();
   }
   return 0;
 }

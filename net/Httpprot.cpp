@@ -1,6 +1,8 @@
 // THttpCli: request start, lookup and connect, the request header, the reply parser, redirections and Abort.
 #include "net/Httpprot.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -76,14 +78,15 @@ bool WellFormedStatusLine(const std::string& Line) {
          (Line.size() == 12 || Line[12] == ' ');
 }
 
-// The origin of a target: the scheme ("http" when none), the host in lower case and the port ("80" when none,
-// leading zeros dropped as the address unit drops them).
-std::string OriginOf(const std::string& Proto, const std::string& Host, const std::string& Port) {
-  std::string P = Port.empty() ? std::string("80") : Port;
+// The Host line's value: the host, with the port when it is not the scheme's default one.
+std::string HostHeaderOf(const std::string& Proto, const std::string& Host, const std::string& Port) {
+  std::string P = Port;
   while (P.size() > 1 && P[0] == '0') {
     P.erase(0, 1);
   }
-  return LowerCase(Proto.empty() ? std::string("http") : Proto) + "://" + LowerCase(Host) + ":" + P;
+  const std::string Scheme = LowerCase(Proto.empty() ? std::string("http") : Proto);
+  const std::string Default = Scheme == "https" ? "443" : "80";
+  return P.empty() || P == Default ? Host : Host + ":" + P;
 }
 
 // An http address as the address unit writes it, taken apart: the user part (without its "@"), the host (an IPv6
@@ -120,6 +123,20 @@ bool SplitResolvedAddress(const std::string& Address, TResolvedAddress& Out) {
 }
 
 }  // namespace
+
+// A zlib stream that decompresses a body; Raw for a deflate body sent without its zlib wrapper (as some servers
+// send "deflate").
+struct THttpCli::TInflate {
+  z_stream Z{};
+  bool Ready = false;
+  bool Ended = false;
+  bool Deflate = false;  // Content-Encoding deflate: the wrapper is chosen by the first bytes
+  ~TInflate() {
+    if (Ready) {
+      inflateEnd(&Z);
+    }
+  }
+};
 
 THttpCli::THttpCli(TComponent* AOwner) : TComponent(AOwner) {
   HTTPCliAllocateHWnd();
@@ -334,10 +351,16 @@ void THttpCli::InternalClear() {
   FContentLength = -1;
   FContentEncoding.clear();
   FContentType.clear();
+  FChunk = csNone;
+  FChunkLeft = 0;
+  FChunkLine.clear();
+  FInflate.reset();
+  FInflatedCount = 0;
   FAllowedToSend = false;
   FLocationFlag = false;
   FHeaderEndFlag = false;
   FBodyWithoutHeader = false;
+  FStoppedAtRedirection = false;
   FReceiveLen = 0;
   FLocation = URL;
 }
@@ -364,17 +387,22 @@ void THttpCli::DoRequestAsync(THttpRequest Rq) {
   ParseURL(URL, Proto, User, Pass, Host, Port, Path);
   RefuseControlBytes(Host, Port);
   FTargetHost = Host;
+  FHostHeader = HostHeaderOf(Proto, Host, Port);
   FDocName = Path;
-  if (!User.empty()) {
-    Username = User;
+  // Credentials written in the address are read as browsers read them: the user part ends at its last '@', and
+  // its %-escapes are decoded.
+  if (std::string AddressUser, AddressPass; AddressCredentials(URL, AddressUser, AddressPass)) {
+    if (!AddressUser.empty()) {
+      Username = AddressUser;
+    }
+    if (!AddressPass.empty()) {
+      Password = AddressPass;
+    }
   }
-  if (!Pass.empty()) {
-    Password = Pass;
-  }
-  FTargetOrigin = OriginOf(Proto, Host, Port);
   // The address a redirection's Location is resolved against: where this request goes, without a user part.
   FTargetAddress = (Proto.empty() ? std::string("http") : LowerCase(Proto)) + "://" + Host +
                    (Port.empty() ? "" : ":" + Port) + (Path.empty() || Path[0] != '/' ? "/" : "") + Path;
+  FTargetOrigin = AddressOrigin(FTargetAddress);
   FAuthOrigin = FTargetOrigin;
   FAuthUser = Username;
   FAuthPass = Password;
@@ -597,7 +625,7 @@ void THttpCli::SendRequest(const std::string& Method, const std::string& Version
   if (!Agent.empty()) {
     Headers.Add("User-Agent: " + Agent);
   }
-  Headers.Add("Host: " + FTargetHost);
+  Headers.Add("Host: " + FHostHeader);
   if (NoCache) {
     Headers.Add("Pragma: no-cache");
   }
@@ -608,7 +636,7 @@ void THttpCli::SendRequest(const std::string& Method, const std::string& Version
     Headers.Add("If-Modified-Since: " + RFC1123_Date(ModifiedSince) + " GMT");
   }
   // A redirection to another origin does not take the credentials along.
-  if (!FAuthUser.empty() && FTargetOrigin == FAuthOrigin) {
+  if (!FAuthUser.empty() && CredentialsGoTo(FAuthOrigin, FTargetAddress)) {
     Headers.Add("Authorization: Basic " + EncodeStr(encBase64, FAuthUser + ":" + FAuthPass));
   }
   if (!Proxy.empty() && !ProxyUsername.empty()) {
@@ -816,6 +844,12 @@ void THttpCli::GetHeaderLineNext() {
           }
         } else if (Field == "content-encoding") {
           FContentEncoding = LowerCase(Trim(Data));
+        } else if (Field == "transfer-encoding") {
+          // A chunked body is taken apart as it comes; its length is the chunks' and not a Content-Length's.
+          const std::string Coding = LowerCase(Trim(Data));
+          if (Coding.size() >= 7 && Coding.compare(Coding.size() - 7, 7, "chunked") == 0) {
+            FChunk = csSize;
+          }
         } else if (Field == "content-range") {
           std::size_t Dash = Data.find('-');
           std::size_t Slash = Data.find('/');
@@ -843,6 +877,16 @@ void THttpCli::GetHeaderLineNext() {
     return;
   }
   // The blank line ends the header.
+  if (FLocationFlag && OnRedirect && !OnRedirect(FLocation)) {
+    // The caller does not follow this redirection: the request ends with its status.
+    FLocationFlag = false;
+    FStoppedAtRedirection = true;
+    TriggerHeaderEnd();
+    FNext = nlNone;
+    SetReady();
+    CloseQuietly();
+    return;
+  }
   if (FLocationFlag) {
     TriggerHeaderEnd();
     FReceiveLen = 0;
@@ -853,13 +897,19 @@ void THttpCli::GetHeaderLineNext() {
     FCtrlSocket->Close();
     return;
   }
+  if (FChunk != csNone) {
+    FContentLength = -1;  // the chunks say where the body ends
+  }
   if (FContentLength != 0 && FRequestType != httpHEAD && FStatusCode < 400 && !FContentEncoding.empty() &&
-      FContentEncoding != "identity") {
-    // The request asks for no encoding: a compressed body would be taken for the document itself.
+      FContentEncoding != "identity" && !StartInflate()) {
+    // A body in an encoding the client cannot read would be taken for the document itself.
     FailReply("Invalid reply: the body is sent in an encoding that was not asked for (Content-Encoding: " +
                   FContentEncoding + ")",
               httperrInvalidReply);
     return;
+  }
+  if (FRequestType == httpHEAD) {
+    FChunk = csNone;
   }
   if (FContentLength != 0) {
     std::string Ext;
@@ -907,11 +957,176 @@ void THttpCli::GetBodyLineNext(const char* Data, int Len) {
   if (Len <= 0) {
     return;
   }
+  if (FChunk != csNone) {
+    TakeChunked(Data, Len);
+  } else {
+    TakeBody(Data, Len);
+  }
+}
+
+void THttpCli::TakeChunked(const char* Data, int Len) {
+  int I = 0;
+  while (I < Len && FNext == nlBody && FChunk != csDone) {
+    if (FChunk == csData) {
+      const int N = static_cast<int>(std::min<Int64>(FChunkLeft, Len - I));
+      TakeBody(Data + I, N);
+      I += N;
+      FChunkLeft -= N;
+      if (FChunkLeft == 0) {
+        FChunk = csDataEnd;
+      }
+      continue;
+    }
+    // A line: the chunk's size (with extensions after ';'), the line end after a chunk's data, or a trailer line.
+    const char C = Data[I++];
+    if (C != '\n') {
+      if (FChunkLine.size() > 4096) {
+        FailReply("Invalid reply: malformed chunked body (a line too long)", httperrInvalidReply);
+        return;
+      }
+      FChunkLine += C;
+      continue;
+    }
+    std::string Line = FChunkLine;
+    FChunkLine.clear();
+    if (!Line.empty() && Line.back() == '\r') {
+      Line.pop_back();
+    }
+    if (FChunk == csDataEnd) {
+      if (!Line.empty()) {
+        FailReply("Invalid reply: malformed chunked body (a chunk longer than its size)", httperrInvalidReply);
+        return;
+      }
+      FChunk = csSize;
+    } else if (FChunk == csTrailer) {
+      if (Line.empty()) {
+        FChunk = csDone;
+      }
+    } else {
+      const std::string Size = Trim(Line.substr(0, Line.find(';')));
+      Int64 Value = 0;
+      bool Ok = !Size.empty() && Size.size() <= 15;
+      for (std::size_t K = 0; Ok && K < Size.size(); ++K) {
+        const int D = HexDigitValue(Size[K]);
+        Ok = D >= 0;
+        Value = Value * 16 + D;
+      }
+      if (!Ok) {
+        FailReply("Invalid reply: malformed chunked body (a chunk size of \"" + Size.substr(0, 20) + "\")",
+                  httperrInvalidReply);
+        return;
+      }
+      FChunkLeft = Value;
+      FChunk = Value == 0 ? csTrailer : csData;
+    }
+  }
+  if (FChunk == csDone && FNext == nlBody) {
+    // The last chunk ended the body: what the server may still send is no part of it.
+    TriggerDocEnd();
+    FBodyLineCount = 0;
+    FNext = nlNone;
+    SetReady();
+    CloseQuietly();
+  }
+}
+
+bool THttpCli::StartInflate() {
+  const bool Gzip = FContentEncoding == "gzip" || FContentEncoding == "x-gzip";
+  const bool Deflate = FContentEncoding == "deflate";
+  if (!Gzip && !Deflate) {
+    return false;
+  }
+  FInflate = std::make_unique<TInflate>();
+  FInflate->Deflate = Deflate;
+  if (Gzip) {
+    FInflate->Ready = inflateInit2(&FInflate->Z, 16 + MAX_WBITS) == Z_OK;
+    if (!FInflate->Ready) {
+      FInflate.reset();
+      return false;
+    }
+  }
+  return true;
+}
+
+void THttpCli::TakeBody(const char* Data, int Len) {
+  if (Len <= 0) {
+    return;
+  }
   FRcvdCount += Len;
+  if (!FInflate) {
+    DeliverBody(Data, Len);
+    return;
+  }
+  TInflate& F = *FInflate;
+  if (F.Ended) {
+    return;  // bytes after the end of the compressed stream are no part of the document
+  }
+  if (!F.Ready) {
+    // "deflate" is meant as a zlib stream; some servers send the raw one: the first two bytes tell which.
+    const auto* B = reinterpret_cast<const unsigned char*>(Data);
+    const bool Wrapped = Len >= 2 && (B[0] & 0x0F) == 8 && ((B[0] << 8) | B[1]) % 31 == 0;
+    F.Ready = inflateInit2(&F.Z, Wrapped ? MAX_WBITS : -MAX_WBITS) == Z_OK;
+    if (!F.Ready) {
+      FailReply("Invalid reply: the compressed body cannot be read", httperrInvalidReply);
+      return;
+    }
+  }
+  F.Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data));
+  F.Z.avail_in = static_cast<uInt>(Len);
+  char Out[16384];
+  while (F.Z.avail_in > 0 && !F.Ended) {
+    F.Z.next_out = reinterpret_cast<Bytef*>(Out);
+    F.Z.avail_out = sizeof Out;
+    const int R = inflate(&F.Z, Z_NO_FLUSH);
+    if (R != Z_OK && R != Z_STREAM_END) {
+      FailReply("Invalid reply: the compressed body is corrupt", httperrInvalidReply);
+      return;
+    }
+    const int Made = static_cast<int>(sizeof Out - F.Z.avail_out);
+    FInflatedCount += Made;
+    if (FInflatedCount > MaxInflatedBytes) {
+      FailReply("Invalid reply: the compressed body grows past " + IntToStr(MaxInflatedBytes / (1024 * 1024)) + " MB",
+                httperrInvalidReply);
+      return;
+    }
+    DeliverBody(Out, Made);
+    if (FNext != nlBody) {
+      return;
+    }
+    F.Ended = R == Z_STREAM_END;
+    if (R == Z_OK && Made == 0 && F.Z.avail_in > 0) {
+      FailReply("Invalid reply: the compressed body is corrupt", httperrInvalidReply);
+      return;
+    }
+  }
+}
+
+void THttpCli::DeliverBody(const char* Data, int Len) {
+  if (Len <= 0) {
+    return;
+  }
   if (RcvdStream) {
     RcvdStream->Write(Data, Len);
   }
   TriggerDocData(Data, Len);
+}
+
+std::string THttpCli::IncompleteReply() const {
+  if (FHeaderEndFlag) {
+    return "Invalid reply: the connection closed before the header ended";
+  }
+  // An error reply's body is not read to its end (see GetHeaderLineNext); some replies have no body.
+  if (FState != httpWaitingBody || FStatusCode > 399 || FStatusCode == 204 || FStatusCode == 304 ||
+      FRequestType == httpHEAD) {
+    return std::string();
+  }
+  if (FChunk != csNone && FChunk != csDone) {
+    return "Invalid reply: the connection closed before the chunked body ended";
+  }
+  if (FInflate && !FInflate->Ended && FRcvdCount > 0) {
+    return "Invalid reply: the connection closed before the compressed body ended";
+  }
+  return std::string();
 }
 
 void THttpCli::LocationStep(const std::string& Value) {
@@ -939,12 +1154,12 @@ void THttpCli::LocationStep(const std::string& Value) {
   FLocation = "http://" + HostPort + Target.Rest;
   FTargetAddress = FLocation;
   FTargetHost = Target.Host;
-  FTargetOrigin = "http://" + Target.Host + ":" + (Target.Port.empty() ? std::string("80") : Target.Port);
+  FHostHeader = HostPort;
+  FTargetOrigin = AddressOrigin(FLocation);
   // Credentials that the address itself carries belong to the origin it names; any others stay with theirs.
-  const std::size_t Colon = Target.UserInfo.find(':');
-  if (Colon != std::string::npos && Colon > 0 && Colon + 1 < Target.UserInfo.size()) {
-    FAuthUser = PercentDecode(Target.UserInfo.substr(0, Colon));
-    FAuthPass = PercentDecode(Target.UserInfo.substr(Colon + 1));
+  if (std::string User, Pass; AddressCredentials(Resolved, User, Pass) && !User.empty() && !Pass.empty()) {
+    FAuthUser = User;
+    FAuthPass = Pass;
     FAuthOrigin = FTargetOrigin;
   }
   if (Proxy.empty()) {
@@ -1002,6 +1217,11 @@ void THttpCli::LocationSessionClosed(TObject*, Word) {
   FContentLength = -1;
   FContentEncoding.clear();
   FContentType.clear();
+  FChunk = csNone;
+  FChunkLeft = 0;
+  FChunkLine.clear();
+  FInflate.reset();
+  FInflatedCount = 0;
   FStatusCode = 0;
   FStatusFromReply = false;
   if (!Proxy.empty()) {
@@ -1017,19 +1237,24 @@ void THttpCli::LocationSessionClosed(TObject*, Word) {
   PostMessage(FWindowHandle, WM_HTTP_LOGIN, FRequestSerial, 0);
 }
 
-void THttpCli::SocketSessionClosed(TObject* Sender, Word Error) {
+void THttpCli::SocketSessionClosed(TObject*, Word Error) {
   if (Error != 0) {
     FRequestDoneError = Error;
   }
   FConnected = false;
+  const std::string Incomplete = FState == httpAborting ? std::string() : IncompleteReply();
   if (FHeaderEndFlag) {
     TriggerHeaderEnd();
-    if (FLocationFlag && FState != httpAborting) {
-      LocationSessionClosed(Sender, Error);
-      return;
-    }
   } else if (FBodyLineCount > 0) {
     TriggerDocEnd();
+  }
+  if (!Incomplete.empty()) {
+    // A reply cut short is no document, whatever its status line said.
+    FStatusCode = 404;
+    FStatusFromReply = false;
+    FReasonPhrase = Incomplete;
+    FRequestDoneError = httperrInvalidReply;
+    FLocationFlag = false;
   }
   if (FStatusCode == 0 && !FBodyWithoutHeader && FState != httpAborting) {
     // A reply without a status line is no success.

@@ -48,7 +48,9 @@ inline constexpr Word httperrLineTooLong = 4;
 inline constexpr Word httperrRedirectRefused = 5;
 // A status line that is not "HTTP/1.x", a space and a code of three digits (then a space and the phrase, or nothing);
 // a Content-Length that is not a plain decimal number or that differs from another in the same header; a body sent
-// in an encoding that was not asked for (Content-Encoding other than "identity").
+// in an encoding the client cannot read (a Content-Encoding other than gzip, deflate or identity), a compressed
+// body that is corrupt or grows past MaxInflatedBytes, a chunked body that is malformed; a connection that closed
+// before the header, a chunked body or a compressed body ended.
 inline constexpr Word httperrInvalidReply = 6;
 // A request whose address or one of whose header values holds a control byte (a CR or LF there would end the
 // line and start a header of its own): it is refused, not sent.
@@ -69,7 +71,8 @@ using TCookieRcvdEvent = std::function<void(TObject* Sender, const std::string& 
 using THttpSessionError = std::function<void(TObject* Sender, Word Error)>;
 
 // An HTTP/1.0 client: one request per connection, the reply read until the server closes, redirections followed,
-// an HTTP proxy and Basic credentials supported. Runs on the thread that created it, driven by window messages
+// an HTTP proxy and Basic credentials supported. A reply is read as browsers read it: a chunked body (which servers
+// send to HTTP/1.0 requests too) is decoded, and so is a body compressed with gzip or deflate though not asked for. Runs on the thread that created it, driven by window messages
 // on its own hidden window and its socket's. Callers own the streams they hand it.
 class THttpCli : public TComponent {
   Z_CLASS(THttpCli, TComponent)
@@ -173,10 +176,17 @@ public:
   TSocksAuthStateEvent OnSocksAuthState;
   TSocksErrorEvent OnSocksError;
   THttpSessionError OnStrayData;
+  // Asked with the address a redirection leads to (without its user part) before the client follows it: false
+  // ends the request there, with the redirection's status, CurrentLocation() naming that address and
+  // StoppedAtRedirection() true.
+  std::function<bool(const std::string& Address)> OnRedirect;
+  bool StoppedAtRedirection() const { return FStoppedAtRedirection; }
 
   // Limits of what a reply may send before its body.
   static constexpr int MaxHeaderBytes = 256 * 1024;
   static constexpr int MaxRedirections = 20;
+  // The most a compressed body may grow to: a small reply that would fill the disk is refused.
+  static constexpr Int64 MaxInflatedBytes = 256LL * 1024 * 1024;
 
 protected:
   virtual void GetHeaderLineNext();
@@ -226,6 +236,14 @@ protected:
   // Ends the request at once with the given reason (a reply the client refuses); StatusFromReply() is false.
   void FailReply(const std::string& Reason, Word Error);
   void BindSocketEvents();
+  // The body's bytes as they came (a chunked body's chunks taken apart), then as the document (decompressed).
+  void TakeChunked(const char* Data, int Len);
+  void TakeBody(const char* Data, int Len);
+  void DeliverBody(const char* Data, int Len);
+  // Readies the decompression of a body sent with Content-Encoding gzip or deflate; false when it cannot be read.
+  bool StartInflate();
+  // Why a reply that has ended is not whole, or empty when it is.
+  std::string IncompleteReply() const;
   // Closes the socket without reporting the close to this client.
   void CloseQuietly();
 
@@ -238,6 +256,7 @@ protected:
   std::string FHostName;
   std::string FPort;
   std::string FTargetHost;
+  std::string FHostHeader;  // the Host line's value: the host, and the port when it is not the default one
   std::string FPath;
   std::string FDnsResult;
   // The origin ("http://host:port", host in lower case) of the current target, and the origin and Basic credentials
@@ -260,6 +279,7 @@ protected:
   bool FLocationFlag = false;
   bool FHeaderEndFlag = false;  // the header has begun and not yet ended
   bool FBodyWithoutHeader = false;
+  bool FStoppedAtRedirection = false;
   std::string FLastLineEnd;     // what ended the line being handled ("\r\n" or "\n")
   std::unique_ptr<TStringList> FAuthenticateList;
   std::unique_ptr<TMemoryStream> FReqStream;
@@ -273,6 +293,16 @@ protected:
   std::string FContentType;
   Int64 FContentLength = -1;
   std::string FContentEncoding;
+  // A chunked body: where the decoder stands (the size line, the data, the line after it, the trailer, done), the
+  // bytes of the chunk still to come and the size line read so far.
+  enum TChunkStep { csNone, csSize, csData, csDataEnd, csTrailer, csDone };
+  TChunkStep FChunk = csNone;
+  Int64 FChunkLeft = 0;
+  std::string FChunkLine;
+  // The decompression of the body (a zlib stream), null when it is sent as it stands.
+  struct TInflate;
+  std::unique_ptr<TInflate> FInflate;
+  Int64 FInflatedCount = 0;
   std::string FLocation;
   std::string FDocName;
   Int64 FRcvdCount = 0;

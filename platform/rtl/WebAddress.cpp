@@ -763,3 +763,115 @@ bool HasControlByte(std::string_view Text) {
   }
   return false;
 }
+
+namespace {
+
+// Where the authority of an address written "scheme://..." lies in Text, from At (the start of the scheme) on:
+// Begin after the two slashes, End at the first '/', '\\', '?' or '#' (or the end; in running text also at a
+// quote, an angle bracket or a control byte). False when no "://" follows a scheme there.
+bool FindAuthority(std::string_view Text, std::size_t At, std::size_t& Begin, std::size_t& End, bool InText = false) {
+  const std::size_t N = SchemeLength(Text.substr(At));
+  if (N == 0 || Text.compare(At + N, 3, "://") != 0) {
+    return false;
+  }
+  Begin = At + N + 3;
+  End = Begin;
+  const auto Ends = [InText](char C) {
+    return IsSlash(C) || C == '?' || C == '#' ||
+           (InText && (C == '"' || C == '\'' || C == '<' || C == '>' || static_cast<unsigned char>(C) < 0x20));
+  };
+  while (End < Text.size() && !Ends(Text[End])) {
+    ++End;
+  }
+  return true;
+}
+
+// The user part of the address starting at At (without its '@'): its place, or false when it has none.
+bool FindUserPart(std::string_view Text, std::size_t At, std::size_t& Begin, std::size_t& End, bool InText = false) {
+  std::size_t AuthorityEnd = 0;
+  if (!FindAuthority(Text, At, Begin, AuthorityEnd, InText)) {
+    return false;
+  }
+  const std::size_t Sign = Text.substr(Begin, AuthorityEnd - Begin).rfind('@');
+  if (Sign == std::string_view::npos) {
+    return false;
+  }
+  End = Begin + Sign;
+  return true;
+}
+
+}  // namespace
+
+std::string AddressOrigin(std::string_view Address) {
+  std::string Resolved;
+  TAddress A;
+  if (ResolveWebAddress("", Address, Resolved) != TAddressResult::Resolved ||
+      ParseAbsolute(Resolved, A) != TAddressResult::Resolved || !A.Opaque.empty() || A.Host.empty()) {
+    return std::string();
+  }
+  const std::string Port = A.Port.empty() ? std::string(DefaultPort(A.Scheme)) : A.Port;
+  return A.Scheme + "://" + A.Host + ":" + Port;
+}
+
+bool CredentialsGoTo(std::string_view CredentialsOrigin, std::string_view Target) {
+  return !CredentialsOrigin.empty() && AddressOrigin(Target) == CredentialsOrigin;
+}
+
+bool AddressCredentials(std::string_view Address, std::string& User, std::string& Password) {
+  User.clear();
+  Password.clear();
+  const std::string_view Text = TrimmedAddressText(Address);
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+  if (!FindUserPart(Text, 0, Begin, End)) {
+    return false;
+  }
+  const std::string_view UserPart = Text.substr(Begin, End - Begin);
+  const std::size_t Colon = UserPart.find(':');
+  User = PercentDecode(UserPart.substr(0, Colon));
+  if (Colon != std::string_view::npos) {
+    Password = PercentDecode(UserPart.substr(Colon + 1));
+  }
+  return true;
+}
+
+std::string AddressWithoutUserPart(std::string_view Address) {
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+  const std::size_t At = static_cast<std::size_t>(TrimmedAddressText(Address).data() - Address.data());
+  if (!FindUserPart(Address, At, Begin, End)) {
+    return std::string(Address);
+  }
+  return std::string(Address.substr(0, Begin)) + std::string(Address.substr(End + 1));
+}
+
+std::string HidePasswords(std::string_view Text) {
+  std::string Out;
+  std::size_t Copied = 0;
+  for (std::size_t Mark = Text.find("://"); Mark != std::string_view::npos; Mark = Text.find("://", Mark + 3)) {
+    // The scheme is the run of scheme characters before "://".
+    std::size_t At = Mark;
+    while (At > Copied && (IsAsciiAlpha(Text[At - 1]) || IsAsciiDigit(Text[At - 1]) || Text[At - 1] == '+' ||
+                           Text[At - 1] == '-' || Text[At - 1] == '.')) {
+      --At;
+    }
+    while (At < Mark && !IsAsciiAlpha(Text[At])) {
+      ++At;
+    }
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    if (At == Mark || !FindUserPart(Text, At, Begin, End, true)) {
+      continue;
+    }
+    const std::size_t Colon = Text.substr(Begin, End - Begin).find(':');
+    if (Colon == std::string_view::npos) {
+      continue;
+    }
+    Out.append(Text.substr(Copied, Begin + Colon + 1 - Copied));
+    Out += "***";
+    Copied = End;
+    Mark = End;
+  }
+  Out.append(Text.substr(Copied));
+  return Out;
+}

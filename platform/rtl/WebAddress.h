@@ -58,6 +58,29 @@ std::string PercentDecode(std::string_view Text);
 // query dropped, %-escapes decoded. A file address naming another host gives an empty text.
 std::string LocalPathOfAddress(std::string_view Address);
 
+// The origin of an absolute address of a special scheme, as credentials and redirections are judged by it:
+// "scheme://host:port", the scheme and host in lower case and the port written out ("http://h" gives
+// "http://h:80"). Empty for any other text.
+std::string AddressOrigin(std::string_view Address);
+
+// The one rule of where credentials go: true when credentials given for an address whose origin (AddressOrigin) is
+// CredentialsOrigin may be sent with a request to Target, that is when Target has that same scheme, host and port.
+// An empty origin admits nothing.
+bool CredentialsGoTo(std::string_view CredentialsOrigin, std::string_view Target);
+
+// The credentials an address carries in its user part, read as browsers read them: the user part is all of the
+// authority before its last '@' ("http://a@b@h/" is the user "a@b" at "h"), the user name runs to its first ':'
+// and the password follows; both %-escapes decoded ("p%20w" is "p w"). False (and both cleared) when the address
+// has no user part.
+bool AddressCredentials(std::string_view Address, std::string& User, std::string& Password);
+
+// Address without its user part ("http://u:p@h/x" gives "http://h/x"); any other text as it stands.
+std::string AddressWithoutUserPart(std::string_view Address);
+
+// Text as shown to a person: in every address it holds ("scheme://" followed by an authority), a password is
+// replaced by "***" ("http://u:***@h/"); the rest stays as it stands.
+std::string HidePasswords(std::string_view Text);
+
 // True when Text holds a control byte (below 0x20, or 0x7F): such a text must never become part of a request line
 // or a header, where a CR or LF would end the line and start another.
 bool HasControlByte(std::string_view Text);

@@ -112,7 +112,7 @@ TEST_F(EngineLinks, LinksPageCheckRunsOnAndPostsItsProgressToTheWindow) {
     EXPECT_STREQ(E.ZUBGetString5(24000, Links[I].c_str()), Expected[I].Text) << Links[I];
     EXPECT_EQ(std::string(E.ZUBGetString5(24001, Links[I].c_str())).rfind(Expected[I].Comment, 0), 0u) << Links[I];
   }
-  // The server saw HEAD first, GET only where HEAD was refused, and the link's user agent.
+  // The server saw HEAD first, GET only where HEAD was refused or answered with an error, and the link's user agent.
   const auto Seen = Server.Requests();
   EXPECT_NE(std::find(Seen.begin(), Seen.end(), "GET /headless HTTP/1.1"), Seen.end());
   EXPECT_EQ(std::find(Seen.begin(), Seen.end(), "GET /good HTTP/1.1"), Seen.end());
@@ -123,7 +123,7 @@ TEST_F(EngineLinks, LinksPageCheckRunsOnAndPostsItsProgressToTheWindow) {
   EXPECT_EQ(E.ZUBGetInteger6EZ(30001, Ids[1]), 1);
   ASSERT_GE(E.ZUBRunJob(0, Config, Job, 0), 0);
   PumpUntil([&] { return !Progress.empty() && Progress.back() == "-LinkCheckMessage 101"; });
-  EXPECT_EQ(Server.Requests().size(), Before + 1);
+  EXPECT_EQ(Server.Requests().size(), Before + 2);  // its HEAD answered 404 is asked again with GET
   EXPECT_EQ(E.ZUBSetInteger3(16001, 0), 0);
   EXPECT_LT(E.ZUBGetInteger5EZ(25003, Links[0].c_str()), 0);
   EXPECT_STREQ(E.ZUBGetString5(24000, Links[0].c_str()), "");

@@ -575,6 +575,47 @@ TEST_F(Engine, LinksOfTheDocumentInNamedListsAndTheLinkOnlyJob) {
   }
 }
 
+TEST_F(Engine, EveryAddressABrowserFetchesIsALink) {
+  const std::string Page =
+      "<!DOCTYPE html>\n<html><head><title>t</title></head><body>\n"
+      "<img src=\"a.png\" srcset=\"a-2x.png 2x, b,c.png 3x,d.png, data:x,y 100w\" alt=\"\">\n"
+      "<picture><source srcset=\" s1.webp 1x ,s2.webp (min-width: 1px) 2x\" type=\"image/webp\">"
+      "<img src=\"p.png\" alt=\"\"></picture>\n"
+      "<object data=\"movie.swf\"></object><video poster=\"poster.jpg\"><source src=\"v.mp4\">"
+      "<track src=\"subs.vtt\"></video>\n<audio src=\"sound.ogg\"></audio><embed src=\"plugin.svg\">\n"
+      "<img srcset=\"\"><video></video>\n</body></html>\n";
+  for (int Kind : {6, 8}) {
+    const ZUBInt R = Run(Kind, Page);
+    EXPECT_EQ(NamedList(R, "links"), (std::vector<std::string>{"a.png", "a-2x.png", "b,c.png", "d.png", "data:x,y",
+                                                               "s1.webp", "s2.webp", "p.png", "movie.swf", "poster.jpg",
+                                                               "v.mp4", "subs.vtt", "sound.ogg", "plugin.svg"}));
+    EXPECT_EQ(NamedList(R, "linkstypes"),
+              (std::vector<std::string>{"img src", "img srcset", "img srcset", "img srcset", "img srcset",
+                                        "source srcset", "source srcset", "img src", "object data", "video poster",
+                                        "source src", "track src", "audio src", "embed src"}));
+    Api().ZUBFreeHandle(R, 0);
+  }
+}
+
+// A page's charset given by the program (from the server's Content-Type) comes before the one the page declares:
+// a code page page that declares UTF-8 is read in its code page.
+TEST_F(Engine, TheCharsetTheProgramGivesComesBeforeThePagesOwn) {
+  const std::string Page =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body>\n"
+      "<p>caf\xE9 na\xEFve \x93quoted\x94</p>\n</body></html>\n";
+  auto Utf8Findings = [&](ZUBInt Flags) {
+    const ZUBInt R = RunMarkup(Folder, Config, Page, Flags, true);
+    int N = 0;
+    for (const TFinding& M : Messages(R)) {
+      N += M.Text.find("UTF-8") != std::string::npos ? 1 : 0;
+    }
+    Api().ZUBFreeHandle(R, 0);
+    return N;
+  };
+  EXPECT_GT(Utf8Findings(0), 0);  // read by its own declaration, its bytes are no UTF-8
+  EXPECT_EQ(Utf8Findings(ZUB_JOB_TEXT_CP1252), 0);
+}
+
 TEST_F(Engine, ConfigurationFileKeepsOptionsAndMessageSettingsTakeEffectAtTheNextValidation) {
   const TApi& E = Api();
   const std::string File = E.ZUBGetString(Config, 7001);

@@ -4,6 +4,7 @@
 #include "support/NetTestServer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +43,47 @@ struct TDone {
     };
   }
 };
+
+// A gzip stream of a few hundred kilobytes that grows to more than the client takes.
+std::string GzipBomb() {
+  static const std::string Made = [] {
+    z_stream Z{};
+    deflateInit2(&Z, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    const std::string Zeros(1 << 20, '\0');
+    std::string Out;
+    char Buf[65536];
+    const Int64 Total = THttpCli::MaxInflatedBytes + (1 << 20);
+    for (Int64 Fed = 0; Fed < Total; Fed += static_cast<Int64>(Zeros.size())) {
+      Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Zeros.data()));
+      Z.avail_in = static_cast<uInt>(Zeros.size());
+      const int Flush = Fed + static_cast<Int64>(Zeros.size()) >= Total ? Z_FINISH : Z_NO_FLUSH;
+      do {
+        Z.next_out = reinterpret_cast<Bytef*>(Buf);
+        Z.avail_out = sizeof Buf;
+        deflate(&Z, Flush);
+        Out.append(Buf, sizeof Buf - Z.avail_out);
+      } while (Z.avail_out == 0);
+    }
+    deflateEnd(&Z);
+    return Out;
+  }();
+  return Made;
+}
+
+// Text compressed as gzip (Bits 16 + 15), a zlib stream (15) or a raw deflate stream (-15).
+std::string Compressed(const std::string& Text, int Bits) {
+  z_stream Z{};
+  deflateInit2(&Z, 6, Z_DEFLATED, Bits, 8, Z_DEFAULT_STRATEGY);
+  std::string Out(Text.size() + 1024, '\0');
+  Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Text.data()));
+  Z.avail_in = static_cast<uInt>(Text.size());
+  Z.next_out = reinterpret_cast<Bytef*>(Out.data());
+  Z.avail_out = static_cast<uInt>(Out.size());
+  deflate(&Z, Z_FINISH);
+  Out.resize(Out.size() - Z.avail_out);
+  deflateEnd(&Z);
+  return Out;
+}
 
 // ---- Published properties -----------------------------------------------------------------------------------------
 
@@ -107,11 +149,14 @@ TEST(HttpRequest, GetHeadAndPostSendTheExactHeader) {
 
   auto R = S.Server.Requests();
   ASSERT_EQ(R.size(), 3u);
-  EXPECT_EQ(R[0], "GET /dir/page?x=1 HTTP/1.0\r\n" + DefaultHeaders + "Host: 127.0.0.1\r\n\r\n");
-  EXPECT_EQ(R[1], "HEAD / HTTP/1.0\r\n" + DefaultHeaders + "Host: 127.0.0.1\r\nAuthorization: Basic dXNlcjo=\r\n\r\n");
-  EXPECT_EQ(R[2], "POST /form/ HTTP/1.0\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
-                  "Content-Type: application/x-www-form-urlencoded\r\nUser-Agent: Mozilla/3.0 (compatible)\r\n"
-                  "Host: 127.0.0.1\r\nContent-Length: 7\r\n\r\na=1&b=2");
+  const std::string Host = "Host: 127.0.0.1:" + S.Server.PortStr() + "\r\n";
+  EXPECT_EQ(R[0], "GET /dir/page?x=1 HTTP/1.0\r\n" + DefaultHeaders + Host + "\r\n");
+  EXPECT_EQ(R[1], "HEAD / HTTP/1.0\r\n" + DefaultHeaders + Host + "Authorization: Basic dXNlcjo=\r\n\r\n");
+  EXPECT_EQ(R[2],
+            "POST /form/ HTTP/1.0\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\nUser-Agent: Mozilla/3.0 (compatible)\r\n"
+            "Host: 127.0.0.1:" +
+                S.Server.PortStr() + "\r\nContent-Length: 7\r\n\r\na=1&b=2");
   EXPECT_EQ(H.PostedCount(), 7);
 }
 
@@ -158,8 +203,10 @@ TEST(HttpRequest, OptionalHeadersComeInTheirOrder) {
   EXPECT_EQ(S.Server.Requests()[0],
             "GET / HTTP/1.0\r\nFrom: me@test\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
             "Referer: http://ref/\r\nAccept-Language: de\r\nUser-Agent: Mozilla/3.0 (compatible)\r\n"
-            "Host: 127.0.0.1\r\nPragma: no-cache\r\nIf-Modified-Since: Sat, 01 Jan 2000 12:00:00 GMT\r\n"
-            "Authorization: Basic am9lOnB3\r\nCookie: k=v\r\nRange: bytes=10-\r\n\r\n");
+            "Host: 127.0.0.1:" +
+                S.Server.PortStr() +
+                "\r\nPragma: no-cache\r\nIf-Modified-Since: Sat, 01 Jan 2000 12:00:00 GMT\r\n"
+                "Authorization: Basic am9lOnB3\r\nCookie: k=v\r\nRange: bytes=10-\r\n\r\n");
 }
 
 TEST(HttpRequest, ProxyGetsTheWholeAddressAndItsCredentials) {
@@ -175,7 +222,7 @@ TEST(HttpRequest, ProxyGetsTheWholeAddressAndItsCredentials) {
   H.Get();
   ASSERT_EQ(Proxy.Server.Requests().size(), 1u);
   EXPECT_EQ(Proxy.Server.Requests()[0], "GET http://target.test:81/x.htm HTTP/1.0\r\n" + DefaultHeaders +
-                                            "Host: target.test\r\nProxy-Authorization: Basic cHU6cHA=\r\n\r\n");
+                                            "Host: target.test:81\r\nProxy-Authorization: Basic cHU6cHA=\r\n\r\n");
   EXPECT_EQ(H.StatusCode(), 200);
 }
 
@@ -252,13 +299,32 @@ TEST(HttpEvents, GetFiresEveryEventInOrder) {
   H.GetASync();
   ASSERT_TRUE(PumpUntil([&] { return !Log.empty() && Log.back().rfind("RequestDone", 0) == 0; }));
   PumpFor(50);
-  const std::vector<std::string> Expected = {
-      "State:NotConnected", "State:DnsLookup", "State:DnsLookupDone", "State:Connected", "SessionConnected",
-      "State:WaitingHeader", "RequestHeaderBegin", "BeforeHeaderSend:GET:4", "Command:GET /a.htm HTTP/1.0",
-      "Command:Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*",
-      "Command:User-Agent: Mozilla/3.0 (compatible)", "Command:Host: 127.0.0.1", "RequestHeaderEnd", "Command:",
-      "HeaderBegin", "HeaderData", "Cookie:a=b", "HeaderData", "HeaderData", "State:WaitingBody", "HeaderEnd",
-      "DocBegin", "DocData", "DocEnd", "State:Ready", "RequestDone:0"};
+  const std::vector<std::string> Expected = {"State:NotConnected",
+                                             "State:DnsLookup",
+                                             "State:DnsLookupDone",
+                                             "State:Connected",
+                                             "SessionConnected",
+                                             "State:WaitingHeader",
+                                             "RequestHeaderBegin",
+                                             "BeforeHeaderSend:GET:4",
+                                             "Command:GET /a.htm HTTP/1.0",
+                                             "Command:Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*",
+                                             "Command:User-Agent: Mozilla/3.0 (compatible)",
+                                             "Command:Host: 127.0.0.1:" + S.Server.PortStr(),
+                                             "RequestHeaderEnd",
+                                             "Command:",
+                                             "HeaderBegin",
+                                             "HeaderData",
+                                             "Cookie:a=b",
+                                             "HeaderData",
+                                             "HeaderData",
+                                             "State:WaitingBody",
+                                             "HeaderEnd",
+                                             "DocBegin",
+                                             "DocData",
+                                             "DocEnd",
+                                             "State:Ready",
+                                             "RequestDone:0"};
   EXPECT_EQ(Log, Expected);
   EXPECT_EQ(H.RcvdContentType(), "text/html");
   EXPECT_EQ(H.RcvdHeaderLines()->Count(), 3);
@@ -610,6 +676,167 @@ const TRedirectCase RedirectCases[] = {
 INSTANTIATE_TEST_SUITE_P(Forms, HttpRedirectForm, ::testing::ValuesIn(RedirectCases),
                          [](const ::testing::TestParamInfo<TRedirectCase>& I) { return std::string(I.param.Name); });
 
+std::string HostLineOf(const std::string& Request) {
+  const std::size_t At = Request.find("\r\nHost: ");
+  return At == std::string::npos ? std::string() : Request.substr(At + 8, Request.find("\r\n", At + 8) - (At + 8));
+}
+
+TEST(HttpRequest, TheHostLineNamesThePortWhenItIsNotTheDefaultOne) {
+  // Directly, and after a redirection to another name of the same address: a server that builds its redirections
+  // from the Host line keeps the client on its port.
+  std::string Location;
+  TServer Server([&](TConn& C, int I) {
+    Server.Record(C.ReadRequest());
+    C.Send(I == 0 ? "HTTP/1.0 302 Found\r\nLocation: " + Location + "\r\n\r\n" : "HTTP/1.0 200 OK\r\n\r\nx");
+  });
+  const std::string P = Server.PortStr();
+  Location = "http://localhost:" + P + "/landing.html";
+  THttpCli H(nullptr);
+  H.URL = "http://127.0.0.1:" + P + "/away.html";
+  H.Get();
+  EXPECT_EQ(H.StatusCode(), 200) << H.ReasonPhrase();
+  auto R = Server.Requests();
+  ASSERT_EQ(R.size(), 2u);
+  EXPECT_EQ(HostLineOf(R[0]), "127.0.0.1:" + P);
+  EXPECT_EQ(HostLineOf(R[1]), "localhost:" + P);
+  // Through a proxy: the default port is left out however it is written, any other one is named.
+  struct TCase {
+    const char* Url;
+    const char* Location;  // the proxy's first answer redirects here when not null
+    const char* Host;      // the Host line of the last request
+  };
+  const TCase Cases[] = {
+      {"http://fuzz.test:80/", nullptr, "fuzz.test"},
+      {"http://fuzz.test:080/", nullptr, "fuzz.test"},
+      {"http://fuzz.test:8000/", nullptr, "fuzz.test:8000"},
+      {"http://fuzz.test/", "http://other.test:8080/y", "other.test:8080"},
+      {"http://fuzz.test:8000/", "/dir2/", "fuzz.test:8000"},
+      {"http://fuzz.test:8000/", "http://fuzz.test:80/z", "fuzz.test"},
+  };
+  for (const TCase& C : Cases) {
+    TServer Proxy([&](TConn& Conn, int I) {
+      Proxy.Record(Conn.ReadRequest());
+      Conn.Send(I == 0 && C.Location ? "HTTP/1.0 302 Found\r\nLocation: " + std::string(C.Location) + "\r\n\r\n"
+                                     : "HTTP/1.0 200 OK\r\n\r\ny");
+    });
+    THttpCli Via(nullptr);
+    Via.Proxy = "127.0.0.1:" + Proxy.PortStr();
+    Via.URL = C.Url;
+    Via.Get();
+    const auto Sent = Proxy.Requests();
+    ASSERT_EQ(Sent.size(), C.Location ? 2u : 1u) << C.Url;
+    EXPECT_EQ(HostLineOf(Sent.back()), C.Host) << C.Url;
+  }
+}
+
+TEST(HttpRedirect, AnotherNameOfTheSameAddressIsAnotherOrigin) {
+  // The site is 127.0.0.1:P; its page redirects to localhost:P, which the credentials were not given for.
+  TServer Server([&](TConn& C, int I) {
+    Server.Record(C.ReadRequest());
+    C.Send(I == 0 ? "HTTP/1.0 302 Found\r\nLocation: http://localhost:" + Server.PortStr() + "/landing.html\r\n\r\n"
+                  : "HTTP/1.0 200 OK\r\n\r\nlanded");
+  });
+  THttpCli H(nullptr);
+  H.Username = "user";
+  H.Password = "secret";
+  H.URL = "http://127.0.0.1:" + Server.PortStr() + "/away.html";
+  H.Get();
+  EXPECT_EQ(H.StatusCode(), 200) << H.ReasonPhrase();
+  const auto R = Server.Requests();
+  ASSERT_EQ(R.size(), 2u);
+  EXPECT_EQ(AuthorizationOf(R[0]), "Basic dXNlcjpzZWNyZXQ=");
+  EXPECT_EQ(R[1].substr(0, R[1].find("\r\n")), "GET /landing.html HTTP/1.0");
+  EXPECT_EQ(AuthorizationOf(R[1]), "") << R[1];
+}
+
+TEST(HttpRequest, CredentialsWrittenInTheAddressAreReadAsBrowsersReadThem) {
+  struct TCase {
+    const char* UserPart;  // before "@127.0.0.1:P/"
+    const char* Auth;
+    const char* User;  // the Username property afterwards
+  };
+  const TCase Cases[] = {
+      {"u:p%20w", "Basic dTpwIHc=", "u"},                 // escapes decoded: "u:p w"
+      {"a@b", "Basic YUBiOg==", "a@b"},                   // the user part ends at the last '@'
+      {"user:secret", "Basic dXNlcjpzZWNyZXQ=", "user"},  // as written
+  };
+  for (const TCase& C : Cases) {
+    TReplyServer S("HTTP/1.0 200 OK\r\n\r\nfine");
+    THttpCli H(nullptr);
+    H.URL = "http://" + std::string(C.UserPart) + "@127.0.0.1:" + S.Server.PortStr() + "/dir/";
+    H.Get();
+    EXPECT_EQ(H.StatusCode(), 200) << C.UserPart << ": " << H.ReasonPhrase();
+    EXPECT_EQ(H.Username, C.User);
+    const auto R = S.Server.Requests();
+    ASSERT_EQ(R.size(), 1u) << C.UserPart;
+    EXPECT_EQ(R[0].substr(0, R[0].find("\r\n")), "GET /dir/ HTTP/1.0");
+    EXPECT_EQ(HostLineOf(R[0]), "127.0.0.1:" + S.Server.PortStr());
+    EXPECT_EQ(AuthorizationOf(R[0]), C.Auth) << C.UserPart;
+  }
+}
+
+TEST(HttpReply, ChunkedAndCompressedBodiesAreReadAsTheDocument) {
+  const std::string Page = "<p>Hello, world: caf\xC3\xA9</p>\n";
+  const std::string Gzip = Compressed(Page, 16 + MAX_WBITS);
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Pieces;  // the reply, sent piece by piece
+  };
+  const std::string Chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string GzipHead =
+      "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(Gzip.size()) + "\r\n\r\n";
+  auto Hex = [](std::size_t N) {
+    char B[32];
+    std::snprintf(B, sizeof B, "%zx", N);
+    return std::string(B);
+  };
+  const TCase Cases[] = {
+      {"Chunked",
+       {Chunked + "5\r\n<p>He\r\nA", ";ext=1\r", "\nllo, world\r\n",
+        Hex(Page.size() - 15) + "\r\n" + Page.substr(15) + "\r\n0\r\nX-Trailer: 1\r\n\r\n"}},
+      {"ChunkedWithWhatFollowsTheLastChunkIgnored",
+       {Chunked + Hex(Page.size()) + "\r\n" + Page + "\r\n0\r\n\r\nHTTP/1.1 200 OK\r\n\r\nnot this"}},
+      {"Gzip", {GzipHead + Gzip.substr(0, 7), Gzip.substr(7)}},
+      {"XGzipWithoutLength", {"HTTP/1.0 200 OK\r\nContent-Encoding: x-gzip\r\n\r\n" + Gzip}},
+      {"DeflateInItsZlibWrapper",
+       {"HTTP/1.0 200 OK\r\nContent-Encoding: deflate\r\n\r\n" + Compressed(Page, MAX_WBITS)}},
+      {"RawDeflate", {"HTTP/1.0 200 OK\r\nContent-Encoding: deflate\r\n\r\n" + Compressed(Page, -MAX_WBITS)}},
+      {"ChunkedGzip",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n\r\n" + Hex(10) + "\r\n" +
+            Gzip.substr(0, 10) + "\r\n",
+        Hex(Gzip.size() - 10) + "\r\n" + Gzip.substr(10) + "\r\n0\r\n\r\n"}},
+  };
+  for (const TCase& C : Cases) {
+    TServer Server([&](TConn& Conn, int) {
+      Conn.ReadRequest();
+      Conn.SendPieces(C.Pieces);
+    });
+    THttpCli H(nullptr);
+    TMemoryStream Body;
+    H.RcvdStream = &Body;
+    H.URL = "http://127.0.0.1:" + Server.PortStr() + "/";
+    H.Get();
+    EXPECT_EQ(H.StatusCode(), 200) << C.Name << ": " << H.ReasonPhrase();
+    EXPECT_EQ(std::string(static_cast<const char*>(Body.Memory()), static_cast<std::size_t>(Body.Size())), Page)
+        << C.Name;
+  }
+}
+
+TEST(HttpReply, ABodyThatWouldGrowPastTheLimitIsRefused) {
+  TServer Server([&](TConn& Conn, int) {
+    Conn.ReadRequest();
+    Conn.Send("HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + GzipBomb());
+  });
+  THttpCli H(nullptr);
+  long long Received = 0;
+  H.OnDocData = [&](TObject*, const void*, int Len) { Received += Len; };
+  H.URL = "http://127.0.0.1:" + Server.PortStr() + "/";
+  EXPECT_THROW(H.Get(), EHttpException);
+  EXPECT_EQ(H.ReasonPhrase(), "Invalid reply: the compressed body grows past 256 MB");
+  EXPECT_FALSE(H.StatusFromReply());
+  EXPECT_LE(Received, THttpCli::MaxInflatedBytes);
+}
+
 TEST(HttpRedirect, ALocationThatNamesNoValidAddressIsRefused) {
   for (const char* Location : {"http://bad host/x", "http://127.0.0.1:99999/x", "//[::1/x"}) {
     TServer Server([&](TConn& C, int) {
@@ -895,15 +1122,34 @@ INSTANTIATE_TEST_SUITE_P(
         THostileCase{"ConflictingContentLengths",
                      [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Length: 4\r\nContent-Length: 40\r\n\r\nbody"); },
                      "Invalid reply: conflicting Content-Length fields"},
-        THostileCase{"GzipBodyNotAskedFor",
+        THostileCase{"GzipBodyCutShort",
                      [](TConn& C) {
                        C.Send("HTTP/1.0 200 OK\r\nContent-Encoding: GZip\r\n\r\n" + std::string("\x1f\x8b\x08\x00", 4));
                      },
-                     "Invalid reply: the body is sent in an encoding that was not asked for (Content-Encoding: gzip)"},
-        THostileCase{
-            "DeflateBodyNotAskedFor",
-            [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Encoding: deflate\r\n\r\nx\x9c"); },
-            "Invalid reply: the body is sent in an encoding that was not asked for (Content-Encoding: deflate)"},
+                     "Invalid reply: the connection closed before the compressed body ended"},
+        THostileCase{"DeflateBodyCutShort",
+                     [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Encoding: deflate\r\n\r\nx\x9c"); },
+                     "Invalid reply: the connection closed before the compressed body ended"},
+        THostileCase{"CorruptGzipBody",
+                     [](TConn& C) {
+                       C.Send("HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\n\r\n" +
+                              std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xff\xff\xff\xff", 14));
+                     },
+                     "Invalid reply: the compressed body is corrupt"},
+        THostileCase{"EncodingTheClientCannotRead",
+                     [](TConn& C) { C.Send("HTTP/1.0 200 OK\r\nContent-Encoding: br\r\n\r\n\x0b\x02\x80"); },
+                     "Invalid reply: the body is sent in an encoding that was not asked for (Content-Encoding: br)"},
+        THostileCase{"CutInsideTheHeader", [](TConn& C) { C.Send("HTTP/1.1 200 OK\r\nContent-Type: text/ht"); },
+                     "Invalid reply: the connection closed before the header ended"},
+        THostileCase{"CutBeforeTheBlankLine",
+                     [](TConn& C) { C.Send("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\n"); },
+                     "Invalid reply: the connection closed before the header ended"},
+        THostileCase{"ChunkedBodyCutShort",
+                     [](TConn& C) { C.Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nonly part"); },
+                     "Invalid reply: the connection closed before the chunked body ended"},
+        THostileCase{"ChunkSizeNotHex",
+                     [](TConn& C) { C.Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nbody\r\n"); },
+                     "Invalid reply: malformed chunked body (a chunk size of \"zz\")"},
         THostileCase{"ClosesWithoutAnswer", [](TConn&) {}, ""}),
     [](const ::testing::TestParamInfo<THostileCase>& I) { return std::string(I.param.Name); });
 

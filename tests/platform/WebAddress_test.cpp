@@ -367,3 +367,56 @@ TEST(WebAddress, ResolvesGeneratedSpellingsAsTheUrlStandardDoes) {
   EXPECT_EQ(Differences, 0);
   std::printf("%d spellings, %d of them where the table's parser leaves dot segments\n", Cases, KnownDeviations);
 }
+
+TEST(WebAddressCredentials, OriginsAndWhereCredentialsGo) {
+  EXPECT_EQ(AddressOrigin("http://Host.Example/x"), "http://host.example:80");
+  EXPECT_EQ(AddressOrigin("HTTP://u:p@127.0.0.1:8000/a?b#c"), "http://127.0.0.1:8000");
+  EXPECT_EQ(AddressOrigin("https://h:443/"), "https://h:443");
+  EXPECT_EQ(AddressOrigin("http://h:080/"), "http://h:80");
+  EXPECT_EQ(AddressOrigin("mailto:a@b"), "");
+  EXPECT_EQ(AddressOrigin("/local/path"), "");
+  EXPECT_EQ(AddressOrigin("http://bad host/"), "");
+  const std::string Given = AddressOrigin("http://127.0.0.1:8000/site/");
+  EXPECT_TRUE(CredentialsGoTo(Given, "http://127.0.0.1:8000/other/page.html"));
+  EXPECT_TRUE(CredentialsGoTo(Given, "http://u@127.0.0.1:8000/"));
+  EXPECT_FALSE(CredentialsGoTo(Given, "http://localhost:8000/"));  // another name of the same address
+  EXPECT_FALSE(CredentialsGoTo(Given, "http://127.0.0.1:8001/"));
+  EXPECT_FALSE(CredentialsGoTo(Given, "https://127.0.0.1:8000/"));
+  EXPECT_FALSE(CredentialsGoTo(Given, "http://127.0.0.1:8000\\@evil.example/") &&
+               AddressOrigin("http://127.0.0.1:8000\\@evil.example/") != Given);
+  EXPECT_FALSE(CredentialsGoTo("", "http://127.0.0.1:8000/"));
+}
+
+TEST(WebAddressCredentials, TheUserPartIsReadAsBrowsersReadIt) {
+  struct TCase {
+    const char* Address;
+    bool Has;
+    const char* User;
+    const char* Password;
+    const char* Without;
+    const char* Shown;
+  };
+  const TCase Cases[] = {
+      {"http://u:p%20w@h:81/dir/", true, "u", "p w", "http://h:81/dir/", "http://u:***@h:81/dir/"},
+      {"http://a@b@host/", true, "a@b", "", "http://host/", "http://a@b@host/"},
+      {"http://a@b:c@d@host/x", true, "a@b", "c@d", "http://host/x", "http://a@b:***@host/x"},
+      {"http://user:pa:ss@host", true, "user", "pa:ss", "http://host", "http://user:***@host"},
+      {"http://host/x@y", false, "", "", "http://host/x@y", "http://host/x@y"},
+      {"http://host?q=a:b@c", false, "", "", "http://host?q=a:b@c", "http://host?q=a:b@c"},
+      {"http://h\\@evil/", false, "", "", "http://h\\@evil/", "http://h\\@evil/"},
+      {"no address", false, "", "", "no address", "no address"},
+  };
+  for (const TCase& C : Cases) {
+    std::string User = "x", Password = "y";
+    EXPECT_EQ(AddressCredentials(C.Address, User, Password), C.Has) << C.Address;
+    EXPECT_EQ(User, C.User) << C.Address;
+    EXPECT_EQ(Password, C.Password) << C.Address;
+    EXPECT_EQ(AddressWithoutUserPart(C.Address), C.Without) << C.Address;
+    EXPECT_EQ(HidePasswords(C.Address), C.Shown) << C.Address;
+  }
+  // In running text every address is seen to, and nothing else changes.
+  EXPECT_EQ(HidePasswords("Redirected to http://u:secret@h/a and ftp://x:y@f/ (last: \"http://p:q@r\")"),
+            "Redirected to http://u:***@h/a and ftp://x:***@f/ (last: \"http://p:***@r\")");
+  EXPECT_EQ(HidePasswords("mail me@example.org, time 10:20"), "mail me@example.org, time 10:20");
+  EXPECT_EQ(HidePasswords("://x:y@z"), "://x:y@z");
+}
