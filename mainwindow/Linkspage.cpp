@@ -129,8 +129,8 @@ void SortLinkRows(std::vector<LinkEntry*>& Rows, int Word) {
                       : (Word & SORT_LINK_ABSOLUTE) != 0 ? -1
                                                          : LINK_STR_TYPE;
     std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
-      // Addresses and link texts of a UTF-8 page are UTF-8: ordered as the user's locale orders them.
-      const int C = TextCompareText(Text(A, Index), Text(B, Index), TTextEncoding::Detect);
+      // Addresses sort by their bytes, ASCII case ignored (which leaves UTF-8 whole): "../x.html" before "http:".
+      const int C = ::strcasecmp(Text(A, Index), Text(B, Index));
       return Up ? C < 0 : C > 0;
     });
   } else if ((Word & SORT_LINK_STATUS) != 0) {
@@ -153,6 +153,7 @@ void SortLinkRows(std::vector<LinkEntry*>& Rows, int Word) {
       if ((*X == 0) != (*Y == 0)) {
         return *Y == 0;
       }
+      // Comments are the user's own text, possibly UTF-8: ordered as the user's locale orders them.
       return TextCompareText(X, Y, TTextEncoding::Detect) < 0;
     };
     std::stable_sort(Order.begin(), Order.end(), Less);
