@@ -37,7 +37,6 @@ TEST_F(RawTextTyping, AnArrowTypedIntoAScriptAsksInsteadOfWritingAReference) {
   ASSERT_TRUE(Activate(Main));
   // In the page's text: a reference, no question.
   Key("ctrl+End");
-  Key("Up");
   Key("End");
   Type("\xE2\x86\x92");
   // Inside the script again: "Save as UTF-8".
