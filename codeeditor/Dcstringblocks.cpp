@@ -4,7 +4,9 @@
 
 #include "platform/classes/StringList.h"
 #include "platform/graphics/Clipbrd.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextCase.h"
 #include "platform/win/Clipboard.h"
 
 #include <algorithm>
@@ -749,34 +751,26 @@ void TCustomMemoSource::DoWithBlockStr(Integer AReason, bool KeepCaret, const TS
   });
 }
 
-std::string TCustomMemoSource::FUpperCaseStr(const std::string& S) const { return AnsiUpperCase(S); }
+// The memo holds program text: a block that reads as UTF-8 is cased by Unicode's rules, any other by the code
+// page's table.
+std::string TCustomMemoSource::FUpperCaseStr(const std::string& S) const {
+  return TextUpperCase(S, TTextEncoding::Detect);
+}
 
-std::string TCustomMemoSource::FLowerCaseStr(const std::string& S) const { return AnsiLowerCase(S); }
+std::string TCustomMemoSource::FLowerCaseStr(const std::string& S) const {
+  return TextLowerCase(S, TTextEncoding::Detect);
+}
 
 std::string TCustomMemoSource::FToggleStrCase(const std::string& S) const {
-  std::string R = S;
-  for (char& Ch : R) {
-    const std::string One(1, Ch);
-    const std::string Up = AnsiUpperCase(One);
-    Ch = Up != One ? Up[0] : AnsiLowerCase(One)[0];
-  }
-  return R;
+  return TextToggleCase(S, TTextEncoding::Detect);
 }
 
 std::string TCustomMemoSource::FCapitalizeStr(const std::string& S) const {
-  std::string R = AnsiLowerCase(S);
-  bool First = true;
-  for (char& Ch : R) {
-    if (IsDelimiter(Ch)) {
-      First = true;
-      continue;
-    }
-    if (First) {
-      Ch = AnsiUpperCase(std::string(1, Ch))[0];
-    }
-    First = false;
-  }
-  return R;
+  const bool Utf8 = ResolveTextEncoding(S, TTextEncoding::Detect) == TTextEncoding::Utf8;
+  return TextCapitalize(S, TTextEncoding::Detect, [this, Utf8](char32_t C) {
+    const int B = Utf8 ? UnicodeToCp1252(C) : static_cast<int>(C);
+    return B >= 0 && IsDelimiter(static_cast<char>(B));
+  });
 }
 
 void TCustomMemoSource::UpperCaseBlock() {

@@ -5,6 +5,7 @@
 #include "platform/classes/TypInfoImpl.h"
 #include "platform/rtl/SysUtils.h"
 #include "suitebase/Classparams.h"
+#include "platform/rtl/TextCase.h"
 
 namespace Dcstring {
 
@@ -13,7 +14,8 @@ Z_IMPLEMENT_CLASS(TMemoCodeTemplates, Dorazori::ZEZNamedItems)
 
 namespace {
 bool StartsWithIgnoringCase(const std::string& S, const std::string& Prefix) {
-  return S.size() >= Prefix.size() && AnsiCompareText(S.substr(0, Prefix.size()), Prefix) == 0;
+  // Template names and the typed text may be UTF-8: compared folded, each as it is encoded.
+  return TextFoldCase(S, TTextEncoding::Detect).rfind(TextFoldCase(Prefix, TTextEncoding::Detect), 0) == 0;
 }
 
 const TTemplateRec DelphiTemplates[] = {
@@ -128,7 +130,7 @@ void TMemoCodeTemplates::FilterNames(TStrings* List, const std::string& Filter, 
     for (Integer I = 0; I < Count(); ++I) {
       TMemoCodeTemplate* T = Items(I);
       if (StartsWithIgnoringCase(T->Name(), Filter)) {
-        if (AnsiCompareText(T->Name(), Filter) == 0) {
+        if (TextSameText(T->Name(), Filter, TTextEncoding::Detect)) {
           List->AddObject(T->Name(), reinterpret_cast<TObject*>(static_cast<NativeInt>(I)));
           Exact = true;
           return;

@@ -21,6 +21,7 @@
 #include "platform/rtl/UnitInit.h"
 #include "platform/win/SystemParams.h"
 #include "suitebase/Containers.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -1218,7 +1219,7 @@ void TCustomVUVudi::PopupBoxKeyPress(TObject*, char& Key) {
   Index = -1;
   for (Integer I = 0; I < FPopupStrings->Count() && Index < 0; ++I) {
     const std::string Item = FPopupStrings->Strings(I);
-    if (Item.size() >= Prefix.size() && AnsiCompareText(Item.substr(0, Prefix.size()), Prefix) == 0) {
+    if (TextFoldCase(Item, TTextEncoding::Detect).rfind(TextFoldCase(Prefix, TTextEncoding::Detect), 0) == 0) {
       Index = I;
     }
   }

@@ -15,6 +15,9 @@
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 bool IsMarkup(fileinfoclass* Document) {
@@ -25,6 +28,110 @@ bool IsMarkup(fileinfoclass* Document) {
   // A document that opens with an XML declaration is XML whatever its name says.
   const TEasyStrings* Lines = Document->text != nullptr ? Document->text->Strings() : nullptr;
   return Lines != nullptr && Lines->Count() > 0 && Lines->GetStrRef(0).rfind("<?xml", 0) == 0;
+}
+
+bool StartsWithNoCase(std::string_view S, std::size_t At, std::string_view Word) {
+  if (S.size() - At < Word.size()) {
+    return false;
+  }
+  for (std::size_t I = 0; I < Word.size(); ++I) {
+    char C = S[At + I];
+    if (C >= 'A' && C <= 'Z') {
+      C = static_cast<char>(C - 'A' + 'a');
+    }
+    if (C != Word[I]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The end of the tag that begins at Lt ('<'), past its '>' (quoted attribute values may hold '>'), or npos.
+std::size_t TagEnd(std::string_view S, std::size_t Lt) {
+  char Quote = 0;
+  for (std::size_t I = Lt + 1; I < S.size(); ++I) {
+    const char C = S[I];
+    if (Quote != 0) {
+      if (C == Quote) {
+        Quote = 0;
+      }
+    } else if (C == '"' || C == '\'') {
+      Quote = C;
+    } else if (C == '>') {
+      return I + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool InsideRawMarkupText(std::string_view Text, bool Html) {
+  std::size_t I = 0;
+  while (I < Text.size()) {
+    const std::size_t Lt = Text.find('<', I);
+    if (Lt == std::string_view::npos) {
+      return false;
+    }
+    std::string_view Close;
+    std::size_t Body = 0;
+    if (Text.compare(Lt, 4, "<!--") == 0) {
+      Close = "-->";
+      Body = Lt + 4;
+    } else if (Text.compare(Lt, 9, "<![CDATA[") == 0) {
+      Close = "]]>";
+      Body = Lt + 9;
+    } else if (Html && (StartsWithNoCase(Text, Lt + 1, "script") || StartsWithNoCase(Text, Lt + 1, "style"))) {
+      const std::size_t NameEnd = Lt + 1 + (StartsWithNoCase(Text, Lt + 1, "script") ? 6 : 5);
+      const char After = NameEnd < Text.size() ? Text[NameEnd] : ' ';
+      if (After == '>' || After == '/' || After == ' ' || After == '\t' || After == '\r' || After == '\n') {
+        Body = TagEnd(Text, Lt);
+        if (Body == std::string_view::npos) {
+          return false;  // inside the start tag itself: an attribute value
+        }
+        Close = Text[Lt + 2] == 'c' || Text[Lt + 2] == 'C' ? "</script" : "</style";
+      }
+    }
+    if (Close.empty()) {
+      I = Lt + 1;
+      continue;
+    }
+    // The element's text runs to its closing mark, case ignored for the end tags.
+    std::size_t End = Body;
+    for (;; ++End) {
+      if (End + Close.size() > Text.size()) {
+        return true;  // the position is before the closing mark
+      }
+      if (Close[0] == '<' ? StartsWithNoCase(Text, End, Close) : Text.compare(End, Close.size(), Close) == 0) {
+        break;
+      }
+    }
+    I = End + Close.size();
+  }
+  return false;
+}
+
+namespace {
+
+// Whether the editor's caret stands where a browser reads no character references: inside a script or style
+// element of an HTML page, a comment or a CDATA section.
+bool CaretInRawText(TCustomEasyEdit* Editor, fileinfoclass* Document) {
+  TCustomEasyEditSource* Source = Editor->GetEditSource();
+  const TEasyStrings* Lines = Source->Strings();
+  const TPoint Caret = Source->GetCharacterPos();
+  if (Lines == nullptr || Caret.Y < 0) {
+    return false;
+  }
+  std::string Before;
+  for (int Y = 0; Y < Caret.Y && Y < Lines->Count(); ++Y) {
+    Before += Lines->GetStrRef(Y);
+    Before += '\n';
+  }
+  if (Caret.Y < Lines->Count()) {
+    const std::string& Line = Lines->GetStrRef(Caret.Y);
+    Before.append(Line, 0, std::min(Line.size(), static_cast<std::size_t>(std::max(Caret.X, 0))));
+  }
+  return InsideRawMarkupText(Before, Document->GetFileType(0) == FILETYPE_HTML);
 }
 
 // The first few characters of Text that code page 1252 lacks, for the question.
@@ -71,7 +178,7 @@ TBeyondCodePage AnswerBeyondCodePage(TCustomEasyEdit* Editor, fileinfoclass* Doc
   if (Document == nullptr) {
     return TAnswer::Cancel;
   }
-  if (IsMarkup(Document)) {
+  if (IsMarkup(Document) && !CaretInRawText(Editor, Document)) {
     return TAnswer::CharacterReferences;
   }
   if (!AskUtf8(Document, Text)) {

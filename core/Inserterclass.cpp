@@ -24,7 +24,9 @@ int ReadItem(const StrStore& Line, const char* Cursor, PointerArrayManager* Item
   StrStore Name;
   StrStore Value;
   for (;;) {
-    const int R = Line.getNextAttribute(&Cursor, Name, Value);
+    // The values are kept in UTF-8 (references decoded to their characters) and go into a document in its own
+    // encoding when an item is used.
+    const int R = Line.getNextAttribute(&Cursor, Name, Value, 4);
     if (R == ATTR_NO_MORE) {
       break;
     }

@@ -2,7 +2,11 @@
 #include "core/Strstore.h"
 #include "core/Strtext.h"
 
+#include "platform/rtl/CodePage.h"
+
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -82,6 +86,9 @@ int StrStore::parseCharRef(const char* Amp, int* Len) {
 }
 
 int StrStore::decodeCharRefs(int Flags) {
+  if ((Flags & 4) != 0) {
+    return decodeCharRefsToUtf8(Flags);
+  }
   if (std::memchr(text, '&', static_cast<std::size_t>(length)) == nullptr) {
     return (Flags & 2) != 0 ? 0 : 1;
   }
@@ -104,6 +111,41 @@ int StrStore::decodeCharRefs(int Flags) {
   }
   length = Out;
   text[length] = 0;
+  return (Flags & 2) != 0 ? Left : 0;
+}
+
+int StrStore::decodeCharRefsToUtf8(int Flags) {
+  const std::string_view In(text, static_cast<std::size_t>(length));
+  const bool HasAmp = In.find('&') != std::string_view::npos;
+  // Text that is not UTF-8 is code page text: its characters are carried over.
+  const bool CodePage = HasNonAscii(In) && !IsValidUtf8(In);
+  if (!HasAmp && !CodePage) {
+    return (Flags & 2) != 0 ? 0 : 1;
+  }
+  std::string Out;
+  Out.reserve(In.size() + In.size() / 4);
+  int Left = 0;
+  std::size_t I = 0;
+  while (I < In.size()) {
+    if (In[I] == '&') {
+      int Len = 0;
+      const int Value = parseCharRef(text + I, &Len);
+      if (Value != 0) {
+        // A reference's number names a code page character below 256, as browsers read "&#150;".
+        AppendUtf8CodePoint(Out, Cp1252ToUnicode(static_cast<unsigned char>(Value)));
+        I += static_cast<std::size_t>(Len);
+        continue;
+      }
+      ++Left;
+    }
+    if (CodePage) {
+      AppendUtf8CodePoint(Out, Cp1252ToUnicode(static_cast<unsigned char>(In[I])));
+    } else {
+      Out += In[I];
+    }
+    ++I;
+  }
+  (void)setString(Out.data(), static_cast<int>(Out.size()));
   return (Flags & 2) != 0 ? Left : 0;
 }
 
@@ -182,7 +224,7 @@ int StrStore::getNextTagName(const char** Cursor, StrStore& Name, int Flags) con
   return TAG_FOUND;
 }
 
-int StrStore::getNextAttribute(const char** Cursor, StrStore& Name, StrStore& Value) const {
+int StrStore::getNextAttribute(const char** Cursor, StrStore& Name, StrStore& Value, int Flags) const {
   const char* End = text + length;
   if (Cursor == nullptr || *Cursor == nullptr || *Cursor < text || *Cursor > End) {
     return ATTR_CURSOR_OUTSIDE;
@@ -222,7 +264,7 @@ int StrStore::getNextAttribute(const char** Cursor, StrStore& Name, StrStore& Va
   }
   Name.setString(NameStart, static_cast<int>(NameEnd - NameStart));
   Value.setString(P, static_cast<int>(Close - P));
-  Value.decodeCharRefs(1);
+  Value.decodeCharRefs(1 | (Flags & 4));
   *Cursor = Close + 1;
   return ATTR_READ;
 }

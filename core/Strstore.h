@@ -101,7 +101,9 @@ public:
   // none, STR_FAILED no separator chosen.
   int removeLastPathPart(int Flags);
   void toUpper();
-  // Flag 2: the number of references left undecoded; otherwise 1 when the text held no '&', else 0.
+  // Flag 2: the number of references left undecoded; otherwise 1 when the text held no '&', else 0. Flag 4: the
+  // text becomes UTF-8 (code page text is converted; well-formed UTF-8 stays) and each reference its character in
+  // UTF-8, so that it can go into a document of either encoding; without it a reference becomes one byte.
   int decodeCharRefs(int Flags);
   // Flag 1 keeps '+'. 1 when there was nothing to decode, else 0.
   int urlDecode(int Flags);
@@ -111,13 +113,15 @@ public:
   // ---- markup: references, URL decoding and the tag scanner (Strmarkup.cpp) ----
   // Markup scanning with a cursor into this string's text (see the result constants above).
   int getNextTagName(const char** Cursor, StrStore& Name, int Flags) const;
-  int getNextAttribute(const char** Cursor, StrStore& Name, StrStore& Value) const;
+  // Flag 4 decodes the value into UTF-8 (decodeCharRefs flag 4).
+  int getNextAttribute(const char** Cursor, StrStore& Name, StrStore& Value, int Flags = 0) const;
 
   // Decodes one reference at Amp (which points at '&'); the byte value 1..255, or 0 when there is none. *Len
   // receives the length of the reference including '&' and ';'.
   static int parseCharRef(const char* Amp, int* Len);
 
 private:
+  int decodeCharRefsToUtf8(int Flags);
   bool owns(const char* P) const { return P >= text && P <= text + length; }
   int replaceBuffer(int NewCapacity, bool Keep);
 };

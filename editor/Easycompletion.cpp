@@ -10,6 +10,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/VirtualKeys.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -253,14 +254,16 @@ void TCustomEasyEdit::PopupListBoxKeyPress(TObject*, char& Key) {
   const std::string Line = GetLines()->Get(Caret.Y);
   const int From = std::min(static_cast<int>(Line.size()), CompletionStart.X);
   const int To = std::min(static_cast<int>(Line.size()), Caret.X);
+  // The typed word is document text, the items may be UTF-8 too: both folded as they are encoded.
   const std::string Word =
-      AnsiUpperCase(Line.substr(static_cast<std::size_t>(From), static_cast<std::size_t>(To - From)));
+      TextFoldCase(Line.substr(static_cast<std::size_t>(From), static_cast<std::size_t>(To - From)),
+                   GetUtf8() ? TTextEncoding::Utf8 : TTextEncoding::CodePage);
   TEasyListBox* LB = PopupListBox();
   TStrings* Items = LB->Items();
   int Best = -1;
   std::size_t BestPos = std::string::npos;
   for (int I = 0; I < Items->Count(); ++I) {
-    const std::string Text = AnsiUpperCase(Items->Strings(I));
+    const std::string Text = TextFoldCase(Items->Strings(I), TTextEncoding::Detect);
     const std::size_t P = Text.find(Word);
     if (P == 0) {
       Best = I;

@@ -9,6 +9,7 @@
 #include "editor/Easyutils.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextCase.h"
 #include "platform/win/VirtualKeys.h"
 
 #include <algorithm>
@@ -566,28 +567,31 @@ void TCustomEasyEdit::OutdentProc(std::string& S) {
   S.erase(0, static_cast<std::size_t>(K));
 }
 
-void TCustomEasyEdit::UpperCaseProc(std::string& S) { S = AnsiUpperCase(S); }
+namespace {
 
-void TCustomEasyEdit::LowerCaseProc(std::string& S) { S = AnsiLowerCase(S); }
+// The case commands read the document's text as the document is stored.
+TTextEncoding EncodingOf(const TCustomEasyEdit* Editor) {
+  return Editor->GetUtf8() ? TTextEncoding::Utf8 : TTextEncoding::CodePage;
+}
+
+}  // namespace
+
+void TCustomEasyEdit::UpperCaseProc(std::string& S) { S = TextUpperCase(S, EncodingOf(this)); }
+
+void TCustomEasyEdit::LowerCaseProc(std::string& S) { S = TextLowerCase(S, EncodingOf(this)); }
 
 void TCustomEasyEdit::CapitalizeProc(std::string& S) {
-  S = AnsiLowerCase(S);
-  TCustomEasyEditSource* Source = GetEditSource();
-  for (std::size_t I = 0; I < S.size(); ++I) {
-    const bool Delim = InCharSet(S[I], Source->Delimiters);
-    if (!Delim && (I == 0 || InCharSet(S[I - 1], Source->Delimiters))) {
-      S[I] = AnsiUpperChar(S[I]);
-    }
-  }
+  // A word begins after one of the source's delimiters; a character of a UTF-8 document is one when its code page
+  // form is, as the word walks read it.
+  const TCustomEasyEditSource* Source = GetEditSource();
+  const bool Utf8 = GetUtf8();
+  S = TextCapitalize(S, EncodingOf(this), [Source, Utf8](char32_t C) {
+    const int B = Utf8 ? UnicodeToCp1252(C) : static_cast<int>(C);
+    return B >= 0 && InCharSet(static_cast<char>(B), Source->Delimiters);
+  });
 }
 
-void TCustomEasyEdit::ToggleCaseProc(std::string& S) {
-  const std::string Upper = AnsiUpperCase(S);
-  const std::string Lower = AnsiLowerCase(S);
-  for (std::size_t I = 0; I < S.size(); ++I) {
-    S[I] = Upper[I] != S[I] ? Upper[I] : Lower[I];
-  }
-}
+void TCustomEasyEdit::ToggleCaseProc(std::string& S) { S = TextToggleCase(S, EncodingOf(this)); }
 
 void TCustomEasyEdit::SelectLine() {
   const int Y = GetCurrentPosition().Y;

@@ -7,6 +7,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextCase.h"
 
 #include <cstdint>
 
@@ -50,8 +51,9 @@ void ReadPersistentFromStream(TStream* Stream, TPersistent* Object) {
 }
 
 namespace {
-bool StartsWithText(const std::string& Name, const std::string& UpperPrefix) {
-  return Name.size() >= UpperPrefix.size() && AnsiUpperCase(Name.substr(0, UpperPrefix.size())) == UpperPrefix;
+// Names and the typed prefix may be UTF-8 (a UTF-8 document's words): compared folded, each as it is encoded.
+bool StartsWithText(const std::string& Name, const std::string& FoldedPrefix) {
+  return TextFoldCase(Name, TTextEncoding::Detect).rfind(FoldedPrefix, 0) == 0;
 }
 }  // namespace
 
@@ -59,7 +61,7 @@ void TEasyCodeTemplates::ApplyFilter(std::vector<TEasyCodeTemplate*>& List, cons
                                      bool& Exact) const {
   List.clear();
   Exact = false;
-  const std::string Upper = AnsiUpperCase(Prefix);
+  const std::string Upper = TextFoldCase(Prefix, TTextEncoding::Detect);
   bool Filtered = false;
   if (!Prefix.empty()) {
     for (int I = 0; I < Count(); ++I) {

@@ -13,6 +13,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -128,6 +129,7 @@ void SortLinkRows(std::vector<LinkEntry*>& Rows, int Word) {
                       : (Word & SORT_LINK_ABSOLUTE) != 0 ? -1
                                                          : LINK_STR_TYPE;
     std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
+      // Addresses sort by their bytes, ASCII case ignored (which leaves UTF-8 whole): "../x.html" before "http:".
       const int C = ::strcasecmp(Text(A, Index), Text(B, Index));
       return Up ? C < 0 : C > 0;
     });
@@ -136,7 +138,7 @@ void SortLinkRows(std::vector<LinkEntry*>& Rows, int Word) {
     std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
       int C = Rank(A) - Rank(B);
       if (C == 0) {
-        C = ::strcasecmp(Text(A, LINK_STR_STATUS), Text(B, LINK_STR_STATUS));
+        C = ::strcasecmp(Text(A, LINK_STR_STATUS), Text(B, LINK_STR_STATUS));  // status texts: ASCII
       }
       if (C != 0) {
         return Up ? C < 0 : C > 0;
@@ -151,7 +153,8 @@ void SortLinkRows(std::vector<LinkEntry*>& Rows, int Word) {
       if ((*X == 0) != (*Y == 0)) {
         return *Y == 0;
       }
-      return ::strcasecmp(X, Y) < 0;
+      // Comments are the user's own text, possibly UTF-8: ordered as the user's locale orders them.
+      return TextCompareText(X, Y, TTextEncoding::Detect) < 0;
     };
     std::stable_sort(Order.begin(), Order.end(), Less);
     if (!Up) {

@@ -8,9 +8,8 @@
 #include "mainwindow/Programrunning.h"
 #include "mainwindow/Quickeditmainform.h"
 
+#include "platform/rtl/TextCase.h"
 #include "platform/win/ShlObj.h"
-
-#include <strings.h>
 
 #include <algorithm>
 #include <string>
@@ -187,7 +186,8 @@ int TOpenedPane::Sort(TListColumn* Column, int Flags) {
   }
   const bool Ascending = (Word & SORT_ASCENDING) != 0;
   std::stable_sort(Keys.begin(), Keys.end(), [Ascending](const auto& A, const auto& B) {
-    const int C = strcasecmp(A.first.c_str(), B.first.c_str());
+    // Names and titles may be UTF-8: ordered as the user's locale orders them.
+    const int C = TextCompareText(A.first, B.first, TTextEncoding::Detect);
     return Ascending ? C < 0 : C > 0;
   });
   Rows->BeginUpdate();

@@ -9,6 +9,8 @@
 #include "editor/Easyeditsource.h"
 #include "editor/Easystrings.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/TextCase.h"
 
 #include <cstdio>
 #include <string>
@@ -290,6 +292,15 @@ int TZUBQEForm::InsertTag(const char* StartText, const char* EndText, int Flags)
     (void)ShowMessageBox(StrStore("Document is read only. Cannot insert text."), StrStore("Quillon: Read Only"),
                          MSG_ERROR);
     return INSERT_READ_ONLY;
+  }
+  if (!Source->Utf8()) {
+    // UTF-8 texts (an inserter's items) go into a code page document in its code page, each character it lacks
+    // as a character reference.
+    for (std::string* Text : {&Start, &End}) {
+      if (ResolveTextEncoding(*Text, TTextEncoding::Detect) == TTextEncoding::Utf8) {
+        *Text = Utf8ToAnsiWithReferences(*Text);
+      }
+    }
   }
   Source->LockUndo();
   const TEasyEditorOptions EditorOptions = Editor->Options();

@@ -17,6 +17,7 @@
 #include "editor/Easystrings.h"
 
 #include "platform/win/WinUser.h"
+#include "platform/rtl/TextCase.h"
 
 #include <cstring>
 #include <new>
@@ -82,7 +83,8 @@ EditorOptionFlags EditorFlags() {
 }
 
 int CompareCategory(const void* A, const void* B) {
-  return ::strcasecmp(static_cast<const StrStore*>(A)->text, static_cast<const StrStore*>(B)->text);
+  return TextCompareText(static_cast<const StrStore*>(A)->text, static_cast<const StrStore*>(B)->text,
+                         TTextEncoding::Detect);
 }
 
 // Adds the category to the sorted list unless a case-insensitive equal is there.

@@ -24,6 +24,7 @@
 
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
+#include "platform/rtl/TextCase.h"
 
 #include <cctype>
 #include <algorithm>
@@ -287,7 +288,9 @@ void SortMessageRows(std::vector<msginfoclass*>& Rows, int Word) {
       Key[I] = LineKey(Rows[I]->linetext.text);
     }
     SortBy([&](int A, int B) {
-      int C = ::strcasecmp(Rows[static_cast<std::size_t>(A)]->text.text, Rows[static_cast<std::size_t>(B)]->text.text);
+      // Message texts quote the document: compared as the user's locale orders them, in their own encoding.
+      int C = TextCompareText(Rows[static_cast<std::size_t>(A)]->text.text,
+                              Rows[static_cast<std::size_t>(B)]->text.text, TTextEncoding::Detect);
       if (C == 0) {
         C = Key[static_cast<std::size_t>(A)] - Key[static_cast<std::size_t>(B)];
       }
@@ -329,6 +332,7 @@ void SortTagCountList(TListView* List, int Word) {
   const int N = Items->Count();
   if ((Word & SORT_TAG_NAME) != 0) {
     SortRows(List, [&](int A, int B) {
+      // Element names: ASCII.
       const int C = ::strcasecmp(Items->Item(A)->Caption().c_str(), Items->Item(B)->Caption().c_str());
       return Up ? C < 0 : C > 0;
     });

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6printsupport6 qt6-webengine-dev
-  libtidy-dev libcurl4-openssl-dev libidn2-dev
+  libtidy-dev libcurl4-openssl-dev libidn2-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei
   wamerican-large locales-all shared-mime-info

@@ -16,6 +16,7 @@
 #include "shell/Uptdialogs.h"
 #include "shell/Uptdlgglyphs.h"
 #include "shell/Uptshelldata.h"
+#include "platform/rtl/TextCase.h"
 
 namespace {
 
@@ -812,7 +813,7 @@ TListItem* TPTFrmOpenDlg::FindItem(const std::string& Name, bool& Ambiguous) {
       Ambiguous = false;
       return Item;
     }
-    if (AnsiSameText(Caption, Name)) {
+    if (TextSameText(Caption, Name, TTextEncoding::Detect)) {
       if (Found) {
         Ambiguous = true;
       } else {

@@ -14,6 +14,7 @@
 #include "platform/win/Sync.h"
 #include "platform/win/VirtualKeys.h"
 #include "platform/win/WinHooks.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <map>
@@ -461,7 +462,7 @@ void TPopupListBox::Dispatch(TMessage& Message) {
       const std::string S = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
       int Found = -1;
       for (int I = 0; I < Items()->Count() && Found < 0; ++I) {
-        if (AnsiCompareText(Items()->Strings(I), S) == 0) {
+        if (TextSameText(Items()->Strings(I), S, TTextEncoding::Detect)) {
           Found = I;
         }
       }

@@ -9,6 +9,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/Shell.h"
 #include "suitebase/Pathdialog.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -178,7 +179,7 @@ void ChangeTab(TTabControl* TabControl, bool Forward) {
 void AddNewTab(TTabControl* TabControl, const std::string& Caption) {
   TStrings* Tabs = TabControl->Tabs();
   for (int I = 0; I < Tabs->Count(); ++I) {
-    if (AnsiCompareText(Tabs->Strings(I), Caption) == 0) {
+    if (TextSameText(Tabs->Strings(I), Caption, TTextEncoding::Detect)) {
       TabControl->SetTabIndex(I);
       return;
     }

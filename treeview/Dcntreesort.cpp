@@ -3,6 +3,7 @@
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextCase.h"
 
 bool ZEZCustomTreeView::IsSorted() const {
   return FSortType == stText || FSortType == stBoth ||
@@ -61,7 +62,8 @@ bool ZEZCustomTreeView::CustomSort(const TZEZTVCompare& SortProc, Integer Data) 
 }
 
 Integer ZEZCustomTreeView::DoCompare(ZEZTreeNode* Node1, ZEZTreeNode* Node2) {
-  return AnsiCompareText(Node1->GetText(), Node2->GetText());
+  // Captions are program text or names and document text in UTF-8: each is read as it is encoded.
+  return TextCompareText(Node1->GetText(), Node2->GetText(), TTextEncoding::Detect);
 }
 
 Integer ZEZCustomTreeView::DefaultNodeCompare(ZEZTreeNode* Node1, ZEZTreeNode* Node2, Integer Data) {

@@ -1,6 +1,7 @@
 // Code page 1252 tables, 1252 <-> UTF-8 conversion and the collation behind AnsiCompareStr/AnsiCompareText.
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextCase.h"
 
 #include <array>
 #include <cstdint>
@@ -48,6 +49,8 @@ struct TCaseTables {
   }
 };
 constexpr TCaseTables CaseTables;
+
+std::size_t DecodeUtf8(std::string_view S, std::size_t I, char32_t& C);
 
 // ---- collation ----------------------------------------------------------------------------------------
 
@@ -138,23 +141,37 @@ int FallbackCompare(std::string_view A, std::string_view B) {
   return 0;
 }
 
-// Widens 1252 text into a caller's buffer (stack for short strings), folding case when asked.
+// Widens text into a caller's buffer (stack for short strings), folding case when asked: code page text byte by
+// byte through the 1252 table, UTF-8 text character by character (a malformed byte as its 1252 character).
 class TWideText {
 public:
-  TWideText(std::string_view S, bool FoldCase) {
+  TWideText(std::string_view S, bool FoldCase, TTextEncoding Encoding = TTextEncoding::CodePage) {
     wchar_t* Out = FLocal;
     if (S.size() >= LocalSize) {
       FHeap = std::make_unique<wchar_t[]>(S.size() + 1);
       Out = FHeap.get();
     }
-    for (std::size_t I = 0; I < S.size(); ++I) {
+    std::size_t N = 0;
+    std::size_t I = 0;
+    while (I < S.size()) {
       auto B = static_cast<unsigned char>(S[I]);
-      if (FoldCase) {
-        B = CaseTables.Lower[B];
+      char32_t C = 0;
+      const std::size_t Len = Encoding == TTextEncoding::Utf8 && B >= 0x80 ? DecodeUtf8(S, I, C) : 0;
+      if (Len == 0) {
+        if (FoldCase) {
+          B = CaseTables.Lower[B];
+        }
+        C = Cp1252ToUnicode(B);
+        ++I;
+      } else {
+        if (FoldCase) {
+          C = UnicodeFoldCase(C);
+        }
+        I += Len;
       }
-      Out[I] = static_cast<wchar_t>(Cp1252ToUnicode(B));
+      Out[N++] = static_cast<wchar_t>(C);
     }
-    Out[S.size()] = 0;
+    Out[N] = 0;
     FText = Out;
   }
   const wchar_t* Text() const { return FText; }
@@ -199,6 +216,29 @@ int Collate(std::string_view A, std::string_view B, bool IgnoreCase) {
   // Texts the collation holds equal (ignorable characters, embedded zero bytes) are ordered by their
   // bytes, so that only identical texts compare equal and the order stays total.
   return IgnoreCase ? FoldedBytewiseCompare(A, B) : BytewiseCompare(A, B);
+}
+
+// Collate for texts in their own encodings (each resolved on its own, so that a code page caption and a UTF-8
+// one compare by their characters).
+int CollateText(std::string_view A, std::string_view B, TTextEncoding E, bool IgnoreCase) {
+  const TTextEncoding EA = ResolveTextEncoding(A, E);
+  const TTextEncoding EB = ResolveTextEncoding(B, E);
+  if (EA == TTextEncoding::CodePage && EB == TTextEncoding::CodePage) {
+    return Collate(A, B, IgnoreCase);
+  }
+  const TWideText WA(A, IgnoreCase, EA);
+  const TWideText WB(B, IgnoreCase, EB);
+  const locale_t Loc = CollationLocale();
+  int R =
+      Loc == static_cast<locale_t>(nullptr) ? std::wcscmp(WA.Text(), WB.Text()) : wcscoll_l(WA.Text(), WB.Text(), Loc);
+  if (R == 0 && IgnoreCase) {
+    // Equal to the collation: the folded characters decide; texts of the same characters up to case are equal,
+    // whatever their encodings.
+    R = std::wcscmp(WA.Text(), WB.Text());
+  } else if (R == 0) {
+    R = BytewiseCompare(A, B);
+  }
+  return R < 0 ? -1 : (R > 0 ? 1 : 0);
 }
 
 void AppendUtf8(std::string& Out, char32_t C) {
@@ -385,6 +425,9 @@ int AnsiCompareByKeys(std::string_view K1, std::string_view S1, std::string_view
   return Collate(S1, S2, IgnoreCase);
 }
 
+int TextCompareStr(std::string_view S1, std::string_view S2, TTextEncoding E) { return CollateText(S1, S2, E, false); }
+int TextCompareText(std::string_view S1, std::string_view S2, TTextEncoding E) { return CollateText(S1, S2, E, true); }
+
 std::string AnsiToUtf8(std::string_view S) {
   std::string Out;
   Out.reserve(S.size() + S.size() / 4);
@@ -564,4 +607,26 @@ std::string Utf8ToAnsiOrUtf8(std::string_view S) {
     I += Len;
   }
   return IsValidUtf8(Ansi) ? std::string(S) : Ansi;
+}
+
+std::string Utf8ToAnsiWithReferences(std::string_view S) {
+  std::string Out;
+  Out.reserve(S.size());
+  std::size_t I = 0;
+  while (I < S.size()) {
+    char32_t C = 0;
+    const std::size_t Len = DecodeUtf8(S, I, C);
+    if (Len == 0) {
+      Out += S[I++];
+      continue;
+    }
+    const int B = UnicodeToCp1252(C);
+    if (B >= 0) {
+      Out += static_cast<char>(B);
+    } else {
+      Out += "&#" + std::to_string(static_cast<unsigned long>(C)) + ";";
+    }
+    I += Len;
+  }
+  return Out;
 }

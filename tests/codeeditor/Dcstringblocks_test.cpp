@@ -241,6 +241,49 @@ TEST_F(BlockTest, CaseChangesKeepTheSelection) {
   EXPECT_EQ(M->GetRaw(0), ">hELLO wORLD");
 }
 
+// A line that reads as UTF-8 is cased by Unicode's rules; a code page line by the code page's table; each command is
+// one undo step back to the exact bytes.
+TEST_F(BlockTest, CaseChangesReadTheTextAsItIsEncoded) {
+  struct TRow {
+    const char* Text;
+    const char* Upper;
+    const char* Lower;
+    const char* Toggled;
+    const char* Capitalized;
+  };
+  const TRow Rows[] = {
+      {"stra\u00dfe \u0436\u0443\u043a \u65e5\u672c", "STRASSE \u0416\u0423\u041a \u65e5\u672c",
+       "stra\u00dfe \u0436\u0443\u043a \u65e5\u672c", "STRASSE \u0416\u0423\u041a \u65e5\u672c",
+       "Stra\u00dfe \u0416\u0443\u043a \u65e5\u672c"},
+      {"\u039f\u0394\u03a5\u03a3\u03a3\u0395\u03a5\u03a3 caf\u00e9",
+       "\u039f\u0394\u03a5\u03a3\u03a3\u0395\u03a5\u03a3 CAF\u00c9",
+       "\u03bf\u03b4\u03c5\u03c3\u03c3\u03b5\u03c5\u03c2 caf\u00e9",
+       "\u03bf\u03b4\u03c5\u03c3\u03c3\u03b5\u03c5\u03c2 CAF\u00c9",
+       "\u039f\u03b4\u03c5\u03c3\u03c3\u03b5\u03c5\u03c2 Caf\u00e9"},
+      {"caf\xe9 \xc9t\xc9", "CAF\xc9 \xc9T\xc9", "caf\xe9 \xe9t\xe9", "CAF\xc9 \xe9T\xe9", "Caf\xe9 \xc9t\xe9"},
+  };
+  for (const TRow& R : Rows) {
+    SCOPED_TRACE(R.Text);
+    const std::string Text = R.Text;
+    const struct {
+      void (TCustomMemoSource::*Command)();
+      const char* Expected;
+    } Steps[] = {{&TCustomMemoSource::UpperCaseBlock, R.Upper},
+                 {&TCustomMemoSource::LowerCaseBlock, R.Lower},
+                 {&TCustomMemoSource::ToggleBlockCase, R.Toggled},
+                 {&TCustomMemoSource::CapitalizeBlock, R.Capitalized}};
+    for (const auto& Step : Steps) {
+      Load(Text + "\nnext");
+      M->SetSelection(stStreamSel, 0, 0, static_cast<int>(Text.size()), 0);
+      (M.get()->*Step.Command)();
+      EXPECT_EQ(M->GetRaw(0), Step.Expected);
+      EXPECT_EQ(M->GetRaw(1), "next");
+      M->Undo();
+      EXPECT_EQ(M->GetRaw(0), Text);
+    }
+  }
+}
+
 TEST_F(BlockTest, JustifyingASelectionWidensItsLines) {
   Load("a b\nabcde\nrest");
   M->SetSelection(stStreamSel, 0, 0, 5, 1);

@@ -1,5 +1,6 @@
 // Tests of StrStore and the text functions: growth rules, comparisons, editing, references, URLs, words.
 #include "core/Strstore.h"
+#include "platform/rtl/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,31 @@ TEST(StrStore, CharacterReferences) {
   EXPECT_EQ(Plain.decodeCharRefs(1), 1);
   StrStore Some("&amp;");
   EXPECT_EQ(Some.decodeCharRefs(1), 0);
+}
+
+// Flag 4: the text becomes UTF-8, each reference its character in UTF-8, for a document of either encoding.
+TEST(StrStore, CharacterReferencesIntoUtf8) {
+  struct TCase {
+    const char* In;
+    const char* Out;
+    int Left;
+  } Cases[] = {
+      {"caf&#233; &copy;", "caf\u00e9 \u00a9", 0},
+      {"&lt;p&gt;|&lt;/p&gt;", "<p>|</p>", 0},
+      {"&#150;&#x80;", "\u2013\u20ac", 0},                  // numbers 128..159 name code page characters
+      {"caf\xE9 &amp; \x80", "caf\u00e9 & \u20ac", 0},      // code page text is carried over
+      {"\u65e5\u672c &eacute;", "\u65e5\u672c \u00e9", 0},  // UTF-8 text stays
+      {"&#8594; &bogus;", "&#8594; &bogus;", 2},            // beyond the table: left as written
+  };
+  for (const TCase& C : Cases) {
+    StrStore S(C.In);
+    EXPECT_EQ(S.decodeCharRefs(2 | 4), C.Left) << C.In;
+    EXPECT_EQ(Str(S), C.Out) << C.In;
+    EXPECT_TRUE(IsValidUtf8(Str(S))) << C.In;
+  }
+  StrStore Plain("no refs");
+  EXPECT_EQ(Plain.decodeCharRefs(1 | 4), 1);
+  EXPECT_EQ(Str(Plain), "no refs");
 }
 
 TEST(StrStore, UrlEncodingAndDecoding) {

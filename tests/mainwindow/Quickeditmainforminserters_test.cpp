@@ -151,6 +151,42 @@ TEST_F(MainFormInserters, ItemsInsertTheirTexts) {
   EXPECT_FALSE(Tag()->toolbar->Visible());
 }
 
+// An item's character references and characters go into a UTF-8 document as UTF-8 and into a code page one as its
+// bytes, each character the code page lacks as a reference.
+TEST_F(MainFormInserters, ItemTextsGoInInTheDocumentsEncoding) {
+  if (!prg->interface->flags2.has(IF2::TagInserter)) {
+    Form->ViewTagInserterClick(nullptr);
+  }
+  ASSERT_NE(Tag()->toolbar, nullptr);
+  const std::string File = Dir + "/own.txt";
+  std::ofstream(File)
+      << "<zubtaginserterconfiguration>\n"
+         "<tag menu=\"M\" caption=\"Caf&#233;\" inserttext=\"caf&#233; &copy; \u2192 &#8594; \u65e5\">\n"
+         "</zubtaginserterconfiguration>\n";
+  PointerArrayManager* Items = nullptr;
+  ASSERT_EQ(LoadInserterConfiguration(Items, File.c_str(), 0), INSCFG_OK);
+  ASSERT_EQ(Items->getCount(), 1);
+  auto* Read = static_cast<ticlass*>(Items->getPointer(0));
+  EXPECT_EQ(std::string(Read->caption.text), "Caf\u00e9");
+  TTBItem* Item = AddItem(Tag(), Record(Read->insertText.text, 0));
+  delete Items;
+  struct TCase {
+    const char* Name;
+    bool Utf8;
+    std::string Expected;
+  };
+  for (const TCase& C : {TCase{"Utf8", true, "caf\u00e9 \u00a9 \u2192 &#8594; \u65e5"},
+                         TCase{"CodePage", false, "caf\xe9 \xa9 &#8594; &#8594; &#26085;"}}) {
+    SCOPED_TRACE(C.Name);
+    Source()->SetUtf8(C.Utf8);
+    SetText("");
+    Source()->SetCurrentPosition(TPoint{0, 0});
+    Form->InserterItemClick(Item);
+    EXPECT_EQ(Line(0), C.Expected);
+    EXPECT_EQ(Source()->CurrentPosition.X, static_cast<int>(C.Expected.size()));
+  }
+}
+
 TEST_F(MainFormInserters, HoverHintInTheCaption) {
   if (!prg->interface->flags2.has(IF2::TagInserter)) {
     Form->ViewTagInserterClick(nullptr);

@@ -24,6 +24,10 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/WinGdi.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -1312,4 +1316,46 @@ TEST_F(ResultsTest, TheMessageWindowForgetsTheMessageOfADocumentNoLongerShown) {
       ASSERT_TRUE(Form->ResultsAreaShown());
     }
   }
+}
+
+// The Messages list sorted by text orders messages as the user's locale does, in the texts' own encoding: quoted
+// texts and punctuation among the letters, accents beside their base letters, other scripts after the Latin ones
+// as the C library's collation under a UTF-8 locale has them.
+TEST(MessageSort, ByTextFollowsTheLocalesCollation) {
+  locale_t Loc = static_cast<locale_t>(nullptr);
+  for (const char* Name : {"", "en_US.UTF-8"}) {
+    Loc = newlocale(LC_COLLATE_MASK | LC_CTYPE_MASK, Name, static_cast<locale_t>(nullptr));
+    if (Loc != static_cast<locale_t>(nullptr) && std::strcmp(nl_langinfo_l(CODESET, Loc), "UTF-8") == 0 &&
+        strcoll_l("apple", "Banana", Loc) < 0 && strcoll_l("\u00e9", "f", Loc) < 0 && strcoll_l("a", "A", Loc) < 0) {
+      break;
+    }
+    if (Loc != static_cast<locale_t>(nullptr)) {
+      freelocale(Loc);
+      Loc = static_cast<locale_t>(nullptr);
+    }
+  }
+  if (Loc == static_cast<locale_t>(nullptr)) {
+    GTEST_SKIP() << "no UTF-8 locale that orders letters linguistically";
+  }
+  const std::vector<std::string> Texts = {"\"alt\" missing",   "<img> without alt", "a-c",   "ab",
+                                          "\u00e9l\u00e9ment", "element",           "zero",  "\u0436\u0443\u043a",
+                                          "\u03b1\u03b2",      "\u65e5\u672c",      "Banana"};
+  std::vector<std::unique_ptr<msginfoclass>> Owned;
+  std::vector<msginfoclass*> Rows;
+  for (std::size_t I = 0; I < Texts.size(); ++I) {
+    Owned.push_back(std::make_unique<msginfoclass>());
+    Owned.back()->text = Texts[I].c_str();
+    Rows.push_back(Owned.back().get());
+  }
+  SortMessageRows(Rows, SORT_MSG_TEXT | SORT_ASCENDING | SORT_CHOSEN);
+  std::vector<std::string> Ours;
+  for (const msginfoclass* M : Rows) {
+    Ours.emplace_back(M->text.text);
+  }
+  std::vector<std::string> Theirs = Texts;
+  std::stable_sort(Theirs.begin(), Theirs.end(), [Loc](const std::string& A, const std::string& B) {
+    return strcoll_l(A.c_str(), B.c_str(), Loc) < 0;
+  });
+  EXPECT_EQ(Ours, Theirs);
+  freelocale(Loc);
 }

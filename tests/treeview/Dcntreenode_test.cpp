@@ -3,6 +3,14 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 using TreeTest::Dump;
 
 namespace {
@@ -289,6 +297,52 @@ TEST_F(TreeNode, SortIsStableAndDescendingReversesEqualKeys) {
   EXPECT_EQ(Order(), "bacA");
   P->AlphaSort();
   EXPECT_EQ(Order(), "cbAa");
+}
+
+// UTF-8 captions of several scripts sort as the C library's collation orders them under a UTF-8 locale (byte order
+// and a code page reading put "\u00e9z" before "ea" and every quoted text before the letters).
+TEST_F(TreeNode, Utf8CaptionsSortAsTheLocaleCollates) {
+  locale_t Loc = static_cast<locale_t>(nullptr);
+  for (const char* Name : {"", "en_US.UTF-8"}) {
+    Loc = newlocale(LC_COLLATE_MASK | LC_CTYPE_MASK, Name, static_cast<locale_t>(nullptr));
+    if (Loc != static_cast<locale_t>(nullptr) && std::strcmp(nl_langinfo_l(CODESET, Loc), "UTF-8") == 0 &&
+        strcoll_l("apple", "Banana", Loc) < 0 && strcoll_l("\u00e9", "f", Loc) < 0 && strcoll_l("a", "A", Loc) < 0) {
+      break;
+    }
+    if (Loc != static_cast<locale_t>(nullptr)) {
+      freelocale(Loc);
+      Loc = static_cast<locale_t>(nullptr);
+    }
+  }
+  if (Loc == static_cast<locale_t>(nullptr)) {
+    GTEST_SKIP() << "no UTF-8 locale that orders letters linguistically";
+  }
+  const std::vector<std::string> Captions = {"\u00e9z",
+                                             "ea",
+                                             "\"alt\" missing",
+                                             "a-c",
+                                             "ab",
+                                             "\u0416\u0443\u043a",
+                                             "\u0430\u0431\u0432",
+                                             "\u03b1\u03b2\u03b3",
+                                             "\u65e5\u672c",
+                                             "zoo",
+                                             "\u00c9t\u00e9"};
+  ZEZTreeNode* P = Items()->Add(nullptr, "p");
+  for (const std::string& C : Captions) {
+    Items()->AddChild(P, C);
+  }
+  P->AlphaSort();
+  std::vector<std::string> Ours;
+  for (ZEZTreeNode* N = P->GetFirstChild(); N; N = N->GetNextSibling()) {
+    Ours.push_back(N->GetText());
+  }
+  std::vector<std::string> Theirs = Captions;
+  std::stable_sort(Theirs.begin(), Theirs.end(), [Loc](const std::string& A, const std::string& B) {
+    return strcoll_l(A.c_str(), B.c_str(), Loc) < 0;
+  });
+  EXPECT_EQ(Ours, Theirs);
+  freelocale(Loc);
 }
 
 TEST_F(TreeNode, SortCostsFewComparisonsOnOrderedInput) {
