@@ -66,8 +66,10 @@ void TCustomEasyEditSource::CloseLineStep(bool Fold) {
   TEasyUndoList* List = Step.List;
   // Every record from Step.Index on is a caret move or an insert or delete in Step.Line (AddUndoRecord ends the
   // step at any other, NoteStepEdit at an edit of another line).
+  // A bookmark in the line keeps the records as they are: undone one by one, the edits around it give it back its
+  // character, where one change of the part they touched would leave it at the part's start.
   if (!Fold || List != UndoList() || Step.Index < 0 || List->Count() - Step.Index < LineStepRecords ||
-      Step.LineCount != FStrings->Count()) {
+      Step.LineCount != FStrings->Count() || FBookMarks->GetLineBookMark(Step.Line) >= 0) {
     return;
   }
   const std::string& Old = Step.Text;

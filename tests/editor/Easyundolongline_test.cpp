@@ -135,6 +135,29 @@ TEST_F(LongLineReplace, UndoAndRedoGiveBackEveryByteAndTheCaret) {
   }
 }
 
+// A bookmark between the matches of a long line stands on its character again after the undo.
+TEST_F(LongLineReplace, ABookmarkInTheLineComesBackToItsCharacter) {
+  const std::string Piece = "<span class=\"x\">caf\xC3\xA9</span>\t";
+  SetText(LongLine(9000, Piece) + "\r\n");
+  const std::string Before = StoredText();
+  const int Column = static_cast<int>(Before.find("caf", 4000));
+  Source->SetBookMark(1, TPoint{Column, 0});
+  TPoint Mark{};
+  ASSERT_TRUE(Source->FindBookMark(1, Mark));
+  const TPoint Marked = Mark;
+  S->TextToFind = "class";
+  S->ReplaceWith = "klasse";
+  S->ReplaceAll = true;
+  S->FirstSearch = true;
+  int Count = 0;
+  Edit->ReplaceEx(Count);
+  EXPECT_GT(Count, 100);
+  Edit->Undo();
+  EXPECT_TRUE(SameText(StoredText(), Before));
+  ASSERT_TRUE(Source->FindBookMark(1, Mark));
+  EXPECT_EQ(Mark, Marked);
+}
+
 // A few edits in a long line, and edits in short lines, are kept as they were made.
 TEST_F(LongLineReplace, FewEditsAndShortLinesKeepTheirOwnRecords) {
   const std::string Line = LongLine(9000, "<i>a</i> ") + " class";
