@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -292,8 +293,44 @@ void BM_ReplaceAllTabbedPage(benchmark::State& State) {
 }
 BENCHMARK(BM_ReplaceAllTabbedPage)->Arg(26562)->Arg(106248)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Replace All of "class" by "klasse" in one long line of a shown, highlighted page (tabs, UTF-8, wrap, live
-// spelling), then its undo and its redo, until the editor is idle after each ("replace_ms", "undo_ms", "redo_ms").
+// Every "class" in Text replaced by "klasse" as sed does it (sed itself when it is there, else the same rule
+// here): what the editor's Replace All must save.
+std::string SedReplaced(const std::string& Text) {
+  const std::string File =
+      (std::filesystem::temp_directory_path() / ("Easyreplace_sed_" + std::to_string(::getpid()) + ".html")).string();
+  std::string Out;
+  bool Ran = false;
+  if (FILE* F = std::fopen(File.c_str(), "wb")) {
+    std::fwrite(Text.data(), 1, Text.size(), F);
+    std::fclose(F);
+    const std::string Command = "LC_ALL=C sed 's/class/klasse/g' '" + File + "' 2>/dev/null";
+    if (FILE* P = ::popen(Command.c_str(), "r")) {
+      char Buffer[65536];
+      for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, P)) > 0;) {
+        Out.append(Buffer, N);
+      }
+      Ran = ::pclose(P) == 0;
+    }
+    std::remove(File.c_str());
+  }
+  if (Ran) {
+    return Out;
+  }
+  Out.clear();
+  std::size_t At = 0;
+  for (std::size_t Next; (Next = Text.find("class", At)) != std::string::npos; At = Next + 5) {
+    Out.append(Text, At, Next - At);
+    Out += "klasse";
+  }
+  Out.append(Text, At, std::string::npos);
+  return Out;
+}
+
+// Replace All of "class" by "klasse" in one long line (a tab every 40 characters or so) of a shown, highlighted
+// page (tabs, UTF-8, wrap, live spelling), then its undo and its redo, until the editor is idle after each
+// ("replace_ms", "undo_ms", "redo_ms"); the cost of each per replacement ("replace_us_per_match",
+// "undo_us_per_match", "redo_us_per_match") is to be set beside BM_ReplaceAllTabbedPage's, the same replacements
+// over short lines. The saved bytes are checked against sed's after each, and the page's after the undo.
 void BM_ReplaceAllLongLine(benchmark::State& State) {
   PrivateSettings();
   double Replace = 0;
@@ -311,6 +348,7 @@ void BM_ReplaceAllLongLine(benchmark::State& State) {
     }
     Line += "</p>";
     Page.Text = "<html>\r\n" + Line + "\r\n</html>\r\n";
+    const std::string Expected = SedReplaced(Page.Text);
     TStringStream In(Page.Text);
     Page.Edit->GetEditSource()->LoadFromStream(&In);
     Harness::RunUntilIdle();
@@ -324,18 +362,35 @@ void BM_ReplaceAllLongLine(benchmark::State& State) {
     Page.Edit->ReplaceEx(Count);
     Harness::RunUntilIdle();
     auto T1 = std::chrono::steady_clock::now();
-    Page.Edit->GetEditSource()->Undo();
-    Harness::RunUntilIdle();
+    State.PauseTiming();
+    const bool Replaced = Page.Saved() == Expected;
+    State.ResumeTiming();
     auto T2 = std::chrono::steady_clock::now();
-    Page.Edit->GetEditSource()->Redo();
+    Page.Edit->GetEditSource()->Undo();
     Harness::RunUntilIdle();
     auto T3 = std::chrono::steady_clock::now();
     State.PauseTiming();
+    const bool Restored = Page.Saved() == Page.Text;
+    State.ResumeTiming();
+    auto T4 = std::chrono::steady_clock::now();
+    Page.Edit->GetEditSource()->Redo();
+    Harness::RunUntilIdle();
+    auto T5 = std::chrono::steady_clock::now();
+    State.PauseTiming();
     Replace += std::chrono::duration<double>(T1 - T0).count();
-    Undo += std::chrono::duration<double>(T2 - T1).count();
-    Redo += std::chrono::duration<double>(T3 - T2).count();
+    Undo += std::chrono::duration<double>(T3 - T2).count();
+    Redo += std::chrono::duration<double>(T5 - T4).count();
     if (Count != Matches) {
       State.SkipWithError("not every match was replaced");
+    }
+    if (!Replaced) {
+      State.SkipWithError("Replace All saved other bytes than sed");
+    }
+    if (!Restored) {
+      State.SkipWithError("undo did not restore the page");
+    }
+    if (Page.Saved() != Expected) {
+      State.SkipWithError("redo saved other bytes than sed");
     }
     State.ResumeTiming();
   }
@@ -344,8 +399,17 @@ void BM_ReplaceAllLongLine(benchmark::State& State) {
   State.counters["replace_ms"] = Replace / N * 1e3;
   State.counters["undo_ms"] = Undo / N * 1e3;
   State.counters["redo_ms"] = Redo / N * 1e3;
+  State.counters["replace_us_per_match"] = Replace / N * 1e6 / std::max(Matches, 1);
+  State.counters["undo_us_per_match"] = Undo / N * 1e6 / std::max(Matches, 1);
+  State.counters["redo_us_per_match"] = Redo / N * 1e6 / std::max(Matches, 1);
 }
-BENCHMARK(BM_ReplaceAllLongLine)->Arg(1 << 17)->Arg(1 << 18)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Lines of 256 KiB, 1 MiB and 4 MiB.
+BENCHMARK(BM_ReplaceAllLongLine)
+    ->Arg(1 << 18)
+    ->Arg(1 << 20)
+    ->Arg(1 << 22)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Find Next (the dialog's search repeated, the found text selected and scrolled to) through every match of "class"
 // in any case on the same page, beside the peer's find loop ("peer_find_next_ms", "find_next_x_peer").

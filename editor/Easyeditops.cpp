@@ -28,6 +28,7 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
       CheckLastLine();
       const int X = CurrentPosition.X;
       const int Y = CurrentPosition.Y;
+      NoteStepEdit(Y);
       int InTab = 0;
       int TabWidth = 0;
       const int N = NeedTabs() ? FTabs->LinePosToRealPos(*FStrings, Y, X, InTab, TabWidth) : X;
@@ -126,6 +127,7 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
       if (Y >= FStrings->Count() || Count <= 0) {
         return;
       }
+      NoteStepEdit(Y);
       const std::string& Line = FStrings->GetStrRef(Y);
       const int Length = static_cast<int>(Line.size());
       int InTab = 0;

@@ -438,6 +438,23 @@ private:
   int FStatesOnlyFrom = INT_MAX;  // no line before this was lexed only for its state
   bool FGroupStart = false;
   bool FUndoSwapped = false;
+  // The edits one long step (a Replace All, its undo) makes in one long line are kept in the undo list as one
+  // change of the part of the line they touched, so that undoing the step moves the rest of the line once, not
+  // once an edit. What the line was when the step's first edit in it began:
+  struct TLineStep {
+    TEasyUndoList* List = nullptr;  // the list its records went to; null while no such step is open
+    int Line = -1;
+    int LineCount = 0;  // the store's line count then
+    int Index = 0;      // the list's first record of its edits
+    TPoint Caret{};     // the caret before them
+    std::string Text;
+    TEasyStyleCodes Styles;
+  };
+  TLineStep FLineStep;
+  // Called by an edit of Line before it changes or records anything.
+  void NoteStepEdit(int Line);
+  // Ends the open line step: its records become one change when Fold holds and there are enough of them.
+  void CloseLineStep(bool Fold);
   bool FReadOnly = false;
   bool FUsePages = false;
   bool FUtf8 = false;

@@ -1,9 +1,19 @@
 // Undo and redo on the edit source: recording, grouping, lock blocks and replay.
 #include "editor/Easyeditsource.h"
 
+#include "editor/Easyutils.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <algorithm>
 #include <climits>
+#include <utility>
+
+namespace {
+// A line at least this long has the edits of one long step in it kept as one change.
+constexpr std::size_t LineStepFrom = 4096;
+// Fewer edits than this (records) are kept as they are.
+constexpr int LineStepRecords = 16;
+}  // namespace
 
 bool TCustomEasyEditSource::UndoAvailable() const {
   return FOptions.Contains(srAllowUndo) && UndoList()->Count() > 0;
@@ -17,12 +27,113 @@ void TCustomEasyEditSource::UnlockUndo() {
   if (FUndoLockCount <= 0) {
     return;
   }
-  if (--FUndoLockCount == 0 && FOptions.Contains(srAllowUndo)) {
-    AddUndoRecord(oprBlockUndo, 0);
+  if (--FUndoLockCount == 0) {
+    CloseLineStep(true);
+    if (FOptions.Contains(srAllowUndo)) {
+      AddUndoRecord(oprBlockUndo, 0);
+    }
+  }
+}
+
+void TCustomEasyEditSource::NoteStepEdit(int Line) {
+  if (FLineStep.List && FLineStep.List == UndoList() && FLineStep.Line == Line) {
+    return;
+  }
+  CloseLineStep(true);
+  if (FUndoLockCount <= 0 || !DeferringStyles() || !FOptions.Contains(srAllowUndo) ||
+      FOptions.Contains(srUndoOnlyChanges) || UndoList()->WrapsPayload() || Line < 0 || Line >= FStrings->Count()) {
+    return;
+  }
+  const TEasyStringItem* Item = FStrings->GetItem(Line);
+  if (Item->Text.size() < LineStepFrom) {
+    return;
+  }
+  FLineStep.List = UndoList();
+  FLineStep.Line = Line;
+  FLineStep.LineCount = FStrings->Count();
+  FLineStep.Index = UndoList()->Count();
+  FLineStep.Caret = CurrentPosition;
+  FLineStep.Text = Item->Text;
+  FLineStep.Styles = Item->Styles;
+}
+
+void TCustomEasyEditSource::CloseLineStep(bool Fold) {
+  if (!FLineStep.List) {
+    return;
+  }
+  TLineStep Step = std::move(FLineStep);
+  FLineStep = TLineStep{};
+  TEasyUndoList* List = Step.List;
+  // Every record from Step.Index on is a caret move or an insert or delete in Step.Line (AddUndoRecord ends the
+  // step at any other, NoteStepEdit at an edit of another line).
+  // A bookmark in the line keeps the records as they are: undone one by one, the edits around it give it back its
+  // character, where one change of the part they touched would leave it at the part's start.
+  if (!Fold || List != UndoList() || Step.Index < 0 || List->Count() - Step.Index < LineStepRecords ||
+      Step.LineCount != FStrings->Count() || FBookMarks->GetLineBookMark(Step.Line) >= 0) {
+    return;
+  }
+  const std::string& Old = Step.Text;
+  const std::string& Now = FStrings->GetStrRef(Step.Line);
+  // The part the edits changed: the bytes before From and the last Tail bytes are the same in both, and both
+  // edges stand on a character's start.
+  const std::size_t Shorter = std::min(Old.size(), Now.size());
+  std::size_t From = static_cast<std::size_t>(
+      std::mismatch(Old.begin(), Old.begin() + static_cast<std::ptrdiff_t>(Shorter), Now.begin()).first - Old.begin());
+  if (FUtf8 && From < Shorter) {
+    From = static_cast<std::size_t>(Utf8CharStart(Now, static_cast<int>(From)));
+  }
+  std::size_t Tail = 0;
+  while (Tail < Shorter - From && Old[Old.size() - 1 - Tail] == Now[Now.size() - 1 - Tail]) {
+    ++Tail;
+  }
+  if (FUtf8) {
+    while (Tail > 0 && (static_cast<unsigned char>(Old[Old.size() - Tail]) & 0xC0) == 0x80) {
+      --Tail;
+    }
+  }
+  const std::size_t Removed = Old.size() - Tail - From;
+  const std::size_t Inserted = Now.size() - Tail - From;
+  int Column = static_cast<int>(From);
+  if (NeedTabs() && FStrings->MayHoldTab(Step.Line)) {
+    Column = Now.size() >= TTabStopList::KeepWalksFrom
+                 ? FTabs->LineRealPosToPos(*FStrings, Step.Line, static_cast<int>(From))
+                 : FTabs->RealPosToPos(Now, static_cast<int>(From));
+  }
+  const TEasyUndoRecord Head = *List->Record(Step.Index);
+  while (List->Count() > Step.Index) {
+    List->DeleteLast();
+  }
+  bool First = Head.First;
+  auto Add = [&](TEasyOperation Operation, NativeInt Data) {
+    TEasyUndoRecord Rec{Operation, Head.Group, Head.Locked, First, Data};
+    List->Add(&Rec);
+    First = false;
+  };
+  // The same change made as one: to the change's start, its text deleted and the new text put in front of the
+  // caret, and on to where the caret is now.
+  const TPoint At{Column, Step.Line};
+  if (At.X != Step.Caret.X || At.Y != Step.Caret.Y) {
+    Add(oprNavigate, PackMove(At.X - Step.Caret.X, At.Y - Step.Caret.Y));
+  }
+  if (Removed > 0) {
+    std::string Styles;
+    if (Step.Styles.Count() >= From + Removed) {
+      Styles = Step.Styles.Sub(From, Removed).Wide();
+    }
+    Add(oprDelete, reinterpret_cast<NativeInt>(new TStoreStringRec{Old.substr(From, Removed), Styles, At, 0}));
+  }
+  if (Inserted > 0) {
+    Add(oprInsert, static_cast<NativeInt>(Inserted));
+  }
+  if (CurrentPosition.X != At.X || CurrentPosition.Y != At.Y) {
+    Add(oprNavigate, PackMove(CurrentPosition.X - At.X, CurrentPosition.Y - At.Y));
   }
 }
 
 void TCustomEasyEditSource::AddUndoRecord(TEasyOperation Operation, NativeInt Data) {
+  if (FLineStep.List && Operation != oprNavigate && Operation != oprInsert && Operation != oprDelete) {
+    CloseLineStep(false);
+  }
   TEasyUndoRecord Rec{Operation, FUpdateOperation, FUndoLockCount > 0, FGroupStart, Data};
   UndoList()->Add(&Rec);
   FGroupStart = false;
