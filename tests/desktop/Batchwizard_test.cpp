@@ -711,4 +711,81 @@ TEST_F(CrawlAnswersTest, TheSessionsEndWithTheReportOpenersBoxUpEndsTheProgram) 
   EXPECT_EQ(WaitForEnd(Pid), 0);
 }
 
+// The run's own box: its report cannot be opened (the desktop has no opener), and the box that says so is up once
+// the run has ended. The program was started on Page (docs/page.html); its path is kept in PagePath.
+class RunBoxTest : public CrawlAnswersTest {
+protected:
+  std::string PagePath;
+  TWin Box = 0;
+
+  void StartToTheReportOpenersBox(const std::string& Page) {
+    ASSERT_TRUE(Site.Ready());
+    fs::create_directories(Home.Dir + "/empty-path");
+    std::erase_if(Home.Env, [](const auto& Var) { return Var.first == "ZUBQ_SHELLEXECUTE_LOG"; });
+    Home.Env.emplace_back("PATH", Home.Dir + "/empty-path");
+    SeedList(Site.Url("/crawl/start.html"), false, "");
+    PagePath = MakeDocument("page.html", Page);
+    Pid = Start({PagePath});
+    Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+    ASSERT_NE(Main, 0u);
+    W = OpenWizard(Main, WithList);
+    ASSERT_NE(W, 0u);
+    Key("F6");  // Process List
+    Box = WaitForWindow("^Quillon: Error Opening File$", 60s);
+    ASSERT_NE(Box, 0u) << "no box of the report that cannot be opened";
+  }
+
+  // The close asked under the box waits for it, and comes back once it is answered: the question about the list
+  // the run changed, then the end.
+  void ExpectTheCloseToComeBackWhenTheBoxIsAnswered() {
+    EXPECT_EQ(WaitForWindow("Save Batch Wizard Target List", 2s), 0u) << "the close did not wait for the box";
+    ASSERT_NE(WaitForWindow("^Quillon: Error Opening File$", 0ms), 0u) << "the box went without an answer";
+    ASSERT_TRUE(Activate(Box));
+    Key("Return");
+    const TWin Ask = WaitForWindow("Save Batch Wizard Target List", 20s);
+    ASSERT_NE(Ask, 0u) << "the close asked while the run's box was up was lost";
+    ASSERT_TRUE(Activate(Ask));
+    Key("n");
+    EXPECT_EQ(WaitForEnd(Pid), 0);
+  }
+};
+
+// The window manager's close of the main window while the run's box is up.
+TEST_F(RunBoxTest, TheMainWindowsCloseUnderTheRunsBoxComesBackWhenItIsAnswered) {
+  StartToTheReportOpenersBox("<p>\tK\xC3\xA4se \xE6\x97\xA5\xE6\x9C\xAC</p>\n");
+  ASSERT_NE(Box, 0u);
+  WmClose(Main);
+  ExpectTheCloseToComeBackWhenTheBoxIsAnswered();
+}
+
+// File > Exit of the main window while the run's box is up.
+TEST_F(RunBoxTest, FileExitUnderTheRunsBoxComesBackWhenItIsAnswered) {
+  StartToTheReportOpenersBox("<p>\tK\xC3\xA4se</p>\n");
+  ASSERT_NE(Box, 0u);
+  ASSERT_TRUE(Activate(Main));
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"})) << "the main window's menu did not open under the run's box";
+  ExpectTheCloseToComeBackWhenTheBoxIsAnswered();
+}
+
+// While the run's box is up the main window's editor takes keys (typed, then saved with Ctrl+S), and a file handed
+// over by a second start opens at once, the box still up.
+TEST_F(RunBoxTest, TheMainWindowTakesKeysAndAHandOverUnderTheRunsBox) {
+  StartToTheReportOpenersBox("<p>\tK\xC3\xA4se</p>\n");
+  ASSERT_NE(Box, 0u);
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+End");
+  Type("typed under the box");
+  Key("ctrl+s");
+  EXPECT_TRUE(WaitUntil([&] { return Contains(ReadFile(PagePath), "typed under the box"); }, 20s))
+      << "the editor took no keys under the run's box: " << ReadFile(PagePath);
+  const std::string Handed = MakeDocument("handed.html", "<p>handed \xE6\x97\xA5</p>\n");
+  EXPECT_EQ(WaitForHandOver(Start({Handed}, "second.txt")), 7);
+  EXPECT_NE(WaitForWindow("ZUB Quillon.*handed.html", 20s), 0u) << "the handed-over file waited for the box";
+  EXPECT_NE(WaitForWindow("^Quillon: Error Opening File$", 0ms), 0u) << "the box went without an answer";
+  ASSERT_TRUE(Activate(Box));
+  Key("Return");
+  ASSERT_TRUE(WaitForNoWindow("^Quillon: Error Opening File$"));
+  CloseAndEnd();
+}
+
 }  // namespace
