@@ -512,14 +512,14 @@ protected:
 
   // A list of one web target, reopened by the wizard when it first shows; Follow crawls within Bounds. Downloads
   // time out after DownloadTimeoutSeconds.
-  void SeedList(const std::string& Address, bool Follow, const std::string& Bounds) {
+  void SeedList(const std::string& Address, bool Follow, const std::string& Bounds, const std::string& Extra = "") {
     const std::string List = MakeDocument(
         "hostile.lst",
         "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" + Address +
             "\r\n</FIEC>\r\nFLAGS=" + (Follow ? "1069547668" : "1069547540") + "\r\nTARGET=" + Address +
             "\r\nFLLIMITTO=" + Bounds + "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
     SeedSettings("[Software\\Palvane\\ZUB Quillon v4\\Editor\\BatchWizard]\n\"LastOpenListFilename\"=sz:\"" + List +
-                 "\"\n\"URLDownloadTimeout\"=dword:" + Dword(DownloadTimeoutSeconds) + "\n");
+                 "\"\n\"URLDownloadTimeout\"=dword:" + Dword(DownloadTimeoutSeconds) + "\n" + Extra);
   }
 
   // The program on a page whose text it puts on the clipboard, the probe asking it, and the wizard on the list.
@@ -735,11 +735,11 @@ protected:
     ASSERT_NE(Box, 0u) << "no box of the report that cannot be opened";
   }
 
-  // The close asked under the box waits for it, and comes back once it is answered: the question about the list
-  // the run changed, then the end.
-  void ExpectTheCloseToComeBackWhenTheBoxIsAnswered() {
+  // The close asked under the box (titled BoxTitle) waits for it, and comes back once it is answered: the question
+  // about the list the run changed, then the end.
+  void ExpectTheCloseToComeBackWhenTheBoxIsAnswered(const std::string& BoxTitle = "^Quillon: Error Opening File$") {
     EXPECT_EQ(WaitForWindow("Save Batch Wizard Target List", 2s), 0u) << "the close did not wait for the box";
-    ASSERT_NE(WaitForWindow("^Quillon: Error Opening File$", 0ms), 0u) << "the box went without an answer";
+    ASSERT_NE(WaitForWindow(BoxTitle, 0ms), 0u) << "the box went without an answer";
     ASSERT_TRUE(Activate(Box));
     Key("Return");
     const TWin Ask = WaitForWindow("Save Batch Wizard Target List", 20s);
@@ -765,6 +765,31 @@ TEST_F(RunBoxTest, FileExitUnderTheRunsBoxComesBackWhenItIsAnswered) {
   ASSERT_TRUE(Activate(Main));
   ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"})) << "the main window's menu did not open under the run's box";
   ExpectTheCloseToComeBackWhenTheBoxIsAnswered();
+}
+
+// The run's report cannot be written (its folder does not exist): under the box that says so, the main window's
+// editor takes keys, and its close comes back once the box is answered.
+TEST_F(RunBoxTest, UnderTheCannotWriteReportBoxTheMainWindowTakesKeysAndItsCloseComesBack) {
+  ASSERT_TRUE(Site.Ready());
+  SeedList(Site.Url("/crawl/start.html"), false, "",
+           "\"DefaultHTMLResultsFilenameV60\"=sz:\"" + Home.Dir + "/nowhere/batchreport.html\"\n");
+  PagePath = MakeDocument("page.html", "<p>\tK\xC3\xA4se \xE6\x97\xA5</p>\n");
+  Pid = Start({PagePath});
+  Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  ASSERT_NE(Main, 0u);
+  W = OpenWizard(Main, WithList);
+  ASSERT_NE(W, 0u);
+  Key("F6");  // Process List
+  Box = WaitForWindow("^Quillon: Cannot Write Report$", 60s);
+  ASSERT_NE(Box, 0u) << "no box of the report that cannot be written";
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+End");
+  Type("typed under the box");
+  Key("ctrl+s");
+  EXPECT_TRUE(WaitUntil([&] { return Contains(ReadFile(PagePath), "typed under the box"); }, 20s))
+      << "the editor took no keys under the run's box: " << ReadFile(PagePath);
+  WmClose(Main);
+  ExpectTheCloseToComeBackWhenTheBoxIsAnswered("^Quillon: Cannot Write Report$");
 }
 
 // While the run's box is up the main window's editor takes keys (typed, then saved with Ctrl+S), and a file handed
