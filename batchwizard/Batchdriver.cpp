@@ -15,6 +15,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
+#include "platform/win/OwnerModalBoxes.h"
 #include "platform/win/RunStack.h"
 #include "platform/win/WinUser.h"
 
@@ -294,11 +295,15 @@ int BatchWizardHost::ProcessTargets(TObject* Sender, PointerArrayManager* Docume
   } else {
     Result = RunBesideOtherLoops(Sender, Documents, Flags);
   }
-  // The run's notices and its report come once it has ended, and not for a program that is ending.
+  // The run's notices and its report come once it has ended, and not for a program that is ending. Their boxes are
+  // the run's (runBoxes): a close asked while they are up comes back with Ended above, once they are answered.
   const std::string Report = std::move(reportAfterRun);
   reportAfterRun.clear();
   std::vector<TNotice> Notices = std::move(noticesAfterRun);
   noticesAfterRun.clear();
+  BeginRunBoxes();
+  const TScopeGuard BoxesAnswered([this] { EndRunBoxes(); });
+  const TOwnerModalBoxes HoldTheWizardAlone([this] { return HandleOneMessage(); });
   for (const TNotice& Notice : Notices) {
     if (!EndingAfterRun()) {
       (void)ShowMessage(Notice.Text.c_str(), Notice.Caption.c_str(), Notice.Type);  // a notice: no answer

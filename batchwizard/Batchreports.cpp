@@ -692,9 +692,29 @@ bool WritePieces(int Fd, iovec* Pieces, std::size_t Count, long long* At = nullp
 
 }  // namespace
 
+namespace {
+
+std::atomic<TRowSpool::TCloseHook> SpoolCloseHook{nullptr};
+
+}  // namespace
+
+void TRowSpool::SetCloseHook(TCloseHook Hook) { SpoolCloseHook = Hook; }
+
 TRowSpool::~TRowSpool() {
-  if (Fd >= 0) {
-    ::close(Fd);
+  if (Fd < 0) {
+    return;
+  }
+  const int Owned = Fd;
+  const TCloseHook Hook = SpoolCloseHook.load();
+  try {
+    std::thread([Owned, Hook] {
+      if (Hook != nullptr) {
+        Hook(Owned);
+      }
+      ::close(Owned);
+    }).detach();
+  } catch (const std::system_error&) {
+    ::close(Owned);  // no thread to be had: closed here
   }
 }
 

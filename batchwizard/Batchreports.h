@@ -90,7 +90,14 @@ struct TTableRows {
 class TRowSpool {
 public:
   TRowSpool() = default;
+  // The file is closed on a thread of its own, beside the windows: the system frees a spool of some gigabytes as it
+  // is closed, which held the closing thread for a second and more. That thread owns the file descriptor it is given
+  // and touches nothing else (but the close hook); the spool itself is gone by then.
   ~TRowSpool();
+  // Called on the closing thread with the file before it is closed (null: nothing), for a look at where and when
+  // the close comes. Set between runs.
+  using TCloseHook = void (*)(int Fd);
+  static void SetCloseHook(TCloseHook Hook);
   TRowSpool(const TRowSpool&) = delete;
   TRowSpool& operator=(const TRowSpool&) = delete;
   // Makes the file (once; the first folder of Folders where one can be made). Call on the window's thread.

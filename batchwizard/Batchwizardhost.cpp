@@ -27,6 +27,9 @@ namespace {
 // The resumer window's timer, and the message that resumes the run at the next turn of the loop.
 constexpr UINT_PTR RESUME_TIMER = 1;
 constexpr UINT WM_RESUME_RUN = WM_USER + 1;
+// While the run's own boxes are up, the commands handed over meanwhile are looked for this often.
+constexpr UINT_PTR COMMANDS_TIMER = 2;
+constexpr UINT CommandsTimerMs = 50;
 // While the engine is in a loop of its own, or a job of the window's is out, the run waits and is tried again.
 constexpr int HeldResumeMs = 50;
 
@@ -151,8 +154,26 @@ void BatchWizardHost::ResumerMessage(TMessage& Message) {
     ResumeRun();
   } else if (Message.Msg == WM_RESUME_RUN) {
     ResumeRun();
+  } else if (Message.Msg == WM_TIMER && Message.WParam == COMMANDS_TIMER) {
+    TakeHandedOverCommands();
   } else {
     Message.Result = DefWindowProc(resumer, Message.Msg, Message.WParam, Message.LParam);
+  }
+}
+
+void BatchWizardHost::BeginRunBoxes() {
+  if (runBoxes++ > 0 || OwnerWindow() == 0) {
+    return;  // without a window no box waits for the user
+  }
+  if (resumer == 0) {
+    resumer = AllocateHWnd([this](TMessage& Message) { ResumerMessage(Message); });
+  }
+  (void)SetTimer(resumer, COMMANDS_TIMER, CommandsTimerMs, nullptr);  // 0: handed-over commands wait for the boxes
+}
+
+void BatchWizardHost::EndRunBoxes() {
+  if (--runBoxes == 0 && resumer != 0) {
+    (void)KillTimer(resumer, COMMANDS_TIMER);
   }
 }
 
@@ -301,7 +322,7 @@ void BatchWizardHost::TakeHandedOverCommands() {
   // The program's idle turn, which takes them otherwise, does not come while a run pumps.
   static bool Taking = false;
   volatileclass* V = prg != nullptr ? prg->volatileState : nullptr;
-  if (running == 0 || Taking || V == nullptr || V->commandQueue.getCount() == 0) {
+  if ((running == 0 && runBoxes == 0) || Taking || V == nullptr || V->commandQueue.getCount() == 0) {
     return;
   }
   Taking = true;

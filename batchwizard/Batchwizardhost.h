@@ -74,8 +74,14 @@ public:
   bool abortLogged = false;  // the current run wrote its abort line
   // True while a page's job or a report step of the run is out beside the windows (Stop then ends its engine job).
   bool workBeside = false;
-  // The program is to end once the run has stopped (its close or end of session came during the run).
+  // The program is to end once the run has stopped (its close or end of session came during the run, or the user's
+  // close while a box of the run's was up).
   bool endProgramAfterRun = false;
+  // The run's own boxes are up: its notices and its report's opener, shown once it has ended. They are the run's,
+  // not the program's: a close of the program asked meanwhile comes back once they are answered, a batch run handed
+  // over waits for them, and other handed-over commands (a file to open) are taken while they are up.
+  int runBoxes = 0;
+  bool RunBoxUp() const { return runBoxes > 0; }
   BatchWizardJobClass* runningJob = nullptr;
 
   // Writes the line when its level shows (level 1 always, others with the verbose option); LOG_ERROR styles it,
@@ -121,7 +127,8 @@ public:
   // Handles pending messages (the class library's ProcessMessages), for at most PumpSliceMs when they keep coming
   // (a download that streams without pause), so that the run goes on to check its time-outs and Stop.
   virtual void ProcessMessages();
-  // During a run: runs the commands handed over meanwhile (a file opened by a second start), at every pump.
+  // During a run and while its boxes are up: runs the commands handed over meanwhile (a file opened by a second
+  // start), at every pump of the run's and every turn of a box's loop.
   void TakeHandedOverCommands();
   static constexpr int PumpSliceMs = 100;
   // Asks the program to end again, as its close did (the run that put the close off has ended).
@@ -158,6 +165,9 @@ private:
   // Drives the run on its own stack from the thread's own loop until it ends.
   int RunBesideOtherLoops(TObject* Sender, PointerArrayManager* Documents, int Flags);
   void ResumerMessage(TMessage& Message);
+  // Around the run's own boxes (see runBoxes): the commands handed over meanwhile are looked for while they are up.
+  void BeginRunBoxes();
+  void EndRunBoxes();
   void ArmResume(int Milliseconds);
   // Resumes the run unless it cannot go on now (the thread is on it, it ended, the engine is in a loop of its own
   // or a job of the window's is out: then it is tried again shortly).

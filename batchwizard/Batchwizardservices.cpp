@@ -7,6 +7,7 @@
 #include "core/Prgclass.h"
 
 #include "platform/controls/Forms.h"
+#include "platform/win/SessionEnd.h"
 
 TForm* TBatchWizardServices::BatchWizardForm() { return BatchWizardWindow(); }
 
@@ -67,6 +68,12 @@ int TBatchWizardServices::QuerySaveTargetList(int) {
     Form->endProgramAfterRun = true;
     return 1;
   }
+  if (Form->RunBoxUp() && !SessionEnd::Requested()) {
+    // The user's close while a box of the run's is up comes back once the box is answered (the box's frames lie
+    // beneath this question). The session's end does not wait for the user: it goes on, and the box goes with it.
+    Form->endProgramAfterRun = true;
+    return 1;
+  }
   return Form->QuerySaveTargetList();
 }
 
@@ -95,7 +102,7 @@ void TBatchWizardServices::FileStartProcessingClick() {
 
 bool TBatchWizardServices::Running() {
   const TBatchWizardForm* Form = BatchWizardWindow();
-  return Form != nullptr && Form->running != 0;
+  return Form != nullptr && (Form->running != 0 || Form->RunBoxUp());
 }
 
 void TBatchWizardServices::LogRunLine(const char* Text) {

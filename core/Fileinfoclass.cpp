@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -607,11 +608,42 @@ std::string SafetyCopyName(const std::string& Folder, const std::string& FileNam
   return Kept + Tail;
 }
 
-// Saves into the file itself, for a file the user may write in a folder that takes no new file. The old content is
-// first copied, and made durable, into the user's own temporary folder under the file's name, so that a crash while
-// the file is rewritten leaves the old text there and the new text (or the old) in the file; the copy is removed
-// once the new content is on disk. A failure that cannot put the old content back keeps the copy and says where.
-int SaveInPlace(const std::string& Target, const std::string& Content) {
+// Writes a durable copy of Old into Folder under the name of Target's file; the copy's name, or "" (errno set).
+std::string WriteSafetyCopy(const std::string& Folder, const std::string& Target, const std::string& Old) {
+  std::string Copy = Folder + (Folder.empty() || Folder.back() == '/' ? "" : "/") +
+                     SafetyCopyName(Folder, FilePart(Target.c_str()).text);
+  const int CopyFd = CreateUniqueFile(Copy);
+  if (CopyFd < 0) {
+    return std::string();
+  }
+  errno = 0;
+  bool Kept = WriteAllAt(CopyFd, Old.data(), Old.size()) && ::fsync(CopyFd) == 0;
+  int Code = errno;
+  if (::close(CopyFd) != 0 && Kept) {
+    Code = errno;
+    Kept = false;
+  }
+  if (!Kept) {
+    ::unlink(Copy.c_str());
+    errno = Code != 0 ? Code : EIO;
+    return std::string();
+  }
+  // The copy's name is made durable with its folder.
+  if (const int Dir = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); Dir >= 0) {
+    (void)::fsync(Dir);
+    ::close(Dir);
+  }
+  return Copy;
+}
+
+// Saves into the file itself (its own inode), for a file that a new file renamed over it would not be: one with a
+// second name, an owner or group the user cannot give a new file, extended attributes or an ACL, or one in a folder
+// that takes no new file. The old content is first copied, and made durable, beside the file (or, where its folder
+// takes no copy, into the user's temporary folder), so that a crash while the file is rewritten leaves the old text
+// there and the new text (or the old) in the file. A write that fails (a full disk) puts the old content back and
+// says so; the copy is removed once the file holds the one content or the other whole. A failure that cannot put the
+// old content back keeps the copy and says where.
+int SaveInPlace(const std::string& Target, const std::string& Folder, const std::string& Content) {
   const int Fd = OpenRegularFile(Target.c_str(), O_RDWR | O_NOFOLLOW);
   if (Fd < 0) {
     return SaveFailed(errno);
@@ -627,23 +659,14 @@ int SaveInPlace(const std::string& Target, const std::string& Content) {
     ::close(Fd);
     return SaveFailed(Code);
   }
-  const std::string CopyFolder = GetTempPathString();
-  std::string Copy = CopyFolder + SafetyCopyName(CopyFolder, FilePart(Target.c_str()).text);
-  const int CopyFd = CreateUniqueFile(Copy);
-  if (CopyFd < 0) {
-    const int Code = errno;
-    ::close(Fd);
-    return SaveFailed(Code);
-  }
-  errno = 0;
-  bool Kept = WriteAllAt(CopyFd, Old.data(), Old.size()) && ::fsync(CopyFd) == 0;
-  int Code = errno;
-  Kept = ::close(CopyFd) == 0 && Kept;
-  if (!Kept) {
-    Code = Code != 0 ? Code : errno;
-    ::unlink(Copy.c_str());
-    ::close(Fd);
-    return SaveFailed(Code != 0 ? Code : EIO);
+  std::string Copy = WriteSafetyCopy(Folder, Target, Old);
+  if (Copy.empty()) {
+    const int Beside = errno;
+    Copy = WriteSafetyCopy(GetTempPathString(), Target, Old);
+    if (Copy.empty()) {
+      ::close(Fd);
+      return SaveFailed(Beside != 0 ? Beside : EIO);  // nothing was written: the file is as it was
+    }
   }
   errno = 0;
   const bool Ok = WriteAllAt(Fd, Content.data(), Content.size()) &&
@@ -651,6 +674,7 @@ int SaveInPlace(const std::string& Target, const std::string& Content) {
   if (!Ok) {
     SaveReason = std::strerror(errno != 0 ? errno : EIO);
   }
+  // The old content goes back from memory; it is the copy's own, which stays on disk until it is back.
   bool Restored = Ok;
   if (!Ok) {
     Restored = WriteAllAt(Fd, Old.data(), Old.size()) && ::ftruncate(Fd, static_cast<off_t>(Old.size())) == 0 &&
@@ -659,10 +683,33 @@ int SaveInPlace(const std::string& Target, const std::string& Content) {
   ::close(Fd);
   if (Restored) {
     ::unlink(Copy.c_str());
+    if (!Ok) {
+      SaveNote = "\"" + Target + "\" keeps its previous content.";
+    }
   } else {
     SaveNote = "The previous content of \"" + Target + "\" is kept in \"" + Copy + "\".";
   }
   return Ok ? FILE_DONE : FILE_FAILED;
+}
+
+// Whether a new file renamed over Target would lose what the file is: a second name (a hard link) would keep the
+// old content, the owner is another than the user, or it has extended attributes (an ACL among them) that a new file
+// would not carry. The security label that some systems give every file does not count: a new file gets its own.
+bool RenameWouldLoseTheFile(const std::string& Target, const struct stat& St) {
+  if (St.st_nlink > 1 || St.st_uid != ::geteuid()) {
+    return true;
+  }
+  char Names[4096];
+  const ssize_t N = ::listxattr(Target.c_str(), Names, sizeof Names);
+  if (N < 0) {
+    return errno == ERANGE;  // more names than the buffer takes: there are some
+  }
+  for (const char* P = Names; P < Names + N; P += std::strlen(P) + 1) {
+    if (std::strcmp(P, "security.selinux") != 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -719,6 +766,9 @@ int WriteFileReplacing(const std::string& Path, const std::string& Content, int 
   if (Folder.empty()) {
     Folder = ".";
   }
+  if (Exists && RenameWouldLoseTheFile(Target, St)) {
+    return SaveInPlace(Target, Folder, Content);
+  }
   timespec Start{};
   ::clock_gettime(CLOCK_REALTIME, &Start);
   RemoveStaleSaveFiles(Folder, Start);
@@ -727,10 +777,17 @@ int WriteFileReplacing(const std::string& Path, const std::string& Content, int 
   if (Fd < 0) {
     // A folder the user may not write, holding a file the user may write: the file is saved in place.
     const int Code = errno;
-    return Exists && (Code == EACCES || Code == EPERM) ? SaveInPlace(Target, Content) : SaveFailed(Code);
+    return Exists && (Code == EACCES || Code == EPERM) ? SaveInPlace(Target, Folder, Content) : SaveFailed(Code);
   }
   // Held until the file is renamed or removed, so that a save running elsewhere never takes it for stale.
   ::flock(Fd, LOCK_EX);
+  // The new file takes the old one's group; a group the user cannot give it keeps the file where it is.
+  struct stat New {};
+  if (Exists && ::fstat(Fd, &New) == 0 && New.st_gid != St.st_gid && ::fchown(Fd, static_cast<uid_t>(-1), St.st_gid) != 0) {
+    ::close(Fd);
+    ::unlink(Temp.c_str());
+    return SaveInPlace(Target, Folder, Content);
+  }
   bool Ok = true;
   int Code = 0;
   const char* P = Content.data();

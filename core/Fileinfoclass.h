@@ -315,13 +315,15 @@ void SaveScrollPositions();
 // file beside it is written, flushed and renamed over it (through a symbolic link to its target), keeping the
 // permission bits. A target that exists without write permission is refused. Temporary files that interrupted
 // saves left in that folder (older than this save, their lock free) are removed first. FILE_DONE or FILE_FAILED.
-// In a folder that takes no new file (the user may not write it) a file the user may write is saved in place: its
-// old content is kept meanwhile in the user's temporary folder and removed once the new content is on disk.
+// A file that a new file renamed over it would not be (one with a second name, another owner, a group the user cannot
+// give, extended attributes or an ACL), and a file the user may write in a folder that takes no new file, is saved in
+// place: its old content is first kept on disk beside it (or in the user's temporary folder), written back if the
+// new content cannot be written whole, and removed once the file holds one content or the other.
 // With WRITE_REPLACE_LINK a symbolic link at Path is replaced by the file (its target is left alone).
 inline constexpr int WRITE_REPLACE_LINK = 0x1;
 [[nodiscard]] int WriteFileReplacing(const std::string& Path, const std::string& Content, int Flags = 0);
-// After a failed WriteFileReplacing on this thread: where the previous content was kept when it could not be put
-// back (empty otherwise).
+// After a failed WriteFileReplacing on this thread: that the file's previous content was put back after a failed
+// write in place, or where it was kept when it could not be (empty otherwise).
 std::string LastSaveFailureNote();
 // After a failed WriteFileReplacing or fileinfoclass::SaveToFile on this thread: the reason the system gave ("No
 // space left on device", "Permission denied", ...); empty after a success.

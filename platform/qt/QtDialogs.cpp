@@ -5,6 +5,7 @@
 #include "platform/qt/QtNativeControl.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/OwnerModalBoxes.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WindowInternals.h"
 
@@ -111,7 +112,16 @@ public:
     }
     bool Done = false;
     QObject::connect(&Box, &QMessageBox::finished, [&](int) { Done = true; });
-    Box.open();
+    const bool OwnerAlone = R.Owner != 0 && IsWindow(R.Owner) && TOwnerModalBoxes::On();
+    // The other windows then take input as in the program's own loop, with its shortcuts.
+    const std::function<bool()>* Pump = OwnerAlone ? TOwnerModalBoxes::Pump() : nullptr;
+    if (OwnerAlone) {
+      // The owner, which the layer disabled, is the one window held: the toolkit blocks no other.
+      Box.setWindowModality(Qt::NonModal);
+      Box.show();
+    } else {
+      Box.open();
+    }
     if (R.Flags & MB_SETFOREGROUND) {
       Box.activateWindow();
     }
@@ -123,7 +133,19 @@ public:
         Box.activateWindow();
       }
       MSG M;
-      if (PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
+      if (Pump != nullptr) {
+        if ((*Pump)()) {
+          continue;
+        }
+        if (PeekMessage(&M, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+          PostQuitMessage(static_cast<int>(M.wParam));
+          Box.reject();
+          break;
+        }
+        if (!Done) {
+          WindowSystem::WaitForAnything();
+        }
+      } else if (PeekMessage(&M, 0, 0, 0, PM_REMOVE)) {
         if (M.message == WM_QUIT) {
           PostQuitMessage(static_cast<int>(M.wParam));
           Box.reject();

@@ -2,6 +2,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/ModalFocus.h"
+#include "platform/win/OwnerModalBoxes.h"
 #include "platform/win/RegistryStore.h"
 #include "platform/win/WindowBackend.h"
 #include "platform/win/WinUser.h"
@@ -74,6 +75,22 @@ public:
 };
 
 }  // namespace
+
+namespace {
+TOwnerModalBoxes* InnermostOwnerModal = nullptr;  // the window's thread's alone
+}  // namespace
+
+TOwnerModalBoxes::TOwnerModalBoxes(std::function<bool()> Pump) : FPump(std::move(Pump)), FOuter(InnermostOwnerModal) {
+  InnermostOwnerModal = this;
+}
+
+TOwnerModalBoxes::~TOwnerModalBoxes() { InnermostOwnerModal = FOuter; }
+
+bool TOwnerModalBoxes::On() { return InnermostOwnerModal != nullptr; }
+
+const std::function<bool()>* TOwnerModalBoxes::Pump() {
+  return InnermostOwnerModal != nullptr && InnermostOwnerModal->FPump ? &InnermostOwnerModal->FPump : nullptr;
+}
 
 TDialogService& DialogService() {
   static TFlushBeforeWaiting Service;

@@ -25,6 +25,7 @@ bool Running = false;
 HWND TargetWindow = 0;
 UINT TargetMessage = 0;
 std::atomic<bool> Pending{false};
+std::atomic<int> Querying{0};
 TQueryHandler Query;
 
 // Async-signal-safe: only writes the signal's number into the pipe.
@@ -118,6 +119,8 @@ bool Started() {
 // The request was handled (the close query ran): a later signal asks again.
 void Handled() { Pending = false; }
 
+bool Requested() { return Pending.load() || Querying.load() > 0; }
+
 void SetQueryHandler(TQueryHandler Handler) {
   std::lock_guard<std::mutex> G(Lock);
   Query = std::move(Handler);
@@ -129,7 +132,14 @@ bool QueryEndSession() {
     std::lock_guard<std::mutex> G(Lock);
     Handler = Query;
   }
-  return !Handler || Handler();
+  if (!Handler) {
+    return true;
+  }
+  ++Querying;
+  struct TDone {
+    ~TDone() { --Querying; }
+  } Done;
+  return Handler();
 }
 
 }  // namespace SessionEnd

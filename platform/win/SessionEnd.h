@@ -17,6 +17,9 @@ void Stop();
 bool Started();
 // The receiver of the posted message calls this once it has acted on the request, so a later signal asks again.
 void Handled();
+// True while a request to end the program is on its way or being acted on: from a signal until Handled(), and
+// while the desktop's query (QueryEndSession) runs. A close asked then is the session's, not the user's.
+bool Requested();
 
 // The desktop asks whether the session may end. The application registers the handler that asks its windows
 // (WM_QUERYENDSESSION) and ends the loop when they agree; true when the session may end (also without handler).

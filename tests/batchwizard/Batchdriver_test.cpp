@@ -13,8 +13,14 @@
 #include "platform/classes/StringList.h"
 #include "platform/win/UtilWindow.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <map>
 #include <optional>
@@ -612,4 +618,98 @@ TEST_F(BatchRuns, ACommandHandedOverDuringTheRunIsTakenAtItsNextPump) {
   ASSERT_EQ(Run(), 0);
   EXPECT_TRUE(Queued);
   EXPECT_EQ(LeftAtNextPump, 0);
+}
+
+namespace {
+
+// Holds the close of a run's row spool on the thread that closes it, until the test lets it go. The spool is made
+// a few gigabytes long (sparse) as it goes, as a run with a report of that size leaves it.
+struct TSpoolCloser {
+  static TSpoolCloser& Only() {
+    static TSpoolCloser C;
+    return C;
+  }
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::thread::id Window;
+  std::thread::id Closer;
+  bool Entered = false;
+  bool Released = false;
+  long long Size = 0;
+
+  static void Hook(int Fd) {
+    TSpoolCloser& C = Only();
+    (void)::ftruncate(Fd, 3LL << 30);
+    struct stat St {};
+    std::unique_lock<std::mutex> G(C.Lock);
+    C.Size = ::fstat(Fd, &St) == 0 ? static_cast<long long>(St.st_size) : -1;
+    C.Closer = std::this_thread::get_id();
+    C.Entered = true;
+    C.Changed.notify_all();
+    if (C.Closer != C.Window) {
+      C.Changed.wait(G, [&C] { return C.Released; });  // on the window's thread it would never be let go
+    }
+  }
+};
+
+}  // namespace
+
+// The run's row spool is closed beside the window: the run ends, and its last posted message is served, while the
+// close of a spool of gigabytes is still held on its own thread.
+TEST_F(BatchRuns, TheRowSpoolIsClosedBesideTheWindowAtTheRunsEnd) {
+  for (int I = 0; I < 3; ++I) {
+    Write(Site() + "/p" + std::to_string(I) + ".html", Page("<p>\tKäse 日本 <b>x</p><zz>" + std::to_string(I)));
+  }
+  Add(Site(), TARGET_KIND_DIRECTORY);
+  TSpoolCloser& Closer = TSpoolCloser::Only();
+  {
+    const std::lock_guard<std::mutex> G(Closer.Lock);
+    Closer.Window = std::this_thread::get_id();
+  }
+  TRowSpool::SetCloseHook(&TSpoolCloser::Hook);
+  // The longest wait of a message posted to the window's thread, through the run to its very end.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point Posted{};
+  bool Waiting = false;
+  Clock::duration Longest{};
+  int Served = 0;
+  const HWND Wnd = AllocateHWnd([&](TMessage& M) {
+    if (M.Msg != WM_APP) {
+      M.Result = DefWindowProc(0, M.Msg, M.WParam, M.LParam);
+      return;
+    }
+    Longest = std::max(Longest, Clock::now() - Posted);
+    Waiting = false;
+    ++Served;
+  });
+  ASSERT_NE(Wnd, HWND{0});
+  const auto Post = [&] {
+    if (!Waiting) {
+      Posted = Clock::now();
+      Waiting = PostMessage(Wnd, WM_APP, 0, 0) != 0;
+    }
+  };
+  Host.OnPump = Post;
+  ASSERT_EQ(Run(), 0);
+  Host.OnPump = nullptr;
+  Host.ProcessMessages();  // the message posted at the run's last pump
+  // The run has ended and its window served the last message; the spool's close is not let go before this.
+  const bool WentOn = !Waiting;
+  bool Closed = false;
+  {
+    std::unique_lock<std::mutex> G(Closer.Lock);
+    // Only so that a spool never closed fails the test instead of hanging it.
+    Closed = Closer.Changed.wait_for(G, std::chrono::seconds(120), [&Closer] { return Closer.Entered; });
+    Closer.Released = true;
+    Closer.Changed.notify_all();
+  }
+  TRowSpool::SetCloseHook(nullptr);
+  DeallocateHWnd(Wnd);
+  ASSERT_TRUE(Closed) << "the run's spool was not closed";
+  EXPECT_NE(Closer.Closer, Closer.Window) << "the spool was closed on the window's thread";
+  EXPECT_EQ(Closer.Size, 3LL << 30);
+  EXPECT_TRUE(WentOn) << "the last posted message was not served";
+  EXPECT_GT(Served, 0);
+  RecordProperty("longest_wait_us",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(Longest).count()));
 }

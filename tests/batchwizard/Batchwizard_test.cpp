@@ -1014,9 +1014,9 @@ TEST_F(BatchWizardWindowTest, ListsHandedOverDuringARunRunAfterItWithTheirOwnRep
   EXPECT_EQ(Form->running, 0);
 }
 
-// A report that cannot be opened tells so once the run has ended: the program's close asked from inside that box
-// is not refused for a run, and the box is no box of the run's.
-TEST_F(BatchWizardWindowTest, TheReportOpenersBoxComesAfterTheRunSoThatACloseInsideItIsNotRefused) {
+// A report that cannot be opened tells so once the run has ended; the user's close of the program asked from inside
+// that box is put off until the box is answered (the box is the run's), and then comes back.
+TEST_F(BatchWizardWindowTest, TheReportOpenersBoxComesAfterTheRunAndACloseInsideItComesBackAfterIt) {
   TestSupport::TNoDesktopOpener NoOpener;
   Write(Dir + "/site/p.html", "<html><body><p>\tüber</p></body></html>\n");
   Add(Dir + "/site/p.html", TARGET_KIND_FILE);
@@ -1040,8 +1040,9 @@ TEST_F(BatchWizardWindowTest, TheReportOpenersBoxComesAfterTheRunSoThatACloseIns
     Form->FileStartProcessingClick(nullptr);
   }
   EXPECT_EQ(Box.Running, 0);
-  EXPECT_EQ(Box.CloseAnswer, 0) << "the close was refused for the run";
-  EXPECT_FALSE(Box.EndAsked);
+  EXPECT_EQ(Box.CloseAnswer, 1) << "the close went on under the run's box";
+  EXPECT_TRUE(Box.EndAsked);
+  EXPECT_FALSE(Form->endProgramAfterRun) << "the close put off was not asked again after the box";
   EXPECT_TRUE(Contains(Log(), "Total processing time was "));
 }
 

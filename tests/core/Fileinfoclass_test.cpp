@@ -19,7 +19,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -687,5 +689,132 @@ TEST_F(Documents, AWritableFileInAFolderThatTakesNoNewFileIsSavedInPlace) {
   }
   EXPECT_EQ(Others, 0);
   ::chmod(Locked.c_str(), 0755);
+  std::filesystem::remove_all(Root);
+}
+
+namespace {
+
+// The files in Folder whose name holds Part.
+int FilesNamed(const std::string& Folder, const char* Part) {
+  int N = 0;
+  for (const auto& E : std::filesystem::directory_iterator(Folder)) {
+    N += E.path().filename().string().find(Part) != std::string::npos ? 1 : 0;
+  }
+  return N;
+}
+
+// Runs Body in a child whose files may grow to Limit bytes at most (as a disk that fills would stop them).
+int InChildWithFileLimit(rlim_t Limit, const std::function<int()>& Body) {
+  return InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit Small{};
+    if (::getrlimit(RLIMIT_FSIZE, &Small) != 0) {
+      return 90;
+    }
+    Small.rlim_cur = Limit;
+    return ::setrlimit(RLIMIT_FSIZE, &Small) == 0 ? Body() : 91;
+  });
+}
+
+}  // namespace
+
+// Two names of one file: a save through either writes the file itself, so the other shows the edit; a write that
+// fails (the disk takes no more) puts the old bytes back, through both names, and says so.
+TEST_F(Documents, AFileWithASecondNameIsSavedInItselfAndAFailedWriteKeepsTheOldBytes) {
+  const std::string A = File("hl-a.html");
+  const std::string B = File("hl-b.html");
+  const std::string Copies = File("copies");
+  std::filesystem::create_directories(Copies);
+  WriteAll(A, "<p>old</p>\n");
+  ::chmod(A.c_str(), 0640);
+  ASSERT_EQ(::link(A.c_str(), B.c_str()), 0);
+  struct stat Before {};
+  ASSERT_EQ(::stat(A.c_str(), &Before), 0);
+
+  fileinfoclass* D = NewDoc();
+  SetText(*D, {"<p>edited\tthrough a, \xC3\xA9t\xC3\xA9</p>"});
+  prg->editorOptions->saveFileFormat = 2;
+  ASSERT_EQ(D->SaveToFile(A.c_str(), 0), 0);
+  const std::string Edited = "<p>edited\tthrough a, \xC3\xA9t\xC3\xA9</p>\n";
+  EXPECT_EQ(ReadAll(B), Edited);
+  struct stat After {};
+  ASSERT_EQ(::stat(A.c_str(), &After), 0);
+  EXPECT_EQ(After.st_ino, Before.st_ino);
+  EXPECT_EQ(After.st_nlink, 2u);
+  EXPECT_EQ(After.st_mode & 07777, 0640u);
+  EXPECT_EQ(FilesNamed(Dir, ".before-save-") + FilesNamed(Dir, ".~zubsave") + FilesNamed(Copies, ""), 0);
+
+  // The disk fills: while the new text is written over the old (the copy of the old is small enough), and before
+  // even the copy of the old text can be kept (the file is already larger than the disk takes more of).
+  struct Case {
+    std::string Old;
+    std::size_t NewSize;
+    const char* Note;
+  };
+  const std::string Kept = "\"" + A + "\" keeps its previous content.";
+  for (const Case& C : {Case{"<p>old\tshort, \xC3\xA9</p>\n", 64 << 10, Kept.c_str()},
+                        Case{std::string(8 << 10, 'o') + "\n", 64 << 10, ""}}) {
+    WriteAll(B, C.Old);
+    const std::string New(C.NewSize, 'n');
+    const int Result = InChildWithFileLimit(4096, [&] {
+      ::setenv("ZUBQ_TEMP", Copies.c_str(), 1);  // where the copy goes when it cannot go beside the file
+      if (WriteFileReplacing(A, New) != FILE_FAILED) {
+        return 1;
+      }
+      if (LastSaveFailureReason() != "File too large") {
+        return 2;
+      }
+      return LastSaveFailureNote() == C.Note ? 0 : 3;
+    });
+    EXPECT_EQ(Result, 0) << C.Old.size();
+    EXPECT_EQ(ReadAll(A), C.Old);
+    EXPECT_EQ(ReadAll(B), C.Old);
+    EXPECT_EQ(FilesNamed(Dir, ".before-save-") + FilesNamed(Dir, ".~zubsave") + FilesNamed(Copies, ""), 0);
+  }
+
+  // Extended attributes (an ACL is kept as one) stay with a file saved in itself.
+  const std::string X = File("tagged.html");
+  WriteAll(X, "old\n");
+  if (::setxattr(X.c_str(), "user.zubq.tag", "kept", 4, 0) == 0) {
+    ASSERT_EQ(WriteFileReplacing(X, "new\n"), FILE_DONE);
+    char Value[8] = {};
+    EXPECT_EQ(::getxattr(X.c_str(), "user.zubq.tag", Value, sizeof Value), 4);
+    EXPECT_STREQ(Value, "kept");
+    EXPECT_EQ(ReadAll(X), "new\n");
+  }
+}
+
+// A file of another owner that the user may write, in a folder the user may write: saved in itself, so that it
+// keeps its owner. Run as "nobody" on a file of the superuser's, which needs the tests to run as the superuser.
+TEST_F(Documents, AFileOfAnotherOwnerKeepsItsOwner) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "a file of another owner needs the superuser to make";
+  }
+  char Base[] = "/tmp/zubq-owner-XXXXXX";
+  ASSERT_NE(::mkdtemp(Base), nullptr);
+  const std::string Root = Base;
+  ::chmod(Root.c_str(), 0777);
+  const std::string Path = Root + "/shared.html";
+  WriteAll(Path, "<p>the owner's</p>\n");
+  ::chmod(Path.c_str(), 0666);
+  ASSERT_EQ(::chown(Path.c_str(), 0, 0), 0);
+  const int Result = InChild([&] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+      return 10;
+    }
+    ::setenv("ZUBQ_TEMP", (Root + "/copies").c_str(), 1);
+    return WriteFileReplacing(Path, "<p>nobody's edit</p>\n") == FILE_DONE ? 0 : 1;
+  });
+  if (Result == 10) {
+    std::filesystem::remove_all(Root);
+    GTEST_SKIP() << "the superuser's rights cannot be dropped here";
+  }
+  EXPECT_EQ(Result, 0);
+  struct stat St {};
+  ASSERT_EQ(::stat(Path.c_str(), &St), 0);
+  EXPECT_EQ(St.st_uid, 0u);
+  EXPECT_EQ(St.st_gid, 0u);
+  EXPECT_EQ(ReadAll(Path), "<p>nobody's edit</p>\n");
+  EXPECT_EQ(FilesNamed(Root, ".before-save-") + FilesNamed(Root, ".~zubsave"), 0);
   std::filesystem::remove_all(Root);
 }

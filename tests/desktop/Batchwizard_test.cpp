@@ -512,14 +512,14 @@ protected:
 
   // A list of one web target, reopened by the wizard when it first shows; Follow crawls within Bounds. Downloads
   // time out after DownloadTimeoutSeconds.
-  void SeedList(const std::string& Address, bool Follow, const std::string& Bounds) {
+  void SeedList(const std::string& Address, bool Follow, const std::string& Bounds, const std::string& Extra = "") {
     const std::string List = MakeDocument(
         "hostile.lst",
         "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" + Address +
             "\r\n</FIEC>\r\nFLAGS=" + (Follow ? "1069547668" : "1069547540") + "\r\nTARGET=" + Address +
             "\r\nFLLIMITTO=" + Bounds + "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
     SeedSettings("[Software\\Palvane\\ZUB Quillon v4\\Editor\\BatchWizard]\n\"LastOpenListFilename\"=sz:\"" + List +
-                 "\"\n\"URLDownloadTimeout\"=dword:" + Dword(DownloadTimeoutSeconds) + "\n");
+                 "\"\n\"URLDownloadTimeout\"=dword:" + Dword(DownloadTimeoutSeconds) + "\n" + Extra);
   }
 
   // The program on a page whose text it puts on the clipboard, the probe asking it, and the wizard on the list.
@@ -709,6 +709,108 @@ TEST_F(CrawlAnswersTest, TheSessionsEndWithTheReportOpenersBoxUpEndsTheProgram) 
   ASSERT_TRUE(Activate(Ask));
   Key("n");
   EXPECT_EQ(WaitForEnd(Pid), 0);
+}
+
+// The run's own box: its report cannot be opened (the desktop has no opener), and the box that says so is up once
+// the run has ended. The program was started on Page (docs/page.html); its path is kept in PagePath.
+class RunBoxTest : public CrawlAnswersTest {
+protected:
+  std::string PagePath;
+  TWin Box = 0;
+
+  void StartToTheReportOpenersBox(const std::string& Page) {
+    ASSERT_TRUE(Site.Ready());
+    fs::create_directories(Home.Dir + "/empty-path");
+    std::erase_if(Home.Env, [](const auto& Var) { return Var.first == "ZUBQ_SHELLEXECUTE_LOG"; });
+    Home.Env.emplace_back("PATH", Home.Dir + "/empty-path");
+    SeedList(Site.Url("/crawl/start.html"), false, "");
+    PagePath = MakeDocument("page.html", Page);
+    Pid = Start({PagePath});
+    Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+    ASSERT_NE(Main, 0u);
+    W = OpenWizard(Main, WithList);
+    ASSERT_NE(W, 0u);
+    Key("F6");  // Process List
+    Box = WaitForWindow("^Quillon: Error Opening File$", 60s);
+    ASSERT_NE(Box, 0u) << "no box of the report that cannot be opened";
+  }
+
+  // The close asked under the box (titled BoxTitle) waits for it, and comes back once it is answered: the question
+  // about the list the run changed, then the end.
+  void ExpectTheCloseToComeBackWhenTheBoxIsAnswered(const std::string& BoxTitle = "^Quillon: Error Opening File$") {
+    EXPECT_EQ(WaitForWindow("Save Batch Wizard Target List", 2s), 0u) << "the close did not wait for the box";
+    ASSERT_NE(WaitForWindow(BoxTitle, 0ms), 0u) << "the box went without an answer";
+    ASSERT_TRUE(Activate(Box));
+    Key("Return");
+    const TWin Ask = WaitForWindow("Save Batch Wizard Target List", 20s);
+    ASSERT_NE(Ask, 0u) << "the close asked while the run's box was up was lost";
+    ASSERT_TRUE(Activate(Ask));
+    Key("n");
+    EXPECT_EQ(WaitForEnd(Pid), 0);
+  }
+};
+
+// The window manager's close of the main window while the run's box is up.
+TEST_F(RunBoxTest, TheMainWindowsCloseUnderTheRunsBoxComesBackWhenItIsAnswered) {
+  StartToTheReportOpenersBox("<p>\tK\xC3\xA4se \xE6\x97\xA5\xE6\x9C\xAC</p>\n");
+  ASSERT_NE(Box, 0u);
+  WmClose(Main);
+  ExpectTheCloseToComeBackWhenTheBoxIsAnswered();
+}
+
+// File > Exit of the main window while the run's box is up.
+TEST_F(RunBoxTest, FileExitUnderTheRunsBoxComesBackWhenItIsAnswered) {
+  StartToTheReportOpenersBox("<p>\tK\xC3\xA4se</p>\n");
+  ASSERT_NE(Box, 0u);
+  ASSERT_TRUE(Activate(Main));
+  ASSERT_TRUE(ChooseFromMenu("alt+f", {"x"})) << "the main window's menu did not open under the run's box";
+  ExpectTheCloseToComeBackWhenTheBoxIsAnswered();
+}
+
+// The run's report cannot be written (its folder does not exist): under the box that says so, the main window's
+// editor takes keys, and its close comes back once the box is answered.
+TEST_F(RunBoxTest, UnderTheCannotWriteReportBoxTheMainWindowTakesKeysAndItsCloseComesBack) {
+  ASSERT_TRUE(Site.Ready());
+  SeedList(Site.Url("/crawl/start.html"), false, "",
+           "\"DefaultHTMLResultsFilenameV60\"=sz:\"" + Home.Dir + "/nowhere/batchreport.html\"\n");
+  PagePath = MakeDocument("page.html", "<p>\tK\xC3\xA4se \xE6\x97\xA5</p>\n");
+  Pid = Start({PagePath});
+  Main = WaitForWindow("ZUB Quillon.*page.html", 40s);
+  ASSERT_NE(Main, 0u);
+  W = OpenWizard(Main, WithList);
+  ASSERT_NE(W, 0u);
+  Key("F6");  // Process List
+  Box = WaitForWindow("^Quillon: Cannot Write Report$", 60s);
+  ASSERT_NE(Box, 0u) << "no box of the report that cannot be written";
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+End");
+  Type("typed under the box");
+  Key("ctrl+s");
+  EXPECT_TRUE(WaitUntil([&] { return Contains(ReadFile(PagePath), "typed under the box"); }, 20s))
+      << "the editor took no keys under the run's box: " << ReadFile(PagePath);
+  WmClose(Main);
+  ExpectTheCloseToComeBackWhenTheBoxIsAnswered("^Quillon: Cannot Write Report$");
+}
+
+// While the run's box is up the main window's editor takes keys (typed, then saved with Ctrl+S), and a file handed
+// over by a second start opens at once, the box still up.
+TEST_F(RunBoxTest, TheMainWindowTakesKeysAndAHandOverUnderTheRunsBox) {
+  StartToTheReportOpenersBox("<p>\tK\xC3\xA4se</p>\n");
+  ASSERT_NE(Box, 0u);
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+End");
+  Type("typed under the box");
+  Key("ctrl+s");
+  EXPECT_TRUE(WaitUntil([&] { return Contains(ReadFile(PagePath), "typed under the box"); }, 20s))
+      << "the editor took no keys under the run's box: " << ReadFile(PagePath);
+  const std::string Handed = MakeDocument("handed.html", "<p>handed \xE6\x97\xA5</p>\n");
+  EXPECT_EQ(WaitForHandOver(Start({Handed}, "second.txt")), 7);
+  EXPECT_NE(WaitForWindow("ZUB Quillon.*handed.html", 20s), 0u) << "the handed-over file waited for the box";
+  EXPECT_NE(WaitForWindow("^Quillon: Error Opening File$", 0ms), 0u) << "the box went without an answer";
+  ASSERT_TRUE(Activate(Box));
+  Key("Return");
+  ASSERT_TRUE(WaitForNoWindow("^Quillon: Error Opening File$"));
+  CloseAndEnd();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ protected:
     Form->SetBounds(10, 10, 200, 100);
     Form->OnCloseQuery = [this](TObject*, bool& CanClose) {
       ++Queries;
+      AllAsSessionEnd = AllAsSessionEnd && SessionEnd::Requested();
       CanClose = Agree;
     };
     Form->OnClose = [this](TObject*, TCloseAction&) { Closed = true; };
@@ -36,6 +37,7 @@ protected:
   int Queries = 0;
   bool Agree = false;
   bool Closed = false;
+  bool AllAsSessionEnd = true;  // every close query knew itself the session's
   // Whether the loop was told to end (the quit message is waiting).
   static bool QuitPosted() {
     MSG M;
@@ -55,6 +57,8 @@ TEST_F(SessionEndTest, ASignalRunsTheCloseQueryAndAnAnswerOfNoKeepsTheProgram) {
   ASSERT_EQ(::raise(SIGTERM), 0);
   EXPECT_TRUE(Harness::RunUntil([&] { return Closed; }, 5000));
   EXPECT_EQ(Queries, 4);
+  EXPECT_TRUE(AllAsSessionEnd);
+  EXPECT_FALSE(SessionEnd::Requested());  // handled: a close now is the user's
 }
 
 TEST_F(SessionEndTest, StopPutsTheEarlierDispositionBack) {
@@ -76,6 +80,8 @@ TEST_F(SessionEndTest, TheDesktopsSessionEndAsksTheMainFormAndEndsTheLoopWhenItA
   EXPECT_TRUE(SessionEnd::QueryEndSession());
   EXPECT_EQ(Queries, 2);
   EXPECT_TRUE(QuitPosted());
+  EXPECT_TRUE(AllAsSessionEnd);
+  EXPECT_FALSE(SessionEnd::Requested());
 }
 
 }  // namespace
