@@ -443,6 +443,14 @@ bool TTabStopList::Walk(std::string_view Text, TWalk& W, TWalkTo To, std::size_t
                              : To == TWalkTo::BeforeCell ? static_cast<std::size_t>(W.Cells)
                                                          : static_cast<std::size_t>(W.Pos);
     if (Done >= Limit) {
+      // The combining marks on the last character before a cell go with it.
+      std::size_t Length = 1;
+      if (To == TWalkTo::BeforeCell && FUtf8 && W.Index > 0 && static_cast<unsigned char>(Text[W.Index]) >= 0xCC &&
+          CharCells(Text, W.Index, Length) == 0) {
+        W.Index += Length;
+        W.Pos += static_cast<int>(Length);
+        continue;
+      }
       return false;
     }
     const unsigned char C = static_cast<unsigned char>(Text[W.Index]);
@@ -544,9 +552,6 @@ int TTabStopList::LinePosOfCell(const TEasyStrings& Lines, int Line, int Cell, b
     std::size_t Length = 1;
     (void)CharCells(Text, W.Index, Length);
     return RoundUp ? SkipMarks(W.Index + Length, W.Pos + static_cast<int>(Length)) : W.Pos;
-  }
-  if (W.Cells == Cell && Cell > 0) {
-    return SkipMarks(W.Index, W.Pos);
   }
   // On a cell's start, inside a tab (a blank a cell) or past the end.
   return W.Pos + (Cell - W.Cells);
