@@ -4,6 +4,7 @@
 #include "editor/Easyeditor.h"
 #include "editor/Easyfontman.h"
 #include "editor/Easyutils.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/WinGdi.h"
 
@@ -47,7 +48,11 @@ int TCustomEasyPainter::PaintLinePart(int From, int, int Line, const std::string
 
 // ---- TEasyPainter: metrics ----
 
-TEasyPainter::TEasyPainter(TCustomEasyEdit* AEdit) : TCustomEasyPainter(AEdit) { Buffer.assign(ChunkLimit, 0); }
+// The advance buffer holds the cell width from the start: text drawn before anything was measured still lands
+// on the grid. The caches stay empty until first asked for (a highlighter attached later raises the row height).
+TEasyPainter::TEasyPainter(TCustomEasyEdit* AEdit) : TCustomEasyPainter(AEdit) {
+  Buffer.assign(ChunkLimit, std::max(GetFontInfo(Edit->Font()->Handle()).AveCharWidth, 1));
+}
 
 void TEasyPainter::ComputeMetrics() {
   TFont* Font = Edit->Font();
@@ -315,8 +320,13 @@ int TEasyPainter::TextCells(const char* Text, int Count) const {
 }
 
 int TEasyPainter::NextBoundary(std::string_view Text, int I) const {
-  if (!FUtf8Pass || I >= static_cast<int>(Text.size()) ||
-      static_cast<unsigned char>(Text[static_cast<std::size_t>(I)]) < 0x80) {
+  const int Size = static_cast<int>(Text.size());
+  if (!FUtf8Pass || I >= Size) {
+    return I + 1;
+  }
+  // A character and the combining marks on it are never parted.
+  if (static_cast<unsigned char>(Text[static_cast<std::size_t>(I)]) < 0x80 &&
+      (I + 1 >= Size || static_cast<unsigned char>(Text[static_cast<std::size_t>(I) + 1]) < 0xCC)) {
     return I + 1;
   }
   return Utf8ByteAtCell(Text, I, 1, true);
@@ -571,8 +581,17 @@ int TEasyPainter::PaintLine(int Char, int Line, const std::string& Text, const s
   TColor StyleBack = -1;
   Edit->GetColorFromStyle(Edit->GetEditSource()->GetLineStyle(Line), StyleFore, StyleBack);
   FUtf8Pass = Utf8Text();
-  // Char is the first column of the display row whose text Text holds (0 for a whole line).
-  return PaintWrapLine(Char, MaxInt, Line, StyleFore, StyleBack, Text, Marks, R, EolMark);
+  // Char is the first column of the display row whose text Text holds (0 for a whole line); the row ends
+  // where the wrap list says (MaxInt on a line's last row).
+  int RowEnd = MaxInt;
+  if (Edit->WordWrap()) {
+    TEasyWrapList* List = Edit->WrapList();
+    const int I = List->IndexFromPoint(TPoint{Char, Line}, false);
+    if (I >= 0 && List->Row(I).Line == Line) {
+      RowEnd = List->Row(I).EndChar;
+    }
+  }
+  return PaintWrapLine(Char, RowEnd, Line, StyleFore, StyleBack, Text, Marks, R, EolMark);
 }
 
 bool TEasyPainter::VisibleRange(int Line, int& From, int& To, int& Cell) {
@@ -639,7 +658,7 @@ int TEasyPainter::PaintLinePart(int From, int Cell, int Line, const std::string&
 
 int TEasyPainter::PaintWrapLine(int RowStart, int RowEnd, int Line, TColor StyleFore, TColor StyleBack,
                                 const std::string& Text, const std::string& Marks, TRect& R, char EolMark) {
-  (void)RowEnd, (void)EolMark;
+  (void)EolMark;
   if (CurrentRecord == nullptr || R.Top >= CurrentRecord->VisibleRect.Bottom) {
     return 0;
   }
@@ -663,23 +682,36 @@ int TEasyPainter::PaintWrapLine(int RowStart, int RowEnd, int Line, TColor Style
     DeleteObject(B);
     if (Divider->Brush()->Style() != bsClear) {
       SetBkMode(DC, TRANSPARENT);
+      // Text and the rest of the row that have no background of their own show the highlight.
+      FRowBack = Divider->Brush()->Color();
     }
   }
   TRect Left = Row;
-  PaintString(RowStart, Line, StyleFore, StyleBack, Text, Marks, Left);
-  Left.Right = std::max(CurrentRecord->Rect.Right, Left.Left);
-  PaintRest(HasSel, Left, SelStart, SelEnd, StyleFore, StyleBack);
+  {
+    TScopeGuard EndRow([this] { FRowBack = -1; });
+    PaintString(RowStart, Line, StyleFore, StyleBack, Text, Marks, Left);
+    Left.Right = std::max(CurrentRecord->Rect.Right, Left.Left);
+    PaintRest(HasSel, Left, SelStart, SelEnd, StyleFore, StyleBack);
+  }
+  // Dividers part lines, not rows: a wrapped line's rows are parted only with ldSeparateWrapLines, and the
+  // current line's frame runs over its first row's top and its last row's bottom.
   const TEasyLineDividerOptions Opts = Divider->Options();
-  if (Opts.Contains(ldSeparateLines) || Opts.Contains(ldSeparateWrapLines) ||
-      (Highlight && Opts == TEasyLineDividerOptions{ldHighlightCurrentLine})) {
+  const bool FirstRow = !Edit->WordWrap() || RowStart == 0;
+  const bool LastRow = !Edit->WordWrap() || RowEnd == MaxInt;
+  const bool Frame = Highlight && Opts == TEasyLineDividerOptions{ldHighlightCurrentLine};
+  const bool Top = Opts.Contains(ldSeparateWrapLines) || ((Opts.Contains(ldSeparateLines) || Frame) && FirstRow);
+  const bool Bottom = Frame && LastRow;
+  if (Top || Bottom) {
     TPen* Pen = Canvas->Pen();
     const TColor OldColor = Pen->Color();
     const int OldWidth = Pen->Width();
     Pen->Assign(Divider->Pen());
-    const int Y = Row.Top + (Divider->Pen()->Width() > 1 ? 1 : 0);
-    Canvas->MoveTo(Row.Left, Y);
-    Canvas->LineTo(Row.Right, Y);
-    if (Highlight) {
+    if (Top) {
+      const int Y = Row.Top + (Divider->Pen()->Width() > 1 ? 1 : 0);
+      Canvas->MoveTo(Row.Left, Y);
+      Canvas->LineTo(Row.Right, Y);
+    }
+    if (Bottom) {
       Canvas->MoveTo(Row.Left, Row.Bottom - 1);
       Canvas->LineTo(Row.Right, Row.Bottom - 1);
     }
@@ -884,6 +916,9 @@ void TEasyPainter::DoTextOut(const TRect& R, const char* Text, int Count, TFontS
     Text_ = StyleBack;
     Back = StyleFore;
   }
+  if (FRowBack != -1 && !InSel && !InSearch && Back == Edit->GetEditorColor()) {
+    Back = FRowBack;
+  }
   HGDIOBJ OldFont = SelectObject(DC, StylesMask(FontStyle) == StylesMask(Edit->Font()->Style())
                                          ? Edit->Font()->Handle()
                                          : StyledFont(FontStyle));
@@ -894,14 +929,22 @@ void TEasyPainter::DoTextOut(const TRect& R, const char* Text, int Count, TFontS
     Flags |= ETO_OPAQUE;
   }
   if (FUtf8Pass && !IsMark) {
-    // One advance per character: its cells on the grid.
+    // One advance per code point: its cells on the grid (none for a combining mark, which the layer draws on
+    // the cell of the character before it).
     const std::string_view S(Text, static_cast<std::size_t>(std::max(Count, 0)));
     std::vector<int>& Adv = Utf8Advances;
     Adv.clear();
     const int W = CharWidth();
     for (int I = 0; I < Count;) {
-      const int Next = NextBoundary(S, I);
-      Adv.push_back(Next - I == 1 && static_cast<unsigned char>(Text[I]) < 0x80 ? W : Utf8Cells(S, I, Next) * W);
+      if (static_cast<unsigned char>(Text[I]) < 0x80) {
+        Adv.push_back(W);
+        ++I;
+        continue;
+      }
+      std::size_t Len = 1;
+      (void)Utf8CodePointAt(S, static_cast<std::size_t>(I), Len);
+      const int Next = I + static_cast<int>(Len);
+      Adv.push_back(Utf8Cells(S, I, Next) * W);
       I = Next;
     }
     ExtTextOutUtf8(DC, R.Left, R.Top, Flags, &R, Text, static_cast<UINT>(std::max(Count, 0)), Adv.data());
@@ -929,7 +972,7 @@ void TEasyPainter::PaintRest(bool HasSel, const TRect& R, int SelStart, int SelE
     FillRect(DC, &F, B);
     DeleteObject(B);
   };
-  const TColor EditorColor = Edit->GetEditorColor();
+  const TColor EditorColor = FRowBack != -1 ? FRowBack : Edit->GetEditorColor();
   const bool BeyondEol = Edit->Options().Contains(eoLineStyleBeyondEol);
   if (HasSel && SelEnd > R.Left) {
     if (!(BeyondEol && StyleFore != -1)) {

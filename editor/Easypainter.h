@@ -171,6 +171,7 @@ private:
   // The next character boundary after byte I of Text (I + 1 for code-page text).
   int NextBoundary(std::string_view Text, int I) const;
   bool FUtf8Pass = false;  // the current paint pass draws UTF-8
+  TColor FRowBack = -1;    // the current-line highlight behind the row being painted, else -1
   int FPartCell = 0;       // the cell where the text of the line being painted begins (PaintLinePart)
   // Character starts of one long UTF-8 line with the cells before them, kept while the text before them stays
   // as it was: mapping a place far into the line then scans only from the nearest one before it.

@@ -264,7 +264,9 @@ int TTabStopList::CharCells(std::string_view Line, std::size_t Index, std::size_
   if (!FUtf8 || static_cast<unsigned char>(Line[Index]) < 0x80) {
     return 1;
   }
-  return IsWideCodePoint(Utf8CodePointAt(Line, Index, Length)) ? 2 : 1;
+  const char32_t C = Utf8CodePointAt(Line, Index, Length);
+  // As the painter counts them: a combining mark lies on the cell of the character before it.
+  return Index > 0 && IsZeroWidthCodePoint(C) ? 0 : IsWideCodePoint(C) ? 2 : 1;
 }
 
 int TTabStopList::Utf8Step(std::string_view Line, std::size_t Index, int& Cells, std::size_t& Length) {
@@ -441,6 +443,14 @@ bool TTabStopList::Walk(std::string_view Text, TWalk& W, TWalkTo To, std::size_t
                              : To == TWalkTo::BeforeCell ? static_cast<std::size_t>(W.Cells)
                                                          : static_cast<std::size_t>(W.Pos);
     if (Done >= Limit) {
+      // The combining marks on the last character before a cell go with it.
+      std::size_t Length = 1;
+      if (To == TWalkTo::BeforeCell && FUtf8 && W.Index > 0 && static_cast<unsigned char>(Text[W.Index]) >= 0xCC &&
+          CharCells(Text, W.Index, Length) == 0) {
+        W.Index += Length;
+        W.Pos += static_cast<int>(Length);
+        continue;
+      }
       return false;
     }
     const unsigned char C = static_cast<unsigned char>(Text[W.Index]);
@@ -525,11 +535,23 @@ int TTabStopList::LinePosOfCell(const TEasyStrings& Lines, int Line, int Cell, b
   TWalk W = StartNear(Lines, Line, Text, TWalkTo::BeforeCell, Limit);
   Walk(Text, W, TWalkTo::BeforeCell, Limit);
   Reached(Lines, Line, W);
+  // The combining marks on the character before a place reached go with that character.
+  auto SkipMarks = [&](std::size_t Index, int Pos) {
+    while (FUtf8 && Index > 0 && Index < Text.size() && static_cast<unsigned char>(Text[Index]) >= 0xCC) {
+      std::size_t Length = 1;
+      if (CharCells(Text, Index, Length) != 0) {
+        break;
+      }
+      Index += Length;
+      Pos += static_cast<int>(Length);
+    }
+    return Pos;
+  };
   if (W.Cells < Cell && W.Index < Text.size() && Text[W.Index] != '\t') {
     // A wide character holds the cell.
     std::size_t Length = 1;
     (void)CharCells(Text, W.Index, Length);
-    return W.Pos + (RoundUp ? static_cast<int>(Length) : 0);
+    return RoundUp ? SkipMarks(W.Index + Length, W.Pos + static_cast<int>(Length)) : W.Pos;
   }
   // On a cell's start, inside a tab (a blank a cell) or past the end.
   return W.Pos + (Cell - W.Cells);

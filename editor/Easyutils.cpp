@@ -311,22 +311,38 @@ std::string HexToString(std::string_view Text) {
 
 namespace {
 
-// The bytes and cells of the character at I (I inside S).
+// The bytes and cells of the character at I (I inside S). A combining mark takes no cell of its own: it is
+// drawn on the cell of the character before it; only at the text's start, with no character before it, it
+// takes one.
 inline int CharAt(std::string_view S, std::size_t I, int& Cells) {
   const auto B = static_cast<unsigned char>(S[I]);
   if (B < 0x80) {
     Cells = 1;
     return 1;
   }
-  // A well-formed two-byte sequence (U+0080..U+07FF) is never wide.
-  if (B >= 0xC2 && B <= 0xDF && I + 1 < S.size() && (static_cast<unsigned char>(S[I + 1]) & 0xC0) == 0x80) {
+  // A well-formed two-byte sequence (U+0080..U+07FF) is never wide; below U+0300 none is a mark.
+  if (B >= 0xC2 && B <= 0xCB && I + 1 < S.size() && (static_cast<unsigned char>(S[I + 1]) & 0xC0) == 0x80) {
     Cells = 1;
     return 2;
   }
   std::size_t Len = 1;
   const char32_t C = Utf8CodePointAt(S, I, Len);
-  Cells = IsWideCodePoint(C) ? 2 : 1;
+  Cells = I > 0 && IsZeroWidthCodePoint(C) ? 0 : IsWideCodePoint(C) ? 2 : 1;
   return static_cast<int>(Len);
+}
+
+// The end of the marks that follow byte I (I itself when none does): they belong to the character before I.
+inline int SkipMarks(std::string_view S, int I) {
+  const int Size = static_cast<int>(S.size());
+  while (I > 0 && I < Size && static_cast<unsigned char>(S[static_cast<std::size_t>(I)]) >= 0xCC) {
+    int W = 1;
+    const int Len = CharAt(S, static_cast<std::size_t>(I), W);
+    if (W != 0) {
+      break;
+    }
+    I += Len;
+  }
+  return I;
 }
 
 // Whether the eight bytes at P are all ASCII: one cell each. Long lines are mostly such runs, so the scans
@@ -369,6 +385,9 @@ int Utf8CellsTo(std::string_view S, int From, int To, int& Reached) {
 int Utf8ByteAtCell(std::string_view S, int From, int Cells, bool RoundUp) {
   const int Size = static_cast<int>(S.size());
   int I = std::max(From, 0);
+  if (Cells <= 0 || I >= Size) {
+    return I + std::max(Cells, 0);
+  }
   while (Cells > 0 && I < Size) {
     if (Cells >= 8 && I + 8 <= Size && AsciiWord(S.data() + I)) {
       I += 8;
@@ -378,12 +397,13 @@ int Utf8ByteAtCell(std::string_view S, int From, int Cells, bool RoundUp) {
     int W = 1;
     const int Len = CharAt(S, static_cast<std::size_t>(I), W);
     if (W > Cells) {
-      return RoundUp ? I + Len : I;
+      return RoundUp ? SkipMarks(S, I + Len) : I;
     }
     Cells -= W;
     I += Len;
   }
-  return I + std::max(Cells, 0);
+  // The marks on the last character counted go with it.
+  return SkipMarks(S, I) + std::max(Cells, 0);
 }
 
 int Utf8CharAtCell(std::string_view S, int From, int Cell, int& Start) {

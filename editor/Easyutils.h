@@ -57,12 +57,13 @@ std::string StringToHex(std::string_view Bytes);  // two upper-case digits per b
 std::string HexToString(std::string_view Text);   // a single last digit is ignored
 
 // The display cells of a UTF-8 line: every character (a well-formed sequence, or one malformed byte) takes
-// one cell, an East Asian wide character two. Positions are byte offsets; past the text's end every further
-// position is one cell.
+// one cell, an East Asian wide character two, and a combining mark none (it is drawn on the cell of the
+// character before it; at the text's start it takes one). Positions are byte offsets; past the text's end every
+// further position is one cell.
 // The cells between byte offsets From and To (From <= To).
 int Utf8Cells(std::string_view S, int From, int To);
-// The byte offset reached after Cells cells from byte offset From; a cell inside a wide character gives the
-// character's start, or its end when RoundUp is set.
+// The byte offset reached after Cells cells from byte offset From (with the marks on the last character
+// counted); a cell inside a wide character gives the character's start, or its end when RoundUp is set.
 int Utf8ByteAtCell(std::string_view S, int From, int Cells, bool RoundUp);
 // The start of the character holding byte offset I (I itself past the end or on a boundary).
 int Utf8CharStart(std::string_view S, int I);

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6printsupport6 qt6-webengine-dev
   libtidy-dev libcurl4-openssl-dev libidn2-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
-  fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei
+  fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fonts-symbola
   wamerican-large locales-all shared-mime-info
   aspell aspell-en
   poppler-utils

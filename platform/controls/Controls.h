@@ -518,7 +518,8 @@ public:
   void SetTabOrder(int Value);
   bool GetTabStop() const { return TabStop; }
   virtual bool CanFocus();
-  bool Focused();
+  // Whether the control has the focus (a control made of parts: whether one of them has it).
+  virtual bool Focused();
   virtual void SetFocus();
   // The next control in tab order after CurControl among this control's descendants (wrapping round).
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);

@@ -44,7 +44,8 @@ int Gdi::CodePointAdvance(const TFontInfo& I, char32_t C) {
   if (B >= 0) {
     return I.Widths[B];
   }
-  return I.Tm.tmAveCharWidth * (IsWideCodePoint(C) ? 2 : 1);
+  // A combining mark lies on the cell of the character before it.
+  return IsZeroWidthCodePoint(C) ? 0 : I.Tm.tmAveCharWidth * (IsWideCodePoint(C) ? 2 : 1);
 }
 
 namespace {

@@ -354,27 +354,41 @@ void QtDrawGlyphs(TDCRec& /*D*/, TPixels& P, const TRegionData& Clip, HFONT Font
   DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, {}, Color);
 }
 
-void QtDrawCodePoints(TDCRec& /*D*/, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
-                      const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color) {
-  std::lock_guard G(Lock());
-  TQtFont& F = FontOf(Font);
-  QVector<quint32> Glyphs;
-  QVector<QPointF> Pos;
-  // Glyphs and positions per fallback face.
-  std::unordered_map<int, std::pair<QVector<quint32>, QVector<QPointF>>> Other;
+// The glyphs of a run of code points at their offsets (pixels from the run's start): this font's in Glyphs and
+// Pos, the fallback faces' in Other. Code points a 1252 byte stands for (Cp1252 set) take the byte's glyph. A
+// combining mark is centred over the cell of the character before it (from that character's offset to the
+// mark's, where the next cell begins); the invisible joiners and selectors draw nothing.
+using TFaceRuns = std::unordered_map<int, std::pair<QVector<quint32>, QVector<QPointF>>>;
+void PlaceCodePoints(TQtFont& F, const std::u32string& Text, const std::string* Cp1252, const std::vector<int>& Offsets,
+                     QVector<quint32>& Glyphs, QVector<QPointF>& Pos, TFaceRuns& Other) {
   const std::size_t N = std::min(Text.size(), Offsets.size());
   Glyphs.reserve(static_cast<qsizetype>(N));
   Pos.reserve(static_cast<qsizetype>(N));
+  std::size_t Base = N;  // the last character that is not a mark
   for (std::size_t I = 0; I < N; ++I) {
     const char32_t C = Text[I];
-    const int B = UnicodeToCp1252(C);
-    const double At = Offsets[I] / F.Scale;
+    const int B = Cp1252 ? static_cast<unsigned char>((*Cp1252)[I]) : UnicodeToCp1252(C);
+    double At = Offsets[I] / F.Scale;
     if (B >= 0) {
       Glyphs << F.Glyphs[B];
       Pos << QPointF(At, 0);
+      Base = I;
+      continue;
+    }
+    const bool Mark = IsZeroWidthCodePoint(C);
+    if (Mark && IsInvisibleCodePoint(C)) {
       continue;
     }
     const auto [Face, Glyph] = ExtraGlyph(F, C);
+    if (Mark && Base < N) {
+      const QRawFont& Raw = Face < 0 ? F.Raw : F.Fallbacks[static_cast<std::size_t>(Face)];
+      const int Left = Offsets[Base];
+      const int Right = Offsets[I] > Left ? Offsets[I] : Left + F.Info.Tm.tmAveCharWidth;
+      const QRectF Box = Raw.boundingRect(Glyph);
+      At = (Left + Right) / 2.0 / F.Scale - (Box.left() + Box.width() / 2.0);
+    } else if (!Mark) {
+      Base = I;
+    }
     if (Face < 0) {
       Glyphs << Glyph;
       Pos << QPointF(At, 0);
@@ -384,6 +398,16 @@ void QtDrawCodePoints(TDCRec& /*D*/, TPixels& P, const TRegionData& Clip, HFONT 
       Run.second << QPointF(At, 0);
     }
   }
+}
+
+void QtDrawCodePoints(TDCRec& /*D*/, TPixels& P, const TRegionData& Clip, HFONT Font, int X, int Y,
+                      const std::u32string& Text, const std::vector<int>& Offsets, COLORREF Color) {
+  std::lock_guard G(Lock());
+  TQtFont& F = FontOf(Font);
+  QVector<quint32> Glyphs;
+  QVector<QPointF> Pos;
+  TFaceRuns Other;  // glyphs and positions per fallback face
+  PlaceCodePoints(F, Text, nullptr, Offsets, Glyphs, Pos, Other);
   std::vector<QGlyphRun> Others;
   for (const auto& [Face, Run] : Other) {
     QGlyphRun R;
@@ -413,26 +437,8 @@ void QtPaintText(QPainter& Painter, HFONT Font, double X, double Y, const std::s
   }
   QVector<quint32> Glyphs;
   QVector<QPointF> Pos;
-  std::unordered_map<int, std::pair<QVector<quint32>, QVector<QPointF>>> Other;
-  const std::size_t N = std::min(Points.size(), Offsets.size());
-  for (std::size_t I = 0; I < N; ++I) {
-    const double At = Offsets[I] / F.Scale;
-    const int B = Utf8 ? UnicodeToCp1252(Points[I]) : static_cast<unsigned char>(Text[I]);
-    if (B >= 0) {
-      Glyphs << F.Glyphs[B];
-      Pos << QPointF(At, 0);
-      continue;
-    }
-    const auto [Face, Glyph] = ExtraGlyph(F, Points[I]);
-    if (Face < 0) {
-      Glyphs << Glyph;
-      Pos << QPointF(At, 0);
-    } else {
-      auto& Run = Other[Face];
-      Run.first << Glyph;
-      Run.second << QPointF(At, 0);
-    }
-  }
+  TFaceRuns Other;
+  PlaceCodePoints(F, Points, Utf8 ? nullptr : &Text, Offsets, Glyphs, Pos, Other);
   Painter.save();
   Painter.setPen(QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color)));
   Painter.setRenderHint(QPainter::TextAntialiasing, true);

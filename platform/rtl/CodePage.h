@@ -44,6 +44,11 @@ std::size_t Utf8PrevCharStart(std::string_view S, std::size_t I);
 std::size_t Utf8NextCharEnd(std::string_view S, std::size_t I);
 // True for a code point shown two cells wide in a fixed-pitch font (East Asian wide and full-width forms).
 bool IsWideCodePoint(char32_t C);
+// True for a code point that takes no cell of its own: a combining mark, drawn on the cell of the character
+// before it, and the invisible joiners, variation selectors and tags that only shape the characters around them.
+bool IsZeroWidthCodePoint(char32_t C);
+// True for the invisible ones among them, which are never drawn.
+bool IsInvisibleCodePoint(char32_t C);
 
 // Program text that may hold a UTF-8 name or document text beside code-page text (captions, control texts,
 // the clipboard): read as UTF-8 when it is well-formed UTF-8 holding a non-ASCII byte, as code page 1252

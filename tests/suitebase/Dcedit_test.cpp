@@ -141,6 +141,32 @@ TEST_F(DceditTest, TheFlatBorderShowsOnlyWhileTheMouseIsOverOrTheFocusIsIn) {
   EXPECT_FALSE(Edit->FlatInactive());
 }
 
+// The frame counts as focused while its inner editor has the focus, asked directly or as any control is (a
+// click into the editor, a Tab away and back); never while another control has it.
+TEST_F(DceditTest, TheFrameIsFocusedWhileItsEditorHasTheFocus) {
+  TWinControl* AsControl = Edit;
+  Next->SetFocus();
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(Edit->Focused());
+  Edit->SetFocus();
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Edit->Edit()->Focused());
+  ASSERT_NE(GetFocus(), Edit->Handle());
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_TRUE(AsControl->Focused());
+  Press(VK_TAB);
+  EXPECT_TRUE(Next->Focused());
+  EXPECT_FALSE(AsControl->Focused());
+  Press(VK_TAB, Harness::TMods{.Shift = true});
+  EXPECT_TRUE(Edit->Edit()->Focused());
+  EXPECT_TRUE(AsControl->Focused());
+  Next->SetFocus();
+  Harness::RunUntilIdle();
+  Harness::Click(Edit->Edit()->Handle(), TPoint{4, 4});
+  Harness::RunUntilIdle();
+  EXPECT_TRUE(AsControl->Focused());
+}
+
 // Reading a focused frame ends with the mouse taken as in it (its flat look stays sunken after the focus goes) and
 // with the windows of its hidden windowed parts given back.
 TEST_F(DceditTest, LoadingAFocusedFrameEntersItAndFreesTheWindowsOfHiddenParts) {
