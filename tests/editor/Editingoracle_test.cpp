@@ -115,22 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"TrailingBlankBackward", Plain({U"a b  ", U"c "}, U" ", U"_", false)}),
     [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
 
-// Known fault: in a column block a replacement of another width than its match moves the rest of the line, and the
-// run then judges the block's columns against the moved text: a match moved in from outside the block is replaced,
-// one moved out is left. Run with --gtest_also_run_disabled_tests.
-class DISABLED_OracleBlockWidths : public OracleRows {};
+// In a column block a replacement of another width than its match moves the rest of the line; the run still judges
+// the block by the cells it had when it began, so no match is pulled in from outside nor pushed out.
+class OracleBlockWidths : public OracleRows {};
 
-TEST_P(DISABLED_OracleBlockWidths, AgreeWithTheReference) {
+TEST_P(OracleBlockWidths, AgreeWithTheReference) {
   const TCase& C = GetParam().Case;
   const std::string Fault = EditingOracle::Run(Edit, C);
   EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, DISABLED_OracleBlockWidths,
+    Rows, OracleBlockWidths,
     ::testing::Values(TRow{"DeletedPullsInFromOutside", Block({U"", U"\u00C7\u00DF\u00E9cxx\u00C7\u00C7aa\u00E9A"},
                                                               U"\u00E9", U"", 1, 0, 1, 9, false)},
-                      TRow{"WiderPushesOut", Block({U"a  "}, U" ", U"B \u05D0", 0, 1, 0, 2)},
                       TRow{"MoreBytesPushOut",
                            [] {
                              TCase C = Block({U"", U"\u00E9\u00E0a\u00C9x\u05D1cB \u00E0", U"\u0639  ", U"  "}, U" ",
@@ -148,6 +146,21 @@ INSTANTIATE_TEST_SUITE_P(
                            }()}),
     [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
 
+// Known fault: in a column block a replacement wider than its match on the block's own line pushes the next match
+// of that line out of the block's text as the search reads it, so it is left. Run with
+// --gtest_also_run_disabled_tests.
+class DISABLED_OracleBlockWiderPushesOut : public OracleRows {};
+
+TEST_P(DISABLED_OracleBlockWiderPushesOut, AgreeWithTheReference) {
+  const TCase& C = GetParam().Case;
+  const std::string Fault = EditingOracle::Run(Edit, C);
+  EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Rows, DISABLED_OracleBlockWiderPushesOut,
+                         ::testing::Values(TRow{"WiderPushesOut", Block({U"a  "}, U" ", U"B \u05D0", 0, 1, 0, 2)}),
+                         [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
+
 // Known fault: a replacement at the very start of a stream selection moves the selection's start past what it put
 // in, so a line-start anchor matches there again. Run with --gtest_also_run_disabled_tests.
 class DISABLED_OracleSelectionStart : public OracleRows {};
@@ -158,8 +171,9 @@ TEST_P(DISABLED_OracleSelectionStart, AgreeWithTheReference) {
   EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DISABLED_OracleSelectionStart,
-                         ::testing::Values(TRow{"AnchorAtTheStart", [] {
+INSTANTIATE_TEST_SUITE_P(DISABLED_Rows, DISABLED_OracleSelectionStart,
+                         ::testing::Values(TRow{"AnchorAtTheStart",
+                                                [] {
                                                   TCase C = Pattern({U"x", U"\u65E5\U0001F600\u00DFA"}, U"^\u65E5|",
                                                                     "^\\x{65E5}?", U"A");
                                                   C.Scope = TScope::Stream;

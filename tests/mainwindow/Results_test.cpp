@@ -21,6 +21,7 @@
 
 #include "platform/controls/TestHarness.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/TextCase.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/WinGdi.h"
 
@@ -495,13 +496,13 @@ TEST_F(ResultsTest, SortByMessageKeepsEqualTextsInLineOrderAndTypeOrderPutsComme
   ExpectRowsShowTheirMessages();
   auto Up = Lines();
   for (std::size_t I = 1; I < Up.size(); ++I) {
-    const int C = ::strcasecmp(Up[I - 1].first.c_str(), Up[I].first.c_str());
+    const int C = TextCompareText(Up[I - 1].first, Up[I].first, TTextEncoding::Detect);
     EXPECT_TRUE(C < 0 || (C == 0 && Up[I - 1].second <= Up[I].second)) << I;
   }
   Form->ResultsListViewColumnClick(List, List->Columns()->Items(2));
   auto Down = Lines();
   for (std::size_t I = 1; I < Down.size(); ++I) {
-    const int C = ::strcasecmp(Down[I - 1].first.c_str(), Down[I].first.c_str());
+    const int C = TextCompareText(Down[I - 1].first, Down[I].first, TTextEncoding::Detect);
     EXPECT_TRUE(C > 0 || (C == 0 && Down[I - 1].second >= Down[I].second)) << I;
   }
   Form->ResultsListViewColumnClick(List, List->Columns()->Items(0));
