@@ -11,6 +11,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextCase.h"
 #include "platform/win/ShlObj.h"
 
 #include <algorithm>
@@ -73,7 +74,9 @@ int CompareKeys(const SortKey& A, const SortKey& B, int Column) {
   if (A.rank != B.rank) {
     return A.rank < B.rank ? -1 : 1;
   }
-  const int R = CompareText(A.text, B.text);
+  // The caption is a file or folder name a person reads, in UTF-8 or the code page: it sorts as the user's locale
+  // orders names; the other columns hold the list's own ASCII words and counts.
+  const int R = Column == 0 ? TextCompareText(A.text, B.text, TTextEncoding::Detect) : CompareText(A.text, B.text);
   return R < 0 ? -1 : (R > 0 ? 1 : 0);
 }
 

@@ -15,6 +15,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "platform/classes/StringList.h"
+#include "platform/rtl/TextCase.h"
 
 #include "platform/win/Desktop.h"
 #include "platform/win/Shell.h"
@@ -179,6 +180,23 @@ TEST_F(BatchWizardWindowTest, ColumnClicksSetTheSortWordAndResultsKeepUnprocesse
   EXPECT_EQ(Column(0), (Strings{"c.html", "a.html", "b.html", "folder"}));
   EXPECT_EQ(Column(3)[0], "00e,00w,00b,00m");
   EXPECT_EQ(Status(1), "4 targets.");
+}
+
+// Names sort as a person reads them: an accented letter beside its base letter, not after every ASCII one.
+TEST_F(BatchWizardWindowTest, TheNameColumnSortsNamesOfSeveralScriptsAsTheLocaleOrdersThem) {
+  Add(Dir + "/\u00e9z.html", TARGET_KIND_FILE);
+  Add(Dir + "/ea.html", TARGET_KIND_FILE);
+  Add(Dir + "/f.html", TARGET_KIND_FILE);
+  Add(Dir + "/\u0436.html", TARGET_KIND_FILE);
+  Form->RefreshTargetListView(Targets(), REFRESH_ALL_ROWS);
+  Form->TargetListViewColumnClick(Form->TargetListView, Form->TargetListView->Columns()->Items(0));
+  const Strings Names = Column(0);
+  Strings Expected = Names;
+  std::stable_sort(Expected.begin(), Expected.end(), [](const std::string& A, const std::string& B) {
+    return TextCompareText(A, B, TTextEncoding::Detect) < 0;
+  });
+  EXPECT_EQ(Names, Expected);
+  EXPECT_EQ(Names, (Strings{"ea.html", "\u00e9z.html", "f.html", "\u0436.html"}));
 }
 
 TEST_F(BatchWizardWindowTest, SelectionCommandsChangeOnlyTheTargetsTheyApplyTo) {
