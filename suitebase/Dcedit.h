@@ -296,7 +296,7 @@ public:
   // Whether the focus is in the frame or its editor.
   bool FocusIsIn();
   // The frame counts as focused while its inner editor has the focus.
-  bool Focused() override { return FocusIsIn(); }
+  bool FocusWithin() override { return FocusIsIn(); }
   // The flat look is inactive: Flat, the mouse outside, not focused, not designing.
   bool FlatInactive();
   // Draws the border of the flat and own-border looks on the canvas.

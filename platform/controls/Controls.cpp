@@ -1358,7 +1358,7 @@ bool TWinControl::CanFocus() {
   return true;
 }
 
-bool TWinControl::Focused() { return FHandle && GetFocus() == FHandle; }
+bool TWinControl::FocusWithin() { return FHandle && GetFocus() == FHandle; }
 
 void TWinControl::SetFocus() {
   if (auto* Form = GetParentForm(this); Form && Form != this) {

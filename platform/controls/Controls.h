@@ -518,8 +518,10 @@ public:
   void SetTabOrder(int Value);
   bool GetTabStop() const { return TabStop; }
   virtual bool CanFocus();
-  // Whether the control has the focus (a control made of parts: whether one of them has it).
-  virtual bool Focused();
+  // Whether the control has the focus (a control made of parts: whether one of them has it, as FocusWithin says).
+  bool Focused() { return FocusWithin(); }
+  // Whether the focus is in this control: its own window; a control made of parts overrides it to ask them.
+  virtual bool FocusWithin();
   virtual void SetFocus();
   // The next control in tab order after CurControl among this control's descendants (wrapping round).
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
