@@ -439,7 +439,12 @@ std::string AnsiToUtf8(std::string_view S) {
   return Out;
 }
 
-std::string Utf8ToAnsi(std::string_view S) {
+namespace {
+
+// Walks UTF-8 text into code page 1252: a character the code page holds becomes its byte; a byte that starts no
+// valid sequence goes to Invalid, a character the code page lacks to Unmapped.
+template <typename TInvalid, typename TUnmapped>
+std::string Utf8ToCp1252(std::string_view S, TInvalid Invalid, TUnmapped Unmapped) {
   std::string Out;
   Out.reserve(S.size());
   std::size_t I = 0;
@@ -447,15 +452,25 @@ std::string Utf8ToAnsi(std::string_view S) {
     char32_t C = 0;
     const std::size_t Len = DecodeUtf8(S, I, C);
     if (Len == 0) {
-      Out += '?';
-      ++I;
+      Invalid(Out, S[I++]);
       continue;
     }
     const int B = UnicodeToCp1252(C);
-    Out += B < 0 ? '?' : static_cast<char>(B);
+    if (B >= 0) {
+      Out += static_cast<char>(B);
+    } else {
+      Unmapped(Out, C);
+    }
     I += Len;
   }
   return Out;
+}
+
+}  // namespace
+
+std::string Utf8ToAnsi(std::string_view S) {
+  return Utf8ToCp1252(
+      S, [](std::string& Out, char) { Out += '?'; }, [](std::string& Out, char32_t) { Out += '?'; });
 }
 
 std::size_t Utf8SequenceLength(std::string_view S, std::size_t I) {
@@ -701,23 +716,7 @@ std::string Utf8ToAnsiOrUtf8(std::string_view S) {
 }
 
 std::string Utf8ToAnsiWithReferences(std::string_view S) {
-  std::string Out;
-  Out.reserve(S.size());
-  std::size_t I = 0;
-  while (I < S.size()) {
-    char32_t C = 0;
-    const std::size_t Len = DecodeUtf8(S, I, C);
-    if (Len == 0) {
-      Out += S[I++];
-      continue;
-    }
-    const int B = UnicodeToCp1252(C);
-    if (B >= 0) {
-      Out += static_cast<char>(B);
-    } else {
-      Out += "&#" + std::to_string(static_cast<unsigned long>(C)) + ";";
-    }
-    I += Len;
-  }
-  return Out;
+  return Utf8ToCp1252(
+      S, [](std::string& Out, char Byte) { Out += Byte; },
+      [](std::string& Out, char32_t C) { Out += "&#" + std::to_string(static_cast<unsigned long>(C)) + ";"; });
 }
