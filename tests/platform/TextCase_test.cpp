@@ -304,3 +304,18 @@ TEST(TextCase, ComparisonIsZeroOnlyForEqualTexts) {
                             "\u00e9z", TTextEncoding::Detect),
             0);
 }
+
+TEST(TextCase, Utf8ToAnsiWithReferencesWritesMissingCharactersAsReferencesAndKeepsStrayBytes) {
+  struct TCase {
+    std::string Utf8;
+    std::string Ansi;
+  };
+  const TCase Cases[] = {
+      {"caf\u00E9 \u20AC", "caf\xE9 \x80"},
+      {"\u4E2D\U0001F600x", "&#20013;&#128512;x"},
+      {"a\xFF" "b\xC3", "a\xFF" "b\xC3"},  // bytes that start no character stay as they were
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(Utf8ToAnsiWithReferences(C.Utf8), C.Ansi) << C.Utf8;
+  }
+}
