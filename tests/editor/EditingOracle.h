@@ -292,11 +292,8 @@ struct TPatternMaker {
       default: break;
     }
   }
-  // Anchored at the start: left out in a stream selection, where a known fault makes a replacement at its start
-  // move the start (a written row keeps it).
-  bool MayAnchorStart = true;
   void Make() {
-    if (R.OneIn(5) && MayAnchorStart) {
+    if (R.OneIn(5)) {
       Dialect += '^';
       Pcre += '^';
     }
@@ -354,7 +351,6 @@ inline TCase Generate(std::uint32_t Seed) {
   C.Lines = RandomLines(R, C.Utf8, CellSimple, C.Wrap && R.OneIn(2));
   if (C.Pattern) {
     TPatternMaker M{R, C.Utf8, C.CaseSensitive, {}, {}};
-    M.MayAnchorStart = C.Scope != TScope::Stream;
     M.Make();
     C.Find = M.Dialect;
     C.Pcre = M.Pcre;
@@ -368,9 +364,10 @@ inline TCase Generate(std::uint32_t Seed) {
   if (R.OneIn(4) && !C.Pattern) {
     C.With = C.Find + C.With;  // a replacement holding what it replaces
   }
-  if (C.Scope == TScope::Block) {
-    // In a column block a replacement as wide as what it replaces, in cells and in bytes: one of another width moves
-    // the rest of its line into or out of the block's columns, which the written rows try.
+  if (C.Scope == TScope::Block && R.OneIn(2)) {
+    // In a column block, half the time a replacement as wide as what it replaces, in cells and in bytes; else one of
+    // any width, which moves the rest of its line across the block's edge (the run still replaces every match that
+    // lay inside the block when it began).
     C.With.clear();
     for (char32_t F : C.Find) {
       static const std::vector<char32_t> Narrow = {'b', 'c', 'x'};
