@@ -570,17 +570,18 @@ void KeepSelection(TCustomEasyEdit* Edit, TReplaceRun& Run, int Line, int Grown)
   }
   TSegment& Seg = Run.Selected.Segments[static_cast<std::size_t>(I)];
   Seg.To += Grown;
+  // The selection is set as an edit moves it (inside the replacement's bracket), without the test of a selection
+  // made anew: one whose corners' positions the run has brought together or past each other stays its scope.
   const TRect& Was = Run.Selection;
   if (Edit->SelType == slBlock) {
     if (Line == Was.Top || Line == Was.Bottom) {
-      Edit->SetSelection(Edit->BlockPositions(Was), slBlock);
+      Edit->SelRect = Edit->BlockPositions(Was);
     }
   } else if (Edit->SelType == slStream) {
     int Right = Edit->SelRect.Right;
     if (Line == Was.Bottom && Was.Right != EasyMaxInt) {
       Right = Source->GetRealPos(Was.Bottom, Run.Selected.Segments.back().To) + Run.SelectionExcess;
     }
-    // Set as an edit moves it (inside the replacement's bracket): a selection the run has emptied stays its scope.
     Edit->SelRect = Rect(Was.Left, Was.Top, Right, Was.Bottom);
   }
 }

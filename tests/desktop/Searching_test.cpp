@@ -209,4 +209,40 @@ TEST_F(SearchingTest, ReplaceAllBackwardLeavesTheCaretAtItsLastReplacement) {
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+// A column block made with the keys (word wrap off; from the second word of the first line, Ctrl+Alt+Shift+End to
+// the end of the text, then Ctrl+Alt+Shift+Left back to the last word). Replace All backward of the accented letter
+// by a plain one: the last line's replacements leave fewer bytes before the block's right corner than lie before
+// its left one, and the run still goes on to the first line.
+TEST_F(SearchingTest, ReplaceAllBackwardInAColumnBlockReachesItsFirstLineAfterItsLastNarrowed) {
+  const std::string E = "\xC3\xA9";
+  const std::string Text = E + E + E + E + E + " " + E + E + "\naaaaa " + E + E + E + " zz";
+  const std::string Expected = E + E + E + E + E + " xx\naaaaa xxx zz";
+  pid_t Pid = -1;
+  const std::string Path = Home.Dir + "/docs/narrowed.txt";
+  const TWin Main = StartOnDocument("narrowed.txt", Text, Pid);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(ChooseFromMenu("alt+o", {"w"}));  // word wrap off
+  Key("ctrl+Home");
+  Key("ctrl+Right");
+  Key("ctrl+alt+shift+End");
+  Key("ctrl+alt+shift+Left");
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type(E);
+  Key("Tab");
+  Type("x");
+  Key("alt+p");  // Prompt on replace: off, and the focus there
+  Key("Tab");    // on to the direction
+  Key("Down");   // Backward
+  Key("alt+s");  // Scope: the selected text
+  Key("alt+e");  // Origin: the entire scope
+  Key("alt+a");  // Replace All
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
+  EXPECT_EQ(ReadFile(Path), Expected);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 }  // namespace

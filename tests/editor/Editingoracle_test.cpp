@@ -138,6 +138,23 @@ INSTANTIATE_TEST_SUITE_P(
                              C.CaseSensitive = false;
                              return C;
                            }()},
+                      // Backward in a reduced block: fewer bytes on its last line bring its corners' positions
+                      // together; the run still goes on to the first line.
+                      TRow{"ReducedNarrowedOnItsLastLine",
+                           [] {
+                             TCase C = Block({U"\u0639\u05D0", U"c\u05D0"}, U"\u05D0", U"A", 0, 1, 1, 2);
+                             C.Forward = false;
+                             C.ReduceBlock = true;
+                             return C;
+                           }()},
+                      // Backward, fewer bytes on the block's last line bring its right corner's position before
+                      // its left corner's; the run still goes on to the first line.
+                      TRow{"NarrowedPastTheLeftCorner",
+                           [] {
+                             TCase C = Block({U"\u00E9\u00E9\u00E9", U"aa\u00E9\u00E9b"}, U"\u00E9", U"x", 0, 2, 1, 3);
+                             C.Forward = false;
+                             return C;
+                           }()},
                       TRow{"DeletedOverLines",
                            [] {
                              TCase C =
@@ -184,6 +201,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, OracleSelectionStart,
                                C.ToChar = 2;
                                return C;
                              }()}),
+                         [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
+
+// Known fault: with reduced block selection (the block ends before its right corner's character), a block in UTF-8
+// text whose corners lie at the same byte position on their two lines is taken for an empty one and not made,
+// though it holds a column. Run with --gtest_also_run_disabled_tests.
+class DISABLED_OracleReducedBlock : public OracleRows {};
+
+TEST_P(DISABLED_OracleReducedBlock, AgreeWithTheReference) {
+  const TCase& C = GetParam().Case;
+  const std::string Fault = EditingOracle::Run(Edit, C);
+  EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Rows, DISABLED_OracleReducedBlock,
+                         ::testing::Values(TRow{"CornersAtTheSamePosition",
+                                                [] {
+                                                  TCase C = Block({U"\u00E9ab", U"abc"}, U"b", U"x", 0, 1, 1, 2);
+                                                  C.ReduceBlock = true;
+                                                  return C;
+                                                }()}),
                          [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
 
 }  // namespace
