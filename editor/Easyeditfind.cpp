@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -266,10 +267,18 @@ TSegment SelectedSegment(TCustomEasyEdit* Edit, int Line) {
   return {From, To};
 }
 
-// What a search in the selection reads: the segments of the selection's lines, from line Top on.
+// What a search in the selection reads: the segments of the selection's lines, from line Top on, and their text as a
+// store of its own (the search reads lines by reference).
 struct TSelectedText {
   int Top = 0;
   std::vector<TSegment> Segments;
+  std::unique_ptr<TEasyStrings> Lines = std::make_unique<TEasyStrings>();
+
+  std::string TextOf(TCustomEasyEditSource* Source, std::size_t I) const {
+    const TSegment& Seg = Segments[I];
+    const std::string_view Line = Source->Strings()->GetStrView(Top + static_cast<int>(I));
+    return std::string(Line.substr(static_cast<std::size_t>(Seg.From), static_cast<std::size_t>(Seg.To - Seg.From)));
+  }
 
   int FromOf(int Line) const {
     const int I = Line - Top;
@@ -288,6 +297,7 @@ TSelectedText SelectedText(TCustomEasyEdit* Edit) {
   T.Top = Edit->SelRect.Top;
   for (int Line = Edit->SelRect.Top; Line <= Edit->SelRect.Bottom; ++Line) {
     T.Segments.push_back(SelectedSegment(Edit, Line));
+    T.Lines->Add(T.TextOf(Edit->GetEditSource(), T.Segments.size() - 1));
   }
   return T;
 }
@@ -341,7 +351,6 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
     TSourceBracket Bracket(Source, oprOther);
     const bool Forward = S->Direction == srForward;
     TEasyStrings* Lines = Edit->GetLines();
-    TEasyStrings Selected;
     TSelectedText Now;
     const TSelectedText* Scope = nullptr;
     TPoint Start{0, 0};
@@ -354,14 +363,7 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
         Now = SelectedText(Edit);
       }
       Scope = Place.Selected ? Place.Selected : &Now;
-      // The selected part of each line as a store of its own: the search reads lines by reference.
-      for (std::size_t I = 0; I < Scope->Segments.size(); ++I) {
-        const TSegment& Seg = Scope->Segments[I];
-        const std::string_view Line = Source->Strings()->GetStrView(Scope->Top + static_cast<int>(I));
-        Selected.Add(
-            std::string(Line.substr(static_cast<std::size_t>(Seg.From), static_cast<std::size_t>(Seg.To - Seg.From))));
-      }
-      Lines = &Selected;
+      Lines = Scope->Lines.get();
       Start = Scope->Inside(Place.From ? *Place.From : Source->GetCharacterPos());
     } else {
       Start = Place.From ? *Place.From : Source->GetCharacterPos();
@@ -560,7 +562,7 @@ struct TReplaceRun {
 
 namespace {
 // After a replacement in the selection on Line that made it Grown characters longer: the run's segment there ends
-// that much further, and the selection keeps what it held. A stream keeps its start (an insertion there would
+// that much further (and is read again), and the selection keeps what it held. A stream keeps its start (an insertion there would
 // move it past what was put in) and ends where its text now ends; a column block keeps its cells.
 void KeepSelection(TCustomEasyEdit* Edit, TReplaceRun& Run, int Line, int Grown) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
@@ -570,6 +572,7 @@ void KeepSelection(TCustomEasyEdit* Edit, TReplaceRun& Run, int Line, int Grown)
   }
   TSegment& Seg = Run.Selected.Segments[static_cast<std::size_t>(I)];
   Seg.To += Grown;
+  Run.Selected.Lines->Put(I, Run.Selected.TextOf(Source, static_cast<std::size_t>(I)));
   // The selection is set as an edit moves it (inside the replacement's bracket), without the test of a selection
   // made anew: one whose corners' positions the run has brought together or past each other stays its scope.
   const TRect& Was = Run.Selection;
