@@ -562,8 +562,9 @@ struct TReplaceRun {
 
 namespace {
 // After a replacement in the selection on Line that made it Grown characters longer: the run's segment there ends
-// that much further (and is read again), and the selection keeps what it held. A stream keeps its start (an insertion there would
-// move it past what was put in) and ends where its text now ends; a column block keeps its cells.
+// that much further (and is read again), and the selection keeps what it held. A stream keeps its start (an
+// insertion there would move it past what was put in) and ends where its text now ends; a column block keeps its
+// cells.
 void KeepSelection(TCustomEasyEdit* Edit, TReplaceRun& Run, int Line, int Grown) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   const int I = Line - Run.Selected.Top;
