@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -199,38 +200,6 @@ bool TCustomEasyEdit::ReplaceEx(int& Count) {
 }
 
 namespace {
-// The character index at which the selected text of Line starts (a tab the selection's edge falls in is selected
-// whole, as the selected text holds it); 0 outside the selection.
-int SelectionCharStart(TCustomEasyEdit* Edit, int Line) {
-  int Start = 0;
-  int End = 0;
-  if (!Edit->GetSelBounds(Line, Line, false, Start, End)) {
-    return 0;
-  }
-  TCustomEasyEditSource* Source = Edit->GetEditSource();
-  if (!Source->NeedTabs() || Line < 0 || Line >= Source->Strings()->Count()) {
-    return Start;
-  }
-  return Source->TabStopList()->PosToRealPos(Source->Strings()->GetStrRef(Line), Start);
-}
-}  // namespace
-
-TPoint TCustomEasyEdit::PointToBlockPoint(const TPoint& P) {
-  if (SelType == slNone) {
-    return P;
-  }
-  return TPoint{P.X - SelectionCharStart(this, P.Y), P.Y - SelRect.Top};
-}
-
-TPoint TCustomEasyEdit::BlockPointToPoint(const TPoint& P) {
-  if (SelType == slNone) {
-    return P;
-  }
-  const int Line = P.Y + SelRect.Top;
-  return TPoint{P.X + SelectionCharStart(this, Line), Line};
-}
-
-namespace {
 // The cells of the column block as its corners give them now: Left its first, Right the first after it.
 TRect BlockCellEdges(TCustomEasyEdit* Edit) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
@@ -245,25 +214,111 @@ TRect BlockCellEdges(TCustomEasyEdit* Edit) {
   return Rect(Left, R.Top, Right, R.Bottom);
 }
 
-// True when the match of Len characters at the 1-based block point P lies wholly inside the block's cells (Cells
-// when a run of replacements fixed them at its start, else the block's own now): a character that the block's edge
-// cuts (a wide one, or a tab) is not inside it, nor are the blanks that fill the block's lines past a line's end.
-// On line ShiftLine the text after what a run replaced there lies Shift cells further right than it did.
-bool InsideBlockCells(TCustomEasyEdit* Edit, TPoint P, int Len, const TRect* Cells, int ShiftLine, int Shift) {
+// The characters of one line that a search in the selection reads: stored indexes From (its first) to To (the
+// first after it).
+struct TSegment {
+  int From = 0;
+  int To = 0;
+};
+
+// The part of Line the selection holds now. A stream holds its part of the line; a column block the characters
+// wholly inside its cells: one its edge cuts (a wide one, a tab) is not inside, nor are the blanks that fill the
+// block's lines past a line's end.
+TSegment SelectedSegment(TCustomEasyEdit* Edit, int Line) {
   TCustomEasyEditSource* Source = Edit->GetEditSource();
-  P.X = std::max(P.X - 1, 0);
-  P = Edit->BlockPointToPoint(P);
-  if (P.Y < 0 || P.Y >= Source->Strings()->Count() ||
-      P.X + Len > static_cast<int>(Source->Strings()->GetStrView(P.Y).size())) {
-    return false;
+  TEasyStrings* Lines = Source->Strings();
+  const TRect& R = Edit->SelRect;
+  if (Edit->SelType == slNone || Line < R.Top || Line > R.Bottom || Line < 0 || Line >= Lines->Count()) {
+    return {};
   }
-  const int Moved = P.Y == ShiftLine ? Shift : 0;
-  const int First = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X), P.Y}) - Moved;
-  const int Last = Source->CellColumn(TPoint{Source->GetRealPos(P.Y, P.X + Len), P.Y}) - Moved;
-  const TRect Edges = Cells ? *Cells : BlockCellEdges(Edit);
-  return First >= Edges.Left && Last <= Edges.Right;
+  const std::string_view S = Lines->GetStrView(Line);
+  const int Size = static_cast<int>(S.size());
+  // The character holding a position (a tab's when inside its blanks).
+  auto Index = [&](int Position) {
+    if (Position >= EasyMaxInt) {
+      return Size;
+    }
+    const int I = Source->NeedTabs() ? Source->TabStopList()->LinePosToRealPos(*Lines, Line, Position) : Position;
+    return std::clamp(I, 0, Size);
+  };
+  if (Edit->SelType == slStream) {
+    const int From = Line == R.Top ? Index(R.Left) : 0;
+    return {From, std::max(Line == R.Bottom ? Index(R.Right) : Size, From)};
+  }
+  const TRect Cells = BlockCellEdges(Edit);
+  auto CellOf = [&](int I) { return Source->CellColumn(TPoint{Source->GetRealPos(Line, I), Line}); };
+  auto Next = [&](int I) {
+    return Source->Utf8() ? static_cast<int>(Utf8NextCharEnd(S, static_cast<std::size_t>(I))) : I + 1;
+  };
+  auto Previous = [&](int I) {
+    return Source->Utf8() ? static_cast<int>(Utf8PrevCharStart(S, static_cast<std::size_t>(I))) : I - 1;
+  };
+  int From = Index(Source->PositionOfCell(Line, Cells.Left, false));
+  while (From < Size && CellOf(From) < Cells.Left) {
+    From = Next(From);
+  }
+  int To = std::max(Index(Source->PositionOfCell(Line, Cells.Right, false)), From);
+  while (To > From && CellOf(To) > Cells.Right) {
+    To = Previous(To);
+  }
+  while (To < Size && CellOf(Next(To)) <= Cells.Right) {
+    To = Next(To);
+  }
+  return {From, To};
 }
 
+// What a search in the selection reads: the segments of the selection's lines, from line Top on, and their text as a
+// store of its own (the search reads lines by reference).
+struct TSelectedText {
+  int Top = 0;
+  std::vector<TSegment> Segments;
+  std::unique_ptr<TEasyStrings> Lines = std::make_unique<TEasyStrings>();
+
+  std::string TextOf(TCustomEasyEditSource* Source, std::size_t I) const {
+    const TSegment& Seg = Segments[I];
+    const std::string_view Line = Source->Strings()->GetStrView(Top + static_cast<int>(I));
+    return std::string(Line.substr(static_cast<std::size_t>(Seg.From), static_cast<std::size_t>(Seg.To - Seg.From)));
+  }
+
+  int FromOf(int Line) const {
+    const int I = Line - Top;
+    return I >= 0 && I < static_cast<int>(Segments.size()) ? Segments[static_cast<std::size_t>(I)].From : 0;
+  }
+  // A point of the text (0-based character, line) as a point of the selected lines, and back.
+  TPoint Inside(const TPoint& P) const { return TPoint{P.X - FromOf(P.Y), P.Y - Top}; }
+  TPoint Outside(const TPoint& P) const { return TPoint{P.X + FromOf(P.Y + Top), P.Y + Top}; }
+};
+
+TSelectedText SelectedText(TCustomEasyEdit* Edit) {
+  TSelectedText T;
+  if (Edit->SelType == slNone) {
+    return T;
+  }
+  T.Top = Edit->SelRect.Top;
+  for (int Line = Edit->SelRect.Top; Line <= Edit->SelRect.Bottom; ++Line) {
+    T.Segments.push_back(SelectedSegment(Edit, Line));
+    T.Lines->Add(T.TextOf(Edit->GetEditSource(), T.Segments.size() - 1));
+  }
+  return T;
+}
+}  // namespace
+
+TPoint TCustomEasyEdit::PointToBlockPoint(const TPoint& P) {
+  if (SelType == slNone) {
+    return P;
+  }
+  return TPoint{P.X - SelectedSegment(this, P.Y).From, P.Y - SelRect.Top};
+}
+
+TPoint TCustomEasyEdit::BlockPointToPoint(const TPoint& P) {
+  if (SelType == slNone) {
+    return P;
+  }
+  const int Line = P.Y + SelRect.Top;
+  return TPoint{P.X + SelectedSegment(this, Line).From, Line};
+}
+
+namespace {
 // Where a search step starts and whether it shows what it finds.
 struct TStepPlace {
   const TPoint* From = nullptr;  // the character (0-based) and line to start at instead of the caret's
@@ -271,9 +326,9 @@ struct TStepPlace {
   // A find repeated where it left an empty match goes on one character further, so that it moves on; a run of
   // replacements instead finds an empty match right after what it put in.
   bool MoveOnFromEmpty = false;
-  const TRect* Cells = nullptr;  // a column block's cells (BlockCellEdges) as a run of replacements found them
-  int ShiftLine = -1;            // see InsideBlockCells
-  int Shift = 0;
+  // A run of replacements in the selection reads what it read when it began, with its own replacements; else the
+  // selection as it is now is read.
+  const TSelectedText* Selected = nullptr;
 };
 
 // One search step of DoFind; At (when given) receives the match's first character (0-based) and line.
@@ -296,21 +351,20 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
     TSourceBracket Bracket(Source, oprOther);
     const bool Forward = S->Direction == srForward;
     TEasyStrings* Lines = Edit->GetLines();
-    TEasyStrings Selected;
+    TSelectedText Now;
+    const TSelectedText* Scope = nullptr;
     TPoint Start{0, 0};
-    const bool InBlock = S->Scope == scSelectedText && Edit->SelType == slBlock;
     if (S->Scope == scSelectedText) {
       const TPoint Caret = Edit->GetCurrentPosition();
       if (S->FirstSearch && S->Origin == sgFromCursor && !Edit->InsideBlock(Caret.X, Caret.Y)) {
         Source->JumpTo(Edit->SelRect.Left, Edit->SelRect.Top);
       }
-      // The selection's lines as a store of their own: the search reads lines by reference.
-      TEasySelStrings* Sel = Edit->SelStrings();
-      for (int I = 0; I < Sel->Count(); ++I) {
-        Selected.Add(Sel->Get(I));
+      if (!Place.Selected) {
+        Now = SelectedText(Edit);
       }
-      Lines = &Selected;
-      Start = Edit->PointToBlockPoint(Place.From ? *Place.From : Source->GetCharacterPos());
+      Scope = Place.Selected ? Place.Selected : &Now;
+      Lines = Scope->Lines.get();
+      Start = Scope->Inside(Place.From ? *Place.From : Source->GetCharacterPos());
     } else {
       Start = Place.From ? *Place.From : Source->GetCharacterPos();
     }
@@ -328,11 +382,6 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
         Start.X = X < Line.size() && Source->Utf8() ? static_cast<int>(Utf8NextCharEnd(Line, X)) + 1 : Start.X + 1;
         Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
       }
-      // In a column block only what lies wholly inside the block's cells is found.
-      while (Found && InBlock && !InsideBlockCells(Edit, Start, Len, Place.Cells, Place.ShiftLine, Place.Shift)) {
-        Start.X += Forward ? 1 : -1;
-        Found = S->Search(Lines, Start, Len, Source->Delimiters, Source->Utf8());
-      }
     } catch (const std::exception& E) {
       if (!Silent) {
         ShowSearchError(E.what());
@@ -340,12 +389,14 @@ bool FindStep(TCustomEasyEdit* Edit, int& Len, bool Silent, bool WrapAround, TPo
       return false;
     }
     if (Found) {
+      const TPoint Match{std::max(Start.X - 1, 0), Start.Y};
       if (At) {
-        *At = S->Scope == scSelectedText ? Edit->BlockPointToPoint(TPoint{std::max(Start.X - 1, 0), Start.Y})
-                                         : TPoint{std::max(Start.X - 1, 0), Start.Y};
+        *At = Scope ? Scope->Outside(Match) : Match;
       }
       if (Place.Show) {
-        Edit->StringFound(S->Scope, Forward, Len, Start);
+        // StringFound takes a point of the selection as it is now (1-based character).
+        const TPoint Shown = Scope ? Edit->PointToBlockPoint(Scope->Outside(Match)) : Match;
+        Edit->StringFound(S->Scope, Forward, Len, TPoint{Shown.X + 1, Shown.Y});
       }
     } else if (WrapAround) {
       Source->JumpTo(0, 0);
@@ -497,17 +548,47 @@ struct TReplaceRun {
   // After an empty match forward, replaced or not, the next search starts here: one character past what was
   // put in, so that an empty match is never replaced twice and the run always moves on. -1 otherwise.
   TPoint PastEmpty{-1, -1};
-  // In a column block: its cells when the run began (BlockCellEdges, and BlockCells of the selection). A
-  // replacement on the block's first or last line changes what the block's positions there hold; the block keeps
-  // its cells instead.
-  bool InBlock = false;
-  TRect Edges{0, 0, 0, 0};
-  TRect Cells{0, 0, 0, 0};
-  // Forward, the line last replaced on and how many cells further right the text after the replacements there now
-  // lies than it did.
-  int ShiftLine = -1;
-  int Shift = 0;
+  // In the selection: what the run reads, as the selection held it when the run began, each segment's end moved
+  // by the replacements made in it. Each match is found once in that text, however wide what was put in before it
+  // on its line; nothing put in is searched again.
+  bool InSelection = false;
+  TSelectedText Selected;
+  // The selection when the run began (a column block's as cells): the run keeps it where its replacements would
+  // move or cut it.
+  TRect Selection{0, 0, 0, 0};
+  int SelectionExcess = 0;  // how far a stream's end lay past its line's end
 };
+}  // namespace
+
+namespace {
+// After a replacement in the selection on Line that made it Grown characters longer: the run's segment there ends
+// that much further (and is read again), and the selection keeps what it held. A stream keeps its start (an
+// insertion there would move it past what was put in) and ends where its text now ends; a column block keeps its
+// cells.
+void KeepSelection(TCustomEasyEdit* Edit, TReplaceRun& Run, int Line, int Grown) {
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  const int I = Line - Run.Selected.Top;
+  if (I < 0 || I >= static_cast<int>(Run.Selected.Segments.size())) {
+    return;
+  }
+  TSegment& Seg = Run.Selected.Segments[static_cast<std::size_t>(I)];
+  Seg.To += Grown;
+  Run.Selected.Lines->Put(I, Run.Selected.TextOf(Source, static_cast<std::size_t>(I)));
+  // The selection is set as an edit moves it (inside the replacement's bracket), without the test of a selection
+  // made anew: one whose corners' positions the run has brought together or past each other stays its scope.
+  const TRect& Was = Run.Selection;
+  if (Edit->SelType == slBlock) {
+    if (Line == Was.Top || Line == Was.Bottom) {
+      Edit->SelRect = Edit->BlockPositions(Was);
+    }
+  } else if (Edit->SelType == slStream) {
+    int Right = Edit->SelRect.Right;
+    if (Line == Was.Bottom && Was.Right != EasyMaxInt) {
+      Right = Source->GetRealPos(Was.Bottom, Run.Selected.Segments.back().To) + Run.SelectionExcess;
+    }
+    Edit->SelRect = Rect(Was.Left, Was.Top, Right, Was.Bottom);
+  }
+}
 }  // namespace
 
 // One replacement: finds the next match, asks when so set, and replaces it. Returns false to stop.
@@ -520,10 +601,15 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
   // The replacement becomes document bytes before the search: a document made UTF-8 for it is searched as such.
   const std::string With = ReplacementBytes(Edit, S->ReplaceWith);
   const bool Forward = S->Direction == srForward;
-  if (Run.Count == 0 && !Run.InBlock && S->Scope == scSelectedText && Edit->SelType == slBlock) {
-    Run.InBlock = true;
-    Run.Edges = BlockCellEdges(Edit);
-    Run.Cells = Edit->BlockCells(Edit->SelRect);
+  if (!Run.InSelection && Run.Count == 0 && S->Scope == scSelectedText && Edit->SelType != slNone) {
+    Run.InSelection = true;
+    Run.Selected = SelectedText(Edit);
+    const TRect& R = Edit->SelRect;
+    Run.Selection = Edit->SelType == slBlock ? Edit->BlockCells(R) : R;
+    if (Edit->SelType == slStream && R.Bottom < Source->Strings()->Count()) {
+      const int End = Source->GetRealPos(R.Bottom, static_cast<int>(Source->Strings()->GetStrView(R.Bottom).size()));
+      Run.SelectionExcess = R.Right != EasyMaxInt ? std::max(R.Right - End, 0) : 0;
+    }
   }
   int Len = 0;
   TPoint At{0, 0};
@@ -531,16 +617,12 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     // Backward, what the run put in lies after the caret: a pattern reads the line only up to it, and a plain
     // match that would reach into it is passed over for the one before.
     const bool Limited = !Forward && Run.Inserted.Y >= 0;
-    S->SearchEnd = !Limited                     ? TPoint{-1, -1}
-                   : S->Scope == scSelectedText ? Edit->PointToBlockPoint(Run.Inserted)
-                                                : Run.Inserted;
+    S->SearchEnd = !Limited ? TPoint{-1, -1} : Run.InSelection ? Run.Selected.Inside(Run.Inserted) : Run.Inserted;
     TScopeGuard Unlimit([S] { S->SearchEnd = TPoint{-1, -1}; });
     // Without questions the matches are not shown one by one: a run shows its end only.
     TStepPlace Place;
     Place.Show = S->PromptOnReplace;
-    Place.Cells = Run.InBlock ? &Run.Edges : nullptr;
-    Place.ShiftLine = Run.ShiftLine;
-    Place.Shift = Run.Shift;
+    Place.Selected = Run.InSelection ? &Run.Selected : nullptr;
     TPoint PastEmpty = Run.PastEmpty;
     Run.PastEmpty = TPoint{-1, -1};
     if (PastEmpty.Y >= 0) {
@@ -548,15 +630,26 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     } else if (!Place.Show && Run.Next.Y >= 0) {
       Place.From = &Run.Next;
     }
+    // A match passed over is neither shown nor where the run goes on from: the caret stays with the last
+    // replacement when nothing else is found.
+    const bool Show = Place.Show;
+    Place.Show = Show && !Limited;
+    TPoint Next = Run.Next;
     do {
       if (!FindStep(Edit, Len, false, false, &At, Place)) {
         return false;
       }
       if (!Place.Show) {
-        Run.Next = Forward ? TPoint{At.X + std::max(Len, 1), At.Y} : At;
-        Place.From = &Run.Next;
+        Next = Forward ? TPoint{At.X + std::max(Len, 1), At.Y} : At;
+        Place.From = &Next;
       }
     } while (Limited && At.Y == Run.Inserted.Y && At.X + Len > Run.Inserted.X);
+    if (!Show) {
+      Run.Next = Next;
+    } else if (Limited) {
+      const TPoint Found = Run.InSelection ? Edit->PointToBlockPoint(At) : At;
+      Edit->StringFound(S->Scope, Forward, Len, TPoint{Found.X + 1, Found.Y});
+    }
   }
   const int Start = At.X;
   // Where the search goes on after an empty match at Start followed by Put bytes put in: past the character after
@@ -606,8 +699,6 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     const int Y = At.Y;
     const int X1 = Source->GetRealPos(Y, Start);
     const int Width = Source->GetRealPos(Y, Start + Len) - X1;
-    const int MatchCells =
-        Run.InBlock ? Source->CellColumn(TPoint{X1 + Width, Y}) - Source->CellColumn(TPoint{X1, Y}) : 0;
     Source->JumpTo(X1, Y);
     if (Width > 0) {
       Source->DeleteString(Width);
@@ -625,15 +716,8 @@ static bool ReplaceStep(TCustomEasyEdit* Edit, TReplaceRun& Run) {
     if (Len == 0 && Forward) {
       Run.PastEmpty = PastEmptyMatch(static_cast<int>(With.size()));
     }
-    if (Run.InBlock && Forward) {
-      const int WithCells =
-          Source->CellColumn(TPoint{Source->GetRealPos(Y, Start + static_cast<int>(With.size())), Y}) -
-          Source->CellColumn(TPoint{X1, Y});
-      Run.Shift = (Run.ShiftLine == Y ? Run.Shift : 0) + WithCells - MatchCells;
-      Run.ShiftLine = Y;
-    }
-    if (Run.InBlock && Edit->SelType == slBlock && (Y == Edit->SelRect.Top || Y == Edit->SelRect.Bottom)) {
-      Edit->SetSelection(Edit->BlockPositions(Run.Cells), slBlock);
+    if (Run.InSelection) {
+      KeepSelection(Edit, Run, Y, static_cast<int>(With.size()) - Len);
     }
   }
   ++Run.Count;

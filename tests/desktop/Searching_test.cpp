@@ -115,4 +115,134 @@ TEST_F(SearchingTest, ReplaceAllInAColumnBlockStaysInsideItsCellsOnLinesWithWide
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
+// The same block made with the keys over lines of narrow letters, a replacement three times as wide as what it
+// replaces: the first replacement on a line pushes the rest of it past the block's right edge, yet every "a" that lay
+// inside the block when Replace All began is replaced (the block holds seven cells, so the last "a" of the second line
+// stays, as do the "zz" and the line above the block).
+TEST_F(SearchingTest, ReplaceAllInAColumnBlockReplacesWhatItsFirstReplacementsPushedPastItsEdge) {
+  const std::string Text = "a outside\naa aa aa\naa aa zz";
+  const std::string Expected = "a outside\nbbbbbb bbbbbb bbba\nbbbbbb bbbbbb zz";
+  pid_t Pid = -1;
+  const std::string Path = Home.Dir + "/docs/wider.txt";
+  const TWin Main = StartOnDocument("wider.txt", Text, Pid);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(ChooseFromMenu("alt+o", {"w"}));  // word wrap off
+  Key("ctrl+Home");
+  Key("Down");
+  Key("ctrl+alt+shift+End");
+  Key("ctrl+alt+shift+Left");
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type("a");
+  Key("Tab");
+  Type("bbb");
+  Key("alt+p");  // Prompt on replace: off
+  Key("alt+s");  // Scope: the selected text
+  Key("alt+e");  // Origin: the entire scope
+  Key("alt+a");  // Replace All
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
+  EXPECT_EQ(ReadFile(Path), Expected);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+// A selection made with Shift from the start of a line: Replace All of a pattern anchored at the line's start
+// replaces the first "a" of each selected line once. What it put in at the selection's start is not searched again,
+// so the "a" after it stays (and the lines outside the selection stay as they were).
+TEST_F(SearchingTest, ReplaceAllOfALineStartPatternInASelectionReplacesEachLineStartOnce) {
+  const std::string Text = "aaa\naaa\naaa\naaa\n";
+  const std::string Expected = "aaa\nbaa\nbaa\naaa\n";
+  pid_t Pid = -1;
+  const std::string Path = Home.Dir + "/docs/anchor.txt";
+  const TWin Main = StartOnDocument("anchor.txt", Text, Pid);
+  ASSERT_NE(Main, 0u);
+  Key("ctrl+Home");
+  Key("Down");
+  Key("shift+Down");
+  Key("shift+End");
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type("^a");
+  Key("Tab");
+  Type("b");
+  Key("alt+x");  // Regular expressions
+  Key("alt+p");  // Prompt on replace: off
+  Key("alt+s");  // Scope: the selected text
+  Key("alt+e");  // Origin: the entire scope
+  Key("alt+a");  // Replace All
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
+  EXPECT_EQ(ReadFile(Path), Expected);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+// Replace All backward: after "ab" became "bx", the "a" before it and the "b" put in read "ab" again, which reaches
+// into what was put in and is passed over. The caret stays where the last replacement put it, before its text, so
+// the "#" typed next goes there.
+TEST_F(SearchingTest, ReplaceAllBackwardLeavesTheCaretAtItsLastReplacement) {
+  const std::string Text = "aab\n";
+  const std::string Expected = "a#bx\n";
+  pid_t Pid = -1;
+  const std::string Path = Home.Dir + "/docs/backward.txt";
+  const TWin Main = StartOnDocument("backward.txt", Text, Pid);
+  ASSERT_NE(Main, 0u);
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type("ab");
+  Key("Tab");
+  Type("bx");
+  Key("alt+p");  // Prompt on replace: off, and the focus there
+  Key("Tab");    // on to the direction
+  Key("Down");   // Backward
+  Key("alt+e");  // Origin: the entire scope
+  Key("alt+a");  // Replace All
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
+  ASSERT_TRUE(Activate(Main));
+  Type("#");
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
+  EXPECT_EQ(ReadFile(Path), Expected);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
+// A column block made with the keys (word wrap off; from the second word of the first line, Ctrl+Alt+Shift+End to
+// the end of the text, then Ctrl+Alt+Shift+Left back to the last word). Replace All backward of the accented letter
+// by a plain one: the last line's replacements leave fewer bytes before the block's right corner than lie before
+// its left one, and the run still goes on to the first line.
+TEST_F(SearchingTest, ReplaceAllBackwardInAColumnBlockReachesItsFirstLineAfterItsLastNarrowed) {
+  const std::string E = "\xC3\xA9";
+  const std::string Text = E + E + E + E + E + " " + E + E + "\naaaaa " + E + E + E + " zz";
+  const std::string Expected = E + E + E + E + E + " xx\naaaaa xxx zz";
+  pid_t Pid = -1;
+  const std::string Path = Home.Dir + "/docs/narrowed.txt";
+  const TWin Main = StartOnDocument("narrowed.txt", Text, Pid);
+  ASSERT_NE(Main, 0u);
+  ASSERT_TRUE(ChooseFromMenu("alt+o", {"w"}));  // word wrap off
+  Key("ctrl+Home");
+  Key("ctrl+Right");
+  Key("ctrl+alt+shift+End");
+  Key("ctrl+alt+shift+Left");
+  Key("ctrl+r");
+  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
+  Type(E);
+  Key("Tab");
+  Type("x");
+  Key("alt+p");  // Prompt on replace: off, and the focus there
+  Key("Tab");    // on to the direction
+  Key("Down");   // Backward
+  Key("alt+s");  // Scope: the selected text
+  Key("alt+e");  // Origin: the entire scope
+  Key("alt+a");  // Replace All
+  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
+  ASSERT_TRUE(Activate(Main));
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
+  EXPECT_EQ(ReadFile(Path), Expected);
+  EXPECT_EQ(ExitFromMenu(Pid), 0);
+}
+
 }  // namespace

@@ -52,6 +52,8 @@ struct TCase {
   // The selection, in characters: a stream runs from (FromLine, FromChar) to (ToLine, ToChar); a block covers the
   // columns FromChar to ToChar (the character at ToChar excluded) of the lines FromLine to ToLine.
   int FromLine = 0, FromChar = 0, ToLine = 0, ToChar = 0;
+  // A block ends before its right corner's character (the editor's reduced block selection), else with it.
+  bool ReduceBlock = false;
 };
 
 // ---- characters ----
@@ -292,11 +294,8 @@ struct TPatternMaker {
       default: break;
     }
   }
-  // Anchored at the start: left out in a stream selection, where a known fault makes a replacement at its start
-  // move the start (a written row keeps it).
-  bool MayAnchorStart = true;
   void Make() {
-    if (R.OneIn(5) && MayAnchorStart) {
+    if (R.OneIn(5)) {
       Dialect += '^';
       Pcre += '^';
     }
@@ -354,7 +353,6 @@ inline TCase Generate(std::uint32_t Seed) {
   C.Lines = RandomLines(R, C.Utf8, CellSimple, C.Wrap && R.OneIn(2));
   if (C.Pattern) {
     TPatternMaker M{R, C.Utf8, C.CaseSensitive, {}, {}};
-    M.MayAnchorStart = C.Scope != TScope::Stream;
     M.Make();
     C.Find = M.Dialect;
     C.Pcre = M.Pcre;
@@ -368,9 +366,10 @@ inline TCase Generate(std::uint32_t Seed) {
   if (R.OneIn(4) && !C.Pattern) {
     C.With = C.Find + C.With;  // a replacement holding what it replaces
   }
-  if (C.Scope == TScope::Block) {
-    // In a column block a replacement as wide as what it replaces, in cells and in bytes: one of another width moves
-    // the rest of its line into or out of the block's columns, which the written rows try.
+  if (C.Scope == TScope::Block && R.OneIn(2)) {
+    // In a column block, half the time a replacement as wide as what it replaces, in cells and in bytes; else one of
+    // any width, which moves the rest of its line across the block's edge (the run still replaces every match that
+    // lay inside the block when it began).
     C.With.clear();
     for (char32_t F : C.Find) {
       static const std::vector<char32_t> Narrow = {'b', 'c', 'x'};
@@ -404,13 +403,17 @@ inline TCase Generate(std::uint32_t Seed) {
     } else {
       C.FromChar = R.Below(Shortest - 1);
       C.ToChar = C.FromChar + 1 + R.Below(Shortest - C.FromChar - 1);
+      C.ReduceBlock = R.OneIn(2);
       // A block's corners are positions of its first and last lines: one whose left corner's position lies right of
-      // its right corner's (multibyte characters before it) is not made.
+      // its right corner's (multibyte characters before it) is not made, nor a reduced one whose corners' positions
+      // are equal, which the editor takes for an empty block (a known fault, kept as a row).
       const auto Prefix = [&C](int Line, int Chars) {
         return Encode(C.Lines[static_cast<std::size_t>(Line)].substr(0, static_cast<std::size_t>(Chars)), C.Utf8)
             .size();
       };
-      if (Prefix(C.FromLine, C.FromChar) > Prefix(C.ToLine, C.ToChar)) {
+      const std::size_t Left = Prefix(C.FromLine, C.FromChar);
+      const std::size_t Right = Prefix(C.ToLine, C.ToChar);
+      if (Left > Right || (C.ReduceBlock && Left == Right)) {
         C.Scope = TScope::Whole;
       }
     }
@@ -667,6 +670,7 @@ inline std::string Describe(const TCase& C) {
                   (C.Scope == TScope::Whole    ? " whole"
                    : C.Scope == TScope::Stream ? " stream"
                                                : " block") +
+                  (C.Scope == TScope::Block && C.ReduceBlock ? " reduced" : "") +
                   " find '" + Show(C.Find) + "' with '" + Show(C.With) + "'";
   if (C.Scope != TScope::Whole) {
     R += " from " + std::to_string(C.FromLine) + ":" + std::to_string(C.FromChar) + " to " +
@@ -701,6 +705,15 @@ inline std::string Run(TCustomEasyEdit* Edit, const TCase& C) {
   }
   TCustomEasyEditSource* Source = Edit->GetEditSource();
   Edit->SetSelection(TRect{0, 0, 0, 0}, slNone);
+  const TEasyEditorOptions Kept = Edit->Options();
+  TScopeGuard KeepOptions([Edit, Kept] { Edit->SetOptions(Kept); });
+  TEasyEditorOptions Options = Kept;
+  if (C.ReduceBlock) {
+    Options.Include(eoReduceBlockSel);
+  } else {
+    Options.Exclude(eoReduceBlockSel);
+  }
+  Edit->SetOptions(Options);
   Edit->SetWordWrap(C.Wrap);
   Edit->SetUtf8(C.Utf8);
   TEasyStrings* Store = Edit->GetLines();
@@ -711,8 +724,7 @@ inline std::string Run(TCustomEasyEdit* Edit, const TCase& C) {
   Edit->ClearUndo();
   Source->JumpTo(0, 0);
   const std::vector<std::string> Before = RawLines(Edit);
-  const bool Reduce = Edit->Options().Contains(eoReduceBlockSel);
-  const TExpected E = Expect(C, Reduce);
+  const TExpected E = Expect(C, C.ReduceBlock);
   TEasySearchSettings* S = SearchSettings();
   S->Init();
   S->SaveOnDestroy = false;

@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"BlockPastLineEndUtf8", Block({U"", U"c  "}, U" ", U"", 1, 0, 1, 2)},
         // Trailing blanks are found as any other character.
         TRow{"TrailingBlank", Plain({U"a b "}, U" ", U"_")},
-        TRow{"TrailingBlankBackward", Plain({U"a b  ", U"c "}, U" ", U"_", false)}),
+        TRow{"TrailingBlankBackward", Plain({U"a b  ", U"c "}, U" ", U"_", false)},
+        // Backward, a match that reaches into what was put in is passed over; the caret stays with the replacement.
+        TRow{"BackwardPassedOverKeepsCaret", Plain({U"\u00E0\u00E0b\u00C7"}, U"\u00E0b", U"bxB", false, false)}),
     [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
 
 // In a column block a replacement of another width than its match moves the rest of the line; the run still judges
@@ -136,6 +138,23 @@ INSTANTIATE_TEST_SUITE_P(
                              C.CaseSensitive = false;
                              return C;
                            }()},
+                      // Backward in a reduced block: fewer bytes on its last line bring its corners' positions
+                      // together; the run still goes on to the first line.
+                      TRow{"ReducedNarrowedOnItsLastLine",
+                           [] {
+                             TCase C = Block({U"\u0639\u05D0", U"c\u05D0"}, U"\u05D0", U"A", 0, 1, 1, 2);
+                             C.Forward = false;
+                             C.ReduceBlock = true;
+                             return C;
+                           }()},
+                      // Backward, fewer bytes on the block's last line bring its right corner's position before
+                      // its left corner's; the run still goes on to the first line.
+                      TRow{"NarrowedPastTheLeftCorner",
+                           [] {
+                             TCase C = Block({U"\u00E9\u00E9\u00E9", U"aa\u00E9\u00E9b"}, U"\u00E9", U"x", 0, 2, 1, 3);
+                             C.Forward = false;
+                             return C;
+                           }()},
                       TRow{"DeletedOverLines",
                            [] {
                              TCase C =
@@ -146,41 +165,60 @@ INSTANTIATE_TEST_SUITE_P(
                            }()}),
     [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
 
-// Known fault: in a column block a replacement wider than its match on the block's own line pushes the next match
-// of that line out of the block's text as the search reads it, so it is left. Run with
-// --gtest_also_run_disabled_tests.
-class DISABLED_OracleBlockWiderPushesOut : public OracleRows {};
+// In a column block a replacement wider than its match on the block's own line pushes the line's next match past
+// the block's edge: it lay inside the block when the run began, so it is replaced too.
+class OracleBlockWiderPushesOut : public OracleRows {};
 
-TEST_P(DISABLED_OracleBlockWiderPushesOut, AgreeWithTheReference) {
+TEST_P(OracleBlockWiderPushesOut, AgreeWithTheReference) {
   const TCase& C = GetParam().Case;
   const std::string Fault = EditingOracle::Run(Edit, C);
   EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Rows, DISABLED_OracleBlockWiderPushesOut,
+INSTANTIATE_TEST_SUITE_P(Rows, OracleBlockWiderPushesOut,
                          ::testing::Values(TRow{"WiderPushesOut", Block({U"a  "}, U" ", U"B \u05D0", 0, 1, 0, 2)}),
                          [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
 
-// Known fault: a replacement at the very start of a stream selection moves the selection's start past what it put
-// in, so a line-start anchor matches there again. Run with --gtest_also_run_disabled_tests.
-class DISABLED_OracleSelectionStart : public OracleRows {};
+// A replacement at the very start of a stream selection: the selection's start stays before what it put in, so a
+// line-start anchor matches there once.
+class OracleSelectionStart : public OracleRows {};
 
-TEST_P(DISABLED_OracleSelectionStart, AgreeWithTheReference) {
+TEST_P(OracleSelectionStart, AgreeWithTheReference) {
   const TCase& C = GetParam().Case;
   const std::string Fault = EditingOracle::Run(Edit, C);
   EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Rows, DISABLED_OracleSelectionStart,
-                         ::testing::Values(TRow{"AnchorAtTheStart",
+INSTANTIATE_TEST_SUITE_P(Rows, OracleSelectionStart,
+                         ::testing::Values(TRow{
+                             "AnchorAtTheStart",
+                             [] {
+                               TCase C = Pattern({U"x", U"\u65E5\U0001F600\u00DFA"}, U"^\u65E5|", "^\\x{65E5}?", U"A");
+                               C.Scope = TScope::Stream;
+                               C.FromLine = 1;
+                               C.FromChar = 0;
+                               C.ToLine = 1;
+                               C.ToChar = 2;
+                               return C;
+                             }()}),
+                         [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
+
+// Known fault: with reduced block selection (the block ends before its right corner's character), a block in UTF-8
+// text whose corners lie at the same byte position on their two lines is taken for an empty one and not made,
+// though it holds a column. Run with --gtest_also_run_disabled_tests.
+class DISABLED_OracleReducedBlock : public OracleRows {};
+
+TEST_P(DISABLED_OracleReducedBlock, AgreeWithTheReference) {
+  const TCase& C = GetParam().Case;
+  const std::string Fault = EditingOracle::Run(Edit, C);
+  EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Rows, DISABLED_OracleReducedBlock,
+                         ::testing::Values(TRow{"CornersAtTheSamePosition",
                                                 [] {
-                                                  TCase C = Pattern({U"x", U"\u65E5\U0001F600\u00DFA"}, U"^\u65E5|",
-                                                                    "^\\x{65E5}?", U"A");
-                                                  C.Scope = TScope::Stream;
-                                                  C.FromLine = 1;
-                                                  C.FromChar = 0;
-                                                  C.ToLine = 1;
-                                                  C.ToChar = 2;
+                                                  TCase C = Block({U"\u00E9ab", U"abc"}, U"b", U"x", 0, 1, 1, 2);
+                                                  C.ReduceBlock = true;
                                                   return C;
                                                 }()}),
                          [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
