@@ -656,12 +656,12 @@ std::string DownloadKey(const char* Address) {
 
 using TFailedDownloads = std::unordered_map<std::string, const batchwiztargetclass*>;
 
-// The web targets of the run whose download failed at the server or on the way, by DownloadKey.
+// The web targets of the run that could not be taken and say why, by DownloadKey.
 TFailedDownloads FailedDownloads(PointerArrayManager* Temporary) {
   TFailedDownloads Failed;
   for (int I = 0; I < Temporary->getCount(); ++I) {
     const auto* T = static_cast<const batchwiztargetclass*>(Temporary->getPointer(I));
-    if (T == nullptr || !T->has(TARGET_URL) || !T->has(TARGET_FAILED) || T->failureStatus.length == 0) {
+    if (T == nullptr || !T->has(TARGET_URL) || !T->has(TARGET_FAILED) || T->failureReason.length == 0) {
       continue;
     }
     const bool Requested = T->webOrigin != nullptr && T->webOrigin->requestedAddress.length > 0;
@@ -670,9 +670,11 @@ TFailedDownloads FailedDownloads(PointerArrayManager* Temporary) {
   return Failed;
 }
 
-// A link to a page whose download failed shows that failure, whatever the link check found at its address (a HEAD
-// answered while the page itself could not be had, or an answer kept from before): the download's status, its
-// reason as the comment, and the link counted as bad. The list's counts are made again when a link changed.
+// A link to a page the run could not take says why in its comment. One whose download failed shows that failure
+// whatever the link check found at its address (a HEAD answered while the page itself could not be had, or an
+// answer kept from before): the download's status, its reason as the comment, and the link counted as bad; the
+// list's counts are made again. Any other link keeps the status the check found (a page outside the limit of the
+// links followed, or not taken because the run was stopped, may well be there).
 void ShowFailedDownloads(PointerArrayManager* Links, const TFailedDownloads& Failed) {
   bool Changed = false;
   for (int I = 0; I < Links->getCount(); ++I) {
@@ -682,6 +684,10 @@ void ShowFailedDownloads(PointerArrayManager* Links, const TFailedDownloads& Fai
       continue;
     }
     const batchwiztargetclass* T = It->second;
+    if (T->failureStatus.length == 0) {
+      (void)Link->setExtraString(LINK_STR_COMMENT, T->failureReason.text);  // as below
+      continue;
+    }
     const bool SameText = std::strcmp(T->failureReason.text, T->failureStatus.text) == 0;
     const char* Texts[] = {T->failureStatus.text, SameText ? "" : T->failureReason.text};
     // A text that cannot be stored keeps the one before; the status still counts the link as bad.

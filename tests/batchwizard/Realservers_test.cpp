@@ -59,7 +59,7 @@ TEST_F(RealServers, ACrawlKeepsItsLimitAndItsPasswordAndSaysWhatItCouldNotTake) 
   Site.SetRoute("/lim/docs/latin.html", Latin);
 
   Settings().toolNumber = TOOL_VALIDATE;
-  Settings().optionFlags.set(BWF::LinkCheckWhenValidating, true);
+  Settings().optionFlags.set(BWF::LinkCheckWhenValidating | BWF::WarningLinks, true);
   Settings().optionFlags.set(BWF::OpenReport, false);
   const std::string Start = "http://u:p%20w@" + Host + "/lim/docs/index.html";
   const std::string List = Dir + "/site.lst";
@@ -100,6 +100,15 @@ TEST_F(RealServers, ACrawlKeepsItsLimitAndItsPasswordAndSaysWhatItCouldNotTake) 
   EXPECT_NE(Report.find("/lim/docs/gone.html: 404 Not Found</li>"), std::string::npos) << Report;
   EXPECT_NE(Report.find("/lim/docs/out.html: Redirected to http://" + Host +
                         "/elsewhere.html, outside the limit of the links followed</li>"),
+            std::string::npos)
+      << Report;
+  // The link to the page outside the limit keeps the redirection the link check found, and says why the page was
+  // not taken.
+  const std::size_t OutRow = Report.find("/lim/docs/out.html</a></td><td><span class=\"warninglinkstatus\">302 Found");
+  ASSERT_NE(OutRow, std::string::npos) << Report;
+  EXPECT_NE(Report.find("</td><td>Redirected to http://" + Host +
+                            "/elsewhere.html, outside the limit of the links followed</td></tr>",
+                        OutRow),
             std::string::npos)
       << Report;
   // The image named in srcset alone was checked and found missing; the redirections are said as such.
