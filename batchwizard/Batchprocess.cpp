@@ -28,6 +28,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -656,16 +657,26 @@ std::string DownloadKey(const char* Address) {
 
 using TFailedDownloads = std::unordered_map<std::string, const batchwiztargetclass*>;
 
-// The web targets of the run that could not be taken and say why, by DownloadKey.
+// The web targets of the run that could not be taken and say why, by DownloadKey. An address the run also took
+// (with other credentials, say) is left out: its links may lead to either.
 TFailedDownloads FailedDownloads(PointerArrayManager* Temporary) {
   TFailedDownloads Failed;
+  std::vector<std::string> Taken;
   for (int I = 0; I < Temporary->getCount(); ++I) {
     const auto* T = static_cast<const batchwiztargetclass*>(Temporary->getPointer(I));
-    if (T == nullptr || !T->has(TARGET_URL) || !T->has(TARGET_FAILED) || T->failureReason.length == 0) {
+    if (T == nullptr || !T->has(TARGET_URL)) {
       continue;
     }
     const bool Requested = T->webOrigin != nullptr && T->webOrigin->requestedAddress.length > 0;
-    Failed.emplace(DownloadKey(Requested ? T->webOrigin->requestedAddress.text : T->targetText.text), T);
+    std::string Key = DownloadKey(Requested ? T->webOrigin->requestedAddress.text : T->targetText.text);
+    if (!T->has(TARGET_FAILED) && T->has(TARGET_PROCESSED)) {
+      Taken.push_back(std::move(Key));
+    } else if (T->has(TARGET_FAILED) && T->failureReason.length > 0) {
+      Failed.emplace(std::move(Key), T);
+    }
+  }
+  for (const std::string& Key : Taken) {
+    Failed.erase(Key);
   }
   return Failed;
 }
