@@ -693,6 +693,12 @@ TEST_F(LinkcheckTest, NoShownTextHoldsAPasswordOfThePageOrOfItsLinks) {
   for (int I = 0; I < Form->Opened->OpenedListView->Items()->Count(); ++I) {
     Row(Form->Opened->OpenedListView->Items()->Item(I));
   }
+  // The changed page is closed: the question names it.
+  Opened->text->Modified = true;
+  Dialogs.QueueAnswer(IDNO);
+  ASSERT_EQ(Form->CloseFileTab(Form->DocumentTabs->TabControl1, Form->TabIndex(Form->GetEditorTabControl(0)), 0), 0);
+  ASSERT_EQ(Dialogs.Shown().back().Caption, "Quillon: Save Changes?");
+  EXPECT_NE(Dialogs.Shown().back().Text.find("[http://u:***@"), std::string::npos) << Dialogs.Shown().back().Text;
   for (int I = 0; I < Form->FileOpen->Count(); ++I) {
     Shown.push_back(Form->FileOpen->Items(I)->Caption());
   }
