@@ -21,11 +21,14 @@
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -638,6 +641,89 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
   return 0;
 }
 
+namespace {
+
+// The address by which a link and a download of the page it names are matched: resolved as browsers read it,
+// without its user part and its fragment.
+std::string DownloadKey(const char* Address) {
+  std::string Key;
+  if (ResolveWebAddress("", Address != nullptr ? Address : "", Key) != TAddressResult::Resolved) {
+    Key = Address != nullptr ? Address : "";
+  }
+  Key = AddressWithoutUserPart(Key);
+  Key.erase(std::min(Key.find('#'), Key.size()));
+  return Key;
+}
+
+using TFailedDownloads = std::unordered_map<std::string, const batchwiztargetclass*>;
+
+// The web targets of the run that could not be taken and say why, by DownloadKey. An address the run also took
+// (with other credentials, say) is left out: its links may lead to either.
+TFailedDownloads FailedDownloads(PointerArrayManager* Temporary) {
+  TFailedDownloads Failed;
+  std::vector<std::string> Taken;
+  for (int I = 0; I < Temporary->getCount(); ++I) {
+    const auto* T = static_cast<const batchwiztargetclass*>(Temporary->getPointer(I));
+    if (T == nullptr || !T->has(TARGET_URL)) {
+      continue;
+    }
+    const bool Requested = T->webOrigin != nullptr && T->webOrigin->requestedAddress.length > 0;
+    std::string Key = DownloadKey(Requested ? T->webOrigin->requestedAddress.text : T->targetText.text);
+    if (!T->has(TARGET_FAILED) && T->has(TARGET_PROCESSED)) {
+      Taken.push_back(std::move(Key));
+    } else if (T->has(TARGET_FAILED) && T->failureReason.length > 0) {
+      Failed.emplace(std::move(Key), T);
+    }
+  }
+  for (const std::string& Key : Taken) {
+    Failed.erase(Key);
+  }
+  return Failed;
+}
+
+// A link to a page the run could not take says why in its comment. One whose download failed shows that failure
+// whatever the link check found at its address (a HEAD answered while the page itself could not be had, or an
+// answer kept from before): the download's status, its reason as the comment, and the link counted as bad; the
+// list's counts are made again. Any other link keeps the status the check found (a page outside the limit of the
+// links followed, or not taken because the run was stopped, may well be there).
+void ShowFailedDownloads(PointerArrayManager* Links, const TFailedDownloads& Failed) {
+  bool Changed = false;
+  for (int I = 0; I < Links->getCount(); ++I) {
+    auto* Link = static_cast<LinkEntry*>(Links->getPointer(I));
+    const auto It = Link != nullptr ? Failed.find(DownloadKey(Link->address.text())) : Failed.end();
+    if (It == Failed.end()) {
+      continue;
+    }
+    const batchwiztargetclass* T = It->second;
+    if (T->failureStatus.length == 0) {
+      (void)Link->setExtraString(LINK_STR_COMMENT, T->failureReason.text);  // as below
+      continue;
+    }
+    const bool SameText = std::strcmp(T->failureReason.text, T->failureStatus.text) == 0;
+    const char* Texts[] = {T->failureStatus.text, SameText ? "" : T->failureReason.text};
+    // A text that cannot be stored keeps the one before; the status still counts the link as bad.
+    (void)Link->setExtraString(LINK_STR_STATUS, Texts[0]);
+    (void)Link->setExtraString(LINK_STR_COMMENT, Texts[1]);
+    Link->spareInts.getIntRef(LINK_INT_STATUS) = LINK_BAD;
+    Changed = true;
+  }
+  if (!Changed) {
+    return;
+  }
+  int Counts[LINK_WARNING + 1] = {};
+  for (int I = 0; I < Links->getCount(); ++I) {
+    const auto* Link = static_cast<const LinkEntry*>(Links->getPointer(I));
+    const int Status = Link != nullptr ? Link->spareInts.getInt(LINK_INT_STATUS) : 0;
+    Counts[Status >= LINK_NOT_CHECKED && Status <= LINK_WARNING ? Status : 0]++;
+  }
+  (void)Links->setTag(LINKS_TAG_GOOD, Counts[LINK_GOOD]);  // a tag that cannot be stored reads back as 0
+  (void)Links->setTag(LINKS_TAG_BAD, Counts[LINK_BAD]);
+  (void)Links->setTag(LINKS_TAG_WARNING, Counts[LINK_WARNING]);
+  (void)Links->setTag(LINKS_TAG_NOT_CHECKED, Counts[LINK_NOT_CHECKED]);
+}
+
+}  // namespace
+
 int CheckAllLinks(PointerArrayManager* Temporary, BatchWizardJobClass* Job) {
   if (Temporary == nullptr || Job == nullptr) {
     return TARGETRUN_NO_JOB;
@@ -653,10 +739,12 @@ int CheckAllLinks(PointerArrayManager* Temporary, BatchWizardJobClass* Job) {
   Job->runState |= RUNSTATE_FINAL_LINK_CHECK;
   (void)RunLinkCheckJob(Job->optionFlags.has(BWF::ProgressBar) ? 11 : 3);  // failures are reported by it
   Job->runState &= ~RUNSTATE_FINAL_LINK_CHECK;
+  const TFailedDownloads Failed = FailedDownloads(Temporary);
   for (int I = 0; I < Temporary->getCount(); ++I) {
     auto* T = static_cast<batchwiztargetclass*>(Temporary->getPointer(I));
     if (T != nullptr && T->linkList != nullptr) {
       (void)ReadLinkStatuses(T->linkList, 1);  // always 0
+      ShowFailedDownloads(T->linkList, Failed);
       T->badLinkCount = T->linkList->tags != nullptr ? T->linkList->tags->getInt(LINKS_TAG_BAD) : 0;
       T->warningLinkCount = T->linkList->tags != nullptr ? T->linkList->tags->getInt(LINKS_TAG_WARNING) : 0;
       T->badLinkCount = T->badLinkCount < 0 ? 0 : T->badLinkCount;

@@ -48,14 +48,20 @@ int MaxRequests() {
   return S != nullptr && S->maxHttpRequests > 0 ? S->maxHttpRequests : 1;
 }
 
-// The target is not processed; Reason (for the report's list of pages that could not be taken) says why.
-void FailTarget(batchwiztargetclass* T, const std::string& Reason) {
+// The target is not processed; Reason (for the report's list of pages that could not be taken) says why. A
+// download that failed at the server or on the way gives LinkStatus, the status every link to the page shows; a
+// failure of this program's own (a stop, a limit) leaves it empty.
+void FailTarget(batchwiztargetclass* T, const std::string& Reason, const std::string& LinkStatus = std::string()) {
   if (T != nullptr) {
     T->setBit(TARGET_PROCESS, false);
     T->setBit(TARGET_FAILED, true);
     T->failureReason = HidePasswords(Reason).c_str();
+    T->failureStatus = HidePasswords(LinkStatus).c_str();
   }
 }
+
+// The status shown for a link to a page whose download failed without an error reply.
+const char* const DownloadFailed = "Download failed";
 
 const char* AddressOf(const batchwiztargetclass* T) {
   if (T == nullptr) {
@@ -302,7 +308,7 @@ bool StartOne(BatchWizardJobClass* Job, batchwiztargetclass* T, int& Started) {
     Line.assign("THTTPCli failed? StatusCode: ").appendInt(Client->StatusCode()).append("ReasonPhrase: ");
     Line.append(Client->ReasonPhrase().c_str()).append(". This target will not be processed.");
     Job->Log(LOG_L1, Line, LOG_ERROR);
-    FailTarget(T, Client->ReasonPhrase());
+    FailTarget(T, Client->ReasonPhrase(), DownloadFailed);
     Slot->SetState(SLOT_FREE);
     return true;
   }
@@ -385,7 +391,14 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
     Line.append("s) for the request \"").append(AddressOf(T)).append("\". No complete reply came within the time ");
     Line.append("limit, so the request was aborted. This target will not be processed.");
     Job->Log(LOG_L1, Line, LOG_ERROR);
-    FailTarget(T, "No complete reply within the time limit");
+    FailTarget(T, "No complete reply within the time limit", DownloadFailed);
+  } else if ((Slot->slotState & SLOT_ABORTED) != 0) {
+    // The user stopped the run: no fault of the page's or of its server's.
+    Line.assign("The user stopped the request \"")
+        .append(AddressOf(T))
+        .append("\". This target will not be processed.");
+    Job->Log(LOG_L1, Line);
+    FailTarget(T, "Stopped by the user");
   } else if (Client->StoppedAtRedirection()) {
     // The address redirects outside the limit of the links followed: it is neither fetched there nor validated.
     Line.assign("The request \"").append(AddressOf(T)).append("\" was redirected to \"");
@@ -400,8 +413,10 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
       Line.append(std::to_string(Client->RcvdBodyCount()).c_str()).append(" of ");
       Line.append(std::to_string(Length).c_str());
       Job->Log(LOG_L1, Line.append(" bytes were received. This target will not be processed."), LOG_ERROR);
-      FailTarget(T, "The reply ended early: " + std::to_string(Client->RcvdBodyCount()) + " of " +
-                        std::to_string(Length) + " bytes");
+      FailTarget(T,
+                 "The reply ended early: " + std::to_string(Client->RcvdBodyCount()) + " of " + std::to_string(Length) +
+                     " bytes",
+                 DownloadFailed);
     } else {
       Line.assign("Completed request for \"").append(AddressOf(T)).append("\". Status: ").appendInt(Status);
       Job->Log(LOG_L2, Line.append(", Reason: ").append(Client->ReasonPhrase().c_str()).append("."));
@@ -421,9 +436,12 @@ void HttpRequestDone(EkHttpArrayClass* Slot, TObject* Sender, unsigned short Err
     Job->Log(LOG_L1, Line, LOG_ERROR);
     std::string Reason = Client->StatusFromReply() ? std::to_string(Status) + " " : std::string();
     Reason += Client->ReasonPhrase().empty() ? std::string("No reply") : Client->ReasonPhrase();
-    FailTarget(T, Error != 0 && !Client->StatusFromReply() && Client->ReasonPhrase().empty()
-                      ? "Error " + std::to_string(Error)
-                      : Reason);
+    FailTarget(T,
+               Error != 0 && !Client->StatusFromReply() && Client->ReasonPhrase().empty()
+                   ? "Error " + std::to_string(Error)
+                   : Reason,
+               // An error reply is the link's status; a success broken off later says nothing of the failure.
+               Client->StatusFromReply() && Status >= 300 ? Reason : std::string(DownloadFailed));
   }
   RemoveFailedDownload(T);
   Slot->SetState(SLOT_FREE);

@@ -345,6 +345,9 @@ public:
   StrStore* followLimitTo = nullptr;            // owned
   StrStore* followExtensions = nullptr;         // owned
   StrStore failureReason;  // why a target that failed could not be taken (for the report), empty when unknown
+  // The status a link to a web target shows when its download failed at the server or on the way ("404 Not Found",
+  // "Download failed"); empty when the failure says nothing of the link (a stop, a limit of this program).
+  StrStore failureStatus;
 
   batchwiztargetclass();
   ~batchwiztargetclass();

@@ -20,6 +20,7 @@
 
 #include "platform/classes/Streams.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/Files.h"
 
 #include <dirent.h>
@@ -194,7 +195,7 @@ const char* fileinfoclass::GetName(int Selector) {
     } else if (onDisk != 0) {
       nameResult = FilePart(name.text);
     } else if (IsWebDocument()) {
-      StrStore Address(webOrigin->GetString(0x10));
+      StrStore Address(HidePasswords(webOrigin->GetString(0x10)).c_str());  // a caption shows no password
       StrStore Path = Address;
       Path.removeAnchor();
       Path.removeQuery();

@@ -22,6 +22,7 @@
 #include "mainwindow/Resultspane.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/WebAddress.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -59,11 +60,12 @@ TLinksPane::TLinksPane(TZUBQEForm& AForm) : Form(AForm) {
       }
       Item->SetCaption(std::to_string(E->spareInts.getInt(LINK_INT_ORDER)));
       TStrings* S = Item->SubItems();
-      S->Add(LinkRowText(E, LINK_STR_AS_USED));
-      S->Add(E->address.text());
+      // A password written in a link is never shown: the rows keep the entry, which keeps the link as written.
+      S->Add(HidePasswords(LinkRowText(E, LINK_STR_AS_USED)));
+      S->Add(HidePasswords(E->address.text()));
       S->Add(LinkRowText(E, LINK_STR_STATUS));
       S->Add(LinkRowText(E, LINK_STR_TYPE));
-      S->Add(LinkRowText(E, LINK_STR_COMMENT));
+      S->Add(HidePasswords(LinkRowText(E, LINK_STR_COMMENT)));
       Item->Data = E;
       Item->SetImageIndex(LinkStatusImage(E->spareInts.getInt(LINK_INT_STATUS)));
     };
@@ -177,7 +179,8 @@ void TLinksPane::ShowSelectedLink(TListItem* Item, bool Selected) {
     StrStore Absolute(Item->SubItems()->Strings(1).c_str());
     (void)Absolute.decodeCharRefs(0);
     (void)Absolute.urlDecode(1);  // a "+" stays: in an address as shown it is not a blank
-    AbsoluteLabel->SetCaption(Absolute.text);
+    // Decoding may bring out a ':' the row's text had escaped in the user part: hidden again.
+    AbsoluteLabel->SetCaption(HidePasswords(Absolute.text));
   }
   if (fileinfoclass* D = Form.GetCurrentFile()) {
     ShowLinkSummary(D, 1);

@@ -9,6 +9,7 @@
 #include "mainwindow/Quickeditmainform.h"
 
 #include "platform/rtl/TextCase.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/ShlObj.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ void FillRow(TListItem* Row, fileinfoclass* Document) {
   const char* Results = Document->GetInfoText(1);
   const char* Full = Document->GetName(NAME_DISPLAY | NAME_EMPTY_NOT_NULL);
   const std::vector<std::string> Texts = {Parser != nullptr ? Parser : "", Results != nullptr ? Results : "",
-                                          Full != nullptr ? Full : ""};
+                                          HidePasswords(Full != nullptr ? Full : "")};
   TStrings* Sub = Row->SubItems();
   const bool Same =
       Row->Data == Document && Sub->Count() == static_cast<int>(Texts.size()) && Sub->Strings(2) == Texts[2];

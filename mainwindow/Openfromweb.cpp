@@ -7,6 +7,7 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/MessageBox.h"
 
 #include <cctype>
@@ -288,11 +289,14 @@ void TOpenFromWebForm::OKBtnClick(TObject*) {
     return;
   }
   interfaceclass& UI = *prg->interface;
-  bool Ok = Record(UI.webAddresses, Address, AddressesKey);
+  // Under password security no password is stored, neither typed in its box nor written in the address: the
+  // history keeps the address without its user part (the address opened keeps it).
+  const bool Secure = (mode & OPENFROMWEB_PASSWORD_SECURITY) != 0;
+  bool Ok = Record(UI.webAddresses, Secure ? AddressWithoutUserPart(Address) : Address, AddressesKey);
   Ok &= Record(UI.userAgents, AgentCombo->Text(), AgentsKey);
   if (UseUPCheckBox->Checked()) {
     Ok &= Record(UI.webUserNames, UsernameCombo->Text(), UserNamesKey);
-    if ((mode & OPENFROMWEB_PASSWORD_SECURITY) == 0) {
+    if (!Secure) {
       Ok &= Record(UI.webPasswords, PasswordCombo->Text(), PasswordsKey);
     }
   }

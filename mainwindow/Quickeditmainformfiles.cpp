@@ -17,6 +17,7 @@
 
 #include "editor/Easyeditsource.h"
 #include "mainwindow/Programrunning.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
@@ -412,7 +413,7 @@ int TZUBQEForm::SelectTab(TComponent* TabControl, int Index, int Flags) {
   ViewPreviousDocument->SetEnabled(Count >= 2);
   EditUndoLastMajorChange->SetEnabled(Document->undoCopyIndex1 >= 0 || Document->undoCopyIndex2 >= 0);
   (void)UpdateStatusPanels(STATUS_CURRENT_DOCUMENT | STATUS_INSERT_MODE | STATUS_POSITION, 0, 0);  // 1 shutting down
-  (void)Document->SetSavedState(SAVEDSTATE_FROM_STORE);  // always 0
+  (void)Document->SetSavedState(SAVEDSTATE_FROM_STORE);                                            // always 0
   {
     const bool Guard = TabChangeGuard;
     TabChangeGuard = true;
@@ -527,8 +528,8 @@ int TZUBQEForm::AskToSaveBeforeClosing(TComponent* TabControl, int Index, filein
     Question.append(" NOTE: This file has also changed on disk. If you save, the changes on disk will be lost.");
   }
   const UINT Buttons = (Flags & CLOSE_OFFER_CANCEL) != 0 ? MB_YESNOCANCEL : MB_YESNO;
-  const int Answer =
-      MessageBox(Handle(), Question.text, "Quillon: Save Changes?", Buttons | MB_ICONQUESTION | MB_SETFOREGROUND);
+  const int Answer = MessageBox(Handle(), HidePasswords(Question.text).c_str(), "Quillon: Save Changes?",
+                                Buttons | MB_ICONQUESTION | MB_SETFOREGROUND);  // a web address shows no password
   if (Answer == IDCANCEL) {
     return CLOSE_CANCELLED;
   }

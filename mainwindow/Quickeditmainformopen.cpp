@@ -11,6 +11,7 @@
 #include "mainwindow/Shellpane.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/MessageBox.h"
 
 #include <fcntl.h>
@@ -123,7 +124,7 @@ int TZUBQEForm::BuildReopenMenus(StringArrayStore* List) {
       auto* Item = new TTBItem(this);
       // The caption shows the name as it is: an '&' of the name is no accelerator mark.
       const char* Name = List->getString(I);
-      std::string Caption = Name != nullptr ? Name : "";
+      std::string Caption = HidePasswords(Name != nullptr ? Name : "");  // the entry keeps the address it opens
       for (std::size_t At = Caption.find('&'); At != std::string::npos; At = Caption.find('&', At + 2)) {
         Caption.insert(At, 1, '&');
       }

@@ -10,6 +10,7 @@
 
 #include "platform/controls/Menus.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/MessageBox.h"
 
 #include <algorithm>
@@ -44,14 +45,14 @@ void SetPanelText(TStatusPanel* Panel, const std::string& Text) {
 }  // namespace
 
 int TZUBQEForm::ShowMessageBox(const StrStore& Text, const StrStore& Caption, int Flags) {
-  const std::string Message(Text.text ? Text.text : "");
+  const std::string Message = HidePasswords(Text.text ? Text.text : "");
   if ((Flags & MSG_NOT_ON_STATUS_BAR) == 0) {
     (void)SetStatusText(Message.c_str());  // always 1
   }
   if ((Flags & MSG_STATUS_BAR_ONLY) != 0 || KeepGroupedMessageBox(Text, Caption, Flags)) {
     return 0;  // a box of a group is shown with the others when the group ends
   }
-  std::string Title(Caption.text ? Caption.text : "");
+  std::string Title = HidePasswords(Caption.text ? Caption.text : "");
   if (CompareText(Title, "") == 0) {
     Title = DefaultCaption;
   }
@@ -84,7 +85,8 @@ int TZUBQEForm::ShowInfoKind(int Kind) {
 void TZUBQEForm::ShowInfoMessage(int Kind) { (void)ShowInfoKind(Kind); }
 
 int TZUBQEForm::SetStatusText(const char* Text) {
-  StatusBar->Panels()->Items(TextPanel)->SetText(Text ? Text : "");
+  // An address in a status text shows no password.
+  StatusBar->Panels()->Items(TextPanel)->SetText(HidePasswords(Text ? Text : ""));
   StatusBar->Update();
   return 1;
 }
@@ -93,7 +95,7 @@ void TZUBQEForm::SetStatusText(const StrStore& Text) { (void)SetStatusText(Text.
 
 void TZUBQEForm::SetDropProgressText(const char* Text) {
   // The busy guard of the drop puts the caption back when the drop ends.
-  SetCaption(Text != nullptr ? Text : "");
+  SetCaption(HidePasswords(Text != nullptr ? Text : ""));
   (void)SetStatusText(Text);  // always 1
 }
 
@@ -182,7 +184,7 @@ std::string TZUBQEForm::GetTitleText(TComponent* TabControl) {
       const char* Name = Document->GetName(NAME_DISPLAY);
       if (Name && *Name) {
         Title += " - ";
-        Title += Name;
+        Title += HidePasswords(Name);  // a web document's address may hold a password
       }
       if (Document->text && Document->text->Modified) {
         Title += "**";

@@ -10,6 +10,7 @@
 #include "mainwindow/Resultsmodel.h"
 
 #include "platform/classes/Streams.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/Clipboard.h"
 
 #include <cstring>
@@ -22,7 +23,7 @@ std::string GeneratedBy() {
 
 std::string DisplayName(fileinfoclass* D) {
   const char* Name = D->GetName(NAME_DISPLAY);
-  return Name != nullptr ? Name : "";
+  return HidePasswords(Name != nullptr ? Name : "");
 }
 
 // The clipboard could not be opened or took no text.
@@ -67,7 +68,7 @@ std::string MessageExportText(fileinfoclass* D) {
       T += " at character " + std::to_string(M->charpos);
     }
     T += ": ";
-    T += M->text.text;
+    T += HidePasswords(M->text.text);
     T += '\n';
   }
   return T;

@@ -25,6 +25,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/rtl/TextCase.h"
+#include "platform/rtl/WebAddress.h"
 
 #include <cctype>
 #include <algorithm>
@@ -179,7 +180,7 @@ int FillTreePage(fileinfoclass* D, int Flags, int Which) {
       continue;
     }
     ZEZTreeNode* Group = It->second;
-    ZEZTreeNode* Child = Nodes->AddChildObject(Group, M->text.text, M);
+    ZEZTreeNode* Child = Nodes->AddChildObject(Group, HidePasswords(M->text.text), M);
     Child->SetImageIndex(M->classindex);
     Child->SetSelectedIndex(M->classindex);
     Child->SetParentFont(true);
@@ -583,7 +584,7 @@ void ShowMessageInPane(fileinfoclass* D, msginfoclass* M) {
   }
   Source->SetReadOnly(false);
   Source->Clear();
-  Source->AddString(0, M->text.text != nullptr ? M->text.text : "");
+  Source->AddString(0, HidePasswords(M->text.text != nullptr ? M->text.text : ""));
   Source->SetReadOnly(true);
   if (ZUBQEForm != nullptr && ZUBQEForm->Results) {
     ZUBQEForm->Results->MessagePaneDocument = D;

@@ -12,6 +12,8 @@
 #include "treeview/Dcntreenode.h"
 #include "treeview/Dcntreenodes.h"
 
+#include "platform/rtl/WebAddress.h"
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -69,7 +71,7 @@ TResultsPane::TResultsPane(TZUBQEForm& AForm) : Form(AForm) {
       }
       Item->SetCaption(M->typetext.text);
       Item->SubItems()->Add(M->linetext.text);
-      Item->SubItems()->Add(M->text.text);
+      Item->SubItems()->Add(HidePasswords(M->text.text));  // a message may quote an address with a password
       Item->Data = M;
       if (M->classindex >= 0) {
         Item->SetImageIndex(M->classindex);

@@ -261,6 +261,11 @@ TEST_F(Downloads, StopWhileWaitingAbortsTheDownloadsAndStillReports) {
   EXPECT_TRUE(std::filesystem::exists(Dir + "/reports/batchreport.html"));
   EXPECT_EQ(Target(0)->errorCount, 3);
   EXPECT_EQ(Settings().runningHttpRequests, 0);
+  // The requests the stop broke off are the user's doing, not errors of the pages.
+  EXPECT_EQ(Host.Count("The user stopped the request \""), 2) << Host.Text();
+  EXPECT_EQ(Host.Count("An error occurred for the request"), 0) << Host.Text();
+  const std::string Report = Read(Dir + "/reports/batchreport.html");
+  EXPECT_NE(Report.find("/b.html: Stopped by the user</li>"), std::string::npos) << Report;
 }
 
 // Stop pressed at any moment of the download step is said once, before the requests are aborted: also between the

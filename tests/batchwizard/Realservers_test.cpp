@@ -59,7 +59,7 @@ TEST_F(RealServers, ACrawlKeepsItsLimitAndItsPasswordAndSaysWhatItCouldNotTake) 
   Site.SetRoute("/lim/docs/latin.html", Latin);
 
   Settings().toolNumber = TOOL_VALIDATE;
-  Settings().optionFlags.set(BWF::LinkCheckWhenValidating, true);
+  Settings().optionFlags.set(BWF::LinkCheckWhenValidating | BWF::WarningLinks, true);
   Settings().optionFlags.set(BWF::OpenReport, false);
   const std::string Start = "http://u:p%20w@" + Host + "/lim/docs/index.html";
   const std::string List = Dir + "/site.lst";
@@ -102,6 +102,15 @@ TEST_F(RealServers, ACrawlKeepsItsLimitAndItsPasswordAndSaysWhatItCouldNotTake) 
                         "/elsewhere.html, outside the limit of the links followed</li>"),
             std::string::npos)
       << Report;
+  // The link to the page outside the limit keeps the redirection the link check found, and says why the page was
+  // not taken.
+  const std::size_t OutRow = Report.find("/lim/docs/out.html</a></td><td><span class=\"warninglinkstatus\">302 Found");
+  ASSERT_NE(OutRow, std::string::npos) << Report;
+  EXPECT_NE(Report.find("</td><td>Redirected to http://" + Host +
+                            "/elsewhere.html, outside the limit of the links followed</td></tr>",
+                        OutRow),
+            std::string::npos)
+      << Report;
   // The image named in srcset alone was checked and found missing; the redirections are said as such.
   EXPECT_NE(Report.find("missing.png"), std::string::npos) << Report;
   EXPECT_NE(Report.find(" warning (2 redirected), "), std::string::npos) << Report;
@@ -137,4 +146,82 @@ TEST_F(RealServers, AStopDuringAPagesJobIsLoggedAsTheUsers) {
   unsetenv("ZUBQ_ENGINE_CHECKER_TIMEOUT_MS");
   EXPECT_TRUE(Host.Has("The user stopped the processing of this target.")) << Host.Text();
   EXPECT_EQ(Host.Count("*** A problem occurred"), 0) << Host.Text();
+}
+
+namespace {
+
+// The rows of the link tables in Report that name Path, each from its "<tr>" to its "</tr>".
+std::vector<std::string> LinkRows(const std::string& Report, const std::string& Path) {
+  std::vector<std::string> Rows;
+  for (std::size_t At = Report.find("<tr><td>"); At != std::string::npos; At = Report.find("<tr><td>", At + 1)) {
+    const std::size_t End = Report.find("</tr>", At);
+    const std::string Row = Report.substr(At, End == std::string::npos ? std::string::npos : End - At);
+    if (Row.find(Path + "</") != std::string::npos) {
+      Rows.push_back(Row);
+    }
+  }
+  return Rows;
+}
+
+}  // namespace
+
+// A page the crawl could not take is shown so in the row of every link to it, though the link check's own look at
+// its address found it in order (a body cut short answers HEAD in full): the download's status and reason, counted
+// as a bad link.
+TEST_F(RealServers, ALinkToAPageTheCrawlCouldNotTakeCarriesTheReasonInItsRow) {
+  TRealClock Real;
+  TScopedClock UseReal(Real);
+  const std::string Root = Dir + "/served";
+  NetTest::TSiteServer Site(Root);
+  Write(Root + "/docs/index.html",
+        Page("<p><a href=\"cut.html\">cut</a> <a href=\"locked.html#part\">locked</a> <a href=\"a.html\">a</a> "
+             "<a href=\"http://u:secret@127.0.0.1:" +
+             std::to_string(Site.Port()) + "/docs/cut.html\">again</a></p>"));
+  Write(Root + "/docs/a.html", Page("<p>a</p>"));
+  NetTest::TSiteServer::TRoute Cut;
+  Cut.body = Page("<p>cut</p>");
+  Cut.mode = NetTest::TSiteServer::rmCutShort;
+  Site.SetRoute("/docs/cut.html", Cut);
+  NetTest::TSiteServer::TRoute Locked;
+  Locked.status = 401;
+  Locked.reason = "Unauthorized";
+  Locked.body = "<html><body><p>no</p></body></html>";
+  Site.SetRoute("/docs/locked.html", Locked);
+
+  Settings().toolNumber = TOOL_VALIDATE;
+  Settings().optionFlags.set(BWF::LinkCheckWhenValidating | BWF::PassedLinks | BWF::FailedLinks, true);
+  Settings().optionFlags.set(BWF::OpenReport, false);
+  const std::string Start = Site.Url("/docs/index.html");
+  const std::string List = Dir + "/site.lst";
+  Write(List, "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\n<FIEC>\r\nVERSION=1\r\nFLAGS=0\r\nURL=" + Start +
+                  "\r\n</FIEC>\r\nFLAGS=1069547668\r\nTARGET=" + Start + "\r\nFLLIMITTO=" + Site.Url("/docs/") +
+                  "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n");
+  StrStore Name(List.c_str());
+  ASSERT_EQ(OpenTargetListFile(&this->Host, Targets(), Name, nullptr, 0), 0);
+  ASSERT_EQ(this->Host.ProcessTargets(nullptr, nullptr, 0), 0);
+  const std::string Report = ReportText();
+  // The link check asked for the page cut short too, and got its header in full; no password reached
+  // the log.
+  EXPECT_GE(Site.Count("/docs/cut.html"), 2) << Report;
+  EXPECT_EQ(this->Host.Text().find("secret"), std::string::npos) << this->Host.Text();
+
+  struct TCase {
+    std::string path, status, comment;
+    std::size_t rows;
+  };
+  for (const TCase& C : {TCase{"/docs/cut.html", "Download failed", "The reply ended early: ", 2},
+                         TCase{"/docs/locked.html#part", "401 Unauthorized", "&nbsp;", 1}}) {
+    const std::vector<std::string> Rows = LinkRows(Report, C.path);
+    EXPECT_EQ(Rows.size(), C.rows) << C.path << "\n" << Report;
+    for (const std::string& Row : Rows) {
+      EXPECT_EQ(Row.find("200 OK"), std::string::npos) << Row;
+      EXPECT_NE(Row.find("<span class=\"badlinkstatus\">" + C.status + "</span>"), std::string::npos) << Row;
+      EXPECT_NE(Row.find("</td><td>" + C.comment), std::string::npos) << Row;
+      EXPECT_EQ(Row.find("secret"), std::string::npos) << Row;
+    }
+  }
+  const std::vector<std::string> Good = LinkRows(Report, "/docs/a.html");
+  ASSERT_EQ(Good.size(), 1u) << Report;
+  EXPECT_NE(Good[0].find("200 OK"), std::string::npos) << Good[0];
+  EXPECT_NE(Report.find(" links extracted; 3 bad, "), std::string::npos) << Report;
 }

@@ -12,9 +12,11 @@
 #include "core/Msginfoclass.h"
 #include "core/Linklist.h"
 #include "core/Validatorlib.h"
+#include "mainwindow/Documenttabs.h"
 #include "mainwindow/Editormessagewindow.h"
 #include "mainwindow/Linkspage.h"
 #include "mainwindow/Linkspane.h"
+#include "mainwindow/Openedpane.h"
 #include "mainwindow/Resultspages.h"
 #include "mainwindow/Resultspane.h"
 #include "support/SiteServer.h"
@@ -608,4 +610,107 @@ TEST_F(LinkcheckTest, LinksPageShowsOnlyAStripAFewPixelsHigh) {
   EXPECT_GT(List->Height(), Room / 2) << "sheet " << Form->Links->LinksSheet->ClientHeight() << ", list " << List->Height();
   EXPECT_EQ(List->Width(), Form->Links->LinksSheet->ClientWidth());
   EXPECT_FALSE(Form->Links->LinksPanel2->Visible());
+}
+
+// A password written in a page's address or in its links is shown nowhere: not in the Links rows and the labels
+// of the selected link, the title, the tabs, the Opened list, the status bar, the Messages rows, the recent files
+// or a message box. The documents keep their addresses as written, credentials and all, to fetch them.
+TEST_F(LinkcheckTest, NoShownTextHoldsAPasswordOfThePageOrOfItsLinks) {
+  const std::string Secret = "http://u:secret@127.0.0.1:" + std::to_string(Site.Port());
+  NetTest::TSiteServer::TRoute Page;
+  Page.body =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head><title>t</title></head><body><p>\n"
+      "<a href=\"" +
+      Secret + "/good.html\">1</a> <a href=\"" + Secret +
+      "/moved.html\">2</a> "
+      "<a href=\"" +
+      Secret + "/\">3</a> <img src=\"" + Secret +
+      "/good.html\">\n"
+      "<a href=\"" +
+      Secret + "/x.html\">5</a></p></body></html>\n";
+  Site.SetRoute("/", Page);
+  fileinfoextraclass Origin;
+  Origin.address = (Secret + "/").c_str();
+  ASSERT_EQ(Form->AddNewFileTab(nullptr, nullptr, 0x20, &Origin), 0);
+  fileinfoclass* D = Form->GetCurrentFile();
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(std::string(D->webOrigin->address.text), Secret + "/");  // kept to fetch the page again
+  Form->ToolsValidateClick(nullptr);
+  Form->Results->ActivateResultsPage(Form->Links->LinksSheet);
+  ASSERT_EQ(Form->CheckLinks(nullptr, CHECKLINKS_MANUAL), 0);
+  ASSERT_TRUE(WaitForStatus("Checking links... completed.")) << Status();
+
+  std::vector<std::string> Shown;
+  const auto Row = [&](TListItem* Item) {
+    Shown.push_back(Item->Caption());
+    for (int S = 0; S < Item->SubItems()->Count(); ++S) {
+      Shown.push_back(Item->SubItems()->Strings(S));
+    }
+  };
+  TListItems* Links = Form->Links->LinksListView->Items();
+  ASSERT_EQ(Links->Count(), 5);
+  for (int I = 0; I < Links->Count(); ++I) {
+    Row(Links->Item(I));
+    Form->Links->LinksListView->SetSelected(Links->Item(I));
+    Shown.push_back(Form->Links->LinkLabel->Caption());
+    Shown.push_back(Form->Links->AbsoluteLabel->Caption());
+    // The link is found in the page; the second search finds it no more and says so in a box.
+    Form->Links->FindSelectedLink();
+    Form->Links->FindSelectedLink();
+  }
+  // The first link opened in the editor: a second web document.
+  for (int I = 0; I < Links->Count(); ++I) {
+    if (Links->Item(I)->Caption() == "1") {
+      Form->Links->LinksListView->SetSelected(Links->Item(I));
+    }
+  }
+  Form->ResultsPopupMenuPopup(nullptr);
+  TTBCustomItem* Open = Form->ResultsPopupMenu->Items()->Items(0);
+  ASSERT_EQ(Open->Caption(), "&Open Link in Editor");
+  Open->Click();
+  Harness::RunUntilIdle();
+  fileinfoclass* Opened = Form->GetCurrentFile();
+  ASSERT_NE(Opened, D);
+  ASSERT_NE(Opened->webOrigin, nullptr);
+  EXPECT_EQ(std::string(Opened->webOrigin->address.text), Secret + "/good.html");
+  const int Tabs = Form->DocumentTabs->TabControl1->Tabs()->Count();
+  ASSERT_EQ(Tabs, 2);
+  for (int Tab = 0; Tab < Tabs; ++Tab) {
+    (void)Form->SelectTab(nullptr, Tab, 0);
+    Harness::RunUntilIdle();
+    Shown.push_back(Form->Caption());
+    Shown.push_back(Application->Title);
+    Shown.push_back(Form->DocumentTabs->TabControl1->Tabs()->Strings(Tab));
+    Form->ToolsValidateClick(nullptr);
+    Form->Results->ActivateResultsPage(Form->Results->MessagesSheet);
+    for (int I = 0; I < Form->Results->ResultsListView->Items()->Count(); ++I) {
+      Row(Form->Results->ResultsListView->Items()->Item(I));
+    }
+    for (int P = 0; P < Form->StatusBar->Panels()->Count(); ++P) {
+      Shown.push_back(Form->StatusBar->Panels()->Items(P)->Text());
+    }
+  }
+  for (int I = 0; I < Form->Opened->OpenedListView->Items()->Count(); ++I) {
+    Row(Form->Opened->OpenedListView->Items()->Item(I));
+  }
+  // The changed page is closed: the question names it.
+  Opened->text->Modified = true;
+  Dialogs.QueueAnswer(IDNO);
+  ASSERT_EQ(Form->CloseFileTab(Form->DocumentTabs->TabControl1, Form->TabIndex(Form->GetEditorTabControl(0)), 0), 0);
+  ASSERT_EQ(Dialogs.Shown().back().Caption, "Quillon: Save Changes?");
+  EXPECT_NE(Dialogs.Shown().back().Text.find("[http://u:***@"), std::string::npos) << Dialogs.Shown().back().Text;
+  for (int I = 0; I < Form->FileOpen->Count(); ++I) {
+    Shown.push_back(Form->FileOpen->Items(I)->Caption());
+  }
+  for (const TDialogRequest& R : Dialogs.Shown()) {
+    Shown.push_back(R.Caption);
+    Shown.push_back(R.Text);
+  }
+  std::string All;
+  for (const std::string& S : Shown) {
+    All += S + "\n";
+  }
+  EXPECT_EQ(All.find("secret"), std::string::npos) << All;
+  // What was hidden is still shown as an address.
+  EXPECT_NE(All.find("http://u:***@127.0.0.1:" + std::to_string(Site.Port()) + "/good.html"), std::string::npos) << All;
 }

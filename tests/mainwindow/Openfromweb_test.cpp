@@ -198,6 +198,15 @@ TEST_F(OpenFromWeb, CredentialsAreStoredOnlyWithoutPasswordSecurity) {
   EXPECT_STREQ(Record->password.text, "secret");
   EXPECT_EQ(UI().webPasswords.getCount(), 1);
   EXPECT_EQ(UI().webPasswords.getString(0), std::string("open sesame"));
+  // Nor a password written in the address: the address opened keeps it, the history does not.
+  Form->URLCombo->SetText("http://u:secret@example.org/p");
+  EXPECT_EQ(PressOK(), mrOk);
+  Record.reset(Form->GetFileInfoExtra());
+  EXPECT_STREQ(Record->address.text, "http://u:secret@example.org/p");
+  EXPECT_EQ(UI().webAddresses.getString(0), std::string("http://example.org/p"));
+  for (int I = 0; I < UI().webAddresses.getCount(); ++I) {
+    EXPECT_EQ(std::string(UI().webAddresses.getString(I)).find("secret"), std::string::npos);
+  }
 }
 
 TEST_F(OpenFromWeb, DeleteFromRegistryEmptiesBothCredentialHistoriesAfterYes) {
