@@ -12,6 +12,7 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/WebAddress.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
 
@@ -156,7 +157,7 @@ bool AskUtf8(fileinfoclass* Document, const std::string& Text) {
   TDialogRequest R;
   R.Kind = "MessageDlg";
   R.Caption = "Quillon: Encoding";
-  R.Text = "\"" + std::string(Name != nullptr ? Name : "") + "\" is a Windows-1252 document, which cannot hold " +
+  R.Text = "\"" + HidePasswords(Name != nullptr ? Name : "") + "\" is a Windows-1252 document, which cannot hold " +
            Lacking(Text) +
            ".\n\nSave the document as UTF-8 from now on, so that the text goes in as it is? Cancel leaves the "
            "document as it was.";
