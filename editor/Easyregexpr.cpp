@@ -940,6 +940,12 @@ bool TEasyRegExpr::MatchLinear(const Byte* Text, int TextLength) {
 }
 
 bool TEasyRegExpr::StringMatch(const char* Text, int TextLength, bool AllowLineStart, int& Length) {
+  if (FUtf8 && TextLength <= 0) {
+    // No characters to read: the line read last stays kept for the searches on it that follow.
+    const bool Result = Match(Text, 0, AllowLineStart);
+    Length = FMatchLength > 0 ? FMatchLength : 1;
+    return Result;
+  }
   if (FUtf8) {
     Translate(Text, TextLength);
     const int N = static_cast<int>(FClassText.size());
