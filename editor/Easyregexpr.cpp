@@ -1022,7 +1022,27 @@ bool TEasyRegExpr::FindBytes(const char* Text, int TextLength, bool Forward, int
     Pos = 1;
   }
   ResetMemo(reinterpret_cast<const Byte*>(Text), TextLength, true);
+  // A column whose character the pattern's first plain test refuses is passed over, as the quick rejection would.
+  const TEasyCharSet* Lead = FShortcuts && !FPrefix.empty() ? &FPrefix[0] : nullptr;
+  const auto* Bytes = reinterpret_cast<const Byte*>(Text);
   while (Pos >= 1 && Pos <= TextLength) {
+    if (Lead) {
+      if (Forward) {
+        while (Pos <= TextLength && !(*Lead)[Bytes[Pos - 1]]) {
+          ++Pos;
+        }
+        if (Pos > TextLength) {
+          break;
+        }
+      } else {
+        while (Pos >= 1 && !(*Lead)[Bytes[Pos - 1]]) {
+          --Pos;
+        }
+        if (Pos < 1) {
+          break;
+        }
+      }
+    }
     const int Start = Pos - 1;
     if (Match(Text + Start, TextLength - Start, Start == 0)) {
       MatchLength = FMatchLength > 0 ? FMatchLength : 0;
