@@ -552,6 +552,18 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
   FPrefix = std::move(Prefix);
 }
 
+void TEasyRegExpr::ReleaseText() {
+  std::string().swap(FSource);
+  std::string().swap(FClassText);
+  std::vector<int>().swap(FOffsets);
+  std::vector<std::vector<int>>().swap(FFailed);
+  std::vector<std::vector<int>>().swap(FRunEnds);
+  std::vector<TRunSpan>().swap(FRunSpans);
+  std::unordered_set<std::uint64_t>().swap(FSubFailedSet);
+  std::vector<TStackItem>().swap(FStack);
+  std::vector<TSubOpen>().swap(FSubOpen);
+}
+
 bool TEasyRegExpr::EmptyLine() const { return FPattern == "^" || FPattern == "$" || FPattern == "^$"; }
 
 const TEasyRegElement* TEasyRegExpr::GetFirstState() const {

@@ -82,6 +82,10 @@ public:
     return Find(S.data(), static_cast<int>(S.size()), Forward, Length, Pos);
   }
 
+  // Frees what the matcher keeps of the last text it read (its copy and the tables over its positions); the next
+  // search reads its text afresh.
+  void ReleaseText();
+
   // True for the line-anchor patterns "^", "$" and "^$".
   bool EmptyLine() const;
   // The first character, any-character, set or escape element; null when the pattern has none.

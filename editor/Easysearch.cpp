@@ -16,8 +16,8 @@ namespace {
 // The matcher of the last pattern searched for, kept from one search step to the next, so that a run of steps (Find
 // Next after Find Next, every match of a Replace All) compiles its pattern once and reads each line into
 // characters once while it stays on that line (the matcher keeps the last line it read and reads a line again only
-// when its text differs). A step that read a very long line drops it afterwards, so as not to keep that line's
-// copies between searches.
+// when its text differs). A step that read a very long line lets it go afterwards, so as not to keep that line's
+// copies and tables between searches.
 struct TCachedPattern {
   std::string Pattern;
   bool CaseSensitive = false;
@@ -25,7 +25,7 @@ struct TCachedPattern {
   std::unique_ptr<TEasyRegExpr> RegExpr;
 };
 
-constexpr std::size_t KeptLineLimit = 1u << 20;
+constexpr std::size_t KeptLineLimit = 256u * 1024;
 
 thread_local TCachedPattern Cache;
 
@@ -41,10 +41,6 @@ TEasyRegExpr& CachedRegExpr(const std::string& Pattern, bool CaseSensitive, bool
   return *Cache.RegExpr;
 }
 
-void DropCachedRegExpr() {
-  Cache.RegExpr.reset();
-  Cache.Pattern.clear();
-}
 }  // namespace
 
 bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, const TEasyCharSet& Delimiters,
@@ -144,9 +140,9 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
     Length = 0;
     return false;
   };
-  TScopeGuard DropLongLine([&Longest] {
+  TScopeGuard DropLongLine([&RegExpr, &Longest] {
     if (Longest > KeptLineLimit) {
-      DropCachedRegExpr();
+      RegExpr.ReleaseText();
     }
   });
   return SearchInStrings(TextToFind, Strings, Params, Delimiters, Pos, Len, Matcher);
