@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -220,10 +222,20 @@ public:
   std::string Text;
 };
 
-// Replace All of the pattern class="[a-z]+" by class="z" in any case on the page (8.6 MB at 143,750 lines,
-// 35,938 matches), until the editor is idle again, then its undo likewise ("replace_ms", "undo_ms"), beside the
-// peer ("peer_replace_ms", "peer_undo_ms"; goals: "replace_x_peer" and "undo_x_peer" 1.5 or less), with the load
-// average when the run ended ("load").
+double Median(std::vector<double> V) {
+  if (V.empty()) {
+    return -1;
+  }
+  std::sort(V.begin(), V.end());
+  const std::size_t H = V.size() / 2;
+  return V.size() % 2 == 1 ? V[H] : (V[H - 1] + V[H]) / 2;
+}
+
+// Replace All of the pattern class="[a-z]+" by class="z" in any case on the page (8.5 MB at 143,750 lines,
+// 35,938 matches), until the editor is idle again, then its undo likewise, each round followed by the peer's run on
+// the same page: the medians of the rounds ("replace_ms", "undo_ms", "peer_replace_ms", "peer_undo_ms") and of
+// their ratios (goals: "replace_x_peer" and "undo_x_peer" 1.5 or less), with the load average when the run ended
+// ("load").
 void BM_PatternReplaceAllPage(benchmark::State& State) {
   static const bool Settings = [] {
     SettingsFileName() =
@@ -232,21 +244,22 @@ void BM_PatternReplaceAllPage(benchmark::State& State) {
     return true;
   }();
   (void)Settings;
+  const char* Expression = "class=\"[a-z]+\"";
+  const char* With = "class=\"z\"";
   const int Lines = static_cast<int>(State.range(0));
   int Matches = 0;
   const std::string Page = PatternPage(Lines, Matches);
   int Ignored = 0;
   const std::string Expected = PatternPage(Lines, Ignored, true);
-  double ReplaceSeconds = 0;
-  double UndoSeconds = 0;
+  std::vector<double> Replace, Undo, PeerReplace, PeerUndo, ReplaceRatio, UndoRatio;
   for (auto _ : State) {
     State.PauseTiming();
     {
       TPatternPageEditor Editor(Page);
       TEasySearchSettings* S = SearchSettings();
       S->Init();
-      S->TextToFind = "class=\"[a-z]+\"";
-      S->ReplaceWith = "class=\"z\"";
+      S->TextToFind = Expression;
+      S->ReplaceWith = With;
       S->RegularExpr = true;
       S->PromptOnReplace = false;
       S->ReplaceAll = true;
@@ -265,8 +278,8 @@ void BM_PatternReplaceAllPage(benchmark::State& State) {
       Harness::RunUntilIdle();
       const auto T3 = std::chrono::steady_clock::now();
       State.PauseTiming();
-      ReplaceSeconds += std::chrono::duration<double>(T1 - T0).count();
-      UndoSeconds += std::chrono::duration<double>(T3 - T2).count();
+      Replace.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
+      Undo.push_back(std::chrono::duration<double, std::milli>(T3 - T2).count());
       if (Count != Matches || !Replaced) {
         State.SkipWithError("the Replace All did not replace every match as it should");
       }
@@ -274,25 +287,30 @@ void BM_PatternReplaceAllPage(benchmark::State& State) {
         State.SkipWithError("undo did not restore the page");
       }
     }
+    const TPatternPeer Peer = PatternPeerTimes(Page, Expression, With);
+    if (Peer.Count >= 0 && Peer.Count != Matches) {
+      State.SkipWithError("the peer replaced another number of matches");
+    }
+    if (Peer.ReplaceMs > 0 && Peer.UndoMs > 0) {
+      PeerReplace.push_back(Peer.ReplaceMs);
+      PeerUndo.push_back(Peer.UndoMs);
+      ReplaceRatio.push_back(Replace.back() / Peer.ReplaceMs);
+      UndoRatio.push_back(Undo.back() / Peer.UndoMs);
+    }
     State.ResumeTiming();
   }
-  const TPatternPeer Peer = PatternPeerTimes(Page, "class=\"[a-z]+\"", "class=\"z\"");
-  if (Peer.Count >= 0 && Peer.Count != Matches) {
-    State.SkipWithError("the peer replaced another number of matches");
-  }
-  const double N = static_cast<double>(State.iterations());
   State.counters["matches"] = Matches;
   State.counters["page_mb"] = static_cast<double>(Page.size()) / 1e6;
-  State.counters["replace_ms"] = ReplaceSeconds / N * 1e3;
-  State.counters["undo_ms"] = UndoSeconds / N * 1e3;
-  State.counters["peer_replace_ms"] = Peer.ReplaceMs;
-  State.counters["peer_undo_ms"] = Peer.UndoMs;
-  if (Peer.ReplaceMs > 0 && Peer.UndoMs > 0) {
-    State.counters["replace_x_peer"] = ReplaceSeconds / N * 1e3 / Peer.ReplaceMs;
-    State.counters["undo_x_peer"] = UndoSeconds / N * 1e3 / Peer.UndoMs;
+  State.counters["replace_ms"] = Median(Replace);
+  State.counters["undo_ms"] = Median(Undo);
+  State.counters["peer_replace_ms"] = Median(PeerReplace);
+  State.counters["peer_undo_ms"] = Median(PeerUndo);
+  if (!ReplaceRatio.empty()) {
+    State.counters["replace_x_peer"] = Median(ReplaceRatio);
+    State.counters["undo_x_peer"] = Median(UndoRatio);
   }
   State.counters["load"] = LoadAverage();
 }
-BENCHMARK(BM_PatternReplaceAllPage)->Arg(143750)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PatternReplaceAllPage)->Arg(143750)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
