@@ -492,7 +492,7 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
       }
     }
   }
-  std::vector<TEasyCharSet> Prefix;
+  std::vector<TByteTable> Prefix;
   for (const TEasyRegElement& E : Elems) {
     if (E.Negated || E.Link >= 0) {
       break;
@@ -503,10 +503,15 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
     if (!IsConsuming(E.Kind) || (E.Kind == rkChar && E.Char == 0)) {
       break;
     }
-    Prefix.push_back(E.Accept);
+    Prefix.push_back(ByteTable(E.Accept));
   }
   // Linear form: plain tests and simple repeated units only, without negation, anchors or other groups.
-  std::vector<TLinearStep> Steps;
+  struct TStep {
+    TEasyCharSet Accept;
+    int Min;
+    int Max;
+  };
+  std::vector<TStep> Steps;
   bool Linear = true;
   for (std::size_t K = 0; Linear && K + 1 < Elems.size();) {
     const TEasyRegElement& E = Elems[K];
@@ -523,11 +528,11 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
       }
       if (Linear) {
         const TEasyRegKind Q = Elems[E.Link + 1].Kind;
-        Steps.push_back(TLinearStep{Elems[E.Simple].Accept, Q == rkOneOrMore ? 1 : 0, Q == rkZeroOrOne ? 1 : -1});
+        Steps.push_back(TStep{Elems[E.Simple].Accept, Q == rkOneOrMore ? 1 : 0, Q == rkZeroOrOne ? 1 : -1});
         K = E.Link + 2;
       }
     } else if (IsConsuming(E.Kind)) {
-      Steps.push_back(TLinearStep{E.Accept, 1, 1});
+      Steps.push_back(TStep{E.Accept, 1, 1});
       ++K;
     } else {
       Linear = false;
@@ -546,10 +551,21 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
       }
     }
   }
-  FLinear = std::move(Steps);
+  FLinear.clear();
+  for (const TStep& S : Steps) {
+    FLinear.push_back(TLinearStep{ByteTable(S.Accept), S.Min, S.Max});
+  }
   FIsLinear = Linear && !Elems.back().Negated;
   FElements = std::move(Elems);
   FPrefix = std::move(Prefix);
+}
+
+TEasyRegExpr::TByteTable TEasyRegExpr::ByteTable(const TEasyCharSet& Set) {
+  TByteTable T{};
+  for (std::size_t C = 0; C < T.size(); ++C) {
+    T[C] = Set.test(C);
+  }
+  return T;
 }
 
 void TEasyRegExpr::ReleaseText() {
@@ -1035,7 +1051,7 @@ bool TEasyRegExpr::FindBytes(const char* Text, int TextLength, bool Forward, int
   }
   ResetMemo(reinterpret_cast<const Byte*>(Text), TextLength, true);
   // A column whose character the pattern's first plain test refuses is passed over, as the quick rejection would.
-  const TEasyCharSet* Lead = FShortcuts && !FPrefix.empty() ? &FPrefix[0] : nullptr;
+  const TByteTable* Lead = FShortcuts && !FPrefix.empty() ? &FPrefix[0] : nullptr;
   const auto* Bytes = reinterpret_cast<const Byte*>(Text);
   while (Pos >= 1 && Pos <= TextLength) {
     if (Lead) {

@@ -176,12 +176,15 @@ private:
   std::string FClassText;  // its classes
   std::vector<int> FOffsets;
   std::vector<TEasyRegElement> FElements;
-  std::vector<int> FUnitFirst;        // for the last element of each quantified unit: the unit's first element
-  std::vector<TEasyCharSet> FPrefix;  // what the leading consuming elements accept, one text character each
+  std::vector<int> FUnitFirst;  // for the last element of each quantified unit: the unit's first element
+  // A character set as one flag per byte value: what the matcher's shortcuts test, one load per character.
+  using TByteTable = std::array<bool, 256>;
+  static TByteTable ByteTable(const TEasyCharSet& Set);
+  std::vector<TByteTable> FPrefix;  // what the leading consuming elements accept, one text character each
   // A pattern made only of plain tests and repeated plain tests, where nothing a repetition takes could
   // also start what follows it, matches greedily without backtracking: FLinear lists its steps.
   struct TLinearStep {
-    TEasyCharSet Accept;
+    TByteTable Accept;
     int Min;
     int Max;
   };
