@@ -405,7 +405,11 @@ void TEasyRegExpr::AssignClasses(std::vector<TEasyRegElement>& Elems, const std:
   FSource.clear();
   FClassText.clear();
   FOffsets.clear();
+  FTwoByteClass.clear();
+  FLastCode = MalformedCode;
 }
+
+Byte TEasyRegExpr::CodeClass(char32_t C) const { return ClassOf(FCaseSensitive ? C : EasyFoldCase(C)); }
 
 Byte TEasyRegExpr::ClassOf(char32_t C) const {
   const auto It = std::upper_bound(FClassStarts.begin(), FClassStarts.end(), C);
@@ -420,6 +424,8 @@ void TEasyRegExpr::Translate(const char* Text, int TextLength) {
   FSource.assign(T);
   FClassText.clear();
   FOffsets.clear();
+  FClassText.reserve(T.size());
+  FOffsets.reserve(T.size() + 1);
   for (std::size_t I = 0; I < T.size();) {
     const auto B = static_cast<Byte>(T[I]);
     FOffsets.push_back(static_cast<int>(I));
@@ -430,16 +436,30 @@ void TEasyRegExpr::Translate(const char* Text, int TextLength) {
       continue;
     }
     std::size_t Len = Utf8SequenceLength(T, I);
-    char32_t C = MalformedCode;
+    Byte Class = 0;
     if (Len == 0) {
       Len = 1;
+      Class = ClassOf(MalformedCode);
     } else {
-      C = Utf8CodePointAt(T, I, Len);
-      if (!FCaseSensitive) {
-        C = EasyFoldCase(C);
+      const char32_t C = Utf8CodePointAt(T, I, Len);
+      if (C < TwoByteLimit) {
+        if (FTwoByteClass.empty()) {
+          FTwoByteClass.assign(TwoByteLimit, -1);
+        }
+        std::int16_t& Known = FTwoByteClass[C];
+        if (Known < 0) {
+          Known = CodeClass(C);
+        }
+        Class = static_cast<Byte>(Known);
+      } else if (C == FLastCode) {
+        Class = FLastClass;
+      } else {
+        Class = CodeClass(C);
+        FLastCode = C;
+        FLastClass = Class;
       }
     }
-    FClassText.push_back(static_cast<char>(ClassOf(C)));
+    FClassText.push_back(static_cast<char>(Class));
     I += Len;
   }
   FOffsets.push_back(static_cast<int>(T.size()));

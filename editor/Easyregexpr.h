@@ -134,6 +134,8 @@ private:
   [[noreturn]] void Error(const std::string& Pattern, int Position) const;
   void AssignClasses(std::vector<TEasyRegElement>& Elems, const std::string& Pattern);
   Byte ClassOf(char32_t C) const;
+  // The class of a text's character C, folded first when not case-sensitive.
+  Byte CodeClass(char32_t C) const;
   // Reads Text as UTF-8 into FClassText (one class per character) and FOffsets (each character's byte offset,
   // then the text's length); the last text read is kept.
   void Translate(const char* Text, int TextLength);
@@ -172,6 +174,11 @@ private:
   bool FUtf8 = false;
   std::vector<char32_t> FClassStarts;  // UTF-8: the first code point of each class, ascending
   std::array<Byte, 128> FAsciiClass{};
+  // The classes of the characters below TwoByteLimit met so far (-1: not yet), and of the last one above it.
+  static constexpr char32_t TwoByteLimit = 0x800;
+  std::vector<std::int16_t> FTwoByteClass;
+  char32_t FLastCode = 0x110000;
+  Byte FLastClass = 0;
   std::string FSource;     // UTF-8: the text last translated
   std::string FClassText;  // its classes
   std::vector<int> FOffsets;

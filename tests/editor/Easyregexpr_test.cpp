@@ -190,6 +190,42 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"LineEndAfterAWideCharacter", "$", "\xE6\x97\xA5", 3, false, 4, 0}),
     [](const ::testing::TestParamInfo<FindCase>& I) { return std::string(I.param.Name); });
 
+// One matcher reading texts in turn: each character of each text is read as itself, whatever the matcher read
+// before (letters of two, three and four bytes, in both cases, side by side with others).
+TEST(RegExpr, Utf8TextsReadInTurn) {
+  const std::string Pattern = "[\xC3\xA9\xEF\xBD\x81\xF0\x9F\x98\x80]+x";  // e acute, fullwidth a, an emoji
+  struct TTurn {
+    const char* Text;
+    int Pos;  // 0: no match; case ignored, then case-sensitive
+    int Length;
+    int SensitivePos;
+    int SensitiveLength;
+  };
+  const TTurn Turns[] = {
+      {"\xC3\x89\xEF\xBC\xA1x", 1, 6, 0, 0},              // upper-case E acute and fullwidth A
+      {"\xEF\xBC\xA1\xE6\x97\xA5x", 0, 0, 0, 0},          // a wide letter that is in no set
+      {"\xE6\x97\xA5\xEF\xBD\x81x", 4, 4, 4, 4},          // after it, one that is
+      {"\xC3\xA8\xC3\xA9x", 3, 3, 3, 3},                  // e grave beside e acute
+      {"\xF0\x9F\x98\x81\xF0\x9F\x98\x80x", 5, 5, 5, 5},  // two emoji
+      {"\xC3\x89\xEF\xBC\xA1x", 1, 6, 0, 0},
+  };
+  TEasyRegExpr Folded(Pattern, false, true);
+  TEasyRegExpr Sensitive(Pattern, true, true);
+  for (int Round = 0; Round < 2; ++Round) {
+    for (const TTurn& T : Turns) {
+      int Pos = 1;
+      int Length = -1;
+      EXPECT_EQ(Folded.FindString(T.Text, Pos, true, Length), T.Pos != 0) << T.Text;
+      EXPECT_EQ(Pos, T.Pos) << T.Text;
+      EXPECT_EQ(Length, T.Length) << T.Text;
+      Pos = 1;
+      EXPECT_EQ(Sensitive.FindString(T.Text, Pos, true, Length), T.SensitivePos != 0) << T.Text;
+      EXPECT_EQ(Pos, T.SensitivePos) << T.Text;
+      EXPECT_EQ(Length, T.SensitiveLength) << T.Text;
+    }
+  }
+}
+
 TEST(RegExpr, Utf8ErrorsCountCharacters) {
   try {
     TEasyRegExpr R("\xC3\xA9\xC3\xA9*+", false, true);
