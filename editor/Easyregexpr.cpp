@@ -1075,20 +1075,20 @@ bool TEasyRegExpr::FindBytes(const char* Text, int TextLength, bool Forward, int
   const auto* Bytes = reinterpret_cast<const Byte*>(Text);
   while (Pos >= 1 && Pos <= TextLength) {
     if (Lead) {
+      const TByteTable& Accepts = *Lead;
+      int At = Pos - 1;
       if (Forward) {
-        while (Pos <= TextLength && !(*Lead)[Bytes[Pos - 1]]) {
-          ++Pos;
-        }
-        if (Pos > TextLength) {
-          break;
+        while (At < TextLength && !Accepts[Bytes[At]]) {
+          ++At;
         }
       } else {
-        while (Pos >= 1 && !(*Lead)[Bytes[Pos - 1]]) {
-          --Pos;
+        while (At >= 0 && !Accepts[Bytes[At]]) {
+          --At;
         }
-        if (Pos < 1) {
-          break;
-        }
+      }
+      Pos = At + 1;
+      if (Pos < 1 || Pos > TextLength) {
+        break;
       }
     }
     const int Start = Pos - 1;
