@@ -389,7 +389,7 @@ void TEasyRegExpr::AssignClasses(std::vector<TEasyRegElement>& Elems, const std:
   }
   FClassStarts = std::move(Starts);
   for (char32_t C = 0; C < 128; ++C) {
-    FAsciiClass[C] = ClassOf(C);
+    FAsciiClass[C] = ClassOf(!FCaseSensitive && C >= 'A' && C <= 'Z' ? C + 32 : C);
   }
   for (TEasyRegElement& E : Elems) {
     if (E.Kind == rkChar || E.Kind == rkEscape) {
@@ -422,16 +422,18 @@ void TEasyRegExpr::Translate(const char* Text, int TextLength) {
     return;
   }
   FSource.assign(T);
-  FClassText.clear();
-  FOffsets.clear();
-  FClassText.reserve(T.size());
-  FOffsets.reserve(T.size() + 1);
-  for (std::size_t I = 0; I < T.size();) {
+  // At most one class and one offset per byte, then the offset of the end: written in place, then cut.
+  const std::size_t Size = T.size();
+  FClassText.resize(Size);
+  FOffsets.resize(Size + 1);
+  char* Classes = FClassText.data();
+  int* Offsets = FOffsets.data();
+  std::size_t N = 0;
+  for (std::size_t I = 0; I < Size;) {
     const auto B = static_cast<Byte>(T[I]);
-    FOffsets.push_back(static_cast<int>(I));
+    Offsets[N] = static_cast<int>(I);
     if (B < 0x80) {
-      const char32_t C = !FCaseSensitive && B >= 'A' && B <= 'Z' ? B + 32 : B;
-      FClassText.push_back(static_cast<char>(FAsciiClass[C]));
+      Classes[N++] = static_cast<char>(FAsciiClass[B]);
       ++I;
       continue;
     }
@@ -459,10 +461,12 @@ void TEasyRegExpr::Translate(const char* Text, int TextLength) {
         FLastClass = Class;
       }
     }
-    FClassText.push_back(static_cast<char>(Class));
+    Classes[N++] = static_cast<char>(Class);
     I += Len;
   }
-  FOffsets.push_back(static_cast<int>(T.size()));
+  Offsets[N] = static_cast<int>(Size);
+  FClassText.resize(N);
+  FOffsets.resize(N + 1);
 }
 
 // Precomputes what makes matching fast: the units that repeat one plain test, what every testing element

@@ -173,7 +173,7 @@ private:
   bool FCaseSensitive;
   bool FUtf8 = false;
   std::vector<char32_t> FClassStarts;  // UTF-8: the first code point of each class, ascending
-  std::array<Byte, 128> FAsciiClass{};
+  std::array<Byte, 128> FAsciiClass{};  // the class of each ASCII character of a text, folded when not case-sensitive
   // The classes of the characters below TwoByteLimit met so far (-1: not yet), and of the last one above it.
   static constexpr char32_t TwoByteLimit = 0x800;
   std::vector<std::int16_t> FTwoByteClass;
