@@ -582,6 +582,77 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
   FIsLinear = Linear && !Elems.back().Negated;
   FElements = std::move(Elems);
   FPrefix = std::move(Prefix);
+  FAsciiLead.clear();
+  if (FUtf8) {
+    PrepareAsciiLead();
+  }
+}
+
+namespace {
+// The ASCII characters that a character outside ASCII folds to (such as "s" for the long s).
+const std::vector<char32_t>& AsciiFoldTargets() {
+  static const std::vector<char32_t> Targets = [] {
+    std::vector<char32_t> T;
+    for (const char32_t F : EasyFoldsOfRange(0x80, 0x10FFFF)) {
+      if (F < 0x80) {
+        T.push_back(F);
+      }
+    }
+    return T;
+  }();
+  return Targets;
+}
+}  // namespace
+
+void TEasyRegExpr::PrepareAsciiLead() {
+  const int Classes = static_cast<int>(FClassStarts.size());
+  // A class all of whose characters are ASCII, and that no other character folds into.
+  auto AsciiOnly = [&](int Class) {
+    if (Class + 1 >= Classes || FClassStarts[static_cast<std::size_t>(Class) + 1] > 0x80) {
+      return false;
+    }
+    if (!FCaseSensitive) {
+      for (const char32_t T : AsciiFoldTargets()) {
+        if (ClassOf(T) == Class) {
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  for (const TByteTable& Accepts : FPrefix) {
+    bool Ascii = true;
+    for (int Class = 0; Ascii && Class < Classes; ++Class) {
+      Ascii = !Accepts[static_cast<std::size_t>(Class)] || AsciiOnly(Class);
+    }
+    if (!Ascii) {
+      break;
+    }
+    TByteTable Bytes{};
+    for (std::size_t B = 0; B < 0x80; ++B) {
+      Bytes[B] = Accepts[FAsciiClass[B]];
+    }
+    FAsciiLead.push_back(Bytes);
+  }
+}
+
+bool TEasyRegExpr::AsciiLeadAbsent(const char* Text, int TextLength) const {
+  const auto* Bytes = reinterpret_cast<const Byte*>(Text);
+  const int L = static_cast<int>(FAsciiLead.size());
+  const TByteTable& First = FAsciiLead[0];
+  for (int I = 0; I + L <= TextLength; ++I) {
+    if (!First[Bytes[I]]) {
+      continue;
+    }
+    int K = 1;
+    while (K < L && FAsciiLead[static_cast<std::size_t>(K)][Bytes[I + K]]) {
+      ++K;
+    }
+    if (K == L) {
+      return false;
+    }
+  }
+  return true;
 }
 
 TEasyRegExpr::TByteTable TEasyRegExpr::ByteTable(const TEasyCharSet& Set) {
@@ -1017,6 +1088,11 @@ bool TEasyRegExpr::StringMatch(const char* Text, int TextLength, bool AllowLineS
 bool TEasyRegExpr::Find(const char* Text, int TextLength, bool Forward, int& MatchLength, int& Pos) {
   if (!FUtf8) {
     return FindBytes(Text, TextLength, Forward, MatchLength, Pos);
+  }
+  if (FShortcuts && !FAsciiLead.empty() && AsciiLeadAbsent(Text, TextLength)) {
+    Pos = 0;
+    MatchLength = 0;
+    return false;
   }
   Translate(Text, TextLength);
   const int N = static_cast<int>(FClassText.size());

@@ -188,6 +188,11 @@ private:
   using TByteTable = std::array<bool, 256>;
   static TByteTable ByteTable(const TEasyCharSet& Set);
   std::vector<TByteTable> FPrefix;  // what the leading consuming elements accept, one text character each
+  // Read as UTF-8: the leading plain tests that take ASCII characters alone, as tables over the bytes of a text (the
+  // bytes of longer characters are in none). A text without such bytes in a row anywhere holds no match.
+  std::vector<TByteTable> FAsciiLead;
+  void PrepareAsciiLead();
+  bool AsciiLeadAbsent(const char* Text, int TextLength) const;
   // A pattern made only of plain tests and repeated plain tests, where nothing a repetition takes could
   // also start what follows it, matches greedily without backtracking: FLinear lists its steps.
   struct TLinearStep {
