@@ -234,8 +234,8 @@ double Median(std::vector<double> V) {
 // Replace All of the pattern class="[a-z]+" by class="z" in any case on the page (8.5 MB at 143,750 lines,
 // 35,938 matches), until the editor is idle again, then its undo likewise, each round followed by the peer's run on
 // the same page: the medians of the rounds ("replace_ms", "undo_ms", "peer_replace_ms", "peer_undo_ms") and of
-// their ratios (goals: "replace_x_peer" and "undo_x_peer" 1.5 or less), with the load average when the run ended
-// ("load").
+// their ratios (goals: "replace_x_peer" and "undo_x_peer" 1.5 or less; the first round's own ratios apart,
+// "first_replace_x_peer" and "first_undo_x_peer"), with the load average when the run ended ("load").
 void BM_PatternReplaceAllPage(benchmark::State& State) {
   static const bool Settings = [] {
     SettingsFileName() =
@@ -308,6 +308,9 @@ void BM_PatternReplaceAllPage(benchmark::State& State) {
   if (!ReplaceRatio.empty()) {
     State.counters["replace_x_peer"] = Median(ReplaceRatio);
     State.counters["undo_x_peer"] = Median(UndoRatio);
+    // The process's first Replace All, beside the peer's (always the first in its process).
+    State.counters["first_replace_x_peer"] = ReplaceRatio.front();
+    State.counters["first_undo_x_peer"] = UndoRatio.front();
   }
   State.counters["load"] = LoadAverage();
 }
