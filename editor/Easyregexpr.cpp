@@ -389,7 +389,7 @@ void TEasyRegExpr::AssignClasses(std::vector<TEasyRegElement>& Elems, const std:
   }
   FClassStarts = std::move(Starts);
   for (char32_t C = 0; C < 128; ++C) {
-    FAsciiClass[C] = ClassOf(C);
+    FAsciiClass[C] = ClassOf(!FCaseSensitive && C >= 'A' && C <= 'Z' ? C + 32 : C);
   }
   for (TEasyRegElement& E : Elems) {
     if (E.Kind == rkChar || E.Kind == rkEscape) {
@@ -405,7 +405,11 @@ void TEasyRegExpr::AssignClasses(std::vector<TEasyRegElement>& Elems, const std:
   FSource.clear();
   FClassText.clear();
   FOffsets.clear();
+  FTwoByteClass.clear();
+  FLastCode = MalformedCode;
 }
+
+Byte TEasyRegExpr::CodeClass(char32_t C) const { return ClassOf(FCaseSensitive ? C : EasyFoldCase(C)); }
 
 Byte TEasyRegExpr::ClassOf(char32_t C) const {
   const auto It = std::upper_bound(FClassStarts.begin(), FClassStarts.end(), C);
@@ -418,31 +422,51 @@ void TEasyRegExpr::Translate(const char* Text, int TextLength) {
     return;
   }
   FSource.assign(T);
-  FClassText.clear();
-  FOffsets.clear();
-  for (std::size_t I = 0; I < T.size();) {
+  // At most one class and one offset per byte, then the offset of the end: written in place, then cut.
+  const std::size_t Size = T.size();
+  FClassText.resize(Size);
+  FOffsets.resize(Size + 1);
+  char* Classes = FClassText.data();
+  int* Offsets = FOffsets.data();
+  std::size_t N = 0;
+  for (std::size_t I = 0; I < Size;) {
     const auto B = static_cast<Byte>(T[I]);
-    FOffsets.push_back(static_cast<int>(I));
+    Offsets[N] = static_cast<int>(I);
     if (B < 0x80) {
-      const char32_t C = !FCaseSensitive && B >= 'A' && B <= 'Z' ? B + 32 : B;
-      FClassText.push_back(static_cast<char>(FAsciiClass[C]));
+      Classes[N++] = static_cast<char>(FAsciiClass[B]);
       ++I;
       continue;
     }
     std::size_t Len = Utf8SequenceLength(T, I);
-    char32_t C = MalformedCode;
+    Byte Class = 0;
     if (Len == 0) {
       Len = 1;
+      Class = ClassOf(MalformedCode);
     } else {
-      C = Utf8CodePointAt(T, I, Len);
-      if (!FCaseSensitive) {
-        C = EasyFoldCase(C);
+      const char32_t C = Utf8CodePointAt(T, I, Len);
+      if (C < TwoByteLimit) {
+        if (FTwoByteClass.empty()) {
+          FTwoByteClass.assign(TwoByteLimit, -1);
+        }
+        std::int16_t& Known = FTwoByteClass[C];
+        if (Known < 0) {
+          Known = CodeClass(C);
+        }
+        Class = static_cast<Byte>(Known);
+      } else if (C == FLastCode) {
+        Class = FLastClass;
+      } else {
+        Class = CodeClass(C);
+        FLastCode = C;
+        FLastClass = Class;
       }
     }
-    FClassText.push_back(static_cast<char>(ClassOf(C)));
+    Classes[N++] = static_cast<char>(Class);
     I += Len;
   }
-  FOffsets.push_back(static_cast<int>(T.size()));
+  Offsets[N] = static_cast<int>(Size);
+  FClassText.resize(N);
+  FOffsets.resize(N + 1);
 }
 
 // Precomputes what makes matching fast: the units that repeat one plain test, what every testing element
@@ -492,7 +516,7 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
       }
     }
   }
-  std::vector<TEasyCharSet> Prefix;
+  std::vector<TByteTable> Prefix;
   for (const TEasyRegElement& E : Elems) {
     if (E.Negated || E.Link >= 0) {
       break;
@@ -503,10 +527,15 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
     if (!IsConsuming(E.Kind) || (E.Kind == rkChar && E.Char == 0)) {
       break;
     }
-    Prefix.push_back(E.Accept);
+    Prefix.push_back(ByteTable(E.Accept));
   }
   // Linear form: plain tests and simple repeated units only, without negation, anchors or other groups.
-  std::vector<TLinearStep> Steps;
+  struct TStep {
+    TEasyCharSet Accept;
+    int Min;
+    int Max;
+  };
+  std::vector<TStep> Steps;
   bool Linear = true;
   for (std::size_t K = 0; Linear && K + 1 < Elems.size();) {
     const TEasyRegElement& E = Elems[K];
@@ -523,11 +552,11 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
       }
       if (Linear) {
         const TEasyRegKind Q = Elems[E.Link + 1].Kind;
-        Steps.push_back(TLinearStep{Elems[E.Simple].Accept, Q == rkOneOrMore ? 1 : 0, Q == rkZeroOrOne ? 1 : -1});
+        Steps.push_back(TStep{Elems[E.Simple].Accept, Q == rkOneOrMore ? 1 : 0, Q == rkZeroOrOne ? 1 : -1});
         K = E.Link + 2;
       }
     } else if (IsConsuming(E.Kind)) {
-      Steps.push_back(TLinearStep{E.Accept, 1, 1});
+      Steps.push_back(TStep{E.Accept, 1, 1});
       ++K;
     } else {
       Linear = false;
@@ -546,10 +575,104 @@ void TEasyRegExpr::Prepare(std::vector<TEasyRegElement>& Elems) {
       }
     }
   }
-  FLinear = std::move(Steps);
+  FLinear.clear();
+  for (const TStep& S : Steps) {
+    FLinear.push_back(TLinearStep{ByteTable(S.Accept), S.Min, S.Max});
+  }
   FIsLinear = Linear && !Elems.back().Negated;
   FElements = std::move(Elems);
   FPrefix = std::move(Prefix);
+  FAsciiLead.clear();
+  if (FUtf8) {
+    PrepareAsciiLead();
+  }
+}
+
+namespace {
+// The ASCII characters that a character outside ASCII folds to (such as "s" for the long s).
+const std::vector<char32_t>& AsciiFoldTargets() {
+  static const std::vector<char32_t> Targets = [] {
+    std::vector<char32_t> T;
+    for (const char32_t F : EasyFoldsOfRange(0x80, 0x10FFFF)) {
+      if (F < 0x80) {
+        T.push_back(F);
+      }
+    }
+    return T;
+  }();
+  return Targets;
+}
+}  // namespace
+
+void TEasyRegExpr::PrepareAsciiLead() {
+  const int Classes = static_cast<int>(FClassStarts.size());
+  // A class all of whose characters are ASCII, and that no other character folds into.
+  auto AsciiOnly = [&](int Class) {
+    if (Class + 1 >= Classes || FClassStarts[static_cast<std::size_t>(Class) + 1] > 0x80) {
+      return false;
+    }
+    if (!FCaseSensitive) {
+      for (const char32_t T : AsciiFoldTargets()) {
+        if (ClassOf(T) == Class) {
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  for (const TByteTable& Accepts : FPrefix) {
+    bool Ascii = true;
+    for (int Class = 0; Ascii && Class < Classes; ++Class) {
+      Ascii = !Accepts[static_cast<std::size_t>(Class)] || AsciiOnly(Class);
+    }
+    if (!Ascii) {
+      break;
+    }
+    TByteTable Bytes{};
+    for (std::size_t B = 0; B < 0x80; ++B) {
+      Bytes[B] = Accepts[FAsciiClass[B]];
+    }
+    FAsciiLead.push_back(Bytes);
+  }
+}
+
+bool TEasyRegExpr::AsciiLeadAbsent(const char* Text, int TextLength) const {
+  const auto* Bytes = reinterpret_cast<const Byte*>(Text);
+  const int L = static_cast<int>(FAsciiLead.size());
+  const TByteTable& First = FAsciiLead[0];
+  for (int I = 0; I + L <= TextLength; ++I) {
+    if (!First[Bytes[I]]) {
+      continue;
+    }
+    int K = 1;
+    while (K < L && FAsciiLead[static_cast<std::size_t>(K)][Bytes[I + K]]) {
+      ++K;
+    }
+    if (K == L) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEasyRegExpr::TByteTable TEasyRegExpr::ByteTable(const TEasyCharSet& Set) {
+  TByteTable T{};
+  for (std::size_t C = 0; C < T.size(); ++C) {
+    T[C] = Set.test(C);
+  }
+  return T;
+}
+
+void TEasyRegExpr::ReleaseText() {
+  std::string().swap(FSource);
+  std::string().swap(FClassText);
+  std::vector<int>().swap(FOffsets);
+  std::vector<std::vector<int>>().swap(FFailed);
+  std::vector<std::vector<int>>().swap(FRunEnds);
+  std::vector<TRunSpan>().swap(FRunSpans);
+  std::unordered_set<std::uint64_t>().swap(FSubFailedSet);
+  std::vector<TStackItem>().swap(FStack);
+  std::vector<TSubOpen>().swap(FSubOpen);
 }
 
 bool TEasyRegExpr::EmptyLine() const { return FPattern == "^" || FPattern == "$" || FPattern == "^$"; }
@@ -940,6 +1063,12 @@ bool TEasyRegExpr::MatchLinear(const Byte* Text, int TextLength) {
 }
 
 bool TEasyRegExpr::StringMatch(const char* Text, int TextLength, bool AllowLineStart, int& Length) {
+  if (FUtf8 && TextLength <= 0) {
+    // No characters to read: the line read last stays kept for the searches on it that follow.
+    const bool Result = Match(Text, 0, AllowLineStart);
+    Length = FMatchLength > 0 ? FMatchLength : 1;
+    return Result;
+  }
   if (FUtf8) {
     Translate(Text, TextLength);
     const int N = static_cast<int>(FClassText.size());
@@ -959,6 +1088,11 @@ bool TEasyRegExpr::StringMatch(const char* Text, int TextLength, bool AllowLineS
 bool TEasyRegExpr::Find(const char* Text, int TextLength, bool Forward, int& MatchLength, int& Pos) {
   if (!FUtf8) {
     return FindBytes(Text, TextLength, Forward, MatchLength, Pos);
+  }
+  if (FShortcuts && !FAsciiLead.empty() && AsciiLeadAbsent(Text, TextLength)) {
+    Pos = 0;
+    MatchLength = 0;
+    return false;
   }
   Translate(Text, TextLength);
   const int N = static_cast<int>(FClassText.size());
@@ -1016,7 +1150,27 @@ bool TEasyRegExpr::FindBytes(const char* Text, int TextLength, bool Forward, int
     Pos = 1;
   }
   ResetMemo(reinterpret_cast<const Byte*>(Text), TextLength, true);
+  // A column whose character the pattern's first plain test refuses is passed over, as the quick rejection would.
+  const TByteTable* Lead = FShortcuts && !FPrefix.empty() ? &FPrefix[0] : nullptr;
+  const auto* Bytes = reinterpret_cast<const Byte*>(Text);
   while (Pos >= 1 && Pos <= TextLength) {
+    if (Lead) {
+      const TByteTable& Accepts = *Lead;
+      int At = Pos - 1;
+      if (Forward) {
+        while (At < TextLength && !Accepts[Bytes[At]]) {
+          ++At;
+        }
+      } else {
+        while (At >= 0 && !Accepts[Bytes[At]]) {
+          --At;
+        }
+      }
+      Pos = At + 1;
+      if (Pos < 1 || Pos > TextLength) {
+        break;
+      }
+    }
     const int Start = Pos - 1;
     if (Match(Text + Start, TextLength - Start, Start == 0)) {
       MatchLength = FMatchLength > 0 ? FMatchLength : 0;

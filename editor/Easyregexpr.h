@@ -82,6 +82,10 @@ public:
     return Find(S.data(), static_cast<int>(S.size()), Forward, Length, Pos);
   }
 
+  // Frees what the matcher keeps of the last text it read (its copy and the tables over its positions); the next
+  // search reads its text afresh.
+  void ReleaseText();
+
   // True for the line-anchor patterns "^", "$" and "^$".
   bool EmptyLine() const;
   // The first character, any-character, set or escape element; null when the pattern has none.
@@ -130,6 +134,8 @@ private:
   [[noreturn]] void Error(const std::string& Pattern, int Position) const;
   void AssignClasses(std::vector<TEasyRegElement>& Elems, const std::string& Pattern);
   Byte ClassOf(char32_t C) const;
+  // The class of a text's character C, folded first when not case-sensitive.
+  Byte CodeClass(char32_t C) const;
   // Reads Text as UTF-8 into FClassText (one class per character) and FOffsets (each character's byte offset,
   // then the text's length); the last text read is kept.
   void Translate(const char* Text, int TextLength);
@@ -167,17 +173,30 @@ private:
   bool FCaseSensitive;
   bool FUtf8 = false;
   std::vector<char32_t> FClassStarts;  // UTF-8: the first code point of each class, ascending
-  std::array<Byte, 128> FAsciiClass{};
+  std::array<Byte, 128> FAsciiClass{};  // the class of each ASCII character of a text, folded when not case-sensitive
+  // The classes of the characters below TwoByteLimit met so far (-1: not yet), and of the last one above it.
+  static constexpr char32_t TwoByteLimit = 0x800;
+  std::vector<std::int16_t> FTwoByteClass;
+  char32_t FLastCode = 0x110000;
+  Byte FLastClass = 0;
   std::string FSource;     // UTF-8: the text last translated
   std::string FClassText;  // its classes
   std::vector<int> FOffsets;
   std::vector<TEasyRegElement> FElements;
-  std::vector<int> FUnitFirst;        // for the last element of each quantified unit: the unit's first element
-  std::vector<TEasyCharSet> FPrefix;  // what the leading consuming elements accept, one text character each
+  std::vector<int> FUnitFirst;  // for the last element of each quantified unit: the unit's first element
+  // A character set as one flag per byte value: what the matcher's shortcuts test, one load per character.
+  using TByteTable = std::array<bool, 256>;
+  static TByteTable ByteTable(const TEasyCharSet& Set);
+  std::vector<TByteTable> FPrefix;  // what the leading consuming elements accept, one text character each
+  // Read as UTF-8: the leading plain tests that take ASCII characters alone, as tables over the bytes of a text (the
+  // bytes of longer characters are in none). A text without such bytes in a row anywhere holds no match.
+  std::vector<TByteTable> FAsciiLead;
+  void PrepareAsciiLead();
+  bool AsciiLeadAbsent(const char* Text, int TextLength) const;
   // A pattern made only of plain tests and repeated plain tests, where nothing a repetition takes could
   // also start what follows it, matches greedily without backtracking: FLinear lists its steps.
   struct TLinearStep {
-    TEasyCharSet Accept;
+    TByteTable Accept;
     int Min;
     int Max;
   };

@@ -5,10 +5,43 @@
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
+#include <memory>
 
 TGetGlobalFindRoutine OnGetGlobalFindRoutine;
+
+namespace {
+// The matcher of the last pattern searched for, kept from one search step to the next, so that a run of steps (Find
+// Next after Find Next, every match of a Replace All) compiles its pattern once and reads each line into
+// characters once while it stays on that line (the matcher keeps the last line it read and reads a line again only
+// when its text differs). A step that read a very long line lets it go afterwards, so as not to keep that line's
+// copies and tables between searches.
+struct TCachedPattern {
+  std::string Pattern;
+  bool CaseSensitive = false;
+  bool Utf8 = false;
+  std::unique_ptr<TEasyRegExpr> RegExpr;
+};
+
+constexpr std::size_t KeptLineLimit = 256u * 1024;
+
+thread_local TCachedPattern Cache;
+
+TEasyRegExpr& CachedRegExpr(const std::string& Pattern, bool CaseSensitive, bool Utf8) {
+  if (!Cache.RegExpr || Cache.Pattern != Pattern || Cache.CaseSensitive != CaseSensitive || Cache.Utf8 != Utf8) {
+    Cache.RegExpr.reset();
+    // A bad pattern raises its error from here and leaves nothing cached.
+    Cache.RegExpr = std::make_unique<TEasyRegExpr>(Pattern, CaseSensitive, Utf8);
+    Cache.Pattern = Pattern;
+    Cache.CaseSensitive = CaseSensitive;
+    Cache.Utf8 = Utf8;
+  }
+  return *Cache.RegExpr;
+}
+
+}  // namespace
 
 bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, const TEasyCharSet& Delimiters,
                                  bool Utf8) {
@@ -50,8 +83,8 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
   if (TEasyMatchFunc Matcher = OnGetGlobalFindRoutine ? OnGetGlobalFindRoutine(this) : nullptr) {
     return SearchInStrings(TextToFind, Strings, Params, Delimiters, Pos, Len, Matcher);
   }
-  // The component's own matcher, for this one search; a bad pattern raises its error from here.
-  TEasyRegExpr RegExpr(TextToFind, CaseSensitive, Utf8);
+  // The component's own matcher; a bad pattern raises its error from here.
+  TEasyRegExpr& RegExpr = CachedRegExpr(TextToFind, CaseSensitive, Utf8);
   const bool Forward = Direction == srForward;
   if (RegExpr.EmptyLine() && !First) {
     Pos.X += Forward ? 1 : -1;  // a line anchor must not be found again where the last search stopped
@@ -61,8 +94,10 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
   const bool EndAnchored = TextToFind.size() >= 1 && TextToFind.back() == '$' &&
                            (TextToFind.size() < 2 || TextToFind[TextToFind.size() - 2] != '\\');
   // SearchInStrings moves Pos from line to line as it goes: the matcher asks it which line it is given.
-  auto Matcher = [&RegExpr, &Pos, End, EndAnchored](const std::string& Line, int& X, int& Length, bool Fwd) {
+  std::size_t Longest = 0;
+  auto Matcher = [&RegExpr, &Pos, &Longest, End, EndAnchored](const std::string& Line, int& X, int& Length, bool Fwd) {
     const int Size = static_cast<int>(Line.size());
+    Longest = std::max(Longest, Line.size());
     if (Fwd) {
       if (X <= Size && RegExpr.FindString(Line, X, true, Length)) {
         return true;
@@ -105,5 +140,10 @@ bool TEasySearchSettings::Search(TEasyStrings* Strings, TPoint& Pos, int& Len, c
     Length = 0;
     return false;
   };
+  TScopeGuard DropLongLine([&RegExpr, &Longest] {
+    if (Longest > KeptLineLimit) {
+      RegExpr.ReleaseText();
+    }
+  });
   return SearchInStrings(TextToFind, Strings, Params, Delimiters, Pos, Len, Matcher);
 }

@@ -1,5 +1,5 @@
 // Tests of the search settings with patterns: the pattern branch of the search step, empty matches that must
-// still make progress, a host's own matcher, and every setting surviving a restart.
+// still make progress, steps that follow one another, a host's own matcher, and every setting surviving a restart.
 #include "editor/Easyregexpr.h"
 #include "editor/Easysettings.h"
 
@@ -125,6 +125,71 @@ TEST_F(PatternSearch, AHostMatcherTakesOver) {
   EXPECT_EQ(Calls, 1);
   OnGetGlobalFindRoutine = nullptr;
   EXPECT_THROW(S->Search(Lines.get(), Pos, Len, DelimSet), EEasyRegExprError);
+}
+
+// The matcher is kept from one search step to the next: each step must still see its own pattern, case, encoding
+// and the lines as they are now, a bad pattern must still raise, and a very long line must still be searched whole.
+TEST_F(PatternSearch, StepAfterStepFollowsThePatternItsOptionsAndTheLines) {
+  Lines->Add("caf\xC3\xA9 CAF\xC3\x89 x");
+  auto S = Settings("caf[\xC3\xA9]");
+  struct TStep {
+    bool CaseSensitive;
+    bool Utf8;
+    int From;
+    bool Found;
+    int X;
+    int Len;
+  };
+  const TStep Steps[] = {
+      {false, true, 1, true, 1, 5},  // read as characters: "é" is one, a match takes its two bytes
+      {false, true, 2, true, 7, 5},  // the upper case too
+      {true, true, 2, false, 0, 0},  {true, true, 1, true, 1, 5},
+      {true, false, 1, true, 1, 4},  // read as bytes: the set takes the first byte of "é"
+      {false, false, 2, true, 7, 4}, {false, true, 2, true, 7, 5},
+  };
+  for (const TStep& T : Steps) {
+    SCOPED_TRACE(testing::Message() << "case " << T.CaseSensitive << " utf8 " << T.Utf8 << " from " << T.From);
+    S->CaseSensitive = T.CaseSensitive;
+    TPoint Pos{T.From, 0};
+    int Len = 0;
+    EXPECT_EQ(S->Search(Lines.get(), Pos, Len, DelimSet, T.Utf8), T.Found);
+    if (T.Found) {
+      EXPECT_EQ(Pos, (TPoint{T.X, 0}));
+      EXPECT_EQ(Len, T.Len);
+    }
+  }
+  // The line changed between two steps, to a text of the same length.
+  Lines->Put(0, "x Caf\xC3\xA9 CAF\xC3\x89");
+  S->CaseSensitive = false;
+  TPoint Pos{1, 0};
+  int Len = 0;
+  ASSERT_TRUE(S->Search(Lines.get(), Pos, Len, DelimSet, true));
+  EXPECT_EQ(Pos, (TPoint{3, 0}));
+  // Another pattern, a bad one, then the first again.
+  S->TextToFind = "x";
+  Pos = TPoint{2, 0};
+  EXPECT_FALSE(S->Search(Lines.get(), Pos, Len, DelimSet, true));
+  S->TextToFind = "caf[";
+  Pos = TPoint{1, 0};
+  EXPECT_THROW(S->Search(Lines.get(), Pos, Len, DelimSet, true), EEasyRegExprError);
+  EXPECT_THROW(S->Search(Lines.get(), Pos, Len, DelimSet, true), EEasyRegExprError);
+  S->TextToFind = "caf[\xC3\xA9]";
+  Pos = TPoint{4, 0};
+  ASSERT_TRUE(S->Search(Lines.get(), Pos, Len, DelimSet, true));
+  EXPECT_EQ(Pos, (TPoint{9, 0}));
+  // A line of over a megabyte, searched step after step.
+  const std::string Long = std::string(1500000, 'a') + "caf\xC3\xA9 ";
+  Lines->Put(0, Long);
+  Lines->Add("Caf\xC3\xA9");
+  Pos = TPoint{1, 0};
+  ASSERT_TRUE(S->Search(Lines.get(), Pos, Len, DelimSet, true));
+  EXPECT_EQ(Pos, (TPoint{1500001, 0}));
+  Pos.X += Len;
+  ASSERT_TRUE(S->Search(Lines.get(), Pos, Len, DelimSet, true));
+  EXPECT_EQ(Pos, (TPoint{1, 1}));
+  Pos = TPoint{1000, 0};
+  ASSERT_TRUE(S->Search(Lines.get(), Pos, Len, DelimSet, true));
+  EXPECT_EQ(Pos, (TPoint{1500001, 0}));
 }
 
 TEST_F(PatternSearch, EverySettingSurvivesARestart) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include <string>
 
 namespace {
@@ -189,6 +192,94 @@ INSTANTIATE_TEST_SUITE_P(
                                1, true, 1, 3},
                       FindCase{"LineEndAfterAWideCharacter", "$", "\xE6\x97\xA5", 3, false, 4, 0}),
     [](const ::testing::TestParamInfo<FindCase>& I) { return std::string(I.param.Name); });
+
+// One matcher reading texts in turn: each character of each text is read as itself, whatever the matcher read
+// before (letters of two, three and four bytes, in both cases, side by side with others).
+TEST(RegExpr, Utf8TextsReadInTurn) {
+  const std::string Pattern = "[\xC3\xA9\xEF\xBD\x81\xF0\x9F\x98\x80]+x";  // e acute, fullwidth a, an emoji
+  struct TTurn {
+    const char* Text;
+    int Pos;  // 0: no match; case ignored, then case-sensitive
+    int Length;
+    int SensitivePos;
+    int SensitiveLength;
+  };
+  const TTurn Turns[] = {
+      {"\xC3\x89\xEF\xBC\xA1x", 1, 6, 0, 0},              // upper-case E acute and fullwidth A
+      {"\xEF\xBC\xA1\xE6\x97\xA5x", 0, 0, 0, 0},          // a wide letter that is in no set
+      {"\xE6\x97\xA5\xEF\xBD\x81x", 4, 4, 4, 4},          // after it, one that is
+      {"\xC3\xA8\xC3\xA9x", 3, 3, 3, 3},                  // e grave beside e acute
+      {"\xF0\x9F\x98\x81\xF0\x9F\x98\x80x", 5, 5, 5, 5},  // two emoji
+      {"\xC3\x89\xEF\xBC\xA1x", 1, 6, 0, 0},
+  };
+  TEasyRegExpr Folded(Pattern, false, true);
+  TEasyRegExpr Sensitive(Pattern, true, true);
+  for (int Round = 0; Round < 2; ++Round) {
+    for (const TTurn& T : Turns) {
+      int Pos = 1;
+      int Length = -1;
+      EXPECT_EQ(Folded.FindString(T.Text, Pos, true, Length), T.Pos != 0) << T.Text;
+      EXPECT_EQ(Pos, T.Pos) << T.Text;
+      EXPECT_EQ(Length, T.Length) << T.Text;
+      Pos = 1;
+      EXPECT_EQ(Sensitive.FindString(T.Text, Pos, true, Length), T.SensitivePos != 0) << T.Text;
+      EXPECT_EQ(Pos, T.SensitivePos) << T.Text;
+      EXPECT_EQ(Length, T.SensitiveLength) << T.Text;
+    }
+  }
+}
+
+// Read as UTF-8, the shortcuts (the quick rejection, the columns passed over, the texts passed over whole) find
+// what the full walk finds: random patterns and texts of ASCII letters, letters that fold into ASCII ones (the long
+// s, the Kelvin sign), accented and wide letters and a malformed byte, in both cases, from several places.
+TEST(RegExpr, Utf8ShortcutsFindWhatTheFullWalkFinds) {
+  const char* Atoms[] = {"a", "s", "k", "S", "K", "x", "\xC3\xA9", "\xC3\x89", "\xC5\xBF", "\xE2\x84\xAA",
+                         "\xE6\x97\xA5", ".", "[a-s]", "[^k]", "[\xC3\xA9\xC5\xBF]", "[S-Z]"};
+  const char* Letters[] = {"a", "s", "k", "S", "K", "x", "\xC3\xA9", "\xC3\x89", "\xC5\xBF", "\xE2\x84\xAA",
+                           "\xE6\x97\xA5", "\xE9"};
+  std::mt19937 Rng(20261216);
+  auto Pick = [&Rng](int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); };
+  int Compared = 0;
+  for (int Round = 0; Round < 3000; ++Round) {
+    std::string Pattern = Pick(8) == 0 ? "^" : "";
+    for (int K = 1 + Pick(4); K > 0; --K) {
+      Pattern += Atoms[Pick(static_cast<int>(std::size(Atoms)))];
+      if (Pick(4) == 0) {
+        Pattern += "*+|"[Pick(3)];
+      }
+    }
+    if (Pick(8) == 0) {
+      Pattern += "$";
+    }
+    const bool CaseSensitive = Pick(2) == 0;
+    TEasyRegExpr Fast(Pattern, CaseSensitive, true);
+    TEasyRegExpr Full(Pattern, CaseSensitive, true);
+    Full.SetShortcuts(false);
+    for (int T = 0; T < 6; ++T) {
+      std::string Text;
+      for (int K = Pick(12); K > 0; --K) {
+        Text += Letters[Pick(static_cast<int>(std::size(Letters)))];
+      }
+      const int Size = static_cast<int>(Text.size());
+      const int Starts[] = {1, 1 + Pick(Size + 1), Size};
+      for (const int Start : Starts) {
+        for (const bool Forward : {true, false}) {
+          int P1 = Start;
+          int P2 = Start;
+          int L1 = -1;
+          int L2 = -1;
+          const bool F1 = Fast.FindString(Text, P1, Forward, L1);
+          const bool F2 = Full.FindString(Text, P2, Forward, L2);
+          ASSERT_EQ(F1, F2) << Pattern << " in " << Text << " from " << Start << " forward " << Forward;
+          ASSERT_EQ(P1, P2) << Pattern << " in " << Text << " from " << Start << " forward " << Forward;
+          ASSERT_EQ(L1, L2) << Pattern << " in " << Text << " from " << Start << " forward " << Forward;
+          Compared += F1 ? 1 : 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(Compared, 1000);  // the random cases do find matches
+}
 
 TEST(RegExpr, Utf8ErrorsCountCharacters) {
   try {
