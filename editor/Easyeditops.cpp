@@ -196,6 +196,142 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
   });
 }
 
+void TCustomEasyEditSource::ReplaceInLine(int Y, const TLineSpans& Spans, const std::string& With) {
+  if (ReadOnly() || Spans.empty() || Y < 0 || Y >= FStrings->Count()) {
+    return;
+  }
+  {
+    const std::size_t Size = FStrings->GetStrRef(Y).size();
+    std::size_t Last = 0;
+    for (const auto& [From, To] : Spans) {
+      if (From < Last || To < From || To > Size) {
+        return;
+      }
+      Last = To;
+    }
+  }
+  InternalEdit([&] {
+    Bracket(oprInsert, [&] {
+      // The change runs from the first part's start to the last part's end, at display column X.
+      const std::size_t From = Spans.front().first;
+      const std::size_t To = Spans.back().second;
+      JumpTo(GetRealPos(Y, static_cast<int>(From)), Y);
+      const int X = CurrentPosition.X;
+      NoteStepEdit(Y);
+      const std::string Old = FStrings->GetStrRef(Y);
+      const std::size_t OldSize = Old.size();
+      std::string Part;
+      Part.reserve(To - From + Spans.size() * With.size());
+      // Where each replacement starts in the line as it will be.
+      std::size_t LastStart = From;
+      for (std::size_t I = 0; I < Spans.size(); ++I) {
+        if (I > 0) {
+          Part.append(Old, Spans[I - 1].second, Spans[I].first - Spans[I - 1].second);
+        }
+        LastStart = From + Part.size();
+        Part += With;
+      }
+      TEasyStringItem* Item = FStrings->GetItem(Y);
+      const bool StylesCover = Item->Styles.Count() >= To;
+      if (FOptions.Contains(srAllowUndo)) {
+        std::string OldStyles;
+        if (StylesCover) {
+          OldStyles = Item->Styles.Sub(From, To - From).Wide();
+        }
+        auto* Rec = new TStoreStringRec{Old.substr(From, To - From), OldStyles, CurrentPosition, 0};
+        AddUndoRecord(oprDelete, reinterpret_cast<NativeInt>(Rec));
+      }
+      BeforeTextChanged(static_cast<int>(From), Y, oprDelete, static_cast<int>(To - From), std::string());
+      BeginSplice(Y, static_cast<int>(From), static_cast<int>(To - From));
+      TSpliceScope Scope(*this);
+      FStrings->PutWith(
+          Y, [&](std::string& Text) { Text.replace(From, To - From, Part); }, static_cast<int>(From),
+          static_cast<int>(OldSize - To));
+      TEasyStyleCodes& Styles = FStrings->GetItem(Y)->Styles;
+      if (StylesCover) {
+        // The codes of the kept characters stay; the replacements have none.
+        TEasyStyleCodes Codes = Styles.Sub(0, From);
+        Codes.Reserve(OldSize + Part.size() - (To - From));
+        TEasyStyleCodes Blank;
+        Blank.Assign(With.size(), TEasyStyleCodes::NoStyle);
+        for (std::size_t I = 0; I < Spans.size(); ++I) {
+          if (I > 0) {
+            Codes.Append(Styles, Spans[I - 1].second, Spans[I].first - Spans[I - 1].second);
+          }
+          Codes.Append(Blank);
+        }
+        Codes.Append(Styles, To, OldSize - To);
+        Styles = std::move(Codes);
+      } else {
+        Styles.Clear();
+      }
+      AfterTextChanged(static_cast<int>(From), Y, oprInsert);
+      LinesUpdated(X, INT_MAX, Y, Y, true);
+      // A run of edits counts each part replaced as one of them.
+      if (FDeferStyles.Count > 0) {
+        FDeferStyles.Edits += static_cast<int>(Spans.size()) - 1;
+      }
+      const bool Deferred = DeferStyles(Y);
+      if (!Deferred && NeedUpdate(Y)) {
+        LinesUpdated(X, INT_MAX, Y, INT_MAX, true);
+      }
+      EndSplice();
+      if (FOptions.Contains(srAllowUndo) && !Part.empty()) {
+        AddUndoRecordEx(oprInsert, static_cast<NativeInt>(Part.size()));
+      }
+      {
+        const TSpanEdit Edit{Y, &Old, &Spans, With.size()};
+        FSpanEdit = &Edit;
+        TScopeGuard Done([this] { FSpanEdit = nullptr; });
+        // Every point from X on asks SpanMovedColumn where it goes.
+        UpdatePosition(std::max(static_cast<int>(Part.size()) - static_cast<int>(To - From), 1), 0);
+      }
+      NoteLineEdit(Y, Part.empty() ? From : From + Part.size() - 1,
+                   Part.empty() ? TLineEditKind::Deleted : TLineEditKind::Inserted);
+      if (!Deferred) {
+        UpdateSpelling(Y);
+      }
+      JumpTo(GetRealPos(Y, static_cast<int>(LastStart)), Y);
+    });
+  });
+}
+
+int TCustomEasyEditSource::SpanMovedColumn(int Column) {
+  const TSpanEdit& E = *FSpanEdit;
+  const std::string& Old = *E.Old;
+  const bool Tabs = NeedTabs() && Old.find('\t') != std::string::npos;
+  int InTab = 0;
+  int TabWidth = 0;
+  const long long At = Tabs ? FTabs->PosToRealPos(Old, Column, InTab, TabWidth) : Column;
+  // As the parts are replaced in turn, a point in one (or at its start or end; inside a tab there, within it) goes
+  // after its replacement, which may be the start of the next; a point after one moves by what it changed.
+  long long P = At;
+  bool Inside = InTab > 0;
+  long long Shift = 0;
+  for (const auto& [From, To] : *E.Spans) {
+    const auto S = static_cast<long long>(From);
+    const auto T = static_cast<long long>(To);
+    if (P < S) {
+      break;
+    }
+    if (Inside ? P < T : P <= T) {
+      P = T;
+      Inside = false;
+    }
+    Shift += static_cast<long long>(E.With) - (T - S);
+  }
+  const int New = static_cast<int>(P + Shift);
+  if (!Tabs) {
+    return New;
+  }
+  const std::string& Line = FStrings->GetStrRef(E.Y);
+  const int Col = FTabs->RealPosToPos(Line, New);
+  if (!Inside || InTab <= 0) {
+    return Col;
+  }
+  return Col + std::min(InTab, FTabs->RealPosToPos(Line, New + 1) - Col - 1);
+}
+
 void TCustomEasyEditSource::JoinStrings() {
   if (ReadOnly()) {
     return;

@@ -142,6 +142,12 @@ public:
   virtual void JoinStrings();
   virtual void BreakString();
   virtual void AddString(int Index, const std::string& Text);
+  // Replaces the parts Spans of line Y (0-based bytes, each [first, second), in order, none overlapping the next) by
+  // With, as one edit of the part from the first one's start to the last one's end: the line is moved once and one
+  // change is kept for undo, and the points in the line move as they would had the parts been replaced one by one
+  // from the first. The caret is left at the start of the last replacement.
+  using TLineSpans = std::vector<std::pair<std::size_t, std::size_t>>;
+  void ReplaceInLine(int Y, const TLineSpans& Spans, const std::string& With);
   virtual void Clear();
   void UpdateStringData(const TPoint& Position, const std::string& Styles);
   void StringDataChanged(int X, int Line, int Count, const std::string& Styles);
@@ -417,6 +423,16 @@ private:
     std::string Old;
   };
   TLineEdit* FLineEdit = nullptr;
+  // A ReplaceInLine whose points are being moved: line Y as it was and the parts replaced by With bytes.
+  struct TSpanEdit {
+    int Y = 0;
+    const std::string* Old = nullptr;
+    const TLineSpans* Spans = nullptr;
+    std::size_t With = 0;
+  };
+  const TSpanEdit* FSpanEdit = nullptr;
+  // MovedColumn for it.
+  int SpanMovedColumn(int Column);
   // UpdatePosition for the edit described by Edit.
   void UpdatePositionInLine(TLineEdit Edit, int DX);
   // MovedColumn for a break or join.
