@@ -33,6 +33,7 @@ protected:
     bool CaseSensitive = true;
     bool WholeWords = false;
     TRect Selection{0, 0, 0, 0};  // display columns; none when empty
+    bool InSelection = false;     // the run's scope: the selection, else the whole text
   };
 
   // What a run leaves, and its undo and redo.
@@ -82,7 +83,7 @@ protected:
     S->ReplaceWith = C.With;
     S->CaseSensitive = C.CaseSensitive;
     S->WholeWordsOnly = C.WholeWords;
-    S->Scope = scGlobal;
+    S->Scope = C.InSelection ? scSelectedText : scGlobal;
     S->Origin = sgEntireScope;
     S->PromptOnReplace = false;
     S->ReplaceAll = true;
@@ -143,6 +144,12 @@ TEST_F(ReplaceInLine, LeavesWhatReplacingMatchByMatchLeaves) {
       {"EdgesAfterTabs", {Tabbed, "class"}, "class", "", true, false, TRect{40, 0, 3, 1}},
       {"EdgeInsideTab", {"class\tclass\tclass"}, "class", "klasse", true, false, TRect{6, 0, 14, 0}},
       {"EdgesPastTheMatches", {"class class tail", "class"}, "class", "k", true, false, TRect{13, 0, 15, 0}},
+      // Replaced in a selection: it ends in a match, at one's end, in a tab, past the line's end, on a later line.
+      {"SelectionEndsInMatch", {Tabbed}, "class", "klasse", true, false, TRect{10, 0, 26, 0}, true},
+      {"SelectionEndsAtMatchEnd", {Tabbed}, "class", "k", true, false, TRect{3, 0, 29, 0}, true},
+      {"SelectionEndsInTab", {Tabbed}, "class", "", false, false, TRect{8, 0, 22, 0}, true},
+      {"SelectionPastLineEnd", {"class class ", "x"}, "class", "ab", true, false, TRect{1, 0, 20, 0}, true},
+      {"SelectionOverLines", {Tabbed, Tabbed, Tabbed}, "class", "k", true, false, TRect{20, 0, 30, 2}, true},
   };
   for (const TCaseRow& C : Rows) {
     const TOutcome One = Run(C, INT_MAX);
