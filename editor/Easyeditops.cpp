@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 #include <utility>
 
 void TCustomEasyEditSource::CheckLastLine() {
@@ -200,6 +201,25 @@ void TCustomEasyEditSource::ReplaceInLine(int Y, const TLineSpans& Spans, const 
   if (ReadOnly() || Spans.empty() || Y < 0 || Y >= FStrings->Count()) {
     return;
   }
+  Bracket(oprInsert, [&] {
+    JumpTo(GetRealPos(Y, static_cast<int>(Spans.front().first)), Y);
+    // Where the last replacement will start.
+    long long Last = static_cast<long long>(Spans.back().first);
+    for (std::size_t I = 0; I + 1 < Spans.size(); ++I) {
+      Last += static_cast<long long>(With.size()) - static_cast<long long>(Spans[I].second - Spans[I].first);
+    }
+    ReplaceLineParts(Y, Spans, With, nullptr);
+    if (Y < FStrings->Count() && FStrings->GetStrRef(Y).size() >= static_cast<std::size_t>(std::max(Last, 0LL))) {
+      JumpTo(GetRealPos(Y, static_cast<int>(Last)), Y);
+    }
+  });
+}
+
+void TCustomEasyEditSource::ReplaceLineParts(int Y, const TLineSpans& Spans, const std::string& Texts,
+                                             const std::vector<std::size_t>* Ends) {
+  if (ReadOnly() || Spans.empty() || Y < 0 || Y >= FStrings->Count() || (Ends && Ends->size() != Spans.size())) {
+    return;
+  }
   {
     const std::size_t Size = FStrings->GetStrRef(Y).size();
     std::size_t Last = 0;
@@ -209,7 +229,18 @@ void TCustomEasyEditSource::ReplaceInLine(int Y, const TLineSpans& Spans, const 
       }
       Last = To;
     }
+    if (Ends && (Ends->back() > Texts.size() || !std::is_sorted(Ends->begin(), Ends->end()))) {
+      return;
+    }
   }
+  // The text part I gets.
+  auto Text = [&](std::size_t I) {
+    if (!Ends) {
+      return std::string_view(Texts);
+    }
+    const std::size_t Begin = I == 0 ? 0 : (*Ends)[I - 1];
+    return std::string_view(Texts).substr(Begin, (*Ends)[I] - Begin);
+  };
   InternalEdit([&] {
     Bracket(oprInsert, [&] {
       // The change runs from the first part's start to the last part's end, at display column X.
@@ -217,46 +248,53 @@ void TCustomEasyEditSource::ReplaceInLine(int Y, const TLineSpans& Spans, const 
       const std::size_t To = Spans.back().second;
       JumpTo(GetRealPos(Y, static_cast<int>(From)), Y);
       const int X = CurrentPosition.X;
-      NoteStepEdit(Y);
       const std::string Old = FStrings->GetStrRef(Y);
       const std::size_t OldSize = Old.size();
+      // The line's part from From to To as it will be, and the undo record: the parts where they will be, holding
+      // what they hold now.
       std::string Part;
-      Part.reserve(To - From + Spans.size() * With.size());
-      // Where each replacement starts in the line as it will be.
-      std::size_t LastStart = From;
+      auto* Rec = FOptions.Contains(srAllowUndo) ? new TLineReplaceRec : nullptr;
+      if (Rec) {
+        Rec->Line = Y;
+        Rec->Spans.reserve(Spans.size());
+        Rec->Ends.reserve(Spans.size());
+      }
       for (std::size_t I = 0; I < Spans.size(); ++I) {
         if (I > 0) {
           Part.append(Old, Spans[I - 1].second, Spans[I].first - Spans[I - 1].second);
         }
-        LastStart = From + Part.size();
-        Part += With;
-      }
-      TEasyStringItem* Item = FStrings->GetItem(Y);
-      const bool StylesCover = Item->Styles.Count() >= To;
-      if (FOptions.Contains(srAllowUndo)) {
-        std::string OldStyles;
-        if (StylesCover) {
-          OldStyles = Item->Styles.Sub(From, To - From).Wide();
+        const std::string_view New = Text(I);
+        if (Rec) {
+          Rec->Spans.emplace_back(From + Part.size(), From + Part.size() + New.size());
+          Rec->Texts.append(Old, Spans[I].first, Spans[I].second - Spans[I].first);
+          Rec->Ends.push_back(Rec->Texts.size());
         }
-        auto* Rec = new TStoreStringRec{Old.substr(From, To - From), OldStyles, CurrentPosition, 0};
-        AddUndoRecord(oprDelete, reinterpret_cast<NativeInt>(Rec));
+        Part.append(New);
+      }
+      // The edits of this line kept apart until now stay as they are; this one is recorded as one.
+      CloseLineStep(true);
+      if (Rec) {
+        AddUndoRecord(oprReplaceInLine, reinterpret_cast<NativeInt>(Rec));
       }
       BeforeTextChanged(static_cast<int>(From), Y, oprDelete, static_cast<int>(To - From), std::string());
       BeginSplice(Y, static_cast<int>(From), static_cast<int>(To - From));
       TSpliceScope Scope(*this);
       FStrings->PutWith(
-          Y, [&](std::string& Text) { Text.replace(From, To - From, Part); }, static_cast<int>(From),
+          Y, [&](std::string& Line) { Line.replace(From, To - From, Part); }, static_cast<int>(From),
           static_cast<int>(OldSize - To));
       TEasyStyleCodes& Styles = FStrings->GetItem(Y)->Styles;
-      if (StylesCover) {
-        // The codes of the kept characters stay; the replacements have none.
+      if (Styles.Count() >= To) {
+        // The codes of the kept characters stay; the replacements have none until they are styled.
         TEasyStyleCodes Codes = Styles.Sub(0, From);
         Codes.Reserve(OldSize + Part.size() - (To - From));
         TEasyStyleCodes Blank;
-        Blank.Assign(With.size(), TEasyStyleCodes::NoStyle);
         for (std::size_t I = 0; I < Spans.size(); ++I) {
           if (I > 0) {
             Codes.Append(Styles, Spans[I - 1].second, Spans[I].first - Spans[I - 1].second);
+          }
+          const std::size_t Size = Text(I).size();
+          if (Blank.Count() != Size) {
+            Blank.Assign(Size, TEasyStyleCodes::NoStyle);
           }
           Codes.Append(Blank);
         }
@@ -276,11 +314,8 @@ void TCustomEasyEditSource::ReplaceInLine(int Y, const TLineSpans& Spans, const 
         LinesUpdated(X, INT_MAX, Y, INT_MAX, true);
       }
       EndSplice();
-      if (FOptions.Contains(srAllowUndo) && !Part.empty()) {
-        AddUndoRecordEx(oprInsert, static_cast<NativeInt>(Part.size()));
-      }
       {
-        const TSpanEdit Edit{Y, &Old, &Spans, With.size()};
+        const TSpanEdit Edit{Y, &Old, &Spans, &Texts, Ends};
         FSpanEdit = &Edit;
         TScopeGuard Done([this] { FSpanEdit = nullptr; });
         // Every point from X on asks SpanMovedColumn where it goes.
@@ -291,7 +326,6 @@ void TCustomEasyEditSource::ReplaceInLine(int Y, const TLineSpans& Spans, const 
       if (!Deferred) {
         UpdateSpelling(Y);
       }
-      JumpTo(GetRealPos(Y, static_cast<int>(LastStart)), Y);
     });
   });
 }
@@ -308,6 +342,7 @@ int TCustomEasyEditSource::SpanMovedColumn(int Column) {
   long long P = At;
   bool Inside = InTab > 0;
   long long Shift = 0;
+  std::size_t Part = 0;
   for (const auto& [From, To] : *E.Spans) {
     const auto S = static_cast<long long>(From);
     const auto T = static_cast<long long>(To);
@@ -318,7 +353,7 @@ int TCustomEasyEditSource::SpanMovedColumn(int Column) {
       P = T;
       Inside = false;
     }
-    Shift += static_cast<long long>(E.With) - (T - S);
+    Shift += static_cast<long long>(E.Size(Part++)) - (T - S);
   }
   const int New = static_cast<int>(P + Shift);
   if (!Tabs) {

@@ -423,16 +423,22 @@ private:
     std::string Old;
   };
   TLineEdit* FLineEdit = nullptr;
-  // A ReplaceInLine whose points are being moved: line Y as it was and the parts replaced by With bytes.
+  // A ReplaceLineParts whose points are being moved: line Y as it was and the parts replaced (with their texts).
   struct TSpanEdit {
     int Y = 0;
     const std::string* Old = nullptr;
     const TLineSpans* Spans = nullptr;
-    std::size_t With = 0;
+    const std::string* Texts = nullptr;
+    const std::vector<std::size_t>* Ends = nullptr;
+    // The length of part I's new text.
+    std::size_t Size(std::size_t I) const { return !Ends ? Texts->size() : (*Ends)[I] - (I == 0 ? 0 : (*Ends)[I - 1]); }
   };
   const TSpanEdit* FSpanEdit = nullptr;
   // MovedColumn for it.
   int SpanMovedColumn(int Column);
+  // ReplaceInLine with the caret at the first part's start, left there: part I gets Texts from Ends[I - 1] (0 for
+  // the first) to Ends[I], or all of Texts when Ends is null. The undo record holds what the parts held.
+  void ReplaceLineParts(int Y, const TLineSpans& Spans, const std::string& Texts, const std::vector<std::size_t>* Ends);
   // UpdatePosition for the edit described by Edit.
   void UpdatePositionInLine(TLineEdit Edit, int DX);
   // MovedColumn for a break or join.

@@ -16,13 +16,12 @@ int ReplaceRestOfLine(TCustomEasyEdit* Edit, TPoint& Next) {
   TEasyStrings* Lines = Edit->GetLines();
   const int Y = Next.Y;
   // Plain text (a pattern may read what lies before where it starts, which the replacements change) in the whole
-  // text or a stream selection, forward, without questions; a line with a bookmark keeps its edits one by one for
-  // their undo.
+  // text or a stream selection, forward, without questions.
   const bool InSelection = S->Scope == scSelectedText;
   if (S->PromptOnReplace || S->FirstSearch || S->Direction != srForward || S->RegularExpr ||
       (InSelection && (Edit->SelType != slStream || S->WholeWordsOnly)) || (!InSelection && S->Scope != scGlobal) ||
       S->TextToFind.empty() || S->TextToFind.find_first_of("\r\n") != std::string::npos || Source->ReadOnly() ||
-      Y < 0 || Y >= Lines->Count() || Next.X < 0 || Source->GetLineBookMark(Y) >= 0) {
+      Y < 0 || Y >= Lines->Count() || Next.X < 0) {
     return 0;
   }
   const std::string_view Line = Lines->GetStrView(Y);

@@ -34,6 +34,7 @@ protected:
     bool WholeWords = false;
     TRect Selection{0, 0, 0, 0};  // display columns; none when empty
     bool InSelection = false;     // the run's scope: the selection, else the whole text
+    std::vector<TPoint> Marks{};  // bookmarks 0, 1, ... (display columns)
   };
 
   // What a run leaves, and its undo and redo.
@@ -49,7 +50,18 @@ protected:
     TRect UndoneSelection{};
     std::string Redone;
     TRect RedoneSelection{};
+    std::string Marks;  // where the bookmarks are after the run, its undo and its redo
   };
+
+  std::string MarksNow(std::size_t Count) {
+    std::string R;
+    for (std::size_t I = 0; I < Count; ++I) {
+      TPoint P;
+      Edit->GetEditSource()->FindBookMark(static_cast<int>(I), P);
+      R += std::to_string(P.X) + "," + std::to_string(P.Y) + " ";
+    }
+    return R + "| ";
+  }
 
   // The lines' bytes (tabs as they are), each ended by CR LF.
   std::string Raw() {
@@ -74,6 +86,9 @@ protected:
     }
     Edit->ClearUndo();
     MoveTo(0, 0);
+    for (std::size_t I = 0; I < C.Marks.size(); ++I) {
+      Edit->GetEditSource()->SetBookMark(static_cast<int>(I), C.Marks[I]);
+    }
     if (C.Selection.Right != 0 || C.Selection.Bottom != 0) {
       Edit->SetSelection(C.Selection, slStream);
     }
@@ -94,6 +109,7 @@ protected:
     R.Caret = Caret();
     R.Selection = Edit->SelRect;
     R.SelType = Edit->SelType;
+    R.Marks = MarksNow(C.Marks.size());
     // Find Again from where the run stopped.
     {
       const TRect Kept = Edit->SelRect;
@@ -108,9 +124,14 @@ protected:
     R.Undone = Raw();
     R.UndoneCaret = Caret();
     R.UndoneSelection = Edit->SelRect;
+    R.Marks += MarksNow(C.Marks.size());
     Edit->Redo();
     R.Redone = Raw();
     R.RedoneSelection = Edit->SelRect;
+    R.Marks += MarksNow(C.Marks.size());
+    for (std::size_t I = 0; I < C.Marks.size(); ++I) {
+      Edit->GetEditSource()->ClearBookmark(static_cast<int>(I));
+    }
     return R;
   }
 };
@@ -144,6 +165,17 @@ TEST_F(ReplaceInLine, LeavesWhatReplacingMatchByMatchLeaves) {
       {"EdgesAfterTabs", {Tabbed, "class"}, "class", "", true, false, TRect{40, 0, 3, 1}},
       {"EdgeInsideTab", {"class\tclass\tclass"}, "class", "klasse", true, false, TRect{6, 0, 14, 0}},
       {"EdgesPastTheMatches", {"class class tail", "class"}, "class", "k", true, false, TRect{13, 0, 15, 0}},
+      // Bookmarks in a match, at a match's start and end, between matches, on a tab and after it, kept through the
+      // run, its undo and its redo.
+      {"Bookmarks",
+       {Tabbed, Tabbed},
+       "class",
+       "klasse",
+       true,
+       false,
+       TRect{0, 0, 0, 0},
+       false,
+       {TPoint{10, 0}, TPoint{8, 0}, TPoint{29, 0}, TPoint{14, 0}, TPoint{42, 0}, TPoint{48, 0}, TPoint{3, 1}}},
       // Replaced in a selection: it ends in a match, at one's end, in a tab, past the line's end, on a later line.
       {"SelectionEndsInMatch", {Tabbed}, "class", "klasse", true, false, TRect{10, 0, 26, 0}, true},
       {"SelectionEndsAtMatchEnd", {Tabbed}, "class", "k", true, false, TRect{3, 0, 29, 0}, true},
@@ -166,6 +198,58 @@ TEST_F(ReplaceInLine, LeavesWhatReplacingMatchByMatchLeaves) {
     EXPECT_EQ(Show(All.UndoneSelection), Show(One.UndoneSelection)) << Name;
     EXPECT_EQ(All.Redone, One.Redone) << Name;
     EXPECT_EQ(Show(All.RedoneSelection), Show(One.RedoneSelection)) << Name;
+    EXPECT_EQ(All.Marks, One.Marks) << Name;
+  }
+}
+
+// Undo and redo step over the replacements in a line and a later edit as over those made one by one, however the
+// source records its undo.
+TEST_F(ReplaceInLine, UndoAndRedoStepAsOverReplacementsMadeOneByOne) {
+  const std::vector<std::pair<const char*, TEasySourceOption>> Options = {
+      {"Plain", srLeaveTabs}, {"OnlyChanges", srUndoOnlyChanges}, {"Grouped", srGroupUndo}};
+  for (const auto& [Name, Option] : Options) {
+    std::vector<std::string> Steps[2];
+    for (const int From : {INT_MAX, 0}) {
+      const int Before = ReplaceInLineFrom;
+      ReplaceInLineFrom = From;
+      TScopeGuard Restore([Before] { ReplaceInLineFrom = Before; });
+      TCustomEasyEditSource* Source = Edit->GetEditSource();
+      TEasySourceOptions O = Source->Options();
+      O.Include(Option);
+      Source->SetOptions(O);
+      TEasyStrings* Store = Edit->GetLines();
+      Store->Clear();
+      Store->Add("x class	class y classclass Ã© class");
+      Store->Add("class z");
+      Edit->ClearUndo();
+      MoveTo(0, 0);
+      S->Init();
+      S->SaveOnDestroy = false;
+      S->TextToFind = "class";
+      S->ReplaceWith = "c";
+      S->PromptOnReplace = false;
+      S->ReplaceAll = true;
+      S->ShowNotFound = false;
+      int Count = 0;
+      Edit->ReplaceEx(Count);
+      std::vector<std::string>& Seen = Steps[From == 0 ? 1 : 0];
+      Seen.push_back(Raw());
+      MoveTo(3, 0);
+      Source->InsertString("new");
+      Seen.push_back(Raw());
+      for (int I = 0; I < 2; ++I) {
+        Edit->Undo();
+        Seen.push_back(Raw() + " at " + Show(Caret()));
+      }
+      for (int I = 0; I < 2; ++I) {
+        Edit->Redo();
+        Seen.push_back(Raw());
+      }
+      O.Exclude(Option);
+      O.Include(srLeaveTabs);
+      Source->SetOptions(O);
+    }
+    EXPECT_EQ(Steps[1], Steps[0]) << Name;
   }
 }
 
