@@ -48,6 +48,9 @@ int ReplaceRestOfLine(TCustomEasyEdit* Edit, TPoint& Next) {
     return 0;
   }
   const std::string With = Edit->DocumentText(S->ReplaceWith);
+  if (With.find_first_of("\r\n") != std::string::npos) {
+    return 0;
+  }
   TCustomEasyEditSource::TLineSpans Spans;
   std::size_t From = static_cast<std::size_t>(Next.X);
   for (;;) {
