@@ -253,6 +253,74 @@ TEST_F(ReplaceInLine, UndoAndRedoStepAsOverReplacementsMadeOneByOne) {
   }
 }
 
+// The styles a highlighted long line has after a Replace All, its undo and its redo are those its text gets when
+// lexed afresh.
+TEST_F(ReplaceInLine, HighlightedLineIsStyledAsItsTextIs) {
+  Edit->SetParser(HtmlParser());
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  auto Codes = [&] {
+    Harness::RunUntilIdle();
+    Source->ParseToString(Source->Strings()->Count() - 1);
+    std::vector<std::vector<Word>> All;
+    for (int Y = 0; Y < Source->Strings()->Count(); ++Y) {
+      const TEasyStyleCodes& Styles = Source->Strings()->GetItem(Y)->Styles;
+      std::vector<Word> Row;
+      for (std::size_t I = 0; I < Styles.Count(); ++I) {
+        Row.push_back(Styles.At(I));
+      }
+      All.push_back(std::move(Row));
+    }
+    return All;
+  };
+  auto Fresh = [&](const std::vector<std::string>& Lines) {
+    TEasyStrings* Store = Edit->GetLines();
+    Store->Clear();
+    for (const std::string& L : Lines) {
+      Store->Add(L);
+    }
+    return Codes();
+  };
+  auto Now = [&] {
+    std::vector<std::string> Lines;
+    for (int Y = 0; Y < Source->Strings()->Count(); ++Y) {
+      Lines.emplace_back(Source->Strings()->GetStrView(Y));
+    }
+    return Lines;
+  };
+  // Many matches, whose restyling waits for the run's end, and a few, each restyled with its edit.
+  std::string Many = "\t<p>";
+  while (Many.size() < 20000) {
+    Many += "<span class=\"x\">caf\xC3\xA9 <!-- class --></span>\t";
+  }
+  std::string Few = "\t<p class=\"a\">" + std::string(3000, 'x') + "<!-- class -->" + std::string(3000, 'y') + "class";
+  for (const std::string& Line : {Many, Few}) {
+    const std::vector<std::string> Page = {"<html>", Line, "</html>"};
+    Fresh(Page);
+    Edit->ClearUndo();
+    S->Init();
+    S->SaveOnDestroy = false;
+    S->TextToFind = "class";
+    S->ReplaceWith = "klasse";
+    S->PromptOnReplace = false;
+    S->ReplaceAll = true;
+    S->ShowNotFound = false;
+    int Count = 0;
+    Edit->ReplaceEx(Count);
+    const auto Replaced = Codes();
+    const std::vector<std::string> After = Now();
+    Edit->Undo();
+    const auto Undone = Codes();
+    EXPECT_TRUE(Now() == Page);
+    Edit->Redo();
+    const auto Redone = Codes();
+    EXPECT_TRUE(Now() == After);
+    EXPECT_TRUE(Replaced == Fresh(After));
+    EXPECT_TRUE(Redone == Fresh(After));
+    EXPECT_TRUE(Undone == Fresh(Page));
+    EXPECT_EQ(Replaced[1].size(), After[1].size());
+  }
+}
+
 // A long line with a tab every 40 characters or so: the bytes a byte-wise replacement gives, and back by undo.
 TEST_F(ReplaceInLine, LongLineGetsTheBytesOfAByteWiseReplacement) {
   std::string Line = "\t<p>";
