@@ -326,82 +326,116 @@ std::string SedReplaced(const std::string& Text) {
   return Out;
 }
 
-// Replace All of "class" by "klasse" in one long line (a tab every 40 characters or so) of a shown, highlighted
-// page (tabs, UTF-8, wrap, live spelling), then its undo and its redo, until the editor is idle after each
-// ("replace_ms", "undo_ms", "redo_ms"); the cost of each per replacement ("replace_us_per_match",
-// "undo_us_per_match", "redo_us_per_match") is to be set beside BM_ReplaceAllTabbedPage's, the same replacements
-// over short lines. The saved bytes are checked against sed's after each, and the page's after the undo.
-void BM_ReplaceAllLongLine(benchmark::State& State) {
-  PrivateSettings();
+// The times of a Replace All of "class" by "klasse" in Text, its undo and its redo, each until the editor is idle.
+struct TLineTimes {
   double Replace = 0;
   double Undo = 0;
   double Redo = 0;
+};
+
+// Runs them in a shown page editor over Text, checking the saved bytes against sed's after the replacement and the
+// redo, and against Text after the undo.
+TLineTimes TimeReplaceAll(benchmark::State& State, const std::string& Text, int Matches) {
+  int Ignored = 0;
+  TPageEditor Page(1, Ignored);
+  Page.Text = Text;
+  const std::string Expected = SedReplaced(Page.Text);
+  TStringStream In(Page.Text);
+  Page.Edit->GetEditSource()->LoadFromStream(&In);
+  Harness::RunUntilIdle();
+  PrepareReplaceAll();
+  TEasySearchSettings* S = SearchSettings();
+  S->TextToFind = "class";
+  S->ReplaceWith = "klasse";
+  State.ResumeTiming();
+  auto T0 = std::chrono::steady_clock::now();
+  int Count = 0;
+  Page.Edit->ReplaceEx(Count);
+  Harness::RunUntilIdle();
+  auto T1 = std::chrono::steady_clock::now();
+  State.PauseTiming();
+  const bool Replaced = Page.Saved() == Expected;
+  State.ResumeTiming();
+  auto T2 = std::chrono::steady_clock::now();
+  Page.Edit->GetEditSource()->Undo();
+  Harness::RunUntilIdle();
+  auto T3 = std::chrono::steady_clock::now();
+  State.PauseTiming();
+  const bool Restored = Page.Saved() == Page.Text;
+  State.ResumeTiming();
+  auto T4 = std::chrono::steady_clock::now();
+  Page.Edit->GetEditSource()->Redo();
+  Harness::RunUntilIdle();
+  auto T5 = std::chrono::steady_clock::now();
+  State.PauseTiming();
+  if (Count != Matches) {
+    State.SkipWithError("not every match was replaced");
+  }
+  if (!Replaced) {
+    State.SkipWithError("Replace All saved other bytes than sed");
+  }
+  if (!Restored) {
+    State.SkipWithError("undo did not restore the page");
+  }
+  if (Page.Saved() != Expected) {
+    State.SkipWithError("redo saved other bytes than sed");
+  }
+  TLineTimes T;
+  T.Replace = std::chrono::duration<double>(T1 - T0).count();
+  T.Undo = std::chrono::duration<double>(T3 - T2).count();
+  T.Redo = std::chrono::duration<double>(T5 - T4).count();
+  return T;
+}
+
+// Replace All of "class" by "klasse" in one long line (a tab every 40 characters or so) of a shown, highlighted
+// page (tabs, UTF-8, wrap, live spelling), then its undo and its redo, until the editor is idle after each
+// ("replace_ms", "undo_ms", "redo_ms", and per replacement "replace_us_per_match", "undo_us_per_match",
+// "redo_us_per_match"); beside them the same bytes with a line break after each match's tag, the same number of
+// replacements over short lines ("short_replace_ms", "short_undo_ms", "short_redo_ms"), and the ratios of the long
+// line's times over those ("replace_x_short", "undo_x_short", "redo_x_short"; goal: 2 or less). The saved bytes are
+// checked against sed's after each replacement and redo, and the page's after each undo.
+void BM_ReplaceAllLongLine(benchmark::State& State) {
+  PrivateSettings();
+  TLineTimes Long;
+  TLineTimes Short;
   int Matches = 0;
   for (auto _ : State) {
     State.PauseTiming();
-    TPageEditor Page(1, Matches);
     std::string Line = "\t<p>";
+    std::string Lines = "<html>\r\n\t<p>";
     Matches = 0;
     while (Line.size() < static_cast<std::size_t>(State.range(0))) {
-      Line += "<span class=\"x\">caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC</span>\t";
+      const std::string Tag = "<span class=\"x\">caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC</span>\t";
+      Line += Tag;
+      Lines += Tag + "\r\n";
       ++Matches;
     }
     Line += "</p>";
-    Page.Text = "<html>\r\n" + Line + "\r\n</html>\r\n";
-    const std::string Expected = SedReplaced(Page.Text);
-    TStringStream In(Page.Text);
-    Page.Edit->GetEditSource()->LoadFromStream(&In);
-    Harness::RunUntilIdle();
-    PrepareReplaceAll();
-    TEasySearchSettings* S = SearchSettings();
-    S->TextToFind = "class";
-    S->ReplaceWith = "klasse";
-    State.ResumeTiming();
-    auto T0 = std::chrono::steady_clock::now();
-    int Count = 0;
-    Page.Edit->ReplaceEx(Count);
-    Harness::RunUntilIdle();
-    auto T1 = std::chrono::steady_clock::now();
-    State.PauseTiming();
-    const bool Replaced = Page.Saved() == Expected;
-    State.ResumeTiming();
-    auto T2 = std::chrono::steady_clock::now();
-    Page.Edit->GetEditSource()->Undo();
-    Harness::RunUntilIdle();
-    auto T3 = std::chrono::steady_clock::now();
-    State.PauseTiming();
-    const bool Restored = Page.Saved() == Page.Text;
-    State.ResumeTiming();
-    auto T4 = std::chrono::steady_clock::now();
-    Page.Edit->GetEditSource()->Redo();
-    Harness::RunUntilIdle();
-    auto T5 = std::chrono::steady_clock::now();
-    State.PauseTiming();
-    Replace += std::chrono::duration<double>(T1 - T0).count();
-    Undo += std::chrono::duration<double>(T3 - T2).count();
-    Redo += std::chrono::duration<double>(T5 - T4).count();
-    if (Count != Matches) {
-      State.SkipWithError("not every match was replaced");
-    }
-    if (!Replaced) {
-      State.SkipWithError("Replace All saved other bytes than sed");
-    }
-    if (!Restored) {
-      State.SkipWithError("undo did not restore the page");
-    }
-    if (Page.Saved() != Expected) {
-      State.SkipWithError("redo saved other bytes than sed");
-    }
+    Lines += "</p>\r\n</html>\r\n";
+    const TLineTimes L = TimeReplaceAll(State, "<html>\r\n" + Line + "\r\n</html>\r\n", Matches);
+    const TLineTimes B = TimeReplaceAll(State, Lines, Matches);
+    Long.Replace += L.Replace;
+    Long.Undo += L.Undo;
+    Long.Redo += L.Redo;
+    Short.Replace += B.Replace;
+    Short.Undo += B.Undo;
+    Short.Redo += B.Redo;
     State.ResumeTiming();
   }
   const double N = static_cast<double>(State.iterations());
   State.counters["matches"] = Matches;
-  State.counters["replace_ms"] = Replace / N * 1e3;
-  State.counters["undo_ms"] = Undo / N * 1e3;
-  State.counters["redo_ms"] = Redo / N * 1e3;
-  State.counters["replace_us_per_match"] = Replace / N * 1e6 / std::max(Matches, 1);
-  State.counters["undo_us_per_match"] = Undo / N * 1e6 / std::max(Matches, 1);
-  State.counters["redo_us_per_match"] = Redo / N * 1e6 / std::max(Matches, 1);
+  State.counters["replace_ms"] = Long.Replace / N * 1e3;
+  State.counters["undo_ms"] = Long.Undo / N * 1e3;
+  State.counters["redo_ms"] = Long.Redo / N * 1e3;
+  State.counters["replace_us_per_match"] = Long.Replace / N * 1e6 / std::max(Matches, 1);
+  State.counters["undo_us_per_match"] = Long.Undo / N * 1e6 / std::max(Matches, 1);
+  State.counters["redo_us_per_match"] = Long.Redo / N * 1e6 / std::max(Matches, 1);
+  State.counters["short_replace_ms"] = Short.Replace / N * 1e3;
+  State.counters["short_undo_ms"] = Short.Undo / N * 1e3;
+  State.counters["short_redo_ms"] = Short.Redo / N * 1e3;
+  State.counters["replace_x_short"] = Long.Replace / std::max(Short.Replace, 1e-9);
+  State.counters["undo_x_short"] = Long.Undo / std::max(Short.Undo, 1e-9);
+  State.counters["redo_x_short"] = Long.Redo / std::max(Short.Redo, 1e-9);
 }
 // Lines of 256 KiB, 1 MiB and 4 MiB.
 BENCHMARK(BM_ReplaceAllLongLine)

@@ -1,6 +1,7 @@
 // The editor's find, replace, go-to-line and incremental search commands over the process-wide search settings,
 // and the registration slots of the dialogs that edit those settings.
 #include "editor/Easyeditor.h"
+#include "editor/Easyreplaceline.h"
 #include "platform/rtl/CodePage.h"
 
 #include "editor/Easyutils.h"
@@ -826,10 +827,14 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
     const auto Began = std::chrono::steady_clock::now();
     TReplaceProgress Progress(this);
     do {
+      const int Before = Run.Count;
       Result = ReplaceStep(this, Run);
+      if (Result && Quiet && Run.Count > Before && !Run.InBlock) {
+        Run.Count += ReplaceRestOfLine(this, Run.Next);
+      }
       Count = Run.Count;
       S->ShowNotFound = false;
-      if (Result && Quiet && Run.Count % 64 == 0 && RunIsLong(Began)) {
+      if (Result && Quiet && Run.Count / 64 != Before / 64 && RunIsLong(Began)) {
         Progress.Report(Run.Next.Y, Run.Count);
         if (EscapeWaiting()) {
           break;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 #include <utility>
 
 void TCustomEasyEditSource::CheckLastLine() {
@@ -194,6 +195,176 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
       }
     });
   });
+}
+
+void TCustomEasyEditSource::ReplaceInLine(int Y, const TLineSpans& Spans, const std::string& With) {
+  if (ReadOnly() || Spans.empty() || Y < 0 || Y >= FStrings->Count()) {
+    return;
+  }
+  Bracket(oprInsert, [&] {
+    JumpTo(GetRealPos(Y, static_cast<int>(Spans.front().first)), Y);
+    // Where the last replacement will start.
+    long long Last = static_cast<long long>(Spans.back().first);
+    for (std::size_t I = 0; I + 1 < Spans.size(); ++I) {
+      Last += static_cast<long long>(With.size()) - static_cast<long long>(Spans[I].second - Spans[I].first);
+    }
+    ReplaceLineParts(Y, Spans, With, nullptr);
+    if (Y < FStrings->Count() && FStrings->GetStrRef(Y).size() >= static_cast<std::size_t>(std::max(Last, 0LL))) {
+      JumpTo(GetRealPos(Y, static_cast<int>(Last)), Y);
+    }
+  });
+}
+
+void TCustomEasyEditSource::ReplaceLineParts(int Y, const TLineSpans& Spans, const std::string& Texts,
+                                             const std::vector<std::size_t>* Ends) {
+  if (ReadOnly() || Spans.empty() || Y < 0 || Y >= FStrings->Count() || (Ends && Ends->size() != Spans.size())) {
+    return;
+  }
+  {
+    const std::size_t Size = FStrings->GetStrRef(Y).size();
+    std::size_t Last = 0;
+    for (const auto& [From, To] : Spans) {
+      if (From < Last || To < From || To > Size) {
+        return;
+      }
+      Last = To;
+    }
+    if (Ends && (Ends->back() > Texts.size() || !std::is_sorted(Ends->begin(), Ends->end()))) {
+      return;
+    }
+  }
+  // The text part I gets.
+  auto Text = [&](std::size_t I) {
+    if (!Ends) {
+      return std::string_view(Texts);
+    }
+    const std::size_t Begin = I == 0 ? 0 : (*Ends)[I - 1];
+    return std::string_view(Texts).substr(Begin, (*Ends)[I] - Begin);
+  };
+  InternalEdit([&] {
+    Bracket(oprInsert, [&] {
+      // The change runs from the first part's start to the last part's end, at display column X.
+      const std::size_t From = Spans.front().first;
+      const std::size_t To = Spans.back().second;
+      JumpTo(GetRealPos(Y, static_cast<int>(From)), Y);
+      const int X = CurrentPosition.X;
+      const std::string Old = FStrings->GetStrRef(Y);
+      const std::size_t OldSize = Old.size();
+      // The line's part from From to To as it will be, and the undo record: the parts where they will be, holding
+      // what they hold now.
+      std::string Part;
+      auto* Rec = FOptions.Contains(srAllowUndo) ? new TLineReplaceRec : nullptr;
+      if (Rec) {
+        Rec->Line = Y;
+        Rec->Spans.reserve(Spans.size());
+        Rec->Ends.reserve(Spans.size());
+      }
+      for (std::size_t I = 0; I < Spans.size(); ++I) {
+        if (I > 0) {
+          Part.append(Old, Spans[I - 1].second, Spans[I].first - Spans[I - 1].second);
+        }
+        const std::string_view New = Text(I);
+        if (Rec) {
+          Rec->Spans.emplace_back(From + Part.size(), From + Part.size() + New.size());
+          Rec->Texts.append(Old, Spans[I].first, Spans[I].second - Spans[I].first);
+          Rec->Ends.push_back(Rec->Texts.size());
+        }
+        Part.append(New);
+      }
+      // The edits of this line kept apart until now stay as they are; this one is recorded as one.
+      CloseLineStep(true);
+      if (Rec) {
+        AddUndoRecord(oprReplaceInLine, reinterpret_cast<NativeInt>(Rec));
+      }
+      BeforeTextChanged(static_cast<int>(From), Y, oprDelete, static_cast<int>(To - From), std::string());
+      BeginSplice(Y, static_cast<int>(From), static_cast<int>(To - From));
+      TSpliceScope Scope(*this);
+      FStrings->PutWith(
+          Y, [&](std::string& Line) { Line.replace(From, To - From, Part); }, static_cast<int>(From),
+          static_cast<int>(OldSize - To));
+      TEasyStyleCodes& Styles = FStrings->GetItem(Y)->Styles;
+      if (Styles.Count() >= To) {
+        // The codes of the kept characters stay; the replacements have none until they are styled.
+        TEasyStyleCodes Codes = Styles.Sub(0, From);
+        Codes.Reserve(OldSize + Part.size() - (To - From));
+        TEasyStyleCodes Blank;
+        for (std::size_t I = 0; I < Spans.size(); ++I) {
+          if (I > 0) {
+            Codes.Append(Styles, Spans[I - 1].second, Spans[I].first - Spans[I - 1].second);
+          }
+          const std::size_t Size = Text(I).size();
+          if (Blank.Count() != Size) {
+            Blank.Assign(Size, TEasyStyleCodes::NoStyle);
+          }
+          Codes.Append(Blank);
+        }
+        Codes.Append(Styles, To, OldSize - To);
+        Styles = std::move(Codes);
+      } else {
+        Styles.Clear();
+      }
+      AfterTextChanged(static_cast<int>(From), Y, oprInsert);
+      LinesUpdated(X, INT_MAX, Y, Y, true);
+      // A run of edits counts each part replaced as one of them.
+      if (FDeferStyles.Count > 0) {
+        FDeferStyles.Edits += static_cast<int>(Spans.size()) - 1;
+      }
+      const bool Deferred = DeferStyles(Y);
+      if (!Deferred && NeedUpdate(Y)) {
+        LinesUpdated(X, INT_MAX, Y, INT_MAX, true);
+      }
+      EndSplice();
+      {
+        const TSpanEdit Edit{Y, &Old, &Spans, &Texts, Ends};
+        FSpanEdit = &Edit;
+        TScopeGuard Done([this] { FSpanEdit = nullptr; });
+        // Every point from X on asks SpanMovedColumn where it goes.
+        UpdatePosition(std::max(static_cast<int>(Part.size()) - static_cast<int>(To - From), 1), 0);
+      }
+      NoteLineEdit(Y, Part.empty() ? From : From + Part.size() - 1,
+                   Part.empty() ? TLineEditKind::Deleted : TLineEditKind::Inserted);
+      if (!Deferred) {
+        UpdateSpelling(Y);
+      }
+    });
+  });
+}
+
+int TCustomEasyEditSource::SpanMovedColumn(int Column) {
+  const TSpanEdit& E = *FSpanEdit;
+  const std::string& Old = *E.Old;
+  const bool Tabs = NeedTabs() && Old.find('\t') != std::string::npos;
+  int InTab = 0;
+  int TabWidth = 0;
+  const long long At = Tabs ? FTabs->PosToRealPos(Old, Column, InTab, TabWidth) : Column;
+  // As the parts are replaced in turn, a point in one (or at its start or end; inside a tab there, within it) goes
+  // after its replacement, which may be the start of the next; a point after one moves by what it changed.
+  long long P = At;
+  bool Inside = InTab > 0;
+  long long Shift = 0;
+  std::size_t Part = 0;
+  for (const auto& [From, To] : *E.Spans) {
+    const auto S = static_cast<long long>(From);
+    const auto T = static_cast<long long>(To);
+    if (P < S) {
+      break;
+    }
+    if (Inside ? P < T : P <= T) {
+      P = T;
+      Inside = false;
+    }
+    Shift += static_cast<long long>(E.Size(Part++)) - (T - S);
+  }
+  const int New = static_cast<int>(P + Shift);
+  if (!Tabs) {
+    return New;
+  }
+  const std::string& Line = FStrings->GetStrRef(E.Y);
+  const int Col = FTabs->RealPosToPos(Line, New);
+  if (!Inside || InTab <= 0) {
+    return Col;
+  }
+  return Col + std::min(InTab, FTabs->RealPosToPos(Line, New + 1) - Col - 1);
 }
 
 void TCustomEasyEditSource::JoinStrings() {

@@ -142,6 +142,12 @@ public:
   virtual void JoinStrings();
   virtual void BreakString();
   virtual void AddString(int Index, const std::string& Text);
+  // Replaces the parts Spans of line Y (0-based bytes, each [first, second), in order, none overlapping the next) by
+  // With, as one edit of the part from the first one's start to the last one's end: the line is moved once and one
+  // change is kept for undo, and the points in the line move as they would had the parts been replaced one by one
+  // from the first. The caret is left at the start of the last replacement.
+  using TLineSpans = std::vector<std::pair<std::size_t, std::size_t>>;
+  void ReplaceInLine(int Y, const TLineSpans& Spans, const std::string& With);
   virtual void Clear();
   void UpdateStringData(const TPoint& Position, const std::string& Styles);
   void StringDataChanged(int X, int Line, int Count, const std::string& Styles);
@@ -417,6 +423,22 @@ private:
     std::string Old;
   };
   TLineEdit* FLineEdit = nullptr;
+  // A ReplaceLineParts whose points are being moved: line Y as it was and the parts replaced (with their texts).
+  struct TSpanEdit {
+    int Y = 0;
+    const std::string* Old = nullptr;
+    const TLineSpans* Spans = nullptr;
+    const std::string* Texts = nullptr;
+    const std::vector<std::size_t>* Ends = nullptr;
+    // The length of part I's new text.
+    std::size_t Size(std::size_t I) const { return !Ends ? Texts->size() : (*Ends)[I] - (I == 0 ? 0 : (*Ends)[I - 1]); }
+  };
+  const TSpanEdit* FSpanEdit = nullptr;
+  // MovedColumn for it.
+  int SpanMovedColumn(int Column);
+  // ReplaceInLine with the caret at the first part's start, left there: part I gets Texts from Ends[I - 1] (0 for
+  // the first) to Ends[I], or all of Texts when Ends is null. The undo record holds what the parts held.
+  void ReplaceLineParts(int Y, const TLineSpans& Spans, const std::string& Texts, const std::vector<std::size_t>* Ends);
   // UpdatePosition for the edit described by Edit.
   void UpdatePositionInLine(TLineEdit Edit, int DX);
   // MovedColumn for a break or join.

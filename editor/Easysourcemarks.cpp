@@ -125,6 +125,9 @@ void TCustomEasyEditSource::UpdatePositionInLine(TLineEdit Edit, int DX) {
 }
 
 int TCustomEasyEditSource::MovedColumn(int Column, int X, int Y, int DX, int DY) {
+  if (FSpanEdit != nullptr && FSpanEdit->Y == Y && DY == 0 && Column != INT_MAX) {
+    return SpanMovedColumn(Column);
+  }
   const int Plain = DY != 0 ? std::max(Column + DX, 0) : DX >= 0 ? Column + DX : std::max(Column + DX, X);
   if (FLineEdit == nullptr || FLineEdit->Y != Y || FLineEdit->Lines != DY || !NeedTabs() || Column == INT_MAX ||
       Y + std::max(DY, 0) >= FStrings->Count()) {
@@ -223,7 +226,7 @@ void TCustomEasyEditSource::UpdatePosition(int DX, int DY) {
   const auto Moved = [&](int Column) { return MovedColumn(Column, X, Y, DX, DY); };
   // Wrapped by reference, the wrapper holds no copy of the lambda's captures: an edit allocates nothing for it.
   const std::function<int(int)> SameLine = std::cref(Moved);
-  if (FBookMarks->UpdatePosition(X, Y, DX, DY, FLineEdit != nullptr ? &SameLine : nullptr)) {
+  if (FBookMarks->UpdatePosition(X, Y, DX, DY, FLineEdit != nullptr || FSpanEdit != nullptr ? &SameLine : nullptr)) {
     State.Include(csBookMarkChanged);
   }
   // Line styles move by lines only: a break moves the broken line's style down when it is at the line's start, a

@@ -149,6 +149,14 @@ void TCustomEasyEditSource::AddUndoRecordEx(TEasyOperation Operation, NativeInt 
 void TCustomEasyEditSource::ProcessUndo(const TEasyUndoRecord& Record) {
   const bool Wrapped = FOptions.Contains(srUndoOnlyChanges);
   NativeInt Value = Record.Data;
+  // A change of a long part of a line (one that stands for the many edits of a long step there) costs what lexing
+  // the line whole does: in a run its restyling waits for the run's end, as that of many edits does.
+  if (DeferringStyles() && !Wrapped &&
+      ((Record.Operation == oprInsert && static_cast<std::size_t>(Record.Data) >= LineStepFrom) ||
+       (Record.Operation == oprDelete &&
+        reinterpret_cast<const TStoreStringRec*>(Record.Data)->Text.size() >= LineStepFrom))) {
+    FDeferStyles.Edits = std::max(FDeferStyles.Edits, DeferLongLineAfterEdits);
+  }
   switch (Record.Operation) {
     case oprInsert:
     case oprJoin:
@@ -186,6 +194,15 @@ void TCustomEasyEditSource::ProcessUndo(const TEasyUndoRecord& Record) {
     case oprBreak:
       JoinStrings();
       break;
+    case oprReplaceInLine: {
+      // The parts get back what they held, each at once; the caret stands at the first part's start.
+      const auto* Rec = reinterpret_cast<const TLineReplaceRec*>(Record.Data);
+      if (!Rec->Spans.empty() && Rec->Line >= 0 && Rec->Line < FStrings->Count()) {
+        JumpTo(GetRealPos(Rec->Line, static_cast<int>(Rec->Spans.front().first)), Rec->Line);
+        ReplaceLineParts(Rec->Line, Rec->Spans, Rec->Texts, &Rec->Ends);
+      }
+      break;
+    }
     case oprUpdateData: {
       const auto* Rec = reinterpret_cast<const TStoreStringRec*>(Record.Data);
       UpdateStringData(Rec->Position, Rec->Styles);

@@ -5,11 +5,14 @@
 #include "platform/win/WinTypes.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // The kinds of edits, update brackets and undo records.
 enum TEasyOperation : Byte {
   oprNavigate, oprInsert, oprDelete, oprJoin, oprBreak, oprInsertBlock, oprDeleteBlock, oprInsertObject, oprOther,
-  oprBlockUndo, oprUpdateBlock, oprUpdateData, oprUpdateObject, oprUpdateParagraph, oprUpdateLine, oprUpdateLines
+  oprBlockUndo, oprUpdateBlock, oprUpdateData, oprUpdateObject, oprUpdateParagraph, oprUpdateLine, oprUpdateLines,
+  oprReplaceInLine
 };
 
 // The payload of deletions and style updates, and the wrapper that keeps the caret position of a change
@@ -19,6 +22,15 @@ struct TStoreStringRec {
   std::string Styles;  // 16-bit codes, two bytes each
   TPoint Position;
   NativeInt Value = 0;
+};
+
+// The payload of parts of one line replaced together: the parts as they are (0-based bytes, each [first, second), in
+// order) and what each held before, one after another in Texts, part I's ending at Ends[I].
+struct TLineReplaceRec {
+  int Line = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> Spans;
+  std::string Texts;
+  std::vector<std::size_t> Ends;
 };
 
 // One undo record, stored inline in a TEasyUndoList.

@@ -22,6 +22,8 @@ void TEasyUndoList::DestroyUndoRecord(TEasyUndoRecord* Rec) {
   }
   if (HasRec) {
     delete reinterpret_cast<TStoreStringRec*>(Rec->Data);
+  } else if (Rec->Operation == oprReplaceInLine) {
+    delete reinterpret_cast<TLineReplaceRec*>(Rec->Data);
   }
   Rec->Data = 0;
 }

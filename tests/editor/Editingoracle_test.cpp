@@ -7,6 +7,8 @@
 
 #include "tests/editor/EditingOracle.h"
 
+#include "editor/Easyreplaceline.h"
+
 namespace {
 
 using namespace EditingOracle;
@@ -29,6 +31,22 @@ protected:
 constexpr std::uint32_t GeneratedCases = 3000;
 
 TEST_F(Oracle, GeneratedReplacementsAgreeWithTheReference) {
+  int Failures = 0;
+  for (std::uint32_t Seed = 1; Seed <= GeneratedCases; ++Seed) {
+    const TCase C = Generate(Seed);
+    const std::string Fault = EditingOracle::Run(Edit, C);
+    if (!Fault.empty() && ++Failures <= 12) {
+      ADD_FAILURE() << Describe(C) << "\n  " << Fault;
+    }
+  }
+  EXPECT_EQ(Failures, 0);
+}
+
+// The same cases with every line, however short, replaced in at once where a run without questions may do so.
+TEST_F(Oracle, GeneratedReplacementsAgreeWithTheReferenceWhenLinesAreReplacedInAtOnce) {
+  const int Before = ReplaceInLineFrom;
+  ReplaceInLineFrom = 0;
+  TScopeGuard Restore([Before] { ReplaceInLineFrom = Before; });
   int Failures = 0;
   for (std::uint32_t Seed = 1; Seed <= GeneratedCases; ++Seed) {
     const TCase C = Generate(Seed);
