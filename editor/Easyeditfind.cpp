@@ -829,8 +829,15 @@ bool TCustomEasyEdit::DoReplace(int& Count) {
     do {
       const int Before = Run.Count;
       Result = ReplaceStep(this, Run);
-      if (Result && Quiet && Run.Count > Before && !Run.InBlock) {
-        Run.Count += ReplaceRestOfLine(this, Run.Next);
+      if (Result && Quiet && Run.Count > Before) {
+        const int Y = Run.Next.Y;
+        const auto Size = [this, Y] { return static_cast<int>(GetLines()->GetStrView(Y).size()); };
+        const int Was = Run.InSelection ? Size() : 0;
+        const int More = ReplaceRestOfLine(this, Run.Next);
+        Run.Count += More;
+        if (More > 0 && Run.InSelection) {
+          KeepSelection(this, Run, Y, Size() - Was);
+        }
       }
       Count = Run.Count;
       S->ShowNotFound = false;
