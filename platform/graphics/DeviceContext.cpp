@@ -96,6 +96,9 @@ PPixels Surface(const TDCRec& D) {
   if (D.Desktop && !D.Target) {
     return DesktopImage();  // made on the first drawing, not for a context that only measures
   }
+  if (D.Wnd && !D.Target) {
+    D.Target = BackingImage(D.Wnd);  // null once the window is gone
+  }
   return D.Target;
 }
 

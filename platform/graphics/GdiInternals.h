@@ -120,7 +120,9 @@ struct TDCRec {
   std::optional<TRegionData> Limit;
   TDCState S;
   std::vector<TDCState> Saved;
-  PPixels Target;  // the backing image of a window DC
+  // The pixels drawn on: a printer's page, or a window DC's backing image, which a window DC takes when it first
+  // draws or reads (see Surface): a DC that only measures text makes no image.
+  mutable PPixels Target;
   TRect Touched;   // image rectangle drawn on since the last flush
   bool HasTouched = false;
   bool AtOnce = false;  // what it drew is put on screen by itself, not by a paint of the window (the caret's blink)

@@ -88,8 +88,7 @@ HDC MakeWindowDC(HWND Wnd, bool Whole) {
   }
   auto D = std::make_shared<TDCRec>();
   D->Wnd = Wnd;
-  D->WholeWindow = Whole;
-  D->Target = Gdi::BackingImage(Wnd);
+  D->WholeWindow = Whole;  // the window's image is taken when the DC first draws
   if (Whole) {
     D->Limit = TRegionData(Rect(0, 0, R->Window.Width(), R->Window.Height()));
   } else {

@@ -3,11 +3,36 @@
 
 #include <idn2.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// The library that maps names outside ASCII, loaded the first time a host needs it: most runs never meet one, and
+// loading it (with its Unicode tables) at every start would cost the start for nothing. Both functions, or neither
+// when it cannot be loaded; it stays loaded for the rest of the process.
+struct TNameMapping {
+  decltype(&idn2_to_ascii_8z) ToAscii = nullptr;
+  decltype(&idn2_free) Free = nullptr;
+};
+
+const TNameMapping& NameMapping() {
+  static const TNameMapping Loaded = [] {
+    TNameMapping M;
+    if (void* Library = dlopen("libidn2.so.0", RTLD_NOW | RTLD_LOCAL)) {
+      M.ToAscii = reinterpret_cast<decltype(&idn2_to_ascii_8z)>(dlsym(Library, "idn2_to_ascii_8z"));
+      M.Free = reinterpret_cast<decltype(&idn2_free)>(dlsym(Library, "idn2_free"));
+      if (M.ToAscii == nullptr || M.Free == nullptr) {
+        M = TNameMapping{};
+      }
+    }
+    return M;
+  }();
+  return Loaded;
+}
 
 bool IsAsciiAlpha(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool IsAsciiDigit(char C) { return C >= '0' && C <= '9'; }
@@ -353,7 +378,8 @@ bool Ipv6Address(std::string_view Text, std::string& Out) {
 // The host of a special address as a browser reads it: its escapes decoded, a name outside ASCII mapped to its
 // ASCII form by the rules of internationalised domain names (UTS #46: case folded, ignored characters such as the
 // soft hyphen dropped, "bücher" as "xn--bcher-kva"), an ASCII name in lower case, a number as an IPv4 address.
-// False when the host is no name: a forbidden or control byte, or a name the mapping refuses.
+// False when the host is no name: a forbidden or control byte, or a name the mapping refuses (or a name outside
+// ASCII when the mapping's library is missing).
 bool HostName(std::string_view Text, std::string& Out) {
   const std::string Decoded = PercentDecode(Text);
   if (Decoded.find_first_of(std::string_view("%\0", 2)) != std::string::npos) {
@@ -364,13 +390,17 @@ bool HostName(std::string_view Text, std::string& Out) {
   if (Ascii) {
     Name = Lower(Decoded);
   } else {
+    const TNameMapping& Mapping = NameMapping();
+    if (Mapping.ToAscii == nullptr) {
+      return false;
+    }
     char* Mapped = nullptr;
-    if (idn2_to_ascii_8z(Decoded.c_str(), &Mapped, IDN2_NONTRANSITIONAL) != IDN2_OK || Mapped == nullptr) {
-      idn2_free(Mapped);
+    if (Mapping.ToAscii(Decoded.c_str(), &Mapped, IDN2_NONTRANSITIONAL) != IDN2_OK || Mapped == nullptr) {
+      Mapping.Free(Mapped);
       return false;
     }
     Name = Lower(Mapped);
-    idn2_free(Mapped);
+    Mapping.Free(Mapped);
   }
   if (Name.empty()) {
     Out.clear();

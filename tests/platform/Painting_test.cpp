@@ -210,6 +210,30 @@ TEST_F(Painting, WindowDCsDrawAtOnceAtTheirOrigins) {
   EXPECT_TRUE(Harness::SaveWindowPng(W, std::string(ZUBQ_BINARY_DIR) + "/painting-dc.png"));
 }
 
+// A window DC that only measures makes no image for its window (a hidden window measured while a form is laid out
+// holds no pixels); the first drawing makes it, at the size the window has then, in the face colour around what
+// was drawn.
+TEST_F(Painting, AWindowDCMakesTheWindowsImageOnlyWhenItDraws) {
+  HWND W = MakePainted("Measured", WS_POPUP, 0, 0, 40, 30);
+  HDC DC = GetDC(W);
+  TSize Extent{};
+  EXPECT_TRUE(GetTextExtentPoint32(DC, "Wide", 4, &Extent));
+  EXPECT_GT(Extent.cx, 0);
+  EXPECT_EQ(Gdi::ExistingBackingImage(W), nullptr);
+  SetWindowPos(W, 0, 0, 0, 60, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetPixel(DC, 5, 5, Red);
+  EXPECT_EQ(ReleaseDC(W, DC), 1);
+  const PPixels Image = Gdi::ExistingBackingImage(W);
+  ASSERT_NE(Image, nullptr);
+  EXPECT_EQ(Image->Width, 60);
+  EXPECT_EQ(Image->Height, 50);
+  HDC Reader = GetDC(W);
+  EXPECT_EQ(GetPixel(Reader, 5, 5), Red);
+  EXPECT_EQ(GetPixel(Reader, 55, 45), GetSysColor(COLOR_BTNFACE));
+  ReleaseDC(W, Reader);
+  DestroyWindow(W);
+}
+
 // Two DCs of one window open at once both draw text (the window's picture is shared between DCs, one painter at a
 // time), and text drawn after the window grew lands in its new room: the pixels equal those of the same texts
 // drawn one DC at a time on a window of the final size.
