@@ -6,6 +6,7 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextCase.h"
 
@@ -51,23 +52,29 @@ void ReadPersistentFromStream(TStream* Stream, TPersistent* Object) {
 }
 
 namespace {
-// Names and the typed prefix may be UTF-8 (a UTF-8 document's words): compared folded, each as it is encoded.
-bool StartsWithText(const std::string& Name, const std::string& FoldedPrefix) {
-  return TextFoldCase(Name, TTextEncoding::Detect).rfind(FoldedPrefix, 0) == 0;
-}
+// Names and the typed prefix may be UTF-8 (a UTF-8 document's words) or code page text (a code page document's):
+// each is read as it is encoded and compared by its characters, folded.
+std::string Folded(const std::string& S) { return TextFoldCase(AnsiOrUtf8ToUtf8(S), TTextEncoding::Utf8); }
 }  // namespace
 
 void TEasyCodeTemplates::ApplyFilter(std::vector<TEasyCodeTemplate*>& List, const std::string& Prefix,
                                      bool& Exact) const {
   List.clear();
   Exact = false;
-  const std::string Upper = TextFoldCase(Prefix, TTextEncoding::Detect);
+  const std::string FoldedPrefix = Folded(Prefix);
+  // A fold may be longer or shorter than its character: a name equals the prefix when their folds are equal.
+  auto Starts = [&FoldedPrefix](const TEasyCodeTemplate* T, bool& Equal) {
+    const std::string Name = Folded(T->Name);
+    Equal = Name.size() == FoldedPrefix.size();
+    return Name.compare(0, FoldedPrefix.size(), FoldedPrefix) == 0;
+  };
   bool Filtered = false;
+  bool Equal = false;
   if (!Prefix.empty()) {
     for (int I = 0; I < Count(); ++I) {
       TEasyCodeTemplate* T = Template(I);
-      if (StartsWithText(T->Name, Upper)) {
-        if (T->Name.size() == Prefix.size()) {
+      if (Starts(T, Equal)) {
+        if (Equal) {
           List.push_back(T);
           Exact = true;
           return;
@@ -79,7 +86,7 @@ void TEasyCodeTemplates::ApplyFilter(std::vector<TEasyCodeTemplate*>& List, cons
   }
   for (int I = 0; I < Count(); ++I) {
     TEasyCodeTemplate* T = Template(I);
-    if (!Filtered || StartsWithText(T->Name, Upper)) {
+    if (!Filtered || Starts(T, Equal)) {
       List.push_back(T);
     }
   }

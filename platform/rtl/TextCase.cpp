@@ -346,5 +346,12 @@ bool TextSameText(std::string_view S1, std::string_view S2, TTextEncoding E) {
   if (S1 == S2) {
     return true;
   }
-  return TextFoldCase(S1, E) == TextFoldCase(S2, E);
+  const TTextEncoding E1 = ResolveTextEncoding(S1, E);
+  const TTextEncoding E2 = ResolveTextEncoding(S2, E);
+  if (E1 == E2) {
+    return TextFoldCase(S1, E1) == TextFoldCase(S2, E2);
+  }
+  // A code page text and a UTF-8 one (each read as it reads): compared by their characters, as they collate.
+  return TextFoldCase(AnsiOrUtf8ToUtf8(S1), TTextEncoding::Utf8) ==
+         TextFoldCase(AnsiOrUtf8ToUtf8(S2), TTextEncoding::Utf8);
 }

@@ -168,6 +168,12 @@ TEST(TextCase, DetectReadsWellFormedUtf8AsUtf8AndTheRestAsCodePage) {
   EXPECT_TRUE(TextSameText("\u0391\u03b8\u0397\u039d\u0391", "\u03b1\u0398\u03b7\u03bd\u03b1", TTextEncoding::Utf8));
   EXPECT_TRUE(TextSameText("\u00c9T\u00c9", "\u00e9t\u00e9", TTextEncoding::Detect));
   EXPECT_FALSE(TextSameText("\u00e9", "e", TTextEncoding::Utf8));
+  // A code page text and a UTF-8 one are the same text up to case when their characters are, as they compare.
+  EXPECT_TRUE(TextSameText("\xe9t\xe9", "\u00c9T\u00c9", TTextEncoding::Detect));
+  EXPECT_TRUE(TextSameText("\u00c9T\u00c9", "\xe9t\xe9", TTextEncoding::Detect));
+  EXPECT_TRUE(TextSameText("\x9a\x80", "\u0160\u20ac", TTextEncoding::Detect));
+  EXPECT_FALSE(TextSameText("\xe9", "\u00e8", TTextEncoding::Detect));
+  EXPECT_FALSE(TextSameText("\xc3\xa9", "\xe9", TTextEncoding::CodePage));  // given encodings are kept
 }
 
 // Every code point's upper, lower and title case against ICU's.
