@@ -6,7 +6,6 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
-#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextCase.h"
 
@@ -51,30 +50,21 @@ void ReadPersistentFromStream(TStream* Stream, TPersistent* Object) {
   Stream->ReadComponent(Holder.get());
 }
 
-namespace {
-// Names and the typed prefix may be UTF-8 (a UTF-8 document's words) or code page text (a code page document's):
-// each is read as it is encoded and compared by its characters, folded.
-std::string Folded(const std::string& S) { return TextFoldCase(AnsiOrUtf8ToUtf8(S), TTextEncoding::Utf8); }
-}  // namespace
-
 void TEasyCodeTemplates::ApplyFilter(std::vector<TEasyCodeTemplate*>& List, const std::string& Prefix,
                                      bool& Exact) const {
   List.clear();
   Exact = false;
-  const std::string FoldedPrefix = Folded(Prefix);
-  // A fold may be longer or shorter than its character: a name equals the prefix when their folds are equal.
-  auto Starts = [&FoldedPrefix](const TEasyCodeTemplate* T, bool& Equal) {
-    const std::string Name = Folded(T->Name);
-    Equal = Name.size() == FoldedPrefix.size();
-    return Name.compare(0, FoldedPrefix.size(), FoldedPrefix) == 0;
+  // Names and the typed prefix may be UTF-8 (a UTF-8 document's words) or code page text: each is read as it is
+  // encoded. A name equals the prefix when their folds do, whatever their lengths in bytes.
+  auto Starts = [&Prefix](const TEasyCodeTemplate* T) {
+    return TextStartsWithText(T->Name, Prefix, TTextEncoding::Detect);
   };
   bool Filtered = false;
-  bool Equal = false;
   if (!Prefix.empty()) {
     for (int I = 0; I < Count(); ++I) {
       TEasyCodeTemplate* T = Template(I);
-      if (Starts(T, Equal)) {
-        if (Equal) {
+      if (Starts(T)) {
+        if (TextSameText(T->Name, Prefix, TTextEncoding::Detect)) {
           List.push_back(T);
           Exact = true;
           return;
@@ -86,7 +76,7 @@ void TEasyCodeTemplates::ApplyFilter(std::vector<TEasyCodeTemplate*>& List, cons
   }
   for (int I = 0; I < Count(); ++I) {
     TEasyCodeTemplate* T = Template(I);
-    if (!Filtered || Starts(T, Equal)) {
+    if (!Filtered || Starts(T)) {
       List.push_back(T);
     }
   }

@@ -174,6 +174,17 @@ TEST(TextCase, DetectReadsWellFormedUtf8AsUtf8AndTheRestAsCodePage) {
   EXPECT_TRUE(TextSameText("\x9a\x80", "\u0160\u20ac", TTextEncoding::Detect));
   EXPECT_FALSE(TextSameText("\xe9", "\u00e8", TTextEncoding::Detect));
   EXPECT_FALSE(TextSameText("\xc3\xa9", "\xe9", TTextEncoding::CodePage));  // given encodings are kept
+  struct TPrefixCase {
+    const char* Text;
+    const char* Prefix;
+    bool Starts;
+  };
+  for (const TPrefixCase& C : {TPrefixCase{"caf\u00e9s", "CAF\xc9", true}, TPrefixCase{"caf\xe9s", "CAF\u00c9", true},
+                               TPrefixCase{"st", "\u017f", true}, TPrefixCase{"\u017ft", "S", true},
+                               TPrefixCase{"caf", "caf\u00e9", false}, TPrefixCase{"\u00e9", "", true},
+                               TPrefixCase{"", "a", false}}) {
+    EXPECT_EQ(TextStartsWithText(C.Text, C.Prefix, TTextEncoding::Detect), C.Starts) << C.Text << " / " << C.Prefix;
+  }
 }
 
 // Every code point's upper, lower and title case against ICU's.
