@@ -322,6 +322,29 @@ TEST(TextCase, ComparisonIsZeroOnlyForEqualTexts) {
             0);
 }
 
+// A list holds code page texts and UTF-8 ones side by side (captions, names): whatever the host's collation, their
+// comparison is an order, so that a sort of such a list is well defined: equality is transitive, and so is "less".
+TEST(TextCase, MixedEncodingsCompareAsOneOrder) {
+  const std::vector<std::string> Texts = {"\xe9",  "\u00e9", "\xc9",  "f",     "F",      "e",  "\u00e8t\u00e9",
+                                          "\xe8t\xe9", "\u0160a", "\x8a" "a", "\x9a" "b", "z", "\u65e5", "",
+                                          "a\xad",  "a\u00ad", "\x80",  "\u20ac", "\xdf",  "ss", "\u00df"};
+  for (const bool IgnoreCase : {false, true}) {
+    const auto Cmp = [IgnoreCase](const std::string& A, const std::string& B) {
+      return IgnoreCase ? TextCompareText(A, B, TTextEncoding::Detect) : TextCompareStr(A, B, TTextEncoding::Detect);
+    };
+    for (const std::string& A : Texts) {
+      for (const std::string& B : Texts) {
+        ASSERT_EQ(Cmp(A, B), -Cmp(B, A)) << A << " / " << B;
+        for (const std::string& C : Texts) {
+          if (Cmp(A, B) <= 0 && Cmp(B, C) <= 0) {
+            ASSERT_LE(Cmp(A, C), 0) << A << " <= " << B << " <= " << C << (IgnoreCase ? " (case ignored)" : "");
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(TextCase, Utf8ToAnsiWithReferencesWritesMissingCharactersAsReferencesAndKeepsStrayBytes) {
   struct TCase {
     std::string Utf8;
