@@ -179,10 +179,10 @@ TEST(TextCase, DetectReadsWellFormedUtf8AsUtf8AndTheRestAsCodePage) {
     const char* Prefix;
     bool Starts;
   };
-  for (const TPrefixCase& C : {TPrefixCase{"caf\u00e9s", "CAF\xc9", true}, TPrefixCase{"caf\xe9s", "CAF\u00c9", true},
-                               TPrefixCase{"st", "\u017f", true}, TPrefixCase{"\u017ft", "S", true},
-                               TPrefixCase{"caf", "caf\u00e9", false}, TPrefixCase{"\u00e9", "", true},
-                               TPrefixCase{"", "a", false}}) {
+  for (const TPrefixCase& C :
+       {TPrefixCase{"caf\u00e9s", "CAF\xc9", true}, TPrefixCase{"caf\xe9s", "CAF\u00c9", true},
+        TPrefixCase{"st", "\u017f", true}, TPrefixCase{"\u017ft", "S", true}, TPrefixCase{"caf", "caf\u00e9", false},
+        TPrefixCase{"\u00e9", "", true}, TPrefixCase{"", "a", false}}) {
     EXPECT_EQ(TextStartsWithText(C.Text, C.Prefix, TTextEncoding::Detect), C.Starts) << C.Text << " / " << C.Prefix;
   }
 }
@@ -325,9 +325,10 @@ TEST(TextCase, ComparisonIsZeroOnlyForEqualTexts) {
 // A list holds code page texts and UTF-8 ones side by side (captions, names): whatever the host's collation, their
 // comparison is an order, so that a sort of such a list is well defined: equality is transitive, and so is "less".
 TEST(TextCase, MixedEncodingsCompareAsOneOrder) {
-  const std::vector<std::string> Texts = {"\xe9",  "\u00e9", "\xc9",  "f",     "F",      "e",  "\u00e8t\u00e9",
-                                          "\xe8t\xe9", "\u0160a", "\x8a" "a", "\x9a" "b", "z", "\u65e5", "",
-                                          "a\xad",  "a\u00ad", "\x80",  "\u20ac", "\xdf",  "ss", "\u00df"};
+  // "\212" and "\232" are the code page's "\u0160" and "\u0161" (octal: a letter may follow).
+  const std::vector<std::string> Texts = {"\xe9",      "\u00e9",  "\xc9",  "f",      "F",    "e",      "\u00e8t\u00e9",
+                                          "\xe8t\xe9", "\u0160a", "\212a", "\232b",  "z",    "\u65e5", "",
+                                          "a\xad",     "a\u00ad", "\x80",  "\u20ac", "\xdf", "ss",     "\u00df"};
   for (const bool IgnoreCase : {false, true}) {
     const auto Cmp = [IgnoreCase](const std::string& A, const std::string& B) {
       return IgnoreCase ? TextCompareText(A, B, TTextEncoding::Detect) : TextCompareStr(A, B, TTextEncoding::Detect);
