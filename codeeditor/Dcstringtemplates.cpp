@@ -15,7 +15,7 @@ Z_IMPLEMENT_CLASS(TMemoCodeTemplates, Dorazori::ZEZNamedItems)
 namespace {
 bool StartsWithIgnoringCase(const std::string& S, const std::string& Prefix) {
   // Template names and the typed text may be UTF-8: compared folded, each as it is encoded.
-  return TextFoldCase(S, TTextEncoding::Detect).rfind(TextFoldCase(Prefix, TTextEncoding::Detect), 0) == 0;
+  return TextStartsWithText(S, Prefix, TTextEncoding::Detect);
 }
 
 const TTemplateRec DelphiTemplates[] = {

@@ -1219,7 +1219,7 @@ void TCustomVUVudi::PopupBoxKeyPress(TObject*, char& Key) {
   Index = -1;
   for (Integer I = 0; I < FPopupStrings->Count() && Index < 0; ++I) {
     const std::string Item = FPopupStrings->Strings(I);
-    if (TextFoldCase(Item, TTextEncoding::Detect).rfind(TextFoldCase(Prefix, TTextEncoding::Detect), 0) == 0) {
+    if (TextStartsWithText(Item, Prefix, TTextEncoding::Detect)) {
       Index = I;
     }
   }

@@ -76,9 +76,16 @@ bool InsideRawMarkupText(std::string_view Text, bool Html) {
     }
     std::string_view Close;
     std::size_t Body = 0;
+    bool HtmlComment = false;
     if (Text.compare(Lt, 4, "<!--") == 0) {
       Close = "-->";
       Body = Lt + 4;
+      HtmlComment = Html;
+      // A browser ends an empty comment written "<!-->" or "<!--->" at its '>'.
+      if (Html && (Text.compare(Body, 1, ">") == 0 || Text.compare(Body, 2, "->") == 0)) {
+        I = Text.find('>', Body) + 1;
+        continue;
+      }
     } else if (Text.compare(Lt, 9, "<![CDATA[") == 0) {
       Close = "]]>";
       Body = Lt + 9;
@@ -104,6 +111,10 @@ bool InsideRawMarkupText(std::string_view Text, bool Html) {
         return true;  // the position is before the closing mark
       }
       if (Close[0] == '<' ? StartsWithNoCase(Text, End, Close) : Text.compare(End, Close.size(), Close) == 0) {
+        break;
+      }
+      if (HtmlComment && Text.compare(End, 4, "--!>") == 0) {
+        Close = "--!>";  // a browser ends a comment there too
         break;
       }
     }

@@ -50,24 +50,21 @@ void ReadPersistentFromStream(TStream* Stream, TPersistent* Object) {
   Stream->ReadComponent(Holder.get());
 }
 
-namespace {
-// Names and the typed prefix may be UTF-8 (a UTF-8 document's words): compared folded, each as it is encoded.
-bool StartsWithText(const std::string& Name, const std::string& FoldedPrefix) {
-  return TextFoldCase(Name, TTextEncoding::Detect).rfind(FoldedPrefix, 0) == 0;
-}
-}  // namespace
-
 void TEasyCodeTemplates::ApplyFilter(std::vector<TEasyCodeTemplate*>& List, const std::string& Prefix,
                                      bool& Exact) const {
   List.clear();
   Exact = false;
-  const std::string Upper = TextFoldCase(Prefix, TTextEncoding::Detect);
+  // Names and the typed prefix may be UTF-8 (a UTF-8 document's words) or code page text: each is read as it is
+  // encoded. A name equals the prefix when their folds do, whatever their lengths in bytes.
+  auto Starts = [&Prefix](const TEasyCodeTemplate* T) {
+    return TextStartsWithText(T->Name, Prefix, TTextEncoding::Detect);
+  };
   bool Filtered = false;
   if (!Prefix.empty()) {
     for (int I = 0; I < Count(); ++I) {
       TEasyCodeTemplate* T = Template(I);
-      if (StartsWithText(T->Name, Upper)) {
-        if (T->Name.size() == Prefix.size()) {
+      if (Starts(T)) {
+        if (TextSameText(T->Name, Prefix, TTextEncoding::Detect)) {
           List.push_back(T);
           Exact = true;
           return;
@@ -79,7 +76,7 @@ void TEasyCodeTemplates::ApplyFilter(std::vector<TEasyCodeTemplate*>& List, cons
   }
   for (int I = 0; I < Count(); ++I) {
     TEasyCodeTemplate* T = Template(I);
-    if (!Filtered || StartsWithText(T->Name, Upper)) {
+    if (!Filtered || Starts(T)) {
       List.push_back(T);
     }
   }

@@ -220,19 +220,49 @@ int Collate(std::string_view A, std::string_view B, bool IgnoreCase) {
   return IgnoreCase ? FoldedBytewiseCompare(A, B) : BytewiseCompare(A, B);
 }
 
-// Collate for texts in their own encodings (each resolved on its own, so that a code page caption and a UTF-8
-// one compare by their characters).
+// The built-in order of FallbackCompare over wide text: a character of code page 1252 weighs as its byte does there,
+// any other after every 1252 one by its code point (and its fold).
+int WideFallbackCompare(const wchar_t* A, const wchar_t* B) {
+  const std::size_t NA = std::wcslen(A);
+  const std::size_t NB = std::wcslen(B);
+  const std::size_t N = std::min(NA, NB);
+  const auto Weight = [](wchar_t W, int Level) -> long {
+    const auto C = static_cast<char32_t>(W);
+    const int Byte = UnicodeToCp1252(C);
+    if (Byte >= 0) {
+      const auto U = static_cast<unsigned char>(Byte);
+      return Level == 0 ? FallbackWeights.Primary[U] : Level == 1 ? CaseTables.Lower[U] : CaseTables.Lower[U] != U;
+    }
+    const char32_t Folded = UnicodeFoldCase(C);
+    return Level == 0 || Level == 1 ? 0x10000L + static_cast<long>(Level == 0 ? C : Folded) : Folded != C;
+  };
+  for (int Level = 0; Level < 3; ++Level) {
+    for (std::size_t I = 0; I < N; ++I) {
+      const long WA = Weight(A[I], Level);
+      const long WB = Weight(B[I], Level);
+      if (WA != WB) {
+        return WA < WB ? -1 : 1;
+      }
+    }
+    if (Level == 0 && NA != NB) {
+      return NA < NB ? -1 : 1;
+    }
+  }
+  return 0;
+}
+
+// Collate for texts in their own encodings. Every text is widened by the encoding it reads in (so that a code page
+// caption and a UTF-8 one compare by their characters) and every pair is compared the same way, code page pairs
+// too: the comparison stays one order over a list that mixes the two, which a sort needs.
 int CollateText(std::string_view A, std::string_view B, TTextEncoding E, bool IgnoreCase) {
-  const TTextEncoding EA = ResolveTextEncoding(A, E);
-  const TTextEncoding EB = ResolveTextEncoding(B, E);
-  if (EA == TTextEncoding::CodePage && EB == TTextEncoding::CodePage) {
+  if (E == TTextEncoding::CodePage) {
     return Collate(A, B, IgnoreCase);
   }
-  const TWideText WA(A, IgnoreCase, EA);
-  const TWideText WB(B, IgnoreCase, EB);
+  const TWideText WA(A, IgnoreCase, ResolveTextEncoding(A, E));
+  const TWideText WB(B, IgnoreCase, ResolveTextEncoding(B, E));
   const locale_t Loc = CollationLocale();
-  int R =
-      Loc == static_cast<locale_t>(nullptr) ? std::wcscmp(WA.Text(), WB.Text()) : wcscoll_l(WA.Text(), WB.Text(), Loc);
+  int R = Loc == static_cast<locale_t>(nullptr) ? WideFallbackCompare(WA.Text(), WB.Text())
+                                                : wcscoll_l(WA.Text(), WB.Text(), Loc);
   if (R == 0 && IgnoreCase) {
     // Equal to the collation: the folded characters decide; texts of the same characters up to case are equal,
     // whatever their encodings.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -342,9 +343,31 @@ std::string TextFoldCase(std::string_view S, TTextEncoding E) {
   return Out;
 }
 
+namespace {
+
+// The folds of two texts in one encoding, to be compared: each in its own when they read alike, else (with Detect,
+// a code page text and a UTF-8 one) both in UTF-8, so that they compare by their characters, as they collate.
+std::pair<std::string, std::string> FoldBoth(std::string_view S1, std::string_view S2, TTextEncoding E) {
+  const TTextEncoding E1 = ResolveTextEncoding(S1, E);
+  const TTextEncoding E2 = ResolveTextEncoding(S2, E);
+  if (E1 == E2) {
+    return {TextFoldCase(S1, E1), TextFoldCase(S2, E2)};
+  }
+  return {TextFoldCase(AnsiOrUtf8ToUtf8(S1), TTextEncoding::Utf8),
+          TextFoldCase(AnsiOrUtf8ToUtf8(S2), TTextEncoding::Utf8)};
+}
+
+}  // namespace
+
 bool TextSameText(std::string_view S1, std::string_view S2, TTextEncoding E) {
   if (S1 == S2) {
     return true;
   }
-  return TextFoldCase(S1, E) == TextFoldCase(S2, E);
+  const auto [F1, F2] = FoldBoth(S1, S2, E);
+  return F1 == F2;
+}
+
+bool TextStartsWithText(std::string_view S, std::string_view Prefix, TTextEncoding E) {
+  const auto [FS, FP] = FoldBoth(S, Prefix, E);
+  return FS.compare(0, FP.size(), FP) == 0;
 }

@@ -32,8 +32,12 @@ std::string TextCapitalize(std::string_view S, TTextEncoding E, const std::funct
 // Case folding: the text with each character replaced by its simple case fold (code page text: its 1252 lower-case
 // byte). Two texts that differ only in case fold to the same bytes.
 std::string TextFoldCase(std::string_view S, TTextEncoding E);
-// True when the two texts are equal up to case.
+// True when the two texts are equal up to case. With Detect a code page text and a UTF-8 one are compared by their
+// characters.
 bool TextSameText(std::string_view S1, std::string_view S2, TTextEncoding E);
+// True when S begins with Prefix up to case (a fold may differ in length from its character); encodings as
+// TextSameText.
+bool TextStartsWithText(std::string_view S, std::string_view Prefix, TTextEncoding E);
 
 // Locale-aware comparison for texts shown to a person (sorted lists, trees): the user's collation, as
 // AnsiCompareStr / AnsiCompareText are for code page text; negative, 0 or positive. Texts compare 0 only when they

@@ -64,7 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         TFilterCase{"OthersAreSkipped", {"if", "fori", "else", "forin"}, "fo", {"fori", "forin"}, false},
         TFilterCase{"NoNameStartsListsAll", {"if", "else"}, "zz", {"if", "else"}, false},
         TFilterCase{"EmptyPrefixListsAll", {"if", "else"}, "", {"if", "else"}, false},
-        TFilterCase{"NoTemplates", {}, "x", {}, false}),
+        TFilterCase{"NoTemplates", {}, "x", {}, false},
+        // A fold may change a character's length: "\u017f" folds to "s", which "st" starts with but does not equal.
+        TFilterCase{"FoldOfAnotherLengthIsNoExactMatch", {"st"}, "\u017f", {"st"}, false},
+        TFilterCase{"Utf8NameExactUpToCase", {"CAF\u00c9", "caf"}, "caf\u00e9", {"CAF\u00c9"}, true},
+        // A word of a code page document and a UTF-8 name are compared by their characters.
+        TFilterCase{"CodePagePrefixOfAUtf8Name", {"if", "caf\u00e9s"}, "CAF\xc9", {"caf\u00e9s"}, false},
+        TFilterCase{"CodePageWordEqualsAUtf8Name", {"caf\u00e9"}, "CAF\xc9", {"caf\u00e9"}, true}),
     [](const ::testing::TestParamInfo<TFilterCase>& I) { return std::string(I.param.Name); });
 
 TEST(CodeTemplates, EntriesShowTheDescriptionABarAndTheBoldName) {

@@ -104,6 +104,11 @@ TEST(RawMarkupText, TheEndOfTheTextInsideScriptStyleCommentOrCdata) {
       {"<![CDATA[ x", false, true},
       {"<script>x", false, false},  // XML: a script element's text is read as any other
       {"<!-- x", false, true},
+      // A browser ends an empty comment written "<!-->" or "<!--->" at its '>', and a comment at "--!>".
+      {"<!--> b", true, false},
+      {"<!---> b", true, false},
+      {"<!-- a --!> b", true, false},
+      {"<!-- a --!", true, true},
   };
   for (const auto& C : Cases) {
     EXPECT_EQ(InsideRawMarkupText(C.Text, C.Html), C.Inside) << C.Text;

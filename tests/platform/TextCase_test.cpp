@@ -168,6 +168,23 @@ TEST(TextCase, DetectReadsWellFormedUtf8AsUtf8AndTheRestAsCodePage) {
   EXPECT_TRUE(TextSameText("\u0391\u03b8\u0397\u039d\u0391", "\u03b1\u0398\u03b7\u03bd\u03b1", TTextEncoding::Utf8));
   EXPECT_TRUE(TextSameText("\u00c9T\u00c9", "\u00e9t\u00e9", TTextEncoding::Detect));
   EXPECT_FALSE(TextSameText("\u00e9", "e", TTextEncoding::Utf8));
+  // A code page text and a UTF-8 one are the same text up to case when their characters are, as they compare.
+  EXPECT_TRUE(TextSameText("\xe9t\xe9", "\u00c9T\u00c9", TTextEncoding::Detect));
+  EXPECT_TRUE(TextSameText("\u00c9T\u00c9", "\xe9t\xe9", TTextEncoding::Detect));
+  EXPECT_TRUE(TextSameText("\x9a\x80", "\u0160\u20ac", TTextEncoding::Detect));
+  EXPECT_FALSE(TextSameText("\xe9", "\u00e8", TTextEncoding::Detect));
+  EXPECT_FALSE(TextSameText("\xc3\xa9", "\xe9", TTextEncoding::CodePage));  // given encodings are kept
+  struct TPrefixCase {
+    const char* Text;
+    const char* Prefix;
+    bool Starts;
+  };
+  for (const TPrefixCase& C :
+       {TPrefixCase{"caf\u00e9s", "CAF\xc9", true}, TPrefixCase{"caf\xe9s", "CAF\u00c9", true},
+        TPrefixCase{"st", "\u017f", true}, TPrefixCase{"\u017ft", "S", true}, TPrefixCase{"caf", "caf\u00e9", false},
+        TPrefixCase{"\u00e9", "", true}, TPrefixCase{"", "a", false}}) {
+    EXPECT_EQ(TextStartsWithText(C.Text, C.Prefix, TTextEncoding::Detect), C.Starts) << C.Text << " / " << C.Prefix;
+  }
 }
 
 // Every code point's upper, lower and title case against ICU's.
@@ -303,6 +320,30 @@ TEST(TextCase, ComparisonIsZeroOnlyForEqualTexts) {
                             "a",
                             "\u00e9z", TTextEncoding::Detect),
             0);
+}
+
+// A list holds code page texts and UTF-8 ones side by side (captions, names): whatever the host's collation, their
+// comparison is an order, so that a sort of such a list is well defined: equality is transitive, and so is "less".
+TEST(TextCase, MixedEncodingsCompareAsOneOrder) {
+  // "\212" and "\232" are the code page's "\u0160" and "\u0161" (octal: a letter may follow).
+  const std::vector<std::string> Texts = {"\xe9",      "\u00e9",  "\xc9",  "f",      "F",    "e",      "\u00e8t\u00e9",
+                                          "\xe8t\xe9", "\u0160a", "\212a", "\232b",  "z",    "\u65e5", "",
+                                          "a\xad",     "a\u00ad", "\x80",  "\u20ac", "\xdf", "ss",     "\u00df"};
+  for (const bool IgnoreCase : {false, true}) {
+    const auto Cmp = [IgnoreCase](const std::string& A, const std::string& B) {
+      return IgnoreCase ? TextCompareText(A, B, TTextEncoding::Detect) : TextCompareStr(A, B, TTextEncoding::Detect);
+    };
+    for (const std::string& A : Texts) {
+      for (const std::string& B : Texts) {
+        ASSERT_EQ(Cmp(A, B), -Cmp(B, A)) << A << " / " << B;
+        for (const std::string& C : Texts) {
+          if (Cmp(A, B) <= 0 && Cmp(B, C) <= 0) {
+            ASSERT_LE(Cmp(A, C), 0) << A << " <= " << B << " <= " << C << (IgnoreCase ? " (case ignored)" : "");
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(TextCase, Utf8ToAnsiWithReferencesWritesMissingCharactersAsReferencesAndKeepsStrayBytes) {
