@@ -942,12 +942,22 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   Old->Length = Text.size();
   int UrlFrom = From;
   int UrlTo = Until;
+  // The codes of the address runs reaching out of the lexed part, before they are marked again: a run marked as it
+  // was is not restyled.
+  std::vector<Word> RunBefore;
+  std::vector<Word> RunAfter;
   if (Urls) {
     while (UrlFrom > 0 && IsUrlChar(UrlFrom - 1)) {
       --UrlFrom;
     }
     while (UrlTo < NewLen && IsUrlChar(UrlTo)) {
       ++UrlTo;
+    }
+    for (int I = UrlFrom; I < From; ++I) {
+      RunBefore.push_back(Item->Styles.At(static_cast<std::size_t>(I)));
+    }
+    for (int I = Until; I < UrlTo; ++I) {
+      RunAfter.push_back(Item->Styles.At(static_cast<std::size_t>(I)));
     }
     DoCheckUrlRange(Text, Item->Styles, static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo));
   }
@@ -959,8 +969,8 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   const TSpellRange UrlsBefore{static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(From)};
   const TSpellRange UrlsAfter{static_cast<std::size_t>(Until), static_cast<std::size_t>(UrlTo)};
   NoteRestyled(SpliceLine, Put.From, Put.To);
-  NoteRestyled(SpliceLine, UrlsBefore.From, UrlsBefore.To);
-  NoteRestyled(SpliceLine, UrlsAfter.From, UrlsAfter.To);
+  NoteRestyledSince(SpliceLine, Item->Styles, UrlsBefore.From, RunBefore);
+  NoteRestyledSince(SpliceLine, Item->Styles, UrlsAfter.From, RunAfter);
   // The words lexed again to the codes they had keep their marks: only the others are checked again.
   FSplicedRanges.assign(1, Put);
   for (const TSpellRange& R : {Lexed, UrlsBefore, UrlsAfter}) {
