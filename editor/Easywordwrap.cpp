@@ -20,12 +20,16 @@ constexpr std::size_t KeptPendingRows = 4096;
 
 // The part of a tabbed line's expanded form that the rows being wrapped look at, fetched as the wrap moves along
 // the line: rows break where the painter paints them, and no more of the line is expanded than they cover.
+// A wrap of the whole line fetches large parts at once; one around an edit usually needs a few rows, so it starts
+// with a part those rows cover and takes larger ones as it goes on.
 struct TExpandedPiece {
-  TExpandedPiece(TTabStopList* ATabs, const TEasyStrings* ALines, int ALine)
-      : Tabs(ATabs), Lines(ALines), Line(ALine) {}
+  static constexpr int MostChunk = 65536;
+  TExpandedPiece(TTabStopList* ATabs, const TEasyStrings* ALines, int ALine, int AChunk = MostChunk)
+      : Tabs(ATabs), Lines(ALines), Line(ALine), Chunk(AChunk) {}
   TTabStopList* Tabs;
   const TEasyStrings* Lines;
   int Line;
+  int Chunk;
   std::string Text;  // positions Base .. Base + size of the expanded line
   int Base = 0;
   bool ToEnd = false;  // Text reaches the line's end
@@ -39,11 +43,11 @@ struct TExpandedPiece {
     if (Fetched && First >= Base && (ToEnd || Want <= Base + static_cast<long long>(Text.size()))) {
       return;
     }
-    constexpr int Chunk = 65536;
     Base = First;
     const int To = static_cast<int>(std::min<long long>(Base + std::max<long long>(Need * 2LL, Chunk), MaxInt - 1));
     ToEnd = Tabs->LinePart(*Lines, Line, Base, To, Text);
     Fetched = true;
+    Chunk = std::min(Chunk * 2, MostChunk);
   }
 };
 
@@ -667,7 +671,7 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   FPendingRows.clear();
   // Rows starting here in the new text are rows of the old text moved by the change.
   const int Same = SamePos >= MaxInt - 8 ? MaxInt : SamePos + 8;
-  TExpandedPiece Piece(Source->TabStopList(), Strings, Line);
+  TExpandedPiece Piece(Source->TabStopList(), Strings, Line, 4 * Reach);
   int Start = FWrapList->Row(Lo).StartChar;
   int Pos = Start + 1;
   int Old = Lo;
