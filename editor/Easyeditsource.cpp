@@ -290,6 +290,7 @@ void TCustomEasyEditSource::BeginDeferredStyles() {
     FDeferStyles.Edits = 0;
     FDeferStyles.First = FDeferStyles.Last = -1;
     FDeferStyles.LineCount = FStrings->Count();
+    FDeferStyles.CountMoved = false;
     FDeferStyles.Lines.clear();
   }
 }
@@ -353,8 +354,22 @@ void TCustomEasyEditSource::EndDeferredStyles() {
     NoteRestyledWhole();
   }
   // Their lexing may end in other states than before, which restyles the lines below.
+  FKnownStates = TKnownStates();
   const bool Below = FParser != nullptr && (Moved || DeferredStatesChanged(Lines));
+  if (FParser != nullptr && !Below && !FDeferStyles.CountMoved) {
+    // Every line the run changed in place was lexed for its state, the lines it left for later just now, the others
+    // as it changed them, and those lines end in the states they did: the states of the lines from the first
+    // changed to the last are right, up to the lines never lexed.
+    const int From = FirstChangedLine >= 0 ? std::min(First, FirstChangedLine) : First;
+    const int To = LastChangedLine != INT_MAX ? std::max(Last, LastChangedLine) : Last;
+    FKnownStates = TKnownStates{From, std::min(To, FParsedUpTo - 1), FStrings->TextStamp(), FLexGeneration};
+  }
   LinesUpdated(0, INT_MAX, First, Below ? INT_MAX : Last, true);
+}
+
+bool TCustomEasyEditSource::StatesKnown(int Line) const {
+  return Line >= FKnownStates.First && Line <= FKnownStates.Last && FKnownStates.Stamp == FStrings->TextStamp() &&
+         FKnownStates.Generation == FLexGeneration;
 }
 
 void TCustomEasyEditSource::RegisterNotifier(const TEasyNotifyMethod& Method) { FNotifiers->AddItem(Method); }
@@ -393,6 +408,9 @@ void TCustomEasyEditSource::UpdateString(int Line) {
 
 void TCustomEasyEditSource::StringsChanged(TObject*) {
   ++FChangeCount;
+  if (FDeferStyles.Count > 0 && FStrings->Count() != FDeferStyles.LineCount) {
+    FDeferStyles.CountMoved = true;
+  }
   const int First = FStrings->FirstChanged;
   const int Last = FStrings->LastChanged;
   if (First < 0) {
@@ -543,7 +561,8 @@ void TCustomEasyEditSource::LexStates(int First, int Last) {
   int RunState = First < 1 ? FParser->InitialState : FStrings->GetState(First - 1);
   for (int Line = std::max(First, 0); Line <= Last; ++Line) {
     TEasyStringItem* Item = FStrings->GetItem(Line);
-    if (FStrings->IsParsed(Line) && Item->StartState == static_cast<Word>(RunState)) {
+    if ((FStrings->IsParsed(Line) || (Item->Text.size() < LexPointsFrom && StatesKnown(Line))) &&
+        Item->StartState == static_cast<Word>(RunState)) {
       RunState = Item->EndState;
       continue;
     }
