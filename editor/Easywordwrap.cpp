@@ -51,6 +51,29 @@ struct TExpandedPiece {
   }
 };
 
+// Whether a line with tabs fits in one row of N cells whole, told from its cells without expanding it: its
+// characters' cells, a tab's blanks up to its stop. Lines that fill the row or more are broken as usual.
+bool FitsOneRow(TTabStopList& Tabs, const std::string& Text, bool Utf8, int N) {
+  int Cells = 0;
+  std::size_t From = 0;
+  for (;;) {
+    const std::size_t Tab = Text.find('\t', From);
+    const std::size_t To = Tab == std::string::npos ? Text.size() : Tab;
+    if (To - From >= static_cast<std::size_t>(N)) {
+      return false;
+    }
+    Cells += Utf8 ? Utf8Cells(Text, static_cast<int>(From), static_cast<int>(To)) : static_cast<int>(To - From);
+    if (Cells >= N) {
+      return false;
+    }
+    if (Tab == std::string::npos) {
+      return true;
+    }
+    Cells = Tabs.Get(Cells);
+    From = Tab + 1;
+  }
+}
+
 // One row of Line from position Pos (1-based), as WordBreakProc gives it, in the stored text or, with Piece, in the
 // line's expanded form; Reach is how far past Pos a break may look.
 void BreakRow(TCustomEasyEdit& Edit, int Line, const std::string& Text, TExpandedPiece* Piece, int Reach, int& Pos) {
@@ -377,6 +400,13 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
       if (FWordWrap && !Paged && First == Last && WrapAroundEdit(D, Text, FirstRow)) {
         Spliced = true;
         Row = FWrapList->FirstRowOf(D + 1);
+      } else if (FWordWrap && WrapsExpanded(D, Text) &&
+                 FitsOneRow(*Source->TabStopList(), Text, Source->Utf8(), FPainter->GetWrapLenForLine(D, Text, 1))) {
+        FPendingRows.push_back(TEasyWrapRow{D, MaxInt, 0});
+        RowAdded();
+        if (!Paged) {
+          NoteWrapped(D, Text);
+        }
       } else if (FWordWrap && !Text.empty()) {
         // A line with tabs breaks in its expanded form, where its rows' positions are.
         TExpandedPiece Piece(Source->TabStopList(), Source->Strings(), D);
