@@ -52,26 +52,30 @@ struct TExpandedPiece {
 };
 
 // Whether a line with tabs fits in one row of N cells whole, told from its cells without expanding it: its
-// characters' cells, a tab's blanks up to its stop. Lines that fill the row or more are broken as usual.
+// characters' cells, a tab's blanks up to its stop. Lines that fill the row or more are broken as usual. A UTF-8
+// character takes no more cells than it has bytes: a line whose bytes fit needs no count of its characters.
 bool FitsOneRow(TTabStopList& Tabs, const std::string& Text, bool Utf8, int N) {
-  int Cells = 0;
-  std::size_t From = 0;
-  for (;;) {
-    const std::size_t Tab = Text.find('\t', From);
-    const std::size_t To = Tab == std::string::npos ? Text.size() : Tab;
-    if (To - From >= static_cast<std::size_t>(N)) {
-      return false;
+  auto Fits = [&](bool CountCells) {
+    int Cells = 0;
+    std::size_t From = 0;
+    for (;;) {
+      const std::size_t Tab = Text.find('\t', From);
+      const std::size_t To = Tab == std::string::npos ? Text.size() : Tab;
+      if (!CountCells && To - From >= static_cast<std::size_t>(N)) {
+        return false;
+      }
+      Cells += CountCells ? Utf8Cells(Text, static_cast<int>(From), static_cast<int>(To)) : static_cast<int>(To - From);
+      if (Cells >= N) {
+        return false;
+      }
+      if (Tab == std::string::npos) {
+        return true;
+      }
+      Cells = Tabs.Get(Cells);
+      From = Tab + 1;
     }
-    Cells += Utf8 ? Utf8Cells(Text, static_cast<int>(From), static_cast<int>(To)) : static_cast<int>(To - From);
-    if (Cells >= N) {
-      return false;
-    }
-    if (Tab == std::string::npos) {
-      return true;
-    }
-    Cells = Tabs.Get(Cells);
-    From = Tab + 1;
-  }
+  };
+  return Fits(false) || (Utf8 && Text.size() < 4 * static_cast<std::size_t>(N) + 16 && Fits(true));
 }
 
 // One row of Line from position Pos (1-based), as WordBreakProc gives it, in the stored text or, with Piece, in the
