@@ -9,6 +9,7 @@
 // layer's harness.
 #include "editor/Easyeditor.h"
 #include "editor/Easyeditorparser.h"
+#include "editor/Easytab.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/win/Messages.h"
@@ -79,7 +80,8 @@ bool KnownWord(const std::string& Word) {
 class TBenchEditor {
 public:
   TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted, bool Spelling = false, bool WarmUp = true,
-               bool AtStart = false, int Tabs = 0, bool Mark = false, bool Wrap = false) {
+               bool AtStart = false, int Tabs = 0, bool Mark = false, bool Wrap = false,
+               const std::string* Given = nullptr, int Place = -1) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Harness::Start();
     Form = new TForm(Application);
@@ -110,7 +112,7 @@ public:
       Options.Include(srHighlightUrls);
       Source->SetOptions(Options);
     }
-    const std::string Text = Sheet(Bytes, !LongLine, Tabs == 2);
+    const std::string Text = Given != nullptr ? *Given : Sheet(Bytes, !LongLine, Tabs == 2);
     Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
     if (Highlighted) {
       Edit->SetParser(Parser);
@@ -120,8 +122,11 @@ public:
     Harness::RunUntilIdle();
     // The caret in the middle of the text, a little after a character boundary, the view following it.
     const int Line = Edit->LineCount() / 2;
-    int Char = AtStart ? 0 : LongLine ? static_cast<int>(Bytes / 2) : 40;
     const std::string& S = Edit->GetLines()->GetStrRef(Line);
+    int Char = AtStart ? 0 : LongLine ? static_cast<int>(Bytes / 2) : 40;
+    if (Place >= 0) {
+      Char = Place == 0 ? 0 : Place == 1 ? static_cast<int>(S.size() / 2) : static_cast<int>(S.size());
+    }
     while (Char < static_cast<int>(S.size()) &&
            (static_cast<unsigned char>(S[static_cast<std::size_t>(Char)]) & 0xC0) == 0x80) {
       ++Char;
@@ -233,6 +238,57 @@ BENCHMARK(BM_TypeCharAtStartWrapped)
     ->Unit(benchmark::kMillisecond);
 
 // The first character typed after the text is loaded and shown, until the loop is idle.
+// A line of Arg 0 thousand bytes with the first blank after every 40 characters made a tab (Arg 2: 1), or the same
+// line with each tab's blanks instead (0, the line as painted), word wrapped, highlighted and spelled as the program
+// opens a page, in code page 1252 or UTF-8 (Arg 1): a character typed at the line's start (Arg 3: 0), in its middle
+// (1) or at its end (2) until the editor is idle. Tabs should cost little beside their blanks at every place.
+std::string TabbedLine(std::size_t Bytes, bool Utf8, bool Tabs) {
+  std::string Line = Sheet(Bytes, false);
+  int Run = 0;
+  for (char& C : Line) {
+    if (C == ' ' && Run >= 40) {
+      C = '\t';
+      Run = 0;
+    } else if (!Utf8 || (static_cast<unsigned char>(C) & 0xC0) != 0x80) {
+      ++Run;
+    }
+  }
+  if (!Tabs) {
+    TTabStopList Stops;
+    Stops.SetUtf8(Utf8);
+    Line = Stops.GetRealString(Line);
+  }
+  return Line;
+}
+
+void BM_TypeCharInTabbedLine(benchmark::State& St) {
+  const bool Utf8 = St.range(1) != 0;
+  const int Place = static_cast<int>(St.range(3));
+  const std::string Text = TabbedLine(static_cast<std::size_t>(St.range(0)) * 1000, Utf8, St.range(2) != 0);
+  auto Made = std::make_unique<TBenchEditor>(Text.size(), true, Utf8, true, true, true, false, 1, false, true, &Text,
+                                             Place);
+  TCustomEasyEditSource* Source = Made->Edit->GetEditSource();
+  const int Line = Source->CurrentPosition.Y;
+  const int Column = Source->CurrentPosition.X;
+  int Typed = 0;
+  for (auto _ : St) {
+    SendMessage(Made->Edit->Handle(), WM_CHAR, 'x', 1);
+    Harness::RunUntilIdle();
+    if (++Typed == 64) {
+      St.PauseTiming();
+      Source->JumpTo(Column, Line);
+      Source->DeleteString(Typed);
+      Harness::RunUntilIdle();
+      Typed = 0;
+      St.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_TypeCharInTabbedLine)
+    ->ArgNames({"kb", "utf8", "tabs", "at"})
+    ->ArgsProduct({{200, 5000}, {0, 1}, {1, 0}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_FirstChar(benchmark::State& St) {
   for (auto _ : St) {
     St.PauseTiming();

@@ -290,6 +290,7 @@ void TCustomEasyEditSource::BeginDeferredStyles() {
     FDeferStyles.Edits = 0;
     FDeferStyles.First = FDeferStyles.Last = -1;
     FDeferStyles.LineCount = FStrings->Count();
+    FDeferStyles.CountMoved = false;
     FDeferStyles.Lines.clear();
   }
 }
@@ -353,8 +354,22 @@ void TCustomEasyEditSource::EndDeferredStyles() {
     NoteRestyledWhole();
   }
   // Their lexing may end in other states than before, which restyles the lines below.
+  FKnownStates = TKnownStates();
   const bool Below = FParser != nullptr && (Moved || DeferredStatesChanged(Lines));
+  if (FParser != nullptr && !Below && !FDeferStyles.CountMoved) {
+    // Every line the run changed in place was lexed for its state, the lines it left for later just now, the others
+    // as it changed them, and those lines end in the states they did: the states of the lines from the first
+    // changed to the last are right, up to the lines never lexed.
+    const int From = FirstChangedLine >= 0 ? std::min(First, FirstChangedLine) : First;
+    const int To = LastChangedLine != INT_MAX ? std::max(Last, LastChangedLine) : Last;
+    FKnownStates = TKnownStates{From, std::min(To, FParsedUpTo - 1), FStrings->TextStamp(), FLexGeneration};
+  }
   LinesUpdated(0, INT_MAX, First, Below ? INT_MAX : Last, true);
+}
+
+bool TCustomEasyEditSource::StatesKnown(int Line) const {
+  return Line >= FKnownStates.First && Line <= FKnownStates.Last && FKnownStates.Stamp == FStrings->TextStamp() &&
+         FKnownStates.Generation == FLexGeneration;
 }
 
 void TCustomEasyEditSource::RegisterNotifier(const TEasyNotifyMethod& Method) { FNotifiers->AddItem(Method); }
@@ -393,6 +408,9 @@ void TCustomEasyEditSource::UpdateString(int Line) {
 
 void TCustomEasyEditSource::StringsChanged(TObject*) {
   ++FChangeCount;
+  if (FDeferStyles.Count > 0 && FStrings->Count() != FDeferStyles.LineCount) {
+    FDeferStyles.CountMoved = true;
+  }
   const int First = FStrings->FirstChanged;
   const int Last = FStrings->LastChanged;
   if (First < 0) {
@@ -543,7 +561,8 @@ void TCustomEasyEditSource::LexStates(int First, int Last) {
   int RunState = First < 1 ? FParser->InitialState : FStrings->GetState(First - 1);
   for (int Line = std::max(First, 0); Line <= Last; ++Line) {
     TEasyStringItem* Item = FStrings->GetItem(Line);
-    if (FStrings->IsParsed(Line) && Item->StartState == static_cast<Word>(RunState)) {
+    if ((FStrings->IsParsed(Line) || (Item->Text.size() < LexPointsFrom && StatesKnown(Line))) &&
+        Item->StartState == static_cast<Word>(RunState)) {
       RunState = Item->EndState;
       continue;
     }
@@ -942,12 +961,22 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   Old->Length = Text.size();
   int UrlFrom = From;
   int UrlTo = Until;
+  // The codes of the address runs reaching out of the lexed part, before they are marked again: a run marked as it
+  // was is not restyled.
+  std::vector<Word> RunBefore;
+  std::vector<Word> RunAfter;
   if (Urls) {
     while (UrlFrom > 0 && IsUrlChar(UrlFrom - 1)) {
       --UrlFrom;
     }
     while (UrlTo < NewLen && IsUrlChar(UrlTo)) {
       ++UrlTo;
+    }
+    for (int I = UrlFrom; I < From; ++I) {
+      RunBefore.push_back(Item->Styles.At(static_cast<std::size_t>(I)));
+    }
+    for (int I = Until; I < UrlTo; ++I) {
+      RunAfter.push_back(Item->Styles.At(static_cast<std::size_t>(I)));
     }
     DoCheckUrlRange(Text, Item->Styles, static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(UrlTo));
   }
@@ -959,8 +988,8 @@ bool TCustomEasyEditSource::RelexSplice(TEasyStringItem* Item, int& RunState, bo
   const TSpellRange UrlsBefore{static_cast<std::size_t>(UrlFrom), static_cast<std::size_t>(From)};
   const TSpellRange UrlsAfter{static_cast<std::size_t>(Until), static_cast<std::size_t>(UrlTo)};
   NoteRestyled(SpliceLine, Put.From, Put.To);
-  NoteRestyled(SpliceLine, UrlsBefore.From, UrlsBefore.To);
-  NoteRestyled(SpliceLine, UrlsAfter.From, UrlsAfter.To);
+  NoteRestyledSince(SpliceLine, Item->Styles, UrlsBefore.From, RunBefore);
+  NoteRestyledSince(SpliceLine, Item->Styles, UrlsAfter.From, RunAfter);
   // The words lexed again to the codes they had keep their marks: only the others are checked again.
   FSplicedRanges.assign(1, Put);
   for (const TSpellRange& R : {Lexed, UrlsBefore, UrlsAfter}) {

@@ -335,9 +335,21 @@ private:
     int First = -1;  // the lines changed with their restyling left, -1 while none
     int Last = -1;
     int LineCount = 0;  // the store's line count when the run began
+    bool CountMoved = false;  // the count differed from it after a change of the run
     std::vector<int> Lines;  // those lines, in the order of their edits
   };
   TDeferredStyles FDeferStyles;
+  // Lines First to Last whose states the end of a deferred run left right, though not lexed (the lines it changed
+  // lexed for their states, the others as they were, every one starting in the state it did), at text stamp Stamp
+  // and lexing generation Generation: lexing for states passes over them.
+  struct TKnownStates {
+    int First = 0;
+    int Last = -1;
+    Cardinal Stamp = 0;
+    Cardinal Generation = 0;
+  };
+  TKnownStates FKnownStates;
+  bool StatesKnown(int Line) const;
   // Lexes the lines First to Last only as far as the state at their ends, leaving them not lexed.
   void LexStates(int First, int Last);
   // Lexes the whole line from RunState, leaving RunState as the state at its end.

@@ -20,12 +20,16 @@ constexpr std::size_t KeptPendingRows = 4096;
 
 // The part of a tabbed line's expanded form that the rows being wrapped look at, fetched as the wrap moves along
 // the line: rows break where the painter paints them, and no more of the line is expanded than they cover.
+// A wrap of the whole line fetches large parts at once; one around an edit usually needs a few rows, so it starts
+// with a part those rows cover and takes larger ones as it goes on.
 struct TExpandedPiece {
-  TExpandedPiece(TTabStopList* ATabs, const TEasyStrings* ALines, int ALine)
-      : Tabs(ATabs), Lines(ALines), Line(ALine) {}
+  static constexpr int MostChunk = 65536;
+  TExpandedPiece(TTabStopList* ATabs, const TEasyStrings* ALines, int ALine, int AChunk = MostChunk)
+      : Tabs(ATabs), Lines(ALines), Line(ALine), Chunk(AChunk) {}
   TTabStopList* Tabs;
   const TEasyStrings* Lines;
   int Line;
+  int Chunk;
   std::string Text;  // positions Base .. Base + size of the expanded line
   int Base = 0;
   bool ToEnd = false;  // Text reaches the line's end
@@ -39,13 +43,40 @@ struct TExpandedPiece {
     if (Fetched && First >= Base && (ToEnd || Want <= Base + static_cast<long long>(Text.size()))) {
       return;
     }
-    constexpr int Chunk = 65536;
     Base = First;
     const int To = static_cast<int>(std::min<long long>(Base + std::max<long long>(Need * 2LL, Chunk), MaxInt - 1));
     ToEnd = Tabs->LinePart(*Lines, Line, Base, To, Text);
     Fetched = true;
+    Chunk = std::min(Chunk * 2, MostChunk);
   }
 };
+
+// Whether a line with tabs fits in one row of N cells whole, told from its cells without expanding it: its
+// characters' cells, a tab's blanks up to its stop. Lines that fill the row or more are broken as usual. A UTF-8
+// character takes no more cells than it has bytes: a line whose bytes fit needs no count of its characters.
+bool FitsOneRow(TTabStopList& Tabs, const std::string& Text, bool Utf8, int N) {
+  auto Fits = [&](bool CountCells) {
+    int Cells = 0;
+    std::size_t From = 0;
+    for (;;) {
+      const std::size_t Tab = Text.find('\t', From);
+      const std::size_t To = Tab == std::string::npos ? Text.size() : Tab;
+      if (!CountCells && To - From >= static_cast<std::size_t>(N)) {
+        return false;
+      }
+      Cells += CountCells ? Utf8Cells(Text, static_cast<int>(From), static_cast<int>(To)) : static_cast<int>(To - From);
+      if (Cells >= N) {
+        return false;
+      }
+      if (Tab == std::string::npos) {
+        return true;
+      }
+      Cells = Tabs.Get(Cells);
+      From = Tab + 1;
+    }
+  };
+  return Fits(false) || (Utf8 && Text.size() < 4 * static_cast<std::size_t>(N) + 16 && Fits(true));
+}
 
 // One row of Line from position Pos (1-based), as WordBreakProc gives it, in the stored text or, with Piece, in the
 // line's expanded form; Reach is how far past Pos a break may look.
@@ -373,6 +404,13 @@ bool TCustomEasyEdit::UpdateWordWrap(int First, int Last, bool Update) {
       if (FWordWrap && !Paged && First == Last && WrapAroundEdit(D, Text, FirstRow)) {
         Spliced = true;
         Row = FWrapList->FirstRowOf(D + 1);
+      } else if (FWordWrap && WrapsExpanded(D, Text) &&
+                 FitsOneRow(*Source->TabStopList(), Text, Source->Utf8(), FPainter->GetWrapLenForLine(D, Text, 1))) {
+        FPendingRows.push_back(TEasyWrapRow{D, MaxInt, 0});
+        RowAdded();
+        if (!Paged) {
+          NoteWrapped(D, Text);
+        }
       } else if (FWordWrap && !Text.empty()) {
         // A line with tabs breaks in its expanded form, where its rows' positions are.
         TExpandedPiece Piece(Source->TabStopList(), Source->Strings(), D);
@@ -667,7 +705,7 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   FPendingRows.clear();
   // Rows starting here in the new text are rows of the old text moved by the change.
   const int Same = SamePos >= MaxInt - 8 ? MaxInt : SamePos + 8;
-  TExpandedPiece Piece(Source->TabStopList(), Strings, Line);
+  TExpandedPiece Piece(Source->TabStopList(), Strings, Line, 4 * Reach);
   int Start = FWrapList->Row(Lo).StartChar;
   int Pos = Start + 1;
   int Old = Lo;

@@ -199,6 +199,61 @@ TEST_F(SourceLexing, AJumpDownLexesTheLinesAboveTheViewOnlyForTheirStates) {
   ExpectFresh(0, Lines->Count() - 1, "all lines");
 }
 
+// The undo of many edits in one step, as of a Replace All, lexes each line it changed once for its state at its
+// end; a view far down then lexes only its own changed rows (the states above it are known), and every line has the styles
+// and states of lexing the whole text afresh, also when the undo changes the states of the lines below an edit.
+TEST_F(SourceLexing, TheUndoOfManyEditsLexesTheLinesItChangedOnce) {
+  TEasyStrings* Lines = Source->Strings();
+  auto ExpectFresh = [&](const char* When) {
+    int State = 0;
+    std::vector<int> Styles;
+    Source->ParseToString(Lines->Count() - 1);
+    for (int L = 0; L < Lines->Count(); ++L) {
+      const std::string Text = Lines->GetStr(L);
+      EasyLexLine(Parser.get(), State, Text, Styles);
+      for (int C = 0; C < static_cast<int>(Text.size()); ++C) {
+        ASSERT_EQ(static_cast<int16_t>(Lines->GetData(L, C + 1)), Styles[C]) << When << ": line " << L;
+      }
+      ASSERT_EQ(Lines->GetState(L), State) << When << ": line " << L;
+    }
+  };
+  struct TCase {
+    const char* Put;  // put at the start of every block's first line
+    bool StatesChange;
+    bool Break;  // a line broken in the middle of the step and two others joined, the count kept
+  };
+  for (const TCase& Case : {TCase{"<b>", false, false}, TCase{"<!--", true, false}, TCase{"<b>", true, true}}) {
+    SCOPED_TRACE(Case.Put);
+    Source->ParseToString(Lines->Count() - 1);
+    const std::string Before = Lines->Text();
+    std::set<int> Changed;
+    Source->LockUndo();
+    for (int L = 100; L < 2000; L += 20) {
+      Source->JumpTo(0, L);
+      Source->InsertString(Case.Put);
+      Changed.insert(L);
+      if (Case.Break && L == 1000) {
+        Source->JumpTo(4, 1009);  // "<!--| a comment"
+        Source->BreakString();
+        Source->JumpTo(0, 1500);
+        Source->JoinStrings();
+      }
+    }
+    Source->UnlockUndo();
+    Source->ParseToString(Lines->Count() - 1);
+    Take();
+    Source->Undo();
+    ASSERT_EQ(Lines->Text(), Before);
+    if (!Case.StatesChange) {
+      EXPECT_EQ(Take(), Changed);
+      // The rows shown that the undo's range marked are lexed again, whole, and no line above them.
+      Source->ParseToString(1999, 1960);
+      EXPECT_EQ(Take(), Range(1960, 1980));
+    }
+    ExpectFresh("after the undo");
+  }
+}
+
 // Live spelling checks text, never markup: tag and attribute names, attribute values (the addresses and file
 // names in them too) and the parts of addresses in the text, whether addresses are highlighted or not.
 TEST(SourceLexingHtml, LiveSpellingChecksTextAndLeavesMarkupAndAddressesAlone) {

@@ -443,6 +443,34 @@ TEST_F(TabbedWrap, ALineWithTabsBreaksWhereItsExpandedFormBreaks) {
   }
 }
 
+// Short lines with tabs, from a few cells to a little wider than a row, wrap as their expanded forms do: a line
+// that fits takes one row, one that fills the row exactly or more breaks as usual.
+TEST_F(TabbedWrap, ShortLinesWithTabsWrapAsTheirExpandedForms) {
+  for (const bool Utf8 : {false, true}) {
+    for (const char* Stops : {"8", "3,5,12"}) {
+      UseTabs(Utf8, Stops, 23);
+      const std::string Long = "\t" + TabbedLine(Utf8, 200);
+      std::string Text;
+      std::string Expanded;
+      for (std::size_t N = 1; N < 70; ++N) {
+        if (Utf8 && (static_cast<unsigned char>(Long[N]) & 0xC0) == 0x80) {
+          continue;  // a character's middle
+        }
+        const std::string Line = Long.substr(0, N);
+        Text += Line + "\n";
+        Expanded += Plain.GetRealString(Line) + "\n";
+      }
+      SetText(Expanded);
+      Edit->SetWordWrap(true);
+      Harness::RunUntilIdle();
+      const std::string Want = Rows();
+      SetText(Text);
+      Harness::RunUntilIdle();
+      ExpectSameRows(Rows(), Want, std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops);
+    }
+  }
+}
+
 // New tab stops, shown, wrap a line with tabs again as its new expanded form; so does keeping tabs again.
 TEST_F(TabbedWrap, NewTabStopsWrapALineWithTabsAgain) {
   for (const bool Utf8 : {false, true}) {
