@@ -24,7 +24,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -713,11 +715,64 @@ bool TCheckerClient::SendRequest(TOut& Out, std::string& Why) {
   } else {
     Header.Shared = !Lent && PutShared(Request.Text);
   }
-  const std::string Bytes = EncodeRequestHeader(Header);
-  if (!SendAll(Fd, Bytes.data(), Bytes.size(), Out.Deadline, TimedOut) ||
-      (!Header.Shared && !SendAll(Fd, Request.Text.data(), Request.Text.size(), Out.Deadline, TimedOut))) {
+  // Documents held for a message go first: the worker answers in the order it reads.
+  if (!SendPending(true)) {
+    Why = "the checker stopped answering";
+    return false;
+  }
+  std::string Bytes = EncodeRequestHeader(Header);
+  bool Sent = false;
+  if (Header.Shared || Request.Text.size() > MaxAheadText) {
+    Sent = SendAll(Fd, Bytes.data(), Bytes.size(), Out.Deadline, TimedOut) &&
+           (Header.Shared || SendAll(Fd, Request.Text.data(), Request.Text.size(), Out.Deadline, TimedOut));
+  } else {
+    // A small document and its header in one write.
+    Bytes.append(Request.Text);
+    Sent = SendAll(Fd, Bytes.data(), Bytes.size(), Out.Deadline, TimedOut);
+  }
+  if (!Sent) {
     return Fail(TimedOut, Why);
   }
+  ++Messages;
+  return true;
+}
+
+std::size_t TCheckerClient::CountIn(TOut::TState State) const {
+  return static_cast<std::size_t>(
+      std::count_if(Sent.begin(), Sent.end(), [State](const auto& Out) { return Out->State == State; }));
+}
+
+bool TCheckerClient::SendPending(bool Forced) {
+  std::vector<TOut*> Held;
+  std::vector<TCheckerRequest> Pages;
+  std::size_t Bytes = 0;
+  for (const auto& Out : Sent) {
+    if (Out->State == TOut::Pending) {
+      Held.push_back(Out.get());
+      Pages.push_back(Out->Request);
+      Bytes += CheckerRequestHeaderSize + Out->Request.Text.size();
+    }
+  }
+  if (Held.empty()) {
+    return true;
+  }
+  if (Fd < 0 || (!Forced && !RoomInChannel(Fd, Bytes))) {
+    return Fd >= 0;
+  }
+  const auto Now = TClock::now();
+  TClock::time_point Until = Now;
+  for (TOut* Out : Held) {
+    Out->State = TOut::InChannel;
+    Out->Deadline = Now + TimeoutFor(Out->Request.Text.size());
+    Until = std::max(Until, Out->Deadline);
+  }
+  const std::string Message = EncodeMessage(Pages);
+  bool TimedOut = false;
+  if (!SendAll(Fd, Message.data(), Message.size(), Until, TimedOut)) {
+    std::string Why;
+    return Fail(TimedOut, Why);
+  }
+  ++Messages;
   return true;
 }
 
@@ -756,17 +811,25 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
   // reply either wakes before it and looks again, or sleeps past it, and looking without sleeping takes a processor
   // from the worker or others on a busy machine.
   // It sleeps asking for a short slice, so that a busy machine runs it as soon as the reply is there.
-  TQuickWake Quick;
-  Quick.Waiting();
   // And when the worker goes on to another document after this one, it keeps off the worker's processor meanwhile,
   // so that the reply wakes it elsewhere and the worker's next document is not held up behind it. A lone document
-  // has nothing to hold up: it spares the reading of the worker's processor and the two affinity calls.
-  const TKeptApart Apart(WorkerGoesOn ? WorkerCpu() : -1);
+  // has nothing to hold up: it spares the reading of the worker's processor and the two affinity calls. A reply
+  // already there (the worker ahead of the program, as in a run of small pages) is taken without sleeping, and so
+  // with neither.
+  char First = 0;
+  const bool There = ::recv(Fd, &First, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+  std::optional<TQuickWake> Quick;
+  std::optional<TKeptApart> Apart;
+  if (!There) {
+    Quick.emplace();
+    Quick->Waiting();
+    Apart.emplace(WorkerGoesOn ? WorkerCpu() : -1);
+  }
   // The reply's length and the length of its texts that leads its body come in together.
   char Lengths[CheckerReplyLengthSize + CheckerReplyTextsSize];
   iovec Start{Lengths, sizeof Lengths};
   std::size_t Got = 0;
-  if (!ReceiveParts(Fd, &Start, 1, CheckerReplyLengthSize, true, Until, TimedOut, &Got)) {
+  if (!ReceiveParts(Fd, &Start, 1, CheckerReplyLengthSize, !There, Until, TimedOut, &Got)) {
     return false;
   }
   const std::uint64_t Size = GetUint64(reinterpret_cast<const unsigned char*>(Lengths));
@@ -801,7 +864,9 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
   if (!ReceiveParts(Fd, Pieces, 2, 0, false, Until, TimedOut)) {
     return false;
   }
-  Quick.Working();
+  if (Quick) {
+    Quick->Working();
+  }
   if (!DecodeReply(std::string_view(HeadBlock.get(), HeadSize), std::move(Texts), static_cast<std::size_t>(TextsSize),
                    Reply)) {
     Why = "the checker answered with a damaged reply";
@@ -865,12 +930,13 @@ bool TCheckerClient::SendAheadHere(const TCheckerRequest& Request, std::string&&
   Out->Request = Request;
   Out->Request.Text = Out->Own;
   Out->Ahead = true;
-  std::string Why;
-  if (!SendRequest(*Out, Why)) {
-    return false;
-  }
+  Out->State = TOut::Pending;
   Sent.push_back(std::move(Out));
-  return true;
+  // The worker still has documents enough to go on with: this one waits for the next message.
+  if (CountIn(TOut::InChannel) >= MessageAfterUnread && CountIn(TOut::Pending) < MessagePages) {
+    return true;
+  }
+  return SendPending(false);
 }
 
 std::size_t TCheckerClient::OwnAheadCount() const {
@@ -883,7 +949,7 @@ std::size_t TCheckerClient::AheadCount() const { return OwnAheadCount() + (Helpe
 std::size_t TCheckerClient::BytesInChannel() const {
   std::size_t Bytes = 0;
   for (const auto& Out : Sent) {
-    if (Out->State == TOut::InChannel) {
+    if (Out->State == TOut::InChannel || Out->State == TOut::Pending) {
       Bytes += Out->Request.Text.size() + 1;  // an empty document still takes a round trip
     }
   }
@@ -925,15 +991,19 @@ bool TCheckerClient::ClaimAhead(const TCheckerRequest& Request) {
   // The same page may wait twice (a site's pages alike): the one sent first is answered first.
   TOut* Mine = FindAhead(Request);
   TOut* Helpers = Helper ? Helper->FindAhead(Request) : nullptr;
+  // A document still held for a message goes now, with those held beside it (a failure on the way leaves it to be
+  // sent again when its reply is taken).
   if (Helpers && (!Mine || Helpers->AheadOrder < Mine->AheadOrder)) {
     Helpers->Ahead = false;
     Helper->Current = Helpers->Ticket;
     HelperCurrent = true;
+    (void)Helper->SendPending(true);
     return true;
   }
   if (Mine) {
     Mine->Ahead = false;
     Current = Mine->Ticket;
+    (void)SendPending(true);
     return true;
   }
   return false;
@@ -965,7 +1035,9 @@ void TCheckerClient::Forget(std::uint64_t Ticket) {
 
 void TCheckerClient::LoseInChannel() {
   // One of a job to come is forgotten (its job sends it again); the one a job waits for is sent again by Take.
-  std::erase_if(Sent, [](const auto& Out) { return Out->State == TOut::InChannel && (Out->Dropped || Out->Ahead); });
+  std::erase_if(Sent, [](const auto& Out) {
+    return (Out->State == TOut::InChannel || Out->State == TOut::Pending) && (Out->Dropped || Out->Ahead);
+  });
   for (const auto& Out : Sent) {
     if (Out->State == TOut::InChannel) {
       Out->State = TOut::Lost;
@@ -986,7 +1058,15 @@ bool TCheckerClient::Take(std::uint64_t Ticket, TCheckerReply& Reply, std::strin
       Reply = std::move(Mine->Reply);
       Why = std::move(Mine->Why);
       Forget(Ticket);
+      // A worker with nothing left to answer takes the documents held for it now rather than wait idle.
+      if (CountIn(TOut::InChannel) == 0) {
+        (void)SendPending(false);
+      }
       return Ok;
+    }
+    if (Mine->State == TOut::Pending) {
+      (void)SendPending(true);
+      continue;
     }
     if (Mine->State == TOut::Lost) {
       // The worker failed on an earlier document: this one goes to its successor.
@@ -1006,8 +1086,11 @@ bool TCheckerClient::Take(std::uint64_t Ticket, TCheckerReply& Reply, std::strin
       // Its time runs from when the worker could start on it, not from when it was sent.
       First.Deadline = std::max(First.Deadline, TClock::now() + TimeoutFor(First.Request.Text.size()));
     }
-    const bool WorkerGoesOn =
-        std::count_if(Sent.begin(), Sent.end(), [](const auto& Out) { return Out->State == TOut::InChannel; }) > 1;
+    // Documents held for a message go once the worker is down to its last one, so that it does not run dry.
+    if (CountIn(TOut::InChannel) < MessageAfterUnread && CountIn(TOut::Pending) > 0 && !SendPending(false)) {
+      continue;  // the worker failed: the documents in the channel are lost
+    }
+    const bool WorkerGoesOn = CountIn(TOut::InChannel) > 1;
     std::string FirstWhy;
     bool TimedOut = false;
     if (ReceiveReply(First.Deadline, First.Reply, FirstWhy, TimedOut, WorkerGoesOn)) {
