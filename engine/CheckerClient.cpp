@@ -756,8 +756,19 @@ bool TCheckerClient::SendPending(bool Forced) {
   if (Held.empty()) {
     return true;
   }
-  if (Fd < 0 || (!Forced && !RoomInChannel(Fd, Bytes))) {
-    return Fd >= 0;
+  if (Fd < 0) {
+    // No worker to take them: those of jobs to come are forgotten (their jobs send them again), one a job waits
+    // for is sent again when its reply is taken.
+    std::erase_if(Sent, [](const auto& Out) { return Out->State == TOut::Pending && (Out->Dropped || Out->Ahead); });
+    for (const auto& Out : Sent) {
+      if (Out->State == TOut::Pending) {
+        Out->State = TOut::Lost;
+      }
+    }
+    return false;
+  }
+  if (!Forced && !RoomInChannel(Fd, Bytes)) {
+    return true;
   }
   const auto Now = TClock::now();
   TClock::time_point Until = Now;
