@@ -51,20 +51,28 @@ constexpr std::uint64_t MaxReplySize = std::uint64_t{1} << 31;
 
 // Whether the machine is overloaded: its load of the last minute at twice the processors the calling thread may
 // run on or more, when every task waits for a processor most of the time. ZUBQ_ENGINE_LOAD gives the load instead
-// (for tests).
+// (for tests). The processors and the load are read once a second at most: a run of small pages hands one over
+// every millisecond or two, and the load average itself changes every few seconds.
 bool MachineOverloaded() {
-  cpu_set_t Allowed;
-  if (::sched_getaffinity(0, sizeof Allowed, &Allowed) != 0) {
+  static TClock::time_point ReadAt{};
+  static int Processors = 0;
+  static double Load = -1;
+  const TClock::time_point Now = TClock::now();
+  if (Processors == 0 || Now - ReadAt >= std::chrono::seconds(1)) {
+    cpu_set_t Allowed;
+    Processors = ::sched_getaffinity(0, sizeof Allowed, &Allowed) == 0 ? CPU_COUNT(&Allowed) : 0;
+    double Read[1] = {0};
+    Load = ::getloadavg(Read, 1) == 1 ? Read[0] : -1;
+    ReadAt = Now;
+  }
+  if (Processors == 0) {
     return false;
   }
   long Forced = 0;
-  double Load[1] = {0};
   if (EnvInt("ZUBQ_ENGINE_LOAD", Forced)) {
-    Load[0] = static_cast<double>(Forced);
-  } else if (::getloadavg(Load, 1) != 1) {
-    return false;
+    return static_cast<double>(Forced) >= 2.0 * Processors;
   }
-  return Load[0] >= 2.0 * CPU_COUNT(&Allowed);
+  return Load >= 0 && Load >= 2.0 * Processors;
 }
 
 std::chrono::milliseconds TimeoutFor(std::size_t Size) {
@@ -191,13 +199,11 @@ bool ReceiveParts(int Fd, iovec* Parts, int Count, std::size_t Least, bool Wait,
 }
 
 // Whether Bytes more can go into the channel without waiting for the worker to read: a document sent ahead waits
-// there while the worker checks and answers the ones before it, and the program must not wait to send it.
-bool RoomInChannel(int Fd, std::size_t Bytes) {
+// there while the worker checks and answers the ones before it, and the program must not wait to send it. Room is
+// the channel's send buffer (as the system granted it when the worker started).
+bool RoomInChannel(int Fd, int Room, std::size_t Bytes) {
   int Queued = 0;
-  int Room = 0;
-  socklen_t Length = sizeof Room;
-  if (::ioctl(Fd, SIOCOUTQ, &Queued) != 0 || ::getsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Room, &Length) != 0 ||
-      Queued < 0 || Room <= 0) {
+  if (Room <= 0 || ::ioctl(Fd, SIOCOUTQ, &Queued) != 0 || Queued < 0) {
     return false;
   }
   return Bytes + static_cast<std::size_t>(Queued) <= static_cast<std::size_t>(Room) / 2;
@@ -531,7 +537,7 @@ bool TCheckerClient::ReadyWorker(std::size_t Size) {
     return false;
   }
   const std::string Bytes = EncodeReadyHeader(Size);
-  if (!RoomInChannel(Fd, Bytes.size())) {
+  if (!RoomInChannel(Fd, ChannelRoom, Bytes.size())) {
     return false;
   }
   // With that room the header goes at once; a channel that takes none of it has lost its worker.
@@ -617,6 +623,10 @@ bool TCheckerClient::Start(std::string& Why) {
   // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
   ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Buffer, sizeof Buffer);
+  socklen_t Length = sizeof ChannelRoom;
+  if (::getsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &ChannelRoom, &Length) != 0) {
+    ChannelRoom = 0;
+  }
   return true;
 }
 
@@ -767,7 +777,7 @@ bool TCheckerClient::SendPending(bool Forced) {
     }
     return false;
   }
-  if (!Forced && !RoomInChannel(Fd, Bytes)) {
+  if (!Forced && !RoomInChannel(Fd, ChannelRoom, Bytes)) {
     return true;
   }
   const auto Now = TClock::now();
@@ -930,7 +940,7 @@ bool TCheckerClient::TakesAhead(std::size_t Size) {
     Stop();
   }
   std::string Why;
-  return (Pid > 0 || Start(Why)) && RoomInChannel(Fd, Size);
+  return (Pid > 0 || Start(Why)) && RoomInChannel(Fd, ChannelRoom, Size);
 }
 
 bool TCheckerClient::SendAheadHere(const TCheckerRequest& Request, std::string&& Text, std::uint64_t Order) {
@@ -1008,13 +1018,17 @@ bool TCheckerClient::ClaimAhead(const TCheckerRequest& Request) {
     Helpers->Ahead = false;
     Helper->Current = Helpers->Ticket;
     HelperCurrent = true;
-    (void)Helper->SendPending(true);
+    if (Helpers->State == TOut::Pending) {
+      (void)Helper->SendPending(true);
+    }
     return true;
   }
   if (Mine) {
     Mine->Ahead = false;
     Current = Mine->Ticket;
-    (void)SendPending(true);
+    if (Mine->State == TOut::Pending) {
+      (void)SendPending(true);
+    }
     return true;
   }
   return false;

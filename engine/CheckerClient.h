@@ -200,6 +200,8 @@ private:
   void ReleaseSharedPastKept();
   pid_t Pid = -1;
   int Fd = -1;
+  // The channel's send buffer as the system granted it.
+  int ChannelRoom = 0;
   // The running worker's /proc stat file, read for the processor it runs on.
   int StatFd = -1;
   // The processor the worker runs on, or -1 when not known.
