@@ -8,9 +8,11 @@
 // program time over tidy's, goal 1 or less) with the lowest and highest round ("ratio_min", "ratio_max"),
 // "pages_reported" (the fewest pages a report of the program's runs names: all of them), and the machine's load
 // average over the last minute before and after the rounds ("load_before", "load_after", as uptime shows it).
-// ZUBQ_BENCH_BASELINE names an earlier build that takes its turn in each round beside the two ("baseline_s",
-// "baseline_ratio", and "program_x_baseline": the median of the rounds' program time over the baseline's), so that
-// a change's before and after come from one run.
+// "program_cpu_s" and "workers_cpu_s": the processor time of the program (every thread) and of its checker workers
+// in a run, read as it opens the report (the median of the rounds), far less dependent on the machine's load than
+// the times. ZUBQ_BENCH_BASELINE names an earlier build that takes its turn in each round beside the two
+// ("baseline_s", "baseline_ratio", "program_x_baseline": the median of the rounds' program time over the
+// baseline's, "baseline_cpu_s", "baseline_workers_cpu_s"), so that a change's before and after come from one run.
 #include "support/Corpus.h"
 #include "support/ProgramProcess.h"
 
@@ -31,6 +33,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,11 +83,7 @@ struct TSetting {
       std::ofstream(Page, std::ios::binary) << Seeds[static_cast<std::size_t>(I) % Seeds.size()];
       NameList << Page << "\n";
     }
-    // One folder target to validate, as the batch wizard saves it.
     ListFile = Dir + "/pages.lst";
-    std::ofstream(ListFile, std::ios::binary)
-        << "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\nFLAGS=1069547538\r\nTARGET=" << Pages
-        << "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n";
   }
   ~TSetting() {
     Home.reset();
@@ -92,8 +91,13 @@ struct TSetting {
     fs::remove_all(Dir, Ignored);
   }
 
-  // The settings of a program past its first start whose batch runs take every page of the folder.
+  // The settings of a program past its first start whose batch runs take every page of the folder, and the list
+  // of one folder target to validate, as the batch wizard saves it (a run that ended saves its list again, with the
+  // target processed).
   void FreshSettings() const {
+    std::ofstream(ListFile, std::ios::binary)
+        << "<ZUBBATCHWIZARDTARGETLIST>\r\nVERSION=5\r\n<TARGET>\r\nFLAGS=1069547538\r\nTARGET=" << Pages
+        << "\r\n</TARGET>\r\n</ZUBBATCHWIZARDTARGETLIST>\r\n";
     std::error_code Ignored;
     fs::remove_all(Dir + "/registry", Ignored);
     fs::remove_all(Dir + "/home", Ignored);
@@ -137,6 +141,49 @@ bool HaveTidy() {
 
 bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
+// The processor seconds a process has used (all its threads), from its stat file; 0 when it cannot be read.
+double ProcessorSeconds(pid_t Pid) {
+  const std::string Stat = ProgramProcess::ReadFile("/proc/" + std::to_string(Pid) + "/stat");
+  const std::size_t Name = Stat.rfind(')');
+  if (Name == std::string::npos) {
+    return 0;
+  }
+  // After the name: the state is field 3; user and system time are fields 14 and 15.
+  std::istringstream Fields(Stat.substr(Name + 2));
+  std::string Field;
+  double Ticks = 0;
+  for (int I = 3; I <= 15 && Fields >> Field; ++I) {
+    if (I >= 14) {
+      Ticks += std::atof(Field.c_str());
+    }
+  }
+  return Ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The processes whose parent is Pid.
+std::vector<pid_t> ChildrenOf(pid_t Pid) {
+  std::vector<pid_t> Children;
+  for (const auto& E : fs::directory_iterator("/proc")) {
+    const pid_t Child = std::atoi(E.path().filename().c_str());
+    if (Child <= 0) {
+      continue;
+    }
+    const std::string Stat = ProgramProcess::ReadFile(E.path().string() + "/stat");
+    const std::size_t Name = Stat.rfind(')');
+    std::istringstream Fields(Name == std::string::npos ? std::string() : Stat.substr(Name + 2));
+    std::string State;
+    pid_t Parent = 0;
+    if (Fields >> State >> Parent && Parent == Pid) {
+      Children.push_back(Child);
+    }
+  }
+  return Children;
+}
+
+// The processor time of the last run: the program's and its checker workers'.
+double LastProgramCpu = 0;
+double LastWorkersCpu = 0;
+
 // One batch run: the program started on the list, timed until it opens the run's report; then ended as a close
 // ends it. False when it did not get there.
 bool RunProgram(const std::string& Program) {
@@ -153,6 +200,11 @@ bool RunProgram(const std::string& Program) {
     if (!Reported) {
       std::this_thread::sleep_for(2ms);
     }
+  }
+  LastProgramCpu = ProcessorSeconds(Pid);
+  LastWorkersCpu = 0;
+  for (const pid_t Child : ChildrenOf(Pid)) {
+    LastWorkersCpu += ProcessorSeconds(Child);
   }
   for (int Try = 0; Try < 10 && ::waitpid(Pid, nullptr, WNOHANG) == 0; ++Try) {
     ::kill(Pid, SIGTERM);
@@ -221,6 +273,8 @@ void BM_BatchRunBesideXargsTidy(benchmark::State& State) {
   // Each round runs the program, tidy and the baseline (if any), the order turned by one each round, so that a
   // change of the machine's load falls on all alike.
   std::vector<double> Times[3];
+  std::vector<double> Cpu[3];
+  std::vector<double> WorkersCpu[3];
   const int Sides = Baseline.empty() ? 2 : 3;
   bool Failed = false;
   int Round = 0;
@@ -232,6 +286,10 @@ void BM_BatchRunBesideXargsTidy(benchmark::State& State) {
       const bool Done = Side == 0 ? RunProgram(ProgramPath()) : Side == 1 ? RunTidy() : RunProgram(Baseline);
       Times[Side].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count());
       Failed = Failed || !Done;
+      if (Side != 1) {
+        Cpu[Side].push_back(LastProgramCpu);
+        WorkersCpu[Side].push_back(LastWorkersCpu);
+      }
       if (Side == 0) {
         Reported = std::min(Reported, PagesReported());
       }
@@ -255,7 +313,11 @@ void BM_BatchRunBesideXargsTidy(benchmark::State& State) {
   State.counters["ratio"] = Turns::Median(Ratio);
   State.counters["ratio_min"] = *std::min_element(Ratio.begin(), Ratio.end());
   State.counters["ratio_max"] = *std::max_element(Ratio.begin(), Ratio.end());
+  State.counters["program_cpu_s"] = Turns::Median(Cpu[0]);
+  State.counters["workers_cpu_s"] = Turns::Median(WorkersCpu[0]);
   if (Sides == 3) {
+    State.counters["baseline_cpu_s"] = Turns::Median(Cpu[2]);
+    State.counters["baseline_workers_cpu_s"] = Turns::Median(WorkersCpu[2]);
     State.counters["baseline_s"] = Turns::Median(Times[2]);
     State.counters["baseline_ratio"] = Turns::Median(Ratios(2, 1));
     State.counters["program_x_baseline"] = Turns::Median(Ratios(0, 2));
