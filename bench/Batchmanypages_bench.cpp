@@ -104,16 +104,12 @@ struct TSetting {
     fs::create_directories(Dir + "/registry");
     fs::create_directories(Dir + "/home");
     fs::remove(Dir + "/shellexecute.log", Ignored);
+    char Limit[16];
+    std::snprintf(Limit, sizeof Limit, "%08x", Count + 100);
     std::ofstream(Dir + "/registry/HKCU.reg")
         << "ZUB Quillon registry hive 1\n"
         << "[Software\\Palvane\\ZUB Quillon v4]\n\"FirstTimeAfterInstall\"=dword:00000000\n"
-        << "[Software\\Palvane\\ZUB Quillon v4\\Editor\\BatchWizard]\n\"TargetListLimit\"=dword:"
-        << [&] {
-             char Hex[16];
-             std::snprintf(Hex, sizeof Hex, "%08x", Count + 100);
-             return std::string(Hex);
-           }()
-        << "\nend\n";
+        << "[Software\\Palvane\\ZUB Quillon v4\\Editor\\BatchWizard]\n\"TargetListLimit\"=dword:" << Limit << "\nend\n";
   }
 };
 

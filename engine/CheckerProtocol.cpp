@@ -231,8 +231,8 @@ bool DecodeMessage(std::string_view Bytes, std::vector<TCheckerRequest>& Pages) 
     }
     TCheckerRequest Page;
     std::uint64_t Size = 0;
-    if (!DecodeRequestHeader(reinterpret_cast<const unsigned char*>(Bytes.data() + At), Page, Size) ||
-        Page.Shared || Page.ReadyOnly) {
+    if (!DecodeRequestHeader(reinterpret_cast<const unsigned char*>(Bytes.data() + At), Page, Size) || Page.Shared ||
+        Page.ReadyOnly) {
       return false;
     }
     At += CheckerRequestHeaderSize;

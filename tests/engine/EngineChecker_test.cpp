@@ -847,8 +847,9 @@ TEST_F(EngineCheckerAhead, AWorkerThatEndsInsideAMessageOfSeveralPagesFailsOnlyT
       const std::vector<std::string> Got = Findings(*P);
       if (P == &Loop) {
         EXPECT_TRUE(std::any_of(Got.begin(), Got.end(), [](const std::string& F) {
-          return F.find("could not check this document: the checker crashed on this document (it went round in a "
-                        "loop)") != std::string::npos;
+          return F.find(
+                     "could not check this document: the checker crashed on this document (it went round in a "
+                     "loop)") != std::string::npos;
         })) << O.What;
       } else {
         EXPECT_EQ(Got, Own[P]) << O.What;
