@@ -24,7 +24,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -49,20 +51,28 @@ constexpr std::uint64_t MaxReplySize = std::uint64_t{1} << 31;
 
 // Whether the machine is overloaded: its load of the last minute at twice the processors the calling thread may
 // run on or more, when every task waits for a processor most of the time. ZUBQ_ENGINE_LOAD gives the load instead
-// (for tests).
+// (for tests). The processors and the load are read once a second at most: a run of small pages hands one over
+// every millisecond or two, and the load average itself changes every few seconds.
 bool MachineOverloaded() {
-  cpu_set_t Allowed;
-  if (::sched_getaffinity(0, sizeof Allowed, &Allowed) != 0) {
+  static TClock::time_point ReadAt{};
+  static int Processors = 0;
+  static double Load = -1;
+  const TClock::time_point Now = TClock::now();
+  if (Processors == 0 || Now - ReadAt >= std::chrono::seconds(1)) {
+    cpu_set_t Allowed;
+    Processors = ::sched_getaffinity(0, sizeof Allowed, &Allowed) == 0 ? CPU_COUNT(&Allowed) : 0;
+    double Read[1] = {0};
+    Load = ::getloadavg(Read, 1) == 1 ? Read[0] : -1;
+    ReadAt = Now;
+  }
+  if (Processors == 0) {
     return false;
   }
   long Forced = 0;
-  double Load[1] = {0};
   if (EnvInt("ZUBQ_ENGINE_LOAD", Forced)) {
-    Load[0] = static_cast<double>(Forced);
-  } else if (::getloadavg(Load, 1) != 1) {
-    return false;
+    return static_cast<double>(Forced) >= 2.0 * Processors;
   }
-  return Load[0] >= 2.0 * CPU_COUNT(&Allowed);
+  return Load >= 0 && Load >= 2.0 * Processors;
 }
 
 std::chrono::milliseconds TimeoutFor(std::size_t Size) {
@@ -189,13 +199,11 @@ bool ReceiveParts(int Fd, iovec* Parts, int Count, std::size_t Least, bool Wait,
 }
 
 // Whether Bytes more can go into the channel without waiting for the worker to read: a document sent ahead waits
-// there while the worker checks and answers the ones before it, and the program must not wait to send it.
-bool RoomInChannel(int Fd, std::size_t Bytes) {
+// there while the worker checks and answers the ones before it, and the program must not wait to send it. Room is
+// the channel's send buffer (as the system granted it when the worker started).
+bool RoomInChannel(int Fd, int Room, std::size_t Bytes) {
   int Queued = 0;
-  int Room = 0;
-  socklen_t Length = sizeof Room;
-  if (::ioctl(Fd, SIOCOUTQ, &Queued) != 0 || ::getsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Room, &Length) != 0 ||
-      Queued < 0 || Room <= 0) {
+  if (Room <= 0 || ::ioctl(Fd, SIOCOUTQ, &Queued) != 0 || Queued < 0) {
     return false;
   }
   return Bytes + static_cast<std::size_t>(Queued) <= static_cast<std::size_t>(Room) / 2;
@@ -529,7 +537,7 @@ bool TCheckerClient::ReadyWorker(std::size_t Size) {
     return false;
   }
   const std::string Bytes = EncodeReadyHeader(Size);
-  if (!RoomInChannel(Fd, Bytes.size())) {
+  if (!RoomInChannel(Fd, ChannelRoom, Bytes.size())) {
     return false;
   }
   // With that room the header goes at once; a channel that takes none of it has lost its worker.
@@ -615,6 +623,10 @@ bool TCheckerClient::Start(std::string& Why) {
   // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
   ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Buffer, sizeof Buffer);
+  socklen_t Length = sizeof ChannelRoom;
+  if (::getsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &ChannelRoom, &Length) != 0) {
+    ChannelRoom = 0;
+  }
   return true;
 }
 
@@ -713,11 +725,75 @@ bool TCheckerClient::SendRequest(TOut& Out, std::string& Why) {
   } else {
     Header.Shared = !Lent && PutShared(Request.Text);
   }
-  const std::string Bytes = EncodeRequestHeader(Header);
-  if (!SendAll(Fd, Bytes.data(), Bytes.size(), Out.Deadline, TimedOut) ||
-      (!Header.Shared && !SendAll(Fd, Request.Text.data(), Request.Text.size(), Out.Deadline, TimedOut))) {
+  // Documents held for a message go first: the worker answers in the order it reads.
+  if (!SendPending(true)) {
+    Why = "the checker stopped answering";
+    return false;
+  }
+  std::string Bytes = EncodeRequestHeader(Header);
+  bool Sent = false;
+  if (Header.Shared || Request.Text.size() > MaxAheadText) {
+    Sent = SendAll(Fd, Bytes.data(), Bytes.size(), Out.Deadline, TimedOut) &&
+           (Header.Shared || SendAll(Fd, Request.Text.data(), Request.Text.size(), Out.Deadline, TimedOut));
+  } else {
+    // A small document and its header in one write.
+    Bytes.append(Request.Text);
+    Sent = SendAll(Fd, Bytes.data(), Bytes.size(), Out.Deadline, TimedOut);
+  }
+  if (!Sent) {
     return Fail(TimedOut, Why);
   }
+  ++Messages;
+  return true;
+}
+
+std::size_t TCheckerClient::CountIn(TOut::TState State) const {
+  return static_cast<std::size_t>(
+      std::count_if(Sent.begin(), Sent.end(), [State](const auto& Out) { return Out->State == State; }));
+}
+
+bool TCheckerClient::SendPending(bool Forced) {
+  std::vector<TOut*> Held;
+  std::vector<TCheckerRequest> Pages;
+  std::size_t Bytes = 0;
+  for (const auto& Out : Sent) {
+    if (Out->State == TOut::Pending) {
+      Held.push_back(Out.get());
+      Pages.push_back(Out->Request);
+      Bytes += CheckerRequestHeaderSize + Out->Request.Text.size();
+    }
+  }
+  if (Held.empty()) {
+    return true;
+  }
+  if (Fd < 0) {
+    // No worker to take them: those of jobs to come are forgotten (their jobs send them again), one a job waits
+    // for is sent again when its reply is taken.
+    std::erase_if(Sent, [](const auto& Out) { return Out->State == TOut::Pending && (Out->Dropped || Out->Ahead); });
+    for (const auto& Out : Sent) {
+      if (Out->State == TOut::Pending) {
+        Out->State = TOut::Lost;
+      }
+    }
+    return false;
+  }
+  if (!Forced && !RoomInChannel(Fd, ChannelRoom, Bytes)) {
+    return true;
+  }
+  const auto Now = TClock::now();
+  TClock::time_point Until = Now;
+  for (TOut* Out : Held) {
+    Out->State = TOut::InChannel;
+    Out->Deadline = Now + TimeoutFor(Out->Request.Text.size());
+    Until = std::max(Until, Out->Deadline);
+  }
+  const std::string Message = EncodeMessage(Pages);
+  bool TimedOut = false;
+  if (!SendAll(Fd, Message.data(), Message.size(), Until, TimedOut)) {
+    std::string Why;
+    return Fail(TimedOut, Why);
+  }
+  ++Messages;
   return true;
 }
 
@@ -756,17 +832,25 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
   // reply either wakes before it and looks again, or sleeps past it, and looking without sleeping takes a processor
   // from the worker or others on a busy machine.
   // It sleeps asking for a short slice, so that a busy machine runs it as soon as the reply is there.
-  TQuickWake Quick;
-  Quick.Waiting();
   // And when the worker goes on to another document after this one, it keeps off the worker's processor meanwhile,
   // so that the reply wakes it elsewhere and the worker's next document is not held up behind it. A lone document
-  // has nothing to hold up: it spares the reading of the worker's processor and the two affinity calls.
-  const TKeptApart Apart(WorkerGoesOn ? WorkerCpu() : -1);
+  // has nothing to hold up: it spares the reading of the worker's processor and the two affinity calls. A reply
+  // already there (the worker ahead of the program, as in a run of small pages) is taken without sleeping, and so
+  // with neither.
+  char First = 0;
+  const bool There = ::recv(Fd, &First, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+  std::optional<TQuickWake> Quick;
+  std::optional<TKeptApart> Apart;
+  if (!There) {
+    Quick.emplace();
+    Quick->Waiting();
+    Apart.emplace(WorkerGoesOn ? WorkerCpu() : -1);
+  }
   // The reply's length and the length of its texts that leads its body come in together.
   char Lengths[CheckerReplyLengthSize + CheckerReplyTextsSize];
   iovec Start{Lengths, sizeof Lengths};
   std::size_t Got = 0;
-  if (!ReceiveParts(Fd, &Start, 1, CheckerReplyLengthSize, true, Until, TimedOut, &Got)) {
+  if (!ReceiveParts(Fd, &Start, 1, CheckerReplyLengthSize, !There, Until, TimedOut, &Got)) {
     return false;
   }
   const std::uint64_t Size = GetUint64(reinterpret_cast<const unsigned char*>(Lengths));
@@ -801,7 +885,9 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
   if (!ReceiveParts(Fd, Pieces, 2, 0, false, Until, TimedOut)) {
     return false;
   }
-  Quick.Working();
+  if (Quick) {
+    Quick->Working();
+  }
   if (!DecodeReply(std::string_view(HeadBlock.get(), HeadSize), std::move(Texts), static_cast<std::size_t>(TextsSize),
                    Reply)) {
     Why = "the checker answered with a damaged reply";
@@ -854,7 +940,7 @@ bool TCheckerClient::TakesAhead(std::size_t Size) {
     Stop();
   }
   std::string Why;
-  return (Pid > 0 || Start(Why)) && RoomInChannel(Fd, Size);
+  return (Pid > 0 || Start(Why)) && RoomInChannel(Fd, ChannelRoom, Size);
 }
 
 bool TCheckerClient::SendAheadHere(const TCheckerRequest& Request, std::string&& Text, std::uint64_t Order) {
@@ -865,12 +951,13 @@ bool TCheckerClient::SendAheadHere(const TCheckerRequest& Request, std::string&&
   Out->Request = Request;
   Out->Request.Text = Out->Own;
   Out->Ahead = true;
-  std::string Why;
-  if (!SendRequest(*Out, Why)) {
-    return false;
-  }
+  Out->State = TOut::Pending;
   Sent.push_back(std::move(Out));
-  return true;
+  // The worker still has documents enough to go on with: this one waits for the next message.
+  if (CountIn(TOut::InChannel) >= MessageAfterUnread && CountIn(TOut::Pending) < MessagePages) {
+    return true;
+  }
+  return SendPending(false);
 }
 
 std::size_t TCheckerClient::OwnAheadCount() const {
@@ -883,7 +970,7 @@ std::size_t TCheckerClient::AheadCount() const { return OwnAheadCount() + (Helpe
 std::size_t TCheckerClient::BytesInChannel() const {
   std::size_t Bytes = 0;
   for (const auto& Out : Sent) {
-    if (Out->State == TOut::InChannel) {
+    if (Out->State == TOut::InChannel || Out->State == TOut::Pending) {
       Bytes += Out->Request.Text.size() + 1;  // an empty document still takes a round trip
     }
   }
@@ -925,15 +1012,23 @@ bool TCheckerClient::ClaimAhead(const TCheckerRequest& Request) {
   // The same page may wait twice (a site's pages alike): the one sent first is answered first.
   TOut* Mine = FindAhead(Request);
   TOut* Helpers = Helper ? Helper->FindAhead(Request) : nullptr;
+  // A document still held for a message goes now, with those held beside it (a failure on the way leaves it to be
+  // sent again when its reply is taken).
   if (Helpers && (!Mine || Helpers->AheadOrder < Mine->AheadOrder)) {
     Helpers->Ahead = false;
     Helper->Current = Helpers->Ticket;
     HelperCurrent = true;
+    if (Helpers->State == TOut::Pending) {
+      (void)Helper->SendPending(true);
+    }
     return true;
   }
   if (Mine) {
     Mine->Ahead = false;
     Current = Mine->Ticket;
+    if (Mine->State == TOut::Pending) {
+      (void)SendPending(true);
+    }
     return true;
   }
   return false;
@@ -965,7 +1060,9 @@ void TCheckerClient::Forget(std::uint64_t Ticket) {
 
 void TCheckerClient::LoseInChannel() {
   // One of a job to come is forgotten (its job sends it again); the one a job waits for is sent again by Take.
-  std::erase_if(Sent, [](const auto& Out) { return Out->State == TOut::InChannel && (Out->Dropped || Out->Ahead); });
+  std::erase_if(Sent, [](const auto& Out) {
+    return (Out->State == TOut::InChannel || Out->State == TOut::Pending) && (Out->Dropped || Out->Ahead);
+  });
   for (const auto& Out : Sent) {
     if (Out->State == TOut::InChannel) {
       Out->State = TOut::Lost;
@@ -986,7 +1083,15 @@ bool TCheckerClient::Take(std::uint64_t Ticket, TCheckerReply& Reply, std::strin
       Reply = std::move(Mine->Reply);
       Why = std::move(Mine->Why);
       Forget(Ticket);
+      // A worker with nothing left to answer takes the documents held for it now rather than wait idle.
+      if (CountIn(TOut::InChannel) == 0) {
+        (void)SendPending(false);
+      }
       return Ok;
+    }
+    if (Mine->State == TOut::Pending) {
+      (void)SendPending(true);
+      continue;
     }
     if (Mine->State == TOut::Lost) {
       // The worker failed on an earlier document: this one goes to its successor.
@@ -1006,8 +1111,11 @@ bool TCheckerClient::Take(std::uint64_t Ticket, TCheckerReply& Reply, std::strin
       // Its time runs from when the worker could start on it, not from when it was sent.
       First.Deadline = std::max(First.Deadline, TClock::now() + TimeoutFor(First.Request.Text.size()));
     }
-    const bool WorkerGoesOn =
-        std::count_if(Sent.begin(), Sent.end(), [](const auto& Out) { return Out->State == TOut::InChannel; }) > 1;
+    // Documents held for a message go once the worker is down to its last one, so that it does not run dry.
+    if (CountIn(TOut::InChannel) < MessageAfterUnread && CountIn(TOut::Pending) > 0 && !SendPending(false)) {
+      continue;  // the worker failed: the documents in the channel are lost
+    }
+    const bool WorkerGoesOn = CountIn(TOut::InChannel) > 1;
     std::string FirstWhy;
     bool TimedOut = false;
     if (ReceiveReply(First.Deadline, First.Reply, FirstWhy, TimedOut, WorkerGoesOn)) {

@@ -114,8 +114,16 @@ public:
   // While the worker has documents to check, those sent ahead are shared with a second worker (started at the
   // first, ended by the next Begin that takes none of them): each goes to the one with fewer bytes still to
   // check, so that a run of documents is checked on two processors.
+  // A document sent ahead while its worker still has MessageAfterUnread or more documents to answer waits for the
+  // next message: once MessagePages documents wait, or the worker has fewer left to answer, or a job takes one of
+  // them, they go to the worker together, in one write (each is still answered on its own, in their order). A worker
+  // with pages enough to go on with is then woken once per message rather than once per page.
   bool SendAhead(const TCheckerRequest& Request, std::string&& Text);
   static constexpr std::size_t AheadLimit = 7;
+  static constexpr std::size_t MessagePages = 4;
+  static constexpr std::size_t MessageAfterUnread = 2;
+  // Messages written to this client's worker, a document's own or several documents' (for tests).
+  std::uint64_t MessagesSent() const { return Messages; }
   // Documents sent ahead and not yet taken, to either worker (for tests).
   std::size_t AheadCount() const;
   // The second worker's process id, or -1 while there is none (for tests).
@@ -130,12 +138,18 @@ private:
     std::string Own;          // the text of a document sent ahead
     bool Ahead = false;       // sent ahead and not yet taken by a Begin
     bool Dropped = false;     // given up: its reply is read and thrown away
-    enum TState { InChannel, Answered, Failed, Lost } State = InChannel;
+    // Pending: sent ahead, held for the next message to the worker (not yet in the channel).
+    enum TState { Pending, InChannel, Answered, Failed, Lost } State = InChannel;
     TCheckerReply Reply;
     std::string Why;
     std::chrono::steady_clock::time_point Deadline;
   };
   bool SendRequest(TOut& Out, std::string& Why);
+  // The documents held for the next message go to the worker in one write; unless Forced, only when the channel
+  // has room for them now (else they wait). False when the worker failed on the way.
+  bool SendPending(bool Forced);
+  std::size_t CountIn(TOut::TState State) const;
+  std::uint64_t Messages = 0;
   // Whether this client's worker (started if need be) can take a document of Size bytes sent ahead now.
   bool TakesAhead(std::size_t Size);
   bool SendAheadHere(const TCheckerRequest& Request, std::string&& Text, std::uint64_t Order);
@@ -186,6 +200,8 @@ private:
   void ReleaseSharedPastKept();
   pid_t Pid = -1;
   int Fd = -1;
+  // The channel's send buffer as the system granted it.
+  int ChannelRoom = 0;
   // The running worker's /proc stat file, read for the processor it runs on.
   int StatFd = -1;
   // The processor the worker runs on, or -1 when not known.

@@ -199,9 +199,53 @@ std::string EncodeRequestHeader(const TCheckerRequest& Request) {
   PutUint32(H, CheckerRequestMagic);
   PutUint32(H, static_cast<std::uint32_t>(Request.AccessLevel));
   PutUint32(H, (Request.Utf8 ? 1u : 0u) | (Request.WantStructure ? 2u : 0u) | (Request.Stall ? 4u : 0u) |
-                   (Request.Shared ? 8u : 0u));
+                   (Request.Shared ? 8u : 0u) | (Request.More ? 32u : 0u));
   PutUint64(H, Request.Text.size());
   return H;
+}
+
+std::string EncodeMessage(const std::vector<TCheckerRequest>& Pages) {
+  std::size_t Size = 0;
+  for (const TCheckerRequest& P : Pages) {
+    Size += CheckerRequestHeaderSize + P.Text.size();
+  }
+  std::string Out;
+  Out.reserve(Size);
+  for (std::size_t I = 0; I < Pages.size(); ++I) {
+    TCheckerRequest Page = Pages[I];
+    Page.Shared = false;
+    Page.ReadyOnly = false;
+    Page.More = I + 1 < Pages.size();
+    Out += EncodeRequestHeader(Page);
+    Out.append(Page.Text);
+  }
+  return Out;
+}
+
+bool DecodeMessage(std::string_view Bytes, std::vector<TCheckerRequest>& Pages) {
+  Pages.clear();
+  std::size_t At = 0;
+  for (;;) {
+    if (Bytes.size() - At < CheckerRequestHeaderSize) {
+      return false;
+    }
+    TCheckerRequest Page;
+    std::uint64_t Size = 0;
+    if (!DecodeRequestHeader(reinterpret_cast<const unsigned char*>(Bytes.data() + At), Page, Size) || Page.Shared ||
+        Page.ReadyOnly) {
+      return false;
+    }
+    At += CheckerRequestHeaderSize;
+    if (Size > Bytes.size() - At) {
+      return false;
+    }
+    Page.Text = Bytes.substr(At, static_cast<std::size_t>(Size));
+    At += static_cast<std::size_t>(Size);
+    Pages.push_back(Page);
+    if (!Page.More) {
+      return At == Bytes.size();
+    }
+  }
 }
 
 std::string EncodeReadyHeader(std::uint64_t PageSize) {
@@ -224,6 +268,7 @@ bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, 
   Request.Stall = (Flags & 4u) != 0;
   Request.Shared = (Flags & 8u) != 0;
   Request.ReadyOnly = (Flags & 16u) != 0;
+  Request.More = (Flags & 32u) != 0;
   TextSize = GetUint64(Header + 12);
   return true;
 }

@@ -26,6 +26,9 @@ struct TCheckerRequest {
   // Not a document: the worker readies itself for a page of the size the header gives (no text follows) and
   // answers nothing; a request sent after it is checked once the worker is ready.
   bool ReadyOnly = false;
+  // Another page follows this one in the same message (the worker reads on without waiting for it). Each page of a
+  // message is answered on its own, in the order of the message, as soon as it is checked.
+  bool More = false;
   std::string_view Text;
 };
 
@@ -135,6 +138,13 @@ std::string EncodeRequestHeader(const TCheckerRequest& Request);
 std::string EncodeReadyHeader(std::uint64_t PageSize);
 // Reads a request header; false when it is not one. TextSize gets the length of the text that follows.
 bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, std::uint64_t& TextSize);
+
+// A message of several pages (Pages, none shared or ReadyOnly): each page's header and text, every page but the last
+// marked More, so that they go to the worker in one write.
+std::string EncodeMessage(const std::vector<TCheckerRequest>& Pages);
+// Splits a message made by EncodeMessage into its pages (their texts point into Bytes). False when the bytes are
+// not one whole message: a damaged header, a page cut short, a page shared or ReadyOnly, bytes after the last page.
+bool DecodeMessage(std::string_view Bytes, std::vector<TCheckerRequest>& Pages);
 
 // The whole reply, its length first, in Out (its memory is reused), so that it goes in one write.
 void EncodeReply(const TCheckerReply& Reply, std::string& Out);

@@ -1,5 +1,6 @@
 // Fuzz target: what the engine and its checker worker read from each other's stream: a request header (a document's,
-// or one that has the worker get ready for a page), a reply
+// or one that has the worker get ready for a page), a message of several pages (which must encode and decode again
+// to the same pages), a reply
 // (whole, and received in two pieces as the engine reads a large one); and the worker's process status line, from
 // which the engine reads the processor it last ran on. A reply that
 // decodes must encode and decode again to the same findings and structure lines, in both ways of reading it.
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -81,6 +83,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
   }
   const std::string_view Body(reinterpret_cast<const char*>(Data), Size);
+  std::vector<TCheckerRequest> Pages;
+  if (DecodeMessage(Body, Pages)) {
+    if (Pages.empty() || Pages.back().More) {
+      Fail("a message read back has no pages, or its last page says another follows");
+    }
+    const std::string Again = EncodeMessage(Pages);
+    std::vector<TCheckerRequest> Back;
+    if (!DecodeMessage(Again, Back) || Back.size() != Pages.size()) {
+      Fail("a message does not encode and decode again to as many pages");
+    }
+    for (std::size_t I = 0; I < Pages.size(); ++I) {
+      const TCheckerRequest& P = Pages[I];
+      const TCheckerRequest& Q = Back[I];
+      if (P.AccessLevel != Q.AccessLevel || P.Utf8 != Q.Utf8 || P.WantStructure != Q.WantStructure ||
+          P.Stall != Q.Stall || P.More != Q.More || P.Text != Q.Text) {
+        Fail("a message's page does not encode and decode again to the same");
+      }
+    }
+  }
   const int Cpu = ProcessorOfStat(Body);
   if (Cpu < -1) {
     Fail("a status line gives a processor below none");

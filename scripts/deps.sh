@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fonts-symbola
   wamerican-large locales-all shared-mime-info
   aspell aspell-en
+  tidy
   poppler-utils
   libxslt1-dev
   python3 perl libjs-jquery fpc-source

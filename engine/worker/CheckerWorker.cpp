@@ -335,21 +335,25 @@ int Serve(int Fd, TKept& Kept) {
   TQuickWake Wake;
   bool HoldsLarge = false;
   bool Readied = false;
+  // The last page read said another page of its message follows: it is in the channel already.
+  bool Following = false;
   for (;;) {
-    Wake.Waiting();
-    if (HoldsLarge && !RequestWithin(Fd, IdleBeforeRelease)) {
-      GiveBack(Kept);
-      HoldsLarge = false;
+    if (!Following) {
+      Wake.Waiting();
+      if (HoldsLarge && !RequestWithin(Fd, IdleBeforeRelease)) {
+        GiveBack(Kept);
+        HoldsLarge = false;
+      }
+      if (Readied && !RequestWithin(Fd, IdleAfterReadying)) {
+        GiveBack(Kept);
+      }
+      Readied = false;
+      // The worker sleeps in poll, not in the read: a read sleeping on the channel is woken each time the engine
+      // takes a piece of the last reply (the room freed for writing wakes every sleeper on the socket), only to
+      // find nothing to read and sleep again; poll is woken by a request alone. It sleeps with a short slice,
+      // taking its own back once it has the request (TQuickWake).
+      (void)RequestWithin(Fd, -1);
     }
-    if (Readied && !RequestWithin(Fd, IdleAfterReadying)) {
-      GiveBack(Kept);
-    }
-    Readied = false;
-    // The worker sleeps in poll, not in the read: a read sleeping on the channel is woken each time the engine
-    // takes a piece of the last reply (the room freed for writing wakes every sleeper on the socket), only to find
-    // nothing to read and sleep again; poll is woken by a request alone. It sleeps with a short slice, taking its
-    // own back once it has the request (TQuickWake).
-    (void)RequestWithin(Fd, -1);
     unsigned char Header[CheckerRequestHeaderSize];
     const bool Read = ReadAll(Fd, Header, sizeof Header);
     Wake.Working();
@@ -358,9 +362,11 @@ int Serve(int Fd, TKept& Kept) {
     }
     TCheckerRequest Request;
     std::uint64_t Size = 0;
-    if (!DecodeRequestHeader(Header, Request, Size) || (Size > MaxDocumentSize && !Request.ReadyOnly)) {
+    if (!DecodeRequestHeader(Header, Request, Size) || (Size > MaxDocumentSize && !Request.ReadyOnly) ||
+        (Request.More && (Request.Shared || Request.ReadyOnly))) {
       return 2;
     }
+    Following = Request.More;
     if (Request.ReadyOnly) {
       // What a large document left is given back first, as it would be now.
       if (HoldsLarge) {

@@ -16,7 +16,9 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 using namespace zubengine;
 
@@ -272,6 +274,46 @@ TEST(CheckerProtocol, ACutOrDamagedReplyIsRefusedByBothDecoders) {
   EXPECT_TRUE(DecodePieces(Split(B, TextsSize), R));
 }
 
+// A message of several pages reads back as its pages, in their order, every one but the last marked as followed by
+// another; a message cut anywhere, with bytes after its last page, or holding a page that is not a document sent
+// over the channel is refused.
+TEST(CheckerProtocol, AMessageOfSeveralPagesReadsBackPageByPageAndACutOrDamagedOneIsRefused) {
+  const std::string Texts[] = {"<p>one</b></p>", "", "<p>three \xC3\xA9</p>\n"};
+  std::vector<TCheckerRequest> Pages(3);
+  for (std::size_t I = 0; I < Pages.size(); ++I) {
+    Pages[I].AccessLevel = static_cast<int>(I);
+    Pages[I].Utf8 = I == 2;
+    Pages[I].WantStructure = I == 1;
+    Pages[I].Text = Texts[I];
+  }
+  const std::string Message = EncodeMessage(Pages);
+  std::vector<TCheckerRequest> Back;
+  ASSERT_TRUE(DecodeMessage(Message, Back));
+  ASSERT_EQ(Back.size(), Pages.size());
+  for (std::size_t I = 0; I < Pages.size(); ++I) {
+    EXPECT_EQ(std::tie(Back[I].AccessLevel, Back[I].Utf8, Back[I].WantStructure, Back[I].Text),
+              std::tie(Pages[I].AccessLevel, Pages[I].Utf8, Pages[I].WantStructure, Pages[I].Text))
+        << I;
+    EXPECT_EQ(Back[I].More, I + 1 < Pages.size()) << I;
+    EXPECT_FALSE(Back[I].Shared || Back[I].ReadyOnly) << I;
+  }
+  // A message of one page is a lone request, as it has always been.
+  const std::vector<TCheckerRequest> One(Pages.begin(), Pages.begin() + 1);
+  EXPECT_EQ(EncodeMessage(One), EncodeRequestHeader(Pages[0]) + Texts[0]);
+  for (std::size_t Cut = 0; Cut < Message.size(); ++Cut) {
+    EXPECT_FALSE(DecodeMessage(std::string_view(Message).substr(0, Cut), Back)) << Cut;
+  }
+  EXPECT_FALSE(DecodeMessage(Message + "x", Back));
+  TCheckerRequest Shared = Pages[0];
+  Shared.Shared = true;
+  Shared.More = true;
+  EXPECT_FALSE(DecodeMessage(EncodeRequestHeader(Shared) + Texts[0] + EncodeMessage(One), Back));
+  EXPECT_FALSE(DecodeMessage(EncodeReadyHeader(Texts[0].size()) + Texts[0], Back));
+  std::string Damaged = Message;
+  Damaged[0] ^= 1;
+  EXPECT_FALSE(DecodeMessage(Damaged, Back));
+}
+
 // A stand-in for the checker's worker, as a shell script: for each request it answers as the file "mode" beside it
 // says, with the reply of Sample cut into pieces (the length alone, a part of the findings, the rest up to the
 // middle of the structure's texts, the end of the texts).
@@ -288,9 +330,15 @@ protected:
         Printed(Reply.substr(TextsMiddle))};
     Script = (Folder / "stand-in-worker").string();
     std::string Text = "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n";
-    Text += "while [ \"$(dd bs=20 count=1 2>/dev/null | wc -c)\" -eq 20 ]; do\n  case $(cat mode) in\n";
+    // Each request's header (five words: its mark, the access level, its flags, its text's size in two words), then
+    // its text when that came over the channel; the flag "another page follows in this message" of each is noted.
+    Text += "while set -- $(dd bs=20 count=1 2>/dev/null | od -An -tu4 -v) && [ $# -eq 5 ]; do\n";
+    Text += "  if [ $(($3 & 8)) -eq 0 ] && [ \"$4\" -gt 0 ]; then dd bs=1 count=$4 >/dev/null 2>&1; fi\n";
+    Text += "  echo $(($3 & 32)) >> messages\n";
+    Text += "  case $(cat mode) in\n";
     Text += "  pieces) printf '" + Pieces[0] + "'; sleep 0.2; printf '" + Pieces[1] + "'; sleep 0.2; printf '" +
             Pieces[2] + "'; sleep 0.2; printf '" + Pieces[3] + "' ;;\n";
+    Text += "  whole) printf '" + Pieces[0] + Pieces[1] + Pieces[2] + Pieces[3] + "' ;;\n";
     Text += "  late) sleep 1; printf '" + Pieces[0] + Pieces[1] + Pieces[2] + Pieces[3] + "' ;;\n";
     Text += "  cut) printf '" + Pieces[0] + Pieces[1] + "'; exit 3 ;;\n";
     Text += "  none) exit 3 ;;\n";
@@ -369,6 +417,49 @@ TEST_F(CheckerChannel, AReplyInPiecesOrLateIsTakenWholeAndOneCutShortByTheWorker
       EXPECT_NE(EngineTest::FindMsg(Ms, "checked as HTML"), nullptr) << C.Mode;
     }
   }
+}
+
+// Documents handed over ahead while the worker has two still to answer wait, and go to it together in one message
+// once four wait: the stand-in reads them as one message (each but the last marked as followed by another) and
+// answers each; every job takes its own reply.
+TEST_F(CheckerChannel, DocumentsHandedOverAheadGoToTheWorkerFourToAMessage) {
+  Answer("whole");
+  setenv("ZUBQ_ENGINE_LOAD", "100000", 1);  // one worker takes them all
+  const EngineTest::TApi& E = EngineTest::Api();
+  // The stand-in is the running worker before anything is handed over.
+  E.ZUBFreeHandle(Run(ZUB_JOB_VALIDATE_MARKUP, "<p>first</p>\n"), 0);
+  const auto Ahead = [&](const std::string& Text) {
+    const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+    E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_LINES);
+    for (const std::string& L : EngineTest::Lines(Text)) {
+      E.ZUBSetString(Job, ZUB_JOB_LINE, L.c_str());
+    }
+    const ZUBInt Answer = E.ZUBRunJob(0, Config, Job, ZUB_RUN_AHEAD);
+    E.ZUBFreeHandle(Job, 0);
+    return Answer;
+  };
+  std::vector<std::string> Pages;
+  for (int I = 0; I < 6; ++I) {
+    Pages.push_back("<p>page " + std::to_string(I) + "</b></p>\n");
+  }
+  std::filesystem::remove(Folder / "messages");
+  for (const std::string& P : Pages) {
+    ASSERT_EQ(Ahead(P), 0) << P;
+  }
+  for (const std::string& P : Pages) {
+    const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, P);
+    ASSERT_GE(R, 0) << P;
+    const std::vector<EngineTest::TFinding> Ms = EngineTest::Messages(R);
+    E.ZUBFreeHandle(R, 0);
+    EXPECT_NE(EngineTest::FindMsg(Ms, "a finding of the stand-in"), nullptr) << P;
+    EXPECT_EQ(EngineTest::FindMsg(Ms, "The HTML checker could not check this document"), nullptr) << P;
+  }
+  unsetenv("ZUBQ_ENGINE_LOAD");
+  std::ifstream In(Folder / "messages");
+  const std::vector<std::string> Seen{std::istream_iterator<std::string>(In), std::istream_iterator<std::string>()};
+  // The first two alone (the worker had fewer than two to answer), the next four in one message.
+  EXPECT_EQ(Seen, (std::vector<std::string>{"0", "0", "32", "32", "32", "0"}));
 }
 
 }  // namespace

@@ -818,6 +818,48 @@ TEST_F(EngineCheckerAhead, AWorkerThatEndsWithDocumentsAheadFailsOnlyTheDocument
   EXPECT_EQ(WorkerPids().size(), 1u);
 }
 
+// Pages handed over ahead to one worker while it has two still to answer go to it four to a message. The worker
+// ends on the second page of such a message: the pages before it keep their replies, that page alone gets the
+// failure, and the pages after it are checked by the next worker; every job gets its own findings in whatever
+// order the jobs run.
+TEST_F(EngineCheckerAhead, AWorkerThatEndsInsideAMessageOfSeveralPagesFailsOnlyThePageItWasOn) {
+  const std::string Loop = "<button <!D C><li>\n";
+  std::map<const std::string*, std::vector<std::string>> Own;
+  for (const std::string* P : {&A, &B, &C, &D}) {
+    Own[P] = Findings(*P);
+  }
+  setenv("ZUBQ_ENGINE_LOAD", "100000", 1);  // no second worker
+  const struct {
+    const char* What;
+    std::vector<const std::string*> Runs;
+  } Orders[] = {
+      {"in the order handed over", {&A, &B, &C, &Loop, &D, &A}},
+      {"the message's last page first", {&A, &A, &B, &D, &Loop, &C}},
+  };
+  for (const auto& O : Orders) {
+    ASSERT_TRUE(CheckerWorks()) << O.What;
+    // A and B alone, then C, Loop, D and A again in one message.
+    for (const std::string* P : {&A, &B, &C, &Loop, &D, &A}) {
+      ASSERT_EQ(Ahead(*P), 0) << O.What;
+    }
+    EXPECT_EQ(WorkerPids().size(), 1u) << O.What;
+    for (const std::string* P : O.Runs) {
+      const std::vector<std::string> Got = Findings(*P);
+      if (P == &Loop) {
+        EXPECT_TRUE(std::any_of(Got.begin(), Got.end(), [](const std::string& F) {
+          return F.find(
+                     "could not check this document: the checker crashed on this document (it went round in a "
+                     "loop)") != std::string::npos;
+        })) << O.What;
+      } else {
+        EXPECT_EQ(Got, Own[P]) << O.What;
+      }
+    }
+  }
+  unsetenv("ZUBQ_ENGINE_LOAD");
+  EXPECT_TRUE(CheckerWorks());
+}
+
 // Documents handed over while the worker has one to check go to a second worker, the one with less to check
 // taking each, unless the machine is overloaded: every job still gets its own findings, whichever worker
 // checked its document and in whatever order the jobs run, and a job whose document was not handed over ends the
