@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -19,6 +20,32 @@ protected:
         RunTool({"xmodmap", "-e", "keycode 193 = U65E5", "-e", "keycode 195 = eacute", "-e", "keycode 197 = U672C"})
             .Code,
         0);
+  }
+
+  // Search > Replace by its key: Find and With typed, then the dialog's keys in turn (alt+x regular expressions,
+  // alt+p prompt on replace off and the focus there, Tab and Down from there for Backward, alt+s the selected text,
+  // alt+e the entire scope), then Replace All. True once the dialog has closed and Main is active again.
+  bool ReplaceAll(TWin Main, const std::string& Find, const std::string& With,
+                  std::initializer_list<const char*> DialogKeys) {
+    Key("ctrl+r");
+    if (WaitForWindow("^Replace With$") == 0u) {
+      return false;
+    }
+    Type(Find);
+    Key("Tab");
+    Type(With);
+    for (const char* K : DialogKeys) {
+      Key(K);
+    }
+    Key("alt+a");
+    return WaitForNoWindow("^Replace With$") && Activate(Main);
+  }
+
+  // Ctrl+S, then the file at Path once it differs from Before (Before itself when nothing changed in time).
+  std::string SaveChanged(const std::string& Path, const std::string& Before) {
+    Key("ctrl+s");
+    (void)WaitUntil([&] { return ReadFile(Path) != Before; });
+    return ReadFile(Path);
   }
 };
 
@@ -97,21 +124,8 @@ TEST_F(SearchingTest, ReplaceAllInAColumnBlockStaysInsideItsCellsOnLinesWithWide
   Key("Down");
   Key("ctrl+alt+shift+End");
   Key("ctrl+alt+shift+Left");
-  Key("ctrl+r");
-  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
-  Type("[" + Wide + "z]");
-  Key("Tab");
-  Type("x");
-  Key("alt+x");  // Regular expressions
-  Key("alt+p");  // Prompt on replace: off
-  Key("alt+s");  // Scope: the selected text
-  Key("alt+e");  // Origin: the entire scope
-  Key("alt+a");  // Replace All
-  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
-  ASSERT_TRUE(Activate(Main));
-  Key("ctrl+s");
-  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
-  EXPECT_EQ(ReadFile(Path), Expected);
+  ASSERT_TRUE(ReplaceAll(Main, "[" + Wide + "z]", "x", {"alt+x", "alt+p", "alt+s", "alt+e"}));
+  EXPECT_EQ(SaveChanged(Path, Text), Expected);
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
@@ -131,20 +145,8 @@ TEST_F(SearchingTest, ReplaceAllInAColumnBlockReplacesWhatItsFirstReplacementsPu
   Key("Down");
   Key("ctrl+alt+shift+End");
   Key("ctrl+alt+shift+Left");
-  Key("ctrl+r");
-  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
-  Type("a");
-  Key("Tab");
-  Type("bbb");
-  Key("alt+p");  // Prompt on replace: off
-  Key("alt+s");  // Scope: the selected text
-  Key("alt+e");  // Origin: the entire scope
-  Key("alt+a");  // Replace All
-  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
-  ASSERT_TRUE(Activate(Main));
-  Key("ctrl+s");
-  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
-  EXPECT_EQ(ReadFile(Path), Expected);
+  ASSERT_TRUE(ReplaceAll(Main, "a", "bbb", {"alt+p", "alt+s", "alt+e"}));
+  EXPECT_EQ(SaveChanged(Path, Text), Expected);
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
@@ -162,21 +164,8 @@ TEST_F(SearchingTest, ReplaceAllOfALineStartPatternInASelectionReplacesEachLineS
   Key("Down");
   Key("shift+Down");
   Key("shift+End");
-  Key("ctrl+r");
-  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
-  Type("^a");
-  Key("Tab");
-  Type("b");
-  Key("alt+x");  // Regular expressions
-  Key("alt+p");  // Prompt on replace: off
-  Key("alt+s");  // Scope: the selected text
-  Key("alt+e");  // Origin: the entire scope
-  Key("alt+a");  // Replace All
-  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
-  ASSERT_TRUE(Activate(Main));
-  Key("ctrl+s");
-  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
-  EXPECT_EQ(ReadFile(Path), Expected);
+  ASSERT_TRUE(ReplaceAll(Main, "^a", "b", {"alt+x", "alt+p", "alt+s", "alt+e"}));
+  EXPECT_EQ(SaveChanged(Path, Text), Expected);
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
@@ -190,22 +179,9 @@ TEST_F(SearchingTest, ReplaceAllBackwardLeavesTheCaretAtItsLastReplacement) {
   const std::string Path = Home.Dir + "/docs/backward.txt";
   const TWin Main = StartOnDocument("backward.txt", Text, Pid);
   ASSERT_NE(Main, 0u);
-  Key("ctrl+r");
-  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
-  Type("ab");
-  Key("Tab");
-  Type("bx");
-  Key("alt+p");  // Prompt on replace: off, and the focus there
-  Key("Tab");    // on to the direction
-  Key("Down");   // Backward
-  Key("alt+e");  // Origin: the entire scope
-  Key("alt+a");  // Replace All
-  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
-  ASSERT_TRUE(Activate(Main));
+  ASSERT_TRUE(ReplaceAll(Main, "ab", "bx", {"alt+p", "Tab", "Down", "alt+e"}));
   Type("#");
-  Key("ctrl+s");
-  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
-  EXPECT_EQ(ReadFile(Path), Expected);
+  EXPECT_EQ(SaveChanged(Path, Text), Expected);
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
@@ -226,22 +202,8 @@ TEST_F(SearchingTest, ReplaceAllBackwardInAColumnBlockReachesItsFirstLineAfterIt
   Key("ctrl+Right");
   Key("ctrl+alt+shift+End");
   Key("ctrl+alt+shift+Left");
-  Key("ctrl+r");
-  ASSERT_NE(WaitForWindow("^Replace With$"), 0u);
-  Type(E);
-  Key("Tab");
-  Type("x");
-  Key("alt+p");  // Prompt on replace: off, and the focus there
-  Key("Tab");    // on to the direction
-  Key("Down");   // Backward
-  Key("alt+s");  // Scope: the selected text
-  Key("alt+e");  // Origin: the entire scope
-  Key("alt+a");  // Replace All
-  ASSERT_TRUE(WaitForNoWindow("^Replace With$"));
-  ASSERT_TRUE(Activate(Main));
-  Key("ctrl+s");
-  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Text; })) << "nothing was replaced";
-  EXPECT_EQ(ReadFile(Path), Expected);
+  ASSERT_TRUE(ReplaceAll(Main, E, "x", {"alt+p", "Tab", "Down", "alt+s", "alt+e"}));
+  EXPECT_EQ(SaveChanged(Path, Text), Expected);
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
 
