@@ -2,12 +2,7 @@
 // that goes through every match of a text in any case with Find Next, replaces every match in one edit block, then
 // undoes and redoes it. Arguments: the page (UTF-8), the text to find, the replacement. Prints "<replace ms>
 // <undo ms> <count> <redo ms> <find next ms> <found>" on one line.
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTextDocument>
+#include "ReplacePeerRun.h"
 
 #include <cstdio>
 
@@ -16,19 +11,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication App(argc, argv);
-  QFile File(QString::fromLocal8Bit(argv[1]));
-  if (!File.open(QIODevice::ReadOnly)) {
+  QPlainTextEdit Edit;
+  if (!ReplacePeer::OpenPage(Edit, argv[1])) {
     return 1;
   }
-  QPlainTextEdit Edit;
-  Edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Edit.resize(1000, 800);
-  Edit.setPlainText(QString::fromUtf8(File.readAll()));
-  Edit.show();
-  QApplication::processEvents();
   const QString Find = QString::fromUtf8(argv[2]);
   const QString With = QString::fromUtf8(argv[3]);
-  QTextDocument* Doc = Edit.document();
 
   QElapsedTimer Timer;
   Timer.start();
@@ -37,33 +25,11 @@ int main(int argc, char** argv) {
     ++Hits;
   }
   QApplication::processEvents();
-  const double FindNextMs = static_cast<double>(Timer.nsecsElapsed()) / 1e6;
+  const double FindNextMs = ReplacePeer::MillisecondsOf(Timer);
   Edit.moveCursor(QTextCursor::Start);
   QApplication::processEvents();
 
-  Timer.restart();
-  int Count = 0;
-  QTextCursor Edits(Doc);
-  Edits.beginEditBlock();
-  QTextCursor Found = Doc->find(Find, 0);
-  while (!Found.isNull()) {
-    Found.insertText(With);
-    ++Count;
-    Found = Doc->find(Find, Found);
-  }
-  Edits.endEditBlock();
-  QApplication::processEvents();
-  const double ReplaceMs = static_cast<double>(Timer.nsecsElapsed()) / 1e6;
-
-  Timer.restart();
-  Doc->undo();
-  QApplication::processEvents();
-  const double UndoMs = static_cast<double>(Timer.nsecsElapsed()) / 1e6;
-
-  Timer.restart();
-  Doc->redo();
-  QApplication::processEvents();
-  const double RedoMs = static_cast<double>(Timer.nsecsElapsed()) / 1e6;
-  std::printf("%.3f %.3f %d %.3f %.3f %d\n", ReplaceMs, UndoMs, Count, RedoMs, FindNextMs, Hits);
+  const ReplacePeer::TTimes T = ReplacePeer::ReplaceAllUndoRedo(Edit.document(), Find, With);
+  std::printf("%.3f %.3f %d %.3f %.3f %d\n", T.ReplaceMs, T.UndoMs, T.Count, T.RedoMs, FindNextMs, Hits);
   return 0;
 }
