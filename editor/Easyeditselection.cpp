@@ -182,8 +182,7 @@ TRect TCustomEasyEdit::BlockPositions(const TRect& C) {
 
 bool TCustomEasyEdit::IsValidBlockPos(int X, int Y) {
   switch (SelType) {
-    case slStream:
-      return (X == SelRect.Left && Y == SelRect.Top) || (X == SelRect.Right && Y == SelRect.Bottom);
+    case slStream: return (X == SelRect.Left && Y == SelRect.Top) || (X == SelRect.Right && Y == SelRect.Bottom);
     case slBlock: {
       if (Y != SelRect.Top && Y != SelRect.Bottom) {
         return false;
@@ -201,8 +200,12 @@ bool TCustomEasyEdit::IsBlockEmpty() {
   const TRect& R = SelRect;
   switch (SelType) {
     case slStream: return !(R.Bottom > R.Top || (R.Bottom == R.Top && R.Right > R.Left));
-    case slBlock:
-      return !(R.Bottom >= R.Top && R.Right >= R.Left && (R.Left < R.Right || !FOptions.Contains(eoReduceBlockSel)));
+    case slBlock: {
+      // The corners' positions lie on two lines, where one position may stand for other cells: the block's width is
+      // that of its cells.
+      const TRect C = BlockCells(R);
+      return !(R.Bottom >= R.Top && C.Right >= C.Left && (C.Left < C.Right || !FOptions.Contains(eoReduceBlockSel)));
+    }
     case slNone: break;
   }
   return true;

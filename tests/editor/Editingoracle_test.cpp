@@ -221,18 +221,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, OracleSelectionStart,
                              }()}),
                          [](const ::testing::TestParamInfo<TRow>& I) { return std::string(I.param.Name); });
 
-// Known fault: with reduced block selection (the block ends before its right corner's character), a block in UTF-8
-// text whose corners lie at the same byte position on their two lines is taken for an empty one and not made,
-// though it holds a column. Run with --gtest_also_run_disabled_tests.
-class DISABLED_OracleReducedBlock : public OracleRows {};
+// With reduced block selection (the block ends before its right corner's character), a block in UTF-8 text whose
+// corners lie at the same byte position on their two lines holds a column all the same.
+class OracleReducedBlock : public OracleRows {};
 
-TEST_P(DISABLED_OracleReducedBlock, AgreeWithTheReference) {
+TEST_P(OracleReducedBlock, AgreeWithTheReference) {
   const TCase& C = GetParam().Case;
   const std::string Fault = EditingOracle::Run(Edit, C);
   EXPECT_TRUE(Fault.empty()) << Describe(C) << "\n  " << Fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Rows, DISABLED_OracleReducedBlock,
+INSTANTIATE_TEST_SUITE_P(Rows, OracleReducedBlock,
                          ::testing::Values(TRow{"CornersAtTheSamePosition",
                                                 [] {
                                                   TCase C = Block({U"\u00E9ab", U"abc"}, U"b", U"x", 0, 1, 1, 2);
