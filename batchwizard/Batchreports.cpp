@@ -1237,6 +1237,11 @@ void WriteSummary(FileStore* B, PointerArrayManager* Targets, int Page, const Ba
   }
   // A list without documents is said in words: a list must hold an item.
   StrStore Text;
+  if (Job->nothingToProcess && Page <= REPORT_ROOT_PAGE) {
+    // Empty lists alone would read as a run whose pages all passed.
+    Text.append("  <p><b>No targets were processed: no target of the list had process set to 'Yes' with a page to "
+                "process.</b></p>\n\n");
+  }
   for (std::size_t I = 0; I < Sections.size(); ++I) {
     const std::string Heading = Sections[I].first != nullptr
                                     ? std::string(Sections[I].first)

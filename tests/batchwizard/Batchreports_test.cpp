@@ -348,7 +348,7 @@ TEST_F(BatchReports, PageCountsNamesAndTheCompleteHeading) {
 
 TEST_F(BatchReports, NothingProcessedWritesOnlyTheRootPage) {
   Settings().optionFlags.set(BWF::MultiPageReport, true);
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), PROCESSTARGETS_NOTHING);  // not a run that was done
   EXPECT_TRUE(std::filesystem::exists(ReportDir() + "/batchreport.html"));
   EXPECT_FALSE(std::filesystem::exists(ReportDir() + "/batchreport1.html"));
   EXPECT_EQ(Host.LevelOf("No targets were processed."), std::make_pair(1, false));
