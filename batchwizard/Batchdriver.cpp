@@ -15,6 +15,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clock.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/OwnerModalBoxes.h"
 #include "platform/win/RunStack.h"
 #include "platform/win/WinUser.h"
@@ -236,6 +237,38 @@ bool GatherTargets(BatchWizardHost& Host, BatchWizardJobClass* Job, PointerArray
   return true;
 }
 
+// True when a list run has nothing to take: no target of its temporary list is to be processed or to be reported
+// as failed (every target of the list has process set to 'No', is excluded, or is a folder without pages).
+bool NothingToProcess(BatchWizardJobClass* Job) {
+  if (Job->isDocumentsRun() || Job->aborted()) {
+    return false;
+  }
+  for (int I = 0; I < Job->temporaryTargets.getCount(); ++I) {
+    const auto* T = static_cast<const batchwiztargetclass*>(Job->temporaryTargets.getPointer(I));
+    if (T != nullptr && ((T->has(TARGET_PROCESS) && !T->has(TARGET_DIRECTORY)) || T->has(TARGET_FAILED))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A list run that found nothing to take says so, in the log, in a box once it has ended and in its report: a report
+// of no documents alone would read as a list whose pages all passed.
+void TellNothingToProcess(BatchWizardHost& Host, BatchWizardJobClass* Job, int N) {
+  StrStore Line("Nothing was processed: ");
+  if (N == 0) {
+    Line.append("the target list is empty.");
+  } else {
+    Line.append("none of the ").appendInt(N).append(N == 1 ? " target" : " targets");
+    Line.append(" of the list has process set to 'Yes' with a page to process (after validating, targets without "
+                "errors or warnings are set to 'No' when that option is on). Set process to 'Yes' for the targets "
+                "to process.");
+  }
+  Job->Log(LOG_L1, Line, LOG_ERROR);
+  (void)Host.ShowMessage(Line.text, "Quillon: Nothing to Process", MB_OK | MB_ICONINFORMATION);  // a notice
+  Job->nothingToProcess = true;  // the report says so too
+}
+
 // Steps 13 to 16: processing, reports, copy-back and the process-No marking.
 void RunAndReport(BatchWizardHost& Host, BatchWizardJobClass* Job) {
   const bool Documents0 = Job->isDocumentsRun();
@@ -386,7 +419,12 @@ int BatchWizardHost::RunTargets(TObject* Sender, PointerArrayManager* Documents,
   if (Ok) {
     Ok = GatherTargets(*this, Job, Documents, N);
   }
+  bool Nothing = false;
   if (Ok) {
+    Nothing = NothingToProcess(Job);
+    if (Nothing) {
+      TellNothingToProcess(*this, Job, N);
+    }
     RunAndReport(*this, Job);
   }
   if ((abortWord & ABORT_REQUESTED) != 0) {
@@ -405,5 +443,8 @@ int BatchWizardHost::RunTargets(TObject* Sender, PointerArrayManager* Documents,
   SetBusyCursor(false);
   running = 0;
   UpdateRunningState(false);
+  if (Ok && Nothing) {
+    return PROCESSTARGETS_NOTHING;
+  }
   return Ok ? PROCESSTARGETS_DONE : Prepared == PREPARE_REFUSED ? PROCESSTARGETS_REPORT_REFUSED : PROCESSTARGETS_NO_MEMORY;
 }

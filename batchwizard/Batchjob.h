@@ -85,6 +85,11 @@ public:
   // The names this run's report pages take: 0 the plain ones, PAGENAME_SECOND_SET the others. A run writes its
   // pages under the names the report's current root page does not link, so that a reader never meets a mix.
   int reportPageSet = 0;
+  // The file names of this run's report pages, made once each.
+  mutable TReportPageNames pageNames;
+  // The list had no target to process (every one set to 'No', excluded, or a folder without pages): the report
+  // says so above its empty summary.
+  bool nothingToProcess = false;
   PointerArrayManager excludeStrings{FreeStrStore};
   BatchWizardHost* host;  // the window running the job
   // The real folders (device, inode) this run expanded, so that links between folders expand each only once.

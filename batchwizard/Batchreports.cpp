@@ -174,15 +174,22 @@ int GetReportPageCount(const BatchWizardJobClass* Job) {
   return Job->targetReportCount == 0 ? 1 : (Job->targetReportCount - 1) / PerPage + 2;
 }
 
-StrStore GetReportPageFileName(const char* ReportFile, int Page, int Flags) {
+namespace {
+
+// The report file, or the target of the link it is: the root page is written at a link's target, and the pages are
+// named after it, so that they share its folder.
+StrStore ReportFileOnDisk(const char* ReportFile) {
   StrStore Name(ReportFile != nullptr ? ReportFile : "");
-  // The root page is written at a link's target: the pages are named after it, so that they share its folder.
   struct stat Link {};
   char Target[PATH_MAX];
   if (Name.length > 0 && ::lstat(Name.text, &Link) == 0 && S_ISLNK(Link.st_mode) &&
       ::realpath(Name.text, Target) != nullptr) {
     Name.assign(Target);
   }
+  return Name;
+}
+
+StrStore PageFileName(StrStore Name, int Page, int Flags) {
   if (Page >= 1) {
     int Dot = -1;
     for (int I = Name.length - 1; I >= 0 && Name.text[I] != PathDelim; --I) {
@@ -207,6 +214,29 @@ StrStore GetReportPageFileName(const char* ReportFile, int Page, int Flags) {
   return (Flags & PAGENAME_FILE_PART) != 0 ? GetPathFileName(Name.text) : Name;
 }
 
+}  // namespace
+
+StrStore GetReportPageFileName(const char* ReportFile, int Page, int Flags) {
+  return PageFileName(ReportFileOnDisk(ReportFile), Page, Flags);
+}
+
+StrStore TReportPageNames::Get(const char* ReportFile, int Page, int Flags) {
+  const std::lock_guard Held(Lock);
+  const char* File = ReportFile != nullptr ? ReportFile : "";
+  if (!Resolved || Report != File) {
+    Report = File;
+    Base = ReportFileOnDisk(File);
+    Names.clear();
+    Resolved = true;
+  }
+  const std::pair<int, int> Key(Page >= 1 ? Page : 0, Flags);
+  auto Found = Names.find(Key);
+  if (Found == Names.end()) {
+    Found = Names.emplace(Key, PageFileName(Base, Page, Flags)).first;
+  }
+  return Found->second;
+}
+
 StrStore BuildPageNavigation(const BatchWizardJobClass* Job, int Page) {
   StrStore Nav;
   if (!Opt(Job, BWF::MultiPageReport)) {
@@ -216,7 +246,7 @@ StrStore BuildPageNavigation(const BatchWizardJobClass* Job, int Page) {
   const StrStore Report = ReportFile();
   auto Link = [&](int P, const StrStore& Text) {
     StrStore L("<a href=\"");
-    L.appendStore(Safe(GetReportPageFileName(Report.text, P, PAGENAME_FILE_PART | Job->reportPageSet).text));
+    L.appendStore(Safe(Job->pageNames.Get(Report.text, P, PAGENAME_FILE_PART | Job->reportPageSet).text));
     L.append("\">");
     return L.appendStore(Text).append("</a>");
   };
@@ -256,7 +286,7 @@ void WriteTargetNavigation(FileStore* Page, batchwiztargetclass* T, BatchWizardJ
   (void)T;
   StrStore Line("\n  <p align=\"right\">");
   if (Opt(Job, BWF::MultiPageReport)) {
-    Line.append("[ <a href=\"").appendStore(Safe(GetReportPageFileName(ReportFile().text, 0, PAGENAME_FILE_PART).text));
+    Line.append("[ <a href=\"").appendStore(Safe(Job->pageNames.Get(ReportFile().text, 0, PAGENAME_FILE_PART).text));
     Line.append("#top\">To page 0</a> ] ");
   }
   Line.append("[ <a href=\"#top\">To the top</a> ]</p>\n\n");
@@ -1157,8 +1187,7 @@ struct SummaryLists {
 StrStore SummaryHref(const BatchWizardJobClass* Job, const batchwiztargetclass* T, int Page) {
   StrStore H;
   if (Page != REPORT_SINGLE_PAGE && T->reportPageNumber != Page) {
-    H = Safe(GetReportPageFileName(ReportFile().text, T->reportPageNumber, PAGENAME_FILE_PART | Job->reportPageSet)
-                 .text);
+    H = Safe(Job->pageNames.Get(ReportFile().text, T->reportPageNumber, PAGENAME_FILE_PART | Job->reportPageSet).text);
   }
   return H.append("#").appendInt(T->targetId);
 }
@@ -1237,6 +1266,11 @@ void WriteSummary(FileStore* B, PointerArrayManager* Targets, int Page, const Ba
   }
   // A list without documents is said in words: a list must hold an item.
   StrStore Text;
+  if (Job->nothingToProcess && Page <= REPORT_ROOT_PAGE) {
+    // Empty lists alone would read as a run whose pages all passed.
+    Text.append("  <p><b>No targets were processed: no target of the list had process set to 'Yes' with a page to "
+                "process.</b></p>\n\n");
+  }
   for (std::size_t I = 0; I < Sections.size(); ++I) {
     const std::string Heading = Sections[I].first != nullptr
                                     ? std::string(Sections[I].first)
@@ -1956,7 +1990,7 @@ void TReportAhead::TargetDone(BatchWizardJobClass* Job, TMessageTables& Tables) 
     const bool Built = BuildPageParts(*Page, &Job->temporaryTargets, &Counted, A.NextPage, Job);
     Job->targetReportCount = Sections;
     Job->reportPageSet = Set;
-    const StrStore File = GetReportPageFileName(CurrentReportFile(nullptr).text, A.NextPage, A.Set);
+    const StrStore File = Job->pageNames.Get(CurrentReportFile(nullptr).text, A.NextPage, A.Set);
     if (!Built || !A.Writers->Add(File, std::move(Page))) {
       A.Off = true;  // the report writes them all
       return;
@@ -2059,7 +2093,7 @@ bool WriteReportSet(BatchWizardJobClass* Job, const StrStore& Report, int* Writt
     bool Built = true;
     RunBesideTheWindows(Job, [&] {
       for (int P = Ahead; P < Pages; ++P) {
-        const StrStore File = GetReportPageFileName(Report.text, P, Job->reportPageSet);
+        const StrStore File = Job->pageNames.Get(Report.text, P, Job->reportPageSet);
         auto B = std::make_unique<TPage>();
         if (!BuildPageParts(*B, &Job->temporaryTargets, Written, P, Job)) {
           StrStore Ignored;

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BatchWizardJobClass;
@@ -60,6 +62,20 @@ int GetReportPageCount(const BatchWizardJobClass* Job);
 // give the report file. A report file that is a symbolic link stands for its target, where the root page is
 // written: the pages go beside the target and are named after it.
 StrStore GetReportPageFileName(const char* ReportFile, int Page, int Flags);
+// The same names, made once per report: the report file is looked at on disk (whether it is a link) once, and each
+// name chosen is kept, so that the many links between the pages of a long report cost no further look-ups. Safe
+// to use from several threads.
+class TReportPageNames {
+public:
+  StrStore Get(const char* ReportFile, int Page, int Flags);
+
+private:
+  std::mutex Lock;
+  bool Resolved = false;
+  std::string Report;  // the report file the names are for
+  StrStore Base;       // it, or the target of the link it is
+  std::map<std::pair<int, int>, StrStore> Names;  // by page and flags
+};
 // The navigation paragraph of a page; empty unless the report has several pages.
 StrStore BuildPageNavigation(const BatchWizardJobClass* Job, int Page);
 // Starts the target's report section (once). 0, -1 when it cannot be made.

@@ -19,6 +19,9 @@ struct TMessage;
 // Flags of BatchWizardHost::AddLogLine.
 inline constexpr int LOG_ERROR = 0x2;  // the line gets the error line style
 inline constexpr int LOG_ABORT = 0x4;  // writes the abort line (level 1, error) instead of the text
+// A further result of ProcessTargets (beside PROCESSTARGETS_*): a list run found no target to process, so that
+// nothing was checked (its report says so).
+inline constexpr int PROCESSTARGETS_NOTHING = 2;
 // Log levels: 1 always shown, 2 and 3 only with the verbose option.
 inline constexpr int LOG_L1 = 1;
 inline constexpr int LOG_L2 = 2;

@@ -287,6 +287,62 @@ TEST_F(BatchRuns, ResultsComeBackAndCleanTargetsCanBeSetToNo) {
   EXPECT_EQ(Targets()->setUnchanged(1), 0);  // the list changed
 }
 
+// A list run twice, as "-b" runs it: opened from its file, run, saved as a close saves it, opened again and run.
+// With the option that sets clean targets to 'No' the second run has nothing to take and says so, in the log, a box
+// and the report; without it the page is checked again.
+TEST_F(BatchRuns, AListRunTwiceChecksAgainOrSaysThatNothingWasProcessed) {
+  Write(Site() + "/clean.html", Page("<p>fine</p>"));
+  const std::string List = Dir + "/lists/site.lst";
+  const std::string Report = Dir + "/reports/batchreport.html";
+  for (const bool SetCleanToNo : {true, false}) {
+    SCOPED_TRACE(SetCleanToNo ? "clean targets set to 'No'" : "process left as it is");
+    Add(Site() + "/clean.html", TARGET_KIND_FILE);
+    std::filesystem::create_directories(Dir + "/lists");
+    ASSERT_EQ(WriteTargetList(&Host, Targets(), List.c_str()), 0);
+    Settings().optionFlags.set(BWF::UnsetCleanTargets, SetCleanToNo);
+    Settings().optionFlags.set(BWF::OpenReport, true);
+    Host.ReportsShown.clear();
+    for (int Round = 1; Round <= 2; ++Round) {
+      SCOPED_TRACE(Round);
+      ASSERT_EQ(ReadTargetList(&Host, Targets(), List.c_str(), nullptr), 0);
+      const std::string ReportBefore = BatchTest::Read(Report);
+      const std::size_t BoxesBefore = Dialogs.Shown().size();
+      const int Result = Run();
+      const auto Boxes = Dialogs.Shown();
+      if (Round == 2 && SetCleanToNo) {
+        EXPECT_EQ(Result, PROCESSTARGETS_NOTHING);
+        EXPECT_EQ(Host.Count("Validating \""), 0);
+        const std::string Told =
+            "Nothing was processed: none of the 1 target of the list has process set to 'Yes' with a page to "
+            "process (after validating, targets without errors or warnings are set to 'No' when that option is "
+            "on). Set process to 'Yes' for the targets to process.";
+        EXPECT_EQ(Host.LevelOf(Told), std::make_pair(1, true)) << Host.Text();
+        ASSERT_EQ(Boxes.size(), BoxesBefore + 1);
+        EXPECT_EQ(Boxes.back().Caption, "Quillon: Nothing to Process");
+        EXPECT_EQ(Boxes.back().Text, Told);
+        ASSERT_EQ(Host.ReportsShown.size(), 2u);
+        EXPECT_NE(BatchTest::Read(Report).find("<p><b>No targets were processed: no target of the list had process "
+                                               "set to 'Yes' with a page to process.</b></p>"),
+                  std::string::npos);
+        EXPECT_NE(ReportBefore.find("clean.html"), std::string::npos);
+        EXPECT_EQ(BatchTest::Read(Report).find("clean.html"), std::string::npos);
+      } else {
+        EXPECT_EQ(Result, 0);
+        EXPECT_TRUE(Host.Has("Validating \"" + Site() + "/clean.html\"...")) << Host.Text();
+        EXPECT_EQ(Target(0)->errorCount, 0);
+        EXPECT_EQ(Target(0)->has(TARGET_PROCESS), !SetCleanToNo);
+        EXPECT_EQ(Host.ReportsShown.size(), static_cast<std::size_t>(Round));
+        EXPECT_EQ(Boxes.size(), BoxesBefore);
+      }
+      // A close saves the list when it changed.
+      if (Targets()->setUnchanged(1) == 0) {
+        ASSERT_EQ(WriteTargetList(&Host, Targets(), List.c_str()), 0);
+      }
+    }
+    ASSERT_EQ(ClearTargetList(Targets(), nullptr), 0);
+  }
+}
+
 TEST_F(BatchRuns, VerboseOffShowsOnlyLevelOneAndASecondStartIsRefused) {
   Write(Site() + "/a.html", Page("<p>a</p>"));
   Add(Site() + "/a.html", TARGET_KIND_FILE);

@@ -323,10 +323,34 @@ TEST_F(BatchReports, PageCountsNamesAndTheCompleteHeading) {
     Job.targetReportCount = Sections;
     EXPECT_EQ(GetReportPageCount(&Job), Pages) << Sections;
   }
-  EXPECT_EQ(std::string(GetReportPageFileName("/r/batchreport.html", 3, 0).text), "/r/batchreport3.html");
-  EXPECT_EQ(std::string(GetReportPageFileName("/r/batchreport.html", 2, PAGENAME_FILE_PART).text), "batchreport2.html");
-  EXPECT_EQ(std::string(GetReportPageFileName("/r.d/report", 1, 0).text), "/r.d/report1");
-  EXPECT_EQ(std::string(GetReportPageFileName("/r/batchreport.html", 0, 0).text), "/r/batchreport.html");
+  // The names a report keeps once made are those made each time, also for a report file that is a link.
+  const std::string Elsewhere = Dir + "/elsewhere";
+  std::filesystem::create_directories(Elsewhere);
+  Write(Elsewhere + "/results.html", "");
+  const std::string Linked = ReportDir() + "/linked.html";
+  std::filesystem::create_symlink(Elsewhere + "/results.html", Linked);
+  const struct {
+    std::string report;
+    int page, flags;
+    std::string name;
+  } Names[] = {
+      {"/r/batchreport.html", 3, 0, "/r/batchreport3.html"},
+      {"/r/batchreport.html", 2, PAGENAME_FILE_PART, "batchreport2.html"},
+      {"/r/batchreport.html", 2, PAGENAME_FILE_PART | PAGENAME_SECOND_SET, "batchreport_2.html"},
+      {"/r/batchreport.html", 3, 0, "/r/batchreport3.html"},
+      {"/r.d/report", 1, 0, "/r.d/report1"},
+      {"/r/batchreport.html", 0, 0, "/r/batchreport.html"},
+      {"/r/batchreport.html", -1, PAGENAME_FILE_PART, "batchreport.html"},
+      {Linked, 12, 0, Elsewhere + "/results12.html"},
+      {Linked, 0, PAGENAME_FILE_PART, "results.html"},
+      {Linked, 12, PAGENAME_FILE_PART | PAGENAME_SECOND_SET, "results_12.html"},
+  };
+  TReportPageNames Kept;
+  for (const auto& N : Names) {
+    SCOPED_TRACE(N.report + " " + std::to_string(N.page) + " " + std::to_string(N.flags));
+    EXPECT_EQ(std::string(GetReportPageFileName(N.report.c_str(), N.page, N.flags).text), N.name);
+    EXPECT_EQ(std::string(Kept.Get(N.report.c_str(), N.page, N.flags).text), N.name);
+  }
   Job.targetReportCount = 25;
   EXPECT_EQ(
       std::string(BuildPageNavigation(&Job, 0).text),
@@ -348,7 +372,7 @@ TEST_F(BatchReports, PageCountsNamesAndTheCompleteHeading) {
 
 TEST_F(BatchReports, NothingProcessedWritesOnlyTheRootPage) {
   Settings().optionFlags.set(BWF::MultiPageReport, true);
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), PROCESSTARGETS_NOTHING);  // not a run that was done
   EXPECT_TRUE(std::filesystem::exists(ReportDir() + "/batchreport.html"));
   EXPECT_FALSE(std::filesystem::exists(ReportDir() + "/batchreport1.html"));
   EXPECT_EQ(Host.LevelOf("No targets were processed."), std::make_pair(1, false));
