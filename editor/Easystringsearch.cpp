@@ -21,17 +21,19 @@ const std::array<char, 256>& UpperTable() {
   return Table;
 }
 
-void UpperInPlace(std::string& S) {
+// Upper-cases S from byte Begin on.
+void UpperInPlace(std::string& S, std::size_t Begin = 0) {
   const auto& T = UpperTable();
-  for (char& C : S) {
-    C = T[static_cast<unsigned char>(C)];
+  for (std::size_t I = Begin; I < S.size(); ++I) {
+    S[I] = T[static_cast<unsigned char>(S[I])];
   }
 }
 
 // Folds UTF-8 text in place by Unicode simple case folding, keeping every character's length so that positions
 // stay: a letter whose fold takes another number of bytes (a handful, such as the Kelvin sign) stays as it is.
-void FoldUtf8InPlace(std::string& S) {
-  for (std::size_t I = 0; I < S.size();) {
+// Folds from byte Begin on, a character's start: what folding that part alone gives.
+void FoldUtf8InPlace(std::string& S, std::size_t Begin = 0) {
+  for (std::size_t I = Begin; I < S.size();) {
     const auto B = static_cast<unsigned char>(S[I]);
     if (B < 0x80) {
       if (B >= 'A' && B <= 'Z') {
@@ -55,7 +57,7 @@ void FoldUtf8InPlace(std::string& S) {
 }
 
 // True when the 1-based match [Pos, Pos + Len) starts and ends on character boundaries of Line.
-bool OnBoundaries(const std::string& Line, int Pos, int Len) {
+bool OnBoundaries(std::string_view Line, int Pos, int Len) {
   return Utf8CharStart(Line, Pos - 1) == Pos - 1 && Utf8CharStart(Line, Pos - 1 + Len) == Pos - 1 + Len;
 }
 
@@ -73,7 +75,7 @@ void PrepareLine(TEasyStrings* Strings, int Index, bool Fold, bool Utf8, std::st
 // A whole-word match cuts no word at either end: at each end the line ends, or the characters on the two sides
 // of the edge are not both word characters. A match that is one word is then exactly that word; a phrase (a
 // find text holding delimiters) is whole when both its ends are word edges.
-bool IsWholeWord(const std::string& Line, int Pos, int Len, const TEasyCharSet& Delimiters) {
+bool IsWholeWord(std::string_view Line, int Pos, int Len, const TEasyCharSet& Delimiters) {
   auto IsWordChar = [&](std::size_t I) { return !InCharSet(Line[I], Delimiters); };
   const std::size_t Start = static_cast<std::size_t>(Pos - 1);
   const std::size_t After = Start + static_cast<std::size_t>(Len);
@@ -86,6 +88,60 @@ bool IsWholeWord(const std::string& Line, int Pos, int Len, const TEasyCharSet& 
   return After >= Line.size() || !IsWordChar(After - 1) || !IsWordChar(After);
 }
 
+// The folded text of one part of one line, [Start, Start + Text.size()) in bytes, kept for the next search on
+// this thread: a Replace All searches on through the same line, each search from the match before, and folds
+// each part of it once. It stands while the store's text stamp (unique in the process and advanced by every
+// change of the lines) is the one it was made at.
+struct TFoldMemo {
+  const TEasyStrings* Strings = nullptr;
+  Cardinal Stamp = 0;
+  int Line = -1;
+  bool Utf8 = false;
+  std::size_t Start = 0;
+  std::string Text;
+};
+
+// Past this size a memo's memory is given back when it starts over.
+constexpr std::size_t FoldMemoKeep = 256 * 1024;
+
+// Appends Raw[From, To) (both on character starts) folded to Into.
+void FoldPart(std::string_view Raw, std::size_t From, std::size_t To, bool Utf8, std::string& Into) {
+  const std::size_t Begin = Into.size();
+  Into.append(Raw.substr(From, To - From));
+  Utf8 ? FoldUtf8InPlace(Into, Begin) : UpperInPlace(Into, Begin);
+}
+
+// The folded text of Raw[From, To) of line Index, both on character starts: what folding that part alone gives.
+// Each character folds alone and keeps its length, and Raw is cut only at character starts, so folding the line
+// in parts gives the same bytes as folding it at once. Valid until the next call on this thread.
+std::string_view FoldedPart(TEasyStrings* Strings, int Index, std::string_view Raw, std::size_t From, std::size_t To,
+                            bool Utf8) {
+  thread_local TFoldMemo Memo;
+  const Cardinal Stamp = Strings->TextStamp();
+  const std::size_t Kept = Memo.Start + Memo.Text.size();
+  if (Memo.Strings != Strings || Memo.Stamp != Stamp || Memo.Line != Index || Memo.Utf8 != Utf8 || From < Memo.Start ||
+      From > Kept || Kept > Raw.size()) {
+    if (Memo.Text.capacity() > FoldMemoKeep) {
+      std::string().swap(Memo.Text);
+    }
+    Memo.Strings = Strings;
+    Memo.Stamp = Stamp;
+    Memo.Line = Index;
+    Memo.Utf8 = Utf8;
+    Memo.Start = From;
+    Memo.Text.clear();
+  } else if (From - Memo.Start > Memo.Text.size() / 2 && To > Kept) {
+    // What lies before From is not read again by a search going forward: drop it before the memo grows.
+    Memo.Text.erase(0, From - Memo.Start);
+    Memo.Start = From;
+  }
+  const std::size_t Have = Memo.Start + Memo.Text.size();
+  if (To > Have) {
+    FoldPart(Raw, Have, To, Utf8, Memo.Text);
+  }
+  return std::string_view(Memo.Text).substr(From - Memo.Start, To > From ? To - From : 0);
+}
+
 // A plain forward search from Pos (1-based character, line): reads each line from the character before where it
 // starts (a whole word looks at it) through a window that doubles until it holds a match and the character after
 // it, or reaches the line's end. A Replace All in a long line then reads and folds
@@ -93,7 +149,6 @@ bool IsWholeWord(const std::string& Line, int Pos, int Len, const TEasyCharSet& 
 // start, and folding keeps every character's length, so its text is the line's own from From on.
 bool SearchPlainForward(const std::string& Searched, TEasyStrings* Strings, bool Fold, bool Utf8, bool WholeWords,
                         const TEasyCharSet& Delimiters, TPoint& Pos, int Len) {
-  std::string Line;
   while (Pos.Y < Strings->Count()) {
     const std::string_view Raw = Strings->GetStrView(Pos.Y);
     const std::size_t End = Raw.size();
@@ -115,10 +170,10 @@ bool SearchPlainForward(const std::string& Searched, TEasyStrings* Strings, bool
         }
       }
       const bool Whole = WindowEnd >= End;
-      Line.assign(Raw.substr(std::min(From, Raw.size()), WindowEnd > From ? WindowEnd - From : 0));
-      if (Fold) {
-        Utf8 ? FoldUtf8InPlace(Line) : UpperInPlace(Line);
-      }
+      const std::size_t Begin = std::min(From, Raw.size());
+      const std::size_t To = std::max(WindowEnd, Begin);
+      const std::string_view Line =
+          Fold ? FoldedPart(Strings, Pos.Y, Raw, Begin, To, Utf8) : Raw.substr(Begin, To - Begin);
       const int Size = static_cast<int>(Line.size());
       bool Wider = false;
       while (Size >= Pos.X) {

@@ -65,6 +65,11 @@ public:
   bool WrapsPayload() const { return FWraps; }
   void SetWrapsPayload(bool Value) { FWraps = Value; }
 
+protected:
+  // Doubles the capacity: a long step (a Replace All, its undo and redo) adds tens of thousands of records one
+  // by one, and copying the block at every quarter more costs far more than the records themselves.
+  void Grow() override;
+
 private:
   bool FWraps = false;
 };

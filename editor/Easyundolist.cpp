@@ -1,9 +1,17 @@
 // The undo and redo lists.
 #include "editor/Easyundo.h"
 
+#include <climits>
+
 Z_IMPLEMENT_CLASS(TEasyUndoList, TEasyRecordList)
 
 TEasyUndoList::~TEasyUndoList() { Clear(); }
+
+void TEasyUndoList::Grow() {
+  constexpr int Least = 16;
+  const int Now = Capacity();
+  SetCapacity(Now < Least ? Least : Now > INT_MAX / 2 ? INT_MAX : Now * 2);
+}
 
 void TEasyUndoList::DestroyUndoRecord(TEasyUndoRecord* Rec) {
   bool HasRec = false;

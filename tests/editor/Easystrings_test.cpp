@@ -1196,3 +1196,48 @@ TEST(EasySearchLongLine, EveryStartFindsTheMatchOfTheWholeLine) {
     }
   }
 }
+
+// A search ignoring case in a long line reads what it read before only while the line is as it was: a change of
+// the line, in place or whole, another line at the same index, or another store is read anew.
+TEST(EasySearchLongLine, ChangedLineIsReadAnew) {
+  const TEasyCharSet Delims = MakeCharSet({'\0', '.', ','}, {{'\x02', ' '}});
+  TEasySearchParams P;
+  P.Include(srpForward);
+  P.Include(srpUtf8);
+  auto Find = [&](TEasyStrings& S, int From) {
+    TPoint Pos{From, 0};
+    int Len = 0;
+    return SearchInStrings("cLASS", &S, P, Delims, Pos, Len) && Pos.Y == 0 ? Pos.X : 0;
+  };
+  std::string Line(6000, 'x');
+  Line.replace(3000, 5, "Class");
+  Line.replace(5000, 5, "CLASS");
+  TEasyStrings S;
+  S.Add(Line);
+  S.Add("");
+  ASSERT_EQ(Find(S, 1), 3001);
+  ASSERT_EQ(Find(S, 3006), 5001);
+
+  // In place, in the part read last, and before it.
+  S.PutWith(
+      0, [](std::string& T) { T.replace(4000, 5, "clAss"); }, 4000, 0);
+  EXPECT_EQ(Find(S, 3006), 4001);
+  S.PutWith(
+      0, [](std::string& T) { T.replace(3000, 5, "xxxxx"); }, 3000, 0);
+  EXPECT_EQ(Find(S, 1), 4001);
+  // Whole, to the same length: a search from where the last one stood sees the new text.
+  Line.replace(4500, 5,
+               "\xC3\x84"
+               "CLAS");
+  Line.replace(4600, 5, "cLaSs");
+  S.PutStr(0, Line);
+  EXPECT_EQ(Find(S, 4006), 4601);
+  // Another line at the same index.
+  S.Insert(0, std::string(6000, 'y') + "class");
+  EXPECT_EQ(Find(S, 4006), 6001);
+  // Another store whose line 0 is the same length.
+  TEasyStrings Other;
+  Other.Add(std::string(4700, 'z') + "Class" + std::string(1295, 'z'));
+  EXPECT_EQ(Find(Other, 4006), 4701);
+  EXPECT_EQ(Find(S, 4006), 6001);
+}

@@ -217,3 +217,30 @@ TEST(EasyUndo, UndoOnlyChangesPutsTheCaretBackFirst) {
   S.Redo();
   EXPECT_EQ(S.Strings()->GetStr(0), "hello!");
 }
+
+TEST(EasyUndo, ListKeepsEveryRecordInOrderWhileItGrows) {
+  TEasyUndoList L;
+  constexpr int N = 5000;
+  for (int I = 0; I < N; ++I) {
+    const TEasyUndoRecord Rec{I % 2 ? oprNavigate : oprInsert, oprOther, I % 3 == 0, I == 0, PackMove(I, -I)};
+    ASSERT_EQ(L.Add(&Rec), I);
+  }
+  ASSERT_EQ(L.Count(), N);
+  for (int I = 0; I < N; ++I) {
+    const TEasyUndoRecord* R = L.Record(I);
+    ASSERT_EQ(R->Operation, I % 2 ? oprNavigate : oprInsert) << I;
+    EXPECT_EQ(R->Group, oprOther);
+    EXPECT_EQ(R->Locked, I % 3 == 0);
+    EXPECT_EQ(R->First, I == 0);
+    EXPECT_EQ(MoveDX(R->Data), I);
+    EXPECT_EQ(MoveDY(R->Data), -I);
+  }
+  for (int I = 0; I < N / 2; ++I) {
+    L.DeleteLast();
+  }
+  EXPECT_EQ(L.Count(), N - N / 2);
+  EXPECT_EQ(MoveDX(L.Last()->Data), N - N / 2 - 1);
+  L.Clear();
+  EXPECT_EQ(L.Count(), 0);
+  EXPECT_EQ(L.Capacity(), 0);
+}
