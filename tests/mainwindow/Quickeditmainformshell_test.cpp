@@ -113,6 +113,7 @@ TEST_F(MainFormShellTest, FilterEntriesApplyOnlyWithTheirParentheses) {
                         {"No Filter Here", nullptr},
                         {"Open Only (*.txt", nullptr},
                         {"Closed Later (*.js) trailing", nullptr}};
+  ShowPage(Form->Shells[1]->Sheet);
   TComboBox* Combo = Form->Shells[1]->FilterCombo;
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Entry);
@@ -156,9 +157,10 @@ TEST_F(MainFormShellTest, AHiddenPageFiltersAtOnceAndShowsItsEntryWithThePage) {
   prg->interface->shellListFileFilter2 = 1;
   Form->Shells[1]->RestoreFilter();
   EXPECT_EQ(Form->Shells[1]->List->FileFilter(), Entry.substr(Open + 1, Entry.size() - Open - 2));
+  TComboBox* Combo = Form->Shells[1]->FilterCombo;
+  EXPECT_FALSE(Combo->HandleAllocated());
 
   ShowPage(Form->Shells[1]->Sheet);
-  TComboBox* Combo = Form->Shells[1]->FilterCombo;
   EXPECT_EQ(Combo->Items()->Count(), Filters.getCount());
   EXPECT_EQ(Combo->ItemIndex(), 1);
   EXPECT_EQ(Combo->Text(), Entry);
