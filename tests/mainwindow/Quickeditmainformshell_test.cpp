@@ -144,8 +144,10 @@ TEST_F(MainFormShellTest, FilterBoxesAreFilledFromTheStoredList) {
   }
 }
 
-// A page not shown takes its stored filter at once in its list; its combo shows the stored entry when it is shown.
+// A page not shown takes its stored filter at once in its list; its combo shows the stored entry when it is shown
+// (and is not made before: the window shown at start-up makes no combo of the second page).
 TEST_F(MainFormShellTest, AHiddenPageFiltersAtOnceAndShowsItsEntryWithThePage) {
+  EXPECT_FALSE(Form->Shells[1]->FilterCombo->HandleAllocated());
   ShowPage(Form->Shells[0]->Sheet);
   ASSERT_EQ(Form->FillFileFilterCombos(0), 0);
   StringArrayStore& Filters = prg->interface->fileFilters;
