@@ -105,9 +105,8 @@ void TShellPane::ShowStoredFolder() {
 }
 
 TShellPane::~TShellPane() {
-  if (SheetHooked && Sheet != nullptr) {
-    Sheet->OnShow = PreviousSheetShow;
-  }
+  // The page may outlive the pane (the window's components go after it): its hook then does nothing.
+  *Self = nullptr;
 }
 
 void TShellPane::FillCombo(const std::vector<std::string>& Entries) {
@@ -145,11 +144,12 @@ void TShellPane::FillFilters(StringArrayStore& Filters) {
   PendingItemIndex = -1;
   if (!SheetHooked) {
     SheetHooked = true;
-    PreviousSheetShow = Sheet->OnShow;
-    Sheet->OnShow = [this](TObject* Sender) {
-      FillPendingFilters();
-      if (PreviousSheetShow) {
-        PreviousSheetShow(Sender);
+    Sheet->OnShow = [Pane = Self, Previous = Sheet->OnShow](TObject* Sender) {
+      if (*Pane != nullptr) {
+        (*Pane)->FillPendingFilters();
+      }
+      if (Previous) {
+        Previous(Sender);
       }
     };
   }

@@ -7,6 +7,7 @@
 #include "shell/Uptshelllist.h"
 #include "shell/Uptshelltree.h"
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -79,7 +80,7 @@ private:
   bool FiltersPending = false;
   std::vector<std::string> PendingFilters;
   int PendingItemIndex = -1;
-  // The page's own OnShow before the pane hooked it.
-  TNotifyEvent PreviousSheetShow;
+  // This pane while it lives, for the hook on its page's OnShow (which chains to the page's own handler).
+  std::shared_ptr<TShellPane*> Self = std::make_shared<TShellPane*>(this);
   bool SheetHooked = false;
 };
