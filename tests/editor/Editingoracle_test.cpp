@@ -25,37 +25,32 @@ protected:
     Edit->SetFocus();
     Harness::RunUntilIdle();
   }
+
+  // How many generated cases run in the suite; the fuzz target runs more, from any seed.
+  static constexpr std::uint32_t GeneratedCases = 3000;
+
+  // Runs the generated cases in turn, naming the first dozen that disagree with the reference.
+  void RunGenerated() {
+    int Failures = 0;
+    for (std::uint32_t Seed = 1; Seed <= GeneratedCases; ++Seed) {
+      const TCase C = Generate(Seed);
+      const std::string Fault = EditingOracle::Run(Edit, C);
+      if (!Fault.empty() && ++Failures <= 12) {
+        ADD_FAILURE() << Describe(C) << "\n  " << Fault;
+      }
+    }
+    EXPECT_EQ(Failures, 0);
+  }
 };
 
-// How many generated cases run in the suite; the fuzz target runs more, from any seed.
-constexpr std::uint32_t GeneratedCases = 3000;
-
-TEST_F(Oracle, GeneratedReplacementsAgreeWithTheReference) {
-  int Failures = 0;
-  for (std::uint32_t Seed = 1; Seed <= GeneratedCases; ++Seed) {
-    const TCase C = Generate(Seed);
-    const std::string Fault = EditingOracle::Run(Edit, C);
-    if (!Fault.empty() && ++Failures <= 12) {
-      ADD_FAILURE() << Describe(C) << "\n  " << Fault;
-    }
-  }
-  EXPECT_EQ(Failures, 0);
-}
+TEST_F(Oracle, GeneratedReplacementsAgreeWithTheReference) { RunGenerated(); }
 
 // The same cases with every line, however short, replaced in at once where a run without questions may do so.
 TEST_F(Oracle, GeneratedReplacementsAgreeWithTheReferenceWhenLinesAreReplacedInAtOnce) {
   const int Before = ReplaceInLineFrom;
   ReplaceInLineFrom = 0;
   TScopeGuard Restore([Before] { ReplaceInLineFrom = Before; });
-  int Failures = 0;
-  for (std::uint32_t Seed = 1; Seed <= GeneratedCases; ++Seed) {
-    const TCase C = Generate(Seed);
-    const std::string Fault = EditingOracle::Run(Edit, C);
-    if (!Fault.empty() && ++Failures <= 12) {
-      ADD_FAILURE() << Describe(C) << "\n  " << Fault;
-    }
-  }
-  EXPECT_EQ(Failures, 0);
+  RunGenerated();
 }
 
 // Cases written out: what the generator found once, and what it does not make.
