@@ -59,8 +59,8 @@ void TCustomEasyEditSource::InsertStringWithData(const std::string& Text, const 
         NewStyles.Resize(std::max(Old, At));
         TEasyStyleCodes Piece;
         Piece.Assign(static_cast<std::size_t>(std::max(InTab, 0)), TEasyStyleCodes::NoStyle);
-        Piece.Append(TEasyStyleCodes::FromWide(
-            std::string_view(Styles).substr(0, std::min(Styles.size(), Text.size() * 2))));
+        Piece.Append(
+            TEasyStyleCodes::FromWide(std::string_view(Styles).substr(0, std::min(Styles.size(), Text.size() * 2))));
         Piece.Resize(Inserted.size());
         NewStyles.Insert(At, Piece);
       }
@@ -197,22 +197,26 @@ void TCustomEasyEditSource::DeleteChars(int Count) {
   });
 }
 
-void TCustomEasyEditSource::ReplaceInLine(int Y, const TLineSpans& Spans, const std::string& With) {
+int TCustomEasyEditSource::ReplaceInLine(int Y, const TLineSpans& Spans, const std::string& With) {
   if (ReadOnly() || Spans.empty() || Y < 0 || Y >= FStrings->Count()) {
-    return;
+    return -1;
   }
+  // Where the last replacement will end.
+  long long End = static_cast<long long>(Spans.back().first + With.size());
+  for (std::size_t I = 0; I + 1 < Spans.size(); ++I) {
+    End += static_cast<long long>(With.size()) - static_cast<long long>(Spans[I].second - Spans[I].first);
+  }
+  int Result = -1;
   Bracket(oprInsert, [&] {
     JumpTo(GetRealPos(Y, static_cast<int>(Spans.front().first)), Y);
-    // Where the last replacement will start.
-    long long Last = static_cast<long long>(Spans.back().first);
-    for (std::size_t I = 0; I + 1 < Spans.size(); ++I) {
-      Last += static_cast<long long>(With.size()) - static_cast<long long>(Spans[I].second - Spans[I].first);
-    }
     ReplaceLineParts(Y, Spans, With, nullptr);
-    if (Y < FStrings->Count() && FStrings->GetStrRef(Y).size() >= static_cast<std::size_t>(std::max(Last, 0LL))) {
+    const long long Last = End - static_cast<long long>(With.size());
+    if (Y < FStrings->Count() && FStrings->GetStrRef(Y).size() >= static_cast<std::size_t>(std::max(End, 0LL))) {
       JumpTo(GetRealPos(Y, static_cast<int>(Last)), Y);
+      Result = static_cast<int>(End);
     }
   });
+  return Result;
 }
 
 void TCustomEasyEditSource::ReplaceLineParts(int Y, const TLineSpans& Spans, const std::string& Texts,
@@ -379,7 +383,8 @@ void TCustomEasyEditSource::JoinStrings() {
   const int C = NeedTabs() ? FTabs->PosToRealPos(Raw, CurrentPosition.X) : CurrentPosition.X;
   int Length = static_cast<int>(Raw.size());
   // While undoing a break, blanks the break left beyond the caret are dropped first.
-  const bool CutBlanks = Replaying() && C < Length && Raw.find_first_not_of(' ', static_cast<std::size_t>(C)) == std::string::npos;
+  const bool CutBlanks =
+      Replaying() && C < Length && Raw.find_first_not_of(' ', static_cast<std::size_t>(C)) == std::string::npos;
   if (CutBlanks) {
     Length = C;
   }
@@ -532,7 +537,8 @@ void TCustomEasyEditSource::StringDataChanged(int X, int Line, int Count, const 
     const Word W = static_cast<Word>(Code);
     Old.append(reinterpret_cast<const char*>(&W), 2);
   }
-  AddUndoRecord(oprUpdateData, reinterpret_cast<NativeInt>(new TStoreStringRec{std::string(), Old, TPoint{X, Line}, 0}));
+  AddUndoRecord(oprUpdateData,
+                reinterpret_cast<NativeInt>(new TStoreStringRec{std::string(), Old, TPoint{X, Line}, 0}));
 }
 
 void TCustomEasyEditSource::UpdateStringData(const TPoint& Position, const std::string& Styles) {

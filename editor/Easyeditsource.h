@@ -20,9 +20,26 @@
 #include <vector>
 
 enum TEasySourceOption {
-  srAutoIndent, srBackUnindents, srUseTab, srCursorThroughTabs, srAlwaysOnTabs, srOptimalFill, srSmartTab,
-  srAllowUndo, srGroupUndo, srBeyondEof, srBeyondEol, srMoveUpAtLineBegin, srLeaveTrailSpaces, srLiveSpell,
-  srMoveDownAtLineEnd, srAllowHiddenLines, srHighlightUrls, srUndoOnlyChanges, srAutoCorrect, srLeaveTabs
+  srAutoIndent,
+  srBackUnindents,
+  srUseTab,
+  srCursorThroughTabs,
+  srAlwaysOnTabs,
+  srOptimalFill,
+  srSmartTab,
+  srAllowUndo,
+  srGroupUndo,
+  srBeyondEof,
+  srBeyondEol,
+  srMoveUpAtLineBegin,
+  srLeaveTrailSpaces,
+  srLiveSpell,
+  srMoveDownAtLineEnd,
+  srAllowHiddenLines,
+  srHighlightUrls,
+  srUndoOnlyChanges,
+  srAutoCorrect,
+  srLeaveTabs
 };
 Z_ENUM_TYPEINFO(TEasySourceOption, "srAutoIndent", "srBackUnindents", "srUseTab", "srCursorThroughTabs",
                 "srAlwaysOnTabs", "srOptimalFill", "srSmartTab", "srAllowUndo", "srGroupUndo", "srBeyondEof",
@@ -33,9 +50,20 @@ using TEasySourceOptions = TSet<TEasySourceOption, srLeaveTabs>;
 inline const TEasySourceOptions DefaultSourceOptions = TEasySourceOptions::FromMask(0x10583);
 
 enum TEasyEditSourceState {
-  csParagraphChanged, csPositionChanged, csParserChanged, csEdit, csCountChanged, csUndo, csBookMarkChanged,
-  csLineStyleChanged, csReadOnlyChanged, csBlockChanged, csVisibleChanged, csIncrementalSearchChanged,
-  csInsModeChanged, csModifiedChanged
+  csParagraphChanged,
+  csPositionChanged,
+  csParserChanged,
+  csEdit,
+  csCountChanged,
+  csUndo,
+  csBookMarkChanged,
+  csLineStyleChanged,
+  csReadOnlyChanged,
+  csBlockChanged,
+  csVisibleChanged,
+  csIncrementalSearchChanged,
+  csInsModeChanged,
+  csModifiedChanged
 };
 using TEasyEditSourceStates = TSet<TEasyEditSourceState, csModifiedChanged>;
 
@@ -147,7 +175,8 @@ public:
   // change is kept for undo, and the points in the line move as they would had the parts been replaced one by one
   // from the first. The caret is left at the start of the last replacement.
   using TLineSpans = std::vector<std::pair<std::size_t, std::size_t>>;
-  void ReplaceInLine(int Y, const TLineSpans& Spans, const std::string& With);
+  // Returns where the last replacement ends (a byte of line Y), or -1 when nothing was replaced.
+  int ReplaceInLine(int Y, const TLineSpans& Spans, const std::string& With);
   virtual void Clear();
   void UpdateStringData(const TPoint& Position, const std::string& Styles);
   void StringDataChanged(int X, int Line, int Count, const std::string& Styles);
@@ -268,7 +297,8 @@ public:
   void UpdateSpelling(int Line);
   virtual void SpellTokensChanged(TObject* Sender);
   // Runs Body inside one update bracket; the bracket is closed when an exception passes.
-  template <class F> void Bracket(TEasyOperation Operation, F&& Body);
+  template <class F>
+  void Bracket(TEasyOperation Operation, F&& Body);
   // A run of many edits (a Replace All, the undo or redo of one) restyles lazily: after its first few edits, the
   // lines it changes are neither lexed nor checked for spelling one edit at a time; when the outermost such run
   // ends they are marked for lexing, which the views do once for the lines they show, and the editors hear that
@@ -288,7 +318,8 @@ protected:
   virtual void AfterTextChanged(int, int, TEasyOperation) {}
   bool Replaying() const { return FUpdateCount > 0 && State.Contains(csUndo); }
   // Runs Body as the source's own edit of the line store.
-  template <class F> void InternalEdit(F&& Body);
+  template <class F>
+  void InternalEdit(F&& Body);
 
 private:
   void StringsChanged(TObject* Sender);
@@ -334,9 +365,9 @@ private:
     int Edits = 0;
     int First = -1;  // the lines changed with their restyling left, -1 while none
     int Last = -1;
-    int LineCount = 0;  // the store's line count when the run began
+    int LineCount = 0;        // the store's line count when the run began
     bool CountMoved = false;  // the count differed from it after a change of the run
-    std::vector<int> Lines;  // those lines, in the order of their edits
+    std::vector<int> Lines;   // those lines, in the order of their edits
   };
   TDeferredStyles FDeferStyles;
   // Lines First to Last whose states the end of a deferred run left right, though not lexed (the lines it changed
@@ -516,13 +547,15 @@ private:
   bool IsTabStopsStored() const { return GetTabStops() != "8"; }
 };
 
-template <class F> void TCustomEasyEditSource::Bracket(TEasyOperation Operation, F&& Body) {
+template <class F>
+void TCustomEasyEditSource::Bracket(TEasyOperation Operation, F&& Body) {
   BeginSourceUpdate(Operation);
   TScopeGuard Ended([this] { EndSourceUpdate(); });
   Body();
 }
 
-template <class F> void TCustomEasyEditSource::InternalEdit(F&& Body) {
+template <class F>
+void TCustomEasyEditSource::InternalEdit(F&& Body) {
   ++FInternalEditCount;
   TScopeGuard Done([this] { --FInternalEditCount; });
   Body();

@@ -70,12 +70,11 @@ int ReplaceRestOfLine(TCustomEasyEdit* Edit, TPoint& Next) {
   if (Spans.empty()) {
     return 0;
   }
-  Source->ReplaceInLine(Y, Spans, With);
-  // The line now holds the replacements: the next search starts after the last.
-  std::size_t Last = Spans.back().first;
-  for (std::size_t I = 0; I + 1 < Spans.size(); ++I) {
-    Last = Last + With.size() - (Spans[I].second - Spans[I].first);
+  const int After = Source->ReplaceInLine(Y, Spans, With);
+  if (After < 0) {
+    return 0;
   }
-  Next = TPoint{static_cast<int>(Last + With.size()), Y};
+  // The line now holds the replacements: the next search starts after the last.
+  Next = TPoint{After, Y};
   return static_cast<int>(Spans.size());
 }
