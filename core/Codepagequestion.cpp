@@ -17,6 +17,7 @@
 #include "platform/win/MessageBox.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -89,15 +90,26 @@ bool InsideRawMarkupText(std::string_view Text, bool Html) {
     } else if (Text.compare(Lt, 9, "<![CDATA[") == 0) {
       Close = "]]>";
       Body = Lt + 9;
-    } else if (Html && (StartsWithNoCase(Text, Lt + 1, "script") || StartsWithNoCase(Text, Lt + 1, "style"))) {
-      const std::size_t NameEnd = Lt + 1 + (StartsWithNoCase(Text, Lt + 1, "script") ? 6 : 5);
-      const char After = NameEnd < Text.size() ? Text[NameEnd] : ' ';
-      if (After == '>' || After == '/' || After == ' ' || After == '\t' || After == '\r' || After == '\n') {
-        Body = TagEnd(Text, Lt);
-        if (Body == std::string_view::npos) {
-          return false;  // inside the start tag itself: an attribute value
+    } else if (Html) {
+      // Elements whose text a browser reads raw, without character references.
+      static constexpr std::string_view RawElements[] = {"script", "style", "xmp", "iframe", "noembed", "noframes"};
+      static constexpr std::string_view RawCloses[] = {"</script", "</style", "</xmp", "</iframe", "</noembed",
+                                                       "</noframes"};
+      for (std::size_t K = 0; K < std::size(RawElements); ++K) {
+        const std::string_view Name = RawElements[K];
+        if (!StartsWithNoCase(Text, Lt + 1, Name)) {
+          continue;
         }
-        Close = Text[Lt + 2] == 'c' || Text[Lt + 2] == 'C' ? "</script" : "</style";
+        const std::size_t NameEnd = Lt + 1 + Name.size();
+        const char After = NameEnd < Text.size() ? Text[NameEnd] : ' ';
+        if (After == '>' || After == '/' || After == ' ' || After == '\t' || After == '\r' || After == '\n') {
+          Body = TagEnd(Text, Lt);
+          if (Body == std::string_view::npos) {
+            return false;  // inside the start tag itself: an attribute value
+          }
+          Close = RawCloses[K];
+        }
+        break;
       }
     }
     if (Close.empty()) {

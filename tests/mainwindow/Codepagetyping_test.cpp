@@ -109,6 +109,14 @@ TEST(RawMarkupText, TheEndOfTheTextInsideScriptStyleCommentOrCdata) {
       {"<!---> b", true, false},
       {"<!-- a --!> b", true, false},
       {"<!-- a --!", true, true},
+      // The other elements a browser reads raw.
+      {"<xmp>a", true, true},
+      {"<XMP>a</xmp>b", true, false},
+      {"<iframe src=\"x\">a", true, true},
+      {"<iframes>a", true, false},
+      {"<noembed>a", true, true},
+      {"<noframes>a</noframes >b", true, false},
+      {"<xmp>a", false, false},
   };
   for (const auto& C : Cases) {
     EXPECT_EQ(InsideRawMarkupText(C.Text, C.Html), C.Inside) << C.Text;
