@@ -28,6 +28,53 @@ private:
   bool& FFlag;
   bool FOld;
 };
+
+// The colour bytes (one per text byte) of a selected line that a block command turned from Old into New, when the
+// two differ in length. Colours are formatting, not text: a command that changes characters one for one (a case
+// change that lengthens or shortens some of them, as "ß" to "SS") gives each new character its old one's colour;
+// any other keeps the colours of the unchanged start and end, stretches or cuts those of the changed middle, and gives
+// what it inserted the colour of its neighbour.
+std::string ColoursAfter(TCustomMemoSource* Source, const TStrFunc& StrFunc, const std::string& Old,
+                         const std::string& New, const std::string& Colour) {
+  const bool Utf8 = ResolveTextEncoding(Old, TTextEncoding::Detect) == TTextEncoding::Utf8;
+  std::string Mapped;
+  std::string Result;
+  for (std::size_t I = 0; I < Old.size();) {
+    const std::size_t Len = Utf8 ? std::max<std::size_t>(Utf8SequenceLength(Old, I), 1) : 1;
+    const std::string Piece = StrFunc(Source, Old.substr(I, Len));
+    Mapped += Piece;
+    Result.append(Piece.size(), I < Colour.size() ? Colour[I] : '\0');
+    I += Len;
+  }
+  if (Mapped == New) {
+    return Result;
+  }
+  std::size_t Head = 0;
+  while (Head < Old.size() && Head < New.size() && Old[Head] == New[Head]) {
+    ++Head;
+  }
+  std::size_t Tail = 0;
+  while (Tail < Old.size() - Head && Tail < New.size() - Head &&
+         Old[Old.size() - 1 - Tail] == New[New.size() - 1 - Tail]) {
+    ++Tail;
+  }
+  const auto ColourAt = [&Colour](std::size_t I) { return I < Colour.size() ? Colour[I] : '\0'; };
+  Result.assign(Colour, 0, std::min(Head, Colour.size()));
+  Result.resize(Head, '\0');
+  const std::size_t OldMiddle = Old.size() - Head - Tail;
+  const std::size_t NewMiddle = New.size() - Head - Tail;
+  for (std::size_t I = 0; I < NewMiddle; ++I) {
+    if (OldMiddle > 0) {
+      Result += ColourAt(Head + std::min(I, OldMiddle - 1));
+    } else {
+      Result += Head > 0 ? ColourAt(Head - 1) : ColourAt(Head);
+    }
+  }
+  for (std::size_t I = Old.size() - Tail; I < Old.size(); ++I) {
+    Result += ColourAt(I);
+  }
+  return Result;
+}
 }  // namespace
 
 // ---- selection state ----
@@ -727,7 +774,7 @@ void TCustomMemoSource::DoWithBlockStr(Integer AReason, bool KeepCaret, const TS
         std::string New = StrFunc(this, Old);
         std::string Colour = Colors ? FSelectionStrings->GetColorString(I) : std::string();
         if (Colors && New.size() != Old.size()) {
-          Colour = StrFunc(this, Colour);
+          Colour = ColoursAfter(this, StrFunc, Old, New, Colour);
         }
         L.Add(New);
         C.Add(Colour);

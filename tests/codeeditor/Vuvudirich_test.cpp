@@ -133,3 +133,30 @@ TEST_F(VuvudiRich, WithoutASelectionTheNextTypedCharacterTakesTheAttributes) {
   EXPECT_TRUE(Parser->GetAttrFromIndex(C[6])->Style().Contains(fsItalic));
   EXPECT_FALSE(Parser->GetAttrFromIndex(C[5])->Style().Contains(fsItalic));
 }
+
+// Formatting is not text: a block command that lengthens or shortens characters keeps each one's attributes.
+TEST_F(VuvudiRich, BlockCommandsThatChangeLengthsKeepEachCharactersAttributes) {
+  struct Case {
+    const char* Line;
+    Integer BoldFrom, BoldTo;  // bytes set in bold
+    void (Dcstring::TCustomMemoSource::*Command)();
+    const char* After;
+    const char* Colours;
+  } const Cases[] = {
+      // UTF-8 "ﬀ" (three bytes) becomes "FF" (two)
+      {"a\xEF\xAC\x80" "cd\xEF\xAC\x80", 1, 4, &Dcstring::TCustomMemoSource::UpperCaseBlock, "AFFCDFF", "0110000"},
+      {"a\xEF\xAC\x80" "b", 1, 4, &Dcstring::TCustomMemoSource::UpperCaseBlock, "AFFB", "0110"},
+      {"ab\xDF", 0, 1, &Dcstring::TCustomMemoSource::CapitalizeBlock, "Ab\xDF", "100"},
+      {"abcd", 1, 3, &Dcstring::TCustomMemoSource::QuoteBlock, ">abcd", "00110"},
+  };
+  for (const Case& C : Cases) {
+    Memo->SetText(std::string(C.Line) + "\n");
+    Harness::RunUntilIdle();
+    Select(C.BoldFrom, C.BoldTo);
+    Sel->SetStyle(TFontStyles{fsBold});
+    Select(0, static_cast<Integer>(std::string(C.Line).size()));
+    (Source()->*C.Command)();
+    EXPECT_EQ(Source()->GetRaw(0), C.After) << C.Line;
+    EXPECT_EQ(Colours(0), C.Colours) << C.Line;
+  }
+}
