@@ -113,6 +113,7 @@ TEST_F(MainFormShellTest, FilterEntriesApplyOnlyWithTheirParentheses) {
                         {"No Filter Here", nullptr},
                         {"Open Only (*.txt", nullptr},
                         {"Closed Later (*.js) trailing", nullptr}};
+  ShowPage(Form->Shells[1]->Sheet);
   TComboBox* Combo = Form->Shells[1]->FilterCombo;
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Entry);
@@ -143,8 +144,10 @@ TEST_F(MainFormShellTest, FilterBoxesAreFilledFromTheStoredList) {
   }
 }
 
-// A page not shown takes its stored filter at once in its list; its combo shows the stored entry when it is shown.
+// A page not shown takes its stored filter at once in its list; its combo shows the stored entry when it is shown
+// (and is not made before: the window shown at start-up makes no combo of the second page).
 TEST_F(MainFormShellTest, AHiddenPageFiltersAtOnceAndShowsItsEntryWithThePage) {
+  EXPECT_FALSE(Form->Shells[1]->FilterCombo->HandleAllocated());
   ShowPage(Form->Shells[0]->Sheet);
   ASSERT_EQ(Form->FillFileFilterCombos(0), 0);
   StringArrayStore& Filters = prg->interface->fileFilters;
@@ -156,9 +159,10 @@ TEST_F(MainFormShellTest, AHiddenPageFiltersAtOnceAndShowsItsEntryWithThePage) {
   prg->interface->shellListFileFilter2 = 1;
   Form->Shells[1]->RestoreFilter();
   EXPECT_EQ(Form->Shells[1]->List->FileFilter(), Entry.substr(Open + 1, Entry.size() - Open - 2));
+  TComboBox* Combo = Form->Shells[1]->FilterCombo;
+  EXPECT_FALSE(Combo->HandleAllocated());
 
   ShowPage(Form->Shells[1]->Sheet);
-  TComboBox* Combo = Form->Shells[1]->FilterCombo;
   EXPECT_EQ(Combo->Items()->Count(), Filters.getCount());
   EXPECT_EQ(Combo->ItemIndex(), 1);
   EXPECT_EQ(Combo->Text(), Entry);
