@@ -164,10 +164,23 @@ void TShellPane::FillPendingFilters() {
   PendingFilters.clear();
   const int ItemIndex = PendingItemIndex;
   PendingItemIndex = -1;
-  FillCombo(Entries);
-  if (ItemIndex >= 0) {
-    FilterCombo->SetItemIndex(ItemIndex);
+  if (!FilterCombo->HandleAllocated() || (FilterCombo->Items()->Count() == 0 && FilterCombo->Text().empty())) {
+    FillCombo(Entries);
+    if (ItemIndex >= 0) {
+      FilterCombo->SetItemIndex(ItemIndex);
+    }
+    return;
   }
+  // The combo was made and used before its page showed: what was put in it came after the entries and stays, its
+  // text and chosen item too, as if the entries had been there from the start.
+  const std::string Text = FilterCombo->Text();
+  TStrings* Items = FilterCombo->Items();
+  Items->BeginUpdate();
+  for (std::size_t I = 0; I < Entries.size(); ++I) {
+    Items->Insert(static_cast<int>(I), Entries[I]);
+  }
+  Items->EndUpdate();
+  FilterCombo->SetText(Text);
 }
 
 void TShellPane::RestoreFilter() {
@@ -175,7 +188,8 @@ void TShellPane::RestoreFilter() {
     return;
   }
   const int Stored = prg->interface->*PageSettings[Index].FilterIndex;
-  if (FiltersPending && Stored >= 0 && Stored < static_cast<int>(PendingFilters.size())) {
+  if (FiltersPending && !FilterCombo->HandleAllocated() && Stored >= 0 &&
+      Stored < static_cast<int>(PendingFilters.size())) {
     PendingItemIndex = Stored;
     if (ProgramRunning() && List != nullptr) {
       (void)ApplyEntry(PendingFilters[static_cast<std::size_t>(Stored)], Stored);  // no filter: nothing changes

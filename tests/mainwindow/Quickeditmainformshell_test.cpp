@@ -113,7 +113,6 @@ TEST_F(MainFormShellTest, FilterEntriesApplyOnlyWithTheirParentheses) {
                         {"No Filter Here", nullptr},
                         {"Open Only (*.txt", nullptr},
                         {"Closed Later (*.js) trailing", nullptr}};
-  ShowPage(Form->Shells[1]->Sheet);
   TComboBox* Combo = Form->Shells[1]->FilterCombo;
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Entry);
@@ -167,6 +166,26 @@ TEST_F(MainFormShellTest, AHiddenPageFiltersAtOnceAndShowsItsEntryWithThePage) {
   EXPECT_EQ(Combo->ItemIndex(), 1);
   EXPECT_EQ(Combo->Text(), Entry);
   EXPECT_EQ(prg->interface->shellListFileFilter2, 1);
+}
+
+// A hidden page's combo used before the page shows holds what it would have held had it been filled at once: the
+// stored entries first, then what was put in it, with its text and chosen item kept when the page shows.
+TEST_F(MainFormShellTest, AHiddenPageComboUsedBeforeItShowsKeepsTheStoredEntriesFirst) {
+  ShowPage(Form->Shells[0]->Sheet);
+  ASSERT_EQ(Form->FillFileFilterCombos(0), 0);
+  StringArrayStore& Filters = prg->interface->fileFilters;
+  TComboBox* Combo = Form->Shells[1]->FilterCombo;
+  const std::string Added = "Scripts (*.js)";
+  Combo->Items()->Add(Added);
+  Combo->SetItemIndex(Combo->Items()->Count() - 1);
+  Combo->SetText(Added);
+
+  ShowPage(Form->Shells[1]->Sheet);
+  ASSERT_EQ(Combo->Items()->Count(), Filters.getCount() + 1);
+  EXPECT_EQ(Combo->Items()->Strings(0), Filters.getString(0));
+  EXPECT_EQ(Combo->Items()->Strings(Filters.getCount()), Added);
+  EXPECT_EQ(Combo->ItemIndex(), Filters.getCount());
+  EXPECT_EQ(Combo->Text(), Added);
 }
 
 TEST_F(MainFormShellTest, UpAndNewFolderActOnTheShellPageShown) {
