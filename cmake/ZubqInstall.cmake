@@ -1,6 +1,6 @@
 # The install (cmake --install <build> [--prefix <prefix>], default prefix /usr/local): the program keeps its own
 # folder as the build lays it out in bin/, under <prefix>/lib/zubquillon/: the program with its libraries, the
-# checker's worker, the browser library, and the files it reads beside itself (rules files, inserter files, main
+# checker's worker, the print library, the browser library, and the files it reads beside itself (rules files, inserter files, main
 # dictionaries, documentation, the report style sheet, its icons). <prefix>/bin/zubquillon is a relative link to
 # the program: the program finds its folder through its own file's real path, and its libraries through RPATH
 # $ORIGIN; nothing installed names the build folder. The desktop's menus get the program's desktop entry (the
@@ -9,7 +9,7 @@
 set(ZUBQ_INSTALL_PROGRAM_DIR lib/zubquillon)
 # Everything a build must have made before it installs: part of the default build (cmake --build <build>), and
 # what the install test builds first.
-set(ZUBQ_INSTALLED_TARGETS zubquillon zubplatform zubplatformqt zubengine zubvalidator-worker)
+set(ZUBQ_INSTALLED_TARGETS zubquillon zubplatform zubplatformqt zubplatformprint zubengine zubvalidator-worker)
 if(TARGET zubplatformweb)
   list(APPEND ZUBQ_INSTALLED_TARGETS zubplatformweb)
 endif()

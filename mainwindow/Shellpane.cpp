@@ -8,6 +8,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -103,40 +104,119 @@ void TShellPane::ShowStoredFolder() {
   }
 }
 
+TShellPane::~TShellPane() {
+  // The page may outlive the pane (the window's components go after it): its hook then does nothing.
+  *Self = nullptr;
+}
+
+void TShellPane::FillCombo(const std::vector<std::string>& Entries) {
+  TStrings* Items = FilterCombo->Items();
+  Items->BeginUpdate();
+  Items->Clear();
+  for (const std::string& Entry : Entries) {
+    Items->Add(Entry);
+  }
+  Items->EndUpdate();
+  FilterCombo->SetText(Entries.empty() ? "" : Entries.front());
+  FilterCombo->SetSelLength(0);
+}
+
 void TShellPane::FillFilters(StringArrayStore& Filters) {
   if (FilterCombo == nullptr) {
     return;
   }
-  TStrings* Items = FilterCombo->Items();
-  Items->BeginUpdate();
-  Items->Clear();
+  std::vector<std::string> Entries;
+  Entries.reserve(static_cast<std::size_t>(std::max(Filters.getCount(), 0)));
   for (int I = 0; I < Filters.getCount(); ++I) {
     const char* Entry = Filters.getString(I);
-    Items->Add(Entry != nullptr ? Entry : "");
+    Entries.emplace_back(Entry != nullptr ? Entry : "");
+  }
+  const bool Shown = Sheet == nullptr || Sheet->Visible() || FilterCombo->HandleAllocated();
+  if (Shown) {
+    FiltersPending = false;
+    PendingFilters.clear();
+    PendingItemIndex = -1;
+    FillCombo(Entries);
+    return;
+  }
+  FiltersPending = true;
+  PendingFilters = std::move(Entries);
+  PendingItemIndex = -1;
+  if (!SheetHooked) {
+    SheetHooked = true;
+    Sheet->OnShow = [Pane = Self, Previous = Sheet->OnShow](TObject* Sender) {
+      if (*Pane != nullptr) {
+        (*Pane)->FillPendingFilters();
+      }
+      if (Previous) {
+        Previous(Sender);
+      }
+    };
+  }
+}
+
+void TShellPane::FillPendingFilters() {
+  if (!FiltersPending) {
+    return;
+  }
+  FiltersPending = false;
+  const std::vector<std::string> Entries = std::move(PendingFilters);
+  PendingFilters.clear();
+  const int ItemIndex = PendingItemIndex;
+  PendingItemIndex = -1;
+  if (!FilterCombo->HandleAllocated() || (FilterCombo->Items()->Count() == 0 && FilterCombo->Text().empty())) {
+    FillCombo(Entries);
+    if (ItemIndex >= 0) {
+      FilterCombo->SetItemIndex(ItemIndex);
+    }
+    return;
+  }
+  // The combo was made and used before its page showed: what was put in it came after the entries and stays, its
+  // text and chosen item too, as if the entries had been there from the start.
+  const std::string Text = FilterCombo->Text();
+  TStrings* Items = FilterCombo->Items();
+  Items->BeginUpdate();
+  for (std::size_t I = 0; I < Entries.size(); ++I) {
+    Items->Insert(static_cast<int>(I), Entries[I]);
   }
   Items->EndUpdate();
-  const char* First = Filters.getCount() > 0 ? Filters.getString(0) : nullptr;
-  FilterCombo->SetText(First != nullptr ? First : "");
-  FilterCombo->SetSelLength(0);
+  FilterCombo->SetText(Text);
 }
 
 void TShellPane::RestoreFilter() {
-  if (FilterCombo != nullptr) {
-    FilterCombo->SetItemIndex(prg->interface->*PageSettings[Index].FilterIndex);
-    Form.ShellListFileFilterComboChange(FilterCombo);
+  if (FilterCombo == nullptr) {
+    return;
   }
+  const int Stored = prg->interface->*PageSettings[Index].FilterIndex;
+  if (FiltersPending && !FilterCombo->HandleAllocated() && Stored >= 0 &&
+      Stored < static_cast<int>(PendingFilters.size())) {
+    PendingItemIndex = Stored;
+    if (ProgramRunning() && List != nullptr) {
+      (void)ApplyEntry(PendingFilters[static_cast<std::size_t>(Stored)], Stored);  // no filter: nothing changes
+    }
+    return;
+  }
+  FillPendingFilters();
+  FilterCombo->SetItemIndex(Stored);
+  Form.ShellListFileFilterComboChange(FilterCombo);
+}
+
+bool TShellPane::ApplyEntry(const std::string& Entry, int ItemIndex) {
+  std::string Filter;
+  if (!FilterOfEntry(Entry, Filter)) {
+    return false;
+  }
+  List->SetFileFilter(Filter);
+  prg->interface->*PageSettings[Index].FilterIndex = ItemIndex;
+  return true;
 }
 
 void TShellPane::ApplyFilter() {
   if (FilterCombo == nullptr || List == nullptr) {
     return;
   }
-  std::string Filter;
-  if (!FilterOfEntry(FilterCombo->Text(), Filter)) {
-    return;
-  }
-  List->SetFileFilter(Filter);
-  prg->interface->*PageSettings[Index].FilterIndex = FilterCombo->ItemIndex();
+  FillPendingFilters();
+  (void)ApplyEntry(FilterCombo->Text(), FilterCombo->ItemIndex());  // no filter: nothing changes
 }
 
 void TShellPane::OpenSelected() {

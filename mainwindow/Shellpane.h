@@ -7,7 +7,10 @@
 #include "shell/Uptshelllist.h"
 #include "shell/Uptshelltree.h"
 
+#include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 class StringArrayStore;
 class TZUBQEForm;
@@ -26,6 +29,7 @@ public:
   // Index: 0 for the page "Shell", 1 for "Shell 2" (the pages' order in the resource window and the settings'
   // order).
   TShellPane(TZUBQEForm& AForm, int AIndex);
+  ~TShellPane();
   TShellPane(const TShellPane&) = delete;
   TShellPane& operator=(const TShellPane&) = delete;
 
@@ -45,9 +49,11 @@ public:
   // The tree shows its folder in the list and selects the stored folder (one that no longer exists leaves the
   // tree at its root).
   void ShowStoredFolder();
-  // The filter combo's items are the filter list, its text the list's first entry with no edit selection.
+  // The filter combo's items are the filter list, its text the list's first entry with no edit selection. The
+  // combo of a page not shown takes them when the page is first shown (making a combo costs time at start-up).
   void FillFilters(StringArrayStore& Filters);
-  // The filter combo takes the stored item index and applies it.
+  // The filter combo takes the stored item index and applies it: the list filters at once, the combo of a page
+  // not shown selects the entry when it takes its items.
   void RestoreFilter();
   // The combo's entry, such as "HTML Documents (*.htm;*.html)", becomes the list's file filter and its index is
   // stored; an entry without "(" or without a final ")" changes nothing.
@@ -62,6 +68,19 @@ public:
   void SetDynamicRefresh(bool Dynamic);
 
 private:
+  // The combo takes the items (and selection) held for it, if any.
+  void FillPendingFilters();
+  // The entry's filter becomes the list's and ItemIndex the stored choice; false when the entry has no filter.
+  bool ApplyEntry(const std::string& Entry, int ItemIndex);
+  void FillCombo(const std::vector<std::string>& Entries);
+
   TZUBQEForm& Form;
   const int Index;
+  // Items held for the combo until its page is shown, and the entry to select then (-1: none).
+  bool FiltersPending = false;
+  std::vector<std::string> PendingFilters;
+  int PendingItemIndex = -1;
+  // This pane while it lives, for the hook on its page's OnShow (which chains to the page's own handler).
+  std::shared_ptr<TShellPane*> Self = std::make_shared<TShellPane*>(this);
+  bool SheetHooked = false;
 };

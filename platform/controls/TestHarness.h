@@ -117,6 +117,11 @@ bool LoadPng(const std::string& FileName, TSavedImage& Image);
 bool RenderHtmlPng(const std::string& Html, int Width, const std::string& FileName,
                    std::vector<std::pair<int, int>>* Lines = nullptr);
 
+// The toolkit style's own standard icon (Kind: the desktop's standard icon of that number, as the drawing unit's
+// TStandardIcon counts them) drawn at Size x Size centred on a transparent square, 0xAARRGGBB, as the toolkit makes
+// it itself; empty when the style has no such icon or is not the program's ("fusion").
+std::vector<std::uint32_t> StyleStandardIconPixels(int Kind, int Size);
+
 // ---- Driving the real dialogs -------------------------------------------------------------------------------------
 // With SetShowRealDialogs(true) (DialogService.h) the platform's dialogs and popup menus are real Qt widgets even
 // offscreen. A drive answers them as a user would, from inside the layer's loop that waits for them.

@@ -3,8 +3,10 @@
 // open()/popup() and waited for in the layer's loop; without a screen (offscreen) the default answer is given
 // at once.
 #include "platform/qt/QtDialogFrame.h"
+#include "platform/qt/QtDialogParams.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtNativeControl.h"
+#include "platform/qt/QtPrintSupport.h"
 #include "platform/win/DialogService.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinMenu.h"
@@ -20,16 +22,15 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 
 #include <functional>
 #include <map>
 
 namespace {
+
+using namespace QtDialogParams;
 
 bool NoScreen() {
   return !TQtBackend::Instance() || (QGuiApplication::platformName() == "offscreen" && !ShowRealDialogs());
@@ -73,24 +74,6 @@ int RunDialog(QDialog& D) {
   D.open();
   WaitFor([&] { return Finished; }, [&] { D.reject(); });
   return Code;
-}
-
-std::string Param(const TDialogRequest& R, const char* Name) {
-  auto It = R.Params.find(Name);
-  return It == R.Params.end() ? std::string() : It->second;
-}
-
-int IntParam(const TDialogRequest& R, const char* Name, int Default = 0) {
-  const std::string S = Param(R, Name);
-  try {
-    return S.empty() ? Default : std::stoi(S);
-  } catch (...) {
-    return Default;
-  }
-}
-
-bool HasOption(const TDialogRequest& R, const char* Option) {
-  return ("," + Param(R, "Options") + ",").find(std::string(",") + Option + ",") != std::string::npos;
 }
 
 QStringList Split(const std::string& S, char Sep) {
@@ -460,55 +443,15 @@ TDialogAnswer ShowColorDialog(const TDialogRequest& R) {
   return A;
 }
 
+// The print dialogs come from the print library; without it they answer Cancel.
 TDialogAnswer ShowPrintDialog(const TDialogRequest& R) {
-  QPrinter Printer;
-  Printer.setCopyCount(std::max(1, IntParam(R, "Copies", 1)));
-  Printer.setCollateCopies(Param(R, "Collate") == "1");
-  if (Param(R, "PrintToFile") == "1" && !Param(R, "FileName").empty()) {
-    Printer.setOutputFileName(FileNameToQString(Param(R, "FileName")));
-  }
-  QPrintDialog D(&Printer, ParentOf(R.Owner));
-  D.setWindowTitle(AnsiToQString(R.Caption));
-  QAbstractPrintDialog::PrintDialogOptions Options = QAbstractPrintDialog::PrintShowPageSize;
-  if (HasOption(R, "poPageNums")) Options |= QAbstractPrintDialog::PrintPageRange;
-  if (HasOption(R, "poSelection")) Options |= QAbstractPrintDialog::PrintSelection;
-  if (HasOption(R, "poPrintToFile") && !HasOption(R, "poDisablePrintToFile")) {
-    Options |= QAbstractPrintDialog::PrintToFile;
-  }
-  Options |= QAbstractPrintDialog::PrintCollateCopies;
-  D.setOptions(Options);
-  if (IntParam(R, "MaxPage") > 0) {
-    D.setMinMax(IntParam(R, "MinPage"), IntParam(R, "MaxPage"));
-  }
-  if (Param(R, "PrintRange") == "prPageNums") {
-    D.setPrintRange(QAbstractPrintDialog::PageRange);
-    D.setFromTo(IntParam(R, "FromPage"), IntParam(R, "ToPage"));
-  } else if (Param(R, "PrintRange") == "prSelection") {
-    D.setPrintRange(QAbstractPrintDialog::Selection);
-  }
-  if (RunDialog(D) != QDialog::Accepted) {
-    return TDialogAnswer(IDCANCEL);
-  }
-  TDialogAnswer A(IDOK);
-  switch (D.printRange()) {
-    case QAbstractPrintDialog::PageRange: A.Params["PrintRange"] = "prPageNums"; break;
-    case QAbstractPrintDialog::Selection: A.Params["PrintRange"] = "prSelection"; break;
-    default: A.Params["PrintRange"] = "prAllPages"; break;
-  }
-  A.Params["FromPage"] = std::to_string(D.fromPage());
-  A.Params["ToPage"] = std::to_string(D.toPage());
-  A.Params["Copies"] = std::to_string(Printer.copyCount());
-  A.Params["Collate"] = Printer.collateCopies() ? "1" : "0";
-  A.Params["PrintToFile"] = Printer.outputFileName().isEmpty() ? "0" : "1";
-  A.Params["FileName"] = QStringToFileName(Printer.outputFileName());
-  return A;
+  const TQtPrintSupport* Print = QtPrintSupport();
+  return Print ? Print->PrintDialog(R, ParentOf(R.Owner), &RunDialog) : TDialogAnswer(IDCANCEL);
 }
 
 TDialogAnswer ShowPrinterSetup(const TDialogRequest& R) {
-  QPrinter Printer;
-  QPageSetupDialog D(&Printer, ParentOf(R.Owner));
-  D.setWindowTitle(AnsiToQString(R.Caption));
-  return TDialogAnswer(RunDialog(D) == QDialog::Accepted ? IDOK : IDCANCEL);
+  const TQtPrintSupport* Print = QtPrintSupport();
+  return Print ? Print->PrinterSetupDialog(R, ParentOf(R.Owner), &RunDialog) : TDialogAnswer(IDCANCEL);
 }
 
 struct TRegistration {

@@ -3,6 +3,7 @@
 #include "platform/graphics/GdiInternals.h"
 #include "platform/win/Cursors.h"
 #include "platform/qt/QtHost.h"
+#include "platform/qt/QtPrintSupport.h"
 #include "platform/rtl/CodePage.h"
 
 #include <QBackingStore>
@@ -794,10 +795,23 @@ const TToolkitGraphics QtGraphics = [] {
   F.FontInfo = &QtFontInfo;
   F.DrawGlyphs = &QtDrawGlyphs;
   F.DrawCodePoints = &QtDrawCodePoints;
-  F.PrinterNames = &QtPrinterNames;
-  F.PrintJobStart = &QtPrintJobStart;
-  F.PrintJobPage = &QtPrintJobPage;
-  F.PrintJobEnd = &QtPrintJobEnd;
+  // Printing goes through the print library, loaded the first time it is needed.
+  F.PrinterNames = [] {
+    const TQtPrintSupport* Print = QtPrintSupport();
+    return Print ? Print->PrinterNames() : std::vector<std::string>();
+  };
+  F.PrintJobStart = [](const TPrintSettings& Settings) -> void* {
+    const TQtPrintSupport* Print = QtPrintSupport();
+    return Print ? Print->PrintJobStart(Settings) : nullptr;
+  };
+  F.PrintJobPage = [](void* Job, const TPrintPage& Page) {
+    const TQtPrintSupport* Print = QtPrintSupport();
+    return Print != nullptr && Print->PrintJobPage(Job, Page);
+  };
+  F.PrintJobEnd = [](void* Job, bool Abort) {
+    const TQtPrintSupport* Print = QtPrintSupport();
+    return Print != nullptr && Print->PrintJobEnd(Job, Abort);
+  };
   F.DesktopIcon = &QtDesktopIcon;
   return F;
 }();

@@ -23,7 +23,8 @@ struct TPrintPage;
 struct TPixels;
 enum class TStandardIcon;
 namespace Gdi {
-// Print jobs on Qt's printers (QtPrinter.cpp), registered with the drawing functions (QtGdi.cpp).
+// Print jobs on Qt's printers (print/QtPrinter.cpp, in the print library: QtPrintSupport.h), which the drawing
+// functions (QtGdi.cpp) reach through the library's table.
 std::vector<std::string> QtPrinterNames();
 void* QtPrintJobStart(const TPrintSettings& Settings);
 bool QtPrintJobPage(void* Job, const TPrintPage& Page);

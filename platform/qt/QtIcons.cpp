@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QThread>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -32,6 +34,77 @@ QStyle::StandardPixmap StandardOf(TStandardIcon Icon) {
   return QStyle::SP_CustomBase;
 }
 
+// The images of the Fusion style's standard icon: the base name of its files among the style's resources, and
+// whether it has them at 16, 32 and 128 pixels (else at 16 only); the icon theme's names the style prefers.
+struct TStyleImages {
+  const char* Base;
+  bool AllSizes;
+  const char* ThemeNames[2];  // the second may be null
+};
+
+const TStyleImages* StyleImagesOf(QStyle::StandardPixmap Sp) {
+  static const TStyleImages File{"file", true, {"text-x-generic"}};
+  static const TStyleImages FileLink{"filelink", true, {"emblem-symbolic-link", "text-x-generic"}};
+  static const TStyleImages Folder{"dirclosed", true, {"folder"}};
+  static const TStyleImages FolderOpen{"diropen", false, {"folder-open"}};
+  static const TStyleImages Home{"dirclosed", true, {"user-home", "folder"}};
+  static const TStyleImages Computer{"computer", false, {"computer", "system"}};
+  static const TStyleImages Drive{"harddrive", false, {"drive-harddisk"}};
+  static const TStyleImages Removable{"floppy", false, {"floppy_unmount", "media-floppy"}};
+  static const TStyleImages Trash{"trash", true, {"user-trash"}};
+  static const TStyleImages Desktop{"desktop", false, {"user-desktop", "desktop"}};
+  switch (Sp) {
+    case QStyle::SP_FileIcon: return &File;
+    case QStyle::SP_FileLinkIcon: return &FileLink;
+    case QStyle::SP_DirIcon: return &Folder;
+    case QStyle::SP_DirOpenIcon: return &FolderOpen;
+    case QStyle::SP_DirHomeIcon: return &Home;
+    case QStyle::SP_ComputerIcon: return &Computer;
+    case QStyle::SP_DriveHDIcon: return &Drive;
+    case QStyle::SP_DriveFDIcon: return &Removable;
+    case QStyle::SP_TrashIcon: return &Trash;
+    case QStyle::SP_DesktopIcon: return &Desktop;
+    default: return nullptr;
+  }
+}
+
+// The Fusion style's standard icon read from the style's own PNG files, as the style itself makes it when no icon
+// theme offers the icon: read as PNG alone, so that Qt does not load its other image format plugins (and their
+// libraries) to ask each whether it reads the file. Null when the style is another, the theme may offer the
+// icon, or a file cannot be read (the style then makes the icon).
+QIcon StyleIconFromItsFiles(QStyle::StandardPixmap Sp) {
+  const TStyleImages* Images = StyleImagesOf(Sp);
+  QStyle* Style = QApplication::style();
+  if (Images == nullptr || Style == nullptr ||
+      Style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+    return {};
+  }
+  if (QGuiApplication::desktopSettingsAware() && !QIcon::themeName().isEmpty()) {
+    for (const char* Name : Images->ThemeNames) {
+      if (Name != nullptr && QIcon::hasThemeIcon(QString::fromLatin1(Name))) {
+        return {};
+      }
+    }
+  }
+  QIcon Icon;
+  for (const int Size : {16, 32, 128}) {
+    if (Size != 16 && !Images->AllSizes) {
+      break;
+    }
+    QImageReader Reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                            .arg(QLatin1String(Images->Base))
+                            .arg(Size),
+                        "png");
+    Reader.setAutoDetectImageFormat(false);
+    QImage Image;
+    if (!Reader.read(&Image)) {
+      return {};
+    }
+    Icon.addPixmap(QPixmap::fromImage(std::move(Image)));
+  }
+  return Icon;
+}
+
 // The style's standard icon, made once (the program keeps one style): making one reads each of its images from the
 // style's resources, at every size it has. The icons go when the application does.
 QIcon StyleIcon(QStyle::StandardPixmap Sp) {
@@ -45,7 +118,11 @@ QIcon StyleIcon(QStyle::StandardPixmap Sp) {
   }
   auto It = Icons->find(static_cast<int>(Sp));
   if (It == Icons->end()) {
-    It = Icons->emplace(static_cast<int>(Sp), QApplication::style()->standardIcon(Sp)).first;
+    QIcon Icon = StyleIconFromItsFiles(Sp);
+    if (Icon.isNull()) {
+      Icon = QApplication::style()->standardIcon(Sp);
+    }
+    It = Icons->emplace(static_cast<int>(Sp), std::move(Icon)).first;
   }
   return It->second;
 }

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -30,6 +31,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -603,6 +605,36 @@ bool RenderHtmlPng(const std::string& Html, int Width, const std::string& FileNa
     }
   }
   return Image.save(QString::fromStdString(FileName), "PNG");
+}
+
+std::vector<std::uint32_t> StyleStandardIconPixels(int Kind, int Size) {
+  Start();
+  // The standard icons in the drawing unit's order: none, file, file link, folder, open folder, home, computer,
+  // drive, removable drive, trash, desktop.
+  static const QStyle::StandardPixmap Pixmaps[] = {
+      QStyle::SP_CustomBase,   QStyle::SP_FileIcon,     QStyle::SP_FileLinkIcon, QStyle::SP_DirIcon,
+      QStyle::SP_DirOpenIcon,  QStyle::SP_DirHomeIcon,  QStyle::SP_ComputerIcon, QStyle::SP_DriveHDIcon,
+      QStyle::SP_DriveFDIcon,  QStyle::SP_TrashIcon,    QStyle::SP_DesktopIcon};
+  auto* App = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (Kind <= 0 || Kind >= static_cast<int>(std::size(Pixmaps)) || Size <= 0 || App == nullptr ||
+      QApplication::style()->name() != QStringLiteral("fusion")) {
+    return {};
+  }
+  const QIcon Icon = QApplication::style()->standardIcon(Pixmaps[Kind]);
+  QImage Img(Size, Size, QImage::Format_ARGB32_Premultiplied);
+  Img.fill(Qt::transparent);
+  {
+    QPainter P(&Img);
+    const QPixmap Pm = Icon.pixmap(QSize(Size, Size), 1.0);
+    P.drawPixmap((Size - Pm.width()) / 2, (Size - Pm.height()) / 2, Pm);
+  }
+  const QImage Plain = Img.convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::uint32_t> Out;
+  for (int Y = 0; Y < Size; ++Y) {
+    const auto* Row = reinterpret_cast<const std::uint32_t*>(Plain.constScanLine(Y));
+    Out.insert(Out.end(), Row, Row + Size);
+  }
+  return Out;
 }
 
 bool SaveWindowPng(HWND Wnd, const std::string& FileName) {

@@ -276,6 +276,7 @@ protected:
     std::vector<std::string> Files = {"zubquillon",
                                       "libzubplatform.so",
                                       "libzubplatformqt.so",
+                                      "libzubplatformprint.so",
                                       "libzubvalidatorV60.so",
                                       "zubvalidator-worker",
                                       "ParserRules/html.xs",
@@ -298,6 +299,14 @@ protected:
     for (const char* Program : {"zubquillon", "zubvalidator-worker"}) {
       EXPECT_EQ(::access((ProgramFolder + "/" + Program).c_str(), X_OK), 0) << Program;
     }
+    // The print library, loaded the first time the program prints, finds everything it needs from the installed
+    // folder and the system.
+    const std::string Needs = Root / "print-library-needs.txt";
+    ASSERT_EQ(RunToEnd({"/usr/bin/ldd", ProgramFolder + "/libzubplatformprint.so"}, Needs, Prefix), 0);
+    const std::string Found = ReadFile(Needs);
+    EXPECT_FALSE(Contains(Found, "not found")) << Found;
+    EXPECT_TRUE(Contains(Found, "libzubplatformqt.so => " + fs::canonical(ProgramFolder).string() + "/")) << Found;
+    EXPECT_TRUE(Contains(Found, "libQt6PrintSupport")) << Found;
     // Only what ships: no test programs, build tools or the tests' engine variants.
     for (const fs::directory_entry& E : fs::directory_iterator(ProgramFolder)) {
       const std::string Name = E.path().filename().string();

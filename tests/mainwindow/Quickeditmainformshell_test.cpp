@@ -143,8 +143,10 @@ TEST_F(MainFormShellTest, FilterBoxesAreFilledFromTheStoredList) {
   }
 }
 
-// A page not shown takes its stored filter at once in its list; its combo shows the stored entry when it is shown.
+// A page not shown takes its stored filter at once in its list; its combo shows the stored entry when it is shown
+// (and is not made before: the window shown at start-up makes no combo of the second page).
 TEST_F(MainFormShellTest, AHiddenPageFiltersAtOnceAndShowsItsEntryWithThePage) {
+  EXPECT_FALSE(Form->Shells[1]->FilterCombo->HandleAllocated());
   ShowPage(Form->Shells[0]->Sheet);
   ASSERT_EQ(Form->FillFileFilterCombos(0), 0);
   StringArrayStore& Filters = prg->interface->fileFilters;
@@ -156,13 +158,34 @@ TEST_F(MainFormShellTest, AHiddenPageFiltersAtOnceAndShowsItsEntryWithThePage) {
   prg->interface->shellListFileFilter2 = 1;
   Form->Shells[1]->RestoreFilter();
   EXPECT_EQ(Form->Shells[1]->List->FileFilter(), Entry.substr(Open + 1, Entry.size() - Open - 2));
+  TComboBox* Combo = Form->Shells[1]->FilterCombo;
+  EXPECT_FALSE(Combo->HandleAllocated());
 
   ShowPage(Form->Shells[1]->Sheet);
-  TComboBox* Combo = Form->Shells[1]->FilterCombo;
   EXPECT_EQ(Combo->Items()->Count(), Filters.getCount());
   EXPECT_EQ(Combo->ItemIndex(), 1);
   EXPECT_EQ(Combo->Text(), Entry);
   EXPECT_EQ(prg->interface->shellListFileFilter2, 1);
+}
+
+// A hidden page's combo used before the page shows holds what it would have held had it been filled at once: the
+// stored entries first, then what was put in it, with its text and chosen item kept when the page shows.
+TEST_F(MainFormShellTest, AHiddenPageComboUsedBeforeItShowsKeepsTheStoredEntriesFirst) {
+  ShowPage(Form->Shells[0]->Sheet);
+  ASSERT_EQ(Form->FillFileFilterCombos(0), 0);
+  StringArrayStore& Filters = prg->interface->fileFilters;
+  TComboBox* Combo = Form->Shells[1]->FilterCombo;
+  const std::string Added = "Scripts (*.js)";
+  Combo->Items()->Add(Added);
+  Combo->SetItemIndex(Combo->Items()->Count() - 1);
+  Combo->SetText(Added);
+
+  ShowPage(Form->Shells[1]->Sheet);
+  ASSERT_EQ(Combo->Items()->Count(), Filters.getCount() + 1);
+  EXPECT_EQ(Combo->Items()->Strings(0), Filters.getString(0));
+  EXPECT_EQ(Combo->Items()->Strings(Filters.getCount()), Added);
+  EXPECT_EQ(Combo->ItemIndex(), Filters.getCount());
+  EXPECT_EQ(Combo->Text(), Added);
 }
 
 TEST_F(MainFormShellTest, UpAndNewFolderActOnTheShellPageShown) {
