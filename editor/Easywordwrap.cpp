@@ -740,8 +740,20 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
     }
     ++Unchanged;
   }
-  FSplicedRows = TSplicedRows{Line, Lo + Unchanged, Lo + static_cast<int>(FPendingRows.size()) - 1,
-                              Old - Lo != static_cast<int>(FPendingRows.size())};
+  // Rows wrapped again after the change that start in the unchanged end of the text, where the old rows started
+  // before it moved, and end as those did, show what those showed, in the same places when the row count stays.
+  const bool Moved = Old - Lo != static_cast<int>(FPendingRows.size());
+  int Changed = static_cast<int>(FPendingRows.size());
+  while (!Moved && Changed > Unchanged && SamePos != MaxInt) {
+    const TEasyWrapRow& New = FPendingRows[static_cast<std::size_t>(Changed - 1)];
+    const TEasyWrapRow Was = FWrapList->Row(Lo + Changed - 1);
+    if (New.StartChar < SamePos || New.StartChar != Was.StartChar + Delta ||
+        (New.EndChar == MaxInt ? Was.EndChar != MaxInt : Was.EndChar == MaxInt || New.EndChar != Was.EndChar + Delta)) {
+      break;
+    }
+    --Changed;
+  }
+  FSplicedRows = TSplicedRows{Line, Lo + Unchanged, Lo + Changed - 1, Moved};
   FWrapList->SpliceRows(Lo, Old, OldEnd, FPendingRows, Delta);
   M.Stamp = Strings->TextStamp();
   M.Length = Length;
