@@ -560,7 +560,7 @@ void TCustomEasyEdit::NoteWrapped(int Line, const std::string& Text) {
 }
 
 bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int From, int Tail, int& FromPos, int& SamePos,
-                                      int& DeltaPos) {
+                                      int& DeltaPos, int& BlankFrom) {
   TCustomEasyEditSource* Source = GetEditSource();
   TEasyStrings* Strings = Source->Strings();
   TTabStopList* Tabs = Source->TabStopList();
@@ -601,6 +601,7 @@ bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int Fro
     }
     SamePos = Pos + (NewEnd - Cells);
     DeltaPos = SamePos - (Was.Pos + OldEnd - Was.Cells);
+    BlankFrom = std::max(Pos, Was.Pos + DeltaPos);
     // The anchors from here on are those of the old text moved: the move waits in Shift for those after this one.
     const TWrapMemo::TAnchor Move{Delta, DeltaPos, NewEnd - OldEnd};
     auto Add = [](TWrapMemo::TAnchor& A, const TWrapMemo::TAnchor& B) {
@@ -632,6 +633,7 @@ bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int Fro
     // No tab from the change on, before it or after: positions there are bytes moved by the change.
     SamePos = FromPos + (NewTail - From);
     DeltaPos = Delta;
+    BlankFrom = SamePos;
   }
   // The line's last tab and the anchors, for the text now.
   int LastTab = M.LastTab;
@@ -686,8 +688,9 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   int FromPos = From;
   int SamePos = Length - Tail;
   int Delta = Length - M.Length;
+  int BlankFrom = SamePos;
   if (Expanded) {
-    MendWrapAnchors(Line, Text, From, Tail, FromPos, SamePos, Delta);
+    MendWrapAnchors(Line, Text, From, Tail, FromPos, SamePos, Delta, BlankFrom);
   }
   // A break looks at most at the bytes of a row's cells and a character's bytes around them.
   const int Reach = 4 * N + 16;
@@ -742,12 +745,15 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   }
   // Rows wrapped again after the change that start in the unchanged end of the text, where the old rows started
   // before it moved, and end as those did, show what those showed, in the same places when the row count stays.
+  // Without formatting marks that end begins, for the eye, where the blanks of the tab it starts after begin both
+  // before and after the change: a row often starts among them.
+  const int ShownFrom = FOptions.Contains(eoPaintFormattingMarks) || SamePos == MaxInt ? SamePos : BlankFrom;
   const bool Moved = Old - Lo != static_cast<int>(FPendingRows.size());
   int Changed = static_cast<int>(FPendingRows.size());
   while (!Moved && Changed > Unchanged && SamePos != MaxInt) {
     const TEasyWrapRow& New = FPendingRows[static_cast<std::size_t>(Changed - 1)];
     const TEasyWrapRow Was = FWrapList->Row(Lo + Changed - 1);
-    if (New.StartChar < SamePos || New.StartChar != Was.StartChar + Delta ||
+    if (New.StartChar < ShownFrom || New.StartChar != Was.StartChar + Delta ||
         (New.EndChar == MaxInt ? Was.EndChar != MaxInt : Was.EndChar == MaxInt || New.EndChar != Was.EndChar + Delta)) {
       break;
     }

@@ -567,8 +567,9 @@ TEST_F(TabbedWrap, AnEditedLongLineWithTabsWrapsAsItsExpandedFormAndKeepsTheCare
 }
 
 // Seeded runs of random edits (letters, blanks, tabs, wide characters, backspaces and deletes, at the line's
-// start, before a tab or anywhere) in a long wrapped line with tabs: after each, the rows kept through the run are
-// those of the same text wrapped anew in another editor, and the view shows what a full repaint shows.
+// start, before a tab or anywhere) in a long wrapped line with tabs, with and without formatting marks: after each,
+// the rows kept through the run are those of the same text wrapped anew in another editor, and the view shows what
+// a full repaint shows.
 TEST_F(TabbedWrap, RandomEditsKeepTheRowsOfAFullWrapAndRepaintWhatChanged) {
   TEasyEdit* Fresh = NewEditor(0, 0, 600, 400);
   Fresh->SetVisible(false);
@@ -585,6 +586,14 @@ TEST_F(TabbedWrap, RandomEditsKeepTheRowsOfAFullWrapAndRepaintWhatChanged) {
   for (const bool Utf8 : {false, true}) {
     for (const char* Stops : {"8", "3,5,12"}) {
       UseTabs(Utf8, Stops, 23);
+      // Formatting marks shown under the second stops: a tab's mark moves with its width.
+      TEasyEditorOptions EO = Edit->Options();
+      if (std::string(Stops) == "8") {
+        EO.Exclude(eoPaintFormattingMarks);
+      } else {
+        EO.Include(eoPaintFormattingMarks);
+      }
+      Edit->SetOptions(EO);
       Fresh->SetUtf8(Utf8);
       TEasySourceOptions O = Fresh->GetEditSource()->Options();
       O.Include(srUseTab);
@@ -605,14 +614,26 @@ TEST_F(TabbedWrap, RandomEditsKeepTheRowsOfAFullWrapAndRepaintWhatChanged) {
       for (int Step = 0; Step < 40; ++Step) {
         const std::string Stored = Edit->GetLines()->GetStr(0);
         const int Size = static_cast<int>(Stored.size());
-        // Where: the line's start, just before a tab, or anywhere (at a character's start).
+        // Where: the line's start, just before a tab, anywhere (at a character's start), or before a tab whose
+        // blanks a row starts among.
         int Byte = 0;
-        const int Where = Next(3);
+        const int Where = Next(4);
         if (Where == 1) {
           const std::size_t Tab = Stored.find('\t', static_cast<std::size_t>(Next(Size)));
           Byte = Tab == std::string::npos ? 0 : static_cast<int>(Tab);
         } else if (Where == 2) {
           Byte = Next(Size);
+        } else if (Where == 3) {
+          TEasyWrapList* L = Edit->WrapList();
+          for (int I = Next(L->Count()); I < L->Count() && L->Row(I).Line == 0; ++I) {
+            int InTab = 0;
+            int TabWidth = 0;
+            const int Char = Plain.PosToRealPos(Stored, L->Row(I).StartChar, InTab, TabWidth);
+            if (InTab > 0) {
+              Byte = Char;
+              break;
+            }
+          }
         }
         while (Byte > 0 && (static_cast<unsigned char>(Stored[static_cast<std::size_t>(Byte)]) & 0xC0) == 0x80) {
           --Byte;
