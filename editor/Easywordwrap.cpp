@@ -79,16 +79,23 @@ bool FitsOneRow(TTabStopList& Tabs, const std::string& Text, bool Utf8, int N) {
 }
 
 // One row of Line from position Pos (1-based), as WordBreakProc gives it, in the stored text or, with Piece, in the
-// line's expanded form; Reach is how far past Pos a break may look.
+// line's expanded form; Reach is how far past Pos a break usually looks. A row that seems to end the line before the
+// line ends reaches past the part fetched (characters with many combining marks take many bytes a cell): it is
+// broken again in a part twice as long.
 void BreakRow(TCustomEasyEdit& Edit, int Line, const std::string& Text, TExpandedPiece* Piece, int Reach, int& Pos) {
   if (Piece == nullptr) {
     Edit.WordBreakProc(Line, Text, Pos);
     return;
   }
-  Piece->Cover(Pos, Reach);
-  int Local = Pos - Piece->Base;
-  Edit.WordBreakProc(Line, Piece->Text, Local);
-  Pos = Local == MaxInt ? MaxInt : Local + Piece->Base;
+  for (long long Need = Reach;; Need *= 2) {
+    Piece->Cover(Pos, static_cast<int>(std::min<long long>(Need, MaxInt / 4)));
+    int Local = Pos - Piece->Base;
+    Edit.WordBreakProc(Line, Piece->Text, Local);
+    if (Local != MaxInt || Piece->ToEnd || Need >= MaxInt / 4) {
+      Pos = Local == MaxInt ? MaxInt : Local + Piece->Base;
+      return;
+    }
+  }
 }
 }  // namespace
 
@@ -704,6 +711,18 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
     } else {
       B = Mid - 1;
     }
+  }
+  // Characters with many combining marks take more bytes a cell: the row before that one kept only when the cells
+  // from its start to the change are more than its break looks at (the text before the change is as it was).
+  auto CellsBefore = [&](int Start) {
+    if (Expanded) {
+      TTabStopList* Tabs = Source->TabStopList();
+      return Tabs->LineCellsBefore(*Strings, Line, FromPos) - Tabs->LineCellsBefore(*Strings, Line, Start);
+    }
+    return Source->Utf8() ? Utf8Cells(Text, Start, FromPos) : FromPos - Start;
+  };
+  while (Lo > FirstRow && CellsBefore(FWrapList->Row(Lo - 1).StartChar) <= N + 2) {
+    --Lo;
   }
   FPendingRows.clear();
   // Rows starting here in the new text are rows of the old text moved by the change.

@@ -684,6 +684,73 @@ TEST_F(TabbedWrap, RandomEditsKeepTheRowsOfAFullWrapAndRepaintWhatChanged) {
   }
 }
 
+// Characters with many combining marks take many bytes a cell: in a long wrapped line of them, with and without
+// tabs kept, blanks typed at seeded places leave the rows of the same text wrapped anew in another editor, which
+// are those of its expanded form.
+TEST_F(TabbedWrap, BlanksTypedAmongCharactersWithManyCombiningMarksKeepTheRowsOfAFullWrap) {
+  TEasyEdit* Fresh = NewEditor(0, 0, 600, 400);
+  Fresh->SetVisible(false);
+  auto RowsOf = [](TCustomEasyEdit* E) {
+    std::string S;
+    TEasyWrapList* L = E->WrapList();
+    for (int I = 0; I < L->Count() && L->Row(I).Line == 0; ++I) {
+      const TEasyWrapRow R = L->Row(I);
+      S += std::to_string(R.StartChar) + "-" +
+           (R.EndChar == EasyMaxInt ? std::string("end") : std::to_string(R.EndChar)) + " ";
+    }
+    return S;
+  };
+  for (const bool Tabs : {false, true}) {
+    UseTabs(true, "8", 23);
+    TEasySourceOptions O = Edit->GetEditSource()->Options();
+    if (!Tabs) {
+      O.Exclude(srUseTab);
+    }
+    Edit->GetEditSource()->SetOptions(O);
+    Fresh->SetUtf8(true);
+    Fresh->GetEditSource()->SetOptions(O);
+    Fresh->Margin()->SetPosition(23);
+    Fresh->SetOptions(Edit->Options());
+    Fresh->SetWordWrap(true);
+    // Words of 3 to 9 letters, each with 20 acute accents (41 bytes a cell), a tab after every fifth.
+    std::string Text;
+    for (int I = 0; Text.size() < 20000; ++I) {
+      for (int K = 0; K < 3 + I % 7; ++K) {
+        Text += "a";
+        for (int M = 0; M < 20; ++M) {
+          Text += "\xCC\x81";
+        }
+      }
+      Text += I % 5 == 0 && Tabs ? "\t" : " ";
+    }
+    SetText(Text + "\nnext");
+    Edit->SetWordWrap(true);
+    Harness::RunUntilIdle();
+    unsigned Seed = 5;
+    auto Next = [&Seed](int N) {
+      Seed = Seed * 1103515245u + 12345u;
+      return static_cast<int>((Seed >> 8) % static_cast<unsigned>(N));
+    };
+    for (int Step = 0; Step < 30; ++Step) {
+      const std::string Stored = Edit->GetLines()->GetStr(0);
+      std::size_t Byte = static_cast<std::size_t>(Next(static_cast<int>(Stored.size())));
+      Byte = std::min(Stored.find('a', Byte), Stored.size());
+      Caret(Plain.RealPosToPos(Stored, static_cast<int>(Byte)), 0);
+      Type(" ");
+      const std::string Now = Edit->GetLines()->GetStr(0);
+      Fresh->GetLines()->SetTextBuffer(Now.data(), Now.size());
+      Harness::RunUntilIdle();
+      const std::string Trace = std::string(Tabs ? "tabs kept" : "no tabs") + ", step " + std::to_string(Step);
+      ExpectSameRows(RowsOf(Edit), RowsOf(Fresh), Trace);
+      if (Tabs && Step % 10 == 9) {
+        Fresh->GetLines()->SetTextBuffer(Plain.GetRealString(Now).data(), Plain.GetRealString(Now).size());
+        Harness::RunUntilIdle();
+        ExpectSameRows(RowsOf(Edit), RowsOf(Fresh), Trace + ", expanded");
+      }
+    }
+  }
+}
+
 // Idle work wraps the lines below the view a piece at a time: the rows it leaves are those of wrapping the whole
 // text at once.
 TEST_F(WordWrap, WorkAheadWrapsTheRestAsOnePassWould) {
