@@ -81,7 +81,7 @@ class TBenchEditor {
 public:
   TBenchEditor(std::size_t Bytes, bool LongLine, bool Utf8, bool Highlighted, bool Spelling = false, bool WarmUp = true,
                bool AtStart = false, int Tabs = 0, bool Mark = false, bool Wrap = false,
-               const std::string* Given = nullptr, int Place = -1) {
+               const std::string* Given = nullptr, int Place = -1, int PlaceByte = -1) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     Harness::Start();
     Form = new TForm(Application);
@@ -126,6 +126,9 @@ public:
     int Char = AtStart ? 0 : LongLine ? static_cast<int>(Bytes / 2) : 40;
     if (Place >= 0) {
       Char = Place == 0 ? 0 : Place == 1 ? static_cast<int>(S.size() / 2) : static_cast<int>(S.size());
+    }
+    if (PlaceByte >= 0) {
+      Char = PlaceByte;
     }
     while (Char < static_cast<int>(S.size()) &&
            (static_cast<unsigned char>(S[static_cast<std::size_t>(Char)]) & 0xC0) == 0x80) {
@@ -241,7 +244,8 @@ BENCHMARK(BM_TypeCharAtStartWrapped)
 // A line of Arg 0 thousand bytes with the first blank after every 40 characters made a tab (Arg 2: 1), or the same
 // line with each tab's blanks instead (0, the line as painted), word wrapped, highlighted and spelled as the program
 // opens a page, in code page 1252 or UTF-8 (Arg 1): a character typed at the line's start (Arg 3: 0), in its middle
-// (1) or at its end (2) until the editor is idle. Tabs should cost little beside their blanks at every place.
+// (1: the tabbed line's middle character, in both lines) or at its end (2) until the editor is idle. Tabs should cost
+// little beside their blanks at every place.
 std::string TabbedLine(std::size_t Bytes, bool Utf8, bool Tabs) {
   std::string Line = Sheet(Bytes, false);
   int Run = 0;
@@ -265,8 +269,21 @@ void BM_TypeCharInTabbedLine(benchmark::State& St) {
   const bool Utf8 = St.range(1) != 0;
   const int Place = static_cast<int>(St.range(3));
   const std::string Text = TabbedLine(static_cast<std::size_t>(St.range(0)) * 1000, Utf8, St.range(2) != 0);
+  // The middle is the same character in both lines: the tabbed line's middle, in the blanks line where its
+  // expanded form has it.
+  int Middle = -1;
+  if (Place == 1) {
+    const std::string Tabbed = St.range(2) != 0 ? Text : TabbedLine(static_cast<std::size_t>(St.range(0)) * 1000, Utf8, true);
+    std::size_t Byte = Tabbed.size() / 2;
+    while (Byte < Tabbed.size() && (static_cast<unsigned char>(Tabbed[Byte]) & 0xC0) == 0x80) {
+      ++Byte;
+    }
+    TTabStopList Stops;
+    Stops.SetUtf8(Utf8);
+    Middle = St.range(2) != 0 ? static_cast<int>(Byte) : Stops.RealPosToPos(Tabbed, static_cast<int>(Byte));
+  }
   auto Made = std::make_unique<TBenchEditor>(Text.size(), true, Utf8, true, true, true, false, 1, false, true, &Text,
-                                             Place);
+                                             Place, Middle);
   TCustomEasyEditSource* Source = Made->Edit->GetEditSource();
   const int Line = Source->CurrentPosition.Y;
   const int Column = Source->CurrentPosition.X;

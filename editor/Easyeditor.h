@@ -900,9 +900,10 @@ private:
   void NoteWrapped(int Line, const std::string& Text);
   // For WrapAroundEdit in a line wrapped expanded, after bytes From to the line's last Tail changed: the position of
   // From, the position from which the expanded text is the old one moved, and by how much (false, SamePos
-  // 2147483647, when not known); mends the memo's anchors for the text now.
+  // 2147483647, when not known), and BlankFrom, where the blanks before SamePos that both texts have there begin;
+  // mends the memo's anchors for the text now.
   bool MendWrapAnchors(int Line, const std::string& Text, int From, int Tail, int& FromPos, int& SamePos,
-                       int& DeltaPos);
+                       int& DeltaPos, int& BlankFrom);
   // Whether every page wraps at the same width: -1 until asked after a page's geometry changed.
   int FSheetsAlike = -1;
   bool FDestroying = false;

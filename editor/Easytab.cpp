@@ -404,6 +404,10 @@ TTabStopList::TWalk TTabStopList::StartNear(const TEasyStrings& Lines, int Line,
   auto Done = [To](const TWalk& W) {
     return To == TWalkTo::Byte ? W.Index : static_cast<std::size_t>(To == TWalkTo::BeforeCell ? W.Cells : W.Pos);
   };
+  // A painter asks for column after column of a row: the last walk, a little before the place asked, goes on.
+  if (Done(K.Last) <= Limit && Limit - Done(K.Last) < WalkSpacing) {
+    return K.Last;
+  }
   // Walks on from the furthest point found, keeping a point every WalkSpacing bytes.
   while (K.Front.Index < Text.size() && Done(K.Front) < Limit) {
     const std::size_t Next = K.Points.size() * WalkSpacing;

@@ -79,16 +79,23 @@ bool FitsOneRow(TTabStopList& Tabs, const std::string& Text, bool Utf8, int N) {
 }
 
 // One row of Line from position Pos (1-based), as WordBreakProc gives it, in the stored text or, with Piece, in the
-// line's expanded form; Reach is how far past Pos a break may look.
+// line's expanded form; Reach is how far past Pos a break usually looks. A row that seems to end the line before the
+// line ends reaches past the part fetched (characters with many combining marks take many bytes a cell): it is
+// broken again in a part twice as long.
 void BreakRow(TCustomEasyEdit& Edit, int Line, const std::string& Text, TExpandedPiece* Piece, int Reach, int& Pos) {
   if (Piece == nullptr) {
     Edit.WordBreakProc(Line, Text, Pos);
     return;
   }
-  Piece->Cover(Pos, Reach);
-  int Local = Pos - Piece->Base;
-  Edit.WordBreakProc(Line, Piece->Text, Local);
-  Pos = Local == MaxInt ? MaxInt : Local + Piece->Base;
+  for (long long Need = Reach;; Need *= 2) {
+    Piece->Cover(Pos, static_cast<int>(std::min<long long>(Need, MaxInt / 4)));
+    int Local = Pos - Piece->Base;
+    Edit.WordBreakProc(Line, Piece->Text, Local);
+    if (Local != MaxInt || Piece->ToEnd || Need >= MaxInt / 4) {
+      Pos = Local == MaxInt ? MaxInt : Local + Piece->Base;
+      return;
+    }
+  }
 }
 }  // namespace
 
@@ -560,7 +567,7 @@ void TCustomEasyEdit::NoteWrapped(int Line, const std::string& Text) {
 }
 
 bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int From, int Tail, int& FromPos, int& SamePos,
-                                      int& DeltaPos) {
+                                      int& DeltaPos, int& BlankFrom) {
   TCustomEasyEditSource* Source = GetEditSource();
   TEasyStrings* Strings = Source->Strings();
   TTabStopList* Tabs = Source->TabStopList();
@@ -601,6 +608,7 @@ bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int Fro
     }
     SamePos = Pos + (NewEnd - Cells);
     DeltaPos = SamePos - (Was.Pos + OldEnd - Was.Cells);
+    BlankFrom = std::max(Pos, Was.Pos + DeltaPos);
     // The anchors from here on are those of the old text moved: the move waits in Shift for those after this one.
     const TWrapMemo::TAnchor Move{Delta, DeltaPos, NewEnd - OldEnd};
     auto Add = [](TWrapMemo::TAnchor& A, const TWrapMemo::TAnchor& B) {
@@ -632,6 +640,7 @@ bool TCustomEasyEdit::MendWrapAnchors(int Line, const std::string& Text, int Fro
     // No tab from the change on, before it or after: positions there are bytes moved by the change.
     SamePos = FromPos + (NewTail - From);
     DeltaPos = Delta;
+    BlankFrom = SamePos;
   }
   // The line's last tab and the anchors, for the text now.
   int LastTab = M.LastTab;
@@ -686,8 +695,9 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
   int FromPos = From;
   int SamePos = Length - Tail;
   int Delta = Length - M.Length;
+  int BlankFrom = SamePos;
   if (Expanded) {
-    MendWrapAnchors(Line, Text, From, Tail, FromPos, SamePos, Delta);
+    MendWrapAnchors(Line, Text, From, Tail, FromPos, SamePos, Delta, BlankFrom);
   }
   // A break looks at most at the bytes of a row's cells and a character's bytes around them.
   const int Reach = 4 * N + 16;
@@ -701,6 +711,18 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
     } else {
       B = Mid - 1;
     }
+  }
+  // Characters with many combining marks take more bytes a cell: the row before that one kept only when the cells
+  // from its start to the change are more than its break looks at (the text before the change is as it was).
+  auto CellsBefore = [&](int Start) {
+    if (Expanded) {
+      TTabStopList* Tabs = Source->TabStopList();
+      return Tabs->LineCellsBefore(*Strings, Line, FromPos) - Tabs->LineCellsBefore(*Strings, Line, Start);
+    }
+    return Source->Utf8() ? Utf8Cells(Text, Start, FromPos) : FromPos - Start;
+  };
+  while (Lo > FirstRow && CellsBefore(FWrapList->Row(Lo - 1).StartChar) <= N + 2) {
+    --Lo;
   }
   FPendingRows.clear();
   // Rows starting here in the new text are rows of the old text moved by the change.
@@ -740,8 +762,23 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
     }
     ++Unchanged;
   }
-  FSplicedRows = TSplicedRows{Line, Lo + Unchanged, Lo + static_cast<int>(FPendingRows.size()) - 1,
-                              Old - Lo != static_cast<int>(FPendingRows.size())};
+  // Rows wrapped again after the change that start in the unchanged end of the text, where the old rows started
+  // before it moved, and end as those did, show what those showed, in the same places when the row count stays.
+  // Without formatting marks that end begins, for the eye, where the blanks of the tab it starts after begin both
+  // before and after the change: a row often starts among them.
+  const int ShownFrom = FOptions.Contains(eoPaintFormattingMarks) || SamePos == MaxInt ? SamePos : BlankFrom;
+  const bool Moved = Old - Lo != static_cast<int>(FPendingRows.size());
+  int Changed = static_cast<int>(FPendingRows.size());
+  while (!Moved && Changed > Unchanged && SamePos != MaxInt) {
+    const TEasyWrapRow& New = FPendingRows[static_cast<std::size_t>(Changed - 1)];
+    const TEasyWrapRow Was = FWrapList->Row(Lo + Changed - 1);
+    if (New.StartChar < ShownFrom || New.StartChar != Was.StartChar + Delta ||
+        (New.EndChar == MaxInt ? Was.EndChar != MaxInt : Was.EndChar == MaxInt || New.EndChar != Was.EndChar + Delta)) {
+      break;
+    }
+    --Changed;
+  }
+  FSplicedRows = TSplicedRows{Line, Lo + Unchanged, Lo + Changed - 1, Moved};
   FWrapList->SpliceRows(Lo, Old, OldEnd, FPendingRows, Delta);
   M.Stamp = Strings->TextStamp();
   M.Length = Length;

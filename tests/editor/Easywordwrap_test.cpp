@@ -4,6 +4,7 @@
 
 #include "editor/Easytab.h"
 #include "platform/classes/Streams.h"
+#include "platform/graphics/Caret.h"
 
 #include <algorithm>
 #include <functional>
@@ -561,6 +562,191 @@ TEST_F(TabbedWrap, AnEditedLongLineWithTabsWrapsAsItsExpandedFormAndKeepsTheCare
       SetText(Plain.GetRealString(Edit->GetLines()->GetStr(0)) + "\nnext");
       Harness::RunUntilIdle();
       ExpectSameRows(Edited, FirstLineRows(), std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops);
+    }
+  }
+}
+
+// Seeded runs of random edits (letters, blanks, tabs, wide characters, backspaces and deletes, at the line's
+// start, before a tab or anywhere) in a long wrapped line with tabs, with and without formatting marks: after each,
+// the rows kept through the run are those of the same text wrapped anew in another editor, and the view shows what
+// a full repaint shows.
+TEST_F(TabbedWrap, RandomEditsKeepTheRowsOfAFullWrapAndRepaintWhatChanged) {
+  TEasyEdit* Fresh = NewEditor(0, 0, 600, 400);
+  Fresh->SetVisible(false);
+  auto RowsOf = [](TCustomEasyEdit* E) {
+    std::string S;
+    TEasyWrapList* L = E->WrapList();
+    for (int I = 0; I < L->Count() && L->Row(I).Line == 0; ++I) {
+      const TEasyWrapRow R = L->Row(I);
+      S += std::to_string(R.StartChar) + "-" +
+           (R.EndChar == EasyMaxInt ? std::string("end") : std::to_string(R.EndChar)) + " ";
+    }
+    return S;
+  };
+  for (const bool Utf8 : {false, true}) {
+    for (const char* Stops : {"8", "3,5,12"}) {
+      UseTabs(Utf8, Stops, 23);
+      // Formatting marks shown under the second stops: a tab's mark moves with its width.
+      TEasyEditorOptions EO = Edit->Options();
+      if (std::string(Stops) == "8") {
+        EO.Exclude(eoPaintFormattingMarks);
+      } else {
+        EO.Include(eoPaintFormattingMarks);
+      }
+      Edit->SetOptions(EO);
+      Fresh->SetUtf8(Utf8);
+      TEasySourceOptions O = Fresh->GetEditSource()->Options();
+      O.Include(srUseTab);
+      Fresh->GetEditSource()->SetOptions(O);
+      Fresh->GetEditSource()->SetTabStops(Stops);
+      Fresh->Margin()->SetPosition(23);
+      Fresh->SetOptions(Edit->Options());
+      Fresh->SetWordWrap(true);
+      const std::vector<std::string> Typed = {"q", " ", "\t", Utf8 ? "\xE6\x9C\xAC" : "\xE9", "ab"};
+      SetText(TabbedLine(Utf8, 20000) + "\nnext");
+      Edit->SetWordWrap(true);
+      Harness::RunUntilIdle();
+      unsigned Seed = Utf8 ? 7u : 3u;
+      auto Next = [&Seed](int N) {
+        Seed = Seed * 1103515245u + 12345u;
+        return static_cast<int>((Seed >> 8) % static_cast<unsigned>(N));
+      };
+      for (int Step = 0; Step < 40; ++Step) {
+        const std::string Stored = Edit->GetLines()->GetStr(0);
+        const int Size = static_cast<int>(Stored.size());
+        // Where: the line's start, just before a tab, anywhere (at a character's start), or before a tab whose
+        // blanks a row starts among.
+        int Byte = 0;
+        const int Where = Next(4);
+        if (Where == 1) {
+          const std::size_t Tab = Stored.find('\t', static_cast<std::size_t>(Next(Size)));
+          Byte = Tab == std::string::npos ? 0 : static_cast<int>(Tab);
+        } else if (Where == 2) {
+          Byte = Next(Size);
+        } else if (Where == 3) {
+          TEasyWrapList* L = Edit->WrapList();
+          for (int I = Next(L->Count()); I < L->Count() && L->Row(I).Line == 0; ++I) {
+            int InTab = 0;
+            int TabWidth = 0;
+            const int Char = Plain.PosToRealPos(Stored, L->Row(I).StartChar, InTab, TabWidth);
+            if (InTab > 0) {
+              Byte = Char;
+              break;
+            }
+          }
+        }
+        while (Byte > 0 && (static_cast<unsigned char>(Stored[static_cast<std::size_t>(Byte)]) & 0xC0) == 0x80) {
+          --Byte;
+        }
+        // A few keys in a row at that place, as typing does.
+        Caret(Plain.RealPosToPos(Stored, Byte), 0);
+        const int What = Next(Typed.size() + 2);
+        const std::string Trace = std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops + ", step " +
+                                  std::to_string(Step) + " at byte " + std::to_string(Byte) + ", edit " +
+                                  std::to_string(What);
+        for (int Keys = 1 + Next(3); Keys > 0; --Keys) {
+          if (What < static_cast<int>(Typed.size())) {
+            Type(Typed[static_cast<std::size_t>(What)]);
+          } else {
+            Key(What == static_cast<int>(Typed.size()) ? VK_BACK : VK_DELETE);
+          }
+        }
+        const Harness::TSavedImage Shown = Snapshot(Edit, "tabbed_edit_shown.png");
+        Fresh->GetLines()->SetTextBuffer(Edit->GetLines()->GetStr(0).data(), Edit->GetLines()->GetStr(0).size());
+        Harness::RunUntilIdle();
+        ExpectSameRows(RowsOf(Edit), RowsOf(Fresh), Trace);
+        Edit->Invalidate();
+        const Harness::TSavedImage Repainted = Snapshot(Edit, "tabbed_edit_repainted.png");
+        ASSERT_EQ(Shown.Pixels.size(), Repainted.Pixels.size()) << Trace;
+        // The caret's cell blinks: it is left out.
+        TPoint CaretAt{};
+        GetCaretPos(&CaretAt);
+        const TPoint Origin = ClientOrigin(Edit);
+        const TRect CaretCell = Rect(Origin.X + CaretAt.X - 2, Origin.Y + CaretAt.Y,
+                                     Origin.X + CaretAt.X + Edit->Painter()->GetDefaultCharWidth() + 2,
+                                     Origin.Y + CaretAt.Y + Edit->Painter()->GetDefaultLineHeight());
+        int Differ = 0;
+        TPoint First{-1, -1};
+        for (int Y = 0; Y < Shown.Height; ++Y) {
+          for (int X = 0; X < Shown.Width; ++X) {
+            if (Shown.At(X, Y) != Repainted.At(X, Y) &&
+                !(X >= CaretCell.Left && X < CaretCell.Right && Y >= CaretCell.Top && Y < CaretCell.Bottom)) {
+              if (Differ++ == 0) {
+                First = TPoint{X, Y};
+              }
+            }
+          }
+        }
+        EXPECT_EQ(Differ, 0) << Trace << ": the view differs from a full repaint first at " << First.X << ","
+                             << First.Y;
+      }
+    }
+  }
+}
+
+// Characters with many combining marks take many bytes a cell: in a long wrapped line of them, with and without
+// tabs kept, blanks typed at seeded places leave the rows of the same text wrapped anew in another editor, which
+// are those of its expanded form.
+TEST_F(TabbedWrap, BlanksTypedAmongCharactersWithManyCombiningMarksKeepTheRowsOfAFullWrap) {
+  TEasyEdit* Fresh = NewEditor(0, 0, 600, 400);
+  Fresh->SetVisible(false);
+  auto RowsOf = [](TCustomEasyEdit* E) {
+    std::string S;
+    TEasyWrapList* L = E->WrapList();
+    for (int I = 0; I < L->Count() && L->Row(I).Line == 0; ++I) {
+      const TEasyWrapRow R = L->Row(I);
+      S += std::to_string(R.StartChar) + "-" +
+           (R.EndChar == EasyMaxInt ? std::string("end") : std::to_string(R.EndChar)) + " ";
+    }
+    return S;
+  };
+  for (const bool Tabs : {false, true}) {
+    UseTabs(true, "8", 23);
+    TEasySourceOptions O = Edit->GetEditSource()->Options();
+    if (!Tabs) {
+      O.Exclude(srUseTab);
+    }
+    Edit->GetEditSource()->SetOptions(O);
+    Fresh->SetUtf8(true);
+    Fresh->GetEditSource()->SetOptions(O);
+    Fresh->Margin()->SetPosition(23);
+    Fresh->SetOptions(Edit->Options());
+    Fresh->SetWordWrap(true);
+    // Words of 3 to 9 letters, each with 20 acute accents (41 bytes a cell), a tab after every fifth.
+    std::string Text;
+    for (int I = 0; Text.size() < 20000; ++I) {
+      for (int K = 0; K < 3 + I % 7; ++K) {
+        Text += "a";
+        for (int M = 0; M < 20; ++M) {
+          Text += "\xCC\x81";
+        }
+      }
+      Text += I % 5 == 0 && Tabs ? "\t" : " ";
+    }
+    SetText(Text + "\nnext");
+    Edit->SetWordWrap(true);
+    Harness::RunUntilIdle();
+    unsigned Seed = 5;
+    auto Next = [&Seed](int N) {
+      Seed = Seed * 1103515245u + 12345u;
+      return static_cast<int>((Seed >> 8) % static_cast<unsigned>(N));
+    };
+    for (int Step = 0; Step < 30; ++Step) {
+      const std::string Stored = Edit->GetLines()->GetStr(0);
+      std::size_t Byte = static_cast<std::size_t>(Next(static_cast<int>(Stored.size())));
+      Byte = std::min(Stored.find('a', Byte), Stored.size());
+      Caret(Plain.RealPosToPos(Stored, static_cast<int>(Byte)), 0);
+      Type(" ");
+      const std::string Now = Edit->GetLines()->GetStr(0);
+      Fresh->GetLines()->SetTextBuffer(Now.data(), Now.size());
+      Harness::RunUntilIdle();
+      const std::string Trace = std::string(Tabs ? "tabs kept" : "no tabs") + ", step " + std::to_string(Step);
+      ExpectSameRows(RowsOf(Edit), RowsOf(Fresh), Trace);
+      if (Tabs && Step % 10 == 9) {
+        Fresh->GetLines()->SetTextBuffer(Plain.GetRealString(Now).data(), Plain.GetRealString(Now).size());
+        Harness::RunUntilIdle();
+        ExpectSameRows(RowsOf(Edit), RowsOf(Fresh), Trace + ", expanded");
+      }
     }
   }
 }
