@@ -35,7 +35,7 @@ std::atomic<TWindowExceptionHandler> ExceptionHandler{nullptr};
 thread_local bool InToolkit = false;  // inside the backend's ProcessEvents
 // When the thread last turned the toolkit (its events handed on to the queues), on the steady clock.
 thread_local std::chrono::steady_clock::time_point LastTurned{};
-thread_local int ProcDepth = 0;       // window procedures (and timer callbacks) running on this stack
+thread_local int ProcDepth = 0;  // window procedures (and timer callbacks) running on this stack
 
 struct TInProc {
   TInProc() { ++ProcDepth; }
