@@ -153,7 +153,7 @@ void TCustomEasyEdit::HandleEvents(TObject* Sender, NativeInt Data) {
       if (Source->GoingToBookmark && FOptions.Contains(eoCenterOnBookmark)) {
         CenterCurrentLine(true);
       } else {
-        EnsureCaretVisible();
+        EnsureVisibleAt(GetCurrentPosition(), true);
       }
       UpdateCaretMode();
       UpdateCaret();

@@ -376,7 +376,9 @@ bool TCustomEasyEdit::PageUpOrDown(bool Up) {
   return PageScrollDone;
 }
 
-void TCustomEasyEdit::EnsureVisible(const TPoint& P) {
+void TCustomEasyEdit::EnsureVisible(const TPoint& P) { EnsureVisibleAt(P, false); }
+
+void TCustomEasyEdit::EnsureVisibleAt(const TPoint& P, bool CaretPlacedAfter) {
   if (!HandleAllocated()) {
     const TPoint Caret = GetCurrentPosition();
     CaretViewPending = CaretViewPending || (P.X == Caret.X && P.Y == Caret.Y);
@@ -387,9 +389,19 @@ void TCustomEasyEdit::EnsureVisible(const TPoint& P) {
     return;
   }
   PageScrollDone = false;
+  // The caret is hidden while the view scrolls under it and shown again after, drawn at once and blinking anew.
+  // When the caret is placed right after (a key), that placing draws it and starts its blink: then it is hidden
+  // only if the view scrolls.
   const bool CaretShown = IsFocused() && !FHideCaret && CaretWidth > 0;
-  if (CaretShown) {
-    ::HideCaret(Handle());
+  bool CaretHidden = false;
+  auto HideForScroll = [&] {
+    if (CaretShown && !CaretHidden) {
+      ::HideCaret(Handle());
+      CaretHidden = true;
+    }
+  };
+  if (!CaretPlacedAfter) {
+    HideForScroll();
   }
   const bool AtRowEnd = P.X == GetCurrentPosition().X && P.Y == GetCurrentPosition().Y && CaretAtRowEnd;
   int Row = P.Y;
@@ -410,23 +422,27 @@ void TCustomEasyEdit::EnsureVisible(const TPoint& P) {
   }
   const int Rows = std::max(ScrollPageSize().cy, 1);
   if (Row < FWindowLine) {
+    HideForScroll();
     SetWindowLine(Row);
   } else if (Row > FWindowLine + Rows - 1) {
+    HideForScroll();
     SetWindowLine(Row - Rows + 1);
   }
   if (Column != MaxInt) {
     if (Column < FWindowChar) {
+      HideForScroll();
       SetWindowChar(Column);
     } else {
       TSize Size{0, 0};
       FPainter->ScrollPageSize(Rect(GetLeftIndent(), 0, ClientWidth() - 2, ClientHeight()), Size);
       const int N = std::max(static_cast<int>(Size.cx), 0);
       if (Column > FWindowChar + N) {
+        HideForScroll();
         SetWindowChar(Column - N);
       }
     }
   }
-  if (CaretShown) {
+  if (CaretHidden) {
     ::ShowCaret(Handle());
   }
 }

@@ -279,6 +279,9 @@ public:
   bool UpdateCaretMode();
   void EnsureCaretVisible();
   void EnsureVisible(const TPoint& P);
+  // EnsureVisible; with CaretPlacedAfter, for a caller that places the caret next (SetCaretPos draws it and
+  // starts its blink), the caret is left alone unless the view scrolls.
+  void EnsureVisibleAt(const TPoint& P, bool CaretPlacedAfter);
   void CenterCurrentLine(bool OnlyIfHidden);
   bool IsCurrentLineVisble();
   // The view row of the caret's line (its wrapped row with word wrap, its visible index with folding).

@@ -216,8 +216,17 @@ void TStatusBar::DrawPanel(TStatusPanel* Panel, const TRect& Rect) {
 
 void TStatusBar::Paint() {
   TCanvas* C = Canvas();
+  // A paint of one panel's rectangle (a position that changed) draws that panel only: the others would be clipped
+  // away whole.
+  TRect Clip = ClientRect();
+  if (GetClipBox(C->Handle(), &Clip) == NULLREGION) {
+    return;
+  }
+  auto Touches = [&Clip](const TRect& R) {
+    return R.Left < Clip.Right && Clip.Left < R.Right && R.Top < Clip.Bottom && Clip.Top < R.Bottom;
+  };
   C->Brush()->SetColor(Color());
-  C->FillRect(ClientRect());
+  C->FillRect(Clip);
   if (FSimplePanel) {
     TRect R = PanelRect(0);
     R.Right -= 2;
@@ -229,7 +238,7 @@ void TStatusBar::Paint() {
       TStatusPanel* Panel = FPanels->Items(I);
       TRect R = PanelRect(I);
       R.Right -= 2;  // the gap between panels
-      if (R.Right <= R.Left) {
+      if (R.Right <= R.Left || (Panel->Style() != psOwnerDraw && !Touches(R))) {
         continue;
       }
       if (Panel->Bevel() != pbNone) {
@@ -246,7 +255,7 @@ void TStatusBar::Paint() {
       }
     }
   }
-  if (ShowingSizeGrip()) {
+  if (ShowingSizeGrip() && Touches(SizeGripRect())) {
     TRect Grip = SizeGripRect();
     DrawFrameControl(C->Handle(), &Grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   }

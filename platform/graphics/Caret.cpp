@@ -28,6 +28,26 @@ UINT BlinkTime = 530;
 // an idle program's thread then sleeps until something happens.
 constexpr UInt64 BlinkTimeout = 5000;
 
+// Inverts the caret's pixels at its place on DC.
+void Invert(HDC DC) {
+  TCaret& C = Caret;
+  if (C.Bitmap > 1) {
+    HDC Mem = CreateCompatibleDC(DC);
+    HGDIOBJ Old = SelectObject(Mem, C.Bitmap);
+    BitBlt(DC, C.Pos.X, C.Pos.Y, C.Width, C.Height, Mem, 0, 0, SRCINVERT);
+    SelectObject(Mem, Old);
+    DeleteDC(Mem);
+  } else if (C.Bitmap == 1) {
+    HBRUSH Gray = CreateSolidBrush(RGB(128, 128, 128));
+    HGDIOBJ Old = SelectObject(DC, Gray);
+    PatBlt(DC, C.Pos.X, C.Pos.Y, C.Width, C.Height, PATINVERT);
+    SelectObject(DC, Old);
+    DeleteObject(Gray);
+  } else {
+    PatBlt(DC, C.Pos.X, C.Pos.Y, C.Width, C.Height, DSTINVERT);
+  }
+}
+
 // Inverts the caret's pixels; doing it twice restores them. A blink (Blink) puts them on screen by itself; other
 // toggles go with the drawing around them (a paint, a move), shown as any drawing is.
 void Toggle(bool Blink = false) {
@@ -47,23 +67,25 @@ void Toggle(bool Blink = false) {
       D->AtOnce = true;
     }
   }
-  if (C.Bitmap > 1) {
-    HDC Mem = CreateCompatibleDC(DC);
-    HGDIOBJ Old = SelectObject(Mem, C.Bitmap);
-    BitBlt(DC, C.Pos.X, C.Pos.Y, C.Width, C.Height, Mem, 0, 0, SRCINVERT);
-    SelectObject(Mem, Old);
-    DeleteDC(Mem);
-  } else if (C.Bitmap == 1) {
-    HBRUSH Gray = CreateSolidBrush(RGB(128, 128, 128));
-    HGDIOBJ Old = SelectObject(DC, Gray);
-    PatBlt(DC, C.Pos.X, C.Pos.Y, C.Width, C.Height, PATINVERT);
-    SelectObject(DC, Old);
-    DeleteObject(Gray);
-  } else {
-    PatBlt(DC, C.Pos.X, C.Pos.Y, C.Width, C.Height, DSTINVERT);
-  }
+  Invert(DC);
   ReleaseDC(C.Wnd, DC);
   C.Drawn = !C.Drawn;
+}
+
+// A drawn caret moved to To in one visit of its window's pixels (as a key moves it): erased where it was and
+// drawn where it goes. False when it is not drawn or its window is gone or off screen (then the caller erases
+// and draws it step by step).
+bool MoveDrawn(TPoint To) {
+  TCaret& C = Caret;
+  if (!C.Drawn || !IsWindow(C.Wnd) || !IsWindowVisible(C.Wnd)) {
+    return false;
+  }
+  HDC DC = GetDC(C.Wnd);
+  Invert(DC);
+  C.Pos = To;
+  Invert(DC);
+  ReleaseDC(C.Wnd, DC);
+  return true;
 }
 
 void Erase() {
@@ -161,6 +183,10 @@ BOOL ShowCaret(HWND Wnd) {
 BOOL SetCaretPos(int X, int Y) {
   if (!Caret.Wnd) {
     return FALSE;
+  }
+  if (MoveDrawn(Point(X, Y))) {
+    RestartBlink();  // a moved caret stays on for a whole period
+    return TRUE;
   }
   bool WasDrawn = Caret.Drawn;
   Erase();

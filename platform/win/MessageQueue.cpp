@@ -33,7 +33,9 @@ std::atomic<TWindowBackend*> Backend{nullptr};
 std::atomic<DWORD> BackendThread{0};
 std::atomic<TWindowExceptionHandler> ExceptionHandler{nullptr};
 thread_local bool InToolkit = false;  // inside the backend's ProcessEvents
-thread_local int ProcDepth = 0;       // window procedures (and timer callbacks) running on this stack
+// When the thread last turned the toolkit (its events handed on to the queues), on the steady clock.
+thread_local std::chrono::steady_clock::time_point LastTurned{};
+thread_local int ProcDepth = 0;  // window procedures (and timer callbacks) running on this stack
 
 struct TInProc {
   TInProc() { ++ProcDepth; }
@@ -67,6 +69,7 @@ void PumpToolkit(TThreadQueue& Q) {
       ~TLeave() { InToolkit = false; }
     } Leave;
     B->ProcessEvents();
+    LastTurned = TClock::now();
   }
 }
 
@@ -293,6 +296,7 @@ bool WaitForWork(TThreadQueue& Q, UInt64 CapNs = 0) {
       InToolkit = true;
       B->WaitForEvents(TimeoutMs);
       InToolkit = false;
+      LastTurned = std::chrono::steady_clock::now();
       return true;
     }
   }
@@ -603,7 +607,15 @@ void PostQuitMessage(int ExitCode) {
 
 BOOL PeekMessage(MSG* Msg, HWND Wnd, UINT FilterMin, UINT FilterMax, UINT RemoveMsg) {
   auto& Q = CurrentQueue();
-  PumpToolkit(Q);
+  // A loop taking the next message of any kind while messages wait takes one of those first: what a turn of the
+  // toolkit would bring comes after them (as input comes after posted messages), so the toolkit is turned once
+  // they are taken, or when it has not been turned for a frame, and not for each of a key's few messages.
+  const bool TakesAnyWaiting = (RemoveMsg & PM_REMOVE) != 0 && Wnd == 0 && FilterMin == 0 && FilterMax == 0 &&
+                               std::chrono::steady_clock::now() - LastTurned < std::chrono::milliseconds(30) &&
+                               HasWork(Q);
+  if (!TakesAnyWaiting) {
+    PumpToolkit(Q);
+  }
   return PeekInternal(Q, Msg, Wnd, FilterMin, FilterMax, RemoveMsg) ? TRUE : FALSE;
 }
 
@@ -624,9 +636,10 @@ BOOL GetMessage(MSG* Msg, HWND Wnd, UINT FilterMin, UINT FilterMax) {
 
 BOOL WaitMessage() {
   auto& Q = CurrentQueue();
-  // The toolkit is pumped before the first look; a wait in the toolkit hands on what woke it, so the looks after it
-  // need no pump of their own (an idle loop woken by a blink of the caret turns the toolkit once).
-  for (bool Pumped = false;;) {
+  // The toolkit is pumped before the first look, unless the look that found the queue empty just before (the
+  // idle work between them is the program's own) turned it; a wait in the toolkit hands on what woke it, so the
+  // looks after it need no pump of their own (an idle loop woken by a blink of the caret turns the toolkit once).
+  for (bool Pumped = std::chrono::steady_clock::now() - LastTurned < std::chrono::milliseconds(2);;) {
     if (!Pumped) {
       PumpToolkit(Q);
     }

@@ -9,10 +9,13 @@
 
 #include "platform/controls/TestHarnessDesktop.h"
 #include "platform/win/Atoms.h"
+#include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,74 @@ TEST_F(MainFormTest, AnIdlePassAfterAKeysReleaseAloneUpdatesNothing) {
   EXPECT_TRUE(Updates(WM_KEYUP, [&] { Form->SetActiveControl(Form->Results->ResultsListView); }));
   Form->SetActiveControl(Editor);
   EXPECT_TRUE(Updates(0, Nothing));
+}
+
+// The pixels of a control's client area as its window shows them, row by row.
+std::vector<COLORREF> ShownPixels(TWinControl* Control) {
+  std::vector<COLORREF> P;
+  HDC DC = GetDC(Control->Handle());
+  for (int Y = 0; Y < Control->ClientHeight(); ++Y) {
+    for (int X = 0; X < Control->ClientWidth(); ++X) {
+      P.push_back(GetPixel(DC, X, Y));
+    }
+  }
+  ReleaseDC(Control->Handle(), DC);
+  return P;
+}
+
+// Keys typed into the editor repaint only what they changed, and that is all they change: the row they went into,
+// the caret moved along it and the caret's place in the status bar show what the window painted whole again shows,
+// as does a key that scrolls the view sideways.
+TEST_F(MainFormTest, TypedKeysRepaintTheirRowCaretAndStatusAsAWholeRepaintShowsThem) {
+  TManualClock Clock;  // the caret does not blink between two looks
+  TScopedClock UseClock(Clock);
+  Form->Show();
+  TEasyEdit* Editor = Form->DocumentTabs->EasyEdit1;
+  const std::string Text = "<html><head><title>One line</title></head><body><p>text</p></body></html>\r\n";
+  Editor->GetEditSource()->Strings()->SetTextBuffer(Text.data(), Text.size());
+  Form->SetActiveControl(Editor);
+  Editor->SetFocus();
+  Harness::RunUntilIdle();
+  RunIdle(Form);
+  Harness::RunUntilIdle();
+  ASSERT_TRUE(Form->StatusBar->Visible());
+  const std::vector<COLORREF> BarBefore = ShownPixels(Form->StatusBar);
+  const std::vector<COLORREF> EditorBefore = ShownPixels(Editor);
+  auto Type = [&](char Key, int Count) {
+    for (int I = 0; I < Count; ++I) {
+      // The loop translates the key's press into its character, as the window system's keys are.
+      PostMessage(Editor->Handle(), WM_KEYDOWN, static_cast<WPARAM>(std::toupper(Key)), 1);
+      PostMessage(Editor->Handle(), WM_KEYUP, static_cast<WPARAM>(std::toupper(Key)), 1);
+      Harness::RunUntilIdle();
+      RunIdle(Form);
+      Harness::RunUntilIdle();
+    }
+  };
+  auto ShowsAsWhole = [&](const char* Name) {
+    const std::vector<COLORREF> Bar = ShownPixels(Form->StatusBar);
+    const std::vector<COLORREF> Shown = ShownPixels(Editor);
+    Editor->Repaint();
+    Form->StatusBar->Repaint();
+    EXPECT_TRUE(Shown == ShownPixels(Editor)) << Name << ": the editor";
+    EXPECT_TRUE(Bar == ShownPixels(Form->StatusBar)) << Name << ": the status bar";
+    return std::pair{Shown, Bar};
+  };
+  Type('x', 2);
+  ASSERT_EQ(Editor->GetEditSource()->Strings()->Get(0).substr(0, 4), "xx<h");
+  const auto [Typed, Bar] = ShowsAsWhole("two keys");
+  EXPECT_FALSE(Typed == EditorBefore) << "the row shows the keys";
+  EXPECT_FALSE(Bar == BarBefore) << "the status bar shows the caret's new place";
+  // Keys that take the caret past the view's right edge (no character is narrower than 4 pixels) scroll it, and
+  // with word wrap on wrap the line onto a row more.
+  for (const bool Wrap : {false, true}) {
+    Editor->SetWordWrap(Wrap);
+    Harness::RunUntilIdle();
+    Type('y', Editor->ClientWidth() / 4);
+    if (!Wrap) {
+      ASSERT_GT(Editor->WindowChar(), 0) << "the view scrolled sideways";
+    }
+    ShowsAsWhole(Wrap ? "keys wrapping the line" : "keys past the right edge");
+  }
 }
 
 TEST_F(MainFormTest, FirstIdleFreesTheSplash) {
