@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "core/Shellintegration.h"
 #include "core/Splashstatus.h"
+#include "core/Strtext.h"
 #include "core/Updatecheck.h"
 #include "core/Validatorlib.h"
 #include "core/Zodir.h"
@@ -258,6 +259,21 @@ int CleanUp(int ExitCode) {
   return ExitCode;
 }
 
+// Whether the command line starts a batch run: its first word is a "-b" switch, as the command queue reads it (not
+// the switch that brings the window to the front).
+bool StartsBatchRun(const char* CommandLine) {
+  const char* Word = CommandLine != nullptr ? CommandLine : "";
+  while (StrText::IsSpace(*Word)) {
+    ++Word;
+  }
+  int Length = 0;
+  while (Word[Length] != 0 && !StrText::IsSpace(Word[Length])) {
+    ++Length;
+  }
+  return Length >= 2 && StrText::StartsNoCase(Word, "-b", 2) &&
+         !StrText::EqualNoCase(Word, Length, BRING_TO_FRONT_COMMAND);
+}
+
 }  // namespace
 
 int ShowSplash(int Flags) {
@@ -410,6 +426,11 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
     }
     if (EndRequestedDuringStart()) {  // the engine's boxes: a damaged configuration
       return CleanUp(EXIT_NORMAL);
+    }
+    // A batch run sends its first page as soon as the windows are up: its checker readies itself while they are
+    // made, rather than from the first idle turn on, which the page then waited for.
+    if (StartsBatchRun(CommandLine) && ZUBCalls.ZUBSetFlag2 != nullptr) {
+      (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);  // a failure is the run's to report
     }
     (void)StartupPhase2(&Record);
     RepaintSplash();

@@ -92,6 +92,7 @@ int BatchWizardHost::RunBesideOtherLoops(TObject* Sender, PointerArrayManager* D
   TRunStack* const Run = runStackMemory.get();
   runStack = Run;
   resumeArmed = false;
+  queueLookedAt = 0;
   const TScopeGuard Gone([this] {
     runStack = nullptr;
     resumeArmed = false;
@@ -228,9 +229,18 @@ bool BatchWizardHost::RunGivesWay() {
     // handles what waits. Pumping here could resume the run in the middle of the handler.
     return true;
   }
-  MSG M;
   volatileclass* V = prg != nullptr ? prg->volatileState : nullptr;
-  if (PeekMessage(&M, 0, 0, 0, PM_NOREMOVE) == 0 && (V == nullptr || V->commandQueue.getCount() == 0)) {
+  const bool CommandsWait = V != nullptr && V->commandQueue.getCount() != 0;
+  // A run of small pages pumps several times a page: looking at the queue each time (the toolkit's loop turned
+  // and its descriptors polled) took more of the thread than the pages did. The queue is looked at once the gap
+  // has passed; a key or a click then waits a few milliseconds at most, far less than a frame.
+  const unsigned long long Now = Clock().MonotonicNs();
+  if (!CommandsWait && queueLookedAt != 0 && Now - queueLookedAt < QueueLookGapNs) {
+    return true;
+  }
+  queueLookedAt = Now;
+  MSG M;
+  if (PeekMessage(&M, 0, 0, 0, PM_NOREMOVE) == 0 && !CommandsWait) {
     return true;  // nothing waits: the run goes on
   }
   return PauseRun(0);

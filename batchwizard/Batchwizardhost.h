@@ -134,6 +134,9 @@ public:
   // start), at every pump of the run's and every turn of a box's loop.
   void TakeHandedOverCommands();
   static constexpr int PumpSliceMs = 100;
+  // On the run's own stack the thread's queue is looked at (the toolkit's events taken in first: a turn of its loop
+  // and a poll of its descriptors) at most this often; commands handed over are looked for at every pump.
+  static constexpr unsigned long long QueueLookGapNs = 4ull * 1000ull * 1000ull;
   // Asks the program to end again, as its close did (the run that put the close off has ended).
   virtual void EndProgram() {}
   // The window that owns message boxes and engine jobs; 0 for none.
@@ -188,4 +191,6 @@ private:
   std::vector<TNotice> noticesAfterRun;  // the running run's notices
   bool resumeArmed = false;
   unsigned long long resumeAt = 0;
+  // When the run last looked at the queue from its own stack (RunGivesWay); 0 before its first look.
+  unsigned long long queueLookedAt = 0;
 };

@@ -2,12 +2,18 @@
 // every page validated, the report written and opened), beside the HTML checker's command line over the same
 // files as a shell runs it over a folder ("xargs tidy -q -e"), the two in turns, round after round.
 //
-// The pages are the corpus's small real pages (tests/corpus/html, with their origins and licences in its README),
-// 2,000 copies in turn in a folder of their own; ZUBQ_BATCH_PAGES names another count, ZUBQ_BENCH_PROGRAM another
-// build of the program. Counters: "program_s" and "tidy_s" (the median round), "ratio" (the median of the rounds'
-// program time over tidy's, goal 1 or less) with the lowest and highest round ("ratio_min", "ratio_max"),
-// "pages_reported" (the fewest pages a report of the program's runs names: all of them), and the machine's load
-// average over the last minute before and after the rounds ("load_before", "load_after", as uptime shows it).
+// Three sets of pages, each in a folder of its own: BM_BatchRunBesideXargsTidy takes the corpus's small real pages
+// (tests/corpus/html, with their origins and licences in its README), 2,000 copies in turn, pages of many findings
+// whose printing is most of tidy's time; BM_BatchCleanPagesBesideXargsTidy takes 2,000 clean pages made here,
+// shaped like the nodes of a manual generated as HTML (a head with its links to the next, previous and upper
+// pages, a navigation bar above and below, a heading, paragraphs with links into other nodes, examples, lists; 2
+// to 6 KB each, on which tidy finds nothing to print), the kind of set where the program's own cost per page and
+// per run shows; BM_BatchOnePageBesideTidy takes one of those clean pages alone, the run's fixed cost.
+// ZUBQ_BATCH_PAGES names another count for the first two, ZUBQ_BENCH_PROGRAM another build of the program.
+// Counters: "program_s" and "tidy_s" (the median round), "ratio" (the median of the rounds' program time over
+// tidy's, goal 1 or less) with the lowest and highest round ("ratio_min", "ratio_max"), "pages_reported" (the
+// fewest pages a report of the program's runs names: all of them), and the machine's load average over the last
+// minute before and after the rounds ("load_before", "load_after", as uptime shows it).
 // "program_cpu_s" and "workers_cpu_s": the processor time of the program (every thread) and of its checker workers
 // in a run, read as it opens the report (the median of the rounds), far less dependent on the machine's load than
 // the times. ZUBQ_BENCH_BASELINE names an earlier build that takes its turn in each round beside the two
@@ -51,6 +57,56 @@ int PageCount() {
   return N > 0 ? N : 2000;
 }
 
+// The sets of pages a benchmark runs over.
+enum class TPages { Corpus, Manual, OneManualPage };
+
+// A clean page shaped like node Index of a manual of Count nodes generated as HTML: its head with the links to the
+// start, the index and its neighbours, a navigation bar above and below, a heading, and one to nine parts of a
+// paragraph with a link into another node and an example (a list after some of them), 2 to 6 KB in all.
+std::string ManualPage(int Index, int Count) {
+  const auto Name = [](int N) { return "p" + std::to_string(100000 + N) + ".html"; };
+  const auto Title = [](int N) { return "Section " + std::to_string(N / 40 + 1) + "." + std::to_string(N % 40 + 1); };
+  const int Next = (Index + 1) % Count;
+  const int Previous = (Index + Count - 1) % Count;
+  const int Up = Index - Index % 40;
+  const std::string Navigation =
+      "<div class=\"nav-panel\">\n<p>\nNext: <a href=\"" + Name(Next) + "\" accesskey=\"n\" rel=\"next\">" +
+      Title(Next) + "</a>, Previous: <a href=\"" + Name(Previous) + "\" accesskey=\"p\" rel=\"prev\">" +
+      Title(Previous) + "</a>, Up: <a href=\"" + Name(Up) + "\" accesskey=\"u\" rel=\"up\">" + Title(Up) +
+      "</a> &nbsp; [<a href=\"" + Name(0) + "#contents\" title=\"Table of contents\" rel=\"contents\">Contents</a>]" +
+      "[<a href=\"" + Name(Count - 1) + "\" title=\"Index\" rel=\"index\">Index</a>]</p>\n</div>\n";
+  std::string Page =
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Title(Index) +
+      " (The Sample Manual)</title>\n<meta name=\"description\" content=\"" + Title(Index) +
+      " (The Sample Manual)\">\n<meta name=\"keywords\" content=\"" + Title(Index) +
+      "\">\n<meta name=\"generator\" content=\"makeinfo\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n"
+      "<link href=\"" + Name(0) + "\" rel=\"start\" title=\"Top\">\n<link href=\"" + Name(Count - 1) +
+      "\" rel=\"index\" title=\"Index\">\n<link href=\"" + Name(0) +
+      "#contents\" rel=\"contents\" title=\"Table of Contents\">\n<link href=\"" +
+      Name(Up) + "\" rel=\"up\" title=\"" + Title(Up) + "\">\n<link href=\"" + Name(Next) + "\" rel=\"next\" title=\"" +
+      Title(Next) + "\">\n<link href=\"" + Name(Previous) + "\" rel=\"prev\" title=\"" + Title(Previous) +
+      "\">\n<style>\na.copiable-link {visibility: hidden; text-decoration: none; line-height: 0em}\n"
+      "div.example {margin-left: 3.2em}\npre.example-preformatted {font-family: inherit}\n</style>\n</head>\n"
+      "<body lang=\"en\">\n<div class=\"section-level-extent\" id=\"n" + std::to_string(Index) + "\">\n" +
+      Navigation + "<hr>\n<h3 class=\"section\" id=\"" + (Index == 0 ? std::string("contents") : "s" + std::to_string(Index)) +
+      "\">" + Title(Index) + "</h3>\n";
+  const int Parts = 1 + (Index * 7919) % 9;
+  for (int Part = 0; Part < Parts; ++Part) {
+    const int Other = (Index + Part * 13) % Count;
+    Page += "<p>The command reads each <code class=\"code\">input</code> file in turn and writes what it makes of it "
+            "to the standard output; see <a class=\"ref\" href=\"" + Name(Other) + "\">" + Title(Other) +
+            "</a> for the options that change this, and the exit status it ends with.</p>\n"
+            "<div class=\"example\">\n<pre class=\"example-preformatted\">$ sample --verbose --output=out.txt input-" +
+            std::to_string(Part) + ".txt\nsample: 12 lines read, 3 records written\n</pre></div>\n";
+    if (Part % 3 == 1) {
+      Page += "<ul class=\"itemize mark-bullet\">\n<li>Records are written in the order they are read.</li>\n"
+              "<li>A blank line ends a record.</li>\n</ul>\n";
+    }
+  }
+  return Page + "</div>\n<hr>\n" + Navigation + "</body>\n</html>\n";
+}
+
 // A private home for the program, the pages, their list file and the list of their names for xargs.
 struct TSetting {
   std::string Dir;
@@ -58,9 +114,9 @@ struct TSetting {
   std::string Pages;
   std::string ListFile;
   std::string Names;
-  int Count = PageCount();
+  int Count;
 
-  TSetting() {
+  explicit TSetting(TPages Kind) : Count(Kind == TPages::OneManualPage ? 1 : PageCount()) {
     std::string Template = "/tmp/zubq-batchmanypages-XXXXXX";
     Dir = ::mkdtemp(Template.data()) != nullptr ? Template : "/tmp/zubq-batchmanypages";
     Home = std::make_unique<ProgramProcess::THome>(Dir);
@@ -68,19 +124,22 @@ struct TSetting {
     fs::create_directories(Pages);
     // The corpus's small pages (below 16 KB), in turn.
     std::vector<std::string> Seeds;
-    for (const auto& E : fs::directory_iterator(CorpusDir() + "html")) {
-      if (E.is_regular_file() && E.file_size() < 16 * 1024) {
-        Seeds.push_back(ReadCorpusFile("html/" + E.path().filename().string()));
+    if (Kind == TPages::Corpus) {
+      for (const auto& E : fs::directory_iterator(CorpusDir() + "html")) {
+        if (E.is_regular_file() && E.file_size() < 16 * 1024) {
+          Seeds.push_back(ReadCorpusFile("html/" + E.path().filename().string()));
+        }
       }
-    }
-    if (Seeds.empty()) {
-      Seeds.push_back("<html><head><title>t</title></head><body><p>page</b></p></body></html>\n");
+      if (Seeds.empty()) {
+        Seeds.push_back("<html><head><title>t</title></head><body><p>page</b></p></body></html>\n");
+      }
     }
     Names = Dir + "/names.txt";
     std::ofstream NameList(Names);
     for (int I = 0; I < Count; ++I) {
       const std::string Page = Pages + "/p" + std::to_string(100000 + I) + ".html";
-      std::ofstream(Page, std::ios::binary) << Seeds[static_cast<std::size_t>(I) % Seeds.size()];
+      std::ofstream(Page, std::ios::binary)
+          << (Kind == TPages::Corpus ? Seeds[static_cast<std::size_t>(I) % Seeds.size()] : ManualPage(I, Count));
       NameList << Page << "\n";
     }
     ListFile = Dir + "/pages.lst";
@@ -113,9 +172,18 @@ struct TSetting {
   }
 };
 
-TSetting& Setting() {
-  static TSetting S;
-  return S;
+TSetting& Setting(TPages Kind) {
+  // Each set is made when a benchmark first asks for it: one that is filtered out costs nothing.
+  if (Kind == TPages::Corpus) {
+    static TSetting Corpus(TPages::Corpus);
+    return Corpus;
+  }
+  if (Kind == TPages::Manual) {
+    static TSetting Manual(TPages::Manual);
+    return Manual;
+  }
+  static TSetting One(TPages::OneManualPage);
+  return One;
 }
 
 std::string ProgramPath() {
@@ -182,8 +250,7 @@ double LastWorkersCpu = 0;
 
 // One batch run: the program started on the list, timed until it opens the run's report; then ended as a close
 // ends it. False when it did not get there.
-bool RunProgram(const std::string& Program) {
-  TSetting& S = Setting();
+bool RunProgram(const std::string& Program, TSetting& S) {
   S.FreshSettings();
   const pid_t Pid = S.Home->Start(Program, {"-b", S.ListFile}, "program.txt");
   if (Pid <= 0) {
@@ -216,8 +283,7 @@ bool RunProgram(const std::string& Program) {
 }
 
 // The pages the last run's report names.
-int PagesReported() {
-  const TSetting& S = Setting();
+int PagesReported(const TSetting& S) {
   std::set<std::string> Named;
   std::error_code Missing;
   for (const auto& E : fs::directory_iterator(S.Dir + "/home/.local/share/ZUB Quillon", Missing)) {
@@ -234,8 +300,7 @@ int PagesReported() {
 }
 
 // The checker's command line over the same files, as "xargs tidy -q -e" runs it from a shell; false when it failed.
-bool RunTidy() {
-  const TSetting& S = Setting();
+bool RunTidy(const TSetting& S) {
   const std::string Command = "xargs tidy -q -e < '" + S.Names + "' > /dev/null 2>&1";
   const char* Argv[] = {"/bin/sh", "-c", Command.c_str(), nullptr};
   pid_t Pid = -1;
@@ -253,15 +318,16 @@ double LoadAverage() {
   return ::getloadavg(Load, 1) == 1 ? Load[0] : -1;
 }
 
-void BM_BatchRunBesideXargsTidy(benchmark::State& State) {
+// The rounds over one set of pages.
+void BatchRunsBesideTidy(benchmark::State& State, TPages Kind) {
   if (!HaveTidy()) {
     State.SkipWithError("the checker's command line (tidy) is not installed");
     return;
   }
-  (void)Setting();
+  TSetting& S = Setting(Kind);
   const std::string Baseline = BaselinePath();
   // A first run of each outside the rounds: the files in the page cache, the program's libraries loaded once.
-  if (!RunProgram(ProgramPath()) || !RunTidy() || (!Baseline.empty() && !RunProgram(Baseline))) {
+  if (!RunProgram(ProgramPath(), S) || !RunTidy(S) || (!Baseline.empty() && !RunProgram(Baseline, S))) {
     State.SkipWithError("the program or the checker's command line did not finish its run");
     return;
   }
@@ -274,12 +340,13 @@ void BM_BatchRunBesideXargsTidy(benchmark::State& State) {
   const int Sides = Baseline.empty() ? 2 : 3;
   bool Failed = false;
   int Round = 0;
-  int Reported = Setting().Count;
+  int Reported = S.Count;
   for (auto _ : State) {
     for (int Turn = 0; Turn < Sides; ++Turn) {
       const int Side = (Turn + Round) % Sides;
       const auto Begin = std::chrono::steady_clock::now();
-      const bool Done = Side == 0 ? RunProgram(ProgramPath()) : Side == 1 ? RunTidy() : RunProgram(Baseline);
+      const bool Done =
+          Side == 0 ? RunProgram(ProgramPath(), S) : Side == 1 ? RunTidy(S) : RunProgram(Baseline, S);
       Times[Side].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count());
       Failed = Failed || !Done;
       if (Side != 1) {
@@ -287,7 +354,7 @@ void BM_BatchRunBesideXargsTidy(benchmark::State& State) {
         WorkersCpu[Side].push_back(LastWorkersCpu);
       }
       if (Side == 0) {
-        Reported = std::min(Reported, PagesReported());
+        Reported = std::min(Reported, PagesReported(S));
       }
     }
     ++Round;
@@ -318,11 +385,19 @@ void BM_BatchRunBesideXargsTidy(benchmark::State& State) {
     State.counters["baseline_ratio"] = Turns::Median(Ratios(2, 1));
     State.counters["program_x_baseline"] = Turns::Median(Ratios(0, 2));
   }
-  State.counters["pages"] = Setting().Count;
+  State.counters["pages"] = S.Count;
   State.counters["pages_reported"] = Reported;
   State.counters["load_before"] = LoadBefore;
   State.counters["load_after"] = LoadAverage();
 }
+
+void BM_BatchRunBesideXargsTidy(benchmark::State& State) { BatchRunsBesideTidy(State, TPages::Corpus); }
 BENCHMARK(BM_BatchRunBesideXargsTidy)->Unit(benchmark::kSecond)->Iterations(7);
+
+void BM_BatchCleanPagesBesideXargsTidy(benchmark::State& State) { BatchRunsBesideTidy(State, TPages::Manual); }
+BENCHMARK(BM_BatchCleanPagesBesideXargsTidy)->Unit(benchmark::kSecond)->Iterations(7);
+
+void BM_BatchOnePageBesideTidy(benchmark::State& State) { BatchRunsBesideTidy(State, TPages::OneManualPage); }
+BENCHMARK(BM_BatchOnePageBesideTidy)->Unit(benchmark::kSecond)->Iterations(7);
 
 }  // namespace

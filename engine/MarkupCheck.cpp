@@ -189,10 +189,32 @@ bool CheckerStallSwitch() {
   return EnvInt("ZUBQ_ENGINE_CHECKER_STALL", V) && V != 0;
 }
 
+// Whether Text at At reads as Word (in lower case), its letters in either case. Bytes outside ASCII match only
+// themselves, so that no word of ASCII letters is ever found in them.
+bool IsWordAt(std::string_view Text, std::size_t At, std::string_view Word) {
+  if (At > Text.size() || Text.size() - At < Word.size()) {
+    return false;
+  }
+  for (std::size_t I = 0; I < Word.size(); ++I) {
+    const auto C = static_cast<unsigned char>(Text[At + I]);
+    if ((C >= 'A' && C <= 'Z' ? C | 0x20 : C) != static_cast<unsigned char>(Word[I])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Every page's head is looked at: at each '=' of it (a few dozen), rather than through a copy in lower case.
 bool DeclaresUtf8(std::string_view Text) {
-  const std::string Head = LowerCopy(Text.substr(0, HeadSize));
-  for (const char* Pattern : {"charset=utf-8", "charset=\"utf-8", "encoding=\"utf-8", "charset='utf-8", "encoding='utf-8"}) {
-    if (Head.find(Pattern) != std::string::npos) {
+  const std::string_view Head = Text.substr(0, HeadSize);
+  for (std::size_t At = Head.find('='); At != std::string_view::npos; At = Head.find('=', At + 1)) {
+    const bool Charset = At >= 7 && IsWordAt(Head, At - 7, "charset");
+    if (!Charset && !(At >= 8 && IsWordAt(Head, At - 8, "encoding"))) {
+      continue;
+    }
+    const char Quote = At + 1 < Head.size() ? Head[At + 1] : 0;
+    const bool Quoted = Quote == '"' || Quote == '\'';
+    if ((Quoted || Charset) && IsWordAt(Head, At + 1 + (Quoted ? 1 : 0), "utf-8")) {
       return true;
     }
   }
@@ -362,14 +384,21 @@ void XhtmlRules(const TSourceText& Doc, const TTag& Tag, TMessageList& Out) {
 }
 
 bool LooksLikeXhtml(std::string_view S) {
-  const std::size_t Limit = std::min<std::size_t>(S.size(), HeadSize);
-  const std::string Head = LowerCopy(S.substr(0, Limit));
-  const std::size_t D = Head.find("<!doctype");
-  if (D == std::string::npos) {
+  const std::string_view Head = S.substr(0, HeadSize);
+  std::size_t D = Head.find('<');
+  while (D != std::string_view::npos && !IsWordAt(Head, D, "<!doctype")) {
+    D = Head.find('<', D + 1);
+  }
+  if (D == std::string_view::npos) {
     return false;
   }
-  const std::size_t E = Head.find('>', D);
-  return Head.substr(D, E == std::string::npos ? std::string::npos : E - D).find("xhtml") != std::string::npos;
+  const std::size_t E = std::min(Head.find('>', D), Head.size());
+  for (std::size_t At = D; At < E; ++At) {
+    if (IsWordAt(Head.substr(0, E), At, "xhtml")) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // How often the scan looks whether its job is asked to stop: every this many tags and one (a few milliseconds of a

@@ -616,6 +616,45 @@ TEST_F(Engine, TheCharsetTheProgramGivesComesBeforeThePagesOwn) {
   EXPECT_EQ(Utf8Findings(ZUB_JOB_TEXT_CP1252), 0);
 }
 
+// A page reads as UTF-8 when its first 2 KB declare it, in whatever case and form (a meta element's charset, quoted
+// or not, a Content-Type's, an XML declaration's quoted encoding); another charset, an unquoted XML encoding and a
+// declaration past the head leave it in its code page. Its code page bytes then bring no UTF-8 findings.
+TEST_F(Engine, APagesHeadDeclaresUtf8InAnyCaseAndForm) {
+  struct TCase {
+    const char* Head;
+    bool Utf8;
+  };
+  const std::string Past(2100, ' ');
+  const TCase Cases[] = {
+      {"<meta charset=\"utf-8\">", true},
+      {"<META CHARSET=UTF-8>", true},
+      {"<meta charset='Utf-8'>", true},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; Charset=UTF-8\">", true},
+      {"<?xml version=\"1.0\" ENCODING=\"utf-8\"?>", true},
+      {"<meta charset=\"iso-8859-1\">", false},
+      {"<meta charset=\"utf-16\"><meta name=\"x\" content=\"utf-8\">", false},
+      {"<?xml version=\"1.0\" encoding=utf-8?>", false},
+      {"<meta name=\"charset\" content=\"=utf-8\">", false},
+  };
+  for (const bool Late : {false, true}) {
+    for (const TCase& C : Cases) {
+      const std::string Head = Late ? "<!-- " + Past + " -->" + C.Head : std::string(C.Head);
+      const std::string Page = "<!DOCTYPE html>\n<html><head>" + Head +
+                               "<title>t</title></head><body>\n<p>caf\xE9 na\xEFve \x93quoted\x94</p>\n</body></html>\n";
+      for (const bool File : {false, true}) {
+        const ZUBInt R = RunMarkup(Folder, Config, Page, 0, File);
+        ASSERT_GE(R, 0);
+        int Utf8Findings = 0;
+        for (const TFinding& M : Messages(R)) {
+          Utf8Findings += M.Text.find("UTF-8") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(Utf8Findings > 0, C.Utf8 && !Late) << C.Head << (Late ? " (late)" : "") << (File ? " (file)" : "");
+        Api().ZUBFreeHandle(R, 0);
+      }
+    }
+  }
+}
+
 TEST_F(Engine, ConfigurationFileKeepsOptionsAndMessageSettingsTakeEffectAtTheNextValidation) {
   const TApi& E = Api();
   const std::string File = E.ZUBGetString(Config, 7001);
