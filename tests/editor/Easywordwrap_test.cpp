@@ -384,6 +384,18 @@ std::string TabbedLine(bool Utf8, std::size_t Size) {
   return Text;
 }
 
+// The rows of an editor's first line as "start-end " pairs of characters.
+std::string RowsOf(TCustomEasyEdit* E) {
+  std::string S;
+  TEasyWrapList* L = E->WrapList();
+  for (int I = 0; I < L->Count() && L->Row(I).Line == 0; ++I) {
+    const TEasyWrapRow R = L->Row(I);
+    S += std::to_string(R.StartChar) + "-" +
+         (R.EndChar == EasyMaxInt ? std::string("end") : std::to_string(R.EndChar)) + " ";
+  }
+  return S;
+}
+
 class TabbedWrap : public WordWrap {
 protected:
   void UseTabs(bool Utf8, const char* Stops, int Width) {
@@ -573,16 +585,6 @@ TEST_F(TabbedWrap, AnEditedLongLineWithTabsWrapsAsItsExpandedFormAndKeepsTheCare
 TEST_F(TabbedWrap, RandomEditsKeepTheRowsOfAFullWrapAndRepaintWhatChanged) {
   TEasyEdit* Fresh = NewEditor(0, 0, 600, 400);
   Fresh->SetVisible(false);
-  auto RowsOf = [](TCustomEasyEdit* E) {
-    std::string S;
-    TEasyWrapList* L = E->WrapList();
-    for (int I = 0; I < L->Count() && L->Row(I).Line == 0; ++I) {
-      const TEasyWrapRow R = L->Row(I);
-      S += std::to_string(R.StartChar) + "-" +
-           (R.EndChar == EasyMaxInt ? std::string("end") : std::to_string(R.EndChar)) + " ";
-    }
-    return S;
-  };
   for (const bool Utf8 : {false, true}) {
     for (const char* Stops : {"8", "3,5,12"}) {
       UseTabs(Utf8, Stops, 23);
@@ -690,16 +692,6 @@ TEST_F(TabbedWrap, RandomEditsKeepTheRowsOfAFullWrapAndRepaintWhatChanged) {
 TEST_F(TabbedWrap, BlanksTypedAmongCharactersWithManyCombiningMarksKeepTheRowsOfAFullWrap) {
   TEasyEdit* Fresh = NewEditor(0, 0, 600, 400);
   Fresh->SetVisible(false);
-  auto RowsOf = [](TCustomEasyEdit* E) {
-    std::string S;
-    TEasyWrapList* L = E->WrapList();
-    for (int I = 0; I < L->Count() && L->Row(I).Line == 0; ++I) {
-      const TEasyWrapRow R = L->Row(I);
-      S += std::to_string(R.StartChar) + "-" +
-           (R.EndChar == EasyMaxInt ? std::string("end") : std::to_string(R.EndChar)) + " ";
-    }
-    return S;
-  };
   for (const bool Tabs : {false, true}) {
     UseTabs(true, "8", 23);
     TEasySourceOptions O = Edit->GetEditSource()->Options();

@@ -91,19 +91,6 @@ TEST_F(MainFormTest, AnIdlePassAfterAKeysReleaseAloneUpdatesNothing) {
   EXPECT_TRUE(Updates(0, Nothing));
 }
 
-// The pixels of a control's client area as its window shows them, row by row.
-std::vector<COLORREF> ShownPixels(TWinControl* Control) {
-  std::vector<COLORREF> P;
-  HDC DC = GetDC(Control->Handle());
-  for (int Y = 0; Y < Control->ClientHeight(); ++Y) {
-    for (int X = 0; X < Control->ClientWidth(); ++X) {
-      P.push_back(GetPixel(DC, X, Y));
-    }
-  }
-  ReleaseDC(Control->Handle(), DC);
-  return P;
-}
-
 // Keys typed into the editor repaint only what they changed, and that is all they change: the row they went into,
 // the caret moved along it and the caret's place in the status bar show what the window painted whole again shows,
 // as does a key that scrolls the view sideways.
@@ -120,8 +107,8 @@ TEST_F(MainFormTest, TypedKeysRepaintTheirRowCaretAndStatusAsAWholeRepaintShowsT
   RunIdle(Form);
   Harness::RunUntilIdle();
   ASSERT_TRUE(Form->StatusBar->Visible());
-  const std::vector<COLORREF> BarBefore = ShownPixels(Form->StatusBar);
-  const std::vector<COLORREF> EditorBefore = ShownPixels(Editor);
+  const std::vector<COLORREF> BarBefore = TestSupport::ClientPixels(Form->StatusBar);
+  const std::vector<COLORREF> EditorBefore = TestSupport::ClientPixels(Editor);
   auto Type = [&](char Key, int Count) {
     for (int I = 0; I < Count; ++I) {
       // The loop translates the key's press into its character, as the window system's keys are.
@@ -133,12 +120,12 @@ TEST_F(MainFormTest, TypedKeysRepaintTheirRowCaretAndStatusAsAWholeRepaintShowsT
     }
   };
   auto ShowsAsWhole = [&](const char* Name) {
-    const std::vector<COLORREF> Bar = ShownPixels(Form->StatusBar);
-    const std::vector<COLORREF> Shown = ShownPixels(Editor);
+    const std::vector<COLORREF> Bar = TestSupport::ClientPixels(Form->StatusBar);
+    const std::vector<COLORREF> Shown = TestSupport::ClientPixels(Editor);
     Editor->Repaint();
     Form->StatusBar->Repaint();
-    EXPECT_TRUE(Shown == ShownPixels(Editor)) << Name << ": the editor";
-    EXPECT_TRUE(Bar == ShownPixels(Form->StatusBar)) << Name << ": the status bar";
+    EXPECT_TRUE(Shown == TestSupport::ClientPixels(Editor)) << Name << ": the editor";
+    EXPECT_TRUE(Bar == TestSupport::ClientPixels(Form->StatusBar)) << Name << ": the status bar";
     return std::pair{Shown, Bar};
   };
   Type('x', 2);

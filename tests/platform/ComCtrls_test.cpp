@@ -19,20 +19,8 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
+using TestSupport::ClientPixels;
 using TestSupport::Make;
-
-// The pixels of a control's client area, row by row, as its window shows them.
-std::vector<COLORREF> ClientPixels(TWinControl* Control) {
-  std::vector<COLORREF> P;
-  HDC DC = GetDC(Control->Handle());
-  for (int Y = 0; Y < Control->ClientHeight(); ++Y) {
-    for (int X = 0; X < Control->ClientWidth(); ++X) {
-      P.push_back(GetPixel(DC, X, Y));
-    }
-  }
-  ReleaseDC(Control->Handle(), DC);
-  return P;
-}
 
 // The width of a text in the control's font.
 int TextWidthIn(TControl* Control, const std::string& Text) {

@@ -3,8 +3,11 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
+#include "platform/win/WinGdi.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace TestSupport {
 
@@ -21,6 +24,19 @@ template <class T> T* Make(TComponent* Owner, TWinControl* Parent, TRect Bounds)
   C->SetParent(Parent);
   C->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
   return C;
+}
+
+// The pixels of a control's client area, row by row, as its window shows them.
+inline std::vector<COLORREF> ClientPixels(TWinControl* Control) {
+  std::vector<COLORREF> P;
+  HDC DC = GetDC(Control->Handle());
+  for (int Y = 0; Y < Control->ClientHeight(); ++Y) {
+    for (int X = 0; X < Control->ClientWidth(); ++X) {
+      P.push_back(GetPixel(DC, X, Y));
+    }
+  }
+  ReleaseDC(Control->Handle(), DC);
+  return P;
 }
 
 // A fixture with the harness started and one form of the application (not shown), freed after each test.
