@@ -77,12 +77,6 @@ void WriteStartSettings() {
 
 void Status(const char* Text) { (void)SplashStatus(Text); }  // without a splash there is nothing to show
 
-void RepaintSplash() {
-  if (Splash != nullptr) {
-    Splash->Update();
-  }
-}
-
 bool ApplicationActive() { return GetActiveWindow() != 0; }
 
 // The five 12- or 8-pixel images of a results list or the page control, from the program's resources; images
@@ -312,7 +306,6 @@ int StartupPhase1(const char* CommandLine, StartupRecord* Record) {
   if (LoadSettings() == 0) {
     return EXIT_SETTINGS_UNREADABLE;
   }
-  RepaintSplash();
   Record->stop = 0;
   return EXIT_NORMAL;
 }
@@ -397,8 +390,7 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
       return CleanUp(ExitCode);
     }
     SetDisplayLostHandler(&SaveSettingsForLostDisplay);  // from here on there are settings to keep
-    RepaintSplash();
-    switch (prg->volatileState->LoadValidatorLibrary(Application->Handle(), 0)) {
+      switch (prg->volatileState->LoadValidatorLibrary(Application->Handle(), 0)) {
       case -1: return CleanUp(EXIT_ENGINE_MISSING);
       case -2: return CleanUp(EXIT_ENGINE_ENTRY_POINT_MISSING);
       case -3: return CleanUp(EXIT_ENGINE_TOO_OLD);
@@ -412,8 +404,7 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
       return CleanUp(EXIT_NORMAL);
     }
     (void)StartupPhase2(&Record);
-    RepaintSplash();
-    Status("Creating main editor form...");
+      Status("Creating main editor form...");
     (void)prg->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
     Application->CreateForm(ZUBQEForm);
     Application->CreateForm(MessageWindow);
