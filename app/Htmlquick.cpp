@@ -78,12 +78,6 @@ void WriteStartSettings() {
 
 void Status(const char* Text) { (void)SplashStatus(Text); }  // without a splash there is nothing to show
 
-void RepaintSplash() {
-  if (Splash != nullptr) {
-    Splash->Update();
-  }
-}
-
 bool ApplicationActive() { return GetActiveWindow() != 0; }
 
 // The five 12- or 8-pixel images of a results list or the page control, from the program's resources; images
@@ -328,7 +322,6 @@ int StartupPhase1(const char* CommandLine, StartupRecord* Record) {
   if (LoadSettings() == 0) {
     return EXIT_SETTINGS_UNREADABLE;
   }
-  RepaintSplash();
   Record->stop = 0;
   return EXIT_NORMAL;
 }
@@ -413,8 +406,7 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
       return CleanUp(ExitCode);
     }
     SetDisplayLostHandler(&SaveSettingsForLostDisplay);  // from here on there are settings to keep
-    RepaintSplash();
-    switch (prg->volatileState->LoadValidatorLibrary(Application->Handle(), 0)) {
+      switch (prg->volatileState->LoadValidatorLibrary(Application->Handle(), 0)) {
       case -1: return CleanUp(EXIT_ENGINE_MISSING);
       case -2: return CleanUp(EXIT_ENGINE_ENTRY_POINT_MISSING);
       case -3: return CleanUp(EXIT_ENGINE_TOO_OLD);
@@ -433,8 +425,7 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
       (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);  // a failure is the run's to report
     }
     (void)StartupPhase2(&Record);
-    RepaintSplash();
-    Status("Creating main editor form...");
+      Status("Creating main editor form...");
     (void)prg->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
     Application->CreateForm(ZUBQEForm);
     Application->CreateForm(MessageWindow);

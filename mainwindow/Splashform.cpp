@@ -52,8 +52,14 @@ void TSplashForm::SplashMouseMove(TObject*, TShiftState Shift, int, int) {
 
 void TSplashForm::ShowStatus(const char* Text) {
   StatusLabel->SetCaption(Text ? Text : "");
+  if (FPainted) {
+    return;  // painted with the newest status when the window is next painted
+  }
+  // Painted at once the first time, so that it is seen while the start goes on without a message loop; each later
+  // status would cost the start a whole repaint that nobody has time to read.
   Show();
   Update();
+  FPainted = true;
 }
 
 void TSplashForm::Release() {

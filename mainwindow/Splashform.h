@@ -8,7 +8,8 @@
 
 // The window shown while the program starts. Made with no owner by the start-up, freed by the main window's first
 // idle call (through CloseSplash) or at the latest by the main function. It registers itself as the core's splash
-// while it exists. It has no taskbar button, does not stay on top and follows the mouse when dragged.
+// while it exists. It has no taskbar button, does not stay on top and follows the mouse when dragged. It is painted
+// at once with its first status only: a later status is shown when the window is next painted (a message loop).
 class TSplashForm : public TForm, public SplashWindowServices {
   Z_CLASS(TSplashForm, TForm)
 public:
@@ -30,4 +31,7 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+
+private:
+  bool FPainted = false;  // shown and painted with a status
 };

@@ -288,6 +288,7 @@ struct TNotificationAccess : TComponent {
 }  // namespace
 
 ZEZLinkedComponent::ZEZLinkedComponent(TComponent* AOwner) : TComponent(AOwner) {
+  ActOnInsertions(true);  // its linked component's insertion reaches its handler
   if (AOwner != nullptr) {
     FOnLinkNotify = [AOwner](TComponent* C, TOperation Op) { TNotificationAccess::Call(AOwner, C, Op); };
     FOwnerForward = true;
@@ -295,6 +296,7 @@ ZEZLinkedComponent::ZEZLinkedComponent(TComponent* AOwner) : TComponent(AOwner) 
 }
 
 ZEZLinkedComponent::~ZEZLinkedComponent() {
+  ActOnInsertions(false);
   Zizudo::dcRemoveFreeNotification(FLink, Zizudo::TFreeNotifyProc::Of<&ZEZLinkedComponent::FreeNotifyProc>(this));
 }
 

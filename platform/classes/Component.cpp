@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
+#include <atomic>
 
 Z_IMPLEMENT_CLASS_PUBLISHED(TComponent, TPersistent, TComponent::Publish)
 
@@ -17,6 +18,10 @@ void TComponent::Publish(TMetaClass& Meta) {
 }
 
 namespace {
+
+// The live components that act on insertions of other components (TComponent::ActOnInsertions).
+std::atomic<int> InsertionListeners{0};
+
 // Letters, digits and '_', not starting with a digit (the class library's IsValidIdent).
 bool IsValidComponentIdent(const std::string& S) {
   if (S.empty()) {
@@ -280,9 +285,20 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) {
     RemoveFreeNotification(AComponent);
   }
+  if (Operation == opInsert && InsertionListeners.load(std::memory_order_relaxed) == 0) {
+    return;  // no component below acts on it
+  }
   // Index loop: a handler may remove components further down while we go.
   for (std::size_t I = 0; I < FComponents.size(); ++I) {
     FComponents[I]->Notification(AComponent, Operation);
+  }
+}
+
+void TComponent::ActOnInsertions(bool On) {
+  if (On) {
+    InsertionListeners.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    InsertionListeners.fetch_sub(1, std::memory_order_relaxed);
   }
 }
 

@@ -112,8 +112,13 @@ protected:
   virtual void Loaded();                 // clears csLoading
   // Told about every component inserted into or removed from the owner, and about free-notified ones.
   // The base drops a removed component from the free-notification links and passes the call on to every
-  // owned component.
+  // owned component; an insertion only while some component that acts on insertions lives (see below).
   virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // A component whose Notification acts on opInsert of another component (beyond passing it on) says so
+  // from its constructor (true) and its destructor (false). While none lives, an owner's insertion is told
+  // to the owner alone: its components would only pass it on down their whole tree, for every component
+  // a form makes.
+  static void ActOnInsertions(bool On);
   virtual void ReadState(TReader* Reader);   // defined by the streaming unit
   virtual void WriteState(TWriter* Writer);  // defined by the streaming unit
   void SetAncestor(bool Value);              // csAncestor here and in the owned components

@@ -173,6 +173,23 @@ TEST_F(MainFormTest, SplashHasNoTaskbarEntryAndIsNotTopmost) {
   CloseSplash();
 }
 
+TEST_F(MainFormTest, TheSplashIsPaintedOnceWhileStartingAndThenWithItsLastStatus) {
+  auto* Splash = new TSplashForm(nullptr);
+  Splash->AfterConstruction();
+  const HWND Panel = Splash->MainPanel->Handle();
+  Splash->ShowStatus("Loading...");
+  EXPECT_TRUE(IsWindowVisible(Splash->Handle()));
+  EXPECT_FALSE(GetUpdateRect(Panel, nullptr, FALSE)) << "the first status is painted at once";
+  EXPECT_EQ(SplashStatus("Reading registry..."), 0);
+  EXPECT_EQ(SplashStatus("Creating forms..."), 0);
+  EXPECT_EQ(Splash->StatusLabel->Caption(), "Creating forms...");
+  EXPECT_TRUE(GetUpdateRect(Panel, nullptr, FALSE)) << "later statuses wait for the next paint";
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(GetUpdateRect(Panel, nullptr, FALSE)) << "the loop paints the last status";
+  EXPECT_EQ(Splash->StatusLabel->Caption(), "Creating forms...");
+  CloseSplash();
+}
+
 TEST_F(MainFormTest, TheSplashMovesWithTheMouse) {
   auto* Splash = new TSplashForm(nullptr);
   Splash->AfterConstruction();

@@ -21,12 +21,22 @@ void Log(const std::string& S) {
 class TProbe : public TComponent {
   Z_CLASS(TProbe, TComponent)
 public:
-  explicit TProbe(TComponent* AOwner, const std::string& AName = "") : TComponent(AOwner) {
+  // Listens: it logs insertions, so it says it acts on them (else it hears them only as an owner).
+  explicit TProbe(TComponent* AOwner, const std::string& AName = "", bool Listens = true)
+      : TComponent(AOwner), FListens(Listens) {
     if (!AName.empty()) {
       SetName(AName);
     }
+    if (FListens) {
+      ActOnInsertions(true);
+    }
   }
-  ~TProbe() override { Log("free " + Name()); }
+  ~TProbe() override {
+    Log("free " + Name());
+    if (FListens) {
+      ActOnInsertions(false);
+    }
+  }
   // Logs before the inherited teardown: the component itself is not marked yet, its owned ones are.
   void BeforeDestruction() override {
     Log(std::string("going ") + Name() + (ComponentState().Contains(csDestroying) ? "" : " (not marked)"));
@@ -49,6 +59,9 @@ protected:
       TComponent::Notification(AComponent, Operation);
     }
   }
+
+private:
+  bool FListens;
 };
 Z_IMPLEMENT_CLASS(TProbe, TComponent)
 
@@ -94,6 +107,31 @@ TEST_F(ComponentTest, InsertionIsAnnouncedWholeAndRemovalToEveryComponentOfTheOw
   Other->InsertComponent(B);
   EXPECT_EQ(Lines, (TLines{"Owner -B:TProbe", "B -B:TProbe", "Other +B:TProbe", "B +B:TProbe"}));
   delete Other;
+  delete Owner;
+}
+
+// Components that do not act on insertions are not told of them: the owner alone hears one, until a component
+// that acts on them lives; removals reach every component either way.
+TEST_F(ComponentTest, InsertionReachesTheOwnedComponentsOnlyWhileOneActsOnInsertions) {
+  auto* Owner = new TProbe(nullptr, "Owner", false);
+  auto* A = new TProbe(Owner, "A", false);
+  new TProbe(A, "A1", false);
+  Lines.clear();
+  auto* B = new TProbe(Owner, "B", false);
+  B->AfterConstruction();
+  EXPECT_EQ(Lines, (TLines{"Owner +B:TProbe"}));
+  {
+    auto* Listener = new TProbe(nullptr, "Listener");
+    Lines.clear();
+    auto* C = new TProbe(Owner, "C", false);
+    C->AfterConstruction();
+    EXPECT_EQ(Lines, (TLines{"Owner +C:TProbe", "A +C:TProbe", "A1 +C:TProbe", "B +C:TProbe", "C +C:TProbe"}));
+    delete Listener;
+  }
+  Lines.clear();
+  delete B;
+  EXPECT_EQ(Lines, (TLines{"going B (not marked)", "Owner -B:TProbe", "A -B:TProbe", "A1 -B:TProbe",
+                           "B -B:TProbe (destroying)", "C -B:TProbe", "free B"}));
   delete Owner;
 }
 
