@@ -14,7 +14,6 @@
 #include "core/Settings.h"
 #include "core/Shellintegration.h"
 #include "core/Splashstatus.h"
-#include "core/Strtext.h"
 #include "core/Updatecheck.h"
 #include "core/Validatorlib.h"
 #include "core/Zodir.h"
@@ -253,21 +252,6 @@ int CleanUp(int ExitCode) {
   return ExitCode;
 }
 
-// Whether the command line starts a batch run: its first word is a "-b" switch, as the command queue reads it (not
-// the switch that brings the window to the front).
-bool StartsBatchRun(const char* CommandLine) {
-  const char* Word = CommandLine != nullptr ? CommandLine : "";
-  while (StrText::IsSpace(*Word)) {
-    ++Word;
-  }
-  int Length = 0;
-  while (Word[Length] != 0 && !StrText::IsSpace(Word[Length])) {
-    ++Length;
-  }
-  return Length >= 2 && StrText::StartsNoCase(Word, "-b", 2) &&
-         !StrText::EqualNoCase(Word, Length, BRING_TO_FRONT_COMMAND);
-}
-
 }  // namespace
 
 int ShowSplash(int Flags) {
@@ -406,7 +390,7 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
       return CleanUp(ExitCode);
     }
     SetDisplayLostHandler(&SaveSettingsForLostDisplay);  // from here on there are settings to keep
-      switch (prg->volatileState->LoadValidatorLibrary(Application->Handle(), 0)) {
+    switch (prg->volatileState->LoadValidatorLibrary(Application->Handle(), 0)) {
       case -1: return CleanUp(EXIT_ENGINE_MISSING);
       case -2: return CleanUp(EXIT_ENGINE_ENTRY_POINT_MISSING);
       case -3: return CleanUp(EXIT_ENGINE_TOO_OLD);
@@ -425,7 +409,7 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
       (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);  // a failure is the run's to report
     }
     (void)StartupPhase2(&Record);
-      Status("Creating main editor form...");
+    Status("Creating main editor form...");
     (void)prg->volatileState->CreateSharedSources(SHARED_SOURCES_CREATE);
     Application->CreateForm(ZUBQEForm);
     Application->CreateForm(MessageWindow);

@@ -62,6 +62,11 @@ StrStore TakeWord(StrStore& Command) { return GetFirstWord(Command, WORD_TAKE | 
 
 bool IsWord(const StrStore& Word, const char* Name) { return Word.equalsNoCase(Name) != 0; }
 
+// A command word that runs a batch: "-b" and whatever follows it, but the switch that brings the window to the front.
+bool IsBatchWord(const StrStore& Word) {
+  return Word.length >= 2 && StrText::StartsNoCase(Word.text, "-b", 2) && !IsWord(Word, BRING_TO_FRONT_COMMAND);
+}
+
 std::string Shortened(const std::string& Text) {
   return Text.size() <= SHOWN_COMMAND_LENGTH ? Text : Text.substr(0, SHOWN_COMMAND_LENGTH) + "...";
 }
@@ -231,7 +236,7 @@ void RunCommand(const StrStore& Word, StrStore& Command, HWND Foreground) {
   } else if (IsWord(Word, "-x")) {
     (void)RemoveFileAssociations(MainWindowFrame().GetApplicationWindow(), NO_REPORT);  // reports its own failures
     (void)RestoreSourceViewer(MainWindowFrame().GetApplicationWindow(), QUIET);         // always 1
-  } else if (Word.length >= 2 && StrText::StartsNoCase(Word.text, "-b", 2)) {
+  } else if (IsBatchWord(Word)) {
     BatchRun(Word, Command);
   } else if (IsWord(Word, OPEN_SWITCH) || IsWord(Word, VALIDATE_SWITCH)) {
     OpenDocuments(TakeWord(Command), Command, IsWord(Word, VALIDATE_SWITCH));
@@ -241,6 +246,11 @@ void RunCommand(const StrStore& Word, StrStore& Command, HWND Foreground) {
 }
 
 }  // namespace
+
+bool StartsBatchRun(const char* CommandLine) {
+  StrStore Command(CommandLine != nullptr ? CommandLine : "");
+  return IsBatchWord(TakeWord(Command));
+}
 
 void SplitRemoteCommandLine(const char* CommandLine, std::vector<std::string>& Commands,
                             std::vector<std::string>& Rejected) {

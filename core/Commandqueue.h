@@ -48,6 +48,8 @@ inline constexpr int COMMANDLINE_QUEUED = 1;
 // message that could not be posted are told to the user in a message box. HANDOVER_NO_WINDOW for a null window,
 // else HANDOVER_DONE, whatever went over.
 [[nodiscard]] int SendToRunningInstance(HWND MessageWindow, const char* CommandLine);
+// Whether a command line's first word starts a batch run, as the queue runs the command.
+bool StartsBatchRun(const char* CommandLine);
 // The commands SendToRunningInstance hands over for a line, in order (each of at most REMOTE_COMMAND_LONGEST
 // bytes; one longer than REMOTE_COMMAND_MAXIMUM goes in chunks); Rejected receives the text of each word or line
 // that cannot go over.

@@ -377,4 +377,18 @@ TEST_F(CommandQueueTest, FailuresOfABatchOfOpensComeInOneBox) {
   SetMainWindowMessageBox(Before);
 }
 
+// The start readies the checker early for a command line that the queue will run as a batch.
+TEST(CommandQueueWords, ABatchRunIsTheFirstWordStartingWithDashB) {
+  const struct {
+    const char* Line;
+    bool Batch;
+  } Cases[] = {{"-b list.zbl", true},   {"  -B \"my list.zbl\"", true}, {"-bx list", true},
+               {"-BringToFront", false}, {"-bringtofront", false},      {"-b", true},
+               {"-o -b.html", false},    {"list.zbl -b", false},        {"", false}};
+  for (const auto& C : Cases) {
+    EXPECT_EQ(StartsBatchRun(C.Line), C.Batch) << C.Line;
+  }
+  EXPECT_FALSE(StartsBatchRun(nullptr));
+}
+
 }  // namespace
