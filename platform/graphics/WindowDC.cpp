@@ -98,9 +98,48 @@ HDC MakeWindowDC(HWND Wnd, bool Whole) {
   return Gdi::AddDC(D);
 }
 
+// The window's invalid region as a region of its own (client coordinates).
+TRegionData UpdateRegion(HWND Wnd) {
+  TRegionData Region;
+  for (const TRect& R : WindowSystem::UpdateRects(Wnd)) {
+    Region = TRegionData::Combine(Region, TRegionData(R), RGN_OR);
+  }
+  return Region;
+}
+
+// What was invalid moves with the pixels scrolled from Area to Moved inside Live (client coordinates): where
+// pixels landed, the region is where they came from; outside Live it stays as it was; the strip the scroll
+// uncovered is the caller's (invalidated with SW_INVALIDATE, else handed back to be painted).
+void MoveUpdateRegion(HWND Wnd, const TRect& Area, const TRect& Live, const TRect& Moved, int Dx, int Dy) {
+  const TRegionData Invalid = UpdateRegion(Wnd);
+  if (Invalid.Empty() || Moved.Right <= Moved.Left) {
+    return;
+  }
+  TRegionData Came = TRegionData::Combine(Invalid, TRegionData(Area), RGN_AND);
+  Came.Offset(Dx, Dy);
+  const TRegionData Now = TRegionData::Combine(TRegionData::Combine(Invalid, TRegionData(Live), RGN_DIFF),
+                                               TRegionData::Combine(Came, TRegionData(Moved), RGN_AND), RGN_OR);
+  if (Now == Invalid) {
+    return;
+  }
+  const BOOL Erase = TakeEraseBackground(Wnd);
+  ValidateRect(Wnd, nullptr);
+  for (const TRect& Part : Now.Rects()) {
+    InvalidateRect(Wnd, &Part, Erase);
+  }
+}
+
 void Flush(TDCRec& D) {
   if (D.Wnd && D.HasTouched) {
-    Gdi::ShowWindowImage(D.Wnd, D.Touched, D.AtOnce);
+    if (D.Limit && D.Limit->Rects().size() > 1) {
+      // Drawing stayed inside the limit (a paint's update region): only its parts that were drawn on are shown.
+      const TRegionData Shown = TRegionData::Combine(TRegionData(D.Touched), *D.Limit, RGN_AND);
+      for (const TRect& R : Shown.Rects()) {
+        Gdi::ShowWindowImage(D.Wnd, R, D.AtOnce);
+      }
+    } else {
+      Gdi::ShowWindowImage(D.Wnd, D.Touched, D.AtOnce);
+    }
     D.HasTouched = false;
   } else if (D.Desktop && D.HasTouched) {
     Gdi::ShowDesktopImage(D.Touched);
@@ -311,6 +350,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Ps) {
   *Ps = PAINTSTRUCT{};
   TRect Update;
   GetUpdateRect(Wnd, &Update, FALSE);
+  TRegionData Region = UpdateRegion(Wnd);
   bool Erase = TakeEraseBackground(Wnd) != FALSE;
   ValidateRect(Wnd, nullptr);
   Gdi::CaretPaintBegin(Wnd);
@@ -323,7 +363,9 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Ps) {
     return 0;
   }
   D->Painting = true;
-  D->Limit = TRegionData::Combine(*D->Limit, TRegionData(Offset(Update, D->Origin.X, D->Origin.Y)), RGN_AND);
+  // The paint draws only inside the update region; its bounding box is rcPaint.
+  Region.Offset(D->Origin.X, D->Origin.Y);
+  D->Limit = TRegionData::Combine(*D->Limit, Region, RGN_AND);
   Ps->hdc = DC;
   Ps->rcPaint = Update;
   if (Erase) {
@@ -349,12 +391,11 @@ BOOL EndPaint(HWND Wnd, const PAINTSTRUCT* Ps) {
 
 int GetUpdateRgn(HWND Wnd, HRGN Rgn, BOOL Erase) {
   auto O = Gdi::Object(Rgn, OBJ_REGION);
-  TRect R;
   if (!O || !WindowSystem::Find(Wnd)) {
     return ERROR;
   }
-  GetUpdateRect(Wnd, &R, Erase);
-  O->Region = TRegionData(R);
+  GetUpdateRect(Wnd, nullptr, Erase);
+  O->Region = UpdateRegion(Wnd);
   return O->Region.Kind();
 }
 
@@ -369,8 +410,13 @@ BOOL InvalidateRgn(HWND Wnd, HRGN Rgn, BOOL Erase) {
   if (O->Region.Empty()) {
     return TRUE;
   }
-  TRect B = O->Region.Box();
-  return InvalidateRect(Wnd, &B, Erase);
+  const TRegionData Region = O->Region;  // the handle's region, as it is now
+  for (const TRect& R : Region.Rects()) {
+    if (!InvalidateRect(Wnd, &R, Erase)) {
+      return FALSE;
+    }
+  }
+  return TRUE;
 }
 
 BOOL ValidateRgn(HWND Wnd, HRGN Rgn) {
@@ -408,7 +454,9 @@ BOOL RedrawWindow(HWND Wnd, const TRect* Update, HRGN UpdateRgn, UINT Flags) {
       Rc = &Area;
     }
   }
-  if (Flags & RDW_INVALIDATE) {
+  if ((Flags & RDW_INVALIDATE) && !Update && UpdateRgn && Gdi::Object(UpdateRgn, OBJ_REGION)) {
+    InvalidateRgn(Wnd, UpdateRgn, (Flags & RDW_ERASE) ? TRUE : FALSE);
+  } else if (Flags & RDW_INVALIDATE) {
     InvalidateRect(Wnd, Rc, (Flags & RDW_ERASE) ? TRUE : FALSE);
   } else if (Flags & RDW_VALIDATE) {
     ValidateRect(Wnd, Rc);
@@ -442,7 +490,7 @@ BOOL RedrawWindow(HWND Wnd, const TRect* Update, HRGN UpdateRgn, UINT Flags) {
     TRect U;
     if (GetUpdateRect(Wnd, &U, FALSE) && TakeEraseBackground(Wnd)) {
       HDC DC = GetDC(Wnd);
-      IntersectClipRect(DC, U.Left, U.Top, U.Right, U.Bottom);
+      WindowSystem::ClipToUpdateRegion(DC, Wnd);
       SendMessage(Wnd, WM_ERASEBKGND, static_cast<WPARAM>(DC), 0);
       ReleaseDC(Wnd, DC);
     }
@@ -472,19 +520,7 @@ int ScrollWindowEx(HWND Wnd, int Dx, int Dy, const TRect* Scroll, const TRect* C
       Gdi::ShowWindowImage(Wnd, Offset(Live, O.X, O.Y));
     }
   }
-  // What was already invalid inside the scrolled area moves with the pixels.
-  TRect Invalid;
-  if (GetUpdateRect(Wnd, &Invalid, FALSE) && Intersect(Invalid, Live).Right > 0) {
-    TRect Shifted = Intersect(Offset(Intersect(Invalid, Live), Dx, Dy), Live);
-    bool Inside = Intersect(Invalid, Live) == Invalid;
-    BOOL Erase = TakeEraseBackground(Wnd);
-    if (Inside) {
-      ValidateRect(Wnd, nullptr);
-    }
-    if (Shifted.Right > Shifted.Left) {
-      InvalidateRect(Wnd, &Shifted, Erase);
-    }
-  }
+  MoveUpdateRegion(Wnd, Area, Live, Moved, Dx, Dy);
   if (Flags & SW_SCROLLCHILDREN) {
     for (HWND C : WindowSystem::ChildrenOf(Wnd)) {
       auto CR = WindowSystem::Find(C);

@@ -549,8 +549,12 @@ void THostWidget::paintEvent(QPaintEvent* E) {
   // The host only shows what the window drew into its backing image; until it has one, the window face colour.
   {
     QPainter P(this);
-    if (!PaintWindowBacking(FWnd, P, E->rect())) {
-      P.fillRect(E->rect(), QColor(0xD4, 0xD0, 0xC8));
+    // Each rectangle of what needs painting is copied, not their bounding box: rows apart stay apart.
+    for (const QRect& R : E->region()) {
+      if (!PaintWindowBacking(FWnd, P, R)) {
+        P.fillRect(E->rect(), QColor(0xD4, 0xD0, 0xC8));
+        break;
+      }
     }
   }
   ApplyWindowShape(this);
@@ -1346,8 +1350,10 @@ void TQtBackend::WindowChanged(HWND Wnd, TWindowChange What) {
       }
       break;
     case TWindowChange::Invalidated:
-      // Only the invalid part goes to the screen again: painting it shows its own touched pixels as it draws.
-      if (THostWidget* H = HostOf(Wnd)) {
+      // A window that draws into its image shows what its paint draws when the paint ends: asking the toolkit
+      // for the invalid part now as well would only repeat that request. Until it has drawn, the host shows the
+      // invalid part again.
+      if (THostWidget* H = HostOf(Wnd); H && !Gdi::ExistingBackingImage(Wnd)) {
         if (auto R = Find(Wnd); R && R->NeedsPaint) {
           const int X = R->Client.Left - R->Window.Left + R->Invalid.Left;
           const int Y = R->Client.Top - R->Window.Top + R->Invalid.Top;

@@ -1,13 +1,18 @@
-// Update regions: which windows need WM_PAINT, kept as each window's invalid bounding rectangle.
+// Update regions: which windows need WM_PAINT, kept as each window's invalid region: a few rectangles and their
+// bounding box.
 #include "platform/win/WinGdi.h"
 #include "platform/win/WindowInternals.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 using namespace WindowSystem;
 
 namespace {
+
+// Rectangles invalidated apart are kept apart up to this many; more make the region their bounding box.
+constexpr std::size_t MaxInvalidParts = 16;
 
 void ForgetUnpainted(TThreadQueue& Q, HWND Wnd) {
   std::lock_guard G(TableLock());
@@ -20,6 +25,7 @@ void MarkClean(const PWindowRec& R) {
   if (R->NeedsPaint) {
     R->NeedsPaint = false;
     R->Invalid = TRect{};
+    R->InvalidParts.clear();
     --R->Queue->PaintPending;
     ForgetUnpainted(*R->Queue, R->Handle);
   }
@@ -33,6 +39,64 @@ TRect Union(const TRect& A, const TRect& B) {
 bool Covers(const TRect& Outer, const TRect& Inner) {
   return Outer.Left <= Inner.Left && Outer.Top <= Inner.Top && Outer.Right >= Inner.Right &&
          Outer.Bottom >= Inner.Bottom;
+}
+
+bool Meet(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+std::int64_t Area(const TRect& R) {
+  return static_cast<std::int64_t>(R.Width()) * static_cast<std::int64_t>(R.Height());
+}
+
+TRect BoundsOf(const std::vector<TRect>& Parts) {
+  TRect B = Parts.empty() ? TRect{} : Parts.front();
+  for (const TRect& P : Parts) {
+    B = Union(B, P);
+  }
+  return B;
+}
+
+// Adds a rectangle to the parts: it joins a part when their bounding box covers no more than the two do (rows one
+// above the other of the same width, a rectangle inside another), else it stays apart.
+void AddPart(std::vector<TRect>& Parts, TRect Add) {
+  for (bool Joined = true; Joined;) {
+    Joined = false;
+    for (auto It = Parts.begin(); It != Parts.end(); ++It) {
+      const TRect U = Union(*It, Add);
+      if (Area(U) <= Area(*It) + Area(Add)) {
+        Add = U;
+        Parts.erase(It);
+        Joined = true;
+        break;
+      }
+    }
+  }
+  Parts.push_back(Add);
+  if (Parts.size() > MaxInvalidParts) {
+    Parts.assign(1, BoundsOf(Parts));
+  }
+}
+
+// The parts less a rectangle: each part it meets leaves up to four pieces around it.
+std::vector<TRect> Subtract(const std::vector<TRect>& Parts, const TRect& Cut) {
+  std::vector<TRect> Left;
+  for (const TRect& P : Parts) {
+    if (!Meet(P, Cut)) {
+      Left.push_back(P);
+      continue;
+    }
+    const int Top = std::max(P.Top, Cut.Top), Bottom = std::min(P.Bottom, Cut.Bottom);
+    const TRect Pieces[] = {Rect(P.Left, P.Top, P.Right, Top), Rect(P.Left, Bottom, P.Right, P.Bottom),
+                            Rect(P.Left, Top, std::max(P.Left, Cut.Left), Bottom),
+                            Rect(std::min(P.Right, Cut.Right), Top, P.Right, Bottom)};
+    for (const TRect& Piece : Pieces) {
+      if (Piece.Right > Piece.Left && Piece.Bottom > Piece.Top) {
+        Left.push_back(Piece);
+      }
+    }
+  }
+  return Left;
 }
 
 }  // namespace
@@ -57,10 +121,12 @@ BOOL InvalidateRect(HWND Wnd, const TRect* Rc, BOOL Erase) {
     return TRUE;
   }
   if (R->NeedsPaint) {
+    AddPart(R->InvalidParts, Add);
     R->Invalid = Union(R->Invalid, Add);
   } else {
     R->NeedsPaint = true;
     R->Invalid = Add;
+    R->InvalidParts.assign(1, Add);
     ++R->Queue->PaintPending;
     {
       std::lock_guard G(TableLock());
@@ -90,24 +156,16 @@ BOOL ValidateRect(HWND Wnd, const TRect* Rc) {
     MarkClean(R);
     return TRUE;
   }
-  // Trim the bounding box when the validated rectangle covers a whole band of it.
-  TRect& I = R->Invalid;
-  if (Rc->Left <= I.Left && Rc->Right >= I.Right) {
-    if (Rc->Top <= I.Top && Rc->Bottom > I.Top) {
-      I.Top = Rc->Bottom;
-    } else if (Rc->Bottom >= I.Bottom && Rc->Top < I.Bottom) {
-      I.Bottom = Rc->Top;
-    }
-  } else if (Rc->Top <= I.Top && Rc->Bottom >= I.Bottom) {
-    if (Rc->Left <= I.Left && Rc->Right > I.Left) {
-      I.Left = Rc->Right;
-    } else if (Rc->Right >= I.Right && Rc->Left < I.Right) {
-      I.Right = Rc->Left;
-    }
-  }
-  if (I.Right <= I.Left || I.Bottom <= I.Top) {
+  std::vector<TRect> Parts = Subtract(R->InvalidParts, *Rc);
+  if (Parts.empty()) {
     MarkClean(R);
+    return TRUE;
   }
+  if (Parts.size() > MaxInvalidParts) {
+    Parts.assign(1, BoundsOf(Parts));
+  }
+  R->Invalid = BoundsOf(Parts);
+  R->InvalidParts = std::move(Parts);
   return TRUE;
 }
 
@@ -122,7 +180,7 @@ BOOL GetUpdateRect(HWND Wnd, TRect* Rc, BOOL Erase) {
   if (Erase && R->NeedsPaint && R->EraseBackground) {
     R->EraseBackground = false;
     HDC DC = GetDC(Wnd);
-    IntersectClipRect(DC, R->Invalid.Left, R->Invalid.Top, R->Invalid.Right, R->Invalid.Bottom);
+    ClipToUpdateRegion(DC, Wnd);
     SendMessage(Wnd, WM_ERASEBKGND, static_cast<WPARAM>(DC), 0);
     ReleaseDC(Wnd, DC);
   }
@@ -155,6 +213,27 @@ BOOL UpdateWindow(HWND Wnd) {
 }
 
 namespace WindowSystem {
+
+std::vector<TRect> UpdateRects(HWND Wnd) {
+  auto R = Find(Wnd);
+  if (!R || !R->NeedsPaint) {
+    return {};
+  }
+  return R->InvalidParts;
+}
+
+void ClipToUpdateRegion(HDC DC, HWND Wnd) {
+  const std::vector<TRect> Parts = UpdateRects(Wnd);
+  HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+  HRGN Part = CreateRectRgn(0, 0, 0, 0);
+  for (const TRect& P : Parts) {
+    SetRectRgn(Part, P.Left, P.Top, P.Right, P.Bottom);
+    CombineRgn(Rgn, Rgn, Part, RGN_OR);
+  }
+  ExtSelectClipRgn(DC, Rgn, RGN_AND);
+  DeleteObject(Part);
+  DeleteObject(Rgn);
+}
 
 void PaintFrameIfDirty(HWND Wnd) {
   auto R = Find(Wnd);

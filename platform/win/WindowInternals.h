@@ -54,6 +54,9 @@ struct TWindowRec {
   bool NeedsPaint = false;  // the invalid region is not empty
   bool EraseBackground = false;
   TRect Invalid;            // bounding box of the invalid region, client coordinates
+  // The invalid region as a few rectangles inside Invalid (client coordinates; they may overlap): rectangles
+  // invalidated apart stay apart, so that a paint draws and shows only them.
+  std::vector<TRect> InvalidParts;
   std::uintptr_t HostTag = 0;  // the toolkit backend's own tag for the window's host
   HRGN Region = 0;             // SetWindowRgn: the window's shape in window coordinates (owned), 0 for none
   bool FrameDirty = false;     // the non-client area needs WM_NCPAINT before the next WM_PAINT
@@ -226,6 +229,11 @@ void RecalcClient(const PWindowRec& Rec);
 TRect DefaultClientRect(DWORD Style, DWORD ExStyle, const TRect& WindowRect);
 // Replaces the order of the top-level list (same windows, new z-order).
 void ReorderTopLevel(const std::vector<HWND>& NewOrder);
+// The invalid region of a window as a few rectangles in client coordinates (they may overlap); empty when the
+// window needs no paint.
+std::vector<TRect> UpdateRects(HWND Wnd);
+// Limits what the device context draws to the window's invalid region.
+void ClipToUpdateRegion(HDC DC, HWND Wnd);
 // Marks the whole client area of a window as needing paint (if it is visible).
 void InvalidateWhole(HWND Wnd);
 // Called when a window was hidden: moves activation and capture away from it.

@@ -358,6 +358,168 @@ TEST_F(Painting, ScrollWindowExMovesPixelsAndInvalidatesTheRest) {
   DeleteObject(Update);
 }
 
+// A window of six rows ten pixels high, painted in the colours of Rows, noting what each paint saw of its region.
+struct TRowsWindow {
+  static constexpr int RowCount = 6;
+  HWND Wnd = 0;
+  std::vector<COLORREF> Rows = std::vector<COLORREF>(RowCount, Blue);
+  TRect Paint, ClipBox;
+  std::vector<bool> Visible;  // RectVisible of each row in the last paint
+  static TRect Row(int I) { return Rect(0, I * 10, 60, I * 10 + 10); }
+
+  TRowsWindow() {
+    Wnd = MakePainted("Rows", WS_POPUP | WS_VISIBLE, 0, 0, 60, RowCount * 10);
+    Handlers[Wnd] = [this](HWND W, UINT M, WPARAM, LPARAM, LRESULT& Result) {
+      if (M != WM_PAINT) {
+        return false;
+      }
+      PAINTSTRUCT Ps;
+      HDC DC = BeginPaint(W, &Ps);
+      Paint = Ps.rcPaint;
+      GetClipBox(DC, &ClipBox);
+      Visible.clear();
+      for (int I = 0; I < RowCount; ++I) {
+        const TRect R = Row(I);
+        Visible.push_back(RectVisible(DC, &R) != FALSE);
+        HBRUSH B = CreateSolidBrush(Rows[I]);
+        FillRect(DC, &R, B);
+        DeleteObject(B);
+      }
+      EndPaint(W, &Ps);
+      Result = 0;
+      return true;
+    };
+    Harness::RunUntil([&] { return Harness::ToolkitPaints(Wnd) > 0; }, 2000);
+    Harness::RunUntilIdle();
+  }
+  void Invalidate(std::initializer_list<int> Which) {
+    for (int I : Which) {
+      const TRect R = Row(I);
+      InvalidateRect(Wnd, &R, FALSE);
+    }
+  }
+  std::vector<TRect> UpdateRects() {
+    HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(Wnd, Rgn, FALSE);
+    std::vector<TRect> Rects;
+    if (auto O = Gdi::Object(Rgn, OBJ_REGION)) {
+      Rects = O->Region.Rects();
+    }
+    DeleteObject(Rgn);
+    return Rects;
+  }
+  // What the desktop shows of the window, and what the window's image holds, row by row.
+  Harness::TSavedImage Shown() {
+    const std::string File = std::string(ZUBQ_BINARY_DIR) + "/region-rows.png";
+    Harness::TSavedImage Image;
+    EXPECT_TRUE(Harness::SaveShownPng(Wnd, File));
+    EXPECT_TRUE(Harness::LoadPng(File, Image));
+    return Image;
+  }
+  std::vector<COLORREF> RowPixels() {
+    std::vector<COLORREF> P;
+    for (int I = 0; I < RowCount; ++I) {
+      P.push_back(PixelOf(Wnd, 30, I * 10 + 5));
+    }
+    return P;
+  }
+  // Paints what waits, then checks that the screen and the image hold what a whole repaint gives.
+  void ExpectAWholeRepaintsPixels() {
+    Harness::RunUntilIdle();
+    const std::vector<COLORREF> Painted = RowPixels();
+    const Harness::TSavedImage Part = Shown();
+    RedrawWindow(Wnd, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW);
+    Harness::RunUntilIdle();
+    EXPECT_EQ(Painted, RowPixels());
+    EXPECT_EQ(Painted, Rows);
+    EXPECT_TRUE(Part.Pixels == Shown().Pixels);
+  }
+};
+
+TEST_F(Painting, RectanglesInvalidatedApartAreOneRegionThatThePaintDrawsAndShowsAlone) {
+  TRowsWindow W;
+  // Rows 1 and 4 change: the region holds the two rows, the paint is clipped to them.
+  W.Rows[1] = Red;
+  W.Rows[4] = RGB(0, 160, 0);
+  W.Invalidate({1, 4});
+  EXPECT_EQ(W.UpdateRects(), (std::vector<TRect>{TRowsWindow::Row(1), TRowsWindow::Row(4)}));
+  TRect Box;
+  EXPECT_TRUE(GetUpdateRect(W.Wnd, &Box, FALSE));
+  EXPECT_EQ(Box, Rect(0, 10, 60, 50));
+  Harness::RunUntilIdle();
+  EXPECT_EQ(W.Paint, Rect(0, 10, 60, 50));
+  EXPECT_EQ(W.ClipBox, Rect(0, 10, 60, 50));
+  EXPECT_EQ(W.Visible, (std::vector<bool>{false, true, false, false, true, false}));
+  W.ExpectAWholeRepaintsPixels();
+
+  // Drawing between the rows does not reach the image or the screen.
+  W.Rows[2] = Red;
+  W.Invalidate({1, 4});
+  Harness::RunUntilIdle();
+  EXPECT_EQ(PixelOf(W.Wnd, 30, 25), Blue);
+  W.Rows[2] = Blue;
+
+  // Rows next to each other are one rectangle; a rectangle inside the region adds nothing.
+  W.Invalidate({1, 2, 4});
+  const TRect Inside = Rect(5, 12, 20, 18);
+  InvalidateRect(W.Wnd, &Inside, FALSE);
+  EXPECT_EQ(W.UpdateRects(), (std::vector<TRect>{Rect(0, 10, 60, 30), TRowsWindow::Row(4)}));
+  // Validating a band cuts it out of each rectangle it meets.
+  const TRect Band = Rect(0, 15, 60, 45);
+  ValidateRect(W.Wnd, &Band);
+  EXPECT_EQ(W.UpdateRects(), (std::vector<TRect>{Rect(0, 10, 60, 15), Rect(0, 45, 60, 50)}));
+  W.ExpectAWholeRepaintsPixels();
+
+  // Many rectangles apart become their bounding box.
+  for (int X = 0; X < 60; X += 2) {
+    const TRect Dot = Rect(X, 32, X + 1, 33);
+    InvalidateRect(W.Wnd, &Dot, FALSE);
+  }
+  EXPECT_TRUE(GetUpdateRect(W.Wnd, &Box, FALSE));
+  EXPECT_EQ(Box, Rect(0, 32, 59, 33));
+  EXPECT_LE(W.UpdateRects().size(), 16u);
+  W.ExpectAWholeRepaintsPixels();
+}
+
+TEST_F(Painting, ScrollingMovesTheUpdateRegionWithThePixels) {
+  TRowsWindow W;
+  const COLORREF Green = RGB(0, 160, 0), Grey = RGB(128, 128, 128);
+  // A document of ten rows, six of them shown from row Top; its rows 3 and 6 change and wait for their paint.
+  std::vector<COLORREF> Doc = {Blue, Blue, Blue, Blue, Blue, Blue, Blue, Blue, Blue, Blue};
+  auto Show = [&](int Top) { W.Rows.assign(Doc.begin() + Top, Doc.begin() + Top + TRowsWindow::RowCount); };
+  Show(2);
+  W.ExpectAWholeRepaintsPixels();
+  Doc[3] = Red;
+  Doc[6] = Green;
+  W.Invalidate({1, 4});
+  // Down a row: the rows waiting move with the pixels; the uncovered top row joins them.
+  ScrollWindowEx(W.Wnd, 0, 10, nullptr, nullptr, 0, nullptr, SW_INVALIDATE);
+  Show(1);
+  EXPECT_EQ(W.UpdateRects(), (std::vector<TRect>{TRowsWindow::Row(0), TRowsWindow::Row(2), TRowsWindow::Row(5)}));
+  // Up two rows, the uncovered rows handed back: rows 2 and 5 wait as rows 0 and 3; row 0 left the window.
+  HRGN Uncovered = CreateRectRgn(0, 0, 0, 0);
+  ScrollWindowEx(W.Wnd, 0, -20, nullptr, nullptr, Uncovered, nullptr, 0);
+  Show(3);
+  EXPECT_EQ(W.UpdateRects(), (std::vector<TRect>{TRowsWindow::Row(0), TRowsWindow::Row(3)}));
+  InvalidateRgn(W.Wnd, Uncovered, FALSE);
+  DeleteObject(Uncovered);
+  EXPECT_EQ(W.UpdateRects(), (std::vector<TRect>{TRowsWindow::Row(0), Rect(0, 30, 60, 60)}));
+  Harness::RunUntilIdle();
+  EXPECT_EQ(W.Visible, (std::vector<bool>{true, false, false, true, true, true}));
+  W.ExpectAWholeRepaintsPixels();
+
+  // Inside a scroll rectangle: a waiting row in it moves, one outside stays, the strip uncovered joins them.
+  W.Rows[0] = Grey;
+  W.Rows[3] = Red;
+  W.Invalidate({0, 3});
+  const TRect Area = Rect(0, 10, 60, 60);
+  ScrollWindowEx(W.Wnd, 0, -10, &Area, &Area, 0, nullptr, SW_INVALIDATE);
+  W.Rows.erase(W.Rows.begin() + 1);
+  W.Rows.push_back(Green);
+  EXPECT_EQ(W.UpdateRects(), (std::vector<TRect>{TRowsWindow::Row(0), TRowsWindow::Row(2), TRowsWindow::Row(5)}));
+  W.ExpectAWholeRepaintsPixels();
+}
+
 TEST_F(Painting, PrintDrawsTheWindowAndItsChildrenIntoADC) {
   HWND P = MakePainted("P", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
   HWND C = MakePainted("C", WS_CHILD | WS_VISIBLE, 10, 5, 10, 10, P);
