@@ -92,6 +92,18 @@ void TCustomEasyEdit::PaintRect(TRect R) {
         }
         int Line = Rec->FirstVisibleLine;
         const int Count = Lines->Count();
+        // In the window, a row outside what this paint may draw on (rows apart that changed leave the ones between
+        // them alone) is stepped over, not cut from its line and drawn. (A page printed or recorded is drawn whole.)
+        const int RowH = FPainter->GetDefaultLineHeight();
+        const bool OnWindow = HandleAllocated() && WindowFromDC(ClipDC) == Handle();
+        auto SkipRow = [&]() {
+          const TRect Band = Rect(Rec->Rect.Left, Row.Top, Rec->Rect.Right, Row.Top + RowH);
+          if (!OnWindow || RowH <= 0 || RectVisible(ClipDC, &Band)) {
+            return false;
+          }
+          Row.Top += RowH;
+          return true;
+        };
         if (FWordWrap) {
           // FirstVisibleLine is a display row here: each row paints its part of its line.
           int Index = Line;
@@ -99,6 +111,10 @@ void TCustomEasyEdit::PaintRect(TRect R) {
             FWrapList->CheckWrapUpdated(Index, true);
             if (Index < 0 || Index >= FWrapList->Count()) {
               break;
+            }
+            if (SkipRow()) {
+              ++Index;
+              continue;
             }
             const TEasyWrapRow WR = FWrapList->Row(Index);
             // The row's ends are positions of the painted line (tabs expanded): the part is cut from that.
@@ -119,6 +135,10 @@ void TCustomEasyEdit::PaintRect(TRect R) {
         }
         while (Row.Top < Rec->VisibleRect.Bottom && Line < Count) {
           if (InvisibleLines() && !Lines->GetLineVisible(Line)) {
+            ++Line;
+            continue;
+          }
+          if (SkipRow()) {
             ++Line;
             continue;
           }

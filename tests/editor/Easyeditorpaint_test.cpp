@@ -7,6 +7,7 @@
 #include "editor/Easyutils.h"
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -405,6 +406,33 @@ TEST_F(EditorPaint, ALineStyleFarBelowTheViewRepaintsNothingAndLexesNothing) {
   const int LH = Edit->EasyPainter()->LineHeight();
   EXPECT_LE(Dirty.Top, 2 * LH);
   EXPECT_GE(Dirty.Bottom, 3 * LH);
+}
+
+// Rows apart that need painting are drawn alone, in a plain and in a wrapped view: the rows between them are not
+// drawn again, and the window shows what a whole repaint shows.
+TEST_F(EditorPaint, RowsInvalidatedApartAreDrawnAloneAndShowWhatAWholeRepaintShows) {
+  std::string Text;
+  for (int I = 0; I < 30; ++I) {
+    Text += "<p>line " + std::to_string(I) + "</p>\n";
+  }
+  Edit->GetLines()->SetTextBuffer(Text.data(), Text.size());
+  Edit->SetParser(HtmlParser());
+  for (const bool Wrap : {false, true}) {
+    Edit->SetWordWrap(Wrap);
+    Harness::RunUntilIdle();
+    const int LH = Edit->EasyPainter()->LineHeight();
+    std::set<int> Drawn;
+    Edit->OnGetDrawStyle = [&](TObject*, int Line, int, Word&) { Drawn.insert(Line); };
+    for (const int Row : {2, 7}) {
+      const TRect R = Rect(0, Row * LH, Edit->ClientWidth(), (Row + 1) * LH);
+      InvalidateRect(Edit->Handle(), &R, FALSE);
+    }
+    const Harness::TSavedImage Part = Snapshot(Edit, "rows-apart.png");
+    Edit->OnGetDrawStyle = nullptr;
+    EXPECT_EQ(Drawn, (std::set<int>{2, 7})) << Wrap;
+    Edit->Invalidate();
+    EXPECT_TRUE(Part.Pixels == Snapshot(Edit, "rows-whole.png").Pixels) << Wrap;
+  }
 }
 
 // A key in a long wrapped line repaints the rows around it, not every row the line shows; a key that changes the
