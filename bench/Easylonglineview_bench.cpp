@@ -306,6 +306,31 @@ BENCHMARK(BM_TypeCharInTabbedLine)
     ->ArgsProduct({{200, 5000}, {0, 1}, {1, 0}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
+// The wrapped 200 KB line with tabs, its first row and a row near the bottom of the view changed apart, repainted
+// until the editor is idle (Arg 0: 0), beside the rows from the first to the last of them changed (1): the window
+// keeps the two rows apart, and its paint draws and shows only them.
+void BM_RepaintRowsApart(benchmark::State& St) {
+  const std::string Text = TabbedLine(200 * 1000, false, true);
+  auto Made = std::make_unique<TBenchEditor>(Text.size(), true, false, true, true, true, false, 1, false, true, &Text, 0);
+  TEasyEdit* Edit = Made->Edit;
+  const int Height = std::max(Edit->EasyPainter()->LineHeight(), 1);
+  const int Last = std::max(Edit->ClientHeight() / Height - 2, 2);
+  const TRect First = Rect(0, 0, Edit->ClientWidth(), Height);
+  const TRect Other = Rect(0, Last * Height, Edit->ClientWidth(), (Last + 1) * Height);
+  const TRect Between = Rect(0, 0, Edit->ClientWidth(), (Last + 1) * Height);
+  for (auto _ : St) {
+    if (St.range(0) == 0) {
+      InvalidateRect(Edit->Handle(), &First, FALSE);
+      InvalidateRect(Edit->Handle(), &Other, FALSE);
+    } else {
+      InvalidateRect(Edit->Handle(), &Between, FALSE);
+    }
+    Harness::RunUntilIdle();
+  }
+  St.counters["rows"] = St.range(0) == 0 ? 2 : Last + 1;
+}
+BENCHMARK(BM_RepaintRowsApart)->ArgNames({"between"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_FirstChar(benchmark::State& St) {
   for (auto _ : St) {
     St.PauseTiming();
