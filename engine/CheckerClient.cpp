@@ -241,6 +241,57 @@ TCheckerClient::~TCheckerClient() {
   if (SharedFd >= 0) {
     ::close(SharedFd);
   }
+  if (RingData) {
+    ::munmap(RingData, CheckerRingSize);
+  }
+  if (RingFd >= 0) {
+    ::close(RingFd);
+  }
+}
+
+bool TCheckerClient::MakeRing() {
+  if (RingData) {
+    return true;
+  }
+  // Kept above the worker's descriptors for the blocks, as the shared block is.
+  const int Made = ::memfd_create("zubq-checker-ring", MFD_CLOEXEC);
+  if (Made < 0) {
+    return false;
+  }
+  RingFd = ::fcntl(Made, F_DUPFD_CLOEXEC, CheckerRingBlock + 1);
+  ::close(Made);
+  if (RingFd < 0) {
+    return false;
+  }
+  void* P = ::ftruncate(RingFd, static_cast<off_t>(CheckerRingSize)) == 0
+                ? ::mmap(nullptr, CheckerRingSize, PROT_READ | PROT_WRITE, MAP_SHARED, RingFd, 0)
+                : MAP_FAILED;
+  if (P == MAP_FAILED) {
+    ::close(RingFd);
+    RingFd = -1;
+    return false;
+  }
+  RingData = static_cast<char*>(P);
+  return true;
+}
+
+bool TCheckerClient::PutInRing(TOut& Out) {
+  const std::uint64_t Size = Out.Request.Text.size();
+  if (!WorkerRings || Size > CheckerRingSize) {
+    return false;
+  }
+  const std::uint64_t At = RingPlace(RingEnd, Size);
+  for (const auto& Other : Sent) {
+    if (Other.get() != &Out && Other->InRing && Other->State == TOut::InChannel &&
+        At < Other->RingAt + Other->Request.Text.size() && Other->RingAt < At + Size) {
+      return false;
+    }
+  }
+  std::memcpy(RingData + At, Out.Request.Text.data(), static_cast<std::size_t>(Size));
+  Out.InRing = true;
+  Out.RingAt = At;
+  RingEnd = At + Size;
+  return true;
 }
 
 bool TCheckerClient::ReserveShared(std::size_t Size) {
@@ -590,6 +641,10 @@ bool TCheckerClient::Start(std::string& Why) {
   if (SharedFd >= 0) {
     ::posix_spawn_file_actions_adddup2(&Actions, SharedFd, CheckerSharedBlock);
   }
+  const bool Rings = MakeRing();
+  if (Rings) {
+    ::posix_spawn_file_actions_adddup2(&Actions, RingFd, CheckerRingBlock);
+  }
   ::posix_spawnattr_init(&Attr);
   sigset_t Empty;
   sigemptyset(&Empty);
@@ -619,6 +674,8 @@ bool TCheckerClient::Start(std::string& Why) {
   Fd = Pair[0];
   StatFd = ::open(("/proc/" + std::to_string(Pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
   WorkerShares = SharedFd >= 0;
+  WorkerRings = Rings;
+  RingEnd = 0;
   WorkerReadiedFor = 0;
   // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
@@ -786,6 +843,10 @@ bool TCheckerClient::SendPending(bool Forced) {
     Out->State = TOut::InChannel;
     Out->Deadline = Now + TimeoutFor(Out->Request.Text.size());
     Until = std::max(Until, Out->Deadline);
+  }
+  // Their texts go through the ring where they fit there: the message then holds their headers alone.
+  for (std::size_t I = 0; I < Held.size(); ++I) {
+    Pages[I].Ring = PutInRing(*Held[I]);
   }
   const std::string Message = EncodeMessage(Pages);
   bool TimedOut = false;

@@ -138,6 +138,10 @@ private:
     std::string Own;          // the text of a document sent ahead
     bool Ahead = false;       // sent ahead and not yet taken by a Begin
     bool Dropped = false;     // given up: its reply is read and thrown away
+    // Its text was written into the ring at RingAt for the worker (while it is in the channel, that part of the ring
+    // is not written again).
+    bool InRing = false;
+    std::uint64_t RingAt = 0;
     // Pending: sent ahead, held for the next message to the worker (not yet in the channel).
     enum TState { Pending, InChannel, Answered, Failed, Lost } State = InChannel;
     TCheckerReply Reply;
@@ -232,6 +236,17 @@ private:
   bool WorkerShares = false;
   // The largest page the running worker was told to ready itself for.
   std::size_t WorkerReadiedFor = 0;
+  // The ring block the documents sent ahead are written into, so that they reach the worker without crossing the
+  // channel (the header alone does): made once, kept from worker to worker, given to each as its descriptor
+  // CheckerRingBlock (WorkerRings); where the last text written there for the running worker ended.
+  int RingFd = -1;
+  char* RingData = nullptr;
+  std::uint64_t RingEnd = 0;
+  bool WorkerRings = false;
+  bool MakeRing();
+  // Writes a document going in the next message into the ring, at the place the worker looks for it, when no text
+  // still unanswered lies there; false (nothing written) when it does not fit: it then goes over the channel.
+  bool PutInRing(TOut& Out);
 };
 
 // The worker executable: beside the engine library, or where ZUBQ_ENGINE_WORKER names.
