@@ -834,7 +834,7 @@ bool TCheckerClient::SendPending(bool Forced) {
     }
     return false;
   }
-  if (!Forced && !RoomInChannel(Fd, ChannelRoom, Bytes)) {
+  if (!Forced && !SurelyRoom(Bytes) && !RoomInChannel(Fd, ChannelRoom, Bytes)) {
     return true;
   }
   const auto Now = TClock::now();
@@ -898,8 +898,16 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
   // has nothing to hold up: it spares the reading of the worker's processor and the two affinity calls. A reply
   // already there (the worker ahead of the program, as in a run of small pages) is taken without sleeping, and so
   // with neither.
-  char First = 0;
-  const bool There = ::recv(Fd, &First, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+  // The reply's length and the length of its texts that leads its body come in together: a reply already there is
+  // read from its first call.
+  char Lengths[CheckerReplyLengthSize + CheckerReplyTextsSize];
+  const ssize_t First = ::recv(Fd, Lengths, sizeof Lengths, MSG_DONTWAIT);
+  if (First == 0 || (First < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    return false;  // the worker has gone
+  }
+  const bool There = First > 0;
+  std::size_t Got = There ? static_cast<std::size_t>(First) : 0;
+  iovec Start{Lengths + Got, sizeof Lengths - Got};
   std::optional<TQuickWake> Quick;
   std::optional<TKeptApart> Apart;
   if (!There) {
@@ -907,12 +915,12 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
     Quick->Waiting();
     Apart.emplace(WorkerGoesOn ? WorkerCpu() : -1);
   }
-  // The reply's length and the length of its texts that leads its body come in together.
-  char Lengths[CheckerReplyLengthSize + CheckerReplyTextsSize];
-  iovec Start{Lengths, sizeof Lengths};
-  std::size_t Got = 0;
-  if (!ReceiveParts(Fd, &Start, 1, CheckerReplyLengthSize, !There, Until, TimedOut, &Got)) {
-    return false;
+  if (Got < CheckerReplyLengthSize) {
+    std::size_t More = 0;
+    if (!ReceiveParts(Fd, &Start, 1, CheckerReplyLengthSize - Got, !There, Until, TimedOut, &More)) {
+      return false;
+    }
+    Got += More;
   }
   const std::uint64_t Size = GetUint64(reinterpret_cast<const unsigned char*>(Lengths));
   if (Size > MaxReplySize) {
@@ -996,12 +1004,21 @@ bool TCheckerClient::SendAhead(const TCheckerRequest& Request, std::string&& Tex
 }
 
 bool TCheckerClient::TakesAhead(std::size_t Size) {
-  if (Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == Pid) {
+  // A worker that ended with documents in the channel is found when they are answered, or when the next message
+  // cannot be written; one with none there is looked at now.
+  if (Pid > 0 && CountIn(TOut::InChannel) == 0 && ::waitpid(Pid, nullptr, WNOHANG) == Pid) {
     Pid = -1;
     Stop();
   }
   std::string Why;
-  return (Pid > 0 || Start(Why)) && RoomInChannel(Fd, ChannelRoom, Size);
+  return (Pid > 0 || Start(Why)) && (SurelyRoom(Size) || RoomInChannel(Fd, ChannelRoom, Size));
+}
+
+bool TCheckerClient::SurelyRoom(std::size_t Bytes) const {
+  // The system counts a share of its own for each write besides its bytes: a page's worth is allowed for each.
+  constexpr std::size_t PerWrite = 4096;
+  const std::size_t Room = ChannelRoom > 0 ? static_cast<std::size_t>(ChannelRoom) : 0;
+  return BytesInChannel() + Bytes + PerWrite * (Sent.size() + 1) <= Room / 4;
 }
 
 bool TCheckerClient::SendAheadHere(const TCheckerRequest& Request, std::string&& Text, std::uint64_t Order) {

@@ -160,6 +160,9 @@ private:
   std::size_t OwnAheadCount() const;
   // The bytes of the documents in the channel, not yet answered.
   std::size_t BytesInChannel() const;
+  // Whether Bytes more go into the channel without waiting for the worker, judged without asking the system: what
+  // this client wrote there and has no answer for yet (at most what the channel holds unread) is far below its room.
+  bool SurelyRoom(std::size_t Bytes) const;
   // Gives up the document sent ahead longest ago, of either worker.
   void DropOldestAhead();
   // The earliest document sent ahead here with the same request, or null.

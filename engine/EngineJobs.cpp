@@ -649,7 +649,8 @@ bool ReadSmallRegularFile(const std::string& Name, std::size_t Most, std::string
   Out.resize(Size + 1);  // the byte more shows a file that grew since its size was read
   std::size_t Have = 0;
   while (Have < Out.size()) {
-    const ssize_t N = ::read(Fd, Out.data() + Have, Out.size() - Have);
+    const std::size_t Want = Out.size() - Have;
+    const ssize_t N = ::read(Fd, Out.data() + Have, Want);
     if (N < 0 && errno == EINTR) {
       continue;
     }
@@ -661,6 +662,10 @@ bool ReadSmallRegularFile(const std::string& Name, std::size_t Most, std::string
       break;
     }
     Have += static_cast<std::size_t>(N);
+    // A regular file read short of what was asked has ended there: it is not read again to find its end.
+    if (static_cast<std::size_t>(N) < Want && Have == Size) {
+      break;
+    }
   }
   if (Have > Size) {
     Out.clear();  // it is still being written: its own job reads it
