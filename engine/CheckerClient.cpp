@@ -271,6 +271,8 @@ bool TCheckerClient::MakeRing() {
     RingFd = -1;
     return false;
   }
+  // Its memory taken now, in one step rather than a fault for each of its pages as the first texts are written.
+  (void)::madvise(P, CheckerRingSize, MADV_POPULATE_WRITE);
   RingData = static_cast<char*>(P);
   return true;
 }

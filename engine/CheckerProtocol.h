@@ -40,7 +40,7 @@ struct TCheckerRequest {
 inline constexpr int CheckerSharedBlock = 3;
 // The worker's descriptor of the ring block the engine writes the pages it sends ahead into, and the ring's size.
 inline constexpr int CheckerRingBlock = 4;
-inline constexpr std::uint64_t CheckerRingSize = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t CheckerRingSize = std::uint64_t{256} << 10;
 // Where the ring's next text of Size bytes (at most the ring's size) starts, the last one having ended at End: right
 // after it, or at the ring's start when it does not fit there. The engine and the worker both follow it, page by
 // page in the order of the channel, so that a header need not say where its text lies.

@@ -283,6 +283,7 @@ void MapRing(TKept& Kept) {
   }
   void* P = ::mmap(nullptr, CheckerRingSize, PROT_READ, MAP_SHARED, CheckerRingBlock, 0);
   if (P != MAP_FAILED) {
+    PopulateForReading(P, CheckerRingSize);
     Kept.Ring = static_cast<const char*>(P);
   }
 }

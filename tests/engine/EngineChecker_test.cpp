@@ -665,7 +665,7 @@ TEST_F(EngineCheckerAhead, PagesHandedOverAheadInTurnGetTheirOwnFindingsAsTheirR
   std::vector<std::string> Pages;
   for (int I = 0; I < 24; ++I) {
     std::string Body;
-    const std::size_t Size = static_cast<std::size_t>(100 + (I * 37) % 200) << 10;
+    const std::size_t Size = static_cast<std::size_t>(30 + (I * 37) % 90) << 10;
     while (Body.size() < Size) {
       Body += "<p>a paragraph of page " + std::to_string(I) + "</p>\n";
     }
