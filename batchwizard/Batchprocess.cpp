@@ -463,11 +463,13 @@ class TChecksAhead {
 public:
   void Before(BatchWizardJobClass* Job, int I, int N) {
     auto* T = static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(I));
-    if (!Sendable(T, Job)) {
+    // A target handed over already had a small regular file then: its file is not looked at again here.
+    const bool Handed = !Sent.empty() && Sent.front() == T;
+    if (!(Handed ? SendableKind(T, Job) : Sendable(T, Job))) {
       Sent.clear();
       return;
     }
-    if (Sent.empty() || Sent.front() != T) {
+    if (!Handed) {
       Sent.clear();
       if (!Send(T, Job)) {
         return;
@@ -499,9 +501,12 @@ public:
 private:
   // Only a small page's file: handing a document over reads it whole on the window's thread, which a large page
   // (whose own job runs beside the windows) would hold for seconds.
+  static bool SendableKind(const batchwiztargetclass* T, const BatchWizardJobClass* Job) {
+    return T != nullptr && Job->toolNumber == TOOL_VALIDATE && T->sourceDocument == nullptr && T->has(TARGET_PROCESS) &&
+           !T->has(TARGET_PROCESSED) && !T->has(TARGET_DIRECTORY) && (T->kindFlags & TARGET_KIND_STYLE_SHEET) == 0;
+  }
   static bool Sendable(batchwiztargetclass* T, const BatchWizardJobClass* Job) {
-    if (T == nullptr || Job->toolNumber != TOOL_VALIDATE || T->sourceDocument != nullptr || !T->has(TARGET_PROCESS) ||
-        T->has(TARGET_PROCESSED) || T->has(TARGET_DIRECTORY) || (T->kindFlags & TARGET_KIND_STYLE_SHEET) != 0) {
+    if (!SendableKind(T, Job)) {
       return false;
     }
     const std::string File = FileOf(T);

@@ -16,7 +16,9 @@
 // minute before and after the rounds ("load_before", "load_after", as uptime shows it).
 // "program_cpu_s" and "workers_cpu_s": the processor time of the program (every thread) and of its checker workers
 // in a run, read as it opens the report (the median of the rounds), far less dependent on the machine's load than
-// the times. ZUBQ_BENCH_BASELINE names an earlier build that takes its turn in each round beside the two
+// the times; "tidy_cpu_s" the same of the checker's command line (the shell's, xargs's and every tidy's), and
+// "cpu_ratio" the median of the rounds' program and workers' processor time over tidy's (goal 1 or less). The
+// ZUBQ_BENCH_BASELINE names an earlier build that takes its turn in each round beside the two
 // ("baseline_s", "baseline_ratio", "program_x_baseline": the median of the rounds' program time over the
 // baseline's, "baseline_cpu_s", "baseline_workers_cpu_s"), so that a change's before and after come from one run.
 #include "support/Corpus.h"
@@ -28,6 +30,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,16 +302,31 @@ int PagesReported(const TSetting& S) {
   return static_cast<int>(Named.size());
 }
 
+// The processor seconds of the children this process has waited for, and of theirs, so far.
+double ChildrenSeconds() {
+  rusage Usage{};
+  if (::getrusage(RUSAGE_CHILDREN, &Usage) != 0) {
+    return 0;
+  }
+  const auto Seconds = [](const timeval& T) { return static_cast<double>(T.tv_sec) + T.tv_usec / 1e6; };
+  return Seconds(Usage.ru_utime) + Seconds(Usage.ru_stime);
+}
+
+// The processor time of the last run of the checker's command line: the shell's, xargs's and every tidy's.
+double LastTidyCpu = 0;
+
 // The checker's command line over the same files, as "xargs tidy -q -e" runs it from a shell; false when it failed.
 bool RunTidy(const TSetting& S) {
   const std::string Command = "xargs tidy -q -e < '" + S.Names + "' > /dev/null 2>&1";
   const char* Argv[] = {"/bin/sh", "-c", Command.c_str(), nullptr};
   pid_t Pid = -1;
+  const double Before = ChildrenSeconds();
   if (::posix_spawn(&Pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(Argv), environ) != 0) {
     return false;
   }
   int Status = 0;
   ::waitpid(Pid, &Status, 0);
+  LastTidyCpu = ChildrenSeconds() - Before;
   // xargs ends with 123 when a tidy ended with 1 or 2 (warnings, errors): a finished run all the same.
   return WIFEXITED(Status) && (WEXITSTATUS(Status) == 0 || WEXITSTATUS(Status) == 123);
 }
@@ -337,6 +355,7 @@ void BatchRunsBesideTidy(benchmark::State& State, TPages Kind) {
   std::vector<double> Times[3];
   std::vector<double> Cpu[3];
   std::vector<double> WorkersCpu[3];
+  std::vector<double> TidyCpu;
   const int Sides = Baseline.empty() ? 2 : 3;
   bool Failed = false;
   int Round = 0;
@@ -352,6 +371,8 @@ void BatchRunsBesideTidy(benchmark::State& State, TPages Kind) {
       if (Side != 1) {
         Cpu[Side].push_back(LastProgramCpu);
         WorkersCpu[Side].push_back(LastWorkersCpu);
+      } else {
+        TidyCpu.push_back(LastTidyCpu);
       }
       if (Side == 0) {
         Reported = std::min(Reported, PagesReported(S));
@@ -378,6 +399,17 @@ void BatchRunsBesideTidy(benchmark::State& State, TPages Kind) {
   State.counters["ratio_max"] = *std::max_element(Ratio.begin(), Ratio.end());
   State.counters["program_cpu_s"] = Turns::Median(Cpu[0]);
   State.counters["workers_cpu_s"] = Turns::Median(WorkersCpu[0]);
+  State.counters["tidy_cpu_s"] = Turns::Median(TidyCpu);
+  // The program's whole processor time (its own and its workers') over tidy's, round by round.
+  std::vector<double> CpuRatio;
+  for (std::size_t I = 0; I < TidyCpu.size() && I < Cpu[0].size(); ++I) {
+    if (TidyCpu[I] > 0) {
+      CpuRatio.push_back((Cpu[0][I] + WorkersCpu[0][I]) / TidyCpu[I]);
+    }
+  }
+  if (!CpuRatio.empty()) {
+    State.counters["cpu_ratio"] = Turns::Median(CpuRatio);
+  }
   if (Sides == 3) {
     State.counters["baseline_cpu_s"] = Turns::Median(Cpu[2]);
     State.counters["baseline_workers_cpu_s"] = Turns::Median(WorkersCpu[2]);

@@ -241,6 +241,59 @@ TCheckerClient::~TCheckerClient() {
   if (SharedFd >= 0) {
     ::close(SharedFd);
   }
+  if (RingData) {
+    ::munmap(RingData, CheckerRingSize);
+  }
+  if (RingFd >= 0) {
+    ::close(RingFd);
+  }
+}
+
+bool TCheckerClient::MakeRing() {
+  if (RingData) {
+    return true;
+  }
+  // Kept above the worker's descriptors for the blocks, as the shared block is.
+  const int Made = ::memfd_create("zubq-checker-ring", MFD_CLOEXEC);
+  if (Made < 0) {
+    return false;
+  }
+  RingFd = ::fcntl(Made, F_DUPFD_CLOEXEC, CheckerRingBlock + 1);
+  ::close(Made);
+  if (RingFd < 0) {
+    return false;
+  }
+  void* P = ::ftruncate(RingFd, static_cast<off_t>(CheckerRingSize)) == 0
+                ? ::mmap(nullptr, CheckerRingSize, PROT_READ | PROT_WRITE, MAP_SHARED, RingFd, 0)
+                : MAP_FAILED;
+  if (P == MAP_FAILED) {
+    ::close(RingFd);
+    RingFd = -1;
+    return false;
+  }
+  // Its memory taken now, in one step rather than a fault for each of its pages as the first texts are written.
+  (void)::madvise(P, CheckerRingSize, MADV_POPULATE_WRITE);
+  RingData = static_cast<char*>(P);
+  return true;
+}
+
+bool TCheckerClient::PutInRing(TOut& Out) {
+  const std::uint64_t Size = Out.Request.Text.size();
+  if (!WorkerRings || Size > CheckerRingSize) {
+    return false;
+  }
+  const std::uint64_t At = RingPlace(RingEnd, Size);
+  for (const auto& Other : Sent) {
+    if (Other.get() != &Out && Other->InRing && Other->State == TOut::InChannel &&
+        At < Other->RingAt + Other->Request.Text.size() && Other->RingAt < At + Size) {
+      return false;
+    }
+  }
+  std::memcpy(RingData + At, Out.Request.Text.data(), static_cast<std::size_t>(Size));
+  Out.InRing = true;
+  Out.RingAt = At;
+  RingEnd = At + Size;
+  return true;
 }
 
 bool TCheckerClient::ReserveShared(std::size_t Size) {
@@ -590,6 +643,10 @@ bool TCheckerClient::Start(std::string& Why) {
   if (SharedFd >= 0) {
     ::posix_spawn_file_actions_adddup2(&Actions, SharedFd, CheckerSharedBlock);
   }
+  const bool Rings = MakeRing();
+  if (Rings) {
+    ::posix_spawn_file_actions_adddup2(&Actions, RingFd, CheckerRingBlock);
+  }
   ::posix_spawnattr_init(&Attr);
   sigset_t Empty;
   sigemptyset(&Empty);
@@ -619,6 +676,8 @@ bool TCheckerClient::Start(std::string& Why) {
   Fd = Pair[0];
   StatFd = ::open(("/proc/" + std::to_string(Pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
   WorkerShares = SharedFd >= 0;
+  WorkerRings = Rings;
+  RingEnd = 0;
   WorkerReadiedFor = 0;
   // Room for large documents that do not go through the shared block.
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDBUF, &Buffer, sizeof Buffer);
@@ -777,7 +836,7 @@ bool TCheckerClient::SendPending(bool Forced) {
     }
     return false;
   }
-  if (!Forced && !RoomInChannel(Fd, ChannelRoom, Bytes)) {
+  if (!Forced && !SurelyRoom(Bytes) && !RoomInChannel(Fd, ChannelRoom, Bytes)) {
     return true;
   }
   const auto Now = TClock::now();
@@ -786,6 +845,10 @@ bool TCheckerClient::SendPending(bool Forced) {
     Out->State = TOut::InChannel;
     Out->Deadline = Now + TimeoutFor(Out->Request.Text.size());
     Until = std::max(Until, Out->Deadline);
+  }
+  // Their texts go through the ring where they fit there: the message then holds their headers alone.
+  for (std::size_t I = 0; I < Held.size(); ++I) {
+    Pages[I].Ring = PutInRing(*Held[I]);
   }
   const std::string Message = EncodeMessage(Pages);
   bool TimedOut = false;
@@ -837,8 +900,16 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
   // has nothing to hold up: it spares the reading of the worker's processor and the two affinity calls. A reply
   // already there (the worker ahead of the program, as in a run of small pages) is taken without sleeping, and so
   // with neither.
-  char First = 0;
-  const bool There = ::recv(Fd, &First, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+  // The reply's length and the length of its texts that leads its body come in together: a reply already there is
+  // read from its first call.
+  char Lengths[CheckerReplyLengthSize + CheckerReplyTextsSize];
+  const ssize_t First = ::recv(Fd, Lengths, sizeof Lengths, MSG_DONTWAIT);
+  if (First == 0 || (First < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    return false;  // the worker has gone
+  }
+  const bool There = First > 0;
+  std::size_t Got = There ? static_cast<std::size_t>(First) : 0;
+  iovec Start{Lengths + Got, sizeof Lengths - Got};
   std::optional<TQuickWake> Quick;
   std::optional<TKeptApart> Apart;
   if (!There) {
@@ -846,12 +917,12 @@ bool TCheckerClient::ReceiveReply(TClock::time_point Until, TCheckerReply& Reply
     Quick->Waiting();
     Apart.emplace(WorkerGoesOn ? WorkerCpu() : -1);
   }
-  // The reply's length and the length of its texts that leads its body come in together.
-  char Lengths[CheckerReplyLengthSize + CheckerReplyTextsSize];
-  iovec Start{Lengths, sizeof Lengths};
-  std::size_t Got = 0;
-  if (!ReceiveParts(Fd, &Start, 1, CheckerReplyLengthSize, !There, Until, TimedOut, &Got)) {
-    return false;
+  if (Got < CheckerReplyLengthSize) {
+    std::size_t More = 0;
+    if (!ReceiveParts(Fd, &Start, 1, CheckerReplyLengthSize - Got, !There, Until, TimedOut, &More)) {
+      return false;
+    }
+    Got += More;
   }
   const std::uint64_t Size = GetUint64(reinterpret_cast<const unsigned char*>(Lengths));
   if (Size > MaxReplySize) {
@@ -935,12 +1006,21 @@ bool TCheckerClient::SendAhead(const TCheckerRequest& Request, std::string&& Tex
 }
 
 bool TCheckerClient::TakesAhead(std::size_t Size) {
-  if (Pid > 0 && ::waitpid(Pid, nullptr, WNOHANG) == Pid) {
+  // A worker that ended with documents in the channel is found when they are answered, or when the next message
+  // cannot be written; one with none there is looked at now.
+  if (Pid > 0 && CountIn(TOut::InChannel) == 0 && ::waitpid(Pid, nullptr, WNOHANG) == Pid) {
     Pid = -1;
     Stop();
   }
   std::string Why;
-  return (Pid > 0 || Start(Why)) && RoomInChannel(Fd, ChannelRoom, Size);
+  return (Pid > 0 || Start(Why)) && (SurelyRoom(Size) || RoomInChannel(Fd, ChannelRoom, Size));
+}
+
+bool TCheckerClient::SurelyRoom(std::size_t Bytes) const {
+  // The system counts a share of its own for each write besides its bytes: a page's worth is allowed for each.
+  constexpr std::size_t PerWrite = 4096;
+  const std::size_t Room = ChannelRoom > 0 ? static_cast<std::size_t>(ChannelRoom) : 0;
+  return BytesInChannel() + Bytes + PerWrite * (Sent.size() + 1) <= Room / 4;
 }
 
 bool TCheckerClient::SendAheadHere(const TCheckerRequest& Request, std::string&& Text, std::uint64_t Order) {

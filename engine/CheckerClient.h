@@ -138,6 +138,10 @@ private:
     std::string Own;          // the text of a document sent ahead
     bool Ahead = false;       // sent ahead and not yet taken by a Begin
     bool Dropped = false;     // given up: its reply is read and thrown away
+    // Its text was written into the ring at RingAt for the worker (while it is in the channel, that part of the ring
+    // is not written again).
+    bool InRing = false;
+    std::uint64_t RingAt = 0;
     // Pending: sent ahead, held for the next message to the worker (not yet in the channel).
     enum TState { Pending, InChannel, Answered, Failed, Lost } State = InChannel;
     TCheckerReply Reply;
@@ -156,6 +160,9 @@ private:
   std::size_t OwnAheadCount() const;
   // The bytes of the documents in the channel, not yet answered.
   std::size_t BytesInChannel() const;
+  // Whether Bytes more go into the channel without waiting for the worker, judged without asking the system: what
+  // this client wrote there and has no answer for yet (at most what the channel holds unread) is far below its room.
+  bool SurelyRoom(std::size_t Bytes) const;
   // Gives up the document sent ahead longest ago, of either worker.
   void DropOldestAhead();
   // The earliest document sent ahead here with the same request, or null.
@@ -232,6 +239,17 @@ private:
   bool WorkerShares = false;
   // The largest page the running worker was told to ready itself for.
   std::size_t WorkerReadiedFor = 0;
+  // The ring block the documents sent ahead are written into, so that they reach the worker without crossing the
+  // channel (the header alone does): made once, kept from worker to worker, given to each as its descriptor
+  // CheckerRingBlock (WorkerRings); where the last text written there for the running worker ended.
+  int RingFd = -1;
+  char* RingData = nullptr;
+  std::uint64_t RingEnd = 0;
+  bool WorkerRings = false;
+  bool MakeRing();
+  // Writes a document going in the next message into the ring, at the place the worker looks for it, when no text
+  // still unanswered lies there; false (nothing written) when it does not fit: it then goes over the channel.
+  bool PutInRing(TOut& Out);
 };
 
 // The worker executable: beside the engine library, or where ZUBQ_ENGINE_WORKER names.

@@ -199,7 +199,7 @@ std::string EncodeRequestHeader(const TCheckerRequest& Request) {
   PutUint32(H, CheckerRequestMagic);
   PutUint32(H, static_cast<std::uint32_t>(Request.AccessLevel));
   PutUint32(H, (Request.Utf8 ? 1u : 0u) | (Request.WantStructure ? 2u : 0u) | (Request.Stall ? 4u : 0u) |
-                   (Request.Shared ? 8u : 0u) | (Request.More ? 32u : 0u));
+                   (Request.Shared ? 8u : 0u) | (Request.More ? 32u : 0u) | (Request.Ring ? 64u : 0u));
   PutUint64(H, Request.Text.size());
   return H;
 }
@@ -207,7 +207,7 @@ std::string EncodeRequestHeader(const TCheckerRequest& Request) {
 std::string EncodeMessage(const std::vector<TCheckerRequest>& Pages) {
   std::size_t Size = 0;
   for (const TCheckerRequest& P : Pages) {
-    Size += CheckerRequestHeaderSize + P.Text.size();
+    Size += CheckerRequestHeaderSize + (P.Ring ? 0 : P.Text.size());
   }
   std::string Out;
   Out.reserve(Size);
@@ -217,7 +217,9 @@ std::string EncodeMessage(const std::vector<TCheckerRequest>& Pages) {
     Page.ReadyOnly = false;
     Page.More = I + 1 < Pages.size();
     Out += EncodeRequestHeader(Page);
-    Out.append(Page.Text);
+    if (!Page.Ring) {
+      Out.append(Page.Text);
+    }
   }
   return Out;
 }
@@ -232,7 +234,7 @@ bool DecodeMessage(std::string_view Bytes, std::vector<TCheckerRequest>& Pages) 
     TCheckerRequest Page;
     std::uint64_t Size = 0;
     if (!DecodeRequestHeader(reinterpret_cast<const unsigned char*>(Bytes.data() + At), Page, Size) || Page.Shared ||
-        Page.ReadyOnly) {
+        Page.Ring || Page.ReadyOnly) {
       return false;
     }
     At += CheckerRequestHeaderSize;
@@ -269,6 +271,7 @@ bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, 
   Request.Shared = (Flags & 8u) != 0;
   Request.ReadyOnly = (Flags & 16u) != 0;
   Request.More = (Flags & 32u) != 0;
+  Request.Ring = (Flags & 64u) != 0;
   TextSize = GetUint64(Header + 12);
   return true;
 }

@@ -26,6 +26,10 @@ struct TCheckerRequest {
   // Not a document: the worker readies itself for a page of the size the header gives (no text follows) and
   // answers nothing; a request sent after it is checked once the worker is ready.
   bool ReadyOnly = false;
+  // The text lies in the ring block the worker was started with (its descriptor CheckerRingBlock), where RingPlace
+  // puts it after the ring's last text, instead of following the header: a page sent ahead is written there and
+  // crosses without being copied through the channel.
+  bool Ring = false;
   // Another page follows this one in the same message (the worker reads on without waiting for it). Each page of a
   // message is answered on its own, in the order of the message, as soon as it is checked.
   bool More = false;
@@ -34,6 +38,15 @@ struct TCheckerRequest {
 
 // The worker's descriptor of the block of memory the engine shares with it for documents.
 inline constexpr int CheckerSharedBlock = 3;
+// The worker's descriptor of the ring block the engine writes the pages it sends ahead into, and the ring's size.
+inline constexpr int CheckerRingBlock = 4;
+inline constexpr std::uint64_t CheckerRingSize = std::uint64_t{256} << 10;
+// Where the ring's next text of Size bytes (at most the ring's size) starts, the last one having ended at End: right
+// after it, or at the ring's start when it does not fit there. The engine and the worker both follow it, page by
+// page in the order of the channel, so that a header need not say where its text lies.
+inline constexpr std::uint64_t RingPlace(std::uint64_t End, std::uint64_t Size) {
+  return End <= CheckerRingSize && Size <= CheckerRingSize - End ? End : 0;
+}
 
 // The worker's exit code when the checker went round in a loop over a document (it reported far more findings
 // than the document can have): it ends at once instead of running on until its stack or memory runs out.
@@ -139,11 +152,12 @@ std::string EncodeReadyHeader(std::uint64_t PageSize);
 // Reads a request header; false when it is not one. TextSize gets the length of the text that follows.
 bool DecodeRequestHeader(const unsigned char* Header, TCheckerRequest& Request, std::uint64_t& TextSize);
 
-// A message of several pages (Pages, none shared or ReadyOnly): each page's header and text, every page but the last
-// marked More, so that they go to the worker in one write.
+// A message of several pages (Pages, none shared or ReadyOnly): each page's header and text (a page in the ring: its
+// header alone), every page but the last marked More, so that they go to the worker in one write.
 std::string EncodeMessage(const std::vector<TCheckerRequest>& Pages);
 // Splits a message made by EncodeMessage into its pages (their texts point into Bytes). False when the bytes are
-// not one whole message: a damaged header, a page cut short, a page shared or ReadyOnly, bytes after the last page.
+// not one whole message: a damaged header, a page cut short, a page shared, in the ring or ReadyOnly, bytes after
+// the last page.
 bool DecodeMessage(std::string_view Bytes, std::vector<TCheckerRequest>& Pages);
 
 // The whole reply, its length first, in Out (its memory is reused), so that it goes in one write.

@@ -517,6 +517,69 @@ void BlankNuls(std::string& Text) {
   }
 }
 
+TFileStamp StampOf(const struct stat& Info) {
+  TFileStamp Stamp;
+  Stamp.Device = static_cast<std::uint64_t>(Info.st_dev);
+  Stamp.Inode = static_cast<std::uint64_t>(Info.st_ino);
+  Stamp.Size = static_cast<std::int64_t>(Info.st_size);
+  Stamp.Written = static_cast<std::int64_t>(Info.st_mtim.tv_sec) * 1'000'000'000 + Info.st_mtim.tv_nsec;
+  Stamp.Changed = static_cast<std::int64_t>(Info.st_ctim.tv_sec) * 1'000'000'000 + Info.st_ctim.tv_nsec;
+  return Stamp;
+}
+
+// The files kept for their jobs: a few more than the checker takes ahead, and each of them small.
+constexpr std::size_t ReadAheadKept = TCheckerClient::AheadLimit + 1;
+constexpr std::size_t ReadAheadMostBytes = 256 << 10;
+// A file written or changed this shortly before it was read is not kept: the system stamps a file's times in
+// ticks of its clock, so that a write in the same tick as the read (or just after it) could leave the stamp as it
+// was read; a file left alone that long is stamped anew by any write after the read.
+constexpr std::int64_t ReadAheadSettledNs = std::int64_t{2} * 1'000'000'000;
+
+// Keeps a file's text read to be handed over ahead of its job (a copy: the original goes to the checker).
+void KeepReadAhead(const std::string& Name, const struct stat& Info, const std::string& Text) {
+  if (Text.size() > ReadAheadMostBytes) {
+    return;
+  }
+  timespec Now{};
+  if (::clock_gettime(CLOCK_REALTIME, &Now) != 0) {
+    return;
+  }
+  const TFileStamp Stamp = StampOf(Info);
+  const std::int64_t ReadAt = static_cast<std::int64_t>(Now.tv_sec) * 1'000'000'000 + Now.tv_nsec;
+  if (ReadAt - std::max(Stamp.Written, Stamp.Changed) < ReadAheadSettledNs) {
+    return;
+  }
+  TEngine& E = Engine();
+  const std::lock_guard<std::mutex> Hold(E.ReadAheadLock);
+  std::erase_if(E.ReadAhead, [&Name](const TFileReadAhead& F) { return F.Name == Name; });
+  if (E.ReadAhead.size() >= ReadAheadKept) {
+    E.ReadAhead.pop_front();
+  }
+  E.ReadAhead.push_back({Name, Stamp, Text});
+}
+
+// The text of Name read ahead of this job, when it was and the file is still as it was read; it is no longer kept.
+bool TakeReadAhead(const std::string& Name, std::string& Text) {
+  TEngine& E = Engine();
+  TFileReadAhead Kept;
+  {
+    const std::lock_guard<std::mutex> Hold(E.ReadAheadLock);
+    const auto It = std::find_if(E.ReadAhead.begin(), E.ReadAhead.end(),
+                                 [&Name](const TFileReadAhead& F) { return F.Name == Name; });
+    if (It == E.ReadAhead.end()) {
+      return false;
+    }
+    Kept = std::move(*It);
+    E.ReadAhead.erase(It);
+  }
+  struct stat Info {};
+  if (::stat(Name.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode) || StampOf(Info) != Kept.Stamp) {
+    return false;
+  }
+  Text = std::move(Kept.Text);
+  return true;
+}
+
 // How often the taking of a file's lines looks whether its job is asked to stop: every this many lines and one.
 constexpr std::size_t StopLookLines = 0xFFFF;
 
@@ -524,7 +587,7 @@ constexpr std::size_t StopLookLines = 0xFFFF;
 // without a result when the job is asked to stop meanwhile.
 bool ReadInput(TJob& J, TResult& R, std::string& Text) {
   std::string ReadError;
-  if (J.Name.empty() || !ReadFileBytes(J.Name, Text, &ReadError, &JobStopAsked)) {
+  if (J.Name.empty() || (!TakeReadAhead(J.Name, Text) && !ReadFileBytes(J.Name, Text, &ReadError, &JobStopAsked))) {
     if (IsTool(J.JobKind)) {
       R.Flags2 |= ZUB_RESULT_TOOL_FAILED;
       R.Flags |= ZUB_RESULT_NO_NEW_TEXT;
@@ -572,13 +635,12 @@ bool ReadInput(TJob& J, TResult& R, std::string& Text) {
 // The whole of a regular file of at most Most bytes into Out, read through the one descriptor that was looked at:
 // a file replaced or grown since a caller looked at its name is neither read past Most nor waited for (a pipe put in
 // its place), so that the window's thread, which sends documents ahead, never holds for a large one.
-bool ReadSmallRegularFile(const std::string& Name, std::size_t Most, std::string& Out) {
+bool ReadSmallRegularFile(const std::string& Name, std::size_t Most, std::string& Out, struct stat& Info) {
   const int Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) {
     return false;
   }
   const TScopeGuard Close([Fd] { ::close(Fd); });
-  struct stat Info {};
   if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_size < 0 ||
       static_cast<std::uint64_t>(Info.st_size) > Most) {
     return false;
@@ -587,7 +649,8 @@ bool ReadSmallRegularFile(const std::string& Name, std::size_t Most, std::string
   Out.resize(Size + 1);  // the byte more shows a file that grew since its size was read
   std::size_t Have = 0;
   while (Have < Out.size()) {
-    const ssize_t N = ::read(Fd, Out.data() + Have, Out.size() - Have);
+    const std::size_t Want = Out.size() - Have;
+    const ssize_t N = ::read(Fd, Out.data() + Have, Want);
     if (N < 0 && errno == EINTR) {
       continue;
     }
@@ -599,6 +662,10 @@ bool ReadSmallRegularFile(const std::string& Name, std::size_t Most, std::string
       break;
     }
     Have += static_cast<std::size_t>(N);
+    // A regular file read short of what was asked has ended there: it is not read again to find its end.
+    if (static_cast<std::size_t>(N) < Want && Have == Size) {
+      break;
+    }
   }
   if (Have > Size) {
     Out.clear();  // it is still being written: its own job reads it
@@ -609,8 +676,8 @@ bool ReadSmallRegularFile(const std::string& Name, std::size_t Most, std::string
 }
 
 // A markup validation's document handed to the checker before its job runs (ZUB_RUN_AHEAD): 0 when it was, -1
-// when not. The job is left as it is; when it runs, its document is read again and, being the same, its reply is
-// taken instead of checking it again.
+// when not. The job is left as it is; when it runs, its file's text is taken as read here while the file is as it
+// was (else read again), and, being the same document, its reply is taken instead of checking it again.
 ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
   if (J.JobKind != ZUB_JOB_VALIDATE_MARKUP) {
     return -1;
@@ -623,9 +690,13 @@ ZUBInt SendJobAhead(const TJob& J, const TEngineConfig& C) {
   }
   std::string Text;
   if (ReadsFile(J)) {
-    if (J.Name.empty() || !ReadSmallRegularFile(J.Name, static_cast<std::size_t>(ZUB_RUN_AHEAD_MOST_BYTES), Text)) {
+    struct stat Info {};
+    if (J.Name.empty() ||
+        !ReadSmallRegularFile(J.Name, static_cast<std::size_t>(ZUB_RUN_AHEAD_MOST_BYTES), Text, Info)) {
       return -1;
     }
+    // The job takes the file's text as read, unless the file changed meanwhile.
+    KeepReadAhead(J.Name, Info, Text);
     BlankNuls(Text);
   } else {
     if (J.Lines.TextSize() > static_cast<std::size_t>(ZUB_RUN_AHEAD_MOST_BYTES)) {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,24 @@
 namespace zubengine {
 
 struct TFailingEntryPoints;
+
+// What tells a file's job that the file is the one read before: the same file, of the same size, last written and
+// changed when it was.
+struct TFileStamp {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::int64_t Size = -1;
+  std::int64_t Written = 0;  // nanoseconds since the epoch
+  std::int64_t Changed = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+// A small file read to be handed to the checker ahead of its job, kept for that job.
+struct TFileReadAhead {
+  std::string Name;
+  TFileStamp Stamp;
+  std::string Text;
+};
 
 // One per loaded library: made when the library is loaded and destroyed when it is unloaded (or the process
 // ends), so a library loaded again starts from a fresh engine.
@@ -59,6 +78,11 @@ struct TEngine {
   // The handle last looked up and its object: a page's lines are handed to one job line by line.
   ZUBInt FoundHandle = 0;
   THandleObject* FoundObject = nullptr;
+  // The files read to be handed to the checker ahead of their jobs, oldest first, so that a job whose file is still
+  // as it was read takes its text instead of reading it again. Under their own lock: a job may read its file with
+  // neither of the engine's locks held.
+  std::mutex ReadAheadLock;
+  std::deque<TFileReadAhead> ReadAhead;
   // The entry points named to fail, as the environment last said (read under the engine's lock).
   std::unique_ptr<TFailingEntryPoints> Failing;
 };

@@ -1,5 +1,6 @@
 // Fuzz target: what the engine and its checker worker read from each other's stream: a request header (a document's,
-// or one that has the worker get ready for a page), a message of several pages (which must encode and decode again
+// one whose text lies in the ring, which the worker reads within the ring, or one that has the worker get ready for
+// a page), a message of several pages (which must encode and decode again
 // to the same pages), a reply
 // (whole, and received in two pieces as the engine reads a large one); and the worker's process status line, from
 // which the engine reads the processor it last ran on. A reply that
@@ -70,7 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Size >= CheckerRequestHeaderSize) {
     TCheckerRequest Request;
     std::uint64_t TextSize = 0;
-    if (DecodeRequestHeader(Data, Request, TextSize) && Request.ReadyOnly) {
+    const bool Decoded = DecodeRequestHeader(Data, Request, TextSize);
+    if (Decoded && Request.Ring && TextSize <= CheckerRingSize) {
+      // A page in the ring: wherever the ring's last text ended (the worker's own count, or one gone wrong), the
+      // place the worker reads it from lies within the ring.
+      for (const std::uint64_t End : {std::uint64_t{0}, TextSize, CheckerRingSize - TextSize, CheckerRingSize,
+                                      CheckerRingSize + 1, ~std::uint64_t{0}}) {
+        const std::uint64_t At = RingPlace(End, TextSize);
+        if (At > CheckerRingSize || TextSize > CheckerRingSize - At) {
+          Fail("a page in the ring is placed past the ring's end");
+        }
+      }
+    }
+    if (Decoded && Request.ReadyOnly) {
       // A request to get ready for a page: its header made again says the same.
       const std::string Again = EncodeReadyHeader(TextSize);
       TCheckerRequest Back;

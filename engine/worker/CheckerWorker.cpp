@@ -200,6 +200,9 @@ struct TKept {
   std::string Text;
   const char* Shared = nullptr;
   std::size_t SharedMapped = 0;
+  // The ring block of the pages sent ahead (null when the engine gave none), and where its last text ended.
+  const char* Ring = nullptr;
+  std::uint64_t RingEnd = 0;
   TCheckerReply Reply;
   std::string Body;
 };
@@ -268,6 +271,20 @@ void WarmUp(int Fd, TKept& Kept) {
   }
   if (!DocumentWaiting(Fd)) {
     SendThrowaway(Kept);
+  }
+}
+
+// The ring block the engine writes the pages it sends ahead into, mapped for the worker's life when it was given.
+void MapRing(TKept& Kept) {
+  struct stat Block {};
+  if (::fstat(CheckerRingBlock, &Block) != 0 || !S_ISREG(Block.st_mode) ||
+      static_cast<std::uint64_t>(Block.st_size) != CheckerRingSize) {
+    return;
+  }
+  void* P = ::mmap(nullptr, CheckerRingSize, PROT_READ, MAP_SHARED, CheckerRingBlock, 0);
+  if (P != MAP_FAILED) {
+    PopulateForReading(P, CheckerRingSize);
+    Kept.Ring = static_cast<const char*>(P);
   }
 }
 
@@ -363,7 +380,8 @@ int Serve(int Fd, TKept& Kept) {
     TCheckerRequest Request;
     std::uint64_t Size = 0;
     if (!DecodeRequestHeader(Header, Request, Size) || (Size > MaxDocumentSize && !Request.ReadyOnly) ||
-        (Request.More && (Request.Shared || Request.ReadyOnly))) {
+        (Request.More && (Request.Shared || Request.ReadyOnly)) ||
+        (Request.Ring && (Request.Shared || Request.ReadyOnly || Kept.Ring == nullptr || Size > CheckerRingSize))) {
       return 2;
     }
     Following = Request.More;
@@ -379,7 +397,12 @@ int Serve(int Fd, TKept& Kept) {
     }
     // The limit for this document holds while its text is taken in, too.
     LimitMemory(Size);
-    if (Request.Shared) {
+    const char* RingText = nullptr;
+    if (Request.Ring) {
+      const std::uint64_t At = RingPlace(Kept.RingEnd, Size);
+      RingText = Kept.Ring + At;
+      Kept.RingEnd = At + Size;
+    } else if (Request.Shared) {
       if (Size > SharedMapped) {
         if (Shared) {
           ::munmap(const_cast<char*>(Shared), SharedMapped);
@@ -406,7 +429,9 @@ int Serve(int Fd, TKept& Kept) {
         ::pause();
       }
     }
-    Request.Text = Request.Shared ? std::string_view(Shared, static_cast<std::size_t>(Size)) : std::string_view(Text);
+    Request.Text = RingText != nullptr ? std::string_view(RingText, static_cast<std::size_t>(Size))
+                   : Request.Shared    ? std::string_view(Shared, static_cast<std::size_t>(Size))
+                                       : std::string_view(Text);
     Reply.Findings.clear();
     Reply.Structure.clear();
     TCheckedDocumentPtr Checked = RunChecker(Request, Reply);
@@ -485,6 +510,7 @@ int main(int Argc, char** Argv) {
     return 1;
   }
   TKept Kept;
+  MapRing(Kept);
   WarmUp(Fd, Kept);
   WaitNear(Argc > 1 ? Argv[1] : nullptr);
   return Serve(Fd, Kept);

@@ -312,6 +312,33 @@ TEST(CheckerProtocol, AMessageOfSeveralPagesReadsBackPageByPageAndACutOrDamagedO
   std::string Damaged = Message;
   Damaged[0] ^= 1;
   EXPECT_FALSE(DecodeMessage(Damaged, Back));
+  // A page whose text lies in the ring goes as its header alone, which says its size and that it is there; such a
+  // page is no document of a message over the channel.
+  std::vector<TCheckerRequest> Ringed = Pages;
+  Ringed[0].Ring = true;
+  const std::string Headed = EncodeMessage(Ringed);
+  ASSERT_EQ(Headed.size(), Message.size() - Texts[0].size());
+  TCheckerRequest Head;
+  std::uint64_t Size = 0;
+  ASSERT_TRUE(DecodeRequestHeader(reinterpret_cast<const unsigned char*>(Headed.data()), Head, Size));
+  EXPECT_TRUE(Head.Ring && Head.More && !Head.Shared);
+  EXPECT_EQ(Size, Texts[0].size());
+  EXPECT_EQ(Headed.substr(CheckerRequestHeaderSize), Message.substr(CheckerRequestHeaderSize + Texts[0].size()));
+  EXPECT_FALSE(DecodeMessage(Headed, Back));
+}
+
+// The ring's texts follow one another and start again at its start when the next one does not fit after the last.
+TEST(CheckerProtocol, TheRingsNextTextFollowsTheLastOrStartsAtTheRingsStart) {
+  const std::uint64_t Size = CheckerRingSize;
+  const struct {
+    std::uint64_t End, Text, At;
+  } Cases[] = {
+      {0, 100, 0}, {100, 5000, 100}, {Size - 10, 10, Size - 10}, {Size - 10, 11, 0}, {Size, 1, 0}, {Size, 0, Size},
+      {0, Size, 0}, {1, Size, 0}, {Size + 1, 1, 0},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(RingPlace(C.End, C.Text), C.At) << C.End << " " << C.Text;
+  }
 }
 
 // A stand-in for the checker's worker, as a shell script: for each request it answers as the file "mode" beside it
@@ -331,9 +358,10 @@ protected:
     Script = (Folder / "stand-in-worker").string();
     std::string Text = "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n";
     // Each request's header (five words: its mark, the access level, its flags, its text's size in two words), then
-    // its text when that came over the channel; the flag "another page follows in this message" of each is noted.
+    // its text when that came over the channel (not in the shared block or the ring); the flag "another page
+    // follows in this message" of each is noted.
     Text += "while set -- $(dd bs=20 count=1 2>/dev/null | od -An -tu4 -v) && [ $# -eq 5 ]; do\n";
-    Text += "  if [ $(($3 & 8)) -eq 0 ] && [ \"$4\" -gt 0 ]; then dd bs=1 count=$4 >/dev/null 2>&1; fi\n";
+    Text += "  if [ $(($3 & 72)) -eq 0 ] && [ \"$4\" -gt 0 ]; then dd bs=1 count=$4 >/dev/null 2>&1; fi\n";
     Text += "  echo $(($3 & 32)) >> messages\n";
     Text += "  case $(cat mode) in\n";
     Text += "  pieces) printf '" + Pieces[0] + "'; sleep 0.2; printf '" + Pieces[1] + "'; sleep 0.2; printf '" +

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -654,6 +655,126 @@ TEST_F(EngineCheckerAhead, OnlyASmallDocumentIsHandedOverAhead) {
   const ZUBInt R = Run(ZUB_JOB_VALIDATE_MARKUP, Large);
   EXPECT_GT(R, 0);
   E.ZUBFreeHandle(R, 0);
+  EXPECT_TRUE(CheckerWorks());
+}
+
+// Pages handed over ahead in turn, as a batch run hands over a folder's pages, each get their own findings while
+// the ring they cross through fills, starts again at its start, and passes by a place still holding a page not yet
+// answered (that page goes over the channel).
+TEST_F(EngineCheckerAhead, PagesHandedOverAheadInTurnGetTheirOwnFindingsAsTheirRingFillsAndStartsAgain) {
+  std::vector<std::string> Pages;
+  for (int I = 0; I < 24; ++I) {
+    std::string Body;
+    const std::size_t Size = static_cast<std::size_t>(30 + (I * 37) % 90) << 10;
+    while (Body.size() < Size) {
+      Body += "<p>a paragraph of page " + std::to_string(I) + "</p>\n";
+    }
+    Pages.push_back(Page(Body + "<p>end of page " + std::to_string(I) + "</b></p>"));
+  }
+  std::vector<std::vector<std::string>> Own;
+  for (const std::string& P : Pages) {
+    Own.push_back(Findings(P));
+  }
+  // One worker takes them all, its ring too small for every page it has still to answer.
+  setenv("ZUBQ_ENGINE_LOAD", "100000", 1);
+  constexpr std::size_t Depth = 7;
+  std::size_t Handed = 0;
+  for (std::size_t I = 0; I < Pages.size(); ++I) {
+    for (; Handed < std::min(Pages.size(), I + Depth); ++Handed) {
+      EXPECT_EQ(Ahead(Pages[Handed]), 0) << Handed;
+    }
+    EXPECT_EQ(Findings(Pages[I]), Own[I]) << I;
+  }
+  unsetenv("ZUBQ_ENGINE_LOAD");
+  EXPECT_TRUE(CheckerWorks());
+}
+
+// A file's job takes the text its file was read into to be handed over ahead (its file is opened once), while the
+// file is the one read then: a file replaced since, or written again since (even to the same size, with its old
+// times put back), is read again.
+TEST_F(EngineCheckerAhead, AFilesJobTakesTheTextReadAheadOnlyWhileTheFileIsAsItWasRead) {
+  namespace fs = std::filesystem;
+  const TApi& E = Api();
+  const auto FileJob = [&](const std::string& Path, bool Ahead) {
+    const ZUBInt Job = E.ZUBGetNewHandle(ZUB_KIND_JOB);
+    E.ZUBSetInteger(Job, ZUB_JOB_KIND, ZUB_JOB_VALIDATE_MARKUP);
+    E.ZUBSetInteger(Job, ZUB_JOB_SOURCE, ZUB_SOURCE_FILE);
+    E.ZUBSetString(Job, ZUB_JOB_NAME, Path.c_str());
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_READ_FILE, 1);
+    E.ZUBSetFlag(Job, ZUB_JOB_FLAGS, ZUB_JOB_NO_STRUCTURE, 1);
+    const ZUBInt R = E.ZUBRunJob(0, Config, Job, Ahead ? ZUB_RUN_AHEAD : 0);
+    E.ZUBFreeHandle(Job, 0);
+    return R;
+  };
+  const auto FindingsOf = [&](const std::string& Path) {
+    const ZUBInt R = FileJob(Path, false);
+    std::vector<std::string> Out;
+    for (const TFinding& M : Messages(R)) {
+      Out.push_back(std::to_string(M.Line) + ":" + std::to_string(M.Char) + " " + M.Text);
+    }
+    E.ZUBFreeHandle(R, 0);
+    return Out;
+  };
+  // The corpus's files were written long before: a folder reached through a link, which is then pointed elsewhere.
+  const std::string Name = "FAQ.html";
+  const std::string Old = ReadCorpusFile("html/" + Name);
+  std::string Changed = Old;
+  const std::size_t P = Changed.find("</p>");
+  ASSERT_NE(P, std::string::npos);
+  Changed.replace(P, 4, "</i>");
+  const fs::path Fresh = Folder / "fresh";
+  fs::create_directories(Fresh);
+  std::ofstream(Fresh / Name, std::ios::binary) << Changed;
+  const fs::path Link = Folder / "site";
+  fs::create_directory_symlink(fs::path(CorpusDir()) / "html", Link);
+  const std::string Path = (Link / Name).string();
+  const std::vector<std::string> OldFindings = FindingsOf(Path);
+  const std::vector<std::string> ChangedFindings = FindingsOf((Fresh / Name).string());
+  ASSERT_NE(OldFindings, ChangedFindings);
+
+  // Opened to be handed over, and not again by its job.
+  const int Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(Watch, 0);
+  ASSERT_GE(::inotify_add_watch(Watch, (CorpusDir() + "html").c_str(), IN_OPEN), 0);
+  const auto Opens = [Watch, &Name] {
+    int N = 0;
+    alignas(inotify_event) char Events[4096];
+    for (ssize_t Got; (Got = ::read(Watch, Events, sizeof Events)) > 0;) {
+      for (char* At = Events; At < Events + Got;) {
+        const auto* Event = reinterpret_cast<const inotify_event*>(At);
+        N += Event->len > 0 && Name == Event->name ? 1 : 0;
+        At += sizeof(inotify_event) + Event->len;
+      }
+    }
+    return N;
+  };
+  ASSERT_EQ(FileJob(Path, true), 0);
+  EXPECT_EQ(Opens(), 1);
+  const ZUBInt R = FileJob(Path, false);
+  EXPECT_EQ(Opens(), 0) << "the job read its file again";
+  std::vector<std::string> Got;
+  for (const TFinding& M : Messages(R)) {
+    Got.push_back(std::to_string(M.Line) + ":" + std::to_string(M.Char) + " " + M.Text);
+  }
+  E.ZUBFreeHandle(R, 0);
+  EXPECT_EQ(Got, OldFindings);
+  ::close(Watch);
+
+  // Replaced since (the link points at another file of the same name and size).
+  ASSERT_EQ(FileJob(Path, true), 0);
+  fs::remove(Link);
+  fs::create_directory_symlink(Fresh, Link);
+  EXPECT_EQ(FindingsOf(Path), ChangedFindings);
+
+  // Written again since, to the same size, with its old times put back.
+  const std::string Written = (Fresh / Name).string();
+  struct stat Before {};
+  ASSERT_EQ(::stat(Written.c_str(), &Before), 0);
+  ASSERT_EQ(FileJob(Written, true), 0);
+  std::ofstream(Written, std::ios::binary | std::ios::trunc) << Old;
+  const timespec Times[2] = {Before.st_atim, Before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Written.c_str(), Times, 0), 0);
+  EXPECT_EQ(FindingsOf(Written), OldFindings);
   EXPECT_TRUE(CheckerWorks());
 }
 
