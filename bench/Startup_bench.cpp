@@ -17,12 +17,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,16 @@ BENCHMARK(BM_ProcessStartToIdle)
     ->Iterations(10);
 
 #ifdef ZUBQ_PEER_PATH
+// The middle value of Values (the mean of the two middle ones for an even count); 0 for none.
+double Median(std::vector<double> Values) {
+  if (Values.empty()) {
+    return 0;
+  }
+  std::sort(Values.begin(), Values.end());
+  const std::size_t Half = Values.size() / 2;
+  return Values.size() % 2 != 0 ? Values[Half] : (Values[Half - 1] + Values[Half]) / 2;
+}
+
 // One start of the minimal Qt program in Home until its loop is idle (it prints "idle" then and closes): the
 // seconds to idle, or a negative number when it did not get there or did not close cleanly.
 double PeerStartToIdle(THome& Home) {
@@ -138,6 +150,7 @@ void BM_StartToIdleBesidePeer(benchmark::State& State) {
   double Peer = 0;
   double Earlier = 0;
   int Runs = 0;
+  std::vector<double> Owns, Others, Befores;
   {
     THome Home(Dir);
     UseDisplayIfNamed(Home);
@@ -169,15 +182,24 @@ void BM_StartToIdleBesidePeer(benchmark::State& State) {
       Program += Own;
       Peer += Other;
       Earlier += Before;
+      Owns.push_back(Own);
+      Others.push_back(Other);
+      Befores.push_back(Before);
       ++Runs;
     }
   }
   fs::remove_all(Dir);
   State.counters["peer_ms"] = Runs > 0 ? Peer * 1000 / Runs : 0;
   State.counters["ratio"] = Peer > 0 ? Program / Peer : 0;
+  // The medians, which a start that met a busy processor moves less than the means.
+  const double PeerMedian = Median(Others);
+  State.counters["median_ms"] = Median(Owns) * 1000;
+  State.counters["peer_median_ms"] = PeerMedian * 1000;
+  State.counters["median_ratio"] = PeerMedian > 0 ? Median(Owns) / PeerMedian : 0;
   if (!Baseline.empty()) {
     State.counters["baseline_ms"] = Runs > 0 ? Earlier * 1000 / Runs : 0;
     State.counters["baseline_ratio"] = Peer > 0 ? Earlier / Peer : 0;
+    State.counters["baseline_median_ratio"] = PeerMedian > 0 ? Median(Befores) / PeerMedian : 0;
   }
 }
 BENCHMARK(BM_StartToIdleBesidePeer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

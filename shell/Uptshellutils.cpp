@@ -469,10 +469,11 @@ int ShellGetSpecialFolderIconIndex(TCSIDL Csidl, UINT Flags) {
 }
 
 HIMAGELIST ShellGetSystemImageList(TPTShellIconSize Size) {
-  // The namespace's image lists carry the shared-folder and shortcut marks as overlays 1 and 2 from the start.
+  // The namespace's shared lists, asked for by the empty name: they carry the shared-folder and shortcut marks as
+  // overlays 1 and 2 from the first icon index given out, before any item shows one.
   SHFILEINFO Info;
   return static_cast<HIMAGELIST>(
-      SHGetFileInfo("/", 0, &Info, sizeof Info, SHGFI_SYSICONINDEX | (Size == ptsizSmall ? SHGFI_SMALLICON : 0)));
+      SHGetFileInfo("", 0, &Info, sizeof Info, SHGFI_SYSICONINDEX | (Size == ptsizSmall ? SHGFI_SMALLICON : 0)));
 }
 
 TCustomImageList* PTSystemImageList(TPTShellIconSize Size) {

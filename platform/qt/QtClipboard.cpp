@@ -80,12 +80,53 @@ QString OutsideText(const QMimeData* Mime) {
   return Mime->hasHtml() ? Mime->html() : QString();
 }
 
+xcb_atom_t InternAtom(xcb_connection_t* C, const char* Name) {
+  xcb_intern_atom_reply_t* R =
+      xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr);
+  const xcb_atom_t A = R != nullptr ? R->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(R);
+  return A;
+}
+
+// Whether no program holds the X display's clipboard: asked of the server alone. The toolkit's own answer (its
+// clipboard's formats) first loads every image format plugin it has, and their libraries, to list the image types
+// it could read, though an empty clipboard offers none.
+bool NoOneHoldsClipboard() {
+  auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (App == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return false;
+  }
+  auto* X11 = App->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* C = X11 != nullptr ? X11->connection() : nullptr;
+  if (C == nullptr || xcb_connection_has_error(C) != 0) {
+    return false;
+  }
+  static xcb_connection_t* Asked = nullptr;  // the atom is the display's: asked again on another connection
+  static xcb_atom_t Clipboard = XCB_ATOM_NONE;
+  if (Asked != C || Clipboard == XCB_ATOM_NONE) {
+    Clipboard = InternAtom(C, "CLIPBOARD");
+    Asked = C;
+    if (Clipboard == XCB_ATOM_NONE) {
+      return false;
+    }
+  }
+  xcb_get_selection_owner_reply_t* Owner =
+      xcb_get_selection_owner_reply(C, xcb_get_selection_owner(C, Clipboard), nullptr);
+  const bool NoOne = Owner != nullptr && Owner->owner == XCB_WINDOW_NONE;
+  std::free(Owner);
+  return NoOne;
+}
+
 bool Import(std::string& Text) {
   QClipboard* C = QGuiApplication::clipboard();
   if (!Unseen) {
     return false;
   }
   Unseen = false;
+  if (NoOneHoldsClipboard()) {
+    Text.clear();  // an empty desktop clipboard: the store is left empty, as it is by a clipboard without text
+    return true;
+  }
   const QMimeData* Mime = C->mimeData();
   if (C->ownsClipboard() && Mime != nullptr && Mime->hasFormat(StoreMark)) {
     return false;
@@ -108,6 +149,12 @@ bool ImportRich(std::string& Text, std::string& Rtf) {
   QClipboard* C = QGuiApplication::clipboard();
   if (!Unseen) {
     return false;
+  }
+  if (NoOneHoldsClipboard()) {
+    Unseen = false;
+    Text.clear();
+    Rtf.clear();
+    return true;
   }
   const QMimeData* Mime = C->mimeData();
   QByteArray Rich;
@@ -138,13 +185,6 @@ struct TRegistration {
   }
 } Registration;
 
-xcb_atom_t InternAtom(xcb_connection_t* C, const char* Name) {
-  xcb_intern_atom_reply_t* R =
-      xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr);
-  const xcb_atom_t A = R != nullptr ? R->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  std::free(R);
-  return A;
-}
 
 // What the toolkit's connection brings while the program waits for the clipboard manager: the manager's answer to
 // the window that asked it (taken out here: the toolkit knows nothing of that window), and the signs that it is at

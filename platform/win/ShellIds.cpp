@@ -479,9 +479,10 @@ DWORD_PTR SHGetFileInfo(const char* Path, DWORD FileAttributes, SHFILEINFO* Info
   }
   if (!Place.Valid) {
     ILFree(Parsed);
-    // An empty path asks for nothing but the system image list, as programs do to share it.
+    // An empty path asks for nothing but the system image list, as programs do to share it: its images are found
+    // when the first icon is asked for, each of which is drawn with an index given out after that.
     if ((Flags & SHGFI_SYSICONINDEX) && !(Flags & SHGFI_PIDL) && Path && *Path == 0) {
-      return static_cast<DWORD_PTR>(SystemImages((Flags & SHGFI_SMALLICON) != 0));
+      return static_cast<DWORD_PTR>(SystemImages((Flags & SHGFI_SMALLICON) != 0, false));
     }
     return 0;
   }

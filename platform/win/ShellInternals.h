@@ -60,8 +60,9 @@ IDataObject* NewItemsDataObject(LPCITEMIDLIST FolderPidl, const std::vector<std:
 // Asked: the bits wanted; those that take extra system calls to find (read-only, can move/rename/delete, drop
 // target, has subfolders) are only worked out when asked for. The other bits may be set whether asked or not.
 ULONG PlaceAttributes(const TPlace& Place, std::string_view Name, int ParentWritable = -1, ULONG Asked = 0xFFFFFFFF);
-// The system image list and an icon index for a place.
-std::uintptr_t SystemImages(bool Small);  // an HIMAGELIST
+// The system image list and an icon index for a place. Without its first images, the list is only made: they are
+// put in before the first index is given out.
+std::uintptr_t SystemImages(bool Small, bool WithFirstImages = true);  // an HIMAGELIST
 int IconIndexOf(const TPlace& Place, bool Open);
 int FolderIconIndex(bool Open);  // a folder's, whatever its path
 int FileIconIndex(const std::string& Name);  // a file's of that name (its type by the name), whatever is on disk

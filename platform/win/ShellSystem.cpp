@@ -382,12 +382,25 @@ struct TSystemIcons {
   std::map<std::string, int> ByRequest;  // what was asked for -> index
   std::map<std::string, int> ByIcon;     // the icon found (its key) -> index
 
-  void Build() {
+  bool Filled = false;
+
+  // The lists themselves: a program that asks for them to share them gets them before any icon is wanted.
+  void Create() {
     if (Small) {
       return;
     }
     Small = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 16, 16);
     Large = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 16, 16);
+  }
+
+  // The lists with their first images, a file of no known type and the two emblems, put in when the first icon is
+  // wanted: finding them asks the desktop's icon theme, which reads its index first.
+  void Build() {
+    Create();
+    if (Filled) {
+      return;
+    }
+    Filled = true;
     IndexOf(FileIcon({}, false));
     const int Shared = IndexOf({{"emblem-shared"}, TStandardIcon::None, IconShareMark, true});
     const int Link = IndexOf({{"emblem-symbolic-link"}, TStandardIcon::None, IconLinkMark, true});
@@ -862,10 +875,14 @@ std::string MimeTypeOfName(const std::string& Name) {
 
 namespace ShellNs {
 
-std::uintptr_t SystemImages(bool Small) {
+std::uintptr_t SystemImages(bool Small, bool WithFirstImages) {
   TSystemIcons& I = SystemIcons();
   std::lock_guard<std::mutex> G(I.Lock);
-  I.Build();
+  if (WithFirstImages) {
+    I.Build();
+  } else {
+    I.Create();
+  }
   return Small ? I.Small : I.Large;
 }
 
