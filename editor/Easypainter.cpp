@@ -770,7 +770,56 @@ void TEasyPainter::SyntaxPaint(const std::string& Text, const std::string& Marks
   const bool Tabs = Source->NeedTabs() && Source->Strings()->TabBefore(Line, Scanned);
   const bool Hooked = static_cast<bool>(Edit->OnGetDrawStyle);
   const TEasyStringItem* Item = Source->Strings()->GetItem(Line);
+  // With tabs the characters' positions in the stored line are followed along the row, which asks for them in
+  // order: the tab walk is asked at the row's start and at each tab, not at every character.
+  TTabStopList* TabStops = Tabs ? Source->TabStopList() : nullptr;
+  int WalkPos = -1;    // the position last asked for, or -1 before any
+  int WalkIndex = 0;   // its character in the stored line
+  int TabEnd = 0;      // with WalkIndex on a tab, the position after its blanks
+  auto OnTab = [&] {
+    if (WalkIndex >= 0 && static_cast<std::size_t>(WalkIndex) < Raw.size() &&
+        Raw[static_cast<std::size_t>(WalkIndex)] == '\t') {
+      TabEnd = TabStops->LineRealPosToPos(*Source->Strings(), Line, WalkIndex + 1);
+    }
+  };
+  auto IndexAt = [&](int Col) {
+    if (WalkPos < 0 || Col < WalkPos) {
+      WalkPos = Col;
+      WalkIndex = TabStops->LinePosToRealPos(*Source->Strings(), Line, Col);
+      OnTab();
+      return WalkIndex;
+    }
+    const std::size_t Size = Raw.size();
+    while (WalkPos < Col) {
+      const std::size_t I = static_cast<std::size_t>(WalkIndex);
+      if (WalkIndex >= 0 && I < Size && Raw[I] == '\t') {
+        if (Col < TabEnd) {
+          WalkPos = Col;
+          break;
+        }
+        WalkPos = TabEnd;
+        ++WalkIndex;
+        OnTab();
+        continue;
+      }
+      // Up to the next tab each byte of the stored line is one position.
+      std::size_t Run = static_cast<std::size_t>(Col - WalkPos);
+      if (WalkIndex >= 0 && I < Size) {
+        const void* Tab = std::memchr(Raw.data() + I, '\t', std::min(Run, Size - I));
+        if (Tab != nullptr) {
+          Run = static_cast<std::size_t>(static_cast<const char*>(Tab) - (Raw.data() + I));
+        }
+      }
+      WalkIndex += static_cast<int>(Run);
+      WalkPos += static_cast<int>(Run);
+      OnTab();
+    }
+    return WalkIndex;
+  };
   auto StyleAt = [&](int Col) -> int {
+    if (Tabs && !Hooked) {
+      return static_cast<Word>(Source->Strings()->GetData(Line, IndexAt(Col) + 1));
+    }
     if (Tabs || Hooked || Item == nullptr) {
       return GetSyntaxData(Line, Col);
     }

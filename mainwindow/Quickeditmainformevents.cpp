@@ -30,10 +30,14 @@ bool HotKeyOption() { return prg && prg->interface && prg->interface->flags.has(
 
 bool ClipboardHasText() { return IsClipboardFormatAvailable(CF_TEXT) != 0; }
 
-// The posted messages the program has taken from its queue, and the key releases among them, counted from the
-// first idle pass on (see IdleHasNothingNew).
+// The posted messages the program has taken from its queue, the key releases among them, those of plain typing into
+// the editor that had the keys at the last idle pass (see TypedAloneSince) and the paints, counted from the first idle
+// pass on (see IdleHasNothingNew).
 std::uint64_t MessagesTaken = 0;
 std::uint64_t KeyReleasesTaken = 0;
+std::uint64_t TypingTaken = 0;
+std::uint64_t PaintsTaken = 0;
+HWND TypingTarget = 0;
 bool CountingMessages = false;
 
 // What an idle pass of the main window saw: where the keys go and the state of the document they edit.
@@ -51,11 +55,33 @@ struct TIdleView {
   bool operator==(const TIdleView&) const = default;
 };
 
+// What the commands' states that an idle pass sets follow of the keys' target and its document and of what typing
+// into it may change; the rest of what they follow changes only with messages other than typing.
+struct TCommandView {
+  const TZUBQEForm* Form = nullptr;
+  TWinControl* Active = nullptr;
+  TEasyEdit* Editor = nullptr;
+  fileinfoclass* Document = nullptr;
+  bool Selected = false;
+  int SelectionType = 0;
+  bool Modified = false;
+  bool ReadOnly = false;
+  int Lines = 0;
+  bool Undo = false;
+  bool Redo = false;
+  bool Clipboard = false;
+  bool operator==(const TCommandView&) const = default;
+};
+
 struct TIdleRecord {
   TIdleView View;
   std::uint64_t Messages = 0;
   std::uint64_t KeyReleases = 0;
+  std::uint64_t Typing = 0;
+  std::uint64_t Paints = 0;
   bool Settled = false;  // the pass found no work left for a later one
+  bool Shown = false;    // Commands holds what the commands' states were last set from
+  TCommandView Commands;
 };
 
 TIdleRecord LastIdlePass;
@@ -78,6 +104,26 @@ TIdleView ViewForIdle(const TZUBQEForm* Form, TWinControl* Active, TEasyEdit* Ed
   return V;
 }
 
+TCommandView CommandsForIdle(const TIdleView& View) {
+  TCommandView C;
+  C.Form = View.Form;
+  C.Active = View.Active;
+  C.Editor = View.Editor;
+  C.Document = View.Document;
+  C.SelectionType = View.SelectionType;
+  C.Modified = View.Modified;
+  C.ReadOnly = View.ReadOnly;
+  C.Lines = View.Lines;
+  if (View.Editor) {
+    TCustomEasyEditSource* Source = View.Editor->GetEditSource();
+    C.Selected = View.Editor->GetSelLength() > 0;
+    C.Undo = Source->UndoAvailable();
+    C.Redo = Source->RedoAvailable();
+  }
+  C.Clipboard = ClipboardHasText();
+  return C;
+}
+
 // Whether the messages taken since the last idle pass were key releases alone and left the keys' target and its
 // document as that pass saw them: the pass after a key's release then has nothing new to show (the pass after the
 // key itself did that work). Any other message, or none at all (a caller that changed things directly), makes a
@@ -89,6 +135,37 @@ bool IdleHasNothingNew(const TIdleView& Now) {
          Now == Last.View;
 }
 
+// Whether the messages taken since the last idle pass were plain typing into the editor that had the keys then, key
+// releases and paints, with at least one key typed: such keys change the text, the caret and what the commands'
+// states follow of the editor (see TCommandView), and nothing else those states follow; a paint changes nothing they
+// follow.
+bool TypedAloneSince(const TIdleView& Now) {
+  const TIdleRecord& Last = LastIdlePass;
+  const std::uint64_t Taken = MessagesTaken - Last.Messages;
+  const std::uint64_t Typed = TypingTaken - Last.Typing;
+  return CountingMessages && Last.Shown && Typed > 0 &&
+         Taken == Typed + (KeyReleasesTaken - Last.KeyReleases) + (PaintsTaken - Last.Paints) &&
+         Now.Form == Last.View.Form && Now.Active == Last.View.Active && Now.Editor == Last.View.Editor &&
+         Now.Document == Last.View.Document;
+}
+
+// A key that types a character and runs no command: a letter, digit, blank or punctuation key without Ctrl, Alt or
+// the Windows keys, and the printable character it makes.
+bool PlainTyping(const MSG& Msg) {
+  if (Msg.message == WM_CHAR) {
+    return Msg.wParam >= 0x20 && Msg.wParam != 0x7F;
+  }
+  if (Msg.message != WM_KEYDOWN) {
+    return false;
+  }
+  const WPARAM Key = Msg.wParam;
+  const bool Typing = (Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9') || Key == VK_SPACE ||
+                      (Key >= VK_OEM_1 && Key <= VK_OEM_3) || (Key >= VK_OEM_4 && Key <= VK_OEM_8) ||
+                      Key == VK_OEM_102;
+  return Typing && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_LWIN) >= 0 &&
+         GetKeyState(VK_RWIN) >= 0;
+}
+
 void CountMessagesTaken() {
   if (CountingMessages || Application->OnMessage) {
     return;  // counting already, or another hook holds the place: every pass is whole
@@ -98,6 +175,10 @@ void CountMessagesTaken() {
     ++MessagesTaken;
     if (Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP) {
       ++KeyReleasesTaken;
+    } else if (Msg.message == WM_PAINT) {
+      ++PaintsTaken;
+    } else if (TypingTarget != 0 && Msg.hwnd == TypingTarget && PlainTyping(Msg)) {
+      ++TypingTaken;
     }
   };
 }
@@ -195,13 +276,17 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool& Done) {
   CountMessagesTaken();
   const TIdleView View = ViewForIdle(this, Active, Editor, GetCurrentFile());
   const bool NothingNew = IdleHasNothingNew(View);
+  const bool TypedAlone = TypedAloneSince(View);
   LastIdlePass.Messages = MessagesTaken;
   LastIdlePass.KeyReleases = KeyReleasesTaken;
+  LastIdlePass.Typing = TypingTaken;
+  LastIdlePass.Paints = PaintsTaken;
   if (NothingNew) {
     return;
   }
   LastIdlePass.View = View;
   LastIdlePass.Settled = false;
+  TypingTarget = Editor->HandleAllocated() ? Editor->Handle() : 0;
   if (prg->volatileState->idleReached == 0 && ZUBCalls.ZUBSetFlag2 != nullptr) {
     // Started: the checker's worker readies itself now, so that the first validation costs what later ones do.
     (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);  // a failure is the first F6's to report
@@ -210,8 +295,18 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool& Done) {
   if (ReadyEngineForDocument(GetCurrentFile())) {
     Done = false;  // a step more when the queue is empty again
   }
-  (void)ProcessCommandQueue(&prg->volatileState->commandQueue);  // always 0
-  SetIdleCommandStates(Editor, ActiveEditor != nullptr);
+  const bool Queued = prg->volatileState->commandQueue.getCount() > 0;
+  if (Queued) {
+    (void)ProcessCommandQueue(&prg->volatileState->commandQueue);  // always 0
+  }
+  // After typing alone the commands' states are set again only when what they follow of the editor changed.
+  const TCommandView Commands = CommandsForIdle(View);
+  if (Queued || !TypedAlone || !(Commands == LastIdlePass.Commands)) {
+    LastIdlePass.Shown = false;
+    SetIdleCommandStates(Editor, ActiveEditor != nullptr);
+    LastIdlePass.Commands = Commands;
+    LastIdlePass.Shown = true;
+  }
   WarmEditMarkGlyphs();
   UpdateLinkCheckButtons();
   if (prg->interface->flags.has(IF40::DragDropWindow)) {

@@ -136,15 +136,23 @@ bool TBasicAction::Update() {
   return false;
 }
 
+namespace {
+std::size_t AllLinkedClients = 0;  // the entries of every action's FClients
+}  // namespace
+
+std::size_t TBasicAction::LinkedClients() { return AllLinkedClients; }
+
 void TBasicAction::RegisterChanges(TBasicActionLink* Value) {
   Value->FAction = this;
   FClients.push_back(Value);
+  ++AllLinkedClients;
 }
 
 void TBasicAction::UnRegisterChanges(TBasicActionLink* Value) {
   auto It = std::find(FClients.begin(), FClients.end(), Value);
   if (It != FClients.end()) {
     FClients.erase(It);
+    --AllLinkedClients;
     Value->FAction = nullptr;
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/graphics/ImgList.h"
 #include "platform/win/Messages.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ public:
   void RegisterChanges(TBasicActionLink* Value);
   void UnRegisterChanges(TBasicActionLink* Value);
   int ClientCount() const { return static_cast<int>(FClients.size()); }
+  // The clients of every action in the program: while there is none, no menu item or control has an action to
+  // update, and the application's idle update of actions has nothing to do.
+  static std::size_t LinkedClients();
   // The component that is executing the action (a menu item, a button) while it runs; null otherwise.
   TComponent* ActionComponent() const { return FActionComponent; }
   void SetActionComponent(TComponent* Value);

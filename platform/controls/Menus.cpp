@@ -1316,6 +1316,11 @@ void RegisterActionClientUpdate(TClass Class, TActionClientUpdate Update) {
 }
 
 void UpdateFormActions() {
+  // Without a client linked to an action there is nothing to update: the walk of every menu item and toolbar item
+  // would find no action (this runs whenever the program goes idle, after every key).
+  if (TBasicAction::LinkedClients() == 0) {
+    return;
+  }
   // The forms' order is taken once for the pass; an update may free a form, so each is looked for again before use.
   for (TCustomForm* Form : Screen->FormsInZOrder()) {
     if (!Screen->HasForm(Form)) {

@@ -265,7 +265,8 @@ Z_IMPLEMENT_CLASS(TNotingEdit, TEasyEdit)
 // A key typed at a character of a long line with tabs, then the view painted: the caret's column and character,
 // the painted text and its style codes are those a walk from the line's start finds, at the line's start, middle
 // and end and after wide characters, an emoji and a combining mark, under several tab stops, with and without
-// word wrap. Without wrap the view (blanks shown as marks) is also the one of the same line with blanks for tabs.
+// word wrap, also when each character's style is asked for alone. Without wrap the view (blanks shown as marks) is
+// also the one of the same line with blanks for tabs.
 TEST_F(EditorPaint, AKeyInALongLineWithTabsPaintsAsAWalkFromItsStartFindsIt) {
   struct TSteadyCaret {
     UINT Blink = GetCaretBlinkTime();
@@ -353,6 +354,13 @@ TEST_F(EditorPaint, AKeyInALongLineWithTabsPaintsAsAWalkFromItsStartFindsIt) {
           const Harness::TSavedImage Shown = Snapshot(Tabbed, "tabbed_line.png");
           ASSERT_EQ(Keyed.Pixels.size(), Shown.Pixels.size());
           EXPECT_TRUE(Keyed.Pixels == Shown.Pixels);
+          // The styles followed along each row are those asked for character by character (as a draw-style
+          // handler has them asked for).
+          Tabbed->OnGetDrawStyle = [](TObject*, int, int, Word&) {};
+          Tabbed->Invalidate();
+          const Harness::TSavedImage Asked = Snapshot(Tabbed, "tabbed_line_asked.png");
+          Tabbed->OnGetDrawStyle = nullptr;
+          EXPECT_TRUE(Asked.Pixels == Shown.Pixels);
           ASSERT_FALSE(Noted->Painted.empty());
           for (const TNotingPainter::TPainted& P : Noted->Painted) {
             ASSERT_LE(static_cast<std::size_t>(P.Char), TypedExpanded.size());

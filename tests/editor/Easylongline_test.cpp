@@ -99,7 +99,40 @@ struct TLongLineCase {
   const char* Name;
   const char* Rules;
   const char* File;
+  bool TabbedUtf8 = false;  // read as UTF-8, tabs kept: accented and wide letters, a tab after every 40 characters
 };
+
+// Line with accented and wide letters in it and the first blank after every 40 characters made a tab.
+std::string TabbedUtf8Line(std::string Line) {
+  std::string Out;
+  int Run = 0;
+  for (std::size_t I = 0; I < Line.size(); ++I) {
+    const char C = Line[I];
+    if (C == ' ' && Run >= 40) {
+      Out += '\t';
+      Run = 0;
+      continue;
+    }
+    Out += C;
+    ++Run;
+    if (I % 97 == 0) {
+      Out += "\xC3\xA9";  // e acute
+    } else if (I % 251 == 0) {
+      Out += "\xE6\x97\xA5";  // a wide letter
+    }
+  }
+  return Out;
+}
+
+// The options of a source lexing a case's line.
+void UseCaseOptions(TEasyEditSource& S, const TLongLineCase& C) {
+  if (C.TabbedUtf8) {
+    S.SetUtf8(true);
+    TEasySourceOptions O = S.Options();
+    O.Include(srUseTab);
+    S.SetOptions(O);
+  }
+}
 
 class LongLineRelexing : public ::testing::TestWithParam<TLongLineCase> {};
 
@@ -108,11 +141,13 @@ class LongLineRelexing : public ::testing::TestWithParam<TLongLineCase> {};
 // afresh: styles and the state at the line's end.
 TEST_P(LongLineRelexing, EditsAndUndoLexAsAFreshLineDoes) {
   const TLongLineCase& C = GetParam();
-  const std::string Line = CorpusLine(C.File, 96 * 1024);
+  const std::string Line =
+      C.TabbedUtf8 ? TabbedUtf8Line(CorpusLine(C.File, 96 * 1024)) : CorpusLine(C.File, 96 * 1024);
   std::unique_ptr<TEasyEditorParser> Parser(new TEasyEditorParser(nullptr));
   Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/" + C.Rules);
   auto Fresh = [&](const std::string& Text, std::string& Styles) {
     std::unique_ptr<TEasyEditSource> S(new TEasyEditSource(nullptr));
+    UseCaseOptions(*S, C);
     S->SetParser(Parser.get());
     TStringStream In(Text + "\nnext");
     S->LoadFromStream(&In);
@@ -123,12 +158,16 @@ TEST_P(LongLineRelexing, EditsAndUndoLexAsAFreshLineDoes) {
     return End;
   };
   std::unique_ptr<TEasyEditSource> Source(new TEasyEditSource(nullptr));
+  UseCaseOptions(*Source, C);
   Source->SetParser(Parser.get());
   TStringStream In(Line + "\nnext");
   Source->LoadFromStream(&In);
   Source->ParseToString(1);
-  const char* Typed[] = {"\"", "'", "/*", "*/", "<", ">", "<!--", "-->", "x", " ", "http://a.org/b", "{", "}",
-                         "<script>", "</style>", "//", "#", "\\"};
+  std::vector<const char*> Typed = {"\"", "'", "/*", "*/", "<", ">", "<!--", "-->", "x", " ", "http://a.org/b", "{",
+                                    "}", "<script>", "</style>", "//", "#", "\\"};
+  if (C.TabbedUtf8) {
+    Typed.insert(Typed.end(), {"\t", "\t\"", "\xC3\xA9", "\xE6\x97\xA5"});
+  }
   unsigned Seed = 12345;
   auto Next = [&](unsigned Bound) {
     Seed = Seed * 1103515245u + 12345u;
@@ -139,7 +178,7 @@ TEST_P(LongLineRelexing, EditsAndUndoLexAsAFreshLineDoes) {
     Source->JumpTo(Column, 0);
     const bool Typing = Next(3) != 0;
     if (Typing) {
-      Source->InsertString(Typed[Next(sizeof Typed / sizeof Typed[0])]);
+      Source->InsertString(Typed[Next(static_cast<unsigned>(Typed.size()))]);
     } else {
       Source->DeleteString(static_cast<int>(Next(40)) + 1);
     }
@@ -174,12 +213,14 @@ void SpellAndMarkAddresses(TEasyEditSource& S) {
 
 TEST_P(LongLineRelexing, EditsAndUndoMarkSpellingAsAWholeCheckDoes) {
   const TLongLineCase& C = GetParam();
-  const std::string Line = CorpusLine(C.File, 64 * 1024);
+  const std::string Line =
+      C.TabbedUtf8 ? TabbedUtf8Line(CorpusLine(C.File, 64 * 1024)) : CorpusLine(C.File, 64 * 1024);
   std::unique_ptr<TEasyEditorParser> Parser(new TEasyEditorParser(nullptr));
   Parser->LoadRulesFromFile(std::string(ZUBQ_SOURCE_DIR) + "/data/ParserRules/" + C.Rules);
   // The line lexed and checked whole inside an edit with the caret at Column, as typing there would.
   auto Whole = [&](const std::string& Text, int Column) {
     std::unique_ptr<TEasyEditSource> S(new TEasyEditSource(nullptr));
+    UseCaseOptions(*S, C);
     SpellAndMarkAddresses(*S);
     S->SetParser(Parser.get());
     TStringStream In(Text + "\nnext");
@@ -195,13 +236,17 @@ TEST_P(LongLineRelexing, EditsAndUndoMarkSpellingAsAWholeCheckDoes) {
     return Styles;
   };
   std::unique_ptr<TEasyEditSource> Source(new TEasyEditSource(nullptr));
+  UseCaseOptions(*Source, C);
   SpellAndMarkAddresses(*Source);
   Source->SetParser(Parser.get());
   TStringStream In(Line + "\nnext");
   Source->LoadFromStream(&In);
   Source->ParseToString(1);
-  const char* Typed[] = {"\"", "'", "/*", "*/", "<", ">", "<!--", "-->", "x", " ", "ab", "http://a.org/b", "{",
-                         "}", "<script>", "//"};
+  std::vector<const char*> Typed = {"\"", "'", "/*", "*/", "<", ">", "<!--", "-->", "x", " ", "ab", "http://a.org/b",
+                                    "{", "}", "<script>", "//"};
+  if (C.TabbedUtf8) {
+    Typed.insert(Typed.end(), {"\t", "ab\tcd", "\xC3\xA9t\xC3\xA9"});
+  }
   unsigned Seed = 4242;
   auto Next = [&](unsigned Bound) {
     Seed = Seed * 1103515245u + 12345u;
@@ -216,7 +261,7 @@ TEST_P(LongLineRelexing, EditsAndUndoMarkSpellingAsAWholeCheckDoes) {
     switch (Next(4)) {
       case 0: {
         // Typed keys go in one at a time, the caret after each, as the control does it.
-        const std::string Keys = Typed[Next(sizeof Typed / sizeof Typed[0])];
+        const std::string Keys = Typed[Next(static_cast<unsigned>(Typed.size()))];
         for (char K : Keys) {
           Source->Bracket(oprInsert, [&] {
             Source->InsertString(std::string(1, K));
@@ -472,7 +517,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, LongLineRelexing,
                          ::testing::Values(TLongLineCase{"StyleSheet", "css_lev2.xs", "css/rustdoc.css"},
                                            TLongLineCase{"Page", "html.xs", "html/node-addons.html"},
                                            TLongLineCase{"Script", "java_script.xs", "html/rust-std-String.html"},
-                                           TLongLineCase{"Xml", "xml.xs", "html/libxslt-API.html"}),
+                                           TLongLineCase{"Xml", "xml.xs", "html/libxslt-API.html"},
+                                           TLongLineCase{"TabbedUtf8StyleSheet", "css_lev2.xs", "css/rustdoc.css", true},
+                                           TLongLineCase{"TabbedUtf8Page", "html.xs", "html/node-addons.html", true}),
                          [](const ::testing::TestParamInfo<TLongLineCase>& I) { return std::string(I.param.Name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "mainwindow/Splashform.h"
 
 #include "platform/controls/TestHarnessDesktop.h"
+#include "platform/graphics/Clipbrd.h"
 #include "platform/win/Atoms.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
@@ -89,6 +90,89 @@ TEST_F(MainFormTest, AnIdlePassAfterAKeysReleaseAloneUpdatesNothing) {
   EXPECT_TRUE(Updates(WM_KEYUP, [&] { Form->SetActiveControl(Form->Results->ResultsListView); }));
   Form->SetActiveControl(Editor);
   EXPECT_TRUE(Updates(0, Nothing));
+}
+
+// After keys typed into the editor the commands' states and the status bar are those a whole idle pass sets: keys that
+// change what the commands follow of the editor (its first change, a selection typed over, a redo typed away, the
+// clipboard filled or emptied meanwhile by another program) set them again, and keys that change none of it leave
+// the states as they are (a state set aside stays so until a whole pass).
+TEST_F(MainFormTest, AfterTypedKeysTheCommandsAndStatusAreThoseAWholeIdlePassShows) {
+  Form->Show();
+  TEasyEdit* Editor = Form->DocumentTabs->EasyEdit1;
+  const std::string Text = "<p>one</p>\r\n<p>two</p>\r\n";
+  Editor->GetEditSource()->Strings()->SetTextBuffer(Text.data(), Text.size());
+  Form->SetActiveControl(Editor);
+  Editor->SetFocus();
+  Clipboard()->Clear();
+  const std::vector<TTBCustomItem*> Items = {
+      Form->EditCut,       Form->EditCutBtn,      Form->EditCopy,       Form->EditCopyBtn,    Form->EditPaste,
+      Form->EditPasteBtn,  Form->EditUndo,        Form->EditUndoBtn,    Form->EditRedo,       Form->EditRedoBtn,
+      Form->EditorPopupCut, Form->EditorPopupCopy, Form->IndentBtn,     Form->FileSaveAll,    Form->FileSave,
+      Form->SearchFind,    Form->SearchReplace,   Form->EditSelectAll,  Form->ValidateBtn,    Form->FilePrint};
+  auto Shown = [&] {
+    std::vector<std::string> S;
+    for (TTBCustomItem* Item : Items) {
+      S.push_back(Item->Name() + (Item->Enabled() ? " on" : " off"));
+    }
+    for (int P = 0; P < Form->StatusBar->Panels()->Count(); ++P) {
+      S.push_back(Form->StatusBar->Panels()->Items(P)->Text());
+    }
+    return S;
+  };
+  // The keys' messages taken as the program's loop takes them, then its idle pass.
+  auto Pass = [&] {
+    Harness::RunUntilIdle();
+    Application->ProcessMessages();
+    RunIdle(Form);
+    return Shown();
+  };
+  // A message other than a key's makes the next pass a whole one.
+  auto Whole = [&] {
+    PostMessage(Editor->Handle(), WM_NULL, 0, 0);
+    return Pass();
+  };
+  Whole();
+  auto Step = [&](const char* Name, const std::function<void()>& Keys) {
+    Keys();
+    const std::vector<std::string> After = Pass();
+    EXPECT_EQ(After, Whole()) << Name;
+  };
+  Step("the first key", [] { Harness::TypeText("a"); });
+  EXPECT_TRUE(Form->EditUndo->Enabled());
+  Step("a later key", [] { Harness::TypeText("b"); });
+  // A key that changes nothing the commands follow leaves them as they are.
+  Form->SearchFind->SetEnabled(false);
+  Harness::TypeText("c");
+  Pass();
+  EXPECT_FALSE(Form->SearchFind->Enabled());
+  Whole();
+  EXPECT_TRUE(Form->SearchFind->Enabled());
+  Step("a selection", [] {
+    Harness::KeyPress(VK_LEFT, {.Shift = true});
+    Harness::KeyPress(VK_LEFT, {.Shift = true});
+  });
+  EXPECT_TRUE(Form->EditCut->Enabled());
+  Step("a key over the selection", [] { Harness::TypeText("d"); });
+  EXPECT_FALSE(Form->EditCut->Enabled());
+  Step("undo", [] { Harness::KeyPress('Z', {.Ctrl = true}); });
+  EXPECT_TRUE(Form->EditRedo->Enabled());
+  Step("a key after undo", [] { Harness::TypeText("e"); });
+  EXPECT_FALSE(Form->EditRedo->Enabled());
+  Step("a selection to copy", [] { Harness::KeyPress(VK_LEFT, {.Shift = true}); });
+  Step("copy", [] { Harness::KeyPress('C', {.Ctrl = true}); });
+  EXPECT_TRUE(Form->EditPaste->Enabled());
+  Step("paste", [] { Harness::KeyPress('V', {.Ctrl = true}); });
+  Step("a key after the clipboard was emptied", [] {
+    Clipboard()->Clear();
+    Harness::TypeText("f");
+  });
+  EXPECT_FALSE(Form->EditPaste->Enabled());
+  Step("a key after the clipboard was filled", [] {
+    Clipboard()->SetAsText("clip");
+    Harness::TypeText("g");
+  });
+  EXPECT_TRUE(Form->EditPaste->Enabled());
+  Step("a blank and punctuation", [] { Harness::TypeText(" ;,."); });
 }
 
 // Keys typed into the editor repaint only what they changed, and that is all they change: the row they went into,

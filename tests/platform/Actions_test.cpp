@@ -120,6 +120,37 @@ TEST(Actions, UpdateRunsOnUpdateBeforeExecuteAndNoHandlerDisablesAnActionWithout
   EXPECT_TRUE(Kept->Enabled());
 }
 
+// The count the idle update of actions asks before walking every menu and toolbar item follows the links as clients
+// are linked, linked again elsewhere and unlinked, and as actions and clients are freed: it is none again only when
+// no client is linked.
+TEST(Actions, TheLinkedClientsCountFollowsLinksAsActionsAndClientsComeAndGo) {
+  const std::size_t Before = TBasicAction::LinkedClients();
+  auto Linked = [Before] { return TBasicAction::LinkedClients() - Before; };
+  TComponent Owner(nullptr);
+  auto* A = Make<TAction>(&Owner);
+  auto* B = Make<TAction>(&Owner);
+  auto* First = Make<TMenuItem>(&Owner);
+  auto* Second = Make<TMenuItem>(&Owner);
+  First->SetAction(A);
+  Second->SetAction(A);
+  EXPECT_EQ(Linked(), 2u);
+  Second->SetAction(B);
+  Second->SetAction(B);
+  EXPECT_EQ(Linked(), 2u);
+  delete B;  // its client is unlinked
+  EXPECT_EQ(Second->Action(), nullptr);
+  EXPECT_EQ(Linked(), 1u);
+  Second->SetAction(A);
+  Second->SetAction(nullptr);
+  EXPECT_EQ(Linked(), 1u);
+  delete First;  // with its link
+  EXPECT_EQ(Linked(), 0u);
+  Second->SetAction(A);
+  EXPECT_EQ(Linked(), 1u);
+  delete A;
+  EXPECT_EQ(Linked(), 0u);
+}
+
 TEST(Actions, GroupsKeepOneCheckedAndAutoCheckToggles) {
   TComponent Owner(nullptr);
   auto* List = Make<TActionList>(&Owner);
