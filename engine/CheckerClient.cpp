@@ -249,17 +249,27 @@ TCheckerClient::~TCheckerClient() {
   }
 }
 
+namespace {
+
+// A new block of memory to share with the worker: its descriptor, numbered Lowest or above (-1 when none was made).
+int NewBlockAbove(const char* Name, int Lowest) {
+  const int Made = ::memfd_create(Name, MFD_CLOEXEC);
+  if (Made < 0) {
+    return -1;
+  }
+  const int Fd = ::fcntl(Made, F_DUPFD_CLOEXEC, Lowest);
+  ::close(Made);
+  return Fd;
+}
+
+}  // namespace
+
 bool TCheckerClient::MakeRing() {
   if (RingData) {
     return true;
   }
   // Kept above the worker's descriptors for the blocks, as the shared block is.
-  const int Made = ::memfd_create("zubq-checker-ring", MFD_CLOEXEC);
-  if (Made < 0) {
-    return false;
-  }
-  RingFd = ::fcntl(Made, F_DUPFD_CLOEXEC, CheckerRingBlock + 1);
-  ::close(Made);
+  RingFd = NewBlockAbove("zubq-checker-ring", CheckerRingBlock + 1);
   if (RingFd < 0) {
     return false;
   }
@@ -300,12 +310,7 @@ bool TCheckerClient::ReserveShared(std::size_t Size) {
   if (SharedFd < 0) {
     // Kept above the worker's descriptor for it, so that neither copy onto the worker's descriptors overwrites
     // the other's source.
-    const int Made = ::memfd_create("zubq-checker-document", MFD_CLOEXEC);
-    if (Made < 0) {
-      return false;
-    }
-    SharedFd = ::fcntl(Made, F_DUPFD_CLOEXEC, CheckerSharedBlock + 1);
-    ::close(Made);
+    SharedFd = NewBlockAbove("zubq-checker-document", CheckerSharedBlock + 1);
     if (SharedFd < 0) {
       return false;
     }
