@@ -1093,6 +1093,37 @@ void TQtBackend::End() {
   FOwnApp.reset();
 }
 
+void TQtBackend::MakeTopLevel(HWND Wnd, THostWidget* H) {
+  auto R = Find(Wnd);
+  if (!R) {
+    return;
+  }
+  // Frameless whatever else it is: the program draws its windows' frames and captions itself.
+  Qt::WindowFlags F = Qt::Window | Qt::FramelessWindowHint;
+  // A tool window gets no taskbar entry, and neither does an owned one without WS_EX_APPWINDOW (desktops list
+  // no utility windows).
+  if ((R->ExStyle & WS_EX_TOOLWINDOW) || !HasTaskbarEntry(Wnd)) {
+    F |= Qt::Tool;
+  }
+  if (R->ExStyle & WS_EX_TOPMOST) {
+    F |= Qt::WindowStaysOnTopHint;
+  }
+  if (R->ExStyle & WS_EX_NOACTIVATE) {
+    F |= Qt::WindowDoesNotAcceptFocus;
+  }
+  H->setAttribute(Qt::WA_ShowWithoutActivating, (R->ExStyle & WS_EX_NOACTIVATE) != 0);
+  // Layered windows with WS_EX_TRANSPARENT (drag images) let the mouse through to the windows beneath.
+  if ((R->ExStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT)) {
+    F |= Qt::WindowTransparentForInput;
+  }
+  H->setParent(nullptr, F);
+  AskX11TitleAtoms();
+  H->SetTitle(FromAnsi(R->Text));
+  if (R->BigIcon || R->SmallIcon) {
+    H->setWindowIcon(IconOf(R->BigIcon ? R->BigIcon : R->SmallIcon));
+  }
+}
+
 THostWidget* TQtBackend::EnsureHost(HWND Wnd) {
   if (THostWidget* H = HostOf(Wnd)) {
     return H;
@@ -1110,29 +1141,7 @@ THostWidget* TQtBackend::EnsureHost(HWND Wnd) {
   }
   auto* H = new THostWidget(Wnd, Parent);
   if (!Parent) {
-    Qt::WindowFlags F = Qt::Window | Qt::FramelessWindowHint;
-    // A tool window gets no taskbar entry, and neither does an owned one without WS_EX_APPWINDOW (desktops list
-    // no utility windows).
-    if ((R->ExStyle & WS_EX_TOOLWINDOW) || !HasTaskbarEntry(Wnd)) {
-      F |= Qt::Tool;
-    }
-    if (R->ExStyle & WS_EX_TOPMOST) {
-      F |= Qt::WindowStaysOnTopHint;
-    }
-    if (R->ExStyle & WS_EX_NOACTIVATE) {
-      F |= Qt::WindowDoesNotAcceptFocus;
-      H->setAttribute(Qt::WA_ShowWithoutActivating);
-    }
-    // Layered windows with WS_EX_TRANSPARENT (drag images) let the mouse through to the windows beneath.
-    if ((R->ExStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT)) {
-      F |= Qt::WindowTransparentForInput;
-    }
-    H->setWindowFlags(F);
-    AskX11TitleAtoms();
-    H->SetTitle(FromAnsi(R->Text));
-    if (R->BigIcon || R->SmallIcon) {
-      H->setWindowIcon(IconOf(R->BigIcon ? R->BigIcon : R->SmallIcon));
-    }
+    MakeTopLevel(Wnd, H);
   }
   FHosts[Wnd] = H;
   PlaceHost(Wnd, H);
@@ -1163,9 +1172,15 @@ void TQtBackend::PlaceHost(HWND Wnd, THostWidget* H) {
   if (R->Parent) {
     WantParent = EnsureHost(R->Parent);
   }
-  if (H->parentWidget() != WantParent) {
+  // A host left without a parent when its parent's host went (DropHost) is no window of the desktop yet.
+  const bool NoTopLevelYet = !WantParent && !(H->isWindow() && H->windowFlags().testFlag(Qt::FramelessWindowHint));
+  if (H->parentWidget() != WantParent || NoTopLevelYet) {
     bool WasVisible = R->Style & WS_VISIBLE;
-    H->setParent(WantParent, WantParent ? Qt::Widget : (Qt::Window | Qt::FramelessWindowHint));
+    if (WantParent) {
+      H->setParent(WantParent, Qt::Widget);
+    } else {
+      MakeTopLevel(Wnd, H);
+    }
     H->setVisible(WasVisible);
   }
   TRect G = R->Window;

@@ -65,6 +65,13 @@ public:
       return TDialogAnswer{R.DefaultButton, {}};
     }
     QMessageBox Box;
+    const bool OwnerAlone = R.Owner != 0 && IsWindow(R.Owner) && TOwnerModalBoxes::On();
+    if (OwnerAlone) {
+      // The owner, which the layer disabled, is the one window held: the toolkit blocks no other. The box's own
+      // setting of its modality makes it a plain dialog again, so it comes first, before the box's frame, its
+      // window and its owner.
+      Box.setWindowModality(Qt::NonModal);
+    }
     Box.setWindowTitle(FromAnsi(R.Caption));
     // The text as it stands: tags in it (this is an editor of web documents) are text, not markup for the box.
     Box.setTextFormat(Qt::PlainText);
@@ -112,12 +119,9 @@ public:
     }
     bool Done = false;
     QObject::connect(&Box, &QMessageBox::finished, [&](int) { Done = true; });
-    const bool OwnerAlone = R.Owner != 0 && IsWindow(R.Owner) && TOwnerModalBoxes::On();
     // The other windows then take input as in the program's own loop, with its shortcuts.
     const std::function<bool()>* Pump = OwnerAlone ? TOwnerModalBoxes::Pump() : nullptr;
     if (OwnerAlone) {
-      // The owner, which the layer disabled, is the one window held: the toolkit blocks no other.
-      Box.setWindowModality(Qt::NonModal);
       Box.show();
     } else {
       Box.open();

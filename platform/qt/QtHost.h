@@ -129,6 +129,8 @@ public:
 private:
   void Sync(HWND Wnd, bool Recurse);
   THostWidget* EnsureHost(HWND Wnd);
+  // Makes H the desktop's top-level window for Wnd: its kind, its title and its icon.
+  void MakeTopLevel(HWND Wnd, THostWidget* H);
   void PlaceHost(HWND Wnd, THostWidget* H);
   void Restack(HWND Parent);
   void DropHost(HWND Wnd);

@@ -310,6 +310,24 @@ TEST_F(Desktop, OnlyTheApplicationsOwnWindowsGetTaskbarEntries) {
   }
 }
 
+// A window taken out of its parent onto the desktop is a top-level window of the kind it is: a tool window gets
+// no taskbar entry, as one made at the top does not.
+TEST_F(Desktop, AChildTakenOntoTheDesktopIsATopLevelWindowOfItsKind) {
+  HWND Tool = Make("Tool", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 80, 40, Form, WS_EX_TOOLWINDOW);
+  HWND Plain = Make("Plain", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 80, 40, Form, WS_EX_APPWINDOW);
+  ShowWindow(Form, SW_SHOWNOACTIVATE);
+  Harness::RunUntilIdle();
+  for (HWND W : {Tool, Plain}) {
+    ASSERT_EQ(SetParent(W, 0), Form);
+  }
+  Harness::RunUntilIdle();
+  EXPECT_FALSE(Harness::HasTaskbarEntry(Tool));
+  EXPECT_TRUE(Harness::HasTaskbarEntry(Plain));
+  for (HWND W : {Tool, Plain}) {
+    DestroyWindow(W);
+  }
+}
+
 namespace {
 
 // A 16 x 16 icon of one colour.
