@@ -411,16 +411,23 @@ TEST_F(Tb2menuloop, RestingOnTheDownArrowScrollsUntilTheLastItemShows) {
 
 namespace {
 
-// Inside the menu loop: the mouse rests on each row in turn (a step per timer tick) while the hint under it is
-// noted, then the menu closes.
+// Inside the menu loop: the mouse rests on each row in turn while the hint under it is noted, then the menu closes.
+// A rest ends when the hint the row should show is up (a loaded machine may take long to show it), or, for a row
+// that should show none, once none has been up for QuietRestTicks ticks running (several hint pauses) or as soon
+// as one is.
 struct THintWalk {
   std::vector<int> Rows;
+  std::vector<std::string> Expected;  // the hint each row should show ("" for none)
   std::size_t Step = 0;
   bool Moved = false;
-  std::vector<std::string> Seen;  // the hint showing after a rest on each row ("" for none)
+  int Ticks = 0;      // ticks since the move onto the row
+  int QuietTicks = 0; // ticks running without a hint up
+  std::vector<std::string> Seen;  // the hint showing at the end of the rest on each row ("" for none)
   bool ArrowCursor = true;
 };
 THintWalk Walk;
+constexpr int QuietRestTicks = 10;
+constexpr int MostTicks = 500;
 
 void RestOnRows(HWND, UINT, UINT_PTR Id, DWORD) {
   auto* Popup = dynamic_cast<TTBPopupWindow*>(FindControl(WindowFromPoint(Point(110, 110))));
@@ -428,7 +435,14 @@ void RestOnRows(HWND, UINT, UINT_PTR Id, DWORD) {
     return;
   }
   if (Walk.Moved) {
-    Walk.Seen.push_back(Hints().HintShowing() ? Hints().HintWindow()->Caption() : std::string());
+    const std::string Showing = Hints().HintShowing() ? Hints().HintWindow()->Caption() : std::string();
+    Walk.QuietTicks = Showing.empty() ? Walk.QuietTicks + 1 : 0;
+    const std::string& Want = Walk.Expected[Walk.Step];
+    const bool Rested = Want.empty() ? Walk.QuietTicks >= QuietRestTicks || !Showing.empty() : Showing == Want;
+    if (!Rested && ++Walk.Ticks < MostTicks) {
+      return;
+    }
+    Walk.Seen.push_back(Showing);
     Walk.ArrowCursor = Walk.ArrowCursor && GetCursor() == LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW));
     Walk.Moved = false;
     if (++Walk.Step == Walk.Rows.size()) {
@@ -440,6 +454,8 @@ void RestOnRows(HWND, UINT, UINT_PTR Id, DWORD) {
   TTBItemViewer* V = Popup->View()->Viewers(Walk.Rows[Walk.Step]);
   Harness::MouseMove(Popup->Handle(), Point(V->BoundsRect().Left + 5, V->BoundsRect().Top + 3));
   Walk.Moved = true;
+  Walk.Ticks = 0;
+  Walk.QuietTicks = 0;
 }
 
 // The items that ask for their hint show it as a tooltip while the menu is open, from one such item straight to the
@@ -459,14 +475,15 @@ TEST_F(Tb2menuloop, OnlyItemsThatAskForTheirHintShowItInTheMenu) {
   SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_IBEAM)));
   Walk = THintWalk{};
   Walk.Rows = {0, 2, 1, 0};
-  SetTimer(0, 0, 150, &RestOnRows);
+  Walk.Expected = {"Alpha tip", "Gamma tip", "", "Alpha tip"};
+  SetTimer(0, 0, 20, &RestOnRows);
   Menu->Popup(100, 100);
   Harness::RunUntilIdle();
   Hints().HintPause = Pause;
   Hints().HintShortPause = ShortPause;
   Hints().CancelHint();
   Hints().Uninstall();
-  EXPECT_EQ((std::vector<std::string>{"Alpha tip", "Gamma tip", "", "Alpha tip"}), Walk.Seen);
+  EXPECT_EQ(Walk.Expected, Walk.Seen);
   EXPECT_TRUE(Walk.ArrowCursor);
   EXPECT_EQ("", Clicked);
 }
