@@ -58,15 +58,8 @@ struct TIdleView {
 // What the commands' states that an idle pass sets follow of the keys' target and its document and of what typing
 // into it may change; the rest of what they follow changes only with messages other than typing.
 struct TCommandView {
-  const TZUBQEForm* Form = nullptr;
-  TWinControl* Active = nullptr;
-  TEasyEdit* Editor = nullptr;
-  fileinfoclass* Document = nullptr;
+  TIdleView Seen;  // without the caret and the selection's corners, which typing moves and no state follows
   bool Selected = false;
-  int SelectionType = 0;
-  bool Modified = false;
-  bool ReadOnly = false;
-  int Lines = 0;
   bool Undo = false;
   bool Redo = false;
   bool Clipboard = false;
@@ -106,14 +99,9 @@ TIdleView ViewForIdle(const TZUBQEForm* Form, TWinControl* Active, TEasyEdit* Ed
 
 TCommandView CommandsForIdle(const TIdleView& View) {
   TCommandView C;
-  C.Form = View.Form;
-  C.Active = View.Active;
-  C.Editor = View.Editor;
-  C.Document = View.Document;
-  C.SelectionType = View.SelectionType;
-  C.Modified = View.Modified;
-  C.ReadOnly = View.ReadOnly;
-  C.Lines = View.Lines;
+  C.Seen = View;
+  C.Seen.Caret = TPoint{};
+  C.Seen.Selection = TRect{};
   if (View.Editor) {
     TCustomEasyEditSource* Source = View.Editor->GetEditSource();
     C.Selected = View.Editor->GetSelLength() > 0;
