@@ -236,21 +236,15 @@ TEST_F(EditingTest, TypingInAUtf8PageSavesUtf8AndKeepsTheRest) {
                                "</head>\n<body>\n<p>na\xC3\xAFve \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E</p>\n"
                                "</body>\n</html>\n";
   const std::string Path = MakeDocument(Name, Utf8Page);
+  // The keyboard holds "\xC3\xA9" on a key of its own, as a French layout does, before the program starts: xdotool
+  // types it with that key rather than binding a spare key to it for a moment, which a client reading the changed
+  // map late misses.
+  ASSERT_EQ(RunTool({"xmodmap", "-e", "keycode 195 = eacute"}).Code, 0);
   const TWin Main = Open(Path, Name);
   ASSERT_NE(Main, 0u) << "the window's name is not the file's name read as UTF-8";
   Key("ctrl+Home");
-  // xdotool types a character the keyboard map lacks by binding it to a spare key for a moment, and a client
-  // that reads the changed map late misses the key: type it again until the title shows the unsaved change. Each
-  // try waits long enough for a slow (sanitized, loaded) program to show a key it did get, so that a late key is
-  // never typed twice.
-  const auto Changed = [](const std::string& T) { return Contains(T, "**"); };
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Type("\xC3\xA9");
-        return WaitForTitle(Main, Changed, 10s);
-      },
-      60s))
-      << Title(Main);
+  Type("\xC3\xA9");
+  ASSERT_TRUE(WaitForTitle(Main, [](const std::string& T) { return Contains(T, "**"); })) << Title(Main);
   Key("ctrl+s");
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path) != Utf8Page; })) << ReadFile(Path);
   EXPECT_EQ(ReadFile(Path), "\xC3\xA9" + Utf8Page);
