@@ -65,17 +65,16 @@ TEST_F(StartupTest, AnotherInstanceQuestionDecidesBetweenHandOverAndAFurtherInst
   EXPECT_TRUE(Shows(Dialogs.Shown(), "Quillon: Run Another Instance?"));
   EXPECT_EQ(GetSplashWindow(), nullptr);
 
-  Dialogs.QueueAnswer(IDYES);
-  EXPECT_EQ(StartupPhase1("", &Record), EXIT_NORMAL);
-  EXPECT_EQ(Record.stop, 0);
-  EXPECT_NE(GetSplashWindow(), nullptr) << "a further instance shows its splash";
-
   // A further instance for a batch run shows its wizard at once, without a splash before it.
-  CloseSplash();
   Dialogs.QueueAnswer(IDYES);
   EXPECT_EQ(StartupPhase1("-b", &Record), EXIT_NORMAL);
   EXPECT_EQ(GetSplashWindow(), nullptr);
   (void)prg->volatileState->commandQueue.removeAllPointers(1);  // the run is not made here
+
+  Dialogs.QueueAnswer(IDYES);
+  EXPECT_EQ(StartupPhase1("", &Record), EXIT_NORMAL);
+  EXPECT_EQ(Record.stop, 0);
+  EXPECT_NE(GetSplashWindow(), nullptr) << "a further instance shows its splash";
 }
 
 // The stored word is read as every setting is: a number stored as text counts, and a value of another kind keeps
