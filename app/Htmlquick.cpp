@@ -293,7 +293,7 @@ int StartupPhase1(const char* CommandLine, StartupRecord* Record) {
       (void)SendToRunningInstance(Running, CommandLine);  // always done; failures were told to the user
       return EXIT_HANDED_OVER;
     }
-    (void)ShowSplash(SplashShow);
+    (void)ShowSplash(StartsBatchRun(CommandLine) ? 0 : SplashShow);
   }
   if (RefuseWhileEngineWindowsOpen() == STARTUP_ENGINE_WINDOW_OPEN) {
     return EXIT_ENGINE_WINDOW_OPEN;
@@ -377,7 +377,8 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
     }
   } Signals;
   try {
-    if (FindWindow(MESSAGE_WINDOW_CLASS, MESSAGE_WINDOW_CAPTION) == 0) {
+    // A batch run shows its wizard, with the run's progress, as soon as the program is up: no splash before it.
+    if (!StartsBatchRun(CommandLine) && FindWindow(MESSAGE_WINDOW_CLASS, MESSAGE_WINDOW_CAPTION) == 0) {
       (void)ShowSplash(SplashShow);
     }
     Application->Title = ApplicationTitle;

@@ -218,11 +218,17 @@ bool ReadFolder(BatchWizardJobClass* Job, const std::string& Path, std::vector<F
     if (Entry.name == "." || Entry.name == "..") {
       continue;
     }
-    struct stat EntryInfo {};
-    if (::stat((Path + Entry.name).c_str(), &EntryInfo) != 0) {
-      continue;  // a dangling link
+    // The folder tells what most entries are; a link (or an entry of a file system that does not say) is looked
+    // at itself, through the link.
+    if (E->d_type == DT_REG || E->d_type == DT_DIR) {
+      Entry.folder = E->d_type == DT_DIR;
+    } else {
+      struct stat EntryInfo {};
+      if (::fstatat(::dirfd(D), E->d_name, &EntryInfo, 0) != 0) {
+        continue;  // a dangling link
+      }
+      Entry.folder = S_ISDIR(EntryInfo.st_mode);
     }
-    Entry.folder = S_ISDIR(EntryInfo.st_mode);
     // The program's own temporary copies (a page previewed in the browser pane has one beside it) are no pages.
     if (!Entry.folder && Entry.name.starts_with(TEMPORARY_COPY_PREFIX)) {
       continue;

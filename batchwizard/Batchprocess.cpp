@@ -196,8 +196,10 @@ void RunBesideTheWindows(BatchWizardJobClass* Job, const std::function<void()>& 
 
 namespace {
 
-// RunEngineJobOnTarget; with Tables, the message table's rows are made there, beside the next job.
-int RunEngineJob(batchwiztargetclass* T, BatchWizardJobClass* Job, TMessageTables* Tables) {
+// RunEngineJobOnTarget; with Tables, the message table's rows are made there, beside the next job. SmallPage: the
+// target's file was found a small regular file as its page was handed to the checker ahead of this job (its job
+// stays on the window's thread without looking at the file once more).
+int RunEngineJob(batchwiztargetclass* T, BatchWizardJobClass* Job, TMessageTables* Tables, bool SmallPage = false) {
   StrStore FileName;
   if (T->sourceDocument == nullptr) {
     if (T->has(TARGET_URL)) {
@@ -240,8 +242,8 @@ int RunEngineJob(batchwiztargetclass* T, BatchWizardJobClass* Job, TMessageTable
     }
   };
   struct stat Info {};
-  if (T->sourceDocument == nullptr && Job->toolNumber != TOOL_SPELL_CHECK && ::stat(FileName.text, &Info) == 0 &&
-      Info.st_size >= BesidePageBytes) {
+  if (T->sourceDocument == nullptr && Job->toolNumber != TOOL_SPELL_CHECK && !SmallPage &&
+      ::stat(FileName.text, &Info) == 0 && Info.st_size >= BesidePageBytes) {
     // A large file's or download's job and link list take seconds: the windows answer meanwhile. A small page's
     // stay here (a thread of their own would only slow a run of many pages), and so do an open document's, as the
     // document may close while the windows are served, and a spell check's, whose engine calls back into the
@@ -407,8 +409,9 @@ const ToolRow* ToolOf(int Tool) {
 }
 
 // Runs the tool on one active target; false for a tool number outside 1-9. Validated counts validations. The
-// message tables are made in Tables.
-bool ProcessOne(batchwiztargetclass* T, BatchWizardJobClass* Job, int& Validated, TMessageTables& Tables) {
+// message tables are made in Tables. SmallPage: the target's page was handed to the checker ahead of its job.
+bool ProcessOne(batchwiztargetclass* T, BatchWizardJobClass* Job, int& Validated, TMessageTables& Tables,
+                bool SmallPage) {
   const ToolRow* Row = ToolOf(Job->toolNumber);
   if (Row == nullptr) {
     Job->Log(LOG_L1, StrStore("*** Error in switch() in batchwiztargetclass::ProcessArray() ***"), LOG_ERROR);
@@ -430,7 +433,7 @@ bool ProcessOne(batchwiztargetclass* T, BatchWizardJobClass* Job, int& Validated
     T->setBit(TARGET_FAILED, true);
     Result = -1;
   } else if (Row->mode == 0) {
-    Result = RunEngineJob(T, Job, &Tables);
+    Result = RunEngineJob(T, Job, &Tables, SmallPage);
     T->setBit(TARGET_PROCESSED, true);
     if (Result < 0) {
       T->setBit(TARGET_FAILED, true);
@@ -461,18 +464,19 @@ bool ProcessOne(batchwiztargetclass* T, BatchWizardJobClass* Job, int& Validated
 // document handed over is the next one checked.
 class TChecksAhead {
 public:
-  void Before(BatchWizardJobClass* Job, int I, int N) {
+  // True when the target's page has been handed over (now or before): its file was a small regular file then.
+  bool Before(BatchWizardJobClass* Job, int I, int N) {
     auto* T = static_cast<batchwiztargetclass*>(Job->temporaryTargets.getPointer(I));
     // A target handed over already had a small regular file then: its file is not looked at again here.
     const bool Handed = !Sent.empty() && Sent.front() == T;
     if (!(Handed ? SendableKind(T, Job) : Sendable(T, Job))) {
       Sent.clear();
-      return;
+      return false;
     }
     if (!Handed) {
       Sent.clear();
       if (!Send(T, Job)) {
-        return;
+        return false;
       }
     } else {
       Sent.pop_front();  // its job runs now
@@ -485,17 +489,18 @@ public:
       }
       if (Have < Sent.size()) {
         if (Sent[Have] != Next) {
-          return;
+          return true;
         }
         ++Have;
         continue;
       }
       if (!Sendable(Next, Job) || !Send(Next, Job)) {
-        return;
+        return true;
       }
       Sent.push_back(Next);
       ++Have;
     }
+    return true;
   }
 
 private:
@@ -605,8 +610,8 @@ int ProcessArray(int* AbortWord, BatchWizardJobClass* Job) {
       if (!T->has(TARGET_PROCESS)) {
         T->setBit(TARGET_PROCESSED, true);
       } else {
-        Ahead.Before(Job, I, N);
-        if (!ProcessOne(T, Job, Validated, Tables)) {
+        const bool SmallPage = Ahead.Before(Job, I, N);
+        if (!ProcessOne(T, Job, Validated, Tables, SmallPage)) {
           continue;
         }
       }

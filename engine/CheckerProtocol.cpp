@@ -1,7 +1,6 @@
 // Framing of the engine's requests to its checker worker and of the worker's replies.
 #include "engine/CheckerProtocol.h"
 
-#include <dlfcn.h>
 #include <link.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -514,12 +513,21 @@ TReplyBlock NewReplyBlock(std::size_t Size) {
 namespace {
 
 struct TCodeObject {
-  const void* Base = nullptr;  // the object's load address, as the dynamic loader knows it
+  std::uintptr_t Address = 0;  // an address within the object's code
 };
+
+// Whether the object's segment P (loaded at Bias) holds Address.
+bool Holds(const ElfW(Phdr)& P, ElfW(Addr) Bias, std::uintptr_t Address) {
+  return P.p_type == PT_LOAD && Address >= Bias + P.p_vaddr && Address - (Bias + P.p_vaddr) < P.p_memsz;
+}
 
 int PrefaultSegments(dl_phdr_info* Info, std::size_t, void* Data) {
   const auto* Wanted = static_cast<TCodeObject*>(Data);
-  if (reinterpret_cast<const void*>(Info->dlpi_addr) != Wanted->Base) {
+  bool Found = false;
+  for (int I = 0; I < Info->dlpi_phnum && !Found; ++I) {
+    Found = Holds(Info->dlpi_phdr[I], Info->dlpi_addr, Wanted->Address);
+  }
+  if (!Found) {
     return 0;
   }
   const auto Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
@@ -538,17 +546,10 @@ int PrefaultSegments(dl_phdr_info* Info, std::size_t, void* Data) {
 
 }  // namespace
 
+// The object is found by its segments rather than through the dynamic loader's names for it, so that a program
+// linked statically (which has no loader) finds its own code too.
 void PrefaultCode(const void* Address) {
-  Dl_info Info{};
-  if (::dladdr(Address, &Info) == 0) {
-    return;
-  }
-  // The object's load bias, which is what dl_iterate_phdr names it by.
-  link_map* Map = nullptr;
-  if (::dladdr1(Address, &Info, reinterpret_cast<void**>(&Map), RTLD_DL_LINKMAP) == 0 || !Map) {
-    return;
-  }
-  TCodeObject Wanted{reinterpret_cast<const void*>(Map->l_addr)};
+  TCodeObject Wanted{reinterpret_cast<std::uintptr_t>(Address)};
   ::dl_iterate_phdr(PrefaultSegments, &Wanted);
 }
 

@@ -65,6 +65,12 @@ TEST_F(StartupTest, AnotherInstanceQuestionDecidesBetweenHandOverAndAFurtherInst
   EXPECT_TRUE(Shows(Dialogs.Shown(), "Quillon: Run Another Instance?"));
   EXPECT_EQ(GetSplashWindow(), nullptr);
 
+  // A further instance for a batch run shows its wizard at once, without a splash before it.
+  Dialogs.QueueAnswer(IDYES);
+  EXPECT_EQ(StartupPhase1("-b", &Record), EXIT_NORMAL);
+  EXPECT_EQ(GetSplashWindow(), nullptr);
+  (void)prg->volatileState->commandQueue.removeAllPointers(1);  // the run is not made here
+
   Dialogs.QueueAnswer(IDYES);
   EXPECT_EQ(StartupPhase1("", &Record), EXIT_NORMAL);
   EXPECT_EQ(Record.stop, 0);

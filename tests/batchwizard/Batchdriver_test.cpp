@@ -99,6 +99,26 @@ TEST_F(BatchRuns, AFolderExpandsIntoItsPagesSkippingSpecialAndReportFolders) {
   EXPECT_EQ(Host.runningJob, nullptr);
 }
 
+// A folder's entries are told apart by what the folder says of them; its links count as what they lead to: a page,
+// a folder (added and expanded as one), and a link leading nowhere is passed by.
+TEST_F(BatchRuns, AFoldersLinksCountAsWhatTheyLeadTo) {
+  Write(Site() + "/a.html", Page("<p>a</p>"));
+  Write(Dir + "/elsewhere/b.html", Page("<p>b</p>"));
+  Write(Dir + "/more/c.html", Page("<p>c</p>"));
+  std::filesystem::create_symlink(Dir + "/elsewhere/b.html", Site() + "/b.html");
+  std::filesystem::create_symlink(Dir + "/more", Site() + "/more");
+  std::filesystem::create_symlink(Dir + "/gone.html", Site() + "/gone.html");
+  Add(Site(), TARGET_KIND_DIRECTORY | TARGET_KIND_WITH_SUB);
+  ASSERT_EQ(Run(), 0);
+  const std::string Log = Host.Text();
+  EXPECT_TRUE(Host.Has("Validating \"" + Site() + "/a.html\"...")) << Log;
+  EXPECT_TRUE(Host.Has("Validating \"" + Site() + "/b.html\"..."));
+  EXPECT_TRUE(Host.Has("Added directory target \"more\"."));
+  EXPECT_TRUE(Host.Has("Validating \"" + Site() + "/more/c.html\"..."));
+  EXPECT_EQ(Host.Count("Validating \""), 3);
+  EXPECT_EQ(Log.find("gone.html"), std::string::npos);
+}
+
 // Two pages whose names differ only in case are two files: the folder expands into both and both are validated.
 TEST_F(BatchRuns, PagesWhoseNamesDifferOnlyInCaseAreBothValidated) {
   Write(Site() + "/index.html", Page("<p>lower</p>"));
