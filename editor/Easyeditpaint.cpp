@@ -3,6 +3,7 @@
 #include "editor/Easyeditor.h"
 
 #include "platform/win/WinGdi.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <climits>
@@ -96,6 +97,8 @@ void TCustomEasyEdit::PaintRect(TRect R) {
         // them alone) is stepped over, not cut from its line and drawn. (A page printed or recorded is drawn whole.)
         const int RowH = FPainter->GetDefaultLineHeight();
         const bool OnWindow = HandleAllocated() && WindowFromDC(ClipDC) == Handle();
+        FPainter->SkipHidden = OnWindow;
+        TScopeGuard Drawn([this] { FPainter->SkipHidden = false; });
         auto SkipRow = [&]() {
           const TRect Band = Rect(Rec->Rect.Left, Row.Top, Rec->Rect.Right, Row.Top + RowH);
           if (!OnWindow || RowH <= 0 || RectVisible(ClipDC, &Band)) {
