@@ -97,7 +97,10 @@ void TCustomEasyEdit::PaintRect(TRect R) {
         // them alone) is stepped over, not cut from its line and drawn. (A page printed or recorded is drawn whole.)
         const int RowH = FPainter->GetDefaultLineHeight();
         const bool OnWindow = HandleAllocated() && WindowFromDC(ClipDC) == Handle();
-        FPainter->SkipHidden = OnWindow;
+        // Parts apart (rows, or the ends of rows, a key changed) leave pieces of the rows between them hidden: the
+        // painter skips the pieces of text there. A paint of one rectangle draws every piece its rows cut.
+        TRect ClipBox;
+        FPainter->SkipHidden = OnWindow && GetClipBox(ClipDC, &ClipBox) == COMPLEXREGION;
         TScopeGuard Drawn([this] { FPainter->SkipHidden = false; });
         auto SkipRow = [&]() {
           const TRect Band = Rect(Rec->Rect.Left, Row.Top, Rec->Rect.Right, Row.Top + RowH);
