@@ -867,6 +867,8 @@ private:
     int First = 0;
     int Last = -1;
     bool Moved = false;
+    // Per row First .. Last, when the rows did not move: how many cells at its start still show what they showed.
+    std::vector<int> KeptCells;
   };
   TSplicedRows FSplicedRows;
   // An edit confined to Line repaints only the rows its wrapping put in place and those whose styles it changed;

@@ -3,6 +3,7 @@
 #include "editor/Easyeditor.h"
 
 #include "platform/win/WinGdi.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <climits>
@@ -96,6 +97,11 @@ void TCustomEasyEdit::PaintRect(TRect R) {
         // them alone) is stepped over, not cut from its line and drawn. (A page printed or recorded is drawn whole.)
         const int RowH = FPainter->GetDefaultLineHeight();
         const bool OnWindow = HandleAllocated() && WindowFromDC(ClipDC) == Handle();
+        // Parts apart (rows, or the ends of rows, a key changed) leave pieces of the rows between them hidden: the
+        // painter skips the pieces of text there. A paint of one rectangle draws every piece its rows cut.
+        TRect ClipBox;
+        FPainter->SkipHidden = OnWindow && GetClipBox(ClipDC, &ClipBox) == COMPLEXREGION;
+        TScopeGuard Drawn([this] { FPainter->SkipHidden = false; });
         auto SkipRow = [&]() {
           const TRect Band = Rect(Rec->Rect.Left, Row.Top, Rec->Rect.Right, Row.Top + RowH);
           if (!OnWindow || RowH <= 0 || RectVisible(ClipDC, &Band)) {

@@ -552,6 +552,8 @@ bool TCustomEasyEdit::InvalidateEdit(int Line) {
   }
   int First = Rows.First;
   int Last = Rows.Moved ? MaxInt : Rows.Last;
+  int RestyledFirst = MaxInt;
+  int RestyledLast = -1;
   // Rows out of the view are left out before the rows that remain are joined into one rectangle.
   const int Shown = ClientHeight() / std::max(FPainter->GetDefaultLineHeight(), 1) + 1;
   TEasyStrings* Strings = Source->Strings();
@@ -580,13 +582,42 @@ bool TCustomEasyEdit::InvalidateEdit(int Line) {
     }
     First = std::min(First, A);
     Last = std::max(Last, B);
+    RestyledFirst = std::min(RestyledFirst, A);
+    RestyledLast = std::max(RestyledLast, B);
   }
   // What the gutter shows beside a row (its line's number on the first row, a wrap mark on the others, bookmarks
   // and line images) changes only when rows move or a bookmark or line style moves: else the rows repaint from
   // the text's left edge.
   const TEasyEditSourceStates Pending = Source->State;
   const bool GutterKept = !Rows.Moved && !Pending.Contains(csBookMarkChanged) && !Pending.Contains(csLineStyleChanged);
-  InvalidateRows(First, Last, GutterKept ? GetLeftIndent() : DirtyLeft(GetLeftIndent()));
+  const int Left = GutterKept ? GetLeftIndent() : DirtyLeft(GetLeftIndent());
+  if (!GutterKept || Rows.Moved || FWindowChar != 0 ||
+      static_cast<int>(Rows.KeptCells.size()) != Rows.Last - Rows.First + 1) {
+    InvalidateRows(First, Last, Left);
+    return true;
+  }
+  // A row put in place repaints from its first cell that may show something else (the cells before it show what
+  // they showed), unless its styles changed; rows of one left edge one above the other go as one rectangle.
+  const int CharW = FPainter->GetDefaultCharWidth();
+  auto LeftOf = [&](int Row) {
+    if (Row < Rows.First || Row > Rows.Last || (Row >= RestyledFirst && Row <= RestyledLast)) {
+      return Left;
+    }
+    const long long Cells = Rows.KeptCells[static_cast<std::size_t>(Row - Rows.First)];
+    return static_cast<int>(std::min<long long>(Left + Cells * CharW, ClientWidth()));
+  };
+  const int To = std::min(Last, FWindowLine + Shown);
+  for (int Row = std::max(First, FWindowLine); Row <= To;) {
+    const int RowLeft = LeftOf(Row);
+    int End = Row;
+    while (End < To && LeftOf(End + 1) == RowLeft) {
+      ++End;
+    }
+    if (RowLeft < ClientWidth()) {
+      InvalidateRows(Row, End, RowLeft);
+    }
+    Row = End + 1;
+  }
   return true;
 }
 

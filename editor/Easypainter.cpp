@@ -901,6 +901,10 @@ void TEasyPainter::InternalTextOut(const TRect& R, const std::string& Text, cons
     const int Right = FUtf8Pass ? Left + TextCells(Text.data() + Start, End - Start) * W : R.Left + End * W;
     ChunkLeft = Right;
     const TRect Chunk = Rect(Left, R.Top, Right, R.Top + H);
+    // The chunk's text is clipped to its rectangle (a misspelling's wave may stray past it: that is drawn).
+    if (SkipHidden && !(Misspelled && LiveSpell) && !RectVisible(Canvas->Handle(), &Chunk)) {
+      return;
+    }
     const std::string& Source = IsMark ? Marks : Text;
     DoTextOut(Chunk, Source.data() + Start, End - Start, FontStyle, FontColor, Bk, InSel, InSearch, IsMark,
               StyleFore, StyleBack);

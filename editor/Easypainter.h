@@ -90,6 +90,8 @@ public:
   bool Transparent = false;
   bool LiveSpell = false;
   bool HighlightUrls = false;
+  // Drawing on the window, where only what the paint may draw on reaches the screen: runs outside it are skipped.
+  bool SkipHidden = false;
   TCustomEasyEdit* Edit;
   std::vector<int> Buffer;
   int MeasureLock = 0;

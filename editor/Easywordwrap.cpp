@@ -778,7 +778,49 @@ bool TCustomEasyEdit::WrapAroundEdit(int Line, const std::string& Text, int Firs
     }
     --Changed;
   }
-  FSplicedRows = TSplicedRows{Line, Lo + Unchanged, Lo + Changed - 1, Moved};
+  FSplicedRows = TSplicedRows{Line, Lo + Unchanged, Lo + Changed - 1, Moved, {}};
+  if (!Moved && Changed > Unchanged) {
+    // How much of each row put in place still shows what it showed: a row that starts where it did shows the same up
+    // to the change; after text put in (nothing taken out) a row that starts as far on as the text moved shows the
+    // same up to the first tab after the change, whose blanks may take up the move, and the cells after it then
+    // move. Two cells before those ends are drawn again too: a combining mark put in is drawn over the cells of the
+    // character before it.
+    const int NewTail = Length - Tail;
+    const bool Inserted = M.Length - Tail == From;
+    TTabStopList* Tabs = Source->TabStopList();
+    auto PosOf = [&](int Byte) { return Expanded ? Tabs->LineRealPosToPos(*Strings, Line, Byte) : Byte; };
+    auto Cells = [&](int A, int B) {
+      if (B <= A) {
+        return 0;
+      }
+      if (Expanded) {
+        return Tabs->LineCellsBefore(*Strings, Line, B) - Tabs->LineCellsBefore(*Strings, Line, A);
+      }
+      return Source->Utf8() ? Utf8Cells(Text, A, B) : B - A;
+    };
+    const int MovedFrom = Inserted ? PosOf(NewTail) : MaxInt;
+    const int MovedBy = MovedFrom - FromPos;
+    std::size_t NextTab = std::string::npos;
+    if (Inserted && Expanded) {
+      NextTab = Text.find('\t', static_cast<std::size_t>(NewTail));
+    }
+    const int MovedTo = !Inserted ? MaxInt
+                        : NextTab == std::string::npos ? (Expanded ? PosOf(Length) : Length)
+                                                       : PosOf(static_cast<int>(NextTab));
+    constexpr int Margin = 2;
+    for (int I = Unchanged; I < Changed; ++I) {
+      const TEasyWrapRow& New = FPendingRows[static_cast<std::size_t>(I)];
+      const TEasyWrapRow Was = FWrapList->Row(Lo + I);
+      int Same = New.StartChar;  // the row shows what it showed from its start up to here
+      if (New.StartChar == Was.StartChar && New.StartChar < FromPos) {
+        Same = std::min({FromPos, New.EndChar, Was.EndChar});
+      } else if (Inserted && New.StartChar >= MovedFrom && New.StartChar < MovedTo &&
+                 New.StartChar - Was.StartChar == MovedBy) {
+        Same = std::min({MovedTo, New.EndChar, Was.EndChar == MaxInt ? MaxInt : Was.EndChar + MovedBy});
+      }
+      FSplicedRows.KeptCells.push_back(std::max(Cells(New.StartChar, Same) - Margin, 0));
+    }
+  }
   FWrapList->SpliceRows(Lo, Old, OldEnd, FPendingRows, Delta);
   M.Stamp = Strings->TextStamp();
   M.Length = Length;

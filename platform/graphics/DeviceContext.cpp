@@ -370,7 +370,43 @@ BOOL RectVisible(HDC DC, const TRect* Rc) {
   }
   TPoint A = Gdi::ToSurface(*D, Rc->Left, Rc->Top);
   TPoint B = Gdi::ToSurface(*D, Rc->Right, Rc->Bottom);
-  return Gdi::EffectiveClip(*D).Intersects(Rect(A.X, A.Y, B.X, B.Y)) ? TRUE : FALSE;
+  // Whether the rectangle meets the surface, the DC's limit and its clip together, told part by part without
+  // making their intersection: a paint asks this for each piece of text it may skip.
+  auto P = Gdi::Surface(*D);
+  if (!P) {
+    return FALSE;
+  }
+  auto Cut = [](const TRect& X, const TRect& Y) {
+    return Rect(std::max(X.Left, Y.Left), std::max(X.Top, Y.Top), std::min(X.Right, Y.Right),
+                std::min(X.Bottom, Y.Bottom));
+  };
+  auto Some = [](const TRect& X) { return X.Right > X.Left && X.Bottom > X.Top; };
+  const TRect R = Cut(Rect(A.X, A.Y, B.X, B.Y), Rect(0, 0, P->Width, P->Height));
+  if (!Some(R)) {
+    return FALSE;
+  }
+  auto MeetsClip = [&](const TRect& X) {
+    if (!D->S.Clip) {
+      return true;
+    }
+    for (const TRect& C : D->S.Clip->Rects()) {
+      const TRect At = Rect(C.Left + D->Origin.X, C.Top + D->Origin.Y, C.Right + D->Origin.X, C.Bottom + D->Origin.Y);
+      if (Some(Cut(X, At))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!D->Limit) {
+    return MeetsClip(R) ? TRUE : FALSE;
+  }
+  for (const TRect& L : D->Limit->Rects()) {
+    const TRect X = Cut(R, L);
+    if (Some(X) && MeetsClip(X)) {
+      return TRUE;
+    }
+  }
+  return FALSE;
 }
 
 int GetDeviceCaps(HDC DC, int Index) {

@@ -69,6 +69,20 @@ TRegionData TRegionData::Combine(const TRegionData& A, const TRegionData& B, int
     return TRegionData(Rect(std::max(Ra.Left, Rb.Left), std::max(Ra.Top, Rb.Top), std::min(Ra.Right, Rb.Right),
                             std::min(Ra.Bottom, Rb.Bottom)));
   }
+  if (Mode == RGN_AND && (A.FRects.size() == 1 || B.FRects.size() == 1)) {
+    // A region clipped to a rectangle that holds it all is that region (as banded as it was): a paint's parts
+    // clipped to the window or to the area a control draws in.
+    auto Holds = [](const TRect& Outer, const TRect& Inner) {
+      return Outer.Left <= Inner.Left && Outer.Top <= Inner.Top && Outer.Right >= Inner.Right &&
+             Outer.Bottom >= Inner.Bottom;
+    };
+    if (A.FRects.size() == 1 && !B.FRects.empty() && Holds(A.FRects[0], B.Box())) {
+      return B;
+    }
+    if (B.FRects.size() == 1 && !A.FRects.empty() && Holds(B.FRects[0], A.Box())) {
+      return A;
+    }
+  }
   if (A.FRects.empty() || B.FRects.empty()) {
     if (Mode == RGN_AND || (Mode == RGN_DIFF && A.FRects.empty())) {
       return Out;

@@ -429,6 +429,96 @@ protected:
     EXPECT_EQ(Got.substr(At > 20 ? At - 20 : 0, 60), Want.substr(At > 20 ? At - 20 : 0, 60))
         << Trace << ": the rows differ from byte " << At;
   }
+  // Seeded runs of random edits (letters, blanks, tabs, wide characters, backspaces and deletes, at the line's
+  // start, before a tab or anywhere) in a long wrapped line with tabs: after each, the rows kept through the run are
+  // those of the same text wrapped anew in Fresh, and the view shows what a full repaint shows.
+  void RandomEditsKeepRowsAndPixels(TEasyEdit* Fresh, bool Utf8, const char* Stops, unsigned Seed, int Steps) {
+    Fresh->SetUtf8(Utf8);
+    TEasySourceOptions O = Fresh->GetEditSource()->Options();
+    O.Include(srUseTab);
+    Fresh->GetEditSource()->SetOptions(O);
+    Fresh->GetEditSource()->SetTabStops(Stops);
+    Fresh->Margin()->SetPosition(Edit->Margin()->Position());
+    Fresh->SetOptions(Edit->Options());
+    Fresh->SetWordWrap(true);
+    const std::vector<std::string> Typed = {"q", " ", "\t", Utf8 ? "\xE6\x9C\xAC" : "\xE9", "ab"};
+    SetText(TabbedLine(Utf8, 20000) + "\nnext");
+    Edit->SetWordWrap(true);
+    Harness::RunUntilIdle();
+    auto Next = [&Seed](int N) {
+      Seed = Seed * 1103515245u + 12345u;
+      return static_cast<int>((Seed >> 8) % static_cast<unsigned>(N));
+    };
+    for (int Step = 0; Step < Steps; ++Step) {
+      const std::string Stored = Edit->GetLines()->GetStr(0);
+      const int Size = static_cast<int>(Stored.size());
+      // Where: the line's start, just before a tab, anywhere (at a character's start), or before a tab whose
+      // blanks a row starts among.
+      int Byte = 0;
+      const int Where = Next(4);
+      if (Where == 1) {
+        const std::size_t Tab = Stored.find('\t', static_cast<std::size_t>(Next(Size)));
+        Byte = Tab == std::string::npos ? 0 : static_cast<int>(Tab);
+      } else if (Where == 2) {
+        Byte = Next(Size);
+      } else if (Where == 3) {
+        TEasyWrapList* L = Edit->WrapList();
+        for (int I = Next(L->Count()); I < L->Count() && L->Row(I).Line == 0; ++I) {
+          int InTab = 0;
+          int TabWidth = 0;
+          const int Char = Plain.PosToRealPos(Stored, L->Row(I).StartChar, InTab, TabWidth);
+          if (InTab > 0) {
+            Byte = Char;
+            break;
+          }
+        }
+      }
+      while (Byte > 0 && (static_cast<unsigned char>(Stored[static_cast<std::size_t>(Byte)]) & 0xC0) == 0x80) {
+        --Byte;
+      }
+      // A few keys in a row at that place, as typing does.
+      Caret(Plain.RealPosToPos(Stored, Byte), 0);
+      const int What = Next(Typed.size() + 2);
+      const std::string Trace = std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops + ", step " +
+                                std::to_string(Step) + " at byte " + std::to_string(Byte) + ", edit " +
+                                std::to_string(What);
+      for (int Keys = 1 + Next(3); Keys > 0; --Keys) {
+        if (What < static_cast<int>(Typed.size())) {
+          Type(Typed[static_cast<std::size_t>(What)]);
+        } else {
+          Key(What == static_cast<int>(Typed.size()) ? VK_BACK : VK_DELETE);
+        }
+      }
+      const Harness::TSavedImage Shown = Snapshot(Edit, "tabbed_edit_shown.png");
+      Fresh->GetLines()->SetTextBuffer(Edit->GetLines()->GetStr(0).data(), Edit->GetLines()->GetStr(0).size());
+      Harness::RunUntilIdle();
+      ExpectSameRows(RowsOf(Edit), RowsOf(Fresh), Trace);
+      Edit->Invalidate();
+      const Harness::TSavedImage Repainted = Snapshot(Edit, "tabbed_edit_repainted.png");
+      ASSERT_EQ(Shown.Pixels.size(), Repainted.Pixels.size()) << Trace;
+      // The caret's cell blinks: it is left out.
+      TPoint CaretAt{};
+      GetCaretPos(&CaretAt);
+      const TPoint Origin = ClientOrigin(Edit);
+      const TRect CaretCell = Rect(Origin.X + CaretAt.X - 2, Origin.Y + CaretAt.Y,
+                                   Origin.X + CaretAt.X + Edit->Painter()->GetDefaultCharWidth() + 2,
+                                   Origin.Y + CaretAt.Y + Edit->Painter()->GetDefaultLineHeight());
+      int Differ = 0;
+      TPoint First{-1, -1};
+      for (int Y = 0; Y < Shown.Height; ++Y) {
+        for (int X = 0; X < Shown.Width; ++X) {
+          if (Shown.At(X, Y) != Repainted.At(X, Y) &&
+              !(X >= CaretCell.Left && X < CaretCell.Right && Y >= CaretCell.Top && Y < CaretCell.Bottom)) {
+            if (Differ++ == 0) {
+              First = TPoint{X, Y};
+            }
+          }
+        }
+      }
+      EXPECT_EQ(Differ, 0) << Trace << ": the view differs from a full repaint first at " << First.X << ","
+                           << First.Y;
+    }
+  }
   TTabStopList Plain;  // a plain walk over the line, with the same stops
 };
 
@@ -582,6 +672,8 @@ TEST_F(TabbedWrap, AnEditedLongLineWithTabsWrapsAsItsExpandedFormAndKeepsTheCare
 // start, before a tab or anywhere) in a long wrapped line with tabs, with and without formatting marks: after each,
 // the rows kept through the run are those of the same text wrapped anew in another editor, and the view shows what
 // a full repaint shows.
+// Seeded runs of random edits in a long wrapped line with tabs, with and without formatting marks: the rows kept
+// are those of a full wrap, and the view shows what a full repaint shows.
 TEST_F(TabbedWrap, RandomEditsKeepTheRowsOfAFullWrapAndRepaintWhatChanged) {
   TEasyEdit* Fresh = NewEditor(0, 0, 600, 400);
   Fresh->SetVisible(false);
@@ -596,94 +688,32 @@ TEST_F(TabbedWrap, RandomEditsKeepTheRowsOfAFullWrapAndRepaintWhatChanged) {
         EO.Include(eoPaintFormattingMarks);
       }
       Edit->SetOptions(EO);
-      Fresh->SetUtf8(Utf8);
-      TEasySourceOptions O = Fresh->GetEditSource()->Options();
-      O.Include(srUseTab);
-      Fresh->GetEditSource()->SetOptions(O);
-      Fresh->GetEditSource()->SetTabStops(Stops);
-      Fresh->Margin()->SetPosition(23);
-      Fresh->SetOptions(Edit->Options());
-      Fresh->SetWordWrap(true);
-      const std::vector<std::string> Typed = {"q", " ", "\t", Utf8 ? "\xE6\x9C\xAC" : "\xE9", "ab"};
-      SetText(TabbedLine(Utf8, 20000) + "\nnext");
-      Edit->SetWordWrap(true);
-      Harness::RunUntilIdle();
-      unsigned Seed = Utf8 ? 7u : 3u;
-      auto Next = [&Seed](int N) {
-        Seed = Seed * 1103515245u + 12345u;
-        return static_cast<int>((Seed >> 8) % static_cast<unsigned>(N));
-      };
-      for (int Step = 0; Step < 40; ++Step) {
-        const std::string Stored = Edit->GetLines()->GetStr(0);
-        const int Size = static_cast<int>(Stored.size());
-        // Where: the line's start, just before a tab, anywhere (at a character's start), or before a tab whose
-        // blanks a row starts among.
-        int Byte = 0;
-        const int Where = Next(4);
-        if (Where == 1) {
-          const std::size_t Tab = Stored.find('\t', static_cast<std::size_t>(Next(Size)));
-          Byte = Tab == std::string::npos ? 0 : static_cast<int>(Tab);
-        } else if (Where == 2) {
-          Byte = Next(Size);
-        } else if (Where == 3) {
-          TEasyWrapList* L = Edit->WrapList();
-          for (int I = Next(L->Count()); I < L->Count() && L->Row(I).Line == 0; ++I) {
-            int InTab = 0;
-            int TabWidth = 0;
-            const int Char = Plain.PosToRealPos(Stored, L->Row(I).StartChar, InTab, TabWidth);
-            if (InTab > 0) {
-              Byte = Char;
-              break;
-            }
-          }
-        }
-        while (Byte > 0 && (static_cast<unsigned char>(Stored[static_cast<std::size_t>(Byte)]) & 0xC0) == 0x80) {
-          --Byte;
-        }
-        // A few keys in a row at that place, as typing does.
-        Caret(Plain.RealPosToPos(Stored, Byte), 0);
-        const int What = Next(Typed.size() + 2);
-        const std::string Trace = std::string(Utf8 ? "UTF-8" : "code page 1252") + ", stops " + Stops + ", step " +
-                                  std::to_string(Step) + " at byte " + std::to_string(Byte) + ", edit " +
-                                  std::to_string(What);
-        for (int Keys = 1 + Next(3); Keys > 0; --Keys) {
-          if (What < static_cast<int>(Typed.size())) {
-            Type(Typed[static_cast<std::size_t>(What)]);
-          } else {
-            Key(What == static_cast<int>(Typed.size()) ? VK_BACK : VK_DELETE);
-          }
-        }
-        const Harness::TSavedImage Shown = Snapshot(Edit, "tabbed_edit_shown.png");
-        Fresh->GetLines()->SetTextBuffer(Edit->GetLines()->GetStr(0).data(), Edit->GetLines()->GetStr(0).size());
-        Harness::RunUntilIdle();
-        ExpectSameRows(RowsOf(Edit), RowsOf(Fresh), Trace);
-        Edit->Invalidate();
-        const Harness::TSavedImage Repainted = Snapshot(Edit, "tabbed_edit_repainted.png");
-        ASSERT_EQ(Shown.Pixels.size(), Repainted.Pixels.size()) << Trace;
-        // The caret's cell blinks: it is left out.
-        TPoint CaretAt{};
-        GetCaretPos(&CaretAt);
-        const TPoint Origin = ClientOrigin(Edit);
-        const TRect CaretCell = Rect(Origin.X + CaretAt.X - 2, Origin.Y + CaretAt.Y,
-                                     Origin.X + CaretAt.X + Edit->Painter()->GetDefaultCharWidth() + 2,
-                                     Origin.Y + CaretAt.Y + Edit->Painter()->GetDefaultLineHeight());
-        int Differ = 0;
-        TPoint First{-1, -1};
-        for (int Y = 0; Y < Shown.Height; ++Y) {
-          for (int X = 0; X < Shown.Width; ++X) {
-            if (Shown.At(X, Y) != Repainted.At(X, Y) &&
-                !(X >= CaretCell.Left && X < CaretCell.Right && Y >= CaretCell.Top && Y < CaretCell.Bottom)) {
-              if (Differ++ == 0) {
-                First = TPoint{X, Y};
-              }
-            }
-          }
-        }
-        EXPECT_EQ(Differ, 0) << Trace << ": the view differs from a full repaint first at " << First.X << ","
-                             << First.Y;
-      }
+      RandomEditsKeepRowsAndPixels(Fresh, Utf8, Stops, Utf8 ? 7u : 3u, 40);
     }
   }
+}
+
+// The same in a highlighted line with live spelling: rows whose styles or misspellings an edit changed repaint
+// whole, the others from where they show something else.
+TEST_F(TabbedWrap, RandomEditsInAHighlightedSpelledLineRepaintWhatChanged) {
+  TEasyEdit* Fresh = NewEditor(0, 0, 600, 400);
+  Fresh->SetVisible(false);
+  TCustomEasyEditSource* Source = Edit->GetEditSource();
+  Source->OnWordSpell = [](TObject*, const std::string& Word, bool& Correct) {
+    Correct = Word.find('q') == std::string::npos;
+  };
+  TEasySourceOptions O = Source->Options();
+  O.Include(srLiveSpell);
+  Source->SetOptions(O);
+  // The parser's delimiters are those rows break at: the fresh editor wraps with them too.
+  Edit->SetParser(HtmlParser());
+  Fresh->SetParser(HtmlParser());
+  for (const bool Utf8 : {false, true}) {
+    UseTabs(Utf8, "8", 23);
+    RandomEditsKeepRowsAndPixels(Fresh, Utf8, "8", Utf8 ? 11u : 5u, 30);
+  }
+  Fresh->SetParser(nullptr);
+  Edit->SetParser(nullptr);
 }
 
 // Characters with many combining marks take many bytes a cell: in a long wrapped line of them, with and without

@@ -436,6 +436,57 @@ struct TRowsWindow {
   }
 };
 
+// RectVisible answers what the pixels of the paint's parts, cut by a clip rectangle and offset by a window origin,
+// answer one by one: rectangles across, beside and inside parts of different widths.
+TEST_F(Painting, RectVisibleMeetsThePaintsPartsAsItsPixelsDo) {
+  HWND Wnd = MakePainted("Parts", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60);
+  int Checked = 0;
+  int Wrong = 0;
+  Handlers[Wnd] = [&](HWND W, UINT M, WPARAM, LPARAM, LRESULT& Result) {
+    if (M != WM_PAINT) {
+      return false;
+    }
+    PAINTSTRUCT Ps;
+    HDC DC = BeginPaint(W, &Ps);
+    for (int Way = 0; Way < 3; ++Way) {
+      const int Saved = SaveDC(DC);
+      if (Way >= 1) {
+        IntersectClipRect(DC, 5, 0, 45, 25);
+      }
+      if (Way == 2) {
+        SetWindowOrgEx(DC, -3, 2, nullptr);
+      }
+      for (int L = -4; L < 64; L += 5) {
+        for (int T = -4; T < 64; T += 3) {
+          const TRect R = Rect(L, T, L + 4, T + 2);
+          bool Any = false;
+          for (int Y = R.Top; Y < R.Bottom; ++Y) {
+            for (int X = R.Left; X < R.Right; ++X) {
+              Any = Any || PtVisible(DC, X, Y) != FALSE;
+            }
+          }
+          ++Checked;
+          Wrong += (RectVisible(DC, &R) != FALSE) != Any ? 1 : 0;
+        }
+      }
+      RestoreDC(DC, Saved);
+    }
+    EndPaint(W, &Ps);
+    Result = 0;
+    return true;
+  };
+  Harness::RunUntil([&] { return Harness::ToolkitPaints(Wnd) > 0; }, 2000);
+  Harness::RunUntilIdle();
+  Checked = 0;
+  for (const TRect& Part : {Rect(0, 0, 60, 10), Rect(30, 10, 60, 20), Rect(0, 40, 20, 50)}) {
+    InvalidateRect(Wnd, &Part, FALSE);
+  }
+  Harness::RunUntilIdle();
+  EXPECT_GT(Checked, 0);
+  EXPECT_EQ(Wrong, 0);
+  DestroyWindow(Wnd);
+}
+
 TEST_F(Painting, RectanglesInvalidatedApartAreOneRegionThatThePaintDrawsAndShowsAlone) {
   TRowsWindow W;
   // Rows 1 and 4 change: the region holds the two rows, the paint is clipped to them.
