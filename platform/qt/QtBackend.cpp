@@ -41,6 +41,8 @@
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -684,6 +686,11 @@ TQtBackend::TQtBackend() {
     QObject::connect(Gui, &QGuiApplication::focusWindowChanged, Gui,
                      [this](QWindow* Window) { DesktopFocusWindowChanged(Window); });
   }
+  if (const char* Mark = std::getenv("ZUBQ_IDLE_MARK"); Mark != nullptr && *Mark != '\0') {
+    if (auto* D = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+      FIdleMark = QObject::connect(D, &QAbstractEventDispatcher::aboutToBlock, D, [this] { MarkIdleOnce(); });
+    }
+  }
   FWakeTimer.setSingleShot(true);
   // Woken when the layer's next timer is due, not up to a twentieth of the wait early (a coarse timer's leeway),
   // which made a second wake-up of each blink of the caret.
@@ -879,6 +886,30 @@ void TQtBackend::PresentDeferred() {
   }
 }
 
+void TQtBackend::MarkIdleOnce() {
+  if (!FWaiting || !FPresentsDue.empty() || PaintWaiting()) {
+    return;
+  }
+  bool Shown = false;
+  for (QWidget* W : QApplication::topLevelWidgets()) {
+    if (!W->isVisible()) {
+      continue;
+    }
+    // The toolkit paints a window as it is exposed, before its loop waits again.
+    const QWindow* Native = W->windowHandle();
+    if (Native == nullptr || !Native->isExposed()) {
+      return;
+    }
+    Shown = true;
+  }
+  if (!Shown) {
+    return;
+  }
+  QObject::disconnect(FIdleMark);
+  static constexpr char Line[] = "idle\n";
+  [[maybe_unused]] const auto Written = ::write(STDERR_FILENO, Line, sizeof Line - 1);
+}
+
 void TQtBackend::ProcessEvents() {
   TGuardPause Pause;
   // A busy loop still shows what it paints, a frame after it painted.
@@ -911,7 +942,9 @@ void TQtBackend::WaitForEvents(int TimeoutMs) {
   if (TimeoutMs >= 0) {
     FWakeTimer.start(TimeoutMs);
   }
+  FWaiting = true;
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  FWaiting = false;
   FWakeTimer.stop();
 }
 
