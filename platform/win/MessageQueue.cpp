@@ -386,6 +386,19 @@ void EndToolkit() {
   }
 }
 
+void TurnToolkit() {
+  TWindowBackend* B = Backend.load();
+  if (B == nullptr || BackendThread.load() != GetCurrentThreadId() || InToolkit) {
+    return;
+  }
+  InToolkit = true;
+  struct TLeave {
+    ~TLeave() { InToolkit = false; }
+  } Leave;
+  B->ProcessEvents();
+  LastTurned = std::chrono::steady_clock::now();
+}
+
 namespace {
 std::atomic<void (*)()> LostDisplayHandler{nullptr};
 }  // namespace

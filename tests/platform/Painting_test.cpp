@@ -8,6 +8,7 @@
 #include "platform/win/WinGdi.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Clock.h"
+#include "platform/win/WindowBackend.h"
 #include "tests/platform/GdiTestUtil.h"
 #include "WindowTestUtil.h"
 
@@ -205,6 +206,23 @@ TEST_F(Painting, AWindowShownLongAfterPaintsWaitedIsPaintedBeforeTheToolkitShows
   EXPECT_EQ(ShownBeforePaint, (std::vector<int>{0}));
   EXPECT_EQ(PixelOf(Late, 30, 20), Blue);
   EXPECT_EQ(Harness::ToolkitPaints(Late), 1);  // once, painted
+}
+
+// A window shown and painted while the thread reads no messages (the splash while the program starts) is put on
+// the screen by a turn of the toolkit alone, which takes none of the thread's messages.
+TEST_F(Painting, ATurnOfTheToolkitShowsAPaintedWindowAndTakesNoMessage) {
+  HWND W = MakePainted("W", WS_POPUP, 0, 0, 60, 40);
+  Handlers[W] = PaintWith(Red);
+  ShowWindow(W, SW_SHOWNOACTIVATE);
+  UpdateWindow(W);
+  PostMessage(W, WM_USER + 7, 0, 0);
+  for (int I = 0; I < 100 && Harness::ToolkitPaints(W) == 0; ++I) {
+    TurnToolkit();  // the desktop exposes the window in its own time
+  }
+  EXPECT_GT(Harness::ToolkitPaints(W), 0);
+  EXPECT_EQ(PixelOf(W, 30, 20), Red);
+  MSG M;
+  EXPECT_TRUE(PeekMessage(&M, W, WM_USER + 7, WM_USER + 7, PM_REMOVE));
 }
 
 TEST_F(Painting, WindowDCsDrawAtOnceAtTheirOrigins) {
