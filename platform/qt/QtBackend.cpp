@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -41,6 +42,7 @@
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -545,9 +547,41 @@ static void ApplyWindowShape(THostWidget* H) {
   }
 }
 
+namespace {
+
+// The toolkit's image of a top-level window (on X11 a block of memory shared with the X server) is touched page by
+// page by the window's first paint, a fault for each page of a few megabytes: its pages are taken in one call
+// before, where the system does so (each time the toolkit made the image anew, as it does when the window grows).
+void TakeBackingStorePages(QWidget* Window, const uchar*& Taken) {
+#ifdef MADV_POPULATE_WRITE
+  QBackingStore* Store = Window->backingStore();
+  auto* Image = Store != nullptr ? dynamic_cast<QImage*>(Store->paintDevice()) : nullptr;
+  if (Image == nullptr || Image->isNull() || Image->constBits() == Taken) {
+    return;
+  }
+  Taken = Image->constBits();
+  const auto Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto From = reinterpret_cast<std::uintptr_t>(Taken);
+  const auto To = From + static_cast<std::uintptr_t>(Image->sizeInBytes());
+  const auto First = (From + Page - 1) & ~(Page - 1);  // whole pages of the image only
+  const auto Last = To & ~(Page - 1);
+  if (Last > First) {
+    (void)::madvise(reinterpret_cast<void*>(First), Last - First, MADV_POPULATE_WRITE);  // refused: faults as before
+  }
+#else
+  (void)Window;
+  (void)Taken;
+#endif
+}
+
+}  // namespace
+
 void THostWidget::paintEvent(QPaintEvent* E) {
   ++Paints;
   LastPainted = E->rect();
+  if (isWindow()) {
+    TakeBackingStorePages(this, FTakenStore);
+  }
   // The host only shows what the window drew into its backing image; until it has one, the window face colour.
   {
     QPainter P(this);

@@ -63,6 +63,8 @@ private:
   void DesktopGeometryChanged();
 
   HWND FWnd;
+  // The toolkit's image of a top-level host whose pages were taken at once before its first paint.
+  const uchar* FTakenStore = nullptr;
   // The title the desktop shows, and whether the toolkit's copy of it is older (set past the toolkit).
   QString FTitle;
   bool FToolkitTitleBehind = false;
