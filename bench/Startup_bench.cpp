@@ -49,13 +49,35 @@ std::string BaselinePath() {
   return Other != nullptr ? Other : "";
 }
 
-// One start of the program (or of the build named) in Home until its main window answers, then its close: the
-// seconds to the window, or a negative number when it did not come up or did not close cleanly.
+// Whether a program's output holds the line "idle": the mark both the program (started with ZUBQ_IDLE_MARK set)
+// and the minimal Qt program write the first time their loop is about to wait for events with their window shown,
+// painted and put on the screen. The same point on both sides: the answer of the main window to a message came
+// while its first paint was still under way, and the peer's zero timer after show() before its window was painted.
+bool MarkedIdle(const std::string& Log) {
+  const std::string Output = ReadFile(Log);
+  return Output.rfind("idle\n", 0) == 0 || Output.find("\nidle\n") != std::string::npos;
+}
+
+// Polls Log every millisecond until it holds the idle mark or Limit passes: true when it does.
+bool WaitForIdleMark(const std::string& Log, Clock::time_point Limit) {
+  while (Clock::now() < Limit) {
+    if (MarkedIdle(Log)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// One start of the program (or of the build named, which must write the idle mark) in Home until its window is
+// idle, then its close: the seconds to the mark, or a negative number when it did not come up or did not close
+// cleanly.
 double StartToUsableWindow(THome& Home, const std::string& Program = ProgramPath()) {
   const auto Begin = Clock::now();
-  const pid_t Pid = Home.Start(Program, {}, "run.txt");
-  const HWND Form = WaitForMainWindow();
+  const pid_t Pid = Home.Start(Program, {}, "run.txt", {{"ZUBQ_IDLE_MARK", "1"}});
+  const bool Idle = WaitForIdleMark(Home.Dir + "/run.txt", Begin + std::chrono::seconds(30));
   const auto End = Clock::now();
+  const HWND Form = Idle ? WaitForMainWindow() : 0;
   if (Form == 0) {
     return -1;
   }
@@ -118,20 +140,12 @@ double Median(std::vector<double> Values) {
   return Values.size() % 2 != 0 ? Values[Half] : (Values[Half - 1] + Values[Half]) / 2;
 }
 
-// One start of the minimal Qt program in Home until its loop is idle (it prints "idle" then and closes): the
-// seconds to idle, or a negative number when it did not get there or did not close cleanly.
+// One start of the minimal Qt program in Home until its loop is idle with its window painted (it prints "idle"
+// then and closes): the seconds to idle, or a negative number when it did not get there or did not close cleanly.
 double PeerStartToIdle(THome& Home) {
-  const std::string Log = Home.Dir + "/peer.txt";
   const auto Begin = Clock::now();
   const pid_t Pid = Home.Start(ZUBQ_PEER_PATH, {}, "peer.txt");
-  const auto Limit = Begin + std::chrono::seconds(30);
-  bool Idle = false;
-  while (!Idle && Clock::now() < Limit) {
-    Idle = ReadFile(Log).find("idle") != std::string::npos;
-    if (!Idle) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
+  const bool Idle = WaitForIdleMark(Home.Dir + "/peer.txt", Begin + std::chrono::seconds(30));
   const auto End = Clock::now();
   return WaitForExit(Pid) == 0 && Idle ? Seconds(Begin, End) : -1;
 }

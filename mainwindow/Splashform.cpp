@@ -2,6 +2,7 @@
 #include "mainwindow/Splashform.h"
 
 #include "platform/classes/ClassRegistry.h"
+#include "platform/win/WindowBackend.h"
 
 Z_IMPLEMENT_CLASS_PUBLISHED(TSplashForm, TForm, TSplashForm::Publish)
 
@@ -52,14 +53,16 @@ void TSplashForm::SplashMouseMove(TObject*, TShiftState Shift, int, int) {
 
 void TSplashForm::ShowStatus(const char* Text) {
   StatusLabel->SetCaption(Text ? Text : "");
-  if (FPainted) {
-    return;  // painted with the newest status when the window is next painted
+  if (!FPainted) {
+    // Painted at once the first time; each later status would cost the start a whole repaint that nobody has time
+    // to read (it is painted with the newest status when the window is next painted).
+    Show();
+    Update();
+    FPainted = true;
   }
-  // Painted at once the first time, so that it is seen while the start goes on without a message loop; each later
-  // status would cost the start a whole repaint that nobody has time to read.
-  Show();
-  Update();
-  FPainted = true;
+  // The start reads no messages: the toolkit puts what the splash drew on the screen at the first status after the
+  // desktop has shown the window.
+  TurnToolkit();
 }
 
 void TSplashForm::Release() {

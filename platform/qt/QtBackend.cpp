@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -40,6 +41,9 @@
 
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -543,9 +547,41 @@ static void ApplyWindowShape(THostWidget* H) {
   }
 }
 
+namespace {
+
+// The toolkit's image of a top-level window (on X11 a block of memory shared with the X server) is touched page by
+// page by the window's first paint, a fault for each page of a few megabytes: its pages are taken in one call
+// before, where the system does so (each time the toolkit made the image anew, as it does when the window grows).
+void TakeBackingStorePages(QWidget* Window, const uchar*& Taken) {
+#ifdef MADV_POPULATE_WRITE
+  QBackingStore* Store = Window->backingStore();
+  auto* Image = Store != nullptr ? dynamic_cast<QImage*>(Store->paintDevice()) : nullptr;
+  if (Image == nullptr || Image->isNull() || Image->constBits() == Taken) {
+    return;
+  }
+  Taken = Image->constBits();
+  const auto Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto From = reinterpret_cast<std::uintptr_t>(Taken);
+  const auto To = From + static_cast<std::uintptr_t>(Image->sizeInBytes());
+  const auto First = (From + Page - 1) & ~(Page - 1);  // whole pages of the image only
+  const auto Last = To & ~(Page - 1);
+  if (Last > First) {
+    (void)::madvise(reinterpret_cast<void*>(First), Last - First, MADV_POPULATE_WRITE);  // refused: faults as before
+  }
+#else
+  (void)Window;
+  (void)Taken;
+#endif
+}
+
+}  // namespace
+
 void THostWidget::paintEvent(QPaintEvent* E) {
   ++Paints;
   LastPainted = E->rect();
+  if (isWindow()) {
+    TakeBackingStorePages(this, FTakenStore);
+  }
   // The host only shows what the window drew into its backing image; until it has one, the window face colour.
   {
     QPainter P(this);
@@ -683,6 +719,11 @@ TQtBackend::TQtBackend() {
       Gui && QGuiApplication::platformName() != QLatin1String("offscreen")) {
     QObject::connect(Gui, &QGuiApplication::focusWindowChanged, Gui,
                      [this](QWindow* Window) { DesktopFocusWindowChanged(Window); });
+  }
+  if (const char* Mark = std::getenv("ZUBQ_IDLE_MARK"); Mark != nullptr && *Mark != '\0') {
+    if (auto* D = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+      FIdleMark = QObject::connect(D, &QAbstractEventDispatcher::aboutToBlock, D, [this] { MarkIdleOnce(); });
+    }
   }
   FWakeTimer.setSingleShot(true);
   // Woken when the layer's next timer is due, not up to a twentieth of the wait early (a coarse timer's leeway),
@@ -879,6 +920,30 @@ void TQtBackend::PresentDeferred() {
   }
 }
 
+void TQtBackend::MarkIdleOnce() {
+  if (!FWaiting || !FPresentsDue.empty() || PaintWaiting()) {
+    return;
+  }
+  bool Shown = false;
+  for (QWidget* W : QApplication::topLevelWidgets()) {
+    if (!W->isVisible()) {
+      continue;
+    }
+    // The toolkit paints a window as it is exposed, before its loop waits again.
+    const QWindow* Native = W->windowHandle();
+    if (Native == nullptr || !Native->isExposed()) {
+      return;
+    }
+    Shown = true;
+  }
+  if (!Shown) {
+    return;
+  }
+  QObject::disconnect(FIdleMark);
+  static constexpr char Line[] = "idle\n";
+  [[maybe_unused]] const auto Written = ::write(STDERR_FILENO, Line, sizeof Line - 1);
+}
+
 void TQtBackend::ProcessEvents() {
   TGuardPause Pause;
   // A busy loop still shows what it paints, a frame after it painted.
@@ -911,7 +976,9 @@ void TQtBackend::WaitForEvents(int TimeoutMs) {
   if (TimeoutMs >= 0) {
     FWakeTimer.start(TimeoutMs);
   }
+  FWaiting = true;
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  FWaiting = false;
   FWakeTimer.stop();
 }
 

@@ -63,6 +63,8 @@ private:
   void DesktopGeometryChanged();
 
   HWND FWnd;
+  // The toolkit's image of a top-level host whose pages were taken at once before its first paint.
+  const uchar* FTakenStore = nullptr;
   // The title the desktop shows, and whether the toolkit's copy of it is older (set past the toolkit).
   QString FTitle;
   bool FToolkitTitleBehind = false;
@@ -126,6 +128,11 @@ public:
   bool DeferPresent(QObject* Window);
   void PresentDeferred();
 
+  // A start measured from outside (ZUBQ_IDLE_MARK set in the environment, as the start-up benchmark does) writes
+  // the line "idle" to its standard error once: the first time the loop is about to wait for events with a window
+  // shown, every shown window painted and put on the screen, and no window of the layer waiting to be painted.
+  void MarkIdleOnce();
+
 private:
   void Sync(HWND Wnd, bool Recurse);
   THostWidget* EnsureHost(HWND Wnd);
@@ -150,6 +157,9 @@ private:
   std::vector<QPointer<QWidget>> FPresentsDue;
   UInt64 FPresentsDueSince = 0;  // on the layer's clock, in ns
   bool FPresenting = false;
+  // Whether the loop waits for events (in WaitForEvents), and the watch of the toolkit's waits for the idle mark.
+  bool FWaiting = false;
+  QMetaObject::Connection FIdleMark;
   std::unordered_map<HWND, THostWidget*> FHosts;
   // The window the layer last asked the desktop to activate, until the desktop has done so (or for a short while
   // when it does not): activations the desktop reports for other windows meanwhile are older ones on their way.

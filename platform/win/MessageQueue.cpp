@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -44,6 +45,11 @@ struct TInProc {
   TInProc& operator=(const TInProc&) = delete;
 };
 
+// Set when the thread showed a top-level window: the frame its paints may hold the toolkit's events back starts
+// at the next look (one that found paints waiting long before, as the splash's at the start, would have let the
+// toolkit show the new window with nothing drawn in it, then again once painted).
+thread_local bool PaintsStartAgain = false;
+
 void PumpToolkit(TThreadQueue& Q) {
   if (!Q.GuiThread || InToolkit) {
     return;
@@ -53,9 +59,10 @@ void PumpToolkit(TThreadQueue& Q) {
   // reaches the screen at once.
   using TClock = std::chrono::steady_clock;
   thread_local TClock::time_point PaintsSince{};
+  const bool StartAgain = std::exchange(PaintsStartAgain, false);
   if (PaintWaiting()) {
     const auto Now = TClock::now();
-    if (PaintsSince == TClock::time_point{}) {
+    if (PaintsSince == TClock::time_point{} || StartAgain) {
       PaintsSince = Now;
     }
     if (Now - PaintsSince < std::chrono::milliseconds(30)) {
@@ -379,6 +386,19 @@ void EndToolkit() {
   }
 }
 
+void TurnToolkit() {
+  TWindowBackend* B = Backend.load();
+  if (B == nullptr || BackendThread.load() != GetCurrentThreadId() || InToolkit) {
+    return;
+  }
+  InToolkit = true;
+  struct TLeave {
+    ~TLeave() { InToolkit = false; }
+  } Leave;
+  B->ProcessEvents();
+  LastTurned = std::chrono::steady_clock::now();
+}
+
 namespace {
 std::atomic<void (*)()> LostDisplayHandler{nullptr};
 }  // namespace
@@ -392,6 +412,8 @@ TWindowBackend* WindowBackend() { return BackendFor(GetCurrentThreadId(), true);
 TWindowBackend* WindowBackendIfLoaded() { return BackendFor(GetCurrentThreadId(), false); }
 
 // ---- Window-system internals ------------------------------------------------------------------------------------
+
+void WindowSystem::PaintBeforeToolkitShows() { PaintsStartAgain = true; }
 
 namespace WindowSystem {
 

@@ -67,6 +67,11 @@ void RegisterWindowBackendFactory(TWindowBackendFactory Factory);
 bool LoadToolkit();
 // Whether the toolkit library is there, without loading it.
 bool ToolkitLoaded();
+// Hands the toolkit one turn of its events on the user-interface thread, without waiting and without taking any of
+// the thread's messages (what the desktop sends waits in the thread's queue): a window shown and painted while the
+// program works without reading messages (a splash while it starts) is put on the screen once the desktop has
+// exposed it. Does nothing on another thread, inside a turn of the toolkit or before the backend is made.
+void TurnToolkit();
 // Called by a program's main function after its units have ended, on the main thread, before the process's exit
 // handlers: the toolkit stops the threads of its own that would go on under them (the browser engine's). No window
 // is shown or handled afterwards. Does nothing when the backend was never made.

@@ -422,6 +422,9 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
   }
   if (Changed & SWP_SHOWWINDOW) {
     R->Style |= WS_VISIBLE;
+    if (!(R->Style & WS_CHILD)) {
+      PaintBeforeToolkitShows();
+    }
     Notify(Wnd, TWindowChange::Visibility);
     InvalidateWhole(Wnd);
   } else if (Changed & SWP_HIDEWINDOW) {

@@ -266,6 +266,10 @@ bool MessageMatches(const MSG& Msg, HWND Filter, UINT Min, UINT Max);
 bool TakePaint(MSG& Msg, HWND Filter);
 // Whether a visible window of the calling thread waits for its WM_PAINT.
 bool PaintWaiting();
+// A top-level window the calling thread shows is painted before the toolkit first shows it: the toolkit's events
+// wait for the thread's paints from the next look on (not longer than a frame), however long ago paints last
+// waited.
+void PaintBeforeToolkitShows();
 // Appends a raw input event to the calling (user-interface) thread's input queue and updates the asynchronous
 // key state and the cursor position. Returns the event's extra-info id.
 LPARAM QueueInputEvent(TInputEvent E);

@@ -8,13 +8,16 @@
 #include "platform/win/WinGdi.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Clock.h"
+#include "platform/win/WindowBackend.h"
 #include "tests/platform/GdiTestUtil.h"
 #include "WindowTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 using namespace WinTest;
 using GdiTest::TCanvasDC;
@@ -177,6 +180,49 @@ TEST_F(Painting, TheToolkitShowsWindowsOnceTheirPaintsAreDone) {
   EXPECT_EQ(Harness::ToolkitPaints(B), ShownB);
   ASSERT_TRUE(Harness::RunUntil([&] { return Harness::ToolkitPaints(A) > ShownA && Harness::ToolkitPaints(B) > ShownB; }));
   EXPECT_FALSE(GetUpdateRect(Waiting, &U, FALSE));
+}
+
+// A window shown long after the thread last found paints waiting (as the main window is, after the splash's paint
+// and the busy making of the window) is still painted before the toolkit first puts it on screen, not shown empty
+// first and again once painted.
+TEST_F(Painting, AWindowShownLongAfterPaintsWaitedIsPaintedBeforeTheToolkitShowsIt) {
+  HWND Early = MakePainted("Early", WS_POPUP, 0, 0, 60, 40);
+  HWND Late = MakePainted("Late", WS_POPUP, 80, 0, 60, 40);
+  std::vector<int> ShownBeforePaint;  // the toolkit's paints of the late window when its WM_PAINT came
+  Handlers[Early] = PaintWith(Red);
+  Handlers[Late] = [&ShownBeforePaint, Inner = PaintWith(Blue)](HWND Wnd, UINT M, WPARAM Wp, LPARAM Lp, LRESULT& R) {
+    if (M == WM_PAINT) {
+      ShownBeforePaint.push_back(Harness::ToolkitPaints(Wnd));
+    }
+    return Inner(Wnd, M, Wp, Lp, R);
+  };
+  ShowWindow(Early, SW_SHOWNOACTIVATE);
+  MSG M;
+  PeekMessage(&M, 0, WM_USER + 100, WM_USER + 100, PM_NOREMOVE);  // a look that finds the early paint waiting
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));      // the thread busy elsewhere for over a frame
+  ShowWindow(Late, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(Harness::RunUntil([&] { return Harness::ToolkitPaints(Late) > 0; }));
+  Harness::RunUntilIdle();
+  EXPECT_EQ(ShownBeforePaint, (std::vector<int>{0}));
+  EXPECT_EQ(PixelOf(Late, 30, 20), Blue);
+  EXPECT_EQ(Harness::ToolkitPaints(Late), 1);  // once, painted
+}
+
+// A window shown and painted while the thread reads no messages (the splash while the program starts) is put on
+// the screen by a turn of the toolkit alone, which takes none of the thread's messages.
+TEST_F(Painting, ATurnOfTheToolkitShowsAPaintedWindowAndTakesNoMessage) {
+  HWND W = MakePainted("W", WS_POPUP, 0, 0, 60, 40);
+  Handlers[W] = PaintWith(Red);
+  ShowWindow(W, SW_SHOWNOACTIVATE);
+  UpdateWindow(W);
+  PostMessage(W, WM_USER + 7, 0, 0);
+  for (int I = 0; I < 100 && Harness::ToolkitPaints(W) == 0; ++I) {
+    TurnToolkit();  // the desktop exposes the window in its own time
+  }
+  EXPECT_GT(Harness::ToolkitPaints(W), 0);
+  EXPECT_EQ(PixelOf(W, 30, 20), Red);
+  MSG M;
+  EXPECT_TRUE(PeekMessage(&M, W, WM_USER + 7, WM_USER + 7, PM_REMOVE));
 }
 
 TEST_F(Painting, WindowDCsDrawAtOnceAtTheirOrigins) {
