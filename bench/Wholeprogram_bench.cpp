@@ -135,6 +135,13 @@ std::string ProgramPath() {
   return Other != nullptr && *Other != 0 ? std::string(Other) : std::string(ZUBQ_PROGRAM_PATH);
 }
 
+// An earlier build of the program that the key benchmarks time in turns with it (ZUBQ_BENCH_BASELINE), so that a
+// change's before and after come from one run; empty for none.
+std::string BaselinePath() {
+  const char* Baseline = std::getenv("ZUBQ_BENCH_BASELINE");
+  return Baseline != nullptr ? std::string(Baseline) : std::string();
+}
+
 // The setting every run shares: a private home, the display and the pages written once.
 struct TSession {
   std::string Dir = FreshDir("wholeprogram-bench");
@@ -194,12 +201,13 @@ public:
   // Ours: started on Page with the settings of a first start; the page is open once the window's caption names
   // it and the program (with its children) is idle, which it must become within IdleLimit.
   static std::unique_ptr<TRunning> Program(const std::string& Page, std::chrono::milliseconds IdleLimit = 120s,
-                                           const ProgramProcess::TEnv& Extra = {}) {
+                                           const ProgramProcess::TEnv& Extra = {},
+                                           const std::string& Path = ProgramPath()) {
     TSession& S = Session();
     S.FirstStartSettings();
     auto R = std::unique_ptr<TRunning>(new TRunning);
     const TActivity None{};
-    R->Pid = S.Home->Start(ProgramPath(), {Page}, "program.txt", Extra);
+    R->Pid = S.Home->Start(Path, {Page}, "program.txt", Extra);
     R->Form = ProgramProcess::WaitForMainWindow(60s);
     if (R->Form == 0 || !ProgramProcess::WaitForCaption(R->Form, fs::path(Page).filename().string(), 120s) ||
         !S.Display->WaitForFocusTitle(fs::path(Page).filename().string()) ||
@@ -527,7 +535,7 @@ bool TimeKeys(
 // Counters of a key benchmark: the program's, the control's and the peer's first and later keys (means over the
 // runs) and the program's over the peer's.
 void ReportKeys(benchmark::State& State, const std::vector<TKeyTimes>& Program, const std::vector<TKeyTimes>& Control,
-                const std::vector<TKeyTimes>& Peer) {
+                const std::vector<TKeyTimes>& Peer, const std::vector<TKeyTimes>& Baseline = {}) {
   auto Mean = [](const std::vector<TKeyTimes>& V, bool First) {
     double Sum = 0;
     for (const TKeyTimes& T : V) {
@@ -567,6 +575,13 @@ void ReportKeys(benchmark::State& State, const std::vector<TKeyTimes>& Program, 
   State.counters["qt_later_ms"] = Mean(Peer, false);
   const double Qt = Mean(Peer, false);
   State.counters["later_x_qt"] = Qt > 0 ? Mean(Program, false) / Qt : 0;
+  if (!Baseline.empty()) {
+    const double BaselineToLast = MeanOf(Baseline, &TKeyTimes::LaterToLastWorkMedian);
+    State.counters["baseline_later_to_last_work_ms"] = BaselineToLast;
+    State.counters["baseline_later_to_last_work_x_qt"] = QtToLast > 0 ? BaselineToLast / QtToLast : 0;
+    State.counters["later_to_last_work_x_baseline"] =
+        BaselineToLast > 0 ? MeanOf(Program, &TKeyTimes::LaterToLastWorkMedian) / BaselineToLast : 0;
+  }
 }
 
 // Where the keys of one benchmark go: the page, its text for the control, the encoding, the caret's line (0-based),
@@ -589,21 +604,31 @@ struct TKeyPlace {
 void RunKeys(benchmark::State& State, const TKeyPlace& Place) {
   TSession& S = Session();
   const xcb_keysym_t X = 'x';
-  std::vector<TKeyTimes> Program, Control, Peer;
+  std::vector<TKeyTimes> Program, Control, Peer, Baseline;
+  const std::string BaselineProgram = BaselinePath();
   for (auto _ : State) {
-    TKeyTimes Own, Alone, Other;
-    {
-      auto P = TRunning::Program(Place.Path);
+    TKeyTimes Own, Alone, Other, Earlier;
+    // A build of the program started on the page and brought to the place takes its keys; false when it did not.
+    auto TypeInto = [&](const std::string& Path, TKeyTimes& Times) {
+      auto P = TRunning::Program(Place.Path, 120s, {}, Path);
       const std::string Title = P ? S.Display->FocusTitle() : std::string();
-      if (!P || !Place.GoTo(*P) ||
-          !TimeKeys([&] { return P->KeyUntilIdle({X}, 5ms, 120s, DeferredSpan); }, Own, Place.ProgramLater,
-                    [&] {
-                      return TKeyCpu{P->LastCpuMs, P->LastDeferredMs};
-                    }) ||
-          S.Display->FocusTitle() == Title) {
-        State.SkipWithError("the program did not open the page, reach the place or take the keys");
+      return P && Place.GoTo(*P) &&
+             TimeKeys([&] { return P->KeyUntilIdle({X}, 5ms, 120s, DeferredSpan); }, Times, Place.ProgramLater,
+                      [&] {
+                        return TKeyCpu{P->LastCpuMs, P->LastDeferredMs};
+                      }) &&
+             S.Display->FocusTitle() != Title;
+    };
+    if (!TypeInto(ProgramPath(), Own)) {
+      State.SkipWithError("the program did not open the page, reach the place or take the keys");
+      break;
+    }
+    if (!BaselineProgram.empty()) {
+      if (!TypeInto(BaselineProgram, Earlier)) {
+        State.SkipWithError("the baseline program did not open the page, reach the place or take the keys");
         break;
       }
+      Baseline.push_back(Earlier);
     }
     if (Place.Control) {
       TControl C(Place.Text, Place.Utf8, Place.Line);
@@ -624,7 +649,7 @@ void RunKeys(benchmark::State& State, const TKeyPlace& Place) {
     Control.push_back(Alone);
     Peer.push_back(Other);
   }
-  ReportKeys(State, Program, Control, Peer);
+  ReportKeys(State, Program, Control, Peer, Baseline);
 }
 
 // A key typed at the start of a one-line page of Arg 0 MB (Arg 1: UTF-8, else code page 1252; 0 MB: the page's

@@ -221,8 +221,14 @@ int UpdateInserters(PointerArrayManager* Array, int Commands) {
   // Toolbars built together save the positions before each is built: the saves reach the settings in one durable
   // write. The configuration files are read first, outside that write, so that no lock of the settings is held
   // while a file that failed is reported.
+  // Shown toolbars that are built already need neither (the program's idle pass shows them this way).
   std::optional<TRegistryWriteBatch> Batch;
-  if ((Commands & INSERTERS_SHOW) != 0) {
+  bool Builds = false;
+  for (int I = 0; (Commands & INSERTERS_SHOW) != 0 && !Builds && I < Array->getCount(); ++I) {
+    auto* Inserter = static_cast<inserterclass*>(Array->getPointer(I));
+    Builds = Inserter != nullptr && Inserter->NeedsConfigurationForShow();
+  }
+  if (Builds) {
     for (int I = 0; I < Array->getCount(); ++I) {
       if (auto* Inserter = static_cast<inserterclass*>(Array->getPointer(I)); Inserter != nullptr) {
         (void)Inserter->ReadConfigurationForShow();  // a file that failed was reported

@@ -93,9 +93,10 @@ public:
   // configuration file, so that the next show builds from what was read. False when the file failed: that was
   // reported, the bit cleared and the menus refreshed. True when there is nothing to read.
   bool ReadConfigurationForShow();
+  // Whether a show would build the toolbar now: its bit is set, it is not built and there is a main form.
+  bool NeedsConfigurationForShow() const;
 
 private:
-  bool NeedsConfigurationForShow() const;
   int ShowToolbar();
   TTBToolbar* CreateToolbar();
   void DeleteToolbar();

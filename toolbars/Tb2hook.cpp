@@ -4,6 +4,8 @@
 #include "platform/win/WinHooks.h"
 #include "platform/win/WinUser.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -40,15 +42,27 @@ void CallProcs(THookProcCode Code, HWND Wnd, WPARAM WParam, LPARAM LParam) {
   if (!HookProcList) {
     return;
   }
-  // A copy, so that a procedure may register or unregister procedures while it runs.
-  std::vector<THookProcEntry> Entries = *HookProcList;
-  for (const THookProcEntry& E : Entries) {
+  // The procedures for Code are taken first, so that one may register or unregister procedures while it runs.
+  // They are few and this runs for every message read: they are kept on the stack unless there are many.
+  constexpr std::size_t Few = 16;
+  std::array<THookProc, Few> Near{};
+  std::vector<THookProc> Far;
+  std::size_t Count = 0;
+  for (const THookProcEntry& E : *HookProcList) {
     if (E.Codes.Contains(Code)) {
-      try {
-        E.Proc(Code, Wnd, WParam, LParam);
-      } catch (...) {
-        // Swallowed: the other procedures and the hook chain still run.
+      if (Count < Few) {
+        Near[Count] = E.Proc;
+      } else {
+        Far.push_back(E.Proc);
       }
+      ++Count;
+    }
+  }
+  for (std::size_t I = 0; I < Count; ++I) {
+    try {
+      (I < Few ? Near[I] : Far[I - Few])(Code, Wnd, WParam, LParam);
+    } catch (...) {
+      // Swallowed: the other procedures and the hook chain still run.
     }
   }
 }

@@ -42,6 +42,9 @@ bool CheckSynchronize(Integer Timeout) {
   std::vector<TSyncRequest*> Calls;
   {
     std::lock_guard<std::mutex> G(Q.Lock);
+    if (Q.Pending.empty()) {
+      return false;  // the signal is set only together with a call queued, under the lock: it is not set now
+    }
     ResetEvent(Q.Signal);
     Calls.swap(Q.Pending);
   }

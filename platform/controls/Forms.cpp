@@ -803,11 +803,21 @@ bool TApplication::ProcessMessage(MSG& Msg) {
 void TApplication::DoMouseIdle() {
   TPoint P;
   GetCursorPos(&P);
+  const ULONGLONG Changes = WindowLayoutChanges();
+  TMouseLook& Look = FMouseLook;
+  if (!Look.Valid || Look.Pointer.X != P.X || Look.Pointer.Y != P.Y || Look.LayoutChanges != Changes) {
+    Look.Valid = false;
+    Look.Window = WindowFromPoint(P);
+    TWinControl* W = FindControl(Look.Window);
+    Look.Client = W ? W->ScreenToClient(P) : TPoint{};
+    Look.Pointer = P;
+    Look.LayoutChanges = Changes;
+    Look.Valid = true;
+  }
   TControl* Under = nullptr;
-  HWND Wnd = WindowFromPoint(P);
-  if (TWinControl* W = FindControl(Wnd)) {
+  if (TWinControl* W = FindControl(Look.Window)) {
     Under = W;
-    TPoint C = W->ScreenToClient(P);
+    const TPoint C = Look.Client;
     for (int I = W->ControlCount() - 1; I >= 0; --I) {
       TControl* Child = W->Controls(I);
       TRect B = Child->BoundsRect();

@@ -280,6 +280,15 @@ private:
   WNDPROC FObjectInstance = nullptr;
   TCustomForm* FMainForm = nullptr;
   TControl* FMouseControl = nullptr;
+  // The window under the pointer as the last idle pass found it, with the pointer's place in its client area:
+  // found again only when the pointer moved or the windows' layout changed since.
+  struct TMouseLook {
+    bool Valid = false;
+    TPoint Pointer;
+    ULONGLONG LayoutChanges = 0;
+    HWND Window = 0;
+    TPoint Client;
+  } FMouseLook;
   bool FTerminated = false;
   bool FMinimized = false;
   friend class TCustomForm;

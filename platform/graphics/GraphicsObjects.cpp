@@ -268,6 +268,14 @@ void TFont::SetCharset(TFontCharset Value) {
 
 void TFont::Assign(TPersistent* Source) {
   if (auto* F = dynamic_cast<TFont*>(Source)) {
+    // The typeface this font has already (as a canvas is given its control's font at every paint): its handle
+    // stays, and the change is told as for any other.
+    if (F->FName == FName && MulDiv(F->FHeight, PixelsPerInch, F->PixelsPerInch) == FHeight &&
+        F->FStyle == FStyle && F->FPitch == FPitch && F->FCharset == FCharset) {
+      FColor = F->FColor;
+      Changed();
+      return;
+    }
     Modify([&] {
       FName = F->FName;
       FHeight = MulDiv(F->FHeight, PixelsPerInch, F->PixelsPerInch);

@@ -417,6 +417,7 @@ int SetWindowRgn(HWND Wnd, HRGN Rgn, BOOL Redraw) {
     DeleteObject(R->Region);
   }
   R->Region = Rgn;
+  NoteLayoutChange();
   if (auto* B = ExistingWindowBackend()) {
     B->WindowChanged(Wnd, TWindowChange::Geometry);
   }
@@ -465,6 +466,7 @@ void ForgetDesktopState(const PWindowRec& Rec) {
   if (Rec->Region) {
     DeleteObject(Rec->Region);
     Rec->Region = 0;
+    NoteLayoutChange();
   }
   std::vector<THotKey> Gone;
   {

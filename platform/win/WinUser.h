@@ -381,6 +381,10 @@ BOOL ClientToScreen(HWND Wnd, TPoint* Point);
 BOOL ScreenToClient(HWND Wnd, TPoint* Point);
 int MapWindowPoints(HWND From, HWND To, TPoint* Points, UINT Count);
 HWND WindowFromPoint(TPoint Point);
+// The layer's own count of the changes of the windows' layout (made, destroyed, moved, sized, restacked,
+// re-parented, shown, hidden, enabled, disabled, restyled, reshaped): while it and the pointer stay, so does the
+// window WindowFromPoint gives.
+ULONGLONG WindowLayoutChanges();
 HWND ChildWindowFromPoint(HWND Parent, TPoint Point);
 BOOL AdjustWindowRectEx(TRect* Rect, DWORD Style, BOOL Menu, DWORD ExStyle);
 int GetSystemMetrics(int Index);

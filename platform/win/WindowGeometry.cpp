@@ -77,6 +77,7 @@ void RestackWindow(const PWindowRec& R, HWND InsertAfter) {
   List.insert(Pos, R->Handle);
   if (R->Parent) {
     Find(R->Parent)->Children = List;
+    NoteLayoutChange();
   } else {
     ReorderTopLevel(List);
   }
@@ -127,6 +128,7 @@ void RecalcClient(const PWindowRec& R) {
   TRect Rc = R->Window;
   SendMessage(R->Handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&Rc));
   R->Client = Rc;
+  NoteLayoutChange();
 }
 
 TPoint ClientOriginOnScreen(HWND Wnd) {
@@ -382,6 +384,7 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
   TRect NewWindow = Rect(WP.x, WP.y, WP.x + WP.cx, WP.y + WP.cy);
   bool SizeChanged = NewWindow.Width() != OldWindow.Width() || NewWindow.Height() != OldWindow.Height();
   R->Window = NewWindow;
+  NoteLayoutChange();
   if (SizeChanged || (WP.flags & SWP_FRAMECHANGED)) {
     NCCALCSIZE_PARAMS P;
     P.rgrc[0] = NewWindow;
@@ -396,6 +399,7 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
   } else {
     R->Client = Offset(OldClient, NewWindow.Left - OldWindow.Left, NewWindow.Top - OldWindow.Top);
   }
+  NoteLayoutChange();
   UINT Changed = WP.flags & ~(SWP_NOMOVE | SWP_NOSIZE | SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE);
   if (NewWindow.Left == OldWindow.Left && NewWindow.Top == OldWindow.Top) {
     Changed |= SWP_NOMOVE;
@@ -425,10 +429,12 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
     if (!(R->Style & WS_CHILD)) {
       PaintBeforeToolkitShows();
     }
+    NoteLayoutChange();
     Notify(Wnd, TWindowChange::Visibility);
     InvalidateWhole(Wnd);
   } else if (Changed & SWP_HIDEWINDOW) {
     R->Style &= ~WS_VISIBLE;
+    NoteLayoutChange();
     Notify(Wnd, TWindowChange::Visibility);
     WindowHidden(Wnd);
   }
@@ -453,6 +459,7 @@ void SetPlacement(const PWindowRec& R, DWORD Set, DWORD Clear, const TRect& NewR
     R->Normal = R->Window;
   }
   R->Style = (R->Style & ~Clear) | Set;
+  NoteLayoutChange();
   SetWindowPos(R->Handle, HWND_TOP, NewRect.Left, NewRect.Top, NewRect.Width(), NewRect.Height(),
                Flags | SWP_FRAMECHANGED);
 }
@@ -528,6 +535,7 @@ BOOL ShowWindow(HWND Wnd, int CmdShow) {
       if (R->Style & (WS_MINIMIZE | WS_MAXIMIZE)) {
         TRect N = R->Normal;
         R->Style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+        NoteLayoutChange();
         SetWindowPos(Wnd, HWND_TOP, N.Left, N.Top, N.Width(), N.Height(), Show | SWP_FRAMECHANGED);
         return WasVisible;
       }

@@ -188,6 +188,9 @@ PThreadQueue CurrentQueuePtr();
 PThreadQueue QueueOfThread(DWORD ThreadId);
 // Top-level windows in z-order, topmost first.
 std::vector<HWND> TopLevelWindows();
+// Counts a change of what WindowFromPoint reads: a window made, destroyed, moved, sized, restacked, re-parented,
+// shown, hidden, enabled, disabled, restyled or reshaped (called once the change is made).
+void NoteLayoutChange();
 // The desktop moved the keyboard focus: to another program (0), or back to one of the program's top-level windows.
 // The layer activates as SetActiveWindow does, so the program sees WM_ACTIVATE and WM_ACTIVATEAPP.
 void DesktopActivationChanged(HWND Wnd);

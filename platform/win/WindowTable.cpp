@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -30,6 +31,8 @@ TTable& Table() {
   static TTable* T = new TTable;  // lives for the whole process: windows may die during static teardown
   return *T;
 }
+
+std::atomic<UInt64> LayoutChanges{0};
 
 std::string ClassKey(LPCSTR Name) { return UpperCase(Name ? std::string(Name) : std::string()); }
 
@@ -76,6 +79,7 @@ std::vector<HWND>& SiblingList(const TWindowRec& R) {
 void Unlink(TWindowRec& R) {
   auto& L = SiblingList(R);
   L.erase(std::remove(L.begin(), L.end(), R.Handle), L.end());
+  NoteLayoutChange();
 }
 
 // Inserts a window among its siblings: children at the bottom (creation order is z-order), top-level windows
@@ -84,6 +88,7 @@ void LinkNew(TWindowRec& R) {
   auto& L = SiblingList(R);
   if (R.Parent || R.MessageOnly) {
     L.push_back(R.Handle);
+    NoteLayoutChange();
     return;
   }
   auto Pos = L.begin();
@@ -97,6 +102,7 @@ void LinkNew(TWindowRec& R) {
     }
   }
   L.insert(Pos, R.Handle);
+  NoteLayoutChange();
 }
 
 bool SameText(const std::string& A, LPCSTR B) { return CompareText(A, B) == 0; }
@@ -188,7 +194,16 @@ void ReorderTopLevel(const std::vector<HWND>& NewOrder) {
   auto& T = Table();
   std::lock_guard G(T.Lock);
   T.TopLevel = NewOrder;
+  NoteLayoutChange();
 }
+
+void NoteLayoutChange() { LayoutChanges.fetch_add(1, std::memory_order_release); }
+
+}  // namespace WindowSystem
+
+ULONGLONG WindowLayoutChanges() { return LayoutChanges.load(std::memory_order_acquire); }
+
+namespace WindowSystem {
 
 std::vector<HWND> ChildrenOf(HWND Wnd) {
   if (Wnd == 0) {
@@ -491,6 +506,7 @@ HWND CreateWindowEx(DWORD ExStyle, LPCSTR ClassName, LPCSTR WindowName, DWORD St
       R->Window.Bottom = R->Window.Top + MM.ptMaxTrackSize.Y;
     }
     R->Client = R->Window;
+    NoteLayoutChange();
   }
   if (SendMessage(Wnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&CS)) == 0) {
     if (!R->Dead) {
@@ -663,6 +679,7 @@ LONG_PTR SetStyleLong(const PWindowRec& R, int Index, DWORD New) {
     return 0;
   }
   Field = SS.styleNew;
+  NoteLayoutChange();
   SS.styleOld = Old;
   SendMessage(R->Handle, WM_STYLECHANGED, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&SS));
   if (Index == GWL_STYLE && (New & ~Old & WS_VISIBLE) && !R->MessageOnly) {
@@ -831,6 +848,7 @@ HWND SetParent(HWND Child, HWND NewParent) {
     R->MessageOnly = false;
     auto& L = SiblingList(*R);
     L.insert(L.begin(), Child);  // the window comes out on top of its new siblings
+    NoteLayoutChange();
   }
   if (!NewParent) {
     R->Owner = 0;
@@ -1008,6 +1026,7 @@ BOOL EnableWindow(HWND Wnd, BOOL Enable) {
   } else {
     R->Style &= ~WS_DISABLED;
   }
+  NoteLayoutChange();
   if (auto* B = ExistingWindowBackend()) {
     B->WindowChanged(Wnd, TWindowChange::Enabled);
   }

@@ -100,6 +100,32 @@ TEST_F(MainFormInserters, ViewInsertersShowsTheShippedTagInserterAndKeepsItsTool
   EXPECT_FALSE(Form->ViewTagInserter->Checked());
 }
 
+// The idle pass keeps each inserter's toolbar as its bit says, whoever changed either: it builds the toolbar of a
+// bit set without the command, shows one hidden while its bit is on and hides one whose bit went off.
+TEST_F(MainFormInserters, TheIdlePassKeepsTheToolbarsAsTheirBitsSay) {
+  ASSERT_NE(User(), nullptr);
+  auto Idle = [this] {
+    bool Done = true;
+    Form->ApplicationIdle(Application, Done);
+  };
+  prg->interface->flags2.set(IF2::UserInserter, false);
+  Idle();
+  ASSERT_EQ(User()->toolbar, nullptr);
+  prg->interface->flags2.set(IF2::UserInserter, true);
+  Idle();
+  TTBToolbar* Bar = User()->toolbar;
+  ASSERT_NE(Bar, nullptr);
+  EXPECT_TRUE(Bar->Visible());
+  EXPECT_GT(Bar->Items()->Count(), 0);
+  Bar->Hide();
+  Idle();
+  EXPECT_EQ(User()->toolbar, Bar);
+  EXPECT_TRUE(Bar->Visible());
+  prg->interface->flags2.set(IF2::UserInserter, false);
+  Idle();
+  EXPECT_FALSE(Bar->Visible());
+}
+
 TEST_F(MainFormInserters, ItemsInsertTheirTexts) {
   if (!prg->interface->flags2.has(IF2::TagInserter)) {
     Form->ViewTagInserterClick(nullptr);

@@ -45,6 +45,22 @@ TEST(Font, SizeAndHeightAndSharedHandles) {
   EXPECT_TRUE(C.Style().Contains(fsBold));
   EXPECT_EQ(C.Size(), 10);
   EXPECT_EQ(C.Handle(), B.Handle());
+  // A font given the typeface it has keeps its handle, takes the colour and tells of the change.
+  TFont D;
+  D.Assign(&B);
+  const HFONT Kept = D.Handle();
+  int DChanges = 0;
+  D.OnChange = [&](TObject*) { ++DChanges; };
+  B.SetColor(clBlue);
+  D.Assign(&B);
+  EXPECT_EQ(D.Handle(), Kept);
+  EXPECT_EQ(D.Color(), clBlue);
+  EXPECT_EQ(DChanges, 1);
+  // One that differs gets the other's handle.
+  D.Assign(&A);
+  EXPECT_EQ(D.Handle(), A.Handle());
+  EXPECT_FALSE(D.Style().Contains(fsBold));
+  EXPECT_EQ(DChanges, 2);
 }
 
 TEST(PenAndBrush, HandlesFollowTheAttributes) {

@@ -594,6 +594,45 @@ TEST_F(Forms, MouseEnterAndLeaveFollowThePointerWhenIdle) {
   EXPECT_EQ(Got, (Strings{"A:CM_MOUSEENTER", "A:CM_MOUSELEAVE", "B:CM_MOUSEENTER"}));
 }
 
+// The pointer stays where it is while the windows under it move, restack, hide, show, turn disabled and go: the
+// control it is over follows each change.
+TEST_F(Forms, MouseEnterAndLeaveFollowWindowsChangingUnderAStillPointer) {
+  Harness::MouseMove(A->Handle(), Point(2, 2));
+  Harness::RunUntilIdle();
+  Application->DoMouseIdle();
+  auto Entered = [] {
+    Strings Got;
+    for (auto& L : Log) {
+      if (L.find("CM_MOUSE") != std::string::npos) {
+        Got.push_back(L);
+      }
+    }
+    Log.clear();
+    return Got;
+  };
+  ASSERT_EQ(Entered(), (Strings{"A:CM_MOUSEENTER"}));
+  const struct {
+    const char* Change;
+    std::function<void()> Make;
+    Strings Expected;
+  } Steps[] = {
+      {"A moved away", [&] { A->SetBounds(200, 10, 100, 30); }, {"A:CM_MOUSELEAVE"}},
+      {"B moved under the pointer", [&] { B->SetBounds(10, 10, 100, 30); }, {"B:CM_MOUSEENTER"}},
+      {"B hidden", [&] { B->Hide(); }, {"B:CM_MOUSELEAVE"}},
+      {"B shown again", [&] { B->Show(); }, {"B:CM_MOUSEENTER"}},
+      {"C moved below B", [&] { C->SetBounds(10, 10, 100, 30); }, {}},
+      {"C brought above B", [&] { BringWindowToTop(C->Handle()); }, {"B:CM_MOUSELEAVE", "C:CM_MOUSEENTER"}},
+      {"C disabled", [&] { C->SetEnabled(false); }, {"C:CM_MOUSELEAVE", "B:CM_MOUSEENTER"}},
+      {"C enabled", [&] { C->SetEnabled(true); }, {"B:CM_MOUSELEAVE", "C:CM_MOUSEENTER"}},
+      {"C destroyed", [&] { delete C; C = nullptr; }, {"B:CM_MOUSEENTER"}},
+  };
+  for (const auto& Step : Steps) {
+    Step.Make();
+    Application->DoMouseIdle();
+    EXPECT_EQ(Entered(), Step.Expected) << Step.Change;
+  }
+}
+
 TEST_F(Forms, DemoFormWithACustomControlIsSavedAsPng) {
   // A custom control paints on its canvas for WM_PAINT, with its own colour in the canvas's brush.
   B->SetColor(clYellow);
