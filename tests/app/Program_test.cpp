@@ -233,17 +233,23 @@ TEST_F(ProgramTest, EngineFaultsEndWithTheirOwnCodes) {
     const char* Engine;  // the library placed beside a copy of the program; "" for none, nullptr for the built one
     TEnv Extra;
     int Code;
+    bool InBuiltFolder = false;  // started with the built program's folder, which holds an engine, as its working one
   };
   const std::vector<TCase> Cases = {
       {"missing", "", {}, 8},
+      // Libraries are looked for beside the program, never in the folder a user happens to start it from.
+      {"missing, started from a folder holding one", "", {}, 8, true},
       {"entry point missing", "libzubvalidatorV60_missing.so", {}, 9},
       {"too old", nullptr, {{"ZUBQ_ENGINE_VERSION", "1"}}, 11},
       {"settings store read-only", nullptr, {{"ZUBQ_REGISTRY_READONLY", "HKCU"}}, 1},
   };
+  const fs::path Working = fs::current_path();
   for (const TCase& C : Cases) {
     fs::remove_all(Dir + "/program");
     const std::string Program = C.Engine ? ProgramFolderWith(C.Engine) : std::string(ZUBQ_PROGRAM_PATH);
+    fs::current_path(C.InBuiltFolder ? fs::path(ZUBQ_PROGRAM_PATH).parent_path() : Working);
     EXPECT_EQ(WaitForExit(Start({}, "run.txt", C.Extra, Program)), C.Code) << C.Name << ": " << Home.Output("run.txt");
+    fs::current_path(Working);
     EXPECT_EQ(FindWindow(MESSAGE_WINDOW_CLASS, MESSAGE_WINDOW_CAPTION), 0) << C.Name;
   }
 }
