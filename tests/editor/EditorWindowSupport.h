@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 // The colour the layer shows for a TColor, as a saved picture holds it (0xFFRRGGBB).
 inline std::uint32_t Argb(TColor C) {
@@ -54,13 +55,17 @@ protected:
     }
     return Parser;
   }
-  // Paints whatever is invalid and reads the editor's window back.
+  // Paints whatever is invalid and reads the editor's window back. The picture goes through a file of this
+  // process's own (tests of one program run side by side, and several take pictures of the same name).
   Harness::TSavedImage Snapshot(TCustomEasyEdit* E, const std::string& Name) {
     Harness::RunUntilIdle();
-    const std::string File = (std::filesystem::temp_directory_path() / Name).string();
+    const std::string File =
+        (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + Name)).string();
     EXPECT_TRUE(Harness::SaveWindowPng(E->Handle(), File));
     Harness::TSavedImage Image;
     EXPECT_TRUE(Harness::LoadPng(File, Image));
+    std::error_code Ignored;
+    std::filesystem::remove(File, Ignored);
     return Image;
   }
   // The saved picture covers the window rectangle; client coordinates start inside the border.

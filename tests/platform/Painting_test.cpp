@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 using namespace WinTest;
 using GdiTest::TCanvasDC;
@@ -456,10 +458,11 @@ struct TRowsWindow {
   }
   // What the desktop shows of the window, and what the window's image holds, row by row.
   Harness::TSavedImage Shown() {
-    const std::string File = std::string(ZUBQ_BINARY_DIR) + "/region-rows.png";
+    const std::string File = std::string(ZUBQ_BINARY_DIR) + "/region-rows-" + std::to_string(::getpid()) + ".png";
     Harness::TSavedImage Image;
     EXPECT_TRUE(Harness::SaveShownPng(Wnd, File));
     EXPECT_TRUE(Harness::LoadPng(File, Image));
+    std::remove(File.c_str());
     return Image;
   }
   std::vector<COLORREF> RowPixels() {

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using namespace TBTest;
 
@@ -71,11 +73,13 @@ protected:
     return V;
   }
   Harness::TSavedImage Shot(const std::string& Name) {
-    const std::string File = std::string(ZUBQ_BINARY_DIR) + "/menu_" + Name + ".png";
+    const std::string File =
+        std::string(ZUBQ_BINARY_DIR) + "/menu_" + Name + "_" + std::to_string(::getpid()) + ".png";
     Harness::RunUntilIdle();
     EXPECT_TRUE(Harness::SaveWindowPng(Host->Handle(), File));
     Harness::TSavedImage Img;
     EXPECT_TRUE(Harness::LoadPng(File, Img));
+    std::remove(File.c_str());
     return Img;
   }
   TForm* Form = nullptr;

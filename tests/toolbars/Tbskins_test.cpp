@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 using namespace TBTest;
 
@@ -288,11 +290,13 @@ protected:
 
   // Saves the host as PNG and reads it back.
   Harness::TSavedImage Shot(const std::string& Name) {
-    const std::string File = std::string(ZUBQ_BINARY_DIR) + "/toolbar_" + Name + ".png";
+    const std::string File =
+        std::string(ZUBQ_BINARY_DIR) + "/toolbar_" + Name + "_" + std::to_string(::getpid()) + ".png";
     Harness::RunUntilIdle();
     EXPECT_TRUE(Harness::SaveWindowPng(Host->Handle(), File));
     Harness::TSavedImage Img;
     EXPECT_TRUE(Harness::LoadPng(File, Img));
+    std::remove(File.c_str());
     return Img;
   }
   // A point inside a button, left of its centred caption.
