@@ -473,9 +473,9 @@ void DesktopSwitchesTo(HWND Wnd) {
     return;
   }
   H->activateWindow();
-  for (int I = 0; I < 100 && QApplication::activeWindow() != H; ++I) {
-    QCoreApplication::processEvents();
-  }
+  // On X the focus arrives as the server's events, later than a few turns of the loop on a loaded machine; a focus
+  // change of the window given up before may still be on its way.
+  (void)QTest::qWaitFor([H] { return QApplication::activeWindow() == H; }, 5000);
   B->DesktopFocusWindowChanged(H->windowHandle());
 }
 

@@ -55,7 +55,8 @@ TEST_F(DesktopActivationX11Inner, AWindowFocusedAfterTheProgramWasToldItIsInacti
   Harness::OtherProgramTakesFocus();        // the report of the moment with no window focused
   ASSERT_EQ(GetActiveWindow(), HWND{0});
   Harness::DesktopSwitchesTo(Second->Handle());
-  Harness::RunUntilIdle();
+  // The X server's reports of the focus moving come as they come: the program settles on the window in the end.
+  (void)Harness::RunUntil([this] { return GetActiveWindow() == Second->Handle(); });
   EXPECT_EQ(GetActiveWindow(), Second->Handle());
   EXPECT_EQ(Harness::DesktopActiveWindow(), Second->Handle());
 }
