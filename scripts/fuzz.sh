@@ -95,7 +95,11 @@ run_one() {
   done
   local length=(-max_total_time="$seconds")
   if [ "$seconds" = 0 ]; then length=(-runs=0); fi
-  "$build/bin/${name}_fuzz" "${length[@]}" -print_final_stats=1 -timeout=60 -report_slow_units=20 \
+  # What a target keeps in the user's folders (settings, temporary files) goes to a home of the build's own.
+  local home="$build/fuzz-home"
+  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache"
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+    "$build/bin/${name}_fuzz" "${length[@]}" -print_final_stats=1 -timeout=60 -report_slow_units=20 \
     -rss_limit_mb=4096 -max_len=65536 -artifact_prefix="$artifacts/" "${inputs[@]}" >"$log" 2>&1
 }
 
