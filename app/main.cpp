@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,6 +28,8 @@ namespace {
 // each, and there are thousands in a start, while a large page is one fault for 512 of them. Only the padding is
 // asked for; a heap that later grows beyond it grows as before. The padding is virtual memory: only what is
 // touched is backed; it is large enough for a start with its window images.
+constexpr std::uintptr_t StartHeapPages = 24 << 20;
+
 void PrepareHeap() {
   constexpr std::size_t Padding = HeapTopPadding;
   constexpr std::size_t ProbeSize = 256 << 10;
@@ -43,6 +47,13 @@ void PrepareHeap() {
   const auto To = Top & ~(LargePage - 1);
   if (At < Top && Top - At <= Padding + ProbeSize + LargePage && To > From) {
     (void)::madvise(reinterpret_cast<void*>(From), To - From, MADV_HUGEPAGE);  // advice: refused, nothing changes
+    // The first megabytes a start fills are taken on another processor while this one loads the libraries: the
+    // system clears them there, and the start finds them ready. Taking pages changes nothing in them (one the heap
+    // has already written stays as it is), so the heap may be used meanwhile.
+    const std::uintptr_t Until = std::min(To, From + StartHeapPages);
+    std::thread([From, Until] {
+      (void)::madvise(reinterpret_cast<void*>(From), Until - From, MADV_POPULATE_WRITE);
+    }).detach();
   }
 }
 
