@@ -23,13 +23,14 @@
 
 namespace {
 
+// What a start fills of the heap, taken ahead of it (see below).
+constexpr std::uintptr_t StartHeapPages = 24 << 20;
+
 // The heap the start-up fills (forms, window images, fonts: some tens of megabytes) is grown once, by the padding,
 // and backed by large pages where the system gives them to a program that asks: touching a fresh page costs a fault
 // each, and there are thousands in a start, while a large page is one fault for 512 of them. Only the padding is
 // asked for; a heap that later grows beyond it grows as before. The padding is virtual memory: only what is
 // touched is backed; it is large enough for a start with its window images.
-constexpr std::uintptr_t StartHeapPages = 24 << 20;
-
 void PrepareHeap() {
   constexpr std::size_t Padding = HeapTopPadding;
   constexpr std::size_t ProbeSize = 256 << 10;
