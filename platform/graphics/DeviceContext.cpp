@@ -385,17 +385,10 @@ BOOL RectVisible(HDC DC, const TRect* Rc) {
   if (!Some(R)) {
     return FALSE;
   }
+  // The clip is kept relative to the DC's origin.
   auto MeetsClip = [&](const TRect& X) {
-    if (!D->S.Clip) {
-      return true;
-    }
-    for (const TRect& C : D->S.Clip->Rects()) {
-      const TRect At = Rect(C.Left + D->Origin.X, C.Top + D->Origin.Y, C.Right + D->Origin.X, C.Bottom + D->Origin.Y);
-      if (Some(Cut(X, At))) {
-        return true;
-      }
-    }
-    return false;
+    return !D->S.Clip || D->S.Clip->Intersects(Rect(X.Left - D->Origin.X, X.Top - D->Origin.Y,
+                                                    X.Right - D->Origin.X, X.Bottom - D->Origin.Y));
   };
   if (!D->Limit) {
     return MeetsClip(R) ? TRUE : FALSE;

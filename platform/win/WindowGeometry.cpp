@@ -384,7 +384,6 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
   TRect NewWindow = Rect(WP.x, WP.y, WP.x + WP.cx, WP.y + WP.cy);
   bool SizeChanged = NewWindow.Width() != OldWindow.Width() || NewWindow.Height() != OldWindow.Height();
   R->Window = NewWindow;
-  NoteLayoutChange();
   if (SizeChanged || (WP.flags & SWP_FRAMECHANGED)) {
     NCCALCSIZE_PARAMS P;
     P.rgrc[0] = NewWindow;
