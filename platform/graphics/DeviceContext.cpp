@@ -387,8 +387,8 @@ BOOL RectVisible(HDC DC, const TRect* Rc) {
   }
   // The clip is kept relative to the DC's origin.
   auto MeetsClip = [&](const TRect& X) {
-    return !D->S.Clip || D->S.Clip->Intersects(Rect(X.Left - D->Origin.X, X.Top - D->Origin.Y,
-                                                    X.Right - D->Origin.X, X.Bottom - D->Origin.Y));
+    return !D->S.Clip || D->S.Clip->Intersects(Rect(X.Left - D->Origin.X, X.Top - D->Origin.Y, X.Right - D->Origin.X,
+                                                    X.Bottom - D->Origin.Y));
   };
   if (!D->Limit) {
     return MeetsClip(R) ? TRUE : FALSE;
