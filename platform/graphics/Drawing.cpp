@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,8 +177,64 @@ bool StyleOn(UINT Style, int N) {
   }
 }
 
+// A level or upright line of a thin pen from A to B (surface coordinates), B left out: only the pixels of it that the
+// clip shows are visited (an editor's margin line runs the window's height at every paint, which mostly shows a
+// row or two of it). The pen's style runs on along the whole line, shown or not, as it does pixel by pixel.
+void DrawStraightLine(TDraw& T, TPoint A, TPoint B, const TPenInfo& Pen, int& StyleCounter) {
+  const bool Level = A.Y == B.Y;
+  const int From = Level ? A.X : A.Y;
+  const int To = Level ? B.X : B.Y;
+  const int Step = To >= From ? 1 : -1;
+  const int Count = std::abs(To - From);
+  const int Lo = Step > 0 ? From : To + 1;  // the pixels drawn, [Lo, Hi) along the line
+  const int Hi = Step > 0 ? To : From + 1;
+  std::vector<std::pair<int, int>> Spans;
+  for (const TRect& R : T.Clip.Rects()) {
+    if (Level ? (A.Y < R.Top || A.Y >= R.Bottom) : (A.X < R.Left || A.X >= R.Right)) {
+      continue;
+    }
+    const int S = std::max(Lo, Level ? R.Left : R.Top);
+    const int E = std::min(Hi, Level ? R.Right : R.Bottom);
+    if (S < E) {
+      Spans.emplace_back(S, E);
+    }
+  }
+  // Each pixel once, also where parts of the clip overlap: a raster operation applied twice undoes itself.
+  std::sort(Spans.begin(), Spans.end());
+  const int Start = StyleCounter;
+  int Done = Lo;
+  for (auto [S, E] : Spans) {
+    S = std::max(S, Done);
+    if (S >= E) {
+      continue;
+    }
+    Done = E;
+    int First = E, Last = S - 1;
+    for (int V = S; V < E; ++V) {
+      if (!StyleOn(Pen.Style, Start + (V - From) * Step)) {
+        continue;
+      }
+      std::uint32_t& Px = Level ? T.P->Row(A.Y)[V] : T.P->Row(V)[A.X];
+      Px = Rop2(Pen.Color, Px, T.D->S.Rop2);
+      if (T.P->Mono) {
+        Px = ToMono(Px);
+      }
+      First = std::min(First, V);
+      Last = V;
+    }
+    if (First <= Last) {
+      Gdi::Touch(*T.D, Level ? Rect(First, A.Y, Last + 1, A.Y + 1) : Rect(A.X, First, A.X + 1, Last + 1));
+    }
+  }
+  StyleCounter = Start + Count;
+}
+
 // Draws a line from A to B (surface coordinates) leaving out B, as the platform's lines do.
 void DrawLine(TDraw& T, TPoint A, TPoint B, const TPenInfo& Pen, int& StyleCounter) {
+  if (Pen.Width <= 1 && (A.X == B.X || A.Y == B.Y)) {
+    DrawStraightLine(T, A, B, Pen, StyleCounter);
+    return;
+  }
   int Dx = std::abs(B.X - A.X), Sx = A.X < B.X ? 1 : -1;
   int Dy = -std::abs(B.Y - A.Y), Sy = A.Y < B.Y ? 1 : -1;
   int Err = Dx + Dy;

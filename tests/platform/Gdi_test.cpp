@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using GdiTest::TCanvasDC;
 
@@ -194,6 +196,82 @@ TEST(Drawing, RectanglesAndLinesLeaveOutTheirRightAndBottomEdges) {
   FrameRect(F.DC(), &R, Red);
   EXPECT_EQ(F.Map(Rect(0, 0, 6, 5), RGB(255, 0, 0)), "......\n.####.\n.#..#.\n.####.\n......\n");
   DeleteObject(Red);
+}
+
+// Level and upright lines of thin pens visit only the pixels the clip shows: what they leave must be the whole
+// line's pixels where the clip shows them, with the pen's style running on through the hidden parts, in either
+// direction, each pixel drawn once (an exclusive-or drawn twice would undo itself), and the style going on into
+// the next segment of a polyline.
+TEST(Drawing, StraightLinesThroughAClipDrawWhatTheWholeLineDrawsThere) {
+  constexpr int W = 40, H = 30;
+  auto Paint = [](TCanvasDC& C) {
+    for (int Y = 0; Y < H; ++Y) {
+      for (int X = 0; X < W; ++X) {
+        SetPixel(C.DC(), X, Y, RGB(X * 6, Y * 8, (X + Y) % 2 ? 200 : 40));
+      }
+    }
+  };
+  // Three columns and a band across them: a region of many rectangles.
+  HRGN Clip = CreateRectRgn(3, 0, 9, H);
+  for (TRect R : {Rect(14, 0, 20, H), Rect(25, 2, 31, 27), Rect(0, 10, W, 14)}) {
+    HRGN Part = CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom);
+    CombineRgn(Clip, Clip, Part, RGN_OR);
+    DeleteObject(Part);
+  }
+  const std::vector<std::vector<TPoint>> Lines = {
+      {Point(1, 12), Point(38, 12)}, {Point(38, 11), Point(1, 11)},
+      {Point(5, 1), Point(5, 28)},   {Point(16, 28), Point(16, 1)},
+      {Point(0, 20), Point(39, 20)}, {Point(2, 5), Point(30, 5), Point(30, 25), Point(5, 12)}};
+  for (int Style : {PS_SOLID, PS_DOT, PS_DASHDOT}) {
+    for (int Rop : {R2_COPYPEN, R2_XORPEN}) {
+      for (const auto& L : Lines) {
+        SCOPED_TRACE("style " + std::to_string(Style) + " rop " + std::to_string(Rop) + " from " +
+                     std::to_string(L[0].X) + "," + std::to_string(L[0].Y));
+        TCanvasDC Whole(W, H), Clipped(W, H);
+        Paint(Whole);
+        Paint(Clipped);
+        const auto Before = Whole.Snapshot();
+        for (TCanvasDC* C : {&Whole, &Clipped}) {
+          HPEN Pen = CreatePen(Style, 1, RGB(250, 120, 10));
+          HGDIOBJ Old = SelectObject(C->DC(), Pen);
+          SetROP2(C->DC(), Rop);
+          if (C == &Clipped) {
+            SelectClipRgn(C->DC(), Clip);
+          }
+          Polyline(C->DC(), L.data(), static_cast<int>(L.size()));
+          SelectObject(C->DC(), Old);
+          DeleteObject(Pen);
+        }
+        const auto Drawn = Whole.Snapshot();
+        const auto Seen = Clipped.Snapshot();
+        int Wrong = 0;
+        for (int Y = 0; Y < H; ++Y) {
+          for (int X = 0; X < W; ++X) {
+            const std::size_t I = static_cast<std::size_t>(Y * W + X);
+            Wrong += Seen[I] != (PtInRegion(Clip, X, Y) ? Drawn[I] : Before[I]);
+          }
+        }
+        EXPECT_EQ(Wrong, 0);
+      }
+    }
+  }
+  DeleteObject(Clip);
+  // The style starts at the line's first pixel, also drawn from right to left.
+  TCanvasDC D(12, 3);
+  HPEN Dots = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  HGDIOBJ Old = SelectObject(D.DC(), Dots);
+  MoveToEx(D.DC(), 10, 1, nullptr);
+  LineTo(D.DC(), 0, 1);
+  EXPECT_EQ(D.Map(Rect(0, 1, 12, 2), RGB(0, 0, 0)), "..###...###.\n");
+  SelectObject(D.DC(), Old);
+  // A polyline's style runs on from one segment into the next.
+  TCanvasDC P(6, 5);
+  Old = SelectObject(P.DC(), Dots);
+  const TPoint Corner[] = {Point(0, 1), Point(4, 1), Point(4, 4)};
+  Polyline(P.DC(), Corner, 3);
+  EXPECT_EQ(P.Map(Rect(0, 0, 6, 5), RGB(0, 0, 0)), "......\n###...\n......\n....#.\n......\n");
+  SelectObject(P.DC(), Old);
+  DeleteObject(Dots);
 }
 
 TEST(Drawing, XorDrawnTwiceRestoresTheImage) {
