@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -185,48 +183,16 @@ void DrawStraightLine(TDraw& T, TPoint A, TPoint B, const TPenInfo& Pen, int& St
   const int From = Level ? A.X : A.Y;
   const int To = Level ? B.X : B.Y;
   const int Step = To >= From ? 1 : -1;
-  const int Count = std::abs(To - From);
   const int Lo = Step > 0 ? From : To + 1;  // the pixels drawn, [Lo, Hi) along the line
   const int Hi = Step > 0 ? To : From + 1;
-  std::vector<std::pair<int, int>> Spans;
-  for (const TRect& R : T.Clip.Rects()) {
-    if (Level ? (A.Y < R.Top || A.Y >= R.Bottom) : (A.X < R.Left || A.X >= R.Right)) {
-      continue;
-    }
-    const int S = std::max(Lo, Level ? R.Left : R.Top);
-    const int E = std::min(Hi, Level ? R.Right : R.Bottom);
-    if (S < E) {
-      Spans.emplace_back(S, E);
-    }
-  }
-  // Each pixel once, also where parts of the clip overlap: a raster operation applied twice undoes itself.
-  std::sort(Spans.begin(), Spans.end());
   const int Start = StyleCounter;
-  int Done = Lo;
-  for (auto [S, E] : Spans) {
-    S = std::max(S, Done);
-    if (S >= E) {
-      continue;
+  const int Mode = T.D->S.Rop2;
+  ForRect(T, Level ? Rect(Lo, A.Y, Hi, A.Y + 1) : Rect(A.X, Lo, A.X + 1, Hi), [&](int X, int Y, std::uint32_t& Px) {
+    if (StyleOn(Pen.Style, Start + ((Level ? X : Y) - From) * Step)) {
+      Px = Rop2(Pen.Color, Px, Mode);
     }
-    Done = E;
-    int First = E, Last = S - 1;
-    for (int V = S; V < E; ++V) {
-      if (!StyleOn(Pen.Style, Start + (V - From) * Step)) {
-        continue;
-      }
-      std::uint32_t& Px = Level ? T.P->Row(A.Y)[V] : T.P->Row(V)[A.X];
-      Px = Rop2(Pen.Color, Px, T.D->S.Rop2);
-      if (T.P->Mono) {
-        Px = ToMono(Px);
-      }
-      First = std::min(First, V);
-      Last = V;
-    }
-    if (First <= Last) {
-      Gdi::Touch(*T.D, Level ? Rect(First, A.Y, Last + 1, A.Y + 1) : Rect(A.X, First, A.X + 1, Last + 1));
-    }
-  }
-  StyleCounter = Start + Count;
+  });
+  StyleCounter = Start + (Hi - Lo);
 }
 
 // Draws a line from A to B (surface coordinates) leaving out B, as the platform's lines do.
