@@ -82,6 +82,46 @@ TRegionData TRegionData::Combine(const TRegionData& A, const TRegionData& B, int
     if (B.FRects.size() == 1 && !A.FRects.empty() && Holds(B.FRects[0], A.Box())) {
       return A;
     }
+    // Otherwise each band of the region is cut to the rectangle on its own (a text run clipped to a paint of
+    // several parts); bands that the cut leaves alike and touching become one, as the general way would leave them.
+    const TRegionData& Many = A.FRects.size() == 1 ? B : A;
+    const TRect& Cut = A.FRects.size() == 1 ? A.FRects[0] : B.FRects[0];
+    std::size_t BandStart = 0, PrevStart = 0, PrevCount = 0;
+    for (std::size_t I = 0; I < Many.FRects.size(); I = BandStart) {
+      const LONG Top = Many.FRects[I].Top, Bottom = Many.FRects[I].Bottom;
+      BandStart = I;
+      while (BandStart < Many.FRects.size() && Many.FRects[BandStart].Top == Top) {
+        ++BandStart;
+      }
+      const LONG T = std::max(Top, Cut.Top), Bt = std::min(Bottom, Cut.Bottom);
+      if (T >= Bt) {
+        continue;
+      }
+      const std::size_t Start = Out.FRects.size();
+      for (std::size_t K = I; K < BandStart; ++K) {
+        const TRect& R = Many.FRects[K];
+        const LONG L = std::max(R.Left, Cut.Left), Rt = std::min(R.Right, Cut.Right);
+        if (L < Rt) {
+          Out.FRects.push_back(Rect(L, T, Rt, Bt));
+        }
+      }
+      const std::size_t Count = Out.FRects.size() - Start;
+      bool Same = Count != 0 && Count == PrevCount && Out.FRects[PrevStart].Bottom == T;
+      for (std::size_t K = 0; Same && K < Count; ++K) {
+        Same = Out.FRects[Start + K].Left == Out.FRects[PrevStart + K].Left &&
+               Out.FRects[Start + K].Right == Out.FRects[PrevStart + K].Right;
+      }
+      if (Same) {
+        Out.FRects.resize(Start);
+        for (std::size_t K = 0; K < Count; ++K) {
+          Out.FRects[PrevStart + K].Bottom = Bt;
+        }
+      } else if (Count != 0) {
+        PrevStart = Start;
+        PrevCount = Count;
+      }
+    }
+    return Out;
   }
   if (A.FRects.empty() || B.FRects.empty()) {
     if (Mode == RGN_AND || (Mode == RGN_DIFF && A.FRects.empty())) {

@@ -106,6 +106,39 @@ TEST(Regions, HalvesJoinIntoOneRectangleAndEdgesAreExclusive) {
   }
 }
 
+// A region of many parts cut to one rectangle holds the same pixels, in the same bands, as the region taken away
+// from itself less the rectangle (the general way of combining), for regions with holes, gaps between bands and
+// bands that the cut leaves alike.
+TEST(Regions, ManyPartsCutToARectangleKeepTheBandsOfTheGeneralWay) {
+  unsigned Seed = 12345;
+  auto Next = [&Seed](int Below) {
+    Seed = Seed * 1103515245u + 12345u;
+    return static_cast<int>((Seed >> 8) % static_cast<unsigned>(Below));
+  };
+  auto RandomRect = [&] {
+    int L = Next(30), T = Next(30);
+    return Rect(L, T, L + 1 + Next(12), T + 1 + Next(12));
+  };
+  for (int Round = 0; Round < 300; ++Round) {
+    TRegionData Many;
+    for (int K = 0, N = 2 + Next(6); K < N; ++K) {
+      Many = TRegionData::Combine(Many, TRegionData(RandomRect()), Next(3) == 0 ? RGN_XOR : RGN_OR);
+    }
+    const TRect Cut = Round % 10 == 0 ? Rect(0, 0, 0, 0) : RandomRect();
+    const TRegionData Both = TRegionData::Combine(Many, TRegionData(Cut), RGN_AND);
+    const TRegionData General =
+        TRegionData::Combine(Many, TRegionData::Combine(Many, TRegionData(Cut), RGN_DIFF), RGN_DIFF);
+    ASSERT_EQ(Both, General) << "round " << Round;
+    ASSERT_EQ(TRegionData::Combine(TRegionData(Cut), Many, RGN_AND), General) << "round " << Round;
+    for (int Y = 0; Y < 44; ++Y) {
+      for (int X = 0; X < 44; ++X) {
+        const bool InCut = X >= Cut.Left && X < Cut.Right && Y >= Cut.Top && Y < Cut.Bottom;
+        ASSERT_EQ(Both.Contains(X, Y), Many.Contains(X, Y) && InCut) << "round " << Round << " at " << X << "," << Y;
+      }
+    }
+  }
+}
+
 // ---- Objects and DC state ----------------------------------------------------------------------------------------
 
 TEST(DeviceContext, SelectionSaveAndRestore) {
