@@ -75,6 +75,18 @@ TMask RenderMask(const TRect& Box, const QPainterPath& Path) {
 
 // ---- Fonts -------------------------------------------------------------------------------------------------------
 
+// A glyph as the toolkit draws it in black on white at a whole pixel, kept as how much of each pixel the glyph
+// covers (0-255), from Left, Top (pixels from the glyph's origin on the baseline): one value a pixel when the
+// smoothing is grey, else one for each of red, green and blue.
+struct TGlyphMask {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  bool Grey = true;
+  std::vector<std::uint8_t> Cover;  // rows top-down
+};
+
 struct TQtFont {
   QRawFont Raw;
   TFontInfo Info;
@@ -86,6 +98,8 @@ struct TQtFont {
   std::unordered_map<char32_t, std::pair<int, quint32>> Extra;
   std::vector<QRawFont> Fallbacks;  // the other installed faces at this size, made on first need
   bool FallbacksMade = false;
+  // Smoothed glyphs drawn so far, by face (this font's -1, else a fallback's index) and glyph: see MaskKey.
+  std::unordered_map<std::uint64_t, TGlyphMask> Masks;
 };
 
 // Never destroyed, nor the table below: fonts that statics own are deleted by the exit handlers, in any order.
@@ -283,10 +297,12 @@ void QtFontDeleted(HFONT Font) {
   FontCache().erase(Font);
 }
 
+// Glyphs and positions by fallback face (an index into the font's Fallbacks).
+using TFaceRuns = std::unordered_map<int, std::pair<QVector<quint32>, QVector<QPointF>>>;
+
 // Draws glyphs of the font at their positions, and the runs of other faces (characters the font lacks).
 void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
-             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others,
-             COLORREF Color);
+             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos, const TFaceRuns& Others, COLORREF Color);
 
 // The face and glyph that draw a character beyond 1252: this font's, another installed face's, or (when no
 // face has it) the replacement mark's.
@@ -359,7 +375,6 @@ void QtDrawGlyphs(TDCRec& /*D*/, TPixels& P, const TRegionData& Clip, HFONT Font
 // Pos, the fallback faces' in Other. Code points a 1252 byte stands for (Cp1252 set) take the byte's glyph. A
 // combining mark is centred over the cell of the character before it (from that character's offset to the
 // mark's, where the next cell begins); the invisible joiners and selectors draw nothing.
-using TFaceRuns = std::unordered_map<int, std::pair<QVector<quint32>, QVector<QPointF>>>;
 void PlaceCodePoints(TQtFont& F, const std::u32string& Text, const std::string* Cp1252, const std::vector<int>& Offsets,
                      QVector<quint32>& Glyphs, QVector<QPointF>& Pos, TFaceRuns& Other) {
   const std::size_t N = std::min(Text.size(), Offsets.size());
@@ -409,15 +424,7 @@ void QtDrawCodePoints(TDCRec& /*D*/, TPixels& P, const TRegionData& Clip, HFONT 
   QVector<QPointF> Pos;
   TFaceRuns Other;  // glyphs and positions per fallback face
   PlaceCodePoints(F, Text, nullptr, Offsets, Glyphs, Pos, Other);
-  std::vector<QGlyphRun> Others;
-  for (const auto& [Face, Run] : Other) {
-    QGlyphRun R;
-    R.setRawFont(F.Fallbacks[static_cast<std::size_t>(Face)]);
-    R.setGlyphIndexes(Run.first);
-    R.setPositions(Run.second);
-    Others.push_back(R);
-  }
-  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, Others, Color);
+  DrawRun(P, Clip, Font, F, X, Y, Glyphs, Pos, Other, Color);
 }
 
 void QtPaintText(QPainter& Painter, HFONT Font, double X, double Y, const std::string& Text, bool Utf8,
@@ -509,12 +516,174 @@ TSurfaceImage& RunPainter(TPixels& P) {
   return *Kept;
 }
 
+// The glyph's mask in the font's face (Face -1) or a fallback face, drawn by the toolkit the first time it is
+// asked for.
+const TGlyphMask& MaskOf(TQtFont& F, int Face, quint32 Glyph) {
+  const std::uint64_t Key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Face + 1)) << 32) | Glyph;
+  if (auto It = F.Masks.find(Key); It != F.Masks.end()) {
+    return It->second;
+  }
+  TGlyphMask& M = F.Masks[Key];
+  const QRawFont& Raw = Face < 0 ? F.Raw : F.Fallbacks[static_cast<std::size_t>(Face)];
+  const QRectF Box = Raw.boundingRect(Glyph);
+  // A margin round the outline's box holds the smoothing's edge and what hinting moves.
+  constexpr int Margin = 3;
+  const int Left = static_cast<int>(std::floor(Box.left())) - Margin;
+  const int Top = static_cast<int>(std::floor(Box.top())) - Margin;
+  const int Width = static_cast<int>(std::ceil(Box.right())) + Margin - Left;
+  const int Height = static_cast<int>(std::ceil(Box.bottom())) + Margin - Top;
+  if (Width <= 0 || Height <= 0) {
+    return M;
+  }
+  QImage Img(Width, Height, QImage::Format_RGB32);
+  Img.fill(Qt::white);
+  {
+    QPainter Pt(&Img);
+    Pt.setRenderHint(QPainter::TextAntialiasing, true);
+    Pt.setRenderHint(QPainter::Antialiasing, true);
+    Pt.setPen(Qt::black);
+    QGlyphRun Run;
+    Run.setRawFont(Raw);
+    Run.setGlyphIndexes({Glyph});
+    Run.setPositions({QPointF(0, 0)});
+    Pt.drawGlyphRun(QPointF(-Left, -Top), Run);
+  }
+  // Only the rows and columns the glyph touches are kept.
+  int X0 = Width, Y0 = Height, X1 = -1, Y1 = -1;
+  for (int Y = 0; Y < Height; ++Y) {
+    const auto* Row = reinterpret_cast<const QRgb*>(Img.constScanLine(Y));
+    for (int X = 0; X < Width; ++X) {
+      if ((Row[X] & 0xFFFFFF) != 0xFFFFFF) {
+        X0 = std::min(X0, X);
+        X1 = std::max(X1, X);
+        Y0 = std::min(Y0, Y);
+        Y1 = std::max(Y1, Y);
+      }
+    }
+  }
+  if (X1 < 0) {
+    return M;
+  }
+  M.Left = Left + X0;
+  M.Top = Top + Y0;
+  M.Width = X1 - X0 + 1;
+  M.Height = Y1 - Y0 + 1;
+  for (int Y = Y0; Y <= Y1 && M.Grey; ++Y) {
+    const auto* Row = reinterpret_cast<const QRgb*>(Img.constScanLine(Y));
+    for (int X = X0; X <= X1; ++X) {
+      M.Grey = M.Grey && qRed(Row[X]) == qGreen(Row[X]) && qGreen(Row[X]) == qBlue(Row[X]);
+    }
+  }
+  M.Cover.reserve(static_cast<std::size_t>(M.Width) * M.Height * (M.Grey ? 1 : 3));
+  for (int Y = Y0; Y <= Y1; ++Y) {
+    const auto* Row = reinterpret_cast<const QRgb*>(Img.constScanLine(Y));
+    for (int X = X0; X <= X1; ++X) {
+      M.Cover.push_back(static_cast<std::uint8_t>(255 - qRed(Row[X])));
+      if (!M.Grey) {
+        M.Cover.push_back(static_cast<std::uint8_t>(255 - qGreen(Row[X])));
+        M.Cover.push_back(static_cast<std::uint8_t>(255 - qBlue(Row[X])));
+      }
+    }
+  }
+  return M;
+}
+
+// One colour channel of Back covered by Cover (0-255) of Fore.
+inline std::uint32_t BlendChannel(std::uint32_t Fore, std::uint32_t Back, std::uint32_t Cover) {
+  const std::uint32_t V = Fore * Cover + Back * (255 - Cover) + 128;
+  return (V + (V >> 8)) >> 8;
+}
+
+// Fills the part of R (image coordinates) inside the clip and the image with the colour.
+void FillClipped(TPixels& P, const TRegionData& Clip, const TRect& R, COLORREF Color) {
+  const std::uint32_t Solid = 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(Color)) << 16) |
+                              (static_cast<std::uint32_t>(GetGValue(Color)) << 8) | GetBValue(Color);
+  for (const TRect& C : Clip.Rects()) {
+    const int L = std::max({R.Left, C.Left, 0}), T = std::max({R.Top, C.Top, 0});
+    const int Rt = std::min({R.Right, C.Right, P.Width}), Bt = std::min({R.Bottom, C.Bottom, P.Height});
+    for (int Y = T; Y < Bt; ++Y) {
+      std::fill(P.Row(Y) + L, P.Row(Y) + std::max(L, Rt), Solid);
+    }
+  }
+}
+
+// Whether every glyph of the run is placed at a whole pixel on the baseline.
+bool OnWholePixels(const QVector<QPointF>& Pos) {
+  return std::all_of(Pos.begin(), Pos.end(), [](const QPointF& At) {
+    return At.y() == 0 && At.x() == std::floor(At.x()) && std::abs(At.x()) <= 1e8;
+  });
+}
+
+// Draws a smoothed run of glyphs of one face at whole pixels along the baseline by their kept masks: the toolkit's
+// glyph drawing blends every pixel through its general path, several times the work of a glyph a key repaints.
+void BlendRun(TPixels& P, const TRegionData& Clip, TQtFont& F, int Face, int X, int Y, const QVector<quint32>& Glyphs,
+              const QVector<QPointF>& Pos, COLORREF Color) {
+  const std::uint32_t R = GetRValue(Color), G = GetGValue(Color), B = GetBValue(Color);
+  const std::uint32_t Solid = 0xFF000000u | (R << 16) | (G << 8) | B;
+  const TRect Bounds = Rect(0, 0, P.Width, P.Height);
+  for (qsizetype I = 0; I < Glyphs.size() && I < Pos.size(); ++I) {
+    const TGlyphMask& M = MaskOf(F, Face, Glyphs[I]);
+    if (M.Cover.empty()) {
+      continue;
+    }
+    const int Gx = X + static_cast<int>(Pos[I].x()) + M.Left;
+    const int Gy = Y + M.Top;
+    for (const TRect& C : Clip.Rects()) {
+      const int L = std::max({Gx, static_cast<int>(C.Left), static_cast<int>(Bounds.Left)});
+      const int T = std::max({Gy, static_cast<int>(C.Top), static_cast<int>(Bounds.Top)});
+      const int Rt = std::min({Gx + M.Width, static_cast<int>(C.Right), static_cast<int>(Bounds.Right)});
+      const int Bt = std::min({Gy + M.Height, static_cast<int>(C.Bottom), static_cast<int>(Bounds.Bottom)});
+      const std::size_t Step = M.Grey ? 1 : 3;
+      for (int Yy = T; Yy < Bt; ++Yy) {
+        std::uint32_t* Dst = P.Row(Yy);
+        const std::uint8_t* Src = M.Cover.data() + (static_cast<std::size_t>(Yy - Gy) * M.Width + (L - Gx)) * Step;
+        for (int Xx = L; Xx < Rt; ++Xx, Src += Step) {
+          const std::uint32_t Cr = Src[0];
+          const std::uint32_t Cg = M.Grey ? Cr : Src[1], Cb = M.Grey ? Cr : Src[2];
+          if ((Cr | Cg | Cb) == 0) {
+            continue;
+          }
+          if ((Cr & Cg & Cb) == 255) {
+            Dst[Xx] = Solid;
+            continue;
+          }
+          const std::uint32_t D = Dst[Xx];
+          Dst[Xx] = 0xFF000000u | (BlendChannel(R, (D >> 16) & 0xFF, Cr) << 16) |
+                    (BlendChannel(G, (D >> 8) & 0xFF, Cg) << 8) | BlendChannel(B, D & 0xFF, Cb);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X, int Y,
-             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos, const std::vector<QGlyphRun>& Others,
-             COLORREF Color) {
+             const QVector<quint32>& Glyphs, const QVector<QPointF>& Pos, const TFaceRuns& Others, COLORREF Color) {
   auto O = Object(Font, OBJ_FONT);
+  // Text of the sizes read on screen is drawn by the kept masks (a mask holds every pixel of its glyph's box: large
+  // faces are left to the toolkit).
+  constexpr double MaskedUpTo = 48;
+  if (F.Escapement == 0 && F.Scale == 1.0 && !P.Mono && F.Raw.pixelSize() <= MaskedUpTo &&
+      !(O && (O->Font.lfStrikeOut || O->Font.lfQuality == NONANTIALIASED_QUALITY)) && OnWholePixels(Pos) &&
+      std::all_of(Others.begin(), Others.end(), [](const auto& Run) { return OnWholePixels(Run.second.second); })) {
+    BlendRun(P, Clip, F, -1, X, Y, Glyphs, Pos, Color);
+    for (const auto& [Face, Run] : Others) {
+      BlendRun(P, Clip, F, Face, X, Y, Run.first, Run.second, Color);
+    }
+    if (O && O->Font.lfUnderline && !Glyphs.isEmpty()) {
+      // The line below the font's glyphs, from the first one's place to the last one's advance, at least a pixel
+      // below the baseline, of the face's line thickness.
+      const QVector<QPointF> Last = F.Raw.advancesForGlyphIndexes(QVector<quint32>{Glyphs.last()});
+      const double End = Pos.last().x() + (Last.isEmpty() ? 0.0 : Last[0].x());
+      const int Top = Y + std::max(1, static_cast<int>(std::floor(F.Raw.underlinePosition() + 0.5)));
+      const int Thick = std::max(1, static_cast<int>(std::floor(F.Raw.lineThickness() + 0.5)));
+      const TRect Line = Rect(X + static_cast<int>(Pos[0].x()), Top, X + static_cast<int>(std::floor(End + 0.5)),
+                              Top + Thick);
+      FillClipped(P, Clip, Line, Color);
+    }
+    return;
+  }
   QGlyphRun Run;
   Run.setRawFont(F.Raw);
   Run.setGlyphIndexes(Glyphs);
@@ -560,7 +729,11 @@ void DrawRun(TPixels& P, const TRegionData& Clip, HFONT Font, TQtFont& F, int X,
   }
   Pt.setTransform(At);
   Pt.drawGlyphRun(QPointF(0, 0), Run);
-  for (const QGlyphRun& Other : Others) {
+  for (const auto& [Face, FaceRun] : Others) {
+    QGlyphRun Other;
+    Other.setRawFont(F.Fallbacks[static_cast<std::size_t>(Face)]);
+    Other.setGlyphIndexes(FaceRun.first);
+    Other.setPositions(FaceRun.second);
     Pt.drawGlyphRun(QPointF(0, 0), Other);
   }
   if (P.Mono) {

@@ -455,6 +455,93 @@ TEST_F(DrawTextTest, Utf8CaptionsAreDrawnAsTheirCharacters) {
   EXPECT_EQ(R.Right, 24);
 }
 
+// Smoothed, underlined text is drawn as the toolkit draws the same glyphs at the same places (a struck-out run, which
+// it draws whole, is the same outside the rows of its strike line): pixel for pixel in black on white and within
+// rounding in colour on colour. A run through a clip of two parts draws inside them as the whole run does and
+// nothing outside them.
+TEST(Text, SmoothedGlyphsAreDrawnAsTheToolkitDrawsThem) {
+  struct TCase {
+    const char* Face;
+    LONG Height, Weight;
+    BYTE Italic;
+    COLORREF Text, Back;
+    int MostApart;  // per channel
+  };
+  const TCase Cases[] = {{"Courier New", -13, FW_NORMAL, 0, RGB(0, 0, 0), White, 0},
+                         {"Arial", -11, FW_BOLD, 0, RGB(0, 0, 0), White, 0},
+                         {"Times New Roman", -17, FW_NORMAL, 1, RGB(0, 0, 0), White, 0},
+                         {"Arial", -24, FW_NORMAL, 0, RGB(0, 0, 0), White, 0},
+                         {"Courier New", -13, FW_NORMAL, 0, RGB(0, 0, 160), RGB(255, 255, 225), 2},
+                         {"Arial", -12, FW_NORMAL, 0, RGB(200, 40, 0), RGB(30, 30, 30), 2}};
+  const char* const Str = "Hamburg gefonstiv {x: 12px;} \xC4\xD6\xDC\xE9 &#38;";
+  const UINT N = static_cast<UINT>(std::strlen(Str));
+  constexpr int W = 400, H = 40, X0 = 3, Base = 28;
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(std::string(K.Face) + " " + std::to_string(K.Height));
+    auto Draw = [&](TCanvasDC& C, BYTE StrikeOut) {
+      LOGFONT L{};
+      L.lfHeight = K.Height;
+      L.lfWeight = K.Weight;
+      L.lfItalic = K.Italic;
+      L.lfUnderline = 1;
+      L.lfStrikeOut = StrikeOut;
+      std::strncpy(L.lfFaceName, K.Face, LF_FACESIZE - 1);
+      HFONT Font = CreateFontIndirect(&L);
+      HGDIOBJ Old = SelectObject(C.DC(), Font);
+      SetBkMode(C.DC(), TRANSPARENT);
+      SetTextColor(C.DC(), K.Text);
+      SetTextAlign(C.DC(), TA_BASELINE);
+      EXPECT_TRUE(ExtTextOut(C.DC(), X0, Base, 0, nullptr, Str, N, nullptr));
+      SelectObject(C.DC(), Old);
+      DeleteObject(Font);
+    };
+    TCanvasDC Lined(W, H, K.Back), Struck(W, H, K.Back);
+    Draw(Lined, 0);
+    Draw(Struck, 1);
+    // The strike line: the rows above the baseline that the struck run fills from its start on.
+    std::vector<bool> Strike(H, false);
+    int Strikes = 0;
+    for (int Y = 0; Y < Base; ++Y) {
+      bool Solid = true;
+      for (int X = X0 + 1; X < X0 + 60 && Solid; ++X) {
+        Solid = Struck.At(X, Y) == K.Text;
+      }
+      Strike[static_cast<std::size_t>(Y)] = Solid;
+      Strikes += Solid;
+    }
+    EXPECT_GE(Strikes, 1);
+    EXPECT_LE(Strikes, 3);
+    int Inked = 0, Apart = 0;
+    for (int Y = 0; Y < H; ++Y) {
+      for (int X = 0; X < W && !Strike[static_cast<std::size_t>(Y)]; ++X) {
+        const COLORREF Want = Struck.At(X, Y), Got = Lined.At(X, Y);
+        Inked += Got != K.Back;
+        Apart = std::max({Apart, std::abs(GetRValue(Want) - GetRValue(Got)), std::abs(GetGValue(Want) - GetGValue(Got)),
+                          std::abs(GetBValue(Want) - GetBValue(Got))});
+      }
+    }
+    EXPECT_GT(Inked, 300);
+    EXPECT_LE(Apart, K.MostApart);
+    // The same run through a clip of two parts.
+    TCanvasDC Clipped(W, H, K.Back);
+    HRGN Clip = CreateRectRgn(20, 0, 95, Base - 3);
+    HRGN Part = CreateRectRgn(140, Base - 6, 250, H);
+    CombineRgn(Clip, Clip, Part, RGN_OR);
+    SelectClipRgn(Clipped.DC(), Clip);
+    Draw(Clipped, 0);
+    const std::vector<std::uint32_t> Whole = Lined.Snapshot(), Through = Clipped.Snapshot();
+    const std::uint32_t BackWord = (GetRValue(K.Back) << 16) | (GetGValue(K.Back) << 8) | GetBValue(K.Back);
+    for (int Y = 0; Y < H; ++Y) {
+      for (int X = 0; X < W; ++X) {
+        const std::size_t I = static_cast<std::size_t>(Y) * W + X;
+        ASSERT_EQ(Through[I], PtInRegion(Clip, X, Y) ? Whole[I] : BackWord) << X << "," << Y;
+      }
+    }
+    DeleteObject(Clip);
+    DeleteObject(Part);
+  }
+}
+
 TEST(Fonts, HugeFontSizesAreClampedToWhatCanBeDrawn) {
   TBitmap B;
   B.SetSize(40, 20);
