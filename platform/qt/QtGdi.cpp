@@ -594,6 +594,16 @@ inline std::uint32_t BlendChannel(std::uint32_t Fore, std::uint32_t Back, std::u
   return (V + (V >> 8)) >> 8;
 }
 
+// Fore over Back where Cover (0-255) of the pixel is covered, red and blue in one product, alpha and green in the
+// other: each channel as BlendChannel makes it.
+inline std::uint32_t BlendPixel(std::uint32_t Fore, std::uint32_t Back, std::uint32_t Cover) {
+  auto Lanes = [Cover](std::uint32_t F, std::uint32_t B) {
+    std::uint32_t V = (F & 0x00FF00FFu) * Cover + (B & 0x00FF00FFu) * (255 - Cover) + 0x00800080u;
+    return ((V + ((V >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  };
+  return Lanes(Fore, Back) | (Lanes(Fore >> 8, Back >> 8) << 8);
+}
+
 // Fills the part of R (image coordinates) inside the clip and the image with the colour.
 void FillClipped(TPixels& P, const TRegionData& Clip, const TRect& R, COLORREF Color) {
   const std::uint32_t Solid = 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(Color)) << 16) |
@@ -633,13 +643,26 @@ void BlendRun(TPixels& P, const TRegionData& Clip, TQtFont& F, int Face, int X, 
       const int T = std::max({Gy, static_cast<int>(C.Top), static_cast<int>(Bounds.Top)});
       const int Rt = std::min({Gx + M.Width, static_cast<int>(C.Right), static_cast<int>(Bounds.Right)});
       const int Bt = std::min({Gy + M.Height, static_cast<int>(C.Bottom), static_cast<int>(Bounds.Bottom)});
-      const std::size_t Step = M.Grey ? 1 : 3;
+      if (M.Grey) {
+        for (int Yy = T; Yy < Bt; ++Yy) {
+          std::uint32_t* Dst = P.Row(Yy);
+          const std::uint8_t* Src = M.Cover.data() + static_cast<std::size_t>(Yy - Gy) * M.Width + (L - Gx);
+          for (int Xx = L; Xx < Rt; ++Xx) {
+            const std::uint32_t Cover = *Src++;
+            if (Cover == 255) {
+              Dst[Xx] = Solid;
+            } else if (Cover != 0) {
+              Dst[Xx] = BlendPixel(Solid, Dst[Xx], Cover);
+            }
+          }
+        }
+        continue;
+      }
       for (int Yy = T; Yy < Bt; ++Yy) {
         std::uint32_t* Dst = P.Row(Yy);
-        const std::uint8_t* Src = M.Cover.data() + (static_cast<std::size_t>(Yy - Gy) * M.Width + (L - Gx)) * Step;
-        for (int Xx = L; Xx < Rt; ++Xx, Src += Step) {
-          const std::uint32_t Cr = Src[0];
-          const std::uint32_t Cg = M.Grey ? Cr : Src[1], Cb = M.Grey ? Cr : Src[2];
+        const std::uint8_t* Src = M.Cover.data() + (static_cast<std::size_t>(Yy - Gy) * M.Width + (L - Gx)) * 3;
+        for (int Xx = L; Xx < Rt; ++Xx, Src += 3) {
+          const std::uint32_t Cr = Src[0], Cg = Src[1], Cb = Src[2];
           if ((Cr | Cg | Cb) == 0) {
             continue;
           }
