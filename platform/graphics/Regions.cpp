@@ -16,6 +16,26 @@ bool InRects(const std::vector<TRect>& Rs, int X, int Y) {
   return false;
 }
 
+// The band just put at Rects' end, from Start on, joins the band before it (PrevCount rectangles from PrevStart)
+// when the two touch and hold the same spans; else it is the band the next one may join.
+void JoinBand(std::vector<TRect>& Rects, std::size_t Start, std::size_t& PrevStart, std::size_t& PrevCount) {
+  const std::size_t Count = Rects.size() - Start;
+  bool Same = Count != 0 && Count == PrevCount && Rects[PrevStart].Bottom == Rects[Start].Top;
+  for (std::size_t K = 0; Same && K < Count; ++K) {
+    Same = Rects[Start + K].Left == Rects[PrevStart + K].Left && Rects[Start + K].Right == Rects[PrevStart + K].Right;
+  }
+  if (Same) {
+    const LONG Bottom = Rects[Start].Bottom;
+    Rects.resize(Start);
+    for (std::size_t K = 0; K < Count; ++K) {
+      Rects[PrevStart + K].Bottom = Bottom;
+    }
+  } else {
+    PrevStart = Start;
+    PrevCount = Count;
+  }
+}
+
 }  // namespace
 
 TRegionData::TRegionData(const TRect& R) {
@@ -105,21 +125,7 @@ TRegionData TRegionData::Combine(const TRegionData& A, const TRegionData& B, int
           Out.FRects.push_back(Rect(L, T, Rt, Bt));
         }
       }
-      const std::size_t Count = Out.FRects.size() - Start;
-      bool Same = Count != 0 && Count == PrevCount && Out.FRects[PrevStart].Bottom == T;
-      for (std::size_t K = 0; Same && K < Count; ++K) {
-        Same = Out.FRects[Start + K].Left == Out.FRects[PrevStart + K].Left &&
-               Out.FRects[Start + K].Right == Out.FRects[PrevStart + K].Right;
-      }
-      if (Same) {
-        Out.FRects.resize(Start);
-        for (std::size_t K = 0; K < Count; ++K) {
-          Out.FRects[PrevStart + K].Bottom = Bt;
-        }
-      } else if (Count != 0) {
-        PrevStart = Start;
-        PrevCount = Count;
-      }
+      JoinBand(Out.FRects, Start, PrevStart, PrevCount);
     }
     return Out;
   }
@@ -142,9 +148,9 @@ TRegionData TRegionData::Combine(const TRegionData& A, const TRegionData& B, int
   Xs.erase(std::unique(Xs.begin(), Xs.end()), Xs.end());
   std::sort(Ys.begin(), Ys.end());
   Ys.erase(std::unique(Ys.begin(), Ys.end()), Ys.end());
-  std::vector<TRect> PrevRow;
+  std::size_t PrevStart = 0, PrevCount = 0;
   for (std::size_t Yi = 0; Yi + 1 < Ys.size(); ++Yi) {
-    std::vector<TRect> Row;
+    const std::size_t Start = Out.FRects.size();
     for (std::size_t Xi = 0; Xi + 1 < Xs.size(); ++Xi) {
       bool InA = InRects(A.FRects, Xs[Xi], Ys[Yi]);
       bool InB = InRects(B.FRects, Xs[Xi], Ys[Yi]);
@@ -153,29 +159,14 @@ TRegionData TRegionData::Combine(const TRegionData& A, const TRegionData& B, int
       if (!In) {
         continue;
       }
-      if (!Row.empty() && Row.back().Right == Xs[Xi]) {
-        Row.back().Right = Xs[Xi + 1];
+      if (Out.FRects.size() > Start && Out.FRects.back().Right == Xs[Xi]) {
+        Out.FRects.back().Right = Xs[Xi + 1];
       } else {
-        Row.push_back(Rect(Xs[Xi], Ys[Yi], Xs[Xi + 1], Ys[Yi + 1]));
+        Out.FRects.push_back(Rect(Xs[Xi], Ys[Yi], Xs[Xi + 1], Ys[Yi + 1]));
       }
     }
     // A row with the same spans as the band above extends that band.
-    bool Same = !Row.empty() && Row.size() == PrevRow.size() && PrevRow.front().Bottom == Ys[Yi];
-    for (std::size_t I = 0; Same && I < Row.size(); ++I) {
-      Same = Row[I].Left == PrevRow[I].Left && Row[I].Right == PrevRow[I].Right;
-    }
-    if (Same) {
-      std::size_t First = Out.FRects.size() - PrevRow.size();
-      for (std::size_t I = 0; I < Row.size(); ++I) {
-        Out.FRects[First + I].Bottom = Ys[Yi + 1];
-      }
-      for (TRect& R : PrevRow) {
-        R.Bottom = Ys[Yi + 1];
-      }
-    } else {
-      Out.FRects.insert(Out.FRects.end(), Row.begin(), Row.end());
-      PrevRow = Row;
-    }
+    JoinBand(Out.FRects, Start, PrevStart, PrevCount);
   }
   return Out;
 }

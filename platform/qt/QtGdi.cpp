@@ -606,13 +606,11 @@ inline std::uint32_t BlendPixel(std::uint32_t Fore, std::uint32_t Back, std::uin
 
 // Fills the part of R (image coordinates) inside the clip and the image with the colour.
 void FillClipped(TPixels& P, const TRegionData& Clip, const TRect& R, COLORREF Color) {
-  const std::uint32_t Solid = 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(Color)) << 16) |
-                              (static_cast<std::uint32_t>(GetGValue(Color)) << 8) | GetBValue(Color);
   for (const TRect& C : Clip.Rects()) {
     const int L = std::max({R.Left, C.Left, 0}), T = std::max({R.Top, C.Top, 0});
     const int Rt = std::min({R.Right, C.Right, P.Width}), Bt = std::min({R.Bottom, C.Bottom, P.Height});
-    for (int Y = T; Y < Bt; ++Y) {
-      std::fill(P.Row(Y) + L, P.Row(Y) + std::max(L, Rt), Solid);
+    for (int Y = T; Y < Bt && L < Rt; ++Y) {
+      FillPixels(P.Row(Y) + L, static_cast<std::size_t>(Rt - L), ToPixel(Color));
     }
   }
 }
@@ -629,7 +627,7 @@ bool OnWholePixels(const QVector<QPointF>& Pos) {
 void BlendRun(TPixels& P, const TRegionData& Clip, TQtFont& F, int Face, int X, int Y, const QVector<quint32>& Glyphs,
               const QVector<QPointF>& Pos, COLORREF Color) {
   const std::uint32_t R = GetRValue(Color), G = GetGValue(Color), B = GetBValue(Color);
-  const std::uint32_t Solid = 0xFF000000u | (R << 16) | (G << 8) | B;
+  const std::uint32_t Solid = ToPixel(Color);
   const TRect Bounds = Rect(0, 0, P.Width, P.Height);
   for (qsizetype I = 0; I < Glyphs.size() && I < Pos.size(); ++I) {
     const TGlyphMask& M = MaskOf(F, Face, Glyphs[I]);

@@ -110,6 +110,12 @@ TEST(Regions, HalvesJoinIntoOneRectangleAndEdgesAreExclusive) {
 // from itself less the rectangle (the general way of combining), for regions with holes, gaps between bands and
 // bands that the cut leaves alike.
 TEST(Regions, ManyPartsCutToARectangleKeepTheBandsOfTheGeneralWay) {
+  // Two parts of the same width apart, and a third beside the second: cut to the first two's columns, the parts
+  // apart stay apart.
+  TRegionData Apart = TRegionData::Combine(TRegionData(Rect(0, 0, 10, 5)), TRegionData(Rect(0, 10, 10, 15)), RGN_OR);
+  Apart = TRegionData::Combine(Apart, TRegionData(Rect(20, 10, 30, 15)), RGN_OR);
+  EXPECT_EQ(TRegionData::Combine(Apart, TRegionData(Rect(0, 0, 10, 20)), RGN_AND).Rects(),
+            (std::vector<TRect>{Rect(0, 0, 10, 5), Rect(0, 10, 10, 15)}));
   unsigned Seed = 12345;
   auto Next = [&Seed](int Below) {
     Seed = Seed * 1103515245u + 12345u;
