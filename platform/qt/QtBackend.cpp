@@ -10,6 +10,7 @@
 #include "platform/win/CrossProcess.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/SessionEnd.h"
+#include "platform/win/Shell.h"
 #include "platform/win/WindowInternals.h"
 
 #include <QAbstractEventDispatcher>
@@ -662,6 +663,17 @@ TQtBackend::TQtBackend() {
     static int Argc = 1;
     static char Name[] = "zubquillon";
     static char* Argv[] = {Name, nullptr};
+    // Without a session bus to be had (no address, no user bus socket, no launcher to start one) the toolkit still
+    // asks for one as its first window is shown on a desktop, and the bus library forks the whole process to run the
+    // launcher that is not there: the start waits for that, and the pages it has written fault again on their next
+    // write. The address "disabled:" gives the same answer, no bus, at once. Offscreen no window is shown to a
+    // desktop: the environment that process hands on to its children stays as it was.
+    const char* Platform = std::getenv("QT_QPA_PLATFORM");
+    if ((Platform == nullptr || std::strcmp(Platform, "offscreen") != 0) &&
+        !SessionBusReachable(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"),
+                             std::getenv("PATH"))) {
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    }
     // The first text drawn waits for the font configuration (tens of files parsed, the font caches loaded), which
     // nothing in making the application object needs: it is read meanwhile, on a thread of its own. The library
     // keeps one configuration for the process, made safely by whichever thread asks first.

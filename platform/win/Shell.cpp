@@ -179,6 +179,34 @@ void Plan(TShellExecuteRecord& R) {
 }
 }  // namespace
 
+bool SessionBusReachable(const char* Address, const char* RuntimeDir, const char* Path, const char* LauncherDir) {
+  if (Address != nullptr) {
+    return true;  // set, even to nothing: the bus library uses it as it stands and never launches
+  }
+  if (RuntimeDir != nullptr && *RuntimeDir != '\0') {
+    struct stat St {};
+    if (stat((std::string(RuntimeDir) + "/bus").c_str(), &St) == 0 && S_ISSOCK(St.st_mode)) {
+      return true;
+    }
+  }
+  constexpr std::string_view Launcher = "dbus-launch";
+  if (LauncherDir != nullptr && IsExecutableFile(std::string(LauncherDir) + "/" + std::string(Launcher))) {
+    return true;
+  }
+  // The launcher is looked for as a program is: an unset search path is the system's default one, an empty folder
+  // in it the current one.
+  std::string_view Rest = Path != nullptr ? Path : "/bin:/usr/bin";
+  while (!Rest.empty()) {
+    const std::size_t Colon = Rest.find(':');
+    const std::string Dir(Rest.substr(0, Colon));
+    Rest = Colon == std::string_view::npos ? std::string_view() : Rest.substr(Colon + 1);
+    if (IsExecutableFile((Dir.empty() ? std::string(".") : Dir) + "/" + std::string(Launcher))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> SplitCommandLine(std::string_view S) {
   std::vector<std::string> Args;
   size_t I = 0;

@@ -133,6 +133,12 @@ std::string GetEnvironmentVariable(const std::string& Name);
 // large enough).
 DWORD ExpandEnvironmentStrings(LPCSTR Src, LPSTR Dst, DWORD Size);
 std::string ExpandEnvironmentString(std::string_view Src);
+// Whether the desktop's session message bus (which the toolkit asks for accessibility and desktop settings) can be
+// reached: its address is set, the user's bus socket is in RuntimeDir, or the bus's launcher (dbus-launch, which
+// would start one) is in LauncherDir or a folder of Path. False when asking can only fail, after the process has
+// been forked to run a launcher that is not there. Null arguments count as unset.
+bool SessionBusReachable(const char* Address, const char* RuntimeDir, const char* Path,
+                         const char* LauncherDir = "/usr/bin");
 
 // A path as an address's path: ASCII letters and digits and / - _ . ~ stay, every other byte is written as %XX, so
 // that a name holding "#", "%", "?" or a blank still names that file.

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <fstream>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -254,4 +256,50 @@ TEST(Environment, VariablesUserNameAndPlatformNames) {
   EXPECT_FALSE(GetUserName(Name, &Size));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(Size, std::strlen(Pw->pw_name) + 1);
+}
+
+// The session bus counts as reachable where the bus library could reach or start one: an address set, the user's
+// bus socket, or an executable launcher in the launcher folder or on the search path.
+TEST(Environment, SessionBusReachableOnlyWhereTheBusLibraryCouldReachOne) {
+  TestSupport::TTempFolder Temp{"zubq-bus"};
+  const std::string Root = Temp.Path();
+  for (const char* Dir : {"/run-socket", "/run-file", "/run-empty", "/bin-launcher", "/bin-plain", "/bin-empty"}) {
+    ASSERT_EQ(mkdir((Root + Dir).c_str(), 0700), 0);
+  }
+  const int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(Socket, 0);
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  const std::string SocketPath = Root + "/run-socket/bus";
+  ASSERT_LT(SocketPath.size(), sizeof(Address.sun_path));
+  std::strcpy(Address.sun_path, SocketPath.c_str());
+  ASSERT_EQ(bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)), 0);
+  std::ofstream(Root + "/run-file/bus") << "not a socket";
+  std::ofstream(Root + "/bin-launcher/dbus-launch") << "#!/bin/sh\n";
+  ASSERT_EQ(chmod((Root + "/bin-launcher/dbus-launch").c_str(), 0700), 0);
+  std::ofstream(Root + "/bin-plain/dbus-launch") << "not executable";
+  const std::string Empty = Root + "/bin-empty";
+  const std::string SearchPath = Root + "/bin-plain:" + Root + "/bin-launcher";
+  struct TCase {
+    const char* Address;
+    std::string RuntimeDir, Path, LauncherDir;
+    bool Reachable;
+  };
+  const TCase Cases[] = {
+      {"unix:path=/nowhere", Root + "/run-empty", Empty, Empty, true},
+      {"", Root + "/run-empty", Empty, Empty, true},  // set to nothing: used as it stands, never launched
+      {nullptr, Root + "/run-socket", Empty, Empty, true},
+      {nullptr, Root + "/run-file", Empty, Empty, false},
+      {nullptr, Root + "/run-empty", Empty, Root + "/bin-launcher", true},
+      {nullptr, Root + "/run-empty", Empty, Root + "/bin-plain", false},
+      {nullptr, Root + "/run-empty", SearchPath, Empty, true},
+      {nullptr, Root + "/run-empty", Root + "/bin-plain::" + Empty, Empty, false},
+      {nullptr, "", Empty, Empty, false},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(SessionBusReachable(C.Address, C.RuntimeDir.c_str(), C.Path.c_str(), C.LauncherDir.c_str()),
+              C.Reachable)
+        << (C.Address ? C.Address : "(unset)") << " | " << C.RuntimeDir << " | " << C.Path << " | " << C.LauncherDir;
+  }
+  close(Socket);
 }
