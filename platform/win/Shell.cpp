@@ -58,9 +58,9 @@ bool IsExecutableFile(const std::string& Path) {
   return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && access(Path.c_str(), X_OK) == 0;
 }
 
-std::string FindInPath(const std::string& Name) {
-  const char* Path = std::getenv("PATH");
-  std::string_view Rest = Path ? Path : "/usr/local/bin:/usr/bin:/bin";
+// The first executable Name in the folders of Folders (a search path: an empty folder is the current one).
+std::string FindInFolders(const std::string& Name, std::string_view Folders) {
+  std::string_view Rest = Folders;
   while (!Rest.empty()) {
     const size_t Colon = Rest.find(':');
     std::string Dir(Rest.substr(0, Colon));
@@ -71,6 +71,11 @@ std::string FindInPath(const std::string& Name) {
     }
   }
   return {};
+}
+
+std::string FindInPath(const std::string& Name) {
+  const char* Path = std::getenv("PATH");
+  return FindInFolders(Name, Path ? Path : "/usr/local/bin:/usr/bin:/bin");
 }
 
 int Spawn(const std::string& Program, const std::vector<std::string>& Args, const std::string& Directory) {
@@ -189,22 +194,12 @@ bool SessionBusReachable(const char* Address, const char* RuntimeDir, const char
       return true;
     }
   }
-  constexpr std::string_view Launcher = "dbus-launch";
-  if (LauncherDir != nullptr && IsExecutableFile(std::string(LauncherDir) + "/" + std::string(Launcher))) {
+  const std::string Launcher = "dbus-launch";
+  if (LauncherDir != nullptr && IsExecutableFile(std::string(LauncherDir) + "/" + Launcher)) {
     return true;
   }
-  // The launcher is looked for as a program is: an unset search path is the system's default one, an empty folder
-  // in it the current one.
-  std::string_view Rest = Path != nullptr ? Path : "/bin:/usr/bin";
-  while (!Rest.empty()) {
-    const std::size_t Colon = Rest.find(':');
-    const std::string Dir(Rest.substr(0, Colon));
-    Rest = Colon == std::string_view::npos ? std::string_view() : Rest.substr(Colon + 1);
-    if (IsExecutableFile((Dir.empty() ? std::string(".") : Dir) + "/" + std::string(Launcher))) {
-      return true;
-    }
-  }
-  return false;
+  // The launcher is looked for as a program is: an unset search path is the system's default one.
+  return !FindInFolders(Launcher, Path != nullptr ? Path : "/bin:/usr/bin").empty();
 }
 
 std::vector<std::string> SplitCommandLine(std::string_view S) {
