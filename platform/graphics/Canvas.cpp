@@ -1,6 +1,7 @@
 // TCanvas: drawing through a device context with the class library's pen, brush and font.
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/CaptionText.h"
+#include "platform/graphics/GdiInternals.h"
 
 #include <mutex>
 
@@ -75,23 +76,29 @@ void TCanvas::DeselectHandles() {
 
 void TCanvas::RequiredState() {
   HDC DC = HandleNeeded();
-  HGDIOBJ P = SelectObject(DC, FPen->Handle());
-  HGDIOBJ B = SelectObject(DC, FBrush->Handle());
-  HGDIOBJ F = SelectObject(DC, FFont->Handle());
+  Gdi::TDrawingState State;
+  State.Pen = FPen->Handle();
+  State.Brush = FBrush->Handle();
+  State.Font = FFont->Handle();
+  State.TextColor = ColorToRGB(FFont->Color());
+  State.BkColor = ColorToRGB(FBrush->Color());
+  State.BkMode = FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE;
+  State.Rop2 = Rop2Of(FPen->Mode());
+  // One visit of the DC for the whole state: a canvas asks for it before each thing it draws.
+  HGDIOBJ Old[3] = {};
+  if (!Gdi::SelectDrawingState(DC, State, Old)) {
+    return;
+  }
   // Remember what the DC had before the canvas first selected its own objects.
   if (!FOldPen) {
-    FOldPen = P;
+    FOldPen = Old[0];
   }
   if (!FOldBrush) {
-    FOldBrush = B;
+    FOldBrush = Old[1];
   }
   if (!FOldFont) {
-    FOldFont = F;
+    FOldFont = Old[2];
   }
-  SetTextColor(DC, ColorToRGB(FFont->Color()));
-  SetBkColor(DC, ColorToRGB(FBrush->Color()));
-  SetBkMode(DC, FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE);
-  SetROP2(DC, Rop2Of(FPen->Mode()));
 }
 
 void TCanvas::Refresh() { DeselectHandles(); }

@@ -143,6 +143,21 @@ PGdiObject Object(HGDIOBJ H, DWORD Type);  // null unless of that type
 bool IconPixels(HICON Icon, int& Width, int& Height, std::vector<std::uint32_t>& Argb);
 HGDIOBJ AddObject(PGdiObject Obj);
 PDCRec DC(HDC H);
+// What a canvas draws with: its pen, brush and font, text and background colours, background and drawing modes.
+struct TDrawingState {
+  HPEN Pen = 0;
+  HBRUSH Brush = 0;
+  HFONT Font = 0;
+  COLORREF TextColor = 0;
+  COLORREF BkColor = 0;
+  int BkMode = OPAQUE;
+  int Rop2 = R2_COPYPEN;
+};
+// Makes State current in DC as SelectObject of the three objects, SetTextColor, SetBkColor, SetBkMode and SetROP2
+// would one after another, in one visit of the DC: what it holds already is left as it is. Old receives what
+// each SelectObject would return (the pen, brush and font selected before; 0 for an object that is not valid).
+// False, with nothing changed, when DC is not a device context.
+bool SelectDrawingState(HDC DC, const TDrawingState& State, HGDIOBJ (&Old)[3]);
 HDC AddDC(PDCRec Rec);
 void RemoveDC(HDC H);
 

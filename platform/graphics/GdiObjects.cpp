@@ -520,6 +520,41 @@ HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object) {
   return Old;
 }
 
+bool Gdi::SelectDrawingState(HDC DC, const TDrawingState& State, HGDIOBJ (&Old)[3]) {
+  std::lock_guard G(Gdi::Lock());
+  const PDCRec D = Gdi::DC(DC);
+  if (!D) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  TDCState& S = D->S;
+  // An object already selected is valid (a selected object cannot be deleted); another one is looked up first.
+  auto Select = [](HGDIOBJ& Slot, HGDIOBJ Wanted, DWORD Type) -> HGDIOBJ {
+    if (Slot == Wanted) {
+      return Slot;
+    }
+    if (!Gdi::Object(Wanted, Type)) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+    const HGDIOBJ Before = Slot;
+    Slot = Wanted;
+    return Before;
+  };
+  Old[0] = Select(S.Pen, State.Pen, OBJ_PEN);
+  Old[1] = Select(S.Brush, State.Brush, OBJ_BRUSH);
+  Old[2] = Select(S.Font, State.Font, OBJ_FONT);
+  S.TextColor = State.TextColor & 0xFFFFFF;
+  S.BkColor = State.BkColor & 0xFFFFFF;
+  if (State.BkMode == TRANSPARENT || State.BkMode == OPAQUE) {
+    S.BkMode = State.BkMode;
+  }
+  if (State.Rop2 >= R2_BLACK && State.Rop2 <= R2_WHITE) {
+    S.Rop2 = State.Rop2;
+  }
+  return true;
+}
+
 BOOL DeleteObject(HGDIOBJ Object) {
   std::lock_guard G(Gdi::Lock());
   auto O = Gdi::Object(Object);

@@ -4,6 +4,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Metafiles.h"
+#include "platform/win/WinGdi.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,41 @@ TEST(Canvas, DrawsWithItsPenBrushAndFont) {
   // A plain canvas without a DC refuses to draw.
   TCanvas Plain;
   EXPECT_THROW(Plain.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);
+}
+
+// Whoever drew on the context directly in between, the canvas draws with its own objects and colours again; its
+// refresh gives the context back the objects it held before the canvas first selected its own.
+TEST(Canvas, TakesItsStateBackAfterDirectDrawingAndGivesTheContextsObjectsBack) {
+  TBitmap Bmp;
+  Bmp.SetSize(40, 20);
+  TCanvas* C = Bmp.Canvas();
+  HDC DC = C->Handle();
+  C->Refresh();
+  const HGDIOBJ OwnPen = GetCurrentObject(DC, OBJ_PEN);
+  const HGDIOBJ OwnBrush = GetCurrentObject(DC, OBJ_BRUSH);
+  const HGDIOBJ OwnFont = GetCurrentObject(DC, OBJ_FONT);
+  C->Brush()->SetColor(clRed);
+  C->Font()->SetColor(clBlue);
+  C->Pen()->SetMode(pmXor);
+  DC = C->Handle();
+  EXPECT_EQ(GetCurrentObject(DC, OBJ_BRUSH), C->Brush()->Handle());
+  EXPECT_EQ(GetTextColor(DC), ColorToRGB(clBlue));
+  EXPECT_EQ(GetROP2(DC), R2_XORPEN);
+  // Drawn on directly: another brush, colours and modes.
+  SelectObject(DC, GetStockObject(BLACK_BRUSH));
+  SetTextColor(DC, RGB(0, 255, 0));
+  SetBkMode(DC, TRANSPARENT);
+  SetROP2(DC, R2_COPYPEN);
+  C->FillRect(Rect(0, 0, 10, 10));
+  EXPECT_EQ(C->Pixels(5, 5), clRed);
+  EXPECT_EQ(GetCurrentObject(DC, OBJ_BRUSH), C->Brush()->Handle());
+  EXPECT_EQ(GetTextColor(DC), ColorToRGB(clBlue));
+  EXPECT_EQ(GetBkMode(DC), OPAQUE);
+  EXPECT_EQ(GetROP2(DC), R2_XORPEN);
+  C->Refresh();
+  EXPECT_EQ(GetCurrentObject(DC, OBJ_PEN), OwnPen);
+  EXPECT_EQ(GetCurrentObject(DC, OBJ_BRUSH), OwnBrush);
+  EXPECT_EQ(GetCurrentObject(DC, OBJ_FONT), OwnFont);
 }
 
 TEST(Bitmap, BmpFilesRoundTripInEveryDepthWritten) {
