@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ lld ccache pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6printsupport6 qt6-webengine-dev
   libtidy-dev libcurl4-openssl-dev libidn2-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
