@@ -583,8 +583,9 @@ void THostWidget::paintEvent(QPaintEvent* E) {
   if (isWindow()) {
     TakeBackingStorePages(this, FTakenStore);
   }
-  // The host only shows what the window drew into its backing image; until it has one, the window face colour.
-  {
+  // The host only shows what the window drew into its backing image, copied straight into the window's store where
+  // it can be (a painter on the store costs more than the copy); until it has one, the window face colour.
+  if (!CopyWindowBacking(this, FWnd, E->region())) {
     QPainter P(this);
     // Each rectangle of what needs painting is copied, not their bounding box: rows apart stay apart.
     for (const QRect& R : E->region()) {
@@ -1056,7 +1057,10 @@ bool TQtBackend::SaveWindowImage(HWND Wnd, const std::string& FileName) {
   if (!H) {
     return false;
   }
-  return H->grab().save(QString::fromStdString(FileName), "PNG");
+  ++GrabbingHosts;
+  const QPixmap Picture = H->grab();
+  --GrabbingHosts;
+  return Picture.save(QString::fromStdString(FileName), "PNG");
 }
 
 std::vector<std::string> TQtBackend::FontFamilies() {

@@ -799,6 +799,57 @@ bool CoveredAbove(QWidget* W, const QRect& R) {
   return false;
 }
 
+// The top-level window's backing store image that H's pixels may be copied into as they are (words of opaque RGB on
+// both sides: a store of RGB32 or premultiplied ARGB32, one device pixel a pixel, not translucent, not drawn through
+// OpenGL), with H's place in it (At); null where they may not.
+QImage* StoreImageOf(QWidget* H, QPoint& At) {
+  QWidget* Top = H->window();
+  QWindow* Native = Top->windowHandle();
+  QBackingStore* Store = Top->backingStore();
+  if (Native == nullptr || Store == nullptr || Native->surfaceType() != QSurface::RasterSurface ||
+      Top->testAttribute(Qt::WA_TranslucentBackground) || Top->devicePixelRatio() != 1.0 ||
+      Native->devicePixelRatio() != 1.0) {
+    return nullptr;
+  }
+  QPaintDevice* Device = Store->paintDevice();
+  if (Device == nullptr || Device->devType() != QInternal::Image) {
+    return nullptr;
+  }
+  auto* Target = static_cast<QImage*>(Device);
+  if (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32_Premultiplied) {
+    return nullptr;
+  }
+  At = H->mapTo(Top, QPoint(0, 0));
+  return Target;
+}
+
+// Copies the rectangles of Region (the host's coordinates) of the window's image into Target at At, row by row (a
+// painter on the store would cost more than the copy): false, with nothing copied, where the window has no image or
+// the image or the store does not hold all of them.
+bool CopyToStore(HWND Wnd, QImage& Target, const QPoint& At, const QRegion& Region) {
+  std::lock_guard G(Gdi::Lock());
+  PPixels Img = Gdi::ExistingBackingImage(Wnd);
+  if (!Img || Img->Data.empty()) {
+    return false;
+  }
+  const QRect Image(0, 0, Img->Width, Img->Height);
+  for (const QRect& R : Region) {
+    if (!Image.contains(R) || !Target.rect().contains(R.translated(At))) {
+      return false;
+    }
+  }
+  for (const QRect& R : Region) {
+    for (int Y = R.top(); Y <= R.bottom(); ++Y) {
+      const std::uint32_t* From = Img->Row(Y) + R.left();
+      auto* To = reinterpret_cast<std::uint32_t*>(Target.scanLine(Y + At.y())) + R.left() + At.x();
+      for (int X = 0; X < R.width(); ++X) {
+        To[X] = From[X] | 0xFF000000u;
+      }
+    }
+  }
+  return true;
+}
+
 // Puts R (the host's coordinates) of the window's image straight into the top-level window's backing store and on
 // screen: no paint event, no pass over what else is dirty, no wait for the display to finish with the store (a
 // rectangle this small, drawn again within a blink, may show the new pixels a moment early). False where this
@@ -808,20 +859,9 @@ bool PresentAtOnce(THostWidget* H, HWND Wnd, const QRect& R) {
   if (!H->isVisible() || !H->updatesEnabled()) {
     return false;
   }
-  QWidget* Top = H->window();
-  QWindow* Native = Top->windowHandle();
-  QBackingStore* Store = Top->backingStore();
-  if (Native == nullptr || Store == nullptr || Native->surfaceType() != QSurface::RasterSurface ||
-      Top->testAttribute(Qt::WA_TranslucentBackground) || Top->devicePixelRatio() != 1.0 ||
-      Native->devicePixelRatio() != 1.0) {
-    return false;
-  }
-  QPaintDevice* Device = Store->paintDevice();
-  if (Device == nullptr || Device->devType() != QInternal::Image) {
-    return false;
-  }
-  auto* Target = static_cast<QImage*>(Device);
-  if (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32_Premultiplied) {
+  QPoint At;
+  QImage* Target = StoreImageOf(H, At);
+  if (Target == nullptr) {
     return false;
   }
   const QRect Inside = R & H->rect();
@@ -829,31 +869,12 @@ bool PresentAtOnce(THostWidget* H, HWND Wnd, const QRect& R) {
     return true;  // nothing of it is on screen
   }
   const QRegion Shape = H->mask();
-  if ((!Shape.isEmpty() && !(QRegion(Inside) - Shape).isEmpty()) || CoveredAbove(H, Inside)) {
+  if ((!Shape.isEmpty() && !(QRegion(Inside) - Shape).isEmpty()) || CoveredAbove(H, Inside) ||
+      !CopyToStore(Wnd, *Target, At, QRegion(Inside))) {
     return false;
   }
-  const QPoint At = H->mapTo(Top, QPoint(0, 0));
-  const QRect InStore = Inside.translated(At);
-  if (!Target->rect().contains(InStore)) {
-    return false;
-  }
-  {
-    // The rows are copied as they are (both sides are words of opaque RGB): a painter on the store would cost
-    // more than the copy.
-    std::lock_guard G(Gdi::Lock());
-    PPixels Img = Gdi::ExistingBackingImage(Wnd);
-    if (!Img || Img->Data.empty() || !QRect(0, 0, Img->Width, Img->Height).contains(Inside)) {
-      return false;
-    }
-    for (int Y = Inside.top(); Y <= Inside.bottom(); ++Y) {
-      const std::uint32_t* From = Img->Row(Y) + Inside.left();
-      auto* To = reinterpret_cast<std::uint32_t*>(Target->scanLine(Y + At.y())) + InStore.left();
-      for (int X = 0; X < Inside.width(); ++X) {
-        To[X] = From[X] | 0xFF000000u;
-      }
-    }
-  }
-  Store->flush(QRegion(InStore), Native, QPoint());
+  QWidget* Top = H->window();
+  Top->backingStore()->flush(QRegion(Inside.translated(At)), Top->windowHandle(), QPoint());
   return true;
 }
 
@@ -1015,6 +1036,14 @@ struct TGraphicsRegistration {
 } GraphicsRegistration;
 
 }  // namespace Gdi
+
+int GrabbingHosts = 0;
+
+bool CopyWindowBacking(QWidget* Host, HWND Wnd, const QRegion& Region) {
+  QPoint At;
+  QImage* Target = GrabbingHosts == 0 && Host->mask().isEmpty() ? Gdi::StoreImageOf(Host, At) : nullptr;
+  return Target != nullptr && Gdi::CopyToStore(Wnd, *Target, At, Region);
+}
 
 bool PaintWindowBacking(HWND Wnd, QPainter& P, const QRect& R) {
   std::lock_guard G(Gdi::Lock());

@@ -9,6 +9,8 @@
 
 class QPainter;
 class QRect;
+class QRegion;
+class QWidget;
 
 // The largest em size, in pixels, that fonts are built with: the font library cannot render glyphs past 65,535
 // pixels, and text that large is drawn as outlines anyway. Larger requests get this size.
@@ -17,6 +19,14 @@ inline constexpr int MaxFontPixelSize = 16384;
 // Copies the part R (widget coordinates) of the window's backing image onto the host's painter; false when the
 // window has no backing image yet.
 bool PaintWindowBacking(HWND Wnd, QPainter& P, const QRect& R);
+// Copies Region (the host's coordinates: what a paint event of the host asks for) of the window's backing image
+// straight into the host's top-level backing store, the pixels a painter on the host would draw there, without the
+// painter; false where that cannot be done (no image yet, a shaped host, a store of another kind, or while hosts are
+// grabbed into pictures): the caller paints through a painter then.
+bool CopyWindowBacking(QWidget* Host, HWND Wnd, const QRegion& Region);
+// While above 0, hosts are being drawn into pictures (QWidget::grab), not into the store: their paint events go
+// through a painter.
+extern int GrabbingHosts;
 
 struct TPrintSettings;
 struct TPrintPage;
