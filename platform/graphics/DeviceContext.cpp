@@ -97,6 +97,12 @@ PPixels Surface(const TDCRec& D) {
     return DesktopImage();  // made on the first drawing, not for a context that only measures
   }
   if (D.Wnd && !D.Target) {
+    // A paint whose whole update region lies under the window's children draws nothing: it makes no image (a
+    // window covered by its children never needs one), and draws on the one the window has, if any.
+    if (D.Painting && D.Limit && D.Limit->Empty()) {
+      D.Target = ExistingBackingImage(D.Wnd);
+      return D.Target;
+    }
     D.Target = BackingImage(D.Wnd);  // null once the window is gone
   }
   return D.Target;

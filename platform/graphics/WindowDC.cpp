@@ -80,6 +80,25 @@ TRect Intersect(const TRect& A, const TRect& B) {
 
 TRect Offset(const TRect& R, int Dx, int Dy) { return Rect(R.Left + Dx, R.Top + Dy, R.Right + Dx, R.Bottom + Dy); }
 
+// A window that clips its children does not paint where they cover it: each child that shows all of its own
+// rectangle with pixels of its own is taken out of the paint's limit (a native control is not: what its widget
+// leaves undrawn shows the parent's pixels beneath it). A child that stops covering a part invalidates it.
+void ExcludeCoveringChildren(const TWindowRec& R, TDCRec& D) {
+  for (HWND Child : R.Children) {
+    auto C = WindowSystem::Find(Child);
+    if (!C || !WindowSystem::CoversParent(*C)) {
+      continue;
+    }
+    if (D.Limit->Empty()) {
+      return;
+    }
+    const TRect Covered = Offset(C->Window, D.Origin.X, D.Origin.Y);
+    if (Covered.Right > Covered.Left && Covered.Bottom > Covered.Top) {
+      D.Limit = TRegionData::Combine(*D.Limit, TRegionData(Covered), RGN_DIFF);
+    }
+  }
+}
+
 HDC MakeWindowDC(HWND Wnd, bool Whole) {
   auto R = WindowSystem::Find(Wnd);
   if (!R || R->Dead) {
@@ -366,6 +385,9 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Ps) {
   // The paint draws only inside the update region; its bounding box is rcPaint.
   Region.Offset(D->Origin.X, D->Origin.Y);
   D->Limit = TRegionData::Combine(*D->Limit, Region, RGN_AND);
+  if (R->Style & WS_CLIPCHILDREN) {
+    ExcludeCoveringChildren(*R, *D);
+  }
   Ps->hdc = DC;
   Ps->rcPaint = Update;
   if (Erase) {

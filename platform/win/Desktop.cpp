@@ -416,6 +416,9 @@ int SetWindowRgn(HWND Wnd, HRGN Rgn, BOOL Redraw) {
   if (R->Region && R->Region != Rgn) {
     DeleteObject(R->Region);
   }
+  if (Rgn && CoversParent(*R)) {
+    UncoverParent(*R, R->Window, TRect{});  // a shaped window no longer covers its rectangle
+  }
   R->Region = Rgn;
   NoteLayoutChange();
   if (auto* B = ExistingWindowBackend()) {

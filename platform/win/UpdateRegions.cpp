@@ -1,5 +1,6 @@
 // Update regions: which windows need WM_PAINT, kept as each window's invalid region: a few rectangles and their
 // bounding box.
+#include "platform/win/NativeControls.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WindowInternals.h"
 
@@ -240,6 +241,35 @@ void PaintFrameIfDirty(HWND Wnd) {
   if (R && R->FrameDirty && !R->Dead) {
     R->FrameDirty = false;
     SendMessage(Wnd, WM_NCPAINT, 1, 0);
+  }
+}
+
+bool CoversParent(const TWindowRec& Child) {
+  return !Child.Dead && (Child.Style & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE) && Child.Region == 0 &&
+         (Child.ExStyle & (WS_EX_TRANSPARENT | WS_EX_LAYERED)) == 0 && !IsNativeWindow(Child.Handle);
+}
+
+void UncoverParent(const TWindowRec& Child, const TRect& Was, const TRect& Now) {
+  if (Was.Right <= Was.Left || Was.Bottom <= Was.Top) {
+    return;
+  }
+  const auto P = Find(Child.Parent);
+  if (!P || P->Dead || P->Destroying || !(P->Style & WS_CLIPCHILDREN)) {
+    return;
+  }
+  const TRect Kept = Rect(std::max(Was.Left, Now.Left), std::max(Was.Top, Now.Top), std::min(Was.Right, Now.Right),
+                          std::min(Was.Bottom, Now.Bottom));
+  if (Kept.Right <= Kept.Left || Kept.Bottom <= Kept.Top) {
+    InvalidateRect(P->Handle, &Was, TRUE);
+    return;
+  }
+  // What is left of Was around what Now still covers: the bands above and below it, and beside it.
+  const TRect Parts[] = {Rect(Was.Left, Was.Top, Was.Right, Kept.Top), Rect(Was.Left, Kept.Bottom, Was.Right, Was.Bottom),
+                         Rect(Was.Left, Kept.Top, Kept.Left, Kept.Bottom), Rect(Kept.Right, Kept.Top, Was.Right, Kept.Bottom)};
+  for (const TRect& Part : Parts) {
+    if (Part.Right > Part.Left && Part.Bottom > Part.Top) {
+      InvalidateRect(P->Handle, &Part, TRUE);
+    }
   }
 }
 

@@ -422,6 +422,9 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
     if (!(Changed & SWP_NOSIZE) || (Changed & SWP_FRAMECHANGED)) {
       InvalidateWhole(Wnd);
     }
+    if (!(Changed & SWP_HIDEWINDOW) && CoversParent(*R)) {
+      UncoverParent(*R, OldWindow, R->Window);
+    }
   }
   if (Changed & SWP_SHOWWINDOW) {
     R->Style |= WS_VISIBLE;
@@ -432,6 +435,9 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
     Notify(Wnd, TWindowChange::Visibility);
     InvalidateWhole(Wnd);
   } else if (Changed & SWP_HIDEWINDOW) {
+    if (CoversParent(*R)) {
+      UncoverParent(*R, OldWindow, TRect{});
+    }
     R->Style &= ~WS_VISIBLE;
     NoteLayoutChange();
     Notify(Wnd, TWindowChange::Visibility);

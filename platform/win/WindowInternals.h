@@ -239,6 +239,13 @@ std::vector<TRect> UpdateRects(HWND Wnd);
 void ClipToUpdateRegion(HDC DC, HWND Wnd);
 // Marks the whole client area of a window as needing paint (if it is visible).
 void InvalidateWhole(HWND Wnd);
+// Whether a child shows all of its rectangle with pixels of its own, so that a parent clipping its children does not
+// paint beneath it: a visible window drawn by the layer (not a native control), without a shape, not transparent.
+bool CoversParent(const TWindowRec& Child);
+// A child that covered its parent (see CoversParent) leaves the part of Was, its rectangle in the parent's client
+// area, outside Now (empty when it covers nothing any more): a parent clipping its children did not paint there, so
+// that part is invalidated.
+void UncoverParent(const TWindowRec& Child, const TRect& Was, const TRect& Now);
 // Called when a window was hidden: moves activation and capture away from it.
 void WindowHidden(HWND Wnd);
 // Called as a window dies: forgets it in focus, capture, activation, timers and the backend.

@@ -678,7 +678,11 @@ LONG_PTR SetStyleLong(const PWindowRec& R, int Index, DWORD New) {
   if (R->Dead) {
     return 0;
   }
+  const bool Covered = CoversParent(*R);
   Field = SS.styleNew;
+  if (Covered && !CoversParent(*R)) {
+    UncoverParent(*R, R->Window, TRect{});
+  }
   NoteLayoutChange();
   SS.styleOld = Old;
   SendMessage(R->Handle, WM_STYLECHANGED, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&SS));
@@ -841,6 +845,9 @@ HWND SetParent(HWND Child, HWND NewParent) {
     return 0;
   }
   HWND Old = R->Parent;
+  if (NewParent != Old && CoversParent(*R)) {
+    UncoverParent(*R, R->Window, TRect{});
+  }
   {
     std::lock_guard G(TableLock());
     Unlink(*R);

@@ -827,6 +827,42 @@ TEST_F(Painting, PaintsGoToShownWindowsInTreeOrderWhateverHiddenOnesWait) {
   DestroyWindow(A);
 }
 
+// A window that clips its children paints only where no child of its own covers it: one covered whole makes no
+// image at all (nested panels under an editor hold no pixels), and once a child leaves part of it uncovered, that
+// part is painted and the rest keeps the face colour. A window that does not clip its children paints beneath them.
+TEST_F(Painting, AWindowClippingItsChildrenPaintsOnlyWhereNoneCoversIt) {
+  constexpr COLORREF Green = RGB(0, 255, 0);
+  HWND Clipping = MakePainted("Clipping", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 40);
+  HWND Cover = MakePainted("Cover", WS_CHILD | WS_VISIBLE, 0, 0, 60, 40, Clipping);
+  HWND Plain = MakePainted("Plain", WS_POPUP | WS_VISIBLE, 80, 0, 60, 40);
+  HWND Over = MakePainted("Over", WS_CHILD | WS_VISIBLE, 0, 0, 30, 40, Plain);
+  Handlers[Clipping] = PaintWith(Red);
+  Handlers[Plain] = PaintWith(Red);
+  Handlers[Cover] = PaintWith(Green);
+  Handlers[Over] = PaintWith(Green);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Gdi::ExistingBackingImage(Clipping), nullptr);
+  EXPECT_EQ(PixelOf(Cover, 59, 39), Green);
+  EXPECT_EQ(PixelOf(Plain, 10, 10), Red);
+  EXPECT_EQ(PixelOf(Plain, 50, 10), Red);
+
+  SetWindowPos(Cover, 0, 0, 0, 30, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+  Harness::RunUntilIdle();
+  ASSERT_NE(Gdi::ExistingBackingImage(Clipping), nullptr);
+  EXPECT_EQ(PixelOf(Clipping, 45, 20), Red);
+  EXPECT_EQ(PixelOf(Clipping, 10, 20), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(PixelOf(Cover, 29, 39), Green);
+
+  ShowWindow(Cover, SW_HIDE);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(PixelOf(Clipping, 10, 20), Red);
+  for (HWND W : {Clipping, Cover, Plain, Over}) {
+    Handlers.erase(W);
+  }
+  DestroyWindow(Clipping);
+  DestroyWindow(Plain);
+}
+
 // Once something large is gone, the images of windows that are not shown are given back (a hidden popup's, a
 // hidden child's, a shown child's of a hidden parent), those of shown windows kept; each window given back is drawn
 // whole again when it is shown.
