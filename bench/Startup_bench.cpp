@@ -69,14 +69,26 @@ bool WaitForIdleMark(const std::string& Log, Clock::time_point Limit) {
   return false;
 }
 
+// The proportional bytes a program and its children hold (pages they share counted once).
+double HeldBytes(pid_t Pid) {
+  double Bytes = 0;
+  for (pid_t P : ProgramBench::ProcessTree(Pid)) {
+    Bytes += ProgramBench::ProportionalBytes(P);
+  }
+  return Bytes;
+}
+
 // One start of the program (or of the build named, which must write the idle mark) in Home until its window is
 // idle, then its close: the seconds to the mark, or a negative number when it did not come up or did not close
-// cleanly.
-double StartToUsableWindow(THome& Home, const std::string& Program = ProgramPath()) {
+// cleanly. Held, when given, receives the bytes the program and its children hold at the mark (not timed).
+double StartToUsableWindow(THome& Home, const std::string& Program = ProgramPath(), double* Held = nullptr) {
   const auto Begin = Clock::now();
   const pid_t Pid = Home.Start(Program, {}, "run.txt", {{"ZUBQ_IDLE_MARK", "1"}});
   const bool Idle = WaitForIdleMark(Home.Dir + "/run.txt", Begin + std::chrono::seconds(30));
   const auto End = Clock::now();
+  if (Held != nullptr) {
+    *Held = Idle ? HeldBytes(Pid) : 0;
+  }
   const HWND Form = Idle ? WaitForMainWindow() : 0;
   if (Form == 0) {
     return -1;
@@ -151,8 +163,10 @@ double PeerStartToIdle(THome& Home) {
 }
 
 // The program's start to idle beside the minimal Qt program's, run by turns so that both see the same load: the
-// iteration time is the program's; "peer_ms" is the minimal program's mean, "ratio" the program's mean over it.
-// With ZUBQ_BENCH_BASELINE an earlier build takes its turn as well: "baseline_ms" and "baseline_ratio" are its.
+// iteration time is the program's; "peer_ms" is the minimal program's mean, "ratio" the program's mean over it;
+// "held_mb" what the program and its children hold at the idle mark (proportional bytes, the median start's).
+// With ZUBQ_BENCH_BASELINE an earlier build takes its turn as well: "baseline_ms", "baseline_ratio" and
+// "baseline_held_mb" are its.
 // Argument 0: fresh settings (the program's store and the peer's settings removed before each start); 1: the
 // settings of an earlier run.
 void BM_StartToIdleBesidePeer(benchmark::State& State) {
@@ -164,7 +178,7 @@ void BM_StartToIdleBesidePeer(benchmark::State& State) {
   double Peer = 0;
   double Earlier = 0;
   int Runs = 0;
-  std::vector<double> Owns, Others, Befores;
+  std::vector<double> Owns, Others, Befores, OwnHeld, BeforeHeld;
   {
     THome Home(Dir);
     UseDisplayIfNamed(Home);
@@ -180,13 +194,14 @@ void BM_StartToIdleBesidePeer(benchmark::State& State) {
     }
     for (auto _ : State) {
       ForgetSettings();
-      const double Own = StartToUsableWindow(Home);
+      double Held = 0, HeldBefore = 0;
+      const double Own = StartToUsableWindow(Home, ProgramPath(), &Held);
       ForgetSettings();
       const double Other = PeerStartToIdle(Home);
       double Before = 0;
       if (!Baseline.empty()) {
         ForgetSettings();
-        Before = StartToUsableWindow(Home, Baseline);
+        Before = StartToUsableWindow(Home, Baseline, &HeldBefore);
       }
       if (Own < 0 || Other < 0 || Before < 0) {
         State.SkipWithError("the program, its peer or the earlier build did not come up or did not close cleanly");
@@ -199,6 +214,8 @@ void BM_StartToIdleBesidePeer(benchmark::State& State) {
       Owns.push_back(Own);
       Others.push_back(Other);
       Befores.push_back(Before);
+      OwnHeld.push_back(Held);
+      BeforeHeld.push_back(HeldBefore);
       ++Runs;
     }
   }
@@ -210,10 +227,12 @@ void BM_StartToIdleBesidePeer(benchmark::State& State) {
   State.counters["median_ms"] = Median(Owns) * 1000;
   State.counters["peer_median_ms"] = PeerMedian * 1000;
   State.counters["median_ratio"] = PeerMedian > 0 ? Median(Owns) / PeerMedian : 0;
+  State.counters["held_mb"] = Median(OwnHeld) / (1 << 20);
   if (!Baseline.empty()) {
     State.counters["baseline_ms"] = Runs > 0 ? Earlier * 1000 / Runs : 0;
     State.counters["baseline_ratio"] = Peer > 0 ? Earlier / Peer : 0;
     State.counters["baseline_median_ratio"] = PeerMedian > 0 ? Median(Befores) / PeerMedian : 0;
+    State.counters["baseline_held_mb"] = Median(BeforeHeld) / (1 << 20);
   }
 }
 BENCHMARK(BM_StartToIdleBesidePeer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
