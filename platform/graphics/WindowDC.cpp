@@ -92,10 +92,7 @@ void ExcludeCoveringChildren(const TWindowRec& R, TDCRec& D) {
     if (D.Limit->Empty()) {
       return;
     }
-    const TRect Covered = Offset(C->Window, D.Origin.X, D.Origin.Y);
-    if (Covered.Right > Covered.Left && Covered.Bottom > Covered.Top) {
-      D.Limit = TRegionData::Combine(*D.Limit, TRegionData(Covered), RGN_DIFF);
-    }
+    D.Limit = TRegionData::Combine(*D.Limit, TRegionData(Offset(C->Window, D.Origin.X, D.Origin.Y)), RGN_DIFF);
   }
 }
 
