@@ -172,12 +172,128 @@ void PrepareKeyboardInput() {
   WarmKeysWanted = true;
 }
 
+// ---- A top-level window's image, ready before its first paint ----------------------------------------------------
+// On X11 the toolkit's image of a top-level window is a block of memory shared with the server, as large as the
+// window, made at the window's first paint. Each of its pages costs a fault and a clear, and on a virtual machine
+// a second, dearer fault the first time the program itself touches it: some ten milliseconds for a main window,
+// all of them in the first paint of a start. The image is made instead as the window is about to be shown, at its
+// size, and another processor takes its pages and touches them while the window is mapped and its controls paint
+// their own images. The toolkit keeps an image of the window's size, so the first paint finds this one.
+//
+// The helper only reads the image (what it reads does not matter), while the toolkit may free it only in the user
+// interface thread: as the window is resized, destroyed, reparented or its screen changes, or as a paint finds it
+// of another size. That thread waits for the helper before any of these can happen: the application's event
+// filter waits at every event to the window or its host but those that cannot touch the image, the host's paint
+// and its destructor wait too.
+struct TStoreWarming {
+  const QWidget* Host = nullptr;
+  const QWindow* Native = nullptr;
+  QSize Size;  // the image's
+  std::thread Helper;
+  // Also as the process ends with a window just shown.
+  ~TStoreWarming() {
+    if (Helper.joinable()) {
+      Helper.join();
+    }
+  }
+};
+
+std::optional<TStoreWarming> StoreWarming;  // the user interface thread's alone
+
+void FinishStoreWarming() { StoreWarming.reset(); }
+
+// Events to a top-level host or its window during which the toolkit leaves the window's image as it is.
+bool LeavesStoreAlone(QEvent::Type Type) {
+  switch (Type) {
+    case QEvent::Show:
+    case QEvent::ShowToParent:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::Move:
+    case QEvent::LayoutRequest:
+    case QEvent::WindowTitleChange:
+    case QEvent::WindowIconChange:
+    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
+    case QEvent::ChildRemoved:
+    case QEvent::DynamicPropertyChange:
+    case QEvent::UpdateLater:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ActivationChange:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::CursorChange:
+    case QEvent::ZOrderChange:
+    case QEvent::WindowStateChange:
+    case QEvent::ToolTipChange:
+    case QEvent::StatusTip:
+    case QEvent::WhatsThisClicked:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A resize to the image's own size (the one a window is shown with) leaves it too.
+void StoreWarmingEvent(const QObject* Obj, const QEvent* E) {
+  if (!StoreWarming || (Obj != StoreWarming->Host && Obj != StoreWarming->Native) || LeavesStoreAlone(E->type()) ||
+      (E->type() == QEvent::Resize && static_cast<const QResizeEvent*>(E)->size() == StoreWarming->Size)) {
+    return;
+  }
+  FinishStoreWarming();
+}
+
+// Makes the image of a top-level host about to be shown, at its size, and has its pages taken meanwhile; Taken is
+// set to the image, whose pages the first paint then need not take again.
+void WarmStore(QWidget* Host, const uchar*& Taken) {
+  static const bool OnX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  QBackingStore* Store = Host->backingStore();
+  const QSize Size = Host->size();
+  if (!OnX11 || Store == nullptr || Size.isEmpty() || Store->size() == Size || Host->devicePixelRatio() != 1.0) {
+    return;
+  }
+  FinishStoreWarming();
+  Store->resize(Size);
+  auto* Image = dynamic_cast<QImage*>(Store->paintDevice());
+  constexpr qsizetype WorthAHelper = 1 << 20;
+  if (Image == nullptr || Image->isNull() || Image->sizeInBytes() < WorthAHelper) {
+    return;
+  }
+  const uchar* Bits = Image->constBits();
+  const auto Bytes = static_cast<std::size_t>(Image->sizeInBytes());
+  Taken = Bits;
+  StoreWarming.emplace();
+  StoreWarming->Host = Host;
+  StoreWarming->Native = Host->windowHandle();
+  StoreWarming->Size = Size;
+  StoreWarming->Helper = std::thread([Bits, Bytes] {
+    const auto Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+#ifdef MADV_POPULATE_WRITE
+    const auto From = reinterpret_cast<std::uintptr_t>(Bits);
+    const auto First = (From + Page - 1) & ~(Page - 1);
+    const auto Last = (From + Bytes) & ~(Page - 1);
+    if (Last > First) {
+      (void)::madvise(reinterpret_cast<void*>(First), Last - First, MADV_POPULATE_WRITE);  // refused: faults instead
+    }
+#endif
+    for (std::size_t At = 0; At < Bytes; At += Page) {
+      (void)__atomic_load_n(Bits + At, __ATOMIC_RELAXED);
+    }
+  });
+}
+
 }  // namespace
 
 // Takes key, mouse and wheel input aimed at host widgets into the layer's input queue.
 class TQtEventFilter final : public QObject {
 public:
   bool eventFilter(QObject* Obj, QEvent* E) override {
+    StoreWarmingEvent(Obj, E);
     if (E->type() == QEvent::UpdateRequest) {
       return TQtBackend::Instance()->DeferPresent(Obj);
     }
@@ -338,6 +454,14 @@ THostWidget::THostWidget(HWND AWnd, QWidget* Parent) : QWidget(Parent), FWnd(AWn
   setMouseTracking(true);
   setAcceptDrops(true);
 }
+
+THostWidget::~THostWidget() {
+  if (StoreWarming && StoreWarming->Host == this) {
+    FinishStoreWarming();
+  }
+}
+
+void THostWidget::PrepareStore() { WarmStore(this, FTakenStore); }
 
 void THostWidget::changeEvent(QEvent* E) {
   QWidget::changeEvent(E);
@@ -581,6 +705,7 @@ void THostWidget::paintEvent(QPaintEvent* E) {
   ++Paints;
   LastPainted = E->rect();
   if (isWindow()) {
+    StoreWarmingEvent(this, E);
     TakeBackingStorePages(this, FTakenStore);
   }
   // The host only shows what the window drew into its backing image, copied straight into the window's store where
@@ -1348,6 +1473,9 @@ void TQtBackend::Sync(HWND Wnd, bool Recurse) {
     (void)H->winId();
     if (QWindow* W = H->windowHandle(); W && W->transientParent() != Want) {
       W->setTransientParent(Want);
+    }
+    if (!H->isVisible()) {
+      H->PrepareStore();
     }
   }
   H->setVisible(R->Style & WS_VISIBLE);

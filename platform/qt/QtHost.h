@@ -23,6 +23,10 @@
 class THostWidget final : public QWidget {
 public:
   THostWidget(HWND AWnd, QWidget* Parent);
+  ~THostWidget() override;
+  // Makes the toolkit's image of a top-level host about to be shown before its first paint, its pages taken on
+  // another processor meanwhile.
+  void PrepareStore();
   HWND Wnd() const { return FWnd; }
   // The backend places the host where the layer has its window: the desktop's report of that geometry coming back
   // later is no change of the desktop's own.

@@ -1,9 +1,11 @@
 // The Qt side of the desktop's icons: the icon theme first, then the style's standard icons.
 #include "platform/qt/QtGdi.h"
 #include "platform/graphics/GdiInternals.h"
+#include "platform/win/IconThemeCache.h"
 #include "platform/win/WindowBackend.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -12,10 +14,165 @@
 #include <QStyle>
 #include <QThread>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// ---- What the icon theme holds, from its caches ---------------------------------------------------------------
+// The toolkit's first question to the icon theme reads the index of every theme it may look in (the fallback theme
+// alone has one of some thousands of lines): several milliseconds of a start, spent even where the theme then has
+// none of the icons asked for, as on a desktop without a theme of its own. The icon caches the theme's folders keep
+// tell the same at once: where every folder of every theme the toolkit would search has a cache no older than the
+// folders it covers, a name none of them lists (nor any shorter name the toolkit falls back to, nor a file of the
+// name among the unthemed icons) is not in the theme, and the toolkit is not asked. Where any of that is missing or
+// out of date, the toolkit is asked as before.
+
+struct TThemeCaches {
+  bool Usable = false;
+  std::vector<std::unique_ptr<TIconThemeCache>> Caches;
+  std::vector<std::string> Unthemed;  // the folders of icons of no theme
+};
+
+bool StatOf(const std::string& Path, struct stat& Out) { return ::stat(Path.c_str(), &Out) == 0; }
+
+bool NotNewer(const struct stat& A, const struct stat& B) {
+  return A.st_mtim.tv_sec < B.st_mtim.tv_sec ||
+         (A.st_mtim.tv_sec == B.st_mtim.tv_sec && A.st_mtim.tv_nsec <= B.st_mtim.tv_nsec);
+}
+
+bool ReadFile(const std::string& Path, std::string& Out) {
+  std::ifstream In(Path, std::ios::binary);
+  if (!In) {
+    return false;
+  }
+  Out.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  return !In.bad();
+}
+
+// The cache of a theme's folder, read where it covers every folder it lists and they changed no later than it.
+std::unique_ptr<TIconThemeCache> FolderCache(const std::string& Folder) {
+  const std::string Path = Folder + "/icon-theme.cache";
+  struct stat Cache {}, Dir {};
+  std::string Bytes;
+  auto C = std::make_unique<TIconThemeCache>();
+  if (!StatOf(Path, Cache) || !StatOf(Folder, Dir) || !NotNewer(Dir, Cache) || !ReadFile(Path, Bytes) ||
+      !C->Read(std::move(Bytes))) {
+    return nullptr;
+  }
+  std::set<std::string> Checked;
+  for (const std::string& Sub : C->Folders()) {
+    // The folder and the one it lies in (a size's folder, where a new kind of icon would come).
+    for (std::string Part = Sub; !Part.empty();) {
+      if (Checked.insert(Part).second) {
+        struct stat S {};
+        if (StatOf(Folder + "/" + Part, S) && !NotNewer(S, Cache)) {
+          return nullptr;
+        }
+      }
+      const std::size_t Slash = Part.rfind('/');
+      Part = Slash == std::string::npos ? std::string() : Part.substr(0, Slash);
+    }
+  }
+  return C;
+}
+
+TThemeCaches ReadThemeCaches() {
+  TThemeCaches Out;
+  if (!QGuiApplication::desktopSettingsAware() || QIcon::themeName().isEmpty()) {
+    return Out;  // no theme: the toolkit answers at once
+  }
+  std::vector<std::string> Paths;
+  for (const QString& P : QIcon::themeSearchPaths()) {
+    Paths.push_back(P.toStdString());
+  }
+  std::vector<std::string> Themes{QIcon::themeName().toStdString()};
+  std::set<std::string> Seen;
+  auto Add = [&](const std::string& T) {
+    if (!T.empty() && !Seen.count(T)) {
+      Themes.push_back(T);
+    }
+  };
+  for (std::size_t K = 0; K < Themes.size(); ++K) {
+    const std::string Theme = Themes[K];
+    if (!Seen.insert(Theme).second) {
+      continue;
+    }
+    bool IndexRead = false;
+    for (const std::string& P : Paths) {
+      const std::string Folder = P + "/" + Theme;
+      if (!P.empty() && P.front() == ':') {
+        if (QDir(QString::fromStdString(Folder)).exists()) {
+          return Out;  // a theme among the program's resources keeps no cache
+        }
+        continue;
+      }
+      struct stat S {};
+      if (!StatOf(Folder, S) || !S_ISDIR(S.st_mode)) {
+        continue;
+      }
+      std::unique_ptr<TIconThemeCache> C = FolderCache(Folder);
+      if (!C) {
+        return Out;
+      }
+      Out.Caches.push_back(std::move(C));
+      std::string Index;
+      if (!IndexRead && ReadFile(Folder + "/index.theme", Index)) {
+        IndexRead = true;
+        for (const std::string& Parent : IconThemeInherits(Index)) {
+          Add(Parent);
+        }
+      }
+    }
+    if (K + 1 == Themes.size()) {
+      // Every theme falls back on the fallback theme and on "hicolor" last.
+      Add(QIcon::fallbackThemeName().toStdString());
+      Add("hicolor");
+    }
+  }
+  for (const QString& P : QIcon::fallbackSearchPaths()) {
+    Out.Unthemed.push_back(P.toStdString());
+  }
+  Out.Usable = true;
+  return Out;
+}
+
+// False only where the theme's caches show that the toolkit's search for the icon would find nothing.
+bool ThemeMayHave(const std::string& Name) {
+  static const TThemeCaches Caches = ReadThemeCaches();
+  if (!Caches.Usable) {
+    return true;
+  }
+  // The toolkit tries the name, then the name without its last part after a dash, and so on.
+  for (std::string N = Name; !N.empty();) {
+    for (const auto& C : Caches.Caches) {
+      if (C->Has(N)) {
+        return true;
+      }
+    }
+    for (const std::string& Folder : Caches.Unthemed) {
+      struct stat S {};
+      for (const char* Ending : {".png", ".svg", ".xpm"}) {
+        if (StatOf(Folder + "/" + N + Ending, S)) {
+          return true;
+        }
+      }
+    }
+    const std::size_t Dash = N.rfind('-');
+    N = Dash == std::string::npos ? std::string() : N.substr(0, Dash);
+  }
+  return false;
+}
+
+bool ThemeHasIcon(const QString& Name) { return ThemeMayHave(Name.toStdString()) && QIcon::hasThemeIcon(Name); }
 
 QStyle::StandardPixmap StandardOf(TStandardIcon Icon) {
   switch (Icon) {
@@ -81,7 +238,7 @@ QIcon StyleIconFromItsFiles(QStyle::StandardPixmap Sp) {
   }
   if (QGuiApplication::desktopSettingsAware() && !QIcon::themeName().isEmpty()) {
     for (const char* Name : Images->ThemeNames) {
-      if (Name != nullptr && QIcon::hasThemeIcon(QString::fromLatin1(Name))) {
+      if (Name != nullptr && ThemeHasIcon(QString::fromLatin1(Name))) {
         return {};
       }
     }
@@ -168,7 +325,7 @@ int QtDesktopIcon(const std::vector<std::string>& Names, TStandardIcon Standard,
   QIcon Icon;
   for (const std::string& Name : Names) {
     const QString N = QString::fromUtf8(Name.data(), static_cast<qsizetype>(Name.size()));
-    if (!N.isEmpty() && QIcon::hasThemeIcon(N)) {
+    if (!N.isEmpty() && ThemeHasIcon(N)) {
       Icon = QIcon::fromTheme(N);
       Key = "theme:" + Name;
       break;

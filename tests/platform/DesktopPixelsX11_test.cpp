@@ -173,6 +173,32 @@ TEST_F(DesktopPixelsX11Inner, EveryTurnShowsWhatTheWindowsDrew) {
   DestroyWindow(Top);
 }
 
+// A large window's image is made as it is shown and its pages taken on another thread before its first paint: a
+// window resized before that paint still shows what it drew, and windows destroyed in the turn they were shown in
+// (with or without a new size) go without harm.
+TEST_F(DesktopPixelsX11Inner, ALargeWindowResizedOrDestroyedAsItIsShownGoesCleanly) {
+  HWND Big = MakeCells("Big", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 900, 640);
+  Cells[Big].Count = 200;
+  SetWindowPos(Big, 0, 0, 0, 960, 700, SWP_NOMOVE | SWP_NOZORDER);
+  Harness::RunUntil([&] { return Harness::ToolkitPresents(Big) > 0; }, 5000);
+  Harness::RunUntil([&] { return Difference(Big, "") == ""; }, 3000);
+  EXPECT_EQ(Difference(Big, "resized before its first paint"), "");
+  DestroyWindow(Big);
+  for (int I = 0; I < 6; ++I) {
+    HWND Gone = MakeCells("Gone", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 900, 640);
+    if (I % 2 != 0) {
+      SetWindowPos(Gone, 0, 0, 0, 700 + I * 40, 500, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    DestroyWindow(Gone);
+    Harness::RunUntilIdle();
+  }
+  HWND After = MakeCells("After", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 900, 640);
+  Harness::RunUntil([&] { return Harness::ToolkitPresents(After) > 0; }, 5000);
+  Harness::RunUntil([&] { return Difference(After, "") == ""; }, 3000);
+  EXPECT_EQ(Difference(After, "shown after them"), "");
+  DestroyWindow(After);
+}
+
 // The caret blinking in the line: each blink reaches the server (it shows the caret drawn, then not) by itself,
 // without the toolkit painting the line or the window again, and a paint of the line after it still shows the
 // caret where it is.
