@@ -14,14 +14,18 @@
 #include <QStyle>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,12 +38,39 @@ namespace {
 // tell the same at once: where every folder of every theme the toolkit would search has a cache no older than the
 // folders it covers, a name none of them lists (nor any shorter name the toolkit falls back to, nor a file of the
 // name among the unthemed icons) is not in the theme, and the toolkit is not asked. Where any of that is missing or
-// out of date, the toolkit is asked as before.
+// out of date, the toolkit is asked as before. The caches are mapped, not read: a lookup reads a page or two of
+// them, and a name a cache lists needs no more (the toolkit is asked for it all the same).
 
-struct TThemeCaches {
-  bool Usable = false;
-  std::vector<std::unique_ptr<TIconThemeCache>> Caches;
-  std::vector<std::string> Unthemed;  // the folders of icons of no theme
+// A file mapped for reading for the process's life; nothing where it is not there, empty or unreadable.
+class TMappedFile {
+public:
+  explicit TMappedFile(const std::string& Path) {
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) {
+      return;
+    }
+    struct stat S {};
+    if (::fstat(Fd, &S) == 0 && S_ISREG(S.st_mode) && S.st_size > 0) {
+      void* P = ::mmap(nullptr, static_cast<std::size_t>(S.st_size), PROT_READ, MAP_PRIVATE, Fd, 0);
+      if (P != MAP_FAILED) {
+        FData = static_cast<const char*>(P);
+        FSize = static_cast<std::size_t>(S.st_size);
+      }
+    }
+    ::close(Fd);
+  }
+  ~TMappedFile() {
+    if (FData != nullptr) {
+      ::munmap(const_cast<char*>(FData), FSize);
+    }
+  }
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+  std::string_view View() const { return {FData, FSize}; }
+
+private:
+  const char* FData = nullptr;
+  std::size_t FSize = 0;
 };
 
 bool StatOf(const std::string& Path, struct stat& Out) { return ::stat(Path.c_str(), &Out) == 0; }
@@ -49,44 +80,43 @@ bool NotNewer(const struct stat& A, const struct stat& B) {
          (A.st_mtim.tv_sec == B.st_mtim.tv_sec && A.st_mtim.tv_nsec <= B.st_mtim.tv_nsec);
 }
 
-bool ReadFile(const std::string& Path, std::string& Out) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) {
-    return false;
-  }
-  Out.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  return !In.bad();
-}
+// A folder of a theme with its cache.
+struct TThemeFolder {
+  explicit TThemeFolder(std::string APath) : Path(std::move(APath)), File(Path + "/icon-theme.cache") {}
+  std::string Path;
+  TMappedFile File;
+  TIconThemeCache Cache;
 
-// The cache of a theme's folder, read where it covers every folder it lists and they changed no later than it.
-std::unique_ptr<TIconThemeCache> FolderCache(const std::string& Folder) {
-  const std::string Path = Folder + "/icon-theme.cache";
-  struct stat Cache {}, Dir {};
-  std::string Bytes;
-  auto C = std::make_unique<TIconThemeCache>();
-  if (!StatOf(Path, Cache) || !StatOf(Folder, Dir) || !NotNewer(Dir, Cache) || !ReadFile(Path, Bytes) ||
-      !C->Read(std::move(Bytes))) {
-    return nullptr;
-  }
-  std::set<std::string> Checked;
-  for (const std::string& Sub : C->Folders()) {
-    // The folder and the one it lies in (a size's folder, where a new kind of icon would come).
-    for (std::string Part = Sub; !Part.empty();) {
-      if (Checked.insert(Part).second) {
-        struct stat S {};
-        if (StatOf(Folder + "/" + Part, S) && !NotNewer(S, Cache)) {
-          return nullptr;
-        }
-      }
-      const std::size_t Slash = Part.rfind('/');
-      Part = Slash == std::string::npos ? std::string() : Part.substr(0, Slash);
+  // Whether the cache is no older than the folder, each folder it lists and the one that lies in (a size's folder,
+  // where a new kind of icon would come).
+  bool Current() const {
+    struct stat Made {}, S {};
+    if (!StatOf(Path + "/icon-theme.cache", Made) || !StatOf(Path, S) || !NotNewer(S, Made)) {
+      return false;
     }
+    std::set<std::string> Checked;
+    for (const std::string& Sub : Cache.Folders()) {
+      for (std::string Part = Sub; !Part.empty();) {
+        if (Checked.insert(Part).second && StatOf(Path + "/" + Part, S) && !NotNewer(S, Made)) {
+          return false;
+        }
+        const std::size_t Slash = Part.rfind('/');
+        Part = Slash == std::string::npos ? std::string() : Part.substr(0, Slash);
+      }
+    }
+    return true;
   }
-  return C;
-}
+};
 
-TThemeCaches ReadThemeCaches() {
-  TThemeCaches Out;
+struct TThemeSearch {
+  bool Usable = false;  // false: the toolkit is asked for every name
+  std::optional<bool> AllCurrent;  // the caches' dates, looked at once, before the first name found in none
+  std::vector<std::unique_ptr<TThemeFolder>> Folders;
+  std::vector<std::string> Unthemed;  // the folders of icons of no theme
+};
+
+TThemeSearch FindThemeFolders() {
+  TThemeSearch Out;
   if (!QGuiApplication::desktopSettingsAware() || QIcon::themeName().isEmpty()) {
     return Out;  // no theme: the toolkit answers at once
   }
@@ -108,27 +138,29 @@ TThemeCaches ReadThemeCaches() {
     }
     bool IndexRead = false;
     for (const std::string& P : Paths) {
-      const std::string Folder = P + "/" + Theme;
+      const std::string Path = P + "/" + Theme;
       if (!P.empty() && P.front() == ':') {
-        if (QDir(QString::fromStdString(Folder)).exists()) {
+        if (QDir(QString::fromStdString(Path)).exists()) {
           return Out;  // a theme among the program's resources keeps no cache
         }
         continue;
       }
       struct stat S {};
-      if (!StatOf(Folder, S) || !S_ISDIR(S.st_mode)) {
+      if (!StatOf(Path, S) || !S_ISDIR(S.st_mode)) {
         continue;
       }
-      std::unique_ptr<TIconThemeCache> C = FolderCache(Folder);
-      if (!C) {
-        return Out;
+      auto Folder = std::make_unique<TThemeFolder>(Path);
+      if (!Folder->Cache.Read(Folder->File.View())) {
+        return Out;  // a folder without a cache: only the toolkit knows what it holds
       }
-      Out.Caches.push_back(std::move(C));
-      std::string Index;
-      if (!IndexRead && ReadFile(Folder + "/index.theme", Index)) {
-        IndexRead = true;
-        for (const std::string& Parent : IconThemeInherits(Index)) {
-          Add(Parent);
+      Out.Folders.push_back(std::move(Folder));
+      if (!IndexRead) {
+        const TMappedFile Index(Path + "/index.theme");
+        if (!Index.View().empty()) {
+          IndexRead = true;
+          for (const std::string& Parent : IconThemeInherits(Index.View())) {
+            Add(Parent);
+          }
         }
       }
     }
@@ -147,18 +179,18 @@ TThemeCaches ReadThemeCaches() {
 
 // False only where the theme's caches show that the toolkit's search for the icon would find nothing.
 bool ThemeMayHave(const std::string& Name) {
-  static const TThemeCaches Caches = ReadThemeCaches();
-  if (!Caches.Usable) {
+  static TThemeSearch Search = FindThemeFolders();
+  if (!Search.Usable) {
     return true;
   }
   // The toolkit tries the name, then the name without its last part after a dash, and so on.
   for (std::string N = Name; !N.empty();) {
-    for (const auto& C : Caches.Caches) {
-      if (C->Has(N)) {
+    for (const auto& F : Search.Folders) {
+      if (F->Cache.Has(N)) {
         return true;
       }
     }
-    for (const std::string& Folder : Caches.Unthemed) {
+    for (const std::string& Folder : Search.Unthemed) {
       struct stat S {};
       for (const char* Ending : {".png", ".svg", ".xpm"}) {
         if (StatOf(Folder + "/" + N + Ending, S)) {
@@ -169,7 +201,11 @@ bool ThemeMayHave(const std::string& Name) {
     const std::size_t Dash = N.rfind('-');
     N = Dash == std::string::npos ? std::string() : N.substr(0, Dash);
   }
-  return false;
+  if (!Search.AllCurrent) {
+    Search.AllCurrent = std::all_of(Search.Folders.begin(), Search.Folders.end(),
+                                    [](const std::unique_ptr<TThemeFolder>& F) { return F->Current(); });
+  }
+  return !*Search.AllCurrent;
 }
 
 bool ThemeHasIcon(const QString& Name) { return ThemeMayHave(Name.toStdString()) && QIcon::hasThemeIcon(Name); }

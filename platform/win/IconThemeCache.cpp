@@ -65,12 +65,11 @@ std::string_view Trimmed(std::string_view S) {
 
 }  // namespace
 
-bool TIconThemeCache::Read(std::string Bytes) {
-  FBytes.clear();
+bool TIconThemeCache::Read(std::string_view B) {
+  FBytes = {};
   FFolders.clear();
   FHashAt = 0;
   FBuckets = 0;
-  const std::string_view B(Bytes);
   std::uint32_t Major = 0, Minor = 0, HashAt = 0, FoldersAt = 0, FolderCount = 0, Buckets = 0;
   if (!Word16(B, 0, Major) || !Word16(B, 2, Minor) || Major != 1 || !Word32(B, 4, HashAt) ||
       !Word32(B, 8, FoldersAt) || !Word32(B, FoldersAt, FolderCount) || !Word32(B, HashAt, Buckets) || Buckets == 0 ||
@@ -90,7 +89,7 @@ bool TIconThemeCache::Read(std::string Bytes) {
   FFolders = std::move(Folders);
   FHashAt = HashAt;
   FBuckets = Buckets;
-  FBytes = std::move(Bytes);
+  FBytes = B;
   return true;
 }
 
@@ -98,7 +97,7 @@ bool TIconThemeCache::Has(std::string_view Name) const {
   if (FBuckets == 0) {
     return false;
   }
-  const std::string_view B(FBytes);
+  const std::string_view B = FBytes;
   std::uint32_t At = None;
   if (!Word32(B, FHashAt + 4 + std::size_t{4} * (NameHash(Name) % FBuckets), At)) {
     return true;

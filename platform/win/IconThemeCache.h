@@ -12,9 +12,10 @@
 // icon of a name is read.
 class TIconThemeCache {
 public:
-  // Takes the file's bytes; false, with nothing known, for bytes that are no cache of version 1 (a header or a
-  // table that leaves the file, a folder name that is not ended).
-  bool Read(std::string Bytes);
+  // Reads the file's bytes, which must stay as they are while the cache is used (a file mapped for the process's
+  // life: only the pages a lookup needs are read); false, with nothing known, for bytes that are no cache of
+  // version 1 (a header or a table that leaves the file, a folder name that is not ended).
+  bool Read(std::string_view Bytes);
   // The folders, relative to the theme's folder, whose icons the cache lists.
   const std::vector<std::string>& Folders() const { return FFolders; }
   // Whether the cache lists an icon of this name in any of its folders. A chain of names that leaves the file, or
@@ -23,7 +24,7 @@ public:
   bool Has(std::string_view Name) const;
 
 private:
-  std::string FBytes;
+  std::string_view FBytes;
   std::vector<std::string> FFolders;
   std::uint32_t FHashAt = 0;
   std::uint32_t FBuckets = 0;

@@ -103,8 +103,9 @@ TBuilt BuildCache(const std::vector<std::string>& Folders, const std::vector<std
 TEST(IconThemeCache, NamesAreFoundThroughTheirChainsAndOthersAreNot) {
   const std::vector<std::string> Names{"user-home", "folder", "user-desktop", "caf\xC3\xA9", "\xE2\x82\xAC-sign"};
   for (const std::uint32_t Buckets : {1u, 3u, 251u}) {  // one bucket: every name in one chain
+    const std::string Bytes = BuildCache({"16x16/places", "scalable/places"}, Names, Buckets).Bytes;
     TIconThemeCache C;
-    ASSERT_TRUE(C.Read(BuildCache({"16x16/places", "scalable/places"}, Names, Buckets).Bytes)) << Buckets;
+    ASSERT_TRUE(C.Read(Bytes)) << Buckets;
     EXPECT_EQ(C.Folders(), (std::vector<std::string>{"16x16/places", "scalable/places"}));
     for (const std::string& N : Names) {
       EXPECT_TRUE(C.Has(N)) << N << " in " << Buckets;
@@ -131,10 +132,13 @@ TEST(IconThemeCache, BytesThatAreNoCacheAreRefused) {
   Set32(FolderUnended, Good.size() - 4, static_cast<std::uint32_t>(Good.size() - 1));  // no zero byte after it
   std::string FolderOutside = Good;
   Set32(FolderOutside, Good.size() - 4, 0xFFFFFFF0u);
-  for (const std::string& Bad : {std::string(), Good.substr(0, 11), WrongVersion, HashOutside, NoBuckets,
-                                 TooManyBuckets, ListCut, FolderUnended, FolderOutside}) {
+  std::string Short = Good.substr(0, 11);
+  std::string Empty;
+  for (const std::string* Bad : {&Empty, &Short, &WrongVersion, &HashOutside, &NoBuckets, &TooManyBuckets, &ListCut,
+                                 &FolderUnended, &FolderOutside}) {
     TIconThemeCache C;
-    EXPECT_FALSE(C.Read(Bad)) << Bad.size();
+    EXPECT_TRUE(C.Read(Good));
+    EXPECT_FALSE(C.Read(*Bad)) << Bad->size();  // what was read before goes
     EXPECT_TRUE(C.Folders().empty());
     EXPECT_FALSE(C.Has("gvim"));
   }
