@@ -172,6 +172,23 @@ void PrepareKeyboardInput() {
   WarmKeysWanted = true;
 }
 
+// Takes the whole pages of an image's memory in one call, where the system does so (refused: they fault one by one
+// as before). Taking pages changes nothing in them.
+void TakeImagePages(const uchar* Bits, std::size_t Bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto From = reinterpret_cast<std::uintptr_t>(Bits);
+  const auto First = (From + Page - 1) & ~(Page - 1);
+  const auto Last = (From + Bytes) & ~(Page - 1);
+  if (Last > First) {
+    (void)::madvise(reinterpret_cast<void*>(First), Last - First, MADV_POPULATE_WRITE);
+  }
+#else
+  (void)Bits;
+  (void)Bytes;
+#endif
+}
+
 // ---- A top-level window's image, ready before its first paint ----------------------------------------------------
 // On X11 the toolkit's image of a top-level window is a block of memory shared with the server, as large as the
 // window, made at the window's first paint. Each of its pages costs a fault and a clear, and on a virtual machine
@@ -272,15 +289,8 @@ void WarmStore(QWidget* Host, const uchar*& Taken) {
   StoreWarming->Native = Host->windowHandle();
   StoreWarming->Size = Size;
   StoreWarming->Helper = std::thread([Bits, Bytes] {
+    TakeImagePages(Bits, Bytes);
     const auto Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-#ifdef MADV_POPULATE_WRITE
-    const auto From = reinterpret_cast<std::uintptr_t>(Bits);
-    const auto First = (From + Page - 1) & ~(Page - 1);
-    const auto Last = (From + Bytes) & ~(Page - 1);
-    if (Last > First) {
-      (void)::madvise(reinterpret_cast<void*>(First), Last - First, MADV_POPULATE_WRITE);  // refused: faults instead
-    }
-#endif
     for (std::size_t At = 0; At < Bytes; At += Page) {
       (void)__atomic_load_n(Bits + At, __ATOMIC_RELAXED);
     }
@@ -678,25 +688,13 @@ namespace {
 // page by the window's first paint, a fault for each page of a few megabytes: its pages are taken in one call
 // before, where the system does so (each time the toolkit made the image anew, as it does when the window grows).
 void TakeBackingStorePages(QWidget* Window, const uchar*& Taken) {
-#ifdef MADV_POPULATE_WRITE
   QBackingStore* Store = Window->backingStore();
   auto* Image = Store != nullptr ? dynamic_cast<QImage*>(Store->paintDevice()) : nullptr;
   if (Image == nullptr || Image->isNull() || Image->constBits() == Taken) {
     return;
   }
   Taken = Image->constBits();
-  const auto Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto From = reinterpret_cast<std::uintptr_t>(Taken);
-  const auto To = From + static_cast<std::uintptr_t>(Image->sizeInBytes());
-  const auto First = (From + Page - 1) & ~(Page - 1);  // whole pages of the image only
-  const auto Last = To & ~(Page - 1);
-  if (Last > First) {
-    (void)::madvise(reinterpret_cast<void*>(First), Last - First, MADV_POPULATE_WRITE);  // refused: faults as before
-  }
-#else
-  (void)Window;
-  (void)Taken;
-#endif
+  TakeImagePages(Taken, static_cast<std::size_t>(Image->sizeInBytes()));
 }
 
 }  // namespace
