@@ -419,6 +419,13 @@ int WinMain(HINSTANCE Instance, HINSTANCE, const char* CommandLine, int) {
     (void)StartupPhase3(Instance, &Record);
     Zodir::FinishControlUpdate(ZUBQEForm->Handle());
     Status("Running...");
+    if (Splash != nullptr) {
+      Splash->LeaveAsShown();
+    }
+    // The Paste command's state, set at the first idle turn, needs the desktop's clipboard: it is read now, while
+    // the display server has nothing else to do. Once the main window is shown the server is busy for some
+    // milliseconds putting the window's first picture on the screen, and a question asked of it then waits for that.
+    (void)IsClipboardFormatAvailable(CF_TEXT);
     // A close during the set-up has shut the program down already: the loop is not started.
     if (Record.stop == 0 && prg->volatileState->shuttingDown == 0) {
       Application->Run();

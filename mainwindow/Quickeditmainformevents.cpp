@@ -243,7 +243,11 @@ void TZUBQEForm::RestoreFromHotKey(TMessage&) {
 }
 
 void TZUBQEForm::ApplicationIdle(TObject*, bool& Done) {
-  CloseSplash();
+  // The splash goes at the end of the first idle call: freeing its window waits for the display server, which is
+  // still busy with the main window's first picture as the call begins.
+  struct TSplashGoes {
+    ~TSplashGoes() { CloseSplash(); }
+  } SplashGoes;
   if (!ProgramRunning()) {
     return;
   }

@@ -65,6 +65,12 @@ void TSplashForm::ShowStatus(const char* Text) {
   TurnToolkit();
 }
 
+void TSplashForm::LeaveAsShown() {
+  if (FPainted && MainPanel != nullptr && MainPanel->HandleAllocated()) {
+    ValidateRect(MainPanel->Handle(), nullptr);
+  }
+}
+
 void TSplashForm::Release() {
   if (GetSplashWindow() == this) {
     SetSplashWindow(nullptr);

@@ -28,6 +28,9 @@ public:
 
   void ShowStatus(const char* Text) override;
   void Release() override;
+  // Keeps what the splash shows until it goes, the last status unpainted: painted at the loop's first turn, it
+  // would wait for the display server, busy then with the main window's first picture.
+  void LeaveAsShown();
 
 protected:
   void CreateParams(TCreateParams& Params) override;

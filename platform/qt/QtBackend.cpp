@@ -42,6 +42,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -323,13 +324,20 @@ public:
     if (E->type() == QEvent::Leave) {
       // The pointer left a top-level host: a move to where it is now lets the layer end mouse tracking.
       if (auto* H = dynamic_cast<THostWidget*>(Obj); H && H->isWindow()) {
-        TInputEvent I;
-        I.Kind = TInputEvent::ikMouseMove;
-        QPoint P = QCursor::pos();
-        I.ScreenPos = Point(P.x(), P.y());
-        QueueInputEvent(I);
+        TQtBackend::Instance()->MoveToPointerWhenKnown();
       }
       return false;
+    }
+    switch (E->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        TQtBackend::Instance()->PointerEventCame();
+        break;
+      default:
+        break;
     }
     switch (E->type()) {
       case QEvent::KeyPress:
@@ -777,6 +785,103 @@ void WatchForLostDisplay(QtMsgType Type, const QMessageLogContext& Context, cons
   }
 }
 
+// The connection to the X11 display the program's windows are on; null when it does not run on X11 or the
+// connection has failed.
+xcb_connection_t* X11Connection() {
+  if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return nullptr;
+  }
+  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* C = X11 ? X11->connection() : nullptr;
+  return C != nullptr && xcb_connection_has_error(C) == 0 ? C : nullptr;
+}
+
+// The atom of the window manager's active-window property: asked for as the backend starts, its answer taken when
+// first needed (long in by then, so that no report of the desktop's waits for the display server). Main thread.
+struct TActiveWindowAtom {
+  xcb_connection_t* Connection = nullptr;
+  xcb_intern_atom_cookie_t Asked{};
+  bool Answered = false;
+  xcb_atom_t Atom = XCB_ATOM_NONE;
+};
+TActiveWindowAtom ActiveWindowAtom;
+
+void AskActiveWindowAtom(xcb_connection_t* C) {
+  if (C == nullptr || ActiveWindowAtom.Connection == C) {
+    return;
+  }
+  static const char Name[] = "_NET_ACTIVE_WINDOW";
+  ActiveWindowAtom = {C, xcb_intern_atom(C, 0, sizeof Name - 1, Name), false, XCB_ATOM_NONE};
+}
+
+xcb_atom_t ActiveWindowAtomOf(xcb_connection_t* C) {
+  AskActiveWindowAtom(C);
+  if (!ActiveWindowAtom.Answered) {
+    xcb_intern_atom_reply_t* R = xcb_intern_atom_reply(C, ActiveWindowAtom.Asked, nullptr);
+    ActiveWindowAtom.Atom = R ? R->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    ActiveWindowAtom.Answered = true;
+    std::free(R);
+  }
+  return ActiveWindowAtom.Atom;
+}
+
+// Asks the X11 window manager which window it names as the active one (its root property, as it stands when the
+// server comes to the request), without waiting for the answer: the request's number, or nothing when the program
+// does not run on X11 or the manager keeps no such property.
+std::optional<unsigned> AskDesktopActiveWindow() {
+  xcb_connection_t* C = X11Connection();
+  if (C == nullptr) {
+    return std::nullopt;
+  }
+  const xcb_atom_t Atom = ActiveWindowAtomOf(C);
+  if (Atom == XCB_ATOM_NONE) {
+    return std::nullopt;
+  }
+  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  return xcb_get_property(C, 0, Root, Atom, XCB_ATOM_WINDOW, 0, 1).sequence;
+}
+
+// The server's reply to a request of the program's own: false while it is still out, unless Wait (then waited for).
+// Reply receives it, null when the server answered with an error; the caller frees it.
+bool ReplyTo(xcb_connection_t* C, unsigned Request, bool Wait, void*& Reply) {
+  Reply = nullptr;
+  xcb_generic_error_t* Error = nullptr;
+  if (Wait) {
+    Reply = xcb_wait_for_reply(C, Request, &Error);
+  } else if (xcb_poll_for_reply(C, Request, &Reply, &Error) == 0) {
+    return false;
+  }
+  std::free(Error);
+  return true;
+}
+
+// The answer to that request: false while it is still out, unless Wait (then waited for). Active receives the
+// window named, or nothing when the manager names none or the connection failed.
+bool DesktopActiveWindowAnswer(unsigned Request, bool Wait, std::optional<WId>& Active) {
+  Active.reset();
+  xcb_connection_t* C = X11Connection();
+  if (C == nullptr) {
+    return true;
+  }
+  void* Reply = nullptr;
+  if (!ReplyTo(C, Request, Wait, Reply)) {
+    return false;
+  }
+  const auto* R = static_cast<const xcb_get_property_reply_t*>(Reply);
+  if (R && R->format == 32 && xcb_get_property_value_length(R) >= 4) {
+    Active = *static_cast<const xcb_window_t*>(xcb_get_property_value(R));
+  }
+  std::free(Reply);
+  return true;
+}
+
+// A request whose answer is no longer wanted: its answer is dropped as it comes.
+void DropDesktopActiveWindowAnswer(unsigned Request) {
+  if (xcb_connection_t* C = X11Connection()) {
+    xcb_discard_reply(C, Request);
+  }
+}
+
 }  // namespace
 
 TQtBackend::TQtBackend() {
@@ -871,59 +976,32 @@ TQtBackend::TQtBackend() {
       DesktopFocusWindowChanged(Focus);
     }
   });
+  FAnswerPoll.setInterval(1);
+  FAnswerPoll.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&FAnswerPoll, &QTimer::timeout, &FAnswerPoll, [this] {
+    (void)TakeActiveLook(false);
+    (void)TakePointerLook(false);
+  });
+  AskActiveWindowAtom(X11Connection());
 }
 
-namespace {
-
-// The window the X11 window manager names as the active one now (its root property, read as it stands); nothing
-// when the program does not run on X11 or the manager keeps no such property.
-std::optional<WId> DesktopActiveWindowId() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-    return std::nullopt;
+THostWidget* TQtBackend::TopLevelHostOf(const QWindow* Window, HWND& Wnd) const {
+  for (const auto& [W, H] : FHosts) {
+    if (H->isWindow() && H->windowHandle() == Window) {
+      Wnd = W;
+      return H;
+    }
   }
-  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* C = X11 ? X11->connection() : nullptr;
-  if (C == nullptr) {
-    return std::nullopt;
-  }
-  static const xcb_atom_t ActiveAtom = [C] {
-    static const char Name[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* R =
-        xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, sizeof Name - 1, Name), nullptr);
-    const xcb_atom_t A = R ? R->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(R);
-    return A;
-  }();
-  if (ActiveAtom == XCB_ATOM_NONE) {
-    return std::nullopt;
-  }
-  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-  xcb_get_property_reply_t* R =
-      xcb_get_property_reply(C, xcb_get_property(C, 0, Root, ActiveAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-  std::optional<WId> Active;
-  if (R && R->format == 32 && xcb_get_property_value_length(R) >= 4) {
-    Active = *static_cast<const xcb_window_t*>(xcb_get_property_value(R));
-  }
-  std::free(R);
-  return Active;
+  Wnd = 0;
+  return nullptr;
 }
 
-}  // namespace
-
-void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
+void TQtBackend::DesktopFocusWindowChanged(QWindow* Window, bool Wait) {
   if (Window == nullptr) {
     return;  // the program lost the desktop's activation: reported with the application's state
   }
   HWND Wnd = 0;
-  THostWidget* Host = nullptr;
-  for (const auto& [W, H] : FHosts) {
-    if (H->isWindow() && H->windowHandle() == Window) {
-      Wnd = W;
-      Host = H;
-      break;
-    }
-  }
-  if (Wnd == 0) {
+  if (TopLevelHostOf(Window, Wnd) == nullptr) {
     return;  // a window of Qt's own (a message box, a file dialog)
   }
   PrepareKeyboardInput();
@@ -932,13 +1010,123 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
     // after the desktop's next activation (the user's, which must then count).
     FActivationAsked = 0;
   }
+  // The report is looked at once the window manager has said which window it names as active. The program goes on
+  // meanwhile: the display server may still be busy with what came before the report (a large window's first
+  // picture), and a key typed in between settles the report first. A newer report replaces one still waiting.
+  DropActiveLook();
+  if (const std::optional<unsigned> Request = AskDesktopActiveWindow()) {
+    FActiveLook = {*Request, Window, std::chrono::steady_clock::now()};
+    if (!TakeActiveLook(Wait)) {
+      FAnswerPoll.start();
+    }
+    return;
+  }
+  LookAtFocusReport(Window, std::nullopt);
+}
+
+void TQtBackend::DropActiveLook() {
+  if (FActiveLook) {
+    DropDesktopActiveWindowAnswer(FActiveLook->Request);
+    FActiveLook.reset();
+  }
+  StopAnswerPollWhenDone();
+}
+
+void TQtBackend::StopAnswerPollWhenDone() {
+  if (!FActiveLook && !FPointerLook) {
+    FAnswerPoll.stop();
+  }
+}
+
+void TQtBackend::MoveToPointerWhenKnown() {
+  // The display server is asked where the pointer is without waiting for its answer (it may still be busy with a
+  // large window's first picture). Where the toolkit scales its coordinates, or off X11, the toolkit is asked.
+  bool Unscaled = true;
+  for (const QScreen* S : QGuiApplication::screens()) {
+    Unscaled = Unscaled && S->devicePixelRatio() == 1.0;
+  }
+  xcb_connection_t* C = Unscaled ? X11Connection() : nullptr;
+  if (C == nullptr) {
+    const QPoint P = QCursor::pos();
+    QueueMoveTo(P.x(), P.y());
+    return;
+  }
+  if (FPointerLook) {
+    xcb_discard_reply(C, FPointerLook->Request);
+  }
+  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  FPointerLook = TPointerLook{xcb_query_pointer(C, Root).sequence, FPointerEvents, std::chrono::steady_clock::now()};
+  if (!TakePointerLook(false)) {
+    FAnswerPoll.start();
+  }
+}
+
+bool TQtBackend::TakePointerLook(bool Wait) {
+  if (!FPointerLook) {
+    return true;
+  }
+  Wait = Wait || std::chrono::steady_clock::now() - FPointerLook->AskedAt > std::chrono::seconds(2);
+  std::optional<QPoint> At;
+  if (xcb_connection_t* C = X11Connection()) {
+    void* Reply = nullptr;
+    if (!ReplyTo(C, FPointerLook->Request, Wait, Reply)) {
+      return false;
+    }
+    if (const auto* R = static_cast<const xcb_query_pointer_reply_t*>(Reply)) {
+      At = QPoint(R->root_x, R->root_y);
+    }
+    std::free(Reply);
+  }
+  // A pointer event that came meanwhile told the layer a newer place already.
+  const bool Overtaken = FPointerEvents != FPointerLook->EventsAtAsk;
+  FPointerLook.reset();
+  StopAnswerPollWhenDone();
+  if (At && !Overtaken) {
+    QueueMoveTo(At->x(), At->y());
+  }
+  return true;
+}
+
+void TQtBackend::QueueMoveTo(int X, int Y) {
+  TInputEvent I;
+  I.Kind = TInputEvent::ikMouseMove;
+  I.ScreenPos = Point(X, Y);
+  QueueInputEvent(I);
+}
+
+bool TQtBackend::TakeActiveLook(bool Wait) {
+  if (!FActiveLook) {
+    return true;
+  }
+  // An answer that does not come (it always does, or the connection fails) is waited for after a while rather than
+  // looked for every millisecond on.
+  Wait = Wait || std::chrono::steady_clock::now() - FActiveLook->AskedAt > std::chrono::seconds(2);
+  std::optional<WId> Current;
+  if (!DesktopActiveWindowAnswer(FActiveLook->Request, Wait, Current)) {
+    return false;
+  }
+  const QPointer<QWindow> Window = FActiveLook->Window;
+  FActiveLook.reset();
+  StopAnswerPollWhenDone();
+  if (Window) {
+    LookAtFocusReport(Window, Current);
+  }
+  return true;
+}
+
+void TQtBackend::LookAtFocusReport(QWindow* Window, std::optional<WId> Current) {
+  HWND Wnd = 0;
+  THostWidget* Host = TopLevelHostOf(Window, Wnd);
+  if (Host == nullptr) {
+    return;  // its window went while the window manager was asked
+  }
   const auto Now = std::chrono::steady_clock::now();
   const bool RealDesktop = QGuiApplication::platformName() != QLatin1String("offscreen");
   // On a loaded machine the desktop's reports come late. When the window manager names another window as its
   // active one, the report is either an old one, overtaken by a later activation, or the manager has not named
   // the window it has just focused yet (it names it after the focus moved): looked at again shortly, it counts
   // once both agree, and not at all when they do not come to agree.
-  if (const std::optional<WId> Current = DesktopActiveWindowId(); Current && *Current != Window->winId()) {
+  if (Current && *Current != Window->winId()) {
     if (FFocusRecheckUntil == std::chrono::steady_clock::time_point{}) {
       FFocusRecheckUntil = Now + std::chrono::seconds(5);
     }
@@ -996,12 +1184,13 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window) {
 }
 
 void TQtBackend::SettleDesktopActivation() {
+  (void)TakeActiveLook(true);
   if (!FFocusRecheck.isActive()) {
     return;
   }
   FFocusRecheck.stop();
   if (QWindow* Focus = QGuiApplication::focusWindow()) {
-    DesktopFocusWindowChanged(Focus);
+    DesktopFocusWindowChanged(Focus, true);
   }
 }
 

@@ -11,9 +11,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -118,10 +121,18 @@ public:
   bool HasTaskbarEntry(HWND Wnd) const;
   // Puts a native window's widget into the window's host (if it has one yet) over its client area.
   void AdoptNativeWidget(HWND Wnd);
-  // The desktop made Window (one of the hosts, or a window of Qt's own) the active one.
-  void DesktopFocusWindowChanged(QWindow* Window);
-  // A report of the desktop's activation that waits for the window manager to confirm it is looked at now.
+  // The desktop made Window (one of the hosts, or a window of Qt's own) the active one. The report is looked at
+  // once the window manager has answered which window it names as active: later, unless Wait.
+  void DesktopFocusWindowChanged(QWindow* Window, bool Wait = false);
+  // A report of the desktop's activation that waits for the window manager's answer, or to be looked at again
+  // until the manager confirms it, is looked at now.
   void SettleDesktopActivation();
+  // The pointer left a top-level host: the layer gets a move to where the pointer is now, once the display server
+  // has answered where that is (the program does not wait for the answer); none when a newer pointer event of the
+  // desktop's came meanwhile.
+  void MoveToPointerWhenKnown();
+  // A pointer event of the desktop's came (an answer asked for before it is then out of date).
+  void PointerEventCame() { ++FPointerEvents; }
   // The backend instance, creating it if needed (main thread only).
   static TQtBackend* Instance();
 
@@ -177,4 +188,32 @@ private:
   // then (an empty time when none waits).
   QTimer FFocusRecheck;
   std::chrono::steady_clock::time_point FFocusRecheckUntil;
+  // The report of the desktop's activation whose window-manager answer is still out.
+  struct TActiveLook {
+    unsigned Request = 0;
+    QPointer<QWindow> Window;
+    std::chrono::steady_clock::time_point AskedAt;
+  };
+  std::optional<TActiveLook> FActiveLook;
+  // Where the pointer is, asked of the display server for the layer's move after a pointer left a host.
+  struct TPointerLook {
+    unsigned Request = 0;
+    std::uint64_t EventsAtAsk = 0;  // FPointerEvents when asked
+    std::chrono::steady_clock::time_point AskedAt;
+  };
+  std::optional<TPointerLook> FPointerLook;
+  std::uint64_t FPointerEvents = 0;
+  // Looks for the answers still out every millisecond while there are any.
+  QTimer FAnswerPoll;
+  void StopAnswerPollWhenDone();
+  bool TakePointerLook(bool Wait);
+  void QueueMoveTo(int X, int Y);
+  // The answer is taken (Wait: waited for) and the report looked at: false while it is still out.
+  bool TakeActiveLook(bool Wait);
+  void DropActiveLook();
+  // The report looked at, Current being the window the window manager names as active (nothing: it names none, or
+  // the program does not run on X11).
+  void LookAtFocusReport(QWindow* Window, std::optional<WId> Current);
+  // The top-level host whose native window is Window (Wnd: its layer window), or null.
+  THostWidget* TopLevelHostOf(const QWindow* Window, HWND& Wnd) const;
 };

@@ -274,6 +274,22 @@ TEST_F(MainFormTest, TheSplashIsPaintedOnceWhileStartingAndThenWithItsLastStatus
   CloseSplash();
 }
 
+// The last status of the start (set just before the loop runs) is left unpainted: the splash goes at the loop's
+// first idle call, and a paint of it then would wait for the display server, busy with the main window.
+TEST_F(MainFormTest, TheStatusSetJustBeforeTheLoopIsLeftUnpainted) {
+  auto* Splash = new TSplashForm(nullptr);
+  Splash->AfterConstruction();
+  const HWND Panel = Splash->MainPanel->Handle();
+  Splash->ShowStatus("Loading...");
+  EXPECT_EQ(SplashStatus("Running..."), 0);
+  ASSERT_TRUE(GetUpdateRect(Panel, nullptr, FALSE));
+  Splash->LeaveAsShown();
+  EXPECT_FALSE(GetUpdateRect(Panel, nullptr, FALSE)) << "nothing is left for the loop to paint";
+  EXPECT_EQ(Splash->StatusLabel->Caption(), "Running...");
+  RunIdle(Form);
+  EXPECT_EQ(GetSplashWindow(), nullptr);
+}
+
 TEST_F(MainFormTest, TheSplashMovesWithTheMouse) {
   auto* Splash = new TSplashForm(nullptr);
   Splash->AfterConstruction();

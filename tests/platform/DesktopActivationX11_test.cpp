@@ -1,5 +1,5 @@
-// The program's activation beside the desktop's on X11: the test runs itself again under xvfb-run on Qt's xcb
-// platform, where the layer weighs what the desktop reports against its own latest choice.
+// The program's activation and pointer beside the desktop's on X11: the test runs itself again under xvfb-run on
+// Qt's xcb platform, where the layer weighs what the desktop reports against its own latest choice.
 #include "platform/controls/Forms.h"
 #include "platform/controls/TestHarness.h"
 #include "platform/controls/TestHarnessDesktop.h"
@@ -8,6 +8,10 @@
 #include "XvfbRerun.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -59,6 +63,43 @@ TEST_F(DesktopActivationX11Inner, AWindowFocusedAfterTheProgramWasToldItIsInacti
   (void)Harness::RunUntil([this] { return GetActiveWindow() == Second->Handle(); });
   EXPECT_EQ(GetActiveWindow(), Second->Handle());
   EXPECT_EQ(Harness::DesktopActiveWindow(), Second->Handle());
+}
+
+// The pointer moved by the desktop (as a user moves it, here by a second client) from a window that tracks its leaving
+// to a place outside the program's windows: the layer hears where it went, though it no longer waits for the server
+// to say so, and the tracking window is told that it was left.
+TEST_F(DesktopActivationX11Inner, APointerLeavingAWindowEndsItsTrackingAtThePlaceItWentTo) {
+  const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> C(xcb_connect(nullptr, nullptr),
+                                                                         &xcb_disconnect);
+  ASSERT_EQ(xcb_connection_has_error(C.get()), 0);
+  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C.get())).data->root;
+  auto WarpTo = [&](int X, int Y) {
+    xcb_warp_pointer(C.get(), XCB_NONE, Root, 0, 0, 0, 0, static_cast<int16_t>(X), static_cast<int16_t>(Y));
+    std::free(xcb_get_input_focus_reply(C.get(), xcb_get_input_focus(C.get()), nullptr));
+  };
+  TPoint Origin{0, 0};
+  ASSERT_TRUE(ClientToScreen(First->Handle(), &Origin));
+  WarpTo(Origin.X + 50, Origin.Y + 50);
+  auto CursorAt = [](int X, int Y) {
+    TPoint P{};
+    return GetCursorPos(&P) && P.X == X && P.Y == Y;
+  };
+  ASSERT_TRUE(Harness::RunUntil([&] { return CursorAt(Origin.X + 50, Origin.Y + 50); }));
+  TRACKMOUSEEVENT Track{};
+  Track.cbSize = sizeof Track;
+  Track.dwFlags = TME_LEAVE;
+  Track.hwndTrack = First->Handle();
+  ASSERT_TRUE(TrackMouseEvent(&Track));
+  // Below both windows, on the bare desktop: no pointer event of the program's windows says where it went.
+  WarpTo(Origin.X + 50, Origin.Y + 400);
+  auto Tracked = [] {
+    TRACKMOUSEEVENT Query{};
+    Query.cbSize = sizeof Query;
+    Query.dwFlags = TME_QUERY;
+    return TrackMouseEvent(&Query) && Query.hwndTrack != 0;
+  };
+  EXPECT_TRUE(Harness::RunUntil([&] { return !Tracked(); }));
+  EXPECT_TRUE(CursorAt(Origin.X + 50, Origin.Y + 400));
 }
 
 }  // namespace
