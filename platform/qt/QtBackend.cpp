@@ -838,7 +838,9 @@ std::optional<unsigned> AskDesktopActiveWindow() {
     return std::nullopt;
   }
   const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-  return xcb_get_property(C, 0, Root, Atom, XCB_ATOM_WINDOW, 0, 1).sequence;
+  const unsigned Request = xcb_get_property(C, 0, Root, Atom, XCB_ATOM_WINDOW, 0, 1).sequence;
+  xcb_flush(C);  // looking for an answer does not send what waits to be sent
+  return Request;
 }
 
 // The server's reply to a request of the program's own: false while it is still out, unless Wait (then waited for).
@@ -1056,6 +1058,7 @@ void TQtBackend::MoveToPointerWhenKnown() {
   }
   const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
   FPointerLook = TPointerLook{xcb_query_pointer(C, Root).sequence, FPointerEvents, std::chrono::steady_clock::now()};
+  xcb_flush(C);
   if (!TakePointerLook(false)) {
     FAnswerPoll.start();
   }
