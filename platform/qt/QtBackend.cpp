@@ -103,6 +103,78 @@ int ButtonNumber(Qt::MouseButton B) {
   }
 }
 
+// The connection to the X11 display the program's windows are on; null when it does not run on X11 or the
+// connection has failed.
+xcb_connection_t* X11Connection() {
+  if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return nullptr;
+  }
+  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* C = X11 ? X11->connection() : nullptr;
+  return C != nullptr && xcb_connection_has_error(C) == 0 ? C : nullptr;
+}
+
+// An atom asked for ahead of its first use (the request goes out at once) and taken at that use, when its answer is
+// long in: no user action waits for the display server for it. Main thread.
+class TAtomAhead {
+public:
+  void Ask(xcb_connection_t* Connection, const char* Name) {
+    if (Connection == nullptr || C == Connection) {
+      return;
+    }
+    C = Connection;
+    Cookie = xcb_intern_atom(C, 0, static_cast<uint16_t>(std::strlen(Name)), Name);
+    Taken = false;
+    Atom = XCB_ATOM_NONE;
+  }
+  // The atom, or none when it was not asked for or the server had no answer.
+  xcb_atom_t Take() {
+    if (C != nullptr && !Taken) {
+      Taken = true;
+      if (xcb_intern_atom_reply_t* R = xcb_intern_atom_reply(C, Cookie, nullptr)) {
+        Atom = R->atom;
+        std::free(R);
+      }
+    }
+    return Atom;
+  }
+  bool Asked() const { return C != nullptr; }
+  xcb_connection_t* Connection() const { return C; }
+
+private:
+  xcb_connection_t* C = nullptr;
+  xcb_intern_atom_cookie_t Cookie{};
+  bool Taken = false;
+  xcb_atom_t Atom = XCB_ATOM_NONE;
+};
+
+// The server's reply to Asked: false while it is still out, unless Wait (then waited for; so too once it has been
+// out for two seconds: it always comes, or the connection fails). Reply receives it, null when the server answered
+// with an error or the connection is gone; the caller frees it.
+bool ReplyTo(const TXRequest& Asked, bool Wait, void*& Reply) {
+  Reply = nullptr;
+  xcb_connection_t* C = X11Connection();
+  if (C == nullptr) {
+    return true;
+  }
+  Wait = Wait || std::chrono::steady_clock::now() - Asked.AskedAt > std::chrono::seconds(2);
+  xcb_generic_error_t* Error = nullptr;
+  if (Wait) {
+    Reply = xcb_wait_for_reply(C, Asked.Request, &Error);
+  } else if (xcb_poll_for_reply(C, Asked.Request, &Reply, &Error) == 0) {
+    return false;
+  }
+  std::free(Error);
+  return true;
+}
+
+// A request whose reply is no longer wanted: the reply is dropped as it comes.
+void DropReply(const TXRequest& Asked) {
+  if (xcb_connection_t* C = X11Connection()) {
+    xcb_discard_reply(C, Asked.Request);
+  }
+}
+
 TPoint ToPoint(const QPointF& P) {
   QPoint I = P.toPoint();
   return Point(I.x(), I.y());
@@ -329,24 +401,15 @@ public:
       return false;
     }
     switch (E->type()) {
-      case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
       case QEvent::Wheel:
         TQtBackend::Instance()->PointerEventCame();
         break;
-      default:
-        break;
-    }
-    switch (E->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-      case QEvent::Wheel:
       case QEvent::ShortcutOverride:
       case QEvent::ContextMenu:
       case QEvent::InputMethod:
@@ -503,60 +566,35 @@ namespace {
 // X library's locale conversion of the text and hands the connection to that library and back, which costs from a
 // tenth of a millisecond to milliseconds, on the first key of an edit (the caption's "*"). The atoms are asked for
 // when the first top-level host is made and taken when the first title changes.
-struct TX11Titles {
-  xcb_connection_t* C = nullptr;
-  xcb_intern_atom_cookie_t NameCookie{}, Utf8Cookie{};
-  xcb_atom_t NetWmName = XCB_ATOM_NONE, Utf8String = XCB_ATOM_NONE;
-  bool Asked = false, Taken = false;
-};
-TX11Titles X11Titles;
+TAtomAhead NetWmName, Utf8String;
 
 void AskX11TitleAtoms() {
-  if (X11Titles.Asked || QGuiApplication::platformName() != QLatin1String("xcb")) {
-    return;
-  }
-  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (X11 == nullptr || X11->connection() == nullptr) {
-    return;
-  }
-  X11Titles.Asked = true;
-  X11Titles.C = X11->connection();
-  static const char Name[] = "_NET_WM_NAME";
-  static const char Utf8[] = "UTF8_STRING";
-  X11Titles.NameCookie = xcb_intern_atom(X11Titles.C, 0, sizeof Name - 1, Name);
-  X11Titles.Utf8Cookie = xcb_intern_atom(X11Titles.C, 0, sizeof Utf8 - 1, Utf8);
+  NetWmName.Ask(X11Connection(), "_NET_WM_NAME");
+  Utf8String.Ask(X11Connection(), "UTF8_STRING");
 }
 
 // Sets the title the desktop shows for the host's native window; false when that is not done here (no X11, no
 // native window yet, no atoms): the toolkit's way then.
 bool SetX11Title(THostWidget* H, const QString& Title) {
   // An empty title is the toolkit's (it shows the program's name instead).
-  if (!X11Titles.Asked || Title.isEmpty() || !H->testAttribute(Qt::WA_WState_Created) || H->windowHandle() == nullptr) {
+  if (!NetWmName.Asked() || Title.isEmpty() || !H->testAttribute(Qt::WA_WState_Created) || H->windowHandle() == nullptr) {
     return false;
   }
-  if (!X11Titles.Taken) {
-    X11Titles.Taken = true;
-    for (auto [Cookie, Atom] : {std::pair{X11Titles.NameCookie, &X11Titles.NetWmName},
-                                std::pair{X11Titles.Utf8Cookie, &X11Titles.Utf8String}}) {
-      if (xcb_intern_atom_reply_t* R = xcb_intern_atom_reply(X11Titles.C, Cookie, nullptr)) {
-        *Atom = R->atom;
-        std::free(R);
-      }
-    }
-  }
-  if (X11Titles.NetWmName == XCB_ATOM_NONE || X11Titles.Utf8String == XCB_ATOM_NONE) {
+  const xcb_atom_t Name = NetWmName.Take();
+  const xcb_atom_t Utf8Type = Utf8String.Take();
+  if (Name == XCB_ATOM_NONE || Utf8Type == XCB_ATOM_NONE) {
     return false;
   }
-  xcb_connection_t* C = X11Titles.C;
+  xcb_connection_t* C = NetWmName.Connection();
   const auto Win = static_cast<xcb_window_t>(H->winId());
   const QByteArray Utf8 = Title.toUtf8();
-  xcb_change_property(C, XCB_PROP_MODE_REPLACE, Win, X11Titles.NetWmName, X11Titles.Utf8String, 8,
+  xcb_change_property(C, XCB_PROP_MODE_REPLACE, Win, Name, Utf8Type, 8,
                       static_cast<std::uint32_t>(Utf8.size()), Utf8.constData());
   // The old property: Latin-1 text as such, other text in UTF-8 (as the desktop's own programs write it).
   const bool Latin1 = std::all_of(Title.begin(), Title.end(), [](QChar Ch) { return Ch.unicode() < 0x100; });
   const QByteArray Old = Latin1 ? Title.toLatin1() : Utf8;
   xcb_change_property(C, XCB_PROP_MODE_REPLACE, Win, XCB_ATOM_WM_NAME,
-                      Latin1 ? static_cast<xcb_atom_t>(XCB_ATOM_STRING) : X11Titles.Utf8String, 8,
+                      Latin1 ? static_cast<xcb_atom_t>(XCB_ATOM_STRING) : Utf8Type, 8,
                       static_cast<std::uint32_t>(Old.size()), Old.constData());
   // The requests go out at once: the window manager answers a new title with its own work on the display (it reads
   // the title, draws its frame and sets the visible name on the window, which the toolkit is told of). Sent now, in
@@ -785,103 +823,33 @@ void WatchForLostDisplay(QtMsgType Type, const QMessageLogContext& Context, cons
   }
 }
 
-// The connection to the X11 display the program's windows are on; null when it does not run on X11 or the
-// connection has failed.
-xcb_connection_t* X11Connection() {
-  if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
-    return nullptr;
-  }
-  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* C = X11 ? X11->connection() : nullptr;
-  return C != nullptr && xcb_connection_has_error(C) == 0 ? C : nullptr;
-}
-
-// The atom of the window manager's active-window property: asked for as the backend starts, its answer taken when
-// first needed (long in by then, so that no report of the desktop's waits for the display server). Main thread.
-struct TActiveWindowAtom {
-  xcb_connection_t* Connection = nullptr;
-  xcb_intern_atom_cookie_t Asked{};
-  bool Answered = false;
-  xcb_atom_t Atom = XCB_ATOM_NONE;
-};
-TActiveWindowAtom ActiveWindowAtom;
-
-void AskActiveWindowAtom(xcb_connection_t* C) {
-  if (C == nullptr || ActiveWindowAtom.Connection == C) {
-    return;
-  }
-  static const char Name[] = "_NET_ACTIVE_WINDOW";
-  ActiveWindowAtom = {C, xcb_intern_atom(C, 0, sizeof Name - 1, Name), false, XCB_ATOM_NONE};
-}
-
-xcb_atom_t ActiveWindowAtomOf(xcb_connection_t* C) {
-  AskActiveWindowAtom(C);
-  if (!ActiveWindowAtom.Answered) {
-    xcb_intern_atom_reply_t* R = xcb_intern_atom_reply(C, ActiveWindowAtom.Asked, nullptr);
-    ActiveWindowAtom.Atom = R ? R->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    ActiveWindowAtom.Answered = true;
-    std::free(R);
-  }
-  return ActiveWindowAtom.Atom;
-}
+// The window manager's active-window property's atom: asked for as the backend starts.
+TAtomAhead ActiveWindowAtom;
 
 // Asks the X11 window manager which window it names as the active one (its root property, as it stands when the
-// server comes to the request), without waiting for the answer: the request's number, or nothing when the program
-// does not run on X11 or the manager keeps no such property.
-std::optional<unsigned> AskDesktopActiveWindow() {
+// server comes to the request), without waiting for the answer; nothing when the program does not run on X11 or the
+// manager keeps no such property.
+std::optional<TXRequest> AskDesktopActiveWindow() {
   xcb_connection_t* C = X11Connection();
-  if (C == nullptr) {
-    return std::nullopt;
-  }
-  const xcb_atom_t Atom = ActiveWindowAtomOf(C);
+  ActiveWindowAtom.Ask(C, "_NET_ACTIVE_WINDOW");
+  const xcb_atom_t Atom = C != nullptr ? ActiveWindowAtom.Take() : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
   if (Atom == XCB_ATOM_NONE) {
     return std::nullopt;
   }
   const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-  const unsigned Request = xcb_get_property(C, 0, Root, Atom, XCB_ATOM_WINDOW, 0, 1).sequence;
+  const TXRequest Asked{xcb_get_property(C, 0, Root, Atom, XCB_ATOM_WINDOW, 0, 1).sequence,
+                        std::chrono::steady_clock::now()};
   xcb_flush(C);  // looking for an answer does not send what waits to be sent
-  return Request;
+  return Asked;
 }
 
-// The server's reply to a request of the program's own: false while it is still out, unless Wait (then waited for).
-// Reply receives it, null when the server answered with an error; the caller frees it.
-bool ReplyTo(xcb_connection_t* C, unsigned Request, bool Wait, void*& Reply) {
-  Reply = nullptr;
-  xcb_generic_error_t* Error = nullptr;
-  if (Wait) {
-    Reply = xcb_wait_for_reply(C, Request, &Error);
-  } else if (xcb_poll_for_reply(C, Request, &Reply, &Error) == 0) {
-    return false;
-  }
-  std::free(Error);
-  return true;
-}
-
-// The answer to that request: false while it is still out, unless Wait (then waited for). Active receives the
-// window named, or nothing when the manager names none or the connection failed.
-bool DesktopActiveWindowAnswer(unsigned Request, bool Wait, std::optional<WId>& Active) {
-  Active.reset();
-  xcb_connection_t* C = X11Connection();
-  if (C == nullptr) {
-    return true;
-  }
-  void* Reply = nullptr;
-  if (!ReplyTo(C, Request, Wait, Reply)) {
-    return false;
-  }
+// The window named in the answer to that request; nothing when the manager names none.
+std::optional<WId> ActiveWindowIn(const void* Reply) {
   const auto* R = static_cast<const xcb_get_property_reply_t*>(Reply);
   if (R && R->format == 32 && xcb_get_property_value_length(R) >= 4) {
-    Active = *static_cast<const xcb_window_t*>(xcb_get_property_value(R));
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(R));
   }
-  std::free(Reply);
-  return true;
-}
-
-// A request whose answer is no longer wanted: its answer is dropped as it comes.
-void DropDesktopActiveWindowAnswer(unsigned Request) {
-  if (xcb_connection_t* C = X11Connection()) {
-    xcb_discard_reply(C, Request);
-  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -984,7 +952,7 @@ TQtBackend::TQtBackend() {
     (void)TakeActiveLook(false);
     (void)TakePointerLook(false);
   });
-  AskActiveWindowAtom(X11Connection());
+  ActiveWindowAtom.Ask(X11Connection(), "_NET_ACTIVE_WINDOW");
 }
 
 THostWidget* TQtBackend::TopLevelHostOf(const QWindow* Window, HWND& Wnd) const {
@@ -1016,8 +984,8 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window, bool Wait) {
   // meanwhile: the display server may still be busy with what came before the report (a large window's first
   // picture), and a key typed in between settles the report first. A newer report replaces one still waiting.
   DropActiveLook();
-  if (const std::optional<unsigned> Request = AskDesktopActiveWindow()) {
-    FActiveLook = {*Request, Window, std::chrono::steady_clock::now()};
+  if (const std::optional<TXRequest> Asked = AskDesktopActiveWindow()) {
+    FActiveLook = TActiveLook{*Asked, Window};
     if (!TakeActiveLook(Wait)) {
       FAnswerPoll.start();
     }
@@ -1028,7 +996,7 @@ void TQtBackend::DesktopFocusWindowChanged(QWindow* Window, bool Wait) {
 
 void TQtBackend::DropActiveLook() {
   if (FActiveLook) {
-    DropDesktopActiveWindowAnswer(FActiveLook->Request);
+    DropReply(FActiveLook->Asked);
     FActiveLook.reset();
   }
   StopAnswerPollWhenDone();
@@ -1054,11 +1022,11 @@ void TQtBackend::MoveToPointerWhenKnown() {
     return;
   }
   if (FPointerLook) {
-    xcb_discard_reply(C, FPointerLook->Request);
+    DropReply(FPointerLook->Asked);
   }
   const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-  FPointerLook = TPointerLook{xcb_query_pointer(C, Root).sequence, FPointerEvents, std::chrono::steady_clock::now()};
-  xcb_flush(C);
+  FPointerLook = TPointerLook{{xcb_query_pointer(C, Root).sequence, std::chrono::steady_clock::now()}, FPointerEvents};
+  xcb_flush(C);  // looking for an answer does not send what waits to be sent
   if (!TakePointerLook(false)) {
     FAnswerPoll.start();
   }
@@ -1068,18 +1036,15 @@ bool TQtBackend::TakePointerLook(bool Wait) {
   if (!FPointerLook) {
     return true;
   }
-  Wait = Wait || std::chrono::steady_clock::now() - FPointerLook->AskedAt > std::chrono::seconds(2);
-  std::optional<QPoint> At;
-  if (xcb_connection_t* C = X11Connection()) {
-    void* Reply = nullptr;
-    if (!ReplyTo(C, FPointerLook->Request, Wait, Reply)) {
-      return false;
-    }
-    if (const auto* R = static_cast<const xcb_query_pointer_reply_t*>(Reply)) {
-      At = QPoint(R->root_x, R->root_y);
-    }
-    std::free(Reply);
+  void* Reply = nullptr;
+  if (!ReplyTo(FPointerLook->Asked, Wait, Reply)) {
+    return false;
   }
+  std::optional<QPoint> At;
+  if (const auto* R = static_cast<const xcb_query_pointer_reply_t*>(Reply)) {
+    At = QPoint(R->root_x, R->root_y);
+  }
+  std::free(Reply);
   // A pointer event that came meanwhile told the layer a newer place already.
   const bool Overtaken = FPointerEvents != FPointerLook->EventsAtAsk;
   FPointerLook.reset();
@@ -1101,13 +1066,12 @@ bool TQtBackend::TakeActiveLook(bool Wait) {
   if (!FActiveLook) {
     return true;
   }
-  // An answer that does not come (it always does, or the connection fails) is waited for after a while rather than
-  // looked for every millisecond on.
-  Wait = Wait || std::chrono::steady_clock::now() - FActiveLook->AskedAt > std::chrono::seconds(2);
-  std::optional<WId> Current;
-  if (!DesktopActiveWindowAnswer(FActiveLook->Request, Wait, Current)) {
+  void* Reply = nullptr;
+  if (!ReplyTo(FActiveLook->Asked, Wait, Reply)) {
     return false;
   }
+  const std::optional<WId> Current = ActiveWindowIn(Reply);
+  std::free(Reply);
   const QPointer<QWindow> Window = FActiveLook->Window;
   FActiveLook.reset();
   StopAnswerPollWhenDone();

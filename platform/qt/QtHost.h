@@ -90,6 +90,12 @@ void QtOleDragMove(QWidget* Host, QDragMoveEvent* E);  // enter and move
 void QtOleDragLeave();
 void QtOleDrop(QWidget* Host, QDropEvent* E);
 
+// A request of the program's own on the X11 connection whose reply is looked for without waiting.
+struct TXRequest {
+  unsigned Request = 0;  // its number on the connection
+  std::chrono::steady_clock::time_point AskedAt;
+};
+
 // The backend over Qt. Created on the main thread on first use; creates the QApplication if the program has
 // none (offscreen when there is no display).
 class TQtBackend final : public TWindowBackend {
@@ -190,16 +196,22 @@ private:
   std::chrono::steady_clock::time_point FFocusRecheckUntil;
   // The report of the desktop's activation whose window-manager answer is still out.
   struct TActiveLook {
-    unsigned Request = 0;
+    TXRequest Asked;
     QPointer<QWindow> Window;
-    std::chrono::steady_clock::time_point AskedAt;
   };
   std::optional<TActiveLook> FActiveLook;
+  // The answer to take (Wait: waited for) and the report to look at: false while it is still out.
+  bool TakeActiveLook(bool Wait);
+  void DropActiveLook();
+  // The report looked at, Current being the window the window manager names as active (nothing: it names none, or
+  // the program does not run on X11).
+  void LookAtFocusReport(QWindow* Window, std::optional<WId> Current);
+  // The top-level host whose native window is Window (Wnd: its layer window), or null.
+  THostWidget* TopLevelHostOf(const QWindow* Window, HWND& Wnd) const;
   // Where the pointer is, asked of the display server for the layer's move after a pointer left a host.
   struct TPointerLook {
-    unsigned Request = 0;
+    TXRequest Asked;
     std::uint64_t EventsAtAsk = 0;  // FPointerEvents when asked
-    std::chrono::steady_clock::time_point AskedAt;
   };
   std::optional<TPointerLook> FPointerLook;
   std::uint64_t FPointerEvents = 0;
@@ -208,12 +220,4 @@ private:
   void StopAnswerPollWhenDone();
   bool TakePointerLook(bool Wait);
   void QueueMoveTo(int X, int Y);
-  // The answer is taken (Wait: waited for) and the report looked at: false while it is still out.
-  bool TakeActiveLook(bool Wait);
-  void DropActiveLook();
-  // The report looked at, Current being the window the window manager names as active (nothing: it names none, or
-  // the program does not run on X11).
-  void LookAtFocusReport(QWindow* Window, std::optional<WId> Current);
-  // The top-level host whose native window is Window (Wnd: its layer window), or null.
-  THostWidget* TopLevelHostOf(const QWindow* Window, HWND& Wnd) const;
 };
