@@ -372,6 +372,19 @@ void WarmStore(QWidget* Host, const uchar*& Taken) {
 
 }  // namespace
 
+// The note the toolkit's loop carries that windows drew rectangles waiting to be presented.
+class TImagesNote final : public QObject {
+public:
+  static constexpr QEvent::Type Type = QEvent::User;
+  bool event(QEvent* E) override {
+    if (E->type() != Type) {
+      return QObject::event(E);
+    }
+    TQtBackend::Instance()->ImagesNoteCame();
+    return true;
+  }
+};
+
 // Takes key, mouse and wheel input aimed at host widgets into the layer's input queue.
 class TQtEventFilter final : public QObject {
 public:
@@ -647,6 +660,7 @@ void THostWidget::closeEvent(QCloseEvent* E) {
 void THostWidget::showEvent(QShowEvent* E) {
   QWidget::showEvent(E);
   ShownAt = std::chrono::steady_clock::now();
+  ToolkitPaintDue = true;
 }
 
 void THostWidget::GeometryRequested(const QRect& R) {
@@ -747,6 +761,7 @@ void TakeBackingStorePages(QWidget* Window, const uchar*& Taken) {
 
 void THostWidget::paintEvent(QPaintEvent* E) {
   ++Paints;
+  ToolkitPaintDue = false;
   LastPainted = E->rect();
   if (isWindow()) {
     StoreWarmingEvent(this, E);
@@ -891,6 +906,7 @@ TQtBackend::TQtBackend() {
   }
   FFilter = std::make_unique<TQtEventFilter>();
   QCoreApplication::instance()->installEventFilter(FFilter.get());
+  FImagesNote = std::make_unique<TImagesNote>();
 #ifndef QT_NO_SESSIONMANAGER
   // The desktop's session is ending: the program's windows are asked through the layer, with their questions.
   if (auto* Gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -1185,7 +1201,7 @@ bool TQtBackend::DeferPresent(QObject* Window) {
     return false;
   }
   if (std::find(FPresentsDue.begin(), FPresentsDue.end(), H) == FPresentsDue.end()) {
-    if (FPresentsDue.empty()) {
+    if (FPresentsDue.empty() && FImagesDue.empty()) {
       FPresentsDueSince = Clock().MonotonicNs();
     }
     FPresentsDue.emplace_back(H);
@@ -1193,8 +1209,130 @@ bool TQtBackend::DeferPresent(QObject* Window) {
   return true;
 }
 
+void TQtBackend::ImageDrawn(THostWidget* H, const QRect& R) {
+  QWidget* Top = H->window();
+  // A top-level window's own drawing goes through the toolkit's paint, which keeps its shape and its first paint;
+  // so does a host's first paint after it shows, and a rectangle that cannot go straight into the store. The rest
+  // of that top-level window's drawing in the turn then goes with that paint, in the same pass.
+  if (H->isWindow() || H->ToolkitPaintDue || !ImageMayGoIntoStore(H, R) ||
+      std::find(FToolkitPasses.begin(), FToolkitPasses.end(), Top) != FToolkitPasses.end()) {
+    PaintThroughToolkit(Top);
+    H->update(R);
+    return;
+  }
+  for (auto It = FImagesDue.begin(); It != FImagesDue.end();) {
+    if (It->Host == H) {
+      if (It->Rect.contains(R)) {
+        return;
+      }
+      if (R.contains(It->Rect)) {
+        It = FImagesDue.erase(It);
+        continue;
+      }
+    }
+    ++It;
+  }
+  if (FImagesDue.empty() && FPresentsDue.empty()) {
+    FPresentsDueSince = Clock().MonotonicNs();
+  }
+  FImagesDue.push_back({H, R});
+  if (!FImagesNoted) {
+    FImagesNoted = true;
+    QCoreApplication::postEvent(FImagesNote.get(), new QEvent(TImagesNote::Type), Qt::LowEventPriority);
+  }
+}
+
+void TQtBackend::PaintThroughToolkit(QWidget* Top) {
+  if (std::find(FToolkitPasses.begin(), FToolkitPasses.end(), Top) != FToolkitPasses.end()) {
+    return;
+  }
+  FToolkitPasses.emplace_back(Top);
+  for (auto It = FImagesDue.begin(); It != FImagesDue.end();) {
+    if (It->Host != nullptr && It->Host->window() == Top) {
+      It->Host->update(It->Rect);
+      It = FImagesDue.erase(It);
+    } else {
+      ++It;
+    }
+  }
+}
+
+void TQtBackend::ImagesNoteCame() {
+  FImagesNoted = false;
+  // Within the layer's turns the loop presents them as it is about to wait (or a frame later while it stays busy);
+  // another loop (a box of the toolkit's own, a test's) shows them now.
+  if (!FPresentsWait || FPresenting) {
+    PresentImagesDue();
+  }
+}
+
+void TQtBackend::PresentImagesDue() {
+  FToolkitPasses.clear();
+  if (FImagesDue.empty()) {
+    return;
+  }
+  const std::vector<TImageDue> Due = std::move(FImagesDue);
+  FImagesDue.clear();
+  // What a turn drew in the child windows of one top-level window goes on screen in one pass of it, straight from
+  // their images; should one of its rectangles no longer go that way (the window was covered meanwhile), all of
+  // them are painted by the toolkit at once instead.
+  struct TPass {
+    QPointer<QWidget> Top;
+    std::vector<const TImageDue*> Parts;
+    QRegion Shown;
+    bool Copied = true;
+  };
+  std::vector<TPass> Passes;
+  for (const TImageDue& D : Due) {
+    if (D.Host == nullptr) {
+      continue;
+    }
+    QWidget* Top = D.Host->window();
+    auto It = std::find_if(Passes.begin(), Passes.end(), [Top](const TPass& P) { return P.Top == Top; });
+    if (It == Passes.end()) {
+      Passes.push_back({Top, {}, {}, true});
+      It = std::prev(Passes.end());
+    }
+    It->Parts.push_back(&D);
+  }
+  for (TPass& P : Passes) {
+    for (const TImageDue* D : P.Parts) {
+      THostWidget* H = D->Host.data();
+      QWidget* Top = nullptr;
+      QRect InTop;
+      if (!CopyImageIntoStore(H, H->Wnd(), D->Rect, Top, InTop) || Top != P.Top) {
+        P.Copied = false;
+        break;
+      }
+      P.Shown += InTop;
+    }
+    for (const TImageDue* D : P.Parts) {
+      if (THostWidget* H = D->Host.data(); !P.Copied) {
+        H->update(D->Rect);
+      } else {
+        ++H->Paints;
+        H->LastPainted = D->Rect & H->rect();
+      }
+    }
+    if (!P.Copied) {
+      if (P.Top != nullptr) {
+        QCoreApplication::sendPostedEvents(P.Top.data(), QEvent::UpdateRequest);
+      }
+    } else if (!P.Shown.isEmpty() && P.Top != nullptr && P.Top->backingStore() != nullptr) {
+      P.Top->backingStore()->flush(P.Shown, P.Top->windowHandle(), QPoint());
+      if (auto* TopHost = dynamic_cast<THostWidget*>(P.Top.data())) {
+        ++TopHost->Presents;
+      }
+    }
+  }
+}
+
 void TQtBackend::PresentDeferred() {
-  if (FPresentsDue.empty() || FPresenting) {
+  if (FPresenting) {
+    return;
+  }
+  PresentImagesDue();
+  if (FPresentsDue.empty()) {
     return;
   }
   FPresenting = true;
@@ -1213,7 +1351,7 @@ void TQtBackend::PresentDeferred() {
 }
 
 void TQtBackend::MarkIdleOnce() {
-  if (!FWaiting || !FPresentsDue.empty() || PaintWaiting()) {
+  if (!FWaiting || !FPresentsDue.empty() || !FImagesDue.empty() || PaintWaiting()) {
     return;
   }
   bool Shown = false;
@@ -1239,7 +1377,7 @@ void TQtBackend::MarkIdleOnce() {
 void TQtBackend::ProcessEvents() {
   TGuardPause Pause;
   // A busy loop still shows what it paints, a frame after it painted.
-  if (!FPresentsDue.empty()) {
+  if (!FPresentsDue.empty() || !FImagesDue.empty()) {
     const UInt64 Now = Clock().MonotonicNs();
     if (Now < FPresentsDueSince || Now - FPresentsDueSince >= 16000000ull) {
       PresentDeferred();

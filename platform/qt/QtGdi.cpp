@@ -850,31 +850,60 @@ bool CopyToStore(HWND Wnd, QImage& Target, const QPoint& At, const QRegion& Regi
   return true;
 }
 
-// Puts R (the host's coordinates) of the window's image straight into the top-level window's backing store and on
-// screen: no paint event, no pass over what else is dirty, no wait for the display to finish with the store (a
-// rectangle this small, drawn again within a blink, may show the new pixels a moment early). False where this
-// cannot be done safely (a covered, shaped, scaled or translucent window, one that draws through OpenGL, a store
-// of another pixel format or none yet): the caller repaints the usual way.
-bool PresentAtOnce(THostWidget* H, HWND Wnd, const QRect& R) {
-  if (!H->isVisible() || !H->updatesEnabled()) {
-    return false;
+// The top-level window's store that R (the host's coordinates) of the window's image may be copied straight into:
+// no paint event, no pass over what else is dirty, no wait for the display to finish with the store (a rectangle
+// drawn again within a frame may show its new pixels a moment early, never older ones). With the host's place in
+// the store (At) and the part of R on screen (Inside, empty when none). Null where this cannot be done safely (a
+// covered, shaped, scaled or translucent window, one inside a native child window, one that draws through OpenGL,
+// a store of another pixel format or none yet, an unexposed window, hosts being grabbed into pictures).
+QImage* StoreFor(QWidget* H, const QRect& R, QPoint& At, QRect& Inside) {
+  if (!H->isVisible() || !H->updatesEnabled() || GrabbingHosts != 0) {
+    return nullptr;
   }
-  QPoint At;
+  for (const QWidget* Cur = H; !Cur->isWindow(); Cur = Cur->parentWidget()) {
+    if (Cur->windowHandle() != nullptr) {
+      return nullptr;  // the store's pixels go on screen through that window, not the top-level one
+    }
+  }
   QImage* Target = StoreImageOf(H, At);
-  if (Target == nullptr) {
-    return false;
+  if (Target == nullptr || !H->window()->windowHandle()->isExposed()) {
+    return nullptr;  // an unexposed window is painted whole as the desktop exposes it
   }
-  const QRect Inside = R & H->rect();
-  if (Inside.isEmpty()) {
-    return true;  // nothing of it is on screen
-  }
+  Inside = R & H->rect();
   const QRegion Shape = H->mask();
-  if ((!Shape.isEmpty() && !(QRegion(Inside) - Shape).isEmpty()) || CoveredAbove(H, Inside) ||
-      !CopyToStore(Wnd, *Target, At, QRegion(Inside))) {
+  if (!Inside.isEmpty() &&
+      ((!Shape.isEmpty() && !(QRegion(Inside) - Shape).isEmpty()) || CoveredAbove(H, Inside))) {
+    return nullptr;
+  }
+  return Target;
+}
+
+// Copies R (the host's coordinates) of the window's image straight into the top-level window's store (see
+// StoreFor): the top-level window and the part copied in its coordinates (empty when none of R is on screen);
+// false where this cannot be done safely, and then nothing is copied.
+bool CopyIntoTopStore(QWidget* H, HWND Wnd, const QRect& R, QWidget*& Top, QRect& InTop) {
+  QPoint At;
+  QRect Inside;
+  QImage* Target = StoreFor(H, R, At, Inside);
+  if (Target == nullptr || (!Inside.isEmpty() && !CopyToStore(Wnd, *Target, At, QRegion(Inside)))) {
     return false;
   }
-  QWidget* Top = H->window();
-  Top->backingStore()->flush(QRegion(Inside.translated(At)), Top->windowHandle(), QPoint());
+  Top = H->window();
+  InTop = Inside.isEmpty() ? QRect() : Inside.translated(At);
+  return true;
+}
+
+// Puts R (the host's coordinates) of the window's image straight into the top-level window's store and on screen
+// (see CopyIntoTopStore); false where this cannot be done safely.
+bool PresentAtOnce(THostWidget* H, HWND Wnd, const QRect& R) {
+  QWidget* Top = nullptr;
+  QRect InTop;
+  if (!CopyIntoTopStore(H, Wnd, R, Top, InTop)) {
+    return false;
+  }
+  if (!InTop.isEmpty()) {
+    Top->backingStore()->flush(QRegion(InTop), Top->windowHandle(), QPoint());
+  }
   return true;
 }
 
@@ -887,7 +916,9 @@ void QtShowWindowImage(HWND Wnd, const TRect& ImageRc, bool AtOnce) {
   }
   if (THostWidget* H = B->HostOf(Wnd)) {
     const QRect R(ImageRc.Left, ImageRc.Top, ImageRc.Width(), ImageRc.Height());
-    if (!AtOnce || !PresentAtOnce(H, Wnd, R)) {
+    if (!AtOnce) {
+      B->ImageDrawn(H, R);
+    } else if (!PresentAtOnce(H, Wnd, R)) {
       H->update(R);
     }
   }
@@ -1043,6 +1074,16 @@ bool CopyWindowBacking(QWidget* Host, HWND Wnd, const QRegion& Region) {
   QPoint At;
   QImage* Target = GrabbingHosts == 0 && Host->mask().isEmpty() ? Gdi::StoreImageOf(Host, At) : nullptr;
   return Target != nullptr && Gdi::CopyToStore(Wnd, *Target, At, Region);
+}
+
+bool CopyImageIntoStore(QWidget* Host, HWND Wnd, const QRect& R, QWidget*& Top, QRect& InTop) {
+  return Gdi::CopyIntoTopStore(Host, Wnd, R, Top, InTop);
+}
+
+bool ImageMayGoIntoStore(QWidget* Host, const QRect& R) {
+  QPoint At;
+  QRect Inside;
+  return Gdi::StoreFor(Host, R, At, Inside) != nullptr;
 }
 
 bool PaintWindowBacking(HWND Wnd, QPainter& P, const QRect& R) {

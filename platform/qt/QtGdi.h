@@ -24,6 +24,13 @@ bool PaintWindowBacking(HWND Wnd, QPainter& P, const QRect& R);
 // painter; false where that cannot be done (no image yet, a shaped host, a store of another kind, or while hosts are
 // grabbed into pictures): the caller paints through a painter then.
 bool CopyWindowBacking(QWidget* Host, HWND Wnd, const QRegion& Region);
+// Copies R (the host's coordinates) of the window's backing image straight into the host's top-level backing store
+// without showing it, where that is safe (a visible, unshaped host no other widget covers there, not inside a native
+// child window, a store of the image's pixel format): the top-level widget and the part copied in its coordinates
+// (empty when none of R is on screen). False where it cannot be done: the caller has the host repainted then.
+bool CopyImageIntoStore(QWidget* Host, HWND Wnd, const QRect& R, QWidget*& Top, QRect& InTop);
+// Whether CopyImageIntoStore could copy R of the host's image now (it copies nothing).
+bool ImageMayGoIntoStore(QWidget* Host, const QRect& R);
 // While above 0, hosts are being drawn into pictures (QWidget::grab), not into the store: their paint events go
 // through a painter.
 extern int GrabbingHosts;

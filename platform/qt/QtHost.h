@@ -45,6 +45,8 @@ public:
   QRect LastPainted;
   // How often the toolkit put what changed in the top-level host on the screen (tests).
   int Presents = 0;
+  // Shown, and not painted by the toolkit since: what the window draws meanwhile goes with that paint.
+  bool ToolkitPaintDue = false;
   // Gives a top-level host the window's caption as the desktop's title of it.
   void SetTitle(const QString& Title);
 
@@ -148,6 +150,13 @@ public:
   // waits: true when it does. Then every waiting request goes out, in the order they came.
   bool DeferPresent(QObject* Window);
   void PresentDeferred();
+  // A window drew R (its host's coordinates) into its image: the rectangle goes straight into its top-level
+  // window's store and on screen with what else the turn drew, when the turn's drawing is presented (a rectangle
+  // inside one that waits already adds nothing); where that cannot be done safely the host is repainted the
+  // toolkit's way.
+  void ImageDrawn(THostWidget* H, const QRect& R);
+  // The toolkit's loop delivered the note that rectangles wait: outside the layer's own turns they go now.
+  void ImagesNoteCame();
 
   // A start measured from outside (ZUBQ_IDLE_MARK set in the environment, as the start-up benchmark does) writes
   // the line "idle" to its standard error once: the first time the loop is about to wait for events with a window
@@ -178,6 +187,18 @@ private:
   std::vector<QPointer<QWidget>> FPresentsDue;
   UInt64 FPresentsDueSince = 0;  // on the layer's clock, in ns
   bool FPresenting = false;
+  // The rectangles windows drew that wait to be presented, and whether the toolkit's loop has a note of them.
+  struct TImageDue {
+    QPointer<THostWidget> Host;
+    QRect Rect;
+  };
+  std::vector<TImageDue> FImagesDue;
+  bool FImagesNoted = false;
+  std::unique_ptr<QObject> FImagesNote;
+  // The top-level windows whose drawing goes through the toolkit's paint in this turn.
+  std::vector<QPointer<QWidget>> FToolkitPasses;
+  void PaintThroughToolkit(QWidget* Top);
+  void PresentImagesDue();
   // Whether the loop waits for events (in WaitForEvents), and the watch of the toolkit's waits for the idle mark.
   bool FWaiting = false;
   QMetaObject::Connection FIdleMark;
