@@ -173,6 +173,43 @@ TEST_F(DesktopPixelsX11Inner, EveryTurnShowsWhatTheWindowsDrew) {
   DestroyWindow(Top);
 }
 
+// Windows that overlap: what the lower one draws under the upper one in a turn stays hidden, alone or in the same
+// turn as the upper one's own drawing; a window shown in a turn, and typed into in that turn, shows what it drew.
+TEST_F(DesktopPixelsX11Inner, ALowerWindowsDrawingStaysUnderTheWindowAboveIt) {
+  HWND Top = MakeCells("Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 420, 260);
+  HWND Lower = MakeCells("Lower", WS_CHILD | WS_VISIBLE, 10, 10, 300, 120, Top);
+  HWND Upper = MakeCells("Upper", WS_CHILD | WS_VISIBLE, 150, 40, 200, 120, Top);
+  SetWindowPos(Upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Cells[Upper].Count = 30;
+  Harness::RunUntil([&] { return Harness::ToolkitPresents(Top) > 0; }, 5000);
+  Harness::RunUntilIdle();
+  ASSERT_EQ(Difference(Top, "shown"), "");
+  for (int I = 0; I < 70; ++I) {
+    Type(Lower);  // the row runs under the upper window from its 22nd cell on
+    if (I % 10 == 9) {
+      Cells[Upper].Shade += 30;
+      InvalidateRect(Upper, nullptr, FALSE);
+    }
+    Harness::RunUntilIdle();
+    if (I % 7 == 6) {
+      EXPECT_EQ(Difference(Top, "cell " + std::to_string(I)), "");
+    }
+  }
+  Cells[Lower].Shade = 120;
+  InvalidateRect(Lower, nullptr, FALSE);
+  Harness::RunUntilIdle();
+  EXPECT_EQ(Difference(Top, "lower repainted whole"), "");
+
+  HWND Late = MakeCells("Late", WS_CHILD, 20, 150, 300, 40, Top);
+  ShowWindow(Late, SW_SHOWNOACTIVATE);
+  Type(Late);
+  Type(Lower);
+  Harness::RunUntilIdle();
+  Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);
+  EXPECT_EQ(Difference(Top, "shown and typed into in one turn"), "");
+  DestroyWindow(Top);
+}
+
 // A large window's image is made as it is shown and its pages taken on another thread before its first paint: a
 // window resized before that paint still shows what it drew, and windows destroyed in the turn they were shown in
 // (with or without a new size) go without harm.
