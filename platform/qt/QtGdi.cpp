@@ -21,6 +21,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -84,10 +88,27 @@ struct TGlyphMask {
   int Width = 0;
   int Height = 0;
   bool Grey = true;
-  std::vector<std::uint8_t> Cover;  // rows top-down
+  // Rows top-down, and three bytes of no cover after the last, so that any pixel's cover and the next three's are
+  // read as one word.
+  std::vector<std::uint8_t> Cover;
+  // The columns of each row from its first pixel the glyph covers to past its last (First == End where it covers
+  // none): the pixels of the box outside them are left as they are.
+  struct TSpan {
+    int First = 0;
+    int End = 0;
+  };
+  std::vector<TSpan> Rows;
 };
 
+// Glyphs below this are found in a table of their face rather than through the masks' map: the letters, digits and
+// signs of text, and most of a text face's glyphs.
+constexpr quint32 TabledGlyphs = 4096;
+
 struct TQtFont {
+  TQtFont() = default;
+  TQtFont(const TQtFont&) = delete;  // its mask tables point into its own map
+  TQtFont& operator=(const TQtFont&) = delete;
+
   QRawFont Raw;
   TFontInfo Info;
   int Escapement = 0;
@@ -98,8 +119,11 @@ struct TQtFont {
   std::unordered_map<char32_t, std::pair<int, quint32>> Extra;
   std::vector<QRawFont> Fallbacks;  // the other installed faces at this size, made on first need
   bool FallbacksMade = false;
-  // Smoothed glyphs drawn so far, by face (this font's -1, else a fallback's index) and glyph: see MaskKey.
+  // Smoothed glyphs drawn so far, by face (this font's -1, else a fallback's index) and glyph: see MaskOf.
   std::unordered_map<std::uint64_t, TGlyphMask> Masks;
+  // The masks of Masks whose glyph is below TabledGlyphs, by face (index Face + 1) and glyph; null where none was
+  // drawn yet. The map's entries never move, nor are they taken out, so the pointers hold for the font's life.
+  std::vector<std::vector<const TGlyphMask*>> MaskTables;
 };
 
 // Never destroyed, nor the table below: fonts that statics own are deleted by the exit handlers, in any order.
@@ -516,15 +540,8 @@ TSurfaceImage& RunPainter(TPixels& P) {
   return *Kept;
 }
 
-// The glyph's mask in the font's face (Face -1) or a fallback face, drawn by the toolkit the first time it is
-// asked for.
-const TGlyphMask& MaskOf(TQtFont& F, int Face, quint32 Glyph) {
-  const std::uint64_t Key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Face + 1)) << 32) | Glyph;
-  if (auto It = F.Masks.find(Key); It != F.Masks.end()) {
-    return It->second;
-  }
-  TGlyphMask& M = F.Masks[Key];
-  const QRawFont& Raw = Face < 0 ? F.Raw : F.Fallbacks[static_cast<std::size_t>(Face)];
+// Draws the glyph of the face with the toolkit and keeps what it covers in M (left empty where it covers nothing).
+void DrawGlyphMask(TGlyphMask& M, const QRawFont& Raw, quint32 Glyph) {
   const QRectF Box = Raw.boundingRect(Glyph);
   // A margin round the outline's box holds the smoothing's edge and what hinting moves.
   constexpr int Margin = 3;
@@ -533,7 +550,7 @@ const TGlyphMask& MaskOf(TQtFont& F, int Face, quint32 Glyph) {
   const int Width = static_cast<int>(std::ceil(Box.right())) + Margin - Left;
   const int Height = static_cast<int>(std::ceil(Box.bottom())) + Margin - Top;
   if (Width <= 0 || Height <= 0) {
-    return M;
+    return;
   }
   QImage Img(Width, Height, QImage::Format_RGB32);
   Img.fill(Qt::white);
@@ -562,7 +579,7 @@ const TGlyphMask& MaskOf(TQtFont& F, int Face, quint32 Glyph) {
     }
   }
   if (X1 < 0) {
-    return M;
+    return;
   }
   M.Left = Left + X0;
   M.Top = Top + Y0;
@@ -574,16 +591,54 @@ const TGlyphMask& MaskOf(TQtFont& F, int Face, quint32 Glyph) {
       M.Grey = M.Grey && qRed(Row[X]) == qGreen(Row[X]) && qGreen(Row[X]) == qBlue(Row[X]);
     }
   }
-  M.Cover.reserve(static_cast<std::size_t>(M.Width) * M.Height * (M.Grey ? 1 : 3));
+  M.Cover.reserve(static_cast<std::size_t>(M.Width) * M.Height * (M.Grey ? 1 : 3) + 3);
+  M.Rows.reserve(static_cast<std::size_t>(M.Height));
   for (int Y = Y0; Y <= Y1; ++Y) {
     const auto* Row = reinterpret_cast<const QRgb*>(Img.constScanLine(Y));
+    TGlyphMask::TSpan Span;
     for (int X = X0; X <= X1; ++X) {
       M.Cover.push_back(static_cast<std::uint8_t>(255 - qRed(Row[X])));
       if (!M.Grey) {
         M.Cover.push_back(static_cast<std::uint8_t>(255 - qGreen(Row[X])));
         M.Cover.push_back(static_cast<std::uint8_t>(255 - qBlue(Row[X])));
       }
+      if ((Row[X] & 0xFFFFFF) != 0xFFFFFF) {
+        if (Span.End == 0) {
+          Span.First = X - X0;
+        }
+        Span.End = X - X0 + 1;
+      }
     }
+    M.Rows.push_back(Span);
+  }
+  M.Cover.insert(M.Cover.end(), 3, 0);
+}
+
+// The glyph's mask in the font's face (Face -1) or a fallback face, drawn by the toolkit the first time it is
+// asked for.
+const TGlyphMask& MaskOf(TQtFont& F, int Face, quint32 Glyph) {
+  const auto Slot = static_cast<std::size_t>(Face + 1);
+  const bool Tabled = Glyph < TabledGlyphs;
+  if (Tabled && Slot < F.MaskTables.size() && Glyph < F.MaskTables[Slot].size()) {
+    if (const TGlyphMask* Kept = F.MaskTables[Slot][Glyph]) {
+      return *Kept;
+    }
+  }
+  const std::uint64_t Key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Face + 1)) << 32) | Glyph;
+  auto [It, Made] = F.Masks.try_emplace(Key);
+  TGlyphMask& M = It->second;
+  if (Made) {
+    DrawGlyphMask(M, Face < 0 ? F.Raw : F.Fallbacks[static_cast<std::size_t>(Face)], Glyph);
+  }
+  if (Tabled) {
+    if (Slot >= F.MaskTables.size()) {
+      F.MaskTables.resize(Slot + 1);
+    }
+    std::vector<const TGlyphMask*>& Table = F.MaskTables[Slot];
+    if (Glyph >= Table.size()) {
+      Table.resize(Glyph + 1, nullptr);
+    }
+    Table[Glyph] = &M;
   }
   return M;
 }
@@ -595,8 +650,8 @@ inline std::uint32_t BlendChannel(std::uint32_t Fore, std::uint32_t Back, std::u
 }
 
 // Fore over Back where Cover (0-255) of the pixel is covered, red and blue in one product, alpha and green in the
-// other: each channel as BlendChannel makes it.
-inline std::uint32_t BlendPixel(std::uint32_t Fore, std::uint32_t Back, std::uint32_t Cover) {
+// other: each channel as BlendChannel makes it. Glyphs are blended by it where the processor has no vector lanes.
+[[maybe_unused]] inline std::uint32_t BlendPixel(std::uint32_t Fore, std::uint32_t Back, std::uint32_t Cover) {
   auto Lanes = [Cover](std::uint32_t F, std::uint32_t B) {
     std::uint32_t V = (F & 0x00FF00FFu) * Cover + (B & 0x00FF00FFu) * (255 - Cover) + 0x00800080u;
     return ((V + ((V >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
@@ -622,8 +677,78 @@ bool OnWholePixels(const QVector<QPointF>& Pos) {
   });
 }
 
+// Blends Count pixels of Fore over Dst, each by its byte of Cover, as BlendPixel does. Four pixels at a time take
+// one pass of 16-bit lanes, where every channel's sum (at most 255 * 255 + 128 before the rounding step, 255 more
+// after it) fits as BlendChannel's does, so that they come out as it makes them, bit for bit. Cover is read in
+// words of four bytes, up to three bytes past the row's last pixel (a mask keeps three more after its last row).
+void BlendGreyRow(std::uint32_t* Dst, const std::uint8_t* Cover, int Count, std::uint32_t Fore) {
+#if defined(__SSE2__)
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i Full = _mm_set1_epi16(255);
+  const __m128i Half = _mm_set1_epi16(128);
+  const __m128i Solid = _mm_set1_epi32(static_cast<int>(Fore));
+  const __m128i ForeLanes = _mm_unpacklo_epi8(Solid, Zero);  // two pixels' channels
+  auto Mix = [&](__m128i C, __m128i D) {
+    const __m128i V =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(ForeLanes, C), _mm_mullo_epi16(D, _mm_sub_epi16(Full, C))), Half);
+    return _mm_srli_epi16(_mm_add_epi16(V, _mm_srli_epi16(V, 8)), 8);
+  };
+  // Four pixels D blended by the four bytes of Quarter, the first pixel's lowest.
+  auto Blend4 = [&](std::uint32_t Quarter, __m128i D) {
+    __m128i C = _mm_cvtsi32_si128(static_cast<int>(Quarter));
+    C = _mm_unpacklo_epi8(C, C);
+    C = _mm_unpacklo_epi16(C, C);  // each pixel's cover in the four bytes of its word
+    return _mm_packus_epi16(Mix(_mm_unpacklo_epi8(C, Zero), _mm_unpacklo_epi8(D, Zero)),
+                            Mix(_mm_unpackhi_epi8(C, Zero), _mm_unpackhi_epi8(D, Zero)));
+  };
+  int X = 0;
+  for (; X + 4 <= Count; X += 4) {
+    std::uint32_t Quarter = 0;
+    std::memcpy(&Quarter, Cover + X, sizeof Quarter);
+    auto* At = reinterpret_cast<__m128i*>(Dst + X);
+    if (Quarter == 0xFFFFFFFFu) {
+      _mm_storeu_si128(At, Solid);
+    } else if (Quarter != 0) {
+      _mm_storeu_si128(At, Blend4(Quarter, _mm_loadu_si128(At)));
+    }
+  }
+  // The last one to three pixels, taken alone and put back alone (the lanes past them are blended and dropped).
+  const int Left = Count - X;
+  if (Left == 0) {
+    return;
+  }
+  Dst += X;
+  std::uint32_t Quarter = 0;
+  std::memcpy(&Quarter, Cover + X, sizeof Quarter);
+  if (Left == 1) {
+    Dst[0] =
+        static_cast<std::uint32_t>(_mm_cvtsi128_si32(Blend4(Quarter, _mm_cvtsi32_si128(static_cast<int>(Dst[0])))));
+    return;
+  }
+  __m128i D = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Dst));
+  if (Left == 3) {
+    D = _mm_unpacklo_epi64(D, _mm_cvtsi32_si128(static_cast<int>(Dst[2])));
+  }
+  const __m128i R = Blend4(Quarter, D);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(Dst), R);
+  if (Left == 3) {
+    Dst[2] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(R, 8)));
+  }
+#else
+  for (int X = 0; X < Count; ++X) {
+    const std::uint32_t C = Cover[X];
+    if (C == 255) {
+      Dst[X] = Fore;
+    } else if (C != 0) {
+      Dst[X] = BlendPixel(Fore, Dst[X], C);
+    }
+  }
+#endif
+}
+
 // Draws a smoothed run of glyphs of one face at whole pixels along the baseline by their kept masks: the toolkit's
-// glyph drawing blends every pixel through its general path, several times the work of a glyph a key repaints.
+// glyph drawing blends every pixel through its general path, several times the work of a glyph a key repaints. Of
+// each row of a glyph only the columns its mask covers are visited.
 void BlendRun(TPixels& P, const TRegionData& Clip, TQtFont& F, int Face, int X, int Y, const QVector<quint32>& Glyphs,
               const QVector<QPointF>& Pos, COLORREF Color) {
   const std::uint32_t R = GetRValue(Color), G = GetGValue(Color), B = GetBValue(Color);
@@ -641,25 +766,20 @@ void BlendRun(TPixels& P, const TRegionData& Clip, TQtFont& F, int Face, int X, 
       const int T = std::max({Gy, static_cast<int>(C.Top), static_cast<int>(Bounds.Top)});
       const int Rt = std::min({Gx + M.Width, static_cast<int>(C.Right), static_cast<int>(Bounds.Right)});
       const int Bt = std::min({Gy + M.Height, static_cast<int>(C.Bottom), static_cast<int>(Bounds.Bottom)});
-      if (M.Grey) {
-        for (int Yy = T; Yy < Bt; ++Yy) {
-          std::uint32_t* Dst = P.Row(Yy);
-          const std::uint8_t* Src = M.Cover.data() + static_cast<std::size_t>(Yy - Gy) * M.Width + (L - Gx);
-          for (int Xx = L; Xx < Rt; ++Xx) {
-            const std::uint32_t Cover = *Src++;
-            if (Cover == 255) {
-              Dst[Xx] = Solid;
-            } else if (Cover != 0) {
-              Dst[Xx] = BlendPixel(Solid, Dst[Xx], Cover);
-            }
-          }
+      for (int Yy = T; Yy < Bt && L < Rt; ++Yy) {
+        const TGlyphMask::TSpan& Span = M.Rows[static_cast<std::size_t>(Yy - Gy)];
+        const int From = std::max(L, Gx + Span.First), To = std::min(Rt, Gx + Span.End);
+        if (From >= To) {
+          continue;
         }
-        continue;
-      }
-      for (int Yy = T; Yy < Bt; ++Yy) {
         std::uint32_t* Dst = P.Row(Yy);
-        const std::uint8_t* Src = M.Cover.data() + (static_cast<std::size_t>(Yy - Gy) * M.Width + (L - Gx)) * 3;
-        for (int Xx = L; Xx < Rt; ++Xx, Src += 3) {
+        const std::size_t At = static_cast<std::size_t>(Yy - Gy) * M.Width + (From - Gx);
+        if (M.Grey) {
+          BlendGreyRow(Dst + From, M.Cover.data() + At, To - From, Solid);
+          continue;
+        }
+        const std::uint8_t* Src = M.Cover.data() + At * 3;
+        for (int Xx = From; Xx < To; ++Xx, Src += 3) {
           const std::uint32_t Cr = Src[0], Cg = Src[1], Cb = Src[2];
           if ((Cr | Cg | Cb) == 0) {
             continue;
@@ -823,6 +943,21 @@ QImage* StoreImageOf(QWidget* H, QPoint& At) {
   return Target;
 }
 
+// Copies Count pixels to To, made opaque. The two rows never overlap (one is the window's image, the other the
+// store's), and blocks of a fixed count let the compiler copy each block with a few vector instructions.
+void CopyOpaque(std::uint32_t* __restrict To, const std::uint32_t* __restrict From, int Count) {
+  constexpr int Block = 8;
+  int X = 0;
+  for (; X + Block <= Count; X += Block) {
+    for (int K = 0; K < Block; ++K) {
+      To[X + K] = From[X + K] | 0xFF000000u;
+    }
+  }
+  for (; X < Count; ++X) {
+    To[X] = From[X] | 0xFF000000u;
+  }
+}
+
 // Copies the rectangles of Region (the host's coordinates) of the window's image into Target at At, row by row (a
 // painter on the store would cost more than the copy): false, with nothing copied, where the window has no image or
 // the image or the store does not hold all of them.
@@ -838,13 +973,15 @@ bool CopyToStore(HWND Wnd, QImage& Target, const QPoint& At, const QRegion& Regi
       return false;
     }
   }
+  if (Region.isEmpty()) {
+    return true;
+  }
+  uchar* const Bits = Target.bits();  // made the image's own once, not for every row
+  const qsizetype Stride = Target.bytesPerLine();
   for (const QRect& R : Region) {
     for (int Y = R.top(); Y <= R.bottom(); ++Y) {
-      const std::uint32_t* From = Img->Row(Y) + R.left();
-      auto* To = reinterpret_cast<std::uint32_t*>(Target.scanLine(Y + At.y())) + R.left() + At.x();
-      for (int X = 0; X < R.width(); ++X) {
-        To[X] = From[X] | 0xFF000000u;
-      }
+      auto* To = reinterpret_cast<std::uint32_t*>(Bits + (Y + At.y()) * Stride) + R.left() + At.x();
+      CopyOpaque(To, Img->Row(Y) + R.left(), R.width());
     }
   }
   return true;

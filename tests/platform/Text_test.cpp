@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using GdiTest::TCanvasDC;
@@ -539,6 +540,135 @@ TEST(Text, SmoothedGlyphsAreDrawnAsTheToolkitDrawsThem) {
     }
     DeleteObject(Clip);
     DeleteObject(Part);
+  }
+}
+
+// Smoothed glyphs are blended one after another over what is below them, each pixel by how much of it the glyph
+// covers, inside the clip only. The reference takes each character's cover from the same character drawn alone in
+// black on white by a twin of the font (one that differs in a field that does not change its drawing, so that it
+// keeps glyphs of its own), and blends it per channel in whole numbers: with V = Fore * Cover + Back * (255 - Cover)
+// + 128, the channel is (V + V / 256) / 256. The runs are drawn over a background that changes from pixel to pixel,
+// through clips of several parts that cut through glyphs, and run past the image's edges.
+TEST(Text, SmoothedGlyphsAreBlendedOverTheBackgroundInsideTheClip) {
+  struct TCase {
+    const char* Name;
+    const char* Face;
+    LONG Height, Weight;
+    BYTE Italic;
+    COLORREF Text;
+    int X, Base, Advance;  // the run's start and baseline, and each character's advance
+    bool Utf8, Clipped;
+    const char* Str;
+  };
+  constexpr int W = 100, H = 30;
+  const TCase Cases[] = {
+      {"CutAtLeftTopAndRight", "Courier New", -13, FW_NORMAL, 0, RGB(0, 0, 160), -5, 8, 7, false, true,
+       "Wg{|}@#mM_&%Qj$0"},
+      {"ItalicOverlapsCutAtBottom", "Times New Roman", -17, FW_NORMAL, 1, RGB(200, 40, 0), 3, H - 2, 8, false, true,
+       "fjWAVfy/gQ"},
+      {"LargeBoldFullCover", "Arial", -40, FW_BOLD, 0, RGB(30, 120, 60), -7, 31, 27, false, true, "MWl#"},
+      {"WholeImage", "Arial", -12, FW_BOLD, 0, RGB(250, 250, 5), -2, 10, 7, false, false,
+       "Hamburg {x: 12px;} \xC4\xD6"},
+      {"OtherFacesCharacters", "Courier New", -13, FW_NORMAL, 0, RGB(120, 0, 120), 2, 18, 9, true, true,
+       "ab \xE6\x97\xA5  \xD0\x96 \xCE\xB1 Zz"},
+  };
+  // The characters of a run, each as its bytes.
+  auto Characters = [](const TCase& K) {
+    std::vector<std::string> Out;
+    for (const char* P = K.Str; *P != 0;) {
+      std::size_t N = 1;
+      while (K.Utf8 && (static_cast<unsigned char>(P[N]) & 0xC0) == 0x80) {
+        ++N;
+      }
+      Out.emplace_back(P, N);
+      P += N;
+    }
+    return Out;
+  };
+  // How much of each channel Cover (0-255) of Fore puts over Back.
+  auto Blend = [](std::uint32_t Fore, std::uint32_t Back, std::uint32_t Cover) {
+    const std::uint32_t V = Fore * Cover + Back * (255 - Cover) + 128;
+    return (V + (V >> 8)) >> 8;
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    auto Font = [&](BYTE OutPrecision) {
+      LOGFONT L{};
+      L.lfHeight = K.Height;
+      L.lfWeight = K.Weight;
+      L.lfItalic = K.Italic;
+      L.lfOutPrecision = OutPrecision;
+      std::strncpy(L.lfFaceName, K.Face, LF_FACESIZE - 1);
+      return CreateFontIndirect(&L);
+    };
+    auto Print = [&](HDC DC, int X, int Y, const std::string& S, const int* Dx) {
+      const UINT N = static_cast<UINT>(S.size());
+      return K.Utf8 ? ExtTextOutUtf8(DC, X, Y, 0, nullptr, S.data(), N, Dx)
+                    : ExtTextOut(DC, X, Y, 0, nullptr, S.data(), N, Dx);
+    };
+    const std::vector<std::string> Chars = Characters(K);
+    TCanvasDC C(W, H);
+    for (int Y = 0; Y < H; ++Y) {
+      for (int X = 0; X < W; ++X) {
+        SetPixel(C.DC(), X, Y, RGB((X * 37 + Y * 11) & 255, (X * 5 + Y * 53 + 90) & 255, (X * X + Y * 3 + 200) & 255));
+      }
+    }
+    const std::vector<std::uint32_t> Back = C.Snapshot();
+    HRGN Clip = CreateRectRgn(0, 0, 30, H);
+    for (const TRect& R : {Rect(36, 5, 61, H - 6), Rect(64, 0, 66, H), Rect(70, H / 2, W + 10, H + 10)}) {
+      HRGN Part = CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom);
+      CombineRgn(Clip, Clip, Part, RGN_OR);
+      DeleteObject(Part);
+    }
+    {
+      TFontScope S(C.DC(), Font(OUT_DEFAULT_PRECIS));
+      SetBkMode(C.DC(), TRANSPARENT);
+      SetTextColor(C.DC(), K.Text);
+      SetTextAlign(C.DC(), TA_BASELINE);
+      SelectClipRgn(C.DC(), K.Clipped ? Clip : HRGN{});
+      const std::vector<int> Dx(Chars.size(), K.Advance);
+      std::string All;
+      for (const std::string& Ch : Chars) {
+        All += Ch;
+      }
+      ASSERT_TRUE(Print(C.DC(), K.X, K.Base, All, Dx.data()));
+    }
+    // Each character drawn alone, with room round it.
+    constexpr int Margin = 40;
+    std::vector<std::uint32_t> Want = Back;
+    TCanvasDC Alone(W + 2 * Margin, H + 2 * Margin);
+    TFontScope S(Alone.DC(), Font(OUT_TT_PRECIS));
+    SetBkMode(Alone.DC(), TRANSPARENT);
+    SetTextAlign(Alone.DC(), TA_BASELINE);
+    for (std::size_t I = 0; I < Chars.size(); ++I) {
+      const TRect All = Rect(0, 0, W + 2 * Margin, H + 2 * Margin);
+      FillRect(Alone.DC(), &All, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      ASSERT_TRUE(
+          Print(Alone.DC(), K.X + static_cast<int>(I) * K.Advance + Margin, K.Base + Margin, Chars[I], nullptr));
+      for (int Y = 0; Y < H; ++Y) {
+        for (int X = 0; X < W; ++X) {
+          if (K.Clipped && !PtInRegion(Clip, X, Y)) {
+            continue;
+          }
+          const COLORREF Cover = Alone.At(X + Margin, Y + Margin);
+          std::uint32_t& P = Want[static_cast<std::size_t>(Y) * W + X];
+          P = (Blend(GetRValue(K.Text), (P >> 16) & 0xFF, 255 - GetRValue(Cover)) << 16) |
+              (Blend(GetGValue(K.Text), (P >> 8) & 0xFF, 255 - GetGValue(Cover)) << 8) |
+              Blend(GetBValue(K.Text), P & 0xFF, 255 - GetBValue(Cover));
+        }
+      }
+    }
+    const std::vector<std::uint32_t> Got = C.Snapshot();
+    int Inked = 0;
+    for (int Y = 0; Y < H; ++Y) {
+      for (int X = 0; X < W; ++X) {
+        const std::size_t I = static_cast<std::size_t>(Y) * W + X;
+        Inked += Got[I] != Back[I];
+        ASSERT_EQ(Got[I], Want[I]) << X << "," << Y;
+      }
+    }
+    EXPECT_GT(Inked, 150);
+    DeleteObject(Clip);
   }
 }
 
