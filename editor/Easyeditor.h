@@ -414,6 +414,9 @@ public:
   std::string GetSelText();
   void SetSelText(const std::string& S);
   int GetSelLength();
+  // Whether GetSelLength() is above 0, without putting the selected text together: a selection over two lines or
+  // more holds at least the line break between them.
+  bool HasSelectedText();
   void SetSelLength(int N);
   int GetSelStart();
   void SetSelStart(int N);

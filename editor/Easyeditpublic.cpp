@@ -72,6 +72,11 @@ void TCustomEasyEdit::SetSelText(const std::string& S) {
 
 int TCustomEasyEdit::GetSelLength() { return static_cast<int>(GetSelText().size()); }
 
+bool TCustomEasyEdit::HasSelectedText() {
+  const int N = FSelStrings->Count();
+  return N > 1 || (N == 1 && !FSelStrings->Get(0).empty());
+}
+
 void TCustomEasyEdit::SetSelLength(int N) {
   if (N == GetSelLength()) {
     return;

@@ -104,7 +104,7 @@ TCommandView CommandsForIdle(const TIdleView& View) {
   C.Seen.Selection = TRect{};
   if (View.Editor) {
     TCustomEasyEditSource* Source = View.Editor->GetEditSource();
-    C.Selected = View.Editor->GetSelLength() > 0;
+    C.Selected = View.Editor->HasSelectedText();
     C.Undo = Source->UndoAvailable();
     C.Redo = Source->RedoAvailable();
   }
@@ -364,7 +364,7 @@ void TZUBQEForm::WarmEditMarkGlyphs() {
 
 void TZUBQEForm::SetIdleCommandStates(TEasyEdit* Editor, bool InEditor) {
   TCustomEasyEditSource* Source = Editor->GetEditSource();
-  const bool Selected = Editor->GetSelLength() > 0;
+  const bool Selected = Editor->HasSelectedText();
   const bool ReadOnly = Source->ReadOnly();
   const bool Empty = Source->Strings()->Count() == 0;
   const bool Clip = ClipboardHasText();

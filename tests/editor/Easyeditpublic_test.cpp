@@ -49,6 +49,32 @@ TEST_F(PublicOps, SelectedTextReplacesAndEndsSelected) {
   EXPECT_FALSE(Edit->GetCanUndo());
 }
 
+// Whether the selection holds text, asked without putting it together, answers as its length does: a selection over
+// two lines holds at least their line break.
+TEST_F(PublicOps, HasSelectedTextAnswersAsTheSelectedLength) {
+  SetText("abc\ndefg\nhi");
+  struct TCase {
+    const char* Name;
+    TRect Selection;
+    TEasySelType Kind;
+    bool Has;
+  };
+  const TCase Cases[] = {
+      {"nothing selected", Rect(0, 0, 0, 0), slNone, false},
+      {"an empty stream", Rect(2, 1, 2, 1), slStream, false},
+      {"a word", Rect(1, 0, 3, 0), slStream, true},
+      {"a line's end to the next line's start", Rect(3, 0, 0, 1), slStream, true},
+      {"lines whole", Rect(0, 0, 2, 2), slStream, true},
+      {"a block of no width over two lines", Rect(1, 0, 1, 1), slBlock, true},
+      {"a block past a line's end", Rect(5, 0, 7, 0), slBlock, true},
+  };
+  for (const TCase& C : Cases) {
+    Edit->SetSelection(C.Selection, C.Kind);
+    EXPECT_EQ(Edit->HasSelectedText(), Edit->GetSelLength() > 0) << C.Name;
+    EXPECT_EQ(Edit->HasSelectedText(), C.Has) << C.Name;
+  }
+}
+
 LRESULT Send(TCustomEasyEdit* E, UINT Msg, WPARAM W, LPARAM L) { return SendMessage(E->Handle(), Msg, W, L); }
 
 TEST_F(PublicOps, TheEditControlMessages) {
