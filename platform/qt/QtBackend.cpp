@@ -1210,6 +1210,13 @@ bool TQtBackend::DeferPresent(QObject* Window) {
 }
 
 void TQtBackend::ImageDrawn(THostWidget* H, const QRect& R) {
+  // A rectangle inside one of the host's that waits adds nothing (the caret's, inside its row's): the larger one
+  // passed the checks below, and the present checks it again.
+  for (const TImageDue& D : FImagesDue) {
+    if (D.Host == H && D.Rect.contains(R)) {
+      return;
+    }
+  }
   QWidget* Top = H->window();
   // A top-level window's own drawing goes through the toolkit's paint, which keeps its shape and its first paint;
   // so does a host's first paint after it shows, and a rectangle that cannot go straight into the store. The rest
@@ -1220,18 +1227,7 @@ void TQtBackend::ImageDrawn(THostWidget* H, const QRect& R) {
     H->update(R);
     return;
   }
-  for (auto It = FImagesDue.begin(); It != FImagesDue.end();) {
-    if (It->Host == H) {
-      if (It->Rect.contains(R)) {
-        return;
-      }
-      if (R.contains(It->Rect)) {
-        It = FImagesDue.erase(It);
-        continue;
-      }
-    }
-    ++It;
-  }
+  std::erase_if(FImagesDue, [&](const TImageDue& D) { return D.Host == H && R.contains(D.Rect); });
   if (FImagesDue.empty() && FPresentsDue.empty()) {
     FPresentsDueSince = Clock().MonotonicNs();
   }
