@@ -189,14 +189,19 @@ bool WarmKeysWanted = false;
 unsigned WarmKeyCode = 0;
 int WarmKeysLeft = 0;
 
-// A key code of the X server's keyboard that stands for no key symbol at all; 0 when there is none.
-unsigned KeyCodeWithoutSymbol(xcb_connection_t* C) {
-  const xcb_setup_t* Setup = xcb_get_setup(C);
+// The keyboard map, asked for when the first window had the focus and taken at a wait once the server has
+// answered: the server may still be busy with a large window's first picture then, and a wait for its answer
+// would hold the loop until it is done.
+xcb_connection_t* KeyMapConnection = nullptr;
+unsigned KeyMapSequence = 0;
+constexpr int KeyMapLookMs = 2;
+
+// A key code of the keyboard map that stands for no key symbol at all; 0 when there is none.
+unsigned KeyCodeWithoutSymbol(const xcb_setup_t* Setup, const xcb_get_keyboard_mapping_reply_t* R) {
   const int Count = Setup->max_keycode - Setup->min_keycode + 1;
-  xcb_get_keyboard_mapping_reply_t* R = xcb_get_keyboard_mapping_reply(
-      C, xcb_get_keyboard_mapping(C, Setup->min_keycode, static_cast<std::uint8_t>(Count)), nullptr);
   unsigned Code = 0;
-  if (R != nullptr && R->keysyms_per_keycode > 0) {
+  if (R != nullptr && R->keysyms_per_keycode > 0 &&
+      xcb_get_keyboard_mapping_keysyms_length(R) >= Count * R->keysyms_per_keycode) {
     const xcb_keysym_t* Syms = xcb_get_keyboard_mapping_keysyms(R);
     const int Per = R->keysyms_per_keycode;
     // From the top: the codes a keyboard leaves unused are usually there.
@@ -206,17 +211,27 @@ unsigned KeyCodeWithoutSymbol(xcb_connection_t* C) {
       }
     }
   }
-  std::free(R);
   return Code;
 }
 
-// Sends the press and release of a key that means nothing to Window.
-void SendWarmKeys(QWindow* Window) {
-  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* C = X11 ? X11->connection() : nullptr;
-  const unsigned Code = C ? KeyCodeWithoutSymbol(C) : 0;
-  if (Code == 0) {
-    return;
+// Sends the press and release of a key that means nothing to Window once the keyboard map is in: false while the
+// server has not answered yet.
+bool SendWarmKeysWhenAnswered(QWindow* Window) {
+  xcb_connection_t* C = KeyMapConnection;
+  if (C == nullptr) {
+    return true;
+  }
+  void* Reply = nullptr;
+  xcb_generic_error_t* Error = nullptr;
+  if (xcb_poll_for_reply(C, KeyMapSequence, &Reply, &Error) == 0) {
+    return false;
+  }
+  KeyMapConnection = nullptr;
+  std::free(Error);
+  const unsigned Code = KeyCodeWithoutSymbol(xcb_get_setup(C), static_cast<xcb_get_keyboard_mapping_reply_t*>(Reply));
+  std::free(Reply);
+  if (Code == 0 || Window == nullptr) {
+    return true;
   }
   WarmKeyCode = Code;
   WarmKeysLeft = 2;
@@ -233,15 +248,27 @@ void SendWarmKeys(QWindow* Window) {
                    reinterpret_cast<const char*>(&Key));
   }
   xcb_flush(C);
+  return true;
 }
 
-// Asks for the key that means nothing at the next wait for input (on X11 only, once per process).
+// Asks for the keyboard map, for the key that means nothing, at the next wait for input (on X11 only, once per
+// process).
 void PrepareKeyboardInput() {
   static bool Done = false;
   if (Done || QGuiApplication::platformName() != QLatin1String("xcb")) {
     return;
   }
   Done = true;
+  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* C = X11 ? X11->connection() : nullptr;
+  if (C == nullptr) {
+    return;
+  }
+  const xcb_setup_t* Setup = xcb_get_setup(C);
+  const int Count = Setup->max_keycode - Setup->min_keycode + 1;
+  KeyMapSequence = xcb_get_keyboard_mapping(C, Setup->min_keycode, static_cast<std::uint8_t>(Count)).sequence;
+  xcb_flush(C);
+  KeyMapConnection = C;
   WarmKeysWanted = true;
 }
 
@@ -559,7 +586,7 @@ void THostWidget::PrepareStore() { WarmStore(this, FTakenStore); }
 
 void THostWidget::changeEvent(QEvent* E) {
   QWidget::changeEvent(E);
-  if (E->type() != QEvent::WindowStateChange || !isWindow()) {
+  if (E->type() != QEvent::WindowStateChange || !isWindow() || FWnd == 0) {
     return;
   }
   // The desktop iconified, restored or maximized the window itself: the layer takes the desktop's state when it
@@ -674,7 +701,7 @@ void THostWidget::GeometryRequested(const QRect& R) {
 }
 
 void THostWidget::DesktopGeometryChanged() {
-  if (!isWindow() || isMinimized()) {
+  if (!isWindow() || isMinimized() || FWnd == 0) {
     return;
   }
   // The desktop reports the geometries the backend asked for as it carries them out; such a report, and an older
@@ -1178,6 +1205,7 @@ void TQtBackend::SettleDesktopActivation() {
 }
 
 TQtBackend::~TQtBackend() {
+  DeleteRetiredHosts();
   WaitForFontsAhead();
   FontsAhead = nullptr;
   if (auto* App = QCoreApplication::instance()) {
@@ -1392,13 +1420,14 @@ void TQtBackend::WaitForEvents(int TimeoutMs) {
   TGuardPause Pause;
   // With no event loop of Qt's own running, deferred deletes only happen here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  if (WarmKeysWanted) {
+  // Until the keyboard map is in, the loop looks again every millisecond or two.
+  if (WarmKeysWanted && SendWarmKeysWhenAnswered(QGuiApplication::focusWindow())) {
     WarmKeysWanted = false;
-    if (QWindow* Focus = QGuiApplication::focusWindow()) {
-      SendWarmKeys(Focus);
-    }
   }
   PresentDeferred();
+  if (WarmKeysWanted && (TimeoutMs < 0 || TimeoutMs > KeyMapLookMs)) {
+    TimeoutMs = KeyMapLookMs;
+  }
   if (TimeoutMs >= 0) {
     FWakeTimer.start(TimeoutMs);
   }
@@ -1406,6 +1435,9 @@ void TQtBackend::WaitForEvents(int TimeoutMs) {
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   FWaiting = false;
   FWakeTimer.stop();
+  if (!FRetiredHosts.empty()) {
+    DeleteRetiredHosts();
+  }
 }
 
 void TQtBackend::WakeUp() {
@@ -1804,7 +1836,24 @@ void TQtBackend::DropHost(HWND Wnd) {
       CH->hide();
     }
   }
+  // A top-level window the desktop has (it was shown) on X11 is hidden now, which waits for no reply, and deleted
+  // once the loop has waited.
+  if (H->isWindow() && H->internalWinId() != 0 && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    H->hide();
+    H->Retire();
+    FRetiredHosts.push_back(H);
+    return;
+  }
   delete H;
+}
+
+void TQtBackend::DeleteRetiredHosts() {
+  // Taken first: a host's deletion may send events that reach the backend again.
+  std::vector<THostWidget*> Retired;
+  Retired.swap(FRetiredHosts);
+  for (THostWidget* H : Retired) {
+    delete H;
+  }
 }
 
 void TQtBackend::WindowChanged(HWND Wnd, TWindowChange What) {

@@ -31,6 +31,8 @@ public:
   // another processor meanwhile.
   void PrepareStore();
   HWND Wnd() const { return FWnd; }
+  // The window is gone and the host, hidden, waits to be deleted: it answers nothing more for it.
+  void Retire() { FWnd = 0; }
   // The backend places the host where the layer has its window: the desktop's report of that geometry coming back
   // later is no change of the desktop's own.
   void GeometryRequested(const QRect& R);
@@ -203,6 +205,11 @@ private:
   bool FWaiting = false;
   QMetaObject::Connection FIdleMark;
   std::unordered_map<HWND, THostWidget*> FHosts;
+  // Top-level hosts of windows destroyed since the loop last waited, hidden: deleting a shown top-level window's
+  // host waits for the display server (its shared image is let go of with a reply), which may still be busy with
+  // another window's first picture. They go once the loop has waited (and at the latest with the backend).
+  std::vector<THostWidget*> FRetiredHosts;
+  void DeleteRetiredHosts();
   // The window the layer last asked the desktop to activate, until the desktop has done so (or for a short while
   // when it does not): activations the desktop reports for other windows meanwhile are older ones on their way.
   HWND FActivationAsked = 0;

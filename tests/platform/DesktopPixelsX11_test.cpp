@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace WinTest;
 
@@ -234,6 +235,39 @@ TEST_F(DesktopPixelsX11Inner, ALargeWindowResizedOrDestroyedAsItIsShownGoesClean
   Harness::RunUntil([&] { return Difference(After, "") == ""; }, 3000);
   EXPECT_EQ(Difference(After, "shown after them"), "");
   DestroyWindow(After);
+}
+
+// Top-level windows destroyed over another leave the screen at once, alone and two in one turn, and the one under
+// them shows what it drew there; a window made after them draws as before.
+TEST_F(DesktopPixelsX11Inner, DestroyedWindowsLeaveTheScreenAndTheWindowUnderThemShows) {
+  HWND Back = MakeCells("Back", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 480, 300);
+  Cells[Back].Count = 60;
+  Harness::RunUntil([&] { return Harness::ToolkitPresents(Back) > 0; }, 5000);
+  Harness::RunUntilIdle();
+  ASSERT_EQ(Difference(Back, "shown"), "");
+  for (int Round = 0; Round < 2; ++Round) {
+    std::vector<HWND> Front;
+    for (int I = 0; I <= Round; ++I) {
+      HWND W = MakeCells("Front", WS_POPUP | WS_BORDER | WS_VISIBLE, 60 + 40 * I, 50, 220, 140);
+      Cells[W].Count = 20;
+      Front.push_back(W);
+    }
+    Harness::RunUntil([&] { return Harness::ToolkitPresents(Front.back()) > 0; }, 5000);
+    Harness::RunUntilIdle();
+    for (HWND W : Front) {
+      DestroyWindow(W);
+    }
+    Harness::RunUntilIdle();
+    Harness::RunUntil([&] { return Difference(Back, "") == ""; }, 3000);
+    EXPECT_EQ(Difference(Back, "after " + std::to_string(Front.size()) + " destroyed over it"), "");
+  }
+  HWND After = MakeCells("After", WS_POPUP | WS_BORDER | WS_VISIBLE, 60, 50, 220, 140);
+  Cells[After].Count = 10;
+  Harness::RunUntil([&] { return Harness::ToolkitPresents(After) > 0; }, 5000);
+  Harness::RunUntil([&] { return Difference(After, "") == ""; }, 3000);
+  EXPECT_EQ(Difference(After, "made after them"), "");
+  DestroyWindow(After);
+  DestroyWindow(Back);
 }
 
 // The caret blinking in the line: each blink reaches the server (it shows the caret drawn, then not) by itself,
