@@ -738,6 +738,10 @@ private:
 inline constexpr UINT WM_REOPEN_RECENT = WM_APP + 0x138;
 inline constexpr UINT WM_START_BROWSER = WM_APP + 0x139;
 
+// The main window's timer that starts the checker's worker once the first idle call has passed and the loop has
+// waited (the window is then on the screen).
+inline constexpr UINT_PTR CheckerStartTimerId = 0x5A51;
+
 // Flags of TZUBQEForm::CloseFileTab.
 inline constexpr int CLOSE_OFFER_CANCEL = 0x1;
 inline constexpr int CLOSE_NO_QUESTION = 0x2;

@@ -187,6 +187,17 @@ void TZUBQEForm::Dispatch(TMessage& Message) {
         Browser->StartDeferred();
       }
       return;
+    case WM_TIMER:
+      if (Message.WParam == CheckerStartTimerId) {
+        KillTimer(Handle(), CheckerStartTimerId);
+        if (ProgramRunning() && ZUBCalls.ZUBSetFlag2 != nullptr) {
+          // The checker's worker readies itself now, so that the first validation costs what later ones do.
+          (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);  // the first F6 reports a failure
+        }
+        return;
+      }
+      TForm::Dispatch(Message);
+      return;
     case WM_DROPFILES:
       (void)OpenDroppedFiles(static_cast<HDROP>(Message.WParam), 0);  // reports its own failures
       return;
@@ -280,8 +291,9 @@ void TZUBQEForm::ApplicationIdle(TObject*, bool& Done) {
   LastIdlePass.Settled = false;
   TypingTarget = Editor->HandleAllocated() ? Editor->Handle() : 0;
   if (prg->volatileState->idleReached == 0 && ZUBCalls.ZUBSetFlag2 != nullptr) {
-    // Started: the checker's worker readies itself now, so that the first validation costs what later ones do.
-    (void)ZUBCalls.ZUBSetFlag2(ZUB_ENGINE_FLAGS, ZUB_ENGINE_START_CHECKER, 1);  // a failure is the first F6's to report
+    // Started: the checker's worker is started by a timer, which comes once the loop has waited: the window's first
+    // picture goes on the screen before the worker's start (milliseconds of it) rather than after.
+    (void)SetTimer(Handle(), CheckerStartTimerId, 1, nullptr);  // without a timer the first markup job starts it
   }
   prg->volatileState->idleReached = 1;
   if (ReadyEngineForDocument(GetCurrentFile())) {
