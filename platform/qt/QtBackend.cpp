@@ -192,8 +192,7 @@ int WarmKeysLeft = 0;
 // The keyboard map, asked for when the first window had the focus and taken at a wait once the server has
 // answered: the server may still be busy with a large window's first picture then, and a wait for its answer
 // would hold the loop until it is done.
-xcb_connection_t* KeyMapConnection = nullptr;
-unsigned KeyMapSequence = 0;
+std::optional<TXRequest> KeyMapAsked;
 constexpr int KeyMapLookMs = 2;
 
 // A key code of the keyboard map that stands for no key symbol at all; 0 when there is none.
@@ -217,18 +216,14 @@ unsigned KeyCodeWithoutSymbol(const xcb_setup_t* Setup, const xcb_get_keyboard_m
 // Sends the press and release of a key that means nothing to Window once the keyboard map is in: false while the
 // server has not answered yet.
 bool SendWarmKeysWhenAnswered(QWindow* Window) {
-  xcb_connection_t* C = KeyMapConnection;
-  if (C == nullptr) {
-    return true;
-  }
   void* Reply = nullptr;
-  xcb_generic_error_t* Error = nullptr;
-  if (xcb_poll_for_reply(C, KeyMapSequence, &Reply, &Error) == 0) {
+  if (KeyMapAsked && !ReplyTo(*KeyMapAsked, false, Reply)) {
     return false;
   }
-  KeyMapConnection = nullptr;
-  std::free(Error);
-  const unsigned Code = KeyCodeWithoutSymbol(xcb_get_setup(C), static_cast<xcb_get_keyboard_mapping_reply_t*>(Reply));
+  KeyMapAsked.reset();
+  xcb_connection_t* C = X11Connection();
+  const unsigned Code =
+      C ? KeyCodeWithoutSymbol(xcb_get_setup(C), static_cast<xcb_get_keyboard_mapping_reply_t*>(Reply)) : 0;
   std::free(Reply);
   if (Code == 0 || Window == nullptr) {
     return true;
@@ -255,20 +250,19 @@ bool SendWarmKeysWhenAnswered(QWindow* Window) {
 // process).
 void PrepareKeyboardInput() {
   static bool Done = false;
-  if (Done || QGuiApplication::platformName() != QLatin1String("xcb")) {
+  if (Done) {
     return;
   }
   Done = true;
-  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* C = X11 ? X11->connection() : nullptr;
+  xcb_connection_t* C = X11Connection();
   if (C == nullptr) {
     return;
   }
   const xcb_setup_t* Setup = xcb_get_setup(C);
   const int Count = Setup->max_keycode - Setup->min_keycode + 1;
-  KeyMapSequence = xcb_get_keyboard_mapping(C, Setup->min_keycode, static_cast<std::uint8_t>(Count)).sequence;
-  xcb_flush(C);
-  KeyMapConnection = C;
+  KeyMapAsked = TXRequest{xcb_get_keyboard_mapping(C, Setup->min_keycode, static_cast<std::uint8_t>(Count)).sequence,
+                          std::chrono::steady_clock::now()};
+  xcb_flush(C);  // looking for an answer does not send what waits to be sent
   WarmKeysWanted = true;
 }
 
@@ -1838,7 +1832,7 @@ void TQtBackend::DropHost(HWND Wnd) {
   }
   // A top-level window the desktop has (it was shown) on X11 is hidden now, which waits for no reply, and deleted
   // once the loop has waited.
-  if (H->isWindow() && H->internalWinId() != 0 && QGuiApplication::platformName() == QLatin1String("xcb")) {
+  if (H->isWindow() && H->internalWinId() != 0 && X11Connection() != nullptr) {
     H->hide();
     H->Retire();
     FRetiredHosts.push_back(H);
