@@ -138,7 +138,7 @@ TEST_F(DesktopPixelsX11Inner, EveryTurnShowsWhatTheWindowsDrew) {
   HWND Line = MakeCells("Line", WS_CHILD | WS_VISIBLE, 10, 10, 380, 120, Top);
   HWND Status = MakeCells("Status", WS_CHILD | WS_VISIBLE, 10, 150, 380, 30, Top);
   Harness::RunUntil([&] { return Harness::ToolkitPresents(Top) > 0; }, 5000);
-  Harness::RunUntilIdle();
+  Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);  // the server's first expose
   EXPECT_EQ(Difference(Top, "shown"), "");
 
   auto Key = [&] {
@@ -183,7 +183,7 @@ TEST_F(DesktopPixelsX11Inner, ALowerWindowsDrawingStaysUnderTheWindowAboveIt) {
   SetWindowPos(Upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   Cells[Upper].Count = 30;
   Harness::RunUntil([&] { return Harness::ToolkitPresents(Top) > 0; }, 5000);
-  Harness::RunUntilIdle();
+  Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);
   ASSERT_EQ(Difference(Top, "shown"), "");
   for (int I = 0; I < 70; ++I) {
     Type(Lower);  // the row runs under the upper window from its 22nd cell on
@@ -243,7 +243,7 @@ TEST_F(DesktopPixelsX11Inner, DestroyedWindowsLeaveTheScreenAndTheWindowUnderThe
   HWND Back = MakeCells("Back", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 480, 300);
   Cells[Back].Count = 60;
   Harness::RunUntil([&] { return Harness::ToolkitPresents(Back) > 0; }, 5000);
-  Harness::RunUntilIdle();
+  Harness::RunUntil([&] { return Difference(Back, "") == ""; }, 3000);
   ASSERT_EQ(Difference(Back, "shown"), "");
   for (int Round = 0; Round < 2; ++Round) {
     std::vector<HWND> Front;
