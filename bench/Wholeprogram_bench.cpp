@@ -729,6 +729,9 @@ void BM_KeyInTabbedLine(benchmark::State& State) {
   Place.Text = ProgramProcess::ReadFile(Place.Path);
   Place.PeerLater = -1;
   Place.Control = false;
+  // Keys at one place of a wrapped line differ by how many rows their wrap moves (about one key in ten moves many,
+  // with tabs or blanks): the median of five keys in a run moved with the few that came, one of twenty-five less.
+  Place.ProgramLater = ShortPageLaterKeys;
   // The middle: the character half way along the line, as its characters count.
   const std::size_t Chars = Place.Utf8 ? static_cast<std::size_t>(std::count_if(
                                              Place.Text.begin(), Place.Text.end(),
