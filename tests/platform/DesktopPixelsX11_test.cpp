@@ -1,6 +1,7 @@
 // What the X server shows of a window after each turn of the loop: the test runs itself again under xvfb-run on
 // Qt's xcb platform and compares the window's pixels as the server has them with what the window drew.
 #include "platform/controls/TestHarness.h"
+#include "platform/controls/TestHarnessDesktop.h"
 #include "platform/graphics/Caret.h"
 #include "platform/win/Clock.h"
 #include "platform/win/WinGdi.h"
@@ -280,6 +281,10 @@ TEST_F(DesktopPixelsX11Inner, TheCaretsBlinkReachesTheServerWithoutAPaint) {
   HWND Line = MakeCells("Line", WS_CHILD | WS_VISIBLE, 10, 10, 380, 120, Top);
   Cells[Line].Count = 5;
   Harness::RunUntil([&] { return Harness::ToolkitPresents(Top) > 0; }, 5000);
+  // The window is active before the blinks are counted: the server's report of the desktop's focus comes when it
+  // comes (on a loaded machine after the first blink), and the active caption it brings is a paint of its own.
+  Harness::DesktopSwitchesTo(Top);
+  (void)Harness::RunUntil([&] { return GetActiveWindow() == Top; }, 3000);
   ASSERT_TRUE(CreateCaret(Line, 0, 2, CellHeight));
   SetCaretPos(5 * CellWidth, 0);
   ShowCaret(Line);
