@@ -138,6 +138,10 @@ TEST_F(LifecycleTest, AWindowMinimizedJustAfterItWasShownAgainStaysMinimized) {
     ASSERT_TRUE(WaitUntil([&] { return !Shown(); }, 10s)) << "not minimized again";
     EXPECT_FALSE(WaitUntil(Shown, 3s)) << "the window came back by itself";
     ASSERT_TRUE(Activate(Main));
+    // Drawn again (nothing left black): the program has taken this restore before the next round's first minimize,
+    // which sets that round up; only the minimize after the round's delay is what the round looks at.
+    ASSERT_TRUE(WaitUntil([&] { return Share(Screenshot("shown-again"), Geometry(Main), IsBlack) < 0.05; }, 10s))
+        << "not drawn again";
   }
   EXPECT_EQ(ExitFromMenu(Pid), 0);
 }
