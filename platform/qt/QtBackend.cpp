@@ -1414,11 +1414,11 @@ void TQtBackend::WaitForEvents(int TimeoutMs) {
   TGuardPause Pause;
   // With no event loop of Qt's own running, deferred deletes only happen here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  // Until the keyboard map is in, the loop looks again every millisecond or two.
   if (WarmKeysWanted && SendWarmKeysWhenAnswered(QGuiApplication::focusWindow())) {
     WarmKeysWanted = false;
   }
   PresentDeferred();
+  // Until the keyboard map is in, the loop looks again every millisecond or two.
   if (WarmKeysWanted && (TimeoutMs < 0 || TimeoutMs > KeyMapLookMs)) {
     TimeoutMs = KeyMapLookMs;
   }
@@ -1429,9 +1429,7 @@ void TQtBackend::WaitForEvents(int TimeoutMs) {
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   FWaiting = false;
   FWakeTimer.stop();
-  if (!FRetiredHosts.empty()) {
-    DeleteRetiredHosts();
-  }
+  DeleteRetiredHosts();
 }
 
 void TQtBackend::WakeUp() {

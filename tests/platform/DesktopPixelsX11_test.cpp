@@ -108,6 +108,12 @@ protected:
   }
   void TearDown() override { Reset(); }
 
+  // Turns of the loop until the server shows what the top-level window drew (up to 3 s): a new window's first
+  // expose, or a new size, comes when the server gets to it.
+  static void WaitUntilShown(HWND W) {
+    Harness::RunUntil([W] { return Difference(W, "") == ""; }, 3000);
+  }
+
   // The top-level window as the server shows it and as its windows drew it, with where they first differ.
   static std::string Difference(HWND W, const std::string& Step) {
     const std::string Dir = std::string(ZUBQ_BINARY_DIR) + "/";
@@ -139,7 +145,7 @@ TEST_F(DesktopPixelsX11Inner, EveryTurnShowsWhatTheWindowsDrew) {
   HWND Line = MakeCells("Line", WS_CHILD | WS_VISIBLE, 10, 10, 380, 120, Top);
   HWND Status = MakeCells("Status", WS_CHILD | WS_VISIBLE, 10, 150, 380, 30, Top);
   Harness::RunUntil([&] { return Harness::ToolkitPresents(Top) > 0; }, 5000);
-  Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);  // the server's first expose
+  WaitUntilShown(Top);
   EXPECT_EQ(Difference(Top, "shown"), "");
 
   auto Key = [&] {
@@ -170,7 +176,7 @@ TEST_F(DesktopPixelsX11Inner, EveryTurnShowsWhatTheWindowsDrew) {
   SetWindowPos(Top, 0, 0, 0, 520, 330, SWP_NOMOVE | SWP_NOZORDER);
   SetWindowPos(Line, 0, 0, 0, 480, 200, SWP_NOMOVE | SWP_NOZORDER);
   Key();
-  Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);
+  WaitUntilShown(Top);
   EXPECT_EQ(Difference(Top, "new size"), "");
   DestroyWindow(Top);
 }
@@ -184,7 +190,7 @@ TEST_F(DesktopPixelsX11Inner, ALowerWindowsDrawingStaysUnderTheWindowAboveIt) {
   SetWindowPos(Upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   Cells[Upper].Count = 30;
   Harness::RunUntil([&] { return Harness::ToolkitPresents(Top) > 0; }, 5000);
-  Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);
+  WaitUntilShown(Top);
   ASSERT_EQ(Difference(Top, "shown"), "");
   for (int I = 0; I < 70; ++I) {
     Type(Lower);  // the row runs under the upper window from its 22nd cell on
@@ -207,7 +213,7 @@ TEST_F(DesktopPixelsX11Inner, ALowerWindowsDrawingStaysUnderTheWindowAboveIt) {
   Type(Late);
   Type(Lower);
   Harness::RunUntilIdle();
-  Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);
+  WaitUntilShown(Top);
   EXPECT_EQ(Difference(Top, "shown and typed into in one turn"), "");
   DestroyWindow(Top);
 }
@@ -220,7 +226,7 @@ TEST_F(DesktopPixelsX11Inner, ALargeWindowResizedOrDestroyedAsItIsShownGoesClean
   Cells[Big].Count = 200;
   SetWindowPos(Big, 0, 0, 0, 960, 700, SWP_NOMOVE | SWP_NOZORDER);
   Harness::RunUntil([&] { return Harness::ToolkitPresents(Big) > 0; }, 5000);
-  Harness::RunUntil([&] { return Difference(Big, "") == ""; }, 3000);
+  WaitUntilShown(Big);
   EXPECT_EQ(Difference(Big, "resized before its first paint"), "");
   DestroyWindow(Big);
   for (int I = 0; I < 6; ++I) {
@@ -233,7 +239,7 @@ TEST_F(DesktopPixelsX11Inner, ALargeWindowResizedOrDestroyedAsItIsShownGoesClean
   }
   HWND After = MakeCells("After", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 900, 640);
   Harness::RunUntil([&] { return Harness::ToolkitPresents(After) > 0; }, 5000);
-  Harness::RunUntil([&] { return Difference(After, "") == ""; }, 3000);
+  WaitUntilShown(After);
   EXPECT_EQ(Difference(After, "shown after them"), "");
   DestroyWindow(After);
 }
@@ -244,7 +250,7 @@ TEST_F(DesktopPixelsX11Inner, DestroyedWindowsLeaveTheScreenAndTheWindowUnderThe
   HWND Back = MakeCells("Back", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 480, 300);
   Cells[Back].Count = 60;
   Harness::RunUntil([&] { return Harness::ToolkitPresents(Back) > 0; }, 5000);
-  Harness::RunUntil([&] { return Difference(Back, "") == ""; }, 3000);
+  WaitUntilShown(Back);
   ASSERT_EQ(Difference(Back, "shown"), "");
   for (int Round = 0; Round < 2; ++Round) {
     std::vector<HWND> Front;
@@ -259,13 +265,13 @@ TEST_F(DesktopPixelsX11Inner, DestroyedWindowsLeaveTheScreenAndTheWindowUnderThe
       DestroyWindow(W);
     }
     Harness::RunUntilIdle();
-    Harness::RunUntil([&] { return Difference(Back, "") == ""; }, 3000);
+    WaitUntilShown(Back);
     EXPECT_EQ(Difference(Back, "after " + std::to_string(Front.size()) + " destroyed over it"), "");
   }
   HWND After = MakeCells("After", WS_POPUP | WS_BORDER | WS_VISIBLE, 60, 50, 220, 140);
   Cells[After].Count = 10;
   Harness::RunUntil([&] { return Harness::ToolkitPresents(After) > 0; }, 5000);
-  Harness::RunUntil([&] { return Difference(After, "") == ""; }, 3000);
+  WaitUntilShown(After);
   EXPECT_EQ(Difference(After, "made after them"), "");
   DestroyWindow(After);
   DestroyWindow(Back);
@@ -288,7 +294,7 @@ TEST_F(DesktopPixelsX11Inner, TheCaretsBlinkReachesTheServerWithoutAPaint) {
   ASSERT_TRUE(CreateCaret(Line, 0, 2, CellHeight));
   SetCaretPos(5 * CellWidth, 0);
   ShowCaret(Line);
-  Harness::RunUntil([&] { return Difference(Top, "") == ""; }, 3000);
+  WaitUntilShown(Top);
   ASSERT_EQ(Difference(Top, "caret shown"), "");
   for (int Blink = 0; Blink < 4; ++Blink) {
     const int LinePaints = Harness::ToolkitPaints(Line), TopPaints = Harness::ToolkitPaints(Top);
